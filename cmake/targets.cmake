@@ -1,0 +1,83 @@
+# The few functions that the folders' CMakeLists.txt files are written in.
+
+include(GoogleTest)
+
+# An empty library that owns one precompiled header, for other targets to reuse.
+function(quorvel_precompiled name)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/generated/${name}.cpp)
+  target_link_libraries(${name} PRIVATE fmt::fmt)
+  target_precompile_headers(${name} PRIVATE
+    <algorithm> <array> <atomic> <chrono> <cmath> <coroutine> <deque> <filesystem> <functional> <map> <memory> <mutex>
+    <optional> <set> <span> <string> <thread> <unordered_map> <unordered_set> <variant> <vector>
+    <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp> ${ARGN})
+endfunction()
+
+quorvel_precompiled(quorvel_pch)
+quorvel_precompiled(quorvel_test_pch <gtest/gtest.h> <gmock/gmock.h>)
+
+# quorvel_library(NAME [LIBRARY...]): a static library that folders fill with target_sources.
+function(quorvel_library name)
+  add_library(${name} STATIC ${PROJECT_BINARY_DIR}/generated/quorvel_pch.cpp)
+  target_link_libraries(${name} PUBLIC fmt::fmt ${ARGN})
+  target_precompile_headers(${name} REUSE_FROM quorvel_pch)
+endfunction()
+
+# quorvel_program(NAME LINK library... SOURCES file...)
+function(quorvel_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK;SOURCES")
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LINK})
+  target_precompile_headers(${name} REUSE_FROM quorvel_pch)
+endfunction()
+
+# quorvel_uses(TARGET package...): links pkg-config packages and puts their headers on the target's path.
+# Their other flags are left out, since they would not match the precompiled header.
+function(quorvel_uses target)
+  foreach(package ${ARGN})
+    string(MAKE_C_IDENTIFIER ${package} id)
+    pkg_check_modules(${id} REQUIRED QUIET ${package})
+    target_include_directories(${target} SYSTEM PRIVATE ${${id}_INCLUDE_DIRS})
+    target_link_libraries(${target} PRIVATE ${${id}_LINK_LIBRARIES})
+  endforeach()
+endfunction()
+
+# quorvel_schema(TARGET FILE): compiles a FlatBuffers schema of src/x/ to "x/FILE_generated.h".
+function(quorvel_schema target schema)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(name ${schema} NAME_WE)
+  set(output ${PROJECT_BINARY_DIR}/generated/${folder})
+  add_custom_command(
+    OUTPUT ${output}/${name}_generated.h
+    COMMAND ${FLATC} --cpp --scoped-enums --no-warnings -o ${output} ${CMAKE_CURRENT_SOURCE_DIR}/${schema}
+    DEPENDS ${schema})
+  add_custom_target(${name}_schema DEPENDS ${output}/${name}_generated.h)
+  add_dependencies(${target} ${name}_schema)
+endfunction()
+
+# quorvel_test(NAME LINK library... SOURCES file...): a test program; CTest runs each case in a process of its own.
+function(quorvel_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK;SOURCES")
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LINK} quorvel_test_support GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM quorvel_test_pch)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 300 LABELS ${name})
+endfunction()
+
+# quorvel_bench(NAME LINK library... SOURCES file...): a program that prints figures; bench.sh builds and runs it.
+function(quorvel_bench name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK;SOURCES")
+  quorvel_program(${name}_bench LINK ${arg_LINK} quorvel_bench_support SOURCES ${arg_SOURCES})
+  set_target_properties(${name}_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+  add_dependencies(benches ${name}_bench)
+endfunction()
+
+# Adds every sub-folder that has a CMakeLists.txt.
+function(quorvel_add_folders)
+  file(GLOB lists CONFIGURE_DEPENDS */CMakeLists.txt)
+  foreach(list ${lists})
+    get_filename_component(folder ${list} DIRECTORY)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()

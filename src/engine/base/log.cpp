@@ -1,0 +1,95 @@
+#include "engine/base/log.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace quorvel {
+namespace {
+
+struct Listeners {
+  std::recursive_mutex mutex;
+  Event<const LogEntry&> mainOnly;
+  Event<const LogEntry&> any;
+};
+
+Listeners& TheListeners() {
+  static Listeners listeners;
+  return listeners;
+}
+
+constinit std::atomic<bool> echoes{true};
+constinit thread_local bool insideListener = false;
+
+void Echo(const LogEntry& entry) {
+  constexpr std::array kPrefixes{"error: ", "assert: ", "warning: ", "", "exception: "};
+  const std::string line = fmt::format("{}{}\n", kPrefixes[static_cast<size_t>(entry.kind)], entry.message);
+  std::FILE* stream = entry.kind == LogKind::Info ? stdout : stderr;
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
+}
+
+void Notify(const LogEntry& entry) {
+  Listeners& listeners = TheListeners();
+  const std::lock_guard lock(listeners.mutex);
+  insideListener = true;
+  Guarded([&] { listeners.any.Raise(entry); });
+  if (IsMainThread()) Guarded([&] { listeners.mainOnly.Raise(entry); });
+  insideListener = false;
+}
+
+std::string FrameName(void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0) return fmt::format("{}", address);
+  if (!info.dli_sname) {
+    return fmt::format("{}+{:#x}", info.dli_fname, static_cast<char*>(address) - static_cast<char*>(info.dli_fbase));
+  }
+  const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, nullptr),
+                                                    std::free);
+  return name ? name.get() : info.dli_sname;
+}
+
+}  // namespace
+
+void Log::Write(LogKind kind, std::string_view message, std::string_view stack) {
+  LogEntry entry{kind, std::string(message), std::string(stack)};
+  if (stack.empty() && kind != LogKind::Info) entry.stack = NativeStackTrace();
+  if (echoes) Echo(entry);
+  if (!insideListener) Notify(entry);
+}
+
+void Log::AddListener(const Listener& listener, Threads threads) {
+  Listeners& listeners = TheListeners();
+  const std::lock_guard lock(listeners.mutex);
+  (threads == Threads::Any ? listeners.any : listeners.mainOnly).Add(listener);
+}
+
+void Log::RemoveListener(const Listener& listener) {
+  Listeners& listeners = TheListeners();
+  const std::lock_guard lock(listeners.mutex);
+  if (!listeners.mainOnly.Remove(listener)) listeners.any.Remove(listener);
+}
+
+void Log::SetEcho(bool echo) { echoes = echo; }
+
+bool IsMainThread() {
+  static thread_local const bool isMain = gettid() == getpid();
+  return isMain;
+}
+
+std::string NativeStackTrace() {
+  std::array<void*, 24> frames{};
+  const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
+  std::string trace;
+  for (int i = 1; i < count; ++i) trace += FrameName(frames[i]) + '\n';
+  return trace;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,78 @@
+#include "engine/base/object.h"
+
+#include <mutex>
+
+#include "engine/base/failure.h"
+
+namespace quorvel {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  std::atomic<uint32_t> generation{0};
+  uint32_t nextFree = 0;
+};
+
+// Zero-filled, so only the pages in use cost memory; it never moves, so readers take no lock. Slot 0 stands for none.
+constexpr uint32_t kSlotCount = 1 << 22;
+constinit Slot slots[kSlotCount];
+constinit std::mutex slotMutex;
+constinit uint32_t firstFree = 0;
+constinit uint32_t slotsUsed = 1;
+
+uint32_t TakeSlot() {
+  if (firstFree != 0) return std::exchange(firstFree, slots[firstFree].nextFree);
+  if (slotsUsed == kSlotCount) Fail("more than {} objects are referred to weakly", kSlotCount);
+  return slotsUsed++;
+}
+
+void FreeSlot(ObjectId id) {
+  if (!id.IsAlive()) return;
+  const std::lock_guard lock(slotMutex);
+  Slot& slot = slots[id.slot];
+  slot.object = nullptr;
+  slot.generation.fetch_add(1, std::memory_order_relaxed);
+  slot.nextFree = std::exchange(firstFree, id.slot);
+}
+
+}  // namespace
+
+bool ObjectId::IsAlive() const {
+  return slot != 0 && slots[slot].generation.load(std::memory_order_relaxed) == generation;
+}
+
+Object::~Object() { FreeSlot(_identity.load(std::memory_order_acquire)); }
+
+ObjectId Object::Identity() const {
+  ObjectId id = _identity.load(std::memory_order_acquire);
+  if (id.slot != 0 || _destroyed) return id;
+
+  const std::lock_guard lock(slotMutex);
+  id = _identity.load(std::memory_order_acquire);
+  if (id.slot == 0) {
+    id.slot = TakeSlot();
+    id.generation = slots[id.slot].generation.load(std::memory_order_relaxed);
+    slots[id.slot].object = const_cast<Object*>(this);
+    _identity.store(id, std::memory_order_release);
+  }
+  return id;
+}
+
+void Object::MarkDestroyed() {
+  _destroyed = true;
+  FreeSlot(_identity.load(std::memory_order_acquire));
+}
+
+Object* Object::Find(ObjectId id) { return id.IsAlive() ? slots[id.slot].object : nullptr; }
+
+void Object::Retain() const { _owners.fetch_add(1, std::memory_order_relaxed); }
+
+void Object::Drop() const {
+  if (_owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // Nothing may reach the object while its destructors run, nor free it again through a passing `Ref`.
+  _owners.store(1, std::memory_order_relaxed);
+  const_cast<Object*>(this)->MarkDestroyed();
+  delete this;
+}
+
+}  // namespace quorvel
