@@ -15,6 +15,7 @@ endfunction()
 
 quorvel_precompiled(quorvel_pch)
 quorvel_precompiled(quorvel_test_pch <gtest/gtest.h> <gmock/gmock.h>)
+target_link_libraries(quorvel_test_pch PRIVATE GTest::gmock)
 
 # quorvel_library(NAME [LIBRARY...]): a static library that folders fill with target_sources.
 function(quorvel_library name)
