@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+enum class PlatformKind { MacEditor, MacPlayer, WindowsPlayer, WindowsEditor, Ios, Android, LinuxPlayer };
+
+/// The enumerator's own name.
+std::string_view NameOf(PlatformKind platform);
+
+/// Where the game's files are. The engine presents the layout of an Android phone over two desktop folders:
+///
+///     content/                 the installed game; never written
+///       package.zip            the installed package
+///       buildin/               shipped data that needs no unpacking
+///       *.obb                  expansion files
+///     home/                    the persistent data folder
+///       buildin                a link to content/buildin
+///       storage/               external storage
+///
+/// Every path is absolute and has no final slash. Any thread may read them once they are configured.
+class Folders {
+ public:
+  static constexpr std::string_view kPackageName = "package.zip";
+  static constexpr std::string_view kBuiltInName = "buildin";
+
+  /// Sets both folders, makes `home` and links the built-in data into it. Throws when `home` cannot be written.
+  static void Configure(std::string_view content, std::string_view home);
+  /// The user's data folder for this program, following the XDG rules.
+  static std::string DefaultHome();
+
+  static PlatformKind Platform();
+  static void SetPlatform(PlatformKind platform);
+
+  static const std::string& Content();
+  static const std::string& PersistentData();
+  /// The installed package, a zip archive.
+  static std::string Package();
+  /// On Android the package, elsewhere the content folder.
+  static std::string ApplicationData();
+  /// On Android "jar:file://" + the package + "!/assets", elsewhere the folder of the built-in data.
+  static std::string StreamingAssets();
+  static std::string ExternalStorage();
+
+  /// Does what an app store would: puts the content's expansion files into "Android/obb/<package name>" of the
+  /// external storage. They are links, so the game may delete them without harming the installation.
+  static void DeliverExpansionFiles();
+};
+
+}  // namespace quorvel
