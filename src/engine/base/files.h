@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/bytes.h"
+
+/// Files and folders by "/"-separated paths. What cannot be done throws `IoFailure`, which names the path.
+namespace quorvel::files {
+
+// Paths as text; these never touch the disk.
+
+/// `name` below `folder`; an absolute `name` stands alone. For names from outside use `SafeJoin`.
+std::string Join(std::string_view folder, std::string_view name);
+/// `name` below `folder`, or none when it is absolute, holds a NUL or climbs out. A backslash counts as "/".
+std::optional<std::string> TrySafeJoin(std::string_view folder, std::string_view name);
+/// Like `TrySafeJoin`, but throws.
+std::string SafeJoin(std::string_view folder, std::string_view name);
+/// "a/b.tar.gz" has the parent "a", the name "b.tar.gz", the stem "b.tar" and the extension ".gz".
+std::string Parent(std::string_view path);
+std::string Name(std::string_view path);
+std::string Stem(std::string_view path);
+std::string Extension(std::string_view path);
+/// From the root, without "." and ".." steps.
+std::string Absolute(std::string_view path);
+
+// Questions
+
+bool IsFile(std::string_view path);
+bool IsFolder(std::string_view path);
+/// Whether both exist and are one file, under whatever names.
+bool IsSameFile(std::string_view a, std::string_view b);
+int64_t Size(std::string_view path);
+/// Seconds since 1970.
+int64_t ModifiedTime(std::string_view path);
+
+enum class Depth { Top, All };
+/// The paths, starting with `folder`, sorted by their bytes. `pattern` tests the name, with "*" and "?".
+std::vector<std::string> ListFiles(std::string_view folder, Depth depth = Depth::Top, std::string_view pattern = "*");
+std::vector<std::string> ListFolders(std::string_view folder, Depth depth = Depth::Top, std::string_view pattern = "*");
+
+// Whole files
+
+Bytes Read(std::string_view path);
+/// None when the file cannot be read.
+std::optional<Bytes> TryRead(std::string_view path);
+/// Decoded by its byte-order mark, which is dropped.
+std::string ReadText(std::string_view path);
+/// Replaces the file in one step, so that no reader and no crash sees half of it. Makes missing folders.
+void Write(std::string_view path, ByteView bytes);
+void WriteText(std::string_view path, std::string_view text);
+/// Makes the file and its folders when they are missing.
+void Append(std::string_view path, ByteView bytes);
+/// Both replace `to` in one step and make its folders.
+void Copy(std::string_view from, std::string_view to);
+void Move(std::string_view from, std::string_view to);
+/// Answers whether there was a file.
+bool Remove(std::string_view path);
+
+/// Makes the folder and those above it.
+void CreateFolder(std::string_view path);
+/// Removes the folder with all that it holds, and answers whether there was one.
+bool RemoveFolder(std::string_view path);
+
+/// An open file, for what is too large or too long-lived to handle whole. Writes are not buffered.
+class File {
+ public:
+  enum class Mode {
+    Read,
+    Create,  ///< starts empty
+    Append,  ///< made when missing; every write goes to the end
+    Update,  ///< made when missing; keeps what it holds
+  };
+
+  File() = default;
+  explicit File(std::string_view path, Mode mode = Mode::Read);
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File() { Close(); }
+
+  explicit operator bool() const { return _descriptor >= 0; }
+  const std::string& Path() const { return _path; }
+  int64_t Size() const;
+
+  /// Fills `buffer` as far as the file goes and answers how many bytes that was.
+  size_t Read(std::span<uint8_t> buffer);
+  /// Like `Read`, from `offset`. It leaves the position alone, so threads may share the file.
+  size_t ReadAt(int64_t offset, std::span<uint8_t> buffer) const;
+  /// Exactly `count` bytes; a range outside the file throws before anything is allocated.
+  Bytes ReadRange(int64_t offset, int64_t count) const;
+  void Write(ByteView bytes);
+  void Seek(int64_t offset);
+  void Resize(int64_t size);
+  /// Waits until what was written is on the disk.
+  void Sync();
+  void Close();
+
+ private:
+  std::string _path;
+  int _descriptor = -1;
+};
+
+}  // namespace quorvel::files
