@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,8 +20,8 @@ std::string TemplateToText(const SceneObject& root);
 
 /// Writes the file `path` below `folder` and gives `asset` that path, so that what is saved later refers to it.
 /// Throws when it cannot be written.
-void SaveAsset(Asset& asset, const std::filesystem::path& folder, std::string_view path);
-void SaveTemplate(const SceneObject& root, const std::filesystem::path& folder, std::string_view path);
+void SaveAsset(Asset& asset, std::string_view folder, std::string_view path);
+void SaveTemplate(const SceneObject& root, std::string_view folder, std::string_view path);
 
 /// The importer of both kinds of text.
 Ref<Asset> ImportAssetFile(ImportContext& context);

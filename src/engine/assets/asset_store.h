@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,9 +77,9 @@ class AssetStore : public Object {
 /// The loose files of a folder, for tools, tests and the editor.
 class FolderStore final : public AssetStore {
  public:
-  explicit FolderStore(std::filesystem::path root) : _root(std::move(root)) {}
+  explicit FolderStore(std::string root) : _root(std::move(root)) {}
 
-  const std::filesystem::path& Root() const { return _root; }
+  const std::string& Root() const { return _root; }
   /// Makes the next loads read the files again; what was loaded stays with its holders.
   void Refresh() { Forget(false); }
 
@@ -88,7 +87,7 @@ class FolderStore final : public AssetStore {
   std::optional<std::string> Locate(std::string_view file) const override;
   std::vector<uint8_t> Read(const std::string& file) override;
 
-  std::filesystem::path _root;
+  std::string _root;
 };
 
 }  // namespace quorvel

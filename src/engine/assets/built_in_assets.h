@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,7 +19,7 @@ class BuiltInAssets {
   /// `file` has the extension that picks its importer.
   static void AddFile(std::string_view file, std::string bytes);
   /// Adds every file below `folder` that has an importer; a missing folder adds nothing.
-  static void AddFolder(const std::filesystem::path& folder);
+  static void AddFolder(std::string_view folder);
 
   static bool Contains(std::string_view path);
   /// None when there is no such asset. A built-in template is never unloaded, so a handle on its root stays good.

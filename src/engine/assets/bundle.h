@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <span>
@@ -27,8 +26,8 @@ class Bundle final : public AssetStore {
   explicit Bundle(std::shared_ptr<const BundleContents> contents);
 
   /// None, and a logged error, when the file is missing or damaged.
-  static Ref<Bundle> Open(const std::filesystem::path& file);
-  static Ref<BundleLoad> OpenAsync(const std::filesystem::path& file);
+  static Ref<Bundle> Open(std::string_view file);
+  static Ref<BundleLoad> OpenAsync(std::string_view file);
   /// Throws when the bytes are no bundle.
   static Ref<Bundle> FromBytes(std::vector<uint8_t> bytes);
   /// The open bundles, oldest first.
@@ -77,7 +76,7 @@ class AsyncLoad : public Object {
 
 class BundleLoad final : public AsyncLoad {
  public:
-  explicit BundleLoad(std::filesystem::path file);
+  explicit BundleLoad(std::string file);
   ~BundleLoad() override;
 
   /// None until it is done, and when the file is missing or damaged.
@@ -123,7 +122,7 @@ class BundleWriter {
 
   std::vector<uint8_t> ToBytes() const;
   /// Makes the file's folder when it is missing; throws when the file cannot be written.
-  void Save(const std::filesystem::path& file) const;
+  void Save(std::string_view file) const;
 
  private:
   struct File {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -24,7 +23,7 @@ class BundleManifest final : public Asset {
   /// Lists `bundle`, and adds to the bundles that it needs directly.
   void Add(std::string_view bundle, const std::vector<std::string>& needs);
   /// Writes the manifest's bundle, which is named after the file.
-  void Save(const std::filesystem::path& file) const;
+  void Save(std::string_view file) const;
 
   /// Sorted.
   std::vector<std::string> Bundles() const;
