@@ -1,0 +1,62 @@
+#pragma once
+
+namespace quorvel {
+
+/// Spreads one slower tier over the runner ticks of its cycle, so that each tick serves an even share of the objects.
+class TierQuota {
+ public:
+  /// `reciprocal` is 1 over the runner ticks of a cycle.
+  explicit TierQuota(float reciprocal) : _reciprocal(reciprocal) {}
+
+  /// Sets the quota of runner tick number `tickCount`.
+  void BeforeTick(int tickCount, int objectCount);
+  /// Uses one unit of the quota for an object that is due from `dueCycle` on; false when it must wait.
+  bool Take(int dueCycle) {
+    if (_quota <= 0 || _cycle < dueCycle) return false;
+    --_quota;
+    ++_served;
+    return true;
+  }
+  int Cycle() const { return _cycle; }
+  void Reset() { _cycle = 1; }
+
+ private:
+  float _reciprocal;
+  int _cycle = 1;
+  int _served = 0;
+  int _quota = 0;
+};
+
+/// The tiers that all ticking runners share, and one runner's quotas.
+struct TickableWorker {
+  /// Runner ticks of the longest cycle, and how many ticks of the slower tiers fall into it.
+  static constexpr int FPSBase = 36;
+  static constexpr int FPSSlow = 6;
+  static constexpr int FPSVerySlow = 1;
+  static constexpr int TickSpeedSlow = FPSBase / FPSSlow;
+  static constexpr int TickSpeedVerySlow = FPSBase / FPSVerySlow;
+  static constexpr float TickSpeedSlowReverse = 1.0f / TickSpeedSlow;
+  static constexpr float TickSpeedVerySlowReverse = 1.0f / TickSpeedVerySlow;
+
+  /// Runner ticks between two ticks: a row for near, middle and far objects, a column for each tier.
+  static constexpr int LodStepScaleCount = 3;
+  static constexpr int TickCountStepScale[LodStepScaleCount][LodStepScaleCount] = {
+      {1, TickSpeedSlow, TickSpeedVerySlow},
+      {TickSpeedSlow, TickSpeedVerySlow, TickSpeedVerySlow},
+      {TickSpeedVerySlow, TickSpeedVerySlow, TickSpeedVerySlow},
+  };
+
+  void BeforeTick(int tickCount, int objectCount) {
+    slow.BeforeTick(tickCount, objectCount);
+    verySlow.BeforeTick(tickCount, objectCount);
+  }
+  void Reset() {
+    slow.Reset();
+    verySlow.Reset();
+  }
+
+  TierQuota slow{TickSpeedSlowReverse};
+  TierQuota verySlow{TickSpeedVerySlowReverse};
+};
+
+}  // namespace quorvel

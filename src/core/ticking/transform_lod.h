@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "core/singleton.h"
+
+namespace quorvel {
+
+class Transform;
+
+/// Counts an object's distance from two centres in levels, at most once a frame for each object.
+class LodCalculator : public Singleton<LodCalculator> {
+ public:
+  /// Every object's level while there is no centre.
+  static constexpr uint16_t kLodWithoutCenter = 50;
+
+  /// `interval` is the metres of one level; an object that comes closer keeps its level for `threshold` more metres.
+  void SetTickLodDatum(Handle<Transform> center, float interval, float threshold);
+  void SetRenderLodDatum(Handle<Transform> center, float interval, float threshold);
+  int GetTickLod(Transform& target) { return GetLod(target).tickLod; }
+  int GetRenderLod(Transform& target) { return GetLod(target).renderLod; }
+  /// Forgets the levels of `target`. Those of destroyed transforms go by themselves.
+  void RemoveTarget(Handle<Transform> target) { _targets.erase(target); }
+
+ private:
+  struct Datum {
+    Handle<Transform> center;
+    float interval = 5;
+    float threshold = 2.5f;
+  };
+  struct LodValue {
+    uint16_t tickLod = 0;
+    uint16_t renderLod = 0;
+    int frameCount = 0;
+  };
+
+  const LodValue& GetLod(Transform& target);
+  static uint16_t UpdateLod(const Transform& target, const Datum& datum, uint16_t current);
+  void DropDestroyedTargets();
+
+  Datum _tickDatum;
+  Datum _renderDatum;
+  std::unordered_map<Handle<Transform>, LodValue> _targets;
+  size_t _sweepAt = 0;
+};
+
+/// The static front of `LodCalculator`.
+class TransformLod {
+ public:
+  static void SetTickLODCentral(Handle<Transform> transform, float lodInterval, float changeThreshold) {
+    LodCalculator::Instance().SetTickLodDatum(transform, lodInterval, changeThreshold);
+  }
+  static void SetRenderLODCentral(Handle<Transform> transform, float lodInterval, float changeThreshold) {
+    LodCalculator::Instance().SetRenderLodDatum(transform, lodInterval, changeThreshold);
+  }
+  static int GetTickLod(Transform& transform) { return LodCalculator::Instance().GetTickLod(transform); }
+  static int GetRenderLod(Transform& transform) { return LodCalculator::Instance().GetRenderLod(transform); }
+};
+
+}  // namespace quorvel
