@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace quorvel::gl {
+
+/// An OpenGL ES 3 context, current on the thread that made it.
+class Context {
+ public:
+  /// These throw when the machine cannot give one.
+  static std::unique_ptr<Context> InWindow(const std::string& title, int width, int height, bool fullScreen);
+  static std::unique_ptr<Context> OffScreen();
+
+  virtual ~Context() = default;
+  virtual SDL_Window* Window() const { return nullptr; }
+};
+
+}  // namespace quorvel::gl

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/base/event.h"
+
+namespace quorvel {
+
+class Camera;
+
+/// What a frame drew. The null device counts the same.
+struct RenderStats {
+  int cameras = 0;
+  int visibleRenderers = 0;
+  int drawCalls = 0;
+  int64_t triangles = 0;
+};
+
+/// The drawing of a frame: cameras in depth order, overlay draw lists, the overlay hook, and showing the result.
+class Rendering {
+ public:
+  /// Adds drawing to the frame loop.
+  static void Install();
+  static void DrawFrame();
+
+  /// Before the frame's first camera.
+  static Event<>& FrameBeginning();
+  /// For every camera, after the listeners on its own object.
+  static Event<Camera&>& CameraCulling();
+  static Event<Camera&>& CameraDrawn();
+  /// Last in the frame, with the screen as the target and a pixel view: immediate-mode panels `Draw` here.
+  static Event<>& DrawingOverlay();
+
+  static const RenderStats& LastFrame();
+};
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+@shader Quorvel/Canvas
+@queue transparent
+@property _Color color 1 1 1 1
+@property _MainTex texture white
+@property _ClipRect vector -1e9 -1e9 1e9 1e9
+@property _Cutoff float -1
+
+@common
+varying vec4 v_Color;
+varying vec4 v_UvAndPlace;
+
+@pass
+@blend src_alpha one_minus_src_alpha one one_minus_src_alpha
+@depth_write off
+@cull off
+@vertex
+void main() {
+  v_Color = a_Color * _Color;
+  v_UvAndPlace = vec4(TILED(a_Uv0.xy, _MainTex), a_Position.xy);
+  gl_Position = ClipPosition();
+}
+@fragment
+void main() {
+  vec2 place = v_UvAndPlace.zw;
+  o_Color = texture(_MainTex, v_UvAndPlace.xy) * v_Color;
+  if (o_Color.a <= _Cutoff || place != clamp(place, _ClipRect.xy, _ClipRect.zw)) discard;
+}
