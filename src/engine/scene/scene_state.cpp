@@ -1,0 +1,90 @@
+#include "engine/scene/scene_state.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+
+namespace quorvel {
+
+SceneState::~SceneState() { DestroyAll(); }
+
+void SceneState::Join(Component& component) {
+  if (!component._started) _starting.emplace_back(&component);
+  for (size_t pass = 0; pass < _passes.size(); ++pass) {
+    if (component._ignoredPasses & 1 << pass) continue;
+    _passes[pass].components.push_back(&component);
+    component._passPlaces[pass] = static_cast<uint32_t>(_passes[pass].components.size());
+  }
+}
+
+void SceneState::Leave(Component& component, ComponentPass pass) {
+  const uint32_t place = std::exchange(component._passPlaces[static_cast<size_t>(pass)], 0);
+  if (place == 0) return;
+  PassList& list = _passes[static_cast<size_t>(pass)];
+  list.components[place - 1] = nullptr;
+  ++list.gaps;
+}
+
+void SceneState::RunFirstFrames() {
+  for (size_t i = 0; i < _starting.size(); ++i) {
+    Component* component = _starting[i].Get();
+    if (!component || !component->_live || std::exchange(component->_started, true)) continue;
+    Guarded([&] { component->OnFirstFrame(); });
+  }
+  _starting.clear();
+}
+
+void SceneState::RunPass(ComponentPass pass) {
+  constexpr std::array kCallbacks{&Component::OnFixedStep, &Component::OnFrame, &Component::OnLateFrame,
+                                  &Component::OnGui, &Component::OnDrawGizmos};
+  const auto callback = kCallbacks[static_cast<size_t>(pass)];
+  const bool isUpdate = pass <= ComponentPass::LateFrame;
+  const std::vector<Component*>& components = _passes[static_cast<size_t>(pass)].components;
+  for (size_t i = 0, count = components.size(); i < count; ++i) {
+    Component* component = components[i];
+    if (!component || !component->_started || (isUpdate && component->_object->SkipsUpdate())) continue;
+    Guarded([&] { (component->*callback)(); });
+  }
+}
+
+bool SceneState::HasPass(ComponentPass pass) const {
+  const PassList& list = _passes[static_cast<size_t>(pass)];
+  return list.components.size() > list.gaps;
+}
+
+void SceneState::DestroyLater(const Handle<EngineObject>& object, float delay) {
+  _doomed.push_back({object, Time::Now() + (delay > 0 ? delay : 0)});
+}
+
+void SceneState::EndFrame() {
+  for (size_t i = 0; i < _doomed.size(); ++i) {
+    if (const Doomed doomed = _doomed[i]; doomed.time <= Time::Now()) DestroyNow(doomed.object);
+  }
+  std::erase_if(_doomed, [](const Doomed& doomed) { return !doomed.object || doomed.time <= Time::Now(); });
+
+  // A destructor may destroy more.
+  while (!_buried.empty()) {
+    const Ref<Object> freed = std::move(_buried.back());
+    _buried.pop_back();
+  }
+  CloseGaps();
+}
+
+void SceneState::CloseGaps() {
+  for (size_t pass = 0; pass < _passes.size(); ++pass) {
+    auto& [components, gaps] = _passes[pass];
+    if (gaps * 8 <= components.size()) continue;
+    std::erase(components, nullptr);
+    for (size_t i = 0; i < components.size(); ++i) components[i]->_passPlaces[pass] = static_cast<uint32_t>(i + 1);
+    gaps = 0;
+  }
+}
+
+void SceneState::DestroyAll() {
+  do {
+    while (!roots.empty()) DestroyNow(roots.back()->GetSceneObject());
+    while (!dormantRoots.empty()) DestroyNow(dormantRoots.back()->GetSceneObject());
+    EndFrame();
+  } while (!roots.empty() || !dormantRoots.empty());
+}
+
+}  // namespace quorvel

@@ -1,0 +1,245 @@
+#include "engine/scene/transform.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/scene_state.h"
+
+namespace quorvel {
+namespace {
+
+bool IsUsable(const Transform& transform, Vec3 value, std::string_view what) {
+  if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) return true;
+  Log::Error("{} is not a valid {} for '{}'", ToString(value), what, transform.Name());
+  return false;
+}
+
+/// A flattened axis cannot be undone, and stays flat.
+Vec3 DivideByScale(Vec3 value, Vec3 scale) {
+  const auto divide = [](float a, float b) { return std::abs(b) > 1e-12f ? a / b : 0.0f; };
+  return {divide(value.x, scale.x), divide(value.y, scale.y), divide(value.z, scale.z)};
+}
+
+void NotifyChildrenChanged(const Handle<Transform>& parent) {
+  if (!parent) return;
+  parent->GetSceneObject()->Notify([](Component& component) { component.OnChildrenChanged(); },
+                                   SceneObject::Audience::Created);
+}
+
+void NotifyParentChanged(const Handle<Transform>& transform) {
+  transform->GetSceneObject()->Notify([](Component& component) { component.OnParentChanged(); },
+                                      SceneObject::Audience::Created);
+  for (int i = 0; transform && i < transform->ChildCount(); ++i) NotifyParentChanged(transform->GetChild(i));
+}
+
+}  // namespace
+
+void Transform::SetLocalPosition(Vec3 position) {
+  if (position == _localPosition || !IsUsable(*this, position, "position")) return;
+  StoreLocalPosition(position);
+  OnLocalPositionSet();
+}
+
+void Transform::StoreLocalPosition(Vec3 position) {
+  _localPosition = position;
+  MarkMoved();
+}
+
+void Transform::SetLocalRotation(Quat rotation) {
+  if (rotation == _localRotation) return;
+  _localRotation = std::abs(Dot(rotation, rotation) - 1) < 1e-6f ? rotation : Normalized(rotation);
+  MarkMoved();
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+  if (scale == _localScale || !IsUsable(*this, scale, "scale")) return;
+  _localScale = scale;
+  MarkMoved();
+}
+
+void Transform::SetLocalPose(Vec3 position, Quat rotation, Vec3 scale) {
+  SetLocalPosition(position);
+  SetLocalRotation(rotation);
+  SetLocalScale(scale);
+}
+
+Quat Transform::Rotation() const {
+  if (_stale) UpdateWorld();
+  return _worldRotation;
+}
+
+Vec3 Transform::LossyScale() const {
+  if (!_parent) return _localScale;
+  const Mat4& world = LocalToWorld();
+  return {Dot(Vec3(world[0]), Right()), Dot(Vec3(world[1]), Up()), Dot(Vec3(world[2]), Forward())};
+}
+
+void Transform::SetPosition(Vec3 position) { SetLocalPosition(_parent ? _parent->PointToLocal(position) : position); }
+
+void Transform::SetRotation(Quat rotation) {
+  SetLocalRotation(_parent ? Inverse(_parent->Rotation()) * rotation : rotation);
+}
+
+void Transform::Translate(Vec3 offset, Space space) {
+  SetPosition(Position() + (space == Space::Self ? DirectionToWorld(offset) : offset));
+}
+
+void Transform::Rotate(Vec3 angles, Space space) {
+  if (space == Space::Self) {
+    SetLocalRotation(_localRotation * FromEuler(angles));
+  } else {
+    SetRotation(FromEuler(angles) * Rotation());
+  }
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float angle) {
+  const Quat turn = AngleAxis(angle, axis);
+  SetPosition(point + turn * (Position() - point));
+  SetRotation(turn * Rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+  if (!Approximately(target, Position())) SetRotation(LookRotation(target - Position(), up));
+}
+
+Vec3 Transform::PointToLocal(Vec3 point) const {
+  Vec3 local = (_parent ? _parent->PointToLocal(point) : point) - _localPosition;
+  if (_localRotation != kNoRotation) local = Inverse(_localRotation) * local;
+  return DivideByScale(local, _localScale);
+}
+
+void Transform::UpdateWorld() const {
+  _world = ComposeMatrix(_localPosition, _localRotation, _localScale);
+  _worldRotation = _localRotation;
+  if (_parent) {
+    _world = _parent->LocalToWorld() * _world;
+    _worldRotation = _parent->_worldRotation * _localRotation;
+  }
+  if (++_poseVersion == 0) _poseVersion = 1;
+  _stale = false;
+}
+
+// Everything below a stale transform is stale too, so the walk can stop there.
+void Transform::MarkMoved() {
+  if (std::exchange(_stale, true)) return;
+  if (_watched && _host) {
+    for (const Ref<Component>& component : _host->Components()) {
+      if (component->_watchesMoves) component->OnMoved();
+    }
+  }
+  for (Transform* child : _children) child->MarkMoved();
+}
+
+Handle<Transform> Transform::Root() { return _parent ? _parent->Root() : Handle(this); }
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  return this == &ancestor || (_parent && _parent->IsChildOf(ancestor));
+}
+
+void Transform::SetParent(const Handle<Transform>& parent, bool keepWorldPose) {
+  SceneObject& host = Require(_host);
+  Transform* const next = parent.Get();
+  if (next == _parent) return;
+  if (next && (next->IsChildOf(*this) || Require(next->_host).IsBeingDestroyed())) {
+    Log::Error("'{}' cannot become the parent of '{}': it lies below it or is being destroyed", next->Name(), Name());
+    return;
+  }
+
+  const Handle<Transform> previous = _parent;
+  const Vec3 position = Position();
+  const Quat rotation = Rotation();
+  const Mat4 world = LocalToWorld();
+  const bool dormant = !next && host.IsDormant();
+  Unlink();
+  _parent = next;
+  host._dormant = dormant;
+  Siblings().push_back(this);
+  MarkMoved();
+
+  if (keepWorldPose) {
+    SetRotation(rotation);
+    SetPosition(position);
+    const Mat4 local = next ? next->WorldToLocal() * world : world;
+    const Vec3 scale{Dot(Vec3(local[0]), _localRotation * kRight), Dot(Vec3(local[1]), _localRotation * kUp),
+                     Dot(Vec3(local[2]), _localRotation * kForward)};
+    // Rounding must not make a scale drift when nothing about it has changed.
+    if (!Approximately(scale, _localScale)) SetLocalScale(scale);
+  }
+
+  const Handle self(this);
+  host.RefreshActive();
+  if (self) NotifyParentChanged(self);
+  NotifyChildrenChanged(previous);
+  NotifyChildrenChanged(next);
+}
+
+void Transform::DetachChildren() {
+  for (const Handle<Transform>& child : CopyChildren()) {
+    if (child) child->SetParent(nullptr);
+  }
+}
+
+std::vector<Transform*>& Transform::Siblings() const {
+  if (_parent) return _parent->_children;
+  return Require(_host)._dormant ? SceneState::Get().dormantRoots : SceneState::Get().roots;
+}
+
+// From the back, because whatever was made last tends to go first.
+void Transform::Unlink() {
+  std::vector<Transform*>& siblings = Siblings();
+  siblings.erase(std::prev(std::find(siblings.rbegin(), siblings.rend(), this).base()));
+  _parent = nullptr;
+}
+
+void Transform::TakePlaceOf(Transform& replaced) {
+  *std::ranges::find(replaced.Siblings(), &replaced) = this;
+  replaced.MarkMoved();
+  _localPosition = replaced._localPosition;
+  _localRotation = replaced._localRotation;
+  _localScale = replaced._localScale;
+  _poseVersion = replaced._poseVersion;
+  _watched = replaced._watched;
+  _host = std::exchange(replaced._host, nullptr);
+  _parent = std::exchange(replaced._parent, nullptr);
+  _children = std::exchange(replaced._children, {});
+  for (Transform* child : _children) child->_parent = this;
+  OnLocalPositionSet();
+}
+
+int Transform::SiblingIndex() const {
+  const std::vector<Transform*>& siblings = Siblings();
+  return static_cast<int>(std::ranges::find(siblings, this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  std::vector<Transform*>& siblings = Siblings();
+  const int last = static_cast<int>(siblings.size()) - 1;
+  const int from = SiblingIndex();
+  const int to = index < 0 || index > last ? last : index;
+  if (from == to) return;
+  siblings.erase(siblings.begin() + from);
+  siblings.insert(siblings.begin() + to, this);
+  NotifyChildrenChanged(_parent);
+}
+
+Handle<Transform> Transform::Find(std::string_view path) {
+  if (path.empty()) return this;
+  const size_t slash = path.find('/');
+  const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+  for (Transform* child : _children) {
+    if (child->Name() != path.substr(0, slash)) continue;
+    if (const Handle<Transform> found = child->Find(rest)) return found;
+  }
+  return nullptr;
+}
+
+Handle<Transform> Transform::FindDescendant(std::string_view name) const {
+  for (Transform* child : _children) {
+    if (child->Name() == name) return child;
+    if (const Handle<Transform> found = child->FindDescendant(name)) return found;
+  }
+  return nullptr;
+}
+
+std::string Transform::Path() const { return _parent ? _parent->Path() + '/' + Name() : Name(); }
+
+}  // namespace quorvel

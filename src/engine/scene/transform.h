@@ -1,0 +1,118 @@
+#pragma once
+
+#include <span>
+
+#include "engine/base/math.h"
+#include "engine/scene/component.h"
+
+namespace quorvel {
+
+enum class Space { World, Self };
+
+/// The pose of a scene object and its place in the hierarchy. World values are worked out when they are read.
+class Transform : public Component {
+ public:
+  Vec3 LocalPosition() const { return _localPosition; }
+  Quat LocalRotation() const { return _localRotation; }
+  Vec3 LocalScale() const { return _localScale; }
+  Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
+  /// A position or scale that is not finite is logged and ignored; a rotation is normalised.
+  void SetLocalPosition(Vec3 position);
+  void SetLocalRotation(Quat rotation);
+  void SetLocalScale(Vec3 scale);
+  void SetLocalEulerAngles(Vec3 angles) { SetLocalRotation(FromEuler(angles)); }
+  void SetLocalPose(Vec3 position, Quat rotation, Vec3 scale = kOne);
+
+  Vec3 Position() const { return LocalToWorld()[3]; }
+  Quat Rotation() const;
+  Vec3 EulerAngles() const { return ToEuler(Rotation()); }
+  /// The world scale; only approximate under a rotated, unevenly scaled parent.
+  Vec3 LossyScale() const;
+  void SetPosition(Vec3 position);
+  void SetRotation(Quat rotation);
+  void SetEulerAngles(Vec3 angles) { SetRotation(FromEuler(angles)); }
+
+  Vec3 Right() const { return Rotation() * kRight; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  Vec3 Forward() const { return Rotation() * kForward; }
+  void SetForward(Vec3 forward) { SetRotation(LookRotation(forward)); }
+
+  void Translate(Vec3 offset, Space space = Space::Self);
+  void Rotate(Vec3 angles, Space space = Space::Self);
+  void RotateAround(Vec3 point, Vec3 axis, float angle);
+  /// Does nothing when `target` is the own position.
+  void LookAt(Vec3 target, Vec3 up = kUp);
+
+  const Mat4& LocalToWorld() const {
+    if (_stale) UpdateWorld();
+    return _world;
+  }
+  Mat4 WorldToLocal() const { return Inverse(LocalToWorld()); }
+  Vec3 PointToWorld(Vec3 point) const { return MultiplyPoint(LocalToWorld(), point); }
+  Vec3 PointToLocal(Vec3 point) const;
+  /// Directions ignore scale.
+  Vec3 DirectionToWorld(Vec3 direction) const { return Rotation() * direction; }
+  Vec3 DirectionToLocal(Vec3 direction) const { return Inverse(Rotation()) * direction; }
+  /// Changes whenever the world pose may have; never 0.
+  uint32_t PoseVersion() const {
+    if (_stale) UpdateWorld();
+    return _poseVersion;
+  }
+
+  Handle<Transform> Parent() const { return _parent; }
+  Handle<Transform> Root();
+  /// Becomes the last child of `parent`, or a root for none. A parent below this one is refused with a logged error.
+  void SetParent(const Handle<Transform>& parent, bool keepWorldPose = true);
+  /// True for itself too.
+  bool IsChildOf(const Transform& ancestor) const;
+
+  int ChildCount() const { return static_cast<int>(_children.size()); }
+  Handle<Transform> GetChild(int index) const { return At(_children, index); }
+  /// Valid until the hierarchy changes; to call out while walking, use `CopyChildren`.
+  std::span<Transform* const> Children() const { return _children; }
+  std::vector<Handle<Transform>> CopyChildren() const { return {_children.begin(), _children.end()}; }
+  void DetachChildren();
+
+  int SiblingIndex() const;
+  /// Out of range means last.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(-1); }
+
+  /// The child at a path such as "arm/hand", active or not; this one for an empty path.
+  Handle<Transform> Find(std::string_view path);
+  /// The first transform below this one with that name, depth first.
+  Handle<Transform> FindDescendant(std::string_view name) const;
+  /// The names from the root down to this one, joined by "/".
+  std::string Path() const;
+
+ protected:
+  /// For transforms that derive the position from something else: told when it is set from outside.
+  virtual void OnLocalPositionSet() {}
+  /// Sets the position without `OnLocalPositionSet`.
+  void StoreLocalPosition(Vec3 position);
+
+ private:
+  friend class Component;
+  friend class SceneObject;
+
+  void UpdateWorld() const;
+  void MarkMoved();
+  std::vector<Transform*>& Siblings() const;
+  void Unlink();
+  void TakePlaceOf(Transform& replaced);
+
+  Vec3 _localPosition;
+  Quat _localRotation;
+  Vec3 _localScale = kOne;
+  mutable Mat4 _world;
+  mutable Quat _worldRotation;
+  mutable uint32_t _poseVersion = 0;
+  mutable bool _stale = true;
+  bool _watched = false;
+  SceneObject* _host = nullptr;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+};
+
+}  // namespace quorvel
