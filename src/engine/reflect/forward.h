@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quorvel::reflect {
+
+class Registry;
+class Value;
+class View;
+struct Member;
+struct TypeInfo;
+
+}  // namespace quorvel::reflect

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <utility>
+
+#include "engine/reflect/view.h"
+
+namespace quorvel::reflect {
+
+/// The part of a callback's target that says which foreign function it calls.
+class ForeignTarget {
+ public:
+  /// The function behind `target`, or null when it is one of C++.
+  static ForeignFunction* Behind(const CallTarget* target);
+
+ protected:
+  explicit ForeignTarget(Ref<ForeignFunction> function) : _function(std::move(function)) {}
+  ~ForeignTarget() = default;
+  bool CallsSameAs(const CallTarget& other) const;
+
+  Ref<ForeignFunction> _function;
+};
+
+namespace detail {
+
+/// Stands for the class of every method, so that all methods of one signature share a thunk.
+class Receiver;
+
+enum class Form { Method, SelfFirst, Free, Callback, Event };
+
+template <class T>
+inline constexpr Passing kPassing = !std::is_lvalue_reference_v<T> || kBorrows<T> ? Passing::Copy
+                                    : std::is_const_v<std::remove_reference_t<T>> ? Passing::ConstReference
+                                                                                  : Passing::Reference;
+
+template <class T>
+struct Pass {
+  static constexpr Parameter kParameter{&typeInfo<Owned<T>>, kPassing<T>};
+  using Pointer = Owned<T>*;
+  using Cast = std::conditional_t<kBorrows<T> || std::is_rvalue_reference_v<T>, std::remove_cvref_t<T>, Owned<T>&>;
+};
+
+template <class T>
+requires(!std::is_const_v<T>) struct Pass<std::span<T>> {
+  static constexpr Parameter kParameter{&typeInfo<std::vector<T>>, Passing::Reference};
+  using Pointer = std::vector<T>*;
+  using Cast = std::span<T>;
+};
+
+template <>
+struct Pass<const char*> {
+  struct Cast {
+    explicit Cast(const std::string& owner) : text(owner.c_str()) {}
+    operator const char*() const { return text; }
+    const char* text;
+  };
+  static constexpr Parameter kParameter{&typeInfo<std::string>, Passing::Copy};
+  using Pointer = std::string*;
+};
+
+template <Form How, class Result, class Indices, class... Args>
+struct Caller;
+
+template <Form How, class Result, size_t... I, class... Args>
+struct Caller<How, Result, std::index_sequence<I...>, Args...> {
+  static Result Call(const void* code, void* self, [[maybe_unused]] void* const* arguments) {
+#define QUORVEL_ARGUMENTS \
+  static_cast<typename Pass<Args>::Cast>(*static_cast<typename Pass<Args>::Pointer>(arguments[I]))...
+    if constexpr (How == Form::Method) {
+      Result (Receiver::*method)(Args...);
+      __builtin_memcpy(&method, code, sizeof method);
+      return (static_cast<Receiver*>(self)->*method)(QUORVEL_ARGUMENTS);
+    } else if constexpr (How == Form::SelfFirst) {
+      Result (*function)(void*, Args...);
+      __builtin_memcpy(&function, code, sizeof function);
+      return function(self, QUORVEL_ARGUMENTS);
+    } else if constexpr (How == Form::Free) {
+      Result (*function)(Args...);
+      __builtin_memcpy(&function, code, sizeof function);
+      return function(QUORVEL_ARGUMENTS);
+    } else if constexpr (How == Form::Callback) {
+      return (*static_cast<Callback<Result(Args...)>*>(self))(QUORVEL_ARGUMENTS);
+    } else {
+      return static_cast<Event<Args...>*>(self)->Raise(QUORVEL_ARGUMENTS);
+    }
+#undef QUORVEL_ARGUMENTS
+  }
+
+  static void Thunk(const void* code, void* self, void* const* arguments, [[maybe_unused]] void* result) {
+    if constexpr (std::is_void_v<Result>) {
+      Call(code, self, arguments);
+    } else if constexpr (kBorrows<Result>) {
+      new (result) Owned<Result>(Owning<std::remove_cvref_t<Result>>::From(Call(code, self, arguments)));
+    } else if constexpr (std::is_lvalue_reference_v<Result>) {
+      *static_cast<const void**>(result) = __builtin_addressof(Call(code, self, arguments));
+    } else {
+      new (result) Owned<Result>(Call(code, self, arguments));
+    }
+  }
+
+  static constexpr Parameter kParameters[]{Pass<Args>::kParameter..., {}};
+  static constexpr Signature kSignature{
+      &Thunk, {&typeInfo<Owned<Result>>, kPassing<Result>}, kParameters, sizeof...(Args)};
+};
+
+template <Form How, class Result, class... Args>
+using CallerOf = Caller<How, Result, std::index_sequence_for<Args...>, Args...>;
+
+template <class Result, class... Args>
+class Adapter final : public Callback<Result(Args...)>::Target, public ForeignTarget {
+ public:
+  static Ref<CallTarget> Make(Ref<ForeignFunction> function) {
+    return Ref<CallTarget>::Adopt(new Adapter(std::move(function)));
+  }
+  Result Call(Args... args) override {
+    if constexpr (std::is_void_v<Result>) {
+      _function->Call(std::array<View, sizeof...(Args)>{ViewOf(Lend(args))...}, View());
+    } else {
+      static_assert(!kBorrows<Result> && !std::is_reference_v<Result>, "a script's result must be owned");
+      Result result{};
+      _function->Call(std::array<View, sizeof...(Args)>{ViewOf(Lend(args))...}, ViewOf(result));
+      return result;
+    }
+  }
+  bool IsSame(const CallTarget& other) const override { return CallsSameAs(other); }
+  bool IsAlive() const override { return _function->IsAlive(); }
+
+ private:
+  explicit Adapter(Ref<ForeignFunction> function) : ForeignTarget(std::move(function)) {}
+};
+
+template <class Result, class... Args>
+struct CallOf<Callback<Result(Args...)>> {
+  using Held = Callback<Result(Args...)>;
+  using Target = typename Held::Target;
+  static void Set(void* callback, CallTarget* target) {
+    *static_cast<Held*>(callback) = Held(Ref<Target>(static_cast<Target*>(target)));
+  }
+  static CallTarget* Get(void* callback) { return static_cast<Held*>(callback)->GetTarget().Peek(); }
+  static constexpr CallAccess kAccess{&CallerOf<Form::Callback, Result, Args...>::kSignature,
+                                      &Adapter<Result, Args...>::Make, &Set, &Get};
+};
+
+template <class... Args>
+struct CallOf<Event<Args...>> {
+  static constexpr CallAccess kAccess{&CallerOf<Form::Event, void, Args...>::kSignature, &Adapter<void, Args...>::Make,
+                                      nullptr, nullptr};
+};
+
+}  // namespace detail
+
+/// A function or method with its types erased.
+struct Function {
+  explicit operator bool() const { return signature != nullptr; }
+  std::span<const Parameter> Parameters() const { return {signature->parameters, signature->count}; }
+  const TypeInfo& ResultType() const { return *signature->result.type; }
+
+  const Signature* signature = nullptr;
+  /// The class that `self` is seen as; null for a static function.
+  const TypeInfo* receiver = nullptr;
+  void* code[2]{};
+};
+
+/// A member function, or a function or captureless lambda that takes its object first, by reference.
+struct MethodFunction : Function {
+  template <class Result, class Class, class... Args>
+  MethodFunction(Result (Class::*method)(Args...)) {
+    signature = &detail::CallerOf<detail::Form::Method, Result, Args...>::kSignature;
+    receiver = &detail::typeInfo<Class>;
+    __builtin_memcpy(code, &method, sizeof method);
+  }
+  template <class Result, class Class, class... Args>
+  MethodFunction(Result (Class::*method)(Args...) const) {
+    signature = &detail::CallerOf<detail::Form::Method, Result, Args...>::kSignature;
+    receiver = &detail::typeInfo<Class>;
+    __builtin_memcpy(code, &method, sizeof method);
+  }
+  template <class Result, class Class, class... Args>
+  MethodFunction(Result (*function)(Class&, Args...)) {
+    signature = &detail::CallerOf<detail::Form::SelfFirst, Result, Args...>::kSignature;
+    receiver = &detail::typeInfo<std::remove_const_t<Class>>;
+    __builtin_memcpy(code, &function, sizeof function);
+  }
+  template <class Lambda>
+  requires std::is_class_v<Lambda> MethodFunction(Lambda lambda) : MethodFunction(+lambda) {}
+};
+
+/// A free or static function, or a captureless lambda.
+struct StaticFunction : Function {
+  template <class Result, class... Args>
+  StaticFunction(Result (*function)(Args...)) {
+    signature = &detail::CallerOf<detail::Form::Free, Result, Args...>::kSignature;
+    __builtin_memcpy(code, &function, sizeof function);
+  }
+  template <class Lambda>
+  requires std::is_class_v<Lambda> StaticFunction(Lambda lambda) : StaticFunction(+lambda) {}
+};
+
+}  // namespace quorvel::reflect
