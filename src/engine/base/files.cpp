@@ -1,0 +1,298 @@
+#include "engine/base/files.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+
+#include "engine/base/failure.h"
+#include "engine/base/text.h"
+
+namespace quorvel::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kChunkSize = 1 << 16;
+
+[[noreturn]] void FailIo(std::string_view action, std::string_view path,
+                         std::error_code error = {errno, std::generic_category()}) {
+  Fail<IoFailure>("Cannot {} \"{}\": {}", action, path, error.message());
+}
+
+/// A path that holds a NUL would name another file, so it names none.
+std::string Native(std::string_view path) { return path.find('\0') == path.npos ? std::string(path) : std::string(); }
+
+std::optional<struct stat> TryStatus(std::string_view path) {
+  struct stat status;
+  return ::stat(Native(path).c_str(), &status) == 0 ? std::optional(status) : std::nullopt;
+}
+
+struct stat Status(std::string_view path) {
+  const auto status = TryStatus(path);
+  if (!status) FailIo("find", path);
+  return *status;
+}
+
+/// Repeats a system call that may move only some of `size` bytes, until all are moved or it moves none.
+template <class Step>
+size_t Transfer(std::string_view action, std::string_view path, size_t size, Step step) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t moved = step(done, size - done);
+    if (moved == 0) break;
+    if (moved < 0 && errno != EINTR) FailIo(action, path);
+    if (moved > 0) done += moved;
+  }
+  return done;
+}
+
+void CreateParent(std::string_view path) {
+  if (const std::string parent = Parent(path); !parent.empty()) CreateFolder(parent);
+}
+
+template <class Fill>
+void ReplaceFile(std::string_view path, Fill fill) {
+  static std::atomic<uint64_t> serial;
+  CreateParent(path);
+  const std::string temporary = Join(Parent(path), fmt::format(".{}-{}.tmp", ::getpid(), ++serial));
+  try {
+    File file(temporary, File::Mode::Create);
+    fill(file);
+    if (::rename(temporary.c_str(), Native(path).c_str()) != 0) FailIo("replace", path);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
+template <class Walk>
+std::vector<std::string> List(std::string_view folder, bool folders, std::string_view pattern) {
+  const std::string glob = text::Replace(text::Replace(pattern, "\\", "\\\\"), "[", "\\[");
+  std::vector<std::string> paths;
+  std::error_code error, ignored;
+  for (Walk entry(Native(folder), error); !error && entry != Walk(); entry.increment(error)) {
+    const bool wanted = folders ? entry->is_directory(ignored) : entry->is_regular_file(ignored);
+    if (wanted && ::fnmatch(glob.c_str(), entry->path().filename().c_str(), 0) == 0) paths.push_back(entry->path());
+  }
+  if (error) FailIo("list", folder, error);
+  std::ranges::sort(paths);
+  return paths;
+}
+
+auto ListerFor(Depth depth) {
+  return depth == Depth::All ? &List<fs::recursive_directory_iterator> : &List<fs::directory_iterator>;
+}
+
+}  // namespace
+
+std::string Join(std::string_view folder, std::string_view name) {
+  if (folder.empty() || name.starts_with('/')) return std::string(name);
+  return fmt::format("{}{}{}", folder, folder.ends_with('/') || name.empty() ? "" : "/", name);
+}
+
+std::optional<std::string> TrySafeJoin(std::string_view folder, std::string_view name) {
+  const std::string slashed = text::Replace(name, "\\", "/");
+  const bool hasDrive = slashed.size() > 2 && slashed.compare(1, 2, ":/") == 0;
+  if (slashed.starts_with('/') || hasDrive || slashed.find('\0') != slashed.npos) return std::nullopt;
+  std::vector<std::string> steps;
+  for (std::string& step : text::Split(slashed, '/', text::Empties::Drop)) {
+    if (step == "..") {
+      if (steps.empty()) return std::nullopt;
+      steps.pop_back();
+    } else if (step != ".") {
+      steps.push_back(std::move(step));
+    }
+  }
+  return Join(folder, text::Join(steps, "/"));
+}
+
+std::string SafeJoin(std::string_view folder, std::string_view name) {
+  std::optional<std::string> path = TrySafeJoin(folder, name);
+  if (!path) Fail<IoFailure>("The name \"{}\" leaves the folder \"{}\"", name, folder);
+  return std::move(*path);
+}
+
+std::string Parent(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(path.substr(0, slash == path.npos ? 0 : std::max<size_t>(slash, 1)));
+}
+
+std::string Name(std::string_view path) { return std::string(path.substr(path.rfind('/') + 1)); }
+
+std::string Stem(std::string_view path) {
+  const std::string name = Name(path);
+  return name.substr(0, name.rfind('.'));
+}
+
+std::string Extension(std::string_view path) { return Name(path).substr(Stem(path).size()); }
+
+std::string Absolute(std::string_view path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(Native(path), error);
+  if (error) FailIo("resolve", path, error);
+  return absolute.lexically_normal();
+}
+
+bool IsFile(std::string_view path) {
+  const auto status = TryStatus(path);
+  return status && S_ISREG(status->st_mode);
+}
+
+bool IsFolder(std::string_view path) {
+  const auto status = TryStatus(path);
+  return status && S_ISDIR(status->st_mode);
+}
+
+bool IsSameFile(std::string_view a, std::string_view b) {
+  const auto first = TryStatus(a), second = TryStatus(b);
+  return first && second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
+}
+
+int64_t Size(std::string_view path) { return Status(path).st_size; }
+
+int64_t ModifiedTime(std::string_view path) { return Status(path).st_mtime; }
+
+std::vector<std::string> ListFiles(std::string_view folder, Depth depth, std::string_view pattern) {
+  return ListerFor(depth)(folder, false, pattern);
+}
+
+std::vector<std::string> ListFolders(std::string_view folder, Depth depth, std::string_view pattern) {
+  return ListerFor(depth)(folder, true, pattern);
+}
+
+Bytes Read(std::string_view path) {
+  File file(path);
+  // The size is only a hint: the system's own files say 0, and any file may grow.
+  Bytes bytes(file.Size() + 1);
+  size_t filled = 0;
+  while ((filled += file.Read(std::span(bytes).subspan(filled))) == bytes.size()) bytes.resize(filled + kChunkSize);
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::optional<Bytes> TryRead(std::string_view path) {
+  try {
+    return IsFile(path) ? std::optional(Read(path)) : std::nullopt;
+  } catch (const IoFailure&) {
+    return std::nullopt;
+  }
+}
+
+std::string ReadText(std::string_view path) { return text::Decode(Read(path)); }
+
+void Write(std::string_view path, ByteView bytes) {
+  ReplaceFile(path, [&](File& file) { file.Write(bytes); });
+}
+
+void WriteText(std::string_view path, std::string_view text) { Write(path, AsBytes(text)); }
+
+void Append(std::string_view path, ByteView bytes) {
+  CreateParent(path);
+  File(path, File::Mode::Append).Write(bytes);
+}
+
+void Copy(std::string_view from, std::string_view to) {
+  File source(from);
+  ReplaceFile(to, [&](File& target) {
+    Bytes chunk(kChunkSize);
+    while (const size_t count = source.Read(chunk)) target.Write({chunk.data(), count});
+  });
+}
+
+void Move(std::string_view from, std::string_view to) {
+  CreateParent(to);
+  if (::rename(Native(from).c_str(), Native(to).c_str()) == 0) return;
+  if (errno != EXDEV) FailIo("move", from);
+  Copy(from, to);
+  Remove(from);
+}
+
+bool Remove(std::string_view path) {
+  if (::unlink(Native(path).c_str()) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) FailIo("remove", path);
+  return false;
+}
+
+void CreateFolder(std::string_view path) {
+  std::error_code error;
+  fs::create_directories(Native(path), error);
+  if (error && !IsFolder(path)) FailIo("create the folder", path, error);
+}
+
+bool RemoveFolder(std::string_view path) {
+  if (!IsFolder(path)) return false;
+  std::error_code error;
+  fs::remove_all(Native(path), error);
+  if (error) FailIo("remove the folder", path, error);
+  return true;
+}
+
+File::File(std::string_view path, Mode mode) : _path(path) {
+  constexpr int kFlags[] = {O_RDONLY, O_RDWR | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_APPEND, O_RDWR | O_CREAT};
+  if (IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
+  _descriptor = ::open(Native(path).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
+  if (_descriptor < 0) FailIo("open", path);
+}
+
+File::File(File&& other) noexcept : _path(std::move(other._path)), _descriptor(std::exchange(other._descriptor, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  _path = std::move(other._path);
+  _descriptor = std::exchange(other._descriptor, -1);
+  return *this;
+}
+
+int64_t File::Size() const {
+  struct stat status;
+  if (::fstat(_descriptor, &status) != 0) FailIo("measure", _path);
+  return status.st_size;
+}
+
+size_t File::Read(std::span<uint8_t> buffer) {
+  return Transfer("read", _path, buffer.size(),
+                  [&](size_t done, size_t left) { return ::read(_descriptor, &buffer[done], left); });
+}
+
+size_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
+  return Transfer("read", _path, buffer.size(),
+                  [&](size_t done, size_t left) { return ::pread(_descriptor, &buffer[done], left, offset + done); });
+}
+
+Bytes File::ReadRange(int64_t offset, int64_t count) const {
+  if (offset >= 0 && count >= 0 && count <= Size() - offset) {
+    Bytes bytes(count);
+    if (ReadAt(offset, bytes) == bytes.size()) return bytes;
+  }
+  Fail<IoFailure>("{} bytes at {} do not lie in \"{}\"", count, offset, _path);
+}
+
+void File::Write(ByteView bytes) {
+  const size_t written = Transfer("write", _path, bytes.size(),
+                                  [&](size_t done, size_t left) { return ::write(_descriptor, &bytes[done], left); });
+  if (written != bytes.size()) FailIo("write", _path, std::make_error_code(std::errc::no_space_on_device));
+}
+
+void File::Seek(int64_t offset) {
+  if (::lseek(_descriptor, offset, SEEK_SET) < 0) FailIo("seek in", _path);
+}
+
+void File::Resize(int64_t size) {
+  if (::ftruncate(_descriptor, size) != 0) FailIo("resize", _path);
+}
+
+void File::Sync() {
+  if (::fdatasync(_descriptor) != 0) FailIo("flush", _path);
+}
+
+void File::Close() {
+  if (_descriptor >= 0) ::close(std::exchange(_descriptor, -1));
+}
+
+}  // namespace quorvel::files

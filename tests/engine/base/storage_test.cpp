@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+
+#include "engine/base/files.h"
+#include "engine/base/ordered_map.h"
+#include "engine/base/random.h"
+#include "engine/base/ring_buffer.h"
+#include "support/corruption.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(OrderedMap, ReusesThePlaceFreedLast) {
+  StringMap<int> map{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
+  map.Remove("a");
+  EXPECT_EQ(map.Take("c"), 3);
+  for (const char* key : {"x", "y", "z"}) map.Add(key, 0);
+  map.Set("b", 9);
+  EXPECT_THAT(map.Keys(), ElementsAre("y", "b", "x", "d", "z"));
+  EXPECT_THROW(map.Add("b", 0), KeyFailure);
+  EXPECT_THROW(map.At("a"), KeyFailure);
+  map.Clear();
+  map["q"] = map["p"] = 1;
+  EXPECT_THAT(map.Keys(), ElementsAre("p", "q"));
+}
+
+TEST(OrderedMap, MayChangeWhileItIsWalked) {
+  OrderedMap<int, std::unique_ptr<int>> map;
+  map.Add(0, std::make_unique<int>(7));
+  int visited = 0;
+  for (auto& [key, value] : map) {
+    if (key < 100) map.Add(key + 1, std::make_unique<int>(7));
+    EXPECT_EQ(*value, 7);
+    if (++visited == 50) map.Clear();
+  }
+  EXPECT_EQ(visited, 50);
+}
+
+TEST(OrderedMap, AgreesWithAStandardSet) {
+  OrderedSet<int> set;
+  std::set<int> model;
+  RandomSource random(1);
+  for (int i = 0; i < 20000; ++i) {
+    const int key = random.Range(0, 500) * 4096;
+    if (random.Value() < 0.6f) {
+      ASSERT_EQ(set.Add(key), model.insert(key).second);
+    } else {
+      ASSERT_EQ(set.Remove(key), model.erase(key) == 1);
+    }
+  }
+  EXPECT_EQ(std::set<int>(set.begin(), set.end()), model);
+}
+
+TEST(RingBuffer, KeepsOrderAcrossWrapAndGrowth) {
+  RingBuffer<int> ring(3);
+  ring.PushBack(2);
+  ring.PushFront(1);
+  for (int i = 3; i <= 20; ++i) ring.PushBack(i);
+  EXPECT_EQ(ring.PopBack(), 20);
+  for (int i = 1; i < 20; ++i) EXPECT_EQ(ring.PopFront(), i);
+  EXPECT_THROW(ring.PopBack(), RangeFailure);
+}
+
+TEST(Bytes, ReadWhatWasWrittenAndRefuseTheRest) {
+  ByteWriter writer;
+  writer.WriteCount(2);
+  writer.WriteArray<int16_t>(std::array<int16_t, 2>{-2, 0x0102});
+  writer.WriteString(std::string(200, 'x'));
+  EXPECT_THAT(Bytes(writer.Data().begin(), writer.Data().begin() + 10),
+              ElementsAre(2, 0, 0, 0, 0xFE, 0xFF, 2, 1, 0xC8, 1));
+  const auto read = [](ByteView bytes) {
+    ByteReader reader(bytes);
+    const std::vector<int16_t> numbers = reader.ReadArray<int16_t>(reader.ReadCount(2));
+    return std::pair(numbers, reader.ReadString());
+  };
+  EXPECT_THAT(read(writer.Data()), testing::Pair(ElementsAre(-2, 0x0102), std::string(200, 'x')));
+  test::ExpectSurvivesCorruption(writer.Data(), read);
+}
+
+TEST(Corruption, CatchesAReaderThatTrustsACount) {
+  const auto trusting = [](ByteView bytes) { std::vector<int>(std::min(ByteReader(bytes).Read<int32_t>(), 1)); };
+  EXPECT_NONFATAL_FAILURE(test::ExpectSurvivesCorruption(Bytes{1, 0, 0, 0}, trusting), "length_error");
+}
+
+TEST(Files, SafeJoinStaysInTheFolder) {
+  EXPECT_EQ(files::SafeJoin("/data/", "a\\./b/../..c"), "/data/a/..c");
+  for (const char* name : {"..", "a/../../b", "/etc/x", "..\\x", "C:\\x"})
+    EXPECT_FALSE(files::TrySafeJoin("/data", name)) << name;
+  EXPECT_THROW(files::SafeJoin("/data", std::string("a\0b", 3)), IoFailure);
+}
+
+TEST(Files, AreReplacedWholeAndListedInOrder) {
+  const test::TempFolder folder;
+  const std::string path = folder.Write("b/one.txt", "old");
+  const files::File opened(path);
+  files::WriteText(path, "newer");
+  EXPECT_EQ(opened.ReadRange(0, 3), ToBytes("old"));
+  EXPECT_THROW(opened.ReadRange(1, INT64_MAX), IoFailure);
+
+  files::Copy(path, path);
+  files::Copy(path, folder.Path("c.bin"));
+  files::Move(folder.Path("c.bin"), folder.Path("a/two.txt"));
+  EXPECT_EQ(files::ReadText(folder.Path("a/two.txt")), "newer");
+  EXPECT_THROW(files::WriteText(folder.Path("a"), "over a folder"), IoFailure);
+  EXPECT_THROW(files::Read(folder.Path("a")), IoFailure);
+  EXPECT_THAT(files::ListFiles(folder.Path(), files::Depth::All), ElementsAre(folder.Path("a/two.txt"), path));
+  EXPECT_THAT(files::ListFiles(folder.Path(), files::Depth::All, "o?e.*"), ElementsAre(path));
+}
+
+}  // namespace
+}  // namespace quorvel
