@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/ref.h"
+#include "resources/raw/raw_bytes.h"
+
+namespace quorvel {
+
+class RFileBundle;
+class ZipReader;
+
+namespace files {
+class File;
+}
+
+/// One raw file in memory. Files of ordinary size all borrow one buffer, which holds the one that was read last.
+/// Main thread only.
+class RFile : public Object {
+ public:
+  static constexpr int32_t STATIC_READ_BUFFER_SIZE = 5 * 1024 * 1024;
+  /// The largest deflated entry that is read, in bytes after inflating.
+  static constexpr int32_t kMaxInflatedSize = 109'576'192;
+
+  /// Reads an entry of a pack; none without a bundle or an entry. A damaged entry throws.
+  static Ref<RFile> Create(std::string name, const Ref<RFileBundle>& bundle, int32_t entryIndex);
+  /// Reads a loose file, for the development loaders.
+  static Ref<RFile> EditorCreate(std::string name, const files::File& stream);
+  /// Drops the file's bytes.
+  static void Destroy(const Ref<RFile>& file);
+
+  RFile(std::string name, Weak<RFileBundle> bundle, int32_t entryIndex);
+  ~RFile() override { DropBuffer(); }
+
+  const std::string& Name() const { return _name; }
+  Ref<RFileBundle> Package() const { return _pkg.Lock(); }
+  int32_t EntryIndex() const { return _entryIndex; }
+  /// How many bytes at the start of the buffer are the file's; -1 until it is read.
+  int32_t NumBytesToRead() const { return _numBytesToRead; }
+  bool Loaded() const { return _buffer != nullptr; }
+  /// The buffer as it stands, or null. Logs an error when another file's bytes have replaced this one's.
+  std::shared_ptr<const Bytes> Buffer() const;
+  /// Always null.
+  std::shared_ptr<const Bytes> RawData() const { return nullptr; }
+  /// The file's own bytes, read again when another file has taken the shared buffer; none when they cannot be had.
+  std::optional<RawBytes> Contents();
+
+  /// Reads the entry again when the buffer is gone.
+  void Load();
+  /// Reads this file's entry from `archive`, if `caller` is the bundle it came from.
+  void SetBuffer(const ZipReader& archive, const RFileBundle& caller);
+  void EditorUnload() { DropBuffer(); }
+
+ private:
+  bool IsOverwritten() const;
+  void DropBuffer();
+  template <class Read>
+  void StreamToBuffer(uint64_t size, bool useSharedBuffer, Read read);
+
+  static inline const RFile* _s_bufferHolder = nullptr;
+
+  std::string _name;
+  Weak<RFileBundle> _pkg;
+  int32_t _entryIndex = -1;
+  std::shared_ptr<Bytes> _buffer;
+  int32_t _numBytesToRead = -1;
+};
+
+}  // namespace quorvel
