@@ -50,7 +50,7 @@ struct HttpResponse {
   HttpHeaders headers;
   std::optional<int64_t> contentLength;
   std::string body;
-  /// Empty on success. A status from 400 up gives its code and standard phrase: "HTTP 416 Range Not Satisfiable".
+  /// Empty on success. A status outside 2xx gives its code and standard phrase: "HTTP 416 Range Not Satisfiable".
   std::string error;
   /// The connection ended before the stated length had arrived; `error` says so too.
   bool truncated = false;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/base/files.h"
 
 namespace quorvel {
 
@@ -46,8 +47,8 @@ class ZipWriter {
 
   std::string _path;
   std::string _temporaryPath;
-  std::ofstream _file;
-  std::vector<uint8_t> _directory;
+  files::File _file;
+  ByteWriter _directory;
   uint64_t _written = 0;
   uint64_t _count = 0;
 };
