@@ -28,8 +28,8 @@ class EngineUtil {
 /// Whether the engine is a customised build with optimised paths.
 class EngineOptimal {
  public:
-  /// Empty on a stock build.
-  static const std::string& OptimalVersion();
+  /// Empty on a stock build, which this engine is.
+  static std::string OptimalVersion() { return {}; }
   static bool IsOptimal() { return !OptimalVersion().empty(); }
 };
 

@@ -1,0 +1,82 @@
+#include "core/console.h"
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "core/loom.h"
+#include "engine/scene/time.h"
+
+namespace quorvel {
+namespace {
+
+constexpr float kFlushInterval = 3;
+
+// Other threads read the atomics; the rest is the main thread's, or unused before `Init`.
+std::atomic<std::thread::id> mainThreadId;
+std::atomic<ConsoleFlags> currentFlags = ConsoleFlags::None;
+std::atomic<int32_t> sampledFrame = 0;
+std::atomic<float> sampledTime = 0;
+std::string collectedLines;
+float nextFlushLogTime = 0;
+
+bool Has(ConsoleFlags flag) { return (currentFlags.load() | flag) == currentFlags; }
+
+void FlushCollected() {
+  if (!collectedLines.empty()) Log::Write(LogKind::Info, std::exchange(collectedLines, {}));
+}
+
+void Output(LogKind level, const std::string& line) {
+  if (level == LogKind::Info && !Has(ConsoleFlags::FlushOnWrite)) {
+    collectedLines += line + '\n';
+  } else {
+    FlushCollected();
+    Log::Write(level, line);
+  }
+  if (Has(ConsoleFlags::OpenStandardOutput)) fmt::print(level == LogKind::Error ? stderr : stdout, "{}\n", line);
+}
+
+std::string Compose(std::string_view message, int32_t frame, float time) {
+  if (!Has(ConsoleFlags::DetailedMessage)) return std::string(message);
+  return fmt::format("[f={}, time={:.3f}] {}", frame, time, message);
+}
+
+}  // namespace
+
+void detail::WriteConsoleLine(LogKind level, std::string_view message) {
+  const std::thread::id main = mainThreadId;
+  if (main == std::thread::id()) return;
+  if (main == std::this_thread::get_id()) return Output(level, Compose(message, Time::Frame(), Time::RealTime()));
+  Loom::QueueOnMainThread(
+      [level, line = Compose(message, sampledFrame, sampledTime) + '\n' + NativeStackTrace()] { Output(level, line); });
+}
+
+void Console::Exception::WriteLine(const std::exception& failure) {
+  const std::string stack = NativeStackTrace();
+  Error::WriteLine("[exception]ex={0}: {1},st={2}", DemangledName(typeid(failure)), failure.what(), stack);
+  Error::WriteLine(stack);
+  LogFailure(failure);
+}
+
+void Console::Init() {
+  SetFlags(ConsoleFlags::DetailedMessage | ConsoleFlags::FlushOnWrite);
+  sampledTime = Time::RealTime();
+  mainThreadId = std::this_thread::get_id();
+}
+
+void Console::Tick() {
+  sampledTime = Time::RealTime();
+  sampledFrame = Time::Frame();
+  if (Has(ConsoleFlags::FlushOnWrite) || !Has(ConsoleFlags::FlushAtIntervals) || sampledTime < nextFlushLogTime) return;
+  FlushCollected();
+  nextFlushLogTime = sampledTime + kFlushInterval;
+}
+
+ConsoleFlags Console::Flags() { return currentFlags; }
+
+void Console::SetFlags(ConsoleFlags flags) {
+  currentFlags = flags;
+  if (Has(ConsoleFlags::FlushOnWrite)) FlushCollected();
+}
+
+}  // namespace quorvel

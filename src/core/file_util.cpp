@@ -1,0 +1,101 @@
+#include "core/file_util.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/console.h"
+#include "engine/base/text.h"
+
+namespace quorvel {
+namespace {
+
+/// The result of `work`, or the empty one of its type after a failure.
+template <class Work>
+std::invoke_result_t<Work> Safely(Work work) {
+  try {
+    return work();
+  } catch (const std::exception& failure) {
+    Console::Error::WriteLine(failure.what());
+    return {};
+  }
+}
+
+bool Transfer(std::string_view source, std::string_view destination,
+              void (*transfer)(std::string_view, std::string_view)) {
+  return Safely([&] {
+    if (!files::IsFile(source)) return false;
+    if (files::IsSameFile(source, destination)) {
+      Fail<IoFailure>("source and destination are the same file: {}", destination);
+    }
+    if (files::IsFile(destination) && !FileUtil::SafeDelete(destination)) return false;
+    transfer(source, destination);
+    return true;
+  });
+}
+
+}  // namespace
+
+Ref<FileStream> FileUtil::SafeOpenWrite(std::string_view path) {
+  return Safely([&] { return MakeRef<FileStream>(path, files::File::Mode::Create); });
+}
+
+Ref<FileStream> FileUtil::SafeOpenRead(std::string_view path) {
+  return Safely([&] { return files::IsFile(path) ? MakeRef<FileStream>(path) : nullptr; });
+}
+
+void FileUtil::SafeClose(const Ref<FileStream>& stream) {
+  if (stream) stream->Close();
+}
+
+bool FileUtil::SafeDelete(std::string_view path) {
+  return Safely([&] { return files::IsFile(path) && files::Remove(path); });
+}
+
+bool FileUtil::SafeCopy(std::string_view source, std::string_view destination) {
+  return Transfer(source, destination, files::Copy);
+}
+
+bool FileUtil::SafeMove(std::string_view source, std::string_view destination) {
+  return Transfer(source, destination, files::Move);
+}
+
+int FileUtil::SafeCopy(const Ref<FileStream>& source, Bytes* destination, Bytes* buffer) {
+  return Safely([&] {
+    if (!source) Fail<NullFailure>("source stream is null!");
+    if (!destination) Fail<NullFailure>("destination buffer is null!");
+    const int64_t length = source->Size();
+    if (std::ssize(*destination) < length) {
+      Fail<RangeFailure>("destination buffer smaller then source stream length! src={0}, dst={1}", length,
+                         destination->size());
+    }
+    if (length >= std::numeric_limits<int>::max()) Fail<RangeFailure>("huge stream is unsurpported! src={0}", length);
+
+    if (!buffer || destination->size() < buffer->size()) {
+      return static_cast<int>(source->Read(std::span(*destination).first(length)));
+    }
+    size_t total = 0;
+    while (const size_t count = source->Read(*buffer)) {
+      if (count > destination->size() - total) Fail<IoFailure>("{} grew while it was read", source->Path());
+      std::copy_n(buffer->begin(), count, destination->begin() + total);
+      total += count;
+    }
+    return static_cast<int>(total);
+  });
+}
+
+std::optional<std::string> FileUtil::CreateDirectory(std::string_view path) {
+  return Safely([&] {
+    std::optional<std::string> lastCreated;
+    const std::vector<std::string> components = text::Split(path, '/');
+    std::string prefix;
+    for (size_t i = 1; i < components.size(); ++i) {
+      prefix += '/' + components[i];
+      if (files::IsFolder(prefix)) continue;
+      files::CreateFolder(prefix);
+      lastCreated = prefix;
+    }
+    return lastCreated;
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,117 @@
+#include "core/logging/log_file.h"
+
+#include <array>
+#include <mutex>
+
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/base/global.h"
+#include "engine/platform/folders.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::array<std::string_view, 4> kGuideMarkers = {"[[[GuideNode]]]\n", "[[[GuideAction]]]\n",
+                                                           "[[[GuideTrigger]]]\n", "[[[GuideError]]]\n"};
+
+std::string Items(const LogEntry& entry) {
+  switch (entry.kind) {
+    case LogKind::Error:
+      return fmt::format("[[[Error]]]\n{}\n{}\n[[[-]]]\n\n\n", entry.message, entry.stack);
+    case LogKind::Exception:
+      return fmt::format("[[[Exception]]]\n{}\n{}\n[[[-]]]\n\n\n", entry.message, entry.stack);
+    case LogKind::Warning:
+      return fmt::format("{}\n{}\n\n\n", entry.message, entry.stack);
+    default:
+      return entry.message + "\n\n\n";
+  }
+}
+
+/// Entries arrive on any thread and only join the pending text; the file is the main thread's alone.
+class Recorder : public Object {
+ public:
+  ~Recorder() override { Log::RemoveListener(_listener); }
+
+  void Open(const std::string& path) {
+    Close();
+    _logWriter = files::File(path, files::File::Mode::Create);
+    Log::AddListener(_listener, Log::Threads::Any);
+    guideLogReceived.Add(this, &Recorder::OnGuideMessage);
+  }
+
+  void WritePending() {
+    if (!_logWriter) return;
+    std::unique_lock lock(_mutex);
+    const std::string pending = std::exchange(_logs, {});
+    lock.unlock();
+    if (!pending.empty()) _logWriter.Write(AsBytes(pending));
+  }
+
+  void Close() {
+    Log::RemoveListener(_listener);
+    guideLogReceived.Remove(this, &Recorder::OnGuideMessage);
+    _logWriter.Close();
+  }
+
+  Event<const std::string&, int> guideLogReceived;
+
+ private:
+  void OnEntry(const LogEntry& entry) { Record(entry.message, Items(entry)); }
+
+  void OnGuideMessage(const std::string& message, int type) {
+    const bool marked = type >= 1 && type <= std::ssize(kGuideMarkers);
+    Record(message, fmt::format("{}{}\n", marked ? kGuideMarkers[type - 1] : "", message));
+  }
+
+  void Record(const std::string& message, std::string_view items) {
+    const std::scoped_lock lock(_mutex);
+    if (message == _lastLogString) return;
+    _lastLogString = message;
+    _logs += items;
+  }
+
+  const Log::Listener _listener{this, &Recorder::OnEntry};
+  files::File _logWriter;
+  std::mutex _mutex;
+  std::optional<std::string> _lastLogString;
+  std::string _logs;
+};
+
+template <class Work>
+void CloseOnFailure(std::string_view operation, Work work) {
+  Recorder& recorder = Global<Recorder>();
+  try {
+    work(recorder);
+  } catch (const std::exception& failure) {
+    recorder.Close();
+    Console::Error::WriteLine("[LogFile.{0}()] ex={1}", operation, failure.what());
+  }
+}
+
+}  // namespace
+
+std::string LogFile::LOG_PATH() { return Folders::PersistentData() + "/logs/quorvel.log"; }
+std::string LogFile::LAST_LOG_PATH() { return Folders::PersistentData() + "/logs/last-quorvel.log"; }
+
+void LogFile::Init(std::string_view savePath) {
+  CloseOnFailure("Init", [&](Recorder& recorder) {
+    FileUtil::SafeMove(LOG_PATH(), LAST_LOG_PATH());
+    files::CreateFolder(Folders::PersistentData() + std::string(savePath));
+    recorder.Open(LOG_PATH());
+  });
+}
+
+void LogFile::Tick() {
+  CloseOnFailure("Tick", [](Recorder& recorder) { recorder.WritePending(); });
+}
+
+void LogFile::Release() {
+  CloseOnFailure("Release", [](Recorder& recorder) {
+    recorder.WritePending();
+    recorder.Close();
+  });
+}
+
+Event<const std::string&, int>& LogFile::guideLogReceived() { return Global<Recorder>().guideLogReceived; }
+
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+#include "core/loom.h"
+
+#include <mutex>
+#include <vector>
+
+#include "core/console.h"
+#include "engine/base/global.h"
+#include "engine/base/thread_pool.h"
+
+namespace quorvel {
+namespace {
+
+// Not a `Global`, since the first use may come from any thread.
+std::mutex locker;
+std::vector<Loom::Action> receivedActions;
+
+void Run(const Loom::Action& action) {
+  try {
+    action();
+  } catch (const std::exception& failure) {
+    Console::Exception::WriteLine(failure);
+  }
+}
+
+std::vector<Loom::Action> TakeReceived() {
+  const std::scoped_lock lock(locker);
+  return std::exchange(receivedActions, {});
+}
+
+}  // namespace
+
+void Loom::Prepare() {
+  AtShutDown([] { TakeReceived(); });
+  ThreadPool::Shared();
+}
+
+void Loom::QueueOnMainThread(Action action) {
+  if (!action) return;
+  const std::scoped_lock lock(locker);
+  receivedActions.push_back(std::move(action));
+}
+
+void Loom::RunAsync(Action action) {
+  if (action) ThreadPool::Shared().Post([action = std::move(action)] { Run(action); });
+}
+
+void Loom::Tick() {
+  for (const Action& action : TakeReceived()) Run(action);
+}
+
+}  // namespace quorvel
