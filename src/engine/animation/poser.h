@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/animation/rig.h"
+#include "engine/scene/component.h"
+
+namespace quorvel {
+
+class Renderer;
+
+/// What happens while no camera sees any renderer below the object. Without renderers or cameras, nothing is culled.
+enum class PoseCulling {
+  Never,
+  /// Time, states and events go on, but the bones stay.
+  SkipPose,
+  SkipAll
+};
+
+enum class PoseClock { Frame, FixedStep, Unscaled };
+
+/// What the two animation players share: the engine advances each live one between the frame and late callbacks.
+class Poser : public Component {
+ public:
+  Poser();
+  ~Poser() override;
+
+  /// Plays `seconds` on, poses the bones whatever the culling, and sends events. 0 applies what is pending.
+  void Advance(float seconds) { Run(seconds, true); }
+  /// Looks for bones and renderers again; call it after adding bones that a clip has already missed.
+  virtual void Rebind();
+
+  /// For the engine: advances the live players that follow the fixed steps, or all the others.
+  static void AdvanceAll(bool fixedStep);
+
+  PoseCulling culling = PoseCulling::SkipPose;
+  PoseClock clock = PoseClock::Frame;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  virtual void Step(float seconds, bool pose) = 0;
+  /// Notes the events from `from` up to but not including `to`, both in seconds played; they are sent after `Step`.
+  void PassEvents(MotionClip& clip, ClipWrap wrap, float from, float to);
+
+  Rig _rig;
+
+ private:
+  struct DueEvent {
+    Ref<MotionClip> clip;
+    size_t index = 0;
+  };
+
+  void Run(float seconds, bool pose);
+  void SendEvents();
+  bool IsSeen();
+
+  std::vector<Handle<Renderer>> _renderers;
+  std::vector<DueEvent> _dueEvents;
+  size_t _sentEvents = 0;
+  int _nextRendererSearch = 0;
+  /// Nothing is culled before this frame, as a camera has had no chance to see it.
+  int _firstCulledFrame = 0;
+  bool _isListed = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/animation/motion_clip.h"
+
+namespace quorvel {
+
+class Transform;
+
+/// Limits a clip or a layer to some bones. The nearest listed bone at or above a bone decides; with none, the bone
+/// is in only if nothing is included.
+class BoneMask {
+ public:
+  void Include(const Handle<Transform>& bone) { Add(bone, true); }
+  void Exclude(const Handle<Transform>& bone) { Add(bone, false); }
+  void Remove(const Handle<Transform>& bone);
+  void Clear();
+  bool IsEmpty() const { return _rules.empty(); }
+
+ private:
+  friend class Rig;
+
+  struct Rule {
+    Handle<Transform> bone;
+    bool included = true;
+  };
+
+  void Add(const Handle<Transform>& bone, bool included);
+  bool Admits(Handle<Transform> bone) const;
+
+  std::vector<Rule> _rules;
+  /// `Admits` for each bone of the rig, as far as it has been asked.
+  std::vector<uint8_t> _admitted;
+};
+
+/// The bones that clips have asked for below one object, and the pose being mixed for them.
+///
+/// Layers are mixed from the top down: `Mix` a layer's clips, `EndLayer`, and so on, then `Apply`. What a layer does
+/// not take of a channel is left to those below.
+class Rig {
+ public:
+  /// What becomes of the weight that no layer took.
+  enum class Remainder {
+    /// It goes to the pose that the bone had when it was first bound.
+    RestPose,
+    /// The layers share it, and a channel that none drives stays as it is.
+    Shared
+  };
+
+  /// `withRoot` false leaves out the tracks of `root` itself.
+  void Mix(Transform& root, const MotionClip& clip, float time, float weight, BoneMask& mask, bool withRoot = true);
+  void EndLayer(float weight);
+  void Apply(Remainder remainder);
+
+  /// Call before turning `bone` by hand: the next `Apply` undoes the turn even if no clip drives the bone.
+  void Disturb(Transform& bone);
+  /// Forgets which bone each track drives.
+  void Rebind() { _bindings.clear(); }
+
+ private:
+  struct Channel {
+    Vec4 layerSum, sum, rest;
+    float layerWeight = 0, weight = 0;
+    bool isAwayFromRest = false;
+  };
+  struct Binding {
+    Weak<const MotionClip> clip;
+    uint32_t version = 0;
+    /// For each track, three times its bone's index plus its channel; -1 without a bone.
+    std::vector<int> channels;
+  };
+
+  int IndexOf(Transform& bone);
+  const Binding& Bind(Transform& root, const MotionClip& clip);
+
+  std::vector<Handle<Transform>> _bones;
+  std::vector<Channel> _channels;
+  std::vector<int> _inLayer;
+  std::vector<Binding> _bindings;
+};
+
+/// Sets one channel of a bone's local pose; a rotation need not be of unit length.
+void SetChannel(Transform& bone, BoneChannel channel, Vec4 value);
+
+}  // namespace quorvel

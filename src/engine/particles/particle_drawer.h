@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/base/color.h"
+#include "engine/render/scene/renderer.h"
+
+namespace quorvel {
+
+class ParticleEmitter;
+
+enum class ParticleFacing {
+  Camera,
+  /// Drawn out along the velocity.
+  Stretched,
+  /// Lying flat, facing up.
+  Ground,
+  /// Upright, turned to the camera.
+  Upright
+};
+
+/// Draws the particles of the emitter on its object as quads. Without a material it takes a plain blended one.
+class ParticleDrawer : public Renderer {
+ public:
+  ParticleDrawer();
+  ~ParticleDrawer() override;
+
+  Bounds WorldBounds() override;
+  RenderGeometry GeometryFor(const Camera& camera) override;
+
+  ParticleFacing facing = ParticleFacing::Camera;
+  /// A stretched particle is its size times `lengthScale` long, plus its speed times `velocityScale`.
+  float lengthScale = 2;
+  float velocityScale = 0;
+  /// How much of the camera's own velocity counts against a stretched particle's.
+  float cameraVelocityScale = 0;
+  /// The most that a particle may cover of the picture's height.
+  float maxScreenSize = 0.5f;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  struct View;
+
+  const ParticleEmitter* Emitter();
+  View ViewOf(const Camera& camera);
+
+  Handle<ParticleEmitter> _emitter;
+  Ref<Mesh> _mesh;
+  Handle<const Camera> _lastCamera;
+  Vec3 _lastCameraPosition, _cameraVelocity;
+  int _lastCameraFrame = -1;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+/// Describes this folder's classes and adds its step to the frame.
+void RegisterPhysics(reflect::Registry& types);
+
+}  // namespace quorvel
