@@ -13,12 +13,6 @@ namespace quorvel {
 /// Content that many objects share: a mesh, a texture, a material, a clip, a template, a table. Held by `Ref`.
 class Asset : public EngineObject {
  public:
-  Asset();
-  /// A copy is a run-time asset: it has no path.
-  Asset(const Asset& other);
-  Asset& operator=(const Asset&) = delete;
-  ~Asset() override;
-
   /// What a saved file calls this asset: "tex/wall.tga", "hero.glb#walk" or "builtin:meshes/cube".
   /// Empty for one made at run time, which is saved inside each file that refers to it.
   const std::string& Path() const { return _path; }
@@ -26,9 +20,8 @@ class Asset : public EngineObject {
 
   /// Runs after the stored fields were read from a file or copied by `Instantiate`, with every reference in place.
   virtual void OnLoaded() {}
-
-  /// Every asset that is in memory and not destroyed, oldest first.
-  static std::vector<Ref<Asset>> AllAlive();
+  /// Lets `Instantiate` copy what is no stored field, such as pixels or vertices. `original` is of the same class.
+  virtual void CopyUnstored(const Asset& /*original*/) {}
 
  private:
   friend class AssetStore;
@@ -36,8 +29,6 @@ class Asset : public EngineObject {
   std::string _path;
   /// What the file referred to. A field may hold only a handle, as on a template's root, and that owns nothing.
   std::vector<Ref<Asset>> _needs;
-  Asset* _older = nullptr;
-  Asset* _newer = nullptr;
 };
 
 /// An asset that is nothing but its described fields; stored as ".asset".

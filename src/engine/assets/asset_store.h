@@ -11,6 +11,8 @@
 
 namespace quorvel {
 
+class ImportContext;
+
 /// A place that assets are loaded from. A file is imported once, and stays loaded until it is unloaded.
 ///
 /// A reference is looked for in the store of the file that makes it, then in the other open stores, newest first.
@@ -42,11 +44,13 @@ class AssetStore : public Object {
   /// The store's own spelling of a file's path, or none when it has no such file.
   virtual std::optional<std::string> Locate(std::string_view file) const = 0;
   /// Makes the assets of a located file; reads it and runs its importer unless overridden.
-  virtual Ref<Asset> Import(const std::string& file, class ImportContext& context);
+  virtual Ref<Asset> Import(const std::string& file, ImportContext& context);
   /// The bytes of a located file; throws when they cannot be read.
   virtual std::vector<uint8_t> Read(const std::string& file) = 0;
   /// What references call a located file.
   virtual std::string PublicPath(const std::string& file) const { return file; }
+  /// Whether a reference to `path` means a file of this store.
+  virtual bool Serves(std::string_view path) const { return Contains(path); }
   /// Whether `asset` stays loaded although nothing else holds it.
   virtual bool Pins(const Asset&) const { return false; }
 
@@ -54,6 +58,8 @@ class AssetStore : public Object {
   void Forget(bool destroyAssets);
   /// Takes this store out of the search for references.
   void Close();
+  /// Forgets one located file, so that its next load imports it again.
+  void ForgetFile(const std::string& file) { _files.erase(file); }
   static std::string_view FileOf(std::string_view path) { return path.substr(0, path.find('#')); }
 
  private:
@@ -69,9 +75,9 @@ class AssetStore : public Object {
 
   void ImportFile(const std::string& file);
   Ref<Asset> FindLoaded(const std::string& file, std::string_view part);
-  bool DropUnused();
 
   std::map<std::string, LoadedFile, std::less<>> _files;
+  std::vector<std::string> _importing;
 };
 
 /// The loose files of a folder, for tools, tests and the editor.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/base/ref.h"
+#include "resources/loading/reference_count.h"
+
+namespace quorvel {
+
+class AnimationClip;
+class DataAsset;
+class EngineObject;
+class Font;
+class Material;
+class ResourceObject;
+class RFile;
+class SceneObject;
+class Shader;
+class Sprite;
+class Texture;
+class Texture2D;
+class Texture3D;
+
+/// A holder's grip on one loaded resource. The holder must `Release` it; merely dropping it keeps the resource loaded.
+class AnyAsset final : public Object, public ITaker {
+ public:
+  /// Takes over the one reference that its creator added.
+  explicit AnyAsset(Ref<ResourceObject> ro) : _ro(std::move(ro)) {}
+
+  /// None once released.
+  std::optional<std::string> ResourceName() const;
+  int ReferenceCount() const;
+
+  // Each view is none when the resource is of another class, released or gone.
+
+  /// The loaded object as any class: `asset->As<Mesh>()`, `asset->As<Template>()`.
+  template <class T>
+  Ref<T> As() const {
+    return RawObject().template As<T>();
+  }
+  /// The dormant root of a template.
+  Handle<SceneObject> instance() const;
+  Ref<Texture> texture() const;
+  Ref<Texture2D> texture2D() const;
+  Ref<Texture3D> texture3D() const;
+  Ref<Shader> shader() const;
+  Ref<Material> material() const;
+  Ref<RFile> rfile() const;
+  Ref<DataAsset> dataAsset() const;
+  Ref<Sprite> sprite() const;
+  /// Any engine object; for a template, its root.
+  Ref<EngineObject> engineObj() const;
+  Ref<AnimationClip> animationClip() const;
+  Ref<Font> font() const;
+
+  /// Drops one reference. False, and the grip stays, while the resource has other references.
+  bool Release();
+  /// Like `Release`, but the resource is destroyed at once and never waits in the unused cache.
+  bool ReleaseImmediately();
+  void IncreaseReferenceCount();
+  /// Releases nothing when the count reaches 0.
+  void DecreaseReferenceCount();
+
+  /// A live copy of a template, from its pool if it has one; none for any other resource.
+  Handle<SceneObject> SpawnInstance();
+  /// Gives back what `SpawnInstance` made.
+  void Recycle(Handle<SceneObject> instance);
+
+ private:
+  Ref<Object> RawObject() const;
+  bool ReleaseBy(bool (ResourceObject::*release)());
+
+  Ref<ResourceObject> _ro;
+};
+
+}  // namespace quorvel

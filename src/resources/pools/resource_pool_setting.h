@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/base/event.h"
+
+namespace quorvel {
+
+/// Tunes how much the pools keep and for how long. Every scale applies to the original value, not to the last result.
+class ResourcePoolSetting {
+ public:
+  /// The capacity of the instance pools that are made from now on.
+  static inline int PoolProxy_MaxCacheSize = 20;
+
+  static void SetNodePoolExpirationTimeScale(float scale);
+  static void SetInstancePoolExpirationTimeScale(float scale);
+  static void SetObjectCacheExpirationTimeScale(float scale);
+  /// The capacity becomes 20 times `scale`, rounded down and at least 0. Pools that exist keep theirs.
+  static void SetPoolMaxCacheSizeByScale(float scale);
+
+  /// Hands that capacity to the pools of higher tiers: effects, models, skins and material records.
+  static Event<int>& OnPoolMaxCacheSize();
+};
+
+}  // namespace quorvel

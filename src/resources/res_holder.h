@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "engine/base/ref.h"
+
+namespace quorvel {
+
+class AnyAsset;
+class ResourceRequest2;
+
+/// Preloads resources, warms their pools and keeps them loaded until it is cleared.
+class ResHolder final : public Object {
+ public:
+  /// `count` instances are spawned and recycled once the resource has loaded.
+  void Add(const std::string& resName, int count);
+  /// Takes up at most one finished load, the newest first.
+  void Tick();
+  void Clear();
+
+ private:
+  void Hold(ResourceRequest2& request);
+
+  StringMap<int> resNames;
+  /// Pending loads, newest first.
+  std::vector<Ref<ResourceRequest2>> rrList;
+  std::vector<Ref<AnyAsset>> aaList;
+};
+
+}  // namespace quorvel
