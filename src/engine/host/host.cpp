@@ -1,0 +1,117 @@
+#include "engine/host/host.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/host/services.h"
+#include "engine/platform/command_line.h"
+#include "engine/platform/folders.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+
+namespace quorvel {
+namespace {
+
+constexpr float kHeadlessFrameSeconds = 1.0f / 30.0f;
+constexpr int kFramesWithoutDisplay = 600;
+constexpr int kLargestSide = 8192;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+/// The first signal quits in order; a second one ends the process.
+void QuitOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int) { interrupted = 1; };
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool HasDisplay() {
+  const auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+void FallBackToHeadless(HostOptions& options) {
+  options.headless = true;
+  if (!options.interactive) return Log::Info("There is no display: running off screen.");
+  if (options.frames == 0) options.frames = kFramesWithoutDisplay;
+  if (options.screenshot.empty()) options.screenshot = options.home + "/screenshot.png";
+  Log::Info("There is no display: running {} frames off screen and saving the last as {}", options.frames,
+            options.screenshot);
+}
+
+EngineOptions EngineOptionsOf(const HostOptions& options) {
+  if (!std::filesystem::is_directory(options.content)) Fail("--content: there is no folder '{}'", options.content);
+  if (options.frames < 0) Fail("--frames: {} is negative", options.frames);
+
+  ScreenOptions screen{.device = options.headless ? ScreenDevice::OffScreen : ScreenDevice::Window,
+                       .title = options.title};
+  char rest = 0;
+  if (std::sscanf(options.size.c_str(), "%5dx%5d%c", &screen.width, &screen.height, &rest) != 2 ||
+      std::min(screen.width, screen.height) < 1 || std::max(screen.width, screen.height) > kLargestSide) {
+    Fail("--size: '{}' is not a size such as 1280x720", options.size);
+  }
+  return {options.content, options.home, screen, options.headless ? kHeadlessFrameSeconds : 0};
+}
+
+/// Sleeps out the rest of each frame; a late frame is not made up for.
+class FramePacer {
+ public:
+  void Wait() {
+    const int rate = Engine::TargetFrameRate();
+    if (rate <= 0 || Time::IsDriven()) return;
+    _due = std::max(_due + std::chrono::nanoseconds(1'000'000'000 / rate), std::chrono::steady_clock::now());
+    std::this_thread::sleep_until(_due);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point _due;
+};
+
+void RunFrames(const HostOptions& options) {
+  FramePacer pacer;
+  for (bool last = false; !last; pacer.Wait()) {
+    last = interrupted || Engine::QuitRequested() || Time::Frame() + 1 == options.frames;
+    if (last && !options.screenshot.empty()) Screen::SaveScreenshot(options.screenshot);
+    Engine::RunFrame();
+    // A screenshot is worth one more frame.
+    if (Engine::QuitRequested() && options.screenshot.empty()) break;
+  }
+}
+
+}  // namespace
+
+void HostOptions::AddTo(CommandLine& line) {
+  line.Add("--content", content, "The installed game; the sample by default")
+      .Add("--home", home, "The folder for persistent data; the user's data folder by default")
+      .Add("--size", size, "The size of the screen, as WxH")
+      .Add("--headless", headless, "Draw off screen, in fixed steps of 1/30 s")
+      .Add("--frames", frames, "Quit after this many frames")
+      .Add("--screenshot", screenshot, "Save the last frame to this PNG file");
+}
+
+int RunHost(HostOptions options, const std::function<void()>& start) {
+  try {
+    if (options.home.empty()) options.home = Folders::DefaultHome();
+    if (!options.headless && !HasDisplay()) FallBackToHeadless(options);
+    const RunningEngine engine(EngineOptionsOf(options));
+    QuitOnSignals();
+    // Nobody watches a headless run, so only the frames that are saved are drawn.
+    if (options.headless) Screen::SetRasterizing(false);
+    start();
+    RunFrames(options);
+    return Engine::ExitCode();
+  } catch (const std::exception& failure) {
+    fmt::print(stderr, "{}\n", failure.what());
+    return EXIT_FAILURE;
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+#include "engine/host/services.h"
+
+#include "engine/platform/folders.h"
+#include "engine/reflect/register.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/register.h"
+#include "engine/scene/time.h"
+
+namespace quorvel {
+namespace {
+
+/// Each describes its classes and adds its steps to the frame.
+void RegisterServices(reflect::Registry& types) {
+  RegisterReflect(types);
+  RegisterSceneGraph(types);
+}
+
+}  // namespace
+
+RunningEngine::RunningEngine(const EngineOptions& options) {
+  try {
+    Time::Drive(options.drivenFrameSeconds);
+    RegisterServices(reflect::Types());
+    Folders::Configure(options.content, options.home);
+    Screen::Open(options.screen);
+  } catch (...) {
+    Engine::ShutDown();
+    throw;
+  }
+}
+
+RunningEngine::~RunningEngine() { Engine::ShutDown(); }
+
+}  // namespace quorvel

@@ -1,0 +1,184 @@
+#include "engine/scene/scene.h"
+
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/messages.h"
+#include "engine/scene/probe.h"
+#include "engine/scene/time.h"
+#include "support/engine_test.h"
+
+namespace quorvel {
+namespace {
+
+using test::Probe;
+
+class SceneTest : public test::EngineTest {
+ protected:
+  ~SceneTest() override { StopEngine(); }
+
+  Handle<Probe> AddProbe(const Handle<SceneObject>& object) {
+    return object->AddComponent<Probe>([this](Probe&, std::string_view callback) { (_calls += callback) += ' '; });
+  }
+  std::string TakeCalls() { return std::exchange(_calls, {}); }
+
+ private:
+  std::string _calls;
+};
+
+void ExpectNear(Vec3 actual, Vec3 expected) { EXPECT_LT(Distance(actual, expected), 1e-3f) << ToString(actual); }
+
+TEST_F(SceneTest, CallbacksRunInOrderAndDestructionWaitsForTheEndOfTheFrame) {
+  const Handle<SceneObject> object = SceneObject::Create();
+  AddProbe(object);
+  EXPECT_EQ(TakeCalls(), "create enable ");
+  Step();
+  EXPECT_EQ(TakeCalls(), "first fixed frame late ");
+
+  Engine::SetPaused(true);
+  Engine::SetFocus(true);
+  EXPECT_EQ(TakeCalls(), "blur pause resume focus ");
+
+  Time::SetScale(0);
+  Destroy(object);
+  EXPECT_TRUE(object);
+  Step();
+  EXPECT_EQ(TakeCalls(), "frame late disable destroy ");
+  EXPECT_FALSE(object);
+}
+
+TEST_F(SceneTest, NothingRunsBelowAnInactiveOrDormantRoot) {
+  const Handle<SceneObject> root = SceneObject::CreateDormant("root");
+  AddProbe(SceneObject::Create("child", root->GetTransform()));
+  root->SetActive(false);
+  root->Wake();
+  Step();
+  EXPECT_EQ(TakeCalls(), "");
+  EXPECT_FALSE(SceneObject::Find("child"));
+
+  root->SetActive(true);
+  EXPECT_EQ(TakeCalls(), "create enable ");
+  EXPECT_EQ(SceneObject::Find("/root/child"), SceneObject::Find("child"));
+  StopEngine();
+  EXPECT_EQ(TakeCalls(), "quit disable destroy ");
+}
+
+TEST_F(SceneTest, AnyCallbackMayDestroyItsComponentItsObjectOrItsParent) {
+  for (const std::string_view when : {"create", "enable", "first", "fixed", "frame", "late", "disable", "destroy"}) {
+    for (size_t victim = 0; victim < 3; ++victim) {
+      SCOPED_TRACE(fmt::format("{} {}", when, victim));
+      const Handle<SceneObject> parent = SceneObject::Create();
+      parent->SetActive(false);
+      const Handle<SceneObject> object = SceneObject::Create("", parent->GetTransform());
+      int created = 0;
+      int destroyed = 0;
+      const Probe::Report report = [&](Probe& self, std::string_view callback) {
+        created += callback == "create";
+        destroyed += callback == "destroy";
+        if (callback == when) DestroyNow(std::array<Handle<EngineObject>, 3>{&self, object, parent}[victim]);
+      };
+      const Handle<Probe> probe = object->AddComponent<Probe>(report);
+      object->AddComponent<Probe>(report);
+      SceneObject::Create("", parent->GetTransform())->AddComponent<Probe>(report);
+
+      parent->SetActive(true);
+      Step(2);
+      DestroyNow(probe);
+      DestroyNow(parent);
+      EXPECT_FALSE(object);
+      EXPECT_EQ(destroyed, created);
+    }
+  }
+}
+
+TEST_F(SceneTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
+  SceneObject::Create()->AddComponent<Probe>([](Probe&, std::string_view callback) {
+    if (callback == "frame") Fail("broken");
+  });
+  AddProbe(SceneObject::Create());
+  Step();
+  EXPECT_EQ(log.TakeErrors("broken"), 1);
+  EXPECT_TRUE(TakeCalls().ends_with("frame late "));
+}
+
+TEST_F(SceneTest, ReparentingKeepsTheWorldOrTheLocalPoseAndRefusesCycles) {
+  const Handle<Transform> parent = SceneObject::Create()->GetTransform();
+  const Handle<Transform> child = SceneObject::Create()->GetTransform();
+  parent->SetLocalPose({10, 0, 0}, FromEuler(0, 90, 0), kOne * 2.0f);
+  child->SetPosition({12, 0, 0});
+
+  child->SetParent(parent);
+  ExpectNear(child->LocalPosition(), {0, 0, 1});
+  ExpectNear(child->LocalEulerAngles(), {0, 270, 0});
+  ExpectNear(child->LossyScale(), kOne);
+
+  parent->Translate(kUp, Space::World);
+  ExpectNear(child->Position(), {12, 1, 0});
+  parent->SetParent(child);
+  EXPECT_EQ(log.TakeErrors("cannot become the parent"), 1);
+  child->SetParent(nullptr, false);
+  ExpectNear(child->Position(), {0, 0, 1});
+}
+
+TEST_F(SceneTest, AnotherKindOfTransformTakesOverThePoseAndTheChildren) {
+  struct Hinge : Transform {};
+  const Handle<SceneObject> object = SceneObject::Create();
+  const Handle<Transform> plain = object->GetTransform();
+  const Handle<Transform> child = SceneObject::Create("", plain)->GetTransform();
+  plain->SetPosition(kUp);
+
+  const Handle<Hinge> hinge = object->AddComponent<Hinge>();
+  EXPECT_FALSE(plain);
+  EXPECT_EQ(child->Parent(), hinge);
+  ExpectNear(child->Position(), kUp);
+}
+
+TEST_F(SceneTest, OpeningASceneKeepsOnlyTheSurvivors) {
+  const Handle<SceneObject> kept = SceneObject::Create();
+  const Handle<SceneObject> dropped = SceneObject::Create();
+  kept->SurviveSceneLoads();
+  Scene::Open("next");
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(dropped);
+}
+
+TEST_F(SceneTest, MessagesReachDescribedMethodsByName) {
+  struct Bell : Component {
+    void Ring(int times) { rings += times; }
+    void RingOnce() { ++rings; }
+    int rings = 0;
+  };
+  reflect::Types().Class<Bell, Component>("Bell").Method("Ring", &Bell::Ring).Method("RingOnce", &Bell::RingOnce);
+  const Handle<SceneObject> tower = SceneObject::Create();
+  const Handle<Bell> bell = SceneObject::Create("", tower->GetTransform())->AddComponent<Bell>();
+
+  EXPECT_EQ(SendMessage(*tower, "Ring", 3), 0);
+  EXPECT_EQ(BroadcastMessage(*tower, "Ring", 3), 1);
+  BroadcastMessage(*tower, "RingOnce", 7);
+  CallLater(*bell, "RingOnce", 0.5f);
+  EXPECT_EQ(bell->rings, 4);
+  StepSeconds(0.6f);
+  EXPECT_EQ(bell->rings, 5);
+}
+
+TEST(Maths, RotationsFollowTheLeftHandedConventions) {
+  ExpectNear(FromEuler(0, 90, 0) * kForward, kRight);
+  ExpectNear(FromEuler(90, 0, 0) * kForward, -kUp);
+  ExpectNear(ToEuler(FromEuler(-30, 200, 45)), {330, 200, 45});
+  ExpectNear(ToEuler(FromEuler(90, 40, 0)), {90, 40, 0});
+  ExpectNear(ToEuler(LookRotation(-kRight)), {0, 270, 0});
+  ExpectNear(FromToRotation(kUp, -kUp) * kUp, -kUp);
+  ExpectNear(SlerpUnclamped(kNoRotation, FromEuler(0, 45, 0), 2) * kForward, kRight);
+  EXPECT_EQ(Normalized(kZero), kZero);
+}
+
+TEST(Maths, FloatToIntegerIsDefinedEverywhere) {
+  EXPECT_EQ(ToInt(std::nanf("")), 0);
+  EXPECT_EQ(ToInt(kInfinity), INT32_MAX);
+  EXPECT_EQ(ToInt(-1e20f), INT32_MIN);
+  EXPECT_EQ(ToInt<uint32_t>(-1.5f), 0u);
+  EXPECT_EQ(RoundToInt(2.5f), 2);
+  EXPECT_THROW(Divide(INT32_MIN, -1), RangeFailure);
+}
+
+}  // namespace
+}  // namespace quorvel
