@@ -109,19 +109,33 @@ struct OptionalOf {
 template <class T>
 struct MapOf {
   using Key = typename T::key_type;
+  static constexpr bool kIsOurs = requires(T & map) { map.Count(); };
+
   static size_t Count(void* map) { return static_cast<T*>(map)->size(); }
   static void* Find(void* address, const void* keyAddress, bool add) {
     T& map = *static_cast<T*>(address);
     const Key& key = *static_cast<const Key*>(keyAddress);
-    if (!add && !map.contains(key)) return nullptr;
+    if constexpr (kIsOurs) {
+      if (!add && !map.Contains(key)) return nullptr;
+    } else {
+      if (!add && !map.contains(key)) return nullptr;
+    }
     if constexpr (Mapped<T>) {
       return &map[key];
+    } else if constexpr (kIsOurs) {
+      map.Add(key);
     } else {
       map.insert(key);
-      return const_cast<void*>(keyAddress);
+    }
+    return const_cast<void*>(keyAddress);
+  }
+  static void Erase(void* map, const void* key) {
+    if constexpr (kIsOurs) {
+      static_cast<T*>(map)->Remove(*static_cast<const Key*>(key));
+    } else {
+      static_cast<T*>(map)->erase(*static_cast<const Key*>(key));
     }
   }
-  static void Erase(void* map, const void* key) { static_cast<T*>(map)->erase(*static_cast<const Key*>(key)); }
   static void Visit(void* map, void* context, MapAccess::Visitor visitor) {
     if constexpr (Mapped<T>) {
       for (auto&& [key, value] : *static_cast<T*>(map)) visitor(context, &key, &value);

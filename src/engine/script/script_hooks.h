@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/base/event.h"
+
+namespace quorvel {
+
+class ScriptState;
+
+/// Called before each call from Lua into a described member, for profilers. The one set is `Global<ScriptHooks>()`.
+struct ScriptHooks {
+  using Plain = Callback<void(ScriptState&)>;
+  using Named = Callback<void(ScriptState&, std::string_view className, std::string_view memberName)>;
+
+  Plain onCall, onGet, onSet;
+  Named onNamedCall, onNamedGet, onNamedSet;
+};
+
+}  // namespace quorvel
