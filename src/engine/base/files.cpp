@@ -157,6 +157,13 @@ int64_t Size(std::string_view path) { return Status(path).st_size; }
 
 int64_t ModifiedTime(std::string_view path) { return Status(path).st_mtime; }
 
+int64_t CreatedTime(std::string_view path) {
+  struct statx status;
+  const bool known =
+      ::statx(AT_FDCWD, Native(path).c_str(), 0, STATX_BTIME, &status) == 0 && status.stx_mask & STATX_BTIME;
+  return known ? status.stx_btime.tv_sec : ModifiedTime(path);
+}
+
 std::vector<std::string> ListFiles(std::string_view folder, Depth depth, std::string_view pattern) {
   return ListerFor(depth)(folder, false, pattern);
 }

@@ -37,6 +37,8 @@ bool IsSameFile(std::string_view a, std::string_view b);
 int64_t Size(std::string_view path);
 /// Seconds since 1970.
 int64_t ModifiedTime(std::string_view path);
+/// The time of the last write where the file system keeps no better one.
+int64_t CreatedTime(std::string_view path);
 
 enum class Depth { Top, All };
 /// The paths, starting with `folder`, sorted by their bytes. `pattern` tests the name, with "*" and "?".
