@@ -94,9 +94,6 @@ class Input {
   static std::span<const Keystroke> Keystrokes();
   /// The text of this frame's keystrokes.
   static std::string TypedText();
-  /// The system's clipboard when there is a window, else one of this process.
-  static std::string Clipboard();
-  static void SetClipboard(std::string_view text);
 };
 
 }  // namespace quorvel

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
-namespace reflect {
-class Registry;
-}
-
-/// Describes the input classes for scripts.
+/// Describes the input classes for scripts, and adds the step that begins each frame.
 void RegisterInput(reflect::Registry& types);
 
 }  // namespace quorvel

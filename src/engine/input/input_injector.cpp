@@ -1,0 +1,44 @@
+#include "engine/input/input_injector.h"
+
+#include "engine/base/global.h"
+#include "engine/input/input_state.h"
+
+namespace quorvel {
+namespace {
+
+void Queue(InputState::Change change) { Global<InputState>().queue.push_back(std::move(change)); }
+
+void QueueFinger(int id, FingerPhase phase, Vec2 position = {}) {
+  Queue(InputState::FingerChange{id, phase, position});
+}
+
+}  // namespace
+
+void InputInjector::Press(InputKey key) { Queue(InputState::KeyChange{key, true}); }
+void InputInjector::Release(InputKey key) { Queue(InputState::KeyChange{key, false}); }
+
+void InputInjector::Tap(InputKey key) {
+  Press(key);
+  Release(key);
+}
+
+void InputInjector::Repeat(InputKey key) { Queue(Keystroke{key}); }
+void InputInjector::Type(std::string_view text) { Queue(Keystroke{InputKey::None, std::string(text)}); }
+void InputInjector::MoveMouse(Vec2 position) { Queue(InputState::MouseMove{position}); }
+
+void InputInjector::Click(Vec2 position) {
+  MoveMouse(position);
+  Tap(InputKey::MouseLeft);
+}
+
+void InputInjector::TurnWheel(Vec2 notches) { Queue(InputState::WheelTurn{notches}); }
+void InputInjector::SetAnalog(AnalogSource source, float value) { Queue(InputState::AnalogChange{source, value}); }
+void InputInjector::BeginTouch(int fingerId, Vec2 position) { QueueFinger(fingerId, FingerPhase::Began, position); }
+void InputInjector::MoveTouch(int fingerId, Vec2 position) { QueueFinger(fingerId, FingerPhase::Moved, position); }
+void InputInjector::EndTouch(int fingerId) { QueueFinger(fingerId, FingerPhase::Ended); }
+void InputInjector::CancelTouch(int fingerId) { QueueFinger(fingerId, FingerPhase::Canceled); }
+void InputInjector::SetAttitude(Quat attitude) { Queue(attitude); }
+void InputInjector::ReleaseAll() { Queue(InputState::Reset{}); }
+bool InputInjector::HasPending() { return !Global<InputState>().queue.empty(); }
+
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+#include "engine/widgets/canvas/widget.h"
+
+#include "engine/widgets/canvas/canvas.h"
+
+namespace quorvel {
+
+Handle<RectTransform> Widget::GetRectTransform() const {
+  if (!_rectTransform && GetSceneObject()) _rectTransform = GetSceneObject()->GetOrAddComponent<RectTransform>();
+  return _rectTransform;
+}
+
+Handle<Canvas> Widget::GetCanvas() const { return Canvas::Around(GetTransform()); }
+
+void WidgetGroup::SetAlpha(float alpha) {
+  if (Assign(_alpha, Clamp01(alpha)) && IsLive()) Announce();
+}
+
+void WidgetGroup::SetInteractable(bool interactable) {
+  if (Assign(_interactable, interactable) && IsLive()) Announce();
+}
+
+void WidgetGroup::SetTakesPointers(bool takes) {
+  if (Assign(_takesPointers, takes) && IsLive()) Announce();
+}
+
+void WidgetGroup::SetIgnoresOuterGroups(bool ignores) {
+  if (Assign(_ignoresOuterGroups, ignores) && IsLive()) Announce();
+}
+
+bool WidgetGroup::AllowInteraction(const Transform& transform) {
+  for (const Transform* node = &transform; node; node = node->Parent().Get()) {
+    const auto* rect = dynamic_cast<const RectTransform*>(node);
+    const WidgetGroup* group = rect ? rect->parts.group.Get() : nullptr;
+    if (!group || !group->IsLive()) continue;
+    if (!group->_interactable || group->_ignoresOuterGroups) return group->_interactable;
+  }
+  return true;
+}
+
+void WidgetGroup::OnEnable() {
+  GetRectTransform()->parts.group = this;
+  Announce();
+}
+
+void WidgetGroup::Announce() {
+  for (const Handle<Widget>& widget : GetSceneObject()->GetComponentsInChildren<Widget>()) {
+    if (widget && widget->IsLive()) widget->OnGroupChanged();
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/widgets/controls/control.h"
+
+namespace quorvel {
+
+class Button : public Control, public HandlesPointerClick, public HandlesSubmit {
+ public:
+  void OnPointerClick(PointerData& data) override;
+  /// Clicks, and looks pressed for the length of a fade.
+  void OnSubmit(EventData& data) override;
+
+  Ref<PlainEvent> onClick = MakeRef<PlainEvent>();
+
+ private:
+  Routine LookPressed();
+};
+
+}  // namespace quorvel
