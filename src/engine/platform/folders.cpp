@@ -55,7 +55,12 @@ void Folders::Configure(std::string_view content, std::string_view home) {
   settings.home = FullPath(home);
   files::CreateFolder(settings.home);
   const std::string builtIn = files::Join(settings.content, kBuiltInName);
-  if (!content.empty() && files::IsFolder(builtIn)) Link(files::Join(settings.home, kBuiltInName), builtIn);
+  const std::string link = files::Join(settings.home, kBuiltInName);
+  if (!content.empty() && files::IsFolder(builtIn)) {
+    Link(link, builtIn);
+  } else if (std::error_code error; fs::is_symlink(link, error)) {
+    fs::remove(link, error);  // it leads to another installation's data
+  }
 }
 
 std::string Folders::DefaultHome() {

@@ -100,7 +100,7 @@ uint32_t AddToCrc(uint32_t crc, ByteView bytes) {
 }  // namespace
 
 struct ZipReader::State {
-  explicit State(const std::string& path) : file(path), fileSize(file.Size()) {}
+  explicit State(files::File opened) : file(std::move(opened)), fileSize(file.Size()) {}
 
   void ReadDirectory() {
     const DirectoryPlace place = FindDirectory(file);
@@ -148,11 +148,13 @@ struct ZipReader::State {
   std::unordered_map<std::string_view, int32_t> indexOfName;
 };
 
-ZipReader::ZipReader(const std::string& path) : _state(std::make_unique<State>(path)) {
+ZipReader::ZipReader(const std::string& path) : ZipReader(files::File(path)) {}
+
+ZipReader::ZipReader(files::File file) : _state(std::make_unique<State>(std::move(file))) {
   try {
     _state->ReadDirectory();
   } catch (const Failure& failure) {
-    Fail<FormatFailure>("{} is not a zip archive: {}", path, failure.what());
+    Fail<FormatFailure>("{} is not a zip archive: {}", Path(), failure.what());
   }
 }
 

@@ -9,6 +9,10 @@
 
 namespace quorvel {
 
+namespace files {
+class File;
+}
+
 /// One entry as the archive's directory lists it.
 struct ZipEntryInfo {
   /// Points into the reader, and lives as long as it does.
@@ -48,9 +52,10 @@ class ZipReader {
  public:
   /// Throws when the file cannot be opened or is no archive.
   explicit ZipReader(const std::string& path);
+  explicit ZipReader(files::File file);
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
-  ~ZipReader();
+  virtual ~ZipReader();
 
   const std::string& Path() const;
   /// In the archive's order; an entry's position here is its index.

@@ -59,7 +59,7 @@ class AssetDependenceAssetMappingRunningTime : public AssetDependenceAssetMappin
   std::optional<AssetDependenceInfo> GetAsset(std::string_view name) const override;
 
  private:
-  void Add(AssetDependenceInfo info);
+  void Add(const AssetDependenceInfo& info);
   const AssetDependenceInfo* Find(std::string_view name) const;
 
   std::unordered_map<int32_t, AssetDependenceInfo> _assets;

@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class BundleManifest;
+
 /// The process-wide way to the run-time dependence mapping.
 class AssetFileMapping {
  public:
@@ -16,7 +18,9 @@ class AssetFileMapping {
   /// Throws while no mapping is set.
   static std::optional<AssetDependenceInfo> GetAssetDependences(std::string_view asset);
 
-  /// Loads the engine's bundle manifest and keeps a copy, unless one is held already.
+  /// A copy of the game data's bundle manifest; none, after an error line, when there is none.
+  static Ref<BundleManifest> LoadAssetManifest();
+  /// Loads the manifest and keeps it, unless one is held already.
   static void InitAssetManifest();
   /// The resource names that the downloaded JSON mapping file lists for a bundle.
   static std::optional<std::vector<std::string>> GetAssetsInBundle(std::string_view bundle);

@@ -50,15 +50,17 @@ class RFile : public Object {
 
   /// Reads the entry again when the buffer is gone.
   void Load();
-  /// Reads this file's entry from `archive`, if `caller` is the bundle it came from.
+  /// Reads this file's entry from `archive`, if `caller` is the bundle it came from. A damaged entry throws.
   void SetBuffer(const ZipReader& archive, const RFileBundle& caller);
   void EditorUnload() { DropBuffer(); }
 
  private:
   bool IsOverwritten() const;
   void DropBuffer();
+  /// Fills the shared buffer or, for a larger size, one of this file's own.
   template <class Read>
-  void StreamToBuffer(uint64_t size, bool useSharedBuffer, Read read);
+  void StreamToBuffer(uint64_t size, Read read);
+  void InflateLargeEntry(const ZipReader& archive);
 
   static inline const RFile* _s_bufferHolder = nullptr;
 

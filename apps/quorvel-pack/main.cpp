@@ -1,0 +1,3 @@
+#include "packer/commands.h"
+
+int main(int count, char** arguments) { return quorvel::RunPackCommand(count, arguments); }

@@ -1,0 +1,78 @@
+#include "packer/commands.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/console.h"
+#include "engine/base/files.h"
+#include "engine/host/services.h"
+#include "engine/platform/command_line.h"
+#include "packer/packer.h"
+#include "resources/raw/zip_file_with_index.h"
+
+namespace quorvel {
+namespace {
+
+using Action = std::function<void()>;
+
+Action GameCommand(CommandLine& line) {
+  const auto options = std::make_shared<PackOptions>();
+  line.Add("source", options->source, "The folder of the game's sources")
+      .Add("output", options->output, "The folder to install the game in")
+      .Add("--package-files", options->packageFiles, "Read scripts and data from package files, not from zip packs");
+  options->onStep = [](int step, int stepCount, std::string_view title) {
+    fmt::print("[{}/{}] {}\n", step, stepCount, title);
+    std::fflush(stdout);
+  };
+  return [options] { PackGame(*options); };
+}
+
+Action IndexCommand(CommandLine& line) {
+  const auto folder = std::make_shared<std::string>();
+  line.Add("folder", *folder, "The folder to search for archives");
+  return [folder] { ZipFileWithIndex::CreateZipIndexInDir(*folder); };
+}
+
+struct Command {
+  const char* name;
+  const char* summary;
+  /// Adds the command's arguments, and answers what to do once they are read.
+  Action (*define)(CommandLine&);
+};
+
+constexpr Command kCommands[] = {
+    {"game", "Turns a source folder into an installed game.", &GameCommand},
+    {"index", "Writes the index file of every zip pack in a folder.", &IndexCommand},
+};
+
+/// Runs `action` inside an engine without a screen, whose home lasts only that long.
+void RunInEngine(const Action& action) {
+  std::string home = std::filesystem::temp_directory_path() / "quorvel-pack-XXXXXX";
+  if (!mkdtemp(home.data())) Fail<IoFailure>("Cannot make the folder {}", home);
+  const ScopeExit removeHome([&] { Guarded([&] { files::RemoveFolder(home); }); });
+  const RunningEngine engine({.content = home, .home = home});
+  Console::Init();
+  action();
+}
+
+}  // namespace
+
+int RunPackCommand(int count, const char* const* arguments) {
+  CommandLine line("quorvel-pack", "Builds the content of a Quorvel game.");
+  std::array<Action, std::size(kCommands)> actions;
+  size_t chosen = 0;
+  for (size_t index = 0; const Command& command : kCommands) {
+    CommandLine own = line.Subcommand(command.name, command.summary, [&chosen, index] { chosen = index; });
+    actions[index++] = command.define(own);
+  }
+  if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
+  try {
+    RunInEngine(actions[chosen]);
+    return 0;
+  } catch (const std::exception& failure) {
+    fmt::print(stderr, "quorvel-pack: {}\n", failure.what());
+    return 1;
+  }
+}
+
+}  // namespace quorvel

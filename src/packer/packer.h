@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+struct PackOptions {
+  /// The game's sources (docs/packing.md).
+  std::string source;
+  /// Where the installed game goes: the folder that `quorvel --content` takes.
+  std::string output;
+  /// Makes the game read scripts and data from package files in place of the zip packs.
+  bool packageFiles = false;
+  /// Told of each step as it starts; `step` counts from 1.
+  std::function<void(int step, int stepCount, std::string_view title)> onStep;
+};
+
+/// Turns a source folder into an installed game; the same sources give the same bytes. A failure names the file at
+/// fault and leaves `output` as it was. An engine should be running, so that the importers of all formats are known.
+void PackGame(const PackOptions& options);
+
+}  // namespace quorvel

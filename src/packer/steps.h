@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "packer/pack_job.h"
+#include "resources/mapping/mapping_files.h"
+
+// The steps of packing, which packer.cpp puts in order.
+
+namespace quorvel::packer {
+
+/// Fills the job's sets from the folders of the source.
+void CollectSources(PackJob& job);
+/// The bundles, their manifest, the mapping files and the dependence files.
+void WriteBundles(PackJob& job);
+/// The zip packs of scripts and data, with their indexes and mapping files.
+void WriteRawPacks(PackJob& job);
+/// The same files as package files, and the marker that switches the game to them, when the options ask for it.
+void WritePackageFiles(PackJob& job);
+void CopyLooseFiles(PackJob& job);
+/// The installed package.
+void WritePackage(PackJob& job);
+
+// What several steps use.
+
+/// Writes an archive of `entries`, packing them on all cores.
+void WriteZip(const std::string& path, const PackFiles& entries);
+/// Writes both forms of a mapping file into `folder`; `others` fill the same table.
+void WriteMapping(const std::string& folder, const PackFileMapping& mapping,
+                  std::span<const PackFileMapping> others = {});
+
+}  // namespace quorvel::packer

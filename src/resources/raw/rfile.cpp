@@ -1,0 +1,123 @@
+#include "resources/raw/rfile.h"
+
+#include "core/console.h"
+#include "engine/base/global.h"
+#include "engine/platform/zip_reader.h"
+#include "resources/pools/data_buffer_pool.h"
+#include "resources/raw/rfile_bundle.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view _rfileButterPoolName = "__rfile_butter_pool__";
+
+struct SharedBuffer {
+  std::shared_ptr<Bytes> _s_readbuffer = std::make_shared<Bytes>(RFile::STATIC_READ_BUFFER_SIZE);
+};
+
+const std::shared_ptr<Bytes>& ReadBuffer() { return Global<SharedBuffer>()._s_readbuffer; }
+
+}  // namespace
+
+template <class Read>
+void RFile::StreamToBuffer(uint64_t size, Read read) {
+  if (size > INT32_MAX) Fail<RangeFailure>("{} is too large to read", _name);
+  const bool isShared = size <= STATIC_READ_BUFFER_SIZE;
+  const std::shared_ptr<Bytes> buffer = isShared ? ReadBuffer() : std::make_shared<Bytes>(size);
+  // Even a read that fails spoils the bytes of the file before.
+  if (isShared) _s_bufferHolder = nullptr;
+  _numBytesToRead = static_cast<int32_t>(read(std::span(*buffer)));
+  _buffer = buffer;
+  if (isShared) _s_bufferHolder = this;
+}
+
+// The stated size is believed only once that many bytes have come, so until then they lie in borrowed buffers.
+void RFile::InflateLargeEntry(const ZipReader& archive) {
+  if (archive.Entries()[_entryIndex].size > kMaxInflatedSize) {
+    return Console::Error::WriteLine("one single file's size more then 100M???");
+  }
+  DataBufferPoolManager& pool = DataBufferPoolManager::Instance();
+  std::vector<Ref<DataBuffer>> chunks;
+  const ScopeExit giveBack([&] {
+    for (const Ref<DataBuffer>& chunk : chunks) pool.Recycle(chunk, _rfileButterPoolName);
+  });
+
+  _s_bufferHolder = nullptr;
+  ZipEntryStream stream = archive.Open(_entryIndex);
+  size_t total = stream.Read(*ReadBuffer());
+  while (const size_t count = stream.Read(chunks.emplace_back(pool.Reuse(_rfileButterPoolName))->buffer)) {
+    total += count;
+  }
+
+  const auto whole = std::make_shared<Bytes>();
+  whole->reserve(total);
+  const auto append = [&](const Bytes& piece) {
+    whole->insert(whole->end(), piece.begin(), piece.begin() + std::min(piece.size(), total - whole->size()));
+  };
+  append(*ReadBuffer());
+  for (const Ref<DataBuffer>& chunk : chunks) append(chunk->buffer);
+  _buffer = whole;
+  _numBytesToRead = static_cast<int32_t>(total);
+}
+
+RFile::RFile(std::string name, Weak<RFileBundle> bundle, int32_t entryIndex)
+    : _name(std::move(name)), _pkg(bundle), _entryIndex(entryIndex) {}
+
+Ref<RFile> RFile::Create(std::string name, const Ref<RFileBundle>& bundle, int32_t entryIndex) {
+  if (!bundle || entryIndex == -1) return nullptr;
+  const auto file = MakeRef<RFile>(std::move(name), bundle, entryIndex);
+  bundle->LoadRFile(*file);
+  return file;
+}
+
+Ref<RFile> RFile::EditorCreate(std::string name, const files::File& stream) {
+  const auto file = MakeRef<RFile>(std::move(name), nullptr, -1);
+  file->StreamToBuffer(stream.Size(), [&](std::span<uint8_t> into) { return stream.ReadAt(0, into); });
+  return file;
+}
+
+void RFile::Destroy(const Ref<RFile>& file) {
+  if (file) file->DropBuffer();
+}
+
+void RFile::DropBuffer() {
+  _buffer.reset();
+  if (_s_bufferHolder == this) _s_bufferHolder = nullptr;
+}
+
+bool RFile::IsOverwritten() const { return _buffer && _s_bufferHolder != this && _buffer == ReadBuffer(); }
+
+std::shared_ptr<const Bytes> RFile::Buffer() const {
+  if (IsOverwritten()) Log::Error("buffer holder error");
+  return _buffer;
+}
+
+std::optional<RawBytes> RFile::Contents() {
+  if (IsOverwritten()) {
+    DropBuffer();
+    Load();
+  }
+  if (!Loaded()) return std::nullopt;
+  return RawBytes{_buffer, _numBytesToRead};
+}
+
+void RFile::Load() {
+  const Ref<RFileBundle> bundle = Package();
+  if (Loaded() || !bundle) return;
+  // An update of the pack may have moved the entry.
+  _entryIndex = bundle->GetEntryIndex(_name);
+  bundle->LoadRFile(*this);
+}
+
+void RFile::SetBuffer(const ZipReader& archive, const RFileBundle& caller) {
+  if (_entryIndex == -1 || _pkg.Get() != &caller) return;
+  DropBuffer();
+  const ZipEntryInfo& entry = At(archive.Entries(), _entryIndex);
+  if (entry.IsDeflated() && entry.size >= STATIC_READ_BUFFER_SIZE) return InflateLargeEntry(archive);
+  if (entry.size > STATIC_READ_BUFFER_SIZE && entry.size > static_cast<uint64_t>(files::Size(archive.Path()))) {
+    Fail<FormatFailure>("Entry {} is larger than its pack {}", _name, archive.Path());
+  }
+  StreamToBuffer(entry.size, [&](std::span<uint8_t> into) { return archive.Read(_entryIndex, into); });
+}
+
+}  // namespace quorvel
