@@ -10,20 +10,8 @@
 
 namespace quorvel {
 
-class Camera;
 class Mesh;
 class SceneObject;
-
-/// A component that draws aids for cameras that show gizmos. It is asked while its object is active.
-class GizmoSource {
- public:
-  virtual void OnDrawGizmos() {}
-  /// Also, while its object or an ancestor is selected.
-  virtual void OnDrawSelectedGizmos() {}
-
- protected:
-  ~GizmoSource() = default;
-};
 
 /// One recorded call of `Gizmos`.
 struct GizmoShape {
@@ -68,7 +56,7 @@ class Gizmos {
   /// What was drawn since the last `Clear`.
   static std::span<const GizmoShape> Recorded();
   static void Clear();
-  /// Asks every `GizmoSource` in the scene, and then `Collecting`, to draw; each starts white and untransformed.
+  /// Runs the components' `OnDrawGizmos`, `OnDrawGizmosSelected` on and below the selection, and then `Collecting`.
   static void Collect();
   static Event<>& Collecting();
   static void SetSelection(std::vector<Handle<SceneObject>> objects);

@@ -5,7 +5,7 @@ namespace reflect {
 class Registry;
 }
 
-/// Describes the drawing classes and adds the importers of images, shaders and materials.
+/// Describes the drawing classes, adds their importers and built-in assets, and adds drawing to the frame.
 void RegisterRender(reflect::Registry& types);
 
 }  // namespace quorvel

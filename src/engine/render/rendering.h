@@ -17,8 +17,6 @@ struct RenderStats {
 /// The drawing of a frame: cameras in depth order, overlay draw lists, the overlay hook, and showing the result.
 class Rendering {
  public:
-  /// Adds drawing to the frame loop.
-  static void Install();
   static void DrawFrame();
 
   /// Before the frame's first camera.

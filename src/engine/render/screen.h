@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "engine/base/event.h"
@@ -70,10 +69,10 @@ class Screen {
   /// The last frame that was drawn, opaque; black on the null device.
   static Bitmap Capture();
   /// Writes the next frame that is drawn as a PNG; a failure is logged.
-  static void SaveScreenshot(std::filesystem::path file);
+  static void SaveScreenshot(std::string file);
 
-  /// For the frame loop.
-  static bool WantsPixels();
+  /// For the frame loop: whether the frame that now begins is rasterised; showing it.
+  static bool BeginFrame();
   static void Present();
 };
 

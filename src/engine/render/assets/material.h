@@ -26,6 +26,7 @@ class Material : public Asset, public PropertySet {
   Ref<Material> Copy() const;
   /// Takes values, keywords and queue; keeps its own shader.
   void CopyPropertiesFrom(const Material& other);
+  void CopyUnstored(const Asset& original) override { CopyPropertiesFrom(static_cast<const Material&>(original)); }
 
   const Ref<Shader>& GetShader() const { return _shader; }
   /// Values stay, the new shader's defaults fill the gaps, and the queue follows the shader again.

@@ -31,6 +31,7 @@ class Mesh : public Asset {
   void Clear();
   /// Makes this a copy of `other`, but for the name.
   void CopyFrom(const Mesh& other);
+  void CopyUnstored(const Asset& original) override { CopyFrom(static_cast<const Mesh&>(original)); }
 
   int VertexCount() const { return static_cast<int>(_data.positions.size()); }
   const std::vector<Vec3>& Positions() const { return _data.positions; }
@@ -53,6 +54,8 @@ class Mesh : public Asset {
   void SetUvs(int channel, std::span<const Vec2> uvs);
   void SetUvs(int channel, std::span<const Vec3> uvs);
   void SetUvs(int channel, std::span<const Vec4> uvs);
+  /// `width` floats for each vertex.
+  void SetUvFloats(int channel, std::span<const float> values, int width);
 
   const std::vector<BoneWeights>& Weights() const { return _data.weights; }
   void SetWeights(std::span<const BoneWeights> weights);
@@ -114,7 +117,6 @@ class Mesh : public Asset {
 
   template <class T>
   void SetStream(std::vector<T>& stream, std::span<const T> values);
-  void SetUvFloats(int channel, const void* values, size_t count, int width);
   void CheckStreamLength(size_t length) const;
   const Part& PartAt(int part) const;
   void Touch(bool& staleFlag);

@@ -14,6 +14,9 @@ enum class Primitive { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
 /// The shared mesh, with normals, tangents and UVs.
 Ref<Mesh> PrimitiveMesh(Primitive shape);
 
+/// Its path among the built-in assets, such as "meshes/cube".
+std::string PrimitivePath(Primitive shape);
+
 /// A new object, named after the shape, that draws it with the default material. It has no collider.
 Handle<SceneObject> CreatePrimitive(Primitive shape);
 

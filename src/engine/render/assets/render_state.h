@@ -53,7 +53,7 @@ struct RenderState {
   bool operator==(const RenderState&) const = default;
 };
 
-/// Lower queues draw first. Up to `kLastOpaque` they draw near to far; later ones far to near.
+/// Lower queues draw first. Up to `kLastOpaque` they draw roughly near to far; later ones far to near.
 struct RenderQueue {
   static constexpr int kBackground = 1000;
   static constexpr int kGeometry = 2000;

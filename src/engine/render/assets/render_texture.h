@@ -41,7 +41,9 @@ class RenderTexture : public Texture {
 
   int DepthBits() const { return _depthBits; }
   TargetFormat Format() const { return _format; }
-  /// Loses the content.
+  /// These lose the content.
+  void SetDepthBits(int depthBits);
+  void SetFormat(TargetFormat format);
   void Resize(int width, int height);
   /// Frees the device's memory until the next use.
   void ReleaseStorage();
@@ -50,6 +52,8 @@ class RenderTexture : public Texture {
   /// The content; clear on the null device.
   Bitmap Read();
 
+  /// Whether its colours can be read as bytes without converting them first.
+  bool HoldsBytes() const;
   /// For the device: binds it for drawing, with `second` as its second colour buffer.
   void BindAsTarget(RenderTexture* second);
 

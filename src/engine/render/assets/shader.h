@@ -24,8 +24,6 @@ class Shader : public Asset {
   static Ref<Shader> Parse(std::string_view text);
   /// The newest living or built-in shader of this name, or none.
   static Ref<Shader> Find(std::string_view name);
-  /// Makes `text` what `#include "name"` reads in shaders that are parsed from now on.
-  static void AddInclude(std::string_view name, std::string_view text);
 
   static int IdOf(std::string_view propertyName) { return PropertyId(propertyName).Value(); }
   /// Values for every shader whose material and renderer give none.

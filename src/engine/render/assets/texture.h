@@ -33,6 +33,9 @@ class Texture : public Asset {
   virtual void Upload() = 0;
   virtual bool CanFilter() const { return true; }
 
+  /// Has the next `Bind` upload again.
+  void MarkStale();
+
   int _width = 0;
   int _height = 0;
   TextureWrap _wrap = TextureWrap::Repeat;
@@ -77,6 +80,7 @@ class ImageTexture : public Texture {
   bool Load(std::span<const uint8_t> file);
   /// Shows the changes. Without `staysReadable` the copy in main memory is freed once it is uploaded.
   void Commit(bool staysReadable = true);
+  void CopyUnstored(const Asset& original) override;
 
  protected:
   void Upload() override;

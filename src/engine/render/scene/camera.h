@@ -89,7 +89,7 @@ class Camera : public Component, public CameraSettings {
   /// The one that is rendering, or none.
   static Handle<Camera> Current();
   /// In the order they were enabled.
-  static std::span<const Handle<Camera>> Enabled();
+  static std::span<const Handle<Camera>> AllEnabled();
 
   /// Renders at once, enabled or not. A camera that is already rendering is left alone.
   void Render();

@@ -16,7 +16,7 @@ enum class LightDetail { Automatic, PerPixel, PerVertex };
 class Light : public Component {
  public:
   /// In the order they were enabled.
-  static std::span<const Handle<Light>> Enabled();
+  static std::span<const Handle<Light>> AllEnabled();
 
   LightKind kind = LightKind::Point;
   Color color = kWhite;

@@ -81,12 +81,7 @@ class TrailRenderer : public RibbonRenderer {
   float minPointDistance = 0.1f;
   bool emitting = true;
 
-  /// For the pipeline: extends and ages every enabled trail.
-  static void AdvanceAll();
-
  protected:
-  void OnEnable() override;
-  void OnDisable() override;
   void CollectPoints(std::vector<Vec3>& into) override;
 
  private:
@@ -95,7 +90,7 @@ class TrailRenderer : public RibbonRenderer {
     float age = 0;
   };
 
-  void Advance(float seconds);
+  void OnLateFrame() override;
 
   /// Oldest first.
   std::vector<Mark> _marks;

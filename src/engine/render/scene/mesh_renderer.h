@@ -20,7 +20,7 @@ class MeshRenderer : public Renderer {
   Weak<Mesh> _ownMesh;
   Bounds _bounds;
   uint64_t _meshVersion = 0;
-  uint64_t _poseVersion = ~uint64_t{0};
+  uint32_t _poseVersion = 0;
 };
 
 }  // namespace quorvel

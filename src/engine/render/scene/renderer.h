@@ -3,10 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/event.h"
 #include "engine/base/geometry.h"
 #include "engine/render/assets/property_set.h"
-#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
 
 namespace quorvel {
 
@@ -51,8 +50,8 @@ class Renderer : public Component {
   /// Called after culling and every callback of the camera; also for its shadow map. It must not change the scene.
   virtual RenderGeometry GeometryFor(const Camera& camera) = 0;
 
-  /// Whether a camera drew it, or its shadow, in this frame or the last.
-  bool IsVisible() const;
+  /// Whether a camera saw it in the last frame that was drawn, or since.
+  bool IsVisible() const { return _isVisible; }
 
   ShadowCasting shadowCasting = ShadowCasting::On;
   bool receivesShadows = true;
@@ -62,17 +61,22 @@ class Renderer : public Component {
   int lightmapIndex = -1;
   /// Scale (xy) and offset (zw) of UV channel 1 in the lightmap.
   Vec4 lightmapTiling{1, 1, 0, 0};
-  /// Raised for each camera that sees it, before that camera draws. A listener may render another camera.
-  Event<Camera&> aboutToDraw;
 
   /// For the pipeline: the enabled renderers, in no order.
-  static std::span<Renderer* const> Enabled();
-  void MarkVisible();
+  static std::span<Renderer* const> AllEnabled();
+  /// Sends `OnBecameVisible` when due, and `OnBeforeDrawn`, to its object's components.
+  void SeenBy(Camera& camera);
+  /// Sends `OnBecameInvisible` for those that no camera has seen since the last call.
+  static void ForgetUnseen();
+  /// Its object's layer, without the checks of a handle: only for an enabled renderer.
+  int EnabledLayer() const { return _host->Layer(); }
 
  protected:
   /// A subclass that overrides these calls them.
   void OnEnable() override;
   void OnDisable() override;
+  /// Its object's transform; quicker than `GetTransform` while it is enabled.
+  const Transform& Pose() const { return _pose ? *_pose : *GetTransform(); }
 
  private:
   void MakeOwn(size_t slot);
@@ -81,7 +85,10 @@ class Renderer : public Component {
   std::vector<Weak<Material>> _ownMaterials;
   PropertySet _properties;
   int _place = -1;
-  int64_t _visibleFrame = -2;
+  SceneObject* _host = nullptr;
+  Handle<Transform> _pose;
+  bool _isVisible = false;
+  bool _wasSeen = false;
 };
 
 }  // namespace quorvel

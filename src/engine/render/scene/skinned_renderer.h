@@ -19,7 +19,7 @@ class SkinnedRenderer : public Renderer {
 
   /// In the root bone's space, or the object's without one. Until it is set, it is the mesh's bounds with room to move.
   Bounds LocalBounds() const;
-  void SetLocalBounds(const Bounds& bounds) { _localBounds = bounds; }
+  void SetLocalBounds(const Bounds& bounds) { fixedBounds = bounds; }
 
   /// Writes the current pose to `into`, in the object's space.
   void Bake(Mesh& into);
@@ -29,6 +29,8 @@ class SkinnedRenderer : public Renderer {
 
   std::vector<Handle<Transform>> bones;
   Handle<Transform> rootBone;
+  /// What `SetLocalBounds` was given.
+  std::optional<Bounds> fixedBounds;
   /// Takes the bounds from the bones in every frame, so that no pose is culled wrongly.
   bool boundsFollowBones = false;
 
@@ -38,7 +40,6 @@ class SkinnedRenderer : public Renderer {
 
   Ref<Mesh> _mesh;
   Ref<Mesh> _baked;
-  std::optional<Bounds> _localBounds;
   std::vector<Mat4> _palette;
 };
 

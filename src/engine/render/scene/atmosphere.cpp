@@ -1,0 +1,9 @@
+#include "engine/render/scene/atmosphere.h"
+
+#include "engine/base/global.h"
+
+namespace quorvel {
+
+Atmosphere& Atmosphere::Current() { return Global<Atmosphere>(); }
+
+}  // namespace quorvel
