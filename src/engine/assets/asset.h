@@ -10,6 +10,8 @@
 
 namespace quorvel {
 
+class AssetStore;
+
 /// Content that many objects share: a mesh, a texture, a material, a clip, a template, a table. Held by `Ref`.
 class Asset : public EngineObject {
  public:
@@ -25,8 +27,12 @@ class Asset : public EngineObject {
 
  private:
   friend class AssetStore;
+  friend Ref<EngineObject> InstantiateObject(const EngineObject& original);
 
   std::string _path;
+  /// Where it was loaded from, and what that store calls its file.
+  Weak<AssetStore> _store;
+  std::string _file;
   /// What the file referred to. A field may hold only a handle, as on a template's root, and that owns nothing.
   std::vector<Ref<Asset>> _needs;
 };
@@ -43,6 +49,7 @@ class TextAsset : public Asset {
   /// Without a leading byte order mark.
   std::string_view Text() const;
   std::span<const uint8_t> Bytes() const { return {reinterpret_cast<const uint8_t*>(_bytes.data()), _bytes.size()}; }
+  void CopyUnstored(const Asset& original) override;
 
  private:
   std::string _bytes;

@@ -49,8 +49,9 @@ class AssetStore : public Object {
   virtual std::vector<uint8_t> Read(const std::string& file) = 0;
   /// What references call a located file.
   virtual std::string PublicPath(const std::string& file) const { return file; }
-  /// Whether a reference to `path` means a file of this store.
-  virtual bool Serves(std::string_view path) const { return Contains(path); }
+  /// Whether a reference to `file` means a file of this store. Every open store may be asked, so it comes in lower case
+  /// too.
+  virtual bool Serves(std::string_view file, std::string_view /*lowerFile*/) const { return Contains(file); }
   /// Whether `asset` stays loaded although nothing else holds it.
   virtual bool Pins(const Asset&) const { return false; }
 

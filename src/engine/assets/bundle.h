@@ -46,7 +46,7 @@ class Bundle final : public AssetStore {
   friend class AssetLoad;
 
   std::optional<std::string> Locate(std::string_view file) const override;
-  bool Serves(std::string_view path) const override;
+  bool Serves(std::string_view file, std::string_view lowerFile) const override;
   std::vector<uint8_t> Read(const std::string& file) override;
 
   std::shared_ptr<const BundleContents> _contents;

@@ -17,7 +17,7 @@ class Template : public Asset {
   /// Starts with an empty root to build on.
   explicit Template(std::string_view name = {});
   /// Takes over a dormant tree.
-  explicit Template(Ref<SceneObject> root);
+  explicit Template(Handle<SceneObject> root);
   ~Template() override;
 
   /// A template of a copy of `source` and everything below it.
@@ -25,12 +25,14 @@ class Template : public Asset {
   /// The template whose tree holds `object`, or none.
   static Ref<Template> Holding(const SceneObject& object);
 
-  Handle<SceneObject> Root() const;
-  /// A live copy of the tree at the top of the scene.
+  Handle<SceneObject> Root() const { return _root; }
+  /// A live copy of the tree at the top of the scene; `InstantiateObject` of a template gives the same.
   Handle<SceneObject> Spawn() const;
 
  private:
-  Ref<SceneObject> _root;
+  void OnDestroy() override;
+
+  Handle<SceneObject> _root;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/host/services.h"
 
+#include "engine/assets/register.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/register.h"
 #include "engine/reflect/registry.h"
@@ -14,6 +15,7 @@ namespace {
 void RegisterServices(reflect::Registry& types) {
   RegisterReflect(types);
   RegisterSceneGraph(types);
+  RegisterAssets(types);
 }
 
 }  // namespace

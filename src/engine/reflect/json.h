@@ -11,15 +11,24 @@ class EngineObject;
 
 namespace quorvel::reflect {
 
-/// How references to assets, scene objects and components are spelt. Without this they are neither written nor read.
-class JsonLinks {
+/// Spells references to assets, scene objects and components. Without one they are written as null.
+class LinkWriter {
  public:
+  /// An object with the member "$asset" or "$ref", or null.
   virtual Json Write(const EngineObject& target) = 0;
+
+ protected:
+  ~LinkWriter() = default;
+};
+
+/// Reads what a `LinkWriter` wrote. Without one, such references keep their values.
+class LinkReader {
+ public:
   /// The object that `link` names, fit for a reference to a `declared`; none when it is missing.
   virtual Ref<Object> Read(const Json& link, const TypeInfo& declared) = 0;
 
  protected:
-  ~JsonLinks() = default;
+  ~LinkReader() = default;
 };
 
 enum class JsonForm {
@@ -31,13 +40,13 @@ enum class JsonForm {
 
 /// An object held by `Ref` is written in place, with a "$class" member when it is not of the declared class.
 /// Throws for a type that nobody described and for objects that hold each other.
-Json WriteJson(const View& value, JsonForm form = JsonForm::Record, JsonLinks* links = nullptr);
+Json WriteJson(const View& value, JsonForm form = JsonForm::Record, LinkWriter* links = nullptr);
 
 /// Reads either form over `value`: members that the JSON lacks keep their values and unknown ones are ignored. Then
 /// the after-load hooks run, innermost first. A value that does not fit throws a `FormatFailure` that names its place.
-void ReadJson(const Json& json, const View& value, JsonLinks* links = nullptr);
+void ReadJson(const Json& json, const View& value, LinkReader* links = nullptr);
 /// Like `ReadJson`, but leaves the hook of `value` itself to the caller.
-void ReadJsonMembers(const Json& json, const View& value, JsonLinks* links);
+void ReadJsonMembers(const Json& json, const View& value, LinkReader* links);
 
 /// A new object of the class that `json` names in "$class", or of `declared` when it names none.
 Ref<Object> CreateFromJsonClass(const Json& json, const TypeInfo& declared);

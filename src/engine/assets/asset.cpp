@@ -1,0 +1,12 @@
+#include "engine/assets/asset.h"
+
+namespace quorvel {
+
+std::string_view TextAsset::Text() const {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  return std::string_view(_bytes).substr(_bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+}
+
+void TextAsset::CopyUnstored(const Asset& original) { _bytes = static_cast<const TextAsset&>(original)._bytes; }
+
+}  // namespace quorvel

@@ -1,0 +1,33 @@
+#include "engine/assets/register.h"
+
+#include "engine/assets/asset_store.h"
+#include "engine/assets/built_in_assets.h"
+#include "engine/assets/bundle_manifest.h"
+#include "engine/assets/importer.h"
+#include "engine/assets/named_scenes.h"
+#include "engine/assets/template.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/scene_object.h"
+
+namespace quorvel {
+
+void RegisterAssets(reflect::Registry& types) {
+  types.Class<Asset, EngineObject>("Asset").Property("Path", &Asset::Path);
+  types.Class<DataAsset, Asset>("DataAsset");
+  types.Class<TextAsset, Asset>("TextAsset").Property("Text", &TextAsset::Text);
+  types.Class<Template, Asset>("Template").Property("Root", &Template::Root).Method("Spawn", &Template::Spawn);
+  types.Class<BuiltInAssets>("BuiltInAssets")
+      .StaticMethod("Contains", &BuiltInAssets::Contains)
+      .StaticMethod("Load", [](std::string_view path) { return BuiltInAssets::Load(path); });
+  types.Enum<SceneLoadMode::Replace, SceneLoadMode::Add>("SceneLoadMode");
+
+  for (const char* extension : {".prefab", ".scene", ".asset"}) Importers::RegisterDescribed(extension);
+  Importers::Register(".manifest", {&BundleManifest::Import});
+  const Importer text{
+      [](ImportContext& context) { return MakeRef<TextAsset>(std::string(context.Text())); },
+      [](std::string_view, std::span<const uint8_t>) { return std::vector<std::string>(); },
+  };
+  for (const char* extension : {".txt", ".bytes", ".json", ".csv", ".xml"}) Importers::Register(extension, text);
+}
+
+}  // namespace quorvel
