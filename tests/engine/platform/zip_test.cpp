@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+
+#include <random>
+
+#include "engine/base/failure.h"
+#include "engine/base/thread_pool.h"
+#include "engine/platform/zip_reader.h"
+#include "engine/platform/zip_writer.h"
+#include "support/corruption.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+/// Bytes drawn from `variety` values: few deflate well, 256 not at all.
+Bytes Noise(size_t size, unsigned variety) {
+  std::minstd_rand random(size + 1);
+  Bytes bytes(size);
+  for (uint8_t& byte : bytes) byte = (random() >> 8) % variety;
+  return bytes;
+}
+
+Bytes ReadInPieces(const ZipReader& archive, size_t index, size_t pieceSize = 5000) {
+  ZipEntryStream stream = archive.Open(index);
+  Bytes whole, piece(pieceSize);
+  while (const size_t count = stream.Read(piece)) whole.insert(whole.end(), piece.begin(), piece.begin() + count);
+  return whole;
+}
+
+class ZipTest : public testing::Test {
+ protected:
+  ZipTest() {
+    ZipWriter writer(path);
+    for (const auto& [name, bytes] : contents) writer.Add(name, bytes, 9);
+    writer.Finish();
+  }
+
+  bool Run(const std::string& command) { return std::system(("cd " + folder.Path() + " && " + command).c_str()) == 0; }
+
+  void ExpectContents(const ZipReader& archive) {
+    for (const auto& [name, bytes] : contents) {
+      const int32_t index = archive.Find(name);
+      ASSERT_GE(index, 0) << name;
+      EXPECT_TRUE(archive.Read(index) == bytes) << name;
+      EXPECT_TRUE(ReadInPieces(archive, index) == bytes) << name;
+    }
+  }
+
+  test::TempFolder folder;
+  const std::string path = folder.Path("a.zip");
+  const std::map<std::string, Bytes> contents = {
+      {"empty", {}}, {"one", {7}}, {"a/text", Noise(900'000, 4)}, {"a/noise", Noise(3000, 256)}};
+};
+
+TEST_F(ZipTest, ArchivesPassBothWaysBetweenUsAndTheZipPrograms) {
+  ExpectContents(ZipReader(path));
+  EXPECT_EQ(ZipReader(path).Find("A/text"), -1);
+  EXPECT_LT(files::Size(path), 400'000);
+  ASSERT_TRUE(Run("unzip -q a.zip -d out"));
+  // Plain, stored, zip64, written to a pipe (sizes follow the data), and with a comment.
+  for (const char* command : {"zip -qr ../b.zip .", "zip -qr0 ../b.zip .", "zip -qr -fz ../b.zip .",
+                              "zip -qr - . | cat > ../b.zip", "echo note | zip -qrz ../b.zip ."}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(Run(std::string("rm -f b.zip && cd out && ") + command));
+    ExpectContents(ZipReader(folder.Path("b.zip")));
+  }
+}
+
+TEST_F(ZipTest, ThreadsReadOneArchiveAtOnce) {
+  const ZipReader archive(path);
+  ThreadPool(4).ForEach(8, [&](size_t) { ExpectContents(archive); });
+}
+
+TEST_F(ZipTest, AnArchiveIsReplacedOnlyWhenItsWriterFinishes) {
+  const ZipReader before(path);
+  ZipWriter(path).Add("lost", "text");
+  ExpectContents(ZipReader(path));
+  EXPECT_EQ(files::ListFiles(folder.Path()).size(), 1u);
+
+  ZipWriter writer(path);
+  writer.Add("added", "text");
+  for (size_t index = 0; index < before.Entries().size(); ++index) writer.Copy(before, index);
+  writer.Finish();
+  ExpectContents(ZipReader(path));
+  EXPECT_EQ(ZipReader(path).Find("added"), 0);
+}
+
+TEST_F(ZipTest, MoreEntriesThanSixteenBitsCount) {
+  ZipWriter writer(path);
+  for (int i = 0; i < 66'000; ++i) writer.Add(std::to_string(i), "");
+  writer.Finish();
+  EXPECT_EQ(ZipReader(path).Find("65999"), 65'999);
+  EXPECT_TRUE(Run("unzip -tqq a.zip"));
+}
+
+TEST_F(ZipTest, DamageNeverGivesWrongBytes) {
+  const Bytes entries[] = {Noise(200, 3), Noise(40, 256)};
+  ZipWriter writer(path);
+  for (const Bytes& bytes : entries) writer.Add(std::to_string(bytes.size()), bytes);
+  writer.Finish();
+  for (const bool whole : {true, false}) {
+    test::ExpectSurvivesCorruption(files::Read(path), [&](ByteView bytes) {
+      const ZipReader archive(folder.Write("damaged.zip", bytes));
+      for (size_t index = 0; index < archive.Entries().size(); ++index) {
+        const Bytes read = whole ? archive.Read(index) : ReadInPieces(archive, index, 64);
+        EXPECT_THAT(read, testing::AnyOf(entries[0], entries[1], Bytes()));
+      }
+    });
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
