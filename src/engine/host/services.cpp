@@ -1,12 +1,16 @@
 #include "engine/host/services.h"
 
 #include "engine/assets/register.h"
+#include "engine/panels/register.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/register.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/register.h"
 #include "engine/scene/time.h"
+#include "engine/sound/mixer.h"
+#include "engine/sound/register.h"
+#include "engine/video/register.h"
 
 namespace quorvel {
 namespace {
@@ -16,6 +20,9 @@ void RegisterServices(reflect::Registry& types) {
   RegisterReflect(types);
   RegisterSceneGraph(types);
   RegisterAssets(types);
+  RegisterSound(types);
+  RegisterVideo(types);
+  RegisterPanels(types);
 }
 
 }  // namespace
@@ -26,6 +33,7 @@ RunningEngine::RunningEngine(const EngineOptions& options) {
     RegisterServices(reflect::Types());
     Folders::Configure(options.content, options.home);
     Screen::Open(options.screen);
+    Mixer::UseSpeakers(options.screen.device == ScreenDevice::Window);
   } catch (...) {
     Engine::ShutDown();
     throw;

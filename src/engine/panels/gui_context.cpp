@@ -1,0 +1,205 @@
+#include "engine/panels/gui_context.h"
+
+#include "engine/base/files.h"
+#include "engine/base/global.h"
+#include "engine/base/text.h"
+#include "engine/input/input.h"
+#include "engine/panels/gui.h"
+#include "engine/platform/device.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/draw.h"
+#include "engine/render/gl/gpu.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/time.h"
+#include "engine/widgets/text/font.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::pair<ImGuiKey, InputKey> kKeys[] = {{ImGuiKey_Tab, InputKey::Tab},
+                                                   {ImGuiKey_LeftArrow, InputKey::Left},
+                                                   {ImGuiKey_RightArrow, InputKey::Right},
+                                                   {ImGuiKey_UpArrow, InputKey::Up},
+                                                   {ImGuiKey_DownArrow, InputKey::Down},
+                                                   {ImGuiKey_Home, InputKey::Home},
+                                                   {ImGuiKey_End, InputKey::End},
+                                                   {ImGuiKey_Delete, InputKey::Delete},
+                                                   {ImGuiKey_Backspace, InputKey::Backspace},
+                                                   {ImGuiKey_Enter, InputKey::Enter},
+                                                   {ImGuiKey_KeyPadEnter, InputKey::KeypadEnter},
+                                                   {ImGuiKey_Escape, InputKey::Escape},
+                                                   {ImGuiKey_A, InputKey::A},
+                                                   {ImGuiKey_C, InputKey::C},
+                                                   {ImGuiKey_V, InputKey::V},
+                                                   {ImGuiKey_X, InputKey::X},
+                                                   {ImGuiKey_Y, InputKey::Y},
+                                                   {ImGuiKey_Z, InputKey::Z}};
+
+/// A tap within one frame must show as held, or the library would miss it.
+bool IsDown(InputKey key) { return Input::IsHeld(key) || Input::WasPressed(key); }
+
+}  // namespace
+
+void GuiContext::RunPass() {
+  GuiContext* context = ExistingGlobal<GuiContext>();
+  if (context) {
+    context->shown.clear();
+    context->hasPointer = context->hasKeyboard = false;
+  }
+  if (Scene::HasPass(ComponentPass::Gui)) Global<GuiContext>().Run();
+}
+
+GuiContext& GuiContext::Current() {
+  GuiContext* context = ExistingGlobal<GuiContext>();
+  if (!context || !context->_isInPass) Fail("panels can only be shown from OnGui");
+  if (context->flows.empty()) context->Begin();
+  return *context;
+}
+
+GuiContext::GuiContext() : _context(ImGui::CreateContext()) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  for (const auto& [theirs, ours] : kKeys) io.KeyMap[theirs] = static_cast<int>(ours);
+  io.SetClipboardTextFn = [](void*, const char* text) { Device::SetClipboard(text); };
+  io.GetClipboardTextFn = [](void*) { return (Global<GuiContext>()._clipboard = Device::Clipboard()).c_str(); };
+  for (char32_t code = ' '; code <= '~'; ++code) _characters.insert(code);
+  _fonts[GuiStyle().fontSize] = nullptr;
+}
+
+GuiContext::~GuiContext() { ImGui::DestroyContext(_context); }
+
+// The library's frame begins with the first control, since most components that are asked show nothing.
+void GuiContext::Run() {
+  scale = 1;
+  tint = kWhite;
+  _isInPass = true;
+  Scene::RunPass(ComponentPass::Gui);
+  _isInPass = false;
+  if (!flows.empty()) Finish();
+}
+
+void GuiContext::Begin() {
+  if (_areFontsStale) BakeFonts();
+  FeedInput();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(ToIm(Screen::Size()));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::Begin("##screen", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PopStyleVar();
+  flows.emplace_back();
+  nextId = 0;
+}
+
+void GuiContext::Finish() {
+  const bool isOverPanel = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && !ImGui::IsWindowHovered();
+  hasPointer = isOverPanel || ImGui::IsAnyItemHovered() || (_wasOverPanel && ImGui::IsAnyMouseDown());
+  _wasOverPanel = hasPointer;
+  hasKeyboard = ImGui::GetIO().WantTextInput;
+  flows.clear();
+  ImGui::End();
+  ImGui::Render();
+  if (gl::Gpu::Current().IsDrawing()) {
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int i = 0; i < data.CmdListsCount; ++i) Submit(*data.CmdLists[i]);
+  }
+  _used.clear();
+}
+
+ImFont* GuiContext::FontFor(int size, std::string_view text) {
+  for (size_t position = 0; position < text.size();) {
+    const char32_t code = text::NextCodePoint(text, position);
+    if (code > '~' && code <= IM_UNICODE_CODEPOINT_MAX) _areFontsStale |= _characters.insert(code).second;
+  }
+  const auto [entry, isNew] = _fonts.try_emplace(Clamp(RoundToInt(static_cast<float>(size) * scale), 4, 128));
+  _areFontsStale |= isNew;
+  return entry->second ? entry->second : ImGui::GetIO().FontDefault;
+}
+
+ImTextureID GuiContext::Use(const Ref<Texture>& texture) { return &*_used.emplace_back(texture); }
+
+ImU32 GuiContext::Tinted(Color color) const { return std::bit_cast<ImU32>(Color32::From(color * tint)); }
+
+void GuiContext::BakeFonts() {
+  if (_fontFile.empty()) _fontFile = files::Read(Font::BuiltInFile());
+  std::vector<ImWchar> ranges;
+  for (const char32_t code : _characters) ranges.insert(ranges.end(), 2, static_cast<ImWchar>(code));
+  ranges.push_back(0);
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  ImFontConfig config;
+  config.FontDataOwnedByAtlas = false;
+  config.OversampleH = 1;
+  config.PixelSnapH = true;
+  for (auto& [size, font] : _fonts) {
+    // The library's size is that of a line; ours is that of a letter.
+    font = io.Fonts->AddFontFromMemoryTTF(_fontFile.data(), static_cast<int>(_fontFile.size()),
+                                          std::round(static_cast<float>(size) * 1.17f), &config, ranges.data());
+  }
+  io.FontDefault = _fonts.at(GuiStyle().fontSize);
+
+  unsigned char* alphas = nullptr;
+  int width = 0;
+  int height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&alphas, &width, &height);
+  Bitmap atlas(width, height, PixelFormat::Alpha8);
+  std::copy_n(alphas, atlas.Data().size(), atlas.Data().begin());
+  _atlas = MakeRef<ImageTexture>(std::move(atlas));
+  io.Fonts->SetTexID(static_cast<Texture*>(_atlas.Get()));
+  io.Fonts->ClearInputData();
+  _areFontsStale = false;
+}
+
+void GuiContext::FeedInput() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ToIm(Screen::Size());
+  io.DeltaTime = std::max(Time::UnscaledDelta(), 1e-4f);
+  io.MousePos = {Input::MousePosition().x, Screen::Size().y - Input::MousePosition().y};
+  io.MouseWheel = Input::WheelMotion().y;
+  for (int button = 0; button < 3; ++button) io.MouseDown[button] = IsDown(MouseButton(button));
+  for (const auto& [theirs, ours] : kKeys) io.KeysDown[static_cast<int>(ours)] = IsDown(ours);
+  io.KeyCtrl = IsDown(InputKey::LeftControl) || IsDown(InputKey::RightControl);
+  io.KeyShift = IsDown(InputKey::LeftShift) || IsDown(InputKey::RightShift);
+  io.AddInputCharactersUTF8(Input::TypedText().c_str());
+}
+
+void GuiContext::Submit(const ImDrawList& list) {
+  if (!_mesh) {
+    _mesh = MakeRef<Mesh>();
+    _material = Material::WithShader("Quorvel/Canvas");
+  }
+  const float top = Screen::Size().y;
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;
+  std::vector<Color32> colors;
+  for (const ImDrawVert& vertex : list.VtxBuffer) {
+    positions.emplace_back(vertex.pos.x, top - vertex.pos.y, 0);
+    uvs.push_back(FromIm(vertex.uv));
+    colors.push_back(std::bit_cast<Color32>(vertex.col));
+  }
+  _mesh->Clear();
+  _mesh->SetPositions(positions);
+  _mesh->SetUvs(0, uvs);
+  _mesh->SetColors(colors);
+  for (int part = 0; part < list.CmdBuffer.Size; ++part) {
+    const ImDrawIdx* first = list.IdxBuffer.Data + list.CmdBuffer[part].IdxOffset;
+    _mesh->SetIndices(std::vector<uint32_t>(first, first + list.CmdBuffer[part].ElemCount), part);
+  }
+
+  for (int part = 0; part < list.CmdBuffer.Size; ++part) {
+    const ImVec4 clip = list.CmdBuffer[part].ClipRect;
+    const StateOverrides overrides{.depthTest = Comparison::Always,
+                                   .scissor = Rect::FromMinMax({clip.x, top - clip.w}, {clip.z, top - clip.y})};
+    _material->SetMainTexture(static_cast<Texture*>(list.CmdBuffer[part].TextureId));
+    Draw::Now({.mesh = _mesh.Get(), .material = _material.Get(), .part = part, .overrides = &overrides});
+  }
+  _material->SetMainTexture(nullptr);
+}
+
+}  // namespace quorvel

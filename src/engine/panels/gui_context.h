@@ -1,0 +1,84 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/bytes.h"
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace quorvel {
+
+class ImageTexture;
+class Material;
+class Mesh;
+class Texture;
+
+inline ImVec2 ToIm(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromIm(ImVec2 v) { return {v.x, v.y}; }
+
+/// Runs the panel library on the engine's input and drawing; private to this folder.
+class GuiContext {
+ public:
+  /// What a window, a group, a row or a column lays out.
+  struct Flow {
+    bool isRow = false;
+    int count = 0;
+  };
+  struct ShownText {
+    std::string text;
+    Rect area;
+  };
+
+  /// Runs the components' `OnGui` and draws the result. Costs nothing while no component has one.
+  static void RunPass();
+  /// Throws outside a pass.
+  static GuiContext& Current();
+
+  GuiContext();
+  GuiContext(const GuiContext&) = delete;
+  ~GuiContext();
+
+  /// The atlas holds only the sizes and characters that were asked for; new ones show from the next frame.
+  ImFont* FontFor(int size, std::string_view text);
+  /// Keeps `texture` until the pass is drawn.
+  ImTextureID Use(const Ref<Texture>& texture);
+  ImU32 Tinted(Color color) const;
+
+  std::vector<Flow> flows;
+  std::vector<ShownText> shown;
+  int nextId = 0;
+  float scale = 1;
+  Color tint = kWhite;
+  int clickedButton = 0;
+  bool hasPointer = false;
+  bool hasKeyboard = false;
+
+ private:
+  void Run();
+  void Begin();
+  void Finish();
+  void BakeFonts();
+  void FeedInput();
+  void Submit(const ImDrawList& list);
+
+  ImGuiContext* _context;
+  bool _isInPass = false;
+  bool _wasOverPanel = false;
+  std::string _clipboard;
+  Bytes _fontFile;
+  std::map<int, ImFont*> _fonts;
+  std::set<char32_t> _characters;
+  bool _areFontsStale = true;
+  Ref<ImageTexture> _atlas;
+  std::vector<Ref<Texture>> _used;
+  Ref<Mesh> _mesh;
+  Ref<Material> _material;
+};
+
+}  // namespace quorvel

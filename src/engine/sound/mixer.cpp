@@ -1,0 +1,66 @@
+#include "engine/sound/mixer.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include "engine/base/global.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
+
+namespace quorvel {
+
+Mixer::~Mixer() {
+  if (!_context) return;
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(_context);
+  alcCloseDevice(_device);
+}
+
+void Mixer::UseSpeakers(bool use) { Global<Mixer>()._wantsSpeakers = use; }
+
+MixLevels Mixer::TakeLevels() {
+  Mixer& mixer = Global<Mixer>();
+  const auto frames = static_cast<double>(std::max<size_t>(std::exchange(mixer._measuredFrames, 0), 1));
+  const auto level = [&](double& energy) { return static_cast<float>(std::sqrt(std::exchange(energy, 0) / frames)); };
+  return {level(mixer._leftEnergy), level(mixer._rightEnergy)};
+}
+
+bool Mixer::Open() {
+  if (!std::exchange(_triedToOpen, true) && !(_wantsSpeakers && OpenDevice(false))) {
+    if (_wantsSpeakers) Log::Warning("There is no sound device: the game runs silent.");
+    _mixesInMemory = OpenDevice(true);
+  }
+  return _context != nullptr;
+}
+
+bool Mixer::OpenDevice(bool inMemory) {
+  constexpr ALCint kMemoryFormat[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, kSampleRate, 0};
+  _device = inMemory ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
+  if (!_device) return false;
+  _context = alcCreateContext(_device, inMemory ? kMemoryFormat : nullptr);
+  if (!_context) {
+    alcCloseDevice(std::exchange(_device, nullptr));
+    return false;
+  }
+  alcMakeContextCurrent(_context);
+  // Voices work out their own fall-off, and give the device only a direction.
+  alDistanceModel(AL_NONE);
+  return true;
+}
+
+void Mixer::Mix(float seconds) {
+  if (!_mixesInMemory) return;
+  const int frames = RoundToInt(Clamp(seconds, 0, 10) * kSampleRate);
+  _samples.resize(frames * 2);
+  alcRenderSamplesSOFT(_device, _samples.data(), frames);
+  for (const float *sample = _samples.data(), *end = sample + _samples.size(); sample < end; sample += 2) {
+    _leftEnergy += sample[0] * sample[0];
+    _rightEnergy += sample[1] * sample[1];
+  }
+  _measuredFrames += frames;
+}
+
+}  // namespace quorvel

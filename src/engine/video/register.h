@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+/// Describes the video player.
+void RegisterVideo(reflect::Registry& types);
+
+}  // namespace quorvel
