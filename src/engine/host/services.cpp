@@ -5,6 +5,7 @@
 #include "engine/platform/folders.h"
 #include "engine/reflect/register.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/register.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/register.h"
 #include "engine/scene/time.h"
@@ -20,6 +21,7 @@ void RegisterServices(reflect::Registry& types) {
   RegisterReflect(types);
   RegisterSceneGraph(types);
   RegisterAssets(types);
+  RegisterRender(types);
   RegisterSound(types);
   RegisterVideo(types);
   RegisterPanels(types);
