@@ -118,7 +118,8 @@ class Parser {
       const std::vector<std::string> words =
           text::SplitAny(line.substr(1, line.find("//") - 1), " \t", text::Empties::Drop);
       _code = nullptr;
-      ReadDirective(At(words, 0), Words(words).subspan(1));
+      if (words.empty()) Fail<FormatFailure>("a directive needs a name");
+      ReadDirective(words[0], Words(words).subspan(1));
     } else if (_code) {
       AppendCode(line, _line, 0);
     } else if (!line.empty() && !line.starts_with("//")) {

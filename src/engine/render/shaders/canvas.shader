@@ -16,7 +16,7 @@ varying vec4 v_UvAndPlace;
 @vertex
 void main() {
   v_Color = a_Color * _Color;
-  v_UvAndPlace = vec4(TILED(a_Uv0.xy, _MainTex), a_Position.xy);
+  v_UvAndPlace = vec4(Tiled(a_Uv0.xy, _MainTex_ST), a_Position.xy);
   gl_Position = ClipPosition();
 }
 @fragment

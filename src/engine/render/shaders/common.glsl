@@ -16,7 +16,7 @@ uniform vec4 q_Viewport;    // width, height, 1 / width, 1 / height
 uniform vec4 q_Time;        // seconds, seconds / 20, last frame's seconds, frame
 
 #define saturate(x) clamp(x, 0.0, 1.0)
-#define TILED(uv, name) ((uv) * name##_ST.xy + name##_ST.zw)
+vec2 Tiled(vec2 uv, vec4 tiling) { return uv * tiling.xy + tiling.zw; }
 
 float Luminance(vec3 color) { return dot(color, vec3(0.22, 0.707, 0.071)); }
 vec4 WorldToClip(vec3 world) { return q_ViewProjection * vec4(world, 1.0); }

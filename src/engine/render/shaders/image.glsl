@@ -2,7 +2,7 @@
 varying vec2 v_Uv;
 #ifdef VERTEX
 void main() {
-  v_Uv = TILED(a_Uv0.xy, _MainTex);
+  v_Uv = Tiled(a_Uv0.xy, _MainTex_ST);
   gl_Position = vec4(a_Uv0.xy * 2.0 - 1.0, 0.0, 1.0);
 }
 #endif

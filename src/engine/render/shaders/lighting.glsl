@@ -39,7 +39,7 @@ vec3 VertexLights(vec3 world, vec3 normal) { return SumLights(int(q_LightCounts.
 // The renderer's lightmap where it has one, else the ambient light.
 vec3 BakedLight(vec2 uv1, vec3 normal) {
 #ifdef LIGHTMAP
-  return texture(q_Lightmap, TILED(uv1, q_Lightmap)).rgb * 2.0;
+  return texture(q_Lightmap, Tiled(uv1, q_Lightmap_ST)).rgb * 2.0;
 #else
   return Ambient(normal);
 #endif

@@ -23,7 +23,7 @@ void main() {
   v_Normal = WorldNormal();
   v_VertexLight = VertexLights(v_World, v_Normal);
   v_Color = a_Color * _Color;
-  v_Uv = vec4(TILED(a_Uv0.xy, _MainTex), a_Uv1.xy);
+  v_Uv = vec4(Tiled(a_Uv0.xy, _MainTex_ST), a_Uv1.xy);
   gl_Position = WorldToClip(v_World);
 }
 @fragment

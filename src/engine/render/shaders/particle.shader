@@ -18,7 +18,7 @@ varying vec2 v_Uv;
 void main() {
   vec3 world = WorldPosition();
   v_Color = a_Color * _Color * vec4(1.0, 1.0, 1.0, FogClarity(world));
-  v_Uv = TILED(a_Uv0.xy, _MainTex);
+  v_Uv = Tiled(a_Uv0.xy, _MainTex_ST);
   gl_Position = WorldToClip(world);
 }
 @fragment

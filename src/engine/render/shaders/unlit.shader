@@ -20,7 +20,7 @@ varying vec2 v_Uv;
 @vertex
 void main() {
   v_Color = a_Color * _Color;
-  v_Uv = TILED(a_Uv0.xy, _MainTex);
+  v_Uv = Tiled(a_Uv0.xy, _MainTex_ST);
   gl_Position = ClipPosition();
 }
 @fragment
