@@ -20,7 +20,8 @@ struct QualityStore {
 
   /// Lights beyond this many, the main one included, are lit per vertex.
   int pixelLightCount = 2;
-  /// How many of the largest mipmaps are skipped.
+  /// How many of the largest mipmaps are skipped. Like the next, it holds for textures that are first drawn from now
+  /// on.
   int masterTextureLimit = 0;
   /// 0 is off.
   int anisotropicFiltering = 0;

@@ -387,6 +387,7 @@ TEST_F(Pixels, GizmosAreRecordedAndDrawnOnlyForCamerasThatShowThem) {
     void OnDrawGizmosSelected() override { Gizmos::Icon(kZero, "pin"); }
   };
   Gizmos::SetSelection({SceneObject::Create()->AddComponent<Marker>()->GetSceneObject()});
+  Step();
   Gizmos::Collect();
   ASSERT_EQ(Gizmos::Recorded().size(), 2);
   EXPECT_EQ(Gizmos::Recorded()[1].icon, "pin");
@@ -414,6 +415,20 @@ TEST_F(Pixels, FramesThatNobodyLooksAtAreNotRasterisedButAScreenshotIs) {
   const Bitmap shot = Bitmap::Decode(files::Read(folder.Path("shot.png")));
   EXPECT_EQ(shot.Width(), 32);
   EXPECT_EQ(shot.Pixel(20, 12), Color32::From(kRed));
+}
+
+TEST_F(Pixels, AssetsSurviveAChangeToAWindow) {
+  const Ref<Material> material = Unlit(kWhite);
+  material->SetMainTexture(Corners());
+  AddQuad(kZero, material, 8);
+  Step();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Screen::Open({ScreenDevice::Window, 64, 64});
+  Step(2);
+  EXPECT_EQ(Screen::DeviceKind(), ScreenDevice::Window);
+  EXPECT_THAT(Seen(-2, 2), LooksLike(kBlue));
+  Screen::SetResolution(48, 32);
+  EXPECT_EQ(Screen::FromWindow({8, 2}), Vec2(8, 30));
 }
 
 }  // namespace
