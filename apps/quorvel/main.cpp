@@ -1,5 +1,8 @@
 #include <filesystem>
 
+#include "app/main.h"
+#include "app/tour.h"
+#include "engine/base/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
 
@@ -18,6 +21,20 @@ int main(int count, char** arguments) {
   HostOptions options{.content = SampleFolder()};
   CommandLine line("quorvel", "Runs a Quorvel game.");
   options.AddTo(line);
+  bool playTour = false;
+  std::string legs;
+  std::string shots;
+  line.Add("--tour", playTour, "Play the game's scripted legs, then quit")
+      .Add("--legs", legs, "Play only these legs of the tour, as NAME,NAME")
+      .Add("--shots", shots, "The folder for the tour's pictures");
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
-  return RunHost(options, [] {});
+  playTour |= !legs.empty();
+  options.interactive = !playTour;
+
+  Ref<Tour> tour;
+  const int exitCode = RunHost(options, [&] {
+    if (playTour) tour = Tour::Start({shots, text::Split(legs, ',', text::Empties::Drop)});
+    Main::Start();
+  });
+  return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;
 }

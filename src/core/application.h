@@ -64,7 +64,7 @@ class MainState {
   /// Releases the running application, then installs `app`, unless it is none, and initialises it at once.
   static void ChangeApplication(Ref<IApplication> app);
 
-  /// Gives the game client, to which a launcher hands over. `Main` sets it.
+  /// Gives the game client, to which a launcher hands over. The application sets it.
   static inline Ref<IApplication> (*gameClient)() = nullptr;
 
  protected:

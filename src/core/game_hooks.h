@@ -8,11 +8,11 @@
 
 namespace quorvel {
 
-class Animator;
+class StateAnimator;
 class Collider;
 class Component;
 class SceneObject;
-struct AnimatorStateInfo;
+struct StateInfo;
 
 /// The scene's height queries, for code that does not know the scene. `Game` fills them while it runs.
 struct GameFunction : Singleton<GameFunction> {
@@ -35,7 +35,7 @@ struct GameAdapter : Singleton<GameAdapter> {
   Event<Collider&, const std::string&> funIntValueTriggerExit;
   Callback<void(const std::string& eventName, SceneObject&)> funSoundPlayTriggerEnter;
   Callback<void(const std::string& eventName, SceneObject&)> funSoundPlayTriggerExit;
-  Event<Animator&, const AnimatorStateInfo&> funLotteryOpenStateEnter;
+  Event<StateAnimator&, const StateInfo&> funLotteryOpenStateEnter;
 
   Callback<Vec4(const std::string& spriteName)> getSpritePadding;
   Callback<void(SceneObject&)> initFontProperty;

@@ -29,7 +29,7 @@ ClientLogUploader::ClientLogUploader() {
 std::vector<std::string> ClientLogUploader::GetUploadUrlRoot() const {
   std::vector<std::string> roots;
   if (logServer.empty()) return roots;
-  for (const std::string& host : {IPV6Converter::ConvertIpv4HostToIpv6(logServer), logServer}) {
+  for (const std::string& host : {'[' + IPV6Converter::ConvertIpv4HostToIpv6(logServer) + ']', logServer}) {
     // The server speaks only plain HTTP, on this port.
     roots.push_back(fmt::format("http://{}:29006/upload", host));
     Console::WriteLine("upload url:{0}", roots.back());

@@ -42,6 +42,9 @@ class ScriptManager : public Singleton<ScriptManager> {
   std::optional<std::string> GetLuaStackTrace() const;
   void GetLuaStackTrace(std::string& text) const;
 
+  /// For the native client library: leaves the decoded value on the Lua stack. False without a state; bad JSON throws.
+  bool LuaDecodeJsonBuffer(ByteView json);
+
   /// Writes one of the scripts' log lines through `Console`.
   static void Log(std::string_view message, std::string_view stack, LogKind kind);
 

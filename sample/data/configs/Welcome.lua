@@ -1,0 +1,4 @@
+return {
+  template = "prefab/welcome.prefab",
+  degreesPerSecond = 20,
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "content.h"
+
+namespace quorvel::sample {
+
+void WriteWelcome(Content& content);
+
+struct Step {
+  std::string_view name;
+  void (*write)(Content&);
+};
+
+/// One for each topic, in the order they run; a step may load what an earlier one has written.
+inline constexpr Step kSteps[] = {
+    {"welcome", &WriteWelcome},
+};
+
+}  // namespace quorvel::sample

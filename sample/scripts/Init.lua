@@ -1,0 +1,37 @@
+-- The entry point. The client runs this file once, then calls the functions of the global table Main.
+
+QuorvelDefines = {}
+Defines.ExportToLua()
+
+local features = {}
+
+-- Calls `entry` on every feature that has it, in the order of the list.
+local function Forward(entry)
+  return function(...)
+    for _, feature in ipairs(features) do
+      if feature[entry] then feature[entry](...) end
+    end
+  end
+end
+
+Main = {
+  Update = Forward("Update"),
+  LateUpdate = Forward("LateUpdate"),
+  OnFocus = Forward("OnFocus"),
+  OnPause = Forward("OnPause"),
+}
+
+function Main.Init()
+  for _, name in ipairs(require("Features.List")) do
+    table.insert(features, require("Features." .. name))
+  end
+  Forward("Init")()
+  Game.Instance:TakeOverFromLauncher()
+end
+
+function Main.Release()
+  for index = #features, 1, -1 do
+    if features[index].Release then features[index].Release() end
+  end
+  features = {}
+end

@@ -1,0 +1,4 @@
+-- The modules of Tour/Legs, in the order they are played.
+return {
+  "boot",
+}

@@ -1,0 +1,103 @@
+#include "app/client.h"
+
+#include "app/game.h"
+#include "app/pool_managers.h"
+#include "core/console.h"
+#include "core/defines.h"
+#include "core/routine_manager.h"
+#include "core/scripting/script_manager.h"
+#include "engine/base/files.h"
+#include "engine/base/text.h"
+#include "engine/platform/device.h"
+#include "engine/scene/time.h"
+#include "foundation/path_tools.h"
+#include "resources/resource_manager.h"
+
+namespace quorvel {
+namespace {
+
+/// The marker file switches the binary language file on, unless its first line says otherwise.
+bool ReadBinaryI18nSwitch() {
+  const std::string marker =
+      ResourceManager2::GetRealFileFullPath(PathTools::Combine(PathTools::GameDataPath(), "data", "using_binary_i18n"));
+  if (!files::IsFile(marker)) return false;
+  const std::string content = files::ReadText(marker);
+  const std::string line = text::ToLower(content.substr(0, content.find_first_of("\r\n")));
+  return !text::Contains(line, "off") && !text::Contains(line, "false") && !text::Contains(line, "disable");
+}
+
+}  // namespace
+
+void Client::Init() {
+  AndroidCPUArchType = static_cast<int>(Device::Facts().architecture);
+  Console::WriteLine("AndroidCPUArchType = {0}", AndroidCPUArchType);
+  RoutineManager::CreateRoutine(Initialize());
+}
+
+Routine Client::Initialize() {
+  Defines::using_binary_i18n = ReadBinaryI18nSwitch();
+  co_await NextFrame{};
+  InitResources();
+  const bool shadersLoaded = co_await LoadShaders();
+  if (!shadersLoaded) co_return;
+  InitGameAndScripts();
+  _tickableRunner.AddObject(*this);
+  _inited = true;
+}
+
+void Client::InitResources() {
+  // The launcher may have changed the data that the old manager has read.
+  ResourceManager2::Instance().Release();
+  ResourceManager2::Instance();
+  OnClientInit.Raise();
+  ForEachPoolManager([](auto& pools) { pools.Init(); });
+}
+
+Routine Client::LoadShaders() { co_await NextFrame{}; }
+
+void Client::InitGameAndScripts() {
+  Game::Instance().Init();
+  ScriptManager::Instance().Init(false);
+}
+
+void Client::Release() {
+  _inited = false;
+  ScriptManager::Instance().Release();
+  Game::Instance().Release();
+  ForEachPoolManager([](auto& pools) { pools.Release(); });
+  _tickableRunner.RemoveAllObjects();
+  ResourceManager2::Instance().Release();
+}
+
+void Client::Update() { _tickableRunner.Tick(Time::Delta()); }
+
+void Client::Tick(float deltaTime) {
+  if (!_inited) return;
+  Game::Instance().Tick(deltaTime);
+  ScriptManager::Instance().Update();
+}
+
+void Client::TickVerySlow(float /*deltaTime*/) {
+  if (_inited) ForEachPoolManager([](auto& pools) { pools.Tick(); });
+}
+
+void Client::LateUpdate() {
+  if (!_inited) return;
+  Game::Instance().LateUpdate();
+  ScriptManager::Instance().LateUpdate();
+}
+
+// The scripts' "FixedUpdate" is deliberately not driven.
+void Client::FixedUpdate() {}
+
+void Client::OnFocus(bool focus) {
+  Game::Instance().OnFocus(focus);
+  ScriptManager::Instance().OnFocus(focus);
+}
+
+void Client::OnPause(bool pause) {
+  Game::Instance().OnPause(pause);
+  ScriptManager::Instance().OnPause(pause);
+}
+
+}  // namespace quorvel

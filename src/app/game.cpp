@@ -1,0 +1,86 @@
+#include "app/game.h"
+
+#include "app/pool_managers.h"
+#include "core/console.h"
+#include "core/game_hooks.h"
+#include "core/routine_manager.h"
+#include "core/scripting/script_manager.h"
+#include "engine/assets/asset_store.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+
+namespace quorvel {
+namespace {
+
+struct SceneManagerEntry {
+  void (*create)();
+  void (*release)();
+};
+
+template <class T>
+constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().Release(); }};
+
+/// Created in this order and released in the reverse.
+constexpr SceneManagerEntry kSceneManagers[] = {
+    kManager<RoutineManager>,
+};
+
+void CreateSceneManagers() {
+  if (Engine::IsEditor()) Log::Info("========== begin creating the scene managers");
+  for (const SceneManagerEntry& manager : kSceneManagers) manager.create();
+  if (Engine::IsEditor()) Log::Info("========== end creating the scene managers");
+}
+
+void ReleaseSceneManagers() {
+  std::for_each(std::rbegin(kSceneManagers), std::rend(kSceneManagers), [](const auto& manager) { manager.release(); });
+}
+
+void ClearHeightFunctions() {
+  GameFunction& functions = GameFunction::Instance();
+  functions.funGetCellHeight = nullptr;
+  functions.funGetTerrainHeight = nullptr;
+  functions.funGetTerrainHeightSmooth = nullptr;
+}
+
+}  // namespace
+
+void Game::Init() {
+  Console::WriteLine("===================================GameInit");
+  CreateSceneManagers();
+  _inited = true;
+}
+
+void Game::Release() {
+  _tickableRunner.RemoveAllObjects();
+  ClearHeightFunctions();
+  ReleaseSceneManagers();
+}
+
+void Game::Tick(float) {
+  if (!_inited) return;
+  _tickableRunner.Tick(Time::Delta());
+}
+
+void Game::LateUpdate() {}
+
+void Game::TakeOverFromLauncher() { AssetStore::UnloadUnusedAssets(); }
+
+void Game::ClearForGC() {
+  ForEachPoolManager([](auto& pools) { pools.ClearPools(); });
+}
+
+void DescribeGame(reflect::Registry& types) {
+  types.Class<Game>("Game")
+      .StaticProperty("Instance", &Game::Instance)
+      .Property("Inited", &Game::Inited)
+      .Property(
+          "ForceReloadLuaFile", [](Game&) { return ScriptManager::Instance().ForceReloadFile; },
+          [](Game&, bool force) { ScriptManager::Instance().ForceReloadFile = force; })
+      .Field("GamePowerSaveModeStarted", &Game::GamePowerSaveModeStarted)
+      .Method("TakeOverFromLauncher", &Game::TakeOverFromLauncher)
+      .Method("ClearForGC", &Game::ClearForGC)
+      .Method("GameFuncShield", &Game::GameFuncShield);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,157 @@
+#include "app/main.h"
+
+#include "app/device_gate.h"
+#include "app/launch_audio.h"
+#include "app/register.h"
+#include "app/start_up_report.h"
+#include "core/core_main.h"
+#include "core/diagnostics/father.h"
+#include "core/logging/client_log_uploader.h"
+#include "core/routine_manager.h"
+#include "engine/assets/asset_store.h"
+#include "engine/base/log.h"
+#include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+#include "resources/pools/resource_pool_setting.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kTargetFrameRate = 30;
+constexpr int kNeverSleep = -1;
+
+/// Takes the installed data as it is and hands straight over to the client.
+class DirectLauncher final : public Object, public IApplication {
+ public:
+  bool IsLauncher() const override { return true; }
+  bool Inited() const override { return _inited; }
+  void Init() override { _inited = true; }
+  void Release() override { _inited = false; }
+  void Update() override {
+    MainState::applicationState = MainState::ApplicationState::ClientStage;
+    MainState::ChangeApplication(MainState::gameClient());
+  }
+  void LateUpdate() override {}
+  void FixedUpdate() override {}
+  void OnFocus(bool) override {}
+  void OnPause(bool) override {}
+
+ private:
+  bool _inited = false;
+};
+
+Ref<IApplication> MakeLauncher(const Main::ApplicationData& /*data*/) { return MakeRef<DirectLauncher>(); }
+
+/// The running application once it takes calls. The reference keeps it while it replaces itself.
+Ref<IApplication> ReadyApplication() {
+  Ref<IApplication> running = Main::application();
+  return running && running->Inited() ? running : nullptr;
+}
+
+void RefuseDevice() { Log::Write(LogKind::Warning, Main::Msg_Not_Support_Device); }
+
+void StartCoreServices() {
+  const ClientLogUploader& upload = ClientLogUploader::Instance();
+  CoreMain::Init(RoutineManager::Instance(), upload.GetUploadUrlRoot(), upload.IsInland(), upload.GetCatalogPrefix(),
+                 upload.GetProductionVersion(), upload.SavePath());
+}
+
+void ConfigureEngine() {
+  Engine::SetTargetFrameRate(kTargetFrameRate);
+  Engine::SetRunsInBackground(true);
+  Device::Facts().sleepTimeout = kNeverSleep;
+}
+
+void ReturnToLauncherIfAsked() {
+  if (Main::ApplicationTypeToChange != static_cast<int>(Main::ApplicationState::Launcher)) return;
+  Main::ChangeApplication(MakeLauncher(Main::ApplicationDataToChange()));
+  Main::ApplicationTypeToChange = -1;
+  Main::ApplicationDataToChange().clear();
+}
+
+}  // namespace
+
+Handle<Main> Main::Start() {
+  RegisterGame(reflect::Types());
+  return SceneObject::Create(kObjectName)->AddComponent<Main>();
+}
+
+void Main::OnCreate() {
+  not_support_device = IsRefusedDevice(Device::Facts().model);
+  if (not_support_device) return RefuseDevice();
+  if (NeedsSmallPools(Device::Facts().model)) ResourcePoolSetting::SetPoolMaxCacheSizeByScale(0);
+  PrepareLaunchAudio();
+  StartCoreServices();
+  Father::SaveUs();
+  ConfigureEngine();
+  LogBanner();
+  GetSceneObject()->SurviveSceneLoads();
+  LogUploader::OnAwake();
+  LogSystemInfo();
+}
+
+void Main::OnFrame() {
+  if (not_support_device) return;
+  ReturnToLauncherIfAsked();
+  TryStartLauncher();
+  if (const auto running = ReadyApplication()) running->Update();
+  CoreMain::Tick(Time::Delta());
+}
+
+// The first launcher is created in one frame and initialised in the next.
+void Main::TryStartLauncher() {
+  const Ref<IApplication> running = application();
+  if (!_launcherCreated && !running) {
+    AssetStore::UnloadUnusedAssets();
+    Install(MakeLauncher({}));
+    _launcherCreated = true;
+    applicationState = ApplicationState::Launcher;
+  } else if (running && !running->Inited() && !_launcherIniting) {
+    running->Init();
+    _launcherIniting = true;
+  }
+}
+
+void Main::OnLateFrame() {
+  Environment = CallEnvironment::LateFrame;
+  if (const auto running = ReadyApplication()) running->LateUpdate();
+}
+
+void Main::OnFixedStep() {
+  Environment = CallEnvironment::FixedStep;
+  if (const auto running = ReadyApplication()) running->FixedUpdate();
+}
+
+void Main::OnAppFocus(bool focused) {
+  Environment = CallEnvironment::Focus;
+  LogUploader::MarkFocused();
+  if (const auto running = ReadyApplication()) running->OnFocus(focused);
+}
+
+void Main::OnAppPause(bool paused) {
+  Environment = CallEnvironment::Pause;
+  LogUploader::MarkPaused();
+  if (const auto running = ReadyApplication()) running->OnPause(paused);
+}
+
+void Main::OnAppQuit() {
+  Environment = CallEnvironment::Quit;
+  LogUploader::MarkQuit();
+  Father::Thanks();
+  if (const auto running = ReadyApplication(); running && !_appQuiting) {
+    _appQuiting = true;
+    running->Release();
+    Install(nullptr);
+  }
+  CoreMain::Release();
+}
+
+void Main::OnDestroy() {
+  Environment = CallEnvironment::Destroy;
+  OnAppQuit();
+  if (Engine::IsEditor()) LogUnreturnedLists();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,38 @@
+#include "app/register.h"
+
+#include "app/client.h"
+#include "app/game.h"
+#include "app/splash.h"
+#include "app/tour.h"
+#include "core/register.h"
+#include "engine/reflect/registry.h"
+#include "foundation/register.h"
+
+namespace quorvel {
+namespace {
+
+void RegisterFolders(reflect::Registry& types) {
+  RegisterFoundation(types);
+  RegisterCore(types);
+}
+
+void RegisterApp(reflect::Registry& types) {
+  DescribeGame(types);
+  DescribeSplash(types);
+  DescribeTour(types);
+}
+
+void ConnectHooks() {
+  MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
+}
+
+}  // namespace
+
+void RegisterGame(reflect::Registry& types) {
+  if (reflect::TypeOf<Game>().IsDescribed()) return;
+  RegisterFolders(types);
+  RegisterApp(types);
+  ConnectHooks();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,123 @@
+#include "app/tour.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/client.h"
+#include "core/scripting/script_manager.h"
+#include "engine/base/files.h"
+#include "engine/base/text.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/screen.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
+
+namespace quorvel {
+namespace {
+
+// On the wall clock, since a launcher waits for real downloads however fast the frames run.
+constexpr std::chrono::seconds kStartLimit{180};
+
+ScriptTable Runner() { return ScriptManager::Instance().Lua()->Require("Tour.Runner").As<ScriptTable>(); }
+
+void Print(std::string_view line) {
+  fmt::print("tour: {}\n", line);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+Ref<Tour> Tour::Start(TourOptions options) {
+  const Handle<SceneObject> object = SceneObject::Create("Tour");
+  object->SurviveSceneLoads();
+  return object->AddComponent<Tour>(std::move(options)).Lock();
+}
+
+bool Tour::Verdict() {
+  if (!_finished || HasErrors()) Report("end", _finished ? "" : "the game quit before the last leg had ended");
+  return !_failed;
+}
+
+void Tour::OnCreate() {
+  // Not owned by the component, so that it goes on listening after the scene is gone.
+  _listener = [this](const LogEntry& entry) { OnLogged(entry); };
+  Log::AddListener(_listener, Log::Threads::Any);
+  StartRoutine(Play());
+}
+
+void Tour::OnLogged(const LogEntry& entry) {
+  const std::scoped_lock lock(_errorsMutex);
+  if (entry.IsProblem()) _errors.push_back(entry.message);
+}
+
+bool Tour::HasErrors() {
+  const std::scoped_lock lock(_errorsMutex);
+  return !_errors.empty();
+}
+
+int Tour::TakeErrors(std::string_view text) {
+  const std::scoped_lock lock(_errorsMutex);
+  return static_cast<int>(
+      std::erase_if(_errors, [&](const std::string& error) { return text::Contains(error, text); }));
+}
+
+std::string Tour::TakePicture(std::string_view name) {
+  if (_options.shots.empty()) return {};
+  const std::string file = files::SafeJoin(_options.shots, fmt::format("{}.png", name));
+  files::CreateFolder(_options.shots);
+  Screen::SaveScreenshot(file);
+  return file;
+}
+
+Routine Tour::Play() {
+  co_await WaitForClient();
+  std::vector<std::string> legs;
+  if (!_failed && !Guarded([&] { legs = ChosenLegs(); })) Report("start", "");
+  for (const std::string& leg : legs) co_await PlayLeg(leg);
+  _finished = true;
+  Engine::Quit();
+}
+
+Routine Tour::WaitForClient() {
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (!Client::Instance().Inited() && !HasErrors() && std::chrono::steady_clock::now() < deadline) {
+    co_await NextFrame{};
+  }
+  if (!Client::Instance().Inited()) Report("start", HasErrors() ? "" : "the client did not start in time");
+}
+
+std::vector<std::string> Tour::ChosenLegs() const {
+  const auto known = Runner().Get<std::vector<std::string>>("legs");
+  for (const std::string& leg : _options.legs) {
+    if (!std::ranges::count(known, leg)) Fail("there is no leg '{}'; there are: {}", leg, text::Join(known, ", "));
+  }
+  return _options.legs.empty() ? known : _options.legs;
+}
+
+Routine Tour::PlayLeg(std::string name) {
+  std::string problem;
+  try {
+    const auto step = Runner().Function("Start").Call<ScriptFunction>(name, Handle(this));
+    while (!step.Call<bool>()) co_await NextFrame{};
+  } catch (const std::exception& failure) {
+    problem = failure.what();
+  }
+  Report(name, std::move(problem));
+}
+
+void Tour::Report(std::string_view leg, std::string problem) {
+  const std::scoped_lock lock(_errorsMutex);
+  if (problem.empty() && !_errors.empty()) problem = "an error was logged: " + _errors.front();
+  _errors.clear();
+  _failed |= !problem.empty();
+  Print(problem.empty() ? fmt::format("{} ok", leg) : fmt::format("{} FAILED: {}", leg, problem));
+}
+
+void DescribeTour(reflect::Registry& types) {
+  types.Class<Tour, Component>("Tour")
+      .Method("TakePicture", &Tour::TakePicture)
+      .Method("TakeErrors", &Tour::TakeErrors);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+#include "core/diagnostics/probe_components.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+
+namespace quorvel {
+namespace {
+
+struct IdleTickable final : Object, ITickable {
+  void Tick(float) override {}
+  void TickSlow(float) override {}
+  void TickVerySlow(float) override {}
+};
+
+}  // namespace
+
+void InstanceMonitorScript::Trace(std::string_view moment) const {
+  Log::Info("---------------SceneObject {}, name:{}, time = {}", moment, Name(), Time::Now());
+}
+
+void MBTickableRunnerTest::OnCreate() {
+  Engine::SetTargetFrameRate(0);
+  for (int id = 1; id <= 7; ++id) _runner.AddObject(*MakeRef<IdleTickable>());
+}
+
+void MBTickableRunnerTest::OnFrame() { _runner.Tick(Time::Delta()); }
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+#include "core/scripting/lua_script_utils.h"
+
+#include "engine/platform/device.h"
+#include "foundation/path_tools.h"
+#include "resources/resource_manager.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view kExtension = ".lua";
+
+std::string WithExtension(std::string_view name) {
+  return fmt::format("{}{}", name, name.ends_with(kExtension) ? "" : kExtension);
+}
+
+std::string MappingFileName(std::string folder) {
+  const ProcessorArchitecture architecture = Device::Facts().architecture;
+  if (architecture == ProcessorArchitecture::X64 || architecture == ProcessorArchitecture::Arm64) folder += "64";
+  return PathTools::Combine(PathTools::GameDataPath(), folder, "sub_res_mapping.json");
+}
+
+}  // namespace
+
+std::optional<std::string> LuaScriptUtils::FindFile(std::string_view name) {
+  if (name.empty()) return "";
+  std::string file = WithExtension(name);
+  if (name.starts_with('/') || ResourceManager2::Instance().CheckResourceName(file)) return file;
+  return std::nullopt;
+}
+
+std::optional<std::string> LuaScriptUtils::ReadFile(std::string_view name) {
+  const std::string file = FindFile(name).value_or("");
+  if (file.empty()) return std::nullopt;
+  const std::optional<RawBytes> bytes = ResourceManager2::Instance().ReadBytes(file);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->Text());
+}
+
+std::string LuaScriptUtils::FindFileError(std::string_view name) {
+  if (name.empty()) return {};
+  const std::string file = WithExtension(name);
+  if (name.starts_with('/')) return fmt::format("\n\tno file '{0}'", file);
+  return fmt::format("\n\tno file '{0}' in '{1}'\n\tno file '{0}' in '{2}'", file, MappingFileName("script"),
+                     MappingFileName("data"));
+}
+
+}  // namespace quorvel

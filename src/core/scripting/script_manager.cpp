@@ -1,0 +1,140 @@
+#include "core/scripting/script_manager.h"
+
+#include "core/console.h"
+#include "core/scripting/client_dll.h"
+#include "core/scripting/lua_script_utils.h"
+#include "engine/scene/time.h"
+#include "engine/script/script_state.h"
+
+namespace quorvel {
+namespace {
+
+void HandleLuaException(const std::exception& failure) {
+  Console::Error::WriteLine(failure.what());
+  const auto* scriptFailure = dynamic_cast<const ScriptFailure*>(&failure);
+  Console::Error::WriteLine(scriptFailure ? scriptFailure->Traceback() : NativeStackTrace());
+}
+
+template <class Work>
+void RunScripts(Work work) {
+  try {
+    work();
+  } catch (const std::exception& failure) {
+    HandleLuaException(failure);
+  }
+}
+
+/// Takes the entry by value, since the call may release the host.
+template <class... Args>
+void CallEntry(ScriptFunction entry, const Args&... args) {
+  if (entry) RunScripts([&] { entry.Call(args...); });
+}
+
+}  // namespace
+
+struct ScriptManager::Entries {
+  ScriptTable main;
+  ScriptFunction update, lateUpdate, fixedUpdate;
+  ScriptFunction onPause, onFocus;
+  ScriptFunction onSdkMsg, onScreenShotMsg, onShareWakeUpExtMsg;
+};
+
+ScriptManager::ScriptManager() : _entries(std::make_unique<Entries>()) {}
+
+ScriptManager::~ScriptManager() {
+  if (_state) _state->Close();
+}
+
+void ScriptManager::Init(bool isGameEditor) {
+  if (_state) return;
+  ClientDLL::Init();
+  const Ref<ScriptState> state = _state = MakeRef<ScriptState>();
+  state->readFile = &LuaScriptUtils::ReadFile;
+  state->describeMissingFile = &LuaScriptUtils::FindFileError;
+  ClientDLL::luaopen_client(*state);
+  state->DoFile("Init.lua");
+
+  const ScriptTable main = state->Globals().Table("Main");
+  if (!main) return Console::Warning::WriteLine("Lua table Main does not exist");
+  *_entries = {.main = main,
+               .update = main.Function("Update"),
+               .lateUpdate = main.Function("LateUpdate"),
+               .fixedUpdate = main.Function("FixedUpdate"),
+               .onPause = main.Function("OnPause"),
+               .onFocus = main.Function("OnFocus"),
+               .onSdkMsg = main.Function("OnSdkMsg"),
+               .onScreenShotMsg = main.Function("OnScreenShotMsg"),
+               .onShareWakeUpExtMsg = main.Function("OnShareWakeUpExtMsg")};
+  if (const ScriptFunction init = main.Function(isGameEditor ? "EditInit" : "Init")) init.Call();
+}
+
+void ScriptManager::Release() {
+  if (const ScriptTable main = std::exchange(_entries->main, {})) CallEntry(main.Function("Release"));
+  *_entries = {};
+  if (const Ref<ScriptState> state = std::exchange(_state, nullptr)) state->Close();
+  ClientDLL::Release();
+}
+
+void ScriptManager::Update() {
+  if (CloseLuaAllUpdate || !_state) return;
+  RunScripts([this, state = _state] {
+    state->onUpdate.Raise(Time::Delta(), Time::UnscaledDelta());
+    if (_state) _state->DropReleased();
+    CallEntry(_entries->update, Time::Delta());
+  });
+}
+
+void ScriptManager::LateUpdate() {
+  if (CloseLuaAllUpdate || !_state) return;
+  RunScripts([this, state = _state] {
+    state->onLateUpdate.Raise();
+    CallEntry(_entries->lateUpdate, Time::Delta());
+  });
+}
+
+void ScriptManager::FixedUpdate(float fixedTime) {
+  if (CloseLuaAllUpdate || !_state) return;
+  RunScripts([this, fixedTime, state = _state] {
+    state->onFixedUpdate.Raise(fixedTime);
+    CallEntry(_entries->fixedUpdate);
+  });
+}
+
+void ScriptManager::OnFocus(bool focus) { CallEntry(_entries->onFocus, focus); }
+void ScriptManager::OnPause(bool pause) { CallEntry(_entries->onPause, pause); }
+void ScriptManager::OnSdkMsg() { CallEntry(_entries->onSdkMsg); }
+void ScriptManager::OnScreenShotMsg() { CallEntry(_entries->onScreenShotMsg); }
+void ScriptManager::OnShareWakeUpExtMsg() { CallEntry(_entries->onShareWakeUpExtMsg); }
+
+void ScriptManager::Collect() {
+  if (_state) _state->Collect();
+}
+
+std::optional<std::string> ScriptManager::GetLuaStackTrace() const {
+  if (!_state) return std::nullopt;
+  return _state->StackTrace();
+}
+
+void ScriptManager::GetLuaStackTrace(std::string& text) const { text += GetLuaStackTrace().value_or(""); }
+
+bool ScriptManager::LuaDecodeJsonBuffer(ByteView json) {
+  if (!_state) return false;
+  _state->PushDecodedJson(AsText(json));
+  return true;
+}
+
+void ScriptManager::Log(std::string_view message, std::string_view stack, LogKind kind) {
+  switch (kind) {
+    case LogKind::Error:
+    case LogKind::Exception:
+      return Console::Error::WriteLine("{}{}", message, stack);
+    case LogKind::Warning:
+      return Console::Warning::WriteLine("{}{}", message, stack);
+    case LogKind::Info:
+      return Console::WriteLine(message);
+    case LogKind::Assert:
+      return;
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,243 @@
+#include "app/client.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <thread>
+
+#include "app/main.h"
+#include "app/splash.h"
+#include "core/defines.h"
+#include "core/logging/client_log_uploader.h"
+#include "core/logging/log_file.h"
+#include "core/scripting/script_manager.h"
+#include "engine/assets/asset_file.h"
+#include "engine/assets/bundle.h"
+#include "engine/base/files.h"
+#include "engine/platform/device.h"
+#include "engine/platform/loopback_server.h"
+#include "engine/platform/preferences.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "foundation/path_tools.h"
+#include "resources/pools/resource_pool_setting.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+using testing::HasSubstr;
+
+class ClientTest : public test::GameTest {
+ public:
+  int CountLines(std::string_view ending) const {
+    return std::ranges::count_if(log.Entries(), [&](const LogEntry& entry) { return entry.message.ends_with(ending); });
+  }
+};
+
+constexpr char kTalkativeGame[] = R"(
+  Main = {}
+  function Main.Init() Console.Info("script init") end
+  function Main.Release() Console.Info("script release") end)";
+
+TEST_F(ClientTest, AScriptErrorIsLoggedWithItsTraceAndTheNextFrameRuns) {
+  Boot({{"scripts/Init.lua", R"(
+    frames, Main = 0, {}
+    local function Stumble() error("stumbled") end
+    function Main.Update()
+      frames = frames + 1
+      if frames == 2 then Stumble() end
+    end
+    function Main.Release() Console.Info("released after " .. frames) end)"}});
+  Step(4);
+  EXPECT_EQ(log.TakeErrors("Init.lua:3: stumbled"), 1);
+  EXPECT_EQ(log.TakeErrors("Init.lua:6"), 1);
+
+  const std::string logPath = LogFile::LOG_PATH();
+  StopEngine();
+  EXPECT_EQ(CountLines("released after 4"), 1);
+  EXPECT_TRUE(Main::IsQuiting());
+  EXPECT_THAT(files::ReadText(logPath),
+              testing::ContainsRegex("CoreMain.Init.*SystemInfo:.*stumbled.*released after 4.*CoreMain.Released"));
+}
+
+TEST_F(ClientTest, AFailingReleaseEntryDoesNotCutTheShutDownShort) {
+  Boot({{"scripts/Init.lua", "Main = { Release = function() error('no leaving') end }"}});
+  Main::ChangeApplication(nullptr);
+  EXPECT_EQ(log.TakeErrors(), 2);
+  EXPECT_FALSE(ScriptManager::Instance().Lua());
+  EXPECT_FALSE(Main::application());
+}
+
+TEST_F(ClientTest, AReturnToTheLauncherReleasesTheClientAndStartsItAgain) {
+  Boot({{"scripts/Init.lua", kTalkativeGame}});
+  EXPECT_EQ(Main::applicationState, Main::ApplicationState::ClientStage);
+  Lua("leftOver = true");
+  Main::ApplicationTypeToChange = 0;
+  Step();
+  EXPECT_EQ(Main::ApplicationTypeToChange, -1);
+  EXPECT_EQ(CountLines("script release"), 1);
+  ASSERT_FALSE(Client::Instance().Inited());
+
+  ASSERT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
+  EXPECT_EQ(CountLines("script init"), 2);
+  EXPECT_FALSE(Lua<bool>("return leftOver"));
+}
+
+TEST_F(ClientTest, AFailingStartLeavesTheClientWithoutCalls) {
+  Install(
+      {{"scripts/Init.lua", "Main = { Init = function() require 'No.Such' end, Update = error, Release = error }"}});
+  Main::Start();
+  Step(60);
+  EXPECT_FALSE(Client::Instance().Inited());
+  EXPECT_EQ(
+      log.TakeErrors("no file 'No/Such.lua' in '" + PathTools::GameDataPath() + "/script64/sub_res_mapping.json'"), 1);
+}
+
+TEST_F(ClientTest, WeakDevicesAreRefusedOrGetNoPools) {
+  Install();
+  Device::Facts().model = "IPHONE5,3";
+  const Handle<Main> refused = Main::Start();
+  Step(20);
+  EXPECT_TRUE(refused->IsDeviceRefused());
+  EXPECT_FALSE(Main::application());
+  DestroyNow(refused->GetSceneObject());
+
+  Device::Facts().model = "iPhone7,2";
+  StartClient();
+  EXPECT_EQ(ResourcePoolSetting::PoolProxy_MaxCacheSize, 0);
+}
+
+TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilThereIsAnInstalledVersion) {
+  Install({{"package/gamedata/audio/logo.pck", "shipped"}});
+  const std::string prepared = files::Join(PathTools::AudioBasePathWhenLaunching(), "logo.pck");
+  DestroyNow(Main::Start()->GetSceneObject());
+  EXPECT_EQ(files::ReadText(prepared), "shipped");
+
+  folder.Write("home/productdata/cur_version", "2");
+  folder.Write("home/gamedata/audio/logo.pck", "downloaded");
+  Main::Start();
+  EXPECT_EQ(files::ReadText(prepared), "downloaded");
+}
+
+TEST_F(ClientTest, TheFirstLineOfTheMarkerDecidesOnBinaryTexts) {
+  Boot();
+  EXPECT_FALSE(Defines::using_binary_i18n);
+  for (const auto& [content, on] :
+       {std::pair{"", true}, {"= Disabled", false}, {"on\r\noff", true}, {"FALSE", false}}) {
+    folder.Write("home/gamedata/data/using_binary_i18n", content);
+    Main::ChangeApplication(&Client::Instance());
+    ASSERT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
+    EXPECT_EQ(Defines::using_binary_i18n, on) << content;
+  }
+}
+
+TEST_F(ClientTest, FocusAndPauseReachTheScriptsAndSetTheQuitMark) {
+  Boot({{"scripts/Init.lua", R"(
+    heard = {}
+    local function Hear(what) return function(on) table.insert(heard, what .. " " .. tostring(on)) end end
+    Main = { OnFocus = Hear("focus"), OnPause = Hear("pause") })"}});
+  Engine::SetPaused(true);
+  EXPECT_EQ(Preferences::ReadInt("NORMAL_QUIT"), 1);
+  Engine::SetPaused(false);
+  EXPECT_EQ(Preferences::ReadInt("NORMAL_QUIT", -1), 0);
+  EXPECT_EQ(Lua<std::string>("return table.concat(heard, ', ')"), "focus false, pause true, pause false, focus true");
+}
+
+TEST_F(ClientTest, AKilledRunIsNoticedAndItsLogReachesTheServer) {
+  // The other run has the same folders, since it is this process after a fork.
+  const auto runUntilKilled = [&] {
+    Boot({{"scripts/Init.lua", "Main = { Update = function() Console.Info('last words') end }"}});
+    Step();
+    std::raise(SIGKILL);
+  };
+  ASSERT_EXIT(runUntilKilled(), testing::KilledBySignal(SIGKILL), "");
+  const std::string killedLog = files::ReadText(LogFile::LOG_PATH());
+  EXPECT_THAT(killedLog, HasSubstr("last words"));
+
+  std::mutex mutex;
+  std::vector<ServedRequest> requests;
+  const LoopbackServer server([&](const ServedRequest& request) {
+    const std::scoped_lock lock(mutex);
+    requests.push_back(request);
+    return ServedReply{};
+  });
+  StartClient();
+  EXPECT_FALSE(LogUploader::IsLastNormalQuit());
+  LogUploader::Init({server.Url("/upload")}, true, ClientLogUploader::Instance().GetCatalogPrefix(), "p1");
+  Lua("ClientLogUploader.Instance:UploadLastLogCrash()");
+  ASSERT_TRUE(StepUntil(
+      [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !ClientLogUploader::Instance().IsLoading();
+      },
+      20'000));
+
+  const std::scoped_lock lock(mutex);
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].query["islast"], "last");
+  EXPECT_EQ(requests[0].query["dir"], "quendrasil_aos_notset_crash");
+  EXPECT_EQ(requests[0].form.at(0).content, killedLog);
+}
+
+TEST_F(ClientTest, ATemplateThatAScriptLoadsAndReleasesLeavesNoAssetOrBundle) {
+  {
+    folder.Write("source/assets/textures/wood.png", Bitmap(4, 4).EncodePng());
+    const auto material = Material::WithShader("Quorvel/Lit");
+    material->SetMainTexture(AssetAt<ImageTexture>("textures/wood.png"));
+    SaveAsset(*material, AssetFolder(), "materials/wood.mat");
+    const Handle<SceneObject> crate = SceneObject::CreateDormant("Crate");
+    crate->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    SaveTemplate(*crate, AssetFolder(), "prefab/crate.prefab");
+    DestroyNow(crate);
+  }
+  Boot();
+  const size_t bundlesAtRest = Bundle::AllOpen().size();
+  Lua(R"(ResourceManager2.Instance:LoadResourceCallback("prefab/crate.prefab", function(request)
+           asset = request:ToAnyAsset()
+           crate = asset:SpawnInstance()
+         end))");
+  ASSERT_TRUE(StepUntil([&] { return Lua<bool>("return crate ~= nil"); }));
+  const auto crate = Lua<Handle<SceneObject>>("return crate");
+  const Weak<Texture> texture = crate->GetComponent<MeshRenderer>()->SharedMaterial()->MainTexture();
+  EXPECT_EQ(texture->Width(), 4);
+  EXPECT_EQ(Bundle::AllOpen().size(), bundlesAtRest + 3);
+
+  Lua("asset:Recycle(crate) asset:Release()");
+  EXPECT_TRUE(StepUntil([&] { return Bundle::AllOpen().size() == bundlesAtRest; }));
+  Step();
+  EXPECT_FALSE(crate);
+  EXPECT_FALSE(texture);
+}
+
+TEST_F(ClientTest, TheSplashShowsBothLogosAndGoesWhenTheClientStarts) {
+  const Handle<SceneObject> splash = SceneObject::CreateDormant("Logos");
+  const auto logos = splash->AddComponent<MBPlayGameLogo>();
+  const Handle<SceneObject> first = logos->GlaivenLogo = SceneObject::Create("first", splash->GetTransform());
+  const Handle<SceneObject> second = logos->MorvantLogo = SceneObject::Create("second", splash->GetTransform());
+  logos->scaler = splash->AddComponent<CanvasScaler>();
+  logos->texture = MakeRef<ImageTexture>(Bitmap(8, 1));
+  splash->Wake();
+  StepSeconds(2.7f);
+  EXPECT_TRUE(first->ActiveSelf() && !second->ActiveSelf());
+  EXPECT_EQ(logos->scaler->matchHeight, 1);
+  StepSeconds(4.5f);
+  EXPECT_TRUE(!first->ActiveSelf() && second->ActiveSelf());
+  StepSeconds(0.3f);
+  EXPECT_FALSE(splash);
+
+  const auto unloader = SceneObject::Create("Splash")->AddComponent<UnloadSplashResources>();
+  unloader->unloadObjects = {MakeRef<TextAsset>()};
+  const Weak<Asset> picture = unloader->unloadObjects[0];
+  Boot();
+  EXPECT_FALSE(picture);
+  EXPECT_FALSE(unloader);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,234 @@
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "core/core_main.h"
+#include "core/logging/client_log_uploader.h"
+#include "core/logging/log_file.h"
+#include "core/loom.h"
+#include "core/routine_manager.h"
+#include "engine/base/files.h"
+#include "engine/base/thread_pool.h"
+#include "engine/platform/device.h"
+#include "engine/platform/loopback_server.h"
+#include "support/core_test.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::MatchesRegex;
+using testing::StartsWith;
+
+class LoggingTest : public test::EngineTest {
+ public:
+  static void StartServices(std::vector<std::string> urls = {}, bool inland = true) {
+    CoreMain::Init(RoutineManager::Instance(), std::move(urls), inland, "Game_aos_Shop", "p7", "/logs");
+  }
+  std::string LastMessage() const { return log.Entries().back().message; }
+};
+
+TEST_F(LoggingTest, TheConsoleIsSilentUntilItIsInitialised) {
+  Console::Error::WriteLine("early");
+  Console::Exception::WriteLine(Failure("thrown early"));
+  EXPECT_EQ(log.TakeErrors("thrown early"), 1);
+
+  Console::Init();
+  Step(3);
+  Console::WriteLine("{0} {1:.2f} {{}}", true, 0.5f);
+  EXPECT_THAT(LastMessage(), MatchesRegex(R"(\[f=3, time=0\.100\] True 0\.50 \{\})"));
+}
+
+TEST_F(LoggingTest, CollectedLinesLeaveAtTheIntervalOrBeforeAWarning) {
+  Console::Init();
+  Console::SetFlags(ConsoleFlags::FlushAtIntervals);
+  Console::Tick();
+  Console::WriteLine("a");
+  Console::WriteLine("b");
+  StepSeconds(2.9f);
+  Console::Tick();
+  EXPECT_FALSE(log.Contains("a\n"));
+  StepSeconds(0.2f);
+  Console::Tick();
+  EXPECT_EQ(LastMessage(), "a\nb\n");
+
+  Console::WriteLine("c");
+  Console::Warning::WriteLine("d");
+  EXPECT_EQ(log.Entries().end()[-2].message, "c\n");
+}
+
+TEST_F(LoggingTest, WorkAndLinesFromOtherThreadsArriveInTheNextTick) {
+  std::vector<int> order;
+  Loom::QueueOnMainThread([] { Fail("a failing action"); });
+  Loom::QueueOnMainThread([&] {
+    order.push_back(1);
+    Loom::QueueOnMainThread([&] { order.push_back(2); });
+  });
+  CoreMain::Tick(0);
+  EXPECT_TRUE(order.empty());
+
+  StartServices();
+  Step(2);
+  CoreMain::Tick(0);
+  EXPECT_THAT(order, ElementsAre(1));
+  EXPECT_EQ(log.TakeErrors("a failing action"), 2);
+  log.TakeErrors();
+
+  Step();
+  Loom::RunAsync([] { Console::WriteLine("from the pool"); });
+  ThreadPool::Shared().WaitIdle();
+  EXPECT_FALSE(log.Contains("from the pool"));
+  CoreMain::Tick(0);
+  EXPECT_THAT(order, ElementsAre(1, 2));
+  EXPECT_THAT(LastMessage(), StartsWith("[f=2, time=0.067] from the pool\n"));
+}
+
+TEST_F(LoggingTest, TheLogFileFramesEntriesDropsRepeatsAndIsCompleteAfterRelease) {
+  files::WriteText(LogFile::LOG_PATH(), "previous run");
+  LogFile::Init("/logs");
+  Log::Write(LogKind::Info, "one", "unused");
+  Log::Write(LogKind::Warning, "one", "repeat");
+  LogFile::Tick();
+  EXPECT_EQ(files::ReadText(LogFile::LOG_PATH()), "one\n\n\n");
+
+  std::thread([] { Log::Write(LogKind::Warning, "two", "at w"); }).join();
+  Log::Write(LogKind::Error, "three", "at e");
+  LogFile::guideLogReceived().Raise("one", 3);
+  LogFile::Release();
+  Log::Info("too late");
+  LogFile::Release();
+  EXPECT_EQ(files::ReadText(LogFile::LOG_PATH()),
+            "one\n\n\ntwo\nat w\n\n\n[[[Error]]]\nthree\nat e\n[[[-]]]\n\n\n[[[GuideTrigger]]]\none\n");
+  EXPECT_EQ(files::ReadText(LogFile::LAST_LOG_PATH()), "previous run");
+  log.TakeErrors("three");
+}
+
+TEST_F(LoggingTest, ALogFileThatCannotBeOpenedIsReportedOnce) {
+  folder.Write("home/logs", "a file in the folder's place");
+  StartServices();
+  CoreMain::Tick(0);
+  CoreMain::Release();
+  EXPECT_EQ(log.TakeErrors("[LogFile.Init()] ex="), 1);
+}
+
+class UploadTest : public LoggingTest {
+ public:
+  UploadTest() {
+    ClientLogUploader::Instance().AddOnShowUploadDoneMsgBox(
+        [this](bool succeed, const std::string& name) { outcome = fmt::format("{} {}", succeed, name); });
+  }
+  void Finish() {
+    for (int i = 0; i < 20'000 && LogUploader::IsUploading(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Step();
+    }
+  }
+  std::vector<ServedRequest> TakeRequests() {
+    const std::scoped_lock lock(_mutex);
+    return std::exchange(_requests, {});
+  }
+
+  std::string outcome;
+
+ private:
+  std::mutex _mutex;
+  std::vector<ServedRequest> _requests;
+
+ public:
+  LoopbackServer server{[this](const ServedRequest& request) {
+    const std::scoped_lock lock(_mutex);
+    _requests.push_back(request);
+    return ServedReply{.status = request.path == "/upload" ? 200 : 503};
+  }};
+};
+
+TEST_F(UploadTest, AReportGoesToTheFirstRootThatTakesIt) {
+  Device::Facts().identifier = "my phone/1";
+  files::WriteText(LogFile::LOG_PATH(), "old log|");
+  StartServices({server.Url("/down"), server.Url("/upload"), server.Url("/unused")});
+  ClientLogUploader::Instance().UploadLastLogManually("u(1)&", std::nullopt, "it broke");
+  ClientLogUploader::Instance().UploadLogManually("second", "", "");
+  EXPECT_TRUE(log.Contains("Log is Uploading,please try later."));
+  Finish();
+
+  const auto requests = TakeRequests();
+  ASSERT_EQ(requests.size(), 2);
+  EXPECT_THAT(requests[1].target, MatchesRegex(R"(/upload\?islast=last&timestamp=[0-9]{4}(-[0-9]{2}){5}&.*)"));
+  EXPECT_THAT(requests[1].target, EndsWith("&model=my%2bphone%252f1&userid=u(1)%26&issue=Manual&rolename=no_rolename"
+                                           "&version=p7&dir=game_aos_shop_manual_bugreport"));
+  ASSERT_EQ(requests[1].form.size(), 1);
+  const HttpFormPart& part = requests[1].form[0];
+  EXPECT_THAT((std::array{part.name, part.fileName, part.contentType, part.content}),
+              ElementsAre("fileUpload", "log.txt", "text/plain", "old log|it broke"));
+  EXPECT_THAT(outcome, StartsWith("true game_aos_shop_manual_bugreport/"));
+  EXPECT_THAT(outcome, EndsWith("_u(1)&_my phone/1_Manual_no_rolename_p7_last.txt"));
+  EXPECT_FALSE(files::IsFile(LogFile::LAST_LOG_PATH() + ".tmp"));
+}
+
+TEST_F(UploadTest, WithNothingToSendNoRootIsAsked) {
+  StartServices({server.Url("/upload")});
+  ClientLogUploader::Instance().UploadLastLogManually("u", "r", "");
+  EXPECT_EQ(outcome, "false no vaild www url!");
+  EXPECT_TRUE(TakeRequests().empty());
+}
+
+TEST_F(UploadTest, ConsentDependsOnMarketSizeAndNetwork) {
+  using enum Reachability;
+  const struct {
+    bool inland;
+    Reachability network;
+    int64_t size;
+    bool asks, sends;
+  } cases[] = {{true, Carrier, 204800, false, true},
+               {true, Carrier, 204801, true, false},
+               {true, LocalNetwork, 204801, false, true},
+               {false, LocalNetwork, 1, true, false},
+               {true, LocalNetwork, 20971521, false, false}};
+  StartServices();
+  std::optional<int64_t> askedAbout;
+  const Ref<Object> handle =
+      ClientLogUploader::Instance().AddOnShowUploadMsgBox([&](const LogUploader::Context& context) {
+        askedAbout = context.logSize;
+        return false;
+      });
+  ClientLogUploader::Instance().RemoveOnShowUploadDoneMsgBox(handle);
+
+  for (const auto& [inland, network, size, asks, sends] : cases) {
+    SCOPED_TRACE(size);
+    LogUploader::Init({server.Url("/upload")}, inland, "c", "v");
+    Device::Facts().reachability = network;
+    files::File(LogFile::LAST_LOG_PATH(), files::File::Mode::Create).Resize(size);
+    askedAbout.reset();
+    LogUploader::UploadLog(true, IssueType::Crash, "u", "r", "", false, false);
+    Finish();
+    EXPECT_EQ(askedAbout, asks ? std::optional(size) : std::nullopt);
+    EXPECT_EQ(TakeRequests().size(), sends);
+  }
+}
+
+TEST_F(UploadTest, UploadsGoOnAfterTheRoutineManagerWasReleasedInMidFlight) {
+  StartServices({server.Url("/upload")});
+  for (const int framesSinceRelease : {0, 2}) {
+    ClientLogUploader::Instance().UploadLogManually("u", "r", "stopped");
+    ASSERT_TRUE(LogUploader::IsUploading());
+    RoutineManager::Instance().Release();
+    EXPECT_FALSE(LogUploader::IsUploading());
+    Step(framesSinceRelease);
+
+    outcome.clear();
+    ClientLogUploader::Instance().UploadLogManually("u", "r", "again");
+    Finish();
+    EXPECT_THAT(outcome, StartsWith("true "));
+  }
+}
+
+TEST_F(UploadTest, TheServerIsTriedOverIpv6First) {
+  ClientLogUploader::Instance().logServer = "192.0.2.33";
+  EXPECT_THAT(
+      ClientLogUploader::Instance().GetUploadUrlRoot(),
+      ElementsAre(testing::StrCaseEq("http://[64:ff9b::c000:0221]:29006/upload"), "http://192.0.2.33:29006/upload"));
+}
+
+}  // namespace
+}  // namespace quorvel
