@@ -422,7 +422,7 @@ TEST_F(Pixels, AssetsSurviveAChangeToAWindow) {
   material->SetMainTexture(Corners());
   AddQuad(kZero, material, 8);
   Step();
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Screen::Open({ScreenDevice::Window, 64, 64});
   Step(2);
   EXPECT_EQ(Screen::DeviceKind(), ScreenDevice::Window);
