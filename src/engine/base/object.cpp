@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/base/failure.h"
+#include "engine/base/object_watch.h"
 
 namespace quorvel {
 namespace {
@@ -19,6 +20,7 @@ constinit Slot slots[kSlotCount];
 constinit std::mutex slotMutex;
 constinit uint32_t firstFree = 0;
 constinit uint32_t slotsUsed = 1;
+constinit std::atomic<void (*)(const Object&)> abandonWatcher{nullptr};
 
 uint32_t TakeSlot() {
   if (firstFree != 0) return std::exchange(firstFree, slots[firstFree].nextFree);
@@ -41,7 +43,12 @@ bool ObjectId::IsAlive() const {
   return slot != 0 && slots[slot].generation.load(std::memory_order_relaxed) == generation;
 }
 
-Object::~Object() { FreeSlot(_identity.load(std::memory_order_acquire)); }
+void WatchAbandonedObjects(void (*watcher)(const Object&)) { abandonWatcher = watcher; }
+
+Object::~Object() {
+  if (OwnerCount() > 1 && abandonWatcher) abandonWatcher.load()(*this);
+  FreeSlot(_identity.load(std::memory_order_acquire));
+}
 
 ObjectId Object::Identity() const {
   ObjectId id = _identity.load(std::memory_order_acquire);

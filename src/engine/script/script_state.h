@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +70,7 @@ class ScriptState : public Object {
  private:
   script::Machine& Live() const;
 
-  std::unique_ptr<script::Machine> _machine;
+  Ref<script::Machine> _machine;
 };
 
 }  // namespace quorvel

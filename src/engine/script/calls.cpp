@@ -1,0 +1,350 @@
+#include "engine/script/calls.h"
+
+#include <cstring>
+
+#include "engine/base/global.h"
+#include "engine/base/numeric.h"
+#include "engine/script/classes.h"
+#include "engine/script/script_hooks.h"
+
+namespace quorvel::script {
+namespace {
+
+using reflect::Parameter;
+using reflect::Passing;
+using reflect::Scratch;
+using reflect::Signature;
+
+bool IsOut(const Parameter& parameter) {
+  return parameter.passing == Passing::Reference && parameter.type->kind != Kind::Class;
+}
+
+void Report(Lua lua, const BoundMember& bound, ScriptHooks::Plain ScriptHooks::*plain,
+            ScriptHooks::Named ScriptHooks::*named) {
+  const ScriptHooks* hooks = ExistingGlobal<ScriptHooks>();
+  if (!hooks) return;
+  if (hooks->*plain) (hooks->*plain)(lua.machine.Owner());
+  if (hooks->*named) (hooks->*named)(lua.machine.Owner(), bound.type->Name(), bound.name);
+}
+
+const Box& SelfBox(Lua lua, const BoundMember& bound) {
+  const Box* box = BoxAt(lua, 1);
+  if (!box) Fail<CastFailure>("expected {}, got {}; call a method with ':'", bound.type->Name(), Describe(lua, 1));
+  return *box;
+}
+
+void* CastSelf(const View& self, const TypeInfo& receiver) {
+  void* address = self.AddressAs(receiver);
+  if (!address) Fail<CastFailure>("expected {}, got {}", receiver.Name(), self.ActualType().Name());
+  return address;
+}
+
+void* Receiver(const Box& box, BoundMember& bound, const TypeInfo& receiver) {
+  Object* object = box.holds == Box::Holds::Object ? box.share->Get() : nullptr;
+  if (!object) return CastSelf(box.Resolve(), receiver);
+
+  auto* address = reinterpret_cast<char*>(object);
+  const void* table;
+  std::memcpy(&table, address, sizeof table);
+  if (table != bound.lastTable || &receiver != bound.lastReceiver) {
+    bound.lastOffset = static_cast<char*>(CastSelf(*object, receiver)) - address;
+    bound.lastTable = table;
+    bound.lastReceiver = &receiver;
+  }
+  return address + bound.lastOffset;
+}
+
+/// The arguments of one call, converted from the stack.
+class Arguments {
+ public:
+  Arguments(Lua lua, const Signature& signature, std::span<const Value> defaults, int first)
+      : _lua(lua), _signature(signature), _first(first), _top(lua_gettop(lua)) {
+    const int count = static_cast<int>(signature.count);
+    if (_top - first >= count || signature.count > reflect::kMaxParameters) CheckSurplus();
+    for (int i = 0; i < count; ++i) {
+      if (!TakePlain(i)) Take(i, defaults);
+    }
+  }
+
+  void* const* Addresses() const { return _addresses; }
+  Scratch& Temporaries() { return _scratch; }
+
+  int PushOutValues() const {
+    if (!_hasOutValues) return 0;
+    luaL_checkstack(_lua, static_cast<int>(_signature.count) + LUA_MINSTACK, "results");
+    const int before = lua_gettop(_lua);
+    for (int i = 0; i < static_cast<int>(_signature.count); ++i) {
+      if (IsOut(_signature.parameters[i])) PushOutValue(i);
+    }
+    return lua_gettop(_lua) - before;
+  }
+
+ private:
+  union Plain {
+    bool flag;
+    int32_t integer;
+    float single;
+    double number;
+  };
+
+  void CheckSurplus() const {
+    const int count = static_cast<int>(_signature.count);
+    if (_signature.count > reflect::kMaxParameters) Fail<RangeFailure>("has too many parameters for scripts");
+    for (int index = _first + count; index <= _top; ++index) {
+      if (!lua_isnil(_lua, index)) Fail<RangeFailure>("takes {} arguments, got {}", count, _top - _first + 1);
+    }
+  }
+
+  /// The commonest arguments, without the general machinery.
+  bool TakePlain(int i) {
+    const Parameter& parameter = _signature.parameters[i];
+    if (parameter.passing == Passing::Reference) return false;
+    _addresses[i] = &_plain[i];
+    if (*parameter.type == TypeOf<bool>()) {
+      _plain[i].flag = lua_toboolean(_lua, _first + i);
+      return lua_isboolean(_lua, _first + i);
+    }
+    int isNumber = 0;
+    if (*parameter.type == TypeOf<float>()) {
+      _plain[i].single = static_cast<float>(lua_tonumberx(_lua, _first + i, &isNumber));
+    } else if (*parameter.type == TypeOf<int32_t>()) {
+      _plain[i].integer = static_cast<int32_t>(ToInt<int64_t>(lua_tonumberx(_lua, _first + i, &isNumber)));
+    } else if (*parameter.type == TypeOf<double>()) {
+      _plain[i].number = lua_tonumberx(_lua, _first + i, &isNumber);
+    }
+    return isNumber;
+  }
+
+  void Take(int i, std::span<const Value> defaults) {
+    const Parameter& parameter = _signature.parameters[i];
+    const int index = _first + i;
+    const int firstDefault = static_cast<int>(_signature.count - defaults.size());
+    const bool isAbsent = index > _top || (lua_isnil(_lua, index) && !IsNullable(*parameter.type));
+    _hasOutValues |= IsOut(parameter);
+    try {
+      if (isAbsent && i >= firstDefault) {
+        _addresses[i] = PrepareArgument(parameter, defaults[i - firstDefault].Content(), _scratch);
+      } else if (isAbsent && IsOut(parameter)) {
+        _addresses[i] = _scratch.Default(*parameter.type).Address();
+      } else if (index > _top) {
+        FailMismatch(_lua, index, *parameter.type);
+      } else {
+        _addresses[i] = Convert(index, *parameter.type, parameter.passing);
+      }
+    } catch (const Failure& failure) {
+      Fail<CastFailure>("argument {}: {}", i + 1, failure.what());
+    }
+  }
+
+  void* Convert(int index, const TypeInfo& type, Passing passing) {
+    if (type == TypeOf<TypeInfo>()) {
+      const TypeInfo* named = ClassAt(_lua, index);
+      if (!named) Fail<CastFailure>("expected a class, got {}", Describe(_lua, index));
+      return const_cast<TypeInfo*>(named);
+    }
+    const Box* box = BoxAt(_lua, index);
+    if (type.kind == Kind::Pointer && !lua_isnil(_lua, index) && !(box && box->holds == Box::Holds::Object)) {
+      void* pointee = Convert(index, *type.element, Passing::Reference);
+      return std::memcpy(_scratch.Reserve(type), &pointee, sizeof pointee);
+    }
+    if (box && box->type->kind != Kind::Integer && !IsNullable(type)) {
+      if (void* address = box->Resolve().AddressAs(type)) {
+        // The call may move what a box only looks into, so that is copied unless it is meant to be changed.
+        const bool isMeantToChange = passing == Passing::Reference && !box->isConst;
+        if (box->IsOwner() || isMeantToChange || !type.IsCopyable()) return address;
+        return _scratch.Copy({type, address}).Address();
+      }
+    }
+    if (type.kind == Kind::Class) FailMismatch(_lua, index, type);
+    return ReadNew(_lua, index, type, _scratch).Address();
+  }
+
+  void PushOutValue(int i) const {
+    const TypeInfo& type = *_signature.parameters[i].type;
+    const int index = _first + i;
+    const Box* box = index <= _top ? BoxAt(_lua, index) : nullptr;
+    const bool wasChangedInPlace = box && !box->isConst && box->type->IsA(type) && type.kind != Kind::Integer;
+    if (wasChangedInPlace) return lua_pushvalue(_lua, index);
+    Push(_lua, {type, _addresses[i]});
+    if (type.kind == Kind::List && index <= _top && lua_istable(_lua, index)) Refill(index);
+  }
+
+  /// A table given for a list that the function fills gets the items too.
+  void Refill(int table) const {
+    const int count = static_cast<int>(std::max(lua_objlen(_lua, table), lua_objlen(_lua, -1)));
+    for (int item = 1; item <= count; ++item) {
+      lua_rawgeti(_lua, -1, item);
+      lua_rawseti(_lua, table, item);
+    }
+  }
+
+  Lua _lua;
+  const Signature& _signature;
+  int _first;
+  int _top;
+  bool _hasOutValues = false;
+  void* _addresses[reflect::kMaxParameters];
+  Plain _plain[reflect::kMaxParameters];
+  Scratch _scratch;
+};
+
+/// The result's own type, or what it points to.
+const TypeInfo& Referred(const Parameter& result) {
+  return result.type->kind == Kind::Pointer ? *result.type->element : *result.type;
+}
+
+bool IsReferring(const Parameter& result) {
+  return result.passing != Passing::Copy || result.type->kind == Kind::Pointer;
+}
+
+/// Calls, and pushes the result if there is one.
+int CallAndPush(Lua lua, const Signature& signature, const void* code, void* self, void* const* arguments,
+                Scratch& scratch, const Route* route) {
+  const TypeInfo& type = *signature.result.type;
+  const bool isByValue = signature.result.passing == Passing::Copy;
+  if (type.kind == Kind::Void) {
+    signature.thunk(code, self, arguments, nullptr);
+    return 0;
+  }
+  if (isByValue && type == TypeOf<float>()) {
+    float result;
+    signature.thunk(code, self, arguments, &result);
+    lua_pushnumber(lua, result);
+  } else if (isByValue && type.kind == Kind::Struct && !type.IsCopyable()) {
+    auto call = [&](void* at) { signature.thunk(code, self, arguments, at); };
+    PushOwned(lua,
+              Value::Constructed(type, &call, [](void* made, void* at) { (*static_cast<decltype(call)*>(made))(at); }));
+  } else {
+    Push(lua, CallThunk(signature, code, self, arguments, scratch), route);
+  }
+  return 1;
+}
+
+Route RouteTo(const Member& member) {
+  const bool isConst =
+      member.function ? member.function.signature->result.passing == Passing::ConstReference : member.isConst;
+  return {.step = Box::Holds::Member, .parent = member.isStatic ? 0 : 1, .isConst = isConst, .member = &member};
+}
+
+/// Each step of distance in a type outweighs any number of parameters left to their defaults.
+int OverloadCost(Lua lua, const Member& method) {
+  const auto parameters = method.function.Parameters();
+  const int first = method.isStatic ? 1 : 2;
+  const int count = static_cast<int>(parameters.size());
+  const int firstDefault = count - static_cast<int>(method.defaults.size());
+  const int top = lua_gettop(lua);
+  if (!method.isStatic && (!BoxAt(lua, 1) || MatchCost(lua, 1, *method.function.receiver) >= kNoMatch)) return kNoMatch;
+
+  int cost = 0;
+  for (int i = 0; i < count || first + i <= top; ++i) {
+    const bool mayBeAbsent = i >= firstDefault || IsOut(parameters[i]);
+    if (first + i > top) {
+      cost += mayBeAbsent ? 1 : kNoMatch;
+    } else if (mayBeAbsent && lua_isnil(lua, first + i)) {
+      cost += i < count ? 64 : 1024;
+    } else {
+      cost += i < count ? 64 * std::min(MatchCost(lua, first + i, *parameters[i].type), kNoMatch / 64) : kNoMatch;
+    }
+    if (cost >= kNoMatch) return kNoMatch;
+  }
+  return cost;
+}
+
+const Member* BestOverload(Lua lua, const BoundMember& bound) {
+  const Member* best = nullptr;
+  int lowest = kNoMatch;
+  for (const Member* overload : bound.overloads) {
+    const int cost = OverloadCost(lua, *overload);
+    if (cost >= lowest) continue;
+    best = overload;
+    lowest = cost;
+    if (cost == 0) break;
+  }
+  return best;
+}
+
+const Member& ChooseOverload(Lua lua, const BoundMember& bound) {
+  if (const Member* best = BestOverload(lua, bound)) return *best;
+  std::string given;
+  for (int index = 1; index <= lua_gettop(lua); ++index) given += (index > 1 ? ", " : "") + Describe(lua, index);
+  Fail<CastFailure>("no overload takes ({})", given);
+}
+
+}  // namespace
+
+bool HasFittingOverload(Lua lua, const BoundMember& bound) { return BestOverload(lua, bound) != nullptr; }
+
+int CallMember(Lua lua, BoundMember& bound) {
+  Report(lua, bound, &ScriptHooks::onCall, &ScriptHooks::onNamedCall);
+  const Member& method = bound.overloads.size() == 1 ? *bound.overloads[0] : ChooseOverload(lua, bound);
+  const reflect::Function& function = method.function;
+  const Signature& signature = *function.signature;
+  const Box* box = method.isStatic ? nullptr : &SelfBox(lua, bound);
+
+  Arguments arguments(lua, signature, method.defaults, box ? 2 : 1);
+  void* self = box ? Receiver(*box, bound, *function.receiver) : nullptr;
+  // What cannot be copied, such as an event or a service, is reached by calling its accessor again.
+  const TypeInfo& referred = Referred(signature.result);
+  if (signature.count == 0 && IsReferring(signature.result) &&
+      (!referred.IsCopyable() || referred.kind == Kind::Event)) {
+    const Route route = RouteTo(method);
+    return CallAndPush(lua, signature, function.code, self, nullptr, arguments.Temporaries(), &route);
+  }
+  const int results =
+      CallAndPush(lua, signature, function.code, self, arguments.Addresses(), arguments.Temporaries(), nullptr);
+  return results + arguments.PushOutValues();
+}
+
+int GetMember(Lua lua, BoundMember& bound) {
+  Report(lua, bound, &ScriptHooks::onGet, &ScriptHooks::onNamedGet);
+  const Member& member = *bound.overloads[0];
+  const Route route = RouteTo(member);
+  const reflect::Function& getter = member.function;
+  const TypeInfo* receiver = getter ? getter.receiver : member.holder;
+  void* self = receiver ? Receiver(SelfBox(lua, bound), bound, *receiver) : nullptr;
+  if (!getter) {
+    Push(lua, {*member.type, self ? static_cast<char*>(self) + member.offset : member.address}, &route);
+    return 1;
+  }
+  Scratch scratch;
+  const bool isLive = IsReferring(getter.signature->result);
+  return CallAndPush(lua, *getter.signature, getter.code, self, nullptr, scratch, isLive ? &route : nullptr);
+}
+
+int SetMember(Lua lua, BoundMember& bound) {
+  Report(lua, bound, &ScriptHooks::onSet, &ScriptHooks::onNamedSet);
+  const Member& member = *bound.overloads[0];
+  if (!IsAssignable(member)) Fail<CastFailure>("cannot be assigned");
+  lua_settop(lua, 2);
+  AssignMember(lua, 2, member, member.isStatic ? View() : SelfBox(lua, bound).ResolveForWriting());
+  return 0;
+}
+
+bool IsAssignable(const Member& member) {
+  if (!member.IsWritable() || member.Has(reflect::kReadOnly | reflect::kHidden)) return false;
+  // Nothing would keep alive what a raw pointer is pointed at.
+  return member.setter || member.type->kind != Kind::Pointer || *member.type->element == TypeOf<TypeInfo>();
+}
+
+void AssignMember(Lua lua, int index, const Member& member, const View& self) {
+  const TypeInfo& type = member.setter ? *member.setter.Parameters()[0].type : *member.type;
+  if (type.kind == Kind::Class) {
+    const Box* box = BoxAt(lua, index);
+    const TypeInfo* named = ClassAt(lua, index);
+    if (!box && !named) FailMismatch(lua, index, type);
+    return member.Write(self, box ? box->Resolve() : reflect::ViewOf(*named));
+  }
+  Scratch scratch;
+  member.Write(self, ReadNew(lua, index, type, scratch));
+}
+
+int CallDelegate(Lua lua) {
+  const Box& box = RequireBox(lua, 1, Kind::Callback, Kind::Event);
+  const Signature& signature = *box.type->call->signature;
+  Arguments arguments(lua, signature, {}, 2);
+  const int results = CallAndPush(lua, signature, nullptr, box.Resolve().Address(), arguments.Addresses(),
+                                  arguments.Temporaries(), nullptr);
+  return results + arguments.PushOutValues();
+}
+
+}  // namespace quorvel::script

@@ -1,0 +1,233 @@
+#include "engine/script/machine.h"
+
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/base/object_watch.h"
+#include "engine/script/marshal.h"
+
+namespace quorvel::script {
+namespace {
+
+std::vector<Machine*>& LiveMachines() {
+  // Objects end at any time, also after statics have, so the list is never freed.
+  static auto& machines = *new std::vector<Machine*>();
+  return machines;
+}
+
+/// "file:line: " of the innermost script.
+std::string Where(lua_State* thread) {
+  lua_Debug frame;
+  for (int level = 1; lua_getstack(thread, level, &frame); ++level) {
+    lua_getinfo(thread, "Sl", &frame);
+    if (frame.currentline > 0 && std::strcmp(frame.source, kBindingChunk) != 0) {
+      return fmt::format("{}:{}: ", frame.short_src, frame.currentline);
+    }
+  }
+  return {};
+}
+
+void PushWeakTable(lua_State* thread) {
+  lua_newtable(thread);
+  lua_createtable(thread, 0, 1);
+  lua_pushliteral(thread, "v");
+  lua_setfield(thread, -2, "__mode");
+  lua_setmetatable(thread, -2);
+}
+
+}  // namespace
+
+ObjectShare::ObjectShare(Machine& machine, Object& shared) : _machine(machine), _object(&shared) {
+  machine._shares.emplace(&shared, this);
+}
+
+void ObjectShare::LetGo() {
+  _machine._shares.erase(_object.Peek());
+  _object.Reset();
+}
+
+Machine::Machine(ScriptState& owner) : _owner(owner), _main(luaL_newstate()), _current(_main) {
+  if (!_main) Fail("no memory for a Lua state");
+  const Lua lua{*this, _main};
+  PushFunction(lua, &Trampoline);
+  Keep(lua, Kept::Trampoline);
+  PushFunction(lua, &OnError);
+  Keep(lua, Kept::OnError);
+  for (const Kept weak : {Kept::Objects, Kept::WideIntegers}) {
+    PushWeakTable(lua);
+    Keep(lua, weak);
+  }
+  for (const Kept strong : {Kept::Metatables, Kept::Classes}) {
+    lua_newtable(lua);
+    Keep(lua, strong);
+  }
+  LiveMachines().push_back(this);
+  WatchAbandonedObjects(&OnAbandoned);
+}
+
+Machine::~Machine() {
+  lua_close(_main);
+  while (!_released.empty()) std::exchange(_released, {});
+  std::erase(LiveMachines(), this);
+}
+
+void Machine::OnAbandoned(const Object& object) {
+  if (!IsMainThread()) return;
+  for (Machine* machine : LiveMachines()) {
+    if (const auto found = machine->_shares.find(&object); found != machine->_shares.end()) found->second->LetGo();
+  }
+}
+
+int Machine::Trampoline(lua_State* thread) {
+  Machine& machine = MachineOf(thread);
+  Job* job = std::exchange(machine._job, nullptr);
+  // A script can get hold of this function through the debug library.
+  if (!job) return 0;
+  try {
+    job->work(job->context, {machine, thread});
+  } catch (const std::exception&) {
+    job->failure = std::current_exception();
+  }
+  return 0;
+}
+
+int Machine::OnError(lua_State* thread) {
+  Machine& machine = MachineOf(thread);
+  if (!lua_isstring(thread, 1) && !(luaL_callmeta(thread, 1, "__tostring") && lua_isstring(thread, -1))) {
+    lua_pushfstring(thread, "(an error that is a %s)", luaL_typename(thread, 1));
+  }
+  lua_tostring(thread, -1);
+  if (std::exchange(machine._passedOn, {}) != TextAt(thread, -1) || machine._traceback.empty()) {
+    luaL_traceback(thread, thread, nullptr, 1);
+    machine._traceback = TextAt(thread, -1);
+    lua_pop(thread, 1);
+  }
+  return 1;
+}
+
+void Machine::RunErased(void* context, void (*work)(void*, Lua)) {
+  const Ref<ScriptState> owner = &_owner;
+  const Ref<Machine> self = this;
+  const Lua lua{*this, _current};
+  const Level level(lua);
+  if (!lua_checkstack(lua, 2)) throw ScriptFailure("stack overflow");
+
+  const int top = lua_gettop(lua);
+  const ScopeExit restore([&] { lua_settop(lua, top); });
+  Job job{context, work, nullptr};
+  PushKept(lua, Kept::OnError);
+  PushKept(lua, Kept::Trampoline);
+  _job = &job;
+  const int status = lua_pcall(lua, 0, 0, top + 1);
+  _job = nullptr;
+  if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)), std::exchange(_traceback, {}));
+  if (job.failure) std::rethrow_exception(job.failure);
+}
+
+void Machine::NoteFailure(const std::exception& failure, const BoundMember* member) {
+  _message = member ? fmt::format("{}.{}: {}", member->type->Name(), member->name, failure.what()) : failure.what();
+  const auto* inner = dynamic_cast<const ScriptFailure*>(&failure);
+  _traceback = inner ? inner->Traceback() : "";
+}
+
+int Machine::Raise(lua_State* thread) {
+  lua_settop(thread, 0);
+  _passedOn = Where(thread) + _message;
+  PushText(thread, _passedOn);
+  return lua_error(thread);
+}
+
+Ref<ObjectShare> Machine::Share(Object& object) {
+  const auto found = _shares.find(&object);
+  return found != _shares.end() ? Ref(found->second) : MakeRef<ObjectShare>(*this, object);
+}
+
+void Machine::ReleaseReference(int reference) {
+  const std::lock_guard lock(_referenceMutex);
+  _releasedReferences.push_back(reference);
+}
+
+void Machine::DropReferences() {
+  if (!lua_checkstack(_current, 1)) return;
+  const std::lock_guard lock(_referenceMutex);
+  for (const int reference : _releasedReferences) luaL_unref(_current, LUA_REGISTRYINDEX, reference);
+  _releasedReferences.clear();
+}
+
+void Machine::DropReleased() {
+  const Ref<Machine> self = this;
+  while (!_released.empty()) {
+    const Value dropped = std::move(_released.back());
+    _released.pop_back();
+  }
+  if (_shares.size() > 2 * _sharesAfterSweep + 256) DropDestroyed();
+  DropReferences();
+}
+
+void Machine::DropDestroyed() {
+  // A running call may be inside a method of one of them.
+  if (_depth != 0) return;
+  const Ref<Machine> self = this;
+  std::vector<Ref<ObjectShare>> destroyed;
+  for (const auto& [object, share] : _shares) {
+    if (object->IsDestroyed()) destroyed.emplace_back(share);
+  }
+  for (const Ref<ObjectShare>& share : destroyed) share->LetGo();
+  _sharesAfterSweep = _shares.size();
+}
+
+Anchor::Anchor(Lua lua, int index) : _machine(&lua.machine), _identity(lua_topointer(lua, index)) {
+  lua.machine.DropReferences();
+  lua_pushvalue(lua, index);
+  _reference = luaL_ref(lua, LUA_REGISTRYINDEX);
+}
+
+Anchor::~Anchor() {
+  if (Machine* machine = _machine.Get()) machine->ReleaseReference(_reference);
+}
+
+Machine& Anchor::Home() const {
+  if (!_machine) Fail<NullFailure>("the Lua state has been closed");
+  return *_machine;
+}
+
+void Anchor::Push(Lua lua) const {
+  if (!_machine) return lua_pushnil(lua);
+  if (_machine.Get() != &lua.machine) Fail<CastFailure>("the value belongs to another Lua state");
+  lua_rawgeti(lua, LUA_REGISTRYINDEX, _reference);
+}
+
+bool Anchor::IsSame(const CallTarget& other) const {
+  const auto* anchor = dynamic_cast<const Anchor*>(&other);
+  return anchor && anchor->_machine == _machine && anchor->_identity == _identity;
+}
+
+void Anchor::Call(std::span<const View> arguments, const View& result) {
+  // Like a listener whose owner is gone, a callback into a closed state gives the default result.
+  if (IsAlive()) Call(arguments, std::span(&result, result ? 1 : 0));
+}
+
+void Anchor::Call(std::span<const View> arguments, std::span<const View> results) {
+  Home().Run([&](Lua lua) {
+    luaL_checkstack(lua, static_cast<int>(arguments.size() + results.size()) + LUA_MINSTACK, "arguments");
+    Push(lua);
+    for (const View& argument : arguments) script::Push(lua, argument);
+    lua_call(lua, static_cast<int>(arguments.size()), static_cast<int>(results.size()));
+    for (size_t i = 0; i < results.size(); ++i) ReadResult(lua, static_cast<int>(i) + 1, results[i]);
+  });
+}
+
+void PushFunction(Lua lua, lua_CFunction function, int upvalues) {
+  lua_pushlightuserdata(lua, &lua.machine);
+  lua_insert(lua, -1 - upvalues);
+  lua_pushcclosure(lua, function, 1 + upvalues);
+}
+
+void SetFunctions(Lua lua, std::initializer_list<luaL_Reg> functions) {
+  for (const luaL_Reg& function : functions) {
+    PushFunction(lua, function.func);
+    lua_setfield(lua, -2, function.name);
+  }
+}
+
+}  // namespace quorvel::script

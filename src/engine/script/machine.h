@@ -1,0 +1,224 @@
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <lua.hpp>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/reflect/member.h"
+#include "engine/script/script_state.h"
+
+// The binding's own code throws C++ failures. `Enter` turns them into Lua errors where Lua calls in, and `Machine::Run`
+// turns Lua errors into failures where C++ calls out, so neither kind ever unwinds through the other side's callers.
+
+namespace quorvel::script {
+
+using reflect::Kind;
+using reflect::Member;
+using reflect::TypeInfo;
+using reflect::TypeOf;
+using reflect::Value;
+using reflect::View;
+
+class Machine;
+
+/// One running Lua thread of a machine.
+struct Lua {
+  operator lua_State*() const { return thread; }
+
+  Machine& machine;
+  lua_State* thread;
+};
+
+/// What the binding keeps in the Lua registry.
+enum class Kept {
+  Objects,
+  WideIntegers,
+  Metatables,
+  Classes,
+  ClassMetatable,
+  MakeAccessors,
+  Trampoline,
+  OnError,
+  Count
+};
+
+/// Lua's one share in an object, common to all the userdata that have stood for it.
+class ObjectShare : public Object {
+ public:
+  ObjectShare(Machine& machine, Object& shared);
+  ~ObjectShare() override { LetGo(); }
+
+  /// Null once destroyed.
+  Object* Get() const { return _object.Get(); }
+  const Object* Peek() const { return _object.Peek(); }
+  void LetGo();
+
+ private:
+  Machine& _machine;
+  Ref<Object> _object;
+};
+
+/// A member's name as scripts reach it through one class, with every overload.
+struct BoundMember {
+  Machine* machine;
+  const TypeInfo* type;
+  std::string name;
+  std::vector<const Member*> overloads;
+  /// Where the receiver lay in the last object called on, which had this virtual table.
+  const void* lastTable = nullptr;
+  const TypeInfo* lastReceiver = nullptr;
+  ptrdiff_t lastOffset = 0;
+};
+
+/// The Lua state behind a `ScriptState`. It outlives `Close` for as long as Lua code is running.
+class Machine : public Object {
+ public:
+  explicit Machine(ScriptState& owner);
+  ~Machine() override;
+
+  void Close() { MarkDestroyed(); }
+  ScriptState& Owner() const { return _owner; }
+  lua_State* Current() const { return _current; }
+
+  /// Runs `work(Lua)` in a protected call with an empty stack.
+  template <class Work>
+  void Run(Work work) {
+    RunErased(&work, [](void* context, Lua lua) { (*static_cast<Work*>(context))(lua); });
+  }
+
+  void PushKept(lua_State* thread, Kept what) const {
+    lua_rawgeti(thread, LUA_REGISTRYINDEX, _kept[static_cast<int>(what)]);
+  }
+  /// Pops the value to keep.
+  void Keep(lua_State* thread, Kept what) { _kept[static_cast<int>(what)] = luaL_ref(thread, LUA_REGISTRYINDEX); }
+
+  Ref<ObjectShare> Share(Object& object);
+  /// Takes over what a collected userdata held: destructors must not run in the middle of a Lua allocation.
+  void Release(Value held) { _released.push_back(std::move(held)); }
+  /// Any thread may call this.
+  void ReleaseReference(int reference);
+  void DropReferences();
+  void DropReleased();
+  /// Lets go of destroyed objects, whose callbacks may be what keeps their userdata alive.
+  void DropDestroyed();
+
+  /// Notes the failure that `Raise` turns into a Lua error once the C++ handler has been left.
+  void NoteFailure(const std::exception& failure, const BoundMember* member);
+  int Raise(lua_State* thread);
+
+  /// Counts one level of nesting, so that runaway recursion fails before the native stack does.
+  class Level {
+   public:
+    explicit Level(Lua lua) : _machine(lua.machine), _previous(_machine._current) {
+      if (_machine._depth >= kMaxDepth) Fail<RangeFailure>("calls or tables are nested too deeply");
+      ++_machine._depth;
+      _machine._current = lua.thread;
+    }
+    Level(const Level&) = delete;
+    ~Level() {
+      --_machine._depth;
+      _machine._current = _previous;
+    }
+
+   private:
+    static constexpr int kMaxDepth = 200;
+    Machine& _machine;
+    lua_State* _previous;
+  };
+
+  std::deque<BoundMember> boundMembers;
+  /// How many of the registry's types have their globals.
+  size_t boundTypes = 0;
+
+ private:
+  friend class ObjectShare;
+
+  struct Job {
+    void* context;
+    void (*work)(void*, Lua);
+    std::exception_ptr failure;
+  };
+
+  static int Trampoline(lua_State* thread);
+  static int OnError(lua_State* thread);
+  static void OnAbandoned(const Object& object);
+  void RunErased(void* context, void (*work)(void*, Lua));
+
+  ScriptState& _owner;
+  lua_State* _main;
+  lua_State* _current;
+  int _depth = 0;
+  int _kept[static_cast<int>(Kept::Count)]{};
+  Job* _job = nullptr;
+
+  std::unordered_map<const Object*, ObjectShare*> _shares;
+  size_t _sharesAfterSweep = 0;
+  std::vector<Value> _released;
+  std::mutex _referenceMutex;
+  std::vector<int> _releasedReferences;
+
+  std::string _message;
+  std::string _traceback;
+  /// The error that passes on an inner script's failure, whose deeper traceback is the one to report.
+  std::string _passedOn;
+};
+
+/// A Lua value that C++ holds.
+class Anchor final : public reflect::ForeignFunction {
+ public:
+  Anchor(Lua lua, int index);
+  ~Anchor() override;
+
+  /// Throws once the state is closed.
+  Machine& Home() const;
+  void Push(Lua lua) const;
+
+  bool IsAlive() const override { return static_cast<bool>(_machine); }
+  bool IsSame(const CallTarget& other) const override;
+  void Call(std::span<const View> arguments, const View& result) override;
+  void Call(std::span<const View> arguments, std::span<const View> results);
+
+ private:
+  Weak<Machine> _machine;
+  const void* _identity;
+  int _reference;
+};
+
+inline Machine& MachineOf(lua_State* thread) {
+  return *static_cast<Machine*>(lua_touserdata(thread, lua_upvalueindex(1)));
+}
+
+/// The Lua function for `Body`; `PushFunction` gives it its machine.
+template <int (*Body)(Lua)>
+int Enter(lua_State* thread) {
+  const Lua lua{MachineOf(thread), thread};
+  try {
+    const Machine::Level level(lua);
+    return Body(lua);
+  } catch (const std::exception& failure) {
+    lua.machine.NoteFailure(failure, nullptr);
+  }
+  return lua.machine.Raise(thread);
+}
+
+/// The values on top of the stack become upvalues 2 and on.
+void PushFunction(Lua lua, lua_CFunction function, int upvalues = 0);
+/// Sets functions in the table on top of the stack.
+void SetFunctions(Lua lua, std::initializer_list<luaL_Reg> functions);
+
+inline void PushText(lua_State* thread, std::string_view text) { lua_pushlstring(thread, text.data(), text.size()); }
+
+/// Of a string; empty for anything else.
+inline std::string_view TextAt(lua_State* thread, int index) {
+  if (lua_type(thread, index) != LUA_TSTRING) return {};
+  size_t size = 0;
+  const char* text = lua_tolstring(thread, index, &size);
+  return {text, size};
+}
+
+/// The name of the chunk that holds the binding's own Lua code; errors are never placed in it.
+inline constexpr char kBindingChunk[] = "=binding";
+
+}  // namespace quorvel::script
