@@ -6,12 +6,14 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/panels/gui.h"
 #include "foundation/persistence/json_serializer.h"
 
 namespace quorvel {
 namespace {
 
 constexpr int64_t kPackageSize = 5 * 1024 * 1024;
+constexpr float kButtonSize = 200;
 
 std::string Normal(std::string_view folder) {
   return std::string(text::TrimEnd(text::Replace(folder, "\\", "/"), "/"));
@@ -29,17 +31,16 @@ struct ListedPackage {
   std::vector<std::string> names;
 };
 
+bool Button(float column, std::string_view label) {
+  return Gui::Button(label, Rect(kButtonSize * column, 0, kButtonSize, kButtonSize));
+}
+
 }  // namespace
 
-void TestPackageFileBuilder::PressPack() const {
-  if (HasBaseAndPackPaths()) PackageFileBuilder::Build2(basePath, packPath, kPackageSize);
-}
-
-void TestPackageFileBuilder::PressCheckDiff() const {
-  if (HasBaseAndPackPaths()) CheckDiff(basePath, packPath);
-}
-
-void TestPackageFileBuilder::PressUnpack() const {
+void TestPackageFileBuilder::OnGui() {
+  if (Button(0, "Pack") && HasBaseAndPackPaths()) PackageFileBuilder::Build2(basePath, packPath, kPackageSize);
+  if (Button(1, "CheckDiff") && HasBaseAndPackPaths()) CheckDiff(basePath, packPath);
+  if (!Button(2, "Unpack")) return;
   if (packPath.empty() || unpackPath.empty()) {
     return Log::Error("=====PathError packPath:{0}  unpackPath:{1}", packPath, unpackPath);
   }

@@ -18,16 +18,12 @@ class TestPackageFileBuilder final : public Component {
   static void Unpack(std::string_view packPath, std::string_view unpackPath);
   static void OutPutFolderSize(std::ostream& writer, const PackageFileBuilder::FolderSize& folderSize, int depth);
 
-  /// What the buttons do. Each logs an error when one of its two paths is empty.
-  void PressPack() const;
-  void PressCheckDiff() const;
-  void PressUnpack() const;
-
   std::string basePath;
   std::string packPath;
   std::string unpackPath;
 
  private:
+  void OnGui() override;
   bool HasBaseAndPackPaths() const;
 };
 
