@@ -17,6 +17,10 @@ static_assert(std::endian::native == std::endian::little, "Values are stored as 
 using Bytes = std::vector<uint8_t>;
 using ByteView = std::span<const uint8_t>;
 
+/// What may be copied as bytes. The maths types count, although they declare their own copying.
+template <class T>
+inline constexpr bool kIsPlainData = std::is_standard_layout_v<T>&& std::is_trivially_destructible_v<T>;
+
 inline ByteView AsBytes(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
 inline std::string_view AsText(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 inline Bytes ToBytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -36,7 +40,7 @@ class ByteReader {
   /// A number, an enumeration, a one-byte boolean, or a plain structure of numbers such as a vector.
   template <class T>
   T Read() {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(kIsPlainData<T>);
     if constexpr (std::is_same_v<T, bool>) {
       return Read<uint8_t>() != 0;
     } else {
@@ -48,7 +52,7 @@ class ByteReader {
   /// `count` values that lie one after the other.
   template <class T>
   std::vector<T> ReadArray(int64_t count) {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(kIsPlainData<T>);
     std::vector<T> values(CheckCount(count, sizeof(T)));
     const ByteView bytes = ReadBytes(count * sizeof(T));
     if (count) std::memcpy(static_cast<void*>(values.data()), bytes.data(), bytes.size());
@@ -112,7 +116,7 @@ class ByteWriter {
  private:
   template <class T>
   static ByteView BytesOf(const T* values, size_t count) {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(kIsPlainData<T>);
     return {reinterpret_cast<const uint8_t*>(values), count * sizeof(T)};
   }
   void Overwrite(size_t position, ByteView bytes);

@@ -1,7 +1,9 @@
 #include "engine/reflect/register.h"
 
 #include "engine/base/color.h"
+#include "engine/base/curve.h"
 #include "engine/base/geometry.h"
+#include "engine/base/gradient.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -206,6 +208,36 @@ void DescribeGeometry(Registry& types) {
       .Method("IntersectRay", &Plane::IntersectRay);
 }
 
+void DescribeCurves(Registry& types) {
+  types.Enum<CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong>("CurveWrap");
+  types.Struct<CurveKey>("CurveKey")
+      .Field("time", &CurveKey::time)
+      .Field("value", &CurveKey::value)
+      .Field("inTangent", &CurveKey::inTangent)
+      .Field("outTangent", &CurveKey::outTangent);
+  types.Struct<Curve>("Curve")
+      .Constructor<>()
+      .Field("keys", &Curve::keys)
+      .Field("preWrap", &Curve::preWrap)
+      .Field("postWrap", &Curve::postWrap)
+      .Property("EndTime", &Curve::EndTime)
+      .Method("Evaluate", &Curve::Evaluate)
+      .Method("AddKey", &Curve::AddKey)
+      .Method("AddSmoothKey", &Curve::AddSmoothKey)
+      .StaticMethod("Flat", &Curve::Flat)
+      .StaticMethod("Line", &Curve::Line)
+      .StaticMethod("Eased", &Curve::Eased);
+  types.Struct<ColorStop>("ColorStop").Field("color", &ColorStop::color).Field("time", &ColorStop::time);
+  types.Struct<AlphaStop>("AlphaStop").Field("alpha", &AlphaStop::alpha).Field("time", &AlphaStop::time);
+  types.Struct<Gradient>("Gradient")
+      .Constructor<>()
+      .Field("colorKeys", &Gradient::colorKeys)
+      .Field("alphaKeys", &Gradient::alphaKeys)
+      .Field("stepped", &Gradient::stepped)
+      .Method("Evaluate", &Gradient::Evaluate)
+      .StaticMethod("Between", &Gradient::Between);
+}
+
 }  // namespace
 
 void RegisterReflect(Registry& types) {
@@ -214,6 +246,7 @@ void RegisterReflect(Registry& types) {
   DescribeMatrix(types);
   DescribeColors(types);
   DescribeGeometry(types);
+  DescribeCurves(types);
 }
 
 }  // namespace quorvel

@@ -16,7 +16,7 @@ class Persistence {
   struct JsonPersistence {
     template <class T>
     static Loaded<T> Load(std::string_view path) {
-      const std::optional<ByteView> bytes = ReadResource(path);
+      const std::optional<Bytes> bytes = ReadResource(path);
       return bytes ? JsonSerializer::Deserialize<T>(*bytes, path) : Loaded<T>();
     }
     /// From the file system.
@@ -35,11 +35,9 @@ class Persistence {
   struct BinaryPersistence {
     template <class T>
     static Loaded<T> Load(std::string_view path) {
-      const std::optional<ByteView> bytes = ReadResource(path);
+      const std::optional<Bytes> bytes = ReadResource(path);
       if (!bytes) return {};
-      // A copy, since an after-load hook may read another resource into the same buffer.
-      const Bytes own(bytes->begin(), bytes->end());
-      ByteReader reader(own);
+      ByteReader reader(*bytes);
       return BinarySerializer::Deserialize<T>(reader);
     }
     template <class T>
@@ -54,8 +52,8 @@ class Persistence {
   static bool Exists(std::string_view path) { return files::IsFile(path); }
 
  private:
-  /// The bytes lie in a shared buffer, which the next read may reuse.
-  static std::optional<ByteView> ReadResource(std::string_view path);
+  /// A copy, since an after-load hook may read another resource into the shared buffer.
+  static std::optional<Bytes> ReadResource(std::string_view path);
 };
 
 }  // namespace quorvel

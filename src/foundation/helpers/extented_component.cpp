@@ -1,0 +1,33 @@
+#include "foundation/helpers/extented_component.h"
+
+#include "engine/base/global.h"
+#include "engine/reflect/type_info.h"
+#include "engine/scene/scene_object.h"
+
+namespace quorvel {
+namespace {
+
+struct Hooks {
+  Callback<Ref<Object>(Component&)> wrapper;
+};
+
+bool IsNamed(const Component& component, std::string_view name) {
+  const reflect::TypeInfo* type = &reflect::ClassOf(component);
+  while (type && type->Name() != name && type->FullName() != name) type = type->Base();
+  return type != nullptr;
+}
+
+}  // namespace
+
+Callback<Ref<Object>(Component&)>& ExtentedInstance::Wrapper() { return Global<Hooks>().wrapper; }
+
+Ref<Object> ExtentedInstance::GetComponentEx(const SceneObject& object, std::string_view type) {
+  Component* found = object.Search(SceneObject::Scope::Self, true, [&](Component& one) { return IsNamed(one, type); });
+  return found && Wrapper() ? Wrapper()(*found) : Ref<Object>(found);
+}
+
+Ref<Object> ExtentedComponent::GetComponentEx(const Component& component, std::string_view type) {
+  return ExtentedInstance::GetComponentEx(*component.GetSceneObject(), type);
+}
+
+}  // namespace quorvel
