@@ -1,6 +1,7 @@
 #include "engine/render/gl/gpu.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
@@ -63,6 +64,14 @@ void Override(RenderState& state, const StateOverrides& overrides) {
   state.culling = overrides.culling.value_or(state.culling);
 }
 
+/// A software driver allocates and frees megabytes in every frame. Were the C heap to hand them back to the system,
+/// faulting them in again would cost several times as much as the drawing.
+void KeepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // Setting one threshold stops the other from adapting.
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+}
+
 bool Mirrors(const Mat4& matrix) { return Dot(Cross(matrix[0], matrix[1]), Vec3(matrix[2])) < 0; }
 
 }  // namespace
@@ -76,6 +85,7 @@ void Gpu::SetContext(std::unique_ptr<Context> opened) {
   _isMirrored = false;
   if (!context) return;
 
+  KeepFreedMemory();
   hasHalfFloatTargets = epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_EXT_color_buffer_float");
   hasAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
