@@ -35,10 +35,12 @@ package.loaders = {package.loaders[1], findModule}
 -- Out goes whatever reaches raw memory or the binding's insides. A 64-bit literal loads the foreign function
 -- interface once; this one does so before it is removed.
 local _ = 1LL
+local removed = package.loaded.ffi
 package.loaded.ffi, package.loadlib, newproxy = nil
 for _, name in tableIpairs {"ffi", "jit.util", "jit.profile", "string.buffer"} do package.preload[name] = nil end
 debug.getregistry, debug.getmetatable, debug.setmetatable, debug.setfenv, debug.setlocal = nil
 debug.setupvalue = setUpvalue
+return removed
 )";
 
 void LoadChunk(Lua lua, std::string_view source, const std::string& chunkName) {
@@ -110,7 +112,9 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     for (const lua_CFunction function : {&Enter<FindModule>, &Enter<IterateContainer>, &Enter<SetUpvalue>}) {
       PushFunction(lua, function);
     }
-    lua_call(lua, 3, 0);
+    lua_call(lua, 3, 1);
+    // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
+    luaL_ref(lua, LUA_REGISTRYINDEX);
 
     const std::pair<const char*, View> events[]{{"UpdateEvent", reflect::ViewOf(onUpdate)},
                                                 {"LateUpdateEvent", reflect::ViewOf(onLateUpdate)},
