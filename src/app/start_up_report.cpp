@@ -63,7 +63,7 @@ void AddGraphics(PropertyLines& lines) {
 constexpr std::pair<std::string_view, bool> kEngineFeatures[] = {
     {"supports2DArrayTextures", false},
     {"supports3DRenderTextures", false},
-    {"supports3DTextures", true},
+    {"supports3DTextures", false},
     {"supportsAccelerometer", false},
     {"supportsAudio", true},
     {"supportsComputeShaders", false},
