@@ -8,19 +8,18 @@
 
 namespace quorvel {
 
-class AnimationClip;
 class DataAsset;
 class EngineObject;
 class Font;
+class ImageTexture;
 class Material;
+class MotionClip;
 class ResourceObject;
 class RFile;
 class SceneObject;
 class Shader;
 class Sprite;
 class Texture;
-class Texture2D;
-class Texture3D;
 
 /// A holder's grip on one loaded resource. The holder must `Release` it; merely dropping it keeps the resource loaded.
 class AnyAsset final : public Object, public ITaker {
@@ -42,8 +41,9 @@ class AnyAsset final : public Object, public ITaker {
   /// The dormant root of a template.
   Handle<SceneObject> instance() const;
   Ref<Texture> texture() const;
-  Ref<Texture2D> texture2D() const;
-  Ref<Texture3D> texture3D() const;
+  Ref<ImageTexture> texture2D() const;
+  /// Always none: the engine has no volume textures.
+  Ref<Texture> texture3D() const { return nullptr; }
   Ref<Shader> shader() const;
   Ref<Material> material() const;
   Ref<RFile> rfile() const;
@@ -51,7 +51,7 @@ class AnyAsset final : public Object, public ITaker {
   Ref<Sprite> sprite() const;
   /// Any engine object; for a template, its root.
   Ref<EngineObject> engineObj() const;
-  Ref<AnimationClip> animationClip() const;
+  Ref<MotionClip> animationClip() const;
   Ref<Font> font() const;
 
   /// Drops one reference. False, and the grip stays, while the resource has other references.
@@ -65,7 +65,7 @@ class AnyAsset final : public Object, public ITaker {
   /// A live copy of a template, from its pool if it has one; none for any other resource.
   Handle<SceneObject> SpawnInstance();
   /// Gives back what `SpawnInstance` made.
-  void Recycle(Handle<SceneObject> instance);
+  void Recycle(Handle<SceneObject> spawned);
 
  private:
   Ref<Object> RawObject() const;

@@ -17,6 +17,7 @@ struct LoadListener {
   Ref<Object> kept = {};
 
   bool operator==(const LoadListener& other) const { return call == other.call; }
+  std::string ToString() const;
 };
 
 /// The pending loads that have listeners: one entry for each `Key`, a resource name or a group's number.

@@ -8,6 +8,7 @@
 
 #include "core/singleton_component.h"
 #include "engine/base/event.h"
+#include "foundation/values/timer.h"
 #include "resources/any_asset.h"
 #include "resources/loader_type.h"
 #include "resources/loading/reference_count.h"
@@ -17,6 +18,8 @@
 namespace quorvel {
 
 class Loader;
+template <class Request>
+struct LoadListener;
 class PackageFile;
 class ResHolder;
 
@@ -150,10 +153,14 @@ class ResourceManager2 final : public SingletonComponent<ResourceManager2>, publ
   void OnSingletonInit() override { OnInit(true); }
   void OnSingletonRelease() override { OnRelease(); }
   void OnFrame() override;
+  void OnDestroy() override;
 
   Ref<Loader> _GetLoader(const std::string& resourceName, bool includeResourcesLoader) const;
   bool _BytesFileExits(std::string_view name);
   void InitPackageFiles();
+  void WarnWhenDispatching(std::string_view resourceName, std::string_view caller) const;
+  bool Listen(const std::string& resourceName, const LoadListener<ResourceRequest2>& listener);
+  bool Listen(const std::vector<std::string>& names, const LoadListener<ResourceRequestGroup2>& listener, int& handle);
   void _TickCaches(float deltaTime);
   void UnloadUnusedResource(float deltaTime);
 
@@ -162,7 +169,7 @@ class ResourceManager2 final : public SingletonComponent<ResourceManager2>, publ
   std::unique_ptr<Callbacks> _callbacks;
   std::vector<std::unique_ptr<PackageFile>> packageFiles;
   std::optional<std::vector<std::string>> _bytesFolders;
-  int _cacheTimer = 0;
+  Counter _cacheTimer{1000};
   float lastGCTime = 0;
   bool _inited = false;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "foundation/disposable.h"
 
 namespace quorvel {
 
@@ -23,7 +23,7 @@ struct ResourceMask {
 };
 
 /// The handle of one asynchronous load. One that is freed without `Dispose` disposes itself.
-class ResourceRequest2 final : public Object {
+class ResourceRequest2 final : public Object, public IDisposable {
  public:
   /// Takes over one reference of the request.
   explicit ResourceRequest2(Ref<RequestBase> innerRequest);
@@ -37,7 +37,7 @@ class ResourceRequest2 final : public Object {
   bool IsLoaded() const;
   /// A new grip, which the caller must release; none before the load has finished and once disposed.
   Ref<AnyAsset> ToAnyAsset();
-  void Dispose();
+  void Dispose() override;
 
  private:
   Ref<RequestBase> _innerRequest;
@@ -45,7 +45,7 @@ class ResourceRequest2 final : public Object {
 };
 
 /// Loads that are waited for together. Disposing or freeing the group disposes them.
-class ResourceRequestGroup2 final : public Object {
+class ResourceRequestGroup2 final : public Object, public IDisposable {
  public:
   using RequestList = std::vector<Ref<ResourceRequest2>>;
 
@@ -68,7 +68,7 @@ class ResourceRequestGroup2 final : public Object {
   Ref<ResourceRequestGroup2> Add(const Ref<ResourceRequest2>& request);
   /// Shares the other group's handles: the first group to be disposed, or freed, disposes them.
   Ref<ResourceRequestGroup2> Add(const Ref<ResourceRequestGroup2>& group);
-  void Dispose();
+  void Dispose() override;
 
  private:
   static inline int _s_NextHandle = 1;

@@ -16,7 +16,6 @@ constexpr std::string_view kClass = "$class";
 constexpr std::string_view kId = "$id";
 constexpr std::string_view kRef = "$ref";
 constexpr std::string_view kName = "$name";
-constexpr std::string_view kEnabled = "$enabled";
 constexpr std::string_view kEmbedded = "$embedded";
 constexpr std::string_view kPlainTransform = "Transform";
 
@@ -89,9 +88,9 @@ class FileWriter final : private reflect::LinkWriter {
     json.Set(kClass, reflect::JsonClassOf(object));
     WriteId(object, json);
     const auto* component = dynamic_cast<const Component*>(&object);
-    if (component && !component->Enabled()) json.Set(kEnabled, false);
     if (!component && !object.Name().empty()) json.Set(kName, object.Name());
     Json members = reflect::WriteJson(object, reflect::JsonForm::Complete, this);
+    if (component && component->Enabled()) members.Remove("Enabled");
     for (auto& member : members.AsMembers()) json.AsMembers().push_back(std::move(member));
     return json;
   }
@@ -198,7 +197,6 @@ class FileReader final : private reflect::LinkReader {
   void AddComponent(SceneObject& host, const Json& json) {
     if (json[kClass].AsText() == kPlainTransform) return Remember(host.GetTransform().Lock(), json);
     const Ref<Component> component = reflect::CreateFromJsonClass(json, reflect::TypeOf<Component>()).Cast<Component>();
-    component->SetEnabled(json[kEnabled].BoolOr(true));
     host.Attach(component);
     Remember(component, json);
     _unfilled.emplace_back(component, &json);

@@ -41,10 +41,8 @@ class TreeCopier {
     to.SetActive(from.ActiveSelf());
     to.SetLayer(from.Layer());
     to.SetTag(from.Tag());
-    const Transform& pose = *from.GetTransform();
-    to.GetTransform()->SetLocalPose(pose.LocalPosition(), pose.LocalRotation(), pose.LocalScale());
     for (const Ref<Component>& component : from.Components()) AddCopy(*component, to);
-    for (const Transform* child : pose.Children()) {
+    for (const Transform* child : from.GetTransform()->Children()) {
       CopyShape(*child->GetSceneObject(), *SceneObject::Create(child->Name(), to.GetTransform()));
     }
   }
@@ -55,7 +53,6 @@ class TreeCopier {
       copy = host.GetTransform().Lock();
       _cloner.Pair(original, copy);
     } else if ((copy = _cloner.CreatePaired(original).As<Component>())) {
-      copy->SetEnabled(original.Enabled());
       host.Attach(copy);
     } else {
       Log::Error("The {} on '{}' is not copied: it needs a description and a plain constructor",

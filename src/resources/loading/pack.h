@@ -63,7 +63,7 @@ class Pack : public ResourceObject, public IResourceObjectManager, public IReque
   bool Release() override { return ResourceObject::Release(); }
 
   /// Whether it has neither items nor item requests, in use or cached.
-  bool Unused() const;
+  virtual bool Unused() const;
 
  protected:
   void _InitLoader(Ref<PackItemLoader> loader) { _innerItemLoader = std::move(loader); }

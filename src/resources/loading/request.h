@@ -69,6 +69,8 @@ class CompositeRequest : public RequestBase, public ITaker {
 
   /// Takes over a reference that the caller has added; false when it is a child already.
   bool PushBack(const Ref<CompositeRequest>& child);
+  /// Whether `request` is among the children, or theirs.
+  bool WaitsFor(const CompositeRequest& request) const;
   /// Releases the child.
   void Remove(const Ref<CompositeRequest>& child);
 
@@ -96,10 +98,10 @@ class RoutineRequest : public CompositeRequest {
   void _DoRelease() override;
 
  private:
-  static Routine Run(Ref<RoutineRequest> request);
+  static Routine Run(Weak<RoutineRequest> request);
+  bool Step();
 
   Routine _routine;
-  bool _running = false;
   bool _finished = false;
 };
 

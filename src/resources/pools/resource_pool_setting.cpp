@@ -1,0 +1,45 @@
+#include "resources/pools/resource_pool_setting.h"
+
+#include "core/pool.h"
+#include "engine/base/global.h"
+#include "engine/base/numeric.h"
+#include "resources/loading/object_cache.h"
+
+namespace quorvel {
+
+// The pools' expiry times go by element type, and only the name of that type is needed to reach them.
+class Node;
+class SceneObject;
+
+namespace {
+
+struct Listeners {
+  Event<int> onPoolMaxCacheSize;
+};
+
+template <class T>
+void ScaleExpirationTimes(float scale) {
+  static const float originalIn = Pool<T>::inExpirationTime;
+  static const float originalOut = Pool<T>::outExpirationTime;
+  Pool<T>::inExpirationTime = originalIn * scale;
+  Pool<T>::outExpirationTime = originalOut * scale;
+}
+
+}  // namespace
+
+void ResourcePoolSetting::SetNodePoolExpirationTimeScale(float scale) { ScaleExpirationTimes<Node>(scale); }
+
+void ResourcePoolSetting::SetInstancePoolExpirationTimeScale(float scale) { ScaleExpirationTimes<SceneObject>(scale); }
+
+void ResourcePoolSetting::SetObjectCacheExpirationTimeScale(float scale) {
+  ObjectCacheSetting::ExpirationTimeScale = scale;
+}
+
+void ResourcePoolSetting::SetPoolMaxCacheSizeByScale(float scale) {
+  PoolProxy_MaxCacheSize = std::max(0, ToInt(scale * 20));
+  OnPoolMaxCacheSize().Raise(PoolProxy_MaxCacheSize);
+}
+
+Event<int>& ResourcePoolSetting::OnPoolMaxCacheSize() { return Global<Listeners>().onPoolMaxCacheSize; }
+
+}  // namespace quorvel

@@ -1,0 +1,429 @@
+#include "resources/resource_manager.h"
+
+#include "core/console.h"
+#include "core/diagnostics/delay_debug_log.h"
+#include "core/instance_creator.h"
+#include "core/scripting/script_manager.h"
+#include "engine/assets/asset_store.h"
+#include "engine/base/numeric.h"
+#include "engine/base/text.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/device.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/quality.h"
+#include "engine/render/scene/renderer.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+#include "foundation/path_tools.h"
+#include "resources/bundles/asset_resource.h"
+#include "resources/bundles/new_asset_loader.h"
+#include "resources/development/distributed_asset_loaders.h"
+#include "resources/development/distributed_rfile_loader.h"
+#include "resources/load_callbacks.h"
+#include "resources/packages/package_file.h"
+#include "resources/raw/rfile.h"
+#include "resources/raw/rfile_loader.h"
+#include "resources/res_holder.h"
+
+namespace quorvel {
+namespace {
+
+/// A name that ends in `tail` has a substitute that ends in `substitute` instead; the first that exists is taken.
+struct LowResourceRule {
+  std::string_view tail;
+  std::string_view substitute;
+  bool isSecondLevel = false;
+};
+
+constexpr LowResourceRule kLowResourceRules[] = {
+    {".prefab", "_l2.prefab", true},
+    {".prefab", "_low.prefab"},
+    {"_d.tga", "_low_d.tga"},
+    {".mat", "_d.mat"},
+};
+
+struct ProcessState {
+  std::optional<bool> _packageFileEnable;
+  Handle<Transform> _root;
+};
+
+LoadListener<ResourceRequest2> ListenerOf(ILoadResourceListener& listener) {
+  return {{&listener, &ILoadResourceListener::OnLoaded}, Ref(&listener).Owner()};
+}
+
+LoadListener<ResourceRequestGroup2> ListenerOf(ILoadResourceGroupListener& listener) {
+  return {{&listener, &ILoadResourceGroupListener::OnLoaded}, Ref(&listener).Owner()};
+}
+
+/// What `path` has below `folder`, with its leading slash; none when it lies elsewhere.
+std::optional<std::string_view> PathBelow(std::string_view path, std::string_view folder) {
+  folder = text::TrimEnd(folder, "/");
+  if (!path.starts_with(folder) || (path.size() > folder.size() && path[folder.size()] != '/')) return std::nullopt;
+  return path.substr(folder.size());
+}
+
+std::string RealPath(std::string_view path, bool (*exists)(std::string_view)) {
+  const auto within = [](std::string_view folder, std::string_view below) {
+    return std::string(text::TrimEnd(folder, "/")) + text::ToLower(below);
+  };
+  const std::string builtIn = PathTools::BuildinGameDataPath();
+  if (const auto below = PathBelow(path, builtIn)) return within(builtIn, *below);
+  const std::string downloaded = PathTools::GameDataPath();
+  const auto below = PathBelow(path, downloaded);
+  if (!below) return text::ToLower(path);
+  const std::string real = within(downloaded, *below);
+  return exists(real) ? real : within(builtIn, *below);
+}
+
+bool ReadPackageFileSwitch() {
+  for (const std::string& folder : {PathTools::GameDataPath(), PathTools::BuildinGameDataPath()}) {
+    for (const char* name : {"PackageFile.txt", "packagefile.txt"}) {
+      const std::string path = files::Join(folder, name);
+      if (!files::IsFile(path)) continue;
+      const std::vector<std::string> lines = text::Lines(files::ReadText(path));
+      return !lines.empty() && lines.front() == "true";
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+struct ResourceManager2::Callbacks {
+  LoadCallbacks<std::string, ResourceRequest2> byName;
+  LoadCallbacks<int, ResourceRequestGroup2> _groupcallbacks;
+  bool _updatingCallbacks = false;
+};
+
+ResourceManager2::ResourceManager2() : resHolder(MakeRef<ResHolder>()), _callbacks(std::make_unique<Callbacks>()) {}
+
+ResourceManager2::~ResourceManager2() = default;
+
+ResourceManager2::Hooks& ResourceManager2::GetHooks() { return Global<Hooks>(); }
+
+// Lifecycle
+
+void ResourceManager2::OnInit(bool addDefaultLoader) {
+  if (_inited) return Log::Warning("ResourceManager2 has been inited");
+  _loaders.clear();
+  ObjectCacheSetting::Now = EngineUtil::realtimeSinceStartup();
+  if (addDefaultLoader) {
+    AddLoader(MakeRef<NewAssetLoader>());
+    AddLoader(MakeRef<RFileLoader>());
+    if (!_rfileLoader) _rfileLoader = _loaders.back();
+    if (Engine::IsPlaying()) AddLoader(MakeRef<ResourceAssetLoader>());
+  }
+  if (PACKAGE_FILE_ENABLE()) InitPackageFiles();
+  _inited = true;
+}
+
+void ResourceManager2::AddLoader(const Ref<Loader>& loader) {
+  _loaders.push_back(loader);
+  loader->Init();
+}
+
+void ResourceManager2::OnRelease() {
+  packageFiles.clear();
+  funResNameOverride = nullptr;
+  ClearHoldRes();
+  _rfileLoader.Reset();
+  for (const Ref<Loader>& loader : std::exchange(_loaders, {})) loader->Release();
+  GetHooks().releaseFonts.Raise();
+  _inited = false;
+}
+
+void ResourceManager2::OnDestroy() {
+  // A manager that goes with its scene object must not leave its bundles open.
+  if (!_loaders.empty()) OnRelease();
+  *_callbacks = {};
+  SingletonComponent::OnDestroy();
+}
+
+void ResourceManager2::OnFrame() {
+  if (!IsRelease()) Tick(Time::Delta());
+}
+
+void ResourceManager2::Tick(float deltaTime) {
+  if (resHolder) Ref(resHolder)->Tick();
+  _TickCaches(deltaTime);
+  {
+    _callbacks->_updatingCallbacks = true;
+    const ScopeExit dispatched([&] { _callbacks->_updatingCallbacks = false; });
+    _callbacks->byName.Dispatch();
+    _callbacks->_groupcallbacks.Dispatch();
+  }
+  UnloadUnusedResource(deltaTime);
+  DelayDebugLog::Instance().Update();
+  GetHooks().tickFonts.Raise();
+}
+
+void ResourceManager2::_TickCaches(float deltaTime) {
+  ObjectCacheSetting::Now = EngineUtil::realtimeSinceStartup();
+  // The counter is never reset: loads rely on an update in every tick.
+  if (!_cacheTimer.Increase(ToInt(deltaTime * 1000))) return;
+  for (size_t i = 0; i < _loaders.size(); ++i) Ref(_loaders[i])->Update();
+}
+
+float ResourceManager2::RealtimeSinceStartup() const { return ObjectCacheSetting::Now; }
+
+// Loading
+
+Ref<ResourceRequest2> ResourceManager2::LoadResource(std::string_view name, uint32_t mask) {
+  std::string resolved(name);
+  loadResEvent.Raise(resolved);
+  if (lowResourceEnable && !ResourceMask::HighResOnly(mask)) resolved = TryGetLowLeveResourceName(resolved);
+  if (funResNameOverride) GuardedQuietly([&] { resolved = funResNameOverride(resolved); });
+  const Ref<Loader> loader = _GetLoader(resolved, true);
+  const Ref<RequestBase> request = loader ? loader->CreateRequest(resolved) : nullptr;
+  return request ? MakeRef<ResourceRequest2>(request) : nullptr;
+}
+
+Ref<ResourceRequestGroup2> ResourceManager2::LoadResources(const std::vector<std::string>& names) {
+  const Ref<ResourceRequestGroup2> group = MakeRef<ResourceRequestGroup2>();
+  for (const std::string& name : names) {
+    if (const Ref<ResourceRequest2> request = LoadResource(name)) group->Add(request);
+  }
+  return group;
+}
+
+Ref<AnyAsset> ResourceManager2::LoadResourceSync(std::string_view name, bool is_rfile) {
+  const std::string resourceName(name);
+  loadResSyncEvent.Raise(resourceName);
+  const auto loader = (is_rfile ? _rfileLoader : _GetLoader(resourceName, true)).As<IResourceObjectManager>();
+  const Ref<ResourceObject> object = loader ? loader->CreateObjectSync(resourceName) : nullptr;
+  return object ? MakeRef<AnyAsset>(object) : nullptr;
+}
+
+void ResourceManager2::AddHoldRes(const std::string& name, int count) {
+  if (!resHolder) resHolder = MakeRef<ResHolder>();
+  Ref(resHolder)->Add(name, count);
+}
+
+void ResourceManager2::ClearHoldRes() {
+  if (resHolder) Ref(resHolder)->Clear();
+}
+
+// Loading with listeners
+
+void ResourceManager2::WarnWhenDispatching(std::string_view resourceName, std::string_view caller) const {
+  if (!_callbacks->_updatingCallbacks) return;
+  Console::Error::WriteLine("Can't LoadResourceCallBack when _updating callbacks! resourceName={0}, caller={1}",
+                            resourceName, caller);
+}
+
+bool ResourceManager2::Listen(const std::string& resourceName, const LoadListener<ResourceRequest2>& listener) {
+  WarnWhenDispatching(resourceName, listener.ToString());
+  if (_callbacks->byName.IsPending(resourceName)) return _callbacks->byName.AddListener(resourceName, listener);
+  const Ref<ResourceRequest2> request = LoadResource(resourceName);
+  return request && _callbacks->byName.Begin(resourceName, request, listener);
+}
+
+bool ResourceManager2::Listen(const std::vector<std::string>& names,
+                              const LoadListener<ResourceRequestGroup2>& listener, int& handle) {
+  WarnWhenDispatching(text::Join(names, ","), listener.ToString());
+  const Ref<ResourceRequestGroup2> group = LoadResources(names);
+  const bool waits = _callbacks->_groupcallbacks.Begin(group->Handle(), group, listener);
+  handle = group->Handle();
+  return waits;
+}
+
+bool ResourceManager2::LoadResourceCallback(const std::string& resourceName, ILoadResourceListener& listener) {
+  return Listen(resourceName, ListenerOf(listener));
+}
+
+bool ResourceManager2::LoadResourceCallback(const std::string& resourceName, const LoadedCallback& listener) {
+  return Listen(resourceName, {listener});
+}
+
+void ResourceManager2::RemoveResourceCallback(const std::string& resourceName, ILoadResourceListener& listener) {
+  _callbacks->byName.RemoveListener(resourceName, ListenerOf(listener));
+}
+
+void ResourceManager2::RemoveResourceCallback(const std::string& resourceName, const LoadedCallback& listener) {
+  _callbacks->byName.RemoveListener(resourceName, {listener});
+}
+
+bool ResourceManager2::LoadResourceGroupCallback(const std::vector<std::string>& resourceNames,
+                                                 ILoadResourceGroupListener& listener, int& handle) {
+  return Listen(resourceNames, ListenerOf(listener), handle);
+}
+
+bool ResourceManager2::LoadResourceGroupCallback(const std::vector<std::string>& resourceNames,
+                                                 const GroupLoadedCallback& listener, int& handle) {
+  return Listen(resourceNames, {listener}, handle);
+}
+
+bool ResourceManager2::LoadResourceGroupCallback(int loadingGroupHandle, ILoadResourceGroupListener& listener) {
+  return _callbacks->_groupcallbacks.AddListener(loadingGroupHandle, ListenerOf(listener));
+}
+
+bool ResourceManager2::LoadResourceGroupCallback(int loadingGroupHandle, const GroupLoadedCallback& listener) {
+  return _callbacks->_groupcallbacks.AddListener(loadingGroupHandle, {listener});
+}
+
+void ResourceManager2::RemoveResourceGroupCallback(int handle, ILoadResourceGroupListener& listener) {
+  _callbacks->_groupcallbacks.RemoveListener(handle, ListenerOf(listener));
+}
+
+void ResourceManager2::RemoveResourceGroupCallback(int handle, const GroupLoadedCallback& listener) {
+  _callbacks->_groupcallbacks.RemoveListener(handle, {listener});
+}
+
+// Raw bytes
+
+std::optional<RawBytes> ResourceManager2::ReadBytes(std::string_view name) {
+  if (PACKAGE_FILE_ENABLE()) return PackageFileReadBytes(name);
+  const Ref<AnyAsset> asset = LoadResourceSync(name, true);
+  if (!asset) return std::nullopt;
+  std::optional<RawBytes> bytes;
+  try {
+    if (const Ref<RFile> file = asset->rfile()) bytes = file->Contents();
+  } catch (const std::exception& failure) {
+    Console::Error::WriteLine("Read resource error:{0}  {1}", name, failure.what());
+  }
+  asset->ReleaseImmediately();
+  return bytes;
+}
+
+std::optional<RawBytes> ResourceManager2::PackageFileReadBytes(std::string_view name) {
+  for (const auto& package : packageFiles) {
+    if (std::optional<RawBytes> bytes = package->ReadBytes(name)) return bytes;
+  }
+  return std::nullopt;
+}
+
+bool ResourceManager2::PackageFileContains(std::string_view name) const {
+  return std::ranges::any_of(packageFiles, [&](const auto& package) { return package->GetFileInfo(name) != nullptr; });
+}
+
+std::vector<std::string> ResourceManager2::GetPackageFileRoots() {
+  const ProcessorArchitecture architecture = Device::Facts().architecture;
+  const bool is64Bit = architecture == ProcessorArchitecture::X64 || architecture == ProcessorArchitecture::Arm64;
+  const auto root = [](const char* name) {
+    return GetRealDirectoryFullPath(files::Join(PathTools::GameDataPath(), name));
+  };
+  return {root(is64Bit ? "data64" : "data"), root(is64Bit ? "script64" : "script")};
+}
+
+bool ResourceManager2::PACKAGE_FILE_ENABLE() {
+  std::optional<bool>& enabled = Global<ProcessState>()._packageFileEnable;
+  if (!enabled) {
+    enabled = ReadPackageFileSwitch();
+    Log::Info("PACKAGE_FILE_ENABLE = {}", text::ToString(*enabled));
+  }
+  return *enabled;
+}
+
+void ResourceManager2::InitPackageFiles() {
+  packageFiles.clear();
+  for (const std::string& root : GetPackageFileRoots()) {
+    Log::Info("====== root {}", root);
+    if (!files::IsFolder(root)) continue;
+    for (const std::string& index : files::ListFiles(root, files::Depth::All, PackageFile::INDEX_PATTERN)) {
+      Log::Info("==== file {}", index);
+      packageFiles.push_back(std::make_unique<PackageFile>(files::Parent(index), files::Stem(index)));
+    }
+  }
+}
+
+// Names
+
+bool ResourceManager2::CheckResourceName(std::string_view name) {
+  return _GetLoader(std::string(name), false) || _BytesFileExits(name) ||
+         (PACKAGE_FILE_ENABLE() && PackageFileContains(name));
+}
+
+bool ResourceManager2::HasResource(std::string_view name) {
+  return static_cast<bool>(_GetLoader(std::string(name), true));
+}
+
+bool ResourceManager2::_BytesFileExits(std::string_view name) {
+  if (!_bytesFolders) {
+    _bytesFolders = DistributedRFileLoader::ConfiguredFolders();
+    _bytesFolders->insert(_bytesFolders->begin(), PathTools::BuildStubRoot());
+  }
+  return DistributedRFileLoader::FindIn(*_bytesFolders, name).has_value();
+}
+
+std::string ResourceManager2::TryGetLowLeveResourceName(const std::string& name) {
+  for (const LowResourceRule& rule : kLowResourceRules) {
+    if (!name.ends_with(rule.tail)) continue;
+    if (rule.isSecondLevel && !(L2_RESOURCE_ENABLE && QualityStore::Current().Level() == 0)) continue;
+    const std::string candidate = name.substr(0, name.size() - rule.tail.size()).append(rule.substitute);
+    if (HasResource(candidate)) return candidate;
+  }
+  return name;
+}
+
+Ref<Loader> ResourceManager2::GetLoader(LoaderType type) const {
+  const auto found = std::ranges::find_if(_loaders, [&](const Ref<Loader>& loader) { return loader->Type() == type; });
+  return found == _loaders.end() ? nullptr : *found;
+}
+
+Ref<Loader> ResourceManager2::_GetLoader(const std::string& resourceName, bool includeResourcesLoader) const {
+  for (const Ref<Loader>& loader : _loaders) {
+    if ((includeResourcesLoader || loader->Type() != LoaderType::SoloAsset) && loader->Contains(resourceName))
+      return loader;
+  }
+  return nullptr;
+}
+
+std::string ResourceManager2::GetRealFileFullPath(std::string_view path, bool) {
+  return RealPath(path, &files::IsFile);
+}
+
+std::string ResourceManager2::GetRealDirectoryFullPath(std::string_view path) {
+  return RealPath(path, &files::IsFolder);
+}
+
+// Collection
+
+void ResourceManager2::UnloadUnusedResource(float deltaTime) {
+  lastGCTime += deltaTime;
+  if (lastGCTime <= MIN_GC_TIME) return;
+  ScriptManager::Instance().Collect();
+  ResourceGC();
+  lastGCTime = 0;
+  Log::Info("-------------------GC111-------------------");
+}
+
+void ResourceManager2::ResourceGC() { AssetStore::UnloadUnusedAssets(); }
+
+void ResourceManager2::ForceResourceGC() {
+  if (const Ref<AssetResourceManager> assets = AssetResourceManager::Instance()) assets->HandleAllToDeleteAssets();
+  ResourceGC();
+}
+
+// Error placeholders
+
+Handle<SceneObject> ResourceManager2::CreateErrorBox(const std::string& name) {
+  // A material of their own, since the default one is shared with every other primitive.
+  const Ref<Material> red = Material::Default()->Copy();
+  red->SetMainColor({1, 0, 0, 1});
+  const auto addCube = [&](const Handle<Transform>& parent) {
+    const Handle<SceneObject> cube = CreatePrimitive(Primitive::Cube);
+    cube->GetComponent<Renderer>()->SetSharedMaterial(red);
+    cube->GetTransform()->SetParent(parent, false);
+    return cube;
+  };
+
+  const Handle<SceneObject> box = addCube(Root());
+  box->SetName(name);
+  box->AddComponent<MBErrorRes>()->resourceName = name;
+  const Handle<SceneObject> pickable = addCube(box->GetTransform());
+  pickable->SetLayer(SELECT_LAYER);
+  pickable->AddComponent<BoxVolume>();
+  return box;
+}
+
+Handle<Transform> ResourceManager2::Root() {
+  Handle<Transform>& root = Global<ProcessState>()._root;
+  if (!root) {
+    const Handle<SceneObject> found = SceneObject::Find(ERROR_RES_NAME);
+    root = (found ? found : InstanceCreator::New(ERROR_RES_NAME))->GetTransform();
+  }
+  return root;
+}
+
+}  // namespace quorvel
