@@ -7,6 +7,7 @@
 #include "core/register.h"
 #include "engine/reflect/registry.h"
 #include "foundation/register.h"
+#include "resources/register.h"
 
 namespace quorvel {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 void RegisterFolders(reflect::Registry& types) {
   RegisterFoundation(types);
   RegisterCore(types);
+  RegisterResources(types);
 }
 
 void RegisterApp(reflect::Registry& types) {
