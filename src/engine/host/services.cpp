@@ -1,6 +1,7 @@
 #include "engine/host/services.h"
 
 #include "engine/assets/register.h"
+#include "engine/input/register.h"
 #include "engine/panels/register.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/register.h"
@@ -12,6 +13,7 @@
 #include "engine/sound/mixer.h"
 #include "engine/sound/register.h"
 #include "engine/video/register.h"
+#include "engine/widgets/register.h"
 
 namespace quorvel {
 namespace {
@@ -22,6 +24,8 @@ void RegisterServices(reflect::Registry& types) {
   RegisterSceneGraph(types);
   RegisterAssets(types);
   RegisterRender(types);
+  RegisterInput(types);
+  RegisterWidgets(types);
   RegisterSound(types);
   RegisterVideo(types);
   RegisterPanels(types);

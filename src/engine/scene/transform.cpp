@@ -158,6 +158,8 @@ void Transform::SetParent(const Handle<Transform>& parent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetRotation(rotation);
     SetPosition(position);
+    // Even an unchanged local position means something else under the new parent.
+    OnLocalPositionSet();
     const Mat4 local = next ? next->WorldToLocal() * world : world;
     const Vec3 scale{Dot(Vec3(local[0]), _localRotation * kRight), Dot(Vec3(local[1]), _localRotation * kUp),
                      Dot(Vec3(local[2]), _localRotation * kForward)};

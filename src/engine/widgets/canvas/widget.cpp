@@ -43,6 +43,7 @@ void WidgetGroup::OnEnable() {
 }
 
 void WidgetGroup::Announce() {
+  if (!GetSceneObject()->ActiveInHierarchy()) return;
   for (const Handle<Widget>& widget : GetSceneObject()->GetComponentsInChildren<Widget>()) {
     if (widget && widget->IsLive()) widget->OnGroupChanged();
   }

@@ -61,10 +61,10 @@ class InputField : public Control,
 
  private:
   void Apply(const Keystroke& stroke);
+  void Edit(const Keystroke& stroke);
   void ApplyShortcut(const Keystroke& stroke);
   std::optional<int> CaretAfter(const Keystroke& stroke) const;
-  /// Replaces the selection.
-  void Insert(std::string_view typed);
+  void ReplaceSelection(std::string_view typed);
   char16_t Validated(char16_t unit);
   void MoveCaret(int index, bool extendSelection);
   void MoveCaretTo(const PointerData& data, bool extendSelection);

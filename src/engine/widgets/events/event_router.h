@@ -54,8 +54,8 @@ class EventRouter : public Component {
   std::map<int, Ref<Pointer>> _pointers;
   Handle<SceneObject> _selected;
   bool _selecting = false;
-  /// The mouse hovers again only once it is used after a finger.
-  bool _mouseRests = false;
+  /// The mouse hovers only once it has been used, at the start and after a finger.
+  bool _mouseRests = true;
   std::optional<MoveDirection> _heldMove;
   float _nextMoveTime = 0;
 };

@@ -32,7 +32,9 @@ void Graphic::SetTint(Color tint) {
 
 void Graphic::FadeTint(Color target, float seconds, bool ignoreTimeScale, bool alpha, bool rgb) {
   target = (rgb ? target : _tint).WithAlpha(alpha ? target.a : _tint.a);
-  if (!IsLive() || !(seconds > 0) || target == _tint) return SetTint(target);
+  // While a tree is being deactivated, its later components are still live.
+  const bool shown = IsLive() && GetSceneObject()->ActiveInHierarchy();
+  if (!shown || !(seconds > 0) || target == _tint) return SetTint(target);
   _fade.Stop();
   _fadeTarget = target;
   _fade = StartRoutine(Fade(target, seconds, ignoreTimeScale));
@@ -163,7 +165,7 @@ void ShadowEffect::SetOutline(bool outline) {
 void ShadowEffect::ModifyMesh(WidgetMesh& mesh) {
   constexpr Vec2 kMirrors[] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   const WidgetMesh original = std::exchange(mesh, {});
-  for (const Vec2 mirror : std::span(kMirrors).first(_outline ? 4 : 1)) {
+  for (const Vec2& mirror : std::span(kMirrors).first(_outline ? 4 : 1)) {
     mesh.Append(original);
     for (WidgetVertex& vertex : std::span(mesh.vertices).last(original.vertices.size())) {
       vertex.position += Vec3(_offset * mirror, 0);

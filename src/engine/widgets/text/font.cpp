@@ -148,11 +148,7 @@ Font::Font(std::span<const uint8_t> file) : Font() { _face = MakeRef<Face>(Bytes
 
 Font::~Font() = default;
 
-Ref<Font> Font::BuiltIn() {
-  constexpr std::string_view kPath = "fonts/default";
-  if (!BuiltInAssets::Contains(kPath)) BuiltInAssets::Add(kPath, [] { return MakeRef<Font>(); });
-  return BuiltInAssets::Load<Font>(kPath);
-}
+Ref<Font> Font::BuiltIn() { return BuiltInAssets::Load<Font>(kBuiltInPath); }
 
 std::string Font::BuiltInFile() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
 

@@ -48,6 +48,7 @@ class Font : public Asset {
   uint32_t AtlasVersion() const;
 
   static constexpr int kMaxPixelSize = 256;
+  static constexpr std::string_view kBuiltInPath = "fonts/default";
 
  private:
   class Face;

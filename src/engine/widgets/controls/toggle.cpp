@@ -1,0 +1,52 @@
+#include "engine/widgets/controls/toggle.h"
+
+namespace quorvel {
+
+void Toggle::SetCheckMark(Handle<Graphic> mark) {
+  _checkMark = mark;
+  ShowCheckMark(true);
+}
+
+void Toggle::JoinSet(Handle<ToggleSet> set) {
+  _set = set;
+  EnterSet();
+}
+
+void Toggle::OnPointerClick(PointerData& data) {
+  if (Accepts(data)) SetOn(!_on);
+}
+
+void Toggle::OnSubmit(EventData&) {
+  if (IsUsable()) SetOn(!_on);
+}
+
+void Toggle::OnEnable() {
+  Control::OnEnable();
+  EnterSet();
+  ShowCheckMark(true);
+}
+
+void Toggle::Switch(bool on, bool notify) {
+  const bool mustStayOn = _set && !_set->allowsNone && _set->Chosen() == this;
+  if (mustStayOn || !Assign(_on, on)) return;
+  EnterSet();
+  ShowCheckMark(false);
+  if (notify) onValueChanged->Raise(_on);
+}
+
+void Toggle::EnterSet() {
+  if (!_on || !_set || !IsLive()) return;
+  const Handle<Toggle> before = _set->Chosen();
+  _set->_chosen = this;
+  if (before && before != this) before->SetOn(false);
+}
+
+void Toggle::ShowCheckMark(bool instantly) {
+  if (_checkMark) _checkMark->FadeAlpha(_on ? 1 : 0, instantly ? 0 : Tints().fadeSeconds);
+}
+
+Handle<Toggle> ToggleSet::Chosen() const {
+  return _chosen && _chosen->IsLive() && _chosen->IsOn() && _chosen->GetSet() == this ? _chosen : nullptr;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,24 @@
+#include "engine/widgets/register.h"
+
+#include "engine/assets/built_in_assets.h"
+#include "engine/assets/importer.h"
+#include "engine/widgets/canvas/widget_system.h"
+#include "engine/widgets/text/font.h"
+
+namespace quorvel {
+
+void RegisterWidgets(reflect::Registry& types) {
+  DescribeCanvases(types);
+  DescribeGraphics(types);
+  DescribeWidgetEvents(types);
+  DescribeControls(types);
+
+  for (const char* extension : {".ttf", ".otf", ".ttc"}) {
+    Importers::Register(extension, {[](ImportContext& file) { return MakeRef<Font>(file.Bytes()); }});
+  }
+  Importers::RegisterDescribed(".sprite");
+  BuiltInAssets::Add(Font::kBuiltInPath, [] { return MakeRef<Font>(); });
+  WidgetSystem::Install();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,136 @@
+#include <SDL.h>
+
+#include "engine/input/input_injector.h"
+#include "engine/input/window_events.h"
+#include "engine/scene/engine.h"
+#include "engine/script/script_state.h"
+#include "support/engine_test.h"
+
+namespace quorvel {
+namespace {
+
+using InputTest = test::EngineTest;
+using enum InputKey;
+
+/// "p", "h" and "r" for pressed, held and released.
+std::string StateOf(InputKey key) {
+  return std::string(Input::WasPressed(key) ? "p" : "") + (Input::IsHeld(key) ? "h" : "") +
+         (Input::WasReleased(key) ? "r" : "");
+}
+
+TEST_F(InputTest, AKeyIsPressedHeldAndReleased) {
+  InputInjector::Press(W);
+  EXPECT_EQ(StateOf(W), "");
+  Step();
+  EXPECT_EQ(StateOf(W), "ph");
+  Step();
+  EXPECT_EQ(StateOf(W), "h");
+  InputInjector::Release(W);
+  Step();
+  EXPECT_EQ(StateOf(W), "r");
+  EXPECT_EQ(StateOf(static_cast<InputKey>(250)), "");
+}
+
+TEST_F(InputTest, QuickClicksEachGetAFrameAndTheirOwnPlace) {
+  InputInjector::Click({10, 20});
+  InputInjector::Click({30, 40});
+  for (const Vec2& place : {Vec2(10, 20), Vec2(30, 40)}) {
+    Step();
+    EXPECT_EQ(StateOf(MouseLeft), "pr");
+    EXPECT_EQ(Input::MousePosition(), place);
+  }
+  EXPECT_FALSE(InputInjector::HasPending());
+}
+
+TEST_F(InputTest, AxesEaseKeysAndFollowSticksAndTheWheel) {
+  InputInjector::Press(A);
+  InputInjector::SetAnalog(AnalogSource::RightStickY, 0.5f);
+  InputInjector::TurnWheel({0, 2});
+  InputInjector::Press(PadA);
+  Step();
+  EXPECT_EQ(Input::RawAxis("Horizontal"), -1);
+  EXPECT_FLOAT_EQ(Input::Axis("Horizontal"), -0.1f);
+  EXPECT_FLOAT_EQ(Input::Axis("Mouse ScrollWheel"), 0.2f);
+  EXPECT_TRUE(Input::WasButtonPressed("Button0"));
+  StepSeconds(0.5f);
+  EXPECT_EQ(Input::Axis("Horizontal"), -1);
+  EXPECT_EQ(Input::Axis("Vertical2"), 0.5f);
+  EXPECT_EQ(Input::Axis("Mouse ScrollWheel"), 0);
+  EXPECT_THROW(Input::Axis("Sideways"), KeyFailure);
+
+  InputInjector::ReleaseAll();
+  StepSeconds(0.5f);
+  EXPECT_EQ(Input::Axis("Horizontal"), 0);
+  EXPECT_EQ(Input::Axis("Vertical2"), 0);
+}
+
+TEST_F(InputTest, AFingerShowsEveryPhaseAndTheMouseMirrorsOnlyTheFirst) {
+  InputInjector::BeginTouch(3, {10, 10});
+  InputInjector::BeginTouch(4, {500, 500});
+  InputInjector::MoveTouch(3, {15, 10});
+  InputInjector::EndTouch(3);
+  using enum FingerPhase;
+  for (const auto& [phase, mouse] : {std::pair(Began, "ph"), {Moved, "h"}, {Ended, "r"}}) {
+    Step();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::TouchAt(0).phase, phase);
+    EXPECT_EQ(Input::TouchAt(0).rawPosition, Vec2(10, 10));
+    EXPECT_EQ(StateOf(MouseLeft), mouse);
+  }
+  Step();
+  EXPECT_EQ(Input::MousePosition(), Vec2(15, 10));
+  EXPECT_EQ(Input::TouchAt(0).phase, Stationary);
+  EXPECT_THROW(Input::TouchAt(1), RangeFailure);
+}
+
+TEST_F(InputTest, TheMouseStandsInForAFinger) {
+  InputInjector::Click({7, 8});
+  for (const FingerPhase phase : {FingerPhase::Began, FingerPhase::Ended}) {
+    Step();
+    EXPECT_EQ(Input::TouchAt(0).phase, phase);
+    EXPECT_EQ(Input::TouchAt(0).position, Vec2(7, 8));
+  }
+  Step();
+  EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+TEST_F(InputTest, TheAttitudeIsReadOnlyWhileEnabled) {
+  InputInjector::SetAttitude(FromEuler(0, 90, 0));
+  Step();
+  EXPECT_EQ(Input::Attitude(), kNoRotation);
+  Input::SetAttitudeEnabled(true);
+  Step();
+  EXPECT_TRUE(Approximately(Input::Attitude(), FromEuler(0, 90, 0)));
+}
+
+TEST_F(InputTest, WindowEventsBecomeInput) {
+  WindowEvents window;
+  const auto deliver = [&](std::vector<SDL_Event> events) {
+    for (SDL_Event& event : events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+    window.Poll();
+    Step();
+  };
+  deliver({{.key = {.type = SDL_KEYDOWN, .state = SDL_PRESSED, .keysym = {SDL_SCANCODE_7}}},
+           {.text = {.type = SDL_TEXTINPUT, .text = "7"}},
+           {.motion = {.type = SDL_MOUSEMOTION, .x = 100, .y = 20}},
+           {.caxis = {.type = SDL_CONTROLLERAXISMOTION, .axis = SDL_CONTROLLER_AXIS_LEFTY, .value = -32768}}});
+  EXPECT_EQ(StateOf(Digit7), "ph");
+  EXPECT_EQ(Input::TypedText(), "7");
+  EXPECT_NEAR(Input::MousePosition().y, 700, 1);
+  EXPECT_EQ(Input::Axis("Vertical"), 1);
+
+  deliver({{.window = {.type = SDL_WINDOWEVENT, .event = SDL_WINDOWEVENT_FOCUS_LOST}}, {.type = SDL_QUIT}});
+  EXPECT_EQ(StateOf(Digit7), "r");
+  EXPECT_FALSE(Engine::HasFocus());
+  EXPECT_TRUE(Engine::QuitRequested());
+}
+
+TEST_F(InputTest, ScriptsInjectAndRead) {
+  const Ref<ScriptState> lua = MakeRef<ScriptState>();
+  lua->DoString("InputInjector.Press(InputKey.Space); InputInjector.BeginTouch(2, Vec2(5, 6))");
+  Step();
+  lua->DoString("assert(Input.IsButtonHeld('Jump') and Input.TouchCount == 1 and Input.TouchAt(0).position.y == 6)");
+}
+
+}  // namespace
+}  // namespace quorvel
