@@ -51,7 +51,7 @@ const TourCase kCases[] = {
      "leg:Tap('Space') leg:Check(jumped, 'the key arrived')", true, "tour: probe ok.*tour: after ok"},
     {"ExpectedError", "Main = {}", "Console.Error('planned') leg:ExpectError('planned')", true, "tour: probe ok"},
     {"FailedCheck", "Main = {}", "dirty = true leg:Finally(function() dirty = false end) leg:CheckEqual(1, 2, 'one')",
-     false, "tour: probe FAILED: .*probe.lua:1: one is 1, not 2.*tour: after ok"},
+     false, "tour: probe FAILED: .*probe:1: one is 1, not 2.*tour: after ok"},
     {"EndlessWait", "Main = {}", "leg:Until('never', function() end, 1)", false, "waited in vain until never"},
     {"LoggedError", "Main = {}", "Console.Error('surprise')", false,
      "tour: probe FAILED: an error was logged.*surprise"},

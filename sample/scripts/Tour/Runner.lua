@@ -14,7 +14,7 @@ function Runner.Start(name, host)
   return function()
     local ok, failure = coroutine.resume(thread)
     if not ok then
-      leg:CleanUp()
+      pcall(leg.CleanUp, leg) -- the first failure is the one to report
       error(debug.traceback(thread, tostring(failure)), 0)
     end
     return coroutine.status(thread) == "dead"
