@@ -23,11 +23,10 @@ constexpr int kLargestSide = 8192;
 
 volatile std::sig_atomic_t interrupted = 0;
 
-/// The first signal quits in order; a second one ends the process.
 void QuitOnSignals() {
   struct sigaction action {};
   action.sa_handler = [](int) { interrupted = 1; };
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
