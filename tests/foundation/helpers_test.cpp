@@ -1,6 +1,7 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
+#include "engine/script/script_state.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "foundation/foundation_test.h"
 #include "foundation/helpers/assembly_helper.h"
@@ -41,6 +42,20 @@ TEST_F(Helpers, MembersAreSetAndCopiedByName) {
   EXPECT_EQ(twin.watts, 40);
   EXPECT_FALSE(AssemblyHelper::CopyPropertyToField(lamp, twin));
   EXPECT_EQ(log.TakeErrors("faild copy Lamp.watts to Lamp"), 1);
+}
+
+TEST_F(Helpers, ScriptsReachPathsRangesAndPicks) {
+  Physics::Hooks().screenPointToRay = [](Vec3 screenPos) { return Ray(screenPos, kForward); };
+  Physics::Hooks().raycastTerrain = [](const Ray& ray, float reach) { return std::optional(ray.PointAt(reach)); };
+  MakeRef<ScriptState>()->DoString(R"(
+    assert(PathTools.Combine("a", "b", false) == "a/b" and PathTools.Combine("a", "b", "c") == "a/b/c")
+    local yaw = FloatRoundRangeValue(0, 360, 370)
+    yaw:SetRange(0, 8, true)
+    assert(yaw.Value == 2)
+    local isHit, point = Physics.RaycastScene(1, 2, 30)
+    assert(isHit and point == Vec3(1, 2, 30))
+  )",
+                                   "test");
 }
 
 TEST_F(Helpers, OnlyDefaultStopsBelowAnObjectOfAnotherLayer) {

@@ -137,7 +137,7 @@ TEST(Octets, ScopesCountThemselves) {
     const std::string first = reader.ReadString(), second = reader.ReadString();
     char16_t letter = 0;
     reader.Read(letter);
-    return std::tuple(scope.size, first, second, letter, reader.ReadVector2().y, reader.ReadBytes(9).size());
+    return std::tuple{scope.size, first, second, letter, reader.ReadVector2().y, reader.ReadBytes(9).size()};
   };
   EXPECT_THAT(read(writer.Data()), testing::FieldsAre(16, "a", "", u'é', 2, 0));
   test::ExpectSurvivesCorruption(writer.Data(), read);
