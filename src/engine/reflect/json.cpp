@@ -110,7 +110,8 @@ class Writer {
     // A handle on a plain object is a back pointer, which its owner sets again after a load.
     if (!object || reference.Type().kind == Kind::Handle) return nullptr;
     Json::Members head;
-    if (ClassOf(*object) != *reference.Type().element) head.emplace_back(kClassKey, JsonClassOf(*object));
+    const std::string_view className = JsonClassOf(*object);
+    if (ClassOf(*object) != *reference.Type().element) head.emplace_back(kClassKey, className);
     return WriteMembers(*object, std::move(head));
   }
 
@@ -310,7 +311,8 @@ Ref<Object> CreateFromJsonClass(const Json& json, const TypeInfo& declared) {
 std::string_view JsonClassOf(const Object& object) {
   const TypeInfo& type = ClassOf(object);
   // The class of an undescribed object is its nearest described base, as which it would silently come back.
-  if (DemangledName(*type.pointerType) != DemangledName(typeid(object)) + '*') {
+  // A pointer's mangled name is that of its class after a "P".
+  if (std::string_view(type.pointerType->name()).substr(1) != typeid(object).name()) {
     Fail("{} is not described, so it cannot be stored", DemangledName(typeid(object)));
   }
   return type.FullName();
