@@ -12,6 +12,7 @@
 #include "engine/scene/time.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/path_tools.h"
+#include "resources/development/custom_static_data_source.h"
 #include "resources/development/distributed_asset_loaders.h"
 #include "resources/development/distributed_rfile_loader.h"
 #include "resources/development/single_bundle_asset_loader.h"
@@ -263,6 +264,16 @@ TEST_F(ManagerTest, ASingleBundleIsClosedWhenItsAssetExpires) {
   EXPECT_EQ(Bundle::AllOpen().size(), 1u);
   StepSeconds(0.7f);
   EXPECT_TRUE(Bundle::AllOpen().empty());
+}
+
+TEST_F(ManagerTest, ADataSourceRewindsItsStream) {
+  const Ref<FileStream> stream = FileUtil::SafeOpenRead(folder.Write("entry", "abc"));
+  stream->Seek(2);
+  CustomStaticDataSource source;
+  source.SetStream(nullptr);
+  source.SetStream(stream);
+  Bytes read(3);
+  EXPECT_EQ(source.GetSource()->Read(read), 3u);
 }
 
 TEST_F(ManagerTest, NamedPoolsAreBoundedAndExpireWhole) {
