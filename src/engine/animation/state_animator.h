@@ -114,6 +114,8 @@ class StateAnimator : public Poser {
   Ref<StateGraph> _running;
   uint32_t _runningVersion = 0;
   std::vector<ParameterValue> _values;
+  /// Cleared once every layer has had its look at them.
+  std::vector<int> _spentTriggers;
   std::vector<LayerMachine> _machines;
   std::vector<std::string> _warnedOf;
   HumanoidIk _ik;

@@ -36,7 +36,7 @@ class SwingChain : public Component {
  public:
   void Rebuild();
 
-  /// For the engine: before animation the bones go back to rest, and after the late callbacks they swing.
+  /// For the engine: as a frame begins the last swing is taken off the bones, and after the late callbacks they swing.
   static void RestAll();
   static void SwingAll();
 
@@ -84,6 +84,7 @@ class SwingChain : public Component {
     Handle<Transform> bone;
     int parent = -1;
     int childCount = 0;
+    /// The local pose without the swing; for a tip, its place in the last bone's space.
     Vec3 restPosition;
     Quat restRotation;
     float distanceFromRoot = 0;
@@ -95,7 +96,7 @@ class SwingChain : public Component {
   void Rest();
   void Swing();
   bool ShouldRest() const;
-  bool ReadAnimatedPose();
+  void ReadAnimatedPose();
   int StepsDue();
   void Integrate(Vec3 objectMove, float scale);
   void Constrain(bool springs, float scale);
@@ -107,6 +108,7 @@ class SwingChain : public Component {
   Vec3 _lastObjectPosition;
   float _owedSeconds = 0;
   bool _isSwinging = false;
+  bool _areBonesSwung = false;
   bool _isListed = false;
 };
 

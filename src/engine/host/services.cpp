@@ -1,8 +1,11 @@
 #include "engine/host/services.h"
 
+#include "engine/animation/register.h"
 #include "engine/assets/register.h"
 #include "engine/input/register.h"
 #include "engine/panels/register.h"
+#include "engine/particles/register.h"
+#include "engine/physics/register.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/register.h"
 #include "engine/reflect/registry.h"
@@ -26,6 +29,9 @@ void RegisterServices(reflect::Registry& types) {
   RegisterRender(types);
   RegisterInput(types);
   RegisterWidgets(types);
+  RegisterPhysics(types);
+  RegisterAnimation(types);
+  RegisterParticles(types);
   RegisterSound(types);
   RegisterVideo(types);
   RegisterPanels(types);

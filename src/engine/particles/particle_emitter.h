@@ -99,9 +99,12 @@ class ParticleEmitter : public Component {
 
   template <class Action>
   void ForFamily(bool withChildren, const Action& action);
+  /// `repeatably` keeps the seed that was last drawn.
+  void Reseed(bool repeatably);
   void BeginCycle();
   void Advance(float seconds);
   void RunEmission(float seconds);
+  void EmitBetween(float from, float to, float secondsLeft);
   void Spawn(int count, const EmitOptions& options, float oldest = 0, float spacing = 0);
   void MoveParticle(LiveParticle& particle, float seconds, Vec3 pull) const;
   Vec3 Pull() const;
@@ -115,6 +118,7 @@ class ParticleEmitter : public Component {
   /// The part of a particle that the rate has earned so far.
   float _owed = 0;
   bool _isEmitting = false;
+  bool _isDelayDue = false;
   bool _isListed = false;
 };
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/animation/state_animator.h"
+
+namespace quorvel {
+
+/// One layer of a `StateAnimator` as it runs: the states that show, and the fade between them.
+class LayerMachine {
+ public:
+  LayerMachine(StateAnimator& animator, int index);
+
+  const GraphLayer& Layer() const { return *_layer; }
+  /// Looks up the bones of the layer's mask.
+  void BindMask();
+
+  /// For the next step; it replaces an earlier request. `duration` is in lengths of the current state.
+  void Request(int state, float duration, std::optional<float> start) { _request = {state, duration, start}; }
+  void Step(float seconds);
+  void Mix();
+
+  bool IsInTransition() const { return _next.has_value(); }
+  StateInfo Info(bool next) const;
+  std::vector<WeightedClip> Clips(bool next) const;
+
+  float weight = 1;
+
+ private:
+  struct Playing {
+    int state = 0;
+    /// In lengths of the state.
+    double time = 0;
+    /// Among the states being left.
+    float share = 1;
+  };
+  struct Wish {
+    int state = 0;
+    float duration = 0;
+    std::optional<float> start;
+  };
+  /// The one or two clips that a state plays now.
+  struct Blend {
+    struct Part {
+      MotionClip* clip = nullptr;
+      float weight = 0;
+    };
+    std::array<Part, 2> parts;
+
+    float Length() const;
+    bool Loops() const;
+  };
+
+  const Playing* Shown(bool next) const;
+  Blend BlendOf(int state) const;
+  float SpeedOf(int state) const;
+  float Progress() const { return _next ? Clamp01(_fadeElapsed / _fadeSeconds) : 0; }
+  void Grant(const Wish& wish);
+  void Enter(int state, float fadeSeconds, float start);
+  void Advance(Playing& playing, float seconds, float share);
+  void TakeTransition(double previousTime);
+  bool CanTake(const GraphTransition& transition, double previousTime) const;
+
+  StateAnimator* _animator;
+  const GraphLayer* _layer;
+  int _index;
+  BoneMask _mask;
+  /// The current state first, then those whose fade-in was interrupted. Empty for a layer without states.
+  std::vector<Playing> _shown;
+  std::optional<Playing> _next;
+  float _fadeSeconds = 0;
+  float _fadeElapsed = 0;
+  std::optional<Wish> _request;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,130 @@
+#include "engine/animation/rig.h"
+
+#include "engine/scene/transform.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kChannelsPerBone = 3;
+constexpr float kNoWeight = 1e-5f;
+
+BoneChannel KindOf(size_t channel) { return static_cast<BoneChannel>(channel % kChannelsPerBone); }
+
+/// A rotation and its negative are the same turn, and must not cancel out.
+void Accumulate(Vec4& sum, Vec4 value, float weight, BoneChannel kind) {
+  sum += value * (kind == BoneChannel::Rotation && Dot(sum, value) < 0 ? -weight : weight);
+}
+
+}  // namespace
+
+void SetChannel(Transform& bone, BoneChannel channel, Vec4 value) {
+  switch (channel) {
+    case BoneChannel::Position: return bone.SetLocalPosition(value);
+    case BoneChannel::Rotation: return bone.SetLocalRotation(MakeQuat(value.x, value.y, value.z, value.w));
+    case BoneChannel::Scale: return bone.SetLocalScale(value);
+  }
+}
+
+void BoneMask::Add(const Handle<Transform>& bone, bool included) {
+  Remove(bone);
+  _rules.push_back({bone, included});
+}
+
+void BoneMask::Remove(const Handle<Transform>& bone) {
+  std::erase_if(_rules, [&](const Rule& rule) { return rule.bone == bone; });
+  _admitted.clear();
+}
+
+void BoneMask::Clear() {
+  _rules.clear();
+  _admitted.clear();
+}
+
+bool BoneMask::Admits(Handle<Transform> bone) const {
+  for (; bone; bone = bone->Parent()) {
+    for (const Rule& rule : _rules) {
+      if (rule.bone == bone) return rule.included;
+    }
+  }
+  return std::ranges::none_of(_rules, &Rule::included);
+}
+
+int Rig::IndexOf(Transform& bone) {
+  const Handle handle(&bone);
+  const auto found = std::find(_bones.begin(), _bones.end(), handle);
+  if (found != _bones.end()) return static_cast<int>(found - _bones.begin());
+  const Quat turn = bone.LocalRotation();
+  for (Vec4 rest : {Vec4(bone.LocalPosition(), 0), Vec4(turn.x, turn.y, turn.z, turn.w), Vec4(bone.LocalScale(), 0)}) {
+    _channels.push_back({.rest = rest});
+  }
+  _bones.push_back(handle);
+  return static_cast<int>(_bones.size()) - 1;
+}
+
+const Rig::Binding& Rig::Bind(Transform& root, const MotionClip& clip) {
+  const ObjectId id = clip.Identity();
+  for (const Binding& binding : _bindings) {
+    if (binding.clip.Identity() == id && binding.version == clip.Version()) return binding;
+  }
+  std::erase_if(_bindings, [&](const Binding& binding) { return !binding.clip || binding.clip.Identity() == id; });
+  Binding& binding = _bindings.emplace_back(Binding{&clip, clip.Version()});
+  for (const BoneTrack& track : clip.Tracks()) {
+    const Handle<Transform> bone = root.Find(track.path);
+    binding.channels.push_back(bone ? IndexOf(*bone) * kChannelsPerBone + static_cast<int>(track.channel) : -1);
+  }
+  return binding;
+}
+
+void Rig::Mix(Transform& root, const MotionClip& clip, float time, float weight, BoneMask& mask, bool withRoot) {
+  if (!(weight > kNoWeight)) return;
+  const Binding& binding = Bind(root, clip);
+  const bool isMasked = !mask.IsEmpty();
+  while (isMasked && mask._admitted.size() < _bones.size()) {
+    mask._admitted.push_back(mask.Admits(_bones[mask._admitted.size()]));
+  }
+  for (size_t i = 0; i < binding.channels.size(); ++i) {
+    const int index = binding.channels[i];
+    const BoneTrack& track = clip.Tracks()[i];
+    if (index < 0 || (isMasked && !mask._admitted[index / kChannelsPerBone])) continue;
+    Channel& channel = _channels[index];
+    if (channel.weight >= 1 || (!withRoot && track.path.empty())) continue;
+    if (channel.layerWeight == 0) _inLayer.push_back(index);
+    Accumulate(channel.layerSum, track.Sample(time), weight, track.channel);
+    channel.layerWeight += weight;
+  }
+}
+
+void Rig::EndLayer(float weight) {
+  for (int index : _inLayer) {
+    Channel& channel = _channels[index];
+    const float taken = std::min(channel.layerWeight, 1.0f) * weight * (1 - channel.weight);
+    Accumulate(channel.sum, channel.layerSum, taken / channel.layerWeight, KindOf(index));
+    channel.weight += taken;
+    channel.layerSum = {};
+    channel.layerWeight = 0;
+  }
+  _inLayer.clear();
+}
+
+void Rig::Apply(Remainder remainder) {
+  for (size_t index = 0; index < _channels.size(); ++index) {
+    Channel& channel = _channels[index];
+    const bool isDriven = channel.weight > 0;
+    const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
+    if (!isDriven && !returnsToRest) continue;
+    if (remainder == Remainder::Shared) {
+      channel.sum /= channel.weight;
+    } else if (channel.weight < 1) {
+      Accumulate(channel.sum, channel.rest, 1 - channel.weight, KindOf(index));
+    }
+    if (Transform* bone = _bones[index / kChannelsPerBone].Get()) SetChannel(*bone, KindOf(index), channel.sum);
+    channel.sum = {};
+    channel.weight = 0;
+  }
+}
+
+void Rig::Disturb(Transform& bone) {
+  _channels[IndexOf(bone) * kChannelsPerBone + static_cast<int>(BoneChannel::Rotation)].isAwayFromRest = true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,122 @@
+#include "engine/animation/state_graph.h"
+
+namespace quorvel {
+namespace {
+
+template <class Item>
+int IndexOfName(const std::vector<Item>& items, std::string_view name) {
+  const auto found = std::ranges::find(items, name, &Item::name);
+  return found == items.end() ? -1 : static_cast<int>(found - items.begin());
+}
+
+auto OriginalNamed(std::string_view name) {
+  return [name](const ClipOverride& entry) { return entry.original && entry.original->Name() == name; };
+}
+
+}  // namespace
+
+int GraphLayer::FindState(std::string_view state) const {
+  const int index = IndexOfName(states, state);
+  if (index >= 0 || !state.starts_with(name) || !state.substr(name.size()).starts_with('.')) return index;
+  return IndexOfName(states, state.substr(name.size() + 1));
+}
+
+void StateGraph::SetParameters(std::vector<GraphParameter> parameters) {
+  _parameters = std::move(parameters);
+  Link();
+}
+
+StateGraph& StateGraph::AddParameter(GraphParameter parameter) {
+  _parameters.push_back(std::move(parameter));
+  Link();
+  return *this;
+}
+
+int StateGraph::FindParameter(std::string_view name) const { return IndexOfName(_parameters, name); }
+
+void StateGraph::SetLayers(std::vector<GraphLayer> layers) {
+  _layers = std::move(layers);
+  Link();
+}
+
+StateGraph& StateGraph::AddLayer(GraphLayer layer) {
+  _layers.push_back(std::move(layer));
+  Link();
+  return *this;
+}
+
+std::vector<Ref<MotionClip>> StateGraph::Clips() const {
+  std::vector<Ref<MotionClip>> clips;
+  for (const GraphLayer& layer : _layers) {
+    for (const GraphState& state : layer.states) {
+      for (const GraphMotion& motion : state.motions) {
+        if (motion.clip && std::find(clips.begin(), clips.end(), motion.clip) == clips.end()) clips.push_back(motion.clip);
+      }
+    }
+  }
+  return clips;
+}
+
+void StateGraph::Link() {
+  ++_version;
+  for (GraphLayer& layer : _layers) {
+    const auto link = [&](GraphTransition& transition) {
+      transition.targetIndex = layer.FindState(transition.target);
+      for (GraphCondition& condition : transition.conditions) {
+        condition.parameterIndex = FindParameter(condition.parameter);
+      }
+    };
+    std::ranges::for_each(layer.fromAnyState, link);
+    for (GraphState& state : layer.states) {
+      std::ranges::for_each(state.transitions, link);
+      std::ranges::stable_sort(state.motions, {}, &GraphMotion::threshold);
+      state.blendIndex = FindParameter(state.blendParameter);
+      state.speedIndex = FindParameter(state.speedParameter);
+    }
+  }
+}
+
+OverrideGraph::OverrideGraph(const Ref<AnimatorGraph>& base) {
+  SetBase(base ? base->BaseGraph() : nullptr);
+  if (const Ref<OverrideGraph> other = base.As<OverrideGraph>()) ApplyOverrides(other->_overrides);
+}
+
+void OverrideGraph::SetBase(Ref<StateGraph> base) {
+  _base = std::move(base);
+  _overrides.clear();
+  _places.clear();
+  if (!_base) return;
+  for (const Ref<MotionClip>& clip : _base->Clips()) {
+    _places[clip.Get()] = _overrides.size();
+    _overrides.push_back({clip});
+  }
+}
+
+Ref<MotionClip> OverrideGraph::Shown(std::string_view originalName) const {
+  const auto found = std::ranges::find_if(_overrides, OriginalNamed(originalName));
+  if (found == _overrides.end()) return nullptr;
+  return found->replacement ? found->replacement : found->original;
+}
+
+void OverrideGraph::Replace(std::string_view originalName, Ref<MotionClip> replacement) {
+  const auto found = std::ranges::find_if(_overrides, OriginalNamed(originalName));
+  if (found != _overrides.end()) found->replacement = std::move(replacement);
+}
+
+void OverrideGraph::ApplyOverrides(const std::vector<ClipOverride>& overrides) {
+  for (const ClipOverride& entry : overrides) {
+    if (const auto place = _places.find(entry.original.Peek()); place != _places.end()) {
+      _overrides[place->second].replacement = entry.replacement;
+    } else if (entry.original) {
+      Replace(entry.original->Name(), entry.replacement);
+    }
+  }
+}
+
+MotionClip* OverrideGraph::ClipFor(MotionClip* original) const {
+  const auto place = _places.find(original);
+  MotionClip* replacement = place == _places.end() ? nullptr : _overrides[place->second].replacement.Get();
+  return replacement ? replacement : original;
+}
+
+}  // namespace quorvel

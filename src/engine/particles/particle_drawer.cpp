@@ -1,0 +1,150 @@
+#include "engine/particles/particle_drawer.h"
+
+#include "engine/base/global.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+
+namespace quorvel {
+namespace {
+
+struct QuadScratch {
+  std::vector<Vec3> positions;
+  std::vector<Color32> colors;
+  /// These two are the same for every drawer, and only grow.
+  std::vector<Vec2> uvs;
+  std::vector<uint32_t> indices;
+  Ref<Material> plainMaterial;
+
+  void Reserve(size_t quads) {
+    for (auto first = static_cast<uint32_t>(uvs.size()); first < quads * 4; first += 4) {
+      uvs.insert(uvs.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+      indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    positions.clear();
+    colors.clear();
+  }
+};
+
+/// World-space particles keep their size; the others grow with their space.
+float SizeScale(const Mat4& toWorld) { return Length(Vec3(toWorld[0])); }
+
+}  // namespace
+
+struct ParticleDrawer::View {
+  Vec3 position, right, up, forward;
+  /// The largest size allowed is the first, plus the second for each unit of depth.
+  float sizeLimit = 0, sizeLimitPerDepth = 0;
+};
+
+ParticleDrawer::ParticleDrawer() {
+  shadowCasting = ShadowCasting::Off;
+  receivesShadows = false;
+}
+
+ParticleDrawer::~ParticleDrawer() = default;
+
+void ParticleDrawer::OnEnable() {
+  Renderer::OnEnable();
+  if (!SharedMaterials().empty()) return;
+  Ref<Material>& plain = Global<QuadScratch>().plainMaterial;
+  if (!plain) plain = Material::WithShader("Quorvel/Particle");
+  SetSharedMaterial(plain);
+}
+
+const ParticleEmitter* ParticleDrawer::Emitter() {
+  if (!_emitter) _emitter = GetComponent<ParticleEmitter>();
+  return _emitter && _emitter->ParticleCount() > 0 ? _emitter.Get() : nullptr;
+}
+
+Bounds ParticleDrawer::WorldBounds() {
+  const ParticleEmitter* emitter = Emitter();
+  if (!emitter) return {GetTransform()->Position(), kZero};
+  Vec3 low(kInfinity), high(-kInfinity);
+  float size = 0, sqrSpeed = 0;
+  for (const LiveParticle& particle : emitter->Particles()) {
+    low = glm::min(low, particle.position);
+    high = glm::max(high, particle.position);
+    size = std::max(size, std::abs(emitter->SizeOf(particle)));
+    sqrSpeed = std::max(sqrSpeed, SqrLength(particle.velocity));
+  }
+  if (facing == ParticleFacing::Stretched) {
+    size += size * std::abs(lengthScale) + std::sqrt(sqrSpeed) * std::abs(velocityScale);
+  }
+  const Mat4 toWorld = emitter->ParticlesToWorld();
+  Bounds bounds = Bounds::FromMinMax(low, high).Transformed(toWorld);
+  bounds.extents += size * SizeScale(toWorld);
+  return bounds;
+}
+
+ParticleDrawer::View ParticleDrawer::ViewOf(const Camera& camera) {
+  const Mat4 eye = Inverse(camera.ViewMatrix());
+  View view{eye[3], Normalized(Vec3(eye[0])), Normalized(Vec3(eye[1])), -Normalized(Vec3(eye[2]))};
+  if (camera.orthographic) {
+    view.sizeLimit = 2 * camera.orthographicSize * maxScreenSize;
+  } else {
+    view.sizeLimitPerDepth = 2 * std::tan(camera.fieldOfView * kDegToRad / 2) * maxScreenSize;
+  }
+  if (facing == ParticleFacing::Ground) {
+    view.right = kRight;
+    view.up = kForward;
+  } else if (facing == ParticleFacing::Upright) {
+    view.right = Normalized(ProjectOnPlane(view.right, kUp));
+    view.up = kUp;
+  }
+
+  // The first camera of each frame sets the pace for all.
+  if (_lastCameraFrame != Time::Frame()) {
+    const bool follows = _lastCamera == &camera && _lastCameraFrame == Time::Frame() - 1 && Time::Delta() > 0;
+    _cameraVelocity = follows ? (view.position - _lastCameraPosition) / Time::Delta() : kZero;
+    _lastCamera = &camera;
+    _lastCameraPosition = view.position;
+    _lastCameraFrame = Time::Frame();
+  }
+  return view;
+}
+
+RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
+  const ParticleEmitter* emitter = Emitter();
+  if (!emitter) return {};
+  const View view = ViewOf(camera);
+  const Mat4 toWorld = emitter->ParticlesToWorld();
+  const float scale = SizeScale(toWorld);
+  const size_t count = emitter->Particles().size();
+  QuadScratch& quads = Global<QuadScratch>();
+  quads.Reserve(count);
+
+  for (const LiveParticle& particle : emitter->Particles()) {
+    const Vec3 center = MultiplyPoint(toWorld, particle.position);
+    const float depth = std::abs(Dot(center - view.position, view.forward));
+    const float half = std::min(emitter->SizeOf(particle) * scale, view.sizeLimit + view.sizeLimitPerDepth * depth) / 2;
+    Vec3 across = view.right * half, along = view.up * half;
+    if (facing == ParticleFacing::Stretched) {
+      const Vec3 velocity = MultiplyVector(toWorld, particle.velocity) - _cameraVelocity * cameraVelocityScale;
+      if (const Vec3 side = Normalized(Cross(center - view.position, velocity)); side != kZero) {
+        across = Normalized(velocity) * (half * lengthScale) + velocity * (velocityScale / 2);
+        along = side * half;
+      }
+    } else if (particle.roll != 0) {
+      const float cosine = std::cos(particle.roll * kDegToRad), sine = std::sin(particle.roll * kDegToRad);
+      across = (view.right * cosine - view.up * sine) * half;
+      along = (view.up * cosine + view.right * sine) * half;
+    }
+    quads.positions.insert(quads.positions.end(), {center - across - along, center - across + along,
+                                                   center + across + along, center + across - along});
+    quads.colors.insert(quads.colors.end(), 4, Color32::From(emitter->ColorOf(particle)));
+  }
+
+  if (!_mesh) _mesh = MakeRef<Mesh>();
+  _mesh->Clear();
+  _mesh->SetPositions(quads.positions);
+  _mesh->SetColors(quads.colors);
+  _mesh->SetUvs(0, std::span<const Vec2>(quads.uvs).first(count * 4));
+  _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
+  return {_mesh.Get(), Mat4(1)};
+}
+
+}  // namespace quorvel

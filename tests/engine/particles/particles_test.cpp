@@ -1,0 +1,154 @@
+#include "engine/particles/particle_drawer.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/assets/bitmap.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "support/engine_test.h"
+#include "support/near.h"
+
+namespace quorvel {
+namespace {
+
+using test::IsNear;
+using ParticleTest = test::EngineTest;
+using ParticlePixelTest = test::PixelTest;
+
+/// A stopped emitter that sends its particles along +z at speed 1, for 2 seconds.
+ParticleEmitter& Jet(const Handle<Transform>& parent = nullptr) {
+  ParticleEmitter& jet = *SceneObject::Create("jet", parent)->AddComponent<ParticleEmitter>();
+  jet.Stop();
+  jet.shape.kind = EmitShape::Kind::Point;
+  jet.startSpeed = {1};
+  jet.startLifetime = {2};
+  return jet;
+}
+
+TEST_F(ParticleTest, ACycleEmitsEvenlyAndRunsOut) {
+  ParticleEmitter& jet = Jet();
+  jet.loops = false;
+  jet.duration = 1.05f;
+  jet.startDelay = 1;
+  jet.bursts = {{0, 5}};
+  jet.Play();
+  Step(28);
+  EXPECT_EQ(jet.ParticleCount(), 0);
+  Step(47);
+  ASSERT_EQ(jet.ParticleCount(), 15);
+  EXPECT_THAT(jet.Particles()[0].position, IsNear({0, 0, 1.5f}));
+  for (int i = 1; i <= 10; ++i) EXPECT_NEAR(jet.Particles()[4 + i].position.z, 1.5f - i * 0.1f, 1e-3);
+  EXPECT_TRUE(jet.IsPlaying());
+  StepSeconds(2);
+  EXPECT_TRUE(jet.IsStopped());
+}
+
+TEST_F(ParticleTest, PausingStoppingAndTheLimit) {
+  ParticleEmitter& jet = Jet();
+  ParticleEmitter& child = Jet(jet.GetTransform());
+  jet.maxParticles = 7;
+  jet.simulationSpeed = 2;
+  jet.Play(false);
+  Step(15);
+  EXPECT_EQ(jet.ParticleCount(), 7);
+  EXPECT_TRUE(child.IsStopped());
+  jet.Pause();
+  StepSeconds(5);
+  EXPECT_NEAR(jet.Particles()[0].age, 0.9f, 1e-3);
+  jet.Play();
+  jet.Stop();
+  Step(3);
+  EXPECT_NEAR(jet.Particles()[0].age, 1.1f, 1e-3);
+  StepSeconds(1);
+  EXPECT_EQ(jet.ParticleCount(), 0);
+  jet.Emit(100);
+  EXPECT_EQ(jet.ParticleCount(), 7);
+  jet.GetSceneObject()->SetActive(false);
+  EXPECT_EQ(jet.ParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, OnlyLocalParticlesFollowTheEmitter) {
+  for (const ParticleSpace space : {ParticleSpace::Local, ParticleSpace::World}) {
+    ParticleEmitter& jet = Jet();
+    jet.space = space;
+    jet.gravityScale = 1;
+    jet.GetTransform()->SetEulerAngles({0, 90, 40});
+    jet.Emit(1);
+    jet.GetTransform()->SetPosition({0, 0, 7});
+    Step(30);
+    EXPECT_THAT(MultiplyPoint(jet.ParticlesToWorld(), jet.Particles()[0].position),
+                IsNear({1, -4.905f, space == ParticleSpace::Local ? 7 : 0}));
+  }
+}
+
+TEST_F(ParticleTest, ShapesScatterAroundAGivenPosition) {
+  using Kind = EmitShape::Kind;
+  const std::pair<Kind, bool (*)(Vec3, Vec3)> cases[] = {
+      {Kind::Sphere, [](Vec3 at, Vec3 way) { return Length(at) <= 1.001f && Dot(at, way) >= 0; }},
+      {Kind::Hemisphere, [](Vec3 at, Vec3) { return at.z >= 0; }},
+      {Kind::Cone, [](Vec3 at, Vec3 way) { return at.z == 0 && Angle(way, kForward) < 25.1f; }},
+      {Kind::Box, [](Vec3 at, Vec3) { return Bounds(kZero, kOne).Contains(at); }},
+      {Kind::Circle, [](Vec3 at, Vec3 way) { return at.z == 0 && way.z == 0; }},
+      {Kind::Mesh, [](Vec3 at, Vec3 way) { return std::abs(Dot(at, way) - 0.5f) < 1e-3f; }}};
+  ParticleEmitter& jet = Jet();
+  jet.shape.meshRenderer = CreatePrimitive(Primitive::Cube)->GetComponent<MeshRenderer>();
+  const Vec3 origin{4, 0, 0};
+  for (const auto& [kind, fits] : cases) {
+    jet.shape.kind = kind;
+    jet.Clear();
+    jet.Emit(200, {.position = origin, .addsShape = true});
+    Bounds spread(origin, kZero);
+    for (const LiveParticle& particle : jet.Particles()) {
+      ASSERT_TRUE(fits(particle.position - origin, particle.velocity)) << static_cast<int>(kind);
+      spread.Encapsulate(particle.position);
+    }
+    EXPECT_GT(spread.Size().x, 0.8f);
+    jet.Emit(1, {.position = origin});
+    EXPECT_EQ(jet.Particles().back().position, origin);
+  }
+}
+
+TEST_F(ParticleTest, SimulatingToATimeIsRepeatableAndSurvivesCopying) {
+  ParticleEmitter& jet = Jet();
+  ParticleEmitter& child = Jet(jet.GetTransform());
+  child.shape.kind = EmitShape::Kind::Sphere;
+  jet.Simulate(1.55f);
+  ASSERT_EQ(child.ParticleCount(), 15);
+  const Vec3 first = child.Particles()[3].position;
+  jet.Simulate(9);
+  jet.Simulate(1.55f);
+  Step(3);
+  EXPECT_EQ(child.Particles()[3].position, first);
+
+  jet.sizeOverLife = Curve::Line(0, 1, 1, 3);
+  jet.colorOverLife = Gradient::Between(kWhite, kClear);
+  const Ref<ParticleEmitter> copy = Instantiate(jet);
+  copy->Simulate(1.1f);
+  EXPECT_NEAR(copy->SizeOf(copy->Particles()[0]), 2, 1e-3);
+  EXPECT_NEAR(copy->ColorOf(copy->Particles()[0]).a, 0.5f, 1e-3);
+}
+
+TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
+  const auto camera = SceneObject::Create()->AddComponent<Camera>();
+  camera->GetTransform()->SetLocalPose({-10, 0, 0}, FromEuler(0, 90, 0));
+  camera->orthographic = true;
+  camera->orthographicSize = 4;
+  camera->clearMode = ClearMode::Color;
+  camera->backgroundColor = kBlack;
+  ParticleEmitter& jet = Jet();
+  const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
+  jet.Emit(1, {.position = Vec3(0, 2, 0), .color = kRed});
+  jet.Pause();
+  const auto redAt = [&](int x, int y) { return Screen::Capture().Pixel(x, y).r; };
+  Step();
+  EXPECT_EQ(redAt(64, 96), 255);
+  EXPECT_EQ(redAt(64, 64) + redAt(88, 96), 0);
+  drawer->facing = ParticleFacing::Stretched;
+  drawer->lengthScale = 4;
+  Step();
+  EXPECT_EQ(redAt(88, 96), 255);
+  EXPECT_EQ(redAt(64, 112), 0);
+}
+
+}  // namespace
+}  // namespace quorvel
