@@ -1,0 +1,387 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/base/global.h"
+#include "engine/base/math.h"
+#include "engine/base/ordered_map.h"
+#include "engine/reflect/register.h"
+#include "engine/reflect/registry.h"
+#include "engine/script/script_hooks.h"
+#include "engine/script/script_state.h"
+
+namespace quorvel {
+namespace {
+
+using reflect::Value;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+enum class Fuel { Oil = 1, Wax = 4 };
+
+struct Flame {
+  float height = 1;
+  std::string name;
+  std::vector<Flame> sparks;
+};
+
+class ISwitch {
+ public:
+  virtual ~ISwitch() = default;
+  virtual void Toggle() = 0;
+};
+
+class Prop : public Object {
+ public:
+  void Destroy() { MarkDestroyed(); }
+  int weight = 0;
+};
+
+class Torch : public ISwitch, public Prop {
+ public:
+  explicit Torch(float reach = 1) : range(reach) {}
+
+  void Toggle() override { _lit = !_lit; }
+  bool Lit() const { return _lit; }
+  void SetLit(bool lit) { _lit = lit; }
+  const std::vector<int>& Burns() const { return _burns; }
+
+  float range;
+  int seed = 0;
+  int64_t id = 0;
+  uint64_t mask = 0;
+  Fuel fuel = Fuel::Oil;
+  Vec3 position;
+  std::optional<std::string> label;
+  Flame flame;
+  std::vector<Flame> flames;
+  std::array<float, 2> lods{};
+  StringMap<Flame> byName;
+  std::set<int> layers;
+  Handle<Prop> holder;
+  Prop* raw = nullptr;
+  Prop bracket;
+  Value data;
+  Callback<int(int, std::string_view)> measure;
+  Event<Ref<Torch>, int> onOut;
+  static inline int count = 0;
+
+ private:
+  bool _lit = false;
+  std::vector<int> _burns{5, 6};
+};
+
+void DescribeProps(reflect::Registry& types) {
+  types.Enum<Fuel::Oil, Fuel::Wax>("Props.Torch.Fuel");
+  types.Struct<Flame>("Flame").Field("height", &Flame::height).Field("name", &Flame::name).Field("sparks", &Flame::sparks);
+  types.Class<ISwitch>("ISwitch").Method("Toggle", &ISwitch::Toggle);
+  types.Class<Prop>("Prop").Constructor<>().Field("weight", &Prop::weight).Method("Destroy", &Prop::Destroy);
+  types.Class<Torch, Prop>("Props.Torch")
+      .Constructor<float>(Defaults(2.0f))
+      .Field("range", &Torch::range)
+      .Field("seed", &Torch::seed, reflect::kHidden)
+      .Field("id", &Torch::id)
+      .Field("mask", &Torch::mask)
+      .Field("fuel", &Torch::fuel)
+      .Field("position", &Torch::position)
+      .Field("label", &Torch::label)
+      .Field("flame", &Torch::flame)
+      .Field("flames", &Torch::flames)
+      .Field("lods", &Torch::lods)
+      .Field("byName", &Torch::byName)
+      .Field("layers", &Torch::layers)
+      .Field("holder", &Torch::holder)
+      .Field("raw", &Torch::raw)
+      .Field("bracket", &Torch::bracket, reflect::kUnstored)
+      .Field("data", &Torch::data)
+      .Field("measure", &Torch::measure)
+      .Field("onOut", &Torch::onOut)
+      .Property("Lit", &Torch::Lit, &Torch::SetLit)
+      .Property("Burns", &Torch::Burns)
+      .StaticField("count", &Torch::count)
+      .StaticProperty("table", []() -> auto& { return Global<std::map<int, std::vector<int>>>(); })
+      .Constant("MaxRange", 40);
+}
+
+void DescribeCalls(reflect::Registry& types) {
+  types.StaticClass("Util")
+      .StaticMethod("Pick", [](float) { return "float"; })
+      .StaticMethod("Pick", [](int) { return "int"; })
+      .StaticMethod("Pick", [](int64_t) { return "int64"; })
+      .StaticMethod("Pick", [](bool) { return "bool"; })
+      .StaticMethod("Pick", [](std::string_view) { return "text"; })
+      .StaticMethod("Pick", [](Prop*) { return "prop"; })
+      .StaticMethod("Pick", [](Torch&) { return "torch"; })
+      .StaticMethod("Pick", [](Vec3) { return "vector"; })
+      .StaticMethod("Pick", [](std::span<const int>) { return "ints"; })
+      .StaticMethod("Pick", [](const std::vector<std::string>&) { return "texts"; })
+      .StaticMethod("Pick", [](int, int, int last) { return last; }, Defaults(9))
+      .StaticMethod("Join", [](const char* a, const std::string& b, int n) { return a + b + std::to_string(n); },
+                    Defaults("-", 3))
+      .StaticMethod("Split",
+                    [](float value, int& whole, float scale, Vec3& rest) {
+                      whole += static_cast<int>(value);
+                      rest.x = scale;
+                      return true;
+                    })
+      .StaticMethod("Fill", [](std::vector<int>& items) { items = {7, 8}; })
+      .StaticMethod("Bytes", [](std::span<const uint8_t> bytes) { return bytes.size() + bytes[0]; })
+      .StaticMethod("Invert", [](const StringMap<int>& map) { return std::map<int, std::string>{{map.At("a"), "a"}}; })
+      .StaticMethod("Flip", [](ISwitch& thing) { thing.Toggle(); })
+      .StaticMethod("Exists", [](Handle<Prop> prop) { return static_cast<bool>(prop); })
+      .StaticMethod("Make", [](const reflect::TypeInfo& type) { return type.Create(); })
+      .StaticMethod("Run", [](const Callback<void()>& work) { work(); })
+      .StaticMethod("Break", [] { Fail("broken"); });
+}
+
+class Binding : public testing::Test {
+ protected:
+  Binding() {
+    RegisterReflect(reflect::Types());
+    DescribeProps(reflect::Types());
+    DescribeCalls(reflect::Types());
+    lua = MakeRef<ScriptState>();
+    lua->Globals().Set("torch", torch);
+  }
+  ~Binding() override {
+    lua = nullptr;
+    ReleaseGlobals();
+  }
+
+  /// What the expressions print as, joined by commas.
+  std::string Show(std::string_view expressions) {
+    const std::string source = "local function show(...) local texts = {} for i = 1, select('#', ...) do "
+                               "texts[i] = tostring((select(i, ...))) end return table.concat(texts, ',') end ";
+    return lua->DoString(fmt::format("{} return show({})", source, expressions)).As<std::string>();
+  }
+  std::string ErrorOf(std::string_view source) {
+    try {
+      lua->DoString(source);
+    } catch (const ScriptFailure& failure) {
+      return failure.what();
+    }
+    return "no error";
+  }
+
+  Ref<Torch> torch = MakeRef<Torch>();
+  Ref<ScriptState> lua;
+};
+
+TEST_F(Binding, ReachesMembersOfTheClassItsBasesAndInterfaces) {
+  lua->DoString(R"(torch.range, torch.weight, torch.fuel, torch.label = 2.5, 3.9, Fuel.Wax, "old"
+                   torch:Toggle() Util.Flip(torch) Util.Flip(torch)
+                   torch.holder, torch.position, Torch.count = torch, {1, 2, z = 3}, Torch.MaxRange + 1)");
+  EXPECT_EQ(torch->range, 2.5f);
+  EXPECT_EQ(torch->weight, 3);
+  EXPECT_EQ(torch->fuel, Fuel::Wax);
+  EXPECT_EQ(torch->label, "old");
+  EXPECT_EQ(torch->position, Vec3(1, 2, 3));
+  EXPECT_EQ(Torch::count, 41);
+  EXPECT_EQ(Show("torch.Lit, rawequal(torch.holder, torch), typeof(torch.holder) == Props.Torch, Props.Torch.Fuel.Wax"),
+            "true,true,true,4");
+  EXPECT_EQ(Show("Torch(5).range, Torch.New().range, Util.Make(Torch).range, Util.Make('Prop'), Flame{name='a'}.name"),
+            "5,2,1,Prop,a");
+}
+
+TEST_F(Binding, ConvertsArgumentsAndResults) {
+  const std::pair<const char*, const char*> cases[]{
+      {"Util.Pick(1), Util.Pick(1.5), Util.Pick(2^40), Util.Pick(true), Util.Pick('1')", "int,float,int64,bool,text"},
+      {"Util.Pick(torch), Util.Pick(Prop()), Util.Pick(nil), Util.Pick(Vec3.up)", "torch,prop,prop,vector"},
+      {"Util.Pick{1}, Util.Pick{'a'}, Util.Pick{x = 1}, Util.Pick(1, 2), Util.Pick(1, 2, 3)", "ints,texts,vector,9,3"},
+      {"Util.Join('a'), Util.Join(nil, 5), Util.Join('a', 'b', nil, nil)", "a-3,53,ab3"},
+      {"Util.Split(2.5, nil, 4)", "true,2,(4.0, 0.0, 0.0)"},
+      {"Util.Split(2.5, 10, 4, Vec3(0, 1, 0))", "true,12,(4.0, 1.0, 0.0)"},
+      {"(function() local t = {1, 2, 3} Util.Fill(t) return unpack(t) end)()", "7,8"},
+      {"Util.Bytes('A\\0'), Util.Invert{a = 4}[4]", "67,a"},
+      {"2 * Vec3(1, 2, 3) - Vec3.one, -Vec2(1, 2), Vec3(3, 4).length", "(1.0, 3.0, 5.0),(-1.0, -2.0),5"},
+      {"Quat.FromEuler(0, 90, 0) * Vec3.forward == Vec3.right, Vec3() == Vec3.up, Rect() == Rect()", "true,false,true"},
+  };
+  for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
+}
+
+TEST_F(Binding, KeepsEveryBitOfLongIntegers) {
+  torch->id = 9'007'199'254'740'993;
+  torch->mask = UINT64_MAX;
+  EXPECT_EQ(Show("torch.id, 'id' .. torch.id + 2, torch.mask, torch.id < torch.mask, ({[torch.id] = 1})[torch.id]"),
+            "9007199254740993,id9007199254740995,18446744073709551615,true,1");
+  EXPECT_EQ(Show("torch.id == Int64('9007199254740993'), torch.id % 1000 == 993, Util.Pick(torch.id)"), "true,true,int64");
+  lua->DoString("torch.mask, torch.id = torch.mask - 1, '-9223372036854775807'");
+  EXPECT_EQ(torch->mask, UINT64_MAX - 1);
+  EXPECT_EQ(torch->id, -INT64_MAX);
+}
+
+TEST_F(Binding, EditsListsMapsAndStructsInPlace) {
+  lua->DoString(R"(
+    torch.flames = {{name = "a"}, {name = "c"}}
+    local first = torch.flames[1]
+    torch.flames:Insert(2, {name = "b"})
+    for i = 1, 100 do torch.flames[#torch.flames + 1] = {} end
+    first.height = 7
+    while torch.flames.Count > 3 do torch.flames:RemoveAt(4) end
+    torch.flame.sparks:Add(first)
+    torch.lods[2] = 0.5
+    torch.byName.x, torch.byName.y, torch.byName.z = {}, {}, {}
+    torch.byName.z.height = 3
+    names = ""
+    for name in pairs(torch.byName) do names = names .. name torch.byName.y = nil end
+    for _, flame in ipairs(torch.flames) do names = names .. flame.name end
+    torch.layers = {4} torch.layers[9] = true
+    Torch.table[1] = {2} Torch.table[1]:Add(3)
+    local copy = torch.position copy.x = 5)");
+  EXPECT_EQ(Show("names, torch.flames:IndexOf{name = 'c'}, torch.byName.y, #torch.Burns"), "xzabc,3,nil,2");
+  EXPECT_EQ(torch->flames[0].height, 7);
+  EXPECT_EQ(torch->flame.sparks.at(0).name, "a");
+  EXPECT_THAT(torch->lods, ElementsAre(0, 0.5f));
+  EXPECT_EQ(torch->byName.At("z").height, 3);
+  EXPECT_THAT(torch->layers, ElementsAre(4, 9));
+  EXPECT_THAT((Global<std::map<int, std::vector<int>>>()[1]), ElementsAre(2, 3));
+  EXPECT_EQ(torch->position.x, 0);
+}
+
+TEST_F(Binding, FunctionsAreRemovableCallbacks) {
+  lua->DoString(R"(heard = 0
+                   function listen(who, n) heard = heard + n * who.range end
+                   function measure(n, text) return n + #text end
+                   torch.onOut:Add(listen) torch.onOut:Add(listen) torch.measure = measure
+                   UpdateEvent:Add(function(scaled, unscaled) frame = scaled + unscaled end))");
+  torch->onOut.Raise(torch, 2);
+  lua->onUpdate.Raise(1, 2);
+  EXPECT_EQ(torch->measure(1, "abc"), 4);
+  EXPECT_EQ(Show("heard, frame, torch.measure == measure, torch.onOut:Remove(listen), #torch.onOut"), "4,3,true,true,1");
+  EXPECT_TRUE(torch->onOut.Remove(lua->Globals().Function("listen").ToCallback<void(Ref<Torch>, int)>()));
+
+  const auto fromScript = std::exchange(torch->measure, [](int n, std::string_view) { return -n; });
+  EXPECT_EQ(Show("torch.measure(3, '')"), "-3");
+  lua->Close();
+  EXPECT_FALSE(fromScript);
+  EXPECT_EQ(fromScript(1, "a"), 0);
+}
+
+TEST_F(Binding, MistakesAreErrorsThatNameTheMember) {
+  const std::pair<const char*, const char*> cases[]{
+      {"torch.range = 'far'", "chunk:1: Torch.range: expected float, got string"},
+      {"return torch.wick", "chunk:1: Torch has no member 'wick'"},
+      {"torch.seed = 1", "Torch has no member 'seed'"},
+      {"torch.Toggle()", "Torch.Toggle: expected Torch, got no value"},
+      {"torch.Toggle(Prop())", "Torch.Toggle: expected ISwitch, got Prop"},
+      {"torch.Toggle(io.stdout)", "Torch.Toggle: expected Torch, got userdata"},
+      {"torch.Toggle = 1", "Torch.Toggle: cannot be assigned"},
+      {"torch.raw = torch", "Torch.raw: cannot be assigned"},
+      {"torch.holder = Vec3()", "Torch.holder: expected Prop, got Vec3"},
+      {"Torch.MaxRange = 1", "Torch.MaxRange: cannot be assigned"},
+      {"return Torch.range", "Torch.range is not static"},
+      {"ISwitch()", "ISwitch.New: scripts cannot make one"},
+      {"Util.Flip(nil)", "Util.Flip: argument 1: expected ISwitch, got nil"},
+      {"Util.Join()", "Util.Join: argument 1: expected string, got no value"},
+      {"Util.Break(1)", "Util.Break: takes 0 arguments, got 1"},
+      {"Util.Break()", "Util.Break: broken"},
+      {"Util.Pick(print)", "Util.Pick: no overload takes (function)"},
+      {"torch.Burns:Add(1)", "can only be read"},
+      {"torch.lods[3] = 1", "index 3 is outside 1..2"},
+      {"torch.lods:RemoveAt(1)", "fixed length"},
+      {"torch.flames:Add{} local f = torch.flames[1] torch.flames:Clear() f.height = 1", "Flame.height: the Flame is no"},
+      {"local t = {} t.sparks = {t} torch.flame = t", "nested too deeply"},
+      {"local function f() Util.Run(f) end f()", "nested too deeply"},
+      {"local x = 1LL require 'ffi'", "module 'ffi' not found"},
+      {"debug.setupvalue(Util.Break, 1, 0)", "got function"},
+      {"error{}", "an error that is a table"},
+      {"x = = 1", "chunk:1: unexpected symbol"},
+  };
+  for (const auto& [source, message] : cases) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
+  EXPECT_EQ(Show("torch.range"), "1");
+}
+
+TEST_F(Binding, DestroyedObjectsAreErrorsOrNone) {
+  lua->DoString("flames = torch.flames torch.onOut:Add(function() return torch end) torch:Destroy()");
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_THAT(ErrorOf("torch:Toggle()"), HasSubstr("Torch.Toggle: the Torch has been destroyed"));
+    EXPECT_THAT(ErrorOf("return torch.range"), HasSubstr("Torch.range: the Torch has been destroyed"));
+    EXPECT_THAT(ErrorOf("flames:Add{}"), HasSubstr("destroyed"));
+    EXPECT_THAT(ErrorOf("Util.Flip(torch)"), HasSubstr("Util.Flip: argument 1: the Torch has been destroyed"));
+    EXPECT_EQ(Show("IsNull(torch), Util.Exists(torch), torch"), "true,false,destroyed Torch");
+    lua->Collect();
+  }
+  EXPECT_EQ(torch.Peek()->OwnerCount(), 1u);
+}
+
+TEST_F(Binding, ObjectsLiveAsLongAsScriptsHoldThem) {
+  const Handle<Torch> made = lua->DoString("made = Torch() lods = made.lods return made").As<Handle<Torch>>();
+  lua->DoString("bracket = made.bracket made = nil");
+  lua->Collect();
+  EXPECT_TRUE(made);
+  lua->DoString("lods = nil");
+  lua->Collect();
+  lua->Collect();
+  EXPECT_FALSE(made);
+  // It was a part of the torch, which Lua's share in it could not keep.
+  EXPECT_THAT(ErrorOf("return bracket.weight"), HasSubstr("destroyed"));
+}
+
+TEST_F(Binding, CallsLuaWithValuesAndReadsTables) {
+  lua->DoString(R"(Main = {Sub = {Check = function(t, list, text) return t.range + #list, text .. "!", nil end},
+                           flame = {height = 4, sparks = {{}}}, 10, 20}
+                   torch.data = {1.5})");
+  const ScriptTable main = lua->Globals().Table("Main");
+  const ScriptFunction check = main.Function("Sub.Check");
+  EXPECT_EQ((check.CallMany<int, std::string, Ref<Torch>>(torch.Get(), std::vector{1, 2}, "hi")),
+            std::make_tuple(3, "hi!", Ref<Torch>()));
+  EXPECT_EQ(check.CallValues(std::vector<Value>{torch, "ab", 1}).size(), 3u);
+  EXPECT_EQ(main.Get<Flame>("flame").sparks.size(), 1u);
+  EXPECT_EQ(main.RawGet<std::string>(2), "20");
+  EXPECT_THAT(main.As<std::vector<int>>(), ElementsAre(10, 20));
+  EXPECT_EQ(main.Entries().size(), 4u);
+  EXPECT_EQ(torch->data.As<ScriptTable>().Get<float>(1), 1.5f);
+  EXPECT_FALSE(main.Function("flame") || main.Table("No.Such"));
+  EXPECT_THROW(main.Get<int>("flame"), CastFailure);
+  EXPECT_EQ(main, lua->Globals().Table("Main"));
+}
+
+TEST_F(Binding, LoadsModulesAndTracesErrorsThroughNativeCalls) {
+  lua->readFile = [](std::string_view name) -> std::optional<std::string> {
+    if (name != "game/rules") return std::nullopt;
+    return "local function deepest() error('no') end\nreturn {Fail = function() deepest() end}";
+  };
+  lua->describeMissingFile = [](std::string_view name) { return fmt::format("\n\tno file '{}'", name); };
+  lua->Preload("client", [&] { return lua->Globals(); });
+  EXPECT_EQ(Show("require('cjson').decode('[5]')[1], (require('cjson.safe').decode('[')), "
+                 "type(require('socket.core').tcp), require('client') == _G"),
+            "5,nil,function,true");
+  EXPECT_THAT(ErrorOf("require 'a.b'"), HasSubstr("no file 'a/b'"));
+  EXPECT_THROW(lua->DoFile("Init.lua"), ScriptFailure);
+  try {
+    lua->DoString("coroutine.wrap(function() Util.Run(os.time) end)() Util.Run(require('game.rules').Fail)");
+    FAIL();
+  } catch (const ScriptFailure& failure) {
+    EXPECT_THAT(failure.what(), HasSubstr("Util.Run: game/rules:1: no"));
+    EXPECT_THAT(failure.Traceback(), HasSubstr("deepest"));
+  }
+}
+
+TEST_F(Binding, HooksHearEveryAccess) {
+  std::vector<std::string> heard;
+  const auto note = [&](std::string_view what) {
+    return [&heard, what](ScriptState&, std::string_view type, std::string_view member) {
+      heard.push_back(fmt::format("{} {}.{}", what, type, member));
+    };
+  };
+  auto& hooks = Global<ScriptHooks>();
+  hooks.onNamedCall = note("call");
+  hooks.onNamedGet = note("get");
+  hooks.onNamedSet = note("set");
+  hooks.onCall = [&](ScriptState& state) { heard.push_back(state.StackTrace()); };
+  lua->DoString("torch.Lit = torch.Lit\ntorch:Toggle()");
+  EXPECT_THAT(heard, ElementsAre("get Torch.Lit", "set Torch.Lit", HasSubstr("chunk:2"), "call Torch.Toggle"));
+}
+
+TEST_F(Binding, AScriptMayEndItsOwnState) {
+  const ScriptFunction script = lua->Load("(...)() torch.range = 8");
+  script.Call(Callback<void()>([&] { std::exchange(lua, nullptr)->Close(); }));
+  EXPECT_EQ(torch->range, 8);
+  EXPECT_EQ(torch->OwnerCount(), 1u);
+  EXPECT_THROW(script.Call(), NullFailure);
+}
+
+}  // namespace
+}  // namespace quorvel
