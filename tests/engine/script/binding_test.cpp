@@ -75,7 +75,10 @@ class Torch : public ISwitch, public Prop {
 
 void DescribeProps(reflect::Registry& types) {
   types.Enum<Fuel::Oil, Fuel::Wax>("Props.Torch.Fuel");
-  types.Struct<Flame>("Flame").Field("height", &Flame::height).Field("name", &Flame::name).Field("sparks", &Flame::sparks);
+  types.Struct<Flame>("Flame")
+      .Field("height", &Flame::height)
+      .Field("name", &Flame::name)
+      .Field("sparks", &Flame::sparks);
   types.Class<ISwitch>("ISwitch").Method("Toggle", &ISwitch::Toggle);
   types.Class<Prop>("Prop").Constructor<>().Field("weight", &Prop::weight).Method("Destroy", &Prop::Destroy);
   types.Class<Torch, Prop>("Props.Torch")
@@ -101,7 +104,8 @@ void DescribeProps(reflect::Registry& types) {
       .Property("Lit", &Torch::Lit, &Torch::SetLit)
       .Property("Burns", &Torch::Burns)
       .StaticField("count", &Torch::count)
-      .StaticProperty("table", []() -> auto& { return Global<std::map<int, std::vector<int>>>(); })
+      .StaticProperty(
+          "table", []() -> auto& { return Global<std::map<int, std::vector<int>>>(); })
       .Constant("MaxRange", 40);
 }
 
@@ -117,18 +121,26 @@ void DescribeCalls(reflect::Registry& types) {
       .StaticMethod("Pick", [](Vec3) { return "vector"; })
       .StaticMethod("Pick", [](std::span<const int>) { return "ints"; })
       .StaticMethod("Pick", [](const std::vector<std::string>&) { return "texts"; })
-      .StaticMethod("Pick", [](int, int, int last) { return last; }, Defaults(9))
-      .StaticMethod("Join", [](const char* a, const std::string& b, int n) { return a + b + std::to_string(n); },
-                    Defaults("-", 3))
+      .StaticMethod(
+          "Pick", [](int, int, int last) { return last; }, Defaults(9))
+      .StaticMethod(
+          "Join", [](const char* a, const std::string& b, int n) { return a + b + std::to_string(n); },
+          Defaults("-", 3))
       .StaticMethod("Split",
                     [](float value, int& whole, float scale, Vec3& rest) {
                       whole += static_cast<int>(value);
                       rest.x = scale;
                       return true;
                     })
-      .StaticMethod("Fill", [](std::vector<int>& items) { items = {7, 8}; })
+      .StaticMethod("Fill",
+                    [](std::vector<int>& items) {
+                      items = {7, 8};
+                    })
       .StaticMethod("Bytes", [](std::span<const uint8_t> bytes) { return bytes.size() + bytes[0]; })
-      .StaticMethod("Invert", [](const StringMap<int>& map) { return std::map<int, std::string>{{map.At("a"), "a"}}; })
+      .StaticMethod("Invert",
+                    [](const StringMap<int>& map) {
+                      return std::map<int, std::string>{{map.At("a"), "a"}};
+                    })
       .StaticMethod("Flip", [](ISwitch& thing) { thing.Toggle(); })
       .StaticMethod("Exists", [](Handle<Prop> prop) { return static_cast<bool>(prop); })
       .StaticMethod("Make", [](const reflect::TypeInfo& type) { return type.Create(); })
@@ -152,8 +164,9 @@ class Binding : public testing::Test {
 
   /// What the expressions print as, joined by commas.
   std::string Show(std::string_view expressions) {
-    const std::string source = "local function show(...) local texts = {} for i = 1, select('#', ...) do "
-                               "texts[i] = tostring((select(i, ...))) end return table.concat(texts, ',') end ";
+    const std::string source =
+        "local function show(...) local texts = {} for i = 1, select('#', ...) do "
+        "texts[i] = tostring((select(i, ...))) end return table.concat(texts, ',') end ";
     return lua->DoString(fmt::format("{} return show({})", source, expressions)).As<std::string>();
   }
   std::string ErrorOf(std::string_view source) {
@@ -206,7 +219,8 @@ TEST_F(Binding, KeepsEveryBitOfLongIntegers) {
   torch->mask = UINT64_MAX;
   EXPECT_EQ(Show("torch.id, 'id' .. torch.id + 2, torch.mask, torch.id < torch.mask, ({[torch.id] = 1})[torch.id]"),
             "9007199254740993,id9007199254740995,18446744073709551615,true,1");
-  EXPECT_EQ(Show("torch.id == Int64('9007199254740993'), torch.id % 1000 == 993, Util.Pick(torch.id)"), "true,true,int64");
+  EXPECT_EQ(Show("torch.id == Int64('9007199254740993'), torch.id % 1000 == 993, Util.Pick(torch.id)"),
+            "true,true,int64");
   lua->DoString("torch.mask, torch.id = torch.mask - 1, '-9223372036854775807'");
   EXPECT_EQ(torch->mask, UINT64_MAX - 1);
   EXPECT_EQ(torch->id, -INT64_MAX);
@@ -222,7 +236,7 @@ TEST_F(Binding, EditsListsMapsAndStructsInPlace) {
     while torch.flames.Count > 3 do torch.flames:RemoveAt(4) end
     torch.flame.sparks:Add(first)
     torch.lods[2] = 0.5
-    torch.byName.x, torch.byName.y, torch.byName.z = {}, {}, {}
+    for _, name in ipairs{"x", "y", "z"} do torch.byName[name] = {} end
     torch.byName.z.height = 3
     names = ""
     for name in pairs(torch.byName) do names = names .. name torch.byName.y = nil end
@@ -249,7 +263,8 @@ TEST_F(Binding, FunctionsAreRemovableCallbacks) {
   torch->onOut.Raise(torch, 2);
   lua->onUpdate.Raise(1, 2);
   EXPECT_EQ(torch->measure(1, "abc"), 4);
-  EXPECT_EQ(Show("heard, frame, torch.measure == measure, torch.onOut:Remove(listen), #torch.onOut"), "4,3,true,true,1");
+  EXPECT_EQ(Show("heard, frame, torch.measure == measure, torch.onOut:Remove(listen), #torch.onOut"),
+            "4,3,true,true,1");
   EXPECT_TRUE(torch->onOut.Remove(lua->Globals().Function("listen").ToCallback<void(Ref<Torch>, int)>()));
 
   const auto fromScript = std::exchange(torch->measure, [](int n, std::string_view) { return -n; });
@@ -281,7 +296,8 @@ TEST_F(Binding, MistakesAreErrorsThatNameTheMember) {
       {"torch.Burns:Add(1)", "can only be read"},
       {"torch.lods[3] = 1", "index 3 is outside 1..2"},
       {"torch.lods:RemoveAt(1)", "fixed length"},
-      {"torch.flames:Add{} local f = torch.flames[1] torch.flames:Clear() f.height = 1", "Flame.height: the Flame is no"},
+      {"torch.flames:Add{} local f = torch.flames[1] torch.flames:Clear() f.height = 1",
+       "Flame.height: the Flame is no"},
       {"local t = {} t.sparks = {t} torch.flame = t", "nested too deeply"},
       {"local function f() Util.Run(f) end f()", "nested too deeply"},
       {"local x = 1LL require 'ffi'", "module 'ffi' not found"},
