@@ -124,7 +124,7 @@ class Walk {
     const std::optional<Touch> landing = Travel(kUp * (footHeight - FootHeight()));
     if (!landing) return true;
     _blocked |= kBlockedBelow;
-    return CanStandOn(*landing, footHeight);
+    return landing->point.y - footHeight <= _stepHeight + kTogether && CanStandOn(*landing, footHeight);
   }
 
   Capsule _start;

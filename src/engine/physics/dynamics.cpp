@@ -28,7 +28,8 @@ struct NearestContact : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper*, int, int) override {
     if (contact.getDistance() > (nearest ? nearest->distance : m_closestDistanceThreshold)) return 0;
     const bool swapped = first->getCollisionObject() != a;
-    nearest = SurfacePoint{contact.getDistance(), FromBullet(swapped ? contact.m_positionWorldOnA : contact.m_positionWorldOnB),
+    nearest = SurfacePoint{contact.getDistance(),
+                           FromBullet(swapped ? contact.m_positionWorldOnA : contact.m_positionWorldOnB),
                            FromBullet(swapped ? -contact.m_normalWorldOnB : contact.m_normalWorldOnB)};
     return 0;
   }
@@ -68,7 +69,11 @@ bool Dynamics::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroa
          ColliderSet::Get().LayersCollide(first.getUserIndex(), second.getUserIndex());
 }
 
-Dynamics::Dynamics() { _world.getPairCache()->setOverlapFilterCallback(&_filter); }
+Dynamics::Dynamics() {
+  _world.getPairCache()->setOverlapFilterCallback(&_filter);
+  // With one contact point a step, a box that lands flat on a mesh tips and wanders.
+  _configuration.setConvexConvexMultipointIterations(4, 4);
+}
 
 Dynamics::~Dynamics() {
   for (auto& [id, body] : _bodies) Withdraw(*body);
@@ -133,7 +138,7 @@ void Dynamics::Reshape(Body& body) {
     const Quat toBody = Inverse(transform.Rotation());
     return ToBullet(toBody * (proxy.Origin() - transform.Position()), toBody * proxy.box.rotation);
   };
-  const auto shapeOf = [](ColliderProxy* proxy) -> const auto& { return proxy->ForSolver(); };
+  const auto shapeOf = [](ColliderProxy * proxy) -> const auto& { return proxy->ForSolver(); };
   const int layer = body.owner.GetSceneObject()->Layer();
 
   if (layer != body.rigid.getUserIndex() || !std::ranges::equal(body.colliders, body.shapes, {}, shapeOf)) {
