@@ -124,7 +124,10 @@ class Walk {
     const std::optional<Touch> landing = Travel(kUp * (footHeight - FootHeight()));
     if (!landing) return true;
     _blocked |= kBlockedBelow;
-    return landing->point.y - footHeight <= _stepHeight + kTogether && CanStandOn(*landing, footHeight);
+    // The lifted foot can hook over an edge that is higher than a step.
+    const bool onEdge = landing->normal.y < landing->levelness - kTogether;
+    if (onEdge && landing->point.y - footHeight > _stepHeight + kTogether) return false;
+    return CanStandOn(*landing, footHeight);
   }
 
   Capsule _start;
