@@ -56,14 +56,16 @@ void StoreValues(reflect::ClassBuilder<Material> type, const char* name) {
   type.Property(
       name,
       [](Material& self) {
+        const PropertySet& stored = self;
         ByName<T> values;
         for (const PropertySet::Entry& entry : self.Values()) {
-          if (entry.kind == kKind) values[entry.id.Name()] = (self.*kGet)(entry.id);
+          if (entry.kind == kKind) values[entry.id.Name()] = std::invoke(kGet, stored, entry.id);
         }
         return values;
       },
       [](Material& self, const ByName<T>& values) {
-        for (const auto& [property, value] : values) (self.*kSet)(property, value);
+        PropertySet& stored = self;
+        for (const auto& [property, value] : values) std::invoke(kSet, stored, property, value);
       },
       kOnlyStored);
 }

@@ -1,0 +1,173 @@
+#include "navigation/chunks/chunked_navigation.h"
+
+#include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
+
+namespace quorvel::nav {
+
+bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t chunkSize, std::string_view path) {
+  constexpr uint32_t kMostCells = (BIT_MASK_8 + 1) * CHUNK_SIZE;
+  if (chunkSize != CHUNK_SIZE || std::max(cellXCount, cellZCount) > kMostCells) {
+    Fail<RangeFailure>("a navigation cannot have {} by {} cells in chunks of {}", cellXCount, cellZCount, chunkSize);
+  }
+  Release();
+  _chunkLoader.Release();
+  _cellXCount = cellXCount;
+  _cellZCount = cellZCount;
+  _allChunks.resize(ChunkCount());
+  return !path.empty() && _chunkLoader.Init(path);
+}
+
+void ChunkedNavigation::Release() {
+  for (const Ref<Chunk>& chunk : _allChunks) {
+    if (chunk) chunk->Clear();
+  }
+  _allChunks.clear();
+  _dirtyChunks.clear();
+}
+
+Chunk* ChunkedNavigation::GetChunk(uint32_t chunkIndex) {
+  if (chunkIndex >= _allChunks.size()) return nullptr;
+  if (!_allChunks[chunkIndex]) {
+    // A chunk that names another place is not taken: it could replace one that a search is walking.
+    const Ref<Chunk> loaded = _chunkLoader.LoadChunk(chunkIndex);
+    if (loaded && (loaded->ChunkX() != chunkIndex % ChunkXCount() || loaded->ChunkZ() != chunkIndex / ChunkXCount())) {
+      Log::Error("Navigation chunk {} claims to lie at ({}, {})", chunkIndex, loaded->ChunkX(), loaded->ChunkZ());
+      return nullptr;
+    }
+    SetChunk(loaded);
+  }
+  return _allChunks[chunkIndex].Get();
+}
+
+Chunk* ChunkedNavigation::GetChunk(uint32_t chunkX, uint32_t chunkZ) {
+  return chunkX < ChunkXCount() && chunkZ < ChunkZCount() ? GetChunk(chunkX + chunkZ * ChunkXCount()) : nullptr;
+}
+
+void ChunkedNavigation::SetChunk(const Ref<Chunk>& chunk) {
+  if (!chunk) return;
+  if (chunk->ChunkX() >= ChunkXCount() || chunk->ChunkZ() >= ChunkZCount() || _allChunks.empty()) {
+    return Log::Error("Navigation chunk ({}, {}) lies outside the grid", chunk->ChunkX(), chunk->ChunkZ());
+  }
+  _allChunks[chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount()] = chunk;
+}
+
+ChunkLayer* ChunkedNavigation::GetLayerByPos(uint32_t x, uint32_t z) {
+  const Chunk* chunk = GetChunkByPos(x, z);
+  return chunk ? chunk->GetLayer(x % CHUNK_SIZE, z % CHUNK_SIZE) : nullptr;
+}
+
+bool ChunkedNavigation::GetChunkAndLayer(uint32_t x, uint32_t z, Ref<Chunk>& chunk, Ref<ChunkLayer>& layer) {
+  chunk = GetChunkByPos(x, z);
+  layer = chunk ? GetLayerByPos(x, z) : nullptr;
+  return static_cast<bool>(layer);
+}
+
+ChunkLayer* ChunkedNavigation::GetChunkLayer(uint32_t layerID) {
+  const Chunk* chunk = layerID == INVALID_ID ? nullptr : GetChunk(LayerIDToChunkX(layerID), LayerIDToChunkZ(layerID));
+  const uint32_t index = LayerIDToLayerIndex(layerID);
+  return chunk && index < chunk->Layers().size() ? chunk->Layers()[index].Get() : nullptr;
+}
+
+Cell* ChunkedNavigation::GetCell(uint32_t x, uint32_t z) {
+  Chunk* chunk =
+      x < _cellXCount && z < _cellZCount ? GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) : nullptr;
+  return chunk ? chunk->GetCell(LocalIndex(x, z)) : nullptr;
+}
+
+std::vector<Cell> ChunkedNavigation::GetAllCells() const {
+  std::vector<Cell> all;
+  for (const Ref<Chunk>& chunk : _allChunks) {
+    for (uint32_t index = 0; chunk && index < chunk->Cells().size(); ++index) {
+      // Chunks at the high edges are filled up with cells that lie outside the grid.
+      const bool inside = chunk->ChunkX() * CHUNK_SIZE + index % CHUNK_SIZE < _cellXCount &&
+                          chunk->ChunkZ() * CHUNK_SIZE + index / CHUNK_SIZE < _cellZCount;
+      if (inside) all.push_back(chunk->Cells()[index]);
+    }
+  }
+  return all;
+}
+
+int ChunkedNavigation::GetLoadedChunkCount() const {
+  return static_cast<int>(std::ranges::count_if(_allChunks, [](const Ref<Chunk>& chunk) { return chunk != nullptr; }));
+}
+
+bool ChunkedNavigation::CellInChunks(uint32_t x, uint32_t z, uint32_t chunkXMin, uint32_t chunkXMax, uint32_t chunkZMin,
+                                     uint32_t chunkZMax) const {
+  return x / CHUNK_SIZE >= chunkXMin && x / CHUNK_SIZE < chunkXMax && z / CHUNK_SIZE >= chunkZMin &&
+         z / CHUNK_SIZE < chunkZMax;
+}
+
+bool ChunkedNavigation::InLayer(uint32_t x, uint32_t z, const ChunkLayer* layer) const {
+  return layer && x / CHUNK_SIZE == layer->ChunkX() && z / CHUNK_SIZE == layer->ChunkZ() &&
+         layer->HasMask(LocalIndex(x, z));
+}
+
+bool ChunkedNavigation::InLayers(uint32_t x, uint32_t z, const std::vector<uint32_t>& layerIDs) {
+  return std::ranges::any_of(layerIDs, [&](uint32_t id) { return InLayer(x, z, GetChunkLayer(id)); });
+}
+
+bool ChunkedNavigation::AddBlocks(const std::optional<std::vector<uint32_t>>& cellIDs) {
+  if (cellIDs) ChangeBlocks(*cellIDs, &Chunk::AddBlock);
+  return cellIDs.has_value();
+}
+
+bool ChunkedNavigation::RemoveBlocks(const std::optional<std::vector<uint32_t>>& cellIDs) {
+  return cellIDs && ChangeBlocks(*cellIDs, &Chunk::RemoveBlock);
+}
+
+bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool (Chunk::*change)(uint32_t)) {
+  bool changed = false;
+  for (const uint32_t id : cellIDs) {
+    const Ref<Chunk> chunk = GetChunkByCellID(id);
+    if (!chunk || !((*chunk).*change)(CellIDToChunkCellIndex(id))) continue;
+    changed = true;
+    if (std::ranges::find(_dirtyChunks, chunk) == _dirtyChunks.end()) _dirtyChunks.push_back(chunk);
+  }
+  return changed;
+}
+
+void ChunkedNavigation::Update() {
+  if (_dirtyChunks.empty()) return;
+  for (const Ref<Chunk>& chunk : _dirtyChunks) chunk->UpdateLayers();
+  _dirtyChunks.clear();
+  if (onBlockChanged) onBlockChanged();
+}
+
+bool ChunkedNavigation::CellInBlock(uint32_t id) {
+  const Cell* cell = GetCell(id);
+  return cell && !cell->CanWalk();
+}
+
+bool ChunkedNavigation::IsCellBlocked(uint32_t x, uint32_t z) {
+  const Cell* cell = GetLayerByPos(x, z) ? GetCell(x, z) : nullptr;
+  return !cell || !cell->CanWalk();
+}
+
+bool ChunkedNavigation::GetNearCellNotBlocked(uint32_t x, uint32_t z, uint32_t, uint32_t, Vec2& position) {
+  constexpr int kReach = 5;
+  position = {x, z};
+  if (!IsCellBlocked(x, z)) return true;
+  int nearest = INT32_MAX;
+  for (int dx = -kReach; dx < kReach; ++dx) {
+    for (int dz = -kReach; dz < kReach; ++dz) {
+      if (dx * dx + dz * dz >= nearest || IsCellBlocked(x + dx, z + dz)) continue;
+      nearest = dx * dx + dz * dz;
+      position = {x + dx, z + dz};
+    }
+  }
+  return nearest != INT32_MAX;
+}
+
+CellPath ChunkedNavigation::GetNeighborCells(const std::vector<Cell>& cells) {
+  OrderedMap<uint32_t, Cell> neighbors;
+  for (const Cell& cell : cells) {
+    for (const Offset2 offset : NEIGHBOR_OFFSET_8) {
+      const Cell* neighbor = GetCell(CellIDToCellX(cell.cellID) + offset.x, CellIDToCellZ(cell.cellID) + offset.z);
+      if (neighbor) neighbors.TryAdd(neighbor->cellID, *neighbor);
+    }
+  }
+  return neighbors.empty() ? CellPath() : neighbors.Values();
+}
+
+}  // namespace quorvel::nav

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+#include "engine/reflect/forward.h"
+#include "navigation/chunks/frontier.h"
+#include "navigation/chunks/path_handle.h"
+#include "navigation/files/chunk_file.h"
+
+namespace quorvel {
+class Bitmap;
+class ImageTexture;
+}  // namespace quorvel
+
+namespace quorvel::nav {
+
+/// A rectangle of chunks; the maxima are outside it.
+struct ChunkRange {
+  uint32_t xMin = 0, zMin = 0, xMax = 0, zMax = 0;
+};
+
+/// A stage's cells in chunks, which load when first needed, and the search over them: first from layer to layer, then
+/// from cell to cell, a few layers a step. Main thread only. At most 256 by 256 chunks.
+///
+/// Pointers to chunks, layers and cells are null where there is none, and hold until the next `Init` or `Release`.
+class ChunkedNavigation : public Object {
+ public:
+  /// The estimate of a layer, or a cell, outside the rectangle between a search's ends is multiplied by these.
+  static inline bool LAYER_OUT_RECT_FACTOR_ENABLE = true;
+  static inline float LAYER_OUT_RECT_FACTOR = 2;
+  static inline bool CELL_OUT_RECT_FACTOR_ENABLE = true;
+  static inline float CELL_OUT_RECT_FACTOR = 2;
+  /// Layers to a step, and frames between the guide line's steps.
+  static inline int STEP_LAYER_COUNT = 5;
+  static inline int FINDEPATHSTEP2_CALL_INTERVAL = 0;
+  /// `CreateFromTexture` drops walkable regions of at most this many cells.
+  static inline int ISLAND_AREA = 10;
+  /// Only scripts read these.
+  static inline bool IGNORE_ISLAND = true;
+  static inline int HEIGHT_PASS_HIGH = 1;
+  static inline int HEIGHT_PASS_LOW = -1;
+
+  // The grid
+
+  /// Starts from empty chunks, and answers whether the file at `path` can fill them. The size must be `CHUNK_SIZE`.
+  bool Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t chunkSize, std::string_view path = {});
+  /// Keeps the counts, the file and the last path.
+  void Release();
+  /// Like `ChunkedNavigationHelper::CreateFromTexture`, but a diagonal step needs a way round one of its corners.
+  void CreateFromTexture(const Bitmap& texture, int passStep);
+
+  uint32_t CellXCount() const { return _cellXCount; }
+  uint32_t CellZCount() const { return _cellZCount; }
+  uint32_t ChunkSize() const { return CHUNK_SIZE; }
+  uint32_t ChunkXCount() const { return (_cellXCount + CHUNK_SIZE - 1) / CHUNK_SIZE; }
+  uint32_t ChunkZCount() const { return (_cellZCount + CHUNK_SIZE - 1) / CHUNK_SIZE; }
+  uint32_t ChunkCount() const { return ChunkXCount() * ChunkZCount(); }
+  /// Positions given to `ToCellX` and `ToCellZ` are in cells.
+  float InvCellSize() const { return 1; }
+
+  Chunk* GetChunk(uint32_t chunkIndex);
+  Chunk* GetChunk(uint32_t chunkX, uint32_t chunkZ);
+  /// A chunk outside the grid is logged and not stored.
+  void SetChunk(const Ref<Chunk>& chunk);
+  Chunk* GetChunkByPos(uint32_t x, uint32_t z) { return GetChunk(x / CHUNK_SIZE, z / CHUNK_SIZE); }
+  Chunk* GetChunkByCellID(uint32_t id) { return GetChunkByPos(CellIDToCellX(id), CellIDToCellZ(id)); }
+  /// The enabled layer that holds the cell.
+  ChunkLayer* GetLayerByPos(uint32_t x, uint32_t z);
+  bool GetChunkAndLayer(uint32_t x, uint32_t z, Ref<Chunk>& chunk, Ref<ChunkLayer>& layer);
+  ChunkLayer* GetChunkLayer(uint32_t layerID);
+  Cell* GetCell(uint32_t x, uint32_t z);
+  Cell* GetCell(uint32_t id) { return GetCell(CellIDToCellX(id), CellIDToCellZ(id)); }
+  /// These two load nothing.
+  std::vector<Cell> GetAllCells() const;
+  int GetLoadedChunkCount() const;
+
+  /// Clamped into the grid.
+  uint32_t ToCellX(float x) const {
+    return std::min(ToInt<uint32_t>(x * InvCellSize()), std::max(_cellXCount, 1u) - 1);
+  }
+  uint32_t ToCellZ(float z) const {
+    return std::min(ToInt<uint32_t>(z * InvCellSize()), std::max(_cellZCount, 1u) - 1);
+  }
+  uint32_t ToCellID(uint32_t x, uint32_t z) const { return x + z * _cellXCount; }
+  uint32_t CellIDToCellX(uint32_t id) const { return Remainder(id, _cellXCount); }
+  uint32_t CellIDToCellZ(uint32_t id) const { return Divide(id, _cellXCount); }
+  uint32_t CellIDToChunkCellIndex(uint32_t id) const { return LocalIndex(CellIDToCellX(id), CellIDToCellZ(id)); }
+  bool CellInChunks(uint32_t x, uint32_t z, uint32_t chunkXMin, uint32_t chunkXMax, uint32_t chunkZMin,
+                    uint32_t chunkZMax) const;
+  bool InLayer(uint32_t x, uint32_t z, const ChunkLayer* layer) const;
+  bool InLayers(uint32_t x, uint32_t z, const std::vector<uint32_t>& layerIDs);
+
+  // Blockers. They are counted for each cell; the layers follow at the next `Update`.
+
+  bool AddBlocks(const std::optional<std::vector<uint32_t>>& cellIDs);
+  /// True when any of the cells is free afterwards.
+  bool RemoveBlocks(const std::optional<std::vector<uint32_t>>& cellIDs);
+  void Update();
+  bool CellInBlock(uint32_t id);
+  /// Also true for a cell that is not walkable at all.
+  bool IsCellBlocked(uint32_t x, uint32_t z);
+  /// Looks from -5 to +4 cells around; the other cell plays no part.
+  bool GetNearCellNotBlocked(uint32_t x, uint32_t z, uint32_t otherX, uint32_t otherZ, Vec2& position);
+  CellPath GetNeighborCells(const std::vector<Cell>& cells);
+
+  Callback<void()> onBlockChanged;
+
+  // Searches
+
+  ChunkPath FindChunkPath(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ);
+  LayerWays GetLayerWays(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ);
+  LayerWays GetLayerWays(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ, const ChunkPath& layers) const;
+  /// Stays inside the chunks, and also ends at the first cell of the target layer, if there is one.
+  CellPath FindCellPath2(uint32_t beginID, uint32_t endID, uint32_t targetLayerID, uint32_t chunkXMin,
+                         uint32_t chunkXMax, uint32_t chunkZMin, uint32_t chunkZMax);
+  /// The cells through the handle's next `STEP_LAYER_COUNT` layers; a step that fails still moves the handle on.
+  CellPath FindPathStep2(const Ref<PathHandle>& handle);
+
+  /// Starts the grid's own request and runs its first step.
+  const std::vector<Cell>& FindPath(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
+  /// Runs it to the end; after a step that fails the path stops short.
+  const std::vector<Cell>& FindPathSync2(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
+  /// `FindPath` again between the ends of `pathCells`.
+  CellPath UpdateBlockPath();
+  bool IsPathFinding() const { return pathHandle->IsActive(); }
+  void ClearPath();
+
+  Ref<FindPathMapContext> CreateFindPathMapContext(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
+  /// True once the context is finished.
+  bool FindPathForMapStep(const Ref<FindPathMapContext>& context);
+
+  ChunkPath pathLayers{std::in_place};
+  LayerWays layerWays{std::in_place};
+  std::vector<Cell> pathCells;
+  Ref<PathHandle> pathHandle = MakeRef<PathHandle>();
+
+ private:
+  static uint32_t LocalIndex(uint32_t x, uint32_t z) { return x % CHUNK_SIZE + z % CHUNK_SIZE * CHUNK_SIZE; }
+
+  bool ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool (Chunk::*change)(uint32_t));
+  ChunkPath FindChunkPath(ChunkLayer& start, ChunkLayer& end);
+  ChunkRange GetChunkRange(std::span<const LayerWay> ways) const;
+  void BeginRequest(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
+
+  uint32_t _cellXCount = 0;
+  uint32_t _cellZCount = 0;
+  std::vector<Ref<Chunk>> _allChunks;
+  ChunkLoader _chunkLoader;
+  std::vector<Ref<Chunk>> _dirtyChunks;
+  Frontier<ChunkLayer, LayerOrder> _layerFrontier;
+  Frontier<Cell, CellOrder> _cellFrontier;
+};
+
+void DescribeChunkedNavigation(reflect::Registry& types);
+
+}  // namespace quorvel::nav

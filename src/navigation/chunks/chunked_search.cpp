@@ -1,0 +1,268 @@
+#include <bit>
+
+#include "core/console.h"
+#include "navigation/chunks/chunked_navigation.h"
+
+namespace quorvel::nav {
+namespace {
+
+constexpr int kLayerBudget = kChunkCells * 64;
+const float kDiagonalStep = std::sqrt(2.0f);
+
+/// The rectangle between a search's two ends, both included.
+struct Span2 {
+  Span2(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz)
+      : xMin(std::min(ax, bx)), xMax(std::max(ax, bx)), zMin(std::min(az, bz)), zMax(std::max(az, bz)) {}
+  bool Contains(uint32_t x, uint32_t z) const { return x >= xMin && x <= xMax && z >= zMin && z <= zMax; }
+
+  uint32_t xMin, xMax, zMin, zMax;
+};
+
+float CellDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
+  const auto dx = static_cast<float>(static_cast<int>(ax - bx));
+  const auto dz = static_cast<float>(static_cast<int>(az - bz));
+  return std::sqrt(dz * dz + dx * dx);
+}
+
+/// The cost of the cheapest of the cells at `crossings` along one edge of `chunk`.
+float CheapestCrossing(const Chunk& chunk, EDir edge, uint32_t crossings) {
+  uint8_t cheapest = UINT8_MAX;
+  for (; crossings != 0; crossings &= crossings - 1) {
+    cheapest = std::min(cheapest, At(chunk.Cells(), EdgeCellIndex(edge, std::countr_zero(crossings))).cost);
+  }
+  return cheapest;
+}
+
+/// The set bit nearest to `wanted`, the higher one of two.
+std::optional<uint32_t> NearestCrossing(uint32_t crossings, uint32_t wanted) {
+  for (uint32_t distance = 0; distance < CHUNK_SIZE; ++distance) {
+    if (crossings >> (wanted + distance) & 1) return wanted + distance;
+    if (wanted >= distance && crossings >> (wanted - distance) & 1) return wanted - distance;
+  }
+  return std::nullopt;
+}
+
+uint32_t AlongEdge(EDir edge, uint32_t localIndex) {
+  return IsAlongX(edge) ? localIndex / CHUNK_SIZE : localIndex % CHUNK_SIZE;
+}
+
+/// Where along its edge a path leaves `layers[0]`: straight on where it can, else on the side of the next turn.
+uint32_t ChooseCrossing(std::span<const Ref<ChunkLayer>> layers, EDir move, uint32_t entry, uint32_t goal) {
+  uint32_t wanted = AlongEdge(move, goal);
+  if (layers.size() > 2) {
+    const EDir next = GetDir(*layers[1], *layers[2]);
+    wanted = AlongEdge(move, entry);
+    if (next == EDir::NONE) {
+      Console::Error::WriteLine("----GetLayerPath error");
+    } else if (next == GetOppositeDir(move)) {
+      wanted = NearestCrossing(Crossings(*layers[1], *layers[2]), wanted).value_or(wanted);
+    } else if (next != move) {
+      wanted = next == EDir::X || next == EDir::Z ? CHUNK_SIZE - 1 : 0;
+    }
+  }
+  const std::optional<uint32_t> crossing = NearestCrossing(Crossings(*layers[0], *layers[1]), wanted);
+  if (!crossing) Console::Error::WriteLine("----Get wayEnd error");
+  return crossing.value_or(wanted);
+}
+
+}  // namespace
+
+ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ) {
+  ChunkLayer* start = GetLayerByPos(beginX, beginZ);
+  ChunkLayer* end = GetLayerByPos(endX, endZ);
+  if (!start || !end) return std::nullopt;
+  return start == end ? ChunkPath({Ref(start)}) : FindChunkPath(*start, *end);
+}
+
+ChunkPath ChunkedNavigation::FindChunkPath(ChunkLayer& start, ChunkLayer& end) {
+  auto& frontier = _layerFrontier;
+  const ScopeExit reset([&] { frontier.ResetNav(); });
+  const Span2 direct(start.ChunkX(), start.ChunkZ(), end.ChunkX(), end.ChunkZ());
+
+  frontier.Open({&start, start.ChunkX(), start.ChunkZ()});
+  for (int budget = kLayerBudget; frontier.HasOpen(); --budget) {
+    if (budget == 0) {
+      Log::Error("loopWatcher out range");
+      break;
+    }
+    const uint32_t current = frontier.CloseBest();
+    const SearchNode<ChunkLayer> from = frontier[current];
+    for (const EDir dir : kStraightDirs) {
+      const uint32_t x = from.x + OffsetOf(dir).x;
+      const uint32_t z = from.z + OffsetOf(dir).z;
+      const Chunk* chunk = from.record->EdgeMask(dir) != 0 ? GetChunk(x, z) : nullptr;
+      if (!chunk) continue;
+      for (const Ref<ChunkLayer>& candidate : chunk->Layers()) {
+        ChunkLayer& layer = *candidate;
+        const bool isKnown = layer.searchNode != INVALID_ID;
+        const uint32_t crossings = from.record->EdgeMask(dir) & layer.EdgeMask(GetOppositeDir(dir));
+        if (crossings == 0 || layer.IsDisable() || (isKnown && frontier[layer.searchNode].IsClosed())) continue;
+        if (&layer == &end) return frontier.PathTo(current, end, [](ChunkLayer& step) { return Ref(&step); });
+
+        const float g = CheapestCrossing(*chunk, GetOppositeDir(dir), crossings) + from.G;
+        if (isKnown) {
+          frontier.Relax(layer.searchNode, current, g);
+        } else {
+          const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
+          frontier.Open({&layer, x, z, current, g, LayerDistance(layer, end) * detour});
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+LayerWays ChunkedNavigation::GetLayerWays(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ) {
+  return GetLayerWays(beginX, beginZ, endX, endZ, FindChunkPath(beginX, beginZ, endX, endZ));
+}
+
+LayerWays ChunkedNavigation::GetLayerWays(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ,
+                                          const ChunkPath& layers) const {
+  if (!layers || layers->empty()) return std::nullopt;
+  const uint32_t goal = LocalIndex(endX, endZ);
+  uint32_t entry = LocalIndex(beginX, beginZ);
+  std::vector<LayerWay> ways;
+  for (std::span rest = *layers; !rest.empty(); rest = rest.subspan(1)) {
+    uint32_t exit = goal;
+    uint32_t nextEntry = entry;
+    if (const EDir move = rest.size() > 1 ? GetDir(*rest[0], *rest[1]) : EDir::NONE; move != EDir::NONE) {
+      const uint32_t crossing = ChooseCrossing(rest, move, entry, goal);
+      exit = EdgeCellIndex(move, crossing);
+      nextEntry = EdgeCellIndex(GetOppositeDir(move), crossing);
+    } else if (rest.size() > 1) {
+      Console::Error::WriteLine("----GetLayerPath error");
+    }
+    const uint32_t x = rest[0]->ChunkX() * CHUNK_SIZE;
+    const uint32_t z = rest[0]->ChunkZ() * CHUNK_SIZE;
+    ways.push_back(
+        {x + entry % CHUNK_SIZE, z + entry / CHUNK_SIZE, x + exit % CHUNK_SIZE, z + exit / CHUNK_SIZE, rest[0]->ID()});
+    entry = nextEntry;
+  }
+  return ways;
+}
+
+// No cell is expanded twice, so the search needs no budget. The goal is taken as soon as it is seen.
+CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint32_t targetLayerID, uint32_t chunkXMin,
+                                          uint32_t chunkXMax, uint32_t chunkZMin, uint32_t chunkZMax) {
+  Cell* const begin = GetCell(beginID);
+  const Cell* const end = GetCell(endID);
+  if (!begin || !end) return std::nullopt;
+  if (begin == end) return std::vector{*begin};
+
+  auto& frontier = _cellFrontier;
+  const ScopeExit reset([&] { frontier.ResetNav(); });
+  const ChunkLayer* const target = GetChunkLayer(targetLayerID);
+  const uint32_t endX = CellIDToCellX(endID);
+  const uint32_t endZ = CellIDToCellZ(endID);
+  const Span2 direct(CellIDToCellX(beginID), CellIDToCellZ(beginID), endX, endZ);
+
+  frontier.Open({begin, CellIDToCellX(beginID), CellIDToCellZ(beginID)});
+  while (frontier.HasOpen()) {
+    const uint32_t current = frontier.CloseBest();
+    const SearchNode<Cell> from = frontier[current];
+    for (uint32_t steps = from.record->OpenSteps(); steps != 0; steps &= steps - 1) {
+      const int step = std::countr_zero(steps);
+      const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
+      const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
+      Cell* const cell = CellInChunks(x, z, chunkXMin, chunkXMax, chunkZMin, chunkZMax) ? GetCell(x, z) : nullptr;
+      if (!cell || !cell->CanWalk()) continue;
+      if (cell == end || InLayer(x, z, target)) {
+        return frontier.PathTo(current, *cell, [](const Cell& on) {
+          return Cell{on.cellID, on.cost, on.passMask, on.BlockRef};
+        });
+      }
+
+      const float g = (step < 4 ? 1 : kDiagonalStep) * cell->cost + from.G;
+      if (cell->searchNode == INVALID_ID) {
+        const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
+        frontier.Open({cell, x, z, current, g, CellDistance(x, z, endX, endZ) * cell->cost * detour});
+      } else if (!frontier[cell->searchNode].IsClosed()) {
+        frontier.Relax(cell->searchNode, current, g);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+ChunkRange ChunkedNavigation::GetChunkRange(std::span<const LayerWay> ways) const {
+  ChunkRange range{INVALID_ID, INVALID_ID, 0, 0};
+  for (const LayerWay& way : ways) {
+    const uint32_t x = LayerIDToChunkX(way.layerID);
+    const uint32_t z = LayerIDToChunkZ(way.layerID);
+    range = {std::min(range.xMin, std::max(x, 1u) - 1), std::min(range.zMin, std::max(z, 1u) - 1),
+             std::max(range.xMax, std::min(x + 2, ChunkXCount())),
+             std::max(range.zMax, std::min(z + 2, ChunkZCount()))};
+  }
+  return range;
+}
+
+CellPath ChunkedNavigation::FindPathStep2(const Ref<PathHandle>& handle) {
+  if (!handle || !handle->NeedSearch()) return std::nullopt;
+  const std::span rest = std::span(*handle->layerWay).subspan(handle->curLayerIndex);
+  const std::span ways = rest.first(Clamp<int64_t>(STEP_LAYER_COUNT, 1, std::ssize(rest)));
+  handle->curLayerIndex += ways.size();
+  const ChunkRange range = GetChunkRange(ways);
+  return FindCellPath2(ways.front().GetBeginCell(_cellXCount), ways.back().GetEndCell(_cellXCount), INVALID_ID,
+                       range.xMin, range.xMax, range.zMin, range.zMax);
+}
+
+void ChunkedNavigation::BeginRequest(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ) {
+  pathLayers = FindChunkPath(startX, startZ, endX, endZ);
+  layerWays = GetLayerWays(startX, startZ, endX, endZ, pathLayers);
+  pathHandle->Reset(layerWays);
+  pathCells.clear();
+}
+
+const std::vector<Cell>& ChunkedNavigation::FindPath(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ) {
+  BeginRequest(startX, startZ, endX, endZ);
+  if (CellPath cells = FindPathStep2(pathHandle)) {
+    pathCells = std::move(*cells);
+  } else {
+    pathHandle->Clear();
+  }
+  return pathCells;
+}
+
+const std::vector<Cell>& ChunkedNavigation::FindPathSync2(uint32_t startX, uint32_t startZ, uint32_t endX,
+                                                          uint32_t endZ) {
+  BeginRequest(startX, startZ, endX, endZ);
+  while (const CellPath cells = FindPathStep2(pathHandle))
+    pathCells.insert(pathCells.end(), cells->begin(), cells->end());
+  pathHandle->Clear();
+  return pathCells;
+}
+
+CellPath ChunkedNavigation::UpdateBlockPath() {
+  if (pathCells.empty()) return std::nullopt;
+  const uint32_t first = pathCells.front().cellID;
+  const uint32_t last = pathCells.back().cellID;
+  return FindPath(CellIDToCellX(first), CellIDToCellZ(first), CellIDToCellX(last), CellIDToCellZ(last));
+}
+
+void ChunkedNavigation::ClearPath() {
+  pathCells.clear();
+  if (layerWays) layerWays->clear();
+  if (pathLayers) pathLayers->clear();
+  pathHandle->Clear();
+}
+
+Ref<FindPathMapContext> ChunkedNavigation::CreateFindPathMapContext(uint32_t startX, uint32_t startZ, uint32_t endX,
+                                                                    uint32_t endZ) {
+  const Ref<FindPathMapContext> context = MakeRef<FindPathMapContext>();
+  // One more than the chunks, since the step that finds nothing left is counted too.
+  context->Reset(GetLayerWays(startX, startZ, endX, endZ), startX, startZ, endX, endZ, ChunkCount() + 1);
+  return context;
+}
+
+bool ChunkedNavigation::FindPathForMapStep(const Ref<FindPathMapContext>& context) {
+  if (!context || context->isComplete) return true;
+  const CellPath cells = FindPathStep2(context->getPathMaphandle);
+  if (--context->loopWatcher < 0) {
+    Log::Error("=====FindPathSync break");
+    return true;
+  }
+  if (cells) context->getPathMapCells.insert(context->getPathMapCells.end(), cells->begin(), cells->end());
+  return context->isComplete = !cells;
+}
+
+}  // namespace quorvel::nav

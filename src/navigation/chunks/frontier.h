@@ -1,0 +1,126 @@
+#pragma once
+
+#include <vector>
+
+#include "navigation/chunks/directions.h"
+
+namespace quorvel::nav {
+
+/// What a search knows of one cell or layer.
+template <class Record>
+struct SearchNode {
+  bool IsClosed() const { return heapPlace == INVALID_ID; }
+
+  Record* record;
+  /// The cell, or the chunk.
+  uint32_t x, z;
+  uint32_t parent = INVALID_ID;
+  float G = 0;
+  float H = 0;
+  uint32_t heapPlace = INVALID_ID;
+};
+
+/// An open node's rank. Ties are settled by `slot`, its place in a table that reuses the last freed place first;
+/// which of several equal paths is found depends on that.
+struct OpenEntry {
+  float F, G;
+  uint32_t slot;
+  uint32_t node;
+};
+
+/// The open and closed nodes of an A* search, in storage that is kept from one search to the next.
+/// `Before(a, b)` says which of two open entries is expanded first.
+template <class Record, class Before>
+class Frontier {
+ public:
+  using Node = SearchNode<Record>;
+
+  bool HasOpen() const { return !_heap.empty(); }
+  const Node& operator[](uint32_t node) const { return _nodes[node]; }
+
+  /// Opens a record that the search has not met.
+  void Open(const Node& node) {
+    const uint32_t index = node.record->searchNode = static_cast<uint32_t>(_nodes.size());
+    _nodes.push_back(node);
+    auto slot = static_cast<uint32_t>(_heap.size());
+    if (!_freeSlots.empty()) {
+      slot = _freeSlots.back();
+      _freeSlots.pop_back();
+    }
+    _heap.emplace_back();
+    Raise(_heap.size() - 1, {node.G + node.H, node.G, slot, index});
+  }
+
+  /// Gives an open node the way over `parent` when that is cheaper.
+  void Relax(uint32_t index, uint32_t parent, float g) {
+    Node& node = _nodes[index];
+    if (!(g < node.G)) return;
+    node.G = g;
+    node.parent = parent;
+    Raise(node.heapPlace, {g + node.H, g, _heap[node.heapPlace].slot, index});
+  }
+
+  uint32_t CloseBest() {
+    const OpenEntry best = _heap.front();
+    const OpenEntry last = _heap.back();
+    _heap.pop_back();
+    if (!_heap.empty()) Sink(last);
+    _freeSlots.push_back(best.slot);
+    _nodes[best.node].heapPlace = INVALID_ID;
+    return best.node;
+  }
+
+  /// `convert(record)` for each node from the start to `last`, and then for `goal`.
+  template <class Convert>
+  auto PathTo(uint32_t last, Record& goal, const Convert& convert) const {
+    std::vector path{convert(goal)};
+    for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].parent)
+      path.push_back(convert(*_nodes[node].record));
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+
+  void ResetNav() {
+    for (const Node& node : _nodes) node.record->searchNode = INVALID_ID;
+    _nodes.clear();
+    _heap.clear();
+    _freeSlots.clear();
+  }
+
+ private:
+  void Put(size_t place, const OpenEntry& entry) {
+    _heap[place] = entry;
+    _nodes[entry.node].heapPlace = static_cast<uint32_t>(place);
+  }
+  void Raise(size_t place, OpenEntry entry) {
+    for (; place > 0 && Before()(entry, _heap[(place - 1) / 2]); place = (place - 1) / 2)
+      Put(place, _heap[(place - 1) / 2]);
+    Put(place, entry);
+  }
+  void Sink(OpenEntry entry) {
+    size_t place = 0;
+    for (size_t child = 1; child < _heap.size(); child = 2 * place + 1) {
+      child += child + 1 < _heap.size() && Before()(_heap[child + 1], _heap[child]);
+      if (!Before()(_heap[child], entry)) break;
+      Put(place, _heap[child]);
+      place = child;
+    }
+    Put(place, entry);
+  }
+
+  std::vector<Node> _nodes;
+  std::vector<OpenEntry> _heap;
+  std::vector<uint32_t> _freeSlots;
+};
+
+struct LayerOrder {
+  bool operator()(const OpenEntry& a, const OpenEntry& b) const { return a.F != b.F ? a.F < b.F : a.slot > b.slot; }
+};
+
+struct CellOrder {
+  bool operator()(const OpenEntry& a, const OpenEntry& b) const {
+    return a.F != b.F ? a.F < b.F : a.G != b.G ? a.G < b.G : a.slot < b.slot;
+  }
+};
+
+}  // namespace quorvel::nav

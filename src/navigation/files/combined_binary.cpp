@@ -1,0 +1,86 @@
+#include "navigation/files/combined_binary.h"
+
+#include "core/file_util.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "foundation/string_hash.h"
+
+namespace quorvel::nav {
+
+static_assert(sizeof(FirstHeader) == FirstHeader::ByteLength && sizeof(Header) == Header::ByteLength);
+
+bool CombinedBinaryReader::Open(std::string_view path) {
+  if (_file && Engine::IsEditor()) Log::Error("CombinedBinaryReader::Open fs is not null");
+  Close();
+  _file = FileUtil::SafeOpenRead(path);
+  if (!_file) Log::Warning("Open File Faild{}", path);
+  const bool opened = Guarded([&] {
+    if (!_file) Fail<IoFailure>("cannot open {}", path);
+    ReadTable();
+  });
+  if (!opened) Close();
+  return opened;
+}
+
+void CombinedBinaryReader::ReadTable() {
+  const auto first = ByteReader(_file->ReadRange(0, FirstHeader::ByteLength)).Read<FirstHeader>();
+  if (first.MemAlign <= 0) Fail<FormatFailure>("{} has the alignment {}", _file->Path(), first.MemAlign);
+  if (first.Count <= 0) return;
+  const Bytes table = _file->ReadRange(first.Align(FirstHeader::ByteLength), int64_t{first.Count} * Header::ByteLength);
+  for (const Header& header : ByteReader(table).ReadArray<Header>(first.Count)) _headers.Add(header.Guid, header);
+}
+
+void CombinedBinaryReader::Close() {
+  _file = nullptr;
+  _headers.Clear();
+}
+
+bool CombinedBinaryReader::Contain(std::string_view name) const {
+  return !name.empty() && _headers.Contains(StringHash(name));
+}
+
+std::optional<ByteView> CombinedBinaryReader::ReadData(int32_t key, Bytes& buffer) const {
+  const Header* header = FindHeader(key);
+  if (!header) return std::nullopt;
+  return GuardedOr(std::nullopt, [&]() -> std::optional<ByteView> {
+    if (header->Offset < 0 || header->Length < 0 || int64_t{header->Offset} + header->Length > _file->Size()) {
+      Fail<FormatFailure>("entry {} lies outside {}", key, _file->Path());
+    }
+    if (std::ssize(buffer) < header->Length) buffer.resize(header->Length);
+    const std::span<uint8_t> blob = std::span(buffer).first(header->Length);
+    if (_file->ReadAt(header->Offset, blob) != blob.size())
+      Fail<IoFailure>("{} ends inside entry {}", _file->Path(), key);
+    return blob;
+  });
+}
+
+std::optional<ByteView> CombinedBinaryReader::ReadData(std::string_view name, Bytes& buffer) const {
+  return name.empty() ? std::nullopt : ReadData(StringHash(name), buffer);
+}
+
+bool CombiendBinaryWriter::AddData(std::string_view name, ByteView bytes) {
+  return !name.empty() && AddData(StringHash(name), bytes);
+}
+
+bool CombiendBinaryWriter::Write(std::string_view path) const {
+  return Guarded([&] {
+    const FirstHeader first{.Count = _datas.Count()};
+    ByteWriter file;
+    const auto padTo = [&](int64_t position) { file.WriteBytes(Bytes(position - file.Size())); };
+    file.Write<FirstHeader>(first);
+
+    int64_t entry = first.Align(FirstHeader::ByteLength);
+    if (first.Count > 0) padTo(entry + int64_t{first.Count} * Header::ByteLength);
+    for (const auto& [key, blob] : _datas) {
+      padTo(first.Align(static_cast<int64_t>(file.Size())));
+      if (file.Size() + blob.size() > INT32_MAX) Fail<RangeFailure>("{} would pass 2 GiB", path);
+      file.WriteAt<Header>(entry, {key, static_cast<int32_t>(file.Size()), static_cast<int32_t>(blob.size())});
+      file.WriteBytes(blob);
+      entry += Header::ByteLength;
+    }
+    files::Write(path, file.Data());
+  });
+}
+
+}  // namespace quorvel::nav
