@@ -8,6 +8,7 @@
 #include "engine/render/assets/primitives.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
 #include "support/engine_test.h"
 #include "support/near.h"
 
@@ -90,8 +91,10 @@ TEST_F(AnimationTest, EventsAreSentOnceForEachPass) {
     ClipWrap wrap;
     float step;
     const char* heard;
-  } cases[] = {{ClipWrap::Once, 0.25f, "abc"},        {ClipWrap::Hold, 0.25f, "abc"},
-               {ClipWrap::Loop, 0.25f, "abcabca"},    {ClipWrap::Loop, 2.25f, "abcabca"},
+  } cases[] = {{ClipWrap::Once, 0.25f, "abc"},
+               {ClipWrap::Hold, 0.25f, "abc"},
+               {ClipWrap::Loop, 0.25f, "abcabca"},
+               {ClipWrap::Loop, 2.25f, "abcabca"},
                {ClipWrap::PingPong, 0.25f, "abcba"}};
   ClipPlayer& player = PlayerOf({});
   for (const auto& [wrap, step, heard] : cases) {
@@ -184,7 +187,8 @@ TEST_F(AnimationTest, ParametersSteerTransitionsAndBlends) {
 
 TEST_F(AnimationTest, CrossFadesLastInLengthsAndSurviveInterruption) {
   StateAnimator& animator = Animate(
-      {{"base", {{"a", {{Slide("a", 0, 0, ClipWrap::Loop, 4)}}}, {"b", {{Still("b", 8)}}}, {"c", {{Still("c", 20)}}}}}});
+      {{"base",
+        {{"a", {{Slide("a", 0, 0, ClipWrap::Loop, 4)}}}, {"b", {{Still("b", 8)}}}, {"c", {{Still("c", 20)}}}}}});
   animator.CrossFade("b", 0.5f);
   EXPECT_FALSE(animator.IsInTransition(0));
   animator.Advance(1);
@@ -276,7 +280,8 @@ TEST_F(AnimationTest, AHumanoidReachesAndLooksWithoutDrifting) {
 }
 
 TEST_F(AnimationTest, ATailTrailsSettlesAndKeepsOutOfObstacles) {
-  const auto root = Bone("tail", actor->GetTransform()), middle = Bone("middle", root, -kUp), tip = Bone("tip", middle, -kUp);
+  const auto root = Bone("tail", actor->GetTransform()), middle = Bone("middle", root, -kUp),
+             tip = Bone("tip", middle, -kUp);
   const auto chain = actor->AddComponent<SwingChain>();
   chain->root = root;
   Step();
@@ -297,11 +302,25 @@ TEST_F(AnimationTest, ATailTrailsSettlesAndKeepsOutOfObstacles) {
   EXPECT_THAT(tip->Position(), IsNear({1, -2, 0}));
 }
 
+TEST_F(AnimationTest, ScriptsDriveAnAnimator) {
+  Animate({{"base", {{"stand"}, {"slide", {{Slide("slide", 0, 8)}}}}}});
+  const Ref scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  const reflect::Value name = scripts->DoString(R"(
+      local animator = SceneObject.Find("actor"):GetComponent(StateAnimator)
+      animator.Graph = OverrideGraph(animator.Graph)
+      animator:Play("slide")
+      animator:Advance(0.25)
+      return animator:CurrentState(0).Name)");
+  EXPECT_EQ(name.As<std::string>(), "slide");
+  EXPECT_FLOAT_EQ(Leg(), 2);
+}
+
 TEST_F(AnimationTest, ClipsGraphsAndPlayersComeBackFromFiles) {
   const Ref slot = Still("slot", 1), slash = Slide("slash", 0, 8, ClipWrap::Once);
   slash->AddEvent({0.25f, "Note", "swish"});
-  const StateAnimator& animator =
-      Animate({{"base", {{"empty", {}, {{"skill", {{"go"}}, 0}}}, {"skill", {{slot}}}}}}, {{"go", ParameterKind::Bool, 1}});
+  const StateAnimator& animator = Animate({{"base", {{"empty", {}, {{"skill", {{"go"}}, 0}}}, {"skill", {{slot}}}}}},
+                                          {{"go", ParameterKind::Bool, 1}});
   SaveAsset(*slash, folder.Path(), "slash.anim");
   SaveAsset(*animator.Graph(), folder.Path(), "hero.controller");
   const Ref overrides = MakeRef<OverrideGraph>(animator.Graph());

@@ -3,8 +3,10 @@
 #include "engine/assets/asset_store.h"
 #include "engine/assets/importer.h"
 #include "engine/assets/template.h"
+#include "engine/base/json.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -55,13 +57,24 @@ struct BytesContext final : ImportContext {
 };
 
 /// The corners (0, 0, 0), (1, 0, 0) and (0, 1, 0), which face +z there, under `nodes`.
-std::string TriangleText(std::string_view nodes, std::string_view uri =
-    "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA") {
+std::string TriangleText(
+    std::string_view nodes,
+    std::string_view uri = "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA") {
   return std::string(R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": )") + std::string(nodes) +
          R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
          "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
          "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"byteLength": 36, "uri": ")" +
          std::string(uri) + "\"}]}";
+}
+
+std::string DataUri(ByteView bytes) {
+  constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string uri = "data:application/octet-stream;base64,";
+  for (size_t bit = 0; bit < bytes.size() * 8; bit += 6) {
+    const int window = bytes[bit / 8] << 8 | (bit / 8 + 1 < bytes.size() ? bytes[bit / 8 + 1] : 0);
+    uri += kDigits[window >> (10 - bit % 8) & 63];
+  }
+  return uri;
 }
 
 TEST_F(ModelTest, AWrittenModelLoadsAndBends) {
@@ -92,6 +105,22 @@ TEST_F(ModelTest, ARightHandedModelKeepsItsFrontFaces) {
   EXPECT_THAT(renderer->GetTransform()->Position(), IsNear({-3, 0, 0}));
   EXPECT_THAT(renderer->SharedMesh()->Positions()[1], IsNear({-1, 0, 0}));
   EXPECT_THAT(renderer->SharedMesh()->Normals()[0], IsNear(kForward));
+}
+
+TEST_F(ModelTest, AnEmbeddedPictureBecomesTheMainTexture) {
+  Bitmap picture(3, 2);
+  picture.SetPixel(2, 1, Color32::From(kGreen));
+  const Bytes png = picture.EncodePng();
+  Json model = Json::Parse(TriangleText(R"([{"mesh": 0}])"));
+  model.Find("buffers")->Append(Json::Members{{"byteLength", png.size()}, {"uri", DataUri(png)}});
+  model.Find("bufferViews")->Append(Json::Members{{"buffer", 1}, {"byteLength", png.size()}});
+  model.Set("images", Json::Parse(R"([{"bufferView": 1, "mimeType": "image/png"}])"));
+  model.Set("textures", Json::Parse(R"([{"source": 0}])"));
+  model.Set("materials", Json::Parse(R"([{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}])"));
+  model.Set("meshes", Json::Parse(R"([{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}])"));
+  folder.Write("sign.gltf", model.Dump());
+  const Ref<Material> material = MakeRef<FolderStore>(folder.Path())->Load<Material>("sign.gltf#material");
+  EXPECT_EQ(material->MainTexture().Cast<ImageTexture>()->PixelAt(2, 1), kGreen);
 }
 
 TEST_F(ModelTest, DamagedModelsAreRefused) {
