@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/singleton.h"
+#include "engine/base/math.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class DynamicMesh;
+class Material;
+class Mesh;
+class Transform;
+enum class ShadowCasting;
+
+/// One instance in a batch.
+struct DynamicMeshHandle : Object {
+  DynamicMeshHandle(int32_t batch, int slot) : gameObjGUID(batch), index(slot) {}
+
+  /// The instance id of the batch's scene object.
+  int32_t gameObjGUID;
+  int index;
+};
+
+/// Draws small meshes that share a mesh and a material as instances of a few combined meshes. A batch has positions,
+/// normals and one set of texture coordinates. Main thread only.
+class DynamicMeshManager final : public Singleton<DynamicMeshManager> {
+ public:
+  static constexpr std::string_view CACHE_NAME = "DynamicMeshCached";
+  /// An emptied batch is kept while no more than this many are.
+  static constexpr size_t CACHE_COUNT = 5;
+
+  /// None, after a warning, for a missing or unreadable mesh and for a missing material.
+  Ref<DynamicMeshHandle> AddMesh(const Ref<Mesh>& mesh, const Ref<Material>& material, const Mat4& matrix);
+  void RemoveMesh(const Ref<DynamicMeshHandle>& handle);
+  void SetEnable(const Ref<DynamicMeshHandle>& handle, bool visible);
+  /// Raises the settings of the whole batch, and never lowers them.
+  void SetShadow(const Ref<DynamicMeshHandle>& handle, ShadowCasting cast, bool receive);
+  /// Moves the instance; it keeps its batch's mesh.
+  void UpdateDynamicMesh(const Ref<DynamicMeshHandle>& handle, const Ref<Mesh>& mesh, const Mat4& matrix);
+  Handle<DynamicMesh> GetDynamicMesh(const Ref<DynamicMeshHandle>& handle) const;
+  /// Destroys every batch.
+  void Final();
+
+  /// The parent of new batches.
+  Handle<Transform> RootNode;
+
+ private:
+  Handle<DynamicMesh> TakeIdleBatch();
+
+  std::vector<Handle<DynamicMesh>> _dynamicMeshes;
+  std::vector<Handle<DynamicMesh>> _dynamicMeshCache;
+};
+
+void DescribeDynamicMeshes(reflect::Registry& types);
+
+}  // namespace quorvel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "world/actors/actor.h"
+
+namespace quorvel {
+
+/// A building: once all that it shows has loaded it sleeps, and then costs one check in each frame.
+class StaticActor final : public Actor {
+ public:
+  StaticActor() : Actor(Shadows::Unmanaged) {}
+
+  bool Sleeping() const { return _sleeping; }
+  void SetSleeping(bool sleeping);
+
+ private:
+  void _OnModelCreated() override;
+
+  bool _sleeping = false;
+};
+
+}  // namespace quorvel
