@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+/// Nodes, models, skins and their materials.
+void RegisterModels(reflect::Registry& types);
+
+}  // namespace quorvel

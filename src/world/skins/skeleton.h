@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "engine/base/math.h"
+#include "engine/base/ordered_map.h"
+#include "engine/base/ref.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class Node;
+class Transform;
+
+/// The bones of one loaded model, by name.
+class Skeleton final : public Object {
+ public:
+  /// Local position, Euler angles and scale.
+  static constexpr std::array<float, 9> default_offset{0, 0, 0, 0, 0, 0, 1, 1, 1};
+
+  explicit Skeleton(std::span<const Handle<Transform>> bones) { RebuildFrom(bones); }
+
+  /// Of two bones with one name the later counts.
+  void RebuildFrom(std::span<const Handle<Transform>> bones);
+  void Clear() { Bones.Clear(); }
+  void Dispose() { Bones = {}; }
+
+  int BonesCount() const { return Bones.Count(); }
+  bool HasBone(std::string_view name) const { return !name.empty() && Bones.Contains(name); }
+  Handle<Transform> GetBone(std::string_view name) const { return name.empty() ? nullptr : Bones.GetOr(name); }
+
+  /// False, with the child left where it is, when there is no such bone. An offset that does not have nine numbers
+  /// leaves the child's local pose as it was.
+  bool AttachChildToBone(const Ref<Node>& child, std::string_view name, std::span<const float> offset = default_offset);
+  /// Unturned at `offset`; the scale stays.
+  bool AttachChildToBone(const Ref<Node>& child, std::string_view name, Vec3 offset);
+
+  StringMap<Handle<Transform>> Bones;
+
+ private:
+  /// The child's transform under the bone, or none.
+  Handle<Transform> Hang(const Ref<Node>& child, std::string_view name) const;
+};
+
+void DescribeSkeleton(reflect::Registry& types);
+
+}  // namespace quorvel
