@@ -1,0 +1,9 @@
+#include "camera/camera_hooks.h"
+
+#include "engine/base/global.h"
+
+namespace quorvel {
+
+CameraHooks& CameraHooks::Get() { return Global<CameraHooks>(); }
+
+}  // namespace quorvel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class Camera;
+class Transform;
+
+class CameraUtil {
+ public:
+  /// The game's main camera, or none. It is looked up again once it has been destroyed.
+  static Handle<Camera> Main();
+  static Handle<Transform> MainTrans();
+  /// `screenPos` is in pixels. Throws without a main camera.
+  static Ray ScreenPointToRay(Vec3 screenPos);
+
+ private:
+  static inline Handle<Camera> _main;
+};
+
+void DescribeCameraUtil(reflect::Registry& types);
+
+}  // namespace quorvel

@@ -1,0 +1,57 @@
+#include "camera/engine_gyro_scope.h"
+
+#include "engine/input/input.h"
+
+namespace quorvel {
+namespace {
+
+/// `value` is in 0..360, where above 180 means a turn the other way.
+float _FixedAngle(float value, float maxAbs) {
+  if (maxAbs <= 0) return 0;
+  return value > 180 ? std::max(value, 360 - maxAbs) : std::min(value, maxAbs);
+}
+
+/// From the sensor's right-handed axes to the scene's.
+Quat Mirrored(Quat attitude) { return MakeQuat(attitude.x, attitude.y, -attitude.z, -attitude.w); }
+
+}  // namespace
+
+void EngineGyroScope::OnEnable(bool landscape, Vec3 forward, Quat rotation, Vec3 /*minAngle*/, Vec3 maxAngle) {
+  if (std::exchange(_enabled, true)) return;
+  Input::SetAttitudeEnabled(true);
+  _maxAngle = maxAngle;
+  Reset(forward, rotation, landscape);
+}
+
+void EngineGyroScope::OnDisable() {
+  _enabled = false;
+  Input::SetAttitudeEnabled(false);
+}
+
+void EngineGyroScope::Reset(Vec3 forward, Quat rotation, bool landscape) {
+  SetOnlyHorizontal(_onlyHorizontal, forward, rotation);
+  const Quat orientation = landscape ? kNoRotation : FromEuler(90, 0, 0);
+  _referanceRotation = Inverse(orientation) * Inverse(Calibration());
+}
+
+Quat EngineGyroScope::Calibration() const {
+  if (!_onlyHorizontal) return Input::Attitude();
+  const Vec3 back = Input::Attitude() * -kForward;
+  return FromToRotation(kUp, {back.x, back.y, 0});
+}
+
+void EngineGyroScope::SetOnlyHorizontal(bool only, Vec3 forward, Quat rotation) {
+  _onlyHorizontal = only;
+  _baseRota = only ? FromToRotation(kForward, {forward.x, 0, forward.z}) : rotation;
+}
+
+bool EngineGyroScope::GetGyroRotation(float /*deltaTime*/, Quat& rotation, bool actual, bool lockAxisZ) const {
+  if (!_enabled) return false;
+  const Quat attitude = Input::Attitude();
+  const Vec3 angles = ToEuler(actual ? attitude * MakeQuat(0, 0, 1, 0) : Mirrored(_referanceRotation * attitude));
+  rotation = FromEuler(_FixedAngle(angles.x, _maxAngle.x), _FixedAngle(angles.y, _maxAngle.y),
+                       lockAxisZ ? 0 : _FixedAngle(angles.z, _maxAngle.z));
+  return true;
+}
+
+}  // namespace quorvel
