@@ -2,6 +2,8 @@
 
 #include "app/game.h"
 #include "app/pool_managers.h"
+#include "camera/input/touch_simulator.h"
+#include "camera/mate_x.h"
 #include "core/console.h"
 #include "core/defines.h"
 #include "core/routine_manager.h"
@@ -58,6 +60,7 @@ Routine Client::LoadShaders() { co_await NextFrame{}; }
 void Client::InitGameAndScripts() {
   Game::Instance().Init();
   ScriptManager::Instance().Init(false);
+  MateX::Instance().Init();
 }
 
 void Client::Release() {
@@ -65,11 +68,15 @@ void Client::Release() {
   ScriptManager::Instance().Release();
   Game::Instance().Release();
   ForEachPoolManager([](auto& pools) { pools.Release(); });
+  MateX::Instance().Release();
   _tickableRunner.RemoveAllObjects();
   ResourceManager2::Instance().Release();
 }
 
-void Client::Update() { _tickableRunner.Tick(Time::Delta()); }
+void Client::Update() {
+  TouchSimulator::Update();
+  _tickableRunner.Tick(Time::Delta());
+}
 
 void Client::Tick(float deltaTime) {
   if (!_inited) return;

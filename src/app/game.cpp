@@ -1,6 +1,8 @@
 #include "app/game.h"
 
 #include "app/pool_managers.h"
+#include "camera/camera_manager.h"
+#include "camera/input/virtual_joystick.h"
 #include "core/console.h"
 #include "core/game_hooks.h"
 #include "core/routine_manager.h"
@@ -24,6 +26,7 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 /// Created in this order and released in the reverse.
 constexpr SceneManagerEntry kSceneManagers[] = {
     kManager<RoutineManager>,
+    kManager<CameraManager>,
 };
 
 void CreateSceneManagers() {
@@ -48,6 +51,7 @@ void ClearHeightFunctions() {
 void Game::Init() {
   Console::WriteLine("===================================GameInit");
   CreateSceneManagers();
+  VirtualJoystick::Instance().Reset();
   _inited = true;
 }
 

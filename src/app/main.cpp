@@ -4,6 +4,7 @@
 #include "app/launch_audio.h"
 #include "app/register.h"
 #include "app/start_up_report.h"
+#include "camera/mate_x.h"
 #include "core/core_main.h"
 #include "core/diagnostics/father.h"
 #include "core/logging/client_log_uploader.h"
@@ -98,6 +99,7 @@ void Main::OnFrame() {
   TryStartLauncher();
   if (const auto running = ReadyApplication()) running->Update();
   CoreMain::Tick(Time::Delta());
+  MateX::Instance().Update();
 }
 
 // The first launcher is created in one frame and initialised in the next.

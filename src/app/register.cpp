@@ -1,11 +1,17 @@
 #include "app/register.h"
 
+#include "animation/register.h"
 #include "app/client.h"
 #include "app/game.h"
 #include "app/splash.h"
 #include "app/tour.h"
+#include "camera/camera_util.h"
+#include "camera/input/sign_gesture.h"
+#include "camera/register.h"
+#include "core/core_main.h"
 #include "core/register.h"
 #include "engine/reflect/registry.h"
+#include "foundation/helpers/physics.h"
 #include "foundation/register.h"
 #include "resources/register.h"
 
@@ -16,6 +22,8 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterFoundation(types);
   RegisterCore(types);
   RegisterResources(types);
+  RegisterGameAnimation(types);
+  RegisterCameras(types);
 }
 
 void RegisterApp(reflect::Registry& types) {
@@ -26,6 +34,9 @@ void RegisterApp(reflect::Registry& types) {
 
 void ConnectHooks() {
   MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
+  CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
+  CoreMain::tickSignGestures = [] { SignGestureManager::Instance().Tick(); };
+  Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "audio/audio_engine.h"
 
 #include "audio/sound_behaviours.h"
+#include "camera/camera_hooks.h"
+#include "camera/camera_manager.h"
 #include "core/console.h"
 #include "core/game_hooks.h"
 #include "core/instance_creator.h"
@@ -12,6 +14,7 @@
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/sound/sound_components.h"
 #include "engine/sound/sound_events.h"
 #include "foundation/path_tools.h"
 
@@ -113,6 +116,14 @@ bool AudioEngine::SetBasePath(std::string_view path) {
 
 bool AudioEngine::AddBasePath(std::string_view path) {
   return ReportPath("AddBasePath", path, SoundEvents::AddBasePath(path));
+}
+
+void AudioEngine::Tick() {
+  if (SoundListener::All().empty() || !CameraManager::HasInstance()) return;
+  const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
+  const Handle<Transform> host = CameraHooks::Get().HostPlayer();
+  SoundListener::All().front()->offset =
+      camera && host ? camera->DirectionToLocal((host->Position() - camera->Position()) / 2.0f) : kZero;
 }
 
 void AudioEngine::SetSoundLogEnable(bool enable) { SoundEvents::SetLogging(enable); }

@@ -1,0 +1,27 @@
+#include "camera/register.h"
+
+#include "camera/camera_manager.h"
+#include "camera/camera_util.h"
+#include "camera/input/input_helper.h"
+#include "camera/input/joystick.h"
+#include "camera/input/touch_simulator.h"
+#include "camera/mate_x.h"
+#include "camera/smart_camera.h"
+
+namespace quorvel {
+
+void RegisterCameras(reflect::Registry& types) {
+  DescribeCameraManager(types);
+  DescribeCameraUtil(types);
+  DescribeSmartCamera(types);
+  DescribeTPSController(types);
+  DescribeRTSController(types);
+  DescribeFreeController(types);
+  DescribeMateX(types);
+  DescribeInputHelper(types);
+  DescribeTouchSimulator(types);
+  DescribePointerTriggers(types);
+  DescribeJoystick(types);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,284 @@
+#include "engine/render/scene/camera.h"
+#include "camera/camera_hooks.h"
+#include "camera/camera_manager.h"
+#include "camera/mate_x.h"
+#include "camera/smart_camera.h"
+#include "core/game_hooks.h"
+#include "engine/input/input_injector.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/graphics/images.h"
+#include "foundation/helpers/layer_util.h"
+#include "support/core_test.h"
+#include "support/near.h"
+
+namespace quorvel {
+namespace {
+
+using test::IsNear;
+
+struct FlatGround : ICameraGround {
+  float CellHeight(float, float) const override { return height; }
+  float HeightAboveWater(Vec3 point) const override { return waterLevel ? point.y - *waterLevel : kMaxFloat; }
+  std::optional<Vec3> Raycast(const Ray& ray, float length, int layerMask) const override {
+    ++rays;
+    const auto hit = PhysicsWorld::Raycast(ray, length, layerMask);
+    return hit ? std::optional(hit->point) : std::nullopt;
+  }
+
+  float height = 0;
+  std::optional<float> waterLevel;
+  mutable int rays = 0;
+};
+
+class CameraTest : public test::CoreTest {
+ protected:
+  static Handle<Transform> Place(Vec3 position) {
+    const auto place = SceneObject::Create()->GetTransform();
+    place->SetPosition(position);
+    return place;
+  }
+
+  /// Its near face is half a unit from `z`.
+  static Handle<Collider> WallAt(float z) {
+    const auto object = Place({0, 0, z})->GetSceneObject();
+    object->SetLayer(LayerUtil::LAYER_SCENE);
+    const auto wall = object->AddComponent<BoxVolume>();
+    wall->SetSize({50, 50, 1});
+    return wall;
+  }
+
+  /// On a stage, level and 10 units behind a point 2 units above the hero.
+  void FollowLevel() {
+    CameraHooks::Get().ground = [this]() -> const ICameraGround* { return &ground; };
+    tps.SetRotation(0, -20, 90, 0, -180, 180, true);
+    tps.SetPositionOffset({0, 2, 0});
+    tps.SetPositionOffsetFar({0, 2, 0});
+    smart->TPSFollow(hero);
+    Step();
+  }
+
+  Vec3 Eye() const { return manager.GetCameraPosition(); }
+
+  CameraManager& manager = CameraManager::Instance();
+  Ref<SmartCamera> smart = manager.SmartCamera();
+  TPSController& tps = *smart->TPSController();
+  Handle<Transform> hero = Place(kZero);
+  FlatGround ground;
+};
+
+TEST_F(CameraTest, TheThirdPersonCameraOrbitsAndItsViewWidensWithTheDistance) {
+  smart->TPSFollow(hero);
+  Step();
+  EXPECT_THAT(Eye() + manager.GetCameraForward() * 10.0f, IsNear({0, 3.862f, 0}));
+  EXPECT_EQ(smart->FOV(), 40);
+
+  float factor = 0;
+  CameraHooks::Get().setCameraDisFactor = [&](float value) { factor = value; };
+  tps.SetFOV(40, 60);
+  smart->ChangeDistance(100);
+  tps.SetRotation(350, -20, 90, 200, -180, 180, true);
+  Step();
+  EXPECT_EQ(smart->FOV(), 60);
+  EXPECT_FLOAT_EQ(factor, 15.0f / 14);
+  EXPECT_EQ(tps.Pitch()->Value(), -10);
+  EXPECT_EQ(tps.Yaw()->Value(), -160);
+}
+
+TEST_F(CameraTest, TheThirdPersonCameraStopsBeforeAWallAndAboveGroundAndWater) {
+  const auto wall = WallAt(-4.5f);
+  smart->TPSFollow(hero);
+  Step();
+  EXPECT_NEAR(Eye().z, -4, 1e-3) << "without a stage";
+
+  FollowLevel();
+  EXPECT_THAT(Eye(), IsNear({0, 2, -3.9f}));
+  Step(5);
+  EXPECT_EQ(ground.rays, 1) << "a still camera casts no ray";
+
+  DestroyNow(wall);
+  ground.height = 3;
+  smart->ApplyNow();
+  EXPECT_THAT(Eye(), IsNear({0, 3.1f, -10}));
+  ground.waterLevel = 2;
+  smart->ApplyNow();
+  EXPECT_THAT(Eye(), IsNear({0, 4, -10}));
+}
+
+TEST_F(CameraTest, TheYawTurnsByItselfTheShortWayAndWaitsForThePlayer) {
+  FollowLevel();
+  tps.SetYaw(150);
+  Step(2);
+  tps.auto_rotate_target = Place(AngleAxis(209, kUp) * kForward);
+  tps.auto_rotate_focus = true;
+  StepSeconds(2);
+  EXPECT_EQ(tps.Yaw()->Value(), 150) << "59 degrees off";
+  tps.auto_rotate_target->SetPosition(AngleAxis(211, kUp) * kForward);
+  StepSeconds(2);
+  EXPECT_NEAR(tps.Yaw()->Value(), -149, 0.01);
+
+  tps.auto_rotate_focus = false;
+  tps.auto_rotate_move_dir = kRight;
+  tps.SetYaw(0);
+  StepSeconds(8.5f);
+  EXPECT_EQ(tps.Yaw()->Value(), 0) << "a pause of 3 seconds, then a delay of 6";
+  StepSeconds(6);
+  EXPECT_NEAR(tps.Yaw()->Value(), 65, 1.1);
+}
+
+TEST_F(CameraTest, ModesEnterAndLeaveCleanly) {
+  CameraHooks& hooks = CameraHooks::Get();
+  hooks.layerCullDistances = [] { return std::array<float, 32>{70}; };
+  EXPECT_FALSE(smart->GetCenterTransform());
+  hooks.hostPlayer = [this] { return hero; };
+  std::vector<Handle<Transform>> centers;
+  hooks.refreshLodCenter = [&] { centers.push_back(smart->GetCenterTransform()); };
+
+  smart->TPSFollow(hero);
+  smart->TPSFollow(hero);
+  smart->RTSPivot(Place(kZero));
+  smart->FreeCamera();
+  EXPECT_EQ(manager.MainCamera()->cullDistances[0], 70);
+  EXPECT_THAT(centers, testing::ElementsAre(hero, manager.MainCamTrans()));
+
+  smart->RTSPivot(hero);
+  EXPECT_EQ(manager.MainCamera()->cullDistances[0], 0);
+  DestroyNow(hero->GetSceneObject());
+  EXPECT_EQ(smart->StateType(), FSMStateType::RTS);
+  Step();
+  EXPECT_EQ(manager.MainCamera()->cullDistances[0], 70);
+  EXPECT_FALSE(smart->Stay());
+
+  manager.Release();
+  smart->FreeCamera();
+  smart->Tick(1);
+  EXPECT_EQ(smart->StateType(), FSMStateType::Stay);
+}
+
+TEST_F(CameraTest, TheTopDownPivotTweensWithinBoundsAndARefusedTweenChangesNothing) {
+  RTSController& rts = *smart->RTSController();
+  hero->SetPosition({40, 3, 0});
+  rts.SetCamSpeed(2, 4);
+  smart->RTSPivot(hero);
+  Step();
+  EXPECT_THAT(hero->Position(), IsNear({25, 3, 0}));
+  EXPECT_THAT(Eye() + manager.GetCameraForward() * 15.0f, IsNear({25, 3, 0}));
+
+  smart->RTSPivotTween(15, 3, 0);
+  Step(15);
+  rts.SetCamSpeed(2, -100);
+  EXPECT_THAT([&] { smart->RTSPivotTween(0, 0, 0); }, testing::ThrowsMessage<RangeFailure>("d error"));
+  rts.SetCamSpeed(0, 4);
+  Step(15);
+  EXPECT_THAT(rts.Pivot(), IsNear({21, 3, 0}));
+  Step(24);
+  EXPECT_THAT(rts.Pivot(), IsNear({15, 3, 0}));
+
+  EXPECT_THAT([&] { rts.SetStartPos(rts.Pivot()); }, testing::ThrowsMessage<RangeFailure>("time error"));
+  rts.SetCamSpeed(2, 0);
+  EXPECT_THAT([&] { rts.SetStartPos(kZero); }, testing::ThrowsMessage<RangeFailure>("V0 error"));
+  Step();
+  rts.SetCamSpeed(2, -1);
+  smart->RTSPivotTween(15, 3, 0);
+  Step();
+  EXPECT_THAT(rts.Pivot(), IsNear({15, 3, 0})) << "a tween over no distance";
+}
+
+TEST_F(CameraTest, TheFreeCameraKeepsItsHeightBandAndItsDistanceFromTheHost) {
+  GameFunction::Instance().funGetTerrainHeight = [](float, float) { return 2.0f; };
+  CameraHooks::Get().hostPlayer = [this] { return hero; };
+  hero->SetPosition({0, 12, 10});
+  smart->FreeCamera();
+  smart->Stay();
+  DestroyNow(hero->GetSceneObject());
+  smart->FreeCamera();
+  smart->SetFreeRotation(45, -80, 80);
+  smart->FreeController()->SetHeight(10);
+  Step(2);
+  EXPECT_THAT(Eye(), IsNear({0, 12, 0}));
+
+  smart->FreeMove2D(0, 200);
+  Step();
+  EXPECT_THAT(Eye(), IsNear({0, 12, 90})) << "80 from where the host last stood";
+  smart->FreeMove2D(0, -80);
+  Step();
+  smart->FreeMove(0, 20);
+  Step(2);
+  EXPECT_THAT(Eye(), IsNear({0, 7, 24.142f}));
+}
+
+TEST_F(CameraTest, ShakesOffsetTheCameraAndPutItBack) {
+  FollowLevel();
+  const Vec3 rest = Eye();
+  manager.Shake(0.2f, 15, 1, {5, 0, 0}, 0);
+  smart->SetVisible(false);
+  Step(3);
+  smart->SetVisible(true);
+  Step();
+  EXPECT_THAT(Eye() - rest, IsNear({0.2f, 0, 0}));
+  Step(30);
+  EXPECT_THAT(Eye(), IsNear(rest));
+
+  smart->ShakeAnim(ShakeEaseType::FadeOut, 1, 1, 1, 1, 2);
+  Step(15);
+  EXPECT_THAT(Eye() - rest, IsNear({0.5f, -0.5f, 0}));
+  Step(16);
+  EXPECT_THAT(Eye(), IsNear(rest));
+}
+
+TEST_F(CameraTest, TheGyroscopeGivesTheLimitedTurnSinceItsCalibration) {
+  EngineGyroScope gyro;
+  Quat turn;
+  EXPECT_FALSE(gyro.GetGyroRotation(0, turn, false, false));
+  gyro.OnEnable(true, kForward, kNoRotation, kZero, {10, 20, 0});
+  // The sensor's axes are mirrored.
+  for (const auto& [sensorYaw, yaw] : {std::pair{-30.0f, 20.0f}, {30, 340}, {-5, 5}}) {
+    InputInjector::SetAttitude(FromEuler(0, sensorYaw, 15));
+    Step();
+    gyro.OnEnable(true, kForward, kNoRotation, kZero, kZero);
+    ASSERT_TRUE(gyro.GetGyroRotation(0, turn, false, false));
+    EXPECT_LT(Angle(turn, FromEuler(0, yaw, 0)), 0.1f) << sensorYaw;
+  }
+  gyro.Reset(kForward, kNoRotation, false);
+  gyro.GetGyroRotation(0, turn, false, false);
+  EXPECT_NEAR(ToEuler(turn).x, 10, 0.01);
+}
+
+TEST_F(CameraTest, APointIsHiddenOnlyByOtherCollidersWithinTheDistance) {
+  const std::array wall{WallAt(5)};
+  EXPECT_TRUE(manager.IsPointOcclusion({}, 20, {1, 1, 10}));
+  EXPECT_FALSE(manager.IsPointOcclusion({}, 3, {1, 1, 10}));
+  EXPECT_FALSE(manager.IsPointOcclusion(wall, 20, {1, 1, 10}));
+}
+
+TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
+  MateX& phone = MateX::Instance();
+  const auto image = SceneObject::Create()->AddComponent<TextureImage>();
+  phone.ShowUIRT(*image);
+  phone.OnGameResolutionChanged(2480, 2200);
+  EXPECT_TRUE(phone.IsFold);
+
+  phone.LuaCheckIsMatex(true);
+  const Handle<Camera> second = phone.GetMateXBuildModelCamera();
+  phone.LuaCheckIsMatex(true);
+  EXPECT_EQ(phone.GetMateXBuildModelCamera(), second);
+  for (const auto& [height, folded] : {std::pair{2200, false}, {2400, false}, {1298, true}}) {
+    phone.OnGameResolutionChanged(2480, height);
+    EXPECT_EQ(phone.IsFold, folded) << height;
+  }
+
+  manager.MainCamTrans()->SetEulerAngles({20, 90, 0});
+  second->SetEnabled(true);
+  phone.ChangeRotaion(1000, 100);
+  phone.Update();
+  EXPECT_THAT(second->GetTransform()->Position(), IsNear({-10, 15, 0}));
+  EXPECT_THAT(second->GetTransform()->EulerAngles(), IsNear({35, 130, 0}));
+  phone.ShowUIRT(*image);
+  EXPECT_EQ(image->GetTexture()->Name(), "MateX_RT_2480_1182");
+}
+
+}  // namespace
+}  // namespace quorvel
