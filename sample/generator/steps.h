@@ -5,6 +5,7 @@
 namespace quorvel::sample {
 
 void WriteWelcome(Content& content);
+void WriteStick(Content& content);
 
 struct Step {
   std::string_view name;
@@ -14,6 +15,7 @@ struct Step {
 /// One for each topic, in the order they run; a step may load what an earlier one has written.
 inline constexpr Step kSteps[] = {
     {"welcome", &WriteWelcome},
+    {"stick", &WriteStick},
 };
 
 }  // namespace quorvel::sample

@@ -2,4 +2,5 @@
 -- Each may have Init(), Update(deltaTime), LateUpdate(deltaTime), OnFocus(focus), OnPause(pause) and Release().
 return {
   "Welcome",
+  "Controls",
 }

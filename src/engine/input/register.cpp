@@ -60,6 +60,7 @@ void DescribeInput(reflect::Registry& types) {
       .StaticProperty("MouseMotion", &Input::MouseMotion)
       .StaticProperty("WheelMotion", &Input::WheelMotion)
       .StaticProperty("TouchCount", &Input::TouchCount)
+      .StaticProperty("HasFingers", &Input::HasFingers)
       .StaticProperty("Attitude", &Input::Attitude)
       .StaticProperty("TypedText", &Input::TypedText)
       .StaticProperty("IsAttitudeEnabled", &Input::IsAttitudeEnabled, &Input::SetAttitudeEnabled)

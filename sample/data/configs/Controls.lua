@@ -1,0 +1,17 @@
+return {
+  stickTemplate = "prefab/stick.prefab",
+
+  runSpeed = 5, -- units a second at full tilt
+  jumpSpeed = 5,
+  turnSeconds = 0.1,
+
+  camera = {
+    distance = 7, nearest = 2, farthest = 15,
+    pitch = 18, lowestPitch = -10, highestPitch = 75,
+    focusHeight = 1.6, farFocusHeight = 2.4,
+    fieldOfView = 50,
+    degreesPerPixel = 0.2, -- of a drag
+    degreesPerSecond = 140, -- of the right stick
+    unitsPerNotch = 1, -- of the wheel
+  },
+}

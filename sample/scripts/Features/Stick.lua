@@ -1,0 +1,45 @@
+-- The on-screen stick.
+
+local config = require("configs.Controls")
+
+local Stick = {}
+
+local asset, instance, joystick
+
+local function OnLoaded(request)
+  asset = request:ToAnyAsset()
+  instance = asset:SpawnInstance()
+  joystick = instance.Transform:Find("Field/Knob"):GetComponent(Joystick)
+end
+
+function Stick.Show()
+  if asset then return end
+  EventRouter.Ensure()
+  ResourceManager2.Instance:LoadResourceCallback(config.stickTemplate, OnLoaded)
+end
+
+function Stick.Hide()
+  ResourceManager2.Instance:RemoveResourceCallback(config.stickTemplate, OnLoaded)
+  if asset then
+    joystick:ResetState()
+    asset:Recycle(instance)
+    asset:Release()
+  end
+  asset, instance, joystick = nil, nil, nil
+end
+
+-- How far the knob is pushed to the right and up, from -1 to 1; nothing while it is not dragged.
+function Stick.Tilt()
+  if not (joystick and joystick.isDraging) then return end
+  local offset = joystick.offset
+  return offset.x, offset.y
+end
+
+-- Where the knob is on the screen, or nil while it is not shown.
+function Stick.KnobPosition()
+  if not joystick then return end
+  local position = joystick.Transform.Position
+  return Vec2(position.x, position.y)
+end
+
+return Stick
