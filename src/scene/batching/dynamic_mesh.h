@@ -38,6 +38,7 @@ class DynamicMesh final : public Component {
   void UpdateMesh(int index, const Mat4& matrix);
   void RemoveMesh(int index);
   void SetVisible(int index, bool visible);
+  bool IsUsing(int index) const;
   bool IsEmpty() const;
 
   /// Hands what has been built to the drawn mesh.

@@ -48,7 +48,9 @@ class DynamicMeshManager final : public Singleton<DynamicMeshManager> {
   Handle<Transform> RootNode;
 
  private:
+  Handle<DynamicMesh> StartBatch(const Ref<Mesh>& mesh, const Ref<Material>& material);
   Handle<DynamicMesh> TakeIdleBatch();
+  void Retire(const Handle<DynamicMesh>& batch);
 
   std::vector<Handle<DynamicMesh>> _dynamicMeshes;
   std::vector<Handle<DynamicMesh>> _dynamicMeshCache;

@@ -3,12 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "engine/base/color.h"
 #include "world/actors/shadow_caster.h"
 #include "world/entities/entity_interface.h"
+#include "world/materials/material_types.h"
 
 namespace quorvel {
 
@@ -19,10 +18,7 @@ class Model;
 class ScriptFunction;
 class Skeleton;
 class Skin;
-class Texture;
-enum class EMaterialType : uint8_t;
 enum class PlayActionSynType;
-enum class RevertType;
 enum class StopScope;
 
 /// The reasons for which an actor may be hidden; it is visible while none applies.
@@ -50,7 +46,6 @@ struct FollowMode {
 class IActor : public virtual IEntity, public IShadowCaster {
  public:
   using Name = std::string_view;
-  using PropertyValue = std::variant<float, Color, Vec4, Mat4, Ref<Texture>>;
 
   static constexpr int kMainModel = 0;
   static constexpr int kParentModel = -1;
@@ -61,6 +56,8 @@ class IActor : public virtual IEntity, public IShadowCaster {
   void ChangeModel(Name path);
   virtual void UnloadModel() {}
   virtual Ref<Model> GetMainModel() const { return nullptr; }
+  /// None when the index selects no model.
+  Ref<Model> ModelAt(int model_index) const;
   virtual std::optional<std::string> GetModelPath() const { return std::nullopt; }
   bool IsModelLoaded() const;
   bool IsMaterialLoading() const;
@@ -274,8 +271,8 @@ class IActor : public virtual IEntity, public IShadowCaster {
   void SetMaterialRenderQueue(int index, int renderQueue, bool affectChildModel);
   void CopyMaterialProperty(int index, Name propertyName, int type, bool affectChildModel);
   void CopyMaterialPropertyByID(int index, int propertyID, int type, bool affectChildModel);
-  void SetMaterialProperty(Name key, const PropertyValue& value, bool affectChildModel);
-  void SetMaterialPropertyByID(int id, const PropertyValue& value, bool affectChildModel);
+  void SetMaterialProperty(Name key, const MaterialValue& value, bool affectChildModel);
+  void SetMaterialPropertyByID(int id, const MaterialValue& value, bool affectChildModel);
   void RevertMaterialProperty();
   void EnableKeyword(Name key, bool affectChildModel);
   void DisableKeyword(Name key, bool affectChildModel);
@@ -283,7 +280,7 @@ class IActor : public virtual IEntity, public IShadowCaster {
   /// A negative `lifeTime` lasts until it is reverted. `immediately` has no effect.
   void SetMaterial(Name matName, float lifeTime, EMaterialType matType, bool immediately = false);
   void SetMaterialByID(int matID, float lifeTime, EMaterialType matType, bool immediately = false);
-  void RevertMaterial(RevertType clearResident);
+  void RevertMaterial(RevertType clearResident = RevertType::ExceptResident);
   /// Removing the outline removes every resident layer.
   virtual void SetOutLine(bool /*add*/, bool /*isHostile*/ = false) {}
 
@@ -301,7 +298,6 @@ class IActor : public virtual IEntity, public IShadowCaster {
   /// A copy, as calling into a model may change the actor.
   virtual std::vector<Ref<Model>> ChildModels() const { return {}; }
   virtual bool IsCharacter() const { return false; }
-  Ref<Model> ModelAt(int model_index) const;
   void SyncFollowTransform();
   /// An id or a type of -1 makes the model unpickable.
   static void SetQueryInfo(Model& model, int64_t id, int type);

@@ -47,6 +47,12 @@ class EntityManager : public Object, public IDisposable {
   virtual Ref<Entity> _CreateRealEntity(int64_t id) { return Entity::CreateEntity(id); }
   virtual void _OnAfterCreated(Entity& /*entity*/) {}
 
+  /// In the order in which they are ticked; `step` may create and destroy entities.
+  template <class Step>
+  void ForEachEntity(Step&& step) {
+    for (IFullLodObject& object : _entities.GetEnumerator()) step(static_cast<IEntity&>(object));
+  }
+
  private:
   std::map<int64_t, Ref<Entity>> _queryEntities;
   ClientFullLodRunner _entities;
