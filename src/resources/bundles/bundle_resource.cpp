@@ -17,7 +17,7 @@ bool IsAsset(const IReferenceTaker* taker) { return taker && !dynamic_cast<const
 }  // namespace
 
 std::string BundleFileOf(std::string_view bundleName) {
-  return fmt::format("{}/asset/{}", text::TrimEnd(PathTools::GameDataPath(), "/"), bundleName);
+  return files::SafeJoin(files::Join(PathTools::GameDataPath(), "asset"), bundleName);
 }
 
 std::string BundleResource::StartingPath() {

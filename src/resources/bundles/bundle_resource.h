@@ -10,6 +10,7 @@ class Bundle;
 class BundleLoad;
 
 /// The file of a bundle in the downloaded game data; resolve it with `ResourceManager2::GetRealFileFullPath`.
+/// Throws for a name that leaves the "asset" folder.
 std::string BundleFileOf(std::string_view bundleName);
 
 /// One bundle file. Its holders are the assets in it, and the bundles whose assets refer to those.

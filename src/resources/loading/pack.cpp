@@ -50,6 +50,11 @@ void Pack::_DoRelease() {
   ResourceObject::_DoRelease();
 }
 
+PackItemRequest::PackItemRequest(std::string resourceName, RequestManager& loader, Pack& pack)
+    : CompositeRequest(std::move(resourceName), loader), _pack(&pack) {
+  pack.IncreaseReferenceCount(this);
+}
+
 Ref<PackItem> PackItemRequest::ToPackItem() {
   if (!_item || !_item->RawObject()) _item = _pack ? _ToPackItem(*_pack) : nullptr;
   return _item;

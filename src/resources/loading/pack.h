@@ -94,8 +94,8 @@ class PackRequest : public CompositeRequest {
 
 class PackItemRequest : public CompositeRequest {
  public:
-  PackItemRequest(std::string resourceName, RequestManager& loader, Pack& pack)
-      : CompositeRequest(std::move(resourceName), loader), _pack(&pack) {}
+  /// Holds one reference on the pack until it is destroyed.
+  PackItemRequest(std::string resourceName, RequestManager& loader, Pack& pack);
 
   /// Adds a reference only when the item is made: the first time, and after the earlier one was released.
   Ref<PackItem> ToPackItem();

@@ -10,7 +10,7 @@ namespace quorvel {
 namespace {
 
 std::string ResolvePack(std::string_view fileName) {
-  return ResourceManager2::GetRealFileFullPath(PathTools::Combine(PathTools::GameDataPath(), fileName, true));
+  return ResourceManager2::GetRealFileFullPath(files::SafeJoin(PathTools::GameDataPath(), fileName));
 }
 
 Ref<RFile> Extract(Pack& pack, const std::string& name) { return static_cast<RFilePack&>(pack).ExtractRawObject(name); }

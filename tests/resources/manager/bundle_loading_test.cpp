@@ -114,6 +114,15 @@ TEST_F(BundleLoadingTest, AssetsOfAMissingBundleDoNotBlockTheOthers) {
   EXPECT_TRUE(StepUntil(&NothingIsLoaded, 60));
 }
 
+TEST_F(BundleLoadingTest, ABundleOutsideTheAssetFolderIsNeverOpened) {
+  AddAssetFile("text/stray.txt", "stray", "../outside");
+  StartResources();
+  EXPECT_FALSE(Load("text/stray.txt")->As<TextAsset>());
+  EXPECT_TRUE(Bundle::AllOpen().empty());
+  EXPECT_EQ(log.TakeErrors("leaves the folder"), 1);
+  EXPECT_EQ(log.TakeErrors("Load Asset Error"), 1);
+}
+
 TEST_F(BundleLoadingTest, NamesWithoutARecordAndCyclesAreLoggedAndLoad) {
   AddNote("a.asset", "b.asset", "notes");
   AddNote("b.asset", "a.asset", "notes");

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/scene/time.h"
+#include "resources/mapping/mapping_files.h"
 #include "resources/packs/packs_test.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/rfile_bundle.h"
@@ -117,6 +118,23 @@ TEST_F(RawFileTest, RequestsReadAnEntryOrEndEmptyWhenThePackIsMissing) {
   EXPECT_TRUE(lost->IsLoaded());
   EXPECT_FALSE(lost->ToAnyAsset());
   EXPECT_THROW(resources.LoadResourceSync("lost/three.txt", true), Failure);
+}
+
+TEST_F(RawFileTest, ADroppedRequestLeavesThePackToTheOthers) {
+  test::InstallGame(folder);
+  ResourceManager2& resources = ResourceManager2::Instance();
+  const Ref<ResourceRequest2> kept = resources.LoadResource("one.txt");
+  resources.LoadResource("two.txt")->Dispose();
+  StepSeconds(4);
+  EXPECT_EQ(kept->ToAnyAsset()->rfile()->Contents().value().Text(), "first");
+}
+
+TEST_F(RawFileTest, APackOutsideTheGameDataIsNeverOpened) {
+  test::InstallGame(folder);
+  files::Copy(BuiltIn("data64/main.zip"), files::Join(files::Parent(PathTools::BuildinGameDataPath()), "outside.zip"));
+  files::Write(BuiltIn("data64/res_mapping.byte"), PackFileMapping{{{"../outside", {"one.txt"}}}}.ToBinary());
+  EXPECT_THROW(Read("one.txt"), IoFailure);
+  EXPECT_THROW(ResourceManager2::Instance().LoadResource("one.txt"), IoFailure);
 }
 
 TEST_F(RawFileTest, AnUnusedPackStaysOpenForFourMinutes) {
