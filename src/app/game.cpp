@@ -11,6 +11,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "world/materials/renderer_controller.h"
 
 namespace quorvel {
 namespace {
@@ -72,6 +73,7 @@ void Game::TakeOverFromLauncher() { AssetStore::UnloadUnusedAssets(); }
 
 void Game::ClearForGC() {
   ForEachPoolManager([](auto& pools) { pools.ClearPools(); });
+  RendererController::ClearPools();
 }
 
 void DescribeGame(reflect::Registry& types) {

@@ -5,6 +5,7 @@
 #include "foundation/helpers/physics.h"
 #include "scene/batching/dynamic_mesh_manager.h"
 #include "world/entities/entity_manager.h"
+#include "world/models/register.h"
 #include "world/proxies/query_controller.h"
 #include "world/world.h"
 
@@ -103,6 +104,7 @@ std::optional<Physics::Unit> FindUnit(int32_t instanceId) {
 }  // namespace
 
 void RegisterWorld(reflect::Registry& types) {
+  RegisterModels(types);
   DescribeEntities(types);
   DescribeActors(types);
   DescribeWorld(types);

@@ -24,6 +24,8 @@ class RunnerBase : public IRunner<T> {
 
   /// `for (T& object : runner.GetEnumerator())` walks the objects in the order in which they are ticked.
   typename Container::Enumeration GetEnumerator() { return _objs.GetEnumerator(); }
+  /// The same, holding back changes as a tick does.
+  typename Container::Enumeration LockSafeEnumerator() { return _objs.LockSafeEnumerator(); }
 
  protected:
   explicit RunnerBase(bool needSafeEnumerator) : _objs(needSafeEnumerator) {}

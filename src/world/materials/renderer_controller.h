@@ -11,12 +11,12 @@
 
 namespace quorvel {
 
-class DynamicMeshHandle;
 class Material;
 class MaterialInfo;
 class MeshRenderer;
 class Renderer;
 class Transform;
+struct DynamicMeshHandle;
 
 /// Owns all that the game changes about one renderer's look: material layers, property values, render queues and
 /// visibility. While a mesh renderer's look is untouched it is switched off and drawn in a shared batch.
@@ -49,6 +49,8 @@ class RendererController final : public Object {
   const std::vector<Ref<Material>>& OriginMaterials();
   int OriginMaterialCount() const { return static_cast<int>(m_OriginMaterials.size()); }
   void ResetOrigionMaterial();
+  /// The renderer's own copy of its first material, which then also is what a revert goes back to.
+  Ref<Material> OwnMaterial();
 
   /// Adds a layer; the same template twice in a row restarts it. A negative life never ends.
   void SetMaterial(std::string_view matName, float lifeTime, EMaterialType matType);

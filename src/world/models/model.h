@@ -23,10 +23,9 @@ class Actor;
 class AnimationController;
 class AnimatorController;
 class AttOnCastInfo;
-class GFX;
-class GFXAction;
-class GFXActionData;
 class IKHelper;
+class ModelAction;
+class ModelEffect;
 class Renderer;
 class RendererController;
 class Skeleton;
@@ -72,7 +71,7 @@ class Model final : public LodResBehavior {
   };
   struct GFXData {
     std::string gfx_bone;
-    Ref<GFX> gfx;
+    Ref<ModelEffect> gfx;
   };
 
   /// The whole body, the lower and the upper body.
@@ -202,11 +201,12 @@ class Model final : public LodResBehavior {
 
   /// True only when this call made the action.
   bool AddAction(Name action);
-  bool AddAction(const Ref<GFXActionData>& data);
+  /// False when its name is empty or taken.
+  bool AddAction(const Ref<ModelAction>& made);
   bool HasAction(Name action);
   bool RemoveAction(Name action);
   /// Whether the action can play now; otherwise its clip starts to load.
-  bool PrepareAnimation(Name action, Ref<GFXAction>& gfxAction);
+  bool PrepareAnimation(Name action, Ref<ModelAction>& gfxAction);
   bool PrepareAnimation(Name action);
   /// Also puts the clip into the animator ahead of play.
   bool PresetAnimation(Name action);
@@ -225,7 +225,7 @@ class Model final : public LodResBehavior {
   bool IsPlayingAction(Name action) const;
   /// The action last started on each layer, also after it has ended; none before the first.
   const std::optional<CurrentActions>& GetCurrentActions() const { return _currentActions; }
-  Ref<GFXAction> _GetCurrentActionOfLayer(int layer) const;
+  Ref<ModelAction> _GetCurrentActionOfLayer(int layer) const;
   bool HasCacheAction() const { return !_cacheActions.empty(); }
   float GetActionLength(Name action);
   bool IsActionLoop(Name action);
@@ -341,14 +341,16 @@ class Model final : public LodResBehavior {
   void _ClearAnimator();
 
   static int _LayerIndex2AnimationLayer(int layerIndex);
-  Ref<GFXAction> FindOrAddAction(Name action);
-  void StartAction(GFXAction& action, const ActionData& request, bool clearQueued);
+  Ref<ModelAction> FindOrAddAction(Name action);
+  void StartAction(ModelAction& action, const ActionData& request, bool clearQueued);
   /// Answers the action's layer.
   int EndAction(Name action, bool stopAnimation);
   void StopAllActions(bool stopAnimation);
   void _ApplyCacheActions();
   void _TickGFXAction(float deltaTime);
   void _TickQueuedActions(float deltaTime);
+  template <class Step>
+  void ForEachAction(Step step);
   void LateUpdateActions();
   void ShowActions(bool visible);
   void _RemoveAllGFXAction();
@@ -357,6 +359,7 @@ class Model final : public LodResBehavior {
   void _SetSkinSwingBoneCollide(const Skin& skin) const;
   bool MarkSkinSounds(Name name, bool isCharacter, bool isActor) const;
   bool _CombineDynSkinsMeshes(std::span<const Handle<SkinnedRenderer>> smrList);
+  void ShowCombinedRenderer(bool visible) const;
   void DestroyCombinedRenderer();
 
   template <class Request>
@@ -371,10 +374,11 @@ class Model final : public LodResBehavior {
   void _TickCurrentMaterials(float deltaTime);
   void _TickMaterialPropertyEffector(float deltaTime);
 
-  Ref<GFX> FindModelGFX(Name gfx_path, Name gfx_bone) const;
-  void BindGFX(GFX& gfx, Name bone);
+  Ref<ModelEffect> FindModelGFX(Name gfx_path, Name gfx_bone) const;
+  void BindGFX(ModelEffect& gfx, Name bone);
   void _TickModelGFXs(float deltaTime);
   void _ReBindGFXs();
+  void ApplyWaitingLines();
   void UnBindGFXs();
   void ShowModelGFXs(bool visible);
 
@@ -400,7 +404,7 @@ class Model final : public LodResBehavior {
   StringMap<Ref<AnyAsset>> _dynAssets;
 
   /// A name without data maps to none, so that it is looked up only once.
-  StringMap<Ref<GFXAction>> _gfxActions;
+  StringMap<Ref<ModelAction>> _gfxActions;
   std::optional<CurrentActions> _currentActions;
   /// These two are by layer.
   OrderedMap<int, ActionData> _cacheActions;

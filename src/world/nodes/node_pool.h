@@ -1,7 +1,8 @@
 #pragma once
 
 #include "resources/pools/pools_proxy.h"
-#include "world/nodes/node.h"
+#include "resources/resource_request.h"
+#include "world/nodes/res_behavior.h"
 
 namespace quorvel {
 
@@ -9,6 +10,11 @@ namespace quorvel {
 class NodePool : public PoolsProxyBase<Node> {
  public:
   void Init() override {}
+
+  /// Keeps the node under the resource's path, or disposes it when its load mask forbids that.
+  void TakeBack(const ResBehavior& resource) {
+    Recycle(resource.GetNode(), ResourceMask::CanReuse(resource.LoadMask()) ? resource.Path() : std::string());
+  }
 
  private:
   void _Destroier(Node& item) override { item.Dispose(); }

@@ -83,6 +83,8 @@ class Skin final : public LodResBehavior {
   void ForgetWearer();
 
   template <class Request>
+  void ApplyToAll(Request request);
+  template <class Request>
   void ApplyOrRecord(Request request);
   void _ResetPreparedMaterials();
   void _ResetPreparedMaterialProps();

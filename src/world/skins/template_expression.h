@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +23,7 @@ class TemplateExpression final : public Object {
   void SetExpression(std::string_view path, int materialIndex, Vec4 value);
   /// Once a frame.
   void UpdateLoadTexture(float deltaTime);
-  /// Puts the first offsets back and gives up the textures.
+  /// Gives the renderer back the material and the offsets that it had, and gives up the textures.
   void Release();
 
   const Handle<Renderer>& Render() const { return _expressRenderer; }
@@ -38,8 +38,8 @@ class TemplateExpression final : public Object {
   Handle<Renderer> _expressRenderer;
   Ref<Material> _sharedMaterial;
   Ref<Material> _material;
-  /// By slot; none where the material lacks the property.
-  std::vector<std::optional<Vec4>> _oriExpressValues;
+  /// The offsets that the material had at first, by property.
+  std::vector<std::pair<std::string, Vec4>> _oriExpressValues;
 };
 
 void DescribeTemplateExpression(reflect::Registry& types);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/base/math.h"
+
+namespace quorvel {
+
+struct TransformUtil {
+  /// The look rotation. False, with no rotation, when either vector has no length.
+  static bool ToRotation(Vec3 dir, Vec3 up, Quat& rotation) {
+    const bool hasLength = SqrLength(dir) > 1e-9f && SqrLength(up) > 1e-9f;
+    rotation = hasLength ? LookRotation(dir, up) : kNoRotation;
+    return hasLength;
+  }
+
+  /// The same for `dir` without its height.
+  static bool ToRotationH(Vec3 dir, Quat& rotation) { return ToRotation({dir.x, 0, dir.z}, kUp, rotation); }
+
+  /// The rotation's angle times the height of its axis: for a turn about the vertical axis, its signed degrees.
+  static float GetAngleH(Quat rotation) {
+    const float halfSine = Length(Vec3(rotation.x, rotation.y, rotation.z));
+    return halfSine > 0 ? 2 * std::atan2(halfSine, rotation.w) * kRadToDeg * rotation.y / halfSine : 0;
+  }
+};
+
+}  // namespace quorvel

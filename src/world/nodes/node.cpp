@@ -1,0 +1,217 @@
+#include "world/nodes/node.h"
+
+#include <unordered_set>
+
+#include "core/application.h"
+#include "core/instance_creator.h"
+#include "engine/base/global.h"
+#include "foundation/helpers/layer_util.h"
+#include "foundation/helpers/transform_util.h"
+#include "resources/pools/instance_recycler.h"
+#include "world/nodes/res_behavior.h"
+#include "world/nodes/script_trace.h"
+
+namespace quorvel {
+namespace {
+
+struct Nodes {
+  Handle<Transform> root;
+  std::unordered_set<Ref<Node>> carriers;
+};
+
+bool IsPositive(Vec3 scale) { return scale.x > 0 && scale.y > 0 && scale.z > 0; }
+
+}  // namespace
+
+Node::Node() : Node(InstanceCreator::New()) { SetParent(GetNodeRoot()); }
+
+Node::Node(Handle<SceneObject> instance)
+    : _instance(instance),
+      _transform(instance->GetTransform()),
+      _queryController(std::in_place, *instance),
+      _sfxController(std::in_place, instance) {
+  ++ObjectCount;
+}
+
+Handle<Transform> Node::GetNodeRoot() {
+  Handle<Transform>& root = Global<Nodes>().root;
+  if (!root && !MainState::IsQuiting()) Guarded([&] { root = InstanceCreator::New("NodeRoot")->GetTransform(); });
+  return root;
+}
+
+void Node::SetName(std::string_view name) {
+  if (_instance) _instance->SetName(name);
+}
+
+void Node::Carry(Ref<quorvel::ResBehavior> behavior) {
+  ResBehavior = std::move(behavior);
+  Global<Nodes>().carriers.emplace(this);
+}
+
+void Node::Recycle() {
+  if (IsDisposed()) return;
+  _recycled = true;
+  Guarded([&] { _DoRecycle(); });
+}
+
+void Node::Reuse() {
+  if (IsDisposed()) return;
+  Guarded([&] { _DoReuse(); });
+  _recycled = false;
+}
+
+void Node::_DoRecycle() {
+  _queryController->Recycle();
+  if (ResBehavior) ResBehavior->Recycle();
+  SetParent(InstanceRecycler::RecycleRoot(), false);
+}
+
+void Node::_DoReuse() {
+  _queryController->Reuse();
+  if (ResBehavior) ResBehavior->Reuse();
+  SetParent(GetNodeRoot());
+  SetPosition(kZero);
+  SetRotation(kNoRotation);
+  SetScale(1.0f);
+  SetActive(true);
+}
+
+void Node::_DoDispose(bool) {
+  --ObjectCount;
+  _sfxController.reset();
+  Guarded([&] {
+    _queryController->Dispose();
+    if (ResBehavior) ResBehavior->Dispose();
+  });
+  Guarded([&] { InstanceCreator::Destroy(_instance); });
+  if (Nodes* nodes = ExistingGlobal<Nodes>()) nodes->carriers.erase(this);
+}
+
+void Node::SetQueryInfo(const InstancePlayInfo& info) {
+  if (IsNotDisposed()) _queryController->SetQueryInfo(info);
+}
+
+void Node::ClearQueryInfo() {
+  if (IsNotDisposed()) _queryController->ClearQueryInfo();
+}
+
+bool Node::GetQueryInfo(InstancePlayInfo& info) const {
+  info = {};
+  return IsNotDisposed() && _queryController->GetQueryInfo(info);
+}
+
+bool Node::PlaySFX(std::string_view sfx) {
+  return IsValid() && !sfx.empty() && GuardedOr(false, [&] { return _sfxController->PlaySFX(sfx); });
+}
+
+void Node::StopSFX() {
+  if (IsValid()) Guarded([&] { _sfxController->StopSFX(); });
+}
+
+void Node::SetSFXRTPCValue(std::string_view name, double value) {
+  if (IsValid() && !name.empty()) Guarded([&] { _sfxController->SetSFXRTPCValue(name, value); });
+}
+
+void Node::ResetSFXRTPCValue(std::string_view name) {
+  if (IsValid() && !name.empty()) Guarded([&] { _sfxController->ResetSFXRTPCValue(name); });
+}
+
+void Node::SetSFXSwitch(std::string_view switchGroup, std::string_view switchState) {
+  if (!IsValid() || switchGroup.empty() || switchState.empty()) return;
+  Guarded([&] { _sfxController->SetSFXSwitch(switchGroup, switchState); });
+}
+
+void Node::SetSFXSwitchWhoseState(const Ref<Node>& node, bool isCharacter, bool isActor) {
+  SFXController* sounds = node ? node->SfxController() : nullptr;
+  if (!sounds) return;
+  sounds->SetIsCharacter(isCharacter);
+  sounds->SetIsActor(isActor);
+}
+
+void Node::SetActive(bool active) {
+  if (_instance) _instance->SetActive(active);
+}
+
+void Node::SetLayer(int layer) { LayerUtil::SetLayer(_instance, layer); }
+
+Vec3 Node::GetPosition(Space space) const {
+  if (!_transform) return kZero;
+  return space == Space::World ? _transform->Position() : _transform->LocalPosition();
+}
+
+void Node::SetPosition(Vec3 position, Space space) {
+  if (!_transform) return;
+  space == Space::World ? _transform->SetPosition(position) : _transform->SetLocalPosition(position);
+}
+
+Quat Node::GetRotation(Space space) const {
+  if (!_transform) return kNoRotation;
+  return space == Space::World ? _transform->Rotation() : _transform->LocalRotation();
+}
+
+void Node::SetRotation(Quat rotation, Space space) {
+  if (!_transform) return;
+  space == Space::World ? _transform->SetRotation(rotation) : _transform->SetLocalRotation(rotation);
+}
+
+void Node::SetRotation(Vec3 dir, Vec3 up) {
+  if (Quat rotation; TransformUtil::ToRotation(dir, up, rotation)) SetRotation(rotation);
+}
+
+void Node::SetRotationH(Vec3 dir) {
+  if (Quat rotation; TransformUtil::ToRotationH(dir, rotation)) SetRotation(rotation);
+}
+
+float Node::GetAngleH() const { return TransformUtil::GetAngleH(GetRotation()); }
+
+Vec3 Node::GetScale(Space space) const {
+  if (!_transform) return kZero;
+  return space == Space::World ? _transform->LossyScale() : _transform->LocalScale();
+}
+
+void Node::SetScale(float scale) {
+  if (scale > 0) SetScale(Vec3(scale));
+}
+
+void Node::SetScale(Vec3 scale, Space space) {
+  if (!_transform || !IsPositive(scale)) return;
+  const Handle<Transform> parent = _transform->Parent();
+  const Vec3 inherited = space == Space::World && parent ? parent->LossyScale() : kOne;
+  if (IsPositive(inherited)) _transform->SetLocalScale(scale / inherited);
+}
+
+void Node::SetParent(const Handle<Transform>& parent, bool worldPositionStays) {
+  if (_transform) _transform->SetParent(parent, worldPositionStays);
+}
+
+void Node::AttachChild(const Handle<Transform>& child, Vec3 position, Quat rotation, Vec3 scale) {
+  if (!_transform || !child) return;
+  GuardedWithScriptTrace([&] {
+    child->SetParent(_transform, false);
+    child->SetLocalPose(position, rotation, scale);
+  });
+}
+
+void Node::AttachChild(const Ref<Node>& child, Vec3 position, Quat rotation, Vec3 scale) {
+  if (IsDisposed()) return;
+  GuardedWithScriptTrace([&] {
+    child->SetParent(_transform, false);
+    child->SetPosition(position, Space::Self);
+    child->SetRotation(rotation, Space::Self);
+    child->SetScale(scale, Space::Self);
+  });
+}
+
+void Node::DetachChild(const Handle<Transform>& child) {
+  if (child) child->SetParent(InstanceRecycler::RecycleRoot());
+}
+
+void Node::DetachChild(const Ref<Node>& child) {
+  if (child && child->IsNotDisposed()) GuardedWithScriptTrace([&] { DetachChild(child->ProtectedTransform()); });
+}
+
+void Node::DetachChildren() {
+  if (_transform) GuardedWithScriptTrace([&] { _transform->DetachChildren(); });
+}
+
+}  // namespace quorvel
