@@ -14,6 +14,10 @@
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "resources/resource_manager.h"
+#include "ui/core/windows.h"
+#include "ui/graphics/raw_img_anim.h"
+#include "ui/graphics/texture_manager.h"
+#include "ui/localisation/language_file.h"
 
 namespace quorvel {
 namespace {
@@ -58,8 +62,10 @@ void Client::InitResources() {
 Routine Client::LoadShaders() { co_await NextFrame{}; }
 
 void Client::InitGameAndScripts() {
+  UIStartup::Init();
   Game::Instance().Init();
   ScriptManager::Instance().Init(false);
+  RawImgAnimManager::Instance().Init();
   MateX::Instance().Init();
 }
 
@@ -69,7 +75,11 @@ void Client::Release() {
   Game::Instance().Release();
   ForEachPoolManager([](auto& pools) { pools.Release(); });
   MateX::Instance().Release();
+  RawImgAnimManager::Instance().Release();
   _tickableRunner.RemoveAllObjects();
+  UIStartup::Release();
+  I18NTemplate::Instance().Release();
+  TextureManager::Instance().Release();
   ResourceManager2::Instance().Release();
 }
 
@@ -82,6 +92,7 @@ void Client::Tick(float deltaTime) {
   if (!_inited) return;
   Game::Instance().Tick(deltaTime);
   ScriptManager::Instance().Update();
+  RawImgAnimManager::Instance().Update(deltaTime);
 }
 
 void Client::TickVerySlow(float /*deltaTime*/) {

@@ -11,6 +11,9 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "ui/core/ui_manager.h"
+#include "ui/core/windows.h"
+#include "ui/graphics/head_fly_text.h"
 #include "world/materials/renderer_controller.h"
 
 namespace quorvel {
@@ -28,6 +31,7 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 constexpr SceneManagerEntry kSceneManagers[] = {
     kManager<RoutineManager>,
     kManager<CameraManager>,
+    kManager<UIManager>,
 };
 
 void CreateSceneManagers() {
@@ -69,9 +73,14 @@ void Game::Tick(float) {
 
 void Game::LateUpdate() {}
 
-void Game::TakeOverFromLauncher() { AssetStore::UnloadUnusedAssets(); }
+void Game::TakeOverFromLauncher() {
+  UIDownload::Release();
+  UIMassageBox::Release();
+  AssetStore::UnloadUnusedAssets();
+}
 
 void Game::ClearForGC() {
+  if (UIHeadFlyTextManager::HasInstance()) UIHeadFlyTextManager::Instance().ClearPool();
   ForEachPoolManager([](auto& pools) { pools.ClearPools(); });
   RendererController::ClearPools();
 }

@@ -4,18 +4,24 @@
 #include "app/launch_audio.h"
 #include "app/register.h"
 #include "app/start_up_report.h"
+#include "audio/audio_engine.h"
 #include "camera/mate_x.h"
 #include "core/core_main.h"
 #include "core/diagnostics/father.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/routine_manager.h"
 #include "engine/assets/asset_store.h"
+#include "engine/assets/built_in_assets.h"
 #include "engine/base/log.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "foundation/path_tools.h"
 #include "resources/pools/resource_pool_setting.h"
+#include "ui/core/windows.h"
+#include "ui/localisation/game_i18n.h"
+#include "ui/localisation/language_manager.h"
 
 namespace quorvel {
 namespace {
@@ -31,6 +37,7 @@ class DirectLauncher final : public Object, public IApplication {
   void Init() override { _inited = true; }
   void Release() override { _inited = false; }
   void Update() override {
+    AudioEngine::ResetBasePath(false);
     MainState::applicationState = MainState::ApplicationState::ClientStage;
     MainState::ChangeApplication(MainState::gameClient());
   }
@@ -51,7 +58,27 @@ Ref<IApplication> ReadyApplication() {
   return running && running->Inited() ? running : nullptr;
 }
 
-void RefuseDevice() { Log::Write(LogKind::Warning, Main::Msg_Not_Support_Device); }
+/// An edition replaces or adds built-in assets, such as its settings and its logo, with files in "builtin".
+void StartBuiltInUI() {
+  BuiltInAssets::AddFolder(files::Join(PathTools::BuildinGameDataPath(), "builtin"));
+  LanguageManager::Instance().InitWithDefaultLanguage();
+  UIMassageBox::Init();
+}
+
+void ShowDownloadWindow() {
+  UIDownload::Init();
+  UIDownload::Instance()->SetVisible(true);
+  UIDownload::Instance()->HideProgress();
+}
+
+void RefuseDevice() {
+  Log::Write(LogKind::Warning, Main::Msg_Not_Support_Device);
+  ShowDownloadWindow();
+  UIMassageBox::Instance()->Show(nullptr, Main::Msg_Not_Support_Device, "", Main::Btn_Yes, [] {
+    UIMassageBox::Instance()->SetVisible(false);
+    Engine::Quit();
+  });
+}
 
 void StartCoreServices() {
   const ClientLogUploader& upload = ClientLogUploader::Instance();
@@ -81,10 +108,13 @@ Handle<Main> Main::Start() {
 
 void Main::OnCreate() {
   not_support_device = IsRefusedDevice(Device::Facts().model);
+  StartBuiltInUI();
   if (not_support_device) return RefuseDevice();
   if (NeedsSmallPools(Device::Facts().model)) ResourcePoolSetting::SetPoolMaxCacheSizeByScale(0);
   PrepareLaunchAudio();
+  ShowDownloadWindow();
   StartCoreServices();
+  GameI18N::Instance().Init();
   Father::SaveUs();
   ConfigureEngine();
   LogBanner();
@@ -93,8 +123,14 @@ void Main::OnCreate() {
   LogSystemInfo();
 }
 
-void Main::OnFrame() {
+void Main::OnFirstFrame() {
   if (not_support_device) return;
+  AudioEngine::Init();
+  GameI18N::Instance().PlayLogo();
+}
+
+void Main::OnFrame() {
+  if (not_support_device || GameI18N::Instance().IsPlayingLogo()) return;
   ReturnToLauncherIfAsked();
   TryStartLauncher();
   if (const auto running = ReadyApplication()) running->Update();
@@ -118,6 +154,7 @@ void Main::TryStartLauncher() {
 
 void Main::OnLateFrame() {
   Environment = CallEnvironment::LateFrame;
+  if (GameI18N::Instance().IsPlayingLogo()) return;
   if (const auto running = ReadyApplication()) running->LateUpdate();
 }
 

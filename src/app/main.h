@@ -28,6 +28,7 @@ class Main final : public Component, public MainState {
 
  private:
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnFrame() override;
   void OnLateFrame() override;
   void OnFixedStep() override;

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/splash.h"
 #include "app/tour.h"
+#include "audio/register.h"
 #include "camera/camera_util.h"
 #include "camera/input/sign_gesture.h"
 #include "camera/register.h"
@@ -14,6 +15,7 @@
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
 #include "resources/register.h"
+#include "ui/register.h"
 
 namespace quorvel {
 namespace {
@@ -22,6 +24,8 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterFoundation(types);
   RegisterCore(types);
   RegisterResources(types);
+  RegisterAudio(types);
+  RegisterUI(types);
   RegisterGameAnimation(types);
   RegisterCameras(types);
 }

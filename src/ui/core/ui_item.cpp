@@ -1,0 +1,125 @@
+#include "ui/core/ui_item.h"
+
+#include "engine/base/global.h"
+#include "engine/base/text.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine_object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/widgets/graphics/images.h"
+#include "foundation/helpers/extented_component.h"
+#include "ui/graphics/ui_image.h"
+#include "ui/graphics/ui_raw_image.h"
+#include "ui/widgets/image_ex.h"
+
+namespace quorvel {
+namespace {
+
+template <class UIItemT>
+Handle<UIItem> _CreatorTemplateFunc(Component& rawObject) {
+  const Handle<UIItemT> wrapper = rawObject.GetSceneObject()->GetOrAddComponent<UIItemT>();
+  wrapper->SetRawObject(&rawObject);
+  return wrapper;
+}
+
+struct CreatorState {
+  bool _inited = false;
+};
+
+/// The pose of an item in one space. Setting a position puts it on the plane z = 0.
+template <Space kSpace>
+struct Pose {
+  static constexpr bool kLocal = kSpace == Space::Self;
+
+  static Vec3 Position(UIItem& item) {
+    return kLocal ? item.WrappedTransform()->LocalPosition() : item.WrappedTransform()->Position();
+  }
+  static void SetPosition(UIItem& item, Vec2 position) {
+    Transform& transform = *item.WrappedTransform();
+    kLocal ? transform.SetLocalPosition({position, 0}) : transform.SetPosition({position, 0});
+  }
+  static Quat Rotation(UIItem& item) {
+    return kLocal ? item.WrappedTransform()->LocalRotation() : item.WrappedTransform()->Rotation();
+  }
+  static void SetRotation(UIItem& item, Quat rotation) {
+    Transform& transform = *item.WrappedTransform();
+    kLocal ? transform.SetLocalRotation(rotation) : transform.SetRotation(rotation);
+  }
+  template <int kAxis>
+  static float Angle(UIItem& item) {
+    return ToEuler(Rotation(item))[kAxis];
+  }
+  template <int kAxis>
+  static void SetAngle(UIItem& item, float angle) {
+    Vec3 angles = ToEuler(Rotation(item));
+    angles[kAxis] = angle;
+    SetRotation(item, FromEuler(angles));
+  }
+
+  static void Describe(reflect::ClassBuilder<UIItem>& item) {
+    const auto add = [&](std::string_view pattern, const reflect::MethodFunction& method) {
+      item.Method(text::Format(pattern, kLocal ? "Local" : "").c_str(), method);
+    };
+    add("Get{0}Position", &Position);
+    add("Get{0}PositionX", [](UIItem& self) { return Position(self).x; });
+    add("Get{0}PositionY", [](UIItem& self) { return Position(self).y; });
+    add("Set{0}Position", &SetPosition);
+    add("Set{0}PositionX", [](UIItem& self, float x) { SetPosition(self, {x, Position(self).y}); });
+    add("Set{0}PositionY", [](UIItem& self, float y) { SetPosition(self, {Position(self).x, y}); });
+    add("Set{0}PositionXY", [](UIItem& self, float x, float y) { SetPosition(self, {x, y}); });
+    add("Get{0}Rotation", &Rotation);
+    add("Get{0}RotationX", &Angle<0>);
+    add("Get{0}RotationY", &Angle<1>);
+    add("Get{0}RotationZ", &Angle<2>);
+    add("Get{0}RotationEuler", [](UIItem& self) { return ToEuler(Rotation(self)); });
+    add("Set{0}Rotation", &SetRotation);
+    add("Set{0}RotationX", &SetAngle<0>);
+    add("Set{0}RotationY", &SetAngle<1>);
+    add("Set{0}RotationZ", &SetAngle<2>);
+    add("Set{0}RotationXYZ", [](UIItem& self, float x, float y, float z) { SetRotation(self, FromEuler(x, y, z)); });
+  }
+};
+
+}  // namespace
+
+void UIComponent::SetRawObject(const Handle<EngineObject>& rawObject) {
+  _behaviour = rawObject.As<Component>();
+  _transform = _behaviour->GetTransform();
+}
+
+bool UIUIBehaviour::IsWrappedDestroyed() const {
+  if (_behaviour ? !_uiBehaviour() : !_transform) FailNull();
+  return !_behaviour;
+}
+
+Ref<EngineObject> UIFactory::Create(const Handle<EngineObject>& rawObject) const {
+  if (!rawObject) return nullptr;
+  const EngineObject& object = *rawObject;
+  const auto found = _creators.find(typeid(object));
+  if (found == _creators.end()) return rawObject.Lock();
+  return found->second(*rawObject.Cast<Component>()).Lock();
+}
+
+void UIItemCreator::Init() {
+  if (std::exchange(Global<CreatorState>()._inited, true)) return;
+  UIFactory& factory = UIFactory::Instance();
+  factory.RegisteCreator<TextureImage>(&_CreatorTemplateFunc<UIRawImage>);
+  factory.RegisteCreator<SpriteImage>(&_CreatorTemplateFunc<UIImage>);
+  factory.RegisteCreator<ImageEx>(&_CreatorTemplateFunc<UIImage>);
+  ExtentedInstance::Wrapper() = [](Component& element) -> Ref<Object> {
+    return UIFactory::Instance().Create(&element);
+  };
+}
+
+void DescribeUIItem(reflect::Registry& types) {
+  types.Class<UIComponent, Component>("UIComponent").Method("SetRawObject", &UIComponent::SetRawObject);
+  auto item = types.Class<UIItem, UIComponent>("UIItem");
+  Pose<Space::Self>::Describe(item);
+  Pose<Space::World>::Describe(item);
+  types.Class<UIUIBehaviour, UIItem>("UIUIBehaviour")
+      .Property("_uiBehaviour", &UIUIBehaviour::_uiBehaviour)
+      .Method("IsActive", &UIUIBehaviour::IsActive)
+      .Method("IsDestroyed", &UIUIBehaviour::IsWrappedDestroyed);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/singleton_component.h"
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+#include "engine/reflect/forward.h"
+#include "engine/scene/component.h"
+#include "resources/resource_request.h"
+
+namespace quorvel {
+
+class AnyAsset;
+class Camera;
+class ImageTexture;
+class Material;
+class RenderTexture;
+class SceneObject;
+class TextureImage;
+class Transform;
+class UIRawImage;
+
+/// The blurred snapshot of the scene that windows show behind themselves.
+class UIBackground : public Object, public ILoadResourceListener {
+ public:
+  static constexpr const char* MATERIAL_PATH = "prefab/material_templete/ui/background.mat";
+
+  void Init();
+  void Release();
+  void Tick(float seconds);
+  /// The first begin takes the snapshot, and the last end gives it back.
+  void Begin(TextureImage& image);
+  void End(TextureImage& image);
+
+  float BlurScale() const { return _blurScale; }
+  void SetBlurScale(float scale) { _blurScale = Clamp(scale, 0.25f, 1); }
+  /// Seconds from the sharp picture to the blurred one; only a value above 0 is taken.
+  float LerpLength() const { return _lerpLength; }
+  void SetLerpLength(float seconds) { _lerpLength = seconds > 0 ? seconds : _lerpLength; }
+
+ private:
+  void OnLoaded(ResourceRequest2& request) override;
+  void DoBegin(TextureImage& image);
+  void DoEnd();
+  void FillMaterial();
+
+  int _ref = 0;
+  Ref<RenderTexture> _background;
+  Ref<Material> _material;
+  Ref<AnyAsset> _anyAsset;
+  float _blurScale = 0.25f;
+  float _lerpLength = 0.3f;
+  float _lerp = 0;
+  bool _loading = false;
+};
+
+/// Keeps the UI camera, stops the scene's camera under full-screen windows, and takes pictures of the screen.
+class UIManager : public SingletonComponent<UIManager> {
+ public:
+  enum class GetPhotoType { UICamera = 1, MainCamera3D, EngineScreen };
+  using PhotoCallback = Callback<void(Ref<ImageTexture>, const std::string& name)>;
+
+  /// The camera of the object named "UICamera", or none.
+  static Handle<Camera> FindUICamera();
+  Handle<Camera> UICamera();
+  /// The parent of the scene objects that the UI shows.
+  Handle<Transform> uiSceneRenderRootTransform() const;
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+
+  /// Begins and ends must be paired; `image` may be none.
+  int FullScreenRef() const { return _fullScreenRef; }
+  void FullScreenBegin(const Handle<UIRawImage>& image, const std::string& resourceName, int index);
+  void FullScreenEnd(const Handle<UIRawImage>& image);
+  void BackgroundBegin(const Handle<UIRawImage>& image);
+  void BackgroundEnd(const Handle<UIRawImage>& image);
+
+  /// From the world to pixels, by the main camera; z is the depth.
+  Vec3 WorldToScreenPoint(Vec3 pos);
+  /// From pixels to the UI's space, and back.
+  Vec3 ScreenToWorldPoint(Vec3 screenPos);
+  Vec3 ScreenPosToScreenPoint(Vec3 uiPos);
+  Vec3 WorldToScreenPos(Vec3 worldPos) { return ScreenToWorldPoint(WorldToScreenPoint(worldPos)); }
+  static void SetCustomHTMLColorList(const std::vector<std::string>& luaNameList,
+                                     const std::vector<std::string>& luaColorList);
+
+  // The captures call back before they return. They answer false without a callback or a camera that they need.
+  void GetPhoto(int screenW, int screenH, int texW, int texH, int type, const PhotoCallback& callBack,
+                const std::string& textureName, bool isSelRect, int relativeW, int relativeH);
+  /// With `isSelRect`, cuts a centred rectangle out of a picture of `w` by `h`; what lies outside that is black.
+  bool ScreenShot_UICamera(const PhotoCallback& callback, int w, int h, int texW, int texH, const std::string& texName,
+                           bool isSelRect, int relativeW, int relativeH);
+  bool screenSHot_byMainCam(const PhotoCallback& callback, int w, int h, int texW, int texH,
+                            const std::string& texName);
+  bool ScreenShot_AllCameras(const Callback<void(Ref<ImageTexture>)>& callback, int w, int h);
+  /// Writes the next frame to the file `textureName`.
+  bool ScreenShot_byEngine(const PhotoCallback& callback, const std::string& textureName, float imageSizeRate);
+
+ private:
+  void OnSingletonInit() override;
+  void OnSingletonRelease() override;
+  void OnFrame() override;
+  void SetSceneRendering(bool on);
+  /// Also while a full-screen window has stopped it.
+  Handle<Camera> MainCamera() const;
+  std::vector<Handle<Camera>> SceneCameras() const;
+  /// The scene cameras' picture, with that of `overlay` on it; none without scene cameras.
+  Ref<ImageTexture> CaptureScene(int width, int height, const Handle<Camera>& overlay) const;
+
+  friend class UIBackground;
+  Handle<Camera> _uiCam;
+  Handle<Camera> _stoppedCamera;
+  int _fullScreenRef = 0;
+  Handle<SceneObject> _uiSceneRenderRoot;
+  Ref<UIBackground> _uiBackground;
+};
+
+/// Binds the canvas on its object to the UI camera as it starts.
+class ScreenCavasCameraSetter : public Component {
+  void OnFirstFrame() override;
+};
+
+void DescribeUIManager(reflect::Registry& types);
+
+}  // namespace quorvel

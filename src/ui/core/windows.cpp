@@ -1,0 +1,223 @@
+#include "ui/core/windows.h"
+
+#include "core/console.h"
+#include "core/instance_creator.h"
+#include "engine/assets/built_in_assets.h"
+#include "engine/assets/template.h"
+#include "engine/base/global.h"
+#include "engine/base/text.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/slider.h"
+#include "engine/widgets/events/event_router.h"
+#include "engine/widgets/text/label.h"
+#include "ui/core/manifest.h"
+#include "ui/core/ui_item.h"
+#include "ui/graphics/sprite_manager.h"
+#include "ui/localisation/font_manager.h"
+#include "ui/localisation/i18n_helper.h"
+
+namespace quorvel {
+namespace {
+
+template <class Window>
+struct Current {
+  Ref<Window> window;
+
+  static Ref<Window>& Get() { return Global<Current>().window; }
+  static void Make() {
+    if (!Get()) Get() = MakeRef<Window>();
+  }
+  static void Release() {
+    if (const Ref<Window> ending = std::exchange(Get(), nullptr)) ending->Destroy();
+  }
+};
+
+void SetShown(const Component& element, bool shown) { element.GetSceneObject()->SetActive(shown); }
+
+void ShowLine(Label& line, std::string_view content) {
+  line.SetText(content);
+  SetShown(line, true);
+}
+
+void SetAction(Button& button, const UIMassageBox::Action& action) {
+  button.onClick->Clear();
+  if (action) button.onClick->Add(action);
+}
+
+}  // namespace
+
+UIWindow::UIWindow(std::string_view resourceFullName) {
+  const Ref<Template> asset = BuiltInAssets::Load<Template>(resourceFullName);
+  if (!asset) {
+    Console::Error::WriteLine("resource not exist! name={0}", resourceFullName);
+    return;
+  }
+  _instance = InstanceCreator::Instantiate(*asset);
+  _manifest = _instance->GetTransform()->GetChild(0)->GetComponent<Manifest>();
+}
+
+void UIWindow::Destroy() {
+  _manifest = nullptr;
+  InstanceCreator::Destroy(std::exchange(_instance, nullptr));
+}
+
+bool UIWindow::Visible() const { return _instance->ActiveSelf(); }
+
+void UIWindow::SetVisible(bool visible) {
+  _instance->SetActive(visible);
+  if (visible) EventRouter::Ensure();
+}
+
+Ref<EngineObject> UIWindow::FindElement(std::string_view key) const {
+  Ref<EngineObject> element = _manifest ? _manifest->GetItem(key) : nullptr;
+  if (element.As<Label>()) I18NHelper::Instance().InitFont(element);
+  return element;
+}
+
+Ref<UIMassageBox> UIMassageBox::Instance() { return Current<UIMassageBox>::Get(); }
+void UIMassageBox::Init() { Current<UIMassageBox>::Make(); }
+void UIMassageBox::Release() { Current<UIMassageBox>::Release(); }
+
+UIMassageBox::UIMassageBox()
+    : UIWindow(kTemplate),
+      _text_title(_GetItem<Label>("title")),
+      _text_message(_GetItem<Label>("message")),
+      _button_close(_GetItem<Button>("ButtonClose")) {
+  for (int number = 1; Answer & answer : _answers) {
+    answer = {_GetItem<Label>(fmt::format("btnText{}", number)), _GetItem<Button>(fmt::format("button{}", number))};
+    ++number;
+  }
+  SetVisible(false);
+}
+
+void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::string_view title, std::string_view text1,
+                        Action onBtn1, std::string_view text2, Action onBtn2, std::string_view text3, Action onBtn3,
+                        Action onBtnClose) {
+  const Ref self(this);
+  if (const Action interrupted = std::exchange(_currentInteruptCallback, nullptr)) interrupted();
+  _currentInteruptCallback = std::move(onInterrupt);
+  _text_message->SetText(message);
+  _text_title->SetText(title);
+
+  const std::pair<std::string_view, Action> offers[] = {{text1, onBtn1}, {text2, onBtn2}, {text3, onBtn3}};
+  for (size_t index = 0; const auto& [caption, action] : offers) {
+    const Answer& answer = _answers[index++];
+    answer.label->SetText(caption);
+    SetAction(*answer.button, action);
+    SetShown(*answer.button, static_cast<bool>(action));
+  }
+  SetAction(*_button_close, onBtnClose);
+  if (onBtnClose) SetShown(*_button_close, true);
+  SetVisible(true);
+}
+
+Ref<UIDownload> UIDownload::Instance() { return Current<UIDownload>::Get(); }
+void UIDownload::Init() { Current<UIDownload>::Make(); }
+void UIDownload::Release() { Current<UIDownload>::Release(); }
+
+UIDownload::UIDownload()
+    : UIWindow(kTemplate),
+      _version(_GetItem<Label>("version")),
+      _speed(_GetItem<Label>("speed")),
+      _text(_GetItem<Label>("text")),
+      _text_center(_GetItem<Label>("text_center")),
+      _progress(_GetItem<Slider>("progress")) {
+  SetShown(*_version, true);
+  HideProgress();
+  HideSpeed();
+}
+
+std::string UIDownload::FormatBytes(int64_t bytes) {
+  constexpr double kKibi = 1024, kMebi = kKibi * kKibi;
+  if (bytes > kMebi) return text::Format("{0:#,#.##}M", bytes / kMebi);
+  return bytes > kKibi ? text::Format("{0:#,#.##}K", bytes / kKibi) : std::to_string(bytes);
+}
+
+void UIDownload::ShowVersion(std::string_view version) { _version->SetText(version); }
+void UIDownload::ShowCenterText(std::string_view message) { ShowLine(*_text_center, message); }
+void UIDownload::HideCenterText() { SetShown(*_text_center, false); }
+
+void UIDownload::ShowProgressOnlyText(std::string_view message) {
+  ShowLine(*_text, message);
+  SetShown(*_progress, false);
+}
+
+void UIDownload::ShowProgress(std::string_view message, float progress) {
+  ShowLine(*_text, message);
+  SetShown(*_progress, true);
+  _progress->SetValue(std::min(progress, 1.0f));
+}
+
+void UIDownload::ShowProgress(std::string_view message, int64_t finishedSize, int64_t totalSize, float percent) {
+  const float share = std::min(percent, 1.0f);
+  ShowProgress(text::Format("{0} {1:N2}% ( {2} / {3} )", message, share * 100, FormatBytes(finishedSize),
+                            FormatBytes(totalSize)),
+               share);
+}
+
+void UIDownload::HideProgress() {
+  SetShown(*_text, false);
+  SetShown(*_progress, false);
+}
+
+void UIDownload::ShowSpeed(int64_t speed) { ShowLine(*_speed, FormatBytes(speed) + "/S"); }
+
+void UIDownload::HideSpeed() {
+  SetShown(*_speed, false);
+  _speed->SetText("");
+}
+
+void UIDownload::StartRotate() {
+  SetShown(*_speed, true);
+  _rotate = 0;
+}
+
+void UIDownload::StopRotate() {
+  _rotate = -1;
+  HideSpeed();
+}
+
+void UIDownload::ClockWiseRotate() {
+  Rotate();
+  ++_rotate;
+}
+
+void UIDownload::AntiClockRotate() {
+  if (_rotate < 0) _rotate = 999999;
+  Rotate();
+  --_rotate;
+}
+
+void UIDownload::Rotate() {
+  constexpr std::string_view kSpokes = "-/|\\";
+  if (_rotate >= 0) _speed->SetText(kSpokes.substr(_rotate % kSpokes.size(), 1));
+}
+
+void UIStartup::Init() {
+  UIItemCreator::Init();
+  SpriteManager::Instance().Init();
+  FontManager::Instance().Init();
+  I18NHelper::Instance().Init();
+}
+
+void UIStartup::Release() {
+  SpriteManager::Instance().Release();
+  FontManager::Instance().Release();
+  I18NHelper::Instance().Release();
+}
+
+void DescribeWindows(reflect::Registry& types) {
+  types.Class<UIWindow>("UIWindow")
+      .Method("Destroy", &UIWindow::Destroy)
+      .Property("Visible", &UIWindow::Visible, &UIWindow::SetVisible);
+  types.Class<UIMassageBox, UIWindow>("UIMassageBox")
+      .StaticProperty("Instance", &UIMassageBox::Instance)
+      .StaticMethod("Init", &UIMassageBox::Init)
+      .StaticMethod("Release", &UIMassageBox::Release)
+      .Method("Show", &UIMassageBox::Show, Defaults(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+}  // namespace quorvel

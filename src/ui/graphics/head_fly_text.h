@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "core/pool.h"
+#include "core/singleton_component.h"
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+
+namespace quorvel {
+
+class Graphic;
+class RectTransform;
+class SceneObject;
+
+/// Pops a damage or heal number, then fades it while it drifts up and sideways.
+class UIHeadFlyText : public Object {
+ public:
+  void ShowFlyText(SceneObject& go, int64_t unit, bool isHeal);
+  void Tick();
+  void Release();
+
+  bool IsDead = false;
+  int64_t unitID = 0;
+  Handle<SceneObject> gameObject;
+
+ private:
+  /// `share` is how far it has faded and drifted, from 0 to 1.
+  void Drift(float share);
+
+  Handle<RectTransform> _transform;
+  std::vector<Handle<Graphic>> _canvasRendererList;
+  Vec3 _originLocalPosition;
+  float _startTime = 0;
+  bool _isHeal = false;
+};
+
+/// Animates the scripts' floating texts, and tells them when they can take one back.
+class UIHeadFlyTextManager : public SingletonComponent<UIHeadFlyTextManager> {
+ public:
+  UIHeadFlyTextManager();
+
+  Ref<UIHeadFlyText> CreateHeadFlyText(SceneObject& go, int64_t unitID, bool isHeal);
+  /// The scripts are not told.
+  void ClearFlyTextList();
+  void ClearPool() { _pool.ClearPool(); }
+
+  /// Not called for an object that was destroyed in flight.
+  Callback<void(int64_t unitID, int32_t objectId)> onFlyTextDead;
+
+ private:
+  void OnSingletonRelease() override { _pool.Release(); }
+  void OnFrame() override;
+
+  std::vector<Ref<UIHeadFlyText>> headTextDict;
+  PoolProxy<UIHeadFlyText> _pool;
+};
+
+}  // namespace quorvel

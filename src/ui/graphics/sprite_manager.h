@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "core/singleton.h"
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+#include "engine/base/ordered_map.h"
+#include "resources/mapping/mapping_files.h"
+#include "resources/resource_request.h"
+
+namespace quorvel {
+
+class AnyAsset;
+class Sprite;
+class UIImage;
+
+/// Cuts sprites out of atlases by name. Every sprite in use holds one reference on its atlas.
+class SpriteManager : public Singleton<SpriteManager> {
+ public:
+  /// Waits for the atlas of one sprite.
+  class LoadHandler final : public Object, public ILoadResourceListener {
+   public:
+    void OnLoaded(ResourceRequest2& request) override;
+    void Withdraw();
+
+    std::string spriteName;
+    std::string resourceName;
+    Callback<void(Ref<Sprite>)> onLoaded;
+  };
+
+  /// Reads "asset/sprite_mapping.json"; without it no sprite is known.
+  void Init();
+  /// Forgets the mapping and the atlases without giving references back.
+  void Release();
+
+  bool Knows(std::string_view spriteName) const { return _spriteMapping.Contains(spriteName); }
+  /// Calls back with a sprite that holds a reference, at once when its atlas is held; never for an unknown name.
+  /// Answers the handler while the load is pending. When the callback's owner is gone by then, nothing is taken.
+  Ref<LoadHandler> Request(const std::string& spriteName, Callback<void(Ref<Sprite>)> onLoaded);
+  void LoadSprite(const std::string& spriteName, UIImage& image);
+  void UnloadSprite(std::string_view spriteName);
+  /// Leaves a sprite that came with the template.
+  void UnloadImageSprite(const Handle<UIImage>& image);
+
+  /// None unless the atlas is held.
+  Ref<AnyAsset> GetAtlas(std::string_view spriteName) const;
+  /// Takes no reference. Throws for an unknown name.
+  Ref<Sprite> CreateSpriteFromTexture(const Ref<AnyAsset>& aa, std::string_view spriteName) const;
+  Vec4 GetSpritePadding(const std::string& spriteName) const;
+  int AtlasCount() const { return _atlasStubs.Count(); }
+
+ private:
+  /// Counted here, because others may hold the same resource.
+  struct Atlas {
+    Ref<AnyAsset> asset;
+    int sprites = 0;
+  };
+
+  StringMap<PackSpriteMapping::Item> _spriteMapping;
+  StringMap<Atlas> _atlasStubs;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,192 @@
+#include "ui/graphics/texture_manager.h"
+
+#include "core/console.h"
+#include "core/scripting/script_manager.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/texture.h"
+#include "engine/widgets/graphics/images.h"
+#include "resources/any_asset.h"
+#include "resources/resource_manager.h"
+#include "resources/resource_request.h"
+
+namespace quorvel {
+
+std::string ChannelName(std::string_view name, std::string_view suffix) {
+  const size_t dot = name.rfind('.');
+  if (dot == name.npos) Fail<FormatFailure>("The texture name {} has no extension", name);
+  return std::string(name).insert(dot, suffix);
+}
+
+Ref<AnyAsset> TakeFromGroup(const ResourceRequestGroup2& group, std::string_view name) {
+  // A request may carry the name of a low-resolution substitute.
+  const std::string substitute = ResourceManager2::Instance().TryGetLowLeveResourceName(std::string(name));
+  for (const Ref<ResourceRequest2>& request : Require(group.Requests())) {
+    const std::string& loaded = request->ResourceName();
+    if (text::EqualsIgnoreCase(loaded, name) || text::EqualsIgnoreCase(loaded, substitute))
+      return request->ToAnyAsset();
+  }
+  return nullptr;
+}
+
+/// One name with its channels: main, alpha and colour mask.
+class TextureManager::Stub final : public Object, public ILoadResourceListener, public ILoadResourceGroupListener {
+ public:
+  Stub(const std::string& name, RawImageMaterialType type) : _names{name}, _type(type) {
+    using enum RawImageMaterialType;
+    if (type == NORMAL || type == TRIPLE_WITH_COLOR_MASK) _names.push_back(ChannelName(name, "_alpha"));
+    if (type == TRIPLE_WITH_COLOR_MASK) _names.push_back(ChannelName(name, "_mask"));
+  }
+
+  int ReferenceCount() const { return _referenceCount; }
+
+  void LoadTexture(ITextureHandler& handler) {
+    ++_referenceCount;
+    if (_assets[0]) return Deliver(handler);
+    if (std::ranges::count(_loadingHandlers, Weak(&handler)) == 0) _loadingHandlers.emplace_back(&handler);
+    if (std::exchange(_loading, true)) return;
+    if (_names.size() == 1) {
+      ResourceManager2::Instance().LoadResourceCallback(_names[0], *this);
+    } else {
+      ResourceManager2::Instance().LoadResourceGroupCallback(_names, *this, _loadingHandle);
+      if (_loadingHandle == -1) _loading = false;
+    }
+  }
+
+  void UnloadTexture(ITextureHandler& handler) {
+    std::erase(_loadingHandlers, Weak(&handler));
+    if (--_referenceCount != 0) return;
+    ReleaseAssets();
+    if (!std::exchange(_loading, false) || !ResourceManager2::HasInstance()) return;
+    if (_names.size() == 1) {
+      ResourceManager2::Instance().RemoveResourceCallback(_names[0], *this);
+    } else {
+      ResourceManager2::Instance().RemoveResourceGroupCallback(std::exchange(_loadingHandle, -1), *this);
+    }
+  }
+
+ private:
+  Ref<Texture> Channel(size_t index) const { return _assets[index] ? _assets[index]->texture() : nullptr; }
+  void Deliver(ITextureHandler& handler) const { handler.OnLoaded(Channel(0), Channel(1), Channel(2)); }
+
+  void OnLoaded(ResourceRequest2& request) override {
+    _assets[0] = request.ToAnyAsset();
+    if (!Channel(0) && _type == RawImageMaterialType::SINGLE_WITH_MATERIAL)
+      Log::Error("cannot load texture:{0}", _names[0]);
+    Complete();
+  }
+
+  void OnLoaded(ResourceRequestGroup2& group) override {
+    for (size_t index = 0; index < _names.size(); ++index) _assets[index] = TakeFromGroup(group, _names[index]);
+    if (!_assets[0]) ReleaseAssets();
+    Complete();
+  }
+
+  void Complete() {
+    const Ref self(this);
+    _loading = false;
+    _loadingHandle = -1;
+    for (size_t index = 0; index < _names.size(); ++index) {
+      if (const auto texture = Channel(index)) Instance()._reverseIndexTable.emplace(texture->InstanceId(), _names[0]);
+    }
+    // A handler may make others give up.
+    for (const Weak<ITextureHandler>& handler : std::vector(_loadingHandlers)) {
+      if (std::erase(_loadingHandlers, handler) != 0 && handler) Deliver(*handler);
+    }
+  }
+
+  void ReleaseAssets() {
+    for (size_t index = 0; index < _names.size(); ++index) {
+      if (const auto texture = Channel(index)) Instance()._reverseIndexTable.erase(texture->InstanceId());
+      if (_assets[index]) std::exchange(_assets[index], nullptr)->Release();
+    }
+  }
+
+  std::vector<std::string> _names;
+  RawImageMaterialType _type;
+  std::array<Ref<AnyAsset>, 3> _assets;
+  std::vector<Weak<ITextureHandler>> _loadingHandlers;
+  int _referenceCount = 0;
+  int _loadingHandle = -1;
+  bool _loading = false;
+};
+
+TextureManager::TextureManager() = default;
+TextureManager::~TextureManager() = default;
+
+void TextureManager::LoadTexture(const std::string& mainTextureName, ITextureHandler& handler) {
+  Ref<Stub> stub = _textureStubs.GetOr(mainTextureName);
+  if (!stub) stub = _textureStubs.Add(mainTextureName, MakeRef<Stub>(mainTextureName, handler.MaterialType()));
+  stub->LoadTexture(handler);
+}
+
+void TextureManager::UnloadTexture(const std::string& mainTextureName, ITextureHandler& handler) {
+  const Ref<Stub> stub = _textureStubs.GetOr(mainTextureName);
+  if (!stub) return;
+  stub->UnloadTexture(handler);
+  if (stub->ReferenceCount() == 0) _textureStubs.Remove(mainTextureName);
+}
+
+void TextureManager::UnloadTexture(const Ref<Texture>& mainTexture, ITextureHandler& handler) {
+  const auto found = mainTexture ? _reverseIndexTable.find(mainTexture->InstanceId()) : _reverseIndexTable.end();
+  if (found != _reverseIndexTable.end()) UnloadTexture(std::string(found->second), handler);
+}
+
+void TextureManager::Release() { _textureStubs.Clear(); }
+
+void UITextureManager::SetTexture(TextureImage& rawImage, const std::string& path) {
+  ResourceManager2::Instance().LoadResourceCallback(
+      path, {this, [this, image = Handle(&rawImage)](ResourceRequest2& request) {
+               if (image) image->SetTexture(Hold(request.ToAnyAsset()));
+             }});
+}
+
+void UITextureManager::SetTextureA(TextureImage& rawImage, const std::string& path) {
+  const std::vector<std::string> names{path, ChannelName(path, postAlpha)};
+  const auto show = [this, names, image = Handle(&rawImage)](ResourceRequestGroup2& group) {
+    const Ref<Shader> shader = Shader::Find(kAlphaTestShader);
+    const Ref<Texture> main = image && shader ? Hold(TakeFromGroup(group, names[0])) : nullptr;
+    if (!main) return;
+    const auto material = MakeRef<Material>(shader);
+    material->SetName(main->Name());
+    material->SetTexture("_MainTex", main);
+    material->SetTexture("_AlphaTex", Hold(TakeFromGroup(group, names[1])));
+    image->SetMaterial(material);
+  };
+  int handle = -1;
+  ResourceManager2::Instance().LoadResourceGroupCallback(names, {this, show}, handle);
+}
+
+void UITextureManager::ClearTexture(TextureImage& rawImage) {
+  const Ref<Material> material = rawImage.GetMaterial();
+  if (material && material->GetShader() && material->GetShader()->Name() == kAlphaTestShader) {
+    _RemoveTextureStub(material->GetTexture("_MainTex"));
+    _RemoveTextureStub(material->GetTexture("_AlphaTex"));
+  } else {
+    _RemoveTextureStub(rawImage.GetTexture());
+  }
+  rawImage.SetTexture(nullptr);
+}
+
+Ref<Texture> UITextureManager::Hold(const Ref<AnyAsset>& asset) {
+  if (!asset) return nullptr;
+  const Ref<Texture> texture = asset->texture2D();
+  if (!texture || _anyAssets.try_emplace(texture->InstanceId(), asset).first->second.referenceCount++ > 0)
+    asset->Release();
+  return texture;
+}
+
+void UITextureManager::_RemoveTextureStub(const Ref<Texture>& texture) {
+  if (!texture) return;
+  const auto found = _anyAssets.find(texture->InstanceId());
+  if (found == _anyAssets.end()) {
+    Console::Error::WriteLine("_RemoveTextureStub Error! multi-removed {0}",
+                              ScriptManager::Instance().GetLuaStackTrace().value_or(""));
+  } else if (--found->second.referenceCount == 0) {
+    _anyAssets.extract(found).mapped().anyAsset->Release();
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "core/singleton.h"
+#include "engine/base/ordered_map.h"
+
+namespace quorvel {
+
+class AnyAsset;
+class ResourceRequestGroup2;
+class Texture;
+class TextureImage;
+
+/// How a raw image shows its texture, and so which files belong to one name.
+enum class RawImageMaterialType { NONE, SINGLE_WITH_MATERIAL, NORMAL, TRIPLE_WITH_COLOR_MASK };
+
+class ITextureHandler {
+ public:
+  virtual ~ITextureHandler() = default;
+  virtual RawImageMaterialType MaterialType() const = 0;
+  /// Each may be none.
+  virtual void OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> colorMask) = 0;
+};
+
+/// "a1.png" with "_alpha" is "a1_alpha.png". Throws for a name without a dot.
+std::string ChannelName(std::string_view name, std::string_view suffix);
+
+/// A grip on what `group` has loaded under `name`, or none.
+Ref<AnyAsset> TakeFromGroup(const ResourceRequestGroup2& group, std::string_view name);
+
+/// Loads each texture once for all the raw images that show it. Every load is paired with one unload.
+class TextureManager : public Singleton<TextureManager> {
+ public:
+  TextureManager();
+  ~TextureManager() override;
+
+  /// The first holder's material type decides which channels the name has. The handler may be called at once.
+  void LoadTexture(const std::string& mainTextureName, ITextureHandler& handler);
+  void UnloadTexture(const std::string& mainTextureName, ITextureHandler& handler);
+  /// Ignores a texture that this did not deliver.
+  void UnloadTexture(const Ref<Texture>& mainTexture, ITextureHandler& handler);
+  /// Forgets every entry without giving its resources back.
+  void Release();
+  /// The names that are held or awaited.
+  int Count() const { return _textureStubs.Count(); }
+
+ private:
+  class Stub;
+
+  StringMap<Ref<Stub>> _textureStubs;
+  /// By instance id.
+  std::unordered_map<int32_t, std::string> _reverseIndexTable;
+};
+
+/// Puts textures straight onto images that have no wrapper.
+class UITextureManager : public Singleton<UITextureManager> {
+ public:
+  static constexpr std::string_view postAlpha = "_alpha";
+
+  void SetTexture(TextureImage& rawImage, const std::string& path);
+  /// Shows the texture and its alpha texture through a material. Without the main texture nothing changes.
+  void SetTextureA(TextureImage& rawImage, const std::string& path);
+  void ClearTexture(TextureImage& rawImage);
+  int Count() const { return static_cast<int>(_anyAssets.size()); }
+
+ private:
+  struct TextureStub {
+    Ref<AnyAsset> anyAsset;
+    int referenceCount = 0;
+  };
+
+  /// Takes over the grip, and answers its texture.
+  Ref<Texture> Hold(const Ref<AnyAsset>& asset);
+  void _RemoveTextureStub(const Ref<Texture>& texture);
+
+  /// By instance id.
+  std::unordered_map<int32_t, TextureStub> _anyAssets;
+};
+
+inline constexpr std::string_view kAlphaTestShader = "UI/Default_AlphaTest";
+
+}  // namespace quorvel

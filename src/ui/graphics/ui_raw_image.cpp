@@ -1,0 +1,158 @@
+#include "ui/graphics/ui_raw_image.h"
+
+#include "engine/base/text.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/texture.h"
+#include "engine/widgets/graphics/graphic.h"
+#include "resources/resource_manager.h"
+#include "ui/localisation/font_manager.h"
+
+namespace quorvel {
+namespace {
+
+using enum RawImageMaterialType;
+
+constexpr std::string_view kShaders[] = {"UI/UI Texture Gray", kAlphaTestShader, "Game/UI/AvatarAlpha"};
+constexpr const char* kTintNames[] = {"_TintColorMain", "_TintColor1", "_TintColor2", "_TintColor3"};
+
+}  // namespace
+
+void UIRawImage::OnCreate() {
+  IsAwake = true;
+  if (!RawImage()) SetRawObject(GetComponent<TextureImage>());
+  if (!IsAlareadSetTexture) return;
+  const Ref<Texture> shown = RawImage()->GetTexture();
+  if (!shown || shown->Name() != _currentResourceName) return StartLoading(_currentResourceName);
+  if (_materialType == TRIPLE_WITH_COLOR_MASK) SetMaskMaterialColor(_tints);
+}
+
+void UIRawImage::SetTextureAMWithMaskColor(const std::string& resourceName, const Tints& tints) {
+  _tints = tints;
+  SetTextureAM(resourceName);
+}
+
+void UIRawImage::Ask(const std::string& resourceName, RawImageMaterialType type) {
+  _materialType = type;
+  if (!IsAwake) {
+    _currentResourceName = resourceName;
+    IsAlareadSetTexture = true;
+    return;
+  }
+  std::string name = resourceName;
+  if (RawImage()->label == TRANSLATE) {
+    const std::string variant = text::Format(LANG_PATH_FORMAT, FontManager::Instance().Lang, name);
+    if (ResourceManager2::Instance().CheckResourceName(variant)) name = variant;
+  }
+  if (name == _currentResourceName) {
+    if (type == TRIPLE_WITH_COLOR_MASK) SetMaskMaterialColor(_tints);
+  } else if (!isSequence || !_loading) {
+    StartLoading(std::move(name));
+  }
+}
+
+void UIRawImage::StartLoading(std::string name) {
+  ClearLoadingTexture(false);
+  _currentResourceName = name;
+  PrepareMaterial();
+  if (name.empty()) return;
+  _isLoaded = false;
+  _loading = true;
+  TextureManager::Instance().LoadTexture(name, *this);
+}
+
+size_t UIRawImage::MaterialSlot() const {
+  return _materialType == SINGLE_WITH_MATERIAL ? 0 : _materialType == TRIPLE_WITH_COLOR_MASK ? 2 : 1;
+}
+
+Material& UIRawImage::EnsureMaterial() {
+  Ref<Material>& material = _materials[MaterialSlot()];
+  if (!material) {
+    Ref<Shader> shader = Shader::Find(kShaders[MaterialSlot()]);
+    if (!shader) shader = Shader::Find("UI/Default");
+    material = shader ? MakeRef<Material>(shader) : Graphic::DefaultMaterial()->Copy();
+  }
+  RawImage()->SetMaterial(material);
+  return *material;
+}
+
+void UIRawImage::PrepareMaterial() {
+  if (_materialType == NONE) return;
+  Material& material = EnsureMaterial();
+  if (_materialType == TRIPLE_WITH_COLOR_MASK) return;
+  GiveBack(material.MainTexture());
+  material.SetMainTexture(_materialType == NORMAL ? nullptr : ImageTexture::Black());
+  if (_materialType == NORMAL) material.SetTexture("_AlphaTex", ImageTexture::Black());
+}
+
+void UIRawImage::OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> colorMask) {
+  _loading = false;
+  _isLoaded = true;
+  // Without a main texture the request cannot be given back by it later.
+  if (!main) TextureManager::Instance().UnloadTexture(_currentResourceName, *this);
+  if (!RawImage()) return GiveBack(main);
+  Guarded([&] {
+    if (_materialType == NONE) return ShowDirectly(main);
+    SetOwnTexture(nullptr);
+    Material& material = EnsureMaterial();
+    GiveBack(material.MainTexture());
+    material.SetMainTexture(main);
+    if (_materialType != SINGLE_WITH_MATERIAL) material.SetTexture("_AlphaTex", alpha);
+    if (_materialType == TRIPLE_WITH_COLOR_MASK) {
+      material.SetTexture("_MaskTex", colorMask);
+      SetMaskMaterialColor(_tints);
+    }
+    RawImage()->SetMaterialDirty();
+  });
+}
+
+void UIRawImage::ShowDirectly(Ref<Texture> texture) {
+  for (Ref<Material>& material : _materials) {
+    if (!material) continue;
+    if (RawImage() && RawImage()->GetMaterial() == material) RawImage()->SetMaterial(nullptr);
+    GiveBack(std::exchange(material, nullptr)->MainTexture());
+  }
+  SetOwnTexture(std::move(texture));
+}
+
+void UIRawImage::SetOwnTexture(Ref<Texture> texture) {
+  if (RawImage()) RawImage()->SetTexture(texture);
+  GiveBack(std::exchange(_ownTexture, std::move(texture)));
+}
+
+void UIRawImage::GiveBack(const Ref<Texture>& texture) { TextureManager::Instance().UnloadTexture(texture, *this); }
+
+void UIRawImage::SetUnmanagedTexture(Ref<Texture> tex, bool useGray) {
+  ShowDirectly(nullptr);
+  RawImage()->SetTexture(std::move(tex));
+  if (!useGray) return;
+  _materialType = SINGLE_WITH_MATERIAL;
+  PrepareMaterial();
+}
+
+void UIRawImage::SetMaskMaterialColor(const Tints& tints) {
+  const Ref<Material> material = RawImageMaterial();
+  if (!material) return;
+  for (size_t index = 0; index < tints.size(); ++index) material->SetColor(kTintNames[index], tints[index]);
+  RawImage()->SetMaterialDirty();
+}
+
+void UIRawImage::ClearLoadingTexture(bool isForce) {
+  if (!std::exchange(_loading, false)) return;
+  TextureManager::Instance().UnloadTexture(std::exchange(_currentResourceName, {}), *this);
+  if (isForce || !isSequence) ShowDirectly(nullptr);
+}
+
+void UIRawImage::ClearTexture() {
+  if (_loading) return ClearLoadingTexture(false);
+  ShowDirectly(nullptr);
+  _currentResourceName.clear();
+}
+
+void UIRawImage::OnDestroy() {
+  ClearTexture();
+  // A sequence keeps its picture when a frame is pending, but not beyond its own end.
+  if (IsBeingDestroyed()) ShowDirectly(nullptr);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/base/color.h"
+#include "engine/widgets/graphics/images.h"
+#include "ui/graphics/texture_manager.h"
+#include "ui/graphics/ui_image.h"
+
+namespace quorvel {
+
+class Material;
+class Texture;
+
+/// Shows textures by resource name: plain, gray, with a separate alpha texture, or tinted through a colour mask.
+class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
+ public:
+  /// The main colour, then the three tints.
+  using Tints = std::array<Color, 4>;
+  static constexpr std::string_view LANG_PATH_FORMAT = "language/{0}/{1}";
+
+  Handle<TextureImage> RawImage() const { return _behaviour.As<TextureImage>(); }
+  RawImageMaterialType MaterialType() const override { return _materialType; }
+  void SetMaterialType(RawImageMaterialType type) { _materialType = type; }
+  /// The material of the current type, or none.
+  Ref<Material> RawImageMaterial() const { return _materials[MaterialSlot()]; }
+  const std::string& CurrentResourceName() const { return _currentResourceName; }
+  bool IsLoaded() const { return _isLoaded; }
+
+  void SetTexture(const std::string& resourceName) { Ask(resourceName, RawImageMaterialType::NONE); }
+  void SetTextureWithMaterial(const std::string& resourceName) {
+    Ask(resourceName, RawImageMaterialType::SINGLE_WITH_MATERIAL);
+  }
+  void SetTextureA(const std::string& resourceName) { Ask(resourceName, RawImageMaterialType::NORMAL); }
+  void SetTextureAM(const std::string& resourceName) {
+    Ask(resourceName, RawImageMaterialType::TRIPLE_WITH_COLOR_MASK);
+  }
+  void SetTextureAMWithMaskColor(const std::string& resourceName, const Tints& tints);
+  void SetUnmanagedTexture(Ref<Texture> tex, bool useGray);
+  /// Tints the current material without keeping the tints for the next texture.
+  void SetMaskMaterialColor(const Tints& tints);
+
+  /// Gives a pending request back, and clears the picture unless this is a sequence and not forced.
+  void ClearLoadingTexture(bool isForce);
+  void ClearTexture();
+  void OnDestroy() override;
+  void OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> colorMask) override;
+
+  /// While a frame of a sequence loads, further requests are skipped.
+  bool isSequence = false;
+  bool _isLoaded = false;
+
+ private:
+  void OnCreate() override;
+  void Ask(const std::string& resourceName, RawImageMaterialType type);
+  void StartLoading(std::string name);
+  size_t MaterialSlot() const;
+  Material& EnsureMaterial();
+  void PrepareMaterial();
+  void ShowDirectly(Ref<Texture> texture);
+  void SetOwnTexture(Ref<Texture> texture);
+  void GiveBack(const Ref<Texture>& texture);
+
+  std::string _currentResourceName;
+  RawImageMaterialType _materialType = RawImageMaterialType::NONE;
+  /// Gray, alpha-masked and colour mask.
+  std::array<Ref<Material>, 3> _materials;
+  /// What the element was given, which may be destroyed before its wrapper.
+  Ref<Texture> _ownTexture;
+  Tints _tints;
+  bool _loading = false;
+};
+
+}  // namespace quorvel

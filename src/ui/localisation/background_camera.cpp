@@ -1,0 +1,58 @@
+#include "ui/localisation/background_camera.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/graphics/images.h"
+#include "ui/graphics/ui_raw_image.h"
+
+namespace quorvel {
+
+void BackgroundCameraController::OnCreate() {
+  _instance = this;
+  if (!BackgroundCamera) BackgroundCamera = SceneObject::Find("BackgroundCamera");
+  if (!BackgroundImage && BackgroundCamera) BackgroundImage = BackgroundCamera->GetComponentInChildren<TextureImage>();
+}
+
+void BackgroundCameraController::OnEnable() {
+  if (!BackgroundCamera) return;
+  DestroyNow(_loadingBgImage);
+  if (BackgroundImage) {
+    BackgroundImage->GetRectTransform()->Stretch();
+    BackgroundImage->SetColor(_defaultColor);
+  }
+  BackgroundCamera->SetActive(false);
+}
+
+void BackgroundCameraController::OnDisable() {
+  if (BackgroundCamera) BackgroundCamera->SetActive(true);
+}
+
+void BackgroundCameraController::OnDestroy() {
+  if (_loadingBgImage) _loadingBgImage->ClearLoadingTexture(true);
+  if (_instance == this) _instance = nullptr;
+}
+
+void BackgroundCameraController::LoadImage(const Handle<UIRawImage>& srcImage, const std::string& path) {
+  if (!BackgroundImage) return;
+  if (!path.empty()) {
+    if (!_loadingBgImage) _loadingBgImage = BackgroundImage->GetComponent<UIRawImage>();
+    if (!_loadingBgImage) {
+      // A wrapper loads only once it has been active.
+      BackgroundCamera->SetActive(true);
+      _loadingBgImage = BackgroundImage->GetSceneObject()->AddComponent<UIRawImage>();
+      BackgroundCamera->SetActive(false);
+    }
+    _loadingBgImage->SetTexture(path);
+  }
+  if (srcImage) {
+    const RectTransform& from = *srcImage->graphic()->GetRectTransform();
+    RectTransform& to = *BackgroundImage->GetRectTransform();
+    to.SetAnchors(from.AnchorMin(), from.AnchorMax());
+    to.SetAnchoredPosition(from.AnchoredPosition());
+    to.SetSizeDelta(from.SizeDelta());
+  }
+  _defaultColor = BackgroundImage->GetColor();
+  BackgroundImage->SetColor(kWhite);
+}
+
+}  // namespace quorvel

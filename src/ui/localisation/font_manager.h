@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "core/singleton.h"
+#include "engine/scene/component.h"
+
+namespace quorvel {
+
+class Font;
+class Label;
+class ResourceRequest2;
+
+/// The regular and the bold font of the current language: the downloaded pair once it is loaded, else the built-in one.
+class FontManager : public Singleton<FontManager> {
+ public:
+  struct FontProperty {
+    float lineSpace = 1;
+    float fontSize = 1;
+  };
+
+  static constexpr std::string_view DEFAULT_LANG = "zh-CN";
+  static constexpr std::string_view FONT_PATH = "Resources/font_ui/QuorvelText.ttf";
+  static constexpr std::string_view BOLDFONT_PATH = "Resources/font_ui/QuorvelHeavy.ttf";
+  static constexpr std::string_view FONT_LANG_PATH_FORMAT = "language/{0}/Resources/font_ui/QuorvelText_{1}.ttf";
+  static constexpr std::string_view BOLDFONT_LANG_PATH_FORMAT = "language/{0}/Resources/font_ui/QuorvelHeavy_{1}.ttf";
+
+  void Init();
+  /// Forgets the downloaded fonts; pending loads go on.
+  void Release();
+  void SetLanguage(std::string_view lang);
+  bool IsDefaultLang() const { return Lang == DEFAULT_LANG; }
+  void SetUITextProperty(float boldFontLineSpace, float boldFontSize, float fontLineSpace, float fontSize);
+
+  /// Starts loading the downloadable pair of `Lang`; `Tick` completes it.
+  void LoadFont();
+  void Tick();
+  /// None while the download of the default language is pending.
+  Ref<Font> GetFont() const { return Current(_regular, GetFontName()); }
+  Ref<Font> GetBoldFont() const { return Current(_bold, GetBoldFontName()); }
+  bool isFontLoadSuccess() const { return IsAvailable(_regular); }
+  bool isBoldFontLoadSuccess() const { return IsAvailable(_bold); }
+  std::string GetFontName() const;
+  std::string GetBoldFontName() const;
+  std::string GetLangFontPath(std::string_view fontPathFormat, std::string_view lang) const;
+
+  std::string Lang{DEFAULT_LANG};
+  FontProperty fontProperty;
+  FontProperty boldFontProperty;
+
+ private:
+  struct Download {
+    Ref<Font> font;
+    Ref<ResourceRequest2> request;
+  };
+
+  void Start(Download& download, std::string_view defaultPath, std::string_view pathFormat) const;
+  Ref<Font> Current(const Download& download, const std::string& family) const;
+  static bool IsAvailable(const Download& download);
+
+  Download _regular;
+  Download _bold;
+};
+
+/// Gives a label the font of the current language when it starts.
+class MBAutoSelectorI18NTextFont : public Component {
+ public:
+  /// The label on its own object, unless another is set.
+  Handle<Label> text;
+
+ private:
+  void OnFirstFrame() override;
+};
+
+/// Scales its object's label by the factors of the current language, once, also across copies.
+class InitUIFontProperty : public Component {
+ public:
+  bool IsInitUIFontProperty = false;
+
+ private:
+  void OnCreate() override;
+};
+
+}  // namespace quorvel

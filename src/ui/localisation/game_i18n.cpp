@@ -1,0 +1,64 @@
+#include "ui/localisation/game_i18n.h"
+
+#include "audio/audio_engine.h"
+#include "core/instance_creator.h"
+#include "engine/assets/asset.h"
+#include "engine/assets/built_in_assets.h"
+#include "engine/assets/template.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/persistence/json_serializer.h"
+#include "ui/hooks.h"
+
+namespace quorvel {
+namespace {
+constexpr std::string_view kLogoPackage = "logo.pck";
+}  // namespace
+
+void GameI18N::Init() {
+  const auto file = BuiltInAssets::Load<TextAsset>(GameLogicI18NPath);
+  if (!file) return;
+  _gameI18NData = JsonUtil::FromJson<GameI18NData>(file->Text(), PathForDebug);
+  const auto& handOver = UIHooks::Instance().setDirectoryServer;
+  if (_gameI18NData && handOver) handOver(_gameI18NData->DirserverUrl, _gameI18NData->DirserverPurpose);
+}
+
+void GameI18N::PlayLogo() {
+  const Ref<Template> logo = _gameI18NData ? BuiltInAssets::Load<Template>(_gameI18NData->LogoTemplatePath) : nullptr;
+  if (!logo) return;
+  AudioEngine::LoadFilePackage(kLogoPackage);
+  AudioEngine::LoadBank("logo.bnk");
+  AudioEngine::PlayBGM(_gameI18NData->LogoBGMName);
+  _isPlayingLogo = true;
+  InstanceCreator::Instantiate(*logo);
+}
+
+void GameI18N::UnLoadLogoFilePackage() { AudioEngine::UnloadFilePackage(kLogoPackage); }
+
+void MBPlayLogo::OnCreate() {
+  for (const Handle<MBLogoData>& logo : LogoDataList) logo->Go->SetActive(false);
+  if (UseTextrueAdapterScale && AdapterTexture && CanvasScaler) {
+    const float shape = static_cast<float>(AdapterTexture->Width()) / AdapterTexture->Height();
+    CanvasScaler->matchHeight = shape < Screen::Size().x / Screen::Size().y ? 0 : 1;
+  }
+  ShowNext();
+}
+
+void MBPlayLogo::OnFrame() {
+  _stateTime -= Time::Delta();
+  if (_stateTime <= 0 && _index < std::ssize(LogoDataList)) ShowNext();
+}
+
+void MBPlayLogo::ShowNext() {
+  if (_index >= 0) LogoDataList[_index]->Go->SetActive(false);
+  if (++_index < std::ssize(LogoDataList)) {
+    _stateTime = LogoDataList[_index]->Time;
+    return LogoDataList[_index]->Go->SetActive(true);
+  }
+  GameI18N::Instance().SetPlayingLogo(false);
+  GameI18N::Instance().UnLoadLogoFilePackage();
+  InstanceCreator::Destroy(GetSceneObject());
+}
+
+}  // namespace quorvel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+/// Describes the UI's classes, adds its built-in assets and hangs the fonts on the resource manager.
+void RegisterUI(reflect::Registry& types);
+
+void DescribeLocalisation(reflect::Registry& types);
+void DescribeUIGraphics(reflect::Registry& types);
+
+}  // namespace quorvel
