@@ -6,6 +6,8 @@ namespace quorvel::sample {
 
 void WriteWelcome(Content& content);
 void WriteStick(Content& content);
+void WriteHero(Content& content);
+void WriteBuildings(Content& content);
 
 struct Step {
   std::string_view name;
@@ -16,6 +18,8 @@ struct Step {
 inline constexpr Step kSteps[] = {
     {"welcome", &WriteWelcome},
     {"stick", &WriteStick},
+    {"hero", &WriteHero},
+    {"buildings", &WriteBuildings},
 };
 
 }  // namespace quorvel::sample

@@ -15,6 +15,7 @@
 #include "ui/core/windows.h"
 #include "ui/graphics/head_fly_text.h"
 #include "world/materials/renderer_controller.h"
+#include "world/world.h"
 
 namespace quorvel {
 namespace {
@@ -57,11 +58,14 @@ void Game::Init() {
   Console::WriteLine("===================================GameInit");
   CreateSceneManagers();
   VirtualJoystick::Instance().Reset();
+  _world = MakeRef<World>();
+  _tickableRunner.AddObject(*_world);
   _inited = true;
 }
 
 void Game::Release() {
   _tickableRunner.RemoveAllObjects();
+  if (const Ref<World> world = std::exchange(_world, nullptr)) world->Release();
   ClearHeightFunctions();
   ReleaseSceneManagers();
 }
@@ -71,7 +75,9 @@ void Game::Tick(float) {
   _tickableRunner.Tick(Time::Delta());
 }
 
-void Game::LateUpdate() {}
+void Game::LateUpdate() {
+  if (_world) _world->LateUpdate();
+}
 
 void Game::TakeOverFromLauncher() {
   UIDownload::Release();
@@ -89,6 +95,7 @@ void DescribeGame(reflect::Registry& types) {
   types.Class<Game>("Game")
       .StaticProperty("Instance", &Game::Instance)
       .Property("Inited", &Game::Inited)
+      .Property("World", &Game::GetWorld)
       .Property(
           "ForceReloadLuaFile", [](Game&) { return ScriptManager::Instance().ForceReloadFile; },
           [](Game&, bool force) { ScriptManager::Instance().ForceReloadFile = force; })

@@ -6,6 +6,8 @@
 
 namespace quorvel {
 
+class World;
+
 /// Owns the world and the scene-level managers, and offers the scripts a few maintenance operations.
 class Game final : public Singleton<Game> {
  public:
@@ -13,6 +15,9 @@ class Game final : public Singleton<Game> {
   void Release();
   /// Stays true after `Release`.
   bool Inited() const { return _inited; }
+
+  /// None outside `Init` ... `Release`.
+  const Ref<World>& GetWorld() const { return _world; }
 
   void Tick(float deltaTime);
   void LateUpdate();
@@ -29,6 +34,7 @@ class Game final : public Singleton<Game> {
   bool GamePowerSaveModeStarted = false;
 
  private:
+  Ref<World> _world;
   TickableRunner _tickableRunner;
   bool _inited = false;
 };

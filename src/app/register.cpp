@@ -16,6 +16,7 @@
 #include "foundation/register.h"
 #include "resources/register.h"
 #include "ui/register.h"
+#include "world/register.h"
 
 namespace quorvel {
 namespace {
@@ -28,6 +29,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterUI(types);
   RegisterGameAnimation(types);
   RegisterCameras(types);
+  RegisterWorld(types);
 }
 
 void RegisterApp(reflect::Registry& types) {

@@ -14,6 +14,7 @@ namespace quorvel {
 class AnimatorController;
 class AttOnCastInfo;
 class Collider;
+class GFXActionData;
 class Model;
 class ScriptFunction;
 class Skeleton;
@@ -219,6 +220,9 @@ class IActor : public virtual IEntity, public IShadowCaster {
   void StopActionLayer(int layer);
   void SetActionSpeed(int actionId, float speed, int model_index = kMainModel);
   bool RemoveAction(Name action);
+  /// Both refuse: an actor's actions come from the action database alone.
+  bool AddActionData(const GFXActionData& /*data*/) { return false; }
+  bool RemoveActionData(Name /*name*/) { return false; }
   bool IsPlayingAction(int actionId) const;
   bool IsPlayingActionByName(Name action) const;
   float GetActionLength(int actionId) const;

@@ -1,0 +1,87 @@
+// What a frame of the whole client costs with a crowd of the sample's heroes, on the null device.
+
+#include "app/client.h"
+#include "app/main.h"
+#include "app/register.h"
+#include "core/ticking/lod_runners.h"
+#include "core/ticking/transform_lod.h"
+#include "engine/base/files.h"
+#include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine.h"
+#include "packer/packer.h"
+#include "steps.h"
+#include "support/figures.h"
+#include "world/actors/actor.h"
+#include "world/nodes/movable_object.h"
+#include "world/nodes/res_behavior.h"
+#include "world/world.h"
+
+namespace quorvel {
+namespace {
+
+/// Every tier of ticks comes round once in this many frames.
+constexpr int kCycle = TickableWorker::FPSBase;
+constexpr float kCrowdRadius = 100;
+
+void RunCycle() {
+  for (int frame = 0; frame < kCycle; ++frame) Engine::RunFrame();
+}
+
+void StartClient() {
+  RegisterGame(reflect::Types());
+  const std::string source = bench::ScratchFolder() + "/source";
+  files::CreateFolder(source + "/assets");
+  std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, source + "/assets/shaders", std::filesystem::copy_options::recursive);
+  sample::Content content(source);
+  sample::WriteHero(content);
+  content.Write("scripts/Init.lua", "Main = {}");
+
+  const std::string game(Folders::Content());
+  PackGame({.source = source, .output = game});
+  Folders::Configure(game, std::string(Folders::PersistentData()));
+  Main::Start();
+  while (!Client::Instance().Inited()) Engine::RunFrame();
+}
+
+/// Whatever their number, they are spread evenly over the same distances.
+void MakeCrowd(int count) {
+  World::Current()->DestroyAllEntities();
+  std::vector<Ref<Actor>> crowd;
+  for (int id = 0; id < count; ++id) {
+    const Ref<Actor> actor = crowd.emplace_back(World::Current()->CreateEntity(World::ACTOR, id).Cast<Actor>());
+    actor->GetMovableObject()->SetPosition(AngleAxis(id * 137.5f, kUp) * kForward * (kCrowdRadius * (id + 1) / count));
+    actor->SetHeightType(EHeightType::OnTerrain);
+    actor->LoadModel("prefab/character/hero.prefab");
+  }
+  while (!std::ranges::all_of(crowd, [](const auto& actor) { return actor->IsModelLoaded(); })) RunCycle();
+  // Long enough for the group's budget to settle.
+  for (int cycle = 0; cycle <= Actor::DefaultVisibleLod + 2; ++cycle) RunCycle();
+}
+
+double FrameMilliseconds(int actors) {
+  MakeCrowd(actors);
+  return bench::BestSeconds(&RunCycle) * 1000 / kCycle;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main() {
+  using namespace quorvel;
+  const RunningEngine engine(bench::ScratchEngine());
+  ResBehavior::FRAME_LOAD = 500;
+  StartClient();
+
+  const Handle<Transform> host = SceneObject::Create("host")->GetTransform();
+  HostPlayerHook::exists = [] { return true; };
+  TransformLod::SetTickLODCentral(host, LodFlexibleWorker::LodDistanceInterval, LodFlexibleWorker::LodChangeThreshold);
+  TransformLod::SetRenderLODCentral(host, LodFlexibleWorker::LodDistanceInterval,
+                                    LodFlexibleWorker::LodChangeThreshold);
+
+  const double few = FrameMilliseconds(200);
+  const double many = FrameMilliseconds(2000);
+  bench::Figure("actor_scale_ratio", many / few);
+  bench::Figure("world_frame_ms", many);
+  bench::Figure("world_frame_allocs", static_cast<double>(bench::CountAllocations(&RunCycle)) / kCycle);
+}
