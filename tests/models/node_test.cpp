@@ -1,0 +1,139 @@
+#include "audio/audio_engine.h"
+#include "engine/animation/clip_player.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/skinned_renderer.h"
+#include "engine/sound/sound_components.h"
+#include "support/core_test.h"
+#include "support/near.h"
+#include "world/nodes/movable_object.h"
+#include "world/nodes/node_manifest.h"
+
+namespace quorvel {
+namespace {
+
+using test::IsNear;
+using testing::ElementsAre;
+
+class Nodes : public test::CoreTest {
+ protected:
+  const Ref<MovableObject> node = MakeRef<MovableObject>();
+};
+
+TEST_F(Nodes, WorldScaleIsDividedByTheParentsAndRefusedUnlessPositive) {
+  const auto parent = MakeRef<Node>();
+  parent->SetScale(Vec3(2, 4, 1));
+  parent->AttachChild(Ref<Node>(node));
+  node->SetScale(Vec3(4), Space::World);
+  EXPECT_THAT(node->GetScale(), IsNear({2, 1, 4}));
+
+  node->SetScale(Vec3(0.5f, 0, 1));
+  node->SetScale(-1.0f);
+  parent->ProtectedTransform()->SetLocalScale({1, 0, 1});
+  node->SetScale(kOne, Space::World);
+  EXPECT_THAT(node->GetScale(), IsNear({2, 1, 4}));
+}
+
+TEST_F(Nodes, ComesBackFromThePoolAtRestAndDisposesOnce) {
+  node->SetPosition({1, 2, 3});
+  node->SetAngleH(-90);
+  EXPECT_NEAR(node->GetAngleH(), -90, 1e-3f);
+  node->TranslateTo({9, 9, 9}, 1);
+  node->Recycle();
+  EXPECT_FALSE(node->ProtectedInstance()->ActiveInHierarchy());
+  node->Reuse();
+  node->Tick(0.5f);
+  EXPECT_EQ(node->GetParent(), Node::GetNodeRoot());
+  EXPECT_EQ(node->GetLocalToWorldMatrix(), Mat4(1));
+
+  const int count = Node::ObjectCount;
+  node->Dispose();
+  node->Dispose();
+  Step();
+  EXPECT_EQ(Node::ObjectCount, count - 1);
+  node->SetPosition(kOne);
+  EXPECT_EQ(node->GetScale(), kZero);
+  EXPECT_EQ(node->GetLocalToWorldMatrix(), Mat4(0));
+  EXPECT_FALSE(node->PlaySFX("step"));
+}
+
+TEST_F(Nodes, AJumpFollowsGravityAndEndsOnItsTarget) {
+  node->SetVerticle(true, 10, -20, 0);
+  node->TranslateTo({4, 7, 0}, 1);
+  for (const Vec3& expected :
+       {Vec3(1, 1.875f, 0), Vec3(2, 2.5f, 0), Vec3(3, 1.875f, 0), Vec3(4, 0, 0), Vec3(4, 0, 0)}) {
+    node->Tick(0.25f);
+    EXPECT_THAT(node->GetPosition(), IsNear(expected));
+  }
+}
+
+TEST_F(Nodes, EachSetterStopsOnlyItsOwnMove) {
+  node->BezierTo(10, 0, 0, 2, 0.5f, 0.5f);
+  node->RotateToH(90, 2);
+  node->RotateToH(0, 5, 0, 1);
+  node->ScaleTo(3, 2);
+  node->SetPositionNoReset(kOne);
+  node->SetScale(Vec3(0, 1, 1));
+  node->Tick(1);
+  EXPECT_THAT(node->GetPosition(), IsNear({6.25f, 1.25f, 0}));
+  EXPECT_NEAR(node->GetAngleH(), 45, 1e-3f);
+  EXPECT_EQ(node->GetScale(), kOne);
+}
+
+using Manifests = test::CoreTest;
+
+template <class T>
+Handle<T> AddBelow(const Handle<SceneObject>& root, std::string_view name) {
+  return SceneObject::Create(name, root->GetTransform())->AddComponent<T>();
+}
+
+TEST_F(Manifests, SortsRenderersByTheirRole) {
+  const Handle<SceneObject> root = SceneObject::Create("npc_noanim");
+  root->AddComponent<ClipPlayer>();
+  const auto caster = AddBelow<SkinnedRenderer>(root, "shadow");
+  caster->shadowCasting = ShadowCasting::ShadowsOnly;
+  const auto head = AddBelow<SkinnedRenderer>(root, "npc_head");
+  const auto lowHead = AddBelow<MeshRenderer>(root, "npc_head_low");
+  const auto hair = AddBelow<MeshRenderer>(root, "npc_headgear");
+  hair->GetSceneObject()->SetActive(false);
+  const auto nested = AddBelow<NodeManifest>(root, "prop");
+
+  const Handle<NodeManifest> manifest = NodeManifest::Build(root);
+  EXPECT_EQ(NodeManifest::Build(root), manifest);
+  EXPECT_FALSE(nested);
+  EXPECT_FALSE(manifest->animation);
+  EXPECT_THAT(manifest->renderers, ElementsAre(head, lowHead, hair));
+  EXPECT_THAT(manifest->skinnedRenderers, ElementsAre(head));
+  EXPECT_EQ(manifest->casterRenderer, caster);
+  EXPECT_EQ(manifest->ExpressionRenderer, lowHead);
+  EXPECT_EQ(manifest->hairRender, hair);
+}
+
+TEST_F(Manifests, KeepsComponentsByKey) {
+  const Handle<SceneObject> root = SceneObject::Create("well");
+  const auto emitter = AddBelow<SoundEmitter>(root, "splash");
+  const reflect::TypeInfo* type = &reflect::TypeOf<SoundEmitter>();
+  EXPECT_TRUE(NodeManifest::CollectComponents(root, type, true));
+  EXPECT_FALSE(NodeManifest::CollectComponents(root, type, true));
+  NodeManifest& manifest = *NodeManifest::Get(root);
+
+  root->GetTransform()->SetPosition(kOne);
+  AudioEngine::UpdateEmitterPositionByNodeManifest(manifest);
+  root->GetTransform()->SetPosition(kUp);
+  EXPECT_EQ(emitter->HeardPosition(), kOne);
+
+  NodeManifest::CollectComponents(root, {emitter}, "QualityLow");
+  EXPECT_THAT(*manifest.GetNodeCompnents("QualityLow"), ElementsAre(emitter));
+  NodeManifest::CollectComponents(root, NodeManifest::Components(), "QualityLow");
+  EXPECT_EQ(manifest.GetNodeCompnents("QualityLow"), nullptr);
+}
+
+TEST_F(Manifests, AttachPointsTurnByQuarters) {
+  NodeManifest::TerrainAttach attach;
+  attach.relativePos = {1, 2, 2};
+  const std::pair<float, Vec3> cases[] = {{45, {1, 2, 3}},    {90, {3, 0, -1}},  {-90, {3, 0, -1}},
+                                          {540, {-1, 0, -3}}, {270, {-3, 0, 1}}, {-450, {3, 0, -1}}};
+  for (const auto& [yaw, expected] : cases) EXPECT_EQ(attach.GetPosition(kUp * yaw, kForward), expected) << yaw;
+}
+
+}  // namespace
+}  // namespace quorvel
