@@ -14,6 +14,7 @@
 #include "foundation/helpers/layer_util.h"
 #include "support/core_test.h"
 #include "support/near.h"
+#include "world/actors/actor.h"
 
 namespace quorvel {
 namespace {
@@ -252,6 +253,44 @@ TEST_F(CameraTest, APointIsHiddenOnlyByOtherCollidersWithinTheDistance) {
   EXPECT_TRUE(manager.IsPointOcclusion({}, 20, {1, 1, 10}));
   EXPECT_FALSE(manager.IsPointOcclusion({}, 3, {1, 1, 10}));
   EXPECT_FALSE(manager.IsPointOcclusion(wall, 20, {1, 1, 10}));
+}
+
+TEST_F(CameraTest, ATargetIsHiddenOnlyWhenNoCornerOfItShows) {
+  const Ref<Entity> target = Entity::CreateEntity(1);
+  target->ProtectedTransform()->SetPosition({0, 0, 10});
+  const auto wall = WallAt(5)->GetTransform();
+  EXPECT_TRUE(manager.IsTargetOcclusion(target, 20, {2, 2, 2}));
+  wall->SetPosition({0, -24.5f, 5});
+  EXPECT_FALSE(manager.IsTargetOcclusion(target, 20, {2, 2, 2}));
+  EXPECT_FALSE(manager.IsTargetOcclusion(nullptr, 20, kOne));
+  target->Dispose();
+}
+
+TEST_F(CameraTest, TheRobotRidesOnTheCameraAndANewOneEndsTheOldEffect) {
+  struct Effect : Object, IRobotEffect {
+    void PlayOn(Transform&) override { ADD_FAILURE() << "the robot has no bone yet"; }
+    void Hold() override { ++holds; }
+    void End() override { ++ends; }
+
+    int holds = 0, ends = 0;
+  };
+  const auto effect = MakeRef<Effect>();
+  CameraHooks::Get().makeRobotEffect = [&](std::string_view, Callback<void()>) { return effect; };
+  manager.SetRobotDirection(1, 0, 0);
+
+  const Ref<Actor> robot = Entity::CreateActor(1);
+  manager.MainCamTrans()->SetEulerAngles({0, 90, 0});
+  for (int i = 0; i < 2; ++i) manager.SetLineRootPos({0, 0, 2}, *robot, "hand", kZero, "spark");
+  manager.SetRobotDirection(0, 0, -1);
+  Step();
+  EXPECT_FALSE(manager.LineRoot());
+  EXPECT_THAT(robot->GetPosition(), IsNear({2, 0, 0}));
+  EXPECT_THAT(robot->ProtectedTransform()->Forward(), IsNear({0, 0, -1}));
+
+  manager.HideLineRoot();
+  Step();
+  EXPECT_EQ(std::pair(effect->holds, effect->ends), std::pair(1, 2));
+  robot->Dispose();
 }
 
 TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
