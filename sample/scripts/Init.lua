@@ -19,6 +19,7 @@ Main = {
   LateUpdate = Forward("LateUpdate"),
   OnFocus = Forward("OnFocus"),
   OnPause = Forward("OnPause"),
+  OnTourLeg = Forward("OnTourLeg"),
 }
 
 function Main.Init()

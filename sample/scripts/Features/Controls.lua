@@ -5,12 +5,14 @@ local Stick = require("Features.Stick")
 
 local Controls = {}
 
-local character, camera, speedParameter
+local character, camera, speedParameter, jumpParameter
+local isJumping = false
 local lookingFinger -- the touch that turns the camera
 
 function Controls.Init()
   camera = CameraManager.Instance.SmartCamera
   speedParameter = ParameterNames.Instance:RegisterParameter("speed")
+  jumpParameter = ParameterNames.Instance:RegisterParameter("is_jumping")
 end
 
 -- The player steers this Character from now on.
@@ -26,7 +28,7 @@ function Controls.Possess(steered)
 end
 
 function Controls.Release()
-  character, lookingFinger = nil, nil
+  character, lookingFinger, isJumping = nil, nil, false
   camera:Stay()
   Stick.Hide()
 end
@@ -59,7 +61,7 @@ local function Look(padX, padY, deltaTime)
   if notches ~= 0 then camera:ChangeDistance(-notches * view.unitsPerNotch) end
 end
 
--- `right` and `forward` are as the camera sees them.
+-- `right` and `forward` are as the camera sees them. Answers the share of the full speed.
 local function Walk(right, forward, deltaTime)
   local tilt = math.min(math.sqrt(right * right + forward * forward), 1)
   local _, cameraYaw = camera:GetPitchYawEulerAngles()
@@ -72,8 +74,13 @@ local function Walk(right, forward, deltaTime)
     character:PhysicsMove(x * stride, 0, z * stride)
     character.MovableObject:RotateToH(math.deg(heading), config.turnSeconds)
   end
-  local animator = character:GetAnimatorController()
-  if animator then animator:SetFloat(speedParameter, tilt) end
+  return tilt
+end
+
+local function Jump()
+  if not character:IsGrounded() then return end
+  isJumping = Input.WasButtonPressed("Jump")
+  if isJumping then character.VerticalSpeed = config.jumpSpeed end
 end
 
 function Controls.Update(deltaTime)
@@ -81,8 +88,13 @@ function Controls.Update(deltaTime)
   local right, forward, padX, padY = InputHelper.GetAxisHV02()
   local stickRight, stickForward = Stick.Tilt()
   Look(padX, padY, deltaTime)
-  if Input.WasButtonPressed("Jump") and character:IsGrounded() then character.VerticalSpeed = config.jumpSpeed end
-  Walk(stickRight or right, stickForward or forward, deltaTime)
+  Jump()
+  local speed = Walk(stickRight or right, stickForward or forward, deltaTime)
+
+  local animator = character:GetAnimatorController()
+  if not animator then return end -- the model is still loading
+  animator:SetFloat(speedParameter, speed)
+  animator:SetBool(jumpParameter, isJumping)
 end
 
 return Controls

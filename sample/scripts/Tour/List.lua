@@ -2,4 +2,5 @@
 return {
   "boot",
   "actors",
+  "controls",
 }

@@ -8,6 +8,7 @@ local Runner = { legs = require("Tour.List") }
 function Runner.Start(name, host)
   local leg = Leg.New(name, host)
   local thread = coroutine.create(function()
+    if Main.OnTourLeg then Main.OnTourLeg() end
     require("Tour.Legs." .. name)(leg)
     leg:Finish()
   end)

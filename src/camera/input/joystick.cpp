@@ -39,7 +39,8 @@ Vec2 Joystick::offset() {
 }
 
 void Joystick::SetDeviation(Vec2 deviation) {
-  if (Assign(_deviation, deviation * dialRadius())) PlaceDial();
+  const Vec2 units = deviation * dialRadius();
+  if (std::exchange(_deviation, units) != units) PlaceDial();
 }
 
 void Joystick::SetCancelArea(const Handle<PointerEventTrigger>& area) {
@@ -54,13 +55,11 @@ void Joystick::ResetState() {
 }
 
 void Joystick::OnCreate() {
-  Widget::OnCreate();
   _pointerClick = GetSceneObject()->GetOrAddComponent<PointerEventTrigger>();
   _pointerDrag = GetSceneObject()->GetOrAddComponent<PointerDragTrigger>();
 }
 
 void Joystick::OnEnable() {
-  Widget::OnEnable();
   ListenToKnob(true);
   ListenToCancelArea(true);
   ShowParts(false);
@@ -69,7 +68,6 @@ void Joystick::OnEnable() {
 void Joystick::OnDisable() {
   ListenToKnob(false);
   ListenToCancelArea(false);
-  Widget::OnDisable();
 }
 
 void Joystick::ListenToKnob(bool listen) {
@@ -130,7 +128,7 @@ void Joystick::OnDrag(Pointer pointer) {
   const std::optional<Vec2> pointed = enableDrag() ? PointInParent(*pointer) : std::nullopt;
   if (!pointed) return;
   Transform& knob = *GetTransform();
-  const Rect field = GetRectTransform()->ParentRect()->LocalRect();
+  const Rect field = Field().LocalRect();
   const Vec2 point = Within(*pointed, field.Min(), field.Max());
   knob.SetLocalPosition({point, 0});
 
@@ -191,7 +189,7 @@ void Joystick::PlaceDial() {
   if (!enableDrag()) return;
   const Vec3 knob = GetTransform()->LocalPosition();
   if (floatDragDial) return _dial->SetLocalPosition(knob - Vec3(_deviation, 0));
-  const Rect field = GetRectTransform()->ParentRect()->LocalRect();
+  const Rect field = Field().LocalRect();
   _dial->SetLocalPosition({Within(knob, field.Min() + dialRadius(), field.Max() - dialRadius()), knob.z});
 }
 
@@ -204,11 +202,11 @@ void Joystick::ReturnToRest() {
 }
 
 std::optional<Vec2> Joystick::PointInParent(const PointerData& pointer) const {
-  return GetRectTransform()->ParentRect()->ScreenToLocal(pointer.position, pointer.pressCamera);
+  return Field().ScreenToLocal(pointer.position, pointer.pressCamera);
 }
 
 void DescribeJoystick(reflect::Registry& types) {
-  types.Class<Joystick, Widget>("Joystick")
+  types.Class<Joystick, UIComponent>("Joystick")
       .Field("_dial", &Joystick::_dial, reflect::kHidden)
       .Field("_enableDrag", &Joystick::_enableDrag, reflect::kHidden)
       .Field("_cancelArea", &Joystick::_cancelArea, reflect::kHidden)

@@ -4,12 +4,13 @@
 #include <optional>
 
 #include "camera/input/pointer_triggers.h"
-#include "engine/widgets/canvas/widget.h"
+#include "engine/widgets/canvas/rect_transform.h"
+#include "ui/core/ui_item.h"
 
 namespace quorvel {
 
 /// The knob of an on-screen stick. It moves inside its parent's rectangle; the dial, a sibling, marks its reach.
-class Joystick : public Widget {
+class Joystick : public UIComponent {
  public:
   /// Without one the knob never moves.
   Handle<RectTransform> dial() const { return _dial; }
@@ -77,6 +78,7 @@ class Joystick : public Widget {
   void PlaceDial();
   void NoteRestPosition();
   void ReturnToRest();
+  const RectTransform& Field() const { return *GetTransform()->Parent().Cast<RectTransform>(); }
   std::optional<Vec2> PointInParent(const PointerData& pointer) const;
 
   Handle<RectTransform> _dial;

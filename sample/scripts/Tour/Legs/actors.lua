@@ -1,7 +1,6 @@
 -- The player and a crowd stand among their houses; one of them is outlined, and all leave without a trace.
 
 local Village = require("Features.Village")
-local Welcome = require("Features.Welcome")
 
 local function ShowGreen(leg)
   local asset
@@ -25,7 +24,6 @@ local function BrightenShade(leg)
 end
 
 return function(leg)
-  Welcome.Release()
   ShowGreen(leg)
   BrightenShade(leg)
 

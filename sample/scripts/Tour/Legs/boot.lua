@@ -7,6 +7,11 @@ return function(leg)
   leg:Check(Game.Instance.Inited, "the game is initialised")
   leg:Check(QuorvelDefines.ENGINE_ANDROID, "the build's defines are exported")
 
+  local function Turn() Welcome.Update(Time.Delta) end
+  Welcome.Init()
+  UpdateEvent:Add(Turn)
+  leg:Finally(function() UpdateEvent:Remove(Turn) end)
+
   local crates = leg:Until("the crates are loaded", Welcome.Crates)
   leg:CheckEqual(TransformHelper.GetChildCount(crates), 3, "the number of crates")
 
