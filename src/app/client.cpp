@@ -1,6 +1,7 @@
 #include "app/client.h"
 
 #include "app/game.h"
+#include "app/main.h"
 #include "app/pool_managers.h"
 #include "camera/input/touch_simulator.h"
 #include "camera/mate_x.h"
@@ -18,6 +19,8 @@
 #include "ui/graphics/raw_img_anim.h"
 #include "ui/graphics/texture_manager.h"
 #include "ui/localisation/language_file.h"
+#include "sdk/voice_manager.h"
+#include "sdk/zolby_agent.h"
 
 namespace quorvel {
 namespace {
@@ -93,10 +96,13 @@ void Client::Tick(float deltaTime) {
   Game::Instance().Tick(deltaTime);
   ScriptManager::Instance().Update();
   RawImgAnimManager::Instance().Update(deltaTime);
+  if (VoiceManagerAgent::Instance().IsInited()) VoiceManagerAgent::Instance().Tick();
 }
 
 void Client::TickVerySlow(float /*deltaTime*/) {
-  if (_inited) ForEachPoolManager([](auto& pools) { pools.Tick(); });
+  if (!_inited) return;
+  ForEachPoolManager([](auto& pools) { pools.Tick(); });
+  if (ModifyTag::USE_NATIVE_ZOLBY_UPDATE_USER_DATA) ZolbyAgent::TickVerySlow();
 }
 
 void Client::LateUpdate() {
@@ -111,11 +117,13 @@ void Client::FixedUpdate() {}
 void Client::OnFocus(bool focus) {
   Game::Instance().OnFocus(focus);
   ScriptManager::Instance().OnFocus(focus);
+  VoiceManagerAgent::Instance().OnApplicationFocus(focus);
 }
 
 void Client::OnPause(bool pause) {
   Game::Instance().OnPause(pause);
   ScriptManager::Instance().OnPause(pause);
+  VoiceManagerAgent::Instance().OnApplicationPause(pause);
 }
 
 }  // namespace quorvel

@@ -14,6 +14,8 @@
 #include "ui/core/ui_manager.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/head_fly_text.h"
+#include "launcher/probes.h"
+#include "sdk/system_infomation.h"
 #include "world/materials/renderer_controller.h"
 #include "world/world.h"
 
@@ -56,6 +58,7 @@ void ClearHeightFunctions() {
 
 void Game::Init() {
   Console::WriteLine("===================================GameInit");
+  TimeCounter::Start();
   CreateSceneManagers();
   VirtualJoystick::Instance().Reset();
   _world = MakeRef<World>();
@@ -73,6 +76,7 @@ void Game::Release() {
 void Game::Tick(float) {
   if (!_inited) return;
   _tickableRunner.Tick(Time::Delta());
+  SystemInfomation::Instance().Tick(Time::Delta());
 }
 
 void Game::LateUpdate() {

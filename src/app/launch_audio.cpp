@@ -3,17 +3,12 @@
 #include "core/file_util.h"
 #include "engine/platform/zip_reader.h"
 #include "foundation/path_tools.h"
+#include "launcher/launcher.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::string_view kPackages[] = {"init.pck", "logo.pck", "loding_music.pck"};
-
-void CopyFromGameData(const std::string& destination) {
-  for (const std::string_view name : kPackages) {
-    FileUtil::SafeCopy(fmt::format("{}/audio/{}", PathTools::GameDataPath(), name), files::Join(destination, name));
-  }
-}
 
 void UnpackFromInstalledPackage(const std::string& destination) {
   if (!files::IsFile(PathTools::ApkPath())) return;
@@ -30,8 +25,8 @@ void PrepareLaunchAudio() {
   const std::string destination = PathTools::AudioBasePathWhenLaunching();
   FileUtil::SafeDelete(destination);
   files::CreateFolder(destination);
-  if (files::IsFile(files::Join(PathTools::ProductDataPath(), "cur_version"))) {
-    CopyFromGameData(destination);
+  if (files::IsFile(Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME))) {
+    Launcher::CopyAudioFiles(PathTools::GameDataPath() + "/audio", destination, kPackages);
   } else {
     UnpackFromInstalledPackage(destination);
   }

@@ -22,35 +22,19 @@
 #include "ui/core/windows.h"
 #include "ui/localisation/game_i18n.h"
 #include "ui/localisation/language_manager.h"
+#include "launcher/config/product_config.h"
+#include "launcher/launcher.h"
+#include "resources/pools/resource_pool_setting.h"
+#include "sdk/sdk.h"
+#include "sdk/sdk_lua_tools.h"
+#include "sdk/statistic_dots.h"
+#include "sdk/system_infomation.h"
 
 namespace quorvel {
 namespace {
 
 constexpr int kTargetFrameRate = 30;
 constexpr int kNeverSleep = -1;
-
-/// Takes the installed data as it is and hands straight over to the client.
-class DirectLauncher final : public Object, public IApplication {
- public:
-  bool IsLauncher() const override { return true; }
-  bool Inited() const override { return _inited; }
-  void Init() override { _inited = true; }
-  void Release() override { _inited = false; }
-  void Update() override {
-    AudioEngine::ResetBasePath(false);
-    MainState::applicationState = MainState::ApplicationState::ClientStage;
-    MainState::ChangeApplication(MainState::gameClient());
-  }
-  void LateUpdate() override {}
-  void FixedUpdate() override {}
-  void OnFocus(bool) override {}
-  void OnPause(bool) override {}
-
- private:
-  bool _inited = false;
-};
-
-Ref<IApplication> MakeLauncher(const Main::ApplicationData& /*data*/) { return MakeRef<DirectLauncher>(); }
 
 /// The running application once it takes calls. The reference keeps it while it replaces itself.
 Ref<IApplication> ReadyApplication() {
@@ -81,7 +65,10 @@ void RefuseDevice() {
 }
 
 void StartCoreServices() {
-  const ClientLogUploader& upload = ClientLogUploader::Instance();
+  const ProductInfo& product = ProductConfig::Instance().ProductInfo;
+  ClientLogUploader& upload = ClientLogUploader::Instance();
+  upload.product = {product.ProductName.value_or(""), product.ChannelType.value_or(""),
+                    product.ProductVersion.value_or("")};
   CoreMain::Init(RoutineManager::Instance(), upload.GetUploadUrlRoot(), upload.IsInland(), upload.GetCatalogPrefix(),
                  upload.GetProductionVersion(), upload.SavePath());
 }
@@ -94,7 +81,7 @@ void ConfigureEngine() {
 
 void ReturnToLauncherIfAsked() {
   if (Main::ApplicationTypeToChange != static_cast<int>(Main::ApplicationState::Launcher)) return;
-  Main::ChangeApplication(MakeLauncher(Main::ApplicationDataToChange()));
+  Main::ChangeApplication(MakeRef<Launcher>(Main::ApplicationDataToChange()));
   Main::ApplicationTypeToChange = -1;
   Main::ApplicationDataToChange().clear();
 }
@@ -111,11 +98,15 @@ void Main::OnCreate() {
   StartBuiltInUI();
   if (not_support_device) return RefuseDevice();
   if (NeedsSmallPools(Device::Facts().model)) ResourcePoolSetting::SetPoolMaxCacheSizeByScale(0);
+  SystemInfomation::Instance().Init();
   PrepareLaunchAudio();
   ShowDownloadWindow();
+  StatisticDotManager::Instance().SetImpl(MakeRef<NativeStatisticDotManager>());
+  SDK::Create();
   StartCoreServices();
   GameI18N::Instance().Init();
   Father::SaveUs();
+  LogVersions();
   ConfigureEngine();
   LogBanner();
   GetSceneObject()->SurviveSceneLoads();
@@ -141,9 +132,9 @@ void Main::OnFrame() {
 // The first launcher is created in one frame and initialised in the next.
 void Main::TryStartLauncher() {
   const Ref<IApplication> running = application();
-  if (!_launcherCreated && !running) {
+  if (!_launcherCreated && !running && SdkLuaTools::IsLoginGateOpen()) {
     AssetStore::UnloadUnusedAssets();
-    Install(MakeLauncher({}));
+    Install(MakeRef<Launcher>());
     _launcherCreated = true;
     applicationState = ApplicationState::Launcher;
   } else if (running && !running->Inited() && !_launcherIniting) {

@@ -14,9 +14,11 @@
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
+#include "launcher/register.h"
 #include "resources/register.h"
 #include "ui/register.h"
 #include "world/register.h"
+#include "sdk/register.h"
 
 namespace quorvel {
 namespace {
@@ -30,6 +32,8 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterGameAnimation(types);
   RegisterCameras(types);
   RegisterWorld(types);
+  RegisterLauncher(types);
+  RegisterSdk(types);
 }
 
 void RegisterApp(reflect::Registry& types) {

@@ -9,6 +9,8 @@
 #include "engine/render/screen.h"
 #include "foundation/containers/list_cache.h"
 #include "foundation/path_tools.h"
+#include "launcher/config/product_config.h"
+#include "sdk/system_infomation.h"
 
 namespace quorvel {
 namespace {
@@ -33,7 +35,7 @@ void AddDevice(PropertyLines& lines, const DeviceFacts& device) {
       .Add("deviceName", device.name)
       .Add("deviceType", NameOf(device.kind))
       .Add("deviceModel", device.model)
-      .Add("simulatorType", "")
+      .Add("simulatorType", SystemInfomation::Instance().simulatorType)
       .Add("processorType", device.processorType)
       .Add("processorCount", device.processorCount)
       .Add("processorFrequency", device.processorMegahertz)
@@ -82,6 +84,13 @@ constexpr std::pair<std::string_view, bool> kEngineFeatures[] = {
 };
 
 }  // namespace
+
+void LogVersions() {
+  Console::WriteLine("app_version=============================CurrentBundleVersion.baseversion：{0}",
+                     CurrentBundleVersion::baseversion);
+  Console::WriteLine("app_code=============================CurrentBundleVersion.updateres_version：{0}",
+                     CurrentBundleVersion::updateres_version);
+}
 
 void LogBanner() {
   Console::WriteLine("{:=<{}}", "== Main ", kBannerWidth);

@@ -12,6 +12,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
+#include "launcher/launcher.h"
 
 namespace quorvel {
 namespace {
@@ -20,6 +21,11 @@ namespace {
 constexpr std::chrono::seconds kStartLimit{180};
 
 ScriptTable Runner() { return ScriptManager::Instance().Lua()->Require("Tour.Runner").As<ScriptTable>(); }
+
+bool IsLauncherShowingProgress() {
+  const Ref<Launcher> launcher = MainState::application().As<Launcher>();
+  return launcher && launcher->shownProgress > 0;
+}
 
 void Print(std::string_view line) {
   fmt::print("tour: {}\n", line);
@@ -81,7 +87,13 @@ Routine Tour::Play() {
 
 Routine Tour::WaitForClient() {
   const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  bool pictured = false;
   while (!Client::Instance().Inited() && !HasErrors() && std::chrono::steady_clock::now() < deadline) {
+    // No script runs yet, so the picture of the leg "launcher" is taken here.
+    if (!pictured && IsLauncherShowingProgress()) {
+      TakePicture("launcher");
+      pictured = true;
+    }
     co_await NextFrame{};
   }
   if (!Client::Instance().Inited()) Report("start", HasErrors() ? "" : "the client did not start in time");

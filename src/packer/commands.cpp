@@ -9,6 +9,7 @@
 #include "engine/platform/command_line.h"
 #include "packer/packer.h"
 #include "resources/raw/zip_file_with_index.h"
+#include "packer/release/release_commands.h"
 
 namespace quorvel {
 namespace {
@@ -43,6 +44,11 @@ struct Command {
 constexpr Command kCommands[] = {
     {"game", "Turns a source folder into an installed game.", &GameCommand},
     {"index", "Writes the index file of every zip pack in a folder.", &IndexCommand},
+    {"release-app", "Publishes the version file of a new application package.", &packer::ReleaseAppCommand},
+    {"release-patch", "Publishes a patch, its version file and its check list.", &packer::ReleasePatchCommand},
+    {"release-expansion", "Adds two expansion files to a version file.", &packer::ReleaseExpansionCommand},
+    {"release-by-app", "Publishes in the layout with a folder for each application version.", &packer::ReleaseByAppCommand},
+    {"announce", "Writes a fixed directory-server reply and the probe file.", &packer::AnnounceCommand},
 };
 
 /// Runs `action` inside an engine without a screen, whose home lasts only that long.

@@ -14,7 +14,8 @@ struct Step {
 constexpr Step kSteps[] = {
     {"Collecting sources", &packer::CollectSources},           {"Writing bundles", &packer::WriteBundles},
     {"Writing script and data packs", &packer::WriteRawPacks}, {"Writing package files", &packer::WritePackageFiles},
-    {"Copying loose files", &packer::CopyLooseFiles},          {"Writing the installed package", &packer::WritePackage},
+    {"Copying loose files", &packer::CopyLooseFiles},          {"Writing expansion files", &packer::WriteExpansionFiles},
+{"Writing the installed package", &packer::WritePackage},
 };
 
 }  // namespace

@@ -27,9 +27,6 @@ struct UIHooks : Singleton<UIHooks> {
   Callback<void()> resumeDayTime;
   /// Releases the effect of an effect loader.
   Callback<void(Component& loader)> releaseEffect;
-  /// The launcher's own text for a key; none before its settings are read.
-  Callback<std::optional<std::string>(const std::string& key)> launcherText;
-  Callback<void(const std::string& url, const std::string& purpose)> setDirectoryServer;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 -- The modules of Tour/Legs, in the order they are played.
 return {
+  "launcher",
   "boot",
   "actors",
   "controls",

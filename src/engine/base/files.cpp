@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/base/failure.h"
+#include "engine/base/system_failure.h"
 #include "engine/base/text.h"
 
 namespace quorvel::files {
@@ -21,7 +22,7 @@ constexpr size_t kChunkSize = 1 << 16;
 
 [[noreturn]] void FailIo(std::string_view action, std::string_view path,
                          std::error_code error = {errno, std::generic_category()}) {
-  Fail<IoFailure>("Cannot {} \"{}\": {}", action, path, error.message());
+  throw SystemFailure(fmt::format("Cannot {} \"{}\": {}", action, path, error.message()), error.value());
 }
 
 /// A path that holds a NUL would name another file, so it names none.

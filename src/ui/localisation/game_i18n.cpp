@@ -9,7 +9,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/persistence/json_serializer.h"
-#include "ui/hooks.h"
+#include "launcher/config/product_config.h"
 
 namespace quorvel {
 namespace {
@@ -20,8 +20,9 @@ void GameI18N::Init() {
   const auto file = BuiltInAssets::Load<TextAsset>(GameLogicI18NPath);
   if (!file) return;
   _gameI18NData = JsonUtil::FromJson<GameI18NData>(file->Text(), PathForDebug);
-  const auto& handOver = UIHooks::Instance().setDirectoryServer;
-  if (_gameI18NData && handOver) handOver(_gameI18NData->DirserverUrl, _gameI18NData->DirserverPurpose);
+  if (!_gameI18NData) return;
+  CurrentBundleVersion::dirserver_url = _gameI18NData->DirserverUrl;
+  CurrentBundleVersion::dirserver_purpose = _gameI18NData->DirserverPurpose;
 }
 
 void GameI18N::PlayLogo() {

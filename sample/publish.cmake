@@ -1,0 +1,29 @@
+# Packs the sample as a new release, and publishes one patch for it in its deploy folder, which the game serves to
+# itself. The version rises with the clock, so the next start finds a changed application and unpacks it afresh.
+#
+#   cmake -D pack=quorvel-pack -D source=FOLDER -D patch=FOLDER -D game=FOLDER -P publish.cmake
+
+function(run)
+  execute_process(COMMAND ${pack} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${output}")
+  endif()
+endfunction()
+
+unset(ENV{SOURCE_DATE_EPOCH})
+string(TIMESTAMP now "%s" UTC)
+math(EXPR installed "${now} % 1000000000")
+math(EXPR patched "${installed} + 1")
+
+file(WRITE ${source}/product/cur_version ${installed})
+run(game ${source} ${game})
+
+set(trees ${source}.trees)
+set(deploy ${game}/deploy)
+file(REMOVE_RECURSE ${trees} ${deploy})
+file(COPY ${game}/buildin/gamedata/ DESTINATION ${trees}/${installed})
+file(COPY ${game}/buildin/gamedata/ ${patch}/ DESTINATION ${trees}/${patched})
+run(release-app ${deploy} ${installed} --package ${game}/package.zip)
+run(release-patch ${deploy} ${patched} ${installed} ${trees})
+run(announce ${deploy} local://deploy/ 1.0.${installed}.${patched})
+file(REMOVE_RECURSE ${trees})

@@ -1,0 +1,142 @@
+#include "launcher/config/product_config.h"
+
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/base/text.h"
+#include "engine/reflect/registry.h"
+#include "foundation/cdn.h"
+#include "foundation/path_tools.h"
+#include "foundation/persistence/json_serializer.h"
+#include "launcher/config/dir_server_info.h"
+#include "launcher/config/united_json.h"
+#include "launcher/download/local_server.h"
+#include "launcher/launcher.h"
+#include "sdk/sdk_lua_tools.h"
+
+namespace quorvel {
+namespace {
+
+Ref<UnitedJson> ReadBlocks(std::string_view path) {
+  const Ref<FileStream> file = FileUtil::SafeOpenRead(path);
+  return file ? UnitedJson::Parse(text::Decode(file->ReadAll()), path) : nullptr;
+}
+
+void DescribeBuildRecord(reflect::Registry& types) {
+  using B = CurrentBundleVersion;
+  types.StaticClass("CurrentBundleVersion")
+      .Constant("version", B::version)
+      .Constant("versionId", B::versionId)
+      .Constant("baseversion", B::baseversion)
+      .StaticField("updateres_version", &B::updateres_version)
+      .StaticField("dirserver_url", &B::dirserver_url)
+      .StaticField("dirserver_purpose", &B::dirserver_purpose)
+      .StaticField("is_ios_auth_state", &B::is_ios_auth_state)
+      .Constant("VLTX_KEY", B::VLTX_KEY)
+      .Constant("AppID_ZX", B::AppID_ZX)
+      .Constant("AppID_TALVIK", B::AppID_TALVIK)
+      .Constant("PACKAGE_NAME", B::PACKAGE_NAME)
+      .Constant("ANDROID_LAUNCHNAME", B::ANDROID_LAUNCHNAME);
+}
+
+}  // namespace
+
+LauncherSetting::LauncherSetting(Ref<UnitedJson> data) : _data(std::move(data)) {}
+
+LauncherSetting::Text LauncherSetting::Find(std::string_view block, std::string_view key) const {
+  const Ref<UnitedJson::Info> info = _data->GetInfo(block);
+  return info ? info->GetStringValue(key) : std::nullopt;
+}
+
+std::string LauncherSetting::GetDirserverUrl(const Text& openid) const {
+  const std::string version = CurrentBundleVersion::baseversion + "." + CurrentBundleVersion::updateres_version;
+  const std::string url = text::Format(GetDirserverUrlBase().value_or(""), GetProductPurpose(), version, openid, "1",
+                                       SdkLuaTools::ChannelId());
+  Console::WriteLine("=========================GetDirserverUrl__serverUrl____:{0}", url);
+  return url;
+}
+
+std::string LauncherSetting::GetPactchPath() const {
+  return PathTools::Combine(GetProductBranch().value_or(""), GetChannelType().value_or(""),
+                            GetProductPurpose().value_or(""));
+}
+
+std::string LauncherSetting::GetI18n(std::string_view key) const {
+  const Text found = Find("launcher_i18n", key);
+  if (!found) Console::Error::WriteLine("GetI18n Error：{0}", key);
+  return found.value_or(std::string(key));
+}
+
+ProductConfig::ProductConfig() { Reload(); }
+
+void ProductConfig::Reload() {
+  LoadLauncherSeting(Launcher::GetProductDataPath(quorvel::LauncherSetting::FileName));
+  if (LauncherSetting) SetProductInfo();
+  LoadOldHotInfo(Launcher::GetProductDataPath("hotinfo.json"));
+}
+
+void ProductConfig::LoadLauncherSeting(std::string_view path) {
+  const Ref<UnitedJson> blocks = ReadBlocks(path);
+  if (!blocks) return;
+  LauncherSetting = MakeRef<quorvel::LauncherSetting>(blocks);
+  downLoadUrl = LauncherSetting->GetDirserverUrlBase().value_or("");
+  if (const std::string root = ServiceSetting("content_root"); !root.empty()) PathTools::cdn()->SetUrl(root);
+}
+
+void ProductConfig::SetProductInfo() {
+  ProductInfo = {LauncherSetting->GetProductName(), LauncherSetting->GetChannelType(),
+                 LauncherSetting->GetProductPurpose(), LauncherSetting->GetProductVersion()};
+}
+
+void ProductConfig::LoadOldHotInfo(std::string_view path) {
+  if (const Ref<UnitedJson> blocks = ReadBlocks(path)) HotInfo = blocks;
+}
+
+void ProductConfig::LoadDirServerInfo(std::string_view path) {
+  dirserverInfo = JsonUtil::FromJson<DirServerInfo>(files::ReadText(path), path);
+}
+
+std::string ProductConfig::GetDirserverUrlByParams(std::string_view purpose, std::string_view version,
+                                                   std::string_view openid, std::string_view os,
+                                                   std::string_view source) const {
+  return ResolveLocalUrl(text::Format(downLoadUrl, purpose, version, openid, os, source));
+}
+
+void ProductConfig::ChangeApplication(const MainState::ApplicationData& data) {
+  MainState::ChangeApplication(MakeRef<Launcher>(data));
+}
+
+std::string ProductConfig::ServiceSetting(std::string_view key) const {
+  return LauncherSetting ? LauncherSetting->Find("services", key).value_or("") : "";
+}
+
+void DescribeProductConfig(reflect::Registry& types) {
+  DescribeBuildRecord(types);
+  types.Class<LauncherSetting>("LauncherSetting")
+      .Method("GetDirserverUrlBase", &LauncherSetting::GetDirserverUrlBase)
+      .Method("GetDirserverUrl", &LauncherSetting::GetDirserverUrl)
+      .Method("GetProductBranch", &LauncherSetting::GetProductBranch)
+      .Method("GetPactchPath", &LauncherSetting::GetPactchPath)
+      .Method("GetI18n", &LauncherSetting::GetI18n);
+  types.Struct<ProductInfo>("ProductInfo")
+      .Field("ProductName", &ProductInfo::ProductName)
+      .Field("ChannelType", &ProductInfo::ChannelType)
+      .Field("ProductPurpose", &ProductInfo::ProductPurpose)
+      .Field("ProductVersion", &ProductInfo::ProductVersion);
+  types.Class<ProductConfig>("ProductConfig")
+      .StaticProperty("Instance", &ProductConfig::Instance)
+      .Field("LauncherSetting", &ProductConfig::LauncherSetting)
+      .Field("dirserverInfo", &ProductConfig::dirserverInfo)
+      .Field("HotInfo", &ProductConfig::HotInfo)
+      .Field("ProductInfo", &ProductConfig::ProductInfo)
+      .Field("downLoadUrl", &ProductConfig::downLoadUrl)
+      .Field("downLoadUrlWithOpenid", &ProductConfig::downLoadUrlWithOpenid)
+      .Method("Reload", &ProductConfig::Reload)
+      .Method("LoadLauncherSeting", &ProductConfig::LoadLauncherSeting)
+      .Method("SetProductInfo", &ProductConfig::SetProductInfo)
+      .Method("LoadOldHotInfo", &ProductConfig::LoadOldHotInfo)
+      .Method("LoadDirServerInfo", &ProductConfig::LoadDirServerInfo)
+      .Method("GetDirserverUrlByParams", &ProductConfig::GetDirserverUrlByParams)
+      .Method("ChangeApplication", &ProductConfig::ChangeApplication);
+}
+
+}  // namespace quorvel

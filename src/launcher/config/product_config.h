@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/application.h"
+#include "core/singleton.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class UnitedJson;
+struct DirServerInfo;
+
+/// The build record. The launcher keeps `updateres_version` at the installed resource version.
+struct CurrentBundleVersion {
+  static inline const std::string version, versionId;
+  static inline const std::string baseversion = "1.5.394637";
+  static inline std::string updateres_version = "394637";
+  static inline std::string dirserver_url;
+  static inline std::string dirserver_purpose = "juvo_tw_live";
+  static inline bool is_ios_auth_state = false;
+  static inline const std::string VLTX_KEY, AppID_ZX, AppID_TALVIK, PACKAGE_NAME, ANDROID_LAUNCHNAME;
+};
+
+/// The launcher's settings file (docs/launcher.md). A missing block reads like a missing key.
+class LauncherSetting : public Object {
+ public:
+  using Text = std::optional<std::string>;
+
+  static constexpr std::string_view FileName = "launcher_setting.json";
+  static constexpr std::string_view PathInZip = "assets/productdata/launcher_setting.json";
+
+  explicit LauncherSetting(Ref<UnitedJson> data);
+
+  Text GetDirserverUrlBase() const { return Find("manifest_server", "main"); }
+  std::string GetDirserverUrl(const Text& openid) const;
+  Text GetProductPurpose() const { return Find("product_info", "product_purpose"); }
+  Text GetProductName() const { return Find("product_info", "product_name"); }
+  Text GetChannelType() const { return Find("product_info", "channel"); }
+  Text GetProductVersion() const { return Find("product_info", "product_version"); }
+  Text GetProductBranch() const { return Find("product_info", "product_branch"); }
+  /// Branch, channel and purpose: the folder of this product's patches on a content server.
+  std::string GetPactchPath() const;
+  /// A missing key is logged as an error and stands for its own text.
+  std::string GetI18n(std::string_view key) const;
+
+  Text Find(std::string_view block, std::string_view key) const;
+
+ private:
+  Ref<UnitedJson> _data;
+};
+
+struct ProductInfo {
+  std::optional<std::string> ProductName = "Quendrasil";
+  std::optional<std::string> ChannelType = "notset";
+  std::optional<std::string> ProductPurpose = "inner";
+  std::optional<std::string> ProductVersion = "p1";
+};
+
+/// What the product data folder and the directory server say about this product.
+class ProductConfig : public Singleton<ProductConfig> {
+ public:
+  ProductConfig();
+
+  /// A file that is missing or unreadable leaves its fields as they were.
+  void Reload();
+  void LoadLauncherSeting(std::string_view path);
+  void SetProductInfo();
+  void LoadOldHotInfo(std::string_view path);
+  /// A reply that does not parse leaves none.
+  void LoadDirServerInfo(std::string_view path);
+
+  std::string GetDirserverUrlByParams(std::string_view purpose, std::string_view version, std::string_view openid,
+                                      std::string_view os, std::string_view source) const;
+  /// Runs a new launcher for the latest and the minimum version in `data`.
+  void ChangeApplication(const MainState::ApplicationData& data);
+
+  /// A value of the settings' block "services", or an empty text. These are secrets: never log one.
+  std::string ServiceSetting(std::string_view key) const;
+
+  /// None until a settings file has been read.
+  Ref<quorvel::LauncherSetting> LauncherSetting;
+  Ref<DirServerInfo> dirserverInfo;
+  Ref<UnitedJson> HotInfo;
+  quorvel::ProductInfo ProductInfo;
+  std::string downLoadUrl;
+  std::string downLoadUrlWithOpenid;
+};
+
+void DescribeProductConfig(reflect::Registry& types);
+
+}  // namespace quorvel

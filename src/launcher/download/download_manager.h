@@ -1,0 +1,109 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/singleton.h"
+#include "engine/base/event.h"
+#include "engine/scene/routine.h"
+#include "launcher/download/downloaders.h"
+
+namespace quorvel {
+
+/// One resumable download and its thread, which the destructor stops and waits for.
+class DownloadTask {
+ public:
+  DownloadTask(std::string url, std::string savePath) : _downloader(std::move(url), std::move(savePath)) {}
+  ~DownloadTask() { Dispose(); }
+
+  void Download();
+  /// Takes over the result of a transfer that has ended.
+  void Update();
+  /// Fails a running task without waiting for its thread; the partial file stays.
+  void Dispose();
+
+  bool IsPending() const { return _state == DownloadState::Pending; }
+  bool IsDownloading() const { return _state == DownloadState::Downloading; }
+  bool IsDone() const { return _state == DownloadState::Success; }
+  bool IsFailure() const { return _state == DownloadState::Failure; }
+  /// Whether destroying it would wait for the network.
+  bool IsBusy() const { return _thread.joinable() && !_downloader.IsDone() && !_downloader.IsFailure(); }
+  const std::string& URL() const { return _downloader.URL(); }
+  const std::string& SavePath() const { return _downloader.SavePath(); }
+  float Progress() const { return IsDownloading() ? _downloader.Progress() : IsDone(); }
+
+ private:
+  DownloadState _state = DownloadState::Pending;
+  HTTP_HTTPSDownloader _downloader;
+  std::jthread _thread;
+};
+
+/// Runs downloads, a few at a time. Main thread only.
+class DownloadManager : public Singleton<DownloadManager> {
+ public:
+  /// Takes the address and the save path.
+  using TaskCallback = Event<const std::string&, const std::string&>;
+
+  /// "1.5M", "1,024K" or "512.00".
+  static std::string Format(int64_t bytes);
+  /// Always in megabytes: "0.50M".
+  static std::string FormatM(int64_t bytes);
+
+  void Init();
+  void Release();
+  /// Stops and forgets every task.
+  void Clear();
+  /// False for an empty address, and for one that has had a task since the last `Clear`.
+  bool CreateTask(const std::string& url, const std::string& path);
+  void Update();
+
+  /// Every task has succeeded.
+  bool IsDone() const { return RemainingCount() == 0; }
+  /// Every task has ended.
+  bool IsFinished() const { return pendingTasks.empty() && downloadingTasks.empty(); }
+  int TotalCount() const { return std::ssize(tasks); }
+  int RemainingCount() const { return pendingTasks.size() + downloadingTasks.size() + failureTasks.size(); }
+  int FinishedCount() const { return TotalCount() - RemainingCount(); }
+  /// From 0 to 1: by tasks that have succeeded, and by the bytes of each.
+  float Progress() const { return tasks.empty() ? 1 : static_cast<float>(FinishedCount()) / TotalCount(); }
+  float DownloadSizeProgress() const;
+
+  int MaxTaskCount = 0;
+  TaskCallback OnTaskSuccess, OnTaskFailure;
+
+ private:
+  using Task = std::shared_ptr<DownloadTask>;
+
+  std::map<std::string, Task> tasks;
+  std::deque<Task> pendingTasks, downloadingTasks, failureTasks;
+  /// Kept until their threads have noticed.
+  std::vector<Task> _stopped;
+};
+
+/// One file through the download manager, whose other tasks it stops.
+class HttpEnumerator {
+ public:
+  HttpEnumerator(std::string url, std::string targetPath);
+
+  /// Pumps the manager once a frame until the download has ended.
+  Routine Run();
+
+  bool Success() const { return _success; }
+  const std::string& GetError() const { return _error; }
+  /// From 0 to 1.
+  float GetSizeProcess();
+
+ private:
+  std::string _url;
+  std::string _error;
+  float _progress = 0;
+  bool _hasTask = false;
+  bool _success = false;
+  bool _end = false;
+};
+
+}  // namespace quorvel

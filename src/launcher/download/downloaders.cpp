@@ -1,0 +1,139 @@
+#include "launcher/download/downloaders.h"
+
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/base/text.h"
+
+namespace quorvel {
+namespace {
+
+constexpr const char* kDefaultUserAgent =
+    "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
+constexpr int kPartialContent = 206;
+constexpr int kRangeNotSatisfiable = 416;
+
+}  // namespace
+
+void Downloader::SafeDownload() {
+  try {
+    Download();
+  } catch (const std::exception& failure) {
+    if (!_cancelled) Console::Error::WriteLine(failure.what());
+    _state = DownloadState::Failure;
+  }
+}
+
+void Downloader::Cancel() {
+  const std::scoped_lock lock(_filesMutex);
+  _cancelled = true;
+}
+
+std::unique_lock<std::mutex> Downloader::LockFiles() {
+  std::unique_lock lock(_filesMutex);
+  if (_cancelled) Fail<IoFailure>("The download was cancelled");
+  return lock;
+}
+
+HttpRequest Downloader::CreateRequest() const {
+  Console::WriteLine("Start Download Request: {0}", _url);
+  return {.url = _url, .userAgent = kDefaultUserAgent, .useHttp10 = text::StartsWithIgnoreCase(_url, "https")};
+}
+
+HttpResponse Downloader::Receive(const HttpRequest& request) {
+  files::File file;
+  const auto onReply = [&](const HttpResponse& reply) {
+    const auto lock = LockFiles();
+    currentContentLength = reply.status == kPartialContent ? request.rangeStart.value_or(0) : 0;
+    totalContentLength = reply.contentLength ? currentContentLength + *reply.contentLength : -1;
+    files::CreateFolder(files::Parent(files::Absolute(_savePath)));
+    file = files::File(TemporaryPath(), files::File::Mode::Update);
+    file.Resize(currentContentLength);
+    file.Seek(currentContentLength);
+  };
+  const auto onBytes = [&](ByteView bytes) {
+    const auto lock = LockFiles();
+    file.Write(bytes);
+    currentContentLength += std::ssize(bytes);
+    if (totalContentLength > 0) _progress = static_cast<float>(currentContentLength) / totalContentLength;
+  };
+  HttpResponse response = http::Fetch(request, {onReply, onBytes}, &_cancelled);
+  if (_cancelled) Fail<IoFailure>("The download was cancelled");
+  return response;
+}
+
+bool Downloader::MoveIntoPlace() {
+  const auto lock = LockFiles();
+  if (files::IsFile(_savePath) && !FileUtil::SafeDelete(_savePath)) {
+    Console::Error::WriteLine("Delete file error:{0}", _savePath);
+  }
+  if (!FileUtil::SafeMove(TemporaryPath(), _savePath)) return false;
+  Console::WriteLine("Finished Download: {0}", _url);
+  return true;
+}
+
+void Downloader::DiscardTemporary() {
+  const auto lock = LockFiles();
+  FileUtil::SafeDelete(TemporaryPath());
+}
+
+int64_t HTTP_HTTPSDownloader::GetDownloadedLenth(std::string_view tempPath) {
+  return files::IsFile(tempPath) ? files::Size(tempPath) : 0;
+}
+
+void HTTP_HTTPSDownloader::Download() {
+  _state = DownloadState::Downloading;
+  HttpRequest request = CreateRequest();
+  if (const int64_t offset = GetDownloadedLenth(TemporaryPath()); offset > 0) request.rangeStart = offset;
+  const HttpResponse response = Receive(request);
+  bool saved = false;
+  if (!response.Succeeded() && !response.truncated) {
+    Console::Error::WriteLine("Downloader, write file error: {0}", response.error);
+    if (response.status == kRangeNotSatisfiable) DiscardTemporary();
+  } else if (totalContentLength != currentContentLength) {
+    Console::Warning::WriteLine("Download Error: 文件下载不完整: {0}", _url);
+  } else {
+    saved = MoveIntoPlace();
+  }
+  _state = saved ? DownloadState::Success : DownloadState::Failure;
+}
+
+void HTTPDownloader::Download() {
+  _state = DownloadState::Downloading;
+  DiscardTemporary();
+  Console::WriteLine("Start Download Request: {0}", _url);
+  const HttpResponse response = Receive({.url = _url});
+  const bool failedInBody = !response.Succeeded() && files::IsFile(TemporaryPath());
+  if (failedInBody) {
+    Console::Error::WriteLine(" HTTPDownloader, write file error: {0}", response.error);
+  } else if (!response.Succeeded()) {
+    Console::Warning::WriteLine("Download: {0}\n{1}", _url, response.error);
+  }
+  const bool saved = response.Succeeded() && MoveIntoPlace();
+  if (!saved) DiscardTemporary();
+  _state = saved ? DownloadState::Success : DownloadState::Failure;
+}
+
+void HTTP_HTTPSStreamDownloader::BeginDownload() {
+  if (_transfer) return Console::Error::WriteLine("Downloader, duplicate request!");
+  HttpRequest request = CreateRequest();
+  request.rangeStart = 0;
+  _progress = 0;
+  _transfer = MakeRef<HttpTransfer>(std::move(request));
+}
+
+void HTTP_HTTPSStreamDownloader::Download() {
+  const Ref<HttpTransfer> transfer = std::exchange(_transfer, nullptr);
+  const HttpResponse& response = transfer->Response();
+  // Only an empty file has no range that starts at 0.
+  const bool isEmpty = response.status == kRangeNotSatisfiable;
+  if (!response.Succeeded() && !isEmpty) {
+    Console::Error::WriteLine("Downloader, write stream error: {0}", response.error);
+    _state = DownloadState::Failure;
+    return;
+  }
+  _content = isEmpty ? "" : text::Decode(AsBytes(response.body));
+  _progress = 1;
+  _state = DownloadState::Success;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "engine/platform/http.h"
+
+namespace quorvel {
+
+enum class DownloadState : uint8_t { Pending, Downloading, Success, Failure };
+
+/// One transfer. Any thread may read its state and progress.
+class Downloader {
+ public:
+  Downloader(std::string url, std::string savePath) : _url(std::move(url)), _savePath(std::move(savePath)) {}
+  virtual ~Downloader() = default;
+
+  /// Runs the whole transfer on the calling thread.
+  virtual void Download() = 0;
+  /// Like `Download`, but a failure is logged and becomes the state.
+  void SafeDownload();
+  /// Any thread. Once this returns, the transfer touches no file again, so a successor may resume it.
+  void Cancel();
+
+  const std::string& URL() const { return _url; }
+  const std::string& SavePath() const { return _savePath; }
+  /// From 0 to 1.
+  float Progress() const { return _progress; }
+  bool IsDone() const { return _state == DownloadState::Success; }
+  bool IsFailure() const { return _state == DownloadState::Failure; }
+
+ protected:
+  HttpRequest CreateRequest() const;
+  std::string TemporaryPath() const { return _savePath + ".download"; }
+  /// Writes the reply into the temporary file, after the bytes before the request's range if the server honours it.
+  HttpResponse Receive(const HttpRequest& request);
+  bool MoveIntoPlace();
+  void DiscardTemporary();
+
+  const std::string _url;
+  const std::string _savePath;
+  std::atomic<float> _progress = 0;
+  std::atomic<DownloadState> _state = DownloadState::Pending;
+  std::atomic<bool> _cancelled = false;
+  /// Of the finished file, -1 when the reply does not say; and of the temporary file so far.
+  int64_t totalContentLength = -1;
+  int64_t currentContentLength = 0;
+
+ private:
+  /// Holds `Cancel` off; throws when it has already come.
+  std::unique_lock<std::mutex> LockFiles();
+
+  std::mutex _filesMutex;
+};
+
+/// Saves a file, resuming from what an earlier attempt has left.
+class HTTP_HTTPSDownloader final : public Downloader {
+ public:
+  using Downloader::Downloader;
+  void Download() override;
+  static int64_t GetDownloadedLenth(std::string_view tempPath);
+};
+
+/// Saves a file, always from its start.
+class HTTPDownloader final : public Downloader {
+ public:
+  using Downloader::Downloader;
+  void Download() override;
+};
+
+/// Fetches a small text: `BeginDownload`, poll `CanStartDownload`, then `SafeDownload`. For one thread.
+class HTTP_HTTPSStreamDownloader final : public Downloader {
+ public:
+  explicit HTTP_HTTPSStreamDownloader(std::string url) : Downloader(std::move(url), {}) {}
+
+  void BeginDownload();
+  /// True once the request has ended, well or not.
+  bool CanStartDownload() const { return _transfer && _transfer->IsDone(); }
+  void Download() override;
+  const std::string& Content() const { return _content; }
+
+ private:
+  Ref<HttpTransfer> _transfer;
+  std::string _content;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/singleton.h"
+#include "engine/base/event.h"
+#include "engine/platform/http.h"
+#include "engine/reflect/forward.h"
+#include "engine/scene/routine.h"
+
+namespace quorvel {
+
+class ImageTexture;
+
+/// Small downloads for scripts. Each makes up to `retryCount` + 1 attempts and calls back once, on the main thread.
+class HttpDownLoadUtils : public Singleton<HttpDownLoadUtils> {
+ public:
+  using Text = std::optional<std::string>;
+  using TextCallback = Callback<void(bool, Text)>;
+  /// Takes the texture and the caller's `param`; after a failure, neither.
+  using TextureCallback = Callback<void(bool, Ref<ImageTexture>, Text)>;
+  /// Takes the reply or the error, and the address.
+  using SignedCallback = Callback<void(bool, std::string, std::string)>;
+
+  /// An empty text is no success.
+  void DownloadTxt(std::string url, TextCallback callback, int retryCount);
+  void DownloadTexture(std::string url, TextureCallback callback, int retryCount, Text param);
+  /// Signed for the sign-in-task service with the settings "nonce" and "signing_secret".
+  void DownloadDataMore(std::string url, SignedCallback callback, int retryCount, std::string timeStamp);
+  static std::string GetMd5(std::string_view str);
+
+  /// Repeats `request` until it succeeds or the retries are used up, and leaves the last response.
+  static Routine Fetch(const HttpRequest& request, int retryCount, HttpResponse& response);
+};
+
+void DescribeHttpDownLoadUtils(reflect::Registry& types);
+
+}  // namespace quorvel

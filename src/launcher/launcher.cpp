@@ -1,0 +1,158 @@
+#include "launcher/launcher.h"
+
+#include "audio/audio_engine.h"
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/base/text.h"
+#include "engine/reflect/value.h"
+#include "engine/scene/time.h"
+#include "foundation/path_tools.h"
+#include "launcher/config/dir_server_info.h"
+#include "launcher/download/download_manager.h"
+#include "launcher/expansion_files.h"
+#include "launcher/states/states.h"
+
+namespace quorvel {
+
+class LauncherFSM final : public FiniteStateMachine<Weak<Launcher>> {
+ public:
+  using FiniteStateMachine::FiniteStateMachine;
+
+ private:
+  Ref<State> CreateState(int stateType) override {
+    return Make<VeryBeginingState, FetchObbState, PickCDNState, SelfObbCheckServerVersionState, UnpackState,
+                UnpackPatchObbState, DownloadUpdateFilesState, CheckServerResourceVersionState,
+                DownloadPatchVersionState, InstallPatchFilesState, VerifyAllResFilesState, EnterGameState>(stateType);
+  }
+  Ref<State> CreateDefaultState() override {
+    return MakeRef<LauncherState>(content, LauncherStateType::Default, LauncherStateType::VeryBegining);
+  }
+
+  template <class First, class... Rest>
+  Ref<State> Make(int stateType) {
+    if (stateType == First::kType) return MakeRef<First>(content, stateType, stateType);
+    if constexpr (sizeof...(Rest) > 0) return Make<Rest...>(stateType);
+    return CreateDefaultState();
+  }
+};
+
+namespace {
+
+int32_t CachedVersion(int32_t& cache, std::string_view file) {
+  if (cache == -1) cache = text::Parse<int32_t>(files::ReadText(Launcher::GetProductDataPath(file)));
+  return cache;
+}
+
+Launcher::Text TextAt(const MainState::ApplicationData& data, size_t index) {
+  if (index >= data.size() || data[index].IsNone()) return std::nullopt;
+  return data[index].ToString();
+}
+
+}  // namespace
+
+Launcher::Version::Version(std::string_view version) : whole_version(version) {
+  try {
+    const std::vector<std::string> parts = text::Split(version, '.');
+    res_version = text::Parse<int32_t>(parts.back());
+    base_version = text::Parse<int32_t>(At(parts, std::ssize(parts) - 2));
+  } catch (const Failure& failure) {
+    Console::Error::WriteLine("{0}:::version={1}", failure.what(), version);
+  }
+}
+
+Launcher::Launcher(const MainState::ApplicationData& data)
+    : IsFromLogin(!data.empty()), _latestVersionFromLogin(TextAt(data, 0)), _minVersionFromLogin(TextAt(data, 1)) {
+  if (!IsFromLogin) return;
+  Console::WriteLine("new Launcher() _latestVersionFromLogin={0} _minVersionFromLogin={1}",
+                     _latestVersionFromLogin.value_or("null"), _minVersionFromLogin.value_or("null"));
+}
+
+Launcher::~Launcher() = default;
+
+void Launcher::Init() {
+  using Store = GooglePlayDownloader;
+  PathTools::SetExpansionFileService(
+      {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});
+  PlayLoadingMusic(true);
+  DownloadManager::Instance().Init();
+  _fsm = MakeRef<LauncherFSM>(this);
+  _fsm->Reset();
+  _inited = true;
+}
+
+// The last state is not left, so the windows stay up until the game takes over.
+void Launcher::Release() {
+  _fsm = nullptr;
+  DownloadManager::Instance().Release();
+}
+
+void Launcher::Update() {
+  const Ref self(this);
+  _fsm->Tick(Time::Delta());
+  if (StateType() != LauncherStateType::EnterGame) return;
+  MainState::applicationState = MainState::ApplicationState::ClientStage;
+  MainState::ChangeApplication(MainState::gameClient());
+}
+
+int Launcher::StateType() const { return _fsm ? _fsm->GetStateType() : LauncherStateType::Default; }
+
+int32_t Launcher::GetlocalResVersion() { return CachedVersion(LocalResVersion, CUR_VERSION_FILE_NAME); }
+int32_t Launcher::GetLocalBaseVersion() { return CachedVersion(LocalBaseVersion, BASE_VERSION_FILE_NAME); }
+
+void Launcher::ModifyLocalResVersion(int32_t new_version) {
+  files::WriteText(GetProductDataPath(CUR_VERSION_FILE_NAME), std::to_string(new_version));
+  LocalResVersion = new_version;
+}
+
+std::optional<Launcher::Version> Launcher::ParseVersion(const Text& version) {
+  if (!version || version->empty()) return std::nullopt;
+  return Version(*version);
+}
+
+void Launcher::SetServerVersion(const DirServerInfo& info) {
+  SetServerVersion(info.GetLatestVersion(), info.GetMinVersion());
+}
+
+void Launcher::SetServerVersion(const Text& lastest, const Text& min) {
+  _serverLatestVersion = ParseVersion(lastest).value_or(_serverLatestVersion);
+  _serverMinVersion = ParseVersion(min).value_or(_serverMinVersion);
+}
+
+void Launcher::ResetServerData() {
+  resourceServer.clear();
+  cdnSelecteds.clear();
+}
+
+std::string Launcher::GetResourceUrl(std::string_view file) const {
+  return PathTools::Combine(resourceServer, file, true);
+}
+
+void Launcher::Clear() {
+  LocalResVersion = -1;
+  patchesToDownload.clear();
+  cdnSelecteds.clear();
+}
+
+std::string Launcher::GetProductDataPath(std::string_view sub_path) {
+  return files::Join(PathTools::ProductDataPath(), sub_path);
+}
+
+void Launcher::CopyAudioFiles(std::string_view from_dir, std::string_view to_dir,
+                              std::span<const std::string_view> file_list) {
+  PathTools::MakeSureDirs(to_dir);
+  for (const std::string_view name : file_list) {
+    FileUtil::SafeCopy(files::Join(from_dir, name), files::Join(to_dir, name));
+  }
+}
+
+void Launcher::PlayLoadingMusic(bool isWhenLaunching) {
+  constexpr std::string_view kPackage = "loding_music.pck";
+  AudioEngine::ResetBasePath(isWhenLaunching);
+  const std::string folder = isWhenLaunching ? AudioEngine::BasePathWhenLaunching() : AudioEngine::BasePath();
+  if (!files::IsFile(files::Join(folder, kPackage))) return;
+  AudioEngine::LoadFilePackage(kPackage);
+  AudioEngine::LoadBank("loding_music.bnk");
+  AudioEngine::PlayBGM("Play_Loding_music");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/application.h"
+#include "launcher/versions/patch_version.h"
+
+namespace quorvel {
+
+class LauncherFSM;
+struct DirServerInfo;
+
+/// The first application of every start. It brings the installed data up to date, then hands over to the client.
+/// Its states (docs/launcher.md) share what they learn through its public fields.
+class Launcher final : public Object, public IApplication {
+ public:
+  using Text = std::optional<std::string>;
+
+  /// The last two numbers of a dotted version text. One that cannot be read is logged and counts as 0.
+  struct Version {
+    Version() = default;
+    explicit Version(std::string_view version);
+
+    int32_t base_version = 0;
+    int32_t res_version = 0;
+    std::string whole_version;
+  };
+
+  /// In the product data folder: the resource version that is installed, and the one that was unpacked.
+  static constexpr std::string_view CUR_VERSION_FILE_NAME = "cur_version";
+  static constexpr std::string_view BASE_VERSION_FILE_NAME = "base_version";
+
+  /// `data` is empty at start-up; after a login it holds the latest and the minimum version that the login asks for.
+  explicit Launcher(const MainState::ApplicationData& data = {});
+  ~Launcher() override;
+
+  bool IsLauncher() const override { return true; }
+  bool Inited() const override { return _inited; }
+  void Init() override;
+  void Release() override;
+  void Update() override;
+  void LateUpdate() override {}
+  void FixedUpdate() override {}
+  void OnFocus(bool) override {}
+  void OnPause(bool) override {}
+
+  /// One of `LauncherStateType`.
+  int StateType() const;
+
+  /// These throw when the file is missing or holds no integer.
+  int32_t GetlocalResVersion();
+  int32_t GetLocalBaseVersion();
+  void ModifyLocalResVersion(int32_t new_version);
+
+  /// None for an absent or empty text.
+  static std::optional<Version> ParseVersion(const Text& version);
+  void SetServerVersion(const DirServerInfo& info);
+  /// An absent text leaves its version as it is.
+  void SetServerVersion(const Text& lastest, const Text& min);
+  const Version& GetServerLatestResVersion() const { return _serverLatestVersion; }
+  const Version& GetServerMinResVersion() const { return _serverMinVersion; }
+  const Text& LatestVersionFromLogin() const { return _latestVersionFromLogin; }
+  const Text& MinVersionFromLogin() const { return _minVersionFromLogin; }
+
+  void ResetServerData();
+  std::string GetResourceUrl(std::string_view file) const;
+  /// Forgets the local resource version and the chosen downloads.
+  void Clear();
+
+  static std::string GetProductDataPath(std::string_view sub_path);
+  static void CopyAudioFiles(std::string_view from_dir, std::string_view to_dir,
+                             std::span<const std::string_view> file_list);
+  /// From the launch audio folder or from the game data; a game without that package starts in silence.
+  static void PlayLoadingMusic(bool isWhenLaunching);
+
+  const bool IsFromLogin;
+  /// Whether the optional application update may still be offered.
+  bool IsFirstAlertAppUpdata = true;
+  /// Whether a login that asks for an older version may still throw the installed data away.
+  bool mayForceUnpack = true;
+  /// The content-server roots picked at random so far, and the root that has answered.
+  std::vector<std::string> cdnSelecteds;
+  std::string resourceServer;
+  std::vector<PatchPoint> patchesToDownload;
+  /// The local versions from which a road with an expansion file has been taken.
+  std::set<int32_t> expansionRoadsTaken;
+  /// What the installed patches have written. None verifies every file of the check list.
+  std::optional<std::vector<std::string>> filesToVerify;
+  /// How far the progress bar stood when it was last shown.
+  float shownProgress = 0;
+
+ private:
+  Ref<LauncherFSM> _fsm;
+  bool _inited = false;
+  Text _latestVersionFromLogin, _minVersionFromLogin;
+  int32_t LocalResVersion = -1;
+  int32_t LocalBaseVersion = -1;
+  Version _serverMinVersion, _serverLatestVersion;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+struct DiskSpaceChecker {
+  /// Whether one more megabyte cannot be written into the persistent data folder.
+  static bool IsDiskFull();
+};
+
+/// Notes at which second of the minute since `Start` each named point was passed, for a debugger to show.
+struct TimeCounter {
+  static void Start();
+  static void Record(const std::string& timePoint);
+};
+
+}  // namespace quorvel

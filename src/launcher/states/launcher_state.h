@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/text.h"
+#include "engine/scene/routine.h"
+#include "foundation/finite_state_machine.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_view.h"
+
+namespace quorvel {
+
+struct LauncherStateType : FiniteStateType {
+  static constexpr int VeryBegining = 10;
+  static constexpr int FetchObb = 100;
+  static constexpr int PickCDN = 101;
+  static constexpr int SelfObbCheckServerVersion = 110;
+  static constexpr int Unpack = 200;
+  static constexpr int UnpackPatchObb = 300;
+  static constexpr int DownloadUpdateFiles = 1020;
+  static constexpr int CheckServerResourceVersion = 1030;
+  static constexpr int DownloadPatchVersion = 1040;
+  static constexpr int InstallPatchFiles = 1050;
+  static constexpr int VerifyAllResFiles = 1051;
+  static constexpr int EnterGame = 1070;
+};
+
+/// The base of the launcher's states, and the machine's placeholder. A state does its work in `Process`, which ends
+/// by setting `_nextState`. The work stops with the state; if it fails, the player is told and can only quit.
+class LauncherState : public FiniteState<Weak<Launcher>> {
+ public:
+  LauncherState(Weak<Launcher> launcher, int type, int nextState)
+      : FiniteState(launcher), _nextState(nextState), _type(type) {}
+  ~LauncherState() override { _work.Stop(); }
+
+  int GetStateType() const final { return _type; }
+  void Enter(const Ref<FrameworkEvent>& e, int lastStateType) final;
+  void Leave(const Ref<FrameworkEvent>& e, int nextStateType) final;
+
+ protected:
+  /// Reads a downloaded file; false counts as a failed download.
+  using Reader = std::function<bool(const std::string& path)>;
+
+  virtual Routine Process() { co_return; }
+  /// Every tick.
+  virtual void ShowProcess() {}
+  virtual void CleanUp() {}
+
+  void Log(std::string_view s) const;
+  void ErrorLog(std::string_view s) const;
+  static LauncherView& View() { return LauncherView::Current(); }
+  template <class... Args>
+  static std::string Text(std::string_view key, const Args&... args) {
+    return sizeof...(args) == 0 ? View().Text(key) : text::Format(View().Text(key), args...);
+  }
+  void ShowBar(std::string_view text, float fraction) const;
+
+  static std::string GetGameDataPath();
+  static std::string GetDownloadTempPath(std::string_view subpath);
+  /// Where a point's file is downloaded to.
+  static std::string GetTargetPath(const PatchPoint& point);
+  /// The address of `file` below the patch root of the content server that has answered.
+  std::string GetPatchUrl(std::string_view file) const;
+  static bool IsCarrierDataNetwork();
+  /// Whether the player must restart the application after an update.
+  bool IsRestartAsked() const;
+
+  void ClearAllUpdateFiles() const;
+  void ClearAllUpdateData() const;
+  /// Makes the next pass through the first state throw the installed data away.
+  static void MarkDataAsStale();
+
+  /// Ends once the disk has room.
+  Routine CheckIsDiskFull() const;
+  /// Downloads a small file afresh into the temporary folder.
+  static Routine DownloadAfresh(const std::string& url, const std::string& target, bool& success);
+  /// Ends once `read` has accepted the file. After every third failure the player may try on or quit.
+  Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read) const;
+  /// Ends once the product configuration holds a fresh reply of the directory server.
+  Routine AskDirectoryServer() const;
+  /// Ends once one of the reply's content servers has answered.
+  Routine CheckServers() const;
+  static void ClearTempFiles();
+
+  int _nextState;
+
+ private:
+  int OnTick(float deltaTime) final;
+  Routine Supervise();
+  std::string ClassName() const;
+
+  const int _type;
+  Routine _work;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,264 @@
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/base/random.h"
+#include "foundation/path_tools.h"
+#include "launcher/config/dir_server_info.h"
+#include "launcher/config/product_config.h"
+#include "launcher/message_box.h"
+#include "launcher/states/states.h"
+#include "sdk/android_helper.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr int kProbes = 10;
+constexpr size_t kRandomPicks = 3;
+
+Routine AskToCheckAgain() {
+  return boxes::AskOrQuit("I18N_MsgContent_Network_check_version_fail_and_retry", "I18N_MsgTitle_Network_Error");
+}
+
+std::string FileNames(const std::vector<PatchPoint>& points) {
+  std::string names;
+  for (const PatchPoint& point : points) names += point.GetPatchFileName() + "\n";
+  return names;
+}
+
+}  // namespace
+
+// What several states ask of the servers
+
+Routine LauncherState::DownloadAfresh(const std::string& url, const std::string& target, bool& success) {
+  // No digest guards these files, and a partial one may come from another address.
+  DownloadManager::Instance().Clear();
+  FileUtil::SafeDelete(target);
+  FileUtil::SafeDelete(target + ".download");
+  Log::Info("url:{} target:{}", url, target);
+  HttpEnumerator download(url, target);
+  co_await download.Run();
+  success = download.Success();
+}
+
+Routine LauncherState::DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read) const {
+  for (int attempt = 1;; ++attempt) {
+    bool success = false;
+    co_await DownloadAfresh(url, target, success);
+    if (success && GuardedOr(false, [&] { return read(target); })) co_return;
+    if (attempt % kAttempts != 0) continue;
+    co_await AskToCheckAgain();
+    co_await CheckIsDiskFull();
+  }
+}
+
+Routine LauncherState::AskDirectoryServer() const {
+  const std::string url = ProductConfig::Instance().LauncherSetting->GetDirserverUrl(content->LatestVersionFromLogin());
+  const std::string target = GetDownloadTempPath("tmp.json");
+  const Reader read = [this](const std::string& path) {
+    Log("[获取hotinfo成功]: " + files::ReadText(path));
+    ProductConfig::Instance().LoadDirServerInfo(path);
+    return static_cast<bool>(ProductConfig::Instance().dirserverInfo);
+  };
+  Console::WriteLine("Session_start");
+  const bool answered = co_await DownloadUntilRead(url, target, read);
+  if (!answered) Fail("The directory server was not asked");
+}
+
+Routine LauncherState::CheckServers() const {
+  std::vector<std::string> candidates = ProductConfig::Instance().dirserverInfo->GetCDNList();
+  const std::string mainRoot = candidates.front();
+  const std::string target = GetDownloadTempPath(PickCDNState::TEST_FILE_NAME);
+  while (true) {
+    content->ResetServerData();
+    for (int budget = kProbes; budget > 0; --budget) {
+      View().ShowProgressOnlyText(Text("I18N_ProgressTxt_Getting_resource_server"));
+      Log(fmt::format("tmp CheckServers() i={}", budget));
+      const std::string root = PickCDNState::PickOneCDN(candidates, content->cdnSelecteds, mainRoot);
+      Log("tmp CheckServers() pick server = " + root);
+      const std::string url = root.empty() ? "" : PathTools::Combine(root, PickCDNState::TEST_FILE_NAME, true);
+      bool answered = false;
+      co_await DownloadAfresh(url, target, answered);
+      if (!answered) continue;
+      content->resourceServer = root;
+      co_return;
+    }
+    co_await boxes::AskOrQuit("I18N_MsgContent_Network_all_resource_server_fail_and_retry", "");
+  }
+}
+
+void LauncherState::ClearTempFiles() {
+  DownloadManager::Instance().Clear();
+  FileUtil::SafeDelete(GetDownloadTempPath(PickCDNState::TEST_FILE_NAME));
+  View().HideProgress();
+}
+
+// The version check
+
+Routine CheckServerResourceVersionState::Process() {
+  View().HideSpeed();
+  View().ShowProgressOnlyText(Text("I18N_ProgressTxt_CheckServerVersion"));
+  co_await CheckIsDiskFull();
+  const bool answered = co_await AskDirectoryServer();
+  if (!answered) Fail("There is no reply of the directory server");
+  const DirServerInfo& reply = *ProductConfig::Instance().dirserverInfo;
+  content->SetServerVersion(reply);
+  Console::WriteLine("=================================is_ios_auth___:{0}", reply.body.cli_ctrl.is_ios_auth);
+  CurrentBundleVersion::is_ios_auth_state = reply.body.cli_ctrl.is_ios_auth;
+  if (content->IsFromLogin)
+    content->SetServerVersion(content->LatestVersionFromLogin(), content->MinVersionFromLogin());
+  _nextState = CheckAppVersion();
+}
+
+int CheckServerResourceVersionState::CheckAppVersion() const {
+  const Launcher::Version& latest = content->GetServerLatestResVersion();
+  const Launcher::Version& minimum = content->GetServerMinResVersion();
+  const int32_t res = content->GetlocalResVersion();
+  const int32_t base = content->GetLocalBaseVersion();
+  Log(fmt::format("server_latest_version: {}, min:{}", latest.whole_version, minimum.whole_version));
+  Log(fmt::format("本地资源版本: base:{} res:{}", base, res));
+  if (content->IsFromLogin) Log("launcher源自login");
+  if (content->IsFromLogin && content->mayForceUnpack && minimum.res_version < res && latest.base_version >= base) {
+    Log("请求的资源版本号较低，base版本号不小于本地base版本号，尝试引导到更低版本");
+    content->mayForceUnpack = false;
+    MarkDataAsStale();
+    return LauncherStateType::VeryBegining;
+  }
+  if (res < minimum.res_version) {
+    Log("本地资源版本<服务器min资源版本，需要更新");
+    return LauncherStateType::PickCDN;
+  }
+  if (base < latest.base_version) {
+    Log("本地base版本<服务器最新的base版本，可能需要更新");
+    return LauncherStateType::PickCDN;
+  }
+  Log("app是最新的，版本号>=min, 不需要更新");
+  return LauncherStateType::EnterGame;
+}
+
+// The choice of a content server
+
+std::string PickCDNState::PickOneCDN(std::vector<std::string>& cdnList, std::vector<std::string>& cdnSelecteds,
+                                     const std::string& defaultCdnRoot) {
+  if (cdnList.empty() || cdnSelecteds.size() >= kRandomPicks) return defaultCdnRoot;
+  const auto picked = cdnList.begin() + RandomSource::Shared().Range(0, static_cast<int>(cdnList.size()));
+  cdnSelecteds.push_back(*picked);
+  cdnList.erase(picked);
+  return cdnSelecteds.back();
+}
+
+Routine PickCDNState::Process() {
+  const bool found = co_await CheckServers();
+  if (!found) Fail("No content server was chosen");
+  _nextState = LauncherStateType::DownloadPatchVersion;
+}
+
+// Expansion files from the content servers
+
+std::vector<PatchPoint> SelfObbCheckServerVersionState::GetObbVersionPointList(const std::vector<PatchPoint>& points) {
+  std::vector<PatchPoint> kept;
+  std::set<std::string> wanted{"main", "patch"};
+  for (const PatchPoint& point : points) {
+    if (point.GetPointType() == PointType::Obb && wanted.erase(point.obbName)) kept.push_back(point);
+  }
+  Console::WriteLine("需要下载{0}个obb，依次是：\n{1} ", kept.size(), FileNames(kept));
+  return kept;
+}
+
+Routine SelfObbCheckServerVersionState::Process() {
+  Console::WriteLine("[SelfObbCheckServerVersionState] SelfObbCheckServerVersionState OnEnter");
+  View().ShowCenterText(Text("I18N_CenterTxt_FetchMainObb"));
+  co_await CheckIsDiskFull();
+  co_await AskDirectoryServer();
+  const bool found = co_await CheckServers();
+  if (!found) Fail("No content server was chosen");
+  const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(AndroidHelper::GetVersionCode()));
+  const std::string target = GetDownloadTempPath("tmp_obb.json");
+  const Reader read = [this](const std::string& path) {
+    Log("[获取obb version成功]: " + files::ReadText(path));
+    const std::optional<PatchVersion> file = PatchVersion::SerilizeFromFile(path);
+    if (file) content->patchesToDownload = GetObbVersionPointList(file->data);
+    return file.has_value();
+  };
+  co_await DownloadUntilRead(url, target, read);
+  _nextState = LauncherStateType::DownloadUpdateFiles;
+}
+
+// The choice of an update
+
+std::optional<std::vector<PatchPoint>> DownloadPatchVersionState::GetVersionUpdateRoad(
+    const std::vector<PatchPoint>& points, int32_t localRes, int32_t target) {
+  std::vector<PatchPoint> road;
+  int32_t current = localRes;
+  while (current != target) {
+    const auto step = std::find_if(points.rbegin(), points.rend(), [&](const PatchPoint& point) {
+      return point.GetPointType() != PointType::App && point.mToVersion > current &&
+             (point.mFromVersion == current || point.mFromVersion == PatchPoint::kAnyVersion);
+    });
+    if (step == points.rend()) break;
+    current = road.emplace_back(*step).mToVersion;
+  }
+  Console::WriteLine("需要下载{0}个patch，依次是：\n{1} ", road.size(), FileNames(road));
+  return current == target ? std::optional(road) : std::nullopt;
+}
+
+Routine DownloadPatchVersionState::Process() {
+  View().ShowProgressOnlyText(Text("I18N_ProgressTxt_DownloadPatchVersion"));
+  const int32_t latest = content->GetServerLatestResVersion().res_version;
+  const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(latest));
+  const std::string target = GetDownloadTempPath("tmp.json");
+  for (int attempt = 0;; ++attempt) {
+    if (attempt > 0 && attempt % kAttempts == 0) co_await AskToCheckAgain();
+    if (attempt % kAttempts == 0) co_await CheckIsDiskFull();
+    bool success = false;
+    co_await DownloadAfresh(url, target, success);
+    if (!success) continue;
+    Log("[获取patch version成功]: " + files::ReadText(target));
+    const std::optional<PatchVersion> file = PatchVersion::SerilizeFromFile(target);
+    if (!file) continue;
+
+    bool update_app = false;
+    const bool offered = co_await OfferAppUpdate(*file, update_app);
+    if (!offered) Fail("The application update could not be offered");
+    if (update_app) {
+      Log("用户选择现在更新app");
+      content->patchesToDownload.assign(1, *file->GetAppPoint());
+    } else if (content->GetlocalResVersion() >= file->resVersion) {
+      // A file that describes an older version than its name says would let outdated data into the game.
+      if (content->GetlocalResVersion() < content->GetServerMinResVersion().res_version) continue;
+      _nextState = LauncherStateType::EnterGame;
+      co_return;
+    } else if (!SetUpdateContentAsPatch(*file)) {
+      continue;
+    }
+    _nextState = LauncherStateType::DownloadUpdateFiles;
+    co_return;
+  }
+}
+
+Routine DownloadPatchVersionState::OfferAppUpdate(const PatchVersion& pv, bool& update_app) const {
+  const PatchPoint* app = pv.GetAppPoint();
+  const int32_t base = content->GetLocalBaseVersion();
+  if (!app || base >= app->mToVersion) co_return;
+  const std::string size = DownloadManager::FormatM(app->mSize);
+  if (base < pv.minAppVersion) {
+    co_await boxes::Tell("I18N_MsgContent_Update_App", "", "I18N_Btn_Yes", size);
+    update_app = true;
+  } else if (std::exchange(content->IsFirstAlertAppUpdata, false)) {
+    co_await boxes::Ask("I18N_MsgContent_Update_App", "", update_app, size);
+    if (!update_app) Log("用户选择现在不更新app");
+  }
+}
+
+bool DownloadPatchVersionState::SetUpdateContentAsPatch(const PatchVersion& pv) const {
+  Log("开始更新资源");
+  const int32_t local = content->GetlocalResVersion();
+  const auto road = GetVersionUpdateRoad(pv.data, local, content->GetServerLatestResVersion().res_version);
+  if (!road || road->empty()) return false;
+  // A road with an expansion file that has left the version where it was would repeat for ever.
+  const bool hasExpansionFile = std::ranges::count(*road, PointType::Obb, &PatchPoint::GetPointType) > 0;
+  if (hasExpansionFile && !content->expansionRoadsTaken.insert(local).second) return false;
+  content->patchesToDownload = *road;
+  return true;
+}
+
+}  // namespace quorvel

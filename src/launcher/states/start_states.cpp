@@ -1,0 +1,168 @@
+#include "core/console.h"
+#include "core/logging/client_log_uploader.h"
+#include "engine/assets/asset_store.h"
+#include "engine/scene/engine.h"
+#include "foundation/path_tools.h"
+#include "launcher/config/product_config.h"
+#include "launcher/expansion_files.h"
+#include "launcher/states/states.h"
+#include "sdk/sdk.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int64_t kMegabyte = 1 << 20;
+
+bool AskBeforeUpload(const LogUploader::Context& log) {
+  const auto stopWaiting = [] { ClientLogUploader::Instance().IsWaitingAgree = false; };
+  const auto close = [stopWaiting] {
+    LauncherView::Current().HideBox();
+    stopWaiting();
+  };
+  const auto upload = [log, close] {
+    LogUploader::UploadLog(log.last, log.issue, log.userid, log.rolename, log.bugDescribe, true, true);
+    close();
+  };
+  LauncherView::Current().ShowBox({.message = text::Format("upload last crash log? size={0:F2}KB", log.logSize / 1024),
+                                   .title = "Bug Report",
+                                   .buttons = {{{"ok", upload}, {"cancel", close}}},
+                                   .onInterrupt = stopWaiting});
+  ClientLogUploader::Instance().IsWaitingAgree = true;
+  return false;
+}
+
+}  // namespace
+
+Routine VeryBeginingState::Process() {
+  Log("enter VeryBeginingState();");
+  View().Open();
+  View().HideCenterText();
+  if (!IsUpdatable()) {
+    // What another game has unpacked into this home would hide the built-in data.
+    if (HasInitedResource()) ClearAllUpdateFiles();
+    _nextState = LauncherStateType::EnterGame;
+    co_return;
+  }
+  // The box about a full disk needs the settings' texts, but a full disk may keep them from being written.
+  Guarded([&] { LoadSettings(); });
+  co_await CheckIsDiskFull();
+  if (!ProductConfig::Instance().LauncherSetting) LoadSettings();
+  if (!ProductConfig::Instance().LauncherSetting) Fail("The installed package's launcher settings cannot be read");
+  Log("enter CheckIsDiskFull();");
+  View().ShowVersion("");
+  const int next = Decide();
+  SetLogUploader();
+  _nextState = next;
+}
+
+void VeryBeginingState::CleanUp() {
+  ClientLogUploader::Instance().RemoveOnShowUploadMsgBox(std::exchange(onShowUploadMsgBoxCallback, nullptr));
+  Log("Leave veryBeginingState();");
+}
+
+bool VeryBeginingState::IsUpdatable() {
+  if (!files::IsFile(PathTools::ApkPath()) && !HasInitedResource()) return false;
+  return GetUnpacker().HasEntry(LauncherSetting::PathInZip);
+}
+
+void VeryBeginingState::LoadSettings() {
+  Log("Init();");
+  PathTools::MakeSureDirs(PathTools::DownloadTempPath());
+  const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
+  if (!files::IsFile(path) || !ProductConfig::Instance().LauncherSetting) {
+    if (const auto settings = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip))
+      files::WriteText(path, *settings);
+  }
+  ProductConfig::Instance().Reload();
+}
+
+int VeryBeginingState::Decide() {
+  if (HasInitedResource()) {
+    if (!IsAppChanged()) return LauncherStateType::CheckServerResourceVersion;
+    Log("发现app版本已更新，需要清空所有文件和状态数据");
+    ClearAllUpdateFiles();
+    ClearAllUpdateData();
+  }
+  if (GooglePlayDownloader::CheckMainOBBIsExist() && GooglePlayDownloader::CheckPatchOBBIsExist()) {
+    return LauncherStateType::Unpack;
+  }
+  SDK::HasFetchObb = false;
+  // The platform fetches into its own folder, whatever an earlier download has pointed the paths at.
+  PathTools::ClearObbRootPath();
+  return LauncherStateType::FetchObb;
+}
+
+bool VeryBeginingState::HasInitedResource() const {
+  Log("HasInitedResource();");
+  return files::IsFile(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
+}
+
+bool VeryBeginingState::IsAppChanged() {
+  Log("IsAppChanged();");
+  const std::string entry = PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::CUR_VERSION_FILE_NAME);
+  return GetUnpacker().GetTextInFile(entry) !=
+         files::ReadText(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
+}
+
+Unpacker& VeryBeginingState::GetUnpacker() {
+  Log("GetUnpacker();");
+  if (!_unpacker) _unpacker.emplace(PathTools::ApkPath());
+  _unpacker->Reset();
+  return *_unpacker;
+}
+
+void VeryBeginingState::SetLogUploader() {
+  Log("enter SetLogUploader();");
+  onShowUploadMsgBoxCallback = ClientLogUploader::Instance().AddOnShowUploadMsgBox(&AskBeforeUpload);
+}
+
+Routine FetchObbState::Process() {
+  SDK::HasFetchObbFail = false;
+  View().HideCenterText();
+  Offer(IsCarrierDataNetwork() ? "I18N_MsgContent_Not_Wifi_FetchObb" : "I18N_MsgContent_Wifi_FetchObb", "I18N_Btn_Yes");
+  while (!SDK::HasFetchObb) {
+    if (SDK::HasFetchObbFail) Offer("I18N_MsgContent_FetchObb_Fail", "I18N_Btn_Retry");
+    co_await NextFrame{};
+  }
+  View().HideBox();
+  _nextState = LauncherStateType::VeryBegining;
+}
+
+void FetchObbState::Offer(std::string_view message, std::string_view button) {
+  const auto exitGame = [] {
+    View().HideBox();
+    Engine::Quit();
+  };
+  const auto fetch = [] {
+    SDK::HasFetchObbFail = false;
+    GooglePlayDownloader::FetchOBB();
+    View().HideBox();
+  };
+  View().ShowBox({.message = Text(message), .buttons = {{{Text("I18N_Btn_Exit"), exitGame}, {Text(button), fetch}}}});
+}
+
+void FetchObbState::ShowProcess() {
+  if (SDK::HasFetchObb || SDK::HasFetchObbFail) return;
+  if (!SDK::StartFetchObb) return View().ShowProgressOnlyText(Text("I18N_ProgressTxt_Getting_resource_server"));
+  const std::string done = text::Format("{0:0.##}MB", static_cast<float>(SDK::FetchObbCurValue) / kMegabyte);
+  const std::string total = text::Format("{0}MB", SDK::FetchObbTotalValue / kMegabyte);
+  ShowBar(Text("I18N_ProgressTxt_FetchObb", done, total), SDK::FetchObbProgress / 100);
+}
+
+Routine EnterGameState::Process() {
+  if (files::IsFile(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME))) {
+    View().ShowProgressOnlyText(Text("I18N_ProgressTxt_GameWarmup"));
+    CurrentBundleVersion::updateres_version = std::to_string(content->GetlocalResVersion());
+  }
+  Console::WriteLine("app_version=============================CurrentBundleVersion.baseversion：{0}",
+                     CurrentBundleVersion::baseversion);
+  Console::WriteLine("app_resource_version=============================CurrentBundleVersion.updateres_version：{0}",
+                     CurrentBundleVersion::updateres_version);
+  View().HideSpeed();
+  View().StartRotate();
+  AssetStore::UnloadUnusedAssets();
+  Launcher::PlayLoadingMusic(false);
+  co_return;
+}
+
+}  // namespace quorvel

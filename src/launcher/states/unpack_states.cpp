@@ -1,0 +1,129 @@
+#include "core/file_util.h"
+#include "foundation/path_tools.h"
+#include "launcher/config/product_config.h"
+#include "launcher/expansion_files.h"
+#include "launcher/message_box.h"
+#include "launcher/states/states.h"
+#include "sdk/system_infomation.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kWorkerCount = 4;
+constexpr std::string_view kSlowForMain[] = {"morvant", "oppo a59s"};
+constexpr std::string_view kSlowForPatch[] = {"morvant"};
+
+UnpackPrefixes DataPrefixes(bool withProductData) {
+  UnpackPrefixes prefixes{{fmt::format("assets/{}/", PathTools::GameDataDir), PathTools::GameDataPath() + "/"}};
+  if (withProductData) {
+    prefixes.push_back({fmt::format("assets/{}/", PathTools::ProductDataDir), PathTools::ProductDataPath() + "/"});
+  }
+  return prefixes;
+}
+
+Routine TellUnpackError() { return boxes::Tell("I18N_MsgContent_Unpack_Error", "", "I18N_Btn_Retry"); }
+
+}  // namespace
+
+ExpansionUnpackState::~ExpansionUnpackState() {
+  if (_unpacker) _unpacker->Cancel();
+}
+
+bool ExpansionUnpackState::IsErrorNeedToSwitchToMainThread(std::string_view error) {
+  return text::Contains(error, "997") || text::Contains(error, Unpacker::kAccessDenied);
+}
+
+bool ExpansionUnpackState::IsListedDevice(std::span<const std::string_view> models) const {
+  const std::string model = text::ToLower(SystemInfomation::Instance().deviceModel);
+  Log(fmt::format("当前设备的型号, this_device=[{}]", model));
+  for (const std::string_view listed : models) {
+    if (!text::Contains(model, listed)) continue;
+    Log(fmt::format("切换到主线程解压： 因为本设备是指定的型号, special_device=[{}] this_device=[{}]", listed, model));
+    return true;
+  }
+  return false;
+}
+
+Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPrefixes& prefixes,
+                                     std::span<const std::string_view> slowDevices) {
+  Log("enter Unpack();");
+  View().ShowCenterText(Text("I18N_CenterTxt_Unpacking"));
+  co_await CheckIsDiskFull();
+  while (!Guarded([&] { _unpacker.emplace(archive); })) co_await TellUnpackError();
+  for (const UnpackPrefix& prefix : prefixes) PathTools::MakeSureDirs(prefix.output);
+
+  bool switch_to_main_thread = IsListedDevice(slowDevices);
+  while (!switch_to_main_thread) {
+    co_await UnpackInThread(prefixes);
+    const std::string error = _unpacker->Error();
+    if (error.empty()) co_return;
+    switch_to_main_thread = IsErrorNeedToSwitchToMainThread(error);
+    if (switch_to_main_thread) {
+      Log("发生错误：为需要自动尝试的错误， 切换到主线程继续解压" + error);
+    } else {
+      ErrorLog("UnpackError:" + error);
+      co_await TellUnpackError();
+    }
+  }
+  _unpackerEnumerator.emplace(archive, prefixes);
+  const bool opened = co_await _unpackerEnumerator->Run();
+  if (!opened) Fail<IoFailure>("{} cannot be opened any more", archive);
+}
+
+Routine ExpansionUnpackState::UnpackInThread(const UnpackPrefixes& prefixes) {
+  _unpacker->IsUnpacking = true;
+  try {
+    _thread = std::jthread([this, prefixes] { _unpacker->UnpackWithMultiThreads("", prefixes, kWorkerCount); });
+  } catch (const std::system_error&) {
+    _unpacker->UnpackWithMultiThreads("", prefixes, kWorkerCount);
+  }
+  do co_await WaitRealSeconds{0.1f};
+  while (_unpacker->IsUnpacking);
+}
+
+void ExpansionUnpackState::FinishUnpacking() {
+  FileUtil::SafeCopy(Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME),
+                     Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
+  ProductConfig::Instance().Reload();
+}
+
+void ExpansionUnpackState::ShowProcess() {
+  if (!_unpacker || _nextState != GetStateType()) return;
+  const int count = _unpackerEnumerator ? _unpackerEnumerator->ProcessFileCount() : _unpacker->HandledCount.load();
+  if (_unpacker->TotalCount() == 0) return;
+  const float fraction = static_cast<float>(count) / _unpacker->TotalCount();
+  ShowBar(Text("I18N_ProgressTxt_Unpacking", fraction * 100), fraction);
+}
+
+void ExpansionUnpackState::CleanUp() {
+  View().HideCenterText();
+  View().HideProgress();
+}
+
+Routine UnpackState::Process() {
+  const std::string archive = PathTools::mainObbPath().value_or("");
+  const UnpackPrefixes prefixes = DataPrefixes(true);
+  const bool unpacked = co_await Unpack(archive, prefixes, kSlowForMain);
+  if (!unpacked) Fail("The main expansion file was not unpacked");
+  if (GooglePlayDownloader::CheckPatchOBBIsExist()) {
+    _nextState = LauncherStateType::UnpackPatchObb;
+    co_return;
+  }
+  FinishUnpacking();
+  _nextState = LauncherStateType::CheckServerResourceVersion;
+}
+
+Routine UnpackPatchObbState::Process() {
+  const std::string archive = PathTools::subObbPath().value_or("");
+  const UnpackPrefixes prefixes = DataPrefixes(false);
+  const bool unpacked = co_await Unpack(archive, prefixes, kSlowForPatch);
+  if (!unpacked) Fail("The patch expansion file was not unpacked");
+  View().HideCenterText();
+  View().ShowProgressOnlyText(Text("I18N_ProgressTxt_CopyObb"));
+  FinishUnpacking();
+  _nextState = LauncherStateType::CheckServerResourceVersion;
+  FileUtil::SafeDelete(PathTools::mainObbPath().value_or(""));
+  FileUtil::SafeDelete(archive);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,291 @@
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/platform/md5.h"
+#include "foundation/path_tools.h"
+#include "launcher/android_launcher_util.h"
+#include "launcher/config/dir_server_info.h"
+#include "launcher/config/product_config.h"
+#include "launcher/message_box.h"
+#include "launcher/states/states.h"
+#include "launcher/versions/check_list.h"
+#include "sdk/sdk.h"
+#include "sdk/sdk_lua_tools.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kDownloadAttempts = 4;
+constexpr float kRetrySeconds = 5;
+constexpr int kFilesPerFrame = 10;
+
+/// Empty for a file that cannot be read.
+std::string DigestOf(const std::string& file) {
+  return files::IsFile(file) ? GuardedOr("", [&] { return Md5::HexOfFile(file); }) : "";
+}
+
+bool HasDigest(const std::string& file, const std::string& md5) { return !md5.empty() && DigestOf(file) == md5; }
+
+/// The sizes come from the server, so a sum of them must not overflow.
+int64_t SizeOf(const PatchPoint& point) { return std::clamp<int64_t>(point.mSize, 0, int64_t{1} << 40); }
+
+float Percent(int part, int whole) { return whole == 0 ? 0 : 100.0f * part / whole; }
+
+Routine AskForRestart() { return boxes::TellAndQuit("I18N_MsgContent_update_success_please_restart", ""); }
+
+}  // namespace
+
+// Downloading
+
+Routine DownloadUpdateFilesState::Process() {
+  ChooseAppPackage();
+  _filesToDownload = content->patchesToDownload;
+  for (const PatchPoint& point : _filesToDownload) _totalSize += SizeOf(point);
+  const bool hasExpansionFile = std::ranges::count(_filesToDownload, PointType::Obb, &PatchPoint::GetPointType) > 0;
+
+  Console::WriteLine("当前网络是4g吗？：{0}", IsCarrierDataNetwork());
+  if (IsCarrierDataNetwork()) {
+    const std::string size = DownloadManager::FormatM(_totalSize);
+    co_await boxes::AskOrQuit("I18N_MsgContent_Network_do_you_want_to_download_without_wifi", "", size);
+  }
+  co_await SkipPresentFiles();
+  _isDownloading = true;
+  for (const PatchPoint& point : _filesToDownload) {
+    const bool downloaded = co_await Download(point);
+    if (!downloaded) Fail("{} was not downloaded", point.GetPatchFileName());
+  }
+
+  PathTools::ClearObbRootPath();
+  if (hasExpansionFile) PathTools::ChangeObbRootPath(GetDownloadTempPath("Patches"));
+  _nextState = hasExpansionFile ? LauncherStateType::VeryBegining : LauncherStateType::InstallPatchFiles;
+}
+
+void DownloadUpdateFilesState::ChooseAppPackage() const {
+  std::vector<PatchPoint>& points = content->patchesToDownload;
+  if (points.empty() || points[0].GetPointType() != PointType::App) return;
+  points.resize(1);
+  const DirServerInfo& reply = *ProductConfig::Instance().dirserverInfo;
+  if (const auto* package = reply.GetPackageDownload(std::to_string(points[0].mToVersion), SdkLuaTools::ChannelId())) {
+    points[0].mMd5 = package->md5;
+    points[0].updateUrl = package->url;
+  }
+}
+
+Routine DownloadUpdateFilesState::SkipPresentFiles() {
+  const auto isPresent = [](const PatchPoint& point) { return files::IsFile(GetTargetPath(point)); };
+  _verifie_total_count = std::ranges::count_if(_filesToDownload, isPresent);
+  int checked = 0;
+  for (size_t index = 0; index < _filesToDownload.size(); ++index) {
+    if (!isPresent(_filesToDownload[index])) continue;
+    _verified_count = checked++;
+    co_await NextFrame{};
+    co_await NextFrame{};
+    if (!Verify(_filesToDownload[index])) continue;
+    _finishSize += SizeOf(_filesToDownload[index]);
+    _filesToDownload.erase(_filesToDownload.begin() + index--);
+  }
+}
+
+Routine DownloadUpdateFilesState::Download(const PatchPoint& point) {
+  const bool isApp = point.GetPointType() == PointType::App;
+  const std::string url = isApp ? point.updateUrl : GetPatchUrl(point.GetPatchFileName());
+  _curSize = SizeOf(point);
+  for (int attempt = 1;; ++attempt) {
+    _curRequest.emplace(url, GetTargetPath(point));
+    co_await _curRequest->Run();
+    if (_curRequest->Success() && Verify(point)) break;
+    _curRequest.reset();
+    ErrorLog(fmt::format("下载文件校验失败：{0}！= md5 of {1}", point.mMd5, GetTargetPath(point)));
+    if (attempt % kDownloadAttempts != 0) {
+      co_await WaitSeconds{kRetrySeconds};
+    } else {
+      co_await boxes::AskOrQuit("I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again",
+                                "I18N_MsgTitle_Download_Error");
+    }
+  }
+  _finishSize += _curSize;
+}
+
+bool DownloadUpdateFilesState::Verify(const PatchPoint& point) { return HasDigest(GetTargetPath(point), point.mMd5); }
+
+void DownloadUpdateFilesState::ShowProcess() {
+  if (!_isDownloading) {
+    return ShowBar(Text("I18N_ProgressTxt_Verifying_Downloaded_Files", _verified_count, _verifie_total_count), 0);
+  }
+  if (!_curRequest) return;
+  const auto current = static_cast<int64_t>(std::min(1.0f, _curRequest->GetSizeProcess()) * _curSize);
+  const int64_t done = std::min(_totalSize, _finishSize + current);
+  const float fraction = static_cast<float>(done) / std::max<int64_t>(1, _totalSize);
+  ShowBar(Text("I18N_ProgressTxt_Downloading", DownloadManager::FormatM(done), DownloadManager::FormatM(_totalSize),
+               fraction * 100),
+          fraction);
+}
+
+// Installing
+
+Routine InstallPatchFilesState::Process() {
+  View().ShowCenterText(Text("I18N_CenterTxt_Patching"));
+  if (!content->filesToVerify) content->filesToVerify.emplace();
+  co_await CheckIsDiskFull();
+  for (const PatchPoint& point : content->patchesToDownload) {
+    ++_cur_pack_index;
+    const std::string file = GetTargetPath(point);
+    if (point.GetPointType() != PointType::Patch) {
+      co_await InstallApp(file);
+      Fail("The application package was not installed");
+    }
+    for (bool installed = false; !installed;) {
+      co_await UnpackOnePatch(file, installed);
+      _moving_files_count = -1;
+      if (installed) break;
+      Log("Install patch error.");
+      co_await boxes::Tell("I18N_MsgContent_Install_Patch_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+    }
+  }
+  content->mayForceUnpack = false;
+  if (IsRestartAsked()) co_await AskForRestart();
+  _nextState = LauncherStateType::VerifyAllResFiles;
+}
+
+Routine InstallPatchFilesState::UnpackOnePatch(const std::string& zip, bool& installed) {
+  // What an earlier package has left must not stand in for an entry that this one lacks.
+  files::RemoveFolder(GetUnpackPath());
+  _patch_unpacker.emplace(zip, UnpackPrefixes{{"", GetUnpackPath() + "/"}});
+  const bool unpacked = co_await _patch_unpacker->Run();
+  if (!unpacked) {
+    ErrorLog("unpack all files in this patch:" + zip);
+    co_return;
+  }
+  const std::optional<PatchInfo> list = PatchInfo::CreateFromFile(files::Join(GetUnpackPath(), PatchInfo::FileName));
+  if (!list) co_return;
+  for (_moving_files_count = 0; _moving_files_count < std::ssize(list->data); ++_moving_files_count) {
+    if (_moving_files_count % kFilesPerFrame == 0) co_await NextFrame{};
+    const PatchInfo::Item& item = list->data[_moving_files_count];
+    if (item.operation == "add" && !ProcessAdd(item)) co_return;
+    if (item.operation == "delete") ProcessDelete(item);
+  }
+  Log(fmt::format("[解压补丁包成功]：{}", list->toVersion));
+  installed = true;
+}
+
+bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
+  const std::optional<std::string> target = files::TrySafeJoin(GetGameDataPath(), item.path);
+  const std::optional<std::string> entry = files::TrySafeJoin(GetUnpackPath(), item.name);
+  if (!target || !entry) {
+    Log(fmt::format("Error: an item leaves its folder: path:{} name:{}", item.path, item.name));
+    return false;
+  }
+  if (_filesToVerify.emplace(*target, item.path).second) content->filesToVerify->push_back(item.path);
+  // One step, so that an interruption leaves the old file or the new one.
+  if (files::IsFile(*entry)) files::Move(*entry, *target);
+  if (HasDigest(*target, item.md5)) return true;
+  Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", *target, DigestOf(*target), item.md5));
+  return false;
+}
+
+void InstallPatchFilesState::ProcessDelete(const PatchInfo::Item& item) {
+  const std::optional<std::string> target = files::TrySafeJoin(GetGameDataPath(), item.path);
+  if (!target) return;
+  FileUtil::SafeDelete(*target);
+  if (const auto listed = _filesToVerify.extract(*target)) std::erase(*content->filesToVerify, listed.mapped());
+}
+
+Routine InstallPatchFilesState::InstallApp(const std::string& file) const {
+  Log("[安装app]");
+  while (true) {
+    Log("InstallAPK() path:" + file);
+    AndroidLauncherUtil::InstallApkFromGoogleplay();
+    co_await boxes::Tell("I18N_MsgContent_Installing_App", "", "I18N_Btn_Retry");
+  }
+}
+
+void InstallPatchFilesState::ShowProcess() {
+  if (!_patch_unpacker) return View().HideProgress();
+  const bool isUnpacking = _moving_files_count < 0;
+  const int done = isUnpacking ? _patch_unpacker->ProcessFileCount() : _moving_files_count;
+  View().ShowProgressOnlyText(
+      Text(isUnpacking ? "I18N_ProgressTxt_Patching_Upacking" : "I18N_ProgressTxt_Patching_Moving", _cur_pack_index,
+           content->patchesToDownload.size(), Percent(done, _patch_unpacker->TotalFileCount())));
+}
+
+// Verifying
+
+Routine VerifyAllResFilesState::Process() {
+  co_await CheckIsDiskFull();
+  const int32_t latest = content->GetServerLatestResVersion().res_version;
+  const std::string url = GetPatchUrl(PatchVersion::GenCheckListFilePath(latest));
+  const std::string target = GetDownloadTempPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(latest));
+  std::optional<CheckList> list;
+  while (true) {
+    bool success = false;
+    co_await DownloadAfresh(url, target, success);
+    if (success) list = CheckList::Read(target);
+    if (list) break;
+    co_await boxes::Tell("I18N_MsgContent_Download_Check_List_Fail", "", "I18N_Btn_Retry");
+  }
+
+  View().ShowCenterText(Text("I18N_CenterTxt_Verifying"));
+  bool check_pass = false;
+  co_await CheckFiles(list->digests, check_pass);
+  if (check_pass) {
+    RecordVersion(latest);
+    if (IsRestartAsked()) co_await AskForRestart();
+    _nextState = LauncherStateType::CheckServerResourceVersion;
+  } else {
+    co_await boxes::Tell("I18N_MsgContent_Verify_Files_Fail_Will_Repair", "", "I18N_Btn_Yes");
+    ClearAllUpdateFiles();
+    ClearAllUpdateData();
+    _nextState = LauncherStateType::VeryBegining;
+  }
+}
+
+Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::string>& digests, bool& check_pass) {
+  if (!content->filesToVerify) {
+    content->filesToVerify.emplace();
+    for (const auto& listed : digests) content->filesToVerify->push_back(listed.first);
+  }
+  const std::vector<std::string> paths = *content->filesToVerify;
+  _totalFilecount = std::ssize(paths);
+  Log(fmt::format("需要校验的文件个数：{}", _totalFilecount));
+  for (int index = 0; index < _totalFilecount; ++index) {
+    _curentFileIndex = index;
+    const auto listed = digests.find(paths[index]);
+    const std::string expected = listed == digests.end() ? "Error: cant get md5 in all_file_md5" : listed->second;
+    if (!CheckFile(paths[index], expected)) co_return;
+    if (index % kFilesPerFrame == 0) co_await NextFrame{};
+  }
+  check_pass = true;
+}
+
+bool VerifyAllResFilesState::CheckFile(const std::string& path, const std::string& expected) const {
+  const std::string file = files::SafeJoin(GetGameDataPath(), path);
+  std::string reason = "not exist";
+  if (files::IsFile(file)) {
+    const std::string actual = GetMD5(file);
+    if (actual == expected) return true;
+    reason = fmt::format("realmd5:{}  needbe:{}", actual, expected);
+  }
+  Log(fmt::format("安装完更新后文件校验失败：{} reason:{}", file, reason));
+  return false;
+}
+
+void VerifyAllResFilesState::RecordVersion(int32_t version) const {
+  content->ModifyLocalResVersion(version);
+  Log(fmt::format("[安装补丁包成功]：{}", version));
+  CurrentBundleVersion::updateres_version = std::to_string(version);
+  SDK::OnUpdaterVersionChenged(fmt::format("{0}-{1}", CurrentBundleVersion::baseversion, version));
+  Log("删除缓存区补丁包文件");
+  files::RemoveFolder(GetDownloadTempPath("patches"));
+  files::RemoveFolder(GetDownloadTempPath("Patches"));
+}
+
+void VerifyAllResFilesState::ShowProcess() {
+  const float percent = _totalFilecount == 0 ? 100 : Percent(_curentFileIndex + 1, _totalFilecount);
+  View().ShowProgressOnlyText(Text("I18N_ProgressTxt_Verifying_All_Files", percent));
+}
+
+void VerifyAllResFilesState::CleanUp() {
+  View().HideCenterText();
+  content->filesToVerify.reset();
+}
+
+}  // namespace quorvel

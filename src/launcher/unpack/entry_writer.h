@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/base/files.h"
+#include "engine/platform/zip_reader.h"
+
+namespace quorvel {
+
+/// Writes one entry of an archive, piece by piece. The file takes its name only once it is whole. Failures throw.
+class EntryWriter {
+ public:
+  /// An entry up to this size is inflated in one step, which is much faster than a stream.
+  static constexpr size_t kPieceSize = 4 << 20;
+
+  /// `buffer` grows as needed and may serve one writer after another.
+  EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer);
+
+  bool IsDone() const { return !_file; }
+  /// Answers the bytes written.
+  size_t WritePiece();
+
+ private:
+  const ZipReader& _archive;
+  const size_t _index;
+  const std::string _path;
+  std::span<uint8_t> _piece;
+  std::optional<ZipEntryStream> _stream;
+  files::File _file;
+};
+
+}  // namespace quorvel

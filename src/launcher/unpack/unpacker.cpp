@@ -1,0 +1,157 @@
+#include "launcher/unpack/unpacker.h"
+
+#include <cerrno>
+
+#include "core/console.h"
+#include "core/file_util.h"
+#include "engine/base/system_failure.h"
+#include "foundation/path_tools.h"
+#include "launcher/unpack/entry_writer.h"
+
+namespace quorvel {
+namespace {
+
+/// The unpack states tell from this text whether to try again on the main thread.
+std::string FailureText(const std::exception& failure) {
+  const auto* refused = dynamic_cast<const SystemFailure*>(&failure);
+  if (!refused) return failure.what();
+  if (refused->code == EACCES || refused->code == EPERM) {
+    return fmt::format("{}: {}", Unpacker::kAccessDenied, failure.what());
+  }
+  return fmt::format("{} (error {})", failure.what(), refused->code);
+}
+
+Unpacker::PathMapingCallback Below(std::string root, Unpacker::PathMapingCallback mapping) {
+  return [root = std::move(root), mapping = std::move(mapping)](std::string_view name) -> std::optional<std::string> {
+    const std::optional<std::string> output = mapping ? mapping(name) : std::string(name);
+    if (!output) return std::nullopt;
+    return files::SafeJoin(root, *output);
+  };
+}
+
+}  // namespace
+
+std::optional<std::string> SimpleMaping(std::string_view root, const UnpackPrefixes& prefixes, std::string_view name) {
+  for (const auto& [inZip, output] : prefixes) {
+    if (!name.starts_with(inZip)) continue;
+    const size_t folderEnd = output.rfind('/') + 1;
+    return files::SafeJoin(files::Join(root, output.substr(0, folderEnd)),
+                           output.substr(folderEnd).append(name.substr(inZip.size())));
+  }
+  return std::nullopt;
+}
+
+UnpackResult Unpacker::Unpack(std::string to_path, PathMapingCallback mapping) {
+  return RunAlone(Below(std::move(to_path), std::move(mapping)));
+}
+
+UnpackResult Unpacker::Unpack(std::string to_path, UnpackPrefixes prefixes) {
+  return RunAlone(std::bind_front(&SimpleMaping, std::move(to_path), std::move(prefixes)));
+}
+
+UnpackResult Unpacker::UnpackWithMultiThreads(std::string to_path, PathMapingCallback mapping, int thread_count) {
+  return RunWithWorkers(Below(std::move(to_path), std::move(mapping)), thread_count);
+}
+
+UnpackResult Unpacker::UnpackWithMultiThreads(std::string to_path, UnpackPrefixes prefixes, int thread_count) {
+  return RunWithWorkers(std::bind_front(&SimpleMaping, std::move(to_path), std::move(prefixes)), thread_count);
+}
+
+void Unpacker::Reset() {
+  IsUnpacking = false;
+  HandledCount = 0;
+  ErrorIndex = 0;
+}
+
+std::string Unpacker::Error() const {
+  const std::scoped_lock lock(_error_locker);
+  return _error;
+}
+
+void Unpacker::SetError(std::string error) {
+  const std::scoped_lock lock(_error_locker);
+  _error = std::move(error);
+}
+
+std::string Unpacker::UnpackEntry(int index, const Placement& place, Bytes& buffer) const {
+  if (_cancelled) return "The unpacking was cancelled";
+  const ZipEntryInfo& entry = _zipFile.Entries()[index];
+  std::optional<std::string> path;
+  try {
+    if (!entry.IsDirectory()) path = place(entry.name);
+    if (!path) return {};
+    for (EntryWriter writer(_zipFile, index, *path, buffer); !writer.IsDone();) writer.WritePiece();
+    return {};
+  } catch (const std::exception& failure) {
+    Console::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
+    return FailureText(failure);
+  }
+}
+
+UnpackResult Unpacker::RunAlone(const Placement& place) {
+  SetError({});
+  IsUnpacking = true;
+  HandledCount = 0;
+  const ScopeExit end([&] { IsUnpacking = false; });
+  Bytes buffer;
+  for (int index = std::max(0, ErrorIndex.load()); index < TotalCount(); ++index) {
+    HandledCount = index;
+    if (_zipFile.Entries()[index].IsDirectory()) continue;
+    if (std::string failure = UnpackEntry(index, place, buffer); !failure.empty()) {
+      SetError(std::move(failure));
+      return UnpackResult::ExceptionThrowed;
+    }
+    ErrorIndex = std::max(0, index - 1);
+  }
+  return UnpackResult::None;
+}
+
+UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
+  SetError({});
+  IsUnpacking = true;
+  HandledCount = ErrorIndex = std::max(0, ErrorIndex.load());
+  const ScopeExit end([&] { IsUnpacking = false; });
+  std::vector<int> handlingIndexs(std::max(1, workerCount), ErrorIndex);
+  try {
+    std::vector<std::jthread> workers;
+    for (int worker = 0; worker < std::ssize(handlingIndexs); ++worker) {
+      workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, worker, handlingIndexs[worker]); });
+    }
+  } catch (const std::exception& failure) {
+    SetError(failure.what());
+  }
+  if (Error().empty()) return UnpackResult::None;
+
+  // Each worker finishes an entry before it takes the next, so everything below the lowest one is done.
+  const int lowest = std::ranges::min(handlingIndexs);
+  Log::Info("发生错误，当前各个进程的进度:{}, 下次启动位置：{}", fmt::join(handlingIndexs, ","), lowest);
+  ErrorIndex = std::max(0, lowest);
+  return UnpackResult::ExceptionThrowed;
+}
+
+void Unpacker::UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex) {
+  Bytes buffer;
+  while (Error().empty()) {
+    const int index = ErrorIndex++;
+    handlingIndex = index < TotalCount() ? index : -1;
+    if (handlingIndex < 0) return;
+    if (const std::string failure = UnpackEntry(index, place, buffer); !failure.empty()) {
+      return SetError(fmt::format("ExceptionThrowed thread_index:{} 错误的entry_index:{} {}  {}", worker, index,
+                                  _zipFile.Entries()[index].name, failure));
+    }
+    ++HandledCount;
+  }
+}
+
+std::optional<std::string> Unpacker::GetTextInFile(std::string_view path_in_zip) {
+  const std::string temporary = files::Join(PathTools::DownloadTempPath(), "tmp_unpack_file");
+  FileUtil::SafeDelete(temporary);
+  const UnpackResult result = RunAlone(
+      [&](std::string_view name) { return name.starts_with(path_in_zip) ? std::optional(temporary) : std::nullopt; });
+  if (result != UnpackResult::None) Console::Error::WriteLine("解压失败 {0}", path_in_zip);
+  if (result != UnpackResult::None || !files::IsFile(temporary)) return std::nullopt;
+  const ScopeExit remove([&] { FileUtil::SafeDelete(temporary); });
+  return files::ReadText(temporary);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/bytes.h"
+#include "engine/platform/zip_reader.h"
+
+namespace quorvel {
+
+enum class UnpackResult : uint16_t { None, Skip, Normal, ExceptionThrowed, IOExceptionThrowd, Finish };
+
+/// Sends the entries whose names start with `inZip` to `output`, followed by the rest of the name.
+struct UnpackPrefix {
+  std::string inZip;
+  std::string output;
+};
+using UnpackPrefixes = std::vector<UnpackPrefix>;
+
+/// Where the first matching prefix sends an entry, or none. `root` and the outputs are trusted; throws when the rest
+/// of the name leaves the output's folder.
+std::optional<std::string> SimpleMaping(std::string_view root, const UnpackPrefixes& prefixes, std::string_view name);
+
+/// Unpacks an archive in one blocking call. A run starts at `ErrorIndex`, so the one after a failure resumes.
+/// One run at a time; other threads may watch the atomic fields and `Error`.
+class Unpacker {
+ public:
+  /// An entry's path below the root, or none to pass it over.
+  using PathMapingCallback = std::function<std::optional<std::string>(std::string_view)>;
+
+  /// What the text of an access-denied failure contains.
+  static constexpr std::string_view kAccessDenied = "System.UnauthorizedAccessException";
+
+  /// Throws when the archive cannot be opened.
+  explicit Unpacker(const std::string& zipPath) : _zipFile(zipPath) {}
+
+  UnpackResult Unpack(std::string to_path, PathMapingCallback mapping = {});
+  UnpackResult Unpack(std::string to_path, UnpackPrefixes prefixes);
+  UnpackResult UnpackWithMultiThreads(std::string to_path, PathMapingCallback mapping, int thread_count);
+  UnpackResult UnpackWithMultiThreads(std::string to_path, UnpackPrefixes prefixes, int thread_count);
+  void Reset();
+  /// Any thread: this run and every later one fail after the entries in hand.
+  void Cancel() { _cancelled = true; }
+
+  /// The text of the last entry whose name starts with `path_in_zip`, or none.
+  std::optional<std::string> GetTextInFile(std::string_view path_in_zip);
+
+  bool HasEntry(std::string_view name) const { return _zipFile.Find(name) >= 0; }
+  int TotalCount() const { return std::ssize(_zipFile.Entries()); }
+  /// Why the last run failed; empty when it did not.
+  std::string Error() const;
+
+  std::atomic<bool> IsUnpacking = false;
+  std::atomic<int> HandledCount = 0;
+  std::atomic<int> ErrorIndex = 0;
+
+ private:
+  /// From an entry's name to its checked, full path.
+  using Placement = PathMapingCallback;
+
+  UnpackResult RunAlone(const Placement& place);
+  UnpackResult RunWithWorkers(const Placement& place, int workerCount);
+  void UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex);
+  /// Answers the failure's text, or nothing.
+  std::string UnpackEntry(int index, const Placement& place, Bytes& buffer) const;
+  void SetError(std::string error);
+
+  const ZipReader _zipFile;
+  std::atomic<bool> _cancelled = false;
+  mutable std::mutex _error_locker;
+  std::string _error;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+#include "launcher/unpack/unpacker_enumerator.h"
+
+#include "core/console.h"
+#include "launcher/message_box.h"
+#include "launcher/unpack/entry_writer.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::chrono::milliseconds kSlice{30};
+
+}  // namespace
+
+Routine UnpackerEnumerator::Run() {
+  const ZipReader archive(_zipPath);
+  _total = std::ssize(archive.Entries());
+  for (const ZipEntryInfo& entry : archive.Entries()) _totalSize += entry.size;
+  while (_index < _total) {
+    _currentFileName = archive.Entries()[_index].name;
+    const int index = _index++;
+    co_await UnpackOneFile(archive, index);
+    if (!OccurError()) continue;
+    co_await boxes::Tell("I18N_MsgContent_Unpack_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+    --_index;
+  }
+}
+
+Routine UnpackerEnumerator::UnpackOneFile(const ZipReader& archive, int index) {
+  _unpackStatus = UnpackResult::None;
+  std::optional<std::string> path;
+  try {
+    if (!archive.Entries()[index].IsDirectory()) path = GetOutputName(_currentFileName);
+    if (!path) co_return;
+    EntryWriter writer(archive, index, *path, _buffer);
+    while (!writer.IsDone()) {
+      _processSize += writer.WritePiece();
+      if (std::chrono::steady_clock::now() < _sliceEnd) continue;
+      co_await NextFrame{};
+      _sliceEnd = std::chrono::steady_clock::now() + kSlice;
+    }
+  } catch (const std::exception& failure) {
+    _unpackStatus = UnpackResult::IOExceptionThrowd;
+    Console::Error::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+#include "launcher/versions/check_list.h"
+
+#include "engine/base/failure.h"
+#include "engine/base/files.h"
+#include "engine/base/text.h"
+#include "engine/platform/md5.h"
+
+namespace quorvel {
+
+std::string GetMD5(const std::string& path) {
+  if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
+  const std::string sideFile = path + ".md5";
+  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5::HexOfFile(path);
+}
+
+CheckList CheckList::OfTree(const std::string& folder) {
+  if (!files::IsFolder(folder)) Fail<IoFailure>("There is no resource tree {}", folder);
+  CheckList list;
+  for (const std::string& file : files::ListFiles(folder, files::Depth::All)) {
+    list.digests.emplace(text::TrimStart(std::string_view(file).substr(folder.size()), "/"), GetMD5(file));
+  }
+  return list;
+}
+
+std::optional<CheckList> CheckList::Read(std::string_view path) {
+  const std::optional<Bytes> bytes = files::TryRead(path);
+  if (!bytes) return std::nullopt;
+  const std::vector<std::string> lines = text::Lines(text::Decode(*bytes));
+  const int64_t count = lines.empty() ? -1 : text::TryParse<int32_t>(lines[0]).value_or(-1);
+  if (count < 0 || 2 * count >= std::ssize(lines)) return std::nullopt;
+  CheckList list;
+  for (int64_t line = 1; line < 2 * count; line += 2) {
+    if (!files::TrySafeJoin(".", lines[line])) return std::nullopt;
+    if (!list.digests.emplace(lines[line], lines[line + 1]).second) return std::nullopt;
+  }
+  return list;
+}
+
+void CheckList::Save(std::string_view path) const {
+  std::string lines = fmt::format("{}\n", digests.size());
+  for (const auto& [name, digest] : digests) {
+    // It would shift every later pair, and no client could use the list.
+    if ((name + digest).find_first_of("\r\n") != std::string::npos) {
+      Fail<FormatFailure>("{}: its name or its side file holds a line break", name);
+    }
+    lines += fmt::format("{}\n{}\n", name, digest);
+  }
+  files::WriteText(path, lines);
+}
+
+}  // namespace quorvel

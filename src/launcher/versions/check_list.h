@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+/// The digest under which a data file is checked: the exact text of its ".md5" side file, or else the MD5 of its
+/// bytes. A missing file throws.
+std::string GetMD5(const std::string& path);
+
+/// The expected digest of every file of a resource version, by its path below the game data folder.
+struct CheckList {
+  static CheckList OfTree(const std::string& folder);
+  /// None when the file cannot be read or is malformed, or when a path is listed twice or leaves the folder.
+  static std::optional<CheckList> Read(std::string_view path);
+  void Save(std::string_view path) const;
+
+  std::map<std::string, std::string> digests;
+};
+
+}  // namespace quorvel

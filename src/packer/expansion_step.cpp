@@ -1,0 +1,37 @@
+#include "engine/base/files.h"
+#include "engine/platform/device.h"
+#include "launcher/config/product_config.h"
+#include "launcher/launcher.h"
+#include "packer/steps.h"
+
+namespace quorvel::packer {
+namespace {
+
+/// The start-up plays these before anything is unpacked.
+constexpr const char* kLaunchAudio[] = {"audio/init.pck", "audio/logo.pck", "audio/loding_music.pck"};
+
+}  // namespace
+
+void WriteExpansionFiles(PackJob& job) {
+  if (!job.productData.contains(std::string(LauncherSetting::FileName))) return;
+  if (!job.productData.contains(std::string(Launcher::CUR_VERSION_FILE_NAME))) {
+    Fail("{}: a game with launcher settings needs its resource version here", job.SourcePath("product/cur_version"));
+  }
+  // What changes most often goes into the small one.
+  PackFiles main, patch;
+  const std::string gameData = job.GameDataPath("");
+  for (const std::string& path : files::ListFiles(gameData, files::Depth::All)) {
+    const std::string name = path.substr(gameData.size());
+    PackJob::Add(name.starts_with("script") ? patch : main, "assets/gamedata/" + name, path);
+  }
+  for (const auto& [name, path] : job.productData) PackJob::Add(main, "assets/productdata/" + name, path);
+  const DeviceFacts app;
+  WriteZip(job.OutputPath(fmt::format("main.{}.{}.obb", app.versionCode, app.packageName)), main);
+  WriteZip(job.OutputPath(fmt::format("patch.{}.{}.obb", app.versionCode, app.packageName)), patch);
+
+  for (const std::string name : kLaunchAudio) {
+    if (job.loose.contains(name)) job.package.emplace("gamedata/" + name, job.loose[name]);
+  }
+}
+
+}  // namespace quorvel::packer

@@ -1,0 +1,112 @@
+#include "sdk/sdk_share_manager.h"
+
+#include "core/console.h"
+#include "core/file_util.h"
+#include "core/routine_manager.h"
+#include "engine/base/json.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/screen.h"
+#include "foundation/path_tools.h"
+#include "sdk/android_helper.h"
+#include "sdk/distribution_manager.h"
+#include "ui/core/ui_manager.h"
+
+namespace quorvel {
+namespace {
+
+std::string ShareData(SDKShareType type) {
+  const auto record = [](const char* target, const char* kind) {
+    return Json(Json::Members{{"shareTarget", target}, {"shareType", kind}}).Dump();
+  };
+  if (type == SDKShareType::E_Line) return record("line", "image");
+  if (type == SDKShareType::E_Instagram) return record("instgram", "snapshot");
+  if (type == SDKShareType::E_Facebook) return record("facebook", "image");
+  return record("", "");
+}
+
+Routine ShareAtEndOfFrame(SDKShareType type, Bytes png) {
+  co_await EndOfFrame{};
+  DistributionManager::Instance().CallInterface("share", ShareData(type), png);
+}
+
+void ShareImageCallback(SDKShareType type, const Ref<ImageTexture>& texture, const std::string& name) {
+  if (!texture) return Console::Error::WriteLine("ShareImageCallback Texture2D is Null!!!!");
+  Bytes png = texture->Pixels().EncodePng();
+  files::Write(PathTools::RootDataPath() + "/" + (name.empty() ? "Screenshot.png" : name), png);
+  RoutineManager::CreateRoutine(ShareAtEndOfFrame(type, std::move(png)));
+}
+
+void KeepPicture(Ref<ImageTexture> texture, std::string name) {
+  Console::WriteLine("FunCallback____texName__:{0}", name);
+  SDKShareManager& kept = SDKShareManager::Instance();
+  kept.tex2D = texture;
+  kept.shareTexBytes = texture->Pixels().EncodePng();
+  kept.shareTexBytesToString = fmt::format("{:02X}", fmt::join(kept.shareTexBytes, "-"));
+  // Scripts pass names that start with their own slash.
+  const std::string path = PathTools::RootDataPath() + (name.empty() ? "/Screenshot.png" : name);
+  files::Write(path, kept.shareTexBytes);
+  Console::WriteLine("Screenshots of a photo.: {0}", path);
+}
+
+template <auto kField>
+void DescribeKept(auto& manager, const char* name) {
+  using Type = std::remove_reference_t<decltype(SDKShareManager::Instance().*kField)>;
+  manager.StaticProperty(
+      name, [] { return SDKShareManager::Instance().*kField; },
+      [](Type value) { SDKShareManager::Instance().*kField = std::move(value); });
+}
+
+}  // namespace
+
+SDKShareManager::SDKShareManager() = default;
+SDKShareManager::~SDKShareManager() = default;
+
+void SDKShareManager::SDKShare(Text imageName, Text /*title*/, Text /*desc*/, int imageType, int shareType, int screenW,
+                               int screenH, int texW, int texH) {
+  const UIManager::PhotoCallback share = std::bind_front(&ShareImageCallback, static_cast<SDKShareType>(shareType));
+  UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, imageType, share, imageName, false, 0, 0);
+}
+
+void SDKShareManager::GetPhoto(int screenW, int screenH, int texW, int texH, int type, Text textureName,
+                               bool isSelRect, int relativeW, int relativeH) {
+  UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, type, &KeepPicture, textureName, isSelRect, relativeW, relativeH);
+}
+
+bool SDKShareManager::SavePhotoToMobileAlbum(Text filePath, Text picName) {
+  AndroidHelper::CallClassStatic("com.common.AOSNativeAdapter", "SavePhotoToMobileAlbum", {filePath + " " + picName});
+  return true;
+}
+
+void SDKShareManager::SafeDeletePhotoData(Text path) { FileUtil::SafeDelete(path); }
+
+Ref<ImageTexture> SDKShareManager::LoadTextureByIO(Text texturePath) {
+  Console::WriteLine("LoadTextureByIO___texturePath__:{0}", texturePath);
+  if (!files::IsFile(texturePath)) {
+    Console::WriteLine("texturePath is not exists!!!");
+    return nullptr;
+  }
+  const Bytes bytes = files::Read(texturePath);
+  Console::WriteLine("LoadTextureByIO___bytes__:{0}", bytes.size());
+  const auto texture = MakeRef<ImageTexture>(Screen::Width(), Screen::Height(), PixelFormat::Rgb24);
+  texture->Load(bytes);
+  return texture;
+}
+
+void DescribeSDKShareManager(reflect::Registry& types) {
+  using S = SDKShareManager;
+  types.Enum<SDKShareType::E_Facebook, SDKShareType::E_Instagram, SDKShareType::E_Line>("SDKShareType");
+  auto manager = types.Class<S>("SDKShareManager");
+  manager.StaticProperty("Instance", &S::Instance)
+      .Method("SDKShare", &S::SDKShare)
+      .Method("Release", [](S&) {})  // a class of the bridge needs no closing
+      .StaticMethod("GetPhoto", &S::GetPhoto)
+      .StaticMethod("SavePhotoToMobileAlbum", &S::SavePhotoToMobileAlbum)
+      .StaticMethod("SafeDeletePhotoData", &S::SafeDeletePhotoData)
+      .StaticMethod("LoadTextureByIO", &S::LoadTextureByIO);
+  DescribeKept<&S::tex2D>(manager, "tex2D");
+  DescribeKept<&S::shareTexBytes>(manager, "shareTexBytes");
+  DescribeKept<&S::shareTexBytesToString>(manager, "shareTexBytesToString");
+}
+
+}  // namespace quorvel

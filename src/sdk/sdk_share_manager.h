@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "core/singleton.h"
+#include "engine/base/bytes.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class ImageTexture;
+
+enum class SDKShareType { E_Facebook = 1001, E_Instagram = 1002, E_Line = 1003 };
+
+/// Pictures of the game for the scripts: captured, saved as PNG files below the data root, shared and loaded.
+/// A picture's type is 1 for the UI, 2 for the scene, and 3 for a screenshot file with no callback.
+class SDKShareManager : public Singleton<SDKShareManager> {
+ public:
+  using Text = const std::string&;
+
+  SDKShareManager();
+  ~SDKShareManager() override;
+
+  void SDKShare(Text imageName, Text title, Text desc, int imageType, int shareType, int screenW, int screenH, int texW,
+                int texH);
+  /// Keeps the picture in the three fields below, and saves it.
+  static void GetPhoto(int screenW, int screenH, int texW, int texH, int type, Text textureName, bool isSelRect,
+                       int relativeW, int relativeH);
+  static bool SavePhotoToMobileAlbum(Text filePath, Text picName);
+  static void SafeDeletePhotoData(Text path);
+  /// None for a missing file.
+  static Ref<ImageTexture> LoadTextureByIO(Text texturePath);
+
+  Ref<ImageTexture> tex2D;
+  Bytes shareTexBytes;
+  /// "89-50-4E-..."
+  std::string shareTexBytesToString;
+};
+
+void DescribeSDKShareManager(reflect::Registry& types);
+
+}  // namespace quorvel

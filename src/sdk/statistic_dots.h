@@ -1,0 +1,96 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/singleton.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+using DotTexts = std::vector<std::string>;
+
+/// Takes analytics events, called dots. An implementation drops the forms that it does not override.
+class IStatisticDotManager {
+ public:
+  virtual ~IStatisticDotManager() = default;
+  virtual void AddDot(int32_t /*value*/) {}
+  virtual void AddDot(const std::string& /*name*/) {}
+  virtual void AddDot(const std::string& /*key*/, const std::string& /*value*/) {}
+  virtual void AddDot(const DotTexts& /*keys*/, const DotTexts& /*values*/) {}
+  virtual void AddDot(const DotTexts& /*keys*/, const DotTexts& /*values*/, const std::string& /*name*/) {}
+};
+
+/// Hands dots to the installed implementation, if there is one.
+class StatisticDotManager : public Singleton<StatisticDotManager> {
+ public:
+  void SetImpl(Ref<IStatisticDotManager> impl) { _impl = std::move(impl); }
+
+  template <class... Args>
+  void AddDot(const Args&... args) {
+    if (const Ref<IStatisticDotManager> impl = _impl) impl->AddDot(args...);
+  }
+
+ private:
+  Ref<IStatisticDotManager> _impl;
+};
+
+/// Passes dots of one key and value to the Java statistics class.
+class NativeStatisticDotManager final : public Object, public IStatisticDotManager {
+ public:
+  static constexpr std::string_view JavaClassName = "com.brennix.distribution.StatisticDotTools";
+
+  using IStatisticDotManager::AddDot;
+  void AddDot(const std::string& key, const std::string& value) override;
+};
+
+/// For the install-attribution service, whose SDK is absent: it keeps the last named dot and refuses the unnamed forms.
+class AttributionStatisticDotManager final : public Object, public IStatisticDotManager {
+ public:
+  using IStatisticDotManager::AddDot;
+  void AddDot(int32_t) override { Refuse(); }
+  void AddDot(const std::string&) override { Refuse(); }
+  void AddDot(const DotTexts&, const DotTexts&) override { Refuse(); }
+  void AddDot(const DotTexts& keys, const DotTexts& values, const std::string& eventName) override;
+
+  std::map<std::string, std::string> purchaseEvent;
+
+ private:
+  static void Refuse() { Fail("This form of dot is not implemented"); }
+};
+
+struct HVNQValueInfo {
+  int32_t tag = 0;
+  bool state = false;
+  std::string msg;
+  bool authorize = false;
+  bool finish = false;
+  double timeStamp = 0;
+};
+
+struct AttributionValueInfo {
+  DotTexts key, value;
+};
+
+/// Keeps the dots of two outside services in files below the working folder.
+class CacheDotFileUtil : public Singleton<CacheDotFileUtil> {
+ public:
+  static constexpr std::string_view HVNQDotFileName = "assets/dotFile/hvnqCache.json";
+  static constexpr std::string_view AttributionDotFileName = "assets/dotFile/attributionCache.json";
+
+  void AddHVNQCacheValue(HVNQValueInfo info) { HVNQCacheInfoList.push_back(std::move(info)); }
+  void AddAttributionCacheValue(AttributionValueInfo info) { AttributionCacheInfoList.push_back(std::move(info)); }
+  /// An empty list leaves the file as it is.
+  static void WriteHVNQDotCacheFile(const std::vector<HVNQValueInfo>& list);
+  static void WriteAttributionDotCacheFile(const std::vector<AttributionValueInfo>& list);
+  /// Reports the cached dots, and deletes the file once all are reported.
+  static void CheckAttributionSend();
+
+  std::vector<HVNQValueInfo> HVNQCacheInfoList;
+  std::vector<AttributionValueInfo> AttributionCacheInfoList;
+};
+
+void DescribeStatisticDots(reflect::Registry& types);
+
+}  // namespace quorvel

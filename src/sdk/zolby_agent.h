@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+/// Keeps the context that a crash report carries up to date.
+class ZolbyAgent {
+ public:
+  struct Report {
+    std::string userId;
+    std::map<std::string, std::string> sceneData;
+    /// Oldest first.
+    std::vector<std::string> actions;
+    int64_t tickCount = 0;
+  };
+  struct HostPlace {
+    int32_t stageId;
+    Vec3 position;
+  };
+
+  static Report& Context();
+  static void SetUserId(std::string userId) { Context().userId = std::move(userId); }
+  static void AddSceneData(const std::string& key, std::string value) { Context().sceneData[key] = std::move(value); }
+
+  static void TickVerySlow();
+  static void UpdateSceneDungeonAndPosition(int32_t stageId, Vec3 hostPos);
+  /// These two ignore a failure of the Java side.
+  static void UpdateReservedMemory(const std::string& reportKey = "ReservedMemory");
+  static void OnReportVersionChange(const std::string& version);
+  /// Adds actions, keeps the newest `maxCount`, and spreads them over the keys, newest first.
+  static void SubmitActionString(std::string_view fullActionString,
+                                 const std::optional<std::vector<std::string>>& reportKeys, int32_t maxCount,
+                                 std::string_view separator);
+
+  /// In very slow ticks; 0 or less means never.
+  static inline int32_t UpdateSceneDungeonAndPositionFreq = 5;
+  static inline int32_t UpdateReservedMemoryFreq = 3;
+  /// Where the host player is, if there is one. The application sets it.
+  static inline std::optional<HostPlace> (*findHost)() = nullptr;
+};
+
+/// Also describes `DroviaAPMLuaContainer`, the facade of a performance monitor that is not part of this build.
+void DescribeZolbyAgent(reflect::Registry& types);
+
+}  // namespace quorvel
