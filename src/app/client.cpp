@@ -15,12 +15,12 @@
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "resources/resource_manager.h"
+#include "sdk/voice_manager.h"
+#include "sdk/zolby_agent.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/raw_img_anim.h"
 #include "ui/graphics/texture_manager.h"
 #include "ui/localisation/language_file.h"
-#include "sdk/voice_manager.h"
-#include "sdk/zolby_agent.h"
 
 namespace quorvel {
 namespace {

@@ -11,11 +11,11 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "launcher/probes.h"
+#include "sdk/system_infomation.h"
 #include "ui/core/ui_manager.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/head_fly_text.h"
-#include "launcher/probes.h"
-#include "sdk/system_infomation.h"
 #include "world/materials/renderer_controller.h"
 #include "world/world.h"
 

@@ -18,10 +18,6 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
-#include "resources/pools/resource_pool_setting.h"
-#include "ui/core/windows.h"
-#include "ui/localisation/game_i18n.h"
-#include "ui/localisation/language_manager.h"
 #include "launcher/config/product_config.h"
 #include "launcher/launcher.h"
 #include "resources/pools/resource_pool_setting.h"
@@ -29,6 +25,9 @@
 #include "sdk/sdk_lua_tools.h"
 #include "sdk/statistic_dots.h"
 #include "sdk/system_infomation.h"
+#include "ui/core/windows.h"
+#include "ui/localisation/game_i18n.h"
+#include "ui/localisation/language_manager.h"
 
 namespace quorvel {
 namespace {

@@ -16,9 +16,9 @@
 #include "foundation/register.h"
 #include "launcher/register.h"
 #include "resources/register.h"
+#include "sdk/register.h"
 #include "ui/register.h"
 #include "world/register.h"
-#include "sdk/register.h"
 
 namespace quorvel {
 namespace {

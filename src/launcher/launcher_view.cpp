@@ -18,7 +18,9 @@ class BuiltInWindows final : public LauncherView {
   void ShowVersion(std::string_view version) override { UIDownload::Instance()->ShowVersion(version); }
   void ShowCenterText(std::string_view text) override { UIDownload::Instance()->ShowCenterText(text); }
   void HideCenterText() override { UIDownload::Instance()->HideCenterText(); }
-  void ShowProgress(std::string_view text, float fraction) override { UIDownload::Instance()->ShowProgress(text, fraction); }
+  void ShowProgress(std::string_view text, float fraction) override {
+    UIDownload::Instance()->ShowProgress(text, fraction);
+  }
   void ShowProgressOnlyText(std::string_view text) override { UIDownload::Instance()->ShowProgressOnlyText(text); }
   void HideProgress() override { UIDownload::Instance()->HideProgress(); }
   void HideSpeed() override { UIDownload::Instance()->HideSpeed(); }

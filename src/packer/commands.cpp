@@ -8,8 +8,8 @@
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
 #include "packer/packer.h"
-#include "resources/raw/zip_file_with_index.h"
 #include "packer/release/release_commands.h"
+#include "resources/raw/zip_file_with_index.h"
 
 namespace quorvel {
 namespace {
@@ -47,7 +47,8 @@ constexpr Command kCommands[] = {
     {"release-app", "Publishes the version file of a new application package.", &packer::ReleaseAppCommand},
     {"release-patch", "Publishes a patch, its version file and its check list.", &packer::ReleasePatchCommand},
     {"release-expansion", "Adds two expansion files to a version file.", &packer::ReleaseExpansionCommand},
-    {"release-by-app", "Publishes in the layout with a folder for each application version.", &packer::ReleaseByAppCommand},
+    {"release-by-app", "Publishes in the layout with a folder for each application version.",
+     &packer::ReleaseByAppCommand},
     {"announce", "Writes a fixed directory-server reply and the probe file.", &packer::AnnounceCommand},
 };
 

@@ -12,10 +12,13 @@ struct Step {
 
 // A step that makes files out of other sources stands before those that write, and calls `PackJob::AddGenerated`.
 constexpr Step kSteps[] = {
-    {"Collecting sources", &packer::CollectSources},           {"Writing bundles", &packer::WriteBundles},
-    {"Writing script and data packs", &packer::WriteRawPacks}, {"Writing package files", &packer::WritePackageFiles},
-    {"Copying loose files", &packer::CopyLooseFiles},          {"Writing expansion files", &packer::WriteExpansionFiles},
-{"Writing the installed package", &packer::WritePackage},
+    {"Collecting sources", &packer::CollectSources},
+    {"Writing bundles", &packer::WriteBundles},
+    {"Writing script and data packs", &packer::WriteRawPacks},
+    {"Writing package files", &packer::WritePackageFiles},
+    {"Copying loose files", &packer::CopyLooseFiles},
+    {"Writing expansion files", &packer::WriteExpansionFiles},
+    {"Writing the installed package", &packer::WritePackage},
 };
 
 }  // namespace

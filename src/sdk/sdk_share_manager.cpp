@@ -68,9 +68,10 @@ void SDKShareManager::SDKShare(Text imageName, Text /*title*/, Text /*desc*/, in
   UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, imageType, share, imageName, false, 0, 0);
 }
 
-void SDKShareManager::GetPhoto(int screenW, int screenH, int texW, int texH, int type, Text textureName,
-                               bool isSelRect, int relativeW, int relativeH) {
-  UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, type, &KeepPicture, textureName, isSelRect, relativeW, relativeH);
+void SDKShareManager::GetPhoto(int screenW, int screenH, int texW, int texH, int type, Text textureName, bool isSelRect,
+                               int relativeW, int relativeH) {
+  UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, type, &KeepPicture, textureName, isSelRect, relativeW,
+                                 relativeH);
 }
 
 bool SDKShareManager::SavePhotoToMobileAlbum(Text filePath, Text picName) {

@@ -94,12 +94,13 @@ bool PatchVersionCreater::Rewrite(const std::string& source, std::string_view wh
 }
 
 bool PatchVersionCreater::InitPatchVersionDir(int32_t from_version) const {
-  return Rewrite(VersionFile(from_version), "初始化patch目录必须有基础版本， 基础版本不存在： ", [&](PatchVersion& file) {
-    file.RemoveJumpPoints();
-    if (!files::IsFile(VersionFile(_to_res_version))) return;
-    const PatchVersion earlier = Read(VersionFile(_to_res_version));
-    if (const PatchPoint* app = earlier.GetAppPoint()) file.SetAppPoint(*app);
-  });
+  return Rewrite(VersionFile(from_version), "初始化patch目录必须有基础版本， 基础版本不存在： ",
+                 [&](PatchVersion& file) {
+                   file.RemoveJumpPoints();
+                   if (!files::IsFile(VersionFile(_to_res_version))) return;
+                   const PatchVersion earlier = Read(VersionFile(_to_res_version));
+                   if (const PatchPoint* app = earlier.GetAppPoint()) file.SetAppPoint(*app);
+                 });
 }
 
 bool PatchVersionCreater::AddPatchFromVersion(int32_t from_version) const {
@@ -116,12 +117,13 @@ void PatchVersionCreater::CreateFullFilesCheckList() const {
 
 bool PatchVersionCreater::CreateObbVersion(std::string_view packageName, std::string_view obbFilePath) const {
   const int32_t version = _to_res_version;
-  return Rewrite(VersionFile(version), "创建全资源obb，目标目录必须有version文件， 文件不存在： ", [&](PatchVersion& file) {
-    for (const char* kind : kObbKinds) {
-      const std::string name = files::Name(PatchVersion::GenObbFilePath(kind, version, packageName));
-      AddFile(file, PointType::Obb, version, version, files::Join(obbFilePath, name), kind);
-    }
-  });
+  return Rewrite(VersionFile(version), "创建全资源obb，目标目录必须有version文件， 文件不存在： ",
+                 [&](PatchVersion& file) {
+                   for (const char* kind : kObbKinds) {
+                     const std::string name = files::Name(PatchVersion::GenObbFilePath(kind, version, packageName));
+                     AddFile(file, PointType::Obb, version, version, files::Join(obbFilePath, name), kind);
+                   }
+                 });
 }
 
 void PatchVersionCreater::DeplayPatch(const DeployTarget& target, int32_t res_version, std::string_view bundleID,

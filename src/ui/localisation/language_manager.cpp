@@ -9,11 +9,11 @@
 #include "engine/scene/component.h"
 #include "engine/widgets/text/font.h"
 #include "foundation/persistence/json_serializer.h"
+#include "launcher/config/product_config.h"
 #include "resources/resource_manager.h"
 #include "ui/localisation/font_manager.h"
 #include "ui/localisation/i18n_helper.h"
 #include "ui/localisation/language_file.h"
-#include "launcher/config/product_config.h"
 
 namespace quorvel {
 namespace {
@@ -121,7 +121,8 @@ std::string LanguageManager::GetI18NText(const std::string& key) const {
   if (const std::string* builtIn = _builtinI18NText.Find(key)) return *builtIn;
   std::optional<std::string> found;
   I18NTemplate::Instance().GetI18NByKey(key, found);
-  if (const auto& settings = ProductConfig::Instance().LauncherSetting; !found && settings) return settings->GetI18n(key);
+  if (const auto& settings = ProductConfig::Instance().LauncherSetting; !found && settings)
+    return settings->GetI18n(key);
   return found.value_or(key);
 }
 
