@@ -1,5 +1,5 @@
 @shader Sample/Outline
-@queue alpha_test+10
+@queue transparent  // so that it casts no shadow
 @property _Color color 1 1 1 1
 @property _Width float 3
 
