@@ -7,9 +7,22 @@
 #include "ui/core/ui_manager.h"
 #include "ui/core/ui_utility.h"
 #include "ui/core/windows.h"
+#include "ui/graphics/followers.h"
 #include "ui/localisation/font_manager.h"
+#include "ui/tweens/event_delegate.h"
+#include "ui/tweens/event_handlers.h"
+#include "ui/tweens/schedulers.h"
+#include "ui/tweens/tween_groups.h"
+#include "ui/tweens/tween_kinds.h"
+#include "ui/tweens/tweener.h"
+#include "ui/widgets/button_ex.h"
 #include "ui/widgets/countdowns.h"
 #include "ui/widgets/image_ex.h"
+#include "ui/widgets/lottery.h"
+#include "ui/widgets/masks.h"
+#include "ui/widgets/safe_area.h"
+#include "ui/widgets/scroll_helpers.h"
+#include "ui/widgets/small_controls.h"
 
 namespace quorvel {
 
@@ -23,6 +36,20 @@ void RegisterUI(reflect::Registry& types) {
   DescribeUIGraphics(types);
   DescribeCountdowns(types);
   DescribeImageEx(types);
+  DescribeFollowers(types);
+  DescribeButtonEx(types);
+  DescribeMasks(types);
+  DescribeSafeArea(types);
+  DescribeSmallControls(types);
+  DescribeScrollHelpers(types);
+  DescribeLayoutHelpers(types);
+  DescribeLottery(types);
+  DescribeEventDelegate(types);
+  DescribeTweener(types);
+  DescribeTweenKinds(types);
+  DescribeTweenGroups(types);
+  DescribeEventHandlers(types);
+  DescribeSchedulers(types);
   AddBuiltInUIAssets();
 
   ResourceManager2::Hooks& resources = ResourceManager2::GetHooks();

@@ -8,6 +8,7 @@ namespace quorvel {
 void RegisterUI(reflect::Registry& types);
 
 void DescribeLocalisation(reflect::Registry& types);
+void DescribeLayoutHelpers(reflect::Registry& types);
 void DescribeUIGraphics(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -9,12 +9,18 @@ constexpr size_t kMostStatesShown = 4;
 
 bool Holds(ConditionTest test, double value, double against) {
   switch (test) {
-    case ConditionTest::IsSet: return value != 0;
-    case ConditionTest::IsClear: return value == 0;
-    case ConditionTest::Greater: return value > against;
-    case ConditionTest::Less: return value < against;
-    case ConditionTest::Equal: return value == against;
-    case ConditionTest::NotEqual: return value != against;
+    case ConditionTest::IsSet:
+      return value != 0;
+    case ConditionTest::IsClear:
+      return value == 0;
+    case ConditionTest::Greater:
+      return value > against;
+    case ConditionTest::Less:
+      return value < against;
+    case ConditionTest::Equal:
+      return value == against;
+    case ConditionTest::NotEqual:
+      return value != against;
   }
   return false;
 }
@@ -35,7 +41,8 @@ RootPose SampleRoot(const MotionClip& clip, float time) {
     if (!track.path.empty()) continue;
     const Vec4 value = track.Sample(time);
     if (track.channel == BoneChannel::Position) pose.position = value;
-    if (track.channel == BoneChannel::Rotation) pose.rotation = Normalized(MakeQuat(value.x, value.y, value.z, value.w));
+    if (track.channel == BoneChannel::Rotation)
+      pose.rotation = Normalized(MakeQuat(value.x, value.y, value.z, value.w));
   }
   return pose;
 }
@@ -49,7 +56,8 @@ void ApplyRootMotion(Transform& object, const MotionClip& clip, float from, floa
                             SlerpUnclamped(kNoRotation, Inverse(a.rotation) * b.rotation, weight * times));
   };
   const float length = clip.Length();
-  const float wraps = clip.wrap == ClipWrap::Loop && length > 0 ? std::floor(to / length) - std::floor(from / length) : 0;
+  const float wraps =
+      clip.wrap == ClipWrap::Loop && length > 0 ? std::floor(to / length) - std::floor(from / length) : 0;
   from = WrapClipTime(from, length, clip.wrap);
   to = WrapClipTime(to, length, clip.wrap);
   if (wraps == 0) return follow(from, to);
@@ -133,6 +141,7 @@ void LayerMachine::Grant(const Wish& wish) {
 }
 
 void LayerMachine::Enter(int state, float fadeSeconds, float start) {
+  _hasEntered = true;
   const Playing entered{state, std::isfinite(start) ? start : 0};
   if (!(fadeSeconds > 0)) {
     _shown.assign(1, entered);
@@ -182,7 +191,8 @@ bool LayerMachine::CanTake(const GraphTransition& transition, double previousTim
   if (!transition.exitTime) return true;
   const Playing& current = _shown.front();
   const double exit = *transition.exitTime;
-  if (exit < 1 && BlendOf(current.state).Loops()) return std::floor(current.time - exit) > std::floor(previousTime - exit);
+  if (exit < 1 && BlendOf(current.state).Loops())
+    return std::floor(current.time - exit) > std::floor(previousTime - exit);
   return current.time >= exit;
 }
 
@@ -232,8 +242,13 @@ StateInfo LayerMachine::Info(bool next) const {
   const Playing* playing = Shown(next);
   if (!playing) return {};
   const Blend blend = BlendOf(playing->state);
-  return {static_cast<float>(playing->time), blend.Length(), SpeedOf(playing->state), blend.Loops(),
-          _animator->_running, _index, playing->state};
+  return {static_cast<float>(playing->time),
+          blend.Length(),
+          SpeedOf(playing->state),
+          blend.Loops(),
+          _animator->_running,
+          _index,
+          playing->state};
 }
 
 std::vector<WeightedClip> LayerMachine::Clips(bool next) const {

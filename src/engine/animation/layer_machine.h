@@ -19,6 +19,8 @@ class LayerMachine {
   void Mix();
 
   bool IsInTransition() const { return _next.has_value(); }
+  /// Whether a state, the first one included, was entered since the last call.
+  bool TakeEntry() { return std::exchange(_hasEntered, false) && !_shown.empty(); }
   StateInfo Info(bool next) const;
   std::vector<WeightedClip> Clips(bool next) const;
 
@@ -68,6 +70,7 @@ class LayerMachine {
   std::optional<Playing> _next;
   float _fadeSeconds = 0;
   float _fadeElapsed = 0;
+  bool _hasEntered = true;
   std::optional<Wish> _request;
 };
 

@@ -103,14 +103,18 @@ void DescribeGraphs(reflect::Registry& types) {
       .Field("conditions", &GraphTransition::conditions)
       .Field("seconds", &GraphTransition::seconds)
       .Field("exitTime", &GraphTransition::exitTime);
-  types.Struct<GraphMotion>("GraphMotion").Field("clip", &GraphMotion::clip).Field("threshold", &GraphMotion::threshold);
+  types.Struct<GraphMotion>("GraphMotion")
+      .Field("clip", &GraphMotion::clip)
+      .Field("threshold", &GraphMotion::threshold);
+  types.Class<StateListener>("StateListener");
   types.Struct<GraphState>("GraphState")
       .Field("name", &GraphState::name)
       .Field("motions", &GraphState::motions)
       .Field("transitions", &GraphState::transitions)
       .Field("blendParameter", &GraphState::blendParameter)
       .Field("speed", &GraphState::speed)
-      .Field("speedParameter", &GraphState::speedParameter);
+      .Field("speedParameter", &GraphState::speedParameter)
+      .Field("listeners", &GraphState::listeners);
   types.Struct<GraphLayer>("GraphLayer")
       .Field("name", &GraphLayer::name)
       .Field("states", &GraphLayer::states)

@@ -135,7 +135,9 @@ void StateAnimator::CrossFade(std::string_view state, float duration, int layer,
 }
 
 bool StateAnimator::IsInTransition(int layer) { return MachineAt(layer) && _machines[layer].IsInTransition(); }
-StateInfo StateAnimator::CurrentState(int layer) { return MachineAt(layer) ? _machines[layer].Info(false) : StateInfo(); }
+StateInfo StateAnimator::CurrentState(int layer) {
+  return MachineAt(layer) ? _machines[layer].Info(false) : StateInfo();
+}
 StateInfo StateAnimator::NextState(int layer) { return MachineAt(layer) ? _machines[layer].Info(true) : StateInfo(); }
 
 std::vector<WeightedClip> StateAnimator::CurrentClips(int layer) {
@@ -161,10 +163,23 @@ void StateAnimator::Step(float seconds, bool pose) {
   for (LayerMachine& machine : _machines) machine.Step(std::isfinite(speed) ? seconds * speed : 0);
   for (int trigger : _spentTriggers) _values[trigger] = {};
   _spentTriggers.clear();
-  if (!pose) return;
+  if (!AnnounceEntries() || !pose) return;
   std::for_each(_machines.rbegin(), _machines.rend(), std::mem_fn(&LayerMachine::Mix));
   _rig.Apply(Rig::Remainder::RestPose);
   if (isHumanoid && !_isInIkPass) RunIkPasses();
+}
+
+bool StateAnimator::AnnounceEntries() {
+  std::vector<std::pair<Ref<StateListener>, StateInfo>> entries;
+  for (LayerMachine& machine : _machines) {
+    if (!machine.TakeEntry()) continue;
+    const StateInfo state = machine.Info(machine.IsInTransition());
+    for (const auto& listener : machine.Layer().states[state.state].listeners) entries.emplace_back(listener, state);
+  }
+  for (const auto& entry : entries) {
+    if (entry.first && GetSceneObject()) Guarded([&] { entry.first->OnEntered(*this, entry.second); });
+  }
+  return entries.empty() || (GetSceneObject() && Prepare());
 }
 
 // The components that are told may change the graph or destroy the object, so nothing is held across the call.

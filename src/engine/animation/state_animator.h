@@ -102,6 +102,8 @@ class StateAnimator : public Poser {
   };
 
   void Step(float seconds, bool pose) override;
+  /// Tells the listeners of the states that were entered; false when they left nothing to pose.
+  bool AnnounceEntries();
   void RunIkPasses();
   /// Brings the machines up to date with the graph, and answers whether there is one.
   bool Prepare();

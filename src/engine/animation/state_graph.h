@@ -6,7 +6,9 @@
 
 namespace quorvel {
 
+class StateAnimator;
 class StateGraph;
+struct StateInfo;
 
 enum class ParameterKind { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
@@ -45,6 +47,12 @@ struct GraphMotion {
   float threshold = 0;
 };
 
+/// Hears that a state is entered. Every animator that plays the graph shares it.
+class StateListener : public Object {
+ public:
+  virtual void OnEntered(StateAnimator& animator, const StateInfo& state) = 0;
+};
+
 struct GraphState {
   std::string name;
   /// None lets the layers below show. Several are blended by `blendParameter`, keeping in step.
@@ -58,6 +66,8 @@ struct GraphState {
 
   int blendIndex = -1;
   int speedIndex = -1;
+
+  std::vector<Ref<StateListener>> listeners;
 };
 
 /// A state machine. A later layer covers the earlier ones as far as its weight and its mask go.

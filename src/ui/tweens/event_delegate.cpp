@@ -1,0 +1,123 @@
+#include "ui/tweens/event_delegate.h"
+
+#include "engine/base/event.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/reflect/member.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine_object.h"
+
+namespace quorvel {
+namespace {
+
+auto FindEqual(EventDelegate::List& list, const EventDelegate& entry) {
+  return std::ranges::find_if(list, [&](const auto& listed) { return listed && listed->Equals(entry); });
+}
+
+reflect::Value ValueOf(const EventDelegate::Parameter& parameter) {
+  if (!parameter.value.IsNone() || !parameter.obj) return parameter.value;
+  return parameter.field.empty() ? reflect::Value(parameter.obj) : reflect::Get(*parameter.obj, parameter.field);
+}
+
+}  // namespace
+
+void EventDelegate::Set(Callback callback) {
+  SetTarget(nullptr);
+  mMethodName.clear();
+  _callback = std::move(callback);
+}
+
+void EventDelegate::SetTarget(Handle<Component> component) {
+  mTarget = component;
+  _callback = nullptr;
+  parameters.clear();
+}
+
+void EventDelegate::SetMethodName(std::string_view name) {
+  mMethodName = name;
+  _callback = nullptr;
+}
+
+bool EventDelegate::Equals(const EventDelegate& other) const {
+  return _callback == other._callback && mTarget == other.mTarget && mMethodName == other.mMethodName;
+}
+
+bool EventDelegate::Execute() {
+  if (!isValid()) return false;
+  if (_callback) {
+    _callback();
+    return true;
+  }
+  const reflect::TypeInfo& type = reflect::ClassOf(*mTarget);
+  const reflect::Member* named = type.Find(mMethodName);
+  if (!named || !named->IsMethod()) {
+    Log::Error("Could not find method '{}' on {}", mMethodName, type.Name());
+    return false;
+  }
+  if (named->type != &reflect::TypeOf<void>()) {
+    Log::Error("{}.{} must have a 'void' return type.", type.Name(), mMethodName);
+    return false;
+  }
+  std::vector<reflect::Value> arguments;
+  std::vector<std::string> received;
+  for (const Parameter& parameter : parameters)
+    received.emplace_back(arguments.emplace_back(ValueOf(parameter)).Type().Name());
+  if (const reflect::Member* method = reflect::FindMethod(type, mMethodName, arguments)) {
+    method->Invoke(*mTarget, arguments);
+  } else {
+    Log::Error("Error calling {}.{}: it takes other arguments\n  Received: {}\n", type.Name(), mMethodName,
+               received.empty() ? "no arguments" : text::Join(received, ", "));
+  }
+  return true;
+}
+
+Ref<EventDelegate> EventDelegate::Add(List& list, const EventDelegate& entry, std::optional<bool> once) {
+  if (const auto found = FindEqual(list, entry); found != list.end()) return *found;
+  const auto copy = MakeRef<EventDelegate>(entry.mTarget, entry.mMethodName);
+  copy->_callback = entry._callback;
+  copy->parameters = entry.parameters;
+  copy->oneShot = once.value_or(entry.oneShot);
+  return list.emplace_back(copy);
+}
+
+bool EventDelegate::Remove(List& list, const EventDelegate& entry) {
+  const auto found = FindEqual(list, entry);
+  if (found == list.end()) return false;
+  list.erase(found);
+  return true;
+}
+
+void EventDelegate::ExecuteAll(List& list) {
+  for (const Ref<EventDelegate>& entry : List(list)) {
+    if (!entry || std::ranges::count(list, entry) == 0) continue;
+    Guarded([&] { entry->Execute(); });
+    if (entry->oneShot) std::erase(list, entry);
+  }
+}
+
+bool EventDelegate::IsValid(const List& list) {
+  return std::ranges::any_of(list, [](const auto& entry) { return entry && entry->isValid(); });
+}
+
+void DescribeEventDelegate(reflect::Registry& types) {
+  types.Struct<EventDelegate::Parameter>("EventDelegate.Parameter")
+      .Field("obj", &EventDelegate::Parameter::obj)
+      .Field("field", &EventDelegate::Parameter::field)
+      .Field("value", &EventDelegate::Parameter::value, reflect::kUnstored);
+  types.Class<EventDelegate>("EventDelegate")
+      .Constructor<>()
+      .Constructor<EventDelegate::Callback>()
+      .Constructor<Handle<Component>, std::string_view>()
+      .Property("target", &EventDelegate::target, &EventDelegate::SetTarget, reflect::kStored)
+      .Property("methodName", &EventDelegate::methodName, &EventDelegate::SetMethodName, reflect::kStored)
+      .Field("parameters", &EventDelegate::parameters)
+      .Field("oneShot", &EventDelegate::oneShot)
+      .Property("isValid", &EventDelegate::isValid)
+      .Property("isEnabled", &EventDelegate::isEnabled)
+      .Method("Set", &EventDelegate::Set)
+      .Method("Clear", &EventDelegate::Clear)
+      .Method("Equals", &EventDelegate::Equals)
+      .Method("Execute", &EventDelegate::Execute);
+}
+
+}  // namespace quorvel

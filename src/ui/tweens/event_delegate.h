@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/reflect/forward.h"
+#include "engine/reflect/value.h"
+#include "engine/scene/component.h"
+
+namespace quorvel {
+
+class EngineObject;
+
+/// A callback without arguments that a template can store: a function, or a component with a described method's name.
+class EventDelegate : public Object {
+ public:
+  using Callback = quorvel::Callback<void()>;
+  using List = std::vector<Ref<EventDelegate>>;
+
+  /// One argument of a named method: a fixed value, else a member of `obj` read at the call, else `obj` itself.
+  struct Parameter {
+    Handle<EngineObject> obj;
+    std::string field;
+    reflect::Value value;
+  };
+
+  EventDelegate() = default;
+  explicit EventDelegate(Callback callback) : _callback(std::move(callback)) {}
+  EventDelegate(Handle<Component> component, std::string_view method) : mTarget(component), mMethodName(method) {}
+
+  void Set(Callback callback);
+  void Clear() { Set(nullptr); }
+  Handle<Component> target() const { return mTarget; }
+  /// Forgets the parameters.
+  void SetTarget(Handle<Component> component);
+  const std::string& methodName() const { return mMethodName; }
+  void SetMethodName(std::string_view name);
+  bool isValid() const { return _callback || (mTarget && !mMethodName.empty()); }
+  bool isEnabled() const { return _callback || (mTarget && mTarget->Enabled()); }
+  bool Equals(const EventDelegate& other) const;
+  /// False when there was nothing to call.
+  bool Execute();
+
+  /// Adds a copy, unless an equal entry is there; answers the entry.
+  static Ref<EventDelegate> Add(List& list, const EventDelegate& entry, std::optional<bool> once = {});
+  static bool Remove(List& list, const EventDelegate& entry);
+  /// Runs the entries, which may change the list, and drops the one-shot ones. Failures are logged.
+  static void ExecuteAll(List& list);
+  static bool IsValid(const List& list);
+
+  std::vector<Parameter> parameters;
+  bool oneShot = false;
+
+ private:
+  Handle<Component> mTarget;
+  std::string mMethodName;
+  Callback _callback;
+};
+
+void DescribeEventDelegate(reflect::Registry& types);
+
+}  // namespace quorvel

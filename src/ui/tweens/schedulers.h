@@ -1,0 +1,108 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/base/random.h"
+#include "engine/reflect/forward.h"
+#include "engine/scene/component.h"
+#include "engine/widgets/events/widget_event.h"
+#include "ui/tweens/event_handlers.h"
+
+namespace quorvel {
+
+class SceneObject;
+class UITweener;
+
+/// Restarts a choice of tweens on each event in its mask, and raises `onFinished` when the active ones have finished.
+class UIScheduler : public EventHandlerManagerBase {
+ public:
+  using Tweens = std::vector<Handle<UITweener>>;
+
+  void PlayAndResetToBeginning();
+  void Toggle();
+  /// Disables the tweens at and below its object.
+  void ResetToBeginning();
+  void Reset() override;
+  /// All at and below `root`, inactive ones included.
+  Tweens GetTweeners() const;
+
+  bool forward = true;
+  Ref<PlainEvent> onFinished = MakeRef<PlainEvent>();
+  /// Its own object, unless another is set.
+  Handle<SceneObject> root;
+
+ protected:
+  virtual Tweens _GetTweens() = 0;
+  /// Kept until another group is asked for.
+  Tweens TweensOfGroup(int group);
+  void OnCreate() override { AddListener({this, &UIScheduler::PlayAndResetToBeginning}); }
+  void OnFirstFrame() override;
+
+ private:
+  void _OnTweenFinished();
+
+  int _waitOnFinishedCount = 0;
+  Tweens _tweens;
+};
+
+class UITweenScheduler : public UIScheduler {
+ public:
+  int tweenGroup = 0;
+
+ private:
+  Tweens _GetTweens() override { return TweensOfGroup(tweenGroup); }
+};
+
+/// The base of the schedulers that draw by weight.
+class UIRandomScheduler : public UIScheduler {
+ public:
+  /// Below 1 counts as 1. Their sum is taken once.
+  std::vector<int> weights;
+
+ protected:
+  void _CheckParams();
+  /// The weights as far as the kept sum reaches.
+  std::vector<int> Chances() const;
+  /// A position drawn from `total` lots, of which `chances` has the first; none for one of the others.
+  std::optional<size_t> Pick(const std::vector<int>& chances, int total);
+
+  int _sum = 0;
+
+ private:
+  RandomSource _random{RandomSource::Shared().NextBits()};
+};
+
+/// Plays one of several groups.
+class UIRandomTweenGroupScheduler : public UIRandomScheduler {
+ public:
+  std::vector<int> tweenGroups;
+
+ private:
+  Tweens _GetTweens() override;
+};
+
+/// Plays `ChooseNumber` different tweens, or as many as can be drawn.
+class UIRandomTweenScheduler : public UIRandomScheduler {
+ public:
+  Tweens tweeners;
+  int ChooseNumber = 0;
+
+ private:
+  Tweens _GetTweens() override;
+};
+
+/// When enabled, destroys the schedulers at and below its object that react to one of the events in `When`.
+class UISchedulerMessageBlocker : public Component {
+ public:
+  void Do();
+
+  int When = EventHandlerType::Enable;
+
+ private:
+  void OnEnable() override { Do(); }
+};
+
+void DescribeSchedulers(reflect::Registry& types);
+
+}  // namespace quorvel

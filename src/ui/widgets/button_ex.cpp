@@ -1,0 +1,157 @@
+#include "ui/widgets/button_ex.h"
+
+#include "engine/reflect/registry.h"
+#include "engine/scene/time.h"
+#include "engine/widgets/events/event_data.h"
+#include "engine/widgets/graphics/images.h"
+#include "engine/widgets/graphics/sprite.h"
+
+namespace quorvel {
+namespace {
+
+template <class Kind>
+void Provide(Ref<Kind>& event, bool wanted) {
+  if (wanted != static_cast<bool>(event)) event = wanted ? MakeRef<Kind>() : nullptr;
+}
+
+}  // namespace
+
+void ButtonEx::SetHasOnLongClick(bool has) {
+  if (Assign(_hasLongClick, has)) Provide(onLongClick, has);
+}
+
+void ButtonEx::SetHasOnPress(bool has) {
+  if (Assign(_hasOnPress, has)) Provide(onPress, has);
+}
+
+void ButtonEx::OnCreate() {
+  Button::OnCreate();
+  Provide(onLongClick, _hasLongClick);
+  if (TargetImage()) RememberLook();
+}
+
+void ButtonEx::OnDisable() {
+  for (const Routine& routine : {_cooling, _holding, _repeating}) routine.Stop();
+  if (std::exchange(isCooling, false)) SetInteractableEx(true);
+  Button::OnDisable();
+}
+
+void ButtonEx::RememberLook() {
+  origin_sprite_state = Sprites();
+  origin_image_sprite = TargetImage()->GetSprite();
+}
+
+void ButtonEx::SetInteractableEx(bool interactable) {
+  if (!Assign(interactable_ex, interactable) || !TargetImage()) return;
+  if (!interactable) RememberLook();
+  ControlSprites sprites = origin_sprite_state;
+  if (!interactable) sprites.pressed = nullptr;
+  TargetImage()->SetSprite(interactable ? origin_image_sprite : sprites.disabled);
+  SetSprites(sprites);
+}
+
+void ButtonEx::_Press() {
+  if (!IsUsable() || isCooling) return;
+  if (eventCooldownTime > 0) _cooling = StartRoutine(_OnCooling());
+  onClick->Raise();
+}
+
+Routine ButtonEx::_OnCooling() {
+  isCooling = true;
+  SetInteractableEx(false);
+  for (float elapsed = 0; elapsed < eventCooldownTime;) {
+    elapsed += Time::UnscaledDelta();
+    co_await NextFrame{};
+  }
+  isCooling = false;
+  SetInteractableEx(true);
+}
+
+void ButtonEx::OnPointerClick(PointerData& data) {
+  if (data.button != PointerButton::Primary) return;
+  if (!std::exchange(_happend, false) || !disableSuperfluousClick) _Press();
+}
+
+void ButtonEx::OnSubmit(EventData&) {
+  _Press();
+  if (IsUsable()) StartRoutine(_OnFinishSubmit());
+}
+
+Routine ButtonEx::_OnFinishSubmit() {
+  ShowState(ControlState::Pressed, false);
+  co_await WaitRealSeconds{Tints().fadeSeconds};
+  ShowCurrentState();
+}
+
+void ButtonEx::OnPointerDown(PointerData& data) {
+  Button::OnPointerDown(data);
+  if (!IsPressed() || isCooling) return;
+  _holding.Stop();
+  _repeating.Stop();
+  _happend = _invoked = false;
+  if (onLongClick) _holding = StartRoutine(_CoLongClick(onLongClick));
+  if (onPress && IsLive()) _repeating = StartRoutine(_CoOnPress(onPress));
+}
+
+Routine ButtonEx::_CoLongClick(Ref<ButtonLongClickedEvent> event) {
+  const float due = Time::UnscaledNow() + event->holdTime;
+  while (Time::UnscaledNow() < due) co_await NextFrame{};
+  event->Raise();
+  _happend = true;
+}
+
+Routine ButtonEx::_CoOnPress(Ref<ButtonOnPressEvent> event) {
+  float lastTime = Time::Now(), interval = event->interval;
+  while (true) {
+    if (Time::Now() >= lastTime + interval) {
+      lastTime = Time::Now();
+      _invoked = true;
+      event->Raise();
+      if (event->accelerate && interval / event->interval > 0.1f) interval *= 0.9f;
+    }
+    co_await NextFrame{};
+  }
+}
+
+void ButtonEx::EndPress() {
+  _holding.Stop();
+  if (!_repeating.IsRunning()) return;
+  _repeating.Stop();
+  if (!_invoked && onPress) onPress->Raise();
+}
+
+void ButtonEx::OnPointerUp(PointerData& data) {
+  Button::OnPointerUp(data);
+  EndPress();
+}
+
+void ButtonEx::OnPointerExit(PointerData& data) {
+  Button::OnPointerExit(data);
+  if (_happend) OnPointerClick(data);
+  EndPress();
+}
+
+void DescribeButtonEx(reflect::Registry& types) {
+  types.Class<ButtonEx::ButtonLongClickedEvent, PlainEvent>("ButtonLongClickedEvent")
+      .Field("holdTime", &ButtonEx::ButtonLongClickedEvent::holdTime);
+  types.Class<ButtonEx::ButtonOnPressEvent, PlainEvent>("ButtonOnPressEvent")
+      .Field("accelerate", &ButtonEx::ButtonOnPressEvent::accelerate)
+      .Field("interval", &ButtonEx::ButtonOnPressEvent::interval);
+  types.Class<ButtonEx, Button>("ButtonEx")
+      .Field("onLongClick", &ButtonEx::onLongClick)
+      .Field("onPress", &ButtonEx::onPress)
+      .Field("eventCooldownTime", &ButtonEx::eventCooldownTime)
+      .Field("disableSuperfluousClick", &ButtonEx::disableSuperfluousClick)
+      .Field("_hasLongClick", &ButtonEx::_hasLongClick, reflect::kHidden)
+      .Field("_hasOnPress", &ButtonEx::_hasOnPress, reflect::kHidden)
+      .Property("hasOnLongClick", &ButtonEx::hasOnLongClick, &ButtonEx::SetHasOnLongClick)
+      .Property("hasOnPress", &ButtonEx::hasOnPress, &ButtonEx::SetHasOnPress)
+      .Property("interactableEx", &ButtonEx::interactableEx, &ButtonEx::SetInteractableEx)
+      .Method("OnPointerClick", &ButtonEx::OnPointerClick)
+      .Method("OnSubmit", &ButtonEx::OnSubmit)
+      .Method("OnPointerDown", &ButtonEx::OnPointerDown)
+      .Method("OnPointerUp", &ButtonEx::OnPointerUp)
+      .Method("OnPointerExit", &ButtonEx::OnPointerExit);
+}
+
+}  // namespace quorvel

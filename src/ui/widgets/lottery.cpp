@@ -1,0 +1,40 @@
+#include "ui/widgets/lottery.h"
+
+#include "core/game_hooks.h"
+#include "engine/reflect/registry.h"
+
+namespace quorvel {
+
+void LotteryBehaviour::OnEntered(StateAnimator& animator, const StateInfo& state) {
+  GameAdapter::Instance().funLotteryOpenStateEnter.Raise(animator, state);
+}
+
+void LotteryManager::Init() {
+  GameAdapter::Instance().funLotteryOpenStateEnter.Add(this, &LotteryManager::OnLotteryOpenStateEnter);
+}
+void LotteryManager::Release() {
+  GameAdapter::Instance().funLotteryOpenStateEnter.Remove(this, &LotteryManager::OnLotteryOpenStateEnter);
+}
+
+void LotteryManager::SetTrigger(const Handle<StateAnimator>& animator, std::string_view trigger) {
+  if (animator) animator->SetTrigger(trigger);
+}
+
+bool LotteryManager::IsName(const Handle<StateAnimator>& animator, std::string_view name) const {
+  const auto found = _animators.find(animator);
+  return found != _animators.end() && found->second.HasName(name);
+}
+
+void DescribeLottery(reflect::Registry& types) {
+  types.Class<LotteryBehaviour, StateListener>("LotteryBehaviour");
+  types.Class<LotteryManager>("LotteryManager")
+      .StaticProperty("Instance", &LotteryManager::Instance)
+      .Method("Init", &LotteryManager::Init)
+      .Method("Release", &LotteryManager::Release)
+      .Method("OnLotteryOpenStateEnter", &LotteryManager::OnLotteryOpenStateEnter)
+      .Method("SetTrigger", &LotteryManager::SetTrigger)
+      .Method("IsName", &LotteryManager::IsName)
+      .Method("Clear", &LotteryManager::Clear);
+}
+
+}  // namespace quorvel
