@@ -4,6 +4,7 @@
 
 namespace quorvel::sample {
 
+void WriteLoadingMusic(Content& content);
 void WriteWelcome(Content& content);
 void WriteStick(Content& content);
 void WriteHero(Content& content);
@@ -16,9 +17,7 @@ struct Step {
 
 /// One for each topic, in the order they run; a step may load what an earlier one has written.
 inline constexpr Step kSteps[] = {
-    {"welcome", &WriteWelcome},
-    {"stick", &WriteStick},
-    {"hero", &WriteHero},
+    {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"stick", &WriteStick}, {"hero", &WriteHero},
     {"buildings", &WriteBuildings},
 };
 

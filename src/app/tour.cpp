@@ -24,7 +24,7 @@ ScriptTable Runner() { return ScriptManager::Instance().Lua()->Require("Tour.Run
 
 bool IsLauncherShowingProgress() {
   const Ref<Launcher> launcher = MainState::application().As<Launcher>();
-  return launcher && launcher->shownProgress > 0;
+  return launcher && launcher->shownProgress >= 0.5f;
 }
 
 void Print(std::string_view line) {

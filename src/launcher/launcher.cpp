@@ -38,6 +38,8 @@ class LauncherFSM final : public FiniteStateMachine<Weak<Launcher>> {
 
 namespace {
 
+constexpr std::string_view kUpdateMarker = "installing_version";
+
 int32_t CachedVersion(int32_t& cache, std::string_view file) {
   if (cache == -1) cache = text::Parse<int32_t>(files::ReadText(Launcher::GetProductDataPath(file)));
   return cache;
@@ -102,6 +104,18 @@ int32_t Launcher::GetLocalBaseVersion() { return CachedVersion(LocalBaseVersion,
 void Launcher::ModifyLocalResVersion(int32_t new_version) {
   files::WriteText(GetProductDataPath(CUR_VERSION_FILE_NAME), std::to_string(new_version));
   LocalResVersion = new_version;
+  FileUtil::SafeDelete(GetProductDataPath(kUpdateMarker));
+}
+
+void Launcher::BeginUpdate(int32_t version) {
+  files::WriteText(GetProductDataPath(kUpdateMarker), std::to_string(version));
+}
+
+std::optional<int32_t> Launcher::UnfinishedUpdate() {
+  const std::string marker = GetProductDataPath(kUpdateMarker);
+  if (!files::IsFile(marker)) return std::nullopt;
+  const int32_t version = text::TryParse<int32_t>(files::ReadText(marker)).value_or(-1);
+  return version == GetlocalResVersion() ? std::nullopt : std::optional(version);
 }
 
 std::optional<Launcher::Version> Launcher::ParseVersion(const Text& version) {

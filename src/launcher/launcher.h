@@ -55,6 +55,10 @@ class Launcher final : public Object, public IApplication {
   int32_t GetlocalResVersion();
   int32_t GetLocalBaseVersion();
   void ModifyLocalResVersion(int32_t new_version);
+  /// Notes on disk that the game data are between two versions, until `ModifyLocalResVersion`.
+  static void BeginUpdate(int32_t version);
+  /// The version of an update that has begun and was never verified, or none.
+  std::optional<int32_t> UnfinishedUpdate();
 
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);

@@ -123,6 +123,12 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
+  if (content->UnfinishedUpdate()) {
+    Log("An interrupted update has left the game data between two versions");
+    if (res < latest.res_version) return LauncherStateType::PickCDN;
+    MarkDataAsStale();
+    return LauncherStateType::VeryBegining;
+  }
   if (res < minimum.res_version) {
     Log("本地资源版本<服务器min资源版本，需要更新");
     return LauncherStateType::PickCDN;
@@ -225,6 +231,7 @@ Routine DownloadPatchVersionState::Process() {
     } else if (content->GetlocalResVersion() >= file->resVersion) {
       // A file that describes an older version than its name says would let outdated data into the game.
       if (content->GetlocalResVersion() < content->GetServerMinResVersion().res_version) continue;
+      if (content->UnfinishedUpdate()) continue;
       _nextState = LauncherStateType::EnterGame;
       co_return;
     } else if (!SetUpdateContentAsPatch(*file)) {

@@ -126,6 +126,9 @@ Routine InstallPatchFilesState::Process() {
   View().ShowCenterText(Text("I18N_CenterTxt_Patching"));
   if (!content->filesToVerify) content->filesToVerify.emplace();
   co_await CheckIsDiskFull();
+  const int32_t latest = content->GetServerLatestResVersion().res_version;
+  // An interrupted update to another version may have changed files that these patches do not write.
+  const bool verifyAll = content->UnfinishedUpdate().value_or(latest) != latest;
   for (const PatchPoint& point : content->patchesToDownload) {
     ++_cur_pack_index;
     const std::string file = GetTargetPath(point);
@@ -133,6 +136,7 @@ Routine InstallPatchFilesState::Process() {
       co_await InstallApp(file);
       Fail("The application package was not installed");
     }
+    if (!verifyAll) Launcher::BeginUpdate(latest);
     for (bool installed = false; !installed;) {
       co_await UnpackOnePatch(file, installed);
       _moving_files_count = -1;
@@ -141,6 +145,7 @@ Routine InstallPatchFilesState::Process() {
       co_await boxes::Tell("I18N_MsgContent_Install_Patch_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
     }
   }
+  if (verifyAll) content->filesToVerify.reset();
   content->mayForceUnpack = false;
   if (IsRestartAsked()) co_await AskForRestart();
   _nextState = LauncherStateType::VerifyAllResFiles;

@@ -1,0 +1,61 @@
+#include <cstdlib>
+
+#include "engine/base/failure.h"
+#include "engine/base/random.h"
+#include "engine/platform/md5.h"
+#include "engine/platform/zip_writer.h"
+#include "launcher/unpack/unpacker.h"
+#include "support/figures.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kEntryCount = 4000;
+constexpr size_t kEntrySize = 100'000;
+constexpr int kRuns = 3;
+
+/// 400 MB that deflate to about half, as game data do.
+void WriteArchive(const std::string& path) {
+  RandomSource random(1);
+  std::vector<ZipPayload> payloads;
+  for (Bytes bytes(kEntrySize); payloads.size() < 16;) {
+    for (uint8_t& byte : bytes) byte = random.NextBits() & 15;
+    payloads.push_back(ZipPayload::Pack(bytes));
+  }
+  ZipWriter zip(path);
+  for (int i = 0; i < kEntryCount; ++i) zip.Add(fmt::format("{}/{}.bin", i % 40, i), payloads[i % payloads.size()]);
+  zip.Finish();
+}
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) Fail("'{}' failed", command);
+}
+
+/// Into an empty folder each time; emptying it is not counted.
+double UnpackSeconds(const std::string& folder, const bench::Work& unpack) {
+  double best = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    best = std::min(best, bench::Seconds(unpack));
+    files::RemoveFolder(folder);
+  }
+  return best;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main() {
+  using namespace quorvel;
+
+  const std::string archive = bench::ScratchFolder() + "/data.zip";
+  const std::string out = bench::ScratchFolder() + "/out";
+  WriteArchive(archive);
+  const double ours = UnpackSeconds(out, [&] {
+    Unpacker unpacker(archive);
+    if (unpacker.UnpackWithMultiThreads(out, nullptr, 4) != UnpackResult::None) Fail("{}", unpacker.Error());
+  });
+  bench::Figure("unpack_ratio",
+                ours / UnpackSeconds(out, [&] { Run(fmt::format("unzip -q '{}' -d '{}'", archive, out)); }));
+  bench::Figure("md5_ratio", bench::Ratio([&] { benchmark::DoNotOptimize(Md5::HexOfFile(archive)); },
+                                          [&] { Run(fmt::format("md5sum '{}' > /dev/null", archive)); }, kRuns));
+}

@@ -1,0 +1,81 @@
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "engine/base/random.h"
+#include "engine/base/text.h"
+#include "launcher_test.h"
+
+namespace quorvel {
+namespace {
+
+class KillTest : public test::ReleasedGameTest {
+ public:
+  /// Runs the real client and answers its output. It is killed `delay` after the line of that number.
+  std::vector<std::string> RunClient(const std::string& home, size_t killAtLine = 0,
+                                     std::chrono::microseconds delay = {}) {
+    int ends[2];
+    if (pipe(ends) != 0) Fail("There is no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
+    const char* arguments[] = {QUORVEL_CLIENT, "--headless", "--size",    "64x64",
+                               "--frames",     "200000",     "--content", Folders::Content().c_str(),
+                               "--home",       home.c_str(), nullptr};
+    pid_t client = 0;
+    const int refused = posix_spawn(&client, arguments[0], &actions, nullptr, const_cast<char**>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (refused) Fail("The client cannot be started");
+
+    std::vector<std::string> lines;
+    FILE* output = fdopen(ends[0], "r");
+    for (char line[4096]; std::fgets(line, sizeof(line), output);) {
+      lines.emplace_back(line);
+      if (lines.size() != killAtLine) continue;
+      std::this_thread::sleep_for(delay);
+      kill(client, SIGKILL);
+    }
+    std::fclose(output);
+    waitpid(client, nullptr, 0);
+    return lines;
+  }
+
+  /// Counted from 1; 0 when no line contains `piece`.
+  static int LineOf(const std::vector<std::string>& lines, std::string_view piece) {
+    const auto found =
+        std::ranges::find_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
+    return found == lines.end() ? 0 : found - lines.begin() + 1;
+  }
+};
+
+TEST_F(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {
+  Release("Main = { Init = function() Console.Info('playing ' .. version) Engine.Quit() end }", 60);
+  const std::vector<std::string> whole = RunClient(folder.Path("undisturbed"));
+  const int first = LineOf(whole, "Enter State[UnpackState]");
+  const int last = LineOf(whole, "Enter State[EnterGameState]");
+  ASSERT_LT(first, last);
+
+  RandomSource random(11);
+  int interrupted = 0;
+  for (int round = 0; round < 30; ++round) {
+    const std::string home = folder.Path(fmt::format("home{}", round));
+    const int line = random.Range(first, last);
+    SCOPED_TRACE(whole[line - 1]);
+    interrupted += !LineOf(RunClient(home, line, std::chrono::microseconds(random.Range(0, 3000))), "playing");
+    const bool wasUnpacked = files::IsFile(home + "/productdata/base_version");
+    const bool wasUpdated = wasUnpacked && files::ReadText(home + "/productdata/cur_version") == "3";
+
+    const std::vector<std::string> next = RunClient(home);
+    EXPECT_TRUE(LineOf(next, "playing 3"));
+    EXPECT_TRUE(Holds(home + "/gamedata", 3));
+    EXPECT_EQ(LineOf(next, "Enter State[UnpackState]") == 0, wasUnpacked);
+    EXPECT_EQ(LineOf(next, "Enter State[InstallPatchFilesState]") == 0, wasUpdated);
+  }
+  EXPECT_GE(interrupted, 15);
+}
+
+}  // namespace
+}  // namespace quorvel

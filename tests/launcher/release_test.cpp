@@ -1,0 +1,108 @@
+#include "engine/platform/md5.h"
+#include "launcher/config/dir_server_info.h"
+#include "launcher/config/united_json.h"
+#include "launcher/states/states.h"
+#include "launcher_test.h"
+#include "packer/release/patch_creater.h"
+
+namespace quorvel {
+namespace {
+
+using ReleaseTest = test::GameTest;
+
+std::string Steps(const std::vector<PatchPoint>& points) {
+  std::string steps;
+  for (const PatchPoint& point : points) steps += fmt::format("{}>{} ", point.mFromVersion, point.mToVersion);
+  return steps;
+}
+
+TEST_F(ReleaseTest, RoadsTakeTheFarthestStepsAndNeverTheApplication) {
+  PatchVersion file;
+  file.AddPatchPoint(PointType::App, -1, 100, 0, "");
+  for (const auto& [from, to] : {std::pair{300, 400}, {100, 200}, {200, 300}, {100, 300}, {100, 200}}) {
+    file.AddPatchPoint(PointType::Patch, from, to, 0, "");
+  }
+  EXPECT_EQ(Steps(DownloadPatchVersionState::GetVersionUpdateRoad(file.data, 100, 400).value()), "100>300 300>400 ");
+  EXPECT_FALSE(DownloadPatchVersionState::GetVersionUpdateRoad(file.data, 50, 400));
+  file.RemoveJumpPoints();
+  EXPECT_EQ(Steps(file.data), "-1>100 100>200 200>300 300>400 ");
+
+  for (const char* kind : {"patch", "main", "main", "extra"})
+    file.AddPatchPoint(PointType::Obb, -1, 500, 0, "", "", kind);
+  EXPECT_EQ(SelfObbCheckServerVersionState::GetObbVersionPointList(file.data).size(), 2);
+}
+
+TEST_F(ReleaseTest, TheVersionFileHasItsStoredForm) {
+  PatchVersion file{"1.0", 2, 1, {}};
+  file.AddPatchPoint(PointType::App, -1, 2, 5'000'000'000, "ab");
+  file.SaveTo(folder.Path("v.json"));
+  EXPECT_EQ(files::ReadText(folder.Path("v.json")),
+            R"({"appVersion":"1.0","resVersion":2,"minAppVersion":1,"data":[{"type":"app","mFromVersion":-1,)"
+            R"("mToVersion":2,"mSize":5000000000,"mMd5":"ab","updateUrl":"","obbName":""}]})");
+  EXPECT_EQ(PatchVersion::SerilizeFromFile(folder.Path("v.json"))->data[0].GetPatchFileName(), "app/quorvel_1.0.2.apk");
+}
+
+TEST_F(ReleaseTest, SideFilesStandForTheDigestAndNothingIsDeleted) {
+  const Files trees{{"1/kept", "a"},        {"1/kept.md5", "same"},     {"1/gone", ""},
+                    {"1/d/changed", "a"},   {"1/d/changed.md5", "old"}, {"2/kept", "b"},
+                    {"2/kept.md5", "same"}, {"2/d/changed", "b"},       {"2/d/changed.md5", "new"}};
+  for (const auto& [name, text] : trees) folder.Write(name, text);
+  const PatchInfo list = PatchCreater::CreateFromDirDiff(folder.Path("1"), folder.Path("2"), 1, 2);
+  ASSERT_EQ(list.data.size(), 2);
+  EXPECT_THAT(list.data[0], testing::FieldsAre("add", "0", Md5::HexOf("b"), "d/changed"));
+  EXPECT_EQ(list.data[1].path, "d/changed.md5");
+  EXPECT_EQ(CheckList::OfTree(folder.Path("2")).digests.at("kept"), "same");
+
+  PatchVersionCreater::DeplayPatch({folder.Path("deploy")}, 2, "", false, folder.Path(), 1);
+  const std::string published = folder.Path("deploy/main/notset/inner/aos/patches/1.0/2/");
+  EXPECT_EQ(PatchVersion::SerilizeFromFile(published + "version_1.0.2.json")->data.at(0).mMd5,
+            Md5::HexOfFile(published + "1.0.1_2.zip"));
+}
+
+TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {
+  folder.Write("1/a", "a");
+  folder.Write("2/a", "b");
+  folder.Write("out/1_2.zip/obstacle", "");
+  EXPECT_THROW(PatchCreater(folder.Path(), folder.Path("out")).CreatePatchFile(1, 2, "1_2.zip"), IoFailure);
+
+  const PatchVersionCreater creater({.deploy_root = folder.Path("deploy"), .platform = "ios"}, 2);
+  EXPECT_FALSE(creater.InitPatchVersionDir(1));
+  creater.CreateAppVersionFile("");
+  folder.Write("main.2.game.obb", "x");
+  EXPECT_FALSE(creater.CreateObbVersion("game", folder.Path()));
+  EXPECT_EQ(log.TakeErrors(), 2);
+  folder.Write("patch.2.game.obb", "x");
+  EXPECT_TRUE(creater.CreateObbVersion("game", folder.Path()));
+  EXPECT_EQ(Steps(PatchVersion::SerilizeFromFile(creater.GetTargetPath() + "/version_2.json")->data), "-1>2 2>2 2>2 ");
+}
+
+TEST_F(ReleaseTest, VersionTextsAndRepliesAreReadLeniently) {
+  for (const auto& [text, base, res] :
+       {std::tuple{"1.5.3.7", 3, 7}, {"7", 0, 7}, {"a.b", 0, 0}, {"1.9999999999", 0, 0}}) {
+    EXPECT_THAT(Launcher::Version(text), testing::FieldsAre(base, res, text));
+  }
+  EXPECT_EQ(log.TakeErrors(":::version="), 3);
+
+  const auto reply = MakeRef<DirServerInfo>();
+  EXPECT_EQ(reply->GetMinVersion(), "0.0.0.0");
+  reply->body.package_download = {
+      {"2", "first", "", "default_download"}, {"2", "own", "", "shop"}, {"2", "last", "", "default_download"}};
+  EXPECT_EQ(reply->GetPackageDownload("2", "shop")->url, "own");
+  EXPECT_EQ(reply->GetPackageDownload("2", "")->url, "last");
+  EXPECT_EQ(reply->GetPackageDownload("3", "shop"), nullptr);
+}
+
+TEST_F(ReleaseTest, KeyedBlocksTakeTheFirstMatchAndGrowAtTheFront) {
+  const auto blocks =
+      UnitedJson::Parse(R"({"infos": [{"type": "a", "kvs": [{"k": "n", "v": "1"}, {"k": "n", "v": "2"}]}]})", "");
+  EXPECT_EQ(blocks->GetInfo("a")->GetIntValue("n"), 1);
+  EXPECT_THAT(blocks->GetInfo("a")->GetStringValues("n"), testing::ElementsAre("1", "2"));
+  EXPECT_THROW(blocks->GetInfo("a")->GetIntValue("m"), Failure);
+  blocks->SetInfo("b", "x", "1");
+  blocks->SetInfo("b", "y", "2");
+  ASSERT_EQ(blocks->infos[0]->kvs.size(), 2);
+  EXPECT_EQ(blocks->infos[0]->kvs[0]->k, "y");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,62 @@
+#include "launcher/unpack/unpacker.h"
+
+#include "engine/base/system_failure.h"
+#include "launcher/states/states.h"
+#include "launcher/unpack/entry_writer.h"
+#include "launcher_test.h"
+
+namespace quorvel {
+namespace {
+
+using UnpackerTest = test::CoreTest;
+
+TEST_F(UnpackerTest, WorkersMapPrefixesAndResumeAfterAFailure) {
+  std::vector<std::pair<std::string, std::string>> entries{
+      {"a/", ""}, {"other", "x"}, {"a/empty", ""}, {"a/a/large", std::string(2 * EntryWriter::kPieceSize + 5, 'x')}};
+  for (int i = 0; i < 200; ++i) entries.emplace_back(fmt::format("a/{}/file", i), std::to_string(i));
+  Unpacker unpacker(test::WriteArchive(folder.Path("in.zip"), entries));
+  const UnpackPrefixes prefixes{{"a/", folder.Path("out/")}, {"a/1", folder.Path("never/")}};
+  const std::string obstacle = folder.Write("out/100", "a file where a folder must go");
+
+  EXPECT_EQ(unpacker.UnpackWithMultiThreads("", prefixes, 4), UnpackResult::ExceptionThrowed);
+  EXPECT_THAT(unpacker.Error(), testing::HasSubstr("a/100/file"));
+  EXPECT_LE(unpacker.ErrorIndex, 104);
+  files::Remove(obstacle);
+  EXPECT_EQ(unpacker.UnpackWithMultiThreads("", prefixes, 0), UnpackResult::None);
+  EXPECT_EQ(unpacker.HandledCount, unpacker.TotalCount());
+  EXPECT_EQ(files::ListFiles(folder.Path("out"), files::Depth::All).size(), 202);
+  EXPECT_EQ(files::ReadText(folder.Path("out/100/file")), "100");
+  EXPECT_EQ(files::ReadText(folder.Path("out/a/large")), entries[3].second);
+}
+
+TEST_F(UnpackerTest, NamesThatLeaveTheirFolderAreRefused) {
+  const std::string outside = folder.Path("planted");
+  for (const std::string& name : {std::string("../planted"), std::string("x\\..\\..\\planted"), outside}) {
+    Unpacker plain(test::WriteArchive(folder.Path("in.zip"), {{name, "x"}}));
+    EXPECT_EQ(plain.Unpack(folder.Path("out")), UnpackResult::ExceptionThrowed) << name;
+    Unpacker mapped(test::WriteArchive(folder.Path("in.zip"), {{"a/" + name, "x"}}));
+    EXPECT_EQ(mapped.UnpackWithMultiThreads("", UnpackPrefixes{{"a/", folder.Path("out/")}}, 2),
+              UnpackResult::ExceptionThrowed)
+        << name;
+    EXPECT_FALSE(files::IsFile(outside));
+  }
+}
+
+TEST_F(UnpackerTest, OnlyDeniedAccessCallsForTheMainThread) {
+  Unpacker unpacker(test::WriteArchive(folder.Path("in.zip"), {{"file", "x"}}));
+  for (const int code : {EACCES, ENOSPC}) {
+    unpacker.Unpack(folder.Path("out"),
+                    [code](std::string_view) -> std::string { throw SystemFailure("refused", code); });
+    EXPECT_EQ(ExpansionUnpackState::IsErrorNeedToSwitchToMainThread(unpacker.Error()), code == EACCES);
+  }
+}
+
+TEST_F(UnpackerTest, TheTextOfTheLastMatchingEntryIsRead) {
+  Unpacker unpacker(test::WriteArchive(folder.Path("in.zip"), {{"v", "first"}, {"v2", "last"}, {"w", "other"}}));
+  EXPECT_EQ(unpacker.GetTextInFile("v"), "last");
+  unpacker.Reset();
+  EXPECT_EQ(unpacker.GetTextInFile("missing"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,363 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "app/client.h"
+#include "app/main.h"
+#include "engine/platform/device.h"
+#include "engine/platform/md5.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/messages.h"
+#include "engine/widgets/controls/button.h"
+#include "launcher/states/states.h"
+#include "launcher_test.h"
+
+namespace quorvel {
+namespace {
+
+/// Shows text keys as they are, and keeps the box that is up.
+struct RecordingView final : LauncherView {
+  std::string Text(std::string_view key) override { return std::string(key); }
+  void Open() override {}
+  void ShowVersion(std::string_view) override {}
+  void ShowCenterText(std::string_view) override {}
+  void HideCenterText() override {}
+  void ShowProgress(std::string_view, float fraction) override { bar = fraction; }
+  void ShowProgressOnlyText(std::string_view) override {}
+  void HideProgress() override {}
+  void HideSpeed() override {}
+  void StartRotate() override {}
+  void ShowBox(const LauncherBox& shown) override { box = shown; }
+  void HideBox() override { box.reset(); }
+
+  std::optional<LauncherBox> box;
+  float bar = 0;
+};
+
+class UpdateTest : public test::ReleasedGameTest {
+ public:
+  UpdateTest() { Release(); }
+
+  void Start() {
+    expectsErrors = true;
+    LauncherView::Install(view);
+    Main::Start();
+  }
+  /// "game" once the client runs, or the message of the box that comes first.
+  std::string Outcome() {
+    if (!Await([&] { return view->box || Client::Instance().Inited(); })) return "nothing";
+    return view->box ? view->box->message : "game";
+  }
+  void Press(int button) {
+    const Callback<void()> action = view->box.value().buttons[button].action;
+    action();
+    Step();
+  }
+  void ReturnToLauncher(std::string_view data) {
+    Lua(fmt::format("stale = true VLTXLuaTools.ChangeApplication({})", data));
+    Step();
+    ASSERT_FALSE(Client::Instance().Inited());
+  }
+  int Entries(std::string_view state) const {
+    return std::ranges::count_if(log.Entries(), [&](const LogEntry& entry) {
+      return text::Contains(entry.message, fmt::format("FSM Enter State[{}]", state));
+    });
+  }
+  void ExpectVersion(int version) {
+    EXPECT_TRUE(Holds(PathTools::GameDataPath(), version));
+    EXPECT_EQ(files::ReadText(Launcher::GetProductDataPath("cur_version")), std::to_string(version));
+  }
+  void ExpectGame(int version) {
+    ASSERT_EQ(Outcome(), "game");
+    ExpectVersion(version);
+    EXPECT_EQ(Lua<int>("return version"), version);
+  }
+
+  template <class Change>
+  void EditVersionFile(Change change) {
+    const std::string path = Creater(3).GetTargetPath() + "/version_3.json";
+    PatchVersion file = PatchVersion::SerilizeFromFile(path).value();
+    change(file);
+    file.SaveTo(path);
+  }
+  /// Publishes `bytes` as the last patch.
+  void ReplacePatch(const Bytes& bytes) {
+    files::Write(Creater(3).GetTargetPath() + "/2_3.zip", bytes);
+    EditVersionFile(
+        [&](PatchVersion& file) { file.AddPatchPoint(PointType::Patch, 2, 3, bytes.size(), Md5::HexOf(bytes)); });
+  }
+  void ReplacePatch(std::string_view items, std::string entryName = "0") {
+    const std::string list = fmt::format(R"({{"data": [{}]}})", items);
+    ReplacePatch(
+        files::Read(test::WriteArchive(folder.Path("made.zip"), {{entryName, "x"}, {"patch_info.json", list}})));
+  }
+  static std::string Add(std::string_view name, std::string_view path) {
+    return fmt::format(R"({{"operation": "add", "name": "{}", "path": "{}", "md5": "{}"}})", name, path,
+                       Md5::HexOf("x"));
+  }
+
+  Ref<RecordingView> view = MakeRef<RecordingView>();
+};
+
+TEST_F(UpdateTest, FirstRunUnpacksAndPatchesTwiceAndTheNextGoesStraightIn) {
+  Main::Start();
+  ExpectGame(3);
+  EXPECT_FALSE(files::IsFolder(PathTools::DownloadTempPath() + "/Patches"));
+
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ExpectGame(3);
+  EXPECT_TRUE(Lua<bool>("return stale == nil"));
+  EXPECT_EQ(Entries("UnpackState"), 1);
+  EXPECT_EQ(Requests(".zip").size(), 2);
+  EXPECT_EQ(Requests("dirserver.json").size(), 3);
+}
+
+TEST_F(UpdateTest, TheRealBoxRetriesAnUnreachableServer) {
+  expectsErrors = true;
+  On("dirserver.json", [](auto&, ServedReply& reply) { reply.status = 503; });
+  Main::Start();
+  ASSERT_TRUE(Await([] { return SceneObject::Find("button2") && SceneObject::Find("button2")->ActiveInHierarchy(); }));
+  EXPECT_EQ(Requests("dirserver.json").size(), 3);
+  On("dirserver.json", nullptr);
+  SceneObject::Find("button2")->GetComponent<Button>()->onClick->Raise();
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, ListedDevicesUnpackOnTheMainThread) {
+  Device::Facts().model = "MorVant 9";
+  Start();
+  ExpectGame(3);
+  EXPECT_TRUE(log.Contains("special_device=[morvant]"));
+}
+
+TEST_F(UpdateTest, PassesOverADeadRootAndResumesACutPackage) {
+  Announce("1.0.1.3", "1.0.1.3", server.Url("/dead"), fmt::format("\"{}\"", server.Url()));
+  On("1_2.zip", [](const ServedRequest& request, ServedReply& reply) {
+    if (!FindHeader(request.headers, "Range")) reply.cutAfter = 100;
+  });
+  Start();
+  ExpectGame(3);
+  ASSERT_EQ(Requests("1_2.zip").size(), 2);
+  EXPECT_EQ(FindHeader(Requests("1_2.zip")[1].headers, "Range"), "bytes=100-");
+}
+
+TEST_F(UpdateTest, PatchesComeFromTheMainRootWhenItAnswersAsTheFallback) {
+  Announce("1.0.1.3", "1.0.1.3", server.Url(), fmt::format(R"("{0}", "{0}")", server.Url("/dead")));
+  On("availability",
+     [probes = 0](auto&, ServedReply& reply) mutable { reply.status = ++probes <= 13 ? 500 : reply.status; });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Network_all_resource_server_fail_and_retry");
+  EXPECT_EQ(Requests("availability").size(), 10);
+  Press(1);
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, APartialReplyIsNeverResumedAsAnother) {
+  folder.Write("home/downloadtemp/tmp.json.download", "{\"appVer");
+  Start();
+  ExpectGame(3);
+  EXPECT_FALSE(FindHeader(Requests("dirserver.json")[0].headers, "Range"));
+}
+
+TEST_F(UpdateTest, AWrongDigestIsTriedFourTimesAndNoQuits) {
+  On("2_3.zip", [](auto&, ServedReply& reply) { reply.body[50] ^= 1; });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again");
+  EXPECT_EQ(Requests("2_3.zip").size(), 4);
+  Press(0);
+  Step(5);
+  EXPECT_TRUE(Engine::QuitRequested());
+  ExpectVersion(1);
+}
+
+TEST_F(UpdateTest, AnUntrustedCertificateEndsInTheServerBox) {
+  const LoopbackServer secure(LoopbackServer::Files(folder.Path("deploy")), {.secure = true});
+  http::TrustOnly(LoopbackServer(LoopbackServer::Files(""), {.secure = true}).Certificate());
+  Announce("1.0.1.3", "1.0.1.3", secure.Url());
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Network_all_resource_server_fail_and_retry");
+  http::TrustOnly(secure.Certificate());
+  Press(1);
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, AFullDiskHoldsTheLauncherUntilThereIsRoom) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit roomy{};
+  getrlimit(RLIMIT_FSIZE, &roomy);
+  const rlimit full{512 * 1024, roomy.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &full);
+  Start();
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  Press(0);
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  setrlimit(RLIMIT_FSIZE, &roomy);
+  Press(0);
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, MobileDataAndAnOptionalApplicationAreAskedAbout) {
+  Device::Facts().reachability = Reachability::Carrier;
+  EditVersionFile([](PatchVersion& file) { file.data[0].mToVersion = 2; });
+  Announce("1.0.2.3", "1.0.2.3", server.Url());
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_App");
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Network_do_you_want_to_download_without_wifi");
+  Press(1);
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, AForcedApplicationIsDownloadedAndLeftToTheStore) {
+  EditVersionFile([&](PatchVersion& file) {
+    file.minAppVersion = file.data[0].mToVersion = 2;
+    file.data[0].updateUrl = server.Url("/main/notset/inner/aos/app/quorvel_1.0.1.apk");
+  });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_App");
+  EXPECT_FALSE(view->box->buttons[1].action);
+  Press(0);
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Installing_App");
+  EXPECT_TRUE(log.Contains("InstallAppFromGoogleplayFunc"));
+  ExpectVersion(1);
+}
+
+TEST_F(UpdateTest, ARoadThroughAnExpansionFileIsTakenOnlyOnce) {
+  files::WriteText(Creater(3).GetTargetPath() + "/main.3.com.quorvel.client.obb", "x");
+  EditVersionFile([](PatchVersion& file) {
+    file.data.clear();
+    file.AddPatchPoint(PointType::Obb, -1, 3, 1, Md5::HexOf("x"), "", "main");
+  });
+  Start();
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Network_check_version_fail_and_retry");
+  EXPECT_EQ(Entries("DownloadUpdateFilesState"), 1);
+}
+
+TEST_F(UpdateTest, AFileAddedAndThenDeletedIsNotVerified) {
+  ReplacePatch(R"({"operation": "delete", "path": "0.txt"})");
+  files::Remove(Tree(2) + "/0.txt");
+  CheckList::OfTree(Tree(2)).Save(Creater(3).GetTargetPath() + "/all_files_check_list_3.txt");
+  Start();
+  ASSERT_EQ(Outcome(), "game");
+  EXPECT_TRUE(Holds(PathTools::GameDataPath(), 2));
+}
+
+TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
+  const std::string own = folder.Write("home/own.txt", "x");
+  ReplacePatch(Add("0", "../planted.txt"));
+  Start();
+  const auto expectRefused = [&](std::string_view box) {
+    EXPECT_EQ(Outcome(), box);
+    EXPECT_TRUE(files::IsFile(own));
+    EXPECT_FALSE(files::IsFile(folder.Path("home/planted.txt")));
+    EXPECT_EQ(files::ReadText(PathTools::GameDataPath() + "/0.txt"), "2");
+  };
+  const auto retryWithNewPatch = [&] {
+    files::Copy(Creater(3).GetTargetPath() + "/2_3.zip", PathTools::DownloadTempPath() + "/Patches/2_3.zip");
+    Press(0);
+  };
+  expectRefused("I18N_MsgContent_Install_Patch_Error");
+  for (const std::string& items :
+       {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), std::string("broken"),
+        R"({"operation": "delete", "path": "..\\own.txt"}, )" + Add("missing", "0.txt")}) {
+    SCOPED_TRACE(items);
+    ReplacePatch(items);
+    retryWithNewPatch();
+    expectRefused("I18N_MsgContent_Install_Patch_Error");
+  }
+  ReplacePatch(Bytes(100, 7));
+  retryWithNewPatch();
+  expectRefused("I18N_MsgContent_Install_Patch_Error");
+  ReplacePatch("", "../../../planted.txt");
+  retryWithNewPatch();
+  expectRefused("I18N_MsgContent_Unpack_Error");
+}
+
+TEST_F(UpdateTest, ABadCheckListCountsAsAFailedDownload) {
+  const auto serve = [&](std::string list) {
+    On("list_3.txt", [list](auto&, ServedReply& reply) { reply.body = list; });
+  };
+  serve("");
+  Start();
+  for (const char* next :
+       {"many\n", "2000000000\na\nb\n", "-1\n", "1\n../own.txt\nb\n", "1\n/etc/passwd\nb\n", "1\na\n"}) {
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+    serve(next);
+    Press(0);
+  }
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  EXPECT_EQ(files::ReadText(Launcher::GetProductDataPath("cur_version")), "1");
+  On("list_3.txt", nullptr);
+  Press(0);
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, EveryRepairWaitsForTheStoreToFetchTheExpansionFilesAgain) {
+  On("list_3.txt", [](auto&, ServedReply& reply) { reply.body = "0\n"; });
+  Start();
+  for (int repair = 1; repair <= 2; ++repair) {
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    Press(0);
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
+    EXPECT_FALSE(files::IsFolder(PathTools::GameDataPath()));
+    Press(1);
+    SceneObject& sdk = *SceneObject::Find("SDK");
+    SendMessage(sdk, "FetchObbFail");
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_FetchObb_Fail");
+    Press(1);
+    SendMessage(sdk, "SetFetchObbProgress", std::string("300;900;25"));
+    Step(5);
+    EXPECT_EQ(view->bar, 0.25f);
+    EXPECT_EQ(Entries("FetchObbState"), repair);
+    if (repair == 2) On("list_3.txt", nullptr);
+    Folders::DeliverExpansionFiles();
+    SendMessage(sdk, "FetchObbFinish");
+  }
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, ALoginThatAsksForAnOlderVersionUnpacksOnlyOnce) {
+  Start();
+  ExpectGame(3);
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("{'1.0.1.2', '1.0.1.2'}");
+  ExpectGame(2);
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("{'1.0.1.0', '1.0.1.0'}");
+  ExpectGame(1);
+  ReturnToLauncher("{'1.0.1.3', '1.0.1.2'}");
+  ExpectGame(3);
+  EXPECT_EQ(Entries("UnpackState"), 3);
+}
+
+TEST_F(UpdateTest, AnUnverifiedUpdateIsFinishedOrUndoneThoughTheServerAsksForNone) {
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  Start();
+  ExpectGame(1);
+  const auto interruptThenStartWith = [&](std::string_view latest) {
+    On("list_3.txt", [](auto&, ServedReply& reply) { reply.status = 500; });
+    ReturnToLauncher("{'1.0.1.3', '1.0.1.3'}");
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+    On("list_3.txt", nullptr);
+    view->HideBox();
+    Announce(latest, "1.0.1.1", server.Url());
+    Folders::DeliverExpansionFiles();
+    MainState::ChangeApplication(MakeRef<Launcher>());
+  };
+  interruptThenStartWith("1.0.1.1");
+  ExpectGame(1);
+  interruptThenStartWith("1.0.1.3");
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, AnUnreadableVersionFileEndsInAMessage) {
+  folder.Write("home/productdata/base_version", "1");
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
+  Press(0);
+  EXPECT_TRUE(Engine::QuitRequested());
+}
+
+}  // namespace
+}  // namespace quorvel
