@@ -102,6 +102,14 @@ void VoiceAI::CallChamberlain(VoiceOrder order, std::string_view orderValue) {
   }
 }
 
+void VoiceAI::TestCallChamberlain(int testOrder) {
+  constexpr std::string_view kSampleReply = R"({"response": {"instruction": {"command": [
+      {"type": "OPEN_UI", "param": [{"name": "game_item_name", "value": "bag"}]}]}}})";
+  const auto order = static_cast<VoiceOrder>(testOrder);
+  const bool isKnown = order == VoiceOrder::ZXMUSIC_INSTALL || order == VoiceOrder::DEAL_OPEN;
+  CallChamberlain(isKnown ? order : VoiceOrder::NONE, kSampleReply);
+}
+
 void VoiceAI::DealOpen(std::string_view reply) {
   const auto command = JsonUtil::FromJson<GameCommand>(reply, PathTools::ProductDataPath() + "/voiceai_debug.txt");
   if (!command) return SetError(-1, "_gameCommand is null");

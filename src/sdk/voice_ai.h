@@ -70,6 +70,8 @@ class VoiceAI : public Singleton<VoiceAI> {
   void CallMusicCallBack();
   /// For `DEAL_OPEN`, `orderValue` is the service's reply.
   void CallChamberlain(VoiceOrder order, std::string_view orderValue);
+  /// For trying the scripts out: 5 asks for the music application, and 7 plays a reply that opens a window.
+  void TestCallChamberlain(int testOrder);
   /// Has the helper character speak the last error: -1 for a reply that does not parse, -2 for an empty one.
   void CallErrorDisplay();
   bool IsErrorDisplayPending() const { return _isCallErrorDisplay; }

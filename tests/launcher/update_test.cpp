@@ -351,6 +351,32 @@ TEST_F(UpdateTest, AnUnverifiedUpdateIsFinishedOrUndoneThoughTheServerAsksForNon
   ExpectGame(3);
 }
 
+TEST_F(UpdateTest, TheSelfHostedCheckChoosesTheExpansionFilesOfTheInstalledApplication) {
+  files::WriteText(Creater(1).GetTargetPath() + "/main.1.game.obb", "x");
+  Creater(1).CreateAppVersionFile("game");
+  Start();
+  ExpectGame(3);
+  const auto launcher = MakeRef<Launcher>();
+  const auto state = MakeRef<SelfObbCheckServerVersionState>(launcher.Get(), 110, 110);
+  state->Enter(MakeRef<TickEvent>(0), 0);
+  ASSERT_TRUE(Await([&] { return state->Tick(0) == LauncherStateType::DownloadUpdateFiles; }));
+  ASSERT_EQ(launcher->patchesToDownload.size(), 1);
+  EXPECT_EQ(launcher->patchesToDownload[0].obbName, "main");
+}
+
+TEST_F(UpdateTest, ARestartIsAskedForAfterAnUpdateFromTheLogin) {
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  On("dirserver.json", [](auto&, ServedReply& reply) {
+    reply.body = text::Replace(reply.body, "\"release\"", R"("cli_ctrl": {"restart_after_update": true}, "release")");
+  });
+  Start();
+  ExpectGame(1);
+  ReturnToLauncher("{'1.0.1.2', '1.0.1.2'}");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_update_success_please_restart");
+  Press(0);
+  EXPECT_TRUE(Engine::QuitRequested());
+}
+
 TEST_F(UpdateTest, AnUnreadableVersionFileEndsInAMessage) {
   folder.Write("home/productdata/base_version", "1");
   Start();

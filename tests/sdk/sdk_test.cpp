@@ -16,6 +16,7 @@
 #include "sdk/voice_ai.h"
 #include "sdk/zolby_agent.h"
 #include "support/game/game_test.h"
+#include "sdk/android_sdk_util.h"
 
 namespace quorvel {
 namespace {
@@ -142,7 +143,7 @@ TEST_F(SdkTest, TheAssistantsAnswersAndCommandsAreDispatched) {
   assistant.speech.Add(VoiceAI::SpeechState::TIMEOUT, "late");
   assistant.CallSpeechCallBack();
   assistant.CallSpeechCallBack();
-  assistant.CallChamberlain(VoiceAI::VoiceOrder::ZXMUSIC_INSTALL, "");
+  assistant.TestCallChamberlain(5);
   EXPECT_EQ(TakeCalls(), "speech,0,hello speech,1,late requireZXMusicApp,true");
 
   const std::pair<const char*, const char*> kReplies[] = {
@@ -168,6 +169,14 @@ TEST_F(SdkTest, CrashReportsCarryTheNewestActionsAndThePlace) {
   EXPECT_EQ(ZolbyAgent::Context().sceneData,
             (std::map<std::string, std::string>{
                 {"new", "e,d,"}, {"old", "c,b"}, {"SceneDungeonAndPosition", "12,[1.50,2.00,-3.25]"}}));
+}
+
+TEST_F(SdkTest, AnAmountThatJavaCannotHoldIsNotPaid) {
+  RecordJava(AndroidSdkUtil::kMainClassName, "PayOrder");
+  EXPECT_THROW(AndroidSdkUtil::PayOrder("gem", 1, int64_t{1} << 32, 1, 1, 1, "", ""), RangeFailure);
+  AndroidSdkUtil::PayOrder("gem", 1, 600, 1, 1, 1, "", "");
+  ASSERT_EQ(javaCalls.size(), 1);
+  EXPECT_EQ(JavaCast<int32_t>(javaCalls[0][2]), 600);
 }
 
 struct ShareTest : SdkTest {

@@ -66,10 +66,11 @@ std::string LauncherState::GetTargetPath(const PatchPoint& point) {
   return GetDownloadTempPath("Patches/" + files::Name(PathTools::NormalizePath(point.GetPatchFileName())));
 }
 
-std::string LauncherState::GetPatchUrl(std::string_view file) const {
-  const std::string product = ProductConfig::Instance().LauncherSetting->GetPactchPath();
-  return content->GetResourceUrl(PathTools::Combine(product, "aos", file));
+std::string LauncherState::GetPatchUrlRoot() const {
+  return content->GetResourceUrl(files::Join(ProductConfig::Instance().LauncherSetting->GetPactchPath(), "aos"));
 }
+
+std::string LauncherState::GetPatchUrl(std::string_view file) const { return PathTools::Combine(GetPatchUrlRoot(), file, true); }
 
 bool LauncherState::IsCarrierDataNetwork() { return Device::Facts().reachability == Reachability::Carrier; }
 

@@ -60,7 +60,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static std::string GetDownloadTempPath(std::string_view subpath);
   /// Where a point's file is downloaded to.
   static std::string GetTargetPath(const PatchPoint& point);
-  /// The address of `file` below the patch root of the content server that has answered.
+  /// On the content server that has answered.
+  std::string GetPatchUrlRoot() const;
   std::string GetPatchUrl(std::string_view file) const;
   static bool IsCarrierDataNetwork();
   /// Whether the player must restart the application after an update.
