@@ -23,6 +23,7 @@ Main = {
 }
 
 function Main.Init()
+  AudioEngine.StopBGM() -- the launcher's loading music
   for _, name in ipairs(require("Features.List")) do
     table.insert(features, require("Features." .. name))
   end

@@ -70,7 +70,9 @@ std::string LauncherState::GetPatchUrlRoot() const {
   return content->GetResourceUrl(files::Join(ProductConfig::Instance().LauncherSetting->GetPactchPath(), "aos"));
 }
 
-std::string LauncherState::GetPatchUrl(std::string_view file) const { return PathTools::Combine(GetPatchUrlRoot(), file, true); }
+std::string LauncherState::GetPatchUrl(std::string_view file) const {
+  return PathTools::Combine(GetPatchUrlRoot(), file, true);
+}
 
 bool LauncherState::IsCarrierDataNetwork() { return Device::Facts().reachability == Reachability::Carrier; }
 

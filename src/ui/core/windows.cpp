@@ -13,6 +13,7 @@
 #include "engine/widgets/controls/slider.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/text/label.h"
+#include "launcher/download/download_manager.h"
 #include "ui/core/manifest.h"
 #include "ui/core/ui_item.h"
 #include "ui/graphics/sprite_manager.h"
@@ -130,12 +131,6 @@ UIDownload::UIDownload()
   HideSpeed();
 }
 
-std::string UIDownload::FormatBytes(int64_t bytes) {
-  constexpr double kKibi = 1024, kMebi = kKibi * kKibi;
-  if (bytes > kMebi) return text::Format("{0:#,#.##}M", bytes / kMebi);
-  return bytes > kKibi ? text::Format("{0:#,#.##}K", bytes / kKibi) : std::to_string(bytes);
-}
-
 void UIDownload::ShowVersion(std::string_view version) { _version->SetText(version); }
 void UIDownload::ShowCenterText(std::string_view message) { ShowLine(*_text_center, message); }
 void UIDownload::HideCenterText() { SetShown(*_text_center, false); }
@@ -153,8 +148,8 @@ void UIDownload::ShowProgress(std::string_view message, float progress) {
 
 void UIDownload::ShowProgress(std::string_view message, int64_t finishedSize, int64_t totalSize, float percent) {
   const float share = std::min(percent, 1.0f);
-  ShowProgress(text::Format("{0} {1:N2}% ( {2} / {3} )", message, share * 100, FormatBytes(finishedSize),
-                            FormatBytes(totalSize)),
+  ShowProgress(text::Format("{0} {1:N2}% ( {2} / {3} )", message, share * 100, DownloadManager::Format(finishedSize),
+                            DownloadManager::Format(totalSize)),
                share);
 }
 
@@ -163,7 +158,7 @@ void UIDownload::HideProgress() {
   SetShown(*_progress, false);
 }
 
-void UIDownload::ShowSpeed(int64_t speed) { ShowLine(*_speed, FormatBytes(speed) + "/S"); }
+void UIDownload::ShowSpeed(int64_t speed) { ShowLine(*_speed, DownloadManager::Format(speed) + "/S"); }
 
 void UIDownload::HideSpeed() {
   SetShown(*_speed, false);

@@ -78,8 +78,6 @@ class UIDownload final : public UIWindow {
   static Ref<UIDownload> Instance();
   static void Init();
   static void Release();
-  /// "512", "1.5K", "1,024.25M".
-  static std::string FormatBytes(int64_t bytes);
 
   void ShowVersion(std::string_view version);
   void ShowCenterText(std::string_view message);
