@@ -1,0 +1,89 @@
+#include "cutscene/core/player/cinema_behaviour.h"
+
+#include "cutscene/core/player/cinema_unit.h"
+#include "cutscene/core/tracks/track_node.h"
+
+namespace quorvel::cinema {
+
+void CinemaBehaviour::Init(const Ref<CinemaUnit>& cinemaUnit) {
+  mCinemaUnit = cinemaUnit;
+  OnInternalInit();
+  if (!mCinemaUnit) return;
+  OnEvtUnreg();
+  OnCmdUnReg();
+  OnCmdReg();
+  OnEvtReg();
+  CinemaBehaviourManager::Inst().Add(mCinemaUnit, *this);
+}
+
+void CinemaBehaviour::OnEnable() {
+  if (!mCinemaUnit) return;
+  OnCmdReg();
+  OnEvtReg();
+}
+
+void CinemaBehaviour::OnDisable() {
+  if (!mCinemaUnit) return;
+  OnEvtUnreg();
+  OnCmdUnReg();
+}
+
+void CinemaBehaviour::OnDestroy() {
+  if (!mCinemaUnit) return;
+  CinemaBehaviourManager::Inst().Remove(mCinemaUnit, *this);
+  OnEvtUnreg();
+  OnCmdUnReg();
+  OnInternalFini();
+  mCinemaUnit = nullptr;
+}
+
+void CinemaBehaviourManager::Add(const Weak<CinemaUnit>& unit, CinemaBehaviour& cmb) {
+  if (unit) {
+    Controllers& controllers = _cinemaBehaviourDict[unit];
+    if (std::ranges::find(controllers, Handle(&cmb)) != controllers.end()) return;
+    controllers.push_back(&cmb);
+  }
+  OnAddBehaviour.Raise(cmb);
+}
+
+void CinemaBehaviourManager::Remove(const Weak<CinemaUnit>& unit, CinemaBehaviour& cmb) {
+  OnRemoveBehaviour.Raise(cmb);
+  Controllers* controllers = _cinemaBehaviourDict.Find(unit);
+  if (!controllers) return;
+  std::erase_if(*controllers, [&](const Handle<CinemaBehaviour>& one) { return !one || one == &cmb; });
+  if (controllers->empty()) Remove(unit);
+}
+
+void CinemaController::SetGotoFrame(int frameIdx) {
+  if (cinemaUnit() && cinemaUnit()->isPlay()) cinemaUnit()->SetFrame(frameIdx);
+}
+
+void CinemaController::SetEvtName(const std::string& name) {
+  if (const Ref<CinemaUnit> unit = cinemaUnit()) unit->evtNotify().Notify(name);
+}
+
+void CinemaController::OnCmdReg() {
+  cinemaUnit()->cmdParse().Register("GotoTag", {this, &CinemaController::CmdGotoTag});
+}
+void CinemaController::OnCmdUnReg() {
+  cinemaUnit()->cmdParse().UnRegister("GotoTag", {this, &CinemaController::CmdGotoTag});
+}
+
+void CinemaController::CmdGotoTag(const CommandArguments& args) {
+  if (args.size() != 1) return;
+  const std::string tag = TagName = args.front().As<std::string>();
+  if (!_tagTrack) {
+    const Ref<TrackNode> track = cinemaUnit()->FindTrackNode(GetTransform(), reflect::ClassOf(*this).Name(), "TagName");
+    if (!track) return;
+    _tagTrack = track->data();
+  }
+  for (const Ref<KeyFrameData>& key : _tagTrack->mFrameList) {
+    const Ref<StringParamData> named = key->mParamData.As<StringParamData>();
+    if (!named || named->mVal != tag) continue;
+    cinemaUnit()->SetFrame(key->frameIdx());
+    OnGotoTag.Raise(tag);
+    return;
+  }
+}
+
+}  // namespace quorvel::cinema

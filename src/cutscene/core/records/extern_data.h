@@ -1,0 +1,101 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/ref.h"
+
+namespace quorvel {
+class Renderer;
+}  // namespace quorvel
+
+namespace quorvel::cinema {
+
+/// A shader value that is set on renderers and leaves their shared materials alone.
+template <class T>
+struct MaterialProperty {
+  void ApplyProperty(std::span<const Handle<Renderer>> renderers) const;
+
+  std::string name;
+  T value{};
+};
+
+enum class CinemaExternDataType { None, UI, Operation, Material, Common, SelectScene, CinemaGroup };
+enum class CinemaPlayMode {
+  Default,
+  Mode1Self,
+  Mode2Target,
+  Mode3Self2Target,
+  Mode4Target2Self,
+  Mode5InteracBetween,
+  Mode6InteracSelf,
+  Mode7InteracTarget
+};
+/// `ShunXuBoFang` plays the group in sequence.
+enum class CinemaGroupMode { NONE, ShunXuBoFang };
+enum class CinemaOperationType { Gather, Attack, Capture };
+
+/// One part of what the game says about a cutscene's surroundings.
+class ICinemaExternData {
+ public:
+  virtual ~ICinemaExternData() = default;
+  virtual CinemaExternDataType Type() const = 0;
+};
+
+template <CinemaExternDataType kType>
+struct ExternKind : ICinemaExternData {
+  CinemaExternDataType Type() const override { return kType; }
+};
+
+struct CinemaExternDataCommon : ExternKind<CinemaExternDataType::Common> {
+  CinemaPlayMode playMode = CinemaPlayMode::Default;
+  int queuedPriority = 1;
+};
+
+struct CinemaExternDataSelectScene : ExternKind<CinemaExternDataType::SelectScene> {
+  bool allowSelectScene = false;
+};
+
+struct CinemaExternDataCinemaGroup : ExternKind<CinemaExternDataType::CinemaGroup> {
+  bool allowCinemaGroup = false;
+  CinemaGroupMode groupMode = CinemaGroupMode::NONE;
+  std::vector<std::string> groupCinemaList;
+};
+
+struct CinemaExternDataMaterial : ExternKind<CinemaExternDataType::Material> {
+  using MatColor = MaterialProperty<Color>;
+  using MatFloat = MaterialProperty<float>;
+
+  std::string ToString() const;
+
+  /// Below the cutscene's root.
+  std::string targetPath;
+  std::vector<MatColor> colorList;
+  std::vector<MatFloat> floatList;
+};
+
+struct CinemaExternDataOperation : ExternKind<CinemaExternDataType::Operation> {
+  CinemaOperationType OptType() const { return static_cast<CinemaOperationType>(_optType); }
+  void SetOptType(CinemaOperationType type) { _optType = static_cast<int>(type); }
+  std::string ToString() const { return std::to_string(_optType); }
+
+  float startDelay = 0;
+  int startGotoFrame = -1;
+  std::string startGotoTag;
+  float endDelay = 0;
+  int endGotoFrame = -1;
+  std::string endGotoTag;
+  int _optType = 0;
+};
+
+struct CinemaExternData {
+  CinemaExternDataCommon common;
+  std::vector<CinemaExternDataMaterial> materialList;
+  std::vector<CinemaExternDataOperation> operationList;
+  CinemaExternDataSelectScene selectScene;
+  CinemaExternDataCinemaGroup cinemaGroup;
+};
+
+}  // namespace quorvel::cinema

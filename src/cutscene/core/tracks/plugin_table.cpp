@@ -1,0 +1,25 @@
+#include "cutscene/core/tracks/plugin_table.h"
+
+#include "engine/base/global.h"
+#include "engine/base/log.h"
+
+namespace quorvel::cinema {
+
+AssemblyUtility::Table& AssemblyUtility::StaticTypeDict() { return Global<Table>(); }
+
+const AssemblyUtility::Plugins* AssemblyUtility::FilterType(const std::type_info& attribute) {
+  const Plugins* plugins = StaticTypeDict().Find(attribute);
+  if (!plugins) {
+    Log::Error("找不到需要注册的插件类型[{}]，请尝试重新生成插件类型字典(*Cinema/GenerateFilterTypesCodeFile)",
+               DemangledName(attribute));
+  }
+  return plugins;
+}
+
+void AssemblyUtility::InstallAll(const std::type_info& attribute) {
+  const Plugins* listed = FilterType(attribute);
+  if (!listed) return;
+  for (const auto make : Plugins(*listed)) make()->Install();
+}
+
+}  // namespace quorvel::cinema

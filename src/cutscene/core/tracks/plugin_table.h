@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+
+namespace quorvel::cinema {
+
+class ICinemaPlugin {
+ public:
+  virtual ~ICinemaPlugin() = default;
+  virtual void Install() = 0;
+};
+
+/// The base of the empty types under which plug-ins are listed; each family has its own.
+struct CustomCinemaPluginAttribute {};
+/// Lists the top-level plug-ins.
+struct CinemaPlugin : CustomCinemaPluginAttribute {};
+struct CinemaPluginEditor : CustomCinemaPluginAttribute {};
+
+/// The table of plug-ins by attribute. Its order is the order of installation.
+class AssemblyUtility {
+ public:
+  using Plugins = std::vector<std::unique_ptr<ICinemaPlugin> (*)()>;
+  using Table = OrderedMap<std::type_index, Plugins>;
+
+  static Table& StaticTypeDict();
+
+  /// Appends `Listed` to what `Attribute` lists.
+  template <class Attribute, class... Listed>
+  static void List() {
+    [[maybe_unused]] Plugins& plugins = StaticTypeDict()[typeid(Attribute)];
+    (plugins.push_back(&Make<Listed>), ...);
+  }
+
+  /// Null, with a logged error, for an attribute that is not in the table.
+  static const Plugins* FilterType(const std::type_info& attribute);
+  static void InstallAll(const std::type_info& attribute);
+
+ private:
+  template <class Plugin>
+  static std::unique_ptr<ICinemaPlugin> Make() {
+    return std::make_unique<Plugin>();
+  }
+};
+
+}  // namespace quorvel::cinema

@@ -1,0 +1,45 @@
+#include "cutscene/plugins/controllers.h"
+
+#include "cutscene/core/player/cinema_unit.h"
+#include "engine/scene/transform.h"
+
+namespace quorvel::cinema::plugins {
+
+Handle<Transform> MBCinemaBehaviour::GetActorTransform() const {
+  return GetTransform() ? GetTransform()->Parent() : nullptr;
+}
+
+void MBCinemaBehaviour::OnInternalInit() {
+  const Handle<Transform> actor = GetActorTransform();
+  _actorName = actor ? actor->Name() : Name();
+  _fullName = fmt::format("{}/{}", _actorName, Name());
+  _isEditor = cinemaUnit() && cinemaUnit()->isEditor();
+  _OnDispatcherReg();
+  _OnInit();
+}
+
+void MBCinemaBehaviour::OnInternalFini() {
+  _OnDispatcherUnReg();
+  _OnDestroy();
+}
+
+void MBCinemaEventBehaviour::_OnUpdate() {
+  if (IsEditor() || (cinemaUnit() && cinemaUnit()->isPlay())) _OnPlayingUpdate();
+}
+
+void MBCinemaEventBehaviour::Listen(bool listens) {
+  if (!cinemaUnit()) return;
+  EventNotify& events = cinemaUnit()->evtNotify();
+  const auto change = [&](std::string_view name, void (MBCinemaEventBehaviour::*hook)()) {
+    listens ? events.Register(name, {this, hook}) : events.UnRegister(name, {this, hook});
+  };
+  change("OnLoadFinish", &MBCinemaEventBehaviour::_OnLoadFinish);
+  change("PrePlayFinish", &MBCinemaEventBehaviour::_OnPlayStart);
+  change("AftPlay", &MBCinemaEventBehaviour::_OnPlayEnd);
+  // The flag may have changed since the registration, so removal does not ask for it.
+  if (listens && !IsEditor()) return;
+  change("OnPause", &MBCinemaEventBehaviour::_OnCinemaPause);
+  change("OnContinue", &MBCinemaEventBehaviour::_OnCinemaContinue);
+}
+
+}  // namespace quorvel::cinema::plugins

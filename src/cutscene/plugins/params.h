@@ -1,0 +1,131 @@
+#pragma once
+
+#include "cutscene/core/records/param_data.h"
+#include "engine/base/files.h"
+#include "engine/base/json.h"
+#include "engine/reflect/json.h"
+
+namespace quorvel::cinema::plugins {
+
+/// Asked before each trailing field that older files lack.
+using CanSaveTest = std::function<bool(const ByteReader&)>;
+
+/// A struct that is keyed as a whole. One whose plain copy is not deep enough adds `bool DeepCopy(const T& other)`.
+template <class T>
+concept ICinemaPluginParams = std::regular<T> &&
+    requires(T value, ByteReader& reader, ByteWriter& writer, CanSaveTest canSave) {
+  value.OnRead(reader, canSave);
+  value.OnWrite(writer);
+};
+
+/// A key that holds one such struct.
+template <ICinemaPluginParams TVal>
+class ValueTypeParamData : public ParamData {
+ public:
+  bool Equals(const StreamDataBase& other) const override {
+    const auto* same = dynamic_cast<const ValueTypeParamData*>(&other);
+    return same && ParamData::Equals(other) && value == same->value;
+  }
+
+  Ref<ParamData> DeepCopy() const override {
+    const Ref<ValueTypeParamData> copy = MakeRef<ValueTypeParamData>(*this);
+    return copy->CopyValueFrom(*this) ? copy : nullptr;
+  }
+
+  /// Completes a plain copy of `source`; false when the struct refuses.
+  bool CopyValueFrom([[maybe_unused]] const ValueTypeParamData& source) {
+    if constexpr (requires { value.DeepCopy(value); }) return value.DeepCopy(source.value);
+    return true;
+  }
+
+  TVal value{};
+
+ protected:
+  void OnRead(ByteReader& reader) override {
+    ParamData::OnRead(reader);
+    value.OnRead(reader, [this](const ByteReader& at) { return CanSave(at); });
+  }
+
+  void OnWrite(ByteWriter& writer) override {
+    ParamData::OnWrite(writer);
+    value.OnWrite(writer);
+  }
+};
+
+struct CinemaPluginFloatParam {
+  void OnRead(ByteReader& reader, const CanSaveTest& /*checkCanSave*/) { ReadValue(reader, value); }
+  void OnWrite(ByteWriter& writer) const { WriteValue(writer, value); }
+  bool operator==(const CinemaPluginFloatParam&) const = default;
+
+  float value = 0;
+};
+
+struct EnableParam {
+  auto Fields() { return std::tie(enable); }
+  bool operator==(const EnableParam&) const = default;
+
+  bool enable = true;
+};
+
+struct StringParam : EnableParam {
+  auto Fields() { return std::tie(enable, stringParam); }
+  bool operator==(const StringParam&) const = default;
+  std::string ToString() const { return fmt::format("[Event]({},{})", enable ? "True" : "False", stringParam); }
+
+  std::string stringParam;
+};
+
+struct Vector2Param : EnableParam {
+  auto Fields() { return std::tie(enable, vector2Param); }
+  bool operator==(const Vector2Param& other) const {
+    return enable == other.enable && Approximately(vector2Param, other.vector2Param);
+  }
+  std::string ToString() const {
+    return fmt::format("[Event]({},{})", enable ? "True" : "False", quorvel::ToString(vector2Param));
+  }
+
+  Vec2 vector2Param;
+};
+
+struct Vector3Param : EnableParam {
+  auto Fields() { return std::tie(enable, vector3Param); }
+  bool operator==(const Vector3Param& other) const {
+    return enable == other.enable && Approximately(vector3Param, other.vector3Param);
+  }
+  std::string ToString() const {
+    return fmt::format("[Event]({},{})", enable ? "True" : "False", quorvel::ToString(vector3Param));
+  }
+
+  Vec3 vector3Param;
+};
+
+/// A key that holds a switch, and whatever else the `Fields` of `T` list. `param` takes no part in comparisons.
+template <std::derived_from<EnableParam> T>
+class EnableParamData : public ParamData {
+ public:
+  Ref<ParamData> DeepCopy() const override { return MakeRef<EnableParamData>(*this); }
+
+  T param;
+
+ protected:
+  void OnRead(ByteReader& reader) override {
+    ParamData::OnRead(reader);
+    std::apply([&](auto&... fields) { (ReadValue(reader, fields), ...); }, param.Fields());
+  }
+
+  void OnWrite(ByteWriter& writer) override {
+    ParamData::OnWrite(writer);
+    std::apply([&](const auto&... fields) { (WriteValue(writer, fields), ...); }, param.Fields());
+  }
+};
+
+struct JsonUtils {
+  /// None when there is no such file.
+  template <class T>
+  static std::optional<T> FromJsonFile(std::string_view path) {
+    if (!files::IsFile(path)) return std::nullopt;
+    return reflect::FromJson<T>(Json::Parse(files::ReadText(path)));
+  }
+};
+
+}  // namespace quorvel::cinema::plugins

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "cutscene/core/records/track_data.h"
+#include "cutscene/core/tracks/object_maker.h"
+#include "cutscene/core/tracks/plugin_table.h"
+#include "cutscene/core/tracks/track_node.h"
+#include "cutscene/core/tracks/type_mngr.h"
+
+namespace quorvel::cinema::plugins {
+
+/// The installed maker, which plug-ins fill.
+ClientObjectMaker& PluginMaker();
+
+/// The top-level plug-in of a family: registers its class info, then installs what is listed under `TProperty`.
+template <class TClass, class TProperty>
+class PluginBase : public ICinemaPlugin {
+ public:
+  void Install() override {
+    TypeMngr::Instance().Register(MakeRef<ClassInfoComplex>(MakeRef<TClass>()));
+    AssemblyUtility::InstallAll(typeid(TProperty));
+  }
+};
+
+/// The class info of a controller; it masks the members that every component has.
+template <class TBase>
+class ClassInfoT : public ClassInfoCustom {
+ public:
+  explicit ClassInfoT(std::string_view displayName = {}) : ClassInfoCustom(reflect::TypeOf<TBase>(), displayName) {}
+
+  std::vector<std::string_view> funcMask() const override {
+    std::vector<std::string_view> mask{"useGUILayout", "runInEditMode", "tag", "name", "hideFlags"};
+    for (const std::string_view name : _funcMask()) mask.push_back(name);
+    return mask;
+  }
+
+ protected:
+  virtual std::vector<std::string_view> _funcMask() const { return {}; }
+};
+
+/// The ids and names of one keyed member. All but the label are stored in cutscene files.
+struct MemberSpec {
+  int ParamID = 0;
+  int PropertyID = 0;
+  std::string PropName;
+  std::string DisplayName;
+  /// A second name that finds the member; empty means `PropName`.
+  std::string internalName;
+};
+
+/// Reads a member for inspection; the component may be null.
+using MemberReader = std::function<reflect::Value(Object*)>;
+
+/// Registers a member's descriptor, a plain track record and its run-time track.
+void RegisterMember(const reflect::TypeInfo& component, const MemberSpec& spec, MemberReader read,
+                    TypeObjectMaker<TrackNode>::Creator makeNode);
+
+/// `component` as a `T`. Null stays null, and another class throws.
+template <class T>
+T* ComponentAs(Object* component) {
+  return Ref<Object>(component).Cast<T>().Get();
+}
+
+/// A key record with the fields of `Record` and a member's own id.
+template <class Record>
+class KeyRecord final : public Record {
+ public:
+  explicit KeyRecord(int paramId) : _paramId(paramId) {}
+  int TypeId() const override { return _paramId; }
+
+  Ref<ParamData> DeepCopy() const override {
+    const Ref<KeyRecord> copy = MakeRef<KeyRecord>(*this);
+    if constexpr (requires { copy->CopyValueFrom(*this); }) {
+      if (!copy->CopyValueFrom(*this)) return nullptr;
+    }
+    return copy;
+  }
+
+  static void Register(int paramId) {
+    PluginMaker().RegParamData(paramId, [paramId] { return MakeRef<KeyRecord>(paramId); });
+  }
+
+ private:
+  int _paramId;
+};
+
+}  // namespace quorvel::cinema::plugins

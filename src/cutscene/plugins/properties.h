@@ -1,0 +1,158 @@
+#pragma once
+
+#include "cutscene/plugins/params.h"
+#include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/typed_nodes.h"
+
+namespace quorvel::cinema::plugins {
+
+/// Makes a member of controller `TC` keyable, with keys of kind `Record`:
+///
+///     FloatPropertyT<Lamp>::RegisterPlugins({kParamId, kPropertyId, "glow", "Glow"}, &Lamp::glow);
+///     ColorPropertyT<Lamp>::RegisterPlugins({kTintId, kTintId, "tint", "Tint"}, &Lamp::Tint, &Lamp::SetTint);
+///
+/// The code is made once for each kind and controller, however many members there are.
+template <class Record, class TC, auto kValue = &Record::mVal>
+class PropertyT {
+ public:
+  using TVal = std::remove_cvref_t<decltype(std::declval<Record>().*kValue)>;
+
+  struct Access {
+    std::function<TVal(TC&)> GetValue;
+    std::function<void(TC&, const TVal&)> SetValue;
+    /// For curves: the between flag of the key that was applied last, on any track.
+    bool IsBetween = false;
+  };
+
+  static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
+    const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
+    KeyRecord<Record>::Register(spec.ParamID);
+    RegisterMember(
+        reflect::TypeOf<TC>(), spec,
+        [access](Object* component) { return reflect::Value(access->GetValue(Require(ComponentAs<TC>(component)))); },
+        [access] { return MakeRef<Node>(access); });
+  }
+
+  /// For a field, which may be an enumeration.
+  template <class Field, class Owner>
+  static void RegisterPlugins(const MemberSpec& spec, Field Owner::*field) {
+    RegisterPlugins(
+        spec, [field](TC& controller) { return static_cast<TVal>(controller.*field); },
+        [field](TC& controller, const TVal& value) { controller.*field = static_cast<Field>(value); });
+  }
+
+ private:
+  static constexpr bool kIsCurve = std::is_same_v<TVal, Curve>;
+
+  /// What has no rule for blending holds the first key's value through the span.
+  class HoldingNode : public BetweenTrackNode<Record, TC> {
+    void _OnBetween(const Record& first, const Record& /*second*/, float /*rate*/, Record& result) override {
+      result.*kValue = first.*kValue;
+      result.mIsBetween = first.mIsBetween;
+    }
+  };
+
+  class Node final
+      : public std::conditional_t<std::is_same_v<TVal, std::string>, TypedTrackNode<Record, TC>, HoldingNode> {
+   public:
+    explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+
+   private:
+    void _GetNodeParam(Record& param) override {
+      if constexpr (kIsCurve) param.mIsBetween = _access->IsBetween;
+      param.*kValue = _access->GetValue(*this->mController);
+    }
+
+    void _SetNodeParam(Record& param) override {
+      if constexpr (kIsCurve) _access->IsBetween = param.mIsBetween;
+      _access->SetValue(*this->mController, param.*kValue);
+    }
+
+    std::shared_ptr<Access> _access;
+  };
+};
+
+template <class TC>
+using BoolPropertyT = PropertyT<BoolParamData, TC>;
+template <class TC>
+using IntPropertyT = PropertyT<IntParamData, TC>;
+template <class TC>
+using FloatPropertyT = PropertyT<FloatParamData, TC>;
+template <class TC>
+using EnumPropertyT = PropertyT<EnumParamData, TC>;
+template <class TC>
+using StringPropertyT = PropertyT<StringParamData, TC>;
+template <class TC>
+using ColorPropertyT = PropertyT<ColorParamData, TC>;
+template <class TC>
+using Vector2PropertyT = PropertyT<Vector2ParamData, TC>;
+template <class TC>
+using Vector3PropertyT = PropertyT<Vector3ParamData, TC>;
+template <class TC>
+using VectorPropertyT = PropertyT<VectorParamData, TC>;
+template <class TC>
+using QuaternionPropertyT = PropertyT<QuaternionParamData, TC>;
+/// The value of a curve key is its own easing curve.
+template <class TC>
+using CurvePropertyT = PropertyT<ParamData, TC, &ParamData::mCurve>;
+
+/// How a member that is a struct is read and written. The controller of `GetValue` and `SetElapse` may be null.
+template <class TVal, class TC>
+struct StructAccess {
+  /// False, with the value left alone, when it cannot be read.
+  std::function<bool(TC*, TVal&)> GetValue;
+  std::function<void(TC&, const TVal&)> SetValue;
+  /// Optional: each frame, with the seconds since the key took effect.
+  std::function<void(TC*, float, const TVal&)> SetElapse;
+};
+
+/// Applies each key as a step. To blend, derive from the form with `BetweenTrackNode` and override `_OnBetween`.
+template <class TVal, class TC, template <class, class> class Base = TypedTrackNode>
+class StructTrackNode : public Base<ValueTypeParamData<TVal>, TC> {
+ public:
+  using Record = ValueTypeParamData<TVal>;
+  explicit StructTrackNode(StructAccess<TVal, TC> access) : _access(std::move(access)) {}
+
+ protected:
+  void _GetNodeParam(Record& param) override { _access.GetValue(this->mController.Get(), param.value); }
+  void _SetNodeParam(Record& param) override { _access.SetValue(*this->mController, param.value); }
+  void _SetNodeElapse(float elapseSecond, Record& param) override {
+    if (_access.SetElapse) _access.SetElapse(this->mController.Get(), elapseSecond, param.value);
+  }
+
+ private:
+  StructAccess<TVal, TC> _access;
+};
+
+/// Makes a struct member keyable. When inspection cannot read it, `kKeepsLastRead` gives the last value, else none.
+template <class TVal, class TC, class TTrackNode = StructTrackNode<TVal, TC>, bool kKeepsLastRead = true>
+struct ValueTypePropertyT {
+  static void RegisterPlugins(const MemberSpec& spec, const StructAccess<TVal, TC>& access) {
+    const auto read = [access, last = std::optional<TVal>()](Object* component) mutable {
+      TVal value = last.value_or(TVal());
+      if (access.GetValue(ComponentAs<TC>(component), value)) {
+        last = value;
+      } else if (!kKeepsLastRead) {
+        last.reset();
+      }
+      return last ? reflect::Value(*last) : reflect::Value();
+    };
+    KeyRecord<ValueTypeParamData<TVal>>::Register(spec.ParamID);
+    RegisterMember(reflect::TypeOf<TC>(), spec, read, [access] { return MakeRef<TTrackNode>(access); });
+  }
+};
+
+/// A sub-plug-in that is one struct member.
+template <class TVal, class TController, class TTrackNode = StructTrackNode<TVal, TController>>
+class CinemaPluginT : public ICinemaPlugin {
+ public:
+  CinemaPluginT(MemberSpec spec, StructAccess<TVal, TController> access)
+      : _spec(std::move(spec)), _access(std::move(access)) {}
+  void Install() override { ValueTypePropertyT<TVal, TController, TTrackNode, false>::RegisterPlugins(_spec, _access); }
+
+ private:
+  MemberSpec _spec;
+  StructAccess<TVal, TController> _access;
+};
+
+}  // namespace quorvel::cinema::plugins

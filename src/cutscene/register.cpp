@@ -1,0 +1,105 @@
+#include "cutscene/register.h"
+
+#include "cutscene/core/player/authoring.h"
+#include "cutscene/core/player/cinema_unit.h"
+#include "cutscene/core/player/packaging.h"
+#include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/play_plugins.h"
+#include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/transform_plugins.h"
+#include "engine/reflect/registry.h"
+
+namespace quorvel {
+
+namespace {
+
+using namespace cinema;
+
+void DescribeComponents(reflect::Registry& types) {
+  types.Class<CinemaPivot, Component>("CinemaPivot");
+  types.Class<CinemaAssetLoader, Component>("CinemaAssetLoader")
+      .Property("isDone", &CinemaAssetLoader::isDone, &CinemaAssetLoader::SetIsDone)
+      .Field("progress", &CinemaAssetLoader::progress, reflect::kUnstored);
+  types.Class<CinemaBehaviour, Component>("CinemaBehaviour")
+      .Property("cinemaUnit", &CinemaBehaviour::cinemaUnit)
+      .Method("Init", &CinemaBehaviour::Init);
+  types.Class<CinemaController, CinemaBehaviour>("CinemaController")
+      .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::kNoPlayback)
+      .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::kNoPlayback)
+      .Field("TagName", &CinemaController::TagName, reflect::kUnstored);
+
+  using plugins::MBCinemaBehaviour;
+  types.Class<MBCinemaBehaviour, CinemaBehaviour>("MBCinemaBehaviour")
+      .StaticProperty("IsEditor", &MBCinemaBehaviour::IsEditor)
+      .Property("FullName", &MBCinemaBehaviour::FullName)
+      .Method("GetActorTransform", &MBCinemaBehaviour::GetActorTransform);
+  types.Class<plugins::MBCinemaEventBehaviour, MBCinemaBehaviour>("MBCinemaEventBehaviour");
+}
+
+void DescribeUnit(reflect::Registry& types) {
+  types.Class<CinemaUnit>("Cinema.CinemaUnit")
+      .Property("frame", &CinemaUnit::frame, &CinemaUnit::SetFrame)
+      .Property("isPlay", &CinemaUnit::isPlay)
+      .Property("isPause", &CinemaUnit::isPause)
+      .Property("isDone", &CinemaUnit::isDone)
+      .Property("resName", &CinemaUnit::resName)
+      .Property("root", &CinemaUnit::root);
+}
+
+void DescribeAssets(reflect::Registry& types) {
+  types.Class<CinemaDataDataAsset, DataAsset>("CinemaDataDataAsset").Field("data", &CinemaDataDataAsset::data);
+  types.Struct<CinemaAssetItem>("CinemaAssetItem")
+      .Field("mPath", &CinemaAssetItem::mPath)
+      .Field("mObj", &CinemaAssetItem::mObj);
+  types.Class<CinemaDataAsset, DataAsset>("CinemaDataAsset")
+      .Field("mData", &CinemaDataAsset::mData)
+      .Field("mAssetList", &CinemaDataAsset::mAssetList);
+  types.Struct<CharacterPreviewData>("CharacterPreviewData")
+      .Field("templateName", &CharacterPreviewData::templateName)
+      .Field("cinemaList", &CharacterPreviewData::cinemaList);
+  types.Class<PreviewData, DataAsset>("PreviewData").Field("mData", &PreviewData::mData);
+}
+
+void DescribeUserData(reflect::Registry& types) {
+  using Data = CinemaUserData;
+  types.Struct<Data::Test1>("Cinema.Test1")
+      .Field("a", &Data::Test1::a)
+      .Field("aList", &Data::Test1::aList)
+      .Field("c", &Data::Test1::c)
+      .Field("v", &Data::Test1::v);
+  types.Struct<Data::Test2>("Cinema.Test2")
+      .Field("tran", &Data::Test2::tran)
+      .Field("trans", &Data::Test2::trans)
+      .Field("tex", &Data::Test2::tex)
+      .Field("texs", &Data::Test2::texs);
+  types.Struct<Data::Test3>("Cinema.Test3")
+      .Field("test4", &Data::Test3::test4)
+      .Field("test4List", &Data::Test3::test4List);
+  types.Struct<Data::Test4>("Cinema.Test4").Field("v", &Data::Test4::v).Field("t4", &Data::Test4::t4);
+  types.Struct<Data>("Cinema.CinemaUserData")
+      .Field("mTest1", &Data::mTest1)
+      .Field("mTest2", &Data::mTest2)
+      .Field("mTest3", &Data::mTest3);
+}
+
+}  // namespace
+
+void RegisterCutscenes(reflect::Registry& types) {
+  DescribeComponents(types);
+  DescribeUnit(types);
+  DescribeAssets(types);
+  DescribeUserData(types);
+}
+
+void InstallCutscenePlugins() {
+  if (GlobalObject::Instance().objectMaker) return;
+  // In the order of installation: of two families that use one id, the later wins.
+  plugins::ListTransformPlugins();
+  plugins::ListPlayPlugins();
+
+  const Ref<ClientObjectMaker> maker = MakeRef<ClientObjectMaker>();
+  GlobalObject::Instance().objectMaker = maker;
+  maker->InstallPlugins();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,213 @@
+#include "cutscene/core/records/combin_data.h"
+#include "cutscene/core/records/regionals_data.h"
+#include "cutscene/plugins/play_plugins.h"
+#include "cutscene/plugins/transform_plugins.h"
+#include "cutscene/register.h"
+#include "support/corruption.h"
+#include "support/cutscene_client.h"
+#include "support/engine_test.h"
+
+namespace quorvel::cinema {
+
+namespace {
+
+using namespace test;
+
+/// Writes blocks by hand, without the records.
+struct Hand : ByteWriter {
+  void Block(int typeId, const std::function<void()>& body, int16_t version = 6) {
+    const size_t start = Size();
+    Ints({0});
+    Write<int16_t>(version);
+    Ints({typeId});
+    body();
+    WriteAt<int32_t>(start, Size() - start);
+  }
+  void Ints(std::vector<int> values) { WriteArray<int>(values); }
+  void Floats(std::vector<float> values) { WriteArray<float>(values); }
+  void Flags(Bytes values) { WriteBytes(values); }
+  void Asset(std::string_view path) {
+    Block(1, [&] { WriteString(path); });
+  }
+
+  void Key(int typeId, std::vector<float> value) {
+    Block(typeId, [&] {
+      Flags({0});
+      Ints({2});
+      for (const CurveKey& key : Curve::Line(0, 0, 1, 1).keys)
+        Floats({key.inTangent, key.outTangent, 0, key.time, key.value});
+      Flags({0, 0});
+      Floats(value);
+    });
+  }
+
+  void ColorTrack(int typeId) {
+    Block(typeId, [&] {
+      WriteString("Hero/Body");
+      Ints({0x3007, 1});
+      Block(0x4000, [&] {
+        Ints({7});
+        Key(0x3007, {0.75f, 0.25f, 0.5f, 1});
+      });
+      WriteString("Lamp");
+      WriteString("tint");
+    });
+  }
+};
+
+class CutsceneFormat : public EngineTest {
+ public:
+  CutsceneFormat() { InstallCutscenePlugins(); }
+
+  template <class T = CinemaData>
+  static Ref<T> Read(ByteView bytes) {
+    ByteReader reader(bytes);
+    const Ref<T> record = MakeRef<T>();
+    record->Read(reader);
+    return record;
+  }
+
+  static Ref<CinemaData> Small() {
+    const auto data = MakeRef<CinemaData>();
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(2.5f);
+    data->mCommonData->mPreScreenBlack = data->mCommonData->mDisableClientFog = true;
+    data->mCommonData->mHalfPreScreenBlackTime = 0.5f;
+    data->mCommonData->mPivotPos->mVal = {1, 2, 3};
+    data->mCommonData->mPivotRot->mVal = {0, 90, 0};
+    AddActor(*data, "Hero", "hero.prefab");
+    AddKey<ColorParamData>(AddTrack(*data, DataType::PROPERTY_REFLECT_COLOR, "Hero/Body", "Lamp", "tint"), 7).mVal = {
+        1, 0.5f, 0.25f, 0.75f};
+    data->mResList.emplace_back(MakeRef<ResData>())->SetId(9);
+    data->mResList[0]->assetData->mPath = "bell.wav";
+    return data;
+  }
+};
+
+TEST_F(CutsceneFormat, WriterMatchesTheFormatAndReadsItsOwnBytes) {
+  Hand hand;
+  hand.Block(0x6000, [&] {
+    hand.Asset("");
+    hand.Block(0x6001, [&] {
+      hand.Ints({25});
+      hand.Floats({2.5f});
+      hand.Flags({0, 1});
+      hand.Floats({0.5f});
+      hand.Flags({0});
+      hand.Floats({0});
+      hand.Flags({0, 0, 1, 0, 0, 0});
+      for (const Vec3& v : {kZero, Vec3(0, 90, 0), Vec3(1, 2, 3), kOne}) hand.Key(0x3001, {v.x, v.y, v.z});
+      hand.WriteString("");
+    });
+    hand.Ints({1});
+    hand.Block(0x1000, [&] {
+      hand.WriteString("Hero");
+      hand.Ints({0});
+      hand.Asset("hero.prefab");
+    });
+    hand.Ints({1});
+    hand.ColorTrack(0x2008);
+    hand.Ints({1});
+    hand.Block(2, [&] {
+      hand.Ints({9});
+      hand.Asset("bell.wav");
+    });
+  });
+
+  EXPECT_EQ(BytesOf(*Small()), hand.Data());
+  const auto read = Read(hand.Data());
+  EXPECT_EQ(BytesOf(*read), hand.Data());
+  EXPECT_TRUE(read->Equals(*Small()));
+  read->mTrackList[0]->mFrameList[0]->SetFrameIdx(8);
+  EXPECT_FALSE(read->Equals(*Small()));
+}
+
+TEST_F(CutsceneFormat, OldRootSkipsUnknownBlocksAndKeepsWhatLiesBeforeACut) {
+  Hand hand;
+  hand.Block(
+      0x6000,
+      [&] {
+        hand.Asset("");
+        hand.Ints({25});
+        hand.Floats({2.5f});
+        hand.Ints({0, std::numeric_limits<int>::max()});
+        for (const int typeId : {0x2008, 0x2ABC, 0x2008, 0x2008}) hand.ColorTrack(typeId);
+      },
+      1);
+
+  const auto read = Read(ByteView(hand.Data()).first(hand.Size() - 20));
+  EXPECT_EQ(read->mCommonData->interval, 40000);
+  EXPECT_EQ(read->mCommonData->frameCount, 62);
+  EXPECT_EQ(read->mTrackList.size(), 2u);
+  EXPECT_EQ(log.TakeErrors("2ABC"), 1);
+  EXPECT_EQ(log.TakeErrors(), 1);
+}
+
+TEST_F(CutsceneFormat, VersionAndSizeDecideWhichFieldsAreRead) {
+  for (const auto& [version, flags] : {std::pair<int16_t, Bytes>{1, {}}, {5, {1}}, {6, {1, 1}}, {7, {}}}) {
+    Hand hand;
+    hand.Block(
+        0x3012,
+        [&] {
+          hand.Flags({0});
+          hand.Ints({0});
+          hand.Flags(flags);
+          hand.Floats({1, 2, 3});
+        },
+        version);
+    hand.Flags({1, 1, 1, 1, 1});
+    const auto key = Read<plugins::TransformPositionParamData>(hand.Data());
+    EXPECT_EQ(key->mVal, Vec3(1, 2, 3));
+    EXPECT_EQ(key->mUsedOriginValue + key->mValidSection, std::ssize(flags));
+    EXPECT_EQ(key->mCurveType, CurveType::LINE);
+  }
+}
+
+TEST_F(CutsceneFormat, RefusesSizesCountsAndDepthsThatCannotBe) {
+  Bytes tiny = BytesOf(*MakeRef<AssetData>());
+  tiny[0] = 9;
+  EXPECT_THROW(Read<AssetData>(tiny), FormatFailure);
+
+  // The file has room for the point, but the block has not.
+  Bytes position = BytesOf(*MakeRef<plugins::TransformPositionParamData>());
+  position[position.size() - 4] = 1;
+  position.resize(position.size() + 12);
+  EXPECT_THROW(Read<plugins::TransformPositionParamData>(position), FormatFailure);
+
+  Ref<ParamData> nest = MakeRef<ParamData>();
+  for (int i = 0; i < 100; ++i) {
+    const auto outer = MakeRef<ComponentParamData>();
+    outer->mDataList->push_back(std::exchange(nest, outer));
+  }
+  EXPECT_THROW(Read<ComponentParamData>(BytesOf(*nest)), FormatFailure);
+}
+
+TEST_F(CutsceneFormat, ReadersSurviveCorruption) {
+  const auto data = Small();
+  AddKey<plugins::TransformPositionParamData>(
+      AddTrack(*data, DataType::PROPERTY_TRANSFORM_POSITION, "Hero", "Transform", "Position"), 0)
+      .mCtrlPosList = {kUp, kOne};
+  AddKey<plugins::AudioPlayParamData>(
+      AddTrack(*data, DataType::PROPERTY_AUDIO_PLAY, "Hero", "SoundPlayer", "complexaudio"), 0)
+      .mAudioClipData->mAssetID = 9;
+  EXPECT_TRUE(Read(BytesOf(*data))->Equals(*data));
+  Log::SetEcho(false);
+  ExpectSurvivesCorruption(BytesOf(*data), [](ByteView bytes) { Read(bytes); });
+
+  CinemaRegionalsData regions{{{7, {1, 2}, {{.pos_param_1 = kUp, .pos_param_5 = 4}}}}}, again;
+  EXPECT_EQ(regions.Write().size(), 88u);
+  again.Read(regions.Write());
+  EXPECT_EQ(again.Write(), regions.Write());
+  ExpectSurvivesCorruption(regions.Write(), [](ByteView bytes) { CinemaRegionalsData().Read(bytes); });
+
+  const auto frames = MakeRef<CinemaTrackCombinData>(1);
+  (*frames)[0] = MakeRef<CinemaTrackCombinFrameData>(1);
+  (*(*frames)[0])[0] = MakeRef<StringParamData>();
+  EXPECT_EQ(BytesOf(*Read<CinemaTrackCombinData>(BytesOf(*frames))), BytesOf(*frames));
+  ExpectSurvivesCorruption(BytesOf(*frames), [](ByteView bytes) { Read<CinemaTrackCombinData>(bytes); });
+  log.TakeErrors();
+}
+
+}  // namespace
+
+}  // namespace quorvel::cinema

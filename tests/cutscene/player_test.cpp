@@ -1,0 +1,369 @@
+#include "cutscene/core/player/authoring.h"
+#include "cutscene/core/player/packaging.h"
+#include "cutscene/core/records/extern_data.h"
+#include "cutscene/core/records/user_data.h"
+#include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/editor_tools.h"
+#include "cutscene/plugins/play_plugins.h"
+#include "cutscene/plugins/properties.h"
+#include "cutscene/plugins/transform_plugins.h"
+#include "cutscene/register.h"
+#include "engine/animation/clip_player.h"
+#include "engine/assets/template.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/time.h"
+#include "engine/sound/sound_clip.h"
+#include "engine/sound/sound_components.h"
+#include "support/cutscene_client.h"
+#include "support/engine_test.h"
+#include "support/near.h"
+
+namespace quorvel::cinema {
+
+namespace {
+
+using namespace test;
+using Status = CinemaUnit::PlayStatus;
+
+enum class Fuel { Oil, Wax, Gas };
+
+struct Lamp : plugins::MBCinemaEventBehaviour {
+  void _OnPlayStart() override { ++starts; }
+
+  float glow = -1;
+  Fuel fuel = Fuel::Oil;
+  Handle<Transform> aim;
+  bool lit = false;
+  int steps = 0;
+  Curve flicker;
+  float reach = 0;
+  int starts = 0;
+};
+
+class CutscenePlayer : public EngineTest {
+ public:
+  CutscenePlayer() {
+    reflect::Registry& types = reflect::Types();
+    if (!reflect::TypeOf<Lamp>().IsDescribed()) {
+      RegisterCutscenes(types);
+      types.Enum<Fuel::Oil, Fuel::Wax, Fuel::Gas>("Fuel");
+      types.Class<Lamp, plugins::MBCinemaEventBehaviour>("Lamp")
+          .Field("glow", &Lamp::glow)
+          .Field("fuel", &Lamp::fuel)
+          .Field("aim", &Lamp::aim);
+    }
+    InstallCutscenePlugins();
+    CinemaUnit::SetClientRT(client);
+    // 25 frames a second, and one in each step.
+    Time::Drive(0.0400005f);
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(1);
+    hero->Root()->AddComponent<Lamp>();
+    hero->Root()->AddComponent<CinemaController>();
+    client->assets.Set("hero", hero);
+    AddActor(*data, "Hero", "hero");
+  }
+
+  Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
+    return AddTrack(*data, typeId, "Hero/Body", component, member);
+  }
+  void Publish() { client->assets.Set("scene", CutsceneFile(*data)); }
+
+  void Start() {
+    Publish();
+    unit->Load("scene", nullptr);
+    unit->Play(true);
+  }
+
+  void Run(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      unit->Update(0);
+    }
+  }
+
+  Handle<Transform> Body() const { return unit->GetActor("Hero")->Find("Body"); }
+  template <class T>
+  T& On() const {
+    return *Body()->GetComponent<T>();
+  }
+
+  void ExpectNothingLeft() {
+    Step();
+    EXPECT_FALSE(unit->isPlay());
+    EXPECT_EQ(client->openHandles, 0);
+    EXPECT_FALSE(SceneObject::Find("Cinema_scene"));
+    std::vector<Handle<Lamp>> lamps;
+    EXPECT_FALSE(CinemaBehaviourManager::Inst().TryGet(lamps));
+  }
+
+  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
+  Ref<Template> hero = MakeRef<Template>("Body");
+  Ref<CinemaData> data = MakeRef<CinemaData>();
+  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
+};
+
+TEST_F(CutscenePlayer, FadesAnimatesAndLeavesEverythingAsItWas) {
+  CinemaCommonData& common = *data->mCommonData;
+  common.mPreScreenBlack = common.mAftScreenBlack = common.mHideClientUI = common.mDisableClientCamera = true;
+  common.mHalfPreScreenBlackTime = common.mHalfAftScreenBlackTime = 0.15f;
+  const auto wave = MakeRef<MotionClip>("wave", ClipWrap::Loop);
+  wave->SetLength(0.15f);
+  hero->Root()->AddComponent<ClipPlayer>()->AddClip(wave);
+  hero->Root()->AddComponent<ParticleEmitter>()->emissionRate = 100;
+
+  const auto glow = Track(DataType::PROPERTY_REFLECT_FLOAT, "Lamp", "glow");
+  AddKey<FloatParamData>(glow, 0, true).mUsedOriginValue = true;
+  AddKey<FloatParamData>(glow, 10).mVal = 99;
+  AddKey<EnumParamData>(Track(DataType::PROPERTY_REFLECT_ENUM, "Lamp", "fuel"), 2).mVal = 2;
+  AddKey<TransformParamData>(Track(DataType::PROPERTY_REFLECT_TRANSFORM, "Lamp", "aim"), 2).mActorName = "Hero";
+  const auto path = Track(DataType::PROPERTY_TRANSFORM_POSITION, "Transform", "Position");
+  auto& arc = AddKey<plugins::TransformPositionParamData>(path, 0, true);
+  arc.mCurveType = CurveType::BEZIER;
+  arc.mCtrlPosList = {{0, 4, 0}, {8, 4, 0}};
+  AddKey<Vector3ParamData>(path, 10).mVal = {8, 0, 0};
+  const auto spin = Track(DataType::PROPERTY_TRANSFORM_ROTATION, "Transform", "Rotation");
+  AddKey<plugins::TransformRotationParamData>(spin, 0, true).mCircleCount = 1;
+  AddKey<QuaternionParamData>(spin, 10).mVal = AngleAxis(90, kUp);
+  AddKey<plugins::AnimationPlayParamData>(Track(DataType::PROPERTY_ANIMATION_PLAY, "ClipPlayer", "PlayClip"), 0)
+      .mAnimClipName = "wave";
+  AddKey<plugins::ParticlePlayParamData>(Track(DataType::PROPERTY_PARTICLE_PLAY, "ParticleEmitter", "ParticleSystem"),
+                                         0)
+      .mPlay = true;
+  Publish();
+
+  unit->LoadAndPlay("scene");
+  Run(2);
+  EXPECT_TRUE(client->isMasked);
+  EXPECT_NEAR(client->maskColor.a, 0.533f, 0.01f);
+  Run(3);
+  ASSERT_EQ(unit->Status(), Status::PLAY);
+  EXPECT_FALSE(client->isMasked);
+
+  Run(5);
+  EXPECT_NEAR(On<Lamp>().glow, 49, 0.01f);
+  EXPECT_EQ(On<Lamp>().fuel, Fuel::Gas);
+  EXPECT_TRUE(On<Lamp>().aim == unit->GetActor("Hero"));
+  EXPECT_EQ(On<Lamp>().starts, 1);
+  EXPECT_LT(Distance(Body()->LocalPosition(), Vec3(4, 3, 0)), 0.01f);
+  EXPECT_NEAR(Body()->LocalEulerAngles().y, 225, 0.1f);
+  EXPECT_TRUE(On<ClipPlayer>().IsPlaying("wave"));
+  EXPECT_NEAR(On<ClipPlayer>().FindState("wave")->time, 0.05f, 0.002f);
+  EXPECT_NEAR(On<ParticleEmitter>().ParticleCount(), 20, 2);
+
+  Run(20);
+  EXPECT_EQ(unit->Status(), Status::PLAY);
+  Run();
+  EXPECT_EQ(unit->Status(), Status::LIGHTSTEP);
+  EXPECT_TRUE(client->isMasked);
+  EXPECT_EQ(On<Lamp>().glow, -1);
+  EXPECT_EQ(On<Lamp>().fuel, Fuel::Oil);
+  EXPECT_FALSE(On<Lamp>().aim);
+  Run(4);
+  EXPECT_FALSE(client->isMasked || unit->isPlay());
+  EXPECT_EQ(client->switches, "-other -ui -camera +ui +camera +other ");
+  unit->Destroy();
+  ExpectNothingLeft();
+}
+
+TEST_F(CutscenePlayer, TagJumpWaitsForTheLockToBeReleased) {
+  AddKey<StringParamData>(Track(DataType::PROPERTY_REFLECT_STRING, "CinemaController", "TagName"), 20).mVal = "end";
+  Start();
+  unit->StartLockFrame(3);
+  Run(8);
+  unit->cmdParse().ExeCmd("GotoTag", {std::string("end")});
+  Run();
+  EXPECT_EQ(unit->frame(), 3);
+
+  unit->CancelLockFrame();
+  unit->cmdParse().ExeCmd("GotoTag", {std::string("end")});
+  Run();
+  EXPECT_EQ(unit->frame(), 21);
+}
+
+TEST_F(CutscenePlayer, PlayingByPathLoadsTheActorsBehindTheBlackScreen) {
+  AddKey<FloatParamData>(Track(DataType::PROPERTY_REFLECT_FLOAT, "Lamp", "glow"), 0).mVal = 5;
+  Publish();
+  unit->Play("scene");
+  Run(3);
+  EXPECT_EQ(On<Lamp>().glow, 5);
+}
+
+TEST_F(CutscenePlayer, ImpossibleFrameRateEndsByTheNormalRoad) {
+  for (const int fps : {0, 2000000, -5}) {
+    data->mCommonData->SetFPS(fps);
+    client->switches.clear();
+    Start();
+    Run(2);
+    EXPECT_FALSE(unit->isPlay());
+    EXPECT_EQ(client->switches, "-other +other ");
+    EXPECT_EQ(log.TakeErrors("frames a second"), 1);
+  }
+}
+
+TEST_F(CutscenePlayer, DestroyDuringLoadingHandsBackLateHandles) {
+  Publish();
+  client->defers = true;
+  for (const bool fileHasCome : {false, true}) {
+    unit->Load("scene", [](const CinemaLoadRes&) { ADD_FAILURE(); });
+    if (fileHasCome) client->Deliver();
+    unit->Destroy();
+    unit = MakeRef<CinemaUnit>();
+    client->Deliver();
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(CutscenePlayer, AnyEventMayDestroyTheUnit) {
+  AddKey<StringParamData>(Track(DataType::PROPERTY_REFLECT_STRING, "CinemaController", "EvtName"), 2).mVal = "boom";
+  AddKey<FloatParamData>(Track(DataType::PROPERTY_REFLECT_FLOAT, "Lamp", "glow"), 2);
+  Publish();
+  for (const std::string_view event : {"boom", "OnLoadFinish", "PrePlayFinish", "AftPlay", "PreDestroy"}) {
+    SCOPED_TRACE(event);
+    int calls = 0;
+    client->switches.clear();
+    unit->evtNotify().Register(event, [&] {
+      ++calls;
+      unit->Destroy();
+    });
+    unit->LoadAndPlay("scene");
+    if (event == "PreDestroy") unit->AutoDestroy();
+    Run(32);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(client->switches, event == "OnLoadFinish" ? "" : "-other +other ");
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(CutscenePlayer, ReportsFilesAndTracksThatCannotBeUsed) {
+  for (const auto& [path, error] :
+       {std::pair("missing", "asset invalid:missing"), std::pair("hero", "parse cinema data failed:hero")}) {
+    std::string reported;
+    unit->Load(path, [&](const CinemaLoadRes& res) { reported = res.error; });
+    EXPECT_THAT(reported, testing::HasSubstr(error));
+  }
+  Track(DataType::PROPERTY_REFLECT_FLOAT, "Lamp", "nothing");
+  AddTrack(*data, DataType::PROPERTY_REFLECT_FLOAT, "Hero/Tail", "Lamp", "glow");
+  AddActor(*data, "Crowd", "hero");
+  data->mActorList.back()->mLoadLevel = 1;
+  AddTrack(*data, DataType::PROPERTY_REFLECT_FLOAT, "Crowd/Body", "Lamp", "glow");
+  Start();
+  EXPECT_TRUE(unit->trackNodeList().empty());
+  EXPECT_EQ(log.TakeErrors("Lamp nothing"), 1);
+  EXPECT_EQ(log.TakeErrors("轨道丢失Hero/Tail"), 1);
+  EXPECT_EQ(client->openHandles, 2);
+}
+
+TEST_F(CutscenePlayer, WaitsForAssetLoadersAndRebindsAnAttachedActor) {
+  AddKey<FloatParamData>(Track(DataType::PROPERTY_REFLECT_FLOAT, "Lamp", "glow"), 2).mVal = 5;
+  Start();
+  const auto standIn = hero->Spawn();
+  standIn->SetName("Body");
+  const auto loader = standIn->AddComponent<CinemaAssetLoader>();
+  loader->SetIsDone(false);
+  unit->AttachActor("Hero", standIn->GetTransform());
+  unit->DiscoveryNode(standIn->GetTransform());
+  EXPECT_FALSE(unit->Update(0));
+  loader->SetIsDone(true);
+  Run(3);
+  EXPECT_EQ(standIn->GetComponent<Lamp>()->glow, 5);
+}
+
+TEST_F(CutscenePlayer, TransformTracksMountHideAndChangeLayers) {
+  AddActor(*data, "Horse", "hero");
+  AddKey<TransformParamData>(Track(DataType::PROPERTY_TRANSFORM_PARENT, "Transform", "Parent"), 1).mActorName = "Horse";
+  AddKey<BoolParamData>(Track(DataType::PROPERTY_TRANSFORM_ENABLE, "Transform", "Enable"), 1);
+  const auto layer = Track(DataType::PROPERTY_TRANSFORM_LAYER, "Transform", "Layer");
+  AddKey<StringParamData>(layer, 0).mVal = "UI";
+  AddKey<StringParamData>(layer, 1).mVal = "Nowhere";
+  Start();
+  const auto body = Body();
+  Run(2);
+  EXPECT_EQ(body->Path(), "Cinema_scene/pivot/root/Horse/CinemaMountNode/Body");
+  EXPECT_FALSE(unit->trackNodeList()[0]->InActor(unit->GetActor("Horse")));
+  EXPECT_FALSE(body->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(body->GetSceneObject()->Layer(), 5);
+  EXPECT_EQ(log.TakeErrors("Nowhere"), 1);
+}
+
+TEST_F(CutscenePlayer, SoundKeysFindTheirClipAndFollowTheMusicVolume) {
+  hero->Root()->AddComponent<SoundPlayer>();
+  client->assets.Set("bell", MakeRef<SoundClip>(std::vector<int16_t>(44100), 1, 44100));
+  data->mResList.emplace_back(MakeRef<ResData>())->assetData->mPath = "bell";
+  AddKey<plugins::AudioPlayParamData>(Track(DataType::PROPERTY_AUDIO_PLAY, "SoundPlayer", "complexaudio"), 0)
+      .mTargetData->mActorName = "Hero";
+  AddKey<FloatParamData>(Track(DataType::PROPERTY_AUDIO_VOLUME, "SoundPlayer", "volume"), 0).mVal = 0.8f;
+  for (const float music : {0.5f, 0.0f}) {
+    client->musicVolume = music;
+    Start();
+    EXPECT_TRUE(On<SoundPlayer>().clip == client->assets.At("bell"));
+    EXPECT_EQ(On<SoundPlayer>().spatialBlend, 1);
+    EXPECT_EQ(On<SoundPlayer>().volume, 0.8f * music);
+    unit->Stop();
+    EXPECT_EQ(On<SoundPlayer>().volume, music == 0 ? 0 : 1);
+  }
+}
+
+TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
+  using namespace plugins;
+  using Reach = CinemaPluginFloatParam;
+  TypeMngr::Instance().Register(MakeRef<ClassInfoComplex>(MakeRef<ClassInfoT<Lamp>>("Lamp")));
+  BoolPropertyT<Lamp>::RegisterPlugins({901, 901, "lit"}, &Lamp::lit);
+  EnumPropertyT<Lamp>::RegisterPlugins({902, 902, "fuel"}, &Lamp::fuel);
+  IntPropertyT<Lamp>::RegisterPlugins({903, 903, "steps"}, &Lamp::steps);
+  CurvePropertyT<Lamp>::RegisterPlugins({904, 904, "flicker"}, &Lamp::flicker);
+  CinemaPluginT<Reach, Lamp>({905, 905, "reach"}, {[](Lamp* lamp, Reach& reach) {
+                                                     if (lamp) reach.value = lamp->reach;
+                                                     return lamp != nullptr;
+                                                   },
+                                                   [](Lamp& lamp, const Reach& reach) { lamp.reach = reach.value; }})
+      .Install();
+
+  AddKey<BoolParamData>(Track(901, "Lamp", "lit"), 0, true).mVal = true;
+  AddKey<EnumParamData>(Track(902, "Lamp", "fuel"), 0, true).mVal = 2;
+  AddKey<IntParamData>(Track(903, "Lamp", "steps"), 0, true).mVal = 11;
+  AddKey<ParamData>(Track(904, "Lamp", "flicker"), 0, true).mCurve = Curve::Flat(3);
+  AddKey<ValueTypeParamData<Reach>>(Track(905, "Lamp", "reach"), 0, true).value.value = 7;
+  for (const auto& track : data->mTrackList) track->AddKeyFrame(10);
+  Start();
+  Run(5);
+
+  const Lamp& lamp = On<Lamp>();
+  EXPECT_TRUE(lamp.lit);
+  EXPECT_EQ(lamp.fuel, Fuel::Gas);
+  EXPECT_EQ(lamp.steps, 6);
+  EXPECT_EQ(lamp.flicker.Evaluate(0.5f), 3);
+  EXPECT_EQ(lamp.reach, 7);
+  const auto reach = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("reach");
+  EXPECT_EQ(reach->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
+  EXPECT_TRUE(reach->GetValue(nullptr).IsNone());
+}
+
+TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {
+  GlobalObject::Instance().UserDataCreator = [] { return Ref<IUserData>(MakeRef<UserData<CinemaUserData>>()); };
+  data->mCommonData->mUserData = R"({"mTest1": {"a": 4}})";
+  Start();
+  EXPECT_EQ(unit->userData()->Get().TryGet<CinemaUserData>()->mTest1.a, 4);
+
+  using Record = plugins::EnableParamData<plugins::StringParam>;
+  const auto written = MakeRef<Record>(), read = MakeRef<Record>();
+  written->param = {{false}, "hello"};
+  const Bytes bytes = BytesOf(*written);
+  ByteReader reader(bytes);
+  read->Read(reader);
+  EXPECT_EQ(read->param.ToString(), "[Event](False,hello)");
+}
+
+TEST(CutsceneTools, FileTreeGroupsPathsIntoFolders) {
+  const auto tree = plugins::TreeNode::GenerateFileTree("t", {"t/A/x", "t/A/b/y", "t/c", "u/z"});
+  ASSERT_EQ(tree->children.size(), 2u);
+  EXPECT_EQ(tree->children[0]->children.at(1)->children.at(0)->FullName(), "a/b/y");
+  EXPECT_EQ(tree->children[1]->name, "c");
+}
+
+}  // namespace
+
+}  // namespace quorvel::cinema
