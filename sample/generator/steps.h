@@ -9,6 +9,8 @@ void WriteWelcome(Content& content);
 void WriteStick(Content& content);
 void WriteHero(Content& content);
 void WriteBuildings(Content& content);
+void WriteSounds(Content& content);
+void WriteUserInterface(Content& content);
 
 struct Step {
   std::string_view name;
@@ -17,8 +19,13 @@ struct Step {
 
 /// One for each topic, in the order they run; a step may load what an earlier one has written.
 inline constexpr Step kSteps[] = {
-    {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"stick", &WriteStick}, {"hero", &WriteHero},
+    {"loading_music", &WriteLoadingMusic},
+    {"welcome", &WriteWelcome},
+    {"stick", &WriteStick},
+    {"hero", &WriteHero},
     {"buildings", &WriteBuildings},
+    {"sounds", &WriteSounds},
+    {"user interface", &WriteUserInterface},
 };
 
 }  // namespace quorvel::sample

@@ -13,6 +13,7 @@ struct Step {
 // A step that makes files out of other sources stands before those that write, and calls `PackJob::AddGenerated`.
 constexpr Step kSteps[] = {
     {"Collecting sources", &packer::CollectSources},
+    {"Compiling languages", &packer::CompileLanguages},
     {"Writing bundles", &packer::WriteBundles},
     {"Writing script and data packs", &packer::WriteRawPacks},
     {"Writing package files", &packer::WritePackageFiles},

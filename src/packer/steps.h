@@ -12,6 +12,8 @@ namespace quorvel::packer {
 
 /// Fills the job's sets from the folders of the source.
 void CollectSources(PackJob& job);
+/// A binary language file for each text table in "languages".
+void CompileLanguages(PackJob& job);
 /// The bundles, their manifest, the mapping files and the dependence files.
 void WriteBundles(PackJob& job);
 /// The zip packs of scripts and data, with their indexes and mapping files.

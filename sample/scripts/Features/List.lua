@@ -4,4 +4,6 @@
 return {
   "Controls",
   "Playground",
+  "Sounds",
+  "Interface",
 }

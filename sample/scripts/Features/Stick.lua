@@ -6,20 +6,16 @@ local Stick = {}
 
 local asset, instance, joystick
 
-local function OnLoaded(request)
-  asset = request:ToAnyAsset()
+function Stick.Show()
+  if asset then return end
+  EventRouter.Ensure()
+  -- This may run inside a load's callback, where no load with a callback may start.
+  asset = ResourceManager2.Instance:LoadResourceSync(config.stickTemplate)
   instance = asset:SpawnInstance()
   joystick = instance.Transform:Find("Field/Knob"):GetComponent(Joystick)
 end
 
-function Stick.Show()
-  if asset then return end
-  EventRouter.Ensure()
-  ResourceManager2.Instance:LoadResourceCallback(config.stickTemplate, OnLoaded)
-end
-
 function Stick.Hide()
-  ResourceManager2.Instance:RemoveResourceCallback(config.stickTemplate, OnLoaded)
   if asset then
     joystick:ResetState()
     asset:Recycle(instance)

@@ -4,4 +4,6 @@ return {
   "boot",
   "actors",
   "controls",
+  "ui",
+  "audio",
 }

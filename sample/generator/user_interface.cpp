@@ -1,0 +1,192 @@
+#include "audio/sound_behaviours.h"
+#include "content.h"
+#include "engine/base/color.h"
+#include "engine/base/files.h"
+#include "engine/render/assets/bitmap.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+#include "engine/video/film_writer.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/graphics/graphic.h"
+#include "engine/widgets/graphics/images.h"
+#include "engine/widgets/layout/alignment.h"
+#include "engine/widgets/text/label.h"
+#include "resources/mapping/mapping_files.h"
+#include "steps.h"
+#include "ui/core/manifest.h"
+#include "ui/core/ui_manager.h"
+#include "ui/graphics/followers.h"
+#include "ui/localisation/language_manager.h"
+#include "ui/tweens/tween_groups.h"
+#include "ui/tweens/tween_kinds.h"
+#include "ui/tweens/tweener.h"
+#include "ui/widgets/button_ex.h"
+
+namespace quorvel::sample {
+namespace {
+
+using widgets::Slot;
+
+constexpr int kIconSide = 64;
+
+constexpr std::string_view kEnglish = R"(hud_menu = "Menu"
+hud_you = "Traveller"
+menu_title = "Quorvel"
+menu_story = "The village is quiet today.\nWalk with <b>W A S D</b>."
+menu_language = "中文"
+menu_film = "Play the film"
+menu_close = "Back"
+)";
+constexpr std::string_view kChinese = R"(hud_menu = "菜单"
+hud_you = "旅人"
+menu_title = "阔维尔"
+menu_story = "今天的村庄十分安静。\n用 <b>W A S D</b> 行走。"
+menu_language = "English"
+menu_film = "播放影片"
+menu_close = "返回"
+)";
+
+/// Hills under a sun; both `place` and `sunHeight` run from 0 to 1.
+Color Landscape(Vec2 place, float sunHeight) {
+  if (place.y < 0.22f + 0.06f * std::sin(place.x * 7 + 2)) return {0.2f, 0.42f, 0.25f};
+  if (place.y < 0.38f + 0.08f * std::sin(place.x * 11)) return {0.3f, 0.42f, 0.52f};
+  const Color sky = Lerp(Color(0.98f, 0.75f, 0.5f), Color(0.3f, 0.5f, 0.85f), place.y * (0.6f + sunHeight));
+  return Lerp(sky, Color(1, 0.96f, 0.75f),
+              InverseLerp(0.13f, 0.11f, Length((place - Vec2(0.65f, sunHeight)) * Vec2(16.0f / 9, 1))));
+}
+
+/// A gem beside a coin.
+Color IconPixel(int x, int y) {
+  const Vec2 offset = (Vec2(x % kIconSide, y) + 0.5f) / (kIconSide / 2.0f) - 1.0f;
+  const bool isGem = x < kIconSide;
+  const float distance = isGem ? std::abs(offset.x) + std::abs(offset.y) : Length(offset);
+  const Color color = isGem ? Color(0.35f, 0.8f, 1) : Color(1, 0.8f, 0.25f);
+  return (color * (0.8f + 0.25f * offset.y)).WithAlpha(InverseLerp(0.95f, 0.9f, distance));
+}
+
+void WritePictures(Content& content) {
+  constexpr std::string_view kAtlas = "ui/atlas/icons.png";
+  content.Paint(kAtlas, 2 * kIconSide, kIconSide, &IconPixel);
+  PackSpriteMapping mapping;
+  for (float left = 0; const char* name : {"gem", "coin"}) {
+    mapping.items.push_back({name, std::string(kAtlas), {left, 0, kIconSide, kIconSide}});
+    left += kIconSide;
+  }
+  files::CreateFolder(content.Path("files/asset"));
+  mapping.WriteToFile(content.Path("files/asset/sprite_mapping.json"), false);
+
+  content.Paint("ui/pictures/hills.png", 256, 144, [](int x, int y) {
+    return Landscape({x / 256.0f, y / 144.0f}, 0.65f);
+  });
+  content.Save(*MakeRef<Material>(content.Load<Shader>("shaders/ui_background.shader")), UIBackground::MATERIAL_PATH);
+}
+
+void WriteFilm(Content& content) {
+  constexpr int kPictures = 36, kWidth = 192, kHeight = 108;
+  content.Write(
+      "package/films/sunrise.mp4", EncodeFilm(kPictures, 12, [](int index) {
+        Bitmap picture(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kWidth; ++x)
+            picture.SetPixel(
+                x, y, Color32::From(Landscape(Vec2(x, y) / Vec2(kWidth, kHeight), 0.3f + 0.5f * index / kPictures)));
+        }
+        return picture;
+      }));
+}
+
+/// A template whose canvas is drawn by the UI camera, with a manifest on its root.
+class Window {
+ public:
+  Window(std::string_view name, int sortingOrder)
+      : root(SceneObject::CreateDormant(name)), manifest(root->AddComponent<Manifest>()) {
+    canvas = widgets::AddCanvas(*SceneObject::Create("Canvas", root->GetTransform()), {1280, 720});
+    canvas->SetMode(CanvasMode::Camera);
+    canvas->sortingOrder = sortingOrder;
+    canvas->GetSceneObject()->AddComponent<ScreenCavasCameraSetter>();
+  }
+
+  template <class T>
+  Handle<T> List(Handle<T> element) {
+    manifest->Items.push_back({element->Name(), element.Lock()});
+    return element;
+  }
+
+  Handle<Label> Localise(Handle<Label> label, std::string key) {
+    label->i18nFontName = LanguageManager::FontName;
+    manifest->I18NTexts.push_back({std::move(key), label});
+    return label;
+  }
+
+  void AddButton(const Component& parent, const Slot& slot, std::string key) {
+    const auto button = List(widgets::AddControl<ButtonEx>(parent, slot, ""));
+    button->GetSceneObject()->AddComponent<UIPlaySound>()->Event = "Play_Click";
+    Localise(button->GetTransform()->Find("Label")->GetComponent<Label>(), std::move(key))->SetFontSize(22);
+  }
+
+  Handle<SceneObject> root;
+  Handle<Manifest> manifest;
+  Handle<Canvas> canvas;
+};
+
+void WriteHud(Content& content) {
+  Window hud("Hud", 0);
+  const auto camera = SceneObject::Create("UICamera", hud.root->GetTransform())->AddComponent<Camera>();
+  camera->GetTransform()->SetLocalPosition({0, 0, -100});
+  camera->orthographic = true;
+  camera->depth = 20;
+  camera->clearMode = ClearMode::Depth;
+  camera->cullingMask = 1 << hud.canvas->GetSceneObject()->Layer();
+
+  const auto boards = hud.List(widgets::Add<UILookDownFollowManager>(*hud.canvas, Slot::Filling("Boards")));
+  boards->offsetHeight = 2.1f;
+  const auto board = widgets::AddLabel(*boards, {"Board", {}, {200, 32}}, "", 22);
+  hud.Localise(hud.List(board), "hud_you")->GetSceneObject()->AddComponent<ShadowEffect>()->SetOutline(true);
+
+  const auto purse = widgets::AddPanel(*hud.canvas, {"Purse", {20, -20}, {150, 52}, {0, 1}});
+  hud.List(widgets::Add<SpriteImage>(*purse, {"Coin", {-45, 0}, {36, 36}}));
+  hud.List(widgets::AddLabel(*purse, {"Coins", {20, 0}, {90, 40}}, "", 24));
+  hud.AddButton(*hud.canvas, {"Menu", {-85, -46}, {130, 52}, Vec2(1), Vec2(1), Vec2(0.5f)}, "hud_menu");
+  content.SaveTemplate(hud.root, "prefab/ui/hud.prefab");
+}
+
+void WriteMenu(Content& content) {
+  Window menu("Menu", 10);
+  menu.root->AddComponent<UITweenGroupManager>();
+  menu.List(widgets::Add<TextureImage>(*menu.canvas, Slot::Filling("Backdrop")));
+  const auto panel = menu.List(widgets::AddPanel(*menu.canvas, {"Panel", {}, {720, 420}}));
+  const auto pop = panel->GetSceneObject()->AddComponent<TweenScale>();
+  pop->from = Vec3(0.7f);
+  pop->duration = 0.25f;
+  pop->method = UITweener::Method::EaseOut;
+  pop->tweenGroup = 1;
+  pop->SetEnabled(false);
+
+  menu.List(widgets::Add<SpriteImage>(*panel, {"Emblem", {-296, 152}, {56, 56}}));
+  menu.Localise(menu.List(widgets::AddLabel(*panel, {"Title", {30, 152}, {560, 64}}, "", 40, Alignment::Left)),
+                "menu_title");
+  menu.List(widgets::Add<TextureImage>(*panel, {"Picture", {-164, 10}, {320, 180}}));
+  menu.Localise(widgets::AddLabel(*panel, {"Story", {176, 10}, {310, 180}}, "", 22, Alignment::Left), "menu_story");
+  menu.AddButton(*panel, {"Language", {-224, -148}, {200, 56}}, "menu_language");
+  menu.AddButton(*panel, {"Film", {0, -148}, {200, 56}}, "menu_film");
+  menu.AddButton(*panel, {"Close", {224, -148}, {200, 56}}, "menu_close");
+  content.SaveTemplate(menu.root, "prefab/ui/menu.prefab");
+}
+
+}  // namespace
+
+void WriteUserInterface(Content& content) {
+  content.Write("languages/en-US.txt", kEnglish);
+  content.Write("languages/zh-CN.txt", kChinese);
+  content.Write("files/data/using_binary_i18n", "on");
+  WritePictures(content);
+  WriteFilm(content);
+  WriteHud(content);
+  WriteMenu(content);
+}
+
+}  // namespace quorvel::sample

@@ -1,0 +1,74 @@
+-- The HUD, and the full-screen menu that it opens, in English and Chinese.
+
+local Playground = require("Features.Playground")
+local Window = require("Features.Window")
+
+local Interface = {}
+
+local hud, menu, followed
+
+function Interface.SetLanguage(code)
+  FontManager.Instance:SetLanguage(code)
+  TextHelper.InitI18NLanguage(code)
+  if hud then hud:Localise() end
+  if menu then menu:Localise() end
+end
+
+function Interface.CloseMenu()
+  if not menu then return end
+  UIManager.Instance:FullScreenEnd(menu:Get("Backdrop"))
+  ImageHelper.ClearSpriteEx(menu:Get("Emblem"))
+  menu:Get("Picture"):ClearTexture()
+  menu:Close()
+  menu = nil
+end
+
+function Interface.OpenMenu()
+  if menu then return end
+  menu = Window.Open("prefab/ui/menu.prefab")
+  ImageHelper.SetSpriteByNameEx(menu:Get("Emblem"), "gem")
+  menu:Get("Picture"):SetTexture("ui/pictures/hills.png")
+  menu:OnClick("Close", Interface.CloseMenu)
+  menu:OnClick("Film", function() VideoManager.Instance:SetAndInit("films/sunrise.mp4", true, nil) end)
+  menu:OnClick("Language", function()
+    Interface.SetLanguage(FontManager.Instance:IsDefaultLang() and "en-US" or "zh-CN")
+  end)
+  menu.root:GetComponent(UITweenGroupManager):ResetToBeginningAndPlayGroup(1)
+  UIManager.Instance:FullScreenBegin(menu:Get("Backdrop"), "", 0)
+end
+
+function Interface.Init()
+  EventRouter.Ensure()
+  Interface.SetLanguage(LanguageLuaBridge.GetSelectOrSystemLanguage())
+  hud = Window.Open("prefab/ui/hud.prefab")
+  ImageHelper.SetSpriteByNameEx(hud:Get("Coin"), "coin")
+  TextHelper.SetTextEx(hud:Get("Coins"), "120")
+  hud:OnClick("Menu", Interface.OpenMenu)
+end
+
+-- The name board stays over whoever the player is.
+function Interface.Update()
+  local player = Playground.Player()
+  if not hud or player == followed then return end
+  followed = player
+  hud:Get("Boards"):Clear()
+  if player then hud:Get("Boards"):AddFollow(player, hud:Get("Board").Transform) end
+end
+
+function Interface.Release()
+  if not hud then return end
+  Interface.CloseMenu()
+  ImageHelper.ClearSpriteEx(hud:Get("Coin"))
+  hud:Get("Boards"):Clear()
+  hud:Close()
+  hud, followed = nil, nil
+end
+
+Interface.OnTourLeg = Interface.Release
+
+-- The two windows, as far as they are open.
+function Interface.Windows()
+  return hud, menu
+end
+
+return Interface

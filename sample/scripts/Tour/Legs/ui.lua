@@ -1,0 +1,56 @@
+-- The HUD opens a localised menu over the blurred scene; a film is played and skipped; all is given back.
+
+local Interface = require("Features.Interface")
+local Playground = require("Features.Playground")
+local Village = require("Features.Village")
+
+local function Click(leg, element)
+  local point = UIManager.Instance.UICamera:WorldToScreen(element.Transform.Position)
+  leg:Click(point.x, point.y)
+end
+
+local function SkipFilm(leg, menu)
+  local films, finishes = VideoManager.Instance, 0
+  Click(leg, menu:Get("Film"))
+  films:SetOnFinish(function() finishes = finishes + 1 end)
+  leg:Seconds(1.5)
+  leg:Check(films.m_VideoPlater.IsPlaying, "the film plays")
+  leg:Picture("film")
+  films:Skip()
+  films:Skip()
+  leg:Frames(2)
+  leg:CheckEqual(finishes, 1, "the number of finishes")
+end
+
+return function(leg)
+  leg:Finally(Playground.Release)
+  leg:Finally(Interface.Release)
+  Playground.Init()
+  Interface.Init()
+  Interface.SetLanguage("en-US")
+  leg:Until("the village is loaded", function() return Playground.Player() and Village.IsLoaded() end)
+  leg:Seconds(1)
+  leg:Picture("hud")
+
+  Click(leg, Interface.Windows():Get("Menu"))
+  local _, menu = Interface.Windows()
+  leg:Check(menu, "the menu is open")
+  leg:CheckEqual(menu:Get("Title").Text, "Quorvel", "the English title")
+  leg:Check(menu:Get("Panel").Transform.LocalScale.x < 1, "the panel is still growing")
+  leg:Until("the picture is loaded", function() return menu:Get("Picture").IsLoaded end)
+  leg:Seconds(0.5)
+  Click(leg, menu:Get("Language"))
+  leg:CheckEqual(menu:Get("Title").Text, "阔维尔", "the Chinese title")
+  leg:Picture()
+
+  local photo
+  UIManager.Instance:ScreenShot_AllCameras(function(texture) photo = texture end, 160, 90)
+  leg:Check(photo and photo.Width == 160, "the screen is captured")
+  SkipFilm(leg, menu)
+
+  Click(leg, menu:Get("Close"))
+  leg:CheckEqual(UIManager.Instance.FullScreenRef, 0, "the number of full-screen windows")
+  Interface.Release()
+  leg:CheckEqual(TextureManager.Instance.Count, 0, "the number of textures")
+  leg:CheckEqual(SpriteManager.Instance.AtlasCount, 0, "the number of atlases")
+end

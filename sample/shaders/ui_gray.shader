@@ -1,0 +1,27 @@
+@shader UI/UI Texture Gray
+@queue transparent
+@property _MainTex texture white
+@property _ClipRect vector -1e9 -1e9 1e9 1e9
+
+@common
+varying vec4 v_Color;
+varying vec4 v_UvAndPlace;
+
+@pass
+@blend src_alpha one_minus_src_alpha one one_minus_src_alpha
+@depth_write off
+@cull off
+@vertex
+void main() {
+  v_Color = a_Color;
+  v_UvAndPlace = vec4(Tiled(a_Uv0.xy, _MainTex_ST), a_Position.xy);
+  gl_Position = ClipPosition();
+}
+@fragment
+void main() {
+  vec2 uv = v_UvAndPlace.xy, place = v_UvAndPlace.zw;
+  if (place != clamp(place, _ClipRect.xy, _ClipRect.zw)) discard;
+  vec4 color = texture(_MainTex, uv);
+  color.rgb = vec3(dot(color.rgb, vec3(0.299, 0.587, 0.114)));
+  o_Color = color * v_Color;
+}

@@ -1,0 +1,178 @@
+#include "camera/camera_util.h"
+#include "engine/base/files.h"
+#include "engine/render/assets/bitmap.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/graphics/images.h"
+#include "resources/mapping/mapping_files.h"
+#include "support/game/game_test.h"
+#include "support/near.h"
+#include "ui/core/ui_item.h"
+#include "ui/core/ui_manager.h"
+#include "ui/graphics/followers.h"
+#include "ui/graphics/raw_img_anim.h"
+#include "ui/graphics/sprite_manager.h"
+#include "ui/graphics/texture_manager.h"
+#include "ui/graphics/ui_image.h"
+#include "ui/graphics/ui_raw_image.h"
+#include "ui/widgets/image_ex.h"
+#include "world/entities/entity.h"
+#include "world/entities/entity_interface.h"
+#include "world/nodes/movable_object.h"
+#include "world/world.h"
+#include "world/world_hooks.h"
+
+namespace quorvel {
+namespace {
+
+class PictureTest : public test::GameTest {
+ protected:
+  PictureTest() {
+    const std::string png(AsText(Bitmap(8, 8).EncodePng()));
+    files::CreateFolder(folder.Path("source/files/asset"));
+    PackSpriteMapping{
+        {{"A", "ui/a.png", {0, 0, 4, 4}}, {"A2", "ui/a.png", {4, 0, 4, 4}}, {"B", "ui/b.png", {0, 0, 8, 8}}}}
+        .WriteToFile(folder.Path("source/files/asset/sprite_mapping.json"), false);
+    Boot({{"assets/ui/a.png", png},
+          {"assets/ui/b.png", png},
+          {"assets/ui/a_alpha.png", png},
+          {"assets/ui/gone_alpha.png", png},
+          {"data/configs/ChatEmojiConfig.lua",
+           "return {{symbol = ':)', sprites = {'ui/a.png', 'ui/b.png'}, intervals = {1, '1'}}}"}});
+    StepSeconds(1.2f);
+  }
+  template <class Element, class Wrapper>
+  static Handle<Wrapper> Wrapped() {
+    return UIFactory::Instance().Create(SceneObject::Create()->AddComponent<Element>()).template Cast<Wrapper>();
+  }
+  void Settle() { Step(15); }
+};
+
+TEST_F(PictureTest, TheSpriteAskedForLastIsShownAndEveryAtlasIsGivenBack) {
+  const auto image = Wrapped<SpriteImage, UIImage>(), other = Wrapped<ImageEx, UIImage>();
+  image->LoadSprite("A");
+  Settle();
+  other->LoadSprite("A2");
+  EXPECT_EQ(other->image()->GetSprite()->area.x, 4);
+  image->LoadSprite("B");
+  image->LoadSprite("A");
+  Settle();
+  EXPECT_EQ(image->image()->GetSprite()->Name(), "A");
+  EXPECT_EQ(SpriteManager::Instance().AtlasCount(), 1);
+
+  image->LoadSprite("B");
+  DestroyNow(image->GetSceneObject());
+  DestroyNow(other->GetSceneObject());
+  Settle();
+  EXPECT_EQ(SpriteManager::Instance().AtlasCount(), 0);
+}
+
+TEST_F(PictureTest, RawImagesShareTexturesAndGiveThemBackWhateverTheyShowed) {
+  const auto first = Wrapped<TextureImage, UIRawImage>(), second = Wrapped<TextureImage, UIRawImage>();
+  first->SetTextureA("ui/a.png");
+  second->SetTexture("ui/a.png");
+  Settle();
+  EXPECT_EQ(first->RawImageMaterial()->MainTexture(), second->RawImage()->GetTexture());
+  EXPECT_EQ(first->RawImageMaterial()->GetTexture("_AlphaTex")->Name(), "a_alpha");
+  first->SetTextureWithMaterial("ui/b.png");
+  second->SetTextureA("ui/gone.png");
+  Settle();
+  DestroyNow(first->GetSceneObject());
+  DestroyNow(second->GetSceneObject());
+  EXPECT_EQ(TextureManager::Instance().Count(), 0);
+}
+
+TEST_F(PictureTest, AnAlphaTextureWithoutItsMainOneIsNotShown) {
+  const Ref<Shader> shader =
+      Shader::Parse("@shader UI/Default_AlphaTest\n@pass\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n");
+  const auto image = SceneObject::Create()->AddComponent<TextureImage>();
+  UITextureManager& textures = UITextureManager::Instance();
+  textures.SetTextureA(*image, "ui/gone.png");
+  Settle();
+  EXPECT_FALSE(image->GetMaterial());
+  EXPECT_EQ(textures.Count(), 0);
+  textures.SetTextureA(*image, "ui/a.png");
+  Settle();
+  EXPECT_EQ(textures.Count(), 2);
+  textures.ClearTexture(*image);
+  EXPECT_EQ(textures.Count(), 0);
+}
+
+TEST_F(PictureTest, AnEmojiStepsThroughItsFrames) {
+  const auto image = Wrapped<TextureImage, UIRawImage>();
+  RawImgAnimManager::Instance().AddRawImageAnim(*image, ":)");
+  EXPECT_EQ(image->CurrentResourceName(), "ui/a.png");
+  StepSeconds(1.5f);
+  EXPECT_EQ(image->CurrentResourceName(), "ui/b.png");
+  DestroyNow(image->GetSceneObject());
+  StepSeconds(1);
+  EXPECT_EQ(TextureManager::Instance().Count(), 0);
+}
+
+class ViewTest : public test::GameTest {
+ protected:
+  ViewTest() : GameTest({ScreenDevice::OffScreen, 64, 64}) {
+    Boot();
+    Screen::SetRasterizing(false);
+  }
+  static Handle<Camera> AddUICamera() {
+    const auto camera = SceneObject::Create("UICamera")->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->clearMode = ClearMode::Color;
+    camera->backgroundColor = kRed;
+    return camera;
+  }
+};
+
+TEST_F(ViewTest, CapturesNeedTheUICameraAndAreBlackOutsideTheScreen) {
+  UIManager& ui = UIManager::Instance();
+  Ref<ImageTexture> photo;
+  EXPECT_FALSE(ui.ScreenShot_AllCameras([&](Ref<ImageTexture> taken) { photo = taken; }, 64, 64));
+  const auto camera = AddUICamera();
+  const int borrowed = RenderTexture::BorrowedCount();
+  ui.GetPhoto(
+      0, 0, 32, 32, 1, [&](Ref<ImageTexture> taken, const std::string&) { photo = taken; }, "", true, 32, 0);
+  ASSERT_EQ(photo->Width(), 32);
+  EXPECT_EQ(photo->PixelAt(15, 5), kBlack);
+  EXPECT_EQ(photo->PixelAt(16, 5), kRed);
+  EXPECT_FALSE(camera->target);
+  EXPECT_EQ(RenderTexture::BorrowedCount(), borrowed);
+}
+
+TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  canvas->SetMode(CanvasMode::Camera);
+  canvas->SetCamera(AddUICamera());
+  const Handle<Transform> board = widgets::AddRect(*canvas, {"Board"}), eye = CameraUtil::MainTrans();
+  WorldHooks::Instance().hostPlayer = [eye] { return eye; };
+  const Ref<IEntity> actor = World::Current()->CreateEntity(World::ACTOR, 7);
+  CullFollowManager& boards = CullFollowManager::Instance();
+  std::vector<bool> told;
+  boards.onCullChangeFun = [&](const CullFollowManager::Changes& changes) { told.push_back(changes.At(7)); };
+  boards.AddEntity(*actor, 0, 0, false, 0, 0, 0);
+  boards.AddTransform(7, board, 0);
+  const auto walkTo = [&](Vec3 seen) {
+    actor->GetMovableObject()->SetPosition(eye->PointToWorld(seen));
+    Step(3);
+  };
+
+  walkTo({0, 0, 5});
+  EXPECT_NEAR(board->LocalPosition().x, 0, 0.1f);
+  EXPECT_EQ(board->LocalScale().x, 1);
+  walkTo({4, 0, 20});
+  EXPECT_GT(board->LocalPosition().x, 5);
+  EXPECT_FLOAT_EQ(board->LocalScale().x, 0.8f);
+  walkTo({0, 0, -5});
+  EXPECT_THAT(told, testing::ElementsAre(true, false));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,239 @@
+#include "app/client.h"
+#include "app/main.h"
+#include "engine/assets/built_in_assets.h"
+#include "engine/assets/template.h"
+#include "engine/base/bytes.h"
+#include "engine/base/files.h"
+#include "engine/base/ordered_map.h"
+#include "engine/base/text.h"
+#include "engine/input/input_injector.h"
+#include "engine/platform/device.h"
+#include "engine/render/assets/bitmap.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene_object.h"
+#include "engine/video/film_writer.h"
+#include "engine/video/video_player.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/events/event_router.h"
+#include "engine/widgets/layout/alignment.h"
+#include "engine/widgets/text/label.h"
+#include "foundation/path_tools.h"
+#include "support/corruption.h"
+#include "support/game/game_test.h"
+#include "ui/core/windows.h"
+#include "ui/localisation/ban_emoji.h"
+#include "ui/localisation/font_manager.h"
+#include "ui/localisation/game_i18n.h"
+#include "ui/localisation/href_text.h"
+#include "ui/localisation/i18n_helper.h"
+#include "ui/localisation/language_file.h"
+#include "ui/localisation/language_manager.h"
+#include "ui/localisation/text_helper.h"
+#include "ui/localisation/video_manager.h"
+
+namespace quorvel {
+namespace {
+
+using enum GetI18NRetCode;
+using Texts = StringMap<std::string>;
+
+class LanguageFileTest : public test::GameTest {
+ protected:
+  void Open(std::string_view code, ByteView file) {
+    files::Write(fmt::format("{}/data/{}.lang", PathTools::GameDataPath(), text::ToLower(code)), file);
+    texts.InitLanguage(code);
+  }
+  std::string Read(std::string_view key) {
+    std::optional<std::string> found;
+    const GetI18NRetCode code = texts.GetI18NByKey(key, found);
+    return found.value_or(fmt::format("code {}", static_cast<int>(code)));
+  }
+  static Bytes Patched(Bytes file, size_t position, int32_t value) {
+    std::memcpy(&file.at(position), &value, sizeof value);
+    return file;
+  }
+
+  I18NTemplate& texts = I18NTemplate::Instance();
+  /// "a" and "š" have the same low byte.
+  const Texts sample{{"abc", "你好 😀"}, {"a", "first"}, {"š", "second"}, {"long", std::string(2000, 'x')}};
+};
+
+TEST_F(LanguageFileTest, FindsTextsByKeyAndByHashAndSettlesClashesByKey) {
+  EXPECT_EQ(Read("abc"), "code 1");
+  Open("zh-CN", WriteLanguageFile("zh-CN", sample));
+  for (const auto& [key, value] : sample) EXPECT_EQ(Read(key), value);
+  std::optional<std::string> found;
+  EXPECT_EQ(texts.GetI18NByHCode(226503847, found), OK);
+  EXPECT_EQ(found, "你好 😀");
+  EXPECT_EQ(texts.GetI18NByHCode(12838, found), CLASH_HCODE);
+  EXPECT_EQ(Read("other"), "code 3");
+}
+
+TEST_F(LanguageFileTest, ABadHeaderKeepsTheOpenFileAndBadTablesLeaveNone) {
+  Open("zh-CN", WriteLanguageFile("zh-CN", sample));
+  Open("en-US", WriteLanguageFile("zh-TW", {}));
+  EXPECT_EQ(log.TakeErrors("Need en-US language file but read zh-TW file!"), 1);
+  EXPECT_EQ(Read("a"), "first");
+  Open("en-US", Patched(WriteLanguageFile("en-US", sample), 64, 0));
+  EXPECT_EQ(log.TakeErrors("InitLanguage:en-US exception!"), 1);
+  EXPECT_EQ(Read("a"), "code 1");
+}
+
+TEST_F(LanguageFileTest, TrustsNoSizeAndNoCount) {
+  const Bytes file = WriteLanguageFile("zh-CN", {{"key", "text"}});
+  for (const int32_t size : {-1, 5, 100, INT32_MAX}) {
+    Open("zh-CN", Patched(Patched(file, 36, INT32_MAX), 72, size));
+    EXPECT_THROW(Read("key"), Failure) << size;
+  }
+  test::ExpectSurvivesCorruption(WriteLanguageFile("zh-CN", {{"a", "1"}, {"š", "2"}, {"abc", "3"}}),
+                                 [&](ByteView bytes) {
+                                   Open("zh-CN", bytes);
+                                   for (const char* key : {"a", "š", "abc"}) Read(key);
+                                 });
+  log.TakeErrors("InitLanguage");
+}
+
+using LocalisationTest = test::GameTest;
+
+TEST_F(LocalisationTest, ParsesTextTables) {
+  const struct {
+    std::string_view source;
+    std::map<std::string, std::string> table;
+    int errors = 0;
+  } cases[] = {
+      {"local t = {\na b=\"x\\\"y\",\n--c = \"1\"\nd = 'no'\ne =\t\"no\"", {{"ab", "x\"y"}}},
+      {"a = [==[1\n2]==]", {{"a", "1\n2"}}},
+      {"return_home = \"h\"\nb = [==[x\nreturned]==]\nreturn t\nc = \"1\"",
+       {{"return_home", "h"}, {"b", "x\nreturned"}}},
+      {"a = \"1\"\nb = [==[x\nreturn\n]==]", {{"a", "1"}}, 2},
+      {"z = \"open\na = \"1\"\na = \"2\"\nb = \"open", {{"a", "2"}}, 2},
+  };
+  for (const auto& [source, table, errors] : cases) {
+    const Texts parsed = I18NHelper::LoadI18NText(AsBytes(source), "table");
+    EXPECT_THAT(parsed, testing::UnorderedElementsAreArray(table)) << source;
+    EXPECT_EQ(log.TakeErrors("table "), errors) << source;
+  }
+}
+
+TEST_F(LocalisationTest, FormatsLikeTheScriptsExpect) {
+  EXPECT_EQ(TextHelper::PrintF("%d%% %05d %10d", {-3.9, 7, 7}), "-3% 00007 7");
+  EXPECT_EQ(TextHelper::PrintF("%.2f %.0f %.12f", {1.5, 1.5, 1.5}), "1.50 1.5 1.50");
+  EXPECT_EQ(TextHelper::PrintF("%5d %s %s", {1, std::string("x")}), "%5d x %s");
+  EXPECT_EQ(log.TakeErrors("Not support format:%5d"), 1);
+  EXPECT_EQ(TextHelper::PrintF("plain", {}), "");
+  EXPECT_THROW(TextHelper::PrintF("%d", {std::string("x")}), Failure);
+}
+
+TEST_F(LocalisationTest, AnUnsupportedLanguageAndAFontThatNeverLoadsFallBack) {
+  Device::Facts().language = DeviceLanguage::Thai;
+  Boot();
+  EXPECT_EQ(LanguageManager::Instance().GetI18NText("I18N_CG_UI_SkipCG"), "跳过");
+  FontManager& fonts = FontManager::Instance();
+  fonts.SetLanguage("en-US");
+  fonts.LoadFont();
+  StepSeconds(2);
+  EXPECT_EQ(fonts.GetBoldFont()->Name(), "QuorvelHeavy_en-US");
+  EXPECT_EQ(LanguageManager::Instance().GetI18NText("missing"), "missing");
+}
+
+TEST_F(LocalisationTest, ARefusedDeviceShowsItsBoxWithoutGameDataAndAClickQuits) {
+  Device::Facts().model = "iPhone5,1";
+  ASSERT_TRUE(Main::Start()->IsDeviceRefused());
+  Step(2);
+  const auto message = SceneObject::Find("message")->GetComponent<Label>();
+  EXPECT_EQ(message->Text(), Main::Msg_Not_Support_Device);
+  EXPECT_TRUE(message->GetFont()->HasCharacter(U'亲'));
+  EXPECT_FALSE(SceneObject::Find("button2"));
+  InputInjector::Click(Vec2(SceneObject::Find("button1")->GetTransform()->Position()));
+  Step(2);
+  EXPECT_FALSE(UIMassageBox::Instance()->Visible());
+  EXPECT_TRUE(Engine::QuitRequested());
+}
+
+TEST_F(LocalisationTest, TheLogosHoldTheLauncherBack) {
+  BuiltInAssets::AddFile("GameI18N/GameI18NConfig.json", R"({"LogoTemplatePath": "logo"})");
+  BuiltInAssets::Add("logo", [] {
+    const auto logo = MakeRef<Template>("Logo");
+    const auto picture = SceneObject::Create("Picture", logo->Root()->GetTransform());
+    const auto data = picture->AddComponent<MBLogoData>();
+    data->Go = picture;
+    data->Time = 1;
+    logo->Root()->AddComponent<MBPlayLogo>()->LogoDataList = {data};
+    return logo;
+  });
+  Install();
+  Main::Start();
+  StepSeconds(0.8f);
+  EXPECT_TRUE(SceneObject::Find("Picture"));
+  EXPECT_FALSE(Main::application());
+  EXPECT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
+  EXPECT_FALSE(SceneObject::Find("Picture"));
+  EXPECT_EQ(log.TakeErrors("logo.pck"), 1);
+}
+
+TEST_F(LocalisationTest, LinksAreClickedAndPictographsRefused) {
+  EventRouter::Ensure();
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto label = widgets::Add<HrefText>(*canvas, {"Link", {}, {400, 40}});
+  label->SetAlignment(Alignment::Center);
+  label->SetText("去 <a href=7>HHHH</a> 吧");
+  EXPECT_EQ(label->Text(), "去 <color=#0000FF>HHHH</color> 吧");
+  std::string clicked;
+  label->onHrefClick->Add([&](const std::string& name) { clicked += name; });
+  for (const float x : {500, 640}) {
+    Step();
+    InputInjector::Click({x, 360});
+    Step(2);
+  }
+  EXPECT_EQ(clicked, "href=7");
+
+  const auto field = widgets::AddInputField(*canvas, {"Field"});
+  field->GetSceneObject()->AddComponent<BanEmoji>();
+  field->SetText("a😀❤字");
+  EXPECT_EQ(field->Text(), "a字");
+}
+
+class FilmTest : public test::GameTest {
+ protected:
+  FilmTest() {
+    Boot({{"package/a.mp4", std::string(AsText(EncodeFilm(6, 6, [](int) { return Bitmap(16, 16); })))}});
+  }
+  static bool CameraIsOn() { return static_cast<bool>(SceneObject::Find("VideoCamera")); }
+
+  int finishes = 0;
+  const VideoManager::OnVideoFinishD count = [this](Handle<VideoPlayer>) { ++finishes; };
+};
+
+TEST_F(FilmTest, FinishesOnceHoweverOftenItIsSkipped) {
+  VideoManager& films = VideoManager::Instance();
+  films.SetAndInit("a.mp4", true, [&](Handle<VideoPlayer>) {
+    ++finishes;
+    films.Skip();
+  });
+  Step(3);
+  ASSERT_TRUE(films.m_VideoPlater()->IsPlaying());
+  films.Skip();
+  films.Skip();
+  StepSeconds(2);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_FALSE(films.m_VideoPlater());
+}
+
+TEST_F(FilmTest, AFilmStartedByTheFinishCallbackPlaysAndAMissingOneFinishes) {
+  VideoManager& films = VideoManager::Instance();
+  films.SetAndInit("a.mp4", false, [&](Handle<VideoPlayer>) { films.SetAndInit("a.mp4", false, count); });
+  StepSeconds(1.5f);
+  EXPECT_TRUE(CameraIsOn());
+  EXPECT_EQ(finishes, 0);
+  StepSeconds(1);
+  EXPECT_EQ(finishes, 1);
+
+  films.SetAndInit("none.mp4", false, count);
+  Step(3);
+  EXPECT_EQ(log.TakeErrors("none.mp4"), 1);
+  EXPECT_EQ(finishes, 2);
+  EXPECT_FALSE(CameraIsOn());
+}
+
+}  // namespace
+}  // namespace quorvel

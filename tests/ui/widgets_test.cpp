@@ -1,0 +1,219 @@
+#include "engine/animation/state_animator.h"
+#include "engine/animation/state_graph.h"
+#include "engine/input/input_injector.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/screen.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/canvas/widget.h"
+#include "engine/widgets/events/event_router.h"
+#include "engine/widgets/graphics/images.h"
+#include "engine/widgets/graphics/sprite.h"
+#include "engine/widgets/graphics/widget_mesh.h"
+#include "engine/widgets/text/label.h"
+#include "support/game/game_test.h"
+#include "ui/core/ui_item.h"
+#include "ui/graphics/ui_image.h"
+#include "ui/tweens/event_delegate.h"
+#include "ui/tweens/event_handlers.h"
+#include "ui/tweens/schedulers.h"
+#include "ui/tweens/tween_groups.h"
+#include "ui/tweens/tween_kinds.h"
+#include "ui/widgets/button_ex.h"
+#include "ui/widgets/countdowns.h"
+#include "ui/widgets/image_ex.h"
+#include "ui/widgets/lottery.h"
+#include "ui/widgets/safe_area.h"
+#include "ui/widgets/scroll_helpers.h"
+
+namespace quorvel {
+namespace {
+
+class WidgetsTest : public test::GameTest {
+ protected:
+  template <class T>
+  Handle<T> Add(Vec2 size = {100, 100}) {
+    return widgets::Add<T>(*canvas, {"Widget", {}, size});
+  }
+  Handle<TweenScale> AddTween(const Component& parent, int group = 0) {
+    const auto tween = widgets::Add<TweenScale>(parent, {"Tween"});
+    tween->to = Vec3(2);
+    tween->tweenGroup = group;
+    tween->SetEnabled(false);
+    return tween;
+  }
+
+  Handle<EventRouter> router = EventRouter::Ensure();
+  Handle<Canvas> canvas = widgets::AddCanvas(*SceneObject::Create());
+};
+
+TEST_F(WidgetsTest, ATweenWaitsEndsExactlyAndKeepsOnlyItsLastingCallbacks) {
+  const auto tween = TweenScale::BeginAs<TweenScale>(*SceneObject::Create(), 0.5f, Vec3(3), 0.5f);
+  int always = 0, once = 0;
+  tween->AddOnFinished(EventDelegate([&] { ++always; }));
+  EventDelegate::Add(tween->onFinished, EventDelegate([&] { ++once; }), true);
+  StepSeconds(0.4f);
+  EXPECT_EQ(tween->value(), kOne);
+  StepSeconds(1);
+  EXPECT_EQ(tween->value(), Vec3(3));
+  tween->PlayReverse();
+  StepSeconds(1.5f);
+  EXPECT_EQ(tween->value(), kOne);
+  EXPECT_EQ(always, 2);
+  EXPECT_EQ(once, 1);
+}
+
+TEST_F(WidgetsTest, ACopiedTweenKeepsItsSettingsAndItsNamedCallback) {
+  const auto original = AddTween(*canvas);
+  original->onFinished = {MakeRef<EventDelegate>(original, "ResetToBeginning")};
+  const Ref<TweenScale> copy = Instantiate(*original);
+  copy->PlayForward();
+  StepSeconds(0.5f);
+  EXPECT_NEAR(copy->value().x, 1.5f, 0.1f);
+  StepSeconds(1);
+  EXPECT_FALSE(copy->Enabled());
+  EXPECT_EQ(copy->value(), kOne);
+}
+
+TEST_F(WidgetsTest, GroupsPlayByNumberAndABadListStopsAtItsFault) {
+  const auto groups = Add<UITweenGroupManager>();
+  const auto first = AddTween(*groups, 1), second = AddTween(*groups, 2);
+  EXPECT_THROW(groups->PlayGroups("1, 2"), FormatFailure);
+  EXPECT_TRUE(first->Enabled());
+  EXPECT_FALSE(second->Enabled());
+  groups->ResetToBeginningAndPlayGroupOneByOne(0);
+  StepSeconds(0.8f);
+  EXPECT_FALSE(second->Enabled());
+  StepSeconds(0.5f);
+  EXPECT_TRUE(second->Enabled());
+}
+
+TEST_F(WidgetsTest, ARandomSchedulerStopsWhenNothingMoreCanBeDrawn) {
+  const auto scheduler = Add<UIRandomTweenScheduler>();
+  const auto twice = AddTween(*scheduler), unweighted = AddTween(*scheduler);
+  scheduler->tweeners = {twice, twice, nullptr, unweighted};
+  scheduler->weights = {1, 1, 1};
+  scheduler->ChooseNumber = 3;
+  scheduler->mask = EventHandlerType::Start;
+  int finishes = 0;
+  scheduler->onFinished->Add([&] { ++finishes; });
+  StepSeconds(1.5f);
+  EXPECT_EQ(twice->value(), Vec3(2));
+  EXPECT_EQ(unweighted->value(), kOne);
+  EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(WidgetsTest, AButtonTellsTapsLongClicksAndCooldownsApart) {
+  const auto button = widgets::AddControl<ButtonEx>(*canvas, {"Button"}, "");
+  std::string heard;
+  button->SetHasOnLongClick(true);
+  button->onLongClick->Add([&] { heard += 'L'; });
+  button->onClick->Add([&] { heard += 'C'; });
+  const auto hold = [&](float seconds) {
+    Step();
+    InputInjector::BeginTouch(0, Screen::Size() / 2.0f);
+    StepSeconds(seconds);
+    InputInjector::EndTouch(0);
+    Step();
+    return std::exchange(heard, {});
+  };
+  EXPECT_EQ(hold(0.8f), "L");
+  button->SetHasOnPress(true);
+  button->onPress->Add([&] { heard += 'P'; });
+  EXPECT_EQ(hold(0.05f), "PC");
+  button->eventCooldownTime = 1;
+  EXPECT_EQ(hold(0.3f), "PPC");
+  EXPECT_EQ(hold(0.05f), "");
+  StepSeconds(1);
+  EXPECT_TRUE(button->interactableEx());
+}
+
+TEST_F(WidgetsTest, CountdownsRoundUpMirrorAndRefuseCycles) {
+  const auto timer = Add<CountdownEx>();
+  timer->text = Add<Label>();
+  timer->format = "{1}:{2}";
+  timer->need_hour = timer->need_minute = true;
+  timer->StartCountdown(51 * 3600 + 600.5f);
+  const auto master = Add<CountdownText>(), child = Add<CountdownText>();
+  master->SetAutoFormat("DH", "D", "HM", "H", "MS", "M", "{0}s");
+  master->StartCountdown(2, -1);
+  child->SetMaster(master);
+  master->SetMaster(child);
+  child->AddChild(child);
+  EXPECT_EQ(log.TakeErrors("cannot mirror itself"), 2);
+  Step();
+  EXPECT_EQ(timer->text->Text(), "51:11");
+  EXPECT_EQ(child->Text(), "2s");
+  StepSeconds(3);
+  EXPECT_EQ(child->Text(), "0s");
+}
+
+TEST_F(WidgetsTest, AMirroredImagePutsTheSpritesInnerEdgeOnTheSeam) {
+  const auto image = Add<ImageEx>();
+  image->SetSprite(MakeRef<Sprite>(MakeRef<ImageTexture>(64, 64)));
+  image->SetPixelOffsizeEx(1);
+  ASSERT_EQ(image->CurrentMesh().indices.size(), 12u);
+  for (const WidgetVertex& vertex : image->CurrentMesh().vertices)
+    EXPECT_FLOAT_EQ(vertex.uv.y, vertex.position.y == 0 ? 2.0f / 64 : 1);
+}
+
+TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
+  const auto window = widgets::Add<UIWindowSafeAreaAdapter>(*canvas, widgets::Slot::Filling("Window"));
+  const auto back = widgets::Add<UIWindowSafeAreaFullScreenBGAdapter>(*window, widgets::Slot::Filling("Back"));
+  window->SetDatas(30, 30, 0, 20);
+  UIWindowSafeAreaAdapter::SetWidthScale(0.5f);
+  EXPECT_EQ(back->GetTransform().As<RectTransform>()->OffsetMin(), Vec2(-130, -20));
+
+  const auto attach = Add<AttachTo>({200, 200});
+  attach->viewport = attach->GetTransform().As<RectTransform>();
+  attach->content = widgets::AddRect(*attach, {"Content"});
+  attach->target = widgets::AddRect(*attach->content, {"Target", {0, 150}, {100, 100}});
+  attach->StartAttach();
+  StepSeconds(1.5f);
+  EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
+}
+
+TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
+  const auto graph = MakeRef<StateGraph>();
+  GraphLayer layer;
+  layer.states = {{.name = "Closed"}, {.name = "Open", .listeners = {MakeRef<LotteryBehaviour>()}}};
+  graph->SetLayers({layer});
+  const auto animator = SceneObject::Create()->AddComponent<StateAnimator>();
+  animator->SetGraph(graph);
+  LotteryManager& lottery = LotteryManager::Instance();
+  lottery.Init();
+  Step();
+  EXPECT_FALSE(lottery.IsName(animator, "Open"));
+  for (const char* state : {"Open", "Closed"}) {
+    animator->Play(state);
+    Step();
+    EXPECT_TRUE(lottery.IsName(animator, "Open"));
+  }
+}
+
+TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
+  Boot();
+  EXPECT_THAT(reflect::Types().UnusableMembers(),
+              testing::Each(testing::Not(testing::ContainsRegex("^(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
+  const auto image = Add<SpriteImage>();
+  image->GetTransform()->SetLocalPosition({1, 2, 3});
+  UIFactory::Instance().Create(image);
+  Lua(R"(local object = SceneObject.Find("Widget")
+         local wrapper = object:GetComponent(UIImage)
+         wrapper:SetLocalPositionX(5)
+         wrapper.raycastTarget = false
+         ImageHelper.SetColorEx(wrapper, 1, 0, 0, 1)
+         RectTransformHelper.SetRectWidth(object, 40)
+         assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
+         TweenAlpha.Begin(object, 0, 0.5))");
+  EXPECT_EQ(image->GetTransform()->LocalPosition(), Vec3(5, 2, 0));
+  EXPECT_EQ(image->GetColor(), kRed.WithAlpha(0.5f));
+  EXPECT_FALSE(image->takesPointers);
+}
+
+}  // namespace
+}  // namespace quorvel
