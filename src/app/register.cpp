@@ -11,6 +11,7 @@
 #include "camera/register.h"
 #include "core/core_main.h"
 #include "core/register.h"
+#include "cutscene/register.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
@@ -31,6 +32,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterUI(types);
   RegisterGameAnimation(types);
   RegisterCameras(types);
+  RegisterCutscenes(types);
   RegisterWorld(types);
   RegisterLauncher(types);
   RegisterSdk(types);

@@ -96,6 +96,8 @@ void InstallCutscenePlugins() {
   // In the order of installation: of two families that use one id, the later wins.
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
+  AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
+  AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 
   const Ref<ClientObjectMaker> maker = MakeRef<ClientObjectMaker>();
   GlobalObject::Instance().objectMaker = maker;

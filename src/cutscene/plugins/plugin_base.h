@@ -21,6 +21,13 @@ class PluginBase : public ICinemaPlugin {
   }
 };
 
+/// Lists sub-plug-ins that belong to no controller; the game has none.
+struct CommonQuorvelPluginAttribute : CustomCinemaPluginAttribute {};
+
+struct CommonQuorvelPlugin : ICinemaPlugin {
+  void Install() override { AssemblyUtility::InstallAll(typeid(CommonQuorvelPluginAttribute)); }
+};
+
 /// The class info of a controller; it masks the members that every component has.
 template <class TBase>
 class ClassInfoT : public ClassInfoCustom {
