@@ -1,0 +1,92 @@
+#pragma once
+
+#include "stage/records/stage_assets.h"
+
+namespace quorvel {
+
+/// A stage's root asset with every size that follows from it. Without a root, all that is derived is 0.
+///
+/// Cells form patches, and a patch is a leaf of a full quadtree. Stored node ids depend on the tree being sized by the
+/// x extent alone.
+class AssetDataBase : public Object {
+ public:
+  /// The deepest level whose nodes have entries of their own in the packed file.
+  static constexpr int LOD_SPLIT = 5;
+
+  explicit AssetDataBase(Ref<StageBaseAsset> root);
+
+  const Ref<StageBaseAsset>& stageAsset() const { return _stageAsset; }
+  /// -1 without a root.
+  int ID() const { return _stageAsset ? _stageAsset->id : -1; }
+  std::string name() const { return _stageAsset ? _stageAsset->Name() : std::string(); }
+  Ref<StageDataCinemaAsset> StageCinemaAsset() const { return _stageAsset ? _stageAsset->stageCinema : nullptr; }
+  /// The stage's own distances; null when it has none.
+  std::vector<float>* LodOverride() const;
+
+  /// A level outside the tree is logged and gives 0.
+  float GetDepthNodeSize(int depth) const;
+  /// The nodes of the levels 0 to `depth`.
+  static int GetNodeCount(int depth) { return depth < 0 ? 0 : ((int64_t{4} << 2 * std::min(depth, 15)) - 1) / 3; }
+
+  Ref<Material> topMaterial() const { return _stageAsset ? _stageAsset->topMaterial : nullptr; }
+  Ref<Material> sideMaterial() const { return _stageAsset ? _stageAsset->sideMaterial : nullptr; }
+  /// A copy of the side material, made on first use, for all coarser levels.
+  Ref<Material> sideLodMaterial();
+  Ref<Material> GetLodTopMaterial(int lod) const;
+  Ref<Material> GetLodSideMaterial(int lod) { return lod <= 0 ? sideMaterial() : sideLodMaterial(); }
+  /// The top material of the first use, until it is replaced.
+  std::vector<Ref<Material>>& MatArray();
+
+  std::vector<Ref<Material>> UserMat;
+
+  // Fixed at construction.
+  int xCount = 0, zCount = 0;
+  int PatchSize = 1;
+  Vec3 CellSize = kOne;
+  /// A cell's width, which serves both horizontal axes, and the height of one step.
+  float CellSize3d = 1, CellHeight = 1;
+  float InvCellSize3d = 0, HalfCellSize3d = 0;
+  int PatchXCount = 0, PatchZCount = 0;
+  float MaxHeight = 0;
+  /// The edge of the tree's root, and the stage's own extent along x.
+  float SceneSize = 0, RealSize = 0;
+  /// The edge of a leaf.
+  float NodeSize = 0, InvNodeSize = 0;
+  /// The level of the leaves; the root's is 0.
+  int Depth = 0;
+  int MaxNodeCount = 0;
+  int MaxSplitDepth = 0, MaxSplitCount = 0;
+  float MaxSplitNodeSize = 0;
+
+ private:
+  void InitSize(const StageSettings& stage);
+
+  Ref<StageBaseAsset> _stageAsset;
+  Ref<Material> _sideLodMaterial;
+  OptionalList<Ref<Material>> _matArray;
+};
+
+/// Both forms throw for a root of the other form.
+class RunTimeStageAssetData : public AssetDataBase {
+ public:
+  explicit RunTimeStageAssetData(const Ref<StageBaseAsset>& root)
+      : AssetDataBase(root), runtimeStageAsset(root.Cast<RunTimeStageAsset>()) {}
+
+  Ref<ExportCombineAsset> ExportCombine() const { return runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr; }
+  Ref<ExportLodMeshAsset> ExportLod() const { return runtimeStageAsset ? runtimeStageAsset->lodExport : nullptr; }
+  Ref<ExportWaterAsset> ExportWater() const { return runtimeStageAsset ? runtimeStageAsset->waterExport : nullptr; }
+
+  const Ref<RunTimeStageAsset> runtimeStageAsset;
+};
+
+/// Works on copies of the root and its sub-assets, so that edits leave the stored ones as they are.
+class EditorStageAssetData : public AssetDataBase {
+ public:
+  explicit EditorStageAssetData(const Ref<StageBaseAsset>& root)
+      : AssetDataBase(root ? root.Cast<EditorStageAsset>()->WorkingCopy() : nullptr),
+        editorStageAsset(stageAsset().As<EditorStageAsset>()) {}
+
+  const Ref<EditorStageAsset> editorStageAsset;
+};
+
+}  // namespace quorvel

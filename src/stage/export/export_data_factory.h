@@ -1,0 +1,85 @@
+#pragma once
+
+#include <map>
+
+#include "stage/export/terrain_records.h"
+#include "stage/records/mesh_records.h"
+#include "stage/records/record_pools.h"
+#include "stage/records/task_records.h"
+#include "stage/records/water_records.h"
+#include "stage/stage_resource_manager.h"
+
+namespace quorvel {
+
+class BlockAsset;
+struct CellPassAsset;
+struct CubeMaskAsset;
+struct HeightAsset;
+
+/// The exported masks and the types of a split node's cells; cell (x, z) is at x + z * length.
+struct RuntimeStageCell {
+  int length = 0, width = 0;
+  /// The real time until which the loader keeps it.
+  float lastTime = 0;
+  Bytes cellMask, cellType;
+};
+using ExportStageCell = RuntimeStageCell;
+
+/// Everything that is exported for one node.
+struct CellInfo {
+  std::vector<Ref<CombineData>> grass;
+  std::vector<Ref<OceanMesh>> water;
+  std::vector<Ref<LodMesh>> lod;
+  std::optional<RuntimeStageCell> cell;
+  std::vector<Ref<StageItemTarget>> item;
+  std::optional<TerrrainMeshData> terrain;
+};
+
+/// Writes and reads the entries of a stage's packed file (docs/formats/stage.md).
+class ExportDataFactory {
+ public:
+  // Fixed point. The encoders truncate and keep the low bits; stored files depend on it.
+
+  static constexpr float INV_BYTE = 1.0f / 255, F_BYTE = 63.75f, INV_USHORT = 1.0f / 65535;
+
+  static uint16_t FloatToUshort(float v) { return ToInt(v * 100); }
+  static float UshortToFloat(uint16_t u) { return u * 0.01f; }
+  static int16_t FloatToShort(float v) { return ToInt(v * 100); }
+  static float ShortToFloat(int16_t s) { return s * 0.01f; }
+  static uint32_t FloatToUInt(float v) { return v < 0 ? ToInt(v * 100) : ToInt<uint32_t>(v * 100); }
+  static float UIntToFloat(uint32_t u) { return static_cast<float>(u) * 0.01f; }
+  static uint8_t FloatInv1_1ToByte(float v) { return ToInt((v + 1) * 0.5f * 255); }
+  static float ByteToInv1_1(uint8_t b) { return INV_BYTE * b * 2 - 1; }
+  static uint8_t FloatInv0_4ToByte(float v) { return ToInt(F_BYTE * v); }
+  static float ByteToFlaot0_4(uint8_t b) { return b / F_BYTE; }
+  static uint8_t Float0_1ToByte(float v) { return ToInt(v * 255); }
+  static uint8_t Float0_1CellToByte(float v) { return CeilToInt(v * 255); }
+  static float ByteToFlaot0_1(uint8_t b) { return INV_BYTE * b; }
+  static uint16_t Float0_1ToUshort(float v) { return ToInt(v * 65535); }
+  static float UshortToFlaot0_1(uint16_t u) { return INV_USHORT * u; }
+
+  // Readers, from the open packed file. A damaged entry is logged, and gives what was read before the damage.
+
+  /// The classes of the records that nodes stream: items, grass, water and far meshes.
+  static std::array<RecordType, 4> StreamedTypes();
+  /// The node `real_node_id` from the entry `node_id`, with its records taken from `pools`.
+  static std::optional<CellInfo> LoadCellInfo(int node_id, int real_node_id, EditorDataPools& pools);
+  /// Empty for a node that has no cells.
+  static std::optional<RuntimeStageCell> OnlyLoadCellValue(int node_id, int real_node_id);
+  /// The first value of a cell wins.
+  static void LoadBlock(OrderedMap<int, uint8_t>& blocks);
+  static std::vector<GameArea> LoadGameArea();
+  static StageCellArrays LoadAllStageCell() { return StageResourceManager::Instance().ReadCellBytes(); }
+
+  // Writers, each of one entry. A value that does not fit its field is logged; any other failure throws.
+
+  using Entries = std::map<uint16_t, Bytes>;
+
+  static Bytes SaveCellInfos(const std::map<int, CellInfo>& cell_infos);
+  static Bytes SaveBlock(const BlockAsset& blocks);
+  static Bytes SaveGameArea(std::span<const GameArea> areas);
+  /// The three entries of the whole-stage layers.
+  static Entries SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks, const CellPassAsset& pass);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/base/bytes.h"
+#include "stage/records/stage_assets.h"
+
+namespace quorvel {
+
+struct GameArea;
+
+/// A stage as the game loads it.
+struct ExportedStage {
+  /// For `StagePathHelper::GetExportStagePath`.
+  Ref<RunTimeStageAsset> root;
+  /// For `StageResourceManager::PackedFileName`.
+  Bytes packedFile;
+};
+
+/// Exports the terrain of the levels that `SceneConfig` shows, the cells, and every item, grass and far mesh group.
+/// `stage` is left as it is. Throws when it lacks a grid, or when a water surface has not been given its mesh.
+ExportedStage ExportStage(const Ref<EditorStageAsset>& stage, std::span<const GameArea> areas);
+
+}  // namespace quorvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/numeric.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+/// How a host editor's property panel shows a record's field. Read it with `Member::Attribute<DataAttribute>()`.
+struct DataAttribute {
+  enum class Control { Int, IntRange, Float, Bool, String, StringEnum, Enum, Lable, Class, Vector3, User };
+
+  Control control = Control::User;
+  std::string Name;
+  std::string Tip;
+  int SortIndex = -1;
+  double Min = -kMaxFloat;
+  double Max = kMaxFloat;
+  bool EnableSider = false;
+  std::string Format = "{0}";
+  std::vector<std::string> Strings = {};
+  const reflect::TypeInfo* EnumType = nullptr;
+};
+
+/// The descriptor of a control that needs nothing more.
+template <DataAttribute::Control kControl>
+struct PlainAttribute : DataAttribute {
+  PlainAttribute(std::string name, std::string tip, int index) : DataAttribute{kControl, name, tip, index} {}
+};
+
+using IntAttribute = PlainAttribute<DataAttribute::Control::Int>;
+using BoolAttribute = PlainAttribute<DataAttribute::Control::Bool>;
+using StringAttribute = PlainAttribute<DataAttribute::Control::String>;
+using ClassAttribute = PlainAttribute<DataAttribute::Control::Class>;
+using Vector3Attribute = PlainAttribute<DataAttribute::Control::Vector3>;
+using UserAttribute = PlainAttribute<DataAttribute::Control::User>;
+
+struct IntRangeAttribute : DataAttribute {
+  IntRangeAttribute(std::string name, std::string tip, int min, int max, int index)
+      : DataAttribute{Control::IntRange, name, tip, index, double(min), double(max)} {}
+};
+
+struct FloatAttribute : DataAttribute {
+  FloatAttribute(std::string name, std::string tip, int index) : DataAttribute{Control::Float, name, tip, index} {}
+  FloatAttribute(std::string name, std::string tip, float min, float max, int index)
+      : DataAttribute{Control::Float, name, tip, index, min, max, true} {}
+};
+
+/// Read-only text.
+struct LableAttribute : DataAttribute {
+  LableAttribute(std::string name, std::string tip, int index) : DataAttribute{Control::Lable, name, tip, index} {}
+  LableAttribute(std::string name, std::string tip, std::string format, int index) : LableAttribute(name, tip, index) {
+    Format = std::move(format);
+  }
+};
+
+struct StringEnumAttribute : DataAttribute {
+  StringEnumAttribute(std::string name, std::string tip, std::vector<std::string> strings, int index)
+      : DataAttribute{Control::StringEnum, name, tip, index} {
+    Strings = std::move(strings);
+  }
+};
+
+struct EnumAttribute : DataAttribute {
+  EnumAttribute(std::string name, std::string tip, const reflect::TypeInfo& type, int index)
+      : DataAttribute{Control::Enum, name, tip, index} {
+    EnumType = &type;
+  }
+};
+
+}  // namespace quorvel
