@@ -11,6 +11,7 @@ void WriteHero(Content& content);
 void WriteBuildings(Content& content);
 void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
+void WriteIsland(Content& content);
 
 struct Step {
   std::string_view name;
@@ -26,6 +27,8 @@ inline constexpr Step kSteps[] = {
     {"buildings", &WriteBuildings},
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
+    {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"stick", &WriteStick}, {"hero", &WriteHero},
+    {"buildings", &WriteBuildings}, {"island", &WriteIsland},
 };
 
 }  // namespace quorvel::sample

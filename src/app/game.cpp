@@ -1,6 +1,9 @@
 #include "app/game.h"
 
 #include "app/pool_managers.h"
+#include "app/stage_wiring.h"
+#include "scene/game_scene.h"
+#include "stage/stage_manager.h"
 #include "camera/camera_manager.h"
 #include "camera/input/virtual_joystick.h"
 #include "core/console.h"
@@ -33,6 +36,7 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 /// Created in this order and released in the reverse.
 constexpr SceneManagerEntry kSceneManagers[] = {
     kManager<RoutineManager>,
+    kManager<GameScene>,
     kManager<CameraManager>,
     kManager<UIManager>,
 };
@@ -60,6 +64,7 @@ void Game::Init() {
   Console::WriteLine("===================================GameInit");
   TimeCounter::Start();
   CreateSceneManagers();
+  InstallHeightFunctions();
   VirtualJoystick::Instance().Reset();
   _world = MakeRef<World>();
   _tickableRunner.AddObject(*_world);
@@ -69,6 +74,7 @@ void Game::Init() {
 void Game::Release() {
   _tickableRunner.RemoveAllObjects();
   if (const Ref<World> world = std::exchange(_world, nullptr)) world->Release();
+  StageManager::Instance().destroy();
   ClearHeightFunctions();
   ReleaseSceneManagers();
 }

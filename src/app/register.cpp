@@ -4,6 +4,7 @@
 #include "app/client.h"
 #include "app/game.h"
 #include "app/splash.h"
+#include "app/stage_wiring.h"
 #include "app/tour.h"
 #include "audio/register.h"
 #include "camera/camera_util.h"
@@ -17,6 +18,8 @@
 #include "foundation/register.h"
 #include "launcher/register.h"
 #include "resources/register.h"
+#include "scene/register.h"
+#include "stage/register.h"
 #include "sdk/register.h"
 #include "ui/register.h"
 #include "world/register.h"
@@ -33,6 +36,8 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterGameAnimation(types);
   RegisterCameras(types);
   RegisterCutscenes(types);
+  RegisterStage(types);
+  RegisterScene(types);
   RegisterWorld(types);
   RegisterLauncher(types);
   RegisterSdk(types);
@@ -45,6 +50,7 @@ void RegisterApp(reflect::Registry& types) {
 }
 
 void ConnectHooks() {
+  ConnectStage();
   MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
   CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
   CoreMain::tickSignGestures = [] { SignGestureManager::Instance().Tick(); };

@@ -14,7 +14,8 @@ struct Step {
 constexpr Step kSteps[] = {
     {"Collecting sources", &packer::CollectSources},
     {"Compiling languages", &packer::CompileLanguages},
-    {"Writing bundles", &packer::WriteBundles},
+    {"Exporting stages", &packer::ExportStages},
+{"Writing bundles", &packer::WriteBundles},
     {"Writing script and data packs", &packer::WriteRawPacks},
     {"Writing package files", &packer::WritePackageFiles},
     {"Copying loose files", &packer::CopyLooseFiles},

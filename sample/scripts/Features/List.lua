@@ -6,4 +6,5 @@ return {
   "Playground",
   "Sounds",
   "Interface",
+  "Island",
 }

@@ -2,6 +2,7 @@
 return {
   "launcher",
   "boot",
+  "terrain",
   "actors",
   "controls",
   "ui",

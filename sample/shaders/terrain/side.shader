@@ -1,0 +1,10 @@
+@shader Game/Terrain/TerrainIndexMapSide
+@tag RenderType Opaque
+@property _MainTex texture white
+
+@common
+#include "shaders/terrain/side.glsl"
+
+@pass
+@vertex
+@fragment

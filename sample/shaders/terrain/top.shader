@@ -1,0 +1,13 @@
+@shader Game/Terrain/TerrainIndexMap
+@tag RenderType Opaque
+@property _MainTex texture white
+@property _IndexTex texture black
+@property _NodeRect vector 0 0 1 1
+@property _CellSize float 1
+
+@common
+#include "shaders/terrain/top.glsl"
+
+@pass
+@vertex
+@fragment

@@ -1,0 +1,59 @@
+#include "app/stage_wiring.h"
+
+#include "camera/camera_hooks.h"
+#include "core/game_hooks.h"
+#include "scene/game_scene.h"
+#include "scene/scene_config.h"
+#include "stage/scene_data.h"
+#include "world/nodes/movable_object.h"
+#include "world/world_hooks.h"
+
+namespace quorvel {
+namespace {
+
+class CameraGround final : public ICameraGround {
+ public:
+  float CellHeight(float x, float z) const override { return GameScene::Instance().GetSceneHeight(x, z); }
+
+  float HeightAboveWater(Vec3 point) const override {
+    const GameScene& scene = GameScene::Instance();
+    return scene.GetSceneData()->IsWater(point) ? point.y - scene.GetSceneHeight(point.x, point.z, true) : kMaxFloat;
+  }
+
+  std::optional<Vec3> Raycast(const Ray& ray, float length, int layerMask) const override {
+    bool fromScene = false;
+    return GameScene::Instance().Raycast(ray, length, fromScene, layerMask);
+  }
+};
+
+float SmoothHeight(float x, float z) { return GameScene::HasInstance() ? GameScene::Instance().GetHeightSmooth(x, z) : 0; }
+
+void AttachToTerrain(NodeManifest& manifest, Vec3 position, Vec3 angles, bool add) {
+  const Ref<SceneData> stage = GameScene::CurrentData();
+  if (!stage) return;
+  const auto change = add ? &SceneData::AddTerrainAttach : &SceneData::RemoveTerrainAttach;
+  if (!(stage.Get()->*change)(manifest.terrainAttachs, position, angles, manifest.attachOffset)) return;
+  const int depth = stage->Data().Depth + SceneConfig::terrainLodBias;
+  GameScene::Instance().RebuildNodeTerrain(stage->GetOwnerID(position.x, position.z, depth));
+}
+
+}  // namespace
+
+void ConnectStage() {
+  CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
+  CameraHooks::Get().ground = []() -> const ICameraGround* { return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr; };
+  WorldHooks::Instance().attachToTerrain = &AttachToTerrain;
+  WorldHooks::Instance().groundHeight = [](Vec3 at) {
+    return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
+  };
+  MovableObject::groundHeight = &SmoothHeight;
+}
+
+void InstallHeightFunctions() {
+  GameFunction& functions = GameFunction::Instance();
+  functions.funGetCellHeight = [] { return GameScene::Instance().GetCellHeight(); };
+  functions.funGetTerrainHeight = [](float x, float z) { return GameScene::Instance().GetSceneHeight(x, z); };
+  functions.funGetTerrainHeightSmooth = &SmoothHeight;
+}
+
+}  // namespace quorvel

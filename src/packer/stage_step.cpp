@@ -1,0 +1,55 @@
+#include "engine/assets/asset_file.h"
+#include "engine/assets/asset_store.h"
+#include "engine/base/files.h"
+#include "engine/host/services.h"
+#include "engine/reflect/registry.h"
+#include "packer/steps.h"
+#include "stage/export/stage_exporter.h"
+#include "stage/records/all_records.h"
+#include "stage/register.h"
+#include "stage/stage_path_helper.h"
+#include "stage/stage_resource_manager.h"
+
+namespace quorvel::packer {
+namespace {
+
+bool IsEditorStage(const std::string& name) {
+  const std::string stem = files::Stem(name);
+  return stem.starts_with("stage_") && name == fmt::format("{0}/{1}/{1}.asset", StagePathHelper::STAGE_PATH, stem);
+}
+
+void ExportOne(PackJob& job, AssetStore& sources, const std::string& name) {
+  const Ref<EditorStageAsset> stage = sources.Load<EditorStageAsset>(name);
+  if (!stage) Fail<FormatFailure>("it is no stage in the editor's form");
+  if (name != StagePathHelper::GetEditorStagePath(stage->id)) Fail<FormatFailure>("it holds stage {}", stage->id);
+
+  const ExportedStage exported = ExportStage(stage, {});
+  job.AddGenerated(job.assets, StagePathHelper::GetExportStagePath(stage->id), AsBytes(AssetToText(*exported.root)));
+  job.AddGenerated(job.loose, StageResourceManager::PackedFileName(stage->id), exported.packedFile);
+  job.assets.erase(name);
+  stage->ForEachSubAsset([&](const auto& subAsset) {
+    if (subAsset) job.assets.erase(subAsset->Path());
+  });
+}
+
+}  // namespace
+
+void ExportStages(PackJob& job) {
+  std::vector<std::string> names;
+  for (const auto& [name, path] : job.assets) {
+    if (IsEditorStage(name)) names.push_back(name);
+  }
+  if (names.empty()) return;
+
+  // Loading assets takes an engine; a caller may have one running.
+  const std::string home = job.OutputPath(".engine");
+  const ScopeExit removeHome([&] { Guarded([&] { files::RemoveFolder(home); }); });
+  std::optional<RunningEngine> engine;
+  if (!reflect::TypeOf<DataAsset>().IsDescribed()) engine.emplace(EngineOptions{job.options.source, home, {}});
+  RegisterStage(reflect::Types());
+
+  const auto sources = MakeRef<FolderStore>(job.SourcePath("assets"));
+  for (const std::string& name : names) Blaming(name, [&] { ExportOne(job, *sources, name); });
+}
+
+}  // namespace quorvel::packer

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <deque>
+
+#include "core/singleton_component.h"
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+#include "stage/records/record_pools.h"
+#include "stage/stage_units.h"
+
+namespace quorvel {
+
+class ResourceRequestGroup2;
+class SceneData;
+class SceneNode;
+class SceneObj;
+struct StaticCinemaConfig;
+
+/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist.
+///
+/// A live node is either visible or waits, invisible, to expire into the pool. Failures are logged.
+class GameScene final : public SingletonComponent<GameScene> {
+ public:
+  using RecordLists = OrderedMap<int, std::vector<Ref<EditorData>>>;
+  /// The exact class of a node object.
+  using ObjType = const reflect::TypeInfo*;
+
+  // For the stage editor's overlay.
+  static constexpr Color TEMPLATE_MESH_COLOR{1, 0.92156863f, 0.015686275f}, CINEMA_TEMPLATE_MESH_COLOR{0, 1, 0},
+      AREA_MESH_COLOR{0, 0, 0}, SIGN_MESH_COLOR{1, 0, 0}, PATH_MESH_COLOR{1, 1, 1}, SIZE_BOX_COLOR{0, 0, 1, 0.33f};
+  static constexpr Color MONSTER_COLOR[] = {{0, 0, 1}, {1, 0, 0}, {1, 1, 1}, {0, 0, 1}, {1, 0, 1},
+                                            {1, 0.5f, 0}, {0.5f, 0.5f, 1}, {0.5f, 1, 1}, {0, 1, 0}};
+  static constexpr std::string_view MONSTER_INFO[] = {"区域怪物", "单点怪物", "群组怪物", "复活点", "格子怪物",
+                                                      "据点怪物", "营地怪物", "遗迹怪物", "导入怪物"};
+
+  /// Multiplies the view distance, and shifts the distances of the lods.
+  static inline float CameraDisFactor = 1;
+
+  /// The loaded stage, or none; it makes no scene.
+  static Ref<SceneData> CurrentData();
+
+  // The stage
+
+  void Load(const Ref<AssetDataBase>& assetData, bool editMode);
+  /// Only the data, in edit mode, without nodes.
+  void EditorExportLoad(const Ref<AssetDataBase>& assetData);
+  void Unload();
+  /// Polled after `Load`: true once the items around the player have loaded, or after some seconds.
+  bool CheckLoadState(float deltaTime);
+  /// One step of streaming; it runs in every frame.
+  void UpdateScene();
+  const Ref<SceneData>& GetSceneData() const { return _sceneData; }
+  bool EditMode() const { return _editMode; }
+
+  // The camera and the lods
+
+  /// The main camera, until another is set.
+  Handle<Camera> SceneCamera();
+  void SetSceneCamera(const Handle<Camera>& camera);
+  /// While false, the visible nodes stay as they are.
+  bool CamUpdateEnable() const { return _camUpdateEnable; }
+  void SetCamUpdateEnable(bool enable);
+  Vec3 LastCamPos() const { return _lastCamPos; }
+  bool HasLodOverride() const;
+  /// The stage's own distances, else those of `SceneConfig`.
+  std::vector<float>& NodeLod() const;
+  void SetLod(int i, float length);
+  /// The lod that suits a point. `curLod`, that of a node in use or -1, reaches a little further.
+  int PosLod(Vec3 center, int curLod) const;
+
+  // Nodes
+
+  Handle<SceneNode> GetNode(int id) const { return _allNodes.GetOr(id); }
+  Handle<SceneNode> GetNodeSafe(int id) { return _allNodes.Contains(id) ? GetNode(id) : CreateNode(id); }
+  /// It starts invisible.
+  Handle<SceneNode> CreateNode(int id);
+  /// The caller takes it out of its set.
+  void DestoryNode(Handle<SceneNode> node, bool realDestory);
+  void ClearUnused();
+  void AddToVisible(const Handle<SceneNode>& node);
+  void AddToInvisible(Handle<SceneNode> node);
+  bool RemoveFromVisible(int id);
+  bool RemoveFromInvisible(int id) { return _invisibleNodes.Remove(id); }
+  /// Whether all four children are live.
+  bool HasChild(const SceneNode& node) const;
+  /// Whether that node, or a live one below it, is active.
+  bool HasChildActive(int nodeID) const;
+  /// As high as the stage can be.
+  Bounds GetNodeAABB(NodePlace place) const;
+  bool TestVisible(const Bounds& box) const { return IsInsidePlanes(_lastPlanes, box); }
+  bool TestNodeVisible(NodePlace place, const Bounds& box) const;
+  bool TestNodeVisible(const SceneNode& node) const;
+  bool TestNodeVisible(int nodeID) const;
+  /// Coarse ones first.
+  const std::vector<Handle<SceneNode>>& VisibleList() const { return _visibleList; }
+  /// With the real time since which each has been invisible.
+  const OrderedMap<int, float>& InvisibleNodes() const { return _invisibleNodes; }
+  int PooledNodeCount() const { return static_cast<int>(_unusedNodes.size()); }
+  /// `root`, made first as a child of this name when it is none.
+  Handle<Transform> ChildRoot(Handle<Transform>& root, std::string_view name);
+
+  // Records and their objects
+
+  /// Lists a record under its node; one without a node gets that of its position and lod.
+  Handle<SceneObj> AddEditData(const Ref<EditorData>& editData, bool buildObj);
+  bool RemoveEditData(const Ref<EditorData>& editData);
+  /// Gives the records back to the stage's pools; objects are not touched.
+  void RemoveEditDataByType(RecordType type, int nodeID);
+  /// The same for the streamed records of all nodes below this one that are not live.
+  void ClearChildNodeData(int nodeID);
+  Handle<SceneObj> GetObjByEditData(const Ref<EditorData>& editData) const;
+  /// These two reach the live nodes that `rect`, over world x and z, touches.
+  int GetObjByType(const Rect& rect, ObjType type, std::vector<Handle<SceneObj>>& objList) const;
+  void RebuildNodes(const Rect& rect, const OptionalList<ObjType>& typeList) const;
+  void RebuildNodeTerrain(int nodeID) const;
+  /// These two take the class of the objects or of their records; null is all.
+  void MarkSceneObjDirty(const reflect::TypeInfo* type) const;
+  void MarkSceneObjClear(const reflect::TypeInfo* type) const;
+  const RecordLists& ObjDatas() const { return _objDatas; }
+
+  // Rays and heights
+
+  /// Against the cells' columns. A vertical ray, and one that starts on or under the terrain, never hits.
+  std::optional<Vec3> Raycast(const Ray& ray, float length, bool inWater) const;
+  /// Against the columns, the water, and the colliders that block the camera.
+  std::optional<Vec3> Raycast(const Ray& ray, float length, bool& fromScene, int layerMask) const;
+  /// Of terrain and static blocks; like those below, 0 without a stage.
+  float GetSceneHeight(float x, float z) const;
+  /// With the water, whatever `isWater` says.
+  float GetSceneHeight(float x, float z, bool isWater) const;
+  /// Of one step.
+  float GetCellHeight() const;
+  float GetHeightSmooth(float x, float z) const;
+
+  // Further materials over the finest terrain, in edit mode
+
+  void AddMaterial(const Ref<Material>& material);
+  bool HasMaterial(const Ref<Material>& material) const;
+  void RemoveMaterial(const Ref<Material>& material);
+  void MatArrayDirty() const;
+
+  Event<const std::vector<Ref<StaticCinemaConfig>>&> onPrepareStageStaticCinema;
+  /// Visibility is worked out again in this step.
+  bool VisisbleDirty = false;
+  /// Kept for the far meshes.
+  Vec4 LodMeshCull, HostPlayerPos;
+
+ private:
+  /// Nodes of one level, from `min` up to but not including `max`.
+  struct NodeRange {
+    Vec2i min, max;
+  };
+
+  void OnSingletonInit() override;
+  void OnSingletonRelease() override;
+  void OnFrame() override;
+  void OnDrawGizmos() override;
+
+  void UpdateCamera();
+  void UpdateVisible();
+  void FindVisibleNodesNew();
+  void TakeIfVisible(NodePlace place);
+  void UpdateInvisible();
+  bool HasExpired(const SceneNode& node, float invisibleSeconds) const;
+  void UpdateVisibleNodes();
+  void UpdateUnusedNodes();
+  NodeRange RangeOf(const Rect& rect, int depth) const;
+  std::vector<Handle<SceneNode>> LiveNodesIn(const Rect& rect) const;
+  Handle<SceneNode> NodeOf(const EditorData& record) const;
+  bool PollFirstLoad(float deltaTime);
+  std::vector<std::string> ItemsNearHost() const;
+
+  bool _editMode = false;
+  Ref<SceneData> _sceneData;
+  RecordLists _objDatas;
+
+  Ref<ResourceRequestGroup2> _loadingGroup;
+  float _outTime = 0;
+
+  OrderedMap<int, Handle<SceneNode>> _allNodes;
+  std::vector<Handle<SceneNode>> _visibleList;
+  std::vector<Handle<SceneNode>> _lastVisisbleCache;
+  OrderedMap<int, float> _invisibleNodes;
+  std::deque<Handle<SceneNode>> _unusedNodes;
+  Handle<Transform> _unusedRoot, _visibleRoot, _invisibleRoot;
+
+  Handle<Camera> _sceneCam;
+  bool _camUpdateEnable = true;
+  /// Whether the members below describe a view of this stage.
+  bool _hasView = false;
+  Vec3 _lastCamPos;
+  Quat _lastCamRot;
+  Vec2i _camNode;
+  Rect _lastCamRect;
+  std::array<Plane, 6> _lastPlanes;
+};
+
+}  // namespace quorvel

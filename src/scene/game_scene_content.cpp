@@ -1,0 +1,215 @@
+// The scene's records and objects, rays, heights and materials.
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/helpers/layer_util.h"
+#include "scene/game_scene.h"
+#include "scene/scene_config.h"
+#include "scene/scene_node.h"
+#include "scene/terrain/terrain_obj.h"
+#include "stage/export/export_data_factory.h"
+#include "stage/records/cell_layers.h"
+#include "stage/scene_data.h"
+#include "stage/stage_hooks.h"
+
+namespace quorvel {
+namespace {
+
+bool IsOfType(const Handle<SceneObj>& obj, const reflect::TypeInfo* type) {
+  return obj && (!type || type == &reflect::ClassOf(*obj) || type == &reflect::ClassOf(*obj->Data()));
+}
+
+std::optional<Vec3> NearestCameraBlocker(const Ray& ray, float length, int layerMask) {
+  std::array<RayHit, 16> hits;
+  const RayHit* nearest = nullptr;
+  for (const RayHit& hit : std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, length, layerMask, TriggerPolicy::Ignore))) {
+    const bool blocks = hit.collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA;
+    if (blocks && (!nearest || hit.distance < nearest->distance)) nearest = &hit;
+  }
+  return nearest ? std::optional(nearest->point) : std::nullopt;
+}
+
+}  // namespace
+
+Handle<SceneObj> GameScene::AddEditData(const Ref<EditorData>& editData, bool buildObj) {
+  Handle<SceneObj> obj;
+  Guarded([&] {
+    if (editData->nodeID() < 0) {
+      const Vec3 position = editData->pos();
+      editData->SetNodeID(_sceneData->GetOwnerID(position.x, position.z, _sceneData->Data().Depth - editData->lod()));
+    }
+    _objDatas[editData->nodeID()].push_back(editData);
+    if (!buildObj) return;
+    const Handle<SceneNode> node = GetNodeSafe(editData->nodeID());
+    obj = SceneObjFactory::Create(node, editData);
+    node->AddObj(obj);
+    obj->SetActive(node->NodeActive());
+  });
+  return obj;
+}
+
+bool GameScene::RemoveEditData(const Ref<EditorData>& editData) {
+  if (!editData || !_sceneData) return false;
+  if (const Handle<SceneNode> node = NodeOf(*editData)) {
+    const std::optional<Handle<SceneObj>> obj = node->SceneObjs().Take(editData);
+    if (obj && *obj) SceneObjFactory::Destory(*obj, false);
+  }
+  for (auto& [id, records] : _objDatas) {
+    const auto found = std::ranges::find(records, editData);
+    if (found == records.end()) continue;
+    records.erase(found);
+    return true;
+  }
+  return false;
+}
+
+void GameScene::RemoveEditDataByType(RecordType type, int nodeID) {
+  std::vector<Ref<EditorData>>* records = _objDatas.Find(nodeID);
+  if (!records) return;
+  std::erase_if(*records, [&](const Ref<EditorData>& record) {
+    const bool matches = &reflect::ClassOf(*record) == type;
+    if (matches && _sceneData) _sceneData->CheckIn(record, type);
+    return matches;
+  });
+  if (records->empty()) _objDatas.Remove(nodeID);
+}
+
+void GameScene::ClearChildNodeData(int nodeID) {
+  // The lists are few, while the nodes below a coarse one are many.
+  const int depth = _sceneData->GetDepth(nodeID);
+  for (const int id : _objDatas.Keys()) {
+    const int levels = _sceneData->GetDepth(id) - depth;
+    if (levels <= 0 || _sceneData->GetParentID(id, levels) != nodeID || _allNodes.Contains(id)) continue;
+    for (const RecordType type : ExportDataFactory::StreamedTypes()) RemoveEditDataByType(type, id);
+  }
+}
+
+Handle<SceneNode> GameScene::NodeOf(const EditorData& record) const {
+  return GetNode(record.nodeID() >= 0 ? record.nodeID() : _sceneData->GetOwnerID(record.pos().x, record.pos().z));
+}
+
+Handle<SceneObj> GameScene::GetObjByEditData(const Ref<EditorData>& editData) const {
+  const Handle<SceneNode> node = editData && _sceneData ? NodeOf(*editData) : nullptr;
+  return node ? node->GetObjByEditData(editData) : nullptr;
+}
+
+std::vector<Handle<SceneNode>> GameScene::LiveNodesIn(const Rect& rect) const {
+  std::vector<Handle<SceneNode>> nodes;
+  for (int depth = 0; _sceneData && depth <= _sceneData->Data().Depth; ++depth) {
+    const auto [min, max] = RangeOf(rect, depth);
+    for (int z = min.y; z < max.y; ++z) {
+      for (int x = min.x; x < max.x; ++x) {
+        if (const Handle<SceneNode> node = GetNode(StageUnits::XZDToID(x, z, depth))) nodes.push_back(node);
+      }
+    }
+  }
+  return nodes;
+}
+
+int GameScene::GetObjByType(const Rect& rect, ObjType type, std::vector<Handle<SceneObj>>& objList) const {
+  int count = 0;
+  for (const Handle<SceneNode>& node : LiveNodesIn(rect)) count += node->GetObjByType(type, objList);
+  return count;
+}
+
+void GameScene::RebuildNodes(const Rect& rect, const OptionalList<ObjType>& typeList) const {
+  for (const Handle<SceneNode>& node : LiveNodesIn(rect)) node->NeedRebuild(typeList);
+}
+
+void GameScene::RebuildNodeTerrain(int nodeID) const {
+  if (const Handle<SceneNode> node = GetNode(nodeID)) node->RebuildTerrain();
+}
+
+void GameScene::MarkSceneObjDirty(const reflect::TypeInfo* type) const {
+  for (const auto& [id, node] : _allNodes) {
+    for (const auto& [record, obj] : node->SceneObjs()) {
+      if (IsOfType(obj, type)) obj->SetActiveDirty(true);
+    }
+  }
+}
+
+void GameScene::MarkSceneObjClear(const reflect::TypeInfo* type) const {
+  for (const auto& [id, node] : _allNodes) {
+    for (auto& [record, obj] : node->SceneObjs()) {
+      if (IsOfType(obj, type)) SceneObjFactory::Destory(std::exchange(obj, nullptr), false);
+    }
+    node->NeedUpdate = true;
+  }
+}
+
+std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool inWater) const {
+  if (!_sceneData || !_sceneData->Data().stageAsset()) return std::nullopt;
+  const AssetDataBase& stage = _sceneData->Data();
+  if (length < 0) length = stage.SceneSize;
+  const Vec2 ground(ray.direction.x, ray.direction.z);
+  if (!(_sceneData->GetTerrainHeight(ray.origin.x, ray.origin.z) < ray.origin.y) || ground == Vec2()) return std::nullopt;
+
+  // One step is one cell along the axis that the ray follows most; each tests a short run of cells across it.
+  const int along = std::abs(ground.x) > std::abs(ground.y) ? 0 : 1;
+  const int across = 1 - along;
+  const Vec2 step = ground / std::abs(ground[along]);
+  const Vec2 start = Vec2(ray.origin.x, ray.origin.z) * stage.InvCellSize3d;
+  // An endless ray must end: twice across the stage is beyond all of it.
+  const int steps = std::min(CeilToInt(length * stage.InvCellSize3d * Length(ground) / Length(step)),
+                             2 * std::max(stage.xCount, stage.zCount));
+  if (!(Length(start) < 1e6f)) return std::nullopt;
+
+  for (int i = 0; i <= steps; ++i) {
+    const Vec2 current = start + step * static_cast<float>(i);
+    const float previous = i == 0 ? current[across] : current[across] - step[across];
+    const float low = std::min(current[across], previous) - (step[across] < 0 ? 1 : 0);
+    const float high = std::max(current[across], previous) + (step[across] < 0 ? 0 : 1);
+    float best = kInfinity;
+    Vec2i cell;
+    cell[along] = FloorToInt(current[along]);
+    for (cell[across] = FloorToInt(low); cell[across] <= FloorToInt(high); ++cell[across]) {
+      const std::optional<float> distance = _sceneData->GetCellAABB(cell.x, cell.y, inWater).IntersectRay(ray);
+      if (distance && *distance >= 0) best = std::min(best, *distance);
+    }
+    if (best != kInfinity) return best < length ? std::optional(ray.PointAt(best)) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool& fromScene, int layerMask) const {
+  const std::optional<Vec3> blocker = NearestCameraBlocker(ray, length, layerMask);
+  const std::optional<Vec3> ground = Raycast(ray, length, true);
+  fromScene = ground && !(blocker && SqrLength(*blocker - ray.origin) < SqrLength(*ground - ray.origin));
+  return fromScene ? ground : blocker;
+}
+
+float GameScene::GetSceneHeight(float x, float z) const { return _sceneData ? _sceneData->GetRealCellHeightF(x, z, 0, kFixedHeights) : 0; }
+
+float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
+  const auto& waterHeight = StageHooks::Get().waterHeight;
+  return GetSceneHeight(x, z) + (_sceneData && waterHeight ? waterHeight(_sceneData->PosXZToIndex(x, z)) : 0);
+}
+
+float GameScene::GetCellHeight() const { return _sceneData ? _sceneData->Data().CellHeight : 0; }
+float GameScene::GetHeightSmooth(float x, float z) const { return _sceneData ? _sceneData->GetHeightSmooth(x, z) : 0; }
+
+bool GameScene::HasMaterial(const Ref<Material>& material) const {
+  return _sceneData && std::ranges::count(_sceneData->Data().UserMat, material);
+}
+
+void GameScene::AddMaterial(const Ref<Material>& material) {
+  if (!material || !_sceneData || HasMaterial(material)) return;
+  _sceneData->Data().UserMat.push_back(material);
+  MatArrayDirty();
+}
+
+void GameScene::RemoveMaterial(const Ref<Material>& material) {
+  if (_sceneData && std::erase(_sceneData->Data().UserMat, material)) MatArrayDirty();
+}
+
+void GameScene::MatArrayDirty() const {
+  if (!_sceneData) return;
+  AssetDataBase& stage = _sceneData->Data();
+  stage.MatArray() = stage.UserMat;
+  stage.MatArray().insert(stage.MatArray().begin(), stage.topMaterial());
+  for (const auto& [id, node] : _allNodes) {
+    const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+    if (terrain && node->Lod() + SceneConfig::terrainLodBias <= 0) terrain->SetMaterialDirty();
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <variant>
+
+#include "engine/base/color.h"
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
+#include "foundation/containers/list_cache.h"
+
+namespace quorvel {
+
+class Mesh;
+
+/// A mesh's data outside the engine, in lists that are on loan from `ListCache` until it ends.
+class MeshData {
+ public:
+  /// The last four are for the quadrants of a node.
+  enum EMeshData {
+    Vertices, Normals, Colors, Tangents, UV0, UV1, Triangles, LodTriangles0, LodTriangles1, LodTriangles2, LodTriangles3, Count,
+  };
+
+  MeshData() = default;
+  MeshData(const MeshData&) = delete;
+  ~MeshData() { Clear(); }
+
+  /// Null when the slot is empty or holds another type.
+  template <class T>
+  std::vector<T>* GetData(EMeshData slot) const {
+    const auto* list = std::get_if<PooledList<T>>(&At(datas, slot));
+    return list ? list->get() : nullptr;
+  }
+  /// The slot's list, borrowed first when there is none of that type.
+  template <class T>
+  std::vector<T>& GetDataSafeNew(EMeshData slot, int capacity) {
+    if (!GetData<T>(slot)) SetData(slot, ListCache::CreateList<T>(capacity));
+    return *GetData<T>(slot);
+  }
+  /// Like that, but a list of another type throws.
+  template <class T>
+  std::vector<T>& GetDataSafe(EMeshData slot) {
+    if (!GetData<T>(slot) && At(datas, slot).index() != 0) Fail<CastFailure>("the slot holds another type");
+    return GetDataSafeNew<T>(slot, 0);
+  }
+  /// Gives back the list that the slot held.
+  template <class T>
+  void SetData(EMeshData slot, PooledList<T> list) {
+    GiveBack(At(datas, slot));
+    if (list) datas[slot] = std::move(list);
+  }
+  bool HasData(EMeshData slot) const { return Length(slot) > 0; }
+  int VertexCount() const { return Length(Vertices); }
+  /// The number of indices.
+  int TriangleCount() const { return Length(Triangles); }
+
+  /// Reads the positions, and the slots whose bit (1 << slot) is in `mask`.
+  void FromMesh(const Ref<Mesh>& mesh, uint32_t mask);
+  /// Replaces the vertices of `mesh`, and leaves it without triangles.
+  void WriteVertices(Mesh& mesh) const;
+  void Clear();
+
+ private:
+  using Slot = std::variant<std::monostate, PooledList<int>, PooledList<Color32>, PooledList<Vec3>, PooledList<Vec4>>;
+
+  static void GiveBack(Slot& slot);
+  int Length(EMeshData slot) const;
+
+  std::array<Slot, Count> datas;
+};
+
+}  // namespace quorvel
