@@ -49,7 +49,8 @@ Color SidePixel(int x, int y) {
 Ref<Material> SaveMaterials(const Content& content, std::string_view face, const Ref<Texture>& atlas) {
   Ref<Material> material;
   for (const bool low : {true, false}) {
-    material = MakeRef<Material>(content.Load<Shader>(fmt::format("shaders/terrain/{}{}.shader", face, low ? "_low" : "")));
+    material =
+        MakeRef<Material>(content.Load<Shader>(fmt::format("shaders/terrain/{}{}.shader", face, low ? "_low" : "")));
     material->SetMainTexture(atlas);
     content.Save(*material, StagePathHelper::GetTerrainMaterialPath(kStageId, face, low));
   }
@@ -75,8 +76,10 @@ void SaveFlightView(const Content& content) {
 void WriteIsland(Content& content) {
   constexpr int kTop = 8 * kTopTilePixels, kSide = TerrainAtlas::kSidePixels;
   const Ref<EditorStageAsset> stage = BuildIsland(kStageId, kCells);
-  stage->topMaterial = SaveMaterials(content, "top", content.Paint("textures/terrain/top.clamp.png", kTop, kTop, &TopPixel));
-  stage->sideMaterial = SaveMaterials(content, "side", content.Paint("textures/terrain/side.clamp.png", kSide, kSide, &SidePixel));
+  stage->topMaterial =
+      SaveMaterials(content, "top", content.Paint("textures/terrain/top.clamp.png", kTop, kTop, &TopPixel));
+  stage->sideMaterial =
+      SaveMaterials(content, "side", content.Paint("textures/terrain/side.clamp.png", kSide, kSide, &SidePixel));
   content.Save(*stage, StagePathHelper::GetEditorStagePath(kStageId));
   SaveFlightView(content);
 }

@@ -33,7 +33,8 @@ Cell Shape(int x, int z, int cells) {
   const float wild = Clamp01((fromRoad - 3) / 22) * Clamp01(inland - 0.2f);
   const float ridge = bumps(56) * 0.88f + detail * 0.12f;
   const float cliffs = (ridge > 0.56f ? 7 : 0) + (ridge > 0.7f ? 9 : 0);
-  const int height = kSeaLevel + 1 + ToInt(Clamp01(inland) * (2 + 7 * bumps(90)) + wild * (ridge * ridge * 30 + cliffs));
+  const int height =
+      kSeaLevel + 1 + ToInt(Clamp01(inland) * (2 + 7 * bumps(90)) + wild * (ridge * ridge * 30 + cliffs));
   if (inland < 0.18f + detail * 0.1f) return {height, kSand};
   if (fromRoad < 2) return {height, kRoad};
   const float climate = height + detail * 5;
@@ -45,7 +46,8 @@ void AddTextures(EditorStageAsset& stage) {
     const auto top = stage.textureAsset->texture_list.emplace_back(TextureTarget::CreateTarget(0, index));
     const auto side = stage.textureAsset->texture_side_list.emplace_back(TextureSideTarget::CreateTarget(0, index));
     const auto relation = TextureRelationTarget::CreateTarget(0, index);
-    const auto link = relation->texture_relation.emplace_back(TextureSideRelationData::CreateTarget(relation->GUID(), 0));
+    const auto link =
+        relation->texture_relation.emplace_back(TextureSideRelationData::CreateTarget(relation->GUID(), 0));
     top->name = top->key = top->music_index = side->name = side->key = relation->key = link->side_key = name;
     side->side_type = TextureSideType::One_Half;
     side->texture_size = {kSideTilePixels, kSideTilePixels * 1.5f};

@@ -28,7 +28,7 @@ inline constexpr Step kSteps[] = {
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
     {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"stick", &WriteStick}, {"hero", &WriteHero},
-    {"buildings", &WriteBuildings}, {"island", &WriteIsland},
+    {"buildings", &WriteBuildings},        {"island", &WriteIsland},
 };
 
 }  // namespace quorvel::sample

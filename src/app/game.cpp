@@ -2,8 +2,6 @@
 
 #include "app/pool_managers.h"
 #include "app/stage_wiring.h"
-#include "scene/game_scene.h"
-#include "stage/stage_manager.h"
 #include "camera/camera_manager.h"
 #include "camera/input/virtual_joystick.h"
 #include "core/console.h"
@@ -15,7 +13,9 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "launcher/probes.h"
+#include "scene/game_scene.h"
 #include "sdk/system_infomation.h"
+#include "stage/stage_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/head_fly_text.h"

@@ -19,8 +19,8 @@
 #include "launcher/register.h"
 #include "resources/register.h"
 #include "scene/register.h"
-#include "stage/register.h"
 #include "sdk/register.h"
+#include "stage/register.h"
 #include "ui/register.h"
 #include "world/register.h"
 

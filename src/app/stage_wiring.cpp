@@ -26,7 +26,9 @@ class CameraGround final : public ICameraGround {
   }
 };
 
-float SmoothHeight(float x, float z) { return GameScene::HasInstance() ? GameScene::Instance().GetHeightSmooth(x, z) : 0; }
+float SmoothHeight(float x, float z) {
+  return GameScene::HasInstance() ? GameScene::Instance().GetHeightSmooth(x, z) : 0;
+}
 
 void AttachToTerrain(NodeManifest& manifest, Vec3 position, Vec3 angles, bool add) {
   const Ref<SceneData> stage = GameScene::CurrentData();
@@ -41,7 +43,9 @@ void AttachToTerrain(NodeManifest& manifest, Vec3 position, Vec3 angles, bool ad
 
 void ConnectStage() {
   CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
-  CameraHooks::Get().ground = []() -> const ICameraGround* { return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr; };
+  CameraHooks::Get().ground = []() -> const ICameraGround* {
+    return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;
+  };
   WorldHooks::Instance().attachToTerrain = &AttachToTerrain;
   WorldHooks::Instance().groundHeight = [](Vec3 at) {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;

@@ -15,7 +15,7 @@ constexpr Step kSteps[] = {
     {"Collecting sources", &packer::CollectSources},
     {"Compiling languages", &packer::CompileLanguages},
     {"Exporting stages", &packer::ExportStages},
-{"Writing bundles", &packer::WriteBundles},
+    {"Writing bundles", &packer::WriteBundles},
     {"Writing script and data packs", &packer::WriteRawPacks},
     {"Writing package files", &packer::WritePackageFiles},
     {"Copying loose files", &packer::CopyLooseFiles},

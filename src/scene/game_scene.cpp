@@ -39,8 +39,10 @@ Rect GetCamRect(const Camera& camera, float far, float sceneSize) {
   const float halfHeight = std::tan(camera.fieldOfView * kDegToRad * 0.5f) * far;
   const Vec3 center = eye.Position() + eye.Forward() * far;
   const Vec3 reach = glm::abs(eye.Right()) * (halfHeight * camera.Aspect()) + glm::abs(eye.Up()) * halfHeight;
-  const Vec3 min = glm::clamp(glm::min(center - reach, eye.Position()), 0.0f, sceneSize) - SceneConfig::frustumScaleOffset;
-  const Vec3 max = glm::clamp(glm::max(center + reach, eye.Position()), 0.0f, sceneSize) + SceneConfig::frustumScaleOffset;
+  const Vec3 min =
+      glm::clamp(glm::min(center - reach, eye.Position()), 0.0f, sceneSize) - SceneConfig::frustumScaleOffset;
+  const Vec3 max =
+      glm::clamp(glm::max(center + reach, eye.Position()), 0.0f, sceneSize) + SceneConfig::frustumScaleOffset;
   return Rect::FromMinMax({min.x, min.z}, {max.x, max.z});
 }
 
@@ -361,7 +363,8 @@ bool GameScene::HasChild(const SceneNode& node) const {
 
 bool GameScene::HasChildActive(int nodeID) const {
   const Handle<SceneNode> node = GetNode(nodeID);
-  return node && (node->NodeActive() || std::ranges::any_of(node->ChildIDs(), [&](int id) { return HasChildActive(id); }));
+  return node &&
+         (node->NodeActive() || std::ranges::any_of(node->ChildIDs(), [&](int id) { return HasChildActive(id); }));
 }
 
 Bounds GameScene::GetNodeAABB(NodePlace place) const {
@@ -375,7 +378,9 @@ bool GameScene::TestNodeVisible(NodePlace place, const Bounds& box) const {
   return place.x >= min.x && place.x < max.x && place.z >= min.y && place.z < max.y && TestVisible(box);
 }
 
-bool GameScene::TestNodeVisible(const SceneNode& node) const { return TestNodeVisible({node.X(), node.Z(), node.Depth()}, node.AABB()); }
+bool GameScene::TestNodeVisible(const SceneNode& node) const {
+  return TestNodeVisible({node.X(), node.Z(), node.Depth()}, node.AABB());
+}
 
 bool GameScene::TestNodeVisible(int nodeID) const {
   const NodePlace place = _sceneData->IDToXZD(nodeID);
@@ -386,7 +391,8 @@ void GameScene::OnDrawGizmos() {
   const Handle<Camera> camera = _sceneData ? SceneCamera() : nullptr;
   if (!camera) return;
   const GizmosColor green({0, 1, 0});
-  const GizmosMatrix4x4 pose(ComposeMatrix(camera->GetTransform()->Position(), camera->GetTransform()->Rotation(), kOne));
+  const GizmosMatrix4x4 pose(
+      ComposeMatrix(camera->GetTransform()->Position(), camera->GetTransform()->Rotation(), kOne));
   Gizmos::Frustum(kZero, camera->fieldOfView, SceneConfig::visisbleDis(), camera->nearClip, camera->Aspect());
 }
 

@@ -28,9 +28,9 @@ class GameScene final : public SingletonComponent<GameScene> {
   // For the stage editor's overlay.
   static constexpr Color TEMPLATE_MESH_COLOR{1, 0.92156863f, 0.015686275f}, CINEMA_TEMPLATE_MESH_COLOR{0, 1, 0},
       AREA_MESH_COLOR{0, 0, 0}, SIGN_MESH_COLOR{1, 0, 0}, PATH_MESH_COLOR{1, 1, 1}, SIZE_BOX_COLOR{0, 0, 1, 0.33f};
-  static constexpr Color MONSTER_COLOR[] = {{0, 0, 1}, {1, 0, 0}, {1, 1, 1}, {0, 0, 1}, {1, 0, 1},
+  static constexpr Color MONSTER_COLOR[] = {{0, 0, 1},    {1, 0, 0},       {1, 1, 1},    {0, 0, 1}, {1, 0, 1},
                                             {1, 0.5f, 0}, {0.5f, 0.5f, 1}, {0.5f, 1, 1}, {0, 1, 0}};
-  static constexpr std::string_view MONSTER_INFO[] = {"区域怪物", "单点怪物", "群组怪物", "复活点", "格子怪物",
+  static constexpr std::string_view MONSTER_INFO[] = {"区域怪物", "单点怪物", "群组怪物", "复活点",  "格子怪物",
                                                       "据点怪物", "营地怪物", "遗迹怪物", "导入怪物"};
 
   /// Multiplies the view distance, and shifts the distances of the lods.

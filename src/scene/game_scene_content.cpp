@@ -21,7 +21,8 @@ bool IsOfType(const Handle<SceneObj>& obj, const reflect::TypeInfo* type) {
 std::optional<Vec3> NearestCameraBlocker(const Ray& ray, float length, int layerMask) {
   std::array<RayHit, 16> hits;
   const RayHit* nearest = nullptr;
-  for (const RayHit& hit : std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, length, layerMask, TriggerPolicy::Ignore))) {
+  for (const RayHit& hit :
+       std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, length, layerMask, TriggerPolicy::Ignore))) {
     const bool blocks = hit.collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA;
     if (blocks && (!nearest || hit.distance < nearest->distance)) nearest = &hit;
   }
@@ -141,7 +142,8 @@ std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool inWate
   const AssetDataBase& stage = _sceneData->Data();
   if (length < 0) length = stage.SceneSize;
   const Vec2 ground(ray.direction.x, ray.direction.z);
-  if (!(_sceneData->GetTerrainHeight(ray.origin.x, ray.origin.z) < ray.origin.y) || ground == Vec2()) return std::nullopt;
+  if (!(_sceneData->GetTerrainHeight(ray.origin.x, ray.origin.z) < ray.origin.y) || ground == Vec2())
+    return std::nullopt;
 
   // One step is one cell along the axis that the ray follows most; each tests a short run of cells across it.
   const int along = std::abs(ground.x) > std::abs(ground.y) ? 0 : 1;
@@ -177,7 +179,9 @@ std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool& fromS
   return fromScene ? ground : blocker;
 }
 
-float GameScene::GetSceneHeight(float x, float z) const { return _sceneData ? _sceneData->GetRealCellHeightF(x, z, 0, kFixedHeights) : 0; }
+float GameScene::GetSceneHeight(float x, float z) const {
+  return _sceneData ? _sceneData->GetRealCellHeightF(x, z, 0, kFixedHeights) : 0;
+}
 
 float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
   const auto& waterHeight = StageHooks::Get().waterHeight;

@@ -8,7 +8,11 @@ namespace {
 
 template <class Use>
 void WithList(auto& slot, Use use) {
-  std::visit([&](auto& list) { if constexpr (requires { list->size(); }) use(list); }, slot);
+  std::visit(
+      [&](auto& list) {
+        if constexpr (requires { list->size(); }) use(list);
+      },
+      slot);
 }
 
 }  // namespace

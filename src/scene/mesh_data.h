@@ -17,7 +17,18 @@ class MeshData {
  public:
   /// The last four are for the quadrants of a node.
   enum EMeshData {
-    Vertices, Normals, Colors, Tangents, UV0, UV1, Triangles, LodTriangles0, LodTriangles1, LodTriangles2, LodTriangles3, Count,
+    Vertices,
+    Normals,
+    Colors,
+    Tangents,
+    UV0,
+    UV1,
+    Triangles,
+    LodTriangles0,
+    LodTriangles1,
+    LodTriangles2,
+    LodTriangles3,
+    Count,
   };
 
   MeshData() = default;

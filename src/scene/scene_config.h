@@ -17,11 +17,29 @@ class SceneConfig {
 
   /// What the stage editor shows.
   enum class EVisibleMask {
-    NodeBox = 1 << 0, Monster_None = 1 << 1, Static_None = 1 << 2, Monster_All = 1 << 3, Static_All = 1 << 4,
-    SizeBox = 1 << 5, StaticBlock = 1 << 6, WaterBlock = 1 << 7, Water = 1 << 8, Combine = 1 << 9, LodMesh = 1 << 10,
-    Monster_Cell = 1 << 11, Monster_Point = 1 << 12, Monster_Area = 1 << 13, Monster_Task = 1 << 14,
-    Item_Normal = 1 << 15, Item_Monster = 1 << 16, Monster_Mob = 1 << 17, Monster_Relice = 1 << 18,
-    Monster_StrongHold = 1 << 19, Monster_Copy = 1 << 20, Error = 1 << 21, Monster_Rare = 1 << 22,
+    NodeBox = 1 << 0,
+    Monster_None = 1 << 1,
+    Static_None = 1 << 2,
+    Monster_All = 1 << 3,
+    Static_All = 1 << 4,
+    SizeBox = 1 << 5,
+    StaticBlock = 1 << 6,
+    WaterBlock = 1 << 7,
+    Water = 1 << 8,
+    Combine = 1 << 9,
+    LodMesh = 1 << 10,
+    Monster_Cell = 1 << 11,
+    Monster_Point = 1 << 12,
+    Monster_Area = 1 << 13,
+    Monster_Task = 1 << 14,
+    Item_Normal = 1 << 15,
+    Item_Monster = 1 << 16,
+    Monster_Mob = 1 << 17,
+    Monster_Relice = 1 << 18,
+    Monster_StrongHold = 1 << 19,
+    Monster_Copy = 1 << 20,
+    Error = 1 << 21,
+    Monster_Rare = 1 << 22,
   };
 
   static constexpr std::string_view UNUSED = "Unused", VISIBLE_NODE = "VisibleNode", INVISIBLE_NODE = "InvisibleNode";
@@ -78,7 +96,9 @@ class SceneConfig {
   static bool IsVisible(EVisibleMask mask) { return editorVisisbleMask & static_cast<uint32_t>(mask); }
   static bool IsTerrainCast(int lod) { return terrainCastShadow[std::clamp(lod, 0, 2)]; }
   static bool IsTerrainReceive(int lod) { return terrainReceiveShadow[std::clamp(lod, 0, 2)]; }
-  static bool HasTerrain(int lod, int treeDepth) { return treeDepth == 0 || (lod + terrainLodBias >= 0 && lod < visibleLod); }
+  static bool HasTerrain(int lod, int treeDepth) {
+    return treeDepth == 0 || (lod + terrainLodBias >= 0 && lod < visibleLod);
+  }
 
  private:
   static inline float _visisbleDis = 300;

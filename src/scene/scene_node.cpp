@@ -21,7 +21,9 @@ Ref<HeightTarget>& SceneNode::static_height_target() {
   return Global<TerrainKey>().record;
 }
 
-bool SceneNode::FrameCreateLock(int createCount) { return !Engine::IsPlaying() || FRAME_CREATE < 0 || createCount < FRAME_CREATE; }
+bool SceneNode::FrameCreateLock(int createCount) {
+  return !Engine::IsPlaying() || FRAME_CREATE < 0 || createCount < FRAME_CREATE;
+}
 
 void SceneNode::Init(int id, GameScene& scene) {
   SceneData& stage = *scene.GetSceneData();

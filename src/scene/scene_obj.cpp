@@ -88,7 +88,9 @@ Vec3 SceneObj::AlignRot(Vec3 angles, ERotAlign align) {
   return angles;
 }
 
-OrderedMap<RecordType, SceneObjFactory::AddObjComponent>& SceneObjFactory::allFactorys() { return Global<FactoryState>().kinds; }
+OrderedMap<RecordType, SceneObjFactory::AddObjComponent>& SceneObjFactory::allFactorys() {
+  return Global<FactoryState>().kinds;
+}
 
 Handle<SceneObj> SceneObjFactory::Create(const Handle<SceneNode>& node, const Ref<EditorData>& data) {
   if (!node) {

@@ -72,7 +72,9 @@ class RunTimeStageAssetData : public AssetDataBase {
   explicit RunTimeStageAssetData(const Ref<StageBaseAsset>& root)
       : AssetDataBase(root), runtimeStageAsset(root.Cast<RunTimeStageAsset>()) {}
 
-  Ref<ExportCombineAsset> ExportCombine() const { return runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr; }
+  Ref<ExportCombineAsset> ExportCombine() const {
+    return runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr;
+  }
   Ref<ExportLodMeshAsset> ExportLod() const { return runtimeStageAsset ? runtimeStageAsset->lodExport : nullptr; }
   Ref<ExportWaterAsset> ExportWater() const { return runtimeStageAsset ? runtimeStageAsset->waterExport : nullptr; }
 

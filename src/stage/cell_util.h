@@ -9,18 +9,60 @@
 namespace quorvel {
 
 enum class CellMask {
-  UnWalkable, Flyable, Swimable, Ocean, reserve4, reserve5, reserve6, reserve7,
-  Room, Guard, Fortification, reserve11, reserve12, reserve13, reserve14, reserve15, Max,
+  UnWalkable,
+  Flyable,
+  Swimable,
+  Ocean,
+  reserve4,
+  reserve5,
+  reserve6,
+  reserve7,
+  Room,
+  Guard,
+  Fortification,
+  reserve11,
+  reserve12,
+  reserve13,
+  reserve14,
+  reserve15,
+  Max,
 };
 
 /// The bits of a cell mask that exported data keeps.
 enum class ExportCellMask { UnWalkable, Room, Guard, Fortification, Swimable, Ocean, Max };
 
 enum class EditorCellMask {
-  Monster, UnMonster, Grass, Dirt, Forest, Marsh, Snow, Crystal, Scorch, Reserve2, Reserve3, Reserve4,
-  Monster11, Monster12, Monster13, Monster14, Monster15, Monster16, Monster17, Monster18, Monster19,
-  Monster20, Monster21, Monster22, Monster23, Monster24, Monster25, Monster26, Monster27,
-  LodMonster, TemplateMonster,
+  Monster,
+  UnMonster,
+  Grass,
+  Dirt,
+  Forest,
+  Marsh,
+  Snow,
+  Crystal,
+  Scorch,
+  Reserve2,
+  Reserve3,
+  Reserve4,
+  Monster11,
+  Monster12,
+  Monster13,
+  Monster14,
+  Monster15,
+  Monster16,
+  Monster17,
+  Monster18,
+  Monster19,
+  Monster20,
+  Monster21,
+  Monster22,
+  Monster23,
+  Monster24,
+  Monster25,
+  Monster26,
+  Monster27,
+  LodMonster,
+  TemplateMonster,
 };
 
 enum class PassType : uint8_t { Pass, UnPass, Road, RoughPass };
@@ -76,7 +118,9 @@ struct CellUtil {
   static constexpr int UnSetEditorMask(int& data, int mask) { return data &= mask; }
 
   /// To the exported byte, and back; a byte above 63 throws.
-  static constexpr uint8_t ChangeMask(uint16_t data) { return (data & 1) | (data >> 8 & 7) << 1 | (data >> 2 & 3) << 4; }
+  static constexpr uint8_t ChangeMask(uint16_t data) {
+    return (data & 1) | (data >> 8 & 7) << 1 | (data >> 2 & 3) << 4;
+  }
   static uint16_t UnChangeMask(uint8_t data) { return At(Constants::MASK_CHANGE, data); }
 
  private:

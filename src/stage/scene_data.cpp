@@ -20,10 +20,14 @@ uint8_t HeightAtLod(int height, int lod) {
 
 float WaterDepth(const Ref<WaterInfo>& water) {
   switch (water ? water->waterHeight : WaterInfo::HeightType::None) {
-    case WaterInfo::HeightType::Ocean: return 2.5f;
-    case WaterInfo::HeightType::Middle: return 1.5f;
-    case WaterInfo::HeightType::Lower: return 0.5f;
-    default: return 0;
+    case WaterInfo::HeightType::Ocean:
+      return 2.5f;
+    case WaterInfo::HeightType::Middle:
+      return 1.5f;
+    case WaterInfo::HeightType::Lower:
+      return 0.5f;
+    default:
+      return 0;
   }
 }
 
@@ -168,7 +172,9 @@ SceneData::BlockTop SceneData::GetHeightAndHole(int x, int z, int lod) const {
   return top;
 }
 
-Vec3 SceneData::GetCellCenter(int ix, int iz) const { return GetWorldPos(ix, iz) + Vec3(1, 0, 1) * Data().HalfCellSize3d; }
+Vec3 SceneData::GetCellCenter(int ix, int iz) const {
+  return GetWorldPos(ix, iz) + Vec3(1, 0, 1) * Data().HalfCellSize3d;
+}
 
 Vec3 SceneData::GetCellCenter(int index) const {
   const Vec2i cell = CellIndexToXZ(index);
@@ -280,7 +286,8 @@ bool SceneData::RemoveStageCinema(const Ref<StageCinemaTarget>& cinemaData) {
 
 void SceneData::AddStaticCinema(const Ref<StaticCinemaConfig>& staticCinema) {
   const auto cinemas = GetStageDataCinemaAsset();
-  if (cinemas && !std::ranges::count(Items(cinemas->staticCinemas), staticCinema)) Append(cinemas->staticCinemas, staticCinema);
+  if (cinemas && !std::ranges::count(Items(cinemas->staticCinemas), staticCinema))
+    Append(cinemas->staticCinemas, staticCinema);
 }
 
 void SceneData::RemoveStaticCinema(int cinemaId) {

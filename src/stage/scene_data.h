@@ -151,8 +151,12 @@ class SceneData : public Object, public StageUnits {
   bool CheckGuard(Vec2 position) const { return !HasMask(position, BitOf(CellMask::Guard)); }
   bool CheckCanMonster(int index) const { return !(GetEditorMask(index) & BitOf(EditorCellMask::UnMonster)); }
   bool CheckCanMonster(Vec2 position) const { return CheckCanMonster(PosXZToIndex(position.x, position.y)); }
-  bool CheckLodMonster(Vec3 position) const { return GetEditorMask(PosToIndex(position)) & BitOf(EditorCellMask::LodMonster); }
-  bool CheckTemplateMonster(Vec3 position) const { return GetEditorMask(PosToIndex(position)) & BitOf(EditorCellMask::TemplateMonster); }
+  bool CheckLodMonster(Vec3 position) const {
+    return GetEditorMask(PosToIndex(position)) & BitOf(EditorCellMask::LodMonster);
+  }
+  bool CheckTemplateMonster(Vec3 position) const {
+    return GetEditorMask(PosToIndex(position)) & BitOf(EditorCellMask::TemplateMonster);
+  }
 
   // Water
 
@@ -190,7 +194,9 @@ class SceneData : public Object, public StageUnits {
   Ref<LodMeshData> GetLodMesh(uint8_t meshIndex) const { return sceneLoad().GetLodeMesh(meshIndex); }
   /// Good while the node is loaded; null when it has none.
   const TerrrainMeshData* GetTerrainMesh(int nodeID) const { return sceneLoad().GetTerrainMesh(nodeID); }
-  auto GetCutMeshInfoListByMaterialName(std::string_view name) const { return sceneLoad().GetCutMeshInfoListByMaterialName(name); }
+  auto GetCutMeshInfoListByMaterialName(std::string_view name) const {
+    return sceneLoad().GetCutMeshInfoListByMaterialName(name);
+  }
 
   // Sub-assets; each is none in the mode that does not have it.
 

@@ -19,7 +19,8 @@ int StageResourceManager::DataStart(size_t entryCount) {
 }
 
 Bytes StageResourceManager::Pack(const std::map<uint16_t, Bytes>& entries) {
-  if (entries.size() * INDEX_SIZE > MAX_FILE_LENGTH) Fail<RangeFailure>("a stage cannot have {} entries", entries.size());
+  if (entries.size() * INDEX_SIZE > MAX_FILE_LENGTH)
+    Fail<RangeFailure>("a stage cannot have {} entries", entries.size());
   ByteWriter file;
   file.Write<uint16_t>(entries.size());
   size_t begin = 0;

@@ -23,7 +23,9 @@ class StageUnits {
   int ToCellIndexI(int ix, int iz) const { return IndexIn(ix, iz, _geometry->xCount, _geometry->zCount); }
   Vec2i CellIndexToXZ(int index) const;
   /// Truncated, and not clamped.
-  Vec2i PosToXZ(float x, float z) const { return {ToInt(x * _geometry->InvCellSize3d), ToInt(z * _geometry->InvCellSize3d)}; }
+  Vec2i PosToXZ(float x, float z) const {
+    return {ToInt(x * _geometry->InvCellSize3d), ToInt(z * _geometry->InvCellSize3d)};
+  }
   int PosXZToIndex(float x, float z) const;
   int PosToIndex(Vec3 position) const { return PosXZToIndex(position.x, position.z); }
   /// The cell's low corner, at height 0.
@@ -49,12 +51,15 @@ class StageUnits {
   /// The low corner.
   Vec3 GetNodePos(int id) const;
   Vec3 GetNodeCenter(int x, int z, int depth) const { return Vec3(x + 0.5f, 0, z + 0.5f) * GetDepthNodeSize(depth); }
-  /// The node whose entry of the packed file holds this node. Stored files depend on every deep node going up equally far.
+  /// The node whose entry of the packed file holds this node. Stored files depend on every deep node going up equally
+  /// far.
   int GetSplitNodeID(int id) const;
 
   /// The leaf that holds a point; the node of a level that does; the smallest that holds a square around it.
   int GetOwnerID(float fx, float fz) const;
-  int GetOwnerID(float fx, float fz, int depth) const { return GetParentID(GetOwnerID(fx, fz), _geometry->Depth - std::max(depth, 0)); }
+  int GetOwnerID(float fx, float fz, int depth) const {
+    return GetParentID(GetOwnerID(fx, fz), _geometry->Depth - std::max(depth, 0));
+  }
   int GetOwnerID(float fx, float fz, float size) const { return GetOwnerID(fx, fz, GetDepthBySize(fx, fz, size)); }
   int GetDepthBySize(float size, float factor) const;
   int GetDepthBySize(float fx, float fz, float size) const;

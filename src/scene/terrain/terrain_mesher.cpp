@@ -174,11 +174,14 @@ void TerrainMesher::AddData(const Quad& top, MeshData& mesh, int quadrant) const
   Append(mesh, MeshData::LodTriangles0 + quadrant, {n + 2, n + 1, n, n + 3, n + 1, n + 2});
 }
 
-void TerrainMesher::AddWallBand(const Quad& wall, int from, int to, Vec4 uv, Vec2 v, MeshData& mesh, int quadrant) const {
+void TerrainMesher::AddWallBand(const Quad& wall, int from, int to, Vec4 uv, Vec2 v, MeshData& mesh,
+                                int quadrant) const {
   const SideFacts& side = At(kSides, wall.rot);
   const int n = mesh.VertexCount();
   const Vec2 extent = Vec2(wall.count) * _cubeSize.z;
-  const auto place = [&](Vec2 end, int step) { return Corner(wall) + Vec3(end.x * extent.x, step * _cubeSize.y, end.y * extent.y); };
+  const auto place = [&](Vec2 end, int step) {
+    return Corner(wall) + Vec3(end.x * extent.x, step * _cubeSize.y, end.y * extent.y);
+  };
   const auto texel = [&](float u, float height) {
     return Vec4(uv.x + uv.z * u * std::max(wall.count.x, wall.count.y), height, side.faceIndex, wall.cubeIndex);
   };
@@ -257,7 +260,8 @@ void TerrainMesher::UEBuildMesh(Mesh& topMesh, Mesh& sideMesh) const {
         const uint16_t mask = CubeMask({x, z});
         const int rot = CellUtil::GetRot(mask);
         AddData({.cell = Local({x, z}), .y = _cubeSize.y * cells(x, z).h, .rot = rot, .count = {1, 1}}, top, 0);
-        for (const Vec2& uv : TerrainAtlas::GetTopUVNew(CellUtil::GetTexIndex(mask), rot)) Append(top, MeshData::UV0, {Vec4(uv, 0, 0)});
+        for (const Vec2& uv : TerrainAtlas::GetTopUVNew(CellUtil::GetTexIndex(mask), rot))
+          Append(top, MeshData::UV0, {Vec4(uv, 0, 0)});
       }
     }
     ScanWalls(cells, false, [&](const Quad& wall) {

@@ -13,8 +13,8 @@ class MeshData;
 /// Meshes the block terrain of one node, from its cells or from its exported records; both give the same vertices.
 ///
 /// The node is cut into four quadrants of build cells, which are blocks of 2^lod cells. Tops are merged into the
-/// largest rectangles of one height and rotation. A wall belongs to the higher column, and equal walls in a row are one.
-/// Vertices are relative to the node; the triangles of quadrant q go into the slot `LodTriangles0` + q.
+/// largest rectangles of one height and rotation. A wall belongs to the higher column, and equal walls in a row are
+/// one. Vertices are relative to the node; the triangles of quadrant q go into the slot `LodTriangles0` + q.
 class TerrainMesher {
  public:
   enum Side { SIDE_X_NEG, SIDE_X, SIDE_Z_NEG, SIDE_Z, FOUR_SIDE };

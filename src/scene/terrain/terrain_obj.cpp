@@ -45,7 +45,7 @@ void TerrainObj::Surface::Prepare(SceneObject& host, std::string_view meshName) 
 
 void TerrainObj::Surface::TakeVertices(MeshData& data) {
   data.WriteVertices(*renderer->OwnMesh());
-  for (int slot = MeshData::LodTriangles0; std::vector<int>& quadrant : triangles) {
+  for (int slot = MeshData::LodTriangles0; std::vector<int> & quadrant : triangles) {
     quadrant = data.GetDataSafe<int>(static_cast<MeshData::EMeshData>(slot++));
   }
 }
@@ -171,7 +171,8 @@ void TerrainObj::UpdateTopMeshpTex() {
   const Vec2i first = Vec2i(ParentNode()->X(), ParentNode()->Z()) * width;
   for (int row = 0; row < width; ++row) {
     for (int column = 0; column < width; ++column) {
-      texels.SetPixel(column, row, IndexTexel(stage.GetCubeMask((first.x + column) << shift, (first.y + row) << shift)));
+      texels.SetPixel(column, row,
+                      IndexTexel(stage.GetCubeMask((first.x + column) << shift, (first.y + row) << shift)));
     }
   }
   _topMeshTex->Commit();

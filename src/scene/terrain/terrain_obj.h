@@ -18,7 +18,8 @@ class TerrainObj final : public SceneObj {
                                     INDEX_MAP_SHADER_NAME_LOW = "Game/Terrain/TerrainIndexMapLow",
                                     INDEX_MAP_SIDE_SHADER_NAME = "Game/Terrain/TerrainIndexMapSide",
                                     INDEX_MAP_SIDE_SHADER_NAME_LOW = "Game/Terrain/TerrainIndexMapSideLow";
-  static constexpr std::string_view SHADER_INDEX_TEX = "_IndexTex", SHADER_NODE_RECT = "_NodeRect", SHADER_CELL_SIZE = "_CellSize";
+  static constexpr std::string_view SHADER_INDEX_TEX = "_IndexTex", SHADER_NODE_RECT = "_NodeRect",
+                                    SHADER_CELL_SIZE = "_CellSize";
   /// The state of the debug panel's switch.
   static inline bool show = true;
 

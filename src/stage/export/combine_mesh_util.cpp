@@ -20,18 +20,21 @@ CombineMeshUtil::MergedMeshes CombineMeshUtil::EditorCombineMeshData(CombineData
 
 void CombineMeshUtil::CombineMeshDataAppend(MergedMeshes& merged, Vec3 basePos, const CombinePosData& placement) {
   if (!placement.mesh) return Log::Error("草mesh数据丢失 检查资源");
-  if (merged.empty() || std::ssize(merged.back()->vertices) >= MAX_COMBINE_VERTICE) merged.push_back(MakeRef<CombineMeshData>());
+  if (merged.empty() || std::ssize(merged.back()->vertices) >= MAX_COMBINE_VERTICE)
+    merged.push_back(MakeRef<CombineMeshData>());
   CombineMeshData& target = *merged.back();
   const Mesh& mesh = *placement.mesh;
   const int first = static_cast<int>(target.vertices.size());
   const Vec3 offset = placement.pos - basePos;
-  for (const Vec3& vertex : mesh.Positions()) target.vertices.push_back(placement.rot * (placement.scale * vertex) + offset);
+  for (const Vec3& vertex : mesh.Positions())
+    target.vertices.push_back(placement.rot * (placement.scale * vertex) + offset);
   for (const Vec3& normal : mesh.Normals()) target.normals.push_back(placement.rot * normal);
   for (const Vec2& uv : mesh.Uvs(0)) target.uvs.push_back(uv);
   for (const uint32_t index : mesh.Triangles()) target.triangles.push_back(first + index);
 }
 
-std::vector<CombineExportData> CombineMeshUtil::ExportCombineMeshData(CombineData& group, Vec3 basePos, MeshTable& table) {
+std::vector<CombineExportData> CombineMeshUtil::ExportCombineMeshData(CombineData& group, Vec3 basePos,
+                                                                      MeshTable& table) {
   SortList(group);
   std::vector<CombineExportData> exported;
   for (const CombinePosData& placement : group.posDatas) {

@@ -79,7 +79,8 @@ class ExportDataFactory {
   static Bytes SaveBlock(const BlockAsset& blocks);
   static Bytes SaveGameArea(std::span<const GameArea> areas);
   /// The three entries of the whole-stage layers.
-  static Entries SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks, const CellPassAsset& pass);
+  static Entries SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks,
+                                  const CellPassAsset& pass);
 };
 
 }  // namespace quorvel

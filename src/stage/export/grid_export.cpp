@@ -45,8 +45,9 @@ SMap::StageData SMap::StageData::FromStageAsset(const EditorStageAsset& stage) {
   for (int i = 0; const uint8_t terrain : stage.height->Cells()) {
     const int height = terrain + (stage.block ? stage.block->GetData(i) : 0);
     if (height > Constants::HEIGHTS_MAX) Log::Error("SMap: cell {} is {} steps high", i, height);
-    data.cells.push_back({static_cast<uint8_t>(std::min<int>(height, Constants::HEIGHTS_MAX)), At(stage.mask->Cells(), i),
-                          At(stage.cellType->Cells(), i), CellPassAsset::ToReal(At(stage.cellPass->Cells(), i))});
+    data.cells.push_back({static_cast<uint8_t>(std::min<int>(height, Constants::HEIGHTS_MAX)),
+                          At(stage.mask->Cells(), i), At(stage.cellType->Cells(), i),
+                          CellPassAsset::ToReal(At(stage.cellPass->Cells(), i))});
     ++i;
   }
   return data;
@@ -86,14 +87,22 @@ void SMap::Unmarshal(IOctetsReader& reader) {
 
 void DescribeStageTables(reflect::Registry& types) {
   using Kind = combine_info_template::Data;
-  DescribeTable<combine_info_template>(types, "combine_info_template", {{"name", &Kind::name}, {"qualityLevel", &Kind::qualityLevel}});
+  DescribeTable<combine_info_template>(types, "combine_info_template",
+                                       {{"name", &Kind::name}, {"qualityLevel", &Kind::qualityLevel}});
   using Item = item_info_template::Data;
   DescribeTable<item_info_template>(types, "item_info_template", {{"name", &Item::name}, {"lod", &Item::lod}});
   using Row = filter_result_template::Data;
   DescribeTable<filter_result_template>(types, "filter_result_template",
-                                        {{"path", &Row::path}, {"pos_x", &Row::pos_x}, {"pos_y", &Row::pos_y}, {"pos_z", &Row::pos_z},
-                                         {"rot_x", &Row::rot_x}, {"rot_y", &Row::rot_y}, {"rot_z", &Row::rot_z},
-                                         {"scale_x", &Row::scale_x}, {"scale_y", &Row::scale_y}, {"scale_z", &Row::scale_z}});
+                                        {{"path", &Row::path},
+                                         {"pos_x", &Row::pos_x},
+                                         {"pos_y", &Row::pos_y},
+                                         {"pos_z", &Row::pos_z},
+                                         {"rot_x", &Row::rot_x},
+                                         {"rot_y", &Row::rot_y},
+                                         {"rot_z", &Row::rot_z},
+                                         {"scale_x", &Row::scale_x},
+                                         {"scale_y", &Row::scale_y},
+                                         {"scale_z", &Row::scale_z}});
 }
 
 }  // namespace quorvel

@@ -45,7 +45,8 @@ struct SMap {
 
 /// The quality level of each kind of combined mesh.
 struct combine_info_template {
-  static constexpr std::string_view OUT_PATH = "Assets/GameRes/Resources/prefab/stage/combine_info_template.json", IN_PATH = OUT_PATH;
+  static constexpr std::string_view OUT_PATH = "Assets/GameRes/Resources/prefab/stage/combine_info_template.json",
+                                    IN_PATH = OUT_PATH;
   struct Data {
     std::string name;
     int qualityLevel = 0;
@@ -55,7 +56,8 @@ struct combine_info_template {
 
 /// The level of detail of each kind of item.
 struct item_info_template {
-  static constexpr std::string_view OUT_PATH = "Assets/GameRes/Resources/prefab/stage/item_info_template.json", IN_PATH = OUT_PATH;
+  static constexpr std::string_view OUT_PATH = "Assets/GameRes/Resources/prefab/stage/item_info_template.json",
+                                    IN_PATH = OUT_PATH;
   struct Data {
     std::string name;
     int lod = 0;

@@ -34,8 +34,11 @@ ExportMeshData Compact(const Mesh& mesh) {
 class Exporter {
  public:
   explicit Exporter(const Ref<EditorStageAsset>& source)
-      : _source(source), _data(MakeRef<SceneData>(MakeRef<EditorStageAssetData>(source))), _stage(*_data->Data().stageAsset().Cast<EditorStageAsset>()) {
-    if (!_stage.height || !_stage.cubeMask || !_stage.cellPass) Fail("the stage lacks its heights, cube masks or pass values");
+      : _source(source),
+        _data(MakeRef<SceneData>(MakeRef<EditorStageAssetData>(source))),
+        _stage(*_data->Data().stageAsset().Cast<EditorStageAsset>()) {
+    if (!_stage.height || !_stage.cubeMask || !_stage.cellPass)
+      Fail("the stage lacks its heights, cube masks or pass values");
     _data->InitDetached();
   }
 
@@ -51,7 +54,8 @@ class Exporter {
     if (_source->water) ExportWater(*_source->water);
 
     Codec::Entries entries = Codec::SaveAllStageCell(*_stage.height, *_stage.cubeMask, *_stage.cellPass);
-    entries[StageResourceManager::BOLCK_INDEX] = Codec::SaveBlock(*(_stage.block ? _stage.block : MakeRef<BlockAsset>()));
+    entries[StageResourceManager::BOLCK_INDEX] =
+        Codec::SaveBlock(*(_stage.block ? _stage.block : MakeRef<BlockAsset>()));
     entries[StageResourceManager::GAMEAREA_INDEX] = Codec::SaveGameArea(areas);
     for (const auto& [id, nodes] : _entries) entries[id] = Codec::SaveCellInfos(nodes);
     return {_root, StageResourceManager::Pack(entries)};
@@ -62,7 +66,8 @@ class Exporter {
 
   /// The record's node; one that has none yet gets the one that the scene would give it.
   int Settle(EditorData& record) const {
-    if (record.nodeID() < 0) record.SetNodeID(_data->GetOwnerID(record.pos().x, record.pos().z, _data->Data().Depth - record.lod()));
+    if (record.nodeID() < 0)
+      record.SetNodeID(_data->GetOwnerID(record.pos().x, record.pos().z, _data->Data().Depth - record.lod()));
     return record.nodeID();
   }
 
@@ -78,7 +83,8 @@ class Exporter {
       Node(id).terrain = TerrainMesher(*_data, id).ExportBuildMesh(false);
     }
     if (place.depth == geometry.MaxSplitDepth) {
-      Node(id).cell = ExportCells(first, std::min(span, geometry.xCount - first.x), std::min(span, geometry.zCount - first.y));
+      Node(id).cell =
+          ExportCells(first, std::min(span, geometry.xCount - first.x), std::min(span, geometry.zCount - first.y));
     }
   }
 
@@ -126,8 +132,8 @@ class Exporter {
         const uint8_t mesh = CombineMeshUtil::AddCombineMesh(instances.baseMesh, meshes);
         const uint8_t atlasCell = (ToInt(instances.uvRect.x * 4) & 3) | (ToInt(instances.uvRect.y * 4) & 3) << 2;
         for (size_t i = 0; i < instances.poss.size(); ++i) {
-          group->exportDatas->push_back({{mesh, CombineMeshUtil::YawToByte(At(instances.rots, i).y), At(instances.scales, i).y,
-                                          instances.poss[i] - _data->GetNodePos(id)},
+          group->exportDatas->push_back({{mesh, CombineMeshUtil::YawToByte(At(instances.rots, i).y),
+                                          At(instances.scales, i).y, instances.poss[i] - _data->GetNodePos(id)},
                                          atlasCell});
         }
       }
@@ -158,6 +164,8 @@ class Exporter {
 
 }  // namespace
 
-ExportedStage ExportStage(const Ref<EditorStageAsset>& stage, std::span<const GameArea> areas) { return Exporter(stage).Run(areas); }
+ExportedStage ExportStage(const Ref<EditorStageAsset>& stage, std::span<const GameArea> areas) {
+  return Exporter(stage).Run(areas);
+}
 
 }  // namespace quorvel

@@ -10,7 +10,8 @@ using flatbuffers::Vector;
 
 template <class Root>
 const Root& Verified(ByteView entry) {
-  if (!flatbuffers::Verifier(entry.data(), entry.size()).VerifyBuffer<Root>(nullptr)) Fail<FormatFailure>("the entry is damaged");
+  if (!flatbuffers::Verifier(entry.data(), entry.size()).VerifyBuffer<Root>(nullptr))
+    Fail<FormatFailure>("the entry is damaged");
   return *flatbuffers::GetRoot<Root>(entry.data());
 }
 
@@ -33,7 +34,8 @@ std::vector<To> Copied(const Vector<T>* values) {
 
 template <class T, class Decode = std::identity>
 Vec3 Triple(const Vector<T>* values, size_t index, Decode decode = {}) {
-  return {decode(Element(values, 3 * index)), decode(Element(values, 3 * index + 1)), decode(Element(values, 3 * index + 2))};
+  return {decode(Element(values, 3 * index)), decode(Element(values, 3 * index + 1)),
+          decode(Element(values, 3 * index + 2))};
 }
 
 std::vector<Vec3> Triples(const Vector<float>* values) {
@@ -58,7 +60,7 @@ Ref<T> CheckOut(EditorDataPools& pools) {
 template <class Instance, class Table>
 std::vector<Instance> LoadInstances(const Table& table) {
   std::vector<Instance> instances(Count(table.mesh_indexs()));
-  for (size_t i = 0; Instance& instance : instances) {
+  for (size_t i = 0; Instance & instance : instances) {
     instance.meshIndex = Element(table.mesh_indexs(), i);
     instance.export_rot = Element(table.export_rots(), i);
     instance.export_scale = Codec::ByteToFlaot0_4(Element(table.export_scales(), i));
@@ -98,7 +100,8 @@ Ref<OceanMeshData> LoadWaterMesh(const OceanMeshDataFB& table) {
     mesh->colors.emplace_back(channel(0), channel(1), channel(2), channel(3));
   }
   int quarter = 0;
-  for (const auto* indices : {table.sub_triangles0(), table.sub_triangles1(), table.sub_triangles2(), table.sub_triangles3()}) {
+  for (const auto* indices :
+       {table.sub_triangles0(), table.sub_triangles1(), table.sub_triangles2(), table.sub_triangles3()}) {
     mesh->SubTriangles(quarter++) = Copied<int>(&Require(indices));
   }
   return mesh;
@@ -169,7 +172,8 @@ void LoadNode(const CellInfoFB& table, EditorDataPools& pools, CellInfo& info) {
   info.water = LoadEach(table.water(), [&](const auto& each) { return LoadWater(each, pools); });
   info.lod = LoadEach(table.lod(), [&](const auto& each) { return LoadLod(each, pools); });
   if (table.cell()) info.cell = LoadStageCell(*table.cell());
-  if (table.item()) info.item = LoadEach(table.item()->stage_items(), [&](const auto& each) { return LoadStageItem(each, pools); });
+  if (table.item())
+    info.item = LoadEach(table.item()->stage_items(), [&](const auto& each) { return LoadStageItem(each, pools); });
   if (const TerrainMeshDataFB* terrain = table.terrain()) {
     info.terrain = {.top = LoadEach(terrain->top(), [](const auto& each) { return LoadMeshPosData(each, false); }),
                     .side = LoadEach(terrain->side(), [](const auto& each) { return LoadMeshPosData(each, true); })};
@@ -239,10 +243,12 @@ std::vector<GameArea> ExportDataFactory::LoadGameArea() {
   const auto decode = [&](const GameAreaSFB& entry) {
     for (size_t i = 0; i < Count(entry.game_areas()); ++i) {
       const GameAreaFB& area = *entry.game_areas()->Get(i);
-      areas.push_back({area.id(), area.data_mask(), Triples(area.points()), Triple(area.min(), 0), Triple(area.max(), 0)});
+      areas.push_back(
+          {area.id(), area.data_mask(), Triples(area.points()), Triple(area.min(), 0), Triple(area.max(), 0)});
     }
   };
-  if (!DecodeEntry<GameAreaSFB>(StageResourceManager::GAMEAREA_INDEX, "ExportDataFactory::LoadGameArea hit Exception ", decode)) {
+  if (!DecodeEntry<GameAreaSFB>(StageResourceManager::GAMEAREA_INDEX, "ExportDataFactory::LoadGameArea hit Exception ",
+                                decode)) {
     Log::Warning("ExportDataFactory::LoadGameArea ReadBytes faild ");
   }
   return areas;

@@ -1,4 +1,5 @@
-// Every vector and table is made in a statement of its own: their order decides the bytes, and that of arguments is open.
+// Every vector and table is made in a statement of its own: their order decides the bytes, and that of arguments is
+// open.
 #include "stage/export/export_data_factory.h"
 #include "stage/export/stage_tables_generated.h"
 #include "stage/records/cell_layers.h"
@@ -115,12 +116,13 @@ Offset<StageItemDataFB> CreateItem(Builder& fbb, const StageItemTarget& item) {
   const auto subRot = TriplesOf(fbb, pieces, &OneStageItem::rot, &Angle);
   const auto subScale = TriplesOf(fbb, pieces, &OneStageItem::scale, &Scale);
   const auto subQuality = VectorOf(fbb, pieces, &OneStageItem::quality_level);
-  const auto subNames = VectorOf(fbb, pieces, [&](const OneStageItem& piece) { return fbb.CreateString(piece.res_name); });
+  const auto subNames =
+      VectorOf(fbb, pieces, [&](const OneStageItem& piece) { return fbb.CreateString(piece.res_name); });
   const auto name = fbb.CreateString(item.item_res_name);
-  return CreateStageItemDataFB(fbb, pos, rot, scale, item.lod(), NodeID(item.nodeID()), Codec::FloatToUshort(item.cast_dis),
-                               static_cast<uint8_t>(item.cast_shadow), Codec::FloatToUshort(item.receive_dis),
-                               static_cast<uint8_t>(item.receive_shadow), name, subPos, subRot, subScale, subNames,
-                               subQuality, ToInt(item.size()), item.quality_level);
+  return CreateStageItemDataFB(fbb, pos, rot, scale, item.lod(), NodeID(item.nodeID()),
+                               Codec::FloatToUshort(item.cast_dis), static_cast<uint8_t>(item.cast_shadow),
+                               Codec::FloatToUshort(item.receive_dis), static_cast<uint8_t>(item.receive_shadow), name,
+                               subPos, subRot, subScale, subNames, subQuality, ToInt(item.size()), item.quality_level);
 }
 
 Offset<TerrainMeshPosDataFB> CreateQuads(Builder& fbb, const std::vector<MeshPosData>& quads, bool isSide) {
@@ -149,7 +151,8 @@ Offset<CellInfoFB> CreateCellInfo(Builder& fbb, int nodeID, const CellInfo& info
   const auto cell = info.cell ? CreateCellFB(fbb, *info.cell) : 0;
   Offset<StageItemDataSFB> items;
   if (!info.item.empty()) {
-    items = CreateStageItemDataSFB(fbb, VectorOf(fbb, info.item, [&](const auto& item) { return CreateItem(fbb, *item); }));
+    items =
+        CreateStageItemDataSFB(fbb, VectorOf(fbb, info.item, [&](const auto& item) { return CreateItem(fbb, *item); }));
   }
   const auto grass = CreateGroups(fbb, info.grass, &CreateGrass);
   const auto water = VectorOf(fbb, info.water, [&](const auto& piece) { return CreateWater(fbb, *piece); });
@@ -162,7 +165,8 @@ Offset<CellInfoFB> CreateCellInfo(Builder& fbb, int nodeID, const CellInfo& info
 
 Bytes ExportDataFactory::SaveCellInfos(const std::map<int, CellInfo>& cell_infos) {
   Builder fbb;
-  const auto nodes = VectorOf(fbb, cell_infos, [&](const auto& node) { return CreateCellInfo(fbb, node.first, node.second); });
+  const auto nodes =
+      VectorOf(fbb, cell_infos, [&](const auto& node) { return CreateCellInfo(fbb, node.first, node.second); });
   const auto ids = VectorOf(fbb, cell_infos, [](const auto& node) { return NodeID(node.first); });
   return Finish(fbb, CreateCellInfoSFB(fbb, nodes, ids));
 }
@@ -185,7 +189,8 @@ Bytes ExportDataFactory::SaveGameArea(std::span<const GameArea> areas) {
   return Finish(fbb, CreateGameAreaSFB(fbb, tables));
 }
 
-ExportDataFactory::Entries ExportDataFactory::SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks,
+ExportDataFactory::Entries ExportDataFactory::SaveAllStageCell(const HeightAsset& heights,
+                                                               const CubeMaskAsset& cubeMasks,
                                                                const CellPassAsset& pass) {
   ByteWriter words;
   words.WriteArray<uint16_t>(cubeMasks.Cells());

@@ -17,13 +17,20 @@ bool UseCell(const EditorStageAsset& stage, CellLayer layer, int index, Use use)
     return true;
   };
   switch (layer) {
-    case CellLayer::Height: return in(stage.height);
-    case CellLayer::Mask: return in(stage.mask);
-    case CellLayer::CubeMask: return in(stage.cubeMask);
-    case CellLayer::Type: return in(stage.cellType);
-    case CellLayer::Pass: return in(stage.cellPass);
-    case CellLayer::EditorMask: return in(stage.editormask);
-    default: return false;
+    case CellLayer::Height:
+      return in(stage.height);
+    case CellLayer::Mask:
+      return in(stage.mask);
+    case CellLayer::CubeMask:
+      return in(stage.cubeMask);
+    case CellLayer::Type:
+      return in(stage.cellType);
+    case CellLayer::Pass:
+      return in(stage.cellPass);
+    case CellLayer::EditorMask:
+      return in(stage.editormask);
+    default:
+      return false;
   }
 }
 
@@ -92,7 +99,8 @@ void EditorModeLoadSceneData::ShowMonsters() const {
   };
   showGroups(ListOf(_stage->monsterGroup, &MonsterGroupAsset::monster_list));
   showGroups(ListOf(_stage->monsterGroup, &MonsterGroupAsset::rare_monster_list));
-  for (const auto& piece : ListOf(_stage->copyStage, &CopyStageAsset::copy_stage_list)) showGroups(piece->import_monster);
+  for (const auto& piece : ListOf(_stage->copyStage, &CopyStageAsset::copy_stage_list))
+    showGroups(piece->import_monster);
   showGroups(ListOf(_stage->taskAsset, &TaskAsset::task_monster));
 }
 

@@ -126,7 +126,8 @@ void RunTimeLoadSceneData::LoadNode(int nodeID) {
   const bool isBeyond = corner.x > Data().CellSize3d * Data().xCount || corner.z > Data().CellSize3d * Data().zCount;
   if (isBeyond || all_cell_info.Contains(nodeID)) return;
 
-  const auto& info = all_cell_info.Add(nodeID, ExportDataFactory::LoadCellInfo(GetSplitNodeID(nodeID), nodeID, editor_data_pools));
+  const auto& info =
+      all_cell_info.Add(nodeID, ExportDataFactory::LoadCellInfo(GetSplitNodeID(nodeID), nodeID, editor_data_pools));
   if (!info) return;
   const auto showOwned = [&](const auto& records) {
     for (const auto& record : records) {
@@ -152,17 +153,22 @@ void RunTimeLoadSceneData::RemoveNode(int nodeID) {
 
 int RunTimeLoadSceneData::ReadCell(CellLayer layer, int index) {
   switch (layer) {
-    case CellLayer::Height: return ElementOrZero(_cells.heights, index);
-    case CellLayer::Block: return Blocks().GetOr(index);
-    case CellLayer::Pass: return index < 0 ? 0 : ElementOrZero(_cells.pass, index / 4) >> (6 - 2 * (index % 4)) & 3;
+    case CellLayer::Height:
+      return ElementOrZero(_cells.heights, index);
+    case CellLayer::Block:
+      return Blocks().GetOr(index);
+    case CellLayer::Pass:
+      return index < 0 ? 0 : ElementOrZero(_cells.pass, index / 4) >> (6 - 2 * (index % 4)) & 3;
     case CellLayer::CubeMask:
-      return static_cast<size_t>(index) < _cells.cubeMasks.size() ? WithAttachedTexture(index, _cells.cubeMasks[index]) : 0;
+      return static_cast<size_t>(index) < _cells.cubeMasks.size() ? WithAttachedTexture(index, _cells.cubeMasks[index])
+                                                                  : 0;
     case CellLayer::Mask:
     case CellLayer::Type: {
       const Vec2i cell = CellIndexToXZ(index);
       return ReadCellAt(layer, cell.x, cell.y);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

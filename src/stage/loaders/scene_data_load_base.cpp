@@ -93,13 +93,15 @@ std::span<const Vec4> SceneDataLoadBase::GetSideTextureUV(int maskIndex) const {
 }
 
 bool SceneDataLoadBase::AddTerrainAttach(Attaches attaches, Vec3 basePos, Vec3 rot, Vec3 offset) {
-  for (const auto& attach : attaches) _all_attach_info.Set(PosToIndex(basePos + attach.GetPosition(rot, offset)), attach);
+  for (const auto& attach : attaches)
+    _all_attach_info.Set(PosToIndex(basePos + attach.GetPosition(rot, offset)), attach);
   return !attaches.empty();
 }
 
 bool SceneDataLoadBase::RemoveTerrainAttach(Attaches attaches, Vec3 basePos, Vec3 rot, Vec3 offset) {
   bool removed = false;
-  for (const auto& attach : attaches) removed |= _all_attach_info.Remove(PosToIndex(basePos + attach.GetPosition(rot, offset)));
+  for (const auto& attach : attaches)
+    removed |= _all_attach_info.Remove(PosToIndex(basePos + attach.GetPosition(rot, offset)));
   return removed;
 }
 

@@ -31,7 +31,8 @@ class SceneDataLoadBase : public StageUnits {
   using Attaches = std::span<const TerrainAttach>;
 
   /// Without a scene the loader only answers questions.
-  SceneDataLoadBase(Ref<AssetDataBase> data, Handle<GameScene> scene) : StageUnits(std::move(data)), _gameScene(scene) {}
+  SceneDataLoadBase(Ref<AssetDataBase> data, Handle<GameScene> scene)
+      : StageUnits(std::move(data)), _gameScene(scene) {}
   SceneDataLoadBase(const SceneDataLoadBase&) = delete;
   virtual ~SceneDataLoadBase() = default;
 

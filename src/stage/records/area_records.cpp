@@ -26,7 +26,10 @@ void DescribeAmbience(reflect::Registry& types, const DataAttribute& priority) {
   DescribeFields<Sky>(
       types, "AreaWeather",
       {{"weather_cycle_tid", &Sky::weather_cycle_tid, {}, IntAttribute("天气循环模板id", "weather_cycle_template", 0)},
-       {"weather_ctrls_tid", &Sky::weather_ctrls_tid, {}, IntAttribute("天气控制器模板id", "weather_ctrls_template", 1)},
+       {"weather_ctrls_tid",
+        &Sky::weather_ctrls_tid,
+        {},
+        IntAttribute("天气控制器模板id", "weather_ctrls_template", 1)},
        {"priority", &Sky::priority, {}, priority},
        {"temperature_tid", &Sky::temperature_tid, {}, LableAttribute("温度模板", "temperature_tid", 3)}});
 }
@@ -34,12 +37,13 @@ void DescribeAmbience(reflect::Registry& types, const DataAttribute& priority) {
 void DescribeRules(reflect::Registry& types, const DataAttribute& priority) {
   using Revive = AreaBaseData::AreaResurrect;
   const std::string placeTip = "位置向量和朝向索引";
-  DescribeFields<Revive>(types, "AreaResurrect",
-                         {{"asset_path", &Revive::asset_path, {}, StringAttribute("墓地模型", "模板资源路径", 1)},
-                          {"graveyard_pos", &Revive::graveyard_pos, {}, ClassAttribute("墓地位置和朝向", placeTip, 3)},
-                          {"player_pos", &Revive::player_pos, {}, ClassAttribute("玩家复活位置和朝向", placeTip, 4)},
-                          {"gfx_asset_path", &Revive::gfx_asset_path, {}, StringAttribute("复活特效", "gfx资源路径", 0)},
-                          {"priority", &Revive::priority, {}, priority}});
+  DescribeFields<Revive>(
+      types, "AreaResurrect",
+      {{"asset_path", &Revive::asset_path, {}, StringAttribute("墓地模型", "模板资源路径", 1)},
+       {"graveyard_pos", &Revive::graveyard_pos, {}, ClassAttribute("墓地位置和朝向", placeTip, 3)},
+       {"player_pos", &Revive::player_pos, {}, ClassAttribute("玩家复活位置和朝向", placeTip, 4)},
+       {"gfx_asset_path", &Revive::gfx_asset_path, {}, StringAttribute("复活特效", "gfx资源路径", 0)},
+       {"priority", &Revive::priority, {}, priority}});
   using Hold = AreaBaseData::AreaStronghold;
   using HoldType = Hold::StrongholdAreaType;
   types.Enum<HoldType::None, HoldType::Warn, HoldType::Core>("StrongholdAreaType");
@@ -64,7 +68,8 @@ void DescribeRules(reflect::Registry& types, const DataAttribute& priority) {
                          {{"foot_hold_id", &Import::foot_hold_id}, {"area_type", &Import::area_type}});
   using Task = AreaBaseData::AreaTask;
   DescribeFields<Task>(types, "AreaTask",
-                       {{"accetp_task_list", &Task::accetp_task_list}, {"commit_task_list", &Task::commit_task_list},
+                       {{"accetp_task_list", &Task::accetp_task_list},
+                        {"commit_task_list", &Task::commit_task_list},
                         {"abandon_task_list", &Task::abandon_task_list}});
 }
 
@@ -113,9 +118,15 @@ void DescribeAreaRecords(reflect::Registry& types) {
 
   using Data = StageAreaData;
   DescribeFields<Data>(types, "StageAreaData",
-                       {{"bgms", &Data::bgms}, {"weathers", &Data::weathers}, {"resurrects", &Data::resurrects},
-                        {"strongholds", &Data::strongholds}, {"functions", &Data::functions}, {"pks", &Data::pks},
-                        {"sounds", &Data::sounds}, {"importStrongHold", &Data::importStrongHold}, {"task", &Data::task}});
+                       {{"bgms", &Data::bgms},
+                        {"weathers", &Data::weathers},
+                        {"resurrects", &Data::resurrects},
+                        {"strongholds", &Data::strongholds},
+                        {"functions", &Data::functions},
+                        {"pks", &Data::pks},
+                        {"sounds", &Data::sounds},
+                        {"importStrongHold", &Data::importStrongHold},
+                        {"task", &Data::task}});
   using Point = AreaPointData;
   DescribeFields<Point>(types, "AreaPointData",
                         {{"area_id", &Point::area_id, Point::str_AREAID, IntAttribute("ID", "id", 1)}});
@@ -123,7 +134,9 @@ void DescribeAreaRecords(reflect::Registry& types) {
   DescribeFields<Area>(types, "StageAreaTarget",
                        {{"name", &Area::name, {}, StringAttribute("Name", "name", 0)},
                         {"is_lock", &Area::is_lock, {}, BoolAttribute("IsLock", "is_lock", 0)},
-                        {"points", &Area::points}, {"layer", &Area::layer}, {"stageAreaData", &Area::stageAreaData}});
+                        {"points", &Area::points},
+                        {"layer", &Area::layer},
+                        {"stageAreaData", &Area::stageAreaData}});
   using Areas = StageAreaTargetAsset;
   DescribeFields<Areas>(types, "StageAreaTargetAsset",
                         {{"editor_area_id", &Areas::_editor_area_id}, {"area_list", &Areas::area_list}});

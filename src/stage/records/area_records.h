@@ -8,7 +8,14 @@ namespace quorvel {
 /// The kinds of data that an area can carry. They are values: assigning one copies it.
 struct AreaBaseData {
   enum EDataMask {
-    BGM = 1, Weather = 2, Resurrect = 4, Stronghold = 8, Function = 16, PK = 32, SOUND = 64, ImportStronghold = 128,
+    BGM = 1,
+    Weather = 2,
+    Resurrect = 4,
+    Stronghold = 8,
+    Function = 16,
+    PK = 32,
+    SOUND = 64,
+    ImportStronghold = 128,
     TASK = 256,
   };
 

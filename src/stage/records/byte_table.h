@@ -29,7 +29,8 @@ uint8_t FindOrAppend(std::vector<Ref<T>>& table, const Ref<T>& item, Matches mat
 
 inline uint8_t AddToTable(MaterialTable& table, const Ref<Material>& material) {
   if (material && !table) table.emplace();
-  return material ? FindOrAppend(*table, material, [&](const auto& entry) { return entry == material; }) : kNoTableEntry;
+  return material ? FindOrAppend(*table, material, [&](const auto& entry) { return entry == material; })
+                  : kNoTableEntry;
 }
 
 inline Ref<Material> GetFromTable(const MaterialTable& table, uint8_t index) {

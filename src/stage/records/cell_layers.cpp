@@ -116,9 +116,9 @@ void DescribeCellLayers(reflect::Registry& types) {
                          {"brush_name", &Brush::brush_name, Brush::str_NAME},
                          {"brush_color", &Brush::brush_color, Brush::str_COLOR}});
   using Brushes = CellTypeBrushAsset;
-  DescribeFields<Brushes>(types, "CellTypeBrushAsset",
-                          {{"cell_brush_list", &Brushes::cell_brush_list},
-                           {"editor_brush_cell_id", &Brushes::_editor_brush_cell_id}});
+  DescribeFields<Brushes>(
+      types, "CellTypeBrushAsset",
+      {{"cell_brush_list", &Brushes::cell_brush_list}, {"editor_brush_cell_id", &Brushes::_editor_brush_cell_id}});
 }
 
 }  // namespace quorvel

@@ -46,7 +46,8 @@ bool CellMonsterBrushAsset::CheckData() {
       const int id = kind->brush_id;
       if (!seen.insert(kind->npc_tid).second) problems.Report("当前笔刷中存在重复npcid的情况 brush_id{0}", id);
       if (kind->npc_tid == -1) problems.Report("当前笔刷中存在未指定npcid的情况 brush_id{0}", id);
-      if (kind->npc_count < 1) problems.Report("当前笔刷中存在npc数量为0的情况 brush_id{0}，npc_id{1}", id, kind->npc_tid);
+      if (kind->npc_count < 1)
+        problems.Report("当前笔刷中存在npc数量为0的情况 brush_id{0}，npc_id{1}", id, kind->npc_tid);
     }
   }
   return problems.any;
@@ -67,10 +68,12 @@ void DescribeCellMonsters(reflect::Registry& types) {
   using Painting = CellMonsterTarget;
   DescribeFields<Painting>(types, "CellMonsterTarget",
                            {{"brush_id", &Painting::brush_id, Painting::str_BRUSHID},
-                            {"layer", &Painting::layer, Painting::str_LAYER}, {"point_list", &Painting::point_list}});
+                            {"layer", &Painting::layer, Painting::str_LAYER},
+                            {"point_list", &Painting::point_list}});
   using Patch = CellMonsterGroupTarget;
   DescribeFields<Patch>(types, "CellMonsterGroupTarget", {{"monster_list", &Patch::monster_list}});
-  DescribeFields<CellMonsterAsset>(types, "CellMonsterAsset", {{"index_monster_lists", &CellMonsterAsset::index_monster_lists}});
+  DescribeFields<CellMonsterAsset>(types, "CellMonsterAsset",
+                                   {{"index_monster_lists", &CellMonsterAsset::index_monster_lists}});
 
   using Kind = CellMonsterBrushData;
   AddFields(AddSpawnFields(DescribeBrushEntry<Kind>(types, "CellMonsterBrushData"), 2),
@@ -82,7 +85,8 @@ void DescribeCellMonsters(reflect::Registry& types) {
   using Brushes = CellMonsterBrushAsset;
   DescribeFields<Brushes>(types, "CellMonsterBrushAsset",
                           {{"monster_brush_list", &Brushes::monster_brush_list},
-                           {"monster_layer", &Brushes::monster_layer}, {"texture_mask", &Brushes::texture_mask},
+                           {"monster_layer", &Brushes::monster_layer},
+                           {"texture_mask", &Brushes::texture_mask},
                            {"texture_mask_status", &Brushes::texture_mask_status},
                            {"editor_brush_monster_id", &Brushes::_editor_brush_monster_id}});
 }

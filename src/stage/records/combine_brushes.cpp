@@ -40,11 +40,12 @@ void CombineMeshBrushAsset::Take(const EditorAssetBase& source, Copying how) {
 
 void DescribeCombineBrushes(reflect::Registry& types) {
   using Entry = CombineMeshBrushData;
-  AddFields(DescribeBrushEntry<Entry>(types, "CombineMeshBrushData"),
-            {{"min_rot", &Entry::min_rot, Entry::str_MINROT},
-             {"max_rot", &Entry::max_rot, Entry::str_MAXROT},
-             {"combine_trans", &Entry::combine_trans, Entry::str_COMBINETRANS},
-             {"combine_count", &Entry::combine_count, Entry::str_COMBINECOUNT, IntAttribute("草数量", "npc_count", 6)}});
+  AddFields(
+      DescribeBrushEntry<Entry>(types, "CombineMeshBrushData"),
+      {{"min_rot", &Entry::min_rot, Entry::str_MINROT},
+       {"max_rot", &Entry::max_rot, Entry::str_MAXROT},
+       {"combine_trans", &Entry::combine_trans, Entry::str_COMBINETRANS},
+       {"combine_count", &Entry::combine_count, Entry::str_COMBINECOUNT, IntAttribute("草数量", "npc_count", 6)}});
   DescribeBrush<CombineMeshBrushTarget>(types, "CombineMeshBrushTarget")
       .Field("combine_list", &CombineMeshBrushTarget::combine_list);
   using Slot = CombineTextureData;

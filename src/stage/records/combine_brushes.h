@@ -36,7 +36,8 @@ struct CombineMeshBrushTarget : BrushRecord<CombineMeshBrushTarget> {
 
 /// What is scattered over the cells of one terrain texture.
 struct CombineTextureData : StageRecord<CombineTextureData> {
-  static constexpr Key str_TEXINDEX = "tex_index", str_COMBINETRANS = "combine_mesh", str_COMBINECOUNT = "combine_count";
+  static constexpr Key str_TEXINDEX = "tex_index", str_COMBINETRANS = "combine_mesh",
+                       str_COMBINECOUNT = "combine_count";
 
   void FinishCopy(Copying);
 

@@ -10,37 +10,51 @@ namespace {
 void DescribeCombineRecords(reflect::Registry& types) {
   using Place = CombinePosData;
   DescribeFields<Place>(types, "CombinePosData",
-                        {{"pos", &Place::pos}, {"rot", &Place::rot}, {"scale", &Place::scale}, {"mesh", &Place::mesh},
+                        {{"pos", &Place::pos},
+                         {"rot", &Place::rot},
+                         {"scale", &Place::scale},
+                         {"mesh", &Place::mesh},
                          {"qualityLevel", &Place::qualityLevel}});
   using Group = CombineData;
   DescribeFields<Group>(types, "CombineData",
-                        {{"material", &Group::material}, {"materialIndex", &Group::materialIndex},
-                         {"posDatas", &Group::posDatas}, {"quality3Index", &Group::quality3Index},
-                         {"quality4Index", &Group::quality4Index}, {"canBurn", &Group::canBurn},
-                         {"grassMask", &Group::grassMask}, {"combineTypeIndex", &Group::combineTypeIndex},
+                        {{"material", &Group::material},
+                         {"materialIndex", &Group::materialIndex},
+                         {"posDatas", &Group::posDatas},
+                         {"quality3Index", &Group::quality3Index},
+                         {"quality4Index", &Group::quality4Index},
+                         {"canBurn", &Group::canBurn},
+                         {"grassMask", &Group::grassMask},
+                         {"combineTypeIndex", &Group::combineTypeIndex},
                          {"combineTypes", &Group::combineTypes}});
   using Cut = ExportCutMeshInfo;
   DescribeFields<Cut>(types, "ExportCutMeshInfo",
-                      {{"materialName", &Cut::materialName}, {"meshName", &Cut::meshName},
-                       {"combineTypeIndex", &Cut::combineTypeIndex}, {"texRect", &Cut::texRect}});
+                      {{"materialName", &Cut::materialName},
+                       {"meshName", &Cut::meshName},
+                       {"combineTypeIndex", &Cut::combineTypeIndex},
+                       {"texRect", &Cut::texRect}});
   DescribeFields<CombineAssetBase>(types, "CombineAssetBase",
                                    {{"burnGrassParticle", &CombineAssetBase::burnGrassParticle},
                                     {"combineMaterial", &CombineAssetBase::combineMaterial}});
   DescribeFields<CombineAsset>(types, "CombineAsset", {{"datas", &CombineAsset::datas}});
-  DescribeFields<ExportCombineAsset>(types, "ExportCombineAsset",
-                                     {{"combineMesh", &ExportCombineAsset::combineMesh},
-                                      {"combineCutInfo", &ExportCombineAsset::combineCutInfo}});
+  DescribeFields<ExportCombineAsset>(
+      types, "ExportCombineAsset",
+      {{"combineMesh", &ExportCombineAsset::combineMesh}, {"combineCutInfo", &ExportCombineAsset::combineCutInfo}});
 }
 
 void DescribeLodRecords(reflect::Registry& types) {
   using Instances = MeshMatrixs;
   DescribeFields<Instances>(types, "MeshMatrixs",
-                            {{"uvRect", &Instances::uvRect}, {"baseMesh", &Instances::baseMesh},
-                             {"poss", &Instances::poss}, {"rots", &Instances::rots}, {"scales", &Instances::scales}});
+                            {{"uvRect", &Instances::uvRect},
+                             {"baseMesh", &Instances::baseMesh},
+                             {"poss", &Instances::poss},
+                             {"rots", &Instances::rots},
+                             {"scales", &Instances::scales}});
   DescribeFields<LodMesh>(types, "LodMesh",
-                          {{"material", &LodMesh::material}, {"materialIndex", &LodMesh::materialIndex},
+                          {{"material", &LodMesh::material},
+                           {"materialIndex", &LodMesh::materialIndex},
                            {"meshMatrixs", &LodMesh::meshMatrixs}});
-  DescribeFields<LodMeshAssetBase>(types, "LodMeshAssetBase", {{"lodMeshMaterial", &LodMeshAssetBase::lodMeshMaterial}});
+  DescribeFields<LodMeshAssetBase>(types, "LodMeshAssetBase",
+                                   {{"lodMeshMaterial", &LodMeshAssetBase::lodMeshMaterial}});
   DescribeFields<LodMeshAsset>(types, "LodMeshAsset", {{"datas", &LodMeshAsset::datas}});
   DescribeFields<ExportLodMeshAsset>(types, "ExportLodMeshAsset", {{"lodMesh", &ExportLodMeshAsset::lodMesh}});
 }
@@ -78,7 +92,9 @@ void LodMeshAsset::Take(const EditorAssetBase& source, Copying how) {
 void DescribeMeshRecords(reflect::Registry& types) {
   using Compact = ExportMeshData;
   DescribeFields<Compact>(types, "ExportMeshData",
-                          {{"vertices", &Compact::vertices}, {"uvs", &Compact::uvs}, {"normals", &Compact::normals},
+                          {{"vertices", &Compact::vertices},
+                           {"uvs", &Compact::uvs},
+                           {"normals", &Compact::normals},
                            {"triangles", &Compact::triangles}});
   DescribeCombineRecords(types);
   DescribeLodRecords(types);

@@ -61,7 +61,8 @@ void DescribeMonsterGroups(reflect::Registry& types) {
   types.Enum<GroupType::Monster, GroupType::Point, GroupType::Mob>("MonsterEditorType");
   types.Enum<MonsterExportType::Servicer, MonsterExportType::Client, MonsterExportType::None>("MonsterExportType");
   using Group = MonsterGroupTarget;
-  AddFields(DescribeGroup<Group>(types, "MonsterGroupTarget"), {{"editor_type", &Group::editor_type, Group::str_EditorType}});
+  AddFields(DescribeGroup<Group>(types, "MonsterGroupTarget"),
+            {{"editor_type", &Group::editor_type, Group::str_EditorType}});
   DescribeGroup<RareMonsterGroupTarget>(types, "RareMonsterGroupTarget");
   using Point = MonsterPointData;
   DescribeFields<Point>(types, "MonsterPointData",
@@ -75,7 +76,8 @@ void DescribeMonsterGroups(reflect::Registry& types) {
                         {"name", &Rare::name, Rare::str_NAME, StringAttribute("name", "name", 3)}});
   using Groups = MonsterGroupAsset;
   DescribeFields<Groups>(types, "MonsterGroupAsset",
-                         {{"monster_list", &Groups::monster_list}, {"rare_monster_list", &Groups::rare_monster_list},
+                         {{"monster_list", &Groups::monster_list},
+                          {"rare_monster_list", &Groups::rare_monster_list},
                           {"editor_monster_id", &Groups::_editor_monster_id}});
 }
 

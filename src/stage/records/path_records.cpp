@@ -50,15 +50,20 @@ void DescribePathRecords(reflect::Registry& types) {
   DescribeFields<Path>(types, "StagePathTarget",
                        {{"name", &Path::name, {}, StringAttribute("Name", "name", 0)},
                         {"group_id", &Path::group_id, {}, IntAttribute("GroupID", "groupid", 1)},
-                        {"path_type", &Path::path_type}, {"points", &Path::points}});
+                        {"path_type", &Path::path_type},
+                        {"points", &Path::points}});
   using Paths = StagePathTargetAsset;
   DescribeFields<Paths>(types, "StagePathTargetAsset",
                         {{"editor_path_id", &Paths::_editor_path_id}, {"path_list", &Paths::path_list}});
   using Station = PathStationData;
   DescribeFields<Station>(types, "PathStationData",
-                          {{"id", &Station::id}, {"x", &Station::x}, {"z", &Station::z},
-                           {"neighbors", &Station::neighbors}, {"costOfNeighbors", &Station::costOfNeighbors}});
-  DescribeFields<PathAsset>(types, "PathAsset", {{"stations", &PathAsset::stations}, {"gridNodes", &PathAsset::gridNodes}});
+                          {{"id", &Station::id},
+                           {"x", &Station::x},
+                           {"z", &Station::z},
+                           {"neighbors", &Station::neighbors},
+                           {"costOfNeighbors", &Station::costOfNeighbors}});
+  DescribeFields<PathAsset>(types, "PathAsset",
+                            {{"stations", &PathAsset::stations}, {"gridNodes", &PathAsset::gridNodes}});
 }
 
 }  // namespace quorvel

@@ -35,22 +35,42 @@ Ref<Root> CloneOf(const Root& root) {
 template <class T>
 auto DescribeRoot(reflect::Registry& types, std::string_view name) {
   return DescribeFields<T>(types, name,
-                           {{"id", &T::id}, {"xCount", &T::xCount}, {"zCount", &T::zCount}, {"patchSize", &T::patchSize},
-                            {"cellSize", &T::cellSize}, {"lodOverride", &T::lodOverride},
-                            {"sideMaterial", &T::sideMaterial}, {"topMaterial", &T::topMaterial},
-                            {"lodMaterials", &T::lodMaterials}, {"textureAsset", &T::textureAsset},
-                            {"textureRelationAsset", &T::textureRelationAsset}, {"stageCinema", &T::stageCinema}});
+                           {{"id", &T::id},
+                            {"xCount", &T::xCount},
+                            {"zCount", &T::zCount},
+                            {"patchSize", &T::patchSize},
+                            {"cellSize", &T::cellSize},
+                            {"lodOverride", &T::lodOverride},
+                            {"sideMaterial", &T::sideMaterial},
+                            {"topMaterial", &T::topMaterial},
+                            {"lodMaterials", &T::lodMaterials},
+                            {"textureAsset", &T::textureAsset},
+                            {"textureRelationAsset", &T::textureRelationAsset},
+                            {"stageCinema", &T::stageCinema}});
 }
 
 template <class T>
 auto AddEditableSubAssets(reflect::ClassBuilder<T> type) {
-  return AddFields(type, {{"stageItem", &T::stageItem}, {"height", &T::height}, {"cubeMask", &T::cubeMask},
-                          {"mask", &T::mask}, {"cellType", &T::cellType}, {"water", &T::water}, {"combine", &T::combine},
-                          {"block", &T::block}, {"lodMesh", &T::lodMesh}, {"monsterGroup", &T::monsterGroup},
-                          {"cellMonster", &T::cellMonster}, {"cellMonsterBrush", &T::cellMonsterBrush},
-                          {"copyStage", &T::copyStage}, {"stageArea", &T::stageArea}, {"stagePath", &T::stagePath},
-                          {"cellTypeBrush", &T::cellTypeBrush}, {"combineMeshBrush", &T::combineMeshBrush},
-                          {"editormask", &T::editormask}, {"cellPass", &T::cellPass}, {"taskAsset", &T::taskAsset}});
+  return AddFields(type, {{"stageItem", &T::stageItem},
+                          {"height", &T::height},
+                          {"cubeMask", &T::cubeMask},
+                          {"mask", &T::mask},
+                          {"cellType", &T::cellType},
+                          {"water", &T::water},
+                          {"combine", &T::combine},
+                          {"block", &T::block},
+                          {"lodMesh", &T::lodMesh},
+                          {"monsterGroup", &T::monsterGroup},
+                          {"cellMonster", &T::cellMonster},
+                          {"cellMonsterBrush", &T::cellMonsterBrush},
+                          {"copyStage", &T::copyStage},
+                          {"stageArea", &T::stageArea},
+                          {"stagePath", &T::stagePath},
+                          {"cellTypeBrush", &T::cellTypeBrush},
+                          {"combineMeshBrush", &T::combineMeshBrush},
+                          {"editormask", &T::editormask},
+                          {"cellPass", &T::cellPass},
+                          {"taskAsset", &T::taskAsset}});
 }
 
 }  // namespace
@@ -93,16 +113,20 @@ void StageAsset::ExportData() {
 
 void DescribeStageAssets(reflect::Registry& types) {
   using Base = StageBaseAsset;
-  AddFields(DescribeRoot<Base>(types, "StageBaseAsset"),
-            {{"topMaterialPath", &Base::topMaterialPath}, {"sideMaterialPath", &Base::sideMaterialPath},
-             {"topLowMaterialPath", &Base::topLowMaterialPath}, {"sideLowMaterialPath", &Base::sideLowMaterialPath}});
+  AddFields(DescribeRoot<Base>(types, "StageBaseAsset"), {{"topMaterialPath", &Base::topMaterialPath},
+                                                          {"sideMaterialPath", &Base::sideMaterialPath},
+                                                          {"topLowMaterialPath", &Base::topLowMaterialPath},
+                                                          {"sideLowMaterialPath", &Base::sideLowMaterialPath}});
   AddEditableSubAssets(types.Class<EditorStageAsset>("EditorStageAsset"));
   using RunTime = RunTimeStageAsset;
   DescribeFields<RunTime>(types, "RunTimeStageAsset",
-                          {{"combineExport", &RunTime::combineExport}, {"waterExport", &RunTime::waterExport},
+                          {{"combineExport", &RunTime::combineExport},
+                           {"waterExport", &RunTime::waterExport},
                            {"lodExport", &RunTime::lodExport}});
   AddFields(AddEditableSubAssets(DescribeRoot<StageAsset>(types, "StageAsset")),
-            {{"gameArea", &StageAsset::gameArea}, {"path", &StageAsset::path}, {"combineExport", &StageAsset::combineExport}});
+            {{"gameArea", &StageAsset::gameArea},
+             {"path", &StageAsset::path},
+             {"combineExport", &StageAsset::combineExport}});
 }
 
 }  // namespace quorvel

@@ -56,19 +56,23 @@ void DescribeStageCinemas(reflect::Registry& types) {
   using Action = CinemaActionConfig;
   DescribeFields<Action>(types, "CinemaActionConfig", {{"id", &Action::id}, {"delayTime", &Action::delayTime}})
       .Constructor<>();
-  DescribeFields<PlayCinemaConfig>(types, "PlayCinemaConfig", {{"autoPlay", &PlayCinemaConfig::autoPlay}}).Constructor<>();
+  DescribeFields<PlayCinemaConfig>(types, "PlayCinemaConfig", {{"autoPlay", &PlayCinemaConfig::autoPlay}})
+      .Constructor<>();
   using Trigger = StaticCinemaTrigger;
   DescribeFields<Trigger>(types, "StaticCinemaTrigger",
                           {{"triggerType", &Trigger::triggerType}, {"triggerParam1", &Trigger::triggerParam1}})
       .Constructor<>();
   using Condition = PlayCinemaPrecondition;
   DescribeFields<Condition>(types, "PlayCinemaPrecondition",
-                            {{"cinemaId", &Condition::cinemaId}, {"status", &Condition::status},
-                             {"statusTrueFalse", &Condition::statusTrueFalse}, {"andOrNext", &Condition::andOrNext}})
+                            {{"cinemaId", &Condition::cinemaId},
+                             {"status", &Condition::status},
+                             {"statusTrueFalse", &Condition::statusTrueFalse},
+                             {"andOrNext", &Condition::andOrNext}})
       .Constructor<>();
   using Config = StaticCinemaConfig;
   DescribeFields<Config>(types, "StaticCinemaConfig",
-                         {{"triggers", &Config::triggers}, {"preconditions", &Config::preconditions},
+                         {{"triggers", &Config::triggers},
+                          {"preconditions", &Config::preconditions},
                           {"finishOthersIfPlay", &Config::finishOthersIfPlay},
                           {"playOthersIfFinish", &Config::playOthersIfFinish},
                           {"finishOthersIfFinish", &Config::finishOthersIfFinish}})

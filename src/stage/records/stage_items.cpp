@@ -25,9 +25,13 @@ void DescribeStageItems(reflect::Registry& types) {
                      {"item_rot_align", &T::item_rot_align, T::str_ROTALIGN},
                      {"item_lock_height", &T::item_lock_height, T::str_LOCKHEIGHT},
                      {"item_scale_enable", &T::item_scale_enable, T::str_SCALEENABLE},
-                     {"un_combine", &T::un_combine}, {"item_res_name", &T::item_res_name, T::str_RESNAME},
-                     {"cast_dis", &T::cast_dis}, {"receive_dis", &T::receive_dis}, {"use_node_id", &T::use_node_id},
-                     {"quality_level", &T::quality_level}, {"cast_shadow", &T::cast_shadow},
+                     {"un_combine", &T::un_combine},
+                     {"item_res_name", &T::item_res_name, T::str_RESNAME},
+                     {"cast_dis", &T::cast_dis},
+                     {"receive_dis", &T::receive_dis},
+                     {"use_node_id", &T::use_node_id},
+                     {"quality_level", &T::quality_level},
+                     {"cast_shadow", &T::cast_shadow},
                      {"receive_shadow", &T::receive_shadow}});
   DescribeFields<StageDataItemAsset>(types, "StageDataItemAsset", {{"stageItems", &StageDataItemAsset::stageItems}});
   DescribeFields<Pos>(types, "Pos",

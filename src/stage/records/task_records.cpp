@@ -13,8 +13,8 @@ bool TaskAsset::CheckData() {
     if (group->npc_tid == -1) problems.Report("保存任务怪物{0} npc_id 未指定", group->DataID());
     if (group->mob_id == -1) group->SetMobId(0);
     if (std::ssize(group->point_list) < group->npc_count) {
-      problems.Report("保存任务怪物：点数量小 Target:{0}, NpcCount:{1}, PointCount:{2}", group->DataID(), group->npc_count,
-                      group->point_list.size());
+      problems.Report("保存任务怪物：点数量小 Target:{0}, NpcCount:{1}, PointCount:{2}", group->DataID(),
+                      group->npc_count, group->point_list.size());
     }
   }
   for (const Ref<StageAreaTarget>& area : task_area) {
@@ -76,21 +76,24 @@ void CopyStageAsset::Take(const EditorAssetBase& source, Copying how) {
 
 void DescribeTaskRecords(reflect::Registry& types) {
   DescribeFields<TaskAsset>(types, "TaskAsset",
-                            {{"task_monster", &TaskAsset::task_monster}, {"task_area", &TaskAsset::task_area},
+                            {{"task_monster", &TaskAsset::task_monster},
+                             {"task_area", &TaskAsset::task_area},
                              {"editor_area_id", &TaskAsset::_editor_area_id},
                              {"editor_task_monster_id", &TaskAsset::_editor_task_monster_id}});
   using T = CopyStageTarget;
   types.Enum<PieceType::StrongHold, PieceType::Copy, PieceType::Relic>("CopyStageType");
-  DescribeFields<T>(types, "CopyStageTarget",
-                    {{"editor_type", &T::editor_type, T::str_EditorType},
-                     {"foothold_tid", &T::foothold_tid, T::str_FOOTHOLDTID, LableAttribute("据点模板id", "foothold_tid", 0)},
-                     {"map_id", &T::map_id, T::str_MAPID, LableAttribute("来源地图id", "map_id", 1)},
-                     {"stronghold_name", &T::stronghold_name, T::str_NAME, StringAttribute("据点名", "strongholdName", 2)},
-                     {"rot_type", &T::rot_type, T::str_ROTTYPE, LableAttribute("选择参数", "rot", 3)},
-                     {"map_size", &T::map_size, T::str_MAPSIZE, LableAttribute("据点大小", "map_size", 4)},
-                     {"height", &T::height, T::str_HEIGHT, LableAttribute("据点平均高度", "height", 5)},
-                     {"import_monster", &T::import_monster}, {"import_area", &T::import_area},
-                     {"import_stageItem", &T::import_stageItem}});
+  DescribeFields<T>(
+      types, "CopyStageTarget",
+      {{"editor_type", &T::editor_type, T::str_EditorType},
+       {"foothold_tid", &T::foothold_tid, T::str_FOOTHOLDTID, LableAttribute("据点模板id", "foothold_tid", 0)},
+       {"map_id", &T::map_id, T::str_MAPID, LableAttribute("来源地图id", "map_id", 1)},
+       {"stronghold_name", &T::stronghold_name, T::str_NAME, StringAttribute("据点名", "strongholdName", 2)},
+       {"rot_type", &T::rot_type, T::str_ROTTYPE, LableAttribute("选择参数", "rot", 3)},
+       {"map_size", &T::map_size, T::str_MAPSIZE, LableAttribute("据点大小", "map_size", 4)},
+       {"height", &T::height, T::str_HEIGHT, LableAttribute("据点平均高度", "height", 5)},
+       {"import_monster", &T::import_monster},
+       {"import_area", &T::import_area},
+       {"import_stageItem", &T::import_stageItem}});
   using Pieces = CopyStageAsset;
   DescribeFields<Pieces>(types, "CopyStageAsset",
                          {{"copy_stage_list", &Pieces::copy_stage_list},
@@ -100,8 +103,11 @@ void DescribeTaskRecords(reflect::Registry& types) {
                           {"editor_stronghold_area_id", &Pieces::_editor_stronghold_area_id},
                           {"editor_relice_area_id", &Pieces::_editor_relice_area_id}});
   DescribeFields<GameArea>(types, "GameArea",
-                           {{"id", &GameArea::id}, {"dataMask", &GameArea::dataMask}, {"Points", &GameArea::Points},
-                            {"min", &GameArea::min}, {"max", &GameArea::max}});
+                           {{"id", &GameArea::id},
+                            {"dataMask", &GameArea::dataMask},
+                            {"Points", &GameArea::Points},
+                            {"min", &GameArea::min},
+                            {"max", &GameArea::max}});
   DescribeFields<GameAreaAsset>(types, "GameAreaAsset", {{"gameArea", &GameAreaAsset::gameArea}});
 }
 

@@ -60,9 +60,9 @@ void DescribeTerrainTextures(reflect::Registry& types) {
                            {{"key", &Relation::key, Relation::str_KEY, StringAttribute("关键词", "key", 1)},
                             {"top_index", &Relation::top_index, Relation::str_TOPINDEX},
                             {"texture_relation", &Relation::texture_relation}});
-  DescribeFields<TextureAsset>(types, "TextureAsset",
-                               {{"texture_list", &TextureAsset::texture_list},
-                                {"texture_side_list", &TextureAsset::texture_side_list}});
+  DescribeFields<TextureAsset>(
+      types, "TextureAsset",
+      {{"texture_list", &TextureAsset::texture_list}, {"texture_side_list", &TextureAsset::texture_side_list}});
   using Relations = TextureRelationAsset;
   DescribeFields<Relations>(types, "TextureRelationAsset",
                             {{"side_tex_path", &Relations::side_tex_path},

@@ -65,16 +65,27 @@ void WaterAsset::Take(const EditorAssetBase& source, Copying how) {
 void DescribeWaterRecords(reflect::Registry& types) {
   using Seed = OceanSeedData;
   DescribeFields<Seed>(types, "OceanSeedData",
-                       {{"id", &Seed::id}, {"x", &Seed::x}, {"z", &Seed::z}, {"height", &Seed::height},
-                        {"material", &Seed::material}, {"oceanCells", &Seed::oceanCells},
-                        {"oceanName", &Seed::oceanName}, {"oceanCellType", &Seed::oceanCellType},
-                        {"lowerCellType", &Seed::lowerCellType}, {"middleCellType", &Seed::middleCellType},
-                        {"warningCellType", &Seed::warningCellType}, {"warningRange", &Seed::warningRange},
-                        {"useMask", &Seed::useMask}, {"maxLod", &Seed::maxLod}});
+                       {{"id", &Seed::id},
+                        {"x", &Seed::x},
+                        {"z", &Seed::z},
+                        {"height", &Seed::height},
+                        {"material", &Seed::material},
+                        {"oceanCells", &Seed::oceanCells},
+                        {"oceanName", &Seed::oceanName},
+                        {"oceanCellType", &Seed::oceanCellType},
+                        {"lowerCellType", &Seed::lowerCellType},
+                        {"middleCellType", &Seed::middleCellType},
+                        {"warningCellType", &Seed::warningCellType},
+                        {"warningRange", &Seed::warningRange},
+                        {"useMask", &Seed::useMask},
+                        {"maxLod", &Seed::maxLod}});
   using Piece = OceanMesh;
   DescribeFields<Piece>(types, "OceanMesh",
-                        {{"seedID", &Piece::seedID}, {"height", &Piece::height}, {"cells", &Piece::cells},
-                         {"masks", &Piece::masks}, {"material", &Piece::material},
+                        {{"seedID", &Piece::seedID},
+                         {"height", &Piece::height},
+                         {"cells", &Piece::cells},
+                         {"masks", &Piece::masks},
+                         {"material", &Piece::material},
                          {"materialIndex", &Piece::materialIndex}});
   DescribeFields<WaterBlock>(types, "WaterBlock",
                              {{"water_block_index", &WaterBlock::_water_block_index},
@@ -83,16 +94,21 @@ void DescribeWaterRecords(reflect::Registry& types) {
   using Level = Info::HeightType;
   types.Enum<Level::None, Level::Ocean, Level::Lower, Level::Middle>("WaterHeightType");
   DescribeFields<Info>(types, "WaterInfo",
-                       {{"cellType", &Info::cellType}, {"effectPath", &Info::effectPath},
-                        {"jumpEffectPath", &Info::jumpEffectPath}, {"standSound", &Info::standSound},
-                        {"nearSound", &Info::nearSound}, {"jumpSound", &Info::jumpSound},
+                       {{"cellType", &Info::cellType},
+                        {"effectPath", &Info::effectPath},
+                        {"jumpEffectPath", &Info::jumpEffectPath},
+                        {"standSound", &Info::standSound},
+                        {"nearSound", &Info::nearSound},
+                        {"jumpSound", &Info::jumpSound},
                         {"waterHeight", &Info::waterHeight}});
   DescribeFields<WaterAssetBase>(types, "WaterAssetBase", {{"waterMaterial", &WaterAssetBase::waterMaterial}});
   DescribeFields<WaterAsset>(types, "WaterAsset",
-                             {{"oceanSeeds", &WaterAsset::oceanSeeds}, {"oceanMeshes", &WaterAsset::oceanMeshes},
+                             {{"oceanSeeds", &WaterAsset::oceanSeeds},
+                              {"oceanMeshes", &WaterAsset::oceanMeshes},
                               {"waterBlock", &WaterAsset::waterBlock},
                               {"editorWaterInfos", &WaterAsset::editorWaterInfos}});
-  DescribeFields<ExportWaterAsset>(types, "ExportWaterAsset", {{"exportWaterInfos", &ExportWaterAsset::exportWaterInfos}});
+  DescribeFields<ExportWaterAsset>(types, "ExportWaterAsset",
+                                   {{"exportWaterInfos", &ExportWaterAsset::exportWaterInfos}});
 }
 
 }  // namespace quorvel

@@ -1,0 +1,98 @@
+#include "foundation/path_tools.h"
+#include "stage/export/export_data_factory.h"
+#include "stage/stage_test.h"
+#include "support/corruption.h"
+
+namespace quorvel {
+namespace {
+
+using Factory = ExportDataFactory;
+using Files = StageResourceManager;
+
+class PackedFileTest : public test::StageTest {
+ public:
+  static void Open(ByteView file) {
+    Files::Instance().Destroy();
+    files::Write(files::Join(PathTools::GameDataPath(), Files::PackedFileName(1)), file);
+    Files::Instance().InitStage(1);
+  }
+
+  static CellInfo FullNode() {
+    CellInfo node;
+    const auto item = node.item.emplace_back(StageItemTarget::CreateTarget());
+    item->SetPos({1.5f, 2, 3});
+    item->SetRot({0, -90, 0});
+    item->item_res_name = "rock";
+    item->sub_item_list.push_back({"moss", kOne, kOne, {-45, 0, 0}, 2});
+    node.grass.emplace_back(CombineData::CreateTarget())->exportDatas = {{{3, 4, 1, {-1.5f, 0, 0}}}};
+    node.lod.emplace_back(LodMesh::CreateTarget())->exportDatas = {{{{1, 2, 4, kOne}, 14}}};
+    node.water.emplace_back(OceanMesh::CreateTarget())->meshData = MakeRef<OceanMeshData>();
+    node.water[0]->meshData->vertices = {kUp};
+    node.cell = {2, 1, 0, {1, 2}, {3, 4}};
+    node.terrain = {{{{{1, 2, 3, 0, 4, 5}}}}, {{{{1, 2, 3, 1, 0, 5, 6, 7}}}}};
+    return node;
+  }
+
+  EditorDataPools pools;
+};
+
+TEST_F(PackedFileTest, ANodeIsReadBackIntoPooledRecords) {
+  const auto used = CombineData::CreateTarget();
+  used->grassMask = {1};
+  pools.Recycle(used, &reflect::TypeOf<CombineData>());
+  Open(Files::Pack({{3, Factory::SaveCellInfos({{9, FullNode()}, {10, {}}})},
+                    {Files::BOLCK_INDEX, Factory::SaveBlock(*MakeRef<BlockAsset>())}}));
+
+  const CellInfo node = Factory::LoadCellInfo(3, 9, pools).value();
+  EXPECT_EQ(node.item.at(0)->rot().y, 270);
+  EXPECT_EQ(node.item[0]->pos(), Vec3(1.5f, 2, 3));
+  EXPECT_EQ(node.item[0]->sub_item_list.at(0).rot.x, 315);
+  EXPECT_EQ(node.grass.at(0), used);
+  EXPECT_TRUE(used->grassMask.empty());
+  EXPECT_EQ(used->exportDatas->at(0).export_pos.x, -1.5f);
+  EXPECT_EQ(node.lod.at(0)->exportDatas->at(0).export_uv, 14);
+  EXPECT_EQ(node.water.at(0)->meshData->vertices.at(0), kUp);
+  EXPECT_EQ(node.terrain->side[0].datas, FullNode().terrain->side[0].datas);
+  EXPECT_TRUE(Factory::OnlyLoadCellValue(3, 10)->cellMask.empty());
+  EXPECT_FALSE(Factory::LoadCellInfo(3, 11, pools));
+  OrderedMap<int, uint8_t> blocks;
+  Factory::LoadBlock(blocks);
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_FALSE(log.Contains("faild"));
+}
+
+TEST_F(PackedFileTest, AValueThatDoesNotFitIsLogged) {
+  const CellInfo node = FullNode();
+  node.item[0]->SetPos({-4, 0, 0});
+  Factory::SaveCellInfos({{70000, node}});
+  EXPECT_EQ(log.TakeErrors("position -4"), 1);
+  EXPECT_EQ(log.TakeErrors("node id 70000"), 1);
+}
+
+TEST_F(PackedFileTest, TheDataStartsOneStepAfterTheTable) {
+  for (const auto& [count, start] : {std::pair(0, 1152), {12, 1152}, {13, 1280}, {51, 1664}}) {
+    Factory::Entries entries;
+    for (int id = 0; id < count; ++id) entries[id];
+    EXPECT_EQ(Files::Pack(entries).size(), start) << count;
+  }
+}
+
+TEST_F(PackedFileTest, AnEntryPastTheEndFailsAndAnOddOneKeepsWholeWords) {
+  Bytes file = Files::Pack({{Files::CUBE_MASK_CELL_INDEX, {1, 0, 2, 0, 9}}, {Files::BOLCK_INDEX, {1, 2, 3}}});
+  file.pop_back();
+  Open(file);
+  EXPECT_THAT(Files::Instance().ReadCellBytes().cubeMasks, testing::ElementsAre(1, 2));
+  EXPECT_FALSE(Files::Instance().ReadBytes(Files::BOLCK_INDEX));
+  EXPECT_EQ(log.TakeErrors("outside the file"), 1);
+}
+
+TEST_F(PackedFileTest, DamagedEntriesAreSurvived) {
+  test::ExpectSurvivesCorruption(Factory::SaveCellInfos({{9, FullNode()}}), [&](ByteView entry) {
+    Open(Files::Pack({{3, Bytes(entry.begin(), entry.end())}}));
+    Factory::LoadCellInfo(3, 9, pools);
+  });
+  EXPECT_GT(log.TakeErrors("ExportDataFactory::CellInfoSFB hit Exception "), 100);
+}
+
+}  // namespace
+}  // namespace quorvel

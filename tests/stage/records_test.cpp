@@ -1,0 +1,167 @@
+#include "engine/assets/asset_store.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "stage/export/combine_mesh_util.h"
+#include "stage/export/grid_export.h"
+#include "stage/records/data_attribute.h"
+#include "stage/stage_test.h"
+
+namespace quorvel {
+namespace {
+
+using RecordsTest = test::StageTest;
+using testing::ElementsAre;
+
+TEST_F(RecordsTest, YawGivesTheDirectionByte) {
+  const auto record = StageItemTarget::CreateTarget();
+  for (const auto& [yaw, dir] : {std::pair(0.0f, 64),
+                                 {90, 0},
+                                 {180, 192},
+                                 {270, 128},
+                                 {360, 64},
+                                 {89.9f, 0},
+                                 {-10, 56},
+                                 {-360, 255},
+                                 {1000, 120}}) {
+    record->SetRot({0, yaw, 0});
+    EXPECT_EQ(record->dir(), dir) << yaw;
+  }
+}
+
+TEST_F(RecordsTest, KeyedChangesRunBetweenTheHooksOfTheFirstInstaller) {
+  std::vector<std::string> heard;
+  EditorData::SetBeforeDataChange([&](std::string_view key, const auto&) { heard.push_back(fmt::format("<{}", key)); });
+  EditorData::SetBeforeDataChange([&](std::string_view, const auto&) { heard.push_back("second"); });
+  EditorData::SetAfterDataChange([&](std::string_view key, const auto&) { heard.push_back(fmt::format("{}>", key)); });
+  const auto kind = CellMonsterBrushData::CreateTarget(0, 7);
+  kind->SetData("proportion", -0.2f);
+  kind->SetData("min_scale", 5.0f);
+  EXPECT_THROW(kind->SetData("level", Vec3()), CastFailure);
+
+  EXPECT_THAT(heard, ElementsAre("<proportion", "proportion>", "<min_scale", "min_scale>", "<level"));
+  EXPECT_EQ(kind->proportion, 0.1f);
+  EXPECT_EQ(kind->min_scale, 1);
+  EXPECT_EQ(kind->brush_id, 7);
+  EXPECT_EQ(reflect::ClassOf(*kind).Find("proportion")->Attribute<DataAttribute>()->Name, "比重");
+}
+
+TEST_F(RecordsTest, CopiesKeepIdentitiesAndClonesAdoptTheirChildren) {
+  const auto group = MonsterGroupTarget::CreateTarget(0, 3);
+  const auto point = MonsterPointData::CreateTarget(group->GUID(), 0);
+  point->ctrl_id = 9;
+  group->AddToList("point_list", point);
+  group->AddToList("add_areaid", 4);
+
+  const auto copy = Duplicates(group, Copying::Copy);
+  const auto clone = Duplicates(group, Copying::Clone);
+  EXPECT_EQ(copy->GUID(), group->GUID());
+  EXPECT_NE(copy->point_list[0], point);
+  EXPECT_EQ(copy->point_list[0]->GUID(), point->GUID());
+  EXPECT_EQ(copy->point_list[0]->ctrl_id, 0);
+  EXPECT_NE(clone->GUID(), group->GUID());
+  EXPECT_EQ(clone->DataID(), 3);
+  EXPECT_EQ(clone->point_list[0]->ParentGUID(), clone->GUID());
+  EXPECT_THAT(clone->add_areaid, ElementsAre(4));
+
+  group->SetPos(kOne);
+  point->CopyFrom(group);
+  EXPECT_EQ(point->pos(), kZero);
+  EXPECT_THROW(MakeRef<HeightAsset>()->CopyFrom(MakeRef<MaskAsset>()), CastFailure);
+}
+
+TEST_F(RecordsTest, AbsentListsAreCopiedAsAbsent) {
+  EXPECT_FALSE(Duplicates(StagePathTarget::CreateTarget(0, 1), Copying::Clone)->points);
+  EXPECT_FALSE(Duplicates(StageAreaTarget::CreateTarget(0, 1), Copying::Copy)->points);
+  const auto monsters = MakeRef<CellMonsterAsset>();
+  monsters->CopyFrom(MakeRef<CellMonsterAsset>());
+  EXPECT_FALSE(monsters->index_monster_lists);
+}
+
+TEST_F(RecordsTest, AStageSurvivesSavingWithItsIdentities) {
+  const auto stage = Blank(8, 8, 4);
+  const auto area =
+      stage->stageArea->area_list.emplace_back(StageAreaTarget::CreateTarget(0, stage->stageArea->editor_area_id()));
+  area->SetLod(3);
+  area->stageAreaData->resurrects.emplace_back().player_pos.SetRot(180);
+  area->stageAreaData->resurrects[0].id = 6;
+  stage->cellMonsterBrush->texture_mask[63] = 5;
+  Edit(stage)->SetEditorMask(3, 4, -77);
+  Edit(stage)->SetBlock(5, 2);
+  Save(stage);
+
+  const auto stored = MakeRef<FolderStore>(AssetFolder())->Load<EditorStageAsset>(stage->Path());
+  const auto loaded = stored->Clone();
+  const StageAreaTarget& again = *loaded->stageArea->area_list.at(0);
+  EXPECT_EQ(again.GUID(), area->GUID());
+  EXPECT_EQ(again.lod(), 3);
+  EXPECT_EQ(again.stageAreaData->ParentGUID(), area->GUID());
+  EXPECT_EQ(again.stageAreaData->resurrects.at(0).player_pos.dir(), 192);
+  EXPECT_EQ(again.stageAreaData->resurrects.at(0).id, 6);
+  EXPECT_EQ(loaded->stageArea->editor_area_id(), 2);
+  EXPECT_EQ(loaded->cellMonsterBrush->texture_mask[63], 5);
+  EXPECT_EQ(Edit(loaded)->GetEditorMask(3, 4), -77);
+  EXPECT_EQ(Edit(loaded)->GetBlock(5), 2);
+  Edit(loaded)->SetEditorMask(3, 4, 1);
+  EXPECT_EQ(Edit(stored)->GetEditorMask(3, 4), -77);
+}
+
+TEST_F(RecordsTest, ChecksReportEachProblem) {
+  const auto stage = Blank(4, 4, 4);
+  const auto group = stage->monsterGroup->monster_list.emplace_back(MonsterGroupTarget::CreateTarget(0, 8));
+  group->SetNpcCount(2);
+  stage->copyStage->copy_stage_list = {nullptr, CopyStageTarget::CreateTarget(0, 5)};
+  stage->stagePath->path_list = {StagePathTarget::CreateTarget(0, 1)};
+
+  EXPECT_TRUE(stage->monsterGroup->CheckData());
+  EXPECT_TRUE(stage->copyStage->CheckData());
+  EXPECT_TRUE(stage->stagePath->CheckData());
+  EXPECT_FALSE(stage->taskAsset->CheckData());
+  for (const char* line : {"保存怪物8 npc_id 未指定", "NpcCount:2, PointCount:0", "has null stage0",
+                           "5this stronghold tid is null", "没有设置组id"}) {
+    EXPECT_EQ(log.TakeErrors(line), 1) << line;
+  }
+}
+
+TEST_F(RecordsTest, AFullTableAnswersNone) {
+  const auto groups = MakeRef<CombineAsset>();
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(groups->AddCombineMaterial(MakeRef<Material>()), i);
+  EXPECT_EQ(groups->AddCombineMaterial(groups->GetCombineMaterial(254)), 254);
+  EXPECT_EQ(groups->AddCombineMaterial(MakeRef<Material>()), kNoTableEntry);
+  EXPECT_EQ(log.TakeErrors("is full"), 1);
+  EXPECT_FALSE(groups->GetCombineMaterial(kNoTableEntry));
+}
+
+TEST_F(RecordsTest, PlacementsAreSortedByQualityAndMerged) {
+  const auto mesh = MakeRef<Mesh>();
+  mesh->SetPositions(std::array{kRight});
+  const auto group = CombineData::CreateTarget();
+  for (const int level : {5, 3, 4, 3})
+    group->posDatas.push_back({{10, 0, 0}, FromEuler(0, 90, 0), {2, 1, 2}, mesh, level});
+
+  CombineMeshUtil::MeshTable table;
+  EXPECT_EQ(CombineMeshUtil::ExportCombineMeshData(*group, kZero, table)[0].export_rot, 63);
+  EXPECT_EQ(std::pair(group->quality3Index, group->quality4Index), (std::pair<uint16_t, uint16_t>(1, 2)));
+  const auto merged = CombineMeshUtil::EditorCombineMeshData(*group, {4, 0, 0}, 4);
+  ASSERT_EQ(merged.at(0)->vertices.size(), 3);
+  EXPECT_LT(Distance(merged[0]->vertices[0], Vec3(6, 0, -2)), 1e-5f);
+}
+
+TEST_F(RecordsTest, TheGridExportHasItsLayoutAndClampsHeights) {
+  const auto stage = Blank(3, 2, 1);
+  Edit(stage)->SetCellHeight(0, 250);
+  Edit(stage)->SetBlock(0, 10);
+  Edit(stage)->SetCellType(1, 200);
+  SMap map, read;
+  map.AssignFrom(SMap::StageData::FromStageAsset(*stage), "a", 2, 1);
+  EXPECT_EQ(log.TakeErrors("260 steps"), 1);
+  OctetsWriter writer;
+  map.Marshal(writer);
+  OctetsReader reader(writer.Data());
+  read.Unmarshal(reader);
+  EXPECT_EQ(writer.Data().size(), 74);
+  EXPECT_EQ(read.cells, map.cells);
+  EXPECT_EQ(read.cells[0].height, 255);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/assets/asset_file.h"
+#include "island_builder.h"
+#include "scene/game_scene.h"
+#include "stage/records/all_records.h"
+#include "stage/scene_data.h"
+#include "stage/stage_manager.h"
+#include "stage/stage_path_helper.h"
+#include "support/game/game_test.h"
+
+namespace quorvel::test {
+
+class StageTest : public GameTest {
+ public:
+  using GameTest::GameTest;
+
+  /// A facade that edits `stage` itself.
+  static Ref<SceneData> Edit(const Ref<EditorStageAsset>& stage) {
+    auto data = MakeRef<SceneData>(MakeRef<AssetDataBase>(stage));
+    data->InitDetached();
+    return data;
+  }
+
+  static Ref<EditorStageAsset> Blank(int xCount, int zCount, int patchSize, float cellWidth = 2) {
+    StageSettings settings;
+    settings.id = 1;
+    settings.xCount = xCount;
+    settings.zCount = zCount;
+    settings.patchSize = patchSize;
+    settings.cellSize = {cellWidth, 1, cellWidth};
+    return EditorStageAsset::CreateBlank(settings);
+  }
+
+  void Save(const Ref<EditorStageAsset>& stage) {
+    SaveAsset(*stage, AssetFolder(), StagePathHelper::GetEditorStagePath(stage->id));
+  }
+
+  /// Loads a stage of the booted game, as the scripts do.
+  Ref<SceneData> Load(int id) {
+    StageManager::Instance().loadStage(id);
+    EXPECT_TRUE(StepUntil([] { return StageManager::Instance().tryLoad(); }));
+    return GameScene::CurrentData();
+  }
+};
+
+}  // namespace quorvel::test

@@ -1,0 +1,192 @@
+#include "engine/render/assets/mesh.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "scene/mesh_data.h"
+#include "scene/scene_config.h"
+#include "scene/scene_node.h"
+#include "scene/terrain/terrain_mesher.h"
+#include "scene/terrain/terrain_obj.h"
+#include "stage/stage_test.h"
+
+namespace quorvel {
+namespace {
+
+class StreamingTest : public test::StageTest {
+ public:
+  GameScene& Scene() { return GameScene::Instance(); }
+
+  Ref<SceneData> Enter(int id) {
+    const Ref<SceneData> stage = Load(id);
+    if (!camera) camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+    Scene().SetSceneCamera(camera);
+    StageManager::Instance().HostPlayerFinish();
+    return stage;
+  }
+
+  void Fly(Vec3 position, float yaw, int frames) {
+    camera->GetTransform()->SetLocalPose(position, FromEuler(25, yaw, 0));
+    Step(frames);
+  }
+
+  /// The heights of the tops that are drawn over a point.
+  std::vector<float> DrawnTops(float x, float z) {
+    std::vector<float> heights;
+    for (const Handle<SceneNode>& node : Scene().VisibleList()) {
+      const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+      if (!terrain || !terrain->TopRenderer() || !terrain->TopRenderer()->SharedMesh() ||
+          !node->GetRect().Contains({x, z}))
+        continue;
+      const Mesh& mesh = *terrain->TopRenderer()->SharedMesh();
+      const Vec3 local = terrain->TopRenderer()->GetTransform()->PointToLocal({x, 0, z});
+      for (size_t i = 0; i < mesh.Indices().size(); i += 6) {
+        const Vec3 low = mesh.Positions()[mesh.Indices()[i + 2]], high = mesh.Positions()[mesh.Indices()[i + 3]];
+        if (Rect::FromMinMax({low.x, low.z}, {high.x, high.z}).Contains({local.x, local.z})) heights.push_back(low.y);
+      }
+    }
+    return heights;
+  }
+
+  Handle<Camera> camera;
+};
+
+TEST_F(StreamingTest, EveryCellAnswersAsItWasPainted) {
+  // Deeper than the split depth, and not filling its tree.
+  const auto asset = sample::BuildIsland(1, 70, 1);
+  const auto painted = Edit(asset);
+  painted->SetBlock(71, 4);
+  painted->SetMask(69, 69, 0x0702);
+  Save(asset);
+  Boot();
+  const auto loaded = Load(1);
+
+  const auto words = [](const SceneData& stage, int i) {
+    return std::array<int, 6>{stage.GetCellHeight(i), stage.GetBlock(i),    stage.Getmask(i) & 0x070D,
+                              stage.GetCubeMask(i),   stage.GetCellType(i), stage.GetCellPass(i)};
+  };
+  for (int i = 0; i < 70 * 70; ++i) ASSERT_EQ(words(*loaded, i), words(*painted, i)) << i;
+  EXPECT_TRUE(loaded->IsWater(0, 0));
+  EXPECT_EQ(loaded->GetCellType(-1, 0), 0);
+  EXPECT_THROW(loaded->SetCellHeight(0, 1), Failure);
+}
+
+TEST_F(StreamingTest, ExportedMeshesEqualThoseOfEditModeAtAnyCellWidth) {
+  const auto asset = sample::BuildIsland(1, 64, 8, 3);
+  Save(asset);
+  Boot();
+  const auto loaded = Load(1);
+  const auto edited = Edit(asset);
+  for (int id = 1; id < StageUnits::GetNodeCount(2); ++id) {
+    loaded->LoadNode(id);
+    MeshData made[2], read[2];
+    TerrainMesher(*edited, id).EditorModeBuildMesh(made[0], made[1]);
+    TerrainMesher(*loaded, id).RuntimeBuildMesh(Require(loaded->GetTerrainMesh(id)), read[0], read[1]);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(read[i].GetDataSafe<Vec3>(MeshData::Vertices) == made[i].GetDataSafe<Vec3>(MeshData::Vertices)) << id;
+      ASSERT_TRUE(read[i].GetDataSafe<Vec4>(MeshData::UV0) == made[i].GetDataSafe<Vec4>(MeshData::UV0)) << id;
+      ASSERT_EQ(read[i].GetDataSafe<int>(MeshData::LodTriangles3), made[i].GetDataSafe<int>(MeshData::LodTriangles3))
+          << id;
+    }
+  }
+}
+
+TEST_F(StreamingTest, WhereverTheCameraStopsTheGroundIsDrawnOnceAndRaysLandOnIt) {
+  Save(sample::BuildIsland(1, 256));
+  Boot();
+  Enter(1);
+  for (int stop = 0; stop < 14; ++stop) {
+    // To and fro, so that nodes come back from the invisible set, and in every phase of their turns.
+    const Vec3 eye(60 + stop % 5 * 47, 70, 200 + stop % 3 * 31);
+    Fly(eye, 90, 7);
+    for (float ahead = 40.5f; ahead < 160; ahead += 8) {
+      for (const float aside : {-20.5f, 0.5f, 20.5f})
+        ASSERT_EQ(DrawnTops(eye.x + ahead, eye.z + aside).size(), 1) << stop << " " << ahead;
+    }
+    const Vec3 hit = Scene().Raycast(Ray(eye, {0.3f, -1, 0.013f}), 200, false).value() + Vec3(0.01f, 0, 0);
+    const std::vector<float> tops = DrawnTops(hit.x, hit.z);
+    ASSERT_EQ(tops.size(), 1);
+    // On the top, or on the wall below it.
+    EXPECT_LE(hit.y, tops[0] + 1e-3f);
+    EXPECT_GE(hit.y, std::min(tops[0], Scene().GetSceneHeight(hit.x - 0.1f, hit.z)) - 1e-3f);
+  }
+  EXPECT_FALSE(Scene().Raycast(Ray({200, 90, 200}, -kUp), 200, false));
+  EXPECT_FALSE(Scene().Raycast(Ray({200, 90, 200}, kOne), kInfinity, false));
+}
+
+TEST_F(StreamingTest, NothingOfOneStageIsLeftInTheNext) {
+  const auto flat = Blank(64, 64, 16);
+  flat->id = 2;
+  Save(sample::BuildIsland(1, 64));
+  Save(flat);
+  Boot();
+  const Weak<AssetDataBase> first = &Enter(1)->Data();
+  Fly({20, 60, 64}, 90, 4);
+  EXPECT_GT(DrawnTops(65, 65).at(0), 2);
+  StageManager::Instance().destroy();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(StageManager::Instance().stageID(), -1);
+
+  EXPECT_EQ(Enter(2)->GetCellType(0, 0), 0);
+  Step(4);
+  EXPECT_THAT(DrawnTops(65, 65), testing::ElementsAre(0));
+  EXPECT_TRUE(StageManager::Instance().CheckLoadState(0.1f));
+}
+
+TEST_F(StreamingTest, AnAbandonedLoadIsNotBuiltAndAMissingStageIsEmpty) {
+  Save(Blank(16, 16, 16));
+  Boot();
+  StageManager::Instance().loadStage(1);
+  StageManager::Instance().destroy();
+  Enter(5);
+  Fly({1, 9, 1}, 0, 2);
+  EXPECT_EQ(StageManager::Instance().stageID(), -1);
+  EXPECT_EQ(log.TakeErrors("stage 5 could not be loaded"), 1);
+  log.TakeErrors("stage_-1.combine");
+  EXPECT_FALSE(StageManager::Instance().CheckLoadState(4));
+  EXPECT_TRUE(StageManager::Instance().CheckLoadState(2));
+}
+
+TEST_F(StreamingTest, RecordsAreBuiltWithinTheBudgetAndARemovedOneNever) {
+  SceneObjFactory::allFactorys().Set(&reflect::TypeOf<StageItemTarget>(),
+                                     [](SceneObject& host) { return host.AddComponent<SceneObj>(); });
+  const auto asset = Blank(16, 16, 16);
+  asset->stageItem->stageItems = {StageItemTarget::CreateTarget(), StageItemTarget::CreateTarget(),
+                                  StageItemTarget::CreateTarget()};
+  Boot();
+  camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  Scene().SetSceneCamera(camera);
+  Scene().Load(MakeRef<AssetDataBase>(asset), true);
+  const auto& items = *asset->stageItem->stageItems;
+  Fly({1, 9, 1}, 0, 1);
+  const Handle<SceneObj> built = Scene().GetObjByEditData(items[0]);
+  EXPECT_TRUE(built);
+  EXPECT_FALSE(Scene().GetObjByEditData(items[1]));
+  EXPECT_TRUE(Scene().RemoveEditData(items[1]));
+  Step(3);
+  EXPECT_FALSE(Scene().GetObjByEditData(items[1]));
+  EXPECT_TRUE(Scene().GetObjByEditData(items[2]));
+
+  SceneObjFactory::cacheEnable = false;
+  Scene().RemoveEditData(items[0]);
+  SceneObjFactory::cacheEnable = true;
+  Step();
+  EXPECT_FALSE(built);
+}
+
+TEST_F(StreamingTest, UnloadingOutlastsAnObjectThatFailsToEnd) {
+  struct Stubborn : SceneObj {
+    void Unload() override { Fail("stubborn"); }
+  };
+  SceneObjFactory::allFactorys().Set(&reflect::TypeOf<StageItemTarget>(), [](SceneObject& host) -> Handle<SceneObj> {
+    return host.AddComponent<Stubborn>();
+  });
+  Boot();
+  Scene().Load(MakeRef<AssetDataBase>(Blank(16, 16, 16)), true);
+  Scene().AddEditData(StageItemTarget::CreateTarget(), true);
+  Scene().Unload();
+  EXPECT_EQ(log.TakeErrors("stubborn"), 1);
+  EXPECT_FALSE(Scene().GetNode(0));
+}
+
+}  // namespace
+}  // namespace quorvel
