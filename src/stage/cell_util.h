@@ -77,6 +77,9 @@ enum class CellHeightType { All = -1, Terrain = 1, StaticBlock = 2, DynamicBlock
 inline constexpr auto kFixedHeights = static_cast<CellHeightType>(3);
 
 struct Constants {
+  /// The slack of distances between levels of detail.
+  static constexpr float LOD_FLEXIBLE_DISTANCE = 0.5f;
+  static constexpr float LOD_FLEXIBLE_DISTANCE_SQR = LOD_FLEXIBLE_DISTANCE * LOD_FLEXIBLE_DISTANCE;
   static constexpr uint8_t HEIGHTS_MAX = 255;
   /// The height of a step, for code that has no stage to ask.
   static constexpr float CELL_HEIGHT = 1;

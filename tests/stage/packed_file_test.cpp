@@ -7,14 +7,14 @@ namespace quorvel {
 namespace {
 
 using Factory = ExportDataFactory;
-using Files = StageResourceManager;
+using Reader = StageResourceManager;
 
 class PackedFileTest : public test::StageTest {
  public:
   static void Open(ByteView file) {
-    Files::Instance().Destroy();
-    files::Write(files::Join(PathTools::GameDataPath(), Files::PackedFileName(1)), file);
-    Files::Instance().InitStage(1);
+    Reader::Instance().Destroy();
+    files::Write(files::Join(PathTools::GameDataPath(), Reader::PackedFileName(1)), file);
+    Reader::Instance().InitStage(1);
   }
 
   static CellInfo FullNode() {
@@ -40,8 +40,8 @@ TEST_F(PackedFileTest, ANodeIsReadBackIntoPooledRecords) {
   const auto used = CombineData::CreateTarget();
   used->grassMask = {1};
   pools.Recycle(used, &reflect::TypeOf<CombineData>());
-  Open(Files::Pack({{3, Factory::SaveCellInfos({{9, FullNode()}, {10, {}}})},
-                    {Files::BOLCK_INDEX, Factory::SaveBlock(*MakeRef<BlockAsset>())}}));
+  Open(Reader::Pack({{3, Factory::SaveCellInfos({{9, FullNode()}, {10, {}}})},
+                     {Reader::BOLCK_INDEX, Factory::SaveBlock(*MakeRef<BlockAsset>())}}));
 
   const CellInfo node = Factory::LoadCellInfo(3, 9, pools).value();
   EXPECT_EQ(node.item.at(0)->rot().y, 270);
@@ -73,22 +73,22 @@ TEST_F(PackedFileTest, TheDataStartsOneStepAfterTheTable) {
   for (const auto& [count, start] : {std::pair(0, 1152), {12, 1152}, {13, 1280}, {51, 1664}}) {
     Factory::Entries entries;
     for (int id = 0; id < count; ++id) entries[id];
-    EXPECT_EQ(Files::Pack(entries).size(), start) << count;
+    EXPECT_EQ(Reader::Pack(entries).size(), start) << count;
   }
 }
 
 TEST_F(PackedFileTest, AnEntryPastTheEndFailsAndAnOddOneKeepsWholeWords) {
-  Bytes file = Files::Pack({{Files::CUBE_MASK_CELL_INDEX, {1, 0, 2, 0, 9}}, {Files::BOLCK_INDEX, {1, 2, 3}}});
+  Bytes file = Reader::Pack({{Reader::CUBE_MASK_CELL_INDEX, {1, 0, 2, 0, 9}}, {Reader::BOLCK_INDEX, {1, 2, 3}}});
   file.pop_back();
   Open(file);
-  EXPECT_THAT(Files::Instance().ReadCellBytes().cubeMasks, testing::ElementsAre(1, 2));
-  EXPECT_FALSE(Files::Instance().ReadBytes(Files::BOLCK_INDEX));
+  EXPECT_THAT(Reader::Instance().ReadCellBytes().cubeMasks, testing::ElementsAre(1, 2));
+  EXPECT_FALSE(Reader::Instance().ReadBytes(Reader::BOLCK_INDEX));
   EXPECT_EQ(log.TakeErrors("outside the file"), 1);
 }
 
 TEST_F(PackedFileTest, DamagedEntriesAreSurvived) {
   test::ExpectSurvivesCorruption(Factory::SaveCellInfos({{9, FullNode()}}), [&](ByteView entry) {
-    Open(Files::Pack({{3, Bytes(entry.begin(), entry.end())}}));
+    Open(Reader::Pack({{3, Bytes(entry.begin(), entry.end())}}));
     Factory::LoadCellInfo(3, 9, pools);
   });
   EXPECT_GT(log.TakeErrors("ExportDataFactory::CellInfoSFB hit Exception "), 100);

@@ -1,4 +1,5 @@
 #include "engine/assets/asset_store.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "stage/export/combine_mesh_util.h"
