@@ -59,13 +59,13 @@ Ref<T> CheckOut(EditorDataPools& pools) {
 
 template <class Instance, class Table>
 std::vector<Instance> LoadInstances(const Table& table) {
-  std::vector<Instance> instances(Count(table.mesh_indexs()));
+  std::vector<Instance> instances(Count(table.MeshIndexs()));
   for (size_t i = 0; Instance & instance : instances) {
-    instance.meshIndex = Element(table.mesh_indexs(), i);
-    instance.export_rot = Element(table.export_rots(), i);
-    instance.export_scale = Codec::ByteToFlaot0_4(Element(table.export_scales(), i));
-    instance.export_pos = Triple(table.export_pos(), i, &Codec::ShortToFloat);
-    if constexpr (std::is_same_v<Table, LodFB>) instance.export_uv = Element(table.export_uv(), i);
+    instance.meshIndex = Element(table.MeshIndexs(), i);
+    instance.export_rot = Element(table.ExportRots(), i);
+    instance.export_scale = Codec::ByteToFlaot0_4(Element(table.ExportScales(), i));
+    instance.export_pos = Triple(table.ExportPos(), i, &Codec::ShortToFloat);
+    if constexpr (std::is_same_v<Table, LodFB>) instance.export_uv = Element(table.ExportUV(), i);
     ++i;
   }
   return instances;
@@ -73,20 +73,20 @@ std::vector<Instance> LoadInstances(const Table& table) {
 
 Ref<CombineData> LoadGrass(const GrassFB& table, EditorDataPools& pools) {
   Ref<CombineData> group = CheckOut<CombineData>(pools);
-  group->canBurn = table.can_burn();
-  group->materialIndex = table.material_index();
-  group->quality3Index = table.quality3_index();
-  group->quality4Index = table.quality4_index();
-  group->grassMask = Copied<uint32_t>(table.grass_mask());
-  group->combineTypeIndex = Copied<uint8_t>(table.combine_type_index());
-  group->combineTypes = Copied<uint32_t>(table.combine_types());
+  group->canBurn = table.CanBurn();
+  group->materialIndex = table.MaterialIndex();
+  group->quality3Index = table.Quality3Index();
+  group->quality4Index = table.Quality4Index();
+  group->grassMask = Copied<uint32_t>(table.GrassMask());
+  group->combineTypeIndex = Copied<uint8_t>(table.CombineTypeIndex());
+  group->combineTypes = Copied<uint32_t>(table.CombineTypes());
   group->exportDatas = LoadInstances<CombineExportData>(table);
   return group;
 }
 
 Ref<LodMesh> LoadLod(const LodFB& table, EditorDataPools& pools) {
   Ref<LodMesh> group = CheckOut<LodMesh>(pools);
-  group->materialIndex = table.material_index();
+  group->materialIndex = table.MaterialIndex();
   group->meshData = nullptr;
   group->exportDatas = LoadInstances<LodMeshExportData>(table);
   return group;
@@ -94,14 +94,14 @@ Ref<LodMesh> LoadLod(const LodFB& table, EditorDataPools& pools) {
 
 Ref<OceanMeshData> LoadWaterMesh(const OceanMeshDataFB& table) {
   auto mesh = MakeRef<OceanMeshData>();
-  mesh->vertices = Triples(table.vertices());
-  for (size_t i = 0; i + 3 < Count(table.colors()); i += 4) {
-    const auto channel = [&](size_t k) { return Codec::ByteToFlaot0_1(Element(table.colors(), i + k)); };
+  mesh->vertices = Triples(table.Vertices());
+  for (size_t i = 0; i + 3 < Count(table.Colors()); i += 4) {
+    const auto channel = [&](size_t k) { return Codec::ByteToFlaot0_1(Element(table.Colors(), i + k)); };
     mesh->colors.emplace_back(channel(0), channel(1), channel(2), channel(3));
   }
   int quarter = 0;
   for (const auto* indices :
-       {table.sub_triangles0(), table.sub_triangles1(), table.sub_triangles2(), table.sub_triangles3()}) {
+       {table.SubTriangles0(), table.SubTriangles1(), table.SubTriangles2(), table.SubTriangles3()}) {
     mesh->SubTriangles(quarter++) = Copied<int>(&Require(indices));
   }
   return mesh;
@@ -109,80 +109,80 @@ Ref<OceanMeshData> LoadWaterMesh(const OceanMeshDataFB& table) {
 
 Ref<OceanMesh> LoadWater(const WaterFB& table, EditorDataPools& pools) {
   Ref<OceanMesh> piece = CheckOut<OceanMesh>(pools);
-  piece->height = table.height();
-  piece->materialIndex = table.material_index();
-  piece->masks = Copied<uint32_t>(&Require(table.masks()));
-  piece->meshData = LoadWaterMesh(Require(table.ocean_mesh()));
+  piece->height = table.Height();
+  piece->materialIndex = table.MaterialIndex();
+  piece->masks = Copied<uint32_t>(&Require(table.Masks()));
+  piece->meshData = LoadWaterMesh(Require(table.OceanMesh()));
   return piece;
 }
 
 RuntimeStageCell LoadStageCell(const CellDataFB& table) {
-  const int64_t count = Count(table.cell_mask());
-  if (Count(table.cell_type()) < Count(table.cell_mask()) || table.length() < 0 || table.width() < 0 ||
-      int64_t{table.length()} * table.width() > count) {
+  const int64_t count = Count(table.CellMask());
+  if (Count(table.CellType()) < Count(table.CellMask()) || table.Length() < 0 || table.Width() < 0 ||
+      int64_t{table.Length()} * table.Width() > count) {
     Fail<FormatFailure>("the lists of a cell block do not fit its size");
   }
-  return {table.length(), table.width(), 0, Copied<uint8_t>(table.cell_mask()), Copied<uint8_t>(table.cell_type())};
+  return {table.Length(), table.Width(), 0, Copied<uint8_t>(table.CellMask()), Copied<uint8_t>(table.CellType())};
 }
 
 Ref<StageItemTarget> LoadStageItem(const StageItemDataFB& table, EditorDataPools& pools) {
   Ref<StageItemTarget> item = CheckOut<StageItemTarget>(pools);
-  item->SetPos(Triple(table.pos(), 0, &Codec::UIntToFloat));
-  item->SetRot(Triple(table.rot(), 0, &Codec::UshortToFloat));
-  item->SetScale(Triple(table.scale(), 0, &Codec::ShortToFloat));
-  item->SetLod(table.lod());
-  item->SetNodeID(table.node_id());
-  item->cast_dis = Codec::UshortToFloat(table.cast_dis());
-  item->cast_shadow = static_cast<StageItemTarget::ECastType>(table.cast_shadow());
-  item->receive_dis = Codec::UshortToFloat(table.receive_dis());
-  item->receive_shadow = static_cast<StageItemTarget::EReceiveType>(table.receive_shadow());
-  item->item_res_name = flatbuffers::GetString(table.res_name());
-  item->SetSize(table.size());
-  item->quality_level = table.quality_level();
+  item->SetPos(Triple(table.Pos(), 0, &Codec::UIntToFloat));
+  item->SetRot(Triple(table.Rot(), 0, &Codec::UshortToFloat));
+  item->SetScale(Triple(table.Scale(), 0, &Codec::ShortToFloat));
+  item->SetLod(table.Lod());
+  item->SetNodeID(table.NodeID());
+  item->cast_dis = Codec::UshortToFloat(table.CastDis());
+  item->cast_shadow = static_cast<StageItemTarget::ECastType>(table.CastShadow());
+  item->receive_dis = Codec::UshortToFloat(table.ReceiveDis());
+  item->receive_shadow = static_cast<StageItemTarget::EReceiveType>(table.ReceiveShadow());
+  item->item_res_name = flatbuffers::GetString(table.ResName());
+  item->SetSize(table.Size());
+  item->quality_level = table.QualityLevel();
   item->sub_item_list.clear();
-  for (size_t i = 0; i < Count(table.sub_res_name()); ++i) {
-    item->sub_item_list.push_back({.res_name = Element(table.sub_res_name(), i)->str(),
-                                   .pos = Triple(table.sub_pos(), i, &Codec::UIntToFloat),
-                                   .scale = Triple(table.sub_scale(), i, &Codec::ShortToFloat),
-                                   .rot = Triple(table.sub_rot(), i, &Codec::UshortToFloat),
-                                   .quality_level = Element(table.sub_quality(), i)});
+  for (size_t i = 0; i < Count(table.SubResName()); ++i) {
+    item->sub_item_list.push_back({.res_name = Element(table.SubResName(), i)->str(),
+                                   .pos = Triple(table.SubPos(), i, &Codec::UIntToFloat),
+                                   .scale = Triple(table.SubScale(), i, &Codec::ShortToFloat),
+                                   .rot = Triple(table.SubRot(), i, &Codec::UshortToFloat),
+                                   .quality_level = Element(table.SubQuality(), i)});
   }
   return item;
 }
 
 TerrrainMeshDataS LoadMeshPosData(const TerrainMeshPosDataFB& table, bool isSide) {
-  std::vector<MeshPosData> quads(Count(table.ixs()));
+  std::vector<MeshPosData> quads(Count(table.Ixs()));
   const auto fill = [&](uint8_t MeshPosData::*field, const Vector<uint8_t>* values) {
     if (Count(values) < quads.size()) Fail<FormatFailure>("a list of terrain records is too short");
     for (size_t i = 0; i < quads.size(); ++i) quads[i].*field = values->data()[i];
   };
-  fill(&MeshPosData::ix, table.ixs());
-  fill(&MeshPosData::iz, table.izs());
-  fill(&MeshPosData::h, table.hs());
-  fill(&MeshPosData::rot, table.rots());
-  fill(&MeshPosData::xCount, table.x_counts());
-  fill(&MeshPosData::zCount, table.z_counts());
-  if (isSide) fill(&MeshPosData::cubeIndex, table.cube_indexs());
-  if (isSide) fill(&MeshPosData::stepCount, table.step_counts());
+  fill(&MeshPosData::ix, table.Ixs());
+  fill(&MeshPosData::iz, table.Izs());
+  fill(&MeshPosData::h, table.Hs());
+  fill(&MeshPosData::rot, table.Rots());
+  fill(&MeshPosData::xCount, table.XCounts());
+  fill(&MeshPosData::zCount, table.ZCounts());
+  if (isSide) fill(&MeshPosData::cubeIndex, table.CubeIndexs());
+  if (isSide) fill(&MeshPosData::stepCount, table.StepCounts());
   return {std::move(quads)};
 }
 
 void LoadNode(const CellInfoFB& table, EditorDataPools& pools, CellInfo& info) {
-  info.grass = LoadEach(table.grass(), [&](const auto& each) { return LoadGrass(each, pools); });
-  info.water = LoadEach(table.water(), [&](const auto& each) { return LoadWater(each, pools); });
-  info.lod = LoadEach(table.lod(), [&](const auto& each) { return LoadLod(each, pools); });
-  if (table.cell()) info.cell = LoadStageCell(*table.cell());
-  if (table.item())
-    info.item = LoadEach(table.item()->stage_items(), [&](const auto& each) { return LoadStageItem(each, pools); });
-  if (const TerrainMeshDataFB* terrain = table.terrain()) {
-    info.terrain = {.top = LoadEach(terrain->top(), [](const auto& each) { return LoadMeshPosData(each, false); }),
-                    .side = LoadEach(terrain->side(), [](const auto& each) { return LoadMeshPosData(each, true); })};
+  info.grass = LoadEach(table.Grass(), [&](const auto& each) { return LoadGrass(each, pools); });
+  info.water = LoadEach(table.Water(), [&](const auto& each) { return LoadWater(each, pools); });
+  info.lod = LoadEach(table.Lod(), [&](const auto& each) { return LoadLod(each, pools); });
+  if (table.Cell()) info.cell = LoadStageCell(*table.Cell());
+  if (table.Item())
+    info.item = LoadEach(table.Item()->StageItemS(), [&](const auto& each) { return LoadStageItem(each, pools); });
+  if (const TerrainMeshDataFB* terrain = table.Terrain()) {
+    info.terrain = {.top = LoadEach(terrain->Top(), [](const auto& each) { return LoadMeshPosData(each, false); }),
+                    .side = LoadEach(terrain->Side(), [](const auto& each) { return LoadMeshPosData(each, true); })};
   }
 }
 
 const CellInfoFB* FindNode(const CellInfoSFB& entry, int nodeID) {
-  for (size_t i = 0; i < Count(entry.node_ids()); ++i) {
-    if (entry.node_ids()->Get(i) == nodeID) return Element(entry.cell_info(), i);
+  for (size_t i = 0; i < Count(entry.NodeIDs()); ++i) {
+    if (entry.NodeIDs()->Get(i) == nodeID) return Element(entry.CellInfo(), i);
   }
   return nullptr;
 }
@@ -221,7 +221,7 @@ std::optional<RuntimeStageCell> ExportDataFactory::OnlyLoadCellValue(int node_id
   std::optional<RuntimeStageCell> cells;
   const auto decode = [&](const CellInfoSFB& entry) {
     const CellInfoFB* node = FindNode(entry, real_node_id);
-    if (node) cells = node->cell() ? LoadStageCell(*node->cell()) : RuntimeStageCell();
+    if (node) cells = node->Cell() ? LoadStageCell(*node->Cell()) : RuntimeStageCell();
   };
   if (!DecodeEntry<CellInfoSFB>(node_id, "ExportDataFactory::CellInfoSFB OnlyLoadCellValue Exception ", decode)) {
     Log::Warning("ExportDataFactory::CellInfoSFB OnlyLoadCellValue faild {}", real_node_id);
@@ -231,7 +231,7 @@ std::optional<RuntimeStageCell> ExportDataFactory::OnlyLoadCellValue(int node_id
 
 void ExportDataFactory::LoadBlock(OrderedMap<int, uint8_t>& blocks) {
   const auto decode = [&](const BlockFB& entry) {
-    for (size_t i = 0; i < Count(entry.key()); ++i) blocks.TryAdd(entry.key()->Get(i), Element(entry.value(), i));
+    for (size_t i = 0; i < Count(entry.Key()); ++i) blocks.TryAdd(entry.Key()->Get(i), Element(entry.Value(), i));
   };
   if (!DecodeEntry<BlockFB>(StageResourceManager::BOLCK_INDEX, "ExportDataFactory::LoadBlock hit Exception ", decode)) {
     Log::Warning("ExportDataFactory::LoadBlock ReadBytes faild ");
@@ -241,10 +241,10 @@ void ExportDataFactory::LoadBlock(OrderedMap<int, uint8_t>& blocks) {
 std::vector<GameArea> ExportDataFactory::LoadGameArea() {
   std::vector<GameArea> areas;
   const auto decode = [&](const GameAreaSFB& entry) {
-    for (size_t i = 0; i < Count(entry.game_areas()); ++i) {
-      const GameAreaFB& area = *entry.game_areas()->Get(i);
+    for (size_t i = 0; i < Count(entry.GameAreas()); ++i) {
+      const GameAreaFB& area = *entry.GameAreas()->Get(i);
       areas.push_back(
-          {area.id(), area.data_mask(), Triples(area.points()), Triple(area.min(), 0), Triple(area.max(), 0)});
+          {area.Id(), area.DataMask(), Triples(area.PointS()), Triple(area.Min(), 0), Triple(area.Max(), 0)});
     }
   };
   if (!DecodeEntry<GameAreaSFB>(StageResourceManager::GAMEAREA_INDEX, "ExportDataFactory::LoadGameArea hit Exception ",
