@@ -21,10 +21,12 @@
 #include "ui/core/ui_manager.h"
 #include "ui/graphics/followers.h"
 #include "ui/localisation/language_manager.h"
+#include "ui/localisation/video_manager.h"
 #include "ui/tweens/tween_groups.h"
 #include "ui/tweens/tween_kinds.h"
 #include "ui/tweens/tweener.h"
 #include "ui/widgets/button_ex.h"
+#include "ui/widgets/small_controls.h"
 
 namespace quorvel::sample {
 namespace {
@@ -133,6 +135,16 @@ class Window {
   Handle<Canvas> canvas;
 };
 
+/// Lies over a film, and keeps pointers from what the film hides.
+void AddFilmOverlay(const SceneObject& parent) {
+  const Handle<SceneObject> overlay = SceneObject::Create("FilmOverlay", parent.GetTransform());
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create("Canvas", overlay->GetTransform()), {1280, 720});
+  canvas->sortingOrder = 100;
+  widgets::Add<NonDrawingGraphic>(*canvas, Slot::Filling("Blocker"));
+  const auto skip = widgets::AddButton(*canvas, {"SkipButton", {-85, 46}, {130, 52}, {1, 0}, {1, 0}, Vec2(0.5f)}, "");
+  overlay->AddComponent<CGUIController>()->SkipText = skip->GetTransform()->Find("Label")->GetComponent<Label>();
+}
+
 void WriteHud(Content& content) {
   Window hud("Hud", 0);
   const auto camera = SceneObject::Create("UICamera", hud.root->GetTransform())->AddComponent<Camera>();
@@ -151,6 +163,7 @@ void WriteHud(Content& content) {
   hud.List(widgets::Add<SpriteImage>(*purse, {"Coin", {-45, 0}, {36, 36}}));
   hud.List(widgets::AddLabel(*purse, {"Coins", {20, 0}, {90, 40}}, "", 24));
   hud.AddButton(*hud.canvas, {"Menu", {-85, -46}, {130, 52}, Vec2(1), Vec2(1), Vec2(0.5f)}, "hud_menu");
+  AddFilmOverlay(*hud.root);
   content.SaveTemplate(hud.root, "prefab/ui/hud.prefab");
 }
 

@@ -17,6 +17,7 @@
 #include "support/near.h"
 #include "ui/core/ui_item.h"
 #include "ui/core/ui_manager.h"
+#include "ui/core/windows.h"
 #include "ui/graphics/followers.h"
 #include "ui/graphics/raw_img_anim.h"
 #include "ui/graphics/sprite_manager.h"
@@ -121,7 +122,9 @@ class ViewTest : public test::GameTest {
  protected:
   ViewTest() : GameTest({ScreenDevice::OffScreen, 64, 64}) {
     Boot();
+    UIDownload::Release();
     Screen::SetRasterizing(false);
+    Step();
   }
   static Handle<Camera> AddUICamera() {
     const auto camera = SceneObject::Create("UICamera")->AddComponent<Camera>();
@@ -145,6 +148,34 @@ TEST_F(ViewTest, CapturesNeedTheUICameraAndAreBlackOutsideTheScreen) {
   EXPECT_EQ(photo->PixelAt(16, 5), kRed);
   EXPECT_FALSE(camera->target);
   EXPECT_EQ(RenderTexture::BorrowedCount(), borrowed);
+}
+
+TEST_F(ViewTest, TheSampleShadersDrawWhatTheRawImageGivesThem) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto element = widgets::Add<TextureImage>(*canvas, widgets::Slot::Filling("Picture"));
+  const auto image = UIFactory::Instance().Create(element).Cast<UIRawImage>();
+  const auto flat = [](Color color) {
+    Bitmap pixels(1, 1);
+    pixels.Fill(Color32::From(color));
+    return MakeRef<ImageTexture>(std::move(pixels));
+  };
+  Screen::SetRasterizing(true);
+
+  using enum RawImageMaterialType;
+  const std::tuple<const char*, RawImageMaterialType, Color32> cases[] = {
+      {"ui_gray", SINGLE_WITH_MATERIAL, {105, 105, 105, 255}},
+      {"ui_alpha_test", NORMAL, {255, 0, 255, 255}},
+      {"ui_avatar", TRIPLE_WITH_COLOR_MASK, {0, 0, 255, 255}},
+  };
+  for (const auto& [name, type, expected] : cases) {
+    const Ref<Shader> shader =
+        Shader::Parse(files::ReadText(fmt::format("{}/{}.shader", QUORVEL_SAMPLE_SHADERS, name)));
+    image->SetMaterialType(type);
+    image->OnLoaded(flat(kMagenta), flat(kWhite), flat(kGreen));
+    image->SetMaskMaterialColor({kWhite, kRed, kBlue, kGreen});
+    Step();
+    EXPECT_EQ(Screen::Capture().Pixel(32, 32), expected) << name;
+  }
 }
 
 TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {

@@ -209,6 +209,7 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          ImageHelper.SetColorEx(wrapper, 1, 0, 0, 1)
          RectTransformHelper.SetRectWidth(object, 40)
          assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
+         assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
          TweenAlpha.Begin(object, 0, 0.5))");
   EXPECT_EQ(image->GetTransform()->LocalPosition(), Vec3(5, 2, 0));
   EXPECT_EQ(image->GetColor(), kRed.WithAlpha(0.5f));

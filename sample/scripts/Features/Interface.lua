@@ -1,6 +1,7 @@
 -- The HUD, and the full-screen menu that it opens, in English and Chinese.
 
 local Playground = require("Features.Playground")
+local Stick = require("Features.Stick")
 local Window = require("Features.Window")
 
 local Interface = {}
@@ -21,10 +22,12 @@ function Interface.CloseMenu()
   menu:Get("Picture"):ClearTexture()
   menu:Close()
   menu = nil
+  if Playground.Player() then Stick.Show() end
 end
 
 function Interface.OpenMenu()
   if menu then return end
+  Stick.Hide()
   menu = Window.Open("prefab/ui/menu.prefab")
   ImageHelper.SetSpriteByNameEx(menu:Get("Emblem"), "gem")
   menu:Get("Picture"):SetTexture("ui/pictures/hills.png")

@@ -1,5 +1,6 @@
 #include "engine/base/color.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "ui/tweens/event_delegate.h"
@@ -151,6 +152,7 @@ void DescribePoseKinds(reflect::Registry& types) {
 void DescribeTweenKinds(reflect::Registry& types) {
   DescribeBase<float>(types, "NumberTween");
   DescribeBase<Vec3>(types, "VectorTween");
+  types.Extend<ValueTween<Vec3>>().Property("cachedTransform", &Component::GetTransform);
   DescribeBase<Color>(types, "ColorTween");
   DescribeBase<bool>(types, "FlagTween");
   types.Class<AlphaTween, ValueTween<float>>("AlphaTween")
@@ -160,8 +162,9 @@ void DescribeTweenKinds(reflect::Registry& types) {
   DescribeKind<TweenCanvasGroupAlpha>(types, "TweenCanvasGroupAlpha", "alpha");
   DescribeKind<TweenImageFillAmout>(types, "TweenImageFillAmout", "fillAmount")
       .Field("image", &TweenImageFillAmout::image);
-  DescribeKind<TweenFOV>(types, "TweenFOV", "fov");
-  DescribeKind<TweenOrthoSize>(types, "TweenOrthoSize", "orthoSize");
+  DescribeKind<TweenFOV>(types, "TweenFOV", "fov").Property("cachedCamera", &Component::GetComponent<Camera>);
+  DescribeKind<TweenOrthoSize>(types, "TweenOrthoSize", "orthoSize")
+      .Property("cachedCamera", &Component::GetComponent<Camera>);
   DescribeKind<TweenColor>(types, "TweenColor", "color");
   DescribeKind<TweenTintColor>(types, "TweenTintColor", "color").Field("colorProperty", &TweenTintColor::colorProperty);
   types.Class<TweenActive, ValueTween<bool>>("TweenActive")

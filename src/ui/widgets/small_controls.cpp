@@ -66,7 +66,15 @@ void DescribeSmallControls(reflect::Registry& types) {
       .Property("wholeNumbers", &Slider::WholeNumbers, &Slider::SetWholeNumbers)
       .Property("fillRect", &Slider::FillRect, &Slider::SetFillRect)
       .Property("handleRect", &Slider::HandleRect, &Slider::SetHandleRect)
-      .Property("direction", &Slider::Direction, &Slider::SetDirection);
+      .Property("direction", &Slider::Direction, &Slider::SetDirection)
+      .Method("SetDirection",
+              [](SliderReverse& self, TrackDirection direction, bool withLayouts) {
+                withLayouts ? self.SetDirectionWithLayout(direction) : self.SetDirection(direction);
+              })
+      .Method("FindSelectableOnLeft", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Left); })
+      .Method("FindSelectableOnRight", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Right); })
+      .Method("FindSelectableOnUp", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Up); })
+      .Method("FindSelectableOnDown", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Down); });
   types.Class<ContentSizeFitterEx, SizeFitter>("ContentSizeFitterEx")
       .Property("maxWidth", &ContentSizeFitterEx::maxWidth, &ContentSizeFitterEx::SetMaxWidth, reflect::kStored)
       .Property("maxHeight", &ContentSizeFitterEx::maxHeight, &ContentSizeFitterEx::SetMaxHeight, reflect::kStored);
