@@ -2,6 +2,7 @@
 
 #include "engine/reflect/registry.h"
 #include "world/actors/actor_interface.h"
+#include "world/entities/entity.h"
 #include "world/models/model.h"
 #include "world/nodes/movable_object.h"
 
@@ -16,6 +17,15 @@ void AttOnCastInfo::AddActor(const IActor& actor) {
 void AttOnCastInfo::CopyFrom(const AttOnCastInfo& other) {
   *this = other;
   if (!_receivers) _receivers.emplace();
+}
+
+std::vector<Ref<Entity>> AttOnCastInfo::ReportHit(const Ref<Node>& target) const {
+  if (!OnHitDelegate) return {};
+  // Copies, as the script may clear this info.
+  const ScriptFunction report = OnHitDelegate;
+  const int64_t skill = SkillGuid;
+  using Entities = std::vector<Ref<Entity>>;
+  return GuardedOr({}, [&] { return report.Call<std::optional<Entities>>(target, skill).value_or(Entities()); });
 }
 
 void DescribeAttOnCastInfo(reflect::Registry& types) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/gfx.h"
 #include "resources/pools/data_buffer_pool.h"
 #include "world/models/model_manager.h"
 #include "world/skins/skin_manager.h"
@@ -11,6 +12,7 @@ template <class Visit>
 void ForEachPoolManager(Visit visit) {
   visit(ModelPoolManager::Instance());
   visit(SkinPoolManager::Instance());
+  visit(GFXPoolManager::Instance());
   visit(DataBufferPoolManager::Instance());
 }
 

@@ -1,5 +1,6 @@
 #include "app/register.h"
 
+#include "actions/register.h"
 #include "animation/register.h"
 #include "app/client.h"
 #include "app/game.h"
@@ -39,6 +40,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterStage(types);
   RegisterScene(types);
   RegisterWorld(types);
+  RegisterActions(types);
   RegisterLauncher(types);
   RegisterSdk(types);
 }

@@ -1,0 +1,198 @@
+#include "actions/action_files.h"
+
+#include "core/console.h"
+#include "engine/base/json.h"
+
+namespace quorvel::action_files {
+namespace {
+
+template <class T>
+concept Scalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+
+/// What reading and writing share: the order of the parts of a vector, a table and a record.
+template <class Self>
+struct BinaryVisitor {
+  template <class T>
+  void operator()(const char*, T& field) {
+    static_cast<Self*>(this)->Visit(field);
+  }
+
+  void Each(auto&... fields) { (static_cast<Self*>(this)->Visit(fields), ...); }
+  void Visit(Vec3& v) { Each(v.x, v.y, v.z); }
+  void Visit(Quat& q) { Each(q.x, q.y, q.z, q.w); }
+  void Visit(GFXActionDataMap& table) {
+    Each(table.RedirectModelName, table.AnimationModelPath, table.ActionMap, table.DataMap);
+  }
+  template <class T>
+  requires requires(T& record, BinaryVisitor& visitor) { record.Fields(visitor); }
+  void Visit(T& record) { record.Fields(*this); }
+};
+
+struct BinaryIn : BinaryVisitor<BinaryIn> {
+  using BinaryVisitor::Visit;
+  explicit BinaryIn(ByteView bytes) : in(bytes) {}
+
+  int Count() { return in.CheckCount(in.Read<uint16_t>()); }
+  template <Scalar T>
+  void Visit(T& value) {
+    value = in.Read<T>();
+  }
+  void Visit(std::string& text) {
+    text = in.ReadString();
+    std::ranges::replace_if(
+        text, [](unsigned char letter) { return letter > 0x7F; }, '?');
+  }
+  template <class T>
+  void Visit(std::shared_ptr<T>& slot) {
+    slot = in.Read<bool>() ? std::make_shared<T>() : nullptr;
+    if (slot) Visit(*slot);
+  }
+  void Visit(Ref<GFXActionData>& slot) {
+    if (in.Read<bool>()) Visit(*(slot = MakeRef<GFXActionData>()));
+  }
+  void Visit(std::optional<GFXActionDataMap>& slot) {
+    if (in.Read<bool>()) Visit(slot.emplace());
+  }
+  template <class T>
+  void Visit(std::vector<T>& list) {
+    list.resize(Count());
+    for (T& item : list) Visit(item);
+  }
+  template <class T>
+  void Visit(StringMap<T>& map) {
+    for (int left = Count(); left > 0; --left) {
+      std::string key;
+      T value{};
+      Each(key, value);
+      map.Set(key, std::move(value));
+    }
+  }
+
+  ByteReader in;
+};
+
+struct BinaryOut : BinaryVisitor<BinaryOut> {
+  using BinaryVisitor::Visit;
+
+  void Count(size_t count) {
+    if (count > UINT16_MAX) Fail<RangeFailure>("an action file cannot hold a list of {}", count);
+    out.Write<uint16_t>(static_cast<uint16_t>(count));
+  }
+  template <Scalar T>
+  void Visit(T& value) {
+    out.Write<T>(value);
+  }
+  void Visit(std::string& text) { out.WriteString(text); }
+  template <class Slot>
+  requires requires(Slot& slot) { slot.operator->(); }
+  void Visit(Slot& slot) {
+    out.Write<uint8_t>(slot ? 1 : 0);
+    if (slot) Visit(*slot);
+  }
+  template <class T>
+  void Visit(std::vector<T>& list) {
+    Count(list.size());
+    for (T& item : list) Visit(item);
+  }
+  template <class T>
+  void Visit(StringMap<T>& map) {
+    Count(map.size());
+    for (auto& [key, value] : map) {
+      out.WriteString(key);
+      Visit(value);
+    }
+  }
+
+  ByteWriter out;
+};
+
+/// Fills fields from the members of the same name; the others keep their defaults.
+struct JsonIn {
+  template <class T>
+  void operator()(std::string_view name, T& field) {
+    if (const Json& member = object[name]; !member.IsNull()) Read(member, field);
+  }
+
+  static void Read(const Json& json, bool& value) { value = json.AsBool(); }
+  static void Read(const Json& json, float& value) { value = json.AsFloat(); }
+  static void Read(const Json& json, std::string& value) { value = json.TextOr(""); }
+  static void Read(const Json& json, Vec3& v) {
+    v = {json["x"].FloatOr(0), json["y"].FloatOr(0), json["z"].FloatOr(0)};
+  }
+  static void Read(const Json& json, Quat& q) {
+    q = MakeQuat(json["x"].FloatOr(0), json["y"].FloatOr(0), json["z"].FloatOr(0), json["w"].FloatOr(0));
+  }
+  template <class T>
+  static void Read(const Json& json, std::shared_ptr<T>& slot) {
+    if (!json.IsNull()) Read(json, *(slot = std::make_shared<T>()));
+  }
+  template <class T>
+  static void Read(const Json& json, std::vector<T>& list) {
+    for (const Json& item : json.AsItems()) Read(item, list.emplace_back());
+  }
+  template <class T>
+  static void Read(const Json& json, T& value) {
+    if constexpr (Scalar<T>) {
+      value = static_cast<T>(json.AsInt());
+    } else {
+      if (!json.IsObject()) Fail<FormatFailure>("an action record must be an object");
+      JsonIn fields{json};
+      value.Fields(fields);
+    }
+  }
+
+  const Json& object;
+};
+
+}  // namespace
+
+Ref<GFXActionDatabase> ReadBinary(ByteView bytes) {
+  BinaryIn reader(bytes);
+  if (!reader.in.Read<bool>()) {
+    Console::Error::WriteLine("load binary GFXActionData failed, please re export binary GFXActionData!!!");
+    return nullptr;
+  }
+  const auto database = MakeRef<GFXActionDatabase>();
+  reader.Visit(database->GFXActionPathMap);
+  return database;
+}
+
+Bytes WriteBinary(GFXActionDatabase& database) {
+  BinaryOut writer;
+  writer.out.Write<uint8_t>(1);
+  writer.Visit(database.GFXActionPathMap);
+  return writer.out.Take();
+}
+
+Ref<GFXActionDatabase> ReadList(std::string_view json) {
+  const Json list = Json::Parse(json);
+  const auto database = MakeRef<GFXActionDatabase>();
+  for (const Json& model : list["GFXActionPathList"].ItemsOrNone()) {
+    const std::string key = model["ModelName"].TextOr("");
+    if (database->GFXActionPathMap.Contains(key)) continue;
+    GFXActionDataMap& table = database->GFXActionPathMap[key].emplace();
+    table.RedirectModelName = model["RedirectModelName"].TextOr("");
+    table.AnimationModelPath = model["AnimationModelPath"].TextOr("");
+    for (const Json& action : model["Actions"].ItemsOrNone()) {
+      const std::string name = action["Name"].TextOr(""), path = action["Path"].TextOr("");
+      if (!table.ActionMap.TryAdd(name, path))
+        Console::Error::WriteLine("duplicated key, name = {0}, path = {1}", name, path);
+    }
+  }
+  return database;
+}
+
+Ref<GFXActionData> ReadAction(std::string_view json) {
+  const Json record = Json::Parse(json);
+  if (record.IsNull()) return nullptr;
+  const auto action = MakeRef<GFXActionData>();
+  JsonIn::Read(record, *action);
+  for (const auto& effect : action->GFXKeyFrames) {
+    if (!effect) continue;
+    if (const auto position = std::exchange(effect->Pos, nullptr)) effect->Position = *position;
+    if (const auto rotation = std::exchange(effect->Rotate, nullptr)) effect->Rotation = *rotation;
+  }
+  return action;
+}
+
+}  // namespace quorvel::action_files

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "actions/att_caster.h"
+
+namespace quorvel {
+
+/// A beam from a bone of the attacker to a point on the receiver.
+class ATTLineCaster final : public ATTCaster {
+ public:
+  ATTLineCaster(std::shared_ptr<const LFXKeyFrame> keyFrame, const Ref<Node>& attCaster, const Ref<Node>& attReceiver);
+
+  /// Starts its time afresh, also while it fades. It grows towards the receiver only once.
+  void CastATT() { Enter(State::CastATT); }
+  void StopATT();
+  void Tick(float deltaTime) override;
+
+ private:
+  bool TickCast(float deltaTime) override;
+  void BuildPoints(Vec3 start, Vec3 bulge, Vec3 end);
+
+  std::shared_ptr<const LFXKeyFrame> _keyFrame;
+  Handle<Transform> _attachTransform;
+  Handle<Transform> _hitPointTransform;
+  Timer _connectTimer;
+  std::vector<Vec3> _points;
+};
+
+}  // namespace quorvel

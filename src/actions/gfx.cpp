@@ -1,0 +1,170 @@
+#include "actions/gfx.h"
+
+#include "actions/line_renderer_controller.h"
+#include "core/console.h"
+#include "engine/particles/particle_drawer.h"
+#include "engine/particles/particle_emitter.h"
+#include "world/nodes/node_manifest.h"
+
+namespace quorvel {
+
+template <class Step>
+void GFX::ForEachEmitter(Step step) {
+  if (!Manifest) return;
+  for (const Handle<ParticleEmitter>& emitter : Manifest->particleSystems) {
+    if (emitter) step(*emitter);
+  }
+}
+
+void GFX::StartParticles() {
+  ForEachEmitter([&](ParticleEmitter& emitter) {
+    emitter.simulationSpeed = GFXSpeed;
+    emitter.Play(false);
+  });
+}
+
+void GFX::ClearTrails() {
+  if (!Manifest) return;
+  for (const Handle<TrailRenderer>& trail : Manifest->trailRenderers) {
+    if (trail) trail->Clear();
+  }
+}
+
+void GFX::_OnLoaded() {
+  Guarded([&] {
+    ResBehavior::_OnLoaded();
+    if (!Manifest) {
+      Console::Error::WriteLine("{0}NEED A NodeManifest!!", _path);
+    } else if (Manifest->lineRenderer) {
+      _line = MakeRef<LineRendererController>(Manifest->lineRenderer);
+    }
+    ResetParticle();
+  });
+}
+
+void GFX::Play() {
+  _isPlaying = true;
+  SetActive(true);
+  EffectiveTimer.Reset();
+  DisappearTimer.Reset();
+  if (!IsLoaded()) return;
+  StartParticles();
+  ClearTrails();
+  if (!SFXEvent.empty()) PlaySFX(SFXEvent);
+}
+
+void GFX::Stop() {
+  _isPlaying = false;
+  EffectiveTimer.Reset();
+  DisappearTimer.Reset();
+  if (!IsLoaded()) return;
+  ForEachEmitter([](ParticleEmitter& emitter) { emitter.Stop(false); });
+  if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
+  if (_line) _line->Stop();
+}
+
+void GFX::Disappear() {
+  _isPlaying = false;
+  EffectiveTimer.Reset();
+  DisappearTimer.Exceed();
+  ForEachEmitter([](ParticleEmitter& emitter) { emitter.Stop(false); });
+  ClearTrails();
+  SetActive(false);
+}
+
+void GFX::ResetParticle() {
+  StartParticles();
+  if (const auto told = std::exchange(onResetParticle, nullptr)) told();
+}
+
+void GFX::Emit(const EmitOptions& emitParams, int count) {
+  SetActive(true);
+  ForEachEmitter([&](ParticleEmitter& emitter) { emitter.Emit(count, emitParams); });
+}
+
+void GFX::SetMaxParticles(int maxParticles) {
+  ForEachEmitter([&](ParticleEmitter& emitter) { emitter.maxParticles = maxParticles; });
+}
+
+void GFX::SetVisible(bool visible) {
+  ForEachEmitter([&](ParticleEmitter& emitter) {
+    if (const auto drawer = emitter.GetComponent<ParticleDrawer>()) drawer->SetEnabled(visible);
+  });
+  if (_line && _line->Render()) _line->Render()->SetEnabled(visible);
+}
+
+void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) {
+  if (_line) _line->SetPointTransforms({from, to});
+}
+
+void GFX::Tick(float deltaTime) {
+  ResBehavior::Tick(deltaTime);
+  if (!_isPlaying) {
+    if (DisappearTimer.Increase(deltaTime)) Disappear();
+  } else if (EffectiveTimer.Increase(deltaTime)) {
+    Stop();
+  } else if (_line) {
+    _line->Tick();
+  }
+}
+
+void GFX::Unload() {
+  Disappear();
+  _line = nullptr;
+  ResBehavior::Unload();
+}
+
+void GFX::Recycle() {
+  Disappear();
+  ResBehavior::Recycle();
+}
+
+void GFX::Reuse() {
+  EffectiveTimer.Reset();
+  DisappearTimer.Reset();
+  ResBehavior::Reuse();
+  ResetParticle();
+}
+
+Ref<GFX> GFXManager::CreateGFX(std::string_view path) {
+  const Ref<Node> node = GFXPoolManager::Instance().Reuse(path);
+  const Ref<GFX> gfx = node ? node->ResBehavior.As<GFX>() : nullptr;
+  if (gfx) gfx->Load(path);
+  return gfx;
+}
+
+void GFXManager::DestroyGFX(Ref<GFX> gfx) {
+  if (!gfx) return;
+  auto& managed = Instance()._GFXs;
+  if (const auto place = std::find(managed.begin(), managed.end(), gfx); place != managed.end()) *place = nullptr;
+  Recycle(*gfx);
+}
+
+void GFXManager::Recycle(GFX& gfx) {
+  const Ref<Node> node = gfx.GetNode();
+  if (!node) return;
+  // The object is gone when it was destroyed with the bone that it hung on.
+  const bool keep = node->ProtectedInstance() && (gfx.IsLoaded() || (gfx.IsLoading() && _recycleLoadingGfx));
+  GFXPoolManager::Instance().Recycle(node, keep ? gfx.Path() : std::string());
+}
+
+void GFXManager::Tick(float deltaTime) {
+  for (size_t i = 0; i < _GFXs.size(); ++i) {
+    const Ref<GFX> gfx = _GFXs[i];
+    if (!gfx) continue;
+    Guarded([&] { gfx->Tick(deltaTime); });
+    if (gfx->IsDisapper() && i < _GFXs.size() && _GFXs[i] == gfx) {
+      _GFXs[i] = nullptr;
+      Recycle(*gfx);
+    }
+  }
+  std::erase_if(_GFXs, [](const Ref<GFX>& gfx) { return !gfx; });
+}
+
+void GFXManager::Release() {
+  for (const Ref<GFX>& gfx : std::exchange(_GFXs, {})) {
+    if (gfx) Recycle(*gfx);
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/singleton.h"
+#include "foundation/values/timer.h"
+#include "world/models/model_hooks.h"
+#include "world/nodes/node_pool.h"
+
+namespace quorvel {
+
+class LineRendererController;
+class ParticleEmitter;
+struct EmitOptions;
+
+/// A pooled visual effect: it plays for its effective time, fades for its disappear time, then hides itself.
+/// Times are in seconds, and negative means endless.
+class GFX final : public ModelEffect {
+ public:
+  float EffectiveTime() const { return EffectiveTimer.Total(); }
+  void SetEffectiveTime(float seconds) override { EffectiveTimer.Redefine(seconds); }
+  float DisappearTime() const { return DisappearTimer.Total(); }
+  void SetDisappearTime(float seconds) { DisappearTimer.Redefine(seconds); }
+
+  bool IsPlaying() const override { return _isPlaying; }
+  bool IsDisapper() const override { return !_isPlaying && DisappearTimer.IsExceed(); }
+  /// Before it has loaded, the particles start with the load and `SFXEvent` is not posted.
+  void Play() override;
+  /// Live particles run out.
+  void Stop();
+  void Disappear();
+  void ResetParticle();
+  void Emit(const EmitOptions& emitParams, int count);
+  void SetMaxParticles(int maxParticles);
+  /// Its timers run on while it is hidden.
+  void SetVisible(bool visible) override;
+  void SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) override;
+  /// None unless the loaded template has a line.
+  Ref<LineRendererController> GetLineRendererController() const { return _line; }
+
+  void Tick(float deltaTime) override;
+  void Unload() override;
+  void Recycle() override;
+  void Reuse() override;
+
+  Timer EffectiveTimer{-1};
+  Timer DisappearTimer{1};
+  float GFXSpeed = 1;
+  std::string SFXEvent;
+  /// Runs once, after the next reset of the particles.
+  Callback<void()> onResetParticle;
+
+ private:
+  void _OnLoaded() override;
+  template <class Step>
+  void ForEachEmitter(Step step);
+  void StartParticles();
+  void ClearTrails();
+
+  bool _isPlaying = false;
+  Ref<LineRendererController> _line;
+};
+
+/// Hands out effects, and ticks those given to it until they have disappeared.
+class GFXManager final : public Singleton<GFXManager> {
+ public:
+  /// An effect that its taker must tick or hand to `Manage`; none for an empty path.
+  static Ref<GFX> CreateGFX(std::string_view path);
+  static void DestroyGFX(Ref<GFX> gfx);
+  /// Whether an effect that is still loading goes back to the pool.
+  static void SetRecycleLoading(bool value) { _recycleLoadingGfx = value; }
+
+  void Manage(Ref<GFX> gfx) { _GFXs.push_back(std::move(gfx)); }
+  void Tick(float deltaTime);
+  void Release();
+
+ private:
+  static void Recycle(GFX& gfx);
+
+  static inline bool _recycleLoadingGfx = true;
+  /// An effect that is destroyed leaves an empty place until the end of the next tick.
+  std::vector<Ref<GFX>> _GFXs;
+};
+
+class GFXPoolManager final : public NodePool {
+ public:
+  static GFXPoolManager& Instance() { return Global<GFXPoolManager>(); }
+
+ private:
+  Ref<Node> _Creator() override { return ResBehavior::CreateInner<GFX>(); }
+};
+
+}  // namespace quorvel

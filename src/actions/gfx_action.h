@@ -1,0 +1,143 @@
+#pragma once
+
+#include "actions/key_frames.h"
+#include "engine/base/ordered_map.h"
+#include "world/models/model_hooks.h"
+
+namespace quorvel {
+
+class ATTLineCaster;
+class Entity;
+class GFX;
+
+/// A cutscene or a post effect that an action has begun, and ends when it stops.
+class ActionShow : public Object {
+ public:
+  /// False once it has ended by itself, which lets its key frame fire again.
+  virtual bool IsRunning() const = 0;
+  virtual void End() = 0;
+};
+
+/// How actions begin cutscenes and post effects. While a slot is empty, those key frames do nothing.
+struct ActionHooks {
+  static ActionHooks& Get() { return Global<ActionHooks>(); }
+
+  Callback<Ref<ActionShow>(const CinemaKeyFrame&, Node& owner)> beginCutscene;
+  Callback<Ref<ActionShow>(const PostEffectKeyFrame&)> beginPostEffect;
+};
+
+/// Plays one action record on one model. Script callbacks may stop, replay or destroy it while it fires.
+class GFXAction final : public ModelAction {
+ public:
+  static constexpr int GFX_USE_TYPE_ONLY_SHOW = 0;
+  /// Below this profile level, hit effects and decorative effects are left out.
+  static constexpr int ProfileLevelLow = 1;
+  /// Shows decorative effects at every level.
+  static inline bool GFX_USE_ENABLE = false;
+
+  GFXAction(Ref<GFXActionData> data, Model& owner);
+  ~GFXAction() override;
+
+  std::string Name() const override { return _data->Name; }
+  std::string ActionName() const override { return _data->ActionName; }
+  int LayerIndex() const override { return _data->LayerIndex; }
+  bool Loop() const override { return _data->Loop; }
+  float EffectiveTime() const override { return _data->EffectiveTime; }
+  bool IsPlaying() const override { return _isPlaying; }
+  float CurrentTime() const { return _currentTime; }
+
+  /// Nothing fires before the next tick. `replay` leaves the clip alone; shakes need a `shakeLevel` above 0.
+  void Play(StopScope playMode, float speed, float startTime, float fadeTime, bool playSFX, bool replay, float weight,
+            int shakeLevel) override;
+  void End() override;
+  void Stop(bool stopAnimation) override;
+  void Destroy() override;
+  void Tick(float deltaTime) override;
+  void LateUpdate() override;
+  void SetSpeed(float speed) override;
+  void SetGFXEnabled(bool enabled) override { _gfxEnabled = enabled; }
+  void SetAnimation() override;
+
+ private:
+  /// The key frames of one kind that have yet to fire.
+  template <class Key>
+  struct Queue {
+    void Fill(const RecordSlots<Key>& all, auto wanted) {
+      waiting.clear();
+      for (auto key = all.rbegin(); key != all.rend(); ++key) {
+        if (*key && wanted(**key)) waiting.push_back(*key);
+      }
+    }
+    void Fill(const RecordSlots<Key>& all) {
+      Fill(all, [](const Key&) { return true; });
+    }
+    std::shared_ptr<Key> Take() {
+      auto key = std::move(waiting.back());
+      waiting.pop_back();
+      return key;
+    }
+
+    /// The next one is last.
+    RecordSlots<Key> waiting;
+  };
+  using Queues =
+      std::tuple<Queue<GFXKeyFrame>, Queue<SFXKeyFrame>, Queue<ATTKeyFrame>, Queue<MFXKeyFrame>, Queue<MPFXKeyFrame>,
+                 Queue<MessageKeyFrame>, Queue<DamageKeyFrame>, Queue<CameraShakeKeyFrame>, Queue<LFXKeyFrame>,
+                 Queue<CinemaKeyFrame>, Queue<PostEffectKeyFrame>>;
+
+  template <class Key>
+  Queue<Key>& QueueOf() {
+    return std::get<Queue<Key>>(_queues);
+  }
+  void FillQueues(int shakeLevel);
+  void StartClip(Model& owner, StopScope playMode, float startTime, float fadeTime, float weight);
+  void _ProcessKeyFrames();
+  void _ResetKeyFrames(bool stopAnimation);
+  void RevertMessages();
+  void EndShows();
+  bool IsShowing(const void* keyFrame) const;
+
+  void Fire(const std::shared_ptr<GFXKeyFrame>& key);
+  void Fire(const std::shared_ptr<SFXKeyFrame>& key);
+  void Fire(const std::shared_ptr<ATTKeyFrame>& key);
+  void Fire(const std::shared_ptr<MFXKeyFrame>& key);
+  void Fire(const std::shared_ptr<MPFXKeyFrame>& key);
+  void Fire(const std::shared_ptr<MessageKeyFrame>& key);
+  void Fire(const std::shared_ptr<DamageKeyFrame>& key);
+  void Fire(const std::shared_ptr<CameraShakeKeyFrame>& key);
+  void Fire(const std::shared_ptr<LFXKeyFrame>& key);
+  void Fire(const std::shared_ptr<CinemaKeyFrame>& key);
+  void Fire(const std::shared_ptr<PostEffectKeyFrame>& key);
+
+  std::vector<Ref<Entity>> HitList();
+  void ShowEffect(const GFXKeyFrame& key);
+  void PlaceEffect(const GFXKeyFrame& key, const Ref<Node>& node, float scale);
+  Handle<Transform> FollowCustomHit(const Handle<Transform>& bone);
+  void ShowDamageEffect(const GFXKeyFrame& key, const Ref<Model>& victim);
+  void _PlaySFX(const SFXKeyFrame& key, bool play);
+  void _PlayMessageKeyFrame(const MessageKeyFrame& key, bool isRevert);
+
+  Ref<GFXActionData> _data;
+  Weak<Model> _owner;
+  float _currentTime = 0;
+  float _speed = 1;
+  bool _isPlaying = false;
+  bool _sfxEnabled = false;
+  bool _gfxEnabled = true;
+  /// Set by a damage effect for the next damage shake.
+  bool _damageMark = false;
+  /// Counts calls of `Play`, so that firing notices a restart from inside a callback.
+  uint32_t _run = 0;
+
+  Queues _queues;
+  std::vector<const SFXKeyFrame*> _playingSFXKeyFrames;
+  std::vector<const MessageKeyFrame*> _playingMessageKeyFrames;
+  OrderedMap<const GFXKeyFrame*, Ref<GFX>> _gfxDict;
+  OrderedMap<const LFXKeyFrame*, Weak<ATTLineCaster>> _lineCasters;
+  /// By key frame.
+  OrderedMap<const void*, Ref<ActionShow>> _shows;
+  std::vector<Weak<Node>> _forLateUpdateGFXs;
+  Handle<SceneObject> _customHitCopy;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,94 @@
+#include "actions/register.h"
+
+#include "actions/action_database.h"
+#include "actions/att_caster_manager.h"
+#include "actions/gfx.h"
+#include "actions/gfx_action.h"
+#include "actions/line_renderer_controller.h"
+#include "animation/animator_controller.h"
+#include "animation/footing.h"
+#include "engine/particles/particle_settings.h"
+#include "engine/reflect/registry.h"
+#include "resources/pools/resource_pool_setting.h"
+#include "world/models/model.h"
+#include "world/world_hooks.h"
+
+namespace quorvel {
+namespace {
+
+void SetPoolCapacity(int capacity) { GFXPoolManager::Instance().SetPoolMaxCacheSize(capacity); }
+
+Ref<ModelAction> MakeAction(Model& owner, std::string_view name) {
+  const auto data = GFXActionDataManager::Instance().GetGFXActionData(owner.Path(), name);
+  return data ? MakeRef<GFXAction>(data, owner) : nullptr;
+}
+
+bool PlayFootEffect(std::string_view path, Vec3 position, float effectiveTime) {
+  const Ref<GFX> gfx = GFXManager::CreateGFX(path);
+  if (!gfx) return false;
+  gfx->SetEffectiveTime(effectiveTime);
+  gfx->SetDisappearTime(0);
+  gfx->GetNode()->SetPosition(position);
+  GFXManager::Instance().Manage(gfx);
+  gfx->Play();
+  return true;
+}
+
+void FillHooks() {
+  ModelHooks& models = ModelHooks::Get();
+  models.makeAction = &MakeAction;
+  models.animationModel = [](std::string_view path) {
+    return GFXActionDataManager::Instance().GetAnimationModel(path);
+  };
+  models.createEffect = [](std::string_view path) { return Ref<ModelEffect>(GFXManager::CreateGFX(path)); };
+  models.destroyEffect = [](ModelEffect& effect) { GFXManager::DestroyGFX(dynamic_cast<GFX*>(&effect)); };
+
+  WorldHooks& world = WorldHooks::Instance();
+  world.loadActions = [] { GFXActionDataManager::Instance().Load(); };
+  world.tickEffects = [](float deltaTime) { GFXManager::Instance().Tick(deltaTime); };
+  world.tickAttackCasters = [](float deltaTime) { ATTCasterManager::Instance().Tick(deltaTime); };
+  world.releaseEffects = [] { GFXManager::Instance().Release(); };
+
+  FootingHooks::Get().playEffect = &PlayFootEffect;
+  ResourcePoolSetting::OnPoolMaxCacheSize().Add(&SetPoolCapacity);
+}
+
+void DescribeEffects(reflect::Registry& types) {
+  types.Class<LineRendererController>("LineRendererController")
+      .Property("Render", &LineRendererController::Render)
+      .Method("SetPositions", &LineRendererController::SetPositions)
+      .Method("SetPointTransforms", &LineRendererController::SetPointTransforms)
+      .Method("Stop", &LineRendererController::Stop);
+  types.Class<GFX, ResBehavior>("GFX")
+      .Field("GFXSpeed", &GFX::GFXSpeed)
+      .Field("SFXEvent", &GFX::SFXEvent)
+      .Property("EffectiveTime", &GFX::EffectiveTime, &GFX::SetEffectiveTime)
+      .Property("DisappearTime", &GFX::DisappearTime, &GFX::SetDisappearTime)
+      .Property("IsPlaying", &GFX::IsPlaying)
+      .Property("LineRendererController", &GFX::GetLineRendererController)
+      .Method("Play", &GFX::Play)
+      .Method("Stop", &GFX::Stop)
+      .Method("Disappear", &GFX::Disappear)
+      .Method("IsDisapper", &GFX::IsDisapper)
+      .Method("ResetParticle", &GFX::ResetParticle)
+      .Method("Emit", &GFX::Emit)
+      .Method("SetMaxParticles", &GFX::SetMaxParticles)
+      .Method("SetVisible", &GFX::SetVisible);
+  types.Class<GFXManager>("GFXManager")
+      .StaticProperty("Instance", [] { return Ref<GFXManager>(&GFXManager::Instance()); })
+      .StaticMethod("CreateGFX", &GFXManager::CreateGFX)
+      .StaticMethod("DestroyGFX", &GFXManager::DestroyGFX)
+      .StaticMethod("SetRecycleLoading", &GFXManager::SetRecycleLoading)
+      .Method("Manage", &GFXManager::Manage)
+      .Method("Tick", &GFXManager::Tick)
+      .Method("Release", &GFXManager::Release);
+}
+
+}  // namespace
+
+void RegisterActions(reflect::Registry& types) {
+  DescribeEffects(types);
+  FillHooks();
+}
+
+}  // namespace quorvel
