@@ -23,7 +23,11 @@ void ExportOne(PackJob& job, AssetStore& sources, const std::string& name) {
   if (!stage) Fail<FormatFailure>("it is no stage in the editor's form");
   if (name != StagePathHelper::GetEditorStagePath(stage->id)) Fail<FormatFailure>("it holds stage {}", stage->id);
 
-  const ExportedStage exported = ExportStage(stage, {});
+  const std::string areasName = StagePathHelper::GetGameAreaPath(stage->id);
+  const auto areas = job.assets.erase(areasName) ? sources.Load<GameAreaAsset>(areasName) : MakeRef<GameAreaAsset>();
+  if (!areas) Fail<FormatFailure>("{} holds no game areas", areasName);
+
+  const ExportedStage exported = ExportStage(stage, areas->gameArea);
   job.AddGenerated(job.assets, StagePathHelper::GetExportStagePath(stage->id), AsBytes(AssetToText(*exported.root)));
   job.AddGenerated(job.loose, StageResourceManager::PackedFileName(stage->id), exported.packedFile);
   job.assets.erase(name);

@@ -16,6 +16,7 @@
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_manager.h"
+#include "stage/stage_resource_manager.h"
 
 namespace quorvel {
 namespace {
@@ -78,7 +79,11 @@ void GameScene::Load(const Ref<AssetDataBase>& assetData, bool editMode) {
     _editMode = editMode;
     _objDatas.Clear();
     _sceneData = MakeRef<SceneData>(assetData);
-    if (!Guarded([&] { _sceneData->Init(*this); })) return _sceneData.Reset();
+    if (!Guarded([&] { _sceneData->Init(*this); })) {
+      StageResourceManager::Instance().Destroy();
+      _objDatas.Clear();
+      return _sceneData.Reset();
+    }
     StageHooks::Get().sceneLoaded.Raise(*this);
     CreateNode(0);
   });
@@ -94,7 +99,7 @@ void GameScene::Unload() {
   Guarded([&] {
     _objDatas.Clear();
     _loadingGroup = nullptr;
-    if (_sceneData) _sceneData->Release();
+    if (_sceneData) Guarded([&] { _sceneData->Release(); });
     for (const Handle<SceneNode>& node : std::exchange(_visibleList, {})) AddToInvisible(node);
     _invisibleNodes.Clear();
     for (const Handle<SceneNode>& node : _allNodes.Values()) DestoryNode(node, false);

@@ -1,7 +1,7 @@
 #include "scene/scene_config.h"
 
 #include "scene/game_scene.h"
-#include "stage/records/cell_layers.h"
+#include "scene/terrain/terrain_obj.h"
 #include "stage/records/stage_cinemas.h"
 #include "stage/scene_data.h"
 
@@ -40,8 +40,10 @@ void SceneConfig::SetCombineQuality(int quality) {
 void SceneConfig::SetItemQuality(int quality) {
   if (!Change(_itemQuality, quality) || !GameScene::CurrentData()) return;
   GameScene::CurrentData()->ReloadMaterial();
-  // The materials that the terrain had may have been destroyed.
-  Drop<HeightTarget>();
+  const float size = GameScene::CurrentData()->Data().SceneSize;
+  std::vector<Handle<SceneObj>> terrain;
+  GameScene::Instance().GetObjByType({0, 0, size, size}, &reflect::TypeOf<TerrainObj>(), terrain);
+  for (const Handle<SceneObj>& obj : terrain) obj.As<TerrainObj>()->TakeNewMaterials();
 }
 
 void SceneConfig::SetLodMeshEnable(bool enable) {

@@ -32,6 +32,7 @@ class AssetDataBase : public Object {
   Ref<Material> sideMaterial() const { return _stageAsset ? _stageAsset->sideMaterial : nullptr; }
   /// A copy of the side material, made on first use, for all coarser levels.
   Ref<Material> sideLodMaterial();
+  void DropSideLodMaterial() { _sideLodMaterial = nullptr; }
   Ref<Material> GetLodTopMaterial(int lod) const;
   Ref<Material> GetLodSideMaterial(int lod) { return lod <= 0 ? sideMaterial() : sideLodMaterial(); }
   /// The top material of the first use, until it is replaced.

@@ -37,6 +37,7 @@ bool StageManager::tryLoad() {
 }
 
 void StageManager::BuildStage() {
+  if (_data) EndStage();
   const auto& requests = *_loadingGroup->Requests();
   _anyAsset = requests.empty() ? nullptr : requests.front()->ToAnyAsset();
   if (!_anyAsset) Log::Error("StageManager: the asset of stage {} could not be loaded", stageIDLast);
@@ -50,6 +51,10 @@ bool StageManager::CheckLoadState(float deltaTime) { return GameScene::Instance(
 void StageManager::destroy() {
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
+  EndStage();
+}
+
+void StageManager::EndStage() {
   StageHooks::Get().stageEnding.Raise();
   if (GameScene::HasInstance()) GameScene::Instance().Unload();
   _data = nullptr;

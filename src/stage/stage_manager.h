@@ -36,6 +36,7 @@ class StageManager : public Singleton<StageManager> {
 
  private:
   void BuildStage();
+  void EndStage();
 
   Ref<ResourceRequest2> _stageEdgeRequest;
   Ref<RunTimeStageAssetData> _data;

@@ -25,6 +25,8 @@ class StagePathHelper {
   /// The editor form of the root, which the packer exports, and the run-time form that it writes.
   static Path GetEditorStagePath(int id) { return In(GetStageFolder(id), StageName(id) + ".asset"); }
   static Path GetExportStagePath(int id) { return In(GetStageFolder(id), ExportStageName(id) + ".asset"); }
+  /// The game areas that the packer puts into the packed file.
+  static Path GetGameAreaPath(int id) { return In(In(GetStageFolder(id), GAMEAREA), "gamearea_export.asset"); }
   /// `face` is "top" or "side".
   static Path GetTerrainMaterialPath(int id, std::string_view face, bool low) {
     return fmt::format("{}/material/stage_{}_mat_{}{}_export.mat", GetStageFolder(id), id, face, low ? "_low" : "");
@@ -52,7 +54,7 @@ class StagePathHelper {
   static Path GetCombineAsset(int id) { return In(Edited(id, COMBINE), "export_combine.asset"); }
   static Path GetHeightAsset(int id) { return In(Edited(id, CELL), "height_export.asset"); }
   static Path GetCubeMaskAsset(int id) { return In(Edited(id, CELL), "cube_mask_export.asset"); }
-  static Path GetGameAreaAsset(int id) { return In(Edited(id, GAMEAREA), "gamearea_export.asset"); }
+  static Path GetGameAreaAsset(int id) { return "Assets/" + GetGameAreaPath(id); }
   static Path GetLodMeshAsset(int id) { return In(Edited(id, LOD_MESH), "lod_mesh_export.asset"); }
 
  private:

@@ -1,3 +1,4 @@
+#include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -56,6 +57,9 @@ TEST_F(StreamingTest, EveryCellAnswersAsItWasPainted) {
   const auto painted = Edit(asset);
   painted->SetBlock(71, 4);
   painted->SetMask(69, 69, 0x0702);
+  const auto areas = MakeRef<GameAreaAsset>();
+  areas->gameArea = {{7, 1, {kUp, kOne}, kZero, kOne}};
+  SaveAsset(*areas, AssetFolder(), StagePathHelper::GetGameAreaPath(1));
   Save(asset);
   Boot();
   const auto loaded = Load(1);
@@ -65,6 +69,7 @@ TEST_F(StreamingTest, EveryCellAnswersAsItWasPainted) {
                               stage.GetCubeMask(i),   stage.GetCellType(i), stage.GetCellPass(i)};
   };
   for (int i = 0; i < 70 * 70; ++i) ASSERT_EQ(words(*loaded, i), words(*painted, i)) << i;
+  EXPECT_EQ(At(StageManager::Instance().gameArea(), 0).Points.at(1), kOne);
   EXPECT_TRUE(loaded->IsWater(0, 0));
   EXPECT_EQ(loaded->GetCellType(-1, 0), 0);
   EXPECT_THROW(loaded->SetCellHeight(0, 1), Failure);
@@ -130,6 +135,27 @@ TEST_F(StreamingTest, NothingOfOneStageIsLeftInTheNext) {
   Step(4);
   EXPECT_THAT(DrawnTops(65, 65), testing::ElementsAre(0));
   EXPECT_TRUE(StageManager::Instance().CheckLoadState(0.1f));
+}
+
+TEST_F(StreamingTest, AnotherItemQualityChangesTheMaterialsOfTerrainThatStays) {
+  for (const bool low : {false, true}) {
+    const Ref<Material> material = Material::WithShader("Quorvel/Lit");
+    material->SetFloat("_IsLow", low);
+    SaveAsset(*material, AssetFolder(), StagePathHelper::GetTerrainMaterialPath(1, "side", low));
+  }
+  Save(sample::BuildIsland(1, 256));
+  Boot();
+  Enter(1);
+  Fly({60, 70, 200}, 90, 4);
+  SceneConfig::SetItemQuality(1);
+  const ScopeExit restore([] { SceneConfig::SetItemQuality(3); });
+
+  EXPECT_EQ(DrawnTops(101, 201).size(), 1);
+  for (const Handle<SceneNode>& node : Scene().VisibleList()) {
+    const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+    if (!terrain) continue;
+    EXPECT_EQ(terrain->SideRenderer()->SharedMaterial()->GetFloat("_IsLow"), 1) << node->ID();
+  }
 }
 
 TEST_F(StreamingTest, AnAbandonedLoadIsNotBuiltAndAMissingStageIsEmpty) {

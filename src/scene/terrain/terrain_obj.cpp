@@ -200,6 +200,11 @@ bool TerrainObj::BuildMaterial() {
   return true;
 }
 
+void TerrainObj::TakeNewMaterials() {
+  _topMaterial = nullptr;
+  _materialDirty = !BuildMaterial();
+}
+
 void TerrainObj::BuildTopMaterial(std::string_view shaderName) {
   const Ref<Material> source = GetSceneData()->Data().GetLodTopMaterial(Level());
   if (!_topMaterial && source) {

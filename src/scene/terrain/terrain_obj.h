@@ -31,6 +31,8 @@ class TerrainObj final : public SceneObj {
   void NeedRebuild() override { _meshDirty = _vertexDirty = true; }
   void SetMeshDirty() { _meshDirty = true; }
   void SetMaterialDirty() { _materialDirty = true; }
+  /// After the stage's materials were replaced; the old ones may have been destroyed.
+  void TakeNewMaterials();
   bool RendererActive() const;
   /// None until it has been built.
   Handle<MeshRenderer> TopRenderer() const { return _top.renderer; }

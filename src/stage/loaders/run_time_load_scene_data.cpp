@@ -105,6 +105,7 @@ void RunTimeLoadSceneData::ReloadMaterial() {
   };
   topMaterialasset = load("top", _stage->topMaterial);
   sideMaterialasset = load("side", _stage->sideMaterial);
+  Data().DropSideLodMaterial();
 }
 
 void RunTimeLoadSceneData::LoadWholeStage() {
