@@ -1,5 +1,6 @@
 #include "actions/gfx.h"
 
+#include "actions/gfx_loader.h"
 #include "actions/line_renderer_controller.h"
 #include "core/console.h"
 #include "engine/particles/particle_drawer.h"
@@ -14,6 +15,33 @@ void GFX::ForEachEmitter(Step step) {
   for (const Handle<ParticleEmitter>& emitter : Manifest->particleSystems) {
     if (emitter) step(*emitter);
   }
+}
+
+template <class... Args>
+void GFX::Tell(void (GFXComponent::*operation)(Args...), Args... args) {
+  for (size_t i = 0; i < _gfxComponents.size(); ++i) {
+    if (GFXComponent* component = _gfxComponents[i].Get()) Guarded([&] { (component->*operation)(args...); });
+  }
+}
+
+void GFX::CollectComponents() {
+  _gfxComponents.clear();
+  const auto* listed = Manifest ? Manifest->GetNodeCompnents(&reflect::TypeOf<GFXComponent>()) : nullptr;
+  if (!listed) return;
+  for (const Handle<Component>& component : *listed) {
+    if (const auto script = component.As<GFXComponent>())
+      _gfxComponents.emplace_back(script)->runTimeData = _runTimeData;
+  }
+}
+
+void GFX::Load(std::string_view path, uint32_t loadMask) {
+  ResBehavior::Load(path, loadMask);
+  _reusedAfterLoader = IsLoaded();
+}
+
+void GFX::Dispose() {
+  ResBehavior::Dispose();
+  Tell(&GFXComponent::Dispose);
 }
 
 void GFX::StartParticles() {
@@ -38,7 +66,10 @@ void GFX::_OnLoaded() {
     } else if (Manifest->lineRenderer) {
       _line = MakeRef<LineRendererController>(Manifest->lineRenderer);
     }
+    CollectComponents();
     ResetParticle();
+    Tell(&GFXComponent::OnLoaded);
+    _reusedAfterLoader = true;
   });
 }
 
@@ -51,6 +82,7 @@ void GFX::Play() {
   StartParticles();
   ClearTrails();
   if (!SFXEvent.empty()) PlaySFX(SFXEvent);
+  Tell(&GFXComponent::Play);
 }
 
 void GFX::Stop() {
@@ -61,6 +93,7 @@ void GFX::Stop() {
   ForEachEmitter([](ParticleEmitter& emitter) { emitter.Stop(false); });
   if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
   if (_line) _line->Stop();
+  Tell(&GFXComponent::Stop);
 }
 
 void GFX::Disappear() {
@@ -70,10 +103,12 @@ void GFX::Disappear() {
   ForEachEmitter([](ParticleEmitter& emitter) { emitter.Stop(false); });
   ClearTrails();
   SetActive(false);
+  Tell(&GFXComponent::Disappear);
 }
 
 void GFX::ResetParticle() {
   StartParticles();
+  Tell(&GFXComponent::ResetParticle);
   if (const auto told = std::exchange(onResetParticle, nullptr)) told();
 }
 
@@ -91,6 +126,7 @@ void GFX::SetVisible(bool visible) {
     if (const auto drawer = emitter.GetComponent<ParticleDrawer>()) drawer->SetEnabled(visible);
   });
   if (_line && _line->Render()) _line->Render()->SetEnabled(visible);
+  Tell(&GFXComponent::SetVisible, visible);
 }
 
 void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) {
@@ -99,6 +135,7 @@ void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to
 
 void GFX::Tick(float deltaTime) {
   ResBehavior::Tick(deltaTime);
+  if (std::exchange(_reusedAfterLoader, false) && loader) loader->AfterGFXLoaded();
   if (!_isPlaying) {
     if (DisappearTimer.Increase(deltaTime)) Disappear();
   } else if (EffectiveTimer.Increase(deltaTime)) {
@@ -106,17 +143,20 @@ void GFX::Tick(float deltaTime) {
   } else if (_line) {
     _line->Tick();
   }
+  Tell(&GFXComponent::Tick, deltaTime);
 }
 
 void GFX::Unload() {
   Disappear();
   _line = nullptr;
   ResBehavior::Unload();
+  Tell(&GFXComponent::Unload);
 }
 
 void GFX::Recycle() {
   Disappear();
   ResBehavior::Recycle();
+  Tell(&GFXComponent::Recycle);
 }
 
 void GFX::Reuse() {
@@ -124,6 +164,7 @@ void GFX::Reuse() {
   DisappearTimer.Reset();
   ResBehavior::Reuse();
   ResetParticle();
+  Tell(&GFXComponent::Reuse);
 }
 
 Ref<GFX> GFXManager::CreateGFX(std::string_view path) {
@@ -141,6 +182,7 @@ void GFXManager::DestroyGFX(Ref<GFX> gfx) {
 }
 
 void GFXManager::Recycle(GFX& gfx) {
+  if (const auto loader = std::exchange(gfx.loader, nullptr)) loader->BeforeGFXRecycle();
   const Ref<Node> node = gfx.GetNode();
   if (!node) return;
   // The object is gone when it was destroyed with the bone that it hung on.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/gfx_components.h"
 #include "core/singleton.h"
 #include "foundation/values/timer.h"
 #include "world/models/model_hooks.h"
@@ -7,6 +8,7 @@
 
 namespace quorvel {
 
+class GFXLoader;
 class LineRendererController;
 class ParticleEmitter;
 struct EmitOptions;
@@ -36,6 +38,11 @@ class GFX final : public ModelEffect {
   /// None unless the loaded template has a line.
   Ref<LineRendererController> GetLineRendererController() const { return _line; }
 
+  /// A parameter for the template's scripts.
+  void SetRuntimeData(std::string_view key, const reflect::Value& value) { _runTimeData->Set(key, value); }
+
+  void Load(std::string_view path, uint32_t loadMask = 0) override;
+  void Dispose() override;
   void Tick(float deltaTime) override;
   void Unload() override;
   void Recycle() override;
@@ -47,6 +54,8 @@ class GFX final : public ModelEffect {
   std::string SFXEvent;
   /// Runs once, after the next reset of the particles.
   Callback<void()> onResetParticle;
+  /// The loader that shows it, until either lets go.
+  Handle<GFXLoader> loader;
 
  private:
   void _OnLoaded() override;
@@ -54,8 +63,14 @@ class GFX final : public ModelEffect {
   void ForEachEmitter(Step step);
   void StartParticles();
   void ClearTrails();
+  void CollectComponents();
+  template <class... Args>
+  void Tell(void (GFXComponent::*operation)(Args...), Args... args);
 
   bool _isPlaying = false;
+  bool _reusedAfterLoader = false;
+  std::vector<Handle<GFXComponent>> _gfxComponents;
+  std::shared_ptr<StringMap<reflect::Value>> _runTimeData = std::make_shared<StringMap<reflect::Value>>();
   Ref<LineRendererController> _line;
 };
 

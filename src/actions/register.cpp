@@ -4,12 +4,16 @@
 #include "actions/att_caster_manager.h"
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
+#include "actions/gfx_loader.h"
+#include "actions/line_helpers.h"
 #include "actions/line_renderer_controller.h"
 #include "animation/animator_controller.h"
 #include "animation/footing.h"
+#include "camera/camera_hooks.h"
 #include "engine/particles/particle_settings.h"
 #include "engine/reflect/registry.h"
 #include "resources/pools/resource_pool_setting.h"
+#include "ui/hooks.h"
 #include "world/models/model.h"
 #include "world/world_hooks.h"
 
@@ -34,6 +38,44 @@ bool PlayFootEffect(std::string_view path, Vec3 position, float effectiveTime) {
   return true;
 }
 
+std::optional<std::vector<float>> FindSoundTimes(std::string_view model, std::string_view action) {
+  const auto data = GFXActionDataManager::Instance().GetGFXActionData(model, action);
+  if (!data) return std::nullopt;
+  std::vector<float> times;
+  for (const auto& sound : data->SFXKeyFrames) {
+    if (sound) times.push_back(sound->StartTime);
+  }
+  return times;
+}
+
+/// The camera's robot ticks its own effect, and lets it go without pooling it.
+class RobotEffect final : public Object, public IRobotEffect {
+ public:
+  explicit RobotEffect(Ref<GFX> gfx) : _gfx(std::move(gfx)) {}
+
+  void PlayOn(Transform& bone) override {
+    if (!_gfx->GetNode()) return;
+    _gfx->SetParent(&bone, false);
+    _gfx->Play();
+  }
+  void Hold() override { _gfx->Tick(0); }
+  void End() override {
+    _gfx->Stop();
+    _gfx->Disappear();
+  }
+
+ private:
+  Ref<GFX> _gfx;
+};
+
+Ref<IRobotEffect> MakeRobotEffect(std::string_view path, Callback<void()> onReset) {
+  const Ref<GFX> gfx = GFXManager::CreateGFX(path);
+  if (!gfx) return nullptr;
+  gfx->onResetParticle = std::move(onReset);
+  gfx->SetEffectiveTime(-1);
+  return MakeRef<RobotEffect>(gfx);
+}
+
 void FillHooks() {
   ModelHooks& models = ModelHooks::Get();
   models.makeAction = &MakeAction;
@@ -49,6 +91,12 @@ void FillHooks() {
   world.tickAttackCasters = [](float deltaTime) { ATTCasterManager::Instance().Tick(deltaTime); };
   world.releaseEffects = [] { GFXManager::Instance().Release(); };
 
+  AnimatorController::findActionSoundTimes = &FindSoundTimes;
+  CameraHooks::Get().makeRobotEffect = &MakeRobotEffect;
+  CameraHooks::Get().updateLine = &LineRendererDrawCam::Update;
+  UIHooks::Instance().releaseEffect = [](Component& component) {
+    if (auto* loader = dynamic_cast<GFXLoader*>(&component)) loader->ReleaseGFX(false);
+  };
   FootingHooks::Get().playEffect = &PlayFootEffect;
   ResourcePoolSetting::OnPoolMaxCacheSize().Add(&SetPoolCapacity);
 }
@@ -66,6 +114,7 @@ void DescribeEffects(reflect::Registry& types) {
       .Property("DisappearTime", &GFX::DisappearTime, &GFX::SetDisappearTime)
       .Property("IsPlaying", &GFX::IsPlaying)
       .Property("LineRendererController", &GFX::GetLineRendererController)
+      .Method("SetRuntimeData", &GFX::SetRuntimeData)
       .Method("Play", &GFX::Play)
       .Method("Stop", &GFX::Stop)
       .Method("Disappear", &GFX::Disappear)
@@ -88,6 +137,9 @@ void DescribeEffects(reflect::Registry& types) {
 
 void RegisterActions(reflect::Registry& types) {
   DescribeEffects(types);
+  DescribeGFXComponents(types);
+  DescribeGFXLoader(types);
+  DescribeLineHelpers(types);
   FillHooks();
 }
 

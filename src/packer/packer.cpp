@@ -14,6 +14,7 @@ struct Step {
 constexpr Step kSteps[] = {
     {"Collecting sources", &packer::CollectSources},
     {"Compiling languages", &packer::CompileLanguages},
+    {"Compiling actions", &packer::CompileActions},
     {"Exporting stages", &packer::ExportStages},
     {"Writing bundles", &packer::WriteBundles},
     {"Writing script and data packs", &packer::WriteRawPacks},

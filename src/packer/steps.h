@@ -14,6 +14,8 @@ namespace quorvel::packer {
 void CollectSources(PackJob& job);
 /// A binary language file for each text table in "languages".
 void CompileLanguages(PackJob& job);
+/// The binary action file, for a game that has a JSON list of actions.
+void CompileActions(PackJob& job);
 /// Replaces each stage in its editor form by its run-time root and its packed file.
 void ExportStages(PackJob& job);
 /// The bundles, their manifest, the mapping files and the dependence files.

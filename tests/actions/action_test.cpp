@@ -2,10 +2,14 @@
 #include "actions/att_caster_manager.h"
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
+#include "actions/gfx_loader.h"
+#include "actions/line_helpers.h"
 #include "actions/line_renderer_controller.h"
 #include "actions/register.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "support/corruption.h"
 #include "world/models/model_fixture.h"
 #include "world/skins/skeleton.h"
@@ -40,7 +44,10 @@ class ActionTest : public ModelFixture {
       const auto effect = SceneObject::CreateDormant("effect");
       effect->AddComponent<ParticleEmitter>();
       SceneObject::Create("line", effect->GetTransform())->AddComponent<LineRenderer>();
+      effect->AddComponent<MeshRenderer>();
+      effect->AddComponent<GfxSectorMeshCreator>();
       NodeManifest::Build(effect);
+      NodeManifest::CollectComponents<GFXComponent>(effect, true);
       AddTemplate(std::string(path), *effect);
       DestroyNow(effect);
     }
@@ -218,6 +225,46 @@ TEST_F(ActionTest, EachActionKeepsItsCustomHitEffectWhenAnotherIsDestroyed) {
   hero->RemoveAction("second");
   Advance(0.1f);
   EXPECT_EQ(SceneObject::Find("CopyOf zk_custom_hit")->GetComponentsInChildren<ParticleEmitter>().size(), 1u);
+}
+
+TEST_F(ActionTest, AReleasedLoaderLeavesItsFormerEffectAlone) {
+  const auto first = SceneObject::Create()->AddComponent<GFXLoader>();
+  const auto second = SceneObject::Create()->AddComponent<GFXLoader>();
+  first->SetPath(kSpark);
+  second->SetPath(kSpark);
+  first->PlayGFX();
+  Advance(0.4f);
+  const int32_t id = first->InstanceID();
+  ASSERT_NE(id, 0);
+  first->ReleaseGFX(false);
+  second->PlayGFX();
+  first->StopGFX();
+  first->ReleaseGFX(false);
+  Advance(0.1f);
+  EXPECT_EQ(first->InstanceID(), 0);
+  EXPECT_EQ(second->InstanceID(), id);
+  second->StopGFX();
+  Advance(0.1f);
+  EXPECT_EQ(second->InstanceID(), 0);
+}
+
+TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
+  for (const int x : {1, 7}) {
+    const Ref<GFX> gfx = LineRendererDrawOutLine::Init(kSpark, 1, 1, {x, 2, 3, 4, 5});
+    GFXManager::Instance().Manage(gfx);
+    gfx->SetRuntimeData("radius", x);
+    gfx->SetRuntimeData("angle", 60.0f);
+    gfx->Play();
+    Advance(0.4f);
+    const Handle<LineRenderer> line = gfx->GetLineRendererController()->Render();
+    EXPECT_TRUE(line->points == (std::vector<Vec3>{{x, 0, 2}, {3, 0, 4}}));
+    EXPECT_NEAR(Shown().at(0)->GetComponent<MeshRenderer>()->SharedMesh()->Positions()[2].x, 0.57735 * x, 1e-3);
+
+    LineRendererDrawArc::Init(line, kZero, {10, 0, 0}, 4, 4);
+    LineRendererDrawArc::DrawHeavyWeaponLine();
+    EXPECT_TRUE(Approximately(line->points.back(), Vec3(7.5f, 1.5f, 0)));
+    GFXManager::DestroyGFX(gfx);
+  }
 }
 
 }  // namespace

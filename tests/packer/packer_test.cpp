@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "actions/action_files.h"
 #include "engine/assets/bundle_manifest.h"
 #include "engine/base/files.h"
 #include "engine/platform/zip_reader.h"
 #include "packer/commands.h"
+#include "packer/steps.h"
 #include "resources/mapping/asset_file_mapping.h"
 #include "support/core_test.h"
 #include "support/installed_game.h"
@@ -45,6 +47,20 @@ TEST_F(PackerTest, ReferencesBecomeDependencesBetweenAssetsAndBundles) {
   EXPECT_THAT(AssetFileMapping::LoadAssetManifest()->AllDependencies(lamp->bundle_name),
               ElementsAre("maps.bundle", "looks.bundle"));
   EXPECT_EQ(ZipReader(Folders::Package()).Find("assets/productdata/cur_version"), 0);
+}
+
+TEST_F(PackerTest, ListedActionsAreCompiledAndAMissingOneIsRefused) {
+  folder.Write(
+      "source/data/gfxaction/gfx_action_path_list.json",
+      R"({"GFXActionPathList": [{"ModelName": "m", "Actions": [{"Name": "a", "Path": "gfxaction/a.json"}]}]})");
+  const PackOptions options{.source = folder.Path("source"), .output = folder.Path("game")};
+  EXPECT_THROW(PackGame(options), Failure);
+  folder.Write("source/data/gfxaction/a.json", R"({"EffectiveTime": 2})");
+  PackJob job(options);
+  packer::CollectSources(job);
+  packer::CompileActions(job);
+  const auto database = action_files::ReadBinary(files::Read(job.data.at("gfxaction/gfxaction.bytes")));
+  EXPECT_EQ(database->LoadData("m", "a")->EffectiveTime, 2);
 }
 
 TEST_F(PackerTest, TheSameSourcesGiveTheSameBytesAndNothingStaleStays) {

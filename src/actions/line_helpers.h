@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class GFX;
+class LineRenderer;
+
+/// An aiming arc through a raised middle point.
+struct LineRendererDrawArc {
+  static void Init(Handle<LineRenderer> render, Vec3 start, Vec3 end, float height, int countNum);
+  static void InitLineRenderer(bool useWorldSpace, float startWidth, float endWidth);
+  /// The number of points stays.
+  static void DrawArcWithPoints(const std::vector<Vec3>& points);
+  /// Stops one step short of the end; scripts allow for that.
+  static void DrawHeavyWeaponLine();
+};
+
+/// A line from the camera's robot to an end that chases a target.
+struct LineRendererDrawCam {
+  /// The caller plays the effect and gives it back. The end moves at least `minSpeed`, or closes a gap in `chaseTime`.
+  static Ref<GFX> Init(std::string_view path, bool useWorldSpace, float startWidth, float endWidth, float minSpeed,
+                       float chaseTime);
+  static void OnResetPartical();
+  static void SetEndPoint(Vec3 position);
+  static void Update(float deltaTime);
+  static void Clear();
+};
+
+/// A flat outline through (x, z) pairs.
+struct LineRendererDrawOutLine {
+  /// The caller plays the effect and gives it back.
+  static Ref<GFX> Init(std::string_view path, float startWidth, float endWidth, const std::vector<int32_t>& points);
+};
+
+void DescribeLineHelpers(reflect::Registry& types);
+
+}  // namespace quorvel
