@@ -1,0 +1,9 @@
+#include "graphics/graphics_hooks.h"
+
+#include "engine/base/global.h"
+
+namespace quorvel {
+
+GraphicsHooks& GraphicsHooks::Get() { return Global<GraphicsHooks>(); }
+
+}  // namespace quorvel

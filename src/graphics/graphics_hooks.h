@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/base/event.h"
+#include "engine/base/geometry.h"
+
+namespace quorvel {
+
+/// What the graphics ask of the game's other services. Each service fills its own; any may be unset.
+struct GraphicsHooks {
+  static GraphicsHooks& Get();
+
+  /// Against the frustum that the scene streams by. Unset, everything is in view.
+  Callback<bool(const Bounds&)> testVisible;
+  Callback<Vec3()> hostPosition;
+  /// Raised after `GameQualitySetting::profileLevel` has changed.
+  Event<int> profileLevelChanged;
+  /// The day-time clock's light: as it is applied, and as it stands on the sun's path.
+  Callback<Quat()> lightRotation;
+  Callback<Quat()> currentSunRotation;
+  Callback<Quat(float tilt, float yaw, float dayAngle)> sunPathRotation;
+
+  bool TestVisible(const Bounds& bounds) const { return !testVisible || testVisible(bounds); }
+  Vec3 HostPosition() const { return hostPosition ? hostPosition() : kZero; }
+};
+
+}  // namespace quorvel

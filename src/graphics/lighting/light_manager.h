@@ -1,0 +1,104 @@
+#pragma once
+
+#include <vector>
+
+#include "core/singleton_component.h"
+#include "engine/base/color.h"
+#include "engine/base/event.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class Light;
+
+enum class ELightType { Scene, GFX, Player };
+
+/// Hands a point light to the `LightManager`, which decides when it shines.
+class LightContorl final : public Component {
+ public:
+  struct Hooks {
+    Callback<void(LightContorl&)> FunOnEnable;
+    Callback<void(LightContorl&)> FunOnDisable;
+  };
+
+  static Hooks& GetHooks();
+
+  Handle<Light> pointLight;
+  float baseIntensity = 0;
+  ELightType lightType = ELightType::Scene;
+  // The manager writes these.
+  float weight = 0;
+  float disToCam = 0;
+  bool lightEnable = false;
+
+ private:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+/// Keeps the few point lights on that matter most to the main camera, and drives the host player's light: a fake one
+/// that shaders compute from global values, and a real one.
+class LightManager final : public SingletonComponent<LightManager> {
+ public:
+  static inline float BOX_SIZE_FACTOR = 0.5f;
+  /// By `ELightType`.
+  static inline std::array<float, 3> LIGHT_TYPE_FACTOR{1.5f, 1, 0.8f};
+  static inline int MAXLight = 4;
+  /// The lowest profile level at which the host's real light is on.
+  static constexpr int QUALITY_LOW = 2;
+
+  /// Lights fade over its outer half.
+  float VisibleRange() const { return _range; }
+  void SetVisibleRange(float range) { _range = range; }
+  void OnLightEnable(LightContorl& control);
+  void OnLightDisable(LightContorl& control);
+  void UpdateLightWeight(LightContorl& control) const;
+  /// The edge of the box by which a light counts as in view.
+  static float GetLightBoxSize(const Light& light);
+
+  /// Makes the host's real light, once there is a host player.
+  void HostLightSetup();
+  void SetHostLightColor(Color color, Color vertexColor);
+  void SetHostLightEnabled(bool enabled);
+  /// Shows with the next frame.
+  void SetHostLightIntensity(float intensity, float vertexIntensity);
+  void SetHostLightIntensityWithTime();
+  void SetHostLightRange(float range, float vertexRange);
+  /// Offsets from the host player.
+  void SetHostLightPosition(Vec3 pos, Vec3 vertexPos);
+  void SetHostLightNoreductionRadius(float radius);
+  void UpdateFakeLight();
+  void tickByHostPlayerSetLightPos(Vec3 hostPos);
+
+  /// The day-time clock scales every light by it.
+  float lightFactor = 1;
+  Vec3 hostFakeLightRootPos;
+  Vec3 hostVertexLightRootPos;
+
+ private:
+  using Lights = std::vector<Handle<LightContorl>>;
+
+  void OnSingletonInit() override;
+  void OnSingletonRelease() override;
+  void OnFrame() override;
+  void OnDrawGizmos() override;
+  void PromoteNewcomers();
+  void DemoteWeakest();
+  void FadeActive();
+  void ApplyHostIntensity(float factor);
+
+  float _range = 32;
+  /// Each was placed by the weight that it came with.
+  Lights _activeLights;
+  Lights _inActiveLights;
+  Color hostLightColor = kBlack, hostVertexLightColor = kBlack;
+  float hostLightIntensity = 1, hostVertexLightIntensity = 1;
+  float hostLightRange = 10, hostVertexLightRange = 10;
+  bool hostLightEnable = true;
+  Handle<Light> realLight;
+};
+
+void DescribeLightManager(reflect::Registry& types);
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+#include "graphics/post/gfx_post_effect.h"
+
+#include "engine/scene/time.h"
+
+namespace quorvel {
+
+int PostEffectFXMaterialKeyFrame::Compare(const PostEffectFXMaterialKeyFrame& x, const PostEffectFXMaterialKeyFrame& y) {
+  const auto order = std::pair(x.StartTime, x.effectiveTime) <=> std::pair(y.StartTime, y.effectiveTime);
+  return order < 0 ? -1 : order > 0;
+}
+
+Ref<GFXPostEffect> GFXPostEffect::SetDate(const std::optional<GfxPostEffectData>& data) {
+  if (data) {
+    _sortType = data->sortType;
+    _quality = data->quality;
+    _renderOrder = data->renderOrder;
+    _materialPath = data->materialPath;
+    _effectiveTime = data->effectiveTime;
+    materialKeyFrames = data->gfxMaterialKeyFrames;
+  }
+  Reload();
+  _startTime = Time::Now();
+  _elapsedTime = 0;
+  return this;
+}
+
+void GFXPostEffect::Tick(float) { _elapsedTime = Time::Now() - _startTime; }
+
+bool GFXPostEffect::OnRenderImage(Picture source, Picture destination) {
+  if (!SwitchLua || !LUA_SWITCH_FOR_GLOBAL || !material || _elapsedTime > _effectiveTime) return false;
+  ProcessingMaterialPrepertie(_elapsedTime);
+  return Blit(source, destination);
+}
+
+void GFXPostEffect::ProcessingMaterialPrepertie(float elapsedTime) {
+  using Type = PostEffectFXMaterialKeyFrame::ValueType;
+  if (!material) return;
+  for (const PostEffectFXMaterialKeyFrame& key : materialKeyFrames) {
+    if (key.effectiveTime == 0) continue;
+    const float t = (elapsedTime - key.StartTime) / key.effectiveTime;
+    if (!(t > 0 && t < 1)) continue;
+    const Vec4 value = Lerp(key.startValue.vectorValue(), key.endValue.vectorValue(), t);
+    switch (key.valueType) {
+      case Type::Float: material->SetFloat(key.propertieName, value.x); break;
+      case Type::Vector4: material->SetVector(key.propertieName, value); break;
+      case Type::Vector2: material->SetTextureOffset(key.propertieName, Vec2(value)); break;
+      case Type::Color: material->SetColor(key.propertieName, Color(value)); break;
+    }
+  }
+}
+
+}  // namespace quorvel
