@@ -68,7 +68,7 @@ GameGraphics::GameGraphics()
 
 GameGraphics::~GameGraphics() = default;
 
-bool GameGraphics::TAA_ENABLE() { return _taa_enable && !MateX::IsMateX; }
+bool GameGraphics::TAA_ENABLE() { return _taa_enable && !MateX::Instance().IsMateX; }
 
 bool GameGraphics::DistortionEnable() {
   return GameQualitySetting::profileLevel() >= DISTORTION_ENABLE_PROFILE_LEVEL && _distortionEnabel;

@@ -62,7 +62,7 @@ void AdaptBigView::OnGameResolutionChanged(int width, int height) {
 }
 
 void AdaptBigView::RefreshIsMateX() {
-  if (!MateX::IsMateX || MateX::IsInCreateRoleState) SetIsOpen(!GameResolutionListener::Instance().IsSuperWideScreen());
+  if (!MateX::Instance().IsMateX || MateX::Instance().IsInCreateRoleState()) SetIsOpen(!GameResolutionListener::Instance().IsSuperWideScreen());
 }
 
 void AdaptBigView::LateUpdate() {

@@ -1,0 +1,81 @@
+#include "graphics/register.h"
+
+#include "animation/footing.h"
+#include "camera/camera_hooks.h"
+#include "graphics/behaviours/texture_animators.h"
+#include "graphics/cameras/distortion.h"
+#include "graphics/cameras/dynamic_resolution.h"
+#include "graphics/cameras/game_resolution_listener.h"
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/cameras/temporal_anti_aliasing.h"
+#include "graphics/game_graphics.h"
+#include "graphics/game_quality_setting.h"
+#include "graphics/lighting/light_manager.h"
+#include "graphics/lighting/lightmaps.h"
+#include "graphics/lighting/shadow_manager.h"
+#include "graphics/post/post_effect_queue.h"
+#include "graphics/targets/render_target_manager.h"
+#include "ui/hooks.h"
+#include "world/world_hooks.h"
+
+namespace quorvel {
+namespace {
+
+Handle<SceneCamera> MainControl() { return GameGraphics::HasInstance() ? GameGraphics::Instance().MainCamCtrl() : nullptr; }
+
+void ConnectCameras() {
+  CameraHooks& hooks = CameraHooks::Get();
+  hooks.mainCamera = [] { return MainControl() ? MainControl()->Cam() : Camera::Main(); };
+  hooks.farClip = &GameQualitySetting::FarClip;
+  hooks.layerCullDistances = [] { return GameQualitySetting::LayerCullDis(); };
+  hooks.setLayerCullDistance = &GameQualitySetting::SetLayerDis;
+  hooks.copyMainCamera = [] { return GameGraphics::Instance().CopyCreateCamera(nullptr, false, false)->Cam(); };
+  hooks.recheckFoldable = [] { GameResolutionListener::Instance().RefreshIsMateX(); };
+}
+
+void ConnectWorld() {
+  WorldHooks& hooks = WorldHooks::Instance();
+  hooks.addCaster = [](IShadowCaster& caster) { ShadowManager::Instance().AddCaster(caster); };
+  hooks.removeCaster = [](IShadowCaster& caster, bool switchOff) {
+    if (ShadowManager::HasInstance()) ShadowManager::Instance().RemoveCaster(caster, switchOff);
+  };
+  hooks.qualityProfileLevel = &GameQualitySetting::profileLevel;
+  FootingHooks::Get().moveEventEnable = [] { return GameQualitySetting::MoveEventEnable; };
+}
+
+void ConnectUI() {
+  UIHooks& hooks = UIHooks::Instance();
+  hooks.setSceneRendering = [](bool on) {
+    if (MainControl()) MainControl()->SetRenderEnable(on);
+  };
+  hooks.resolutionRatio = [] {
+    const Handle<SceneCamera> control = MainControl();
+    return control && control->DYNAMIC_RESOLUTION_ENABLE() ? control->dynamicResolution()->m_ratio : 1;
+  };
+  hooks.preloadPostEffect = [](const std::string& name) {
+    if (MainControl()) GameGraphics::Instance().PostEffectQueue()->PreloadEffect(name, name);
+  };
+}
+
+}  // namespace
+
+void RegisterGraphics(reflect::Registry& types) {
+  DescribeGameQualitySetting(types);
+  DescribeGameGraphics(types);
+  DescribeCameraControls(types);
+  DescribeDynamicResolution(types);
+  DescribeTemporalAntiAliasing(types);
+  DescribeDistortion(types);
+  DescribeGameResolutionListener(types);
+  DescribePostEffects(types);
+  DescribeRenderTargets(types);
+  DescribeLightManager(types);
+  DescribeShadowManager(types);
+  DescribeLightmaps(types);
+  DescribeTextureAnimators(types);
+  ConnectCameras();
+  ConnectWorld();
+  ConnectUI();
+}
+
+}  // namespace quorvel

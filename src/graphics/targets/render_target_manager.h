@@ -1,0 +1,71 @@
+#pragma once
+
+#include <vector>
+
+#include "core/singleton_component.h"
+#include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/scene/camera.h"
+
+namespace quorvel {
+
+class SceneCamera;
+
+/// Hands out the textures and cameras of views that scripts draw off screen.
+class RenderTargetManager final : public SingletonComponent<RenderTargetManager> {
+ public:
+  static inline float CAMERA_DEFAULT_FOV = 50, CAMERA_DEFAULT_NEAR_CLIP_PLANE = 0.2f, CAMERA_DEFAULT_FAR_CLIP_PLANE = 500;
+  /// Larger textures are never cached.
+  static inline int DESTROY_RT_SIZE = 1024;
+
+  /// None for a side below 1. An unknown depth or format becomes 0.
+  Ref<RenderTexture> CreateRenderTexture(int width, int height, int depth, int format, std::string_view name);
+  void ClearRenderTexture(Ref<RenderTexture> rt, Ref<Texture> tex);
+  /// False for a texture that is not handed out.
+  bool DestroyRenderTexture(Ref<RenderTexture> rt, bool cached);
+  bool IsRTMax() const { return std::ssize(_usingList) >= RT_MAX_COUNT; }
+  void ReleaseCache();
+  void DestroyRenderTextures();
+  /// It draws under the UI's light. The caller sets its target.
+  Handle<Camera> CreateRTCamera(std::string_view name, bool useCamEffect);
+  void DestroyRTCamera(Handle<Camera> cam);
+  /// A mirror beside `camera`, which it reflects.
+  Handle<Transform> CreateMirrorReflect(Camera& camera);
+
+  /// Only advice: more can be made.
+  int RT_MAX_COUNT = 8;
+
+ private:
+  void OnSingletonRelease() override { DestroyRenderTextures(); }
+
+  std::vector<Ref<RenderTexture>> _unuseList, _usingList;
+  std::vector<Handle<SceneCamera>> _effectControls;
+};
+
+/// Draws what the listed cameras see mirrored in its object's plane into "_ReflectionTex" of its materials.
+class MirrorReflection final : public Component {
+ public:
+  /// The object is active while it has a camera.
+  void AddCameraToReflect(Handle<Camera> camera);
+  void RemoveCameraToReflect(Handle<Camera> camera);
+  void ClearCameraToReflect() { _camerasToReflect.clear(); }
+
+  bool disablePixelLights = true;
+  int textureSize = 1024;
+  int reflectLayers = -1;
+  Ref<RenderTexture> reflectionTexture;
+
+ private:
+  void OnBeforeDrawn(Camera& camera) override;
+  void OnDisable() override;
+  Camera& CreateMirrorObjects(Camera& camera);
+  void Aim(Camera& mirrored, const Camera& camera) const;
+
+  std::vector<Handle<Camera>> _camerasToReflect;
+  OrderedMap<Handle<Camera>, Handle<Camera>> _reflectionCameras;
+};
+
+void DescribeRenderTargets(reflect::Registry& types);
+
+}  // namespace quorvel
