@@ -12,6 +12,7 @@ void WriteBuildings(Content& content);
 void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
+void WriteGraphics(Content& content);
 
 struct Step {
   std::string_view name;
@@ -24,6 +25,7 @@ inline constexpr Step kSteps[] = {
     {"welcome", &WriteWelcome},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
+    {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"graphics", &WriteGraphics}, {"stick", &WriteStick}, {"hero", &WriteHero},
     {"buildings", &WriteBuildings},
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},

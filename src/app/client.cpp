@@ -14,6 +14,9 @@
 #include "engine/platform/device.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
+#include "graphics/cameras/game_resolution_listener.h"
+#include "graphics/game_quality_setting.h"
+#include "graphics/shader_manager.h"
 #include "resources/resource_manager.h"
 #include "sdk/voice_manager.h"
 #include "sdk/zolby_agent.h"
@@ -59,16 +62,21 @@ void Client::InitResources() {
   ResourceManager2::Instance().Release();
   ResourceManager2::Instance();
   OnClientInit.Raise();
+  GameQualitySetting::SetDefault();
   ForEachPoolManager([](auto& pools) { pools.Init(); });
 }
 
-Routine Client::LoadShaders() { co_await NextFrame{}; }
+Routine Client::LoadShaders() {
+  co_await NextFrame{};
+  co_await ShaderManager::Instance().LoadShaders();
+}
 
 void Client::InitGameAndScripts() {
   UIStartup::Init();
   Game::Instance().Init();
   ScriptManager::Instance().Init(false);
   RawImgAnimManager::Instance().Init();
+  GameResolutionListener::Instance().Init();
   MateX::Instance().Init();
 }
 
@@ -77,7 +85,9 @@ void Client::Release() {
   ScriptManager::Instance().Release();
   Game::Instance().Release();
   ForEachPoolManager([](auto& pools) { pools.Release(); });
+  GameResolutionListener::Instance().Release();
   MateX::Instance().Release();
+  ShaderManager::Instance().Release();
   RawImgAnimManager::Instance().Release();
   _tickableRunner.RemoveAllObjects();
   UIStartup::Release();
@@ -109,6 +119,7 @@ void Client::LateUpdate() {
   if (!_inited) return;
   Game::Instance().LateUpdate();
   ScriptManager::Instance().LateUpdate();
+  GameResolutionListener::Instance().LateUpdate();
 }
 
 // The scripts' "FixedUpdate" is deliberately not driven.

@@ -12,6 +12,10 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "graphics/game_graphics.h"
+#include "graphics/lighting/light_manager.h"
+#include "graphics/lighting/shadow_manager.h"
+#include "graphics/targets/render_target_manager.h"
 #include "launcher/probes.h"
 #include "scene/game_scene.h"
 #include "sdk/system_infomation.h"
@@ -36,8 +40,12 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 /// Created in this order and released in the reverse.
 constexpr SceneManagerEntry kSceneManagers[] = {
     kManager<RoutineManager>,
-    kManager<GameScene>,
     kManager<CameraManager>,
+    kManager<RenderTargetManager>,
+    kManager<GameScene>,
+    kManager<ShadowManager>,
+    kManager<GameGraphics>,
+    kManager<LightManager>,
     kManager<UIManager>,
 };
 

@@ -17,6 +17,7 @@
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
+#include "graphics/register.h"
 #include "launcher/register.h"
 #include "resources/register.h"
 #include "scene/register.h"
@@ -41,6 +42,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterScene(types);
   RegisterWorld(types);
   RegisterActions(types);
+  RegisterGraphics(types);
   RegisterLauncher(types);
   RegisterSdk(types);
 }

@@ -2,6 +2,8 @@
 
 #include "animation/footing.h"
 #include "camera/camera_hooks.h"
+#include "graphics/behaviours/details.h"
+#include "graphics/behaviours/followers.h"
 #include "graphics/behaviours/texture_animators.h"
 #include "graphics/cameras/distortion.h"
 #include "graphics/cameras/dynamic_resolution.h"
@@ -29,6 +31,7 @@ void ConnectCameras() {
   hooks.farClip = &GameQualitySetting::FarClip;
   hooks.layerCullDistances = [] { return GameQualitySetting::LayerCullDis(); };
   hooks.setLayerCullDistance = &GameQualitySetting::SetLayerDis;
+  hooks.setFacedCamera = [](Camera& camera) { MBLookAtCamera::TargetCamera = &camera; };
   hooks.copyMainCamera = [] { return GameGraphics::Instance().CopyCreateCamera(nullptr, false, false)->Cam(); };
   hooks.recheckFoldable = [] { GameResolutionListener::Instance().RefreshIsMateX(); };
 }
@@ -41,6 +44,10 @@ void ConnectWorld() {
   };
   hooks.qualityProfileLevel = &GameQualitySetting::profileLevel;
   FootingHooks::Get().moveEventEnable = [] { return GameQualitySetting::MoveEventEnable; };
+  FootingHooks::Get().surfaceKey = [](Transform& hit) {
+    const Handle<TriggerRaycastIntValue> surface = hit.GetComponent<TriggerRaycastIntValue>();
+    return surface ? std::optional(surface->key) : std::nullopt;
+  };
 }
 
 void ConnectUI() {
@@ -73,6 +80,8 @@ void RegisterGraphics(reflect::Registry& types) {
   DescribeShadowManager(types);
   DescribeLightmaps(types);
   DescribeTextureAnimators(types);
+  DescribeFollowers(types);
+  DescribeDetails(types);
   ConnectCameras();
   ConnectWorld();
   ConnectUI();

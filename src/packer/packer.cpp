@@ -16,6 +16,7 @@ constexpr Step kSteps[] = {
     {"Compiling languages", &packer::CompileLanguages},
     {"Compiling actions", &packer::CompileActions},
     {"Exporting stages", &packer::ExportStages},
+    {"Listing shaders", &packer::ListShaders},
     {"Writing bundles", &packer::WriteBundles},
     {"Writing script and data packs", &packer::WriteRawPacks},
     {"Writing package files", &packer::WritePackageFiles},

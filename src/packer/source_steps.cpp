@@ -2,6 +2,7 @@
 #include "engine/base/text.h"
 #include "engine/platform/folders.h"
 #include "foundation/path_tools.h"
+#include "graphics/shader_manager.h"
 #include "packer/steps.h"
 
 namespace quorvel::packer {
@@ -35,6 +36,15 @@ void CollectSources(PackJob& job) {
     }
   }
   if (!foundAny) Fail<IoFailure>("{} has no folder of scripts, data or assets", job.options.source);
+}
+
+void ListShaders(PackJob& job) {
+  const std::string listFile(ShaderManager::kListFile);
+  std::string list;
+  for (const auto& [name, path] : job.assets) {
+    if (name.ends_with(".shader")) list += name + "\n";
+  }
+  if (!job.loose.contains(listFile)) job.AddGenerated(job.loose, listFile, AsBytes(list));
 }
 
 void CopyLooseFiles(PackJob& job) {

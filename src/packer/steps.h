@@ -18,6 +18,8 @@ void CompileLanguages(PackJob& job);
 void CompileActions(PackJob& job);
 /// Replaces each stage in its editor form by its run-time root and its packed file.
 void ExportStages(PackJob& job);
+/// The list of the shaders that the client loads at start-up: all of them, unless the source has its own list.
+void ListShaders(PackJob& job);
 /// The bundles, their manifest, the mapping files and the dependence files.
 void WriteBundles(PackJob& job);
 /// The zip packs of scripts and data, with their indexes and mapping files.

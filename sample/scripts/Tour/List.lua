@@ -7,4 +7,5 @@ return {
   "controls",
   "ui",
   "audio",
+  "graphics",
 }

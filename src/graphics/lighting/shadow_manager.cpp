@@ -3,6 +3,7 @@
 #include "camera/camera_util.h"
 #include "core/instance_creator.h"
 #include "core/ticking/lod_runners.h"
+#include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
@@ -91,9 +92,9 @@ void ShadowMesh::CreateGeometryNew() {
 void ShadowMesh::Rebuild() {
   MeshDataCache& scratch = MeshDataCache::Get();
   scratch.Clear();
-  for (const Vec4 shadow : _activeShadows) {
+  for (const Vec4& shadow : _activeShadows) {
     for (const int corner : {2, 1, 0, 1, 2, 3}) scratch.TrianglesCache.push_back(static_cast<int>(scratch.VerticeCache.size()) + corner);
-    for (const Vec2 uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
+    for (const Vec2& uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
       const Vec2 offset = (uv * 2.0f - 1.0f) * shadow.w;
       scratch.VerticeCache.push_back(Vec3(shadow) + Vec3(offset.x, heightOffset, offset.y));
       scratch.UvCache.push_back(uv);

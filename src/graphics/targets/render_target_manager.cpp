@@ -1,6 +1,7 @@
 #include "graphics/targets/render_target_manager.h"
 
 #include "core/instance_creator.h"
+#include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/draw.h"

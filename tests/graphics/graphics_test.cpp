@@ -1,0 +1,248 @@
+#include <filesystem>
+
+#include "camera/mate_x.h"
+#include "engine/base/files.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/draw.h"
+#include "engine/render/scene/atmosphere.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "graphics/cameras/dynamic_resolution.h"
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/cameras/temporal_anti_aliasing.h"
+#include "graphics/game_graphics.h"
+#include "graphics/game_quality_setting.h"
+#include "graphics/lighting/light_manager.h"
+#include "graphics/lighting/lightmaps.h"
+#include "graphics/post/blur_effects.h"
+#include "graphics/post/color_effects.h"
+#include "graphics/post/gfx_post_effect.h"
+#include "graphics/post/post_effect_factory.h"
+#include "graphics/post/post_effect_queue.h"
+#include "graphics/shader_manager.h"
+#include "graphics/targets/render_target_manager.h"
+#include "resources/any_asset.h"
+#include "resources/resource_manager.h"
+#include "steps.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kSide = 64;
+
+class GraphicsTest : public test::GameTest {
+ public:
+  GraphicsTest() : GameTest({ScreenDevice::OffScreen, kSide, kSide}) {}
+
+  void Start(const Files& files = {}) {
+    files::CreateFolder(AssetFolder());
+    std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
+    sample::Content content(folder.Path("source"));
+    sample::WriteGraphics(content);
+    Boot(files);
+    Main().Cam()->backgroundColor = kBlack;
+  }
+
+  static SceneCamera& Main() { return *GameGraphics::Instance().MainCamCtrl(); }
+  static PostEffectQueue2& Chain() { return *GameGraphics::Instance().PostEffectQueue(); }
+  static Ref<AnyAsset> Load(std::string_view name) { return ResourceManager2::Instance().LoadResourceSync(name); }
+
+  static int ReferencesTo(std::string_view name) {
+    const Ref<AnyAsset> asset = Load(name);
+    const int others = asset->ReferenceCount() - 1;
+    asset->Release();
+    return others;
+  }
+
+  void Await(const Ref<PostEffect>& effect) { ASSERT_TRUE(StepUntil([&] { return effect->material != nullptr; })); }
+
+  static GfxPostEffectData Inversion() {
+    GfxPostEffectData data;
+    data.materialPath = InvertColor::MATERIAL_PATH;
+    data.effectiveTime = 100;
+    return data;
+  }
+};
+
+/// Brown, with a bright band from x = 44 to 51.
+Ref<RenderTexture> KnownPicture() {
+  const auto image = MakeRef<ImageTexture>(kSide, kSide);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    image->SetPixelAt(i % kSide, i / kSide, i % kSide >= 44 && i % kSide < 52 ? kWhite : Color(0.5f, 0.3f, 0.2f));
+  }
+  image->Commit();
+  const auto picture = MakeRef<RenderTexture>(kSide, kSide);
+  Draw::Blit(image, picture);
+  return picture;
+}
+
+TEST_F(GraphicsTest, EveryEffectChangesAKnownPictureAsItsNameSays) {
+  struct Case {
+    std::string type;
+    Vec2i pixel;
+    /// Which way red and blue move there.
+    Vec2i change;
+  };
+  const Vec2i kPlain{20, 32}, kBesideBand{43, 4}, kCorner{0, 0}, kUp{1, 1}, kDown{-1, -1}, kWarmer{1, -1}, kPaler{-1, 1};
+  const Case cases[] = {
+      {"GFXPostEffect", {48, 32}, kDown}, {"@InvertColor", {48, 32}, kDown}, {"@UIBackgroundEffect", kBesideBand, {0, 0}},
+      {"@ScreenGray", kPlain, kPaler}, {"@DesaturateEffect", kPlain, kPaler}, {"@ColorCorrection", kPlain, kWarmer},
+      {"@ColorCorrectBase", kPlain, kWarmer}, {"@ColorCorrectLerp", kPlain, kWarmer}, {"@ScreenFade", kPlain, kDown},
+      {"@Vignetting", kCorner, kDown}, {"@VignettingDayTime", kCorner, kDown}, {"@DepthOfField", kBesideBand, kUp},
+      {"@TiltShift", kBesideBand, kUp}, {"@CharacterSceneBloom", kBesideBand, kUp}, {"@Glow", kBesideBand, kUp},
+      {"@RadialBlur", {52, 32}, kUp}, {"@SimpleSharp", kBesideBand, kDown}, {"@ColorTwitch", kBesideBand, {1, 0}},
+      {"@ScreenDisturbance", kPlain, {-1, 0}},
+  };
+  Start();
+  ASSERT_EQ(std::size(cases), PostEffectFactory::CreateFuns().size());
+  MateX::Instance().IsMateX = VignettingDayTime::VignettingDayTimeEnable = true;
+  VignettingDayTime::Color = kBlack;
+  Main().Cam()->extraTextures = Camera::kDepthTexture;
+  const Ref<Texture> warm = Load("textures/luts/warm.clamp.nomip.png")->texture();
+  const Ref<RenderTexture> source = KnownPicture(), blurred = MakeRef<RenderTexture>(kSide, kSide);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.type);
+    const Ref<PostEffect> effect = PostEffectFactory::Create(each.type, each.type);
+    if (const auto action = effect.As<GFXPostEffect>()) action->SetDate(Inversion());
+    if (const auto grading = effect.As<ColorCorrectBase>()) grading->SetTexture(warm);
+    if (const auto grading = effect.As<ColorCorrectLerp>()) grading->SetTextue(warm, warm, 0.5f, 1);
+    if (const auto background = effect.As<UIBackgroundEffect>()) background->TargetTexture = blurred;
+    Await(effect);
+    ASSERT_TRUE(effect->CheckSupport());
+    const auto result = MakeRef<RenderTexture>(kSide, kSide);
+    ASSERT_TRUE(effect->OnRenderImage(source, result));
+    const Color32 before = source->Read().Pixel(each.pixel.x, each.pixel.y), after = result->Read().Pixel(each.pixel.x, each.pixel.y);
+    EXPECT_EQ((after.r - before.r) / 3 <=> 0, each.change.x <=> 0) << +after.r;
+    EXPECT_EQ((after.b - before.b) / 3 <=> 0, each.change.y <=> 0) << +after.b;
+    effect->Final();
+  }
+  EXPECT_GT(blurred->Read().Pixel(43, 4).r, 150);
+}
+
+TEST_F(GraphicsTest, TwoUsersShareAnEffectAndLeaveNothingBehind) {
+  Start();
+  GameQualitySetting::SetPostEffect(3);
+  const int borrowed = RenderTexture::BorrowedCount();
+  const Ref<TiltShift> effect = Chain().BeginEffect<TiltShift>();
+  EXPECT_EQ(Chain().BeginEffect<TiltShift>(), effect);
+  Await(effect);
+  Chain().EndEffect(effect);
+  Step();
+  EXPECT_THAT(Chain().ActiveEffects(), testing::Contains(effect));
+  Chain().EndEffect(effect);
+  Step(60);
+  EXPECT_THAT(Chain().ActiveEffects(), testing::Not(testing::Contains(effect)));
+  EXPECT_EQ(RenderTexture::BorrowedCount(), borrowed);
+  const int whileCached = ReferencesTo(TiltShift::MATERIAL_PATH);
+  PostEffectFactory::ClearAll();
+  EXPECT_EQ(ReferencesTo(TiltShift::MATERIAL_PATH), whileCached - 1);
+}
+
+TEST_F(GraphicsTest, AnActionEffectThatIsSetUpAgainHoldsItsMaterialOnce) {
+  Start();
+  const auto effect = PostEffect::Make<GFXPostEffect>("flash");
+  std::vector<int> references;
+  for (int round = 0; round < 2; ++round) {
+    effect->SetDate(Inversion())->SetDate(Inversion());
+    Step(90);
+    references.push_back(ReferencesTo(InvertColor::MATERIAL_PATH));
+  }
+  EXPECT_TRUE(effect->material);
+  EXPECT_EQ(references[0], references[1]);
+}
+
+TEST_F(GraphicsTest, AntiAliasingSmoothsASlantedEdgeAndGivesTheProjectionBack) {
+  Start();
+  Camera& camera = *Main().Cam();
+  const Handle<MeshRenderer> quad = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
+  quad->SetSharedMaterial(Material::WithShader("Quorvel/Unlit"));
+  quad->GetTransform()->SetParent(camera.GetTransform());
+  quad->GetTransform()->SetLocalPose({0, 0, 2}, FromEuler(0, 0, 20));
+  const auto halfCovered = [] {
+    const Bitmap picture = Screen::Capture();
+    int count = 0;
+    for (int i = 0; i < kSide * kSide; ++i) count += std::abs(picture.Pixel(i % kSide, i / kSide).r - 128) < 90;
+    return count;
+  };
+  Step(2);
+  EXPECT_EQ(halfCovered(), 0);
+
+  Main().taaEnable = true;
+  Step(40);
+  EXPECT_GT(halfCovered(), 40);
+  camera.fieldOfView = 40;
+  EXPECT_EQ(camera.Projection(), PerspectiveProjection(40, 1, camera.nearClip, camera.farClip));
+}
+
+TEST_F(GraphicsTest, JitterKeepsCustomAndOrthographicProjections) {
+  Start();
+  const Handle<Camera> camera = SceneObject::Create()->AddComponent<Camera>();
+  const auto smoothing = camera->GetSceneObject()->AddComponent<TemporalAntiAliasing>();
+  const Mat4 custom = PerspectiveProjection(25, 2, 1, 9);
+  camera->SetProjection(custom);
+  Step(3);
+  EXPECT_EQ(camera->Projection(), custom);
+  camera->orthographic = true;
+  Step(2);
+  EXPECT_EQ(smoothing->GenerateRandomOffset().x, 0.75f) << "the cycle stands at its fourth point";
+}
+
+TEST_F(GraphicsTest, AResizeReachesTheScriptsAndResetsResolutionAndHistory) {
+  Start({{"scripts/GamePlay/GameResolution.lua", "return { onResolutionChange = function(w) heard = w end }"}});
+  Main().taaEnable = true;
+  GameQualitySetting::DestRenderCost = 21;
+  GameQualitySetting::ResolutionDirty = true;
+  StepSeconds(1.5f);
+  EXPECT_FLOAT_EQ(Main().dynamicResolution()->m_ratio, 0.6f);
+  Screen::SetResolution(96, 48);
+  Step();
+  EXPECT_EQ(Lua<int>("return heard"), 96);
+  EXPECT_EQ(Main().dynamicResolution()->m_ratio, 1);
+  EXPECT_EQ(Main().taa()->History()->Width(), 96);
+}
+
+TEST_F(GraphicsTest, TheFourStrongestPointLightsAreOnAndAnUnknownKindIsNot) {
+  Start();
+  std::vector<Handle<Light>> lights;
+  for (const float intensity : {3.0f, 1.0f, 6.0f, 2.0f, 5.0f, 4.0f, 9.0f}) {
+    const Handle<SceneObject> object = SceneObject::CreateDormant();
+    const Handle<LightContorl> control = object->AddComponent<LightContorl>();
+    control->pointLight = lights.emplace_back(object->AddComponent<Light>());
+    control->baseIntensity = intensity;
+    if (intensity == 9) control->lightType = static_cast<ELightType>(3);
+    object->Wake();
+  }
+  Step();
+  std::string on;
+  for (const Handle<Light>& light : lights) on += light->Enabled() ? '1' : '0';
+  EXPECT_EQ(on, "1010110");
+}
+
+TEST_F(GraphicsTest, CamerasAndLightmapsGoOnlyWithTheirOwnUsers) {
+  Start();
+  RenderTargetManager& targets = RenderTargetManager::Instance();
+  const Handle<Camera> first = targets.CreateRTCamera("first", true), second = targets.CreateRTCamera("second", true);
+  targets.DestroyRTCamera(first);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(GameGraphics::Instance().CameraList.size(), 2u);
+
+  const auto one = SceneObject::Create()->AddComponent<LightmapDataLoader>();
+  const auto other = SceneObject::Create()->AddComponent<LightmapDataLoader>();
+  Atmosphere::Current().lightmaps = {ImageTexture::White()};
+  DestroyNow(one);
+  EXPECT_EQ(Atmosphere::Current().lightmaps.size(), 1u);
+  DestroyNow(other);
+  EXPECT_TRUE(Atmosphere::Current().lightmaps.empty());
+}
+
+TEST_F(GraphicsTest, AnUnknownShaderLineIsSkippedAndSettingsKeepTheirBounds) {
+  Start({{"files/asset/shaders.txt", "missing.shader\nshaders/post/glow.shader\n"}});
+  EXPECT_TRUE(ShaderManager::Instance().Find("Post/Glow"));
+  EXPECT_EQ(GameQualitySetting::ScreenScale(), 1);
+  EXPECT_FALSE(Lua<bool>("return (pcall(GameQualitySetting.SetLayerDis, 32, 5))"));
+  EXPECT_EQ(Lua<float>("GameQualitySetting.MaxResolution = 0.5 return GameQualitySetting.MaxResolution"), 0.7f);
+}
+
+}  // namespace
+}  // namespace quorvel
