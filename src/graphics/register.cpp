@@ -80,7 +80,7 @@ void RegisterGraphics(reflect::Registry& types) {
   DescribeShadowManager(types);
   DescribeLightmaps(types);
   DescribeTextureAnimators(types);
-  DescribeFollowers(types);
+  DescribePoseFollowers(types);
   DescribeDetails(types);
   ConnectCameras();
   ConnectWorld();

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "app/game.h"
 #include "camera/mate_x.h"
 #include "engine/base/files.h"
 #include "engine/render/assets/primitives.h"
@@ -153,6 +154,8 @@ TEST_F(GraphicsTest, AnActionEffectThatIsSetUpAgainHoldsItsMaterialOnce) {
 
 TEST_F(GraphicsTest, AntiAliasingSmoothsASlantedEdgeAndGivesTheProjectionBack) {
   Start();
+  // The start-up window would cover the scene.
+  Game::Instance().TakeOverFromLauncher();
   Camera& camera = *Main().Cam();
   const Handle<MeshRenderer> quad = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
   quad->SetSharedMaterial(Material::WithShader("Quorvel/Unlit"));
@@ -166,6 +169,8 @@ TEST_F(GraphicsTest, AntiAliasingSmoothsASlantedEdgeAndGivesTheProjectionBack) {
   };
   Step(2);
   EXPECT_EQ(halfCovered(), 0);
+  EXPECT_EQ(Screen::Capture().Pixel(32, 32).r, 255);
+  EXPECT_EQ(Screen::Capture().Pixel(1, 1).r, 0);
 
   Main().taaEnable = true;
   Step(40);
@@ -238,6 +243,7 @@ TEST_F(GraphicsTest, CamerasAndLightmapsGoOnlyWithTheirOwnUsers) {
 
 TEST_F(GraphicsTest, AnUnknownShaderLineIsSkippedAndSettingsKeepTheirBounds) {
   Start({{"files/asset/shaders.txt", "missing.shader\nshaders/post/glow.shader\n"}});
+  EXPECT_EQ(log.TakeErrors("missing.shader"), 1);
   EXPECT_TRUE(ShaderManager::Instance().Find("Post/Glow"));
   EXPECT_EQ(GameQualitySetting::ScreenScale(), 1);
   EXPECT_FALSE(Lua<bool>("return (pcall(GameQualitySetting.SetLayerDis, 32, 5))"));

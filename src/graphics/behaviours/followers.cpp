@@ -161,7 +161,7 @@ void MBLookAtCamera::OnLateFrame() {
   }
 }
 
-void DescribeFollowers(reflect::Registry& types) {
+void DescribePoseFollowers(reflect::Registry& types) {
   using Linker = MBObjectLinker;
   using Balloon = BalloonHelper;
   types.Class<Linker, Component>("MBObjectLinker").Field("disablePositionX", &Linker::disablePositionX).Field("disablePositionY", &Linker::disablePositionY).Field("disablePositionZ", &Linker::disablePositionZ)

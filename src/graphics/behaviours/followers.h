@@ -50,6 +50,6 @@ class MBLookAtCamera final : public Component {
 };
 
 /// These, and the other components that place or turn their own object.
-void DescribeFollowers(reflect::Registry& types);
+void DescribePoseFollowers(reflect::Registry& types);
 
 }  // namespace quorvel
