@@ -17,6 +17,8 @@
 #include "graphics/lighting/shadow_manager.h"
 #include "graphics/post/post_effect_queue.h"
 #include "graphics/targets/render_target_manager.h"
+#include "graphics/graphics_hooks.h"
+#include "scene/game_scene.h"
 #include "ui/hooks.h"
 #include "world/world_hooks.h"
 
@@ -42,6 +44,11 @@ void ConnectWorld() {
   hooks.removeCaster = [](IShadowCaster& caster, bool switchOff) {
     if (ShadowManager::HasInstance()) ShadowManager::Instance().RemoveCaster(caster, switchOff);
   };
+  GraphicsHooks::Get().testVisible = [](const Bounds& box) { return !GameScene::CurrentData() || GameScene::Instance().TestVisible(box); };
+  GraphicsHooks::Get().hostPosition = [] {
+    const Handle<Transform> host = CameraHooks::Get().HostPlayer();
+    return host ? host->Position() : kZero;
+  };
   hooks.qualityProfileLevel = &GameQualitySetting::profileLevel;
   FootingHooks::Get().moveEventEnable = [] { return GameQualitySetting::MoveEventEnable; };
   FootingHooks::Get().surfaceKey = [](Transform& hit) {
@@ -52,6 +59,14 @@ void ConnectWorld() {
 
 void ConnectUI() {
   UIHooks& hooks = UIHooks::Instance();
+  hooks.sceneCameras = [] {
+    std::vector<Handle<Camera>> cameras;
+    if (!GameGraphics::HasInstance()) return cameras;
+    for (const Handle<CameraControl>& control : GameGraphics::Instance().CameraQueue()) {
+      if (control && control->Cam()) cameras.push_back(control->Cam());
+    }
+    return cameras;
+  };
   hooks.setSceneRendering = [](bool on) {
     if (MainControl()) MainControl()->SetRenderEnable(on);
   };

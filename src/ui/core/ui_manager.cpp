@@ -180,7 +180,12 @@ Handle<Camera> UIManager::FindUICamera() {
 }
 
 Handle<Camera> UIManager::UICamera() { return _uiCam ? _uiCam : _uiCam = FindUICamera(); }
-Handle<Camera> UIManager::MainCamera() const { return _stoppedCamera ? _stoppedCamera : Camera::Main(); }
+Handle<Camera> UIManager::MainCamera() const {
+  if (const auto& cameras = UIHooks::Instance().sceneCameras) {
+    if (const std::vector<Handle<Camera>> all = cameras(); !all.empty()) return all.front();
+  }
+  return _stoppedCamera ? _stoppedCamera : Camera::Main();
+}
 Handle<Transform> UIManager::uiSceneRenderRootTransform() const { return _uiSceneRenderRoot->GetTransform(); }
 int UIManager::ScreenWidth() const { return Screen::Width(); }
 int UIManager::ScreenHeight() const { return Screen::Height(); }
