@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/math.h"
+#include "engine/scene/transform.h"
 
 namespace quorvel {
 
@@ -19,6 +20,12 @@ struct TransformUtil {
   static float GetAngleH(Quat rotation) {
     const float halfSine = Length(Vec3(rotation.x, rotation.y, rotation.z));
     return halfSine > 0 ? 2 * std::atan2(halfSine, rotation.w) * kRadToDeg * rotation.y / halfSine : 0;
+  }
+
+  /// `destination` takes the parent and the pose.
+  static void CopyTransform(const Transform& source, Transform& destination) {
+    destination.SetParent(source.Parent());
+    destination.SetLocalPose(source.LocalPosition(), source.LocalRotation(), source.LocalScale());
   }
 };
 

@@ -3,6 +3,7 @@
 #include "core/game_hooks.h"
 #include "engine/base/files.h"
 #include "engine/scene/scene_object.h"
+#include "graphics/game_quality_setting.h"
 #include "steps.h"
 #include "support/game/game_test.h"
 #include "support/near.h"
@@ -45,6 +46,7 @@ class SampleWorldTest : public WorldTest {
     sample::WriteHero(content);
     sample::WriteBuildings(content);
     Boot();
+    GameQualitySetting::SetProfileLevel(Actor::qualityLevelOutlineShow);
   }
 
   /// An actor whose model has loaded and is shown.
