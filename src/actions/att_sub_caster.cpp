@@ -131,8 +131,10 @@ bool ATTSubCaster::_TickFly(const Ref<Node>& receiver, float deltaTime) {
     const Vec3 hitPoint = _GetAttHitGFXHitPoint(receiver);
     const float distance = Distance(InitPosition, hitPoint);
     if (key.TrailType == AttFlyTrailType::Line) {
-      next = position + Normalized(hitPoint - position) * speed * deltaTime;
-      if (distance <= Distance(InitPosition, next)) return true;
+      const Vec3 towards = Normalized(hitPoint - position);
+      next = position + towards * speed * deltaTime;
+      // A step that ends a rounding error short leaves no direction to go on in.
+      if (towards == kZero || distance <= Distance(InitPosition, next)) return true;
     } else {
       const float flown = time * (key.FlySpeed + speed) / 2;
       if (flown >= distance) return true;

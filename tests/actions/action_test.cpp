@@ -1,5 +1,6 @@
 #include "actions/action_files.h"
 #include "actions/att_caster_manager.h"
+#include "actions/att_on_cast_info.h"
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
 #include "actions/gfx_loader.h"
@@ -10,9 +11,13 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/script/script_state.h"
 #include "support/corruption.h"
+#include "world/actors/actor.h"
 #include "world/models/model_fixture.h"
+#include "world/nodes/movable_object.h"
 #include "world/skins/skeleton.h"
+#include "world/world.h"
 #include "world/world_hooks.h"
 
 namespace quorvel::test {
@@ -265,6 +270,37 @@ TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
     EXPECT_TRUE(Approximately(line->points.back(), Vec3(7.5f, 1.5f, 0)));
     GFXManager::DestroyGFX(gfx);
   }
+}
+
+TEST_F(ActionTest, AScriptPlaysASkillThatFliesDrawsALineAndReportsItsHits) {
+  const auto world = MakeRef<World>();
+  const auto target = world->CreateEntity(World::ACTOR, 1).Cast<Actor>();
+  target->GetMovableObject()->SetPosition({0, 0, 10});
+  hero->GetAttOnCastInfo().AddActor(*target);
+  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "skill", "EffectiveTime": 2,
+    "GFXKeyFrames": [{"GFXPath": "fx/burst.prefab", "IsDamageEffect": true, "EffectiveTime": -1}],
+    "DamageKeyFrames": [{"StartTime": 0.2}],
+    "LFXKeyFrames": [{"LineFXPath": "fx/spark.prefab", "LineAttachBone": "Bip001", "EffectiveTime": -1}],
+    "ATTKeyFrames": [{"FlyGFXAttachBone": "Bip001", "TrailType": 1, "FlySpeed": 10,
+                      "AttHitEffects": [{"HitCharacterType": 1, "HitGFXPath": "fx/burst.prefab", "HitGFXTime": -1}]}]})"),
+                                     *hero));
+  WorldHooks::Instance().qualityProfileLevel = [] { return 2; };
+
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("hero", hero);
+  scripts->Globals().Set("target", target);
+  hero->GetAttOnCastInfo().OnHitDelegate = scripts->Load("hits = hits + 1; if hits ~= 2 then return {target} end");
+  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, -1)");
+  Advance(0.5f);
+  EXPECT_EQ(casters.Count(), 2);
+  Advance(2);
+  EXPECT_EQ(casters.Count(), 0);
+  EXPECT_EQ(scripts->Globals().Get<int>("hits"), 3);
+  EXPECT_EQ(Shown().size(), 2u);
+  hero->GetAttOnCastInfo().Clear();
+  scripts->Close();
+  world->Release();
 }
 
 }  // namespace
