@@ -32,6 +32,7 @@ class WorldTest : public GameTest {
   }
 
   static void SetTerrainHeight(float height) {
+    GameFunction::Instance().funGetCellHeight = [] { return 1.0f; };
     GameFunction::Instance().funGetTerrainHeight = [height](float, float) { return height; };
   }
 };
