@@ -6,10 +6,12 @@
 #include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/scene/light.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "foundation/containers/list_cache.h"
 #include "foundation/editing/gizmos_helper.h"
+#include "graphics/game_graphics.h"
 #include "resources/resource_manager.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
@@ -196,6 +198,8 @@ void GameScene::UpdateCamera() {
   _lastPlanes = CalculateFrustumPlanes(camera, SceneConfig::frustumScaleOffset);
   _hasView = VisisbleDirty = true;
 }
+
+Vec3 GameScene::LightForward() { return GameGraphics::Instance().SceneLight()->GetTransform()->Forward(); }
 
 bool GameScene::HasLodOverride() const { return _sceneData && _sceneData->HasLodOverride(); }
 

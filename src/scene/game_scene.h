@@ -61,6 +61,8 @@ class GameScene final : public SingletonComponent<GameScene> {
   bool CamUpdateEnable() const { return _camUpdateEnable; }
   void SetCamUpdateEnable(bool enable);
   Vec3 LastCamPos() const { return _lastCamPos; }
+  /// The way the scene's light shines.
+  static Vec3 LightForward();
   bool HasLodOverride() const;
   /// The stage's own distances, else those of `SceneConfig`.
   std::vector<float>& NodeLod() const;

@@ -8,6 +8,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/gizmos_helper.h"
+#include "graphics/shader_manager.h"
 #include "scene/game_scene.h"
 #include "scene/mesh_data.h"
 #include "scene/scene_config.h"
@@ -31,7 +32,7 @@ Color32 IndexTexel(uint16_t cubeMask) {
 /// A material keeps its shader when the game has none of that name. True when it has changed.
 bool UseShader(Material& material, std::string_view name) {
   if (material.GetShader() && material.GetShader()->Name() == name) return false;
-  const Ref<Shader> shader = Shader::Find(name);
+  const Ref<Shader> shader = ShaderManager::Instance().Find(name);
   if (shader) material.SetShader(shader);
   return static_cast<bool>(shader);
 }
