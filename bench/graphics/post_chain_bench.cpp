@@ -15,7 +15,8 @@ int main() {
   const auto chain = MakeRef<PostEffectQueue2>();
   // The textures that an effect takes do not depend on its shader, so one of seven plain passes serves them all.
   std::string source = "@shader Copy\n@property _MainTex texture white\n@common\n#include \"image\"\n";
-  for (int pass = 0; pass < 7; ++pass) source += "@pass\n@fragment\nvoid main() { o_Color = texture(_MainTex, v_Uv); }\n";
+  for (int pass = 0; pass < 7; ++pass)
+    source += "@pass\n@fragment\nvoid main() { o_Color = texture(_MainTex, v_Uv); }\n";
   const Ref<Shader> shader = Shader::Parse(source);
   const auto add = [&]<class T>(Ref<T> effect) {
     const std::string name(T::EFFECT_TYPE);

@@ -79,7 +79,8 @@ void Run() {
   bench::Figure("crowd_unculled_frame_ms", bench::BestSeconds([&] { run(2); }) * 500);
 
   const double rays = bench::BestSeconds([] {
-    for (int i = 0; i < kActors; ++i) benchmark::DoNotOptimize(PhysicsWorld::Raycast({{i % kRow * 3, 9, i / kRow * 3}, -kUp}));
+    for (int i = 0; i < kActors; ++i)
+      benchmark::DoNotOptimize(PhysicsWorld::Raycast({{i % kRow * 3, 9, i / kRow * 3}, -kUp}));
   });
   bench::Figure("raycast_us", rays / kActors * 1e6);
 }

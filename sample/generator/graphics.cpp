@@ -56,7 +56,8 @@ void WriteDisturbance(Content& content) {
   constexpr int kSide = 64;
   const auto wave = [](int at) { return 0.5f + 0.5f * std::sin(static_cast<float>(at) * 6 * kPi / kSide); };
   const Ref<Material> material = MaterialOn(content, "post/disturbance");
-  material->SetTexture("_NormalTex", content.Paint("textures/ripples.png", kSide, kSide, [&](int x, int y) { return Color(wave(y), wave(x), 1); }));
+  material->SetTexture("_NormalTex", content.Paint("textures/ripples.png", kSide, kSide,
+                                                   [&](int x, int y) { return Color(wave(y), wave(x), 1); }));
   content.Save(*material, ScreenDisturbance::MATERIAL_PATH);
 }
 

@@ -25,12 +25,20 @@ inline constexpr Step kSteps[] = {
     {"welcome", &WriteWelcome},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
-    {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"graphics", &WriteGraphics}, {"stick", &WriteStick}, {"hero", &WriteHero},
+    {"loading_music", &WriteLoadingMusic},
+    {"welcome", &WriteWelcome},
+    {"graphics", &WriteGraphics},
+    {"stick", &WriteStick},
+    {"hero", &WriteHero},
     {"buildings", &WriteBuildings},
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
-    {"loading_music", &WriteLoadingMusic}, {"welcome", &WriteWelcome}, {"stick", &WriteStick}, {"hero", &WriteHero},
-    {"buildings", &WriteBuildings},        {"island", &WriteIsland},
+    {"loading_music", &WriteLoadingMusic},
+    {"welcome", &WriteWelcome},
+    {"stick", &WriteStick},
+    {"hero", &WriteHero},
+    {"buildings", &WriteBuildings},
+    {"island", &WriteIsland},
 };
 
 }  // namespace quorvel::sample

@@ -144,7 +144,8 @@ void GameGraphics::ReleaseCamera(Handle<SceneCamera> cameraCtrl) {
   if (!cameraCtrl) return;
   const bool isMain = cameraCtrl == _mainCamCtrl;
   if (isMain) std::erase(_cameraQueue, Handle<CameraControl>(cameraCtrl));
-  if (std::erase(CameraList, cameraCtrl) == 0) Console::Error::WriteLine("Had Release or Not Create By CopyCreateCamera !!!");
+  if (std::erase(CameraList, cameraCtrl) == 0)
+    Console::Error::WriteLine("Had Release or Not Create By CopyCreateCamera !!!");
   cameraCtrl->Release();
   if (isMain) {
     DestroyNow(cameraCtrl);
@@ -232,7 +233,8 @@ void GameGraphics::RemovePostEffect(Handle<SceneCamera> camera) {
   if (IsGiven(camera) && camera->ScreenEffectQueue) std::exchange(camera->ScreenEffectQueue, nullptr)->Release();
 }
 
-Ref<PostEffect> GameGraphics::PlayPostEffect(Handle<SceneCamera> camera, const std::string& name, const std::string& type) {
+Ref<PostEffect> GameGraphics::PlayPostEffect(Handle<SceneCamera> camera, const std::string& name,
+                                             const std::string& type) {
   if (!IsGiven(camera)) return nullptr;
   if (camera->ScreenEffectQueue) return camera->ScreenEffectQueue->BeginEffect(name, type);
   Console::Error::WriteLine("Not Set Post Effect Queue");

@@ -59,7 +59,8 @@ template <auto Member, class Builder>
 void Mirror(Builder& type, const char* name) {
   using Value = std::remove_reference_t<decltype(QualityStore::Current().*Member)>;
   type.StaticProperty(
-      name, [] { return QualityStore::Current().*Member; }, [](Value value) { QualityStore::Current().*Member = value; });
+      name, [] { return QualityStore::Current().*Member; },
+      [](Value value) { QualityStore::Current().*Member = value; });
 }
 
 template <class Builder>
@@ -255,10 +256,14 @@ void DescribeGameQualitySetting(reflect::Registry& types) {
       .StaticField("ScreenScaleLevel", &Setting::ScreenScaleLevel)
       .StaticField("MaxLightCount", &LightManager::MAXLight)
       .StaticField("LowResourceEnable", &ResourceManager2::lowResourceEnable)
-      .StaticProperty("postRTScale", []() -> auto& { return Global<Lists>().postRTScale; })
-      .StaticProperty("SCREEN_SCALES", []() -> auto& { return Global<Lists>().SCREEN_SCALES; })
-      .StaticProperty("QualityTypeWhiteList", []() -> auto& { return Global<Lists>().QualityTypeWhiteList; })
-      .StaticProperty("QualityTypeList", []() -> auto& { return Global<Lists>().QualityTypeList; })
+      .StaticProperty(
+          "postRTScale", []() -> auto& { return Global<Lists>().postRTScale; })
+      .StaticProperty(
+          "SCREEN_SCALES", []() -> auto& { return Global<Lists>().SCREEN_SCALES; })
+      .StaticProperty(
+          "QualityTypeWhiteList", []() -> auto& { return Global<Lists>().QualityTypeWhiteList; })
+      .StaticProperty(
+          "QualityTypeList", []() -> auto& { return Global<Lists>().QualityTypeList; })
       .StaticProperty("profileLevel", &Setting::profileLevel, &Setting::SetProfileLevel)
       .StaticProperty("PostEffect", &Setting::PostEffect, &Setting::SetPostEffect)
       .StaticProperty("ScreenScale", &Setting::ScreenScale)
@@ -271,11 +276,13 @@ void DescribeGameQualitySetting(reflect::Registry& types) {
       .StaticMethod("SetLayerDis", &Setting::SetLayerDis)
       .StaticMethod("GetScenetRTSize", &Setting::GetScenetRTSize)
       .StaticMethod("SetNodeManifest", &Setting::SetNodeManifest)
-      .StaticMethod("SetLodGroupCountCountMax",
-                    [](uint8_t gid, int count) { EntityLodGroupManager::Instance().SetLodGroupCountCountMax(gid, count); })
-      .StaticMethod("SetLodGroupOffsetChangedCallback", [](decltype(EntityLodGroupManager::OnLodGroupOffsetChanged) callback) {
-        EntityLodGroupManager::Instance().OnLodGroupOffsetChanged = std::move(callback);
-      });
+      .StaticMethod(
+          "SetLodGroupCountCountMax",
+          [](uint8_t gid, int count) { EntityLodGroupManager::Instance().SetLodGroupCountCountMax(gid, count); })
+      .StaticMethod("SetLodGroupOffsetChangedCallback",
+                    [](decltype(EntityLodGroupManager::OnLodGroupOffsetChanged) callback) {
+                      EntityLodGroupManager::Instance().OnLodGroupOffsetChanged = std::move(callback);
+                    });
   DescribeEngineMirrors(type);
   DescribeSceneSettings(type);
   DescribeIgnoredSwitches(type);

@@ -12,12 +12,12 @@
 #include "graphics/cameras/temporal_anti_aliasing.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/lighting/light_manager.h"
 #include "graphics/lighting/lightmaps.h"
 #include "graphics/lighting/shadow_manager.h"
 #include "graphics/post/post_effect_queue.h"
 #include "graphics/targets/render_target_manager.h"
-#include "graphics/graphics_hooks.h"
 #include "scene/game_scene.h"
 #include "ui/hooks.h"
 #include "world/world_hooks.h"
@@ -25,7 +25,9 @@
 namespace quorvel {
 namespace {
 
-Handle<SceneCamera> MainControl() { return GameGraphics::HasInstance() ? GameGraphics::Instance().MainCamCtrl() : nullptr; }
+Handle<SceneCamera> MainControl() {
+  return GameGraphics::HasInstance() ? GameGraphics::Instance().MainCamCtrl() : nullptr;
+}
 
 void ConnectCameras() {
   CameraHooks& hooks = CameraHooks::Get();
@@ -44,7 +46,9 @@ void ConnectWorld() {
   hooks.removeCaster = [](IShadowCaster& caster, bool switchOff) {
     if (ShadowManager::HasInstance()) ShadowManager::Instance().RemoveCaster(caster, switchOff);
   };
-  GraphicsHooks::Get().testVisible = [](const Bounds& box) { return !GameScene::CurrentData() || GameScene::Instance().TestVisible(box); };
+  GraphicsHooks::Get().testVisible = [](const Bounds& box) {
+    return !GameScene::CurrentData() || GameScene::Instance().TestVisible(box);
+  };
   GraphicsHooks::Get().hostPosition = [] {
     const Handle<Transform> host = CameraHooks::Get().HostPlayer();
     return host ? host->Position() : kZero;

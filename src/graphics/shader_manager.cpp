@@ -40,7 +40,8 @@ Routine ShaderManager::LoadShaders() {
 std::vector<Ref<RequestBase>> ShaderManager::RequestListed(const Ref<Loader>& assetLoader) {
   std::vector<Ref<RequestBase>> requests;
   Guarded([&] {
-    const std::string path = ResourceManager2::GetRealFileFullPath(PathTools::Combine(PathTools::GameDataPath(), kListFile, true));
+    const std::string path =
+        ResourceManager2::GetRealFileFullPath(PathTools::Combine(PathTools::GameDataPath(), kListFile, true));
     for (const std::string& name : text::Lines(files::ReadText(path))) {
       if (!assetLoader) {
         Console::Error::WriteLine("assetLoader == null");
@@ -78,7 +79,8 @@ void ShaderManager::_ReplaceShader(const Handle<SceneObject>& object) {
   for (const auto& renderer : manifest ? manifest->renderers : object->GetComponentsInChildren<Renderer>()) {
     _ReplaceShader(renderer);
   }
-  for (const auto& emitter : manifest ? manifest->particleSystems : object->GetComponentsInChildren<ParticleEmitter>()) {
+  for (const auto& emitter :
+       manifest ? manifest->particleSystems : object->GetComponentsInChildren<ParticleEmitter>()) {
     if (!emitter) continue;
     _ReplaceShader(Handle<Renderer>(emitter->shape.meshRenderer));
     _ReplaceShader(Handle<Renderer>(emitter->shape.skinnedRenderer));

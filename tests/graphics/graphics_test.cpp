@@ -55,7 +55,9 @@ class GraphicsTest : public test::GameTest {
     return others;
   }
 
-  void Await(const Ref<PostEffect>& effect) { ASSERT_TRUE(StepUntil([&] { return effect->material != nullptr; })); }
+  void Await(const Ref<PostEffect>& effect) {
+    ASSERT_TRUE(StepUntil([&] { return effect->material != nullptr; }));
+  }
 
   static GfxPostEffectData Inversion() {
     GfxPostEffectData data;
@@ -84,14 +86,27 @@ TEST_F(GraphicsTest, EveryEffectChangesAKnownPictureAsItsNameSays) {
     /// Which way red and blue move there.
     Vec2i change;
   };
-  const Vec2i kPlain{20, 32}, kBesideBand{43, 4}, kCorner{0, 0}, kUp{1, 1}, kDown{-1, -1}, kWarmer{1, -1}, kPaler{-1, 1};
+  const Vec2i kPlain{20, 32}, kBesideBand{43, 4}, kCorner{0, 0}, kUp{1, 1}, kDown{-1, -1}, kWarmer{1, -1},
+      kPaler{-1, 1};
   const Case cases[] = {
-      {"GFXPostEffect", {48, 32}, kDown}, {"@InvertColor", {48, 32}, kDown}, {"@UIBackgroundEffect", kBesideBand, {0, 0}},
-      {"@ScreenGray", kPlain, kPaler}, {"@DesaturateEffect", kPlain, kPaler}, {"@ColorCorrection", kPlain, kWarmer},
-      {"@ColorCorrectBase", kPlain, kWarmer}, {"@ColorCorrectLerp", kPlain, kWarmer}, {"@ScreenFade", kPlain, kDown},
-      {"@Vignetting", kCorner, kDown}, {"@VignettingDayTime", kCorner, kDown}, {"@DepthOfField", kBesideBand, kUp},
-      {"@TiltShift", kBesideBand, kUp}, {"@CharacterSceneBloom", kBesideBand, kUp}, {"@Glow", kBesideBand, kUp},
-      {"@RadialBlur", {52, 32}, kUp}, {"@SimpleSharp", kBesideBand, kDown}, {"@ColorTwitch", kBesideBand, {1, 0}},
+      {"GFXPostEffect", {48, 32}, kDown},
+      {"@InvertColor", {48, 32}, kDown},
+      {"@UIBackgroundEffect", kBesideBand, {0, 0}},
+      {"@ScreenGray", kPlain, kPaler},
+      {"@DesaturateEffect", kPlain, kPaler},
+      {"@ColorCorrection", kPlain, kWarmer},
+      {"@ColorCorrectBase", kPlain, kWarmer},
+      {"@ColorCorrectLerp", kPlain, kWarmer},
+      {"@ScreenFade", kPlain, kDown},
+      {"@Vignetting", kCorner, kDown},
+      {"@VignettingDayTime", kCorner, kDown},
+      {"@DepthOfField", kBesideBand, kUp},
+      {"@TiltShift", kBesideBand, kUp},
+      {"@CharacterSceneBloom", kBesideBand, kUp},
+      {"@Glow", kBesideBand, kUp},
+      {"@RadialBlur", {52, 32}, kUp},
+      {"@SimpleSharp", kBesideBand, kDown},
+      {"@ColorTwitch", kBesideBand, {1, 0}},
       {"@ScreenDisturbance", kPlain, {-1, 0}},
   };
   Start();
@@ -112,7 +127,8 @@ TEST_F(GraphicsTest, EveryEffectChangesAKnownPictureAsItsNameSays) {
     ASSERT_TRUE(effect->CheckSupport());
     const auto result = MakeRef<RenderTexture>(kSide, kSide);
     ASSERT_TRUE(effect->OnRenderImage(source, result));
-    const Color32 before = source->Read().Pixel(each.pixel.x, each.pixel.y), after = result->Read().Pixel(each.pixel.x, each.pixel.y);
+    const Color32 before = source->Read().Pixel(each.pixel.x, each.pixel.y),
+                  after = result->Read().Pixel(each.pixel.x, each.pixel.y);
     EXPECT_EQ((after.r - before.r) / 3 <=> 0, each.change.x <=> 0) << +after.r;
     EXPECT_EQ((after.b - before.b) / 3 <=> 0, each.change.y <=> 0) << +after.b;
     effect->Final();

@@ -99,15 +99,21 @@ Document::Elements Document::ElementsOf(int index, int maxWidth) const {
 
 double Document::Elements::ReadComponent(ByteReader& reader) const {
   switch (type) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE: return ReadInteger<int8_t>(reader, normalized);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return ReadInteger<uint8_t>(reader, normalized);
-    case TINYGLTF_COMPONENT_TYPE_SHORT: return ReadInteger<int16_t>(reader, normalized);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return ReadInteger<uint16_t>(reader, normalized);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return ReadInteger<uint32_t>(reader, normalized);
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+      return ReadInteger<int8_t>(reader, normalized);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return ReadInteger<uint8_t>(reader, normalized);
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+      return ReadInteger<int16_t>(reader, normalized);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      return ReadInteger<uint16_t>(reader, normalized);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+      return ReadInteger<uint32_t>(reader, normalized);
     case TINYGLTF_COMPONENT_TYPE_FLOAT:
       if (const auto value = reader.Read<float>(); std::isfinite(value)) return value;
       Fail<FormatFailure>("the model holds a number that is not finite");
-    default: Fail<FormatFailure>("{} is not a component type", type);
+    default:
+      Fail<FormatFailure>("{} is not a component type", type);
   }
 }
 

@@ -40,7 +40,9 @@ const tinygltf::Value& Extra(const tinygltf::Value& extras, const std::string& n
   return extras.Has(name) ? extras.Get(name) : kAbsent;
 }
 
-float NumberIn(const tinygltf::Value& value) { return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : 0; }
+float NumberIn(const tinygltf::Value& value) {
+  return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : 0;
+}
 
 /// The primitives of one mesh, joined. A stream that only some of them have is filled in for the others.
 class MeshJoiner {

@@ -66,10 +66,12 @@ class ModelWriter {
   template <class T>
   size_t AddAccessor(const std::vector<T>& values, const char* type, ComponentType component = kFloat,
                      Json::Members more = {}) {
-    const size_t view = Add("bufferViews", Json::Members{{"buffer", 0}, {"byteOffset", _data.Size()},
-                                                         {"byteLength", values.size() * sizeof(T)}});
+    const size_t view =
+        Add("bufferViews",
+            Json::Members{{"buffer", 0}, {"byteOffset", _data.Size()}, {"byteLength", values.size() * sizeof(T)}});
     _data.WriteArray<T>(values);
-    more.insert(more.begin(), {{"bufferView", view}, {"componentType", +component}, {"count", values.size()}, {"type", type}});
+    more.insert(more.begin(),
+                {{"bufferView", view}, {"componentType", +component}, {"count", values.size()}, {"type", type}});
     return Add("accessors", std::move(more));
   }
 
@@ -110,7 +112,8 @@ class ModelWriter {
 
   size_t AddSkin(const SkinnedRenderer& renderer) {
     const std::vector<Mat4>& poses = renderer.SharedMesh()->BindPoses();
-    if (poses.size() != renderer.bones.size()) Fail<RangeFailure>("'{}' needs one bind pose for each bone", renderer.Name());
+    if (poses.size() != renderer.bones.size())
+      Fail<RangeFailure>("'{}' needs one bind pose for each bone", renderer.Name());
     Json joints;
     for (const Handle<Transform>& bone : renderer.bones) joints.Append(IndexOf(bone, renderer.Name()));
     Json skin = Json::Members{{"joints", std::move(joints)},
@@ -136,7 +139,8 @@ class ModelWriter {
     add("TANGENT", Mirrored(mesh.Tangents(), MirrorTangent), "VEC4");
     add("COLOR_0", mesh.Colors(), "VEC4", kByte, Json::Members{{"normalized", true}});
     for (int channel = 0; channel < Mesh::kUvChannels; ++channel) {
-      if (mesh.UvWidth(channel) > 0) add(fmt::format("TEXCOORD_{}", channel), Mirrored(mesh.Uvs(channel), MirrorUv), "VEC2");
+      if (mesh.UvWidth(channel) > 0)
+        add(fmt::format("TEXCOORD_{}", channel), Mirrored(mesh.Uvs(channel), MirrorUv), "VEC2");
     }
     std::vector<std::array<uint16_t, 4>> joints;
     std::vector<Vec4> weights;
@@ -173,7 +177,8 @@ class ModelWriter {
 
   size_t AddMaterial(const Material& material) {
     if (const auto known = _materialIndices.find(&material); known != _materialIndices.end()) return known->second;
-    const Json surface = Json::Members{{"baseColorFactor", Numbers(material.MainColor().ToVec4())}, {"metallicFactor", 0}};
+    const Json surface =
+        Json::Members{{"baseColorFactor", Numbers(material.MainColor().ToVec4())}, {"metallicFactor", 0}};
     return _materialIndices[&material] =
                Add("materials", Json::Members{{"name", material.Name()}, {"pbrMetallicRoughness", surface}});
   }
@@ -181,8 +186,9 @@ class ModelWriter {
   Json AddSampler(const BoneTrack& track) {
     std::vector<Vec3> vectors(track.values.begin(), track.values.end());
     if (track.channel == BoneChannel::Position) vectors = Mirrored(std::move(vectors), MirrorVector);
-    const size_t times = AddAccessor(track.times, "SCALAR", kFloat,
-                                     {{"min", Json::Items{track.times.front()}}, {"max", Json::Items{track.times.back()}}});
+    const size_t times =
+        AddAccessor(track.times, "SCALAR", kFloat,
+                    {{"min", Json::Items{track.times.front()}}, {"max", Json::Items{track.times.back()}}});
     const size_t values = track.channel == BoneChannel::Rotation
                               ? AddAccessor(Mirrored(track.values, MirrorRotation), "VEC4")
                               : AddAccessor(vectors, "VEC3");
@@ -204,8 +210,10 @@ class ModelWriter {
     for (const auto& [wrap, name] : kWrapNames) {
       if (wrap == clip.wrap) extras.Set("wrap", name);
     }
-    Add("animations", Json::Members{{"name", clip.Name()}, {"samplers", std::move(samplers)},
-                                    {"channels", std::move(channels)}, {"extras", std::move(extras)}});
+    Add("animations", Json::Members{{"name", clip.Name()},
+                                    {"samplers", std::move(samplers)},
+                                    {"channels", std::move(channels)},
+                                    {"extras", std::move(extras)}});
   }
 
   Transform& _root;

@@ -28,7 +28,8 @@ void ReachWithTwoBones(Transform& upper, Transform& middle, const Transform& end
 
   const float span = Clamp(Distance(base, target), std::abs(first - second) + 1e-5f, first + second);
   const float along = (first * first - second * second + span * span) / (2 * span);
-  const Vec3 newJoint = base + heading * along + Normalized(side) * std::sqrt(std::max(first * first - along * along, 0.0f));
+  const Vec3 newJoint =
+      base + heading * along + Normalized(side) * std::sqrt(std::max(first * first - along * along, 0.0f));
   TurnInWorld(upper, FromToRotation(joint - base, newJoint - base));
   TurnInWorld(middle, FromToRotation(end.Position() - middle.Position(), base + heading * span - middle.Position()));
 }

@@ -53,7 +53,8 @@ bool Poser::IsSeen() {
   if (Time::Frame() < _firstCulledFrame || std::ranges::any_of(_renderers, isVisible)) return true;
   if (Time::Frame() >= _nextRendererSearch) {
     // Staggered, so that a crowd made in one frame does not search in one frame.
-    _nextRendererSearch = Time::Frame() + kRendererSearchInterval - (Time::Frame() + InstanceId()) % kRendererSearchInterval;
+    _nextRendererSearch =
+        Time::Frame() + kRendererSearchInterval - (Time::Frame() + InstanceId()) % kRendererSearchInterval;
     _renderers.clear();
     GetSceneObject()->Search(SceneObject::Scope::Children, true, [this](Component& component) {
       if (auto* renderer = dynamic_cast<Renderer*>(&component)) _renderers.emplace_back(renderer);

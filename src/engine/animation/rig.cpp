@@ -19,9 +19,12 @@ void Accumulate(Vec4& sum, Vec4 value, float weight, BoneChannel kind) {
 
 void SetChannel(Transform& bone, BoneChannel channel, Vec4 value) {
   switch (channel) {
-    case BoneChannel::Position: return bone.SetLocalPosition(value);
-    case BoneChannel::Rotation: return bone.SetLocalRotation(MakeQuat(value.x, value.y, value.z, value.w));
-    case BoneChannel::Scale: return bone.SetLocalScale(value);
+    case BoneChannel::Position:
+      return bone.SetLocalPosition(value);
+    case BoneChannel::Rotation:
+      return bone.SetLocalRotation(MakeQuat(value.x, value.y, value.z, value.w));
+    case BoneChannel::Scale:
+      return bone.SetLocalScale(value);
   }
 }
 

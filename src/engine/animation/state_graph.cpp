@@ -50,7 +50,8 @@ std::vector<Ref<MotionClip>> StateGraph::Clips() const {
   for (const GraphLayer& layer : _layers) {
     for (const GraphState& state : layer.states) {
       for (const GraphMotion& motion : state.motions) {
-        if (motion.clip && std::find(clips.begin(), clips.end(), motion.clip) == clips.end()) clips.push_back(motion.clip);
+        if (motion.clip && std::find(clips.begin(), clips.end(), motion.clip) == clips.end())
+          clips.push_back(motion.clip);
       }
     }
   }

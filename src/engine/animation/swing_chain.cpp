@@ -75,7 +75,8 @@ void SwingChain::AddJoints(Transform& bone, int parent) {
   }
   if (_joints[index].childCount > 0 || (tipLength <= 0 && tipOffset == kZero)) return;
   const Vec3 lastBone = bone.Parent() ? bone.Position() - bone.Parent()->Position() : bone.Right();
-  const Vec3 tip = bone.Position() + (tipLength > 0 ? lastBone * tipLength : GetTransform()->DirectionToWorld(tipOffset));
+  const Vec3 tip =
+      bone.Position() + (tipLength > 0 ? lastBone * tipLength : GetTransform()->DirectionToWorld(tipOffset));
   add({.parent = index, .restPosition = bone.PointToLocal(tip)}, tip);
 }
 

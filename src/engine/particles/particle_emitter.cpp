@@ -82,7 +82,9 @@ Mat4 ParticleEmitter::ParticlesToWorld() const {
   return (space == ParticleSpace::Custom && customSpace ? customSpace : GetTransform())->LocalToWorld();
 }
 
-float ParticleEmitter::SizeOf(const LiveParticle& particle) const { return particle.size * Factor(sizeOverLife, particle); }
+float ParticleEmitter::SizeOf(const LiveParticle& particle) const {
+  return particle.size * Factor(sizeOverLife, particle);
+}
 
 Color ParticleEmitter::ColorOf(const LiveParticle& particle) const {
   return particle.color * colorOverLife.Evaluate(LifeShare(particle));

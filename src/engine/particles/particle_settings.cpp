@@ -32,7 +32,8 @@ Birthplace OnMesh(const Mesh* mesh, RandomSource& random) {
 
 Birthplace DrawUnplaced(const EmitShape& shape, RandomSource& random) {
   switch (shape.kind) {
-    case EmitShape::Kind::Point: break;
+    case EmitShape::Kind::Point:
+      break;
     case EmitShape::Kind::Sphere:
     case EmitShape::Kind::Hemisphere: {
       Vec3 outwards = random.OnSphere();
@@ -44,7 +45,8 @@ Birthplace DrawUnplaced(const EmitShape& shape, RandomSource& random) {
       const float tilt = shape.angle * kDegToRad * Length(onDisc);
       return {onDisc * shape.radius, Normalized(onDisc) * std::sin(tilt) + kForward * std::cos(tilt)};
     }
-    case EmitShape::Kind::Box: return {(Vec3{random.Value(), random.Value(), random.Value()} - 0.5f) * shape.size, kForward};
+    case EmitShape::Kind::Box:
+      return {(Vec3{random.Value(), random.Value(), random.Value()} - 0.5f) * shape.size, kForward};
     case EmitShape::Kind::Circle: {
       const Vec3 onDisc = OnDisc(random, shape.fromEdge);
       return {onDisc * shape.radius, Normalized(onDisc)};

@@ -11,9 +11,12 @@ namespace {
 void DescribeSettings(reflect::Registry& types) {
   using Kind = EmitShape::Kind;
   types.Enum<ParticleSpace::Local, ParticleSpace::World, ParticleSpace::Custom>("ParticleSpace");
-  types.Enum<Kind::Point, Kind::Sphere, Kind::Hemisphere, Kind::Cone, Kind::Box, Kind::Circle, Kind::Mesh>("EmitShapeKind");
+  types.Enum<Kind::Point, Kind::Sphere, Kind::Hemisphere, Kind::Cone, Kind::Box, Kind::Circle, Kind::Mesh>(
+      "EmitShapeKind");
   types.Struct<Varied>("Varied").Field("value", &Varied::value).Field("lowShare", &Varied::lowShare);
-  types.Struct<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+  types.Struct<ParticleBurst>("ParticleBurst")
+      .Field("time", &ParticleBurst::time)
+      .Field("count", &ParticleBurst::count);
   types.Struct<EmitShape>("EmitShape")
       .Field("kind", &EmitShape::kind)
       .Field("radius", &EmitShape::radius)
@@ -74,7 +77,8 @@ void DescribeEmitter(reflect::Registry& types) {
 }
 
 void DescribeDrawer(reflect::Registry& types) {
-  types.Enum<ParticleFacing::Camera, ParticleFacing::Stretched, ParticleFacing::Ground, ParticleFacing::Upright>("ParticleFacing");
+  types.Enum<ParticleFacing::Camera, ParticleFacing::Stretched, ParticleFacing::Ground, ParticleFacing::Upright>(
+      "ParticleFacing");
   types.Class<ParticleDrawer, Renderer>("ParticleDrawer")
       .Field("facing", &ParticleDrawer::facing)
       .Field("lengthScale", &ParticleDrawer::lengthScale)

@@ -49,7 +49,8 @@ class ColliderSet {
     const auto invert = [](float part) { return std::abs(part) > 1e-20f ? 1 / part : 1e20f; };
     const Vec3 inverse{invert(ray.direction.x), invert(ray.direction.y), invert(ray.direction.z)};
     const auto isCrossed = [&](const btDbvtVolume& node) {
-      const Vec3 a = (FromBullet(node.Mins()) - ray.origin) * inverse, b = (FromBullet(node.Maxs()) - ray.origin) * inverse;
+      const Vec3 a = (FromBullet(node.Mins()) - ray.origin) * inverse,
+                 b = (FromBullet(node.Maxs()) - ray.origin) * inverse;
       const Vec3 enter = glm::min(a, b), leave = glm::max(a, b);
       return std::max({enter.x, enter.y, enter.z, 0.0f}) <= std::min({leave.x, leave.y, leave.z, reach});
     };

@@ -75,7 +75,8 @@ void DescribeQueries(reflect::Registry& types) {
       .Field("normal", &Contact::normal)
       .Property("OtherObject", &Contact::OtherObject);
   types.Class<PhysicsWorld>("PhysicsWorld")
-      .StaticMethod("Raycast", &PhysicsWorld::Raycast, Defaults(kInfinity, PhysicsWorld::kRayLayers, TriggerPolicy::AsSet))
+      .StaticMethod("Raycast", &PhysicsWorld::Raycast,
+                    Defaults(kInfinity, PhysicsWorld::kRayLayers, TriggerPolicy::AsSet))
       .StaticProperty("QueriesHitTriggers", &PhysicsWorld::QueriesHitTriggers, &PhysicsWorld::SetQueriesHitTriggers)
       .StaticProperty("Gravity", &PhysicsWorld::Gravity, &PhysicsWorld::SetGravity)
       .StaticMethod("LayersCollide", &PhysicsWorld::LayersCollide)

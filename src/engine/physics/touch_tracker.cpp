@@ -66,16 +66,20 @@ void TouchTracker::FindPairs() {
     const bool meetsSolids = mover->collider.IsTrigger() || IsFree(*mover);
     Bounds region = mover->bounds;
     region.extents += kContactReach;
-    colliders.ForEachIn(region, ColliderSet::kTriggers | (meetsSolids ? ColliderSet::kSolids : 0), [&](ColliderProxy& other) {
-      if (&other.object == &mover->object || (other.body && other.body == mover->body)) return;
-      if (!colliders.LayersCollide(mover->Layer(), other.Layer())) return;
-      const bool isTrigger = mover->collider.IsTrigger() || other.collider.IsTrigger();
-      if (!isTrigger && (IsGhost(*mover) || IsGhost(other))) return;
-      ColliderProxy *a = mover, *b = &other;
-      if (a->collider.InstanceId() > b->collider.InstanceId()) std::swap(a, b);
-      _pairs.push_back({{a->collider.InstanceId(), b->collider.InstanceId()}, &a->collider, &b->collider, isTrigger,
-                        {a->stamp, b->stamp}});
-    });
+    colliders.ForEachIn(region, ColliderSet::kTriggers | (meetsSolids ? ColliderSet::kSolids : 0),
+                        [&](ColliderProxy& other) {
+                          if (&other.object == &mover->object || (other.body && other.body == mover->body)) return;
+                          if (!colliders.LayersCollide(mover->Layer(), other.Layer())) return;
+                          const bool isTrigger = mover->collider.IsTrigger() || other.collider.IsTrigger();
+                          if (!isTrigger && (IsGhost(*mover) || IsGhost(other))) return;
+                          ColliderProxy *a = mover, *b = &other;
+                          if (a->collider.InstanceId() > b->collider.InstanceId()) std::swap(a, b);
+                          _pairs.push_back({{a->collider.InstanceId(), b->collider.InstanceId()},
+                                            &a->collider,
+                                            &b->collider,
+                                            isTrigger,
+                                            {a->stamp, b->stamp}});
+                        });
   }
   std::ranges::sort(_pairs, {}, &Pair::ids);
   _pairs.erase(std::ranges::unique(_pairs, {}, &Pair::ids).begin(), _pairs.end());
@@ -106,9 +110,12 @@ void TouchTracker::Report(const Pair& pair, Change change) {
         return change == Change::Began ? component.OnContactBegin(contact) : component.OnContactEnd(contact);
       }
       switch (change) {
-        case Change::Began: return component.OnTriggerEnter(*contact.other);
-        case Change::Stayed: return component.OnTriggerStay(*contact.other);
-        case Change::Ended: return component.OnTriggerExit(*contact.other);
+        case Change::Began:
+          return component.OnTriggerEnter(*contact.other);
+        case Change::Stayed:
+          return component.OnTriggerStay(*contact.other);
+        case Change::Ended:
+          return component.OnTriggerExit(*contact.other);
       }
     });
   }

@@ -118,7 +118,8 @@ void Furnish(DropDown& dropDown, const std::vector<std::string>& options) {
   dropDown.SetTarget(Paint(dropDown, kControlColor));
   dropDown.captionLabel = AddCaption(dropDown, {});
 
-  const Handle<ScrollView> list = AddScrollView(dropDown, {"Template", {}, {0, kListHeight}, {0, 0}, {1, 0}, {0.5f, 1}});
+  const Handle<ScrollView> list =
+      AddScrollView(dropDown, {"Template", {}, {0, kListHeight}, {0, 0}, {1, 0}, {0.5f, 1}});
   list->GetSceneObject()->SetActive(false);
   list->limit = ScrollLimit::Clamped;
   Paint(*list, kPanelColor.WithAlpha(1));

@@ -96,7 +96,8 @@ struct MBParticleScaler final : Component {
       if (saved.owner) *saved.setting = saved.value;
     }
     const Handle<Transform> parent = GetTransform()->Parent();
-    if (!Engine::IsEditor() || (parent && parent->GetSceneObject()->GetComponentInParent<MBParticleScaler>(true))) return;
+    if (!Engine::IsEditor() || (parent && parent->GetSceneObject()->GetComponentInParent<MBParticleScaler>(true)))
+      return;
     for (const auto& emitter : GetSceneObject()->GetComponentsInChildren<ParticleEmitter>(true)) Fit(*emitter);
   }
 
@@ -154,7 +155,8 @@ struct BurnGrassFire final : Component {
   void OnFrame() override {
     _time += Time::Delta();
     if (_time < _delay || (_burnOnce && std::exchange(_burned, true))) return;
-    if (const auto& burn = GameAdapter::Instance().funBurnGrassFire) burn(GetTransform()->Position(), _height, _radius, _fireType);
+    if (const auto& burn = GameAdapter::Instance().funBurnGrassFire)
+      burn(GetTransform()->Position(), _height, _radius, _fireType);
   }
 
   void OnDrawGizmos() override {
@@ -180,13 +182,34 @@ void DescribeParticleHelpers(reflect::Registry& types) {
   using Thinner = DistanceParticle;
   using Fire = BurnGrassFire;
   using Info = ParticleInfo;
-  types.Class<MutilParcitle, Component>("MutilParcitle").Field("ps", &MutilParcitle::ps).Field("_transforms", &MutilParcitle::_transforms);
-  types.Class<Thinner, Component>("DistanceParticle").Field("ps", &Thinner::ps).Field("minParticle", &Thinner::minParticle).Field("maxParticle", &Thinner::maxParticle).Field("minDis", &Thinner::minDis).Field("maxDis", &Thinner::maxDis)
-      .Field("curParticle", &Thinner::curParticle, reflect::kUnstored).Field("curDis", &Thinner::curDis, reflect::kUnstored);
+  types.Class<MutilParcitle, Component>("MutilParcitle")
+      .Field("ps", &MutilParcitle::ps)
+      .Field("_transforms", &MutilParcitle::_transforms);
+  types.Class<Thinner, Component>("DistanceParticle")
+      .Field("ps", &Thinner::ps)
+      .Field("minParticle", &Thinner::minParticle)
+      .Field("maxParticle", &Thinner::maxParticle)
+      .Field("minDis", &Thinner::minDis)
+      .Field("maxDis", &Thinner::maxDis)
+      .Field("curParticle", &Thinner::curParticle, reflect::kUnstored)
+      .Field("curDis", &Thinner::curDis, reflect::kUnstored);
   types.Class<MBParticleScaler, Component>("MBParticleScaler").Method("Apply", &MBParticleScaler::Apply);
-  types.Class<Fire, Component>("BurnGrassFire").Field("_delay", &Fire::_delay).Field("_burnOnce", &Fire::_burnOnce).Field("_radius", &Fire::_radius).Field("_fireType", &Fire::_fireType).Field("_height", &Fire::_height);
-  types.Struct<Info>("ParticleInfo").Field("particleObj", &Info::particleObj).Field("burnSpeed", &Info::burnSpeed).Field("min", &Info::min).Field("max", &Info::max).Field("heightMin", &Info::heightMin).Field("heightMax", &Info::heightMax);
-  types.Class<BurnGrassParticle, DataAsset>("BurnGrassParticle").Field("particleInfos", &BurnGrassParticle::particleInfos).Field("test", &BurnGrassParticle::test);
+  types.Class<Fire, Component>("BurnGrassFire")
+      .Field("_delay", &Fire::_delay)
+      .Field("_burnOnce", &Fire::_burnOnce)
+      .Field("_radius", &Fire::_radius)
+      .Field("_fireType", &Fire::_fireType)
+      .Field("_height", &Fire::_height);
+  types.Struct<Info>("ParticleInfo")
+      .Field("particleObj", &Info::particleObj)
+      .Field("burnSpeed", &Info::burnSpeed)
+      .Field("min", &Info::min)
+      .Field("max", &Info::max)
+      .Field("heightMin", &Info::heightMin)
+      .Field("heightMax", &Info::heightMax);
+  types.Class<BurnGrassParticle, DataAsset>("BurnGrassParticle")
+      .Field("particleInfos", &BurnGrassParticle::particleInfos)
+      .Field("test", &BurnGrassParticle::test);
 }
 
 }  // namespace
@@ -195,10 +218,14 @@ void DetailsContorlData::ApplyChange(float value, Renderer& renderer) const {
   const Vec4 mapped(curve1.Evaluate(value), curve2.Evaluate(value), curve3.Evaluate(value), curve4.Evaluate(value));
   if (targetType == TargetType::RendererEnable) return renderer.SetEnabled(mapped.x > 0.5f);
   switch (propertyType) {
-    case PropertyType::Float: return renderer.Properties().SetFloat(PropertyName, mapped.x);
-    case PropertyType::Vector: return renderer.Properties().SetVector(PropertyName, mapped);
-    case PropertyType::Color: return renderer.Properties().SetColor(PropertyName, Color(mapped));
-    case PropertyType::Int: return renderer.Properties().SetInt(PropertyName, ToInt(mapped.x));
+    case PropertyType::Float:
+      return renderer.Properties().SetFloat(PropertyName, mapped.x);
+    case PropertyType::Vector:
+      return renderer.Properties().SetVector(PropertyName, mapped);
+    case PropertyType::Color:
+      return renderer.Properties().SetColor(PropertyName, Color(mapped));
+    case PropertyType::Int:
+      return renderer.Properties().SetInt(PropertyName, ToInt(mapped.x));
   }
 }
 
@@ -212,7 +239,8 @@ StringMap<Callback<float()>>& DetailsContorl::actionDic() {
 void DetailsContorl::OnFrame() {
   const Handle<Renderer> renderer = GetComponent<Renderer>();
   for (const DetailsContorlData& detail : details) {
-    if (const auto value = actionDic().GetOr(detail.ActionName); value && renderer) detail.ApplyChange(value(), *renderer);
+    if (const auto value = actionDic().GetOr(detail.ActionName); value && renderer)
+      detail.ApplyChange(value(), *renderer);
   }
 }
 
@@ -232,11 +260,20 @@ void DescribeDetails(reflect::Registry& types) {
   using Kind = Data::PropertyType;
   types.Enum<Data::TargetType::MaterialProperty, Data::TargetType::RendererEnable>("DetailTargetType");
   types.Enum<Kind::Float, Kind::Vector, Kind::Color, Kind::Int>("DetailPropertyType");
-  types.Struct<Data>("DetailsContorlData").Field("ActionName", &Data::ActionName).Field("PropertyName", &Data::PropertyName).Field("targetType", &Data::targetType).Field("propertyType", &Data::propertyType)
-      .Field("curve1", &Data::curve1).Field("curve2", &Data::curve2).Field("curve3", &Data::curve3).Field("curve4", &Data::curve4);
+  types.Struct<Data>("DetailsContorlData")
+      .Field("ActionName", &Data::ActionName)
+      .Field("PropertyName", &Data::PropertyName)
+      .Field("targetType", &Data::targetType)
+      .Field("propertyType", &Data::propertyType)
+      .Field("curve1", &Data::curve1)
+      .Field("curve2", &Data::curve2)
+      .Field("curve3", &Data::curve3)
+      .Field("curve4", &Data::curve4);
   types.Class<DetailsContorl, Component>("DetailsContorl").Field("details", &DetailsContorl::details);
   types.Class<MBVisibleNotifier, Component>("MBVisibleNotifier");
-  types.Class<MBObjectInactivator, Component>("MBObjectInactivator").Field("inactivateDelay", &MBObjectInactivator::inactivateDelay).Method("_InactivateObject", &MBObjectInactivator::_InactivateObject);
+  types.Class<MBObjectInactivator, Component>("MBObjectInactivator")
+      .Field("inactivateDelay", &MBObjectInactivator::inactivateDelay)
+      .Method("_InactivateObject", &MBObjectInactivator::_InactivateObject);
   types.Class<TriggerIntValue, Component>("TriggerIntValue").Field("key", &TriggerIntValue::key);
   types.Class<TriggerRaycastIntValue, Component>("TriggerRaycastIntValue").Field("key", &TriggerRaycastIntValue::key);
   DescribeParticleHelpers(types);

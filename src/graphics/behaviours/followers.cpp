@@ -22,7 +22,9 @@ struct MBBillboarding final : Component {
     Transform& self = *GetTransform();
     const Vec3 toCamera = Normalized(_camera->GetTransform()->Position() - self.Position());
     const Vec3 side = axis == Axis::X ? self.Up() : self.Right(), forward = self.Forward();
-    self.SetRotation(FromToRotation(forward, Normalized(side * Dot(toCamera, side) + forward * Dot(toCamera, forward))) * self.Rotation());
+    self.SetRotation(
+        FromToRotation(forward, Normalized(side * Dot(toCamera, side) + forward * Dot(toCamera, forward))) *
+        self.Rotation());
   }
 
   Axis axis = Axis::X;
@@ -121,7 +123,8 @@ void MBObjectLinker::OnLateFrame() {
     if (smooth) rotation = _lastTargetRotation = Lerp(_lastTargetRotation, rotation, smoothFactor);
     point += rotation * positionOffset;
   }
-  GetTransform()->SetPosition(glm::mix(point, position, glm::bvec3(disablePositionX, disablePositionY, disablePositionZ)));
+  GetTransform()->SetPosition(
+      glm::mix(point, position, glm::bvec3(disablePositionX, disablePositionY, disablePositionZ)));
   if (selfRotation) FollowRotation(angles, onlyTarget);
 }
 
@@ -129,7 +132,8 @@ void MBObjectLinker::FollowRotation(Vec3 angles, const Transform* onlyTarget) {
   const glm::bvec3 locked(disableRotationX, disableRotationY, disableRotationZ);
   if (glm::all(locked)) return;
   // Templates rely on this case ignoring the locks of single axes.
-  if (onlyTarget && !smooth && Approximately(rotationOffset, kZero)) return GetTransform()->SetRotation(onlyTarget->Rotation());
+  if (onlyTarget && !smooth && Approximately(rotationOffset, kZero))
+    return GetTransform()->SetRotation(onlyTarget->Rotation());
   const Vec3 own = GetTransform()->EulerAngles();
   GetTransform()->SetEulerAngles(glm::mix(smooth ? Lerp(own, angles, smoothFactor) : angles, own, locked));
 }
@@ -164,10 +168,23 @@ void MBLookAtCamera::OnLateFrame() {
 void DescribePoseFollowers(reflect::Registry& types) {
   using Linker = MBObjectLinker;
   using Balloon = BalloonHelper;
-  types.Class<Linker, Component>("MBObjectLinker").Field("disablePositionX", &Linker::disablePositionX).Field("disablePositionY", &Linker::disablePositionY).Field("disablePositionZ", &Linker::disablePositionZ)
-      .Field("selfRotation", &Linker::selfRotation).Field("disableRotationX", &Linker::disableRotationX).Field("disableRotationY", &Linker::disableRotationY).Field("disableRotationZ", &Linker::disableRotationZ)
-      .Field("smooth", &Linker::smooth).Field("smoothFactor", &Linker::smoothFactor).Field("positionOffset", &Linker::positionOffset).Field("rotationOffset", &Linker::rotationOffset).Field("targetObjects", &Linker::targetObjects).Method("Init", &Linker::Init);
-  types.Class<MBLookAtCamera, Component>("MBLookAtCamera").Field("is2D", &MBLookAtCamera::is2D).Field("forwardAxis", &MBLookAtCamera::forwardAxis);
+  types.Class<Linker, Component>("MBObjectLinker")
+      .Field("disablePositionX", &Linker::disablePositionX)
+      .Field("disablePositionY", &Linker::disablePositionY)
+      .Field("disablePositionZ", &Linker::disablePositionZ)
+      .Field("selfRotation", &Linker::selfRotation)
+      .Field("disableRotationX", &Linker::disableRotationX)
+      .Field("disableRotationY", &Linker::disableRotationY)
+      .Field("disableRotationZ", &Linker::disableRotationZ)
+      .Field("smooth", &Linker::smooth)
+      .Field("smoothFactor", &Linker::smoothFactor)
+      .Field("positionOffset", &Linker::positionOffset)
+      .Field("rotationOffset", &Linker::rotationOffset)
+      .Field("targetObjects", &Linker::targetObjects)
+      .Method("Init", &Linker::Init);
+  types.Class<MBLookAtCamera, Component>("MBLookAtCamera")
+      .Field("is2D", &MBLookAtCamera::is2D)
+      .Field("forwardAxis", &MBLookAtCamera::forwardAxis);
   types.Enum<MBBillboarding::Axis::X, MBBillboarding::Axis::Z>("BillboardAxis");
   types.Class<MBBillboarding, Component>("MBBillboarding").Field("axis", &MBBillboarding::axis);
   types.Class<LockRotation, Component>("LockRotation").Field("rotate", &LockRotation::rotate);
@@ -175,7 +192,13 @@ void DescribePoseFollowers(reflect::Registry& types) {
   types.Class<UseCameraRotation, Component>("UseCameraRotation");
   types.Class<UseCameraTrans, Component>("UseCameraTrans");
   types.Class<YRotation, Component>("YRotation").Field("speed", &YRotation::speed);
-  types.Class<Balloon, Component>("BalloonHelper").Field("balloon", &Balloon::balloon).Field("length", &Balloon::length).Field("lineWidth", &Balloon::lineWidth).Field("upSpeed", &Balloon::upSpeed).Field("speed", &Balloon::speed).Field("lineMat", &Balloon::lineMat);
+  types.Class<Balloon, Component>("BalloonHelper")
+      .Field("balloon", &Balloon::balloon)
+      .Field("length", &Balloon::length)
+      .Field("lineWidth", &Balloon::lineWidth)
+      .Field("upSpeed", &Balloon::upSpeed)
+      .Field("speed", &Balloon::speed)
+      .Field("lineMat", &Balloon::lineMat);
 }
 
 }  // namespace quorvel

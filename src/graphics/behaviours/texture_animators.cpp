@@ -42,7 +42,8 @@ struct TextureAnimator : Component {
 
   void SetOffset(PropertyId texture, Vec2 offset) {
     if (_material->HasProperty(texture)) return _material->SetTextureOffset(texture, offset);
-    if (Engine::IsEditor() && !std::exchange(_errorReported, true)) Log::Error("Material {0} dont has property {1}", _material->Name(), texture.Name());
+    if (Engine::IsEditor() && !std::exchange(_errorReported, true))
+      Log::Error("Material {0} dont has property {1}", _material->Name(), texture.Name());
   }
 
   float Elapsed() const { return Time::Now() - _startTime; }
@@ -143,7 +144,8 @@ template <class T>
 void DescribeScroller(reflect::Registry& types, const char* name) {
   auto type = types.Class<T, Component>(name);
   type.Field("speed", &T::speed).Field("alphaSpeed", &T::alphaSpeed);
-  if constexpr (requires { &T::startDelay; }) type.Field("startDelay", &T::startDelay).Field("materialIndex", &T::materialIndex);
+  if constexpr (requires { &T::startDelay; })
+    type.Field("startDelay", &T::startDelay).Field("materialIndex", &T::materialIndex);
 }
 
 }  // namespace
@@ -151,15 +153,28 @@ void DescribeScroller(reflect::Registry& types, const char* name) {
 void DescribeTextureAnimators(reflect::Registry& types) {
   using Info = SpriteSheetInfo;
   using Sheet = MBSpriteSheet;
-  types.Struct<Info>("SpriteSheetInfo").Field("textureName", &Info::textureName).Field("rows", &Info::rows).Field("columns", &Info::columns).Field("fps", &Info::fps);
-  types.Class<Sheet, Component>("MBSpriteSheet").Field("rows", &Sheet::rows).Field("columns", &Sheet::columns).Field("fps", &Sheet::fps).Field("batch", &Sheet::batch);
-  types.Class<MBSpriteSheetEx, Component>("MBSpriteSheetEx").Field("infos", &MBSpriteSheetEx::infos).Field("batch", &MBSpriteSheetEx::batch);
+  types.Struct<Info>("SpriteSheetInfo")
+      .Field("textureName", &Info::textureName)
+      .Field("rows", &Info::rows)
+      .Field("columns", &Info::columns)
+      .Field("fps", &Info::fps);
+  types.Class<Sheet, Component>("MBSpriteSheet")
+      .Field("rows", &Sheet::rows)
+      .Field("columns", &Sheet::columns)
+      .Field("fps", &Sheet::fps)
+      .Field("batch", &Sheet::batch);
+  types.Class<MBSpriteSheetEx, Component>("MBSpriteSheetEx")
+      .Field("infos", &MBSpriteSheetEx::infos)
+      .Field("batch", &MBSpriteSheetEx::batch);
   DescribeScroller<DelayedScroller<false>>(types, "MBTextureUVAnimator");
   DescribeScroller<DelayedScroller<true>>(types, "MBTextureUVAnimatorNew");
   DescribeScroller<ClockScroller<false>>(types, "MBTextureUVAnimatorEx");
   DescribeScroller<ClockScroller<true>>(types, "MBTextureUVAnimatorExNew");
-  types.Struct<TextureOffset>("TextureOffset").Field("texName", &TextureOffset::texName).Field("speed", &TextureOffset::speed);
-  types.Class<MBTextureUVAnimatorEx2, Component>("MBTextureUVAnimatorEx2").Field("offsetList", &MBTextureUVAnimatorEx2::offsetList);
+  types.Struct<TextureOffset>("TextureOffset")
+      .Field("texName", &TextureOffset::texName)
+      .Field("speed", &TextureOffset::speed);
+  types.Class<MBTextureUVAnimatorEx2, Component>("MBTextureUVAnimatorEx2")
+      .Field("offsetList", &MBTextureUVAnimatorEx2::offsetList);
 }
 
 }  // namespace quorvel

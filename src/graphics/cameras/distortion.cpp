@@ -20,7 +20,9 @@ void Distortion::OnCreate() {
   materialDis = rendererDis ? rendererDis->SharedMaterial() : nullptr;
 }
 
-bool Distortion::IsShown() const { return GetSceneObject()->ActiveInHierarchy() && rendererDis && rendererDis->Enabled(); }
+bool Distortion::IsShown() const {
+  return GetSceneObject()->ActiveInHierarchy() && rendererDis && rendererDis->Enabled();
+}
 
 bool Distortion::IsInView() const { return IsShown() && GraphicsHooks::Get().TestVisible(rendererDis->WorldBounds()); }
 
@@ -88,7 +90,9 @@ void DistortionCamera::CheckSceneCopyRT(const RenderTexture& target) {
 void DescribeDistortion(reflect::Registry& types) {
   using Type = Distortion::Type;
   types.Enum<Type::Mesh, Type::SkinneMesh, Type::ParticalSystem>("DistortionType");
-  types.Class<Distortion, Component>("Distortion").Field("ObjectType", &Distortion::ObjectType).Field("meshDis", &Distortion::meshDis);
+  types.Class<Distortion, Component>("Distortion")
+      .Field("ObjectType", &Distortion::ObjectType)
+      .Field("meshDis", &Distortion::meshDis);
   types.Class<DistortionObj, Distortion>("DistortionObj");
   types.Class<DistortionContorl, Distortion>("DistortionContorl");
   types.Class<DistortionCamera, CameraControl>("DistortionCamera")

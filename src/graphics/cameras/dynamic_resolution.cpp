@@ -18,7 +18,8 @@ DynamicResolution::DynamicResolution() { m_renderCosts.reserve(LIST_COUNT); }
 
 DynamicResolution::~DynamicResolution() = default;
 
-void DynamicResolution::InitData(float maximum, float minimum, float renderCost, float threshold, Handle<Camera> camera) {
+void DynamicResolution::InitData(float maximum, float minimum, float renderCost, float threshold,
+                                 Handle<Camera> camera) {
   m_maxResolution = maximum;
   m_minResolution = minimum;
   m_destRenderCost = renderCost;
@@ -41,7 +42,8 @@ void DynamicResolution::OnDestroy() {
 }
 
 float DynamicResolution::CaculateLastIntervalAverageRenderCost() const {
-  return std::accumulate(m_renderCosts.begin(), m_renderCosts.end(), 0.0f) * 1000 / static_cast<float>(m_renderCosts.size());
+  return std::accumulate(m_renderCosts.begin(), m_renderCosts.end(), 0.0f) * 1000 /
+         static_cast<float>(m_renderCosts.size());
 }
 
 void DynamicResolution::DoOnPreRender() {
@@ -76,7 +78,8 @@ Ref<RenderTexture> DynamicResolution::DoRenderImage(const Ref<RenderTexture>& so
   if (!GameGraphics::DYNAMIC_RESOLUTION_ENABLE || !m_camera) return source;
   RestoreViewport();
   if (m_ratio == 1) return source;
-  if (!m_material) m_material = Material::WithShader(Shader::Find("Hidden/BlitCopy") ? "Hidden/BlitCopy" : "Quorvel/Blit");
+  if (!m_material)
+    m_material = Material::WithShader(Shader::Find("Hidden/BlitCopy") ? "Hidden/BlitCopy" : "Quorvel/Blit");
   m_material->SetMainTextureScale(Vec2(m_ratio));
   KeepBorrowed(m_rt, "DynamicResolutionTempRT", Screen::Width(), Screen::Height());
   Draw::Blit(source, m_rt, m_material.Get());

@@ -62,7 +62,8 @@ void AdaptBigView::OnGameResolutionChanged(int width, int height) {
 }
 
 void AdaptBigView::RefreshIsMateX() {
-  if (!MateX::Instance().IsMateX || MateX::Instance().IsInCreateRoleState()) SetIsOpen(!GameResolutionListener::Instance().IsSuperWideScreen());
+  if (!MateX::Instance().IsMateX || MateX::Instance().IsInCreateRoleState())
+    SetIsOpen(!GameResolutionListener::Instance().IsSuperWideScreen());
 }
 
 void AdaptBigView::LateUpdate() {
@@ -75,7 +76,8 @@ void AdaptBigView::LateUpdate() {
   const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
   const float top = _camera->nearClip * std::tan(_camera->fieldOfView * kDegToRad * 0.5f) *
                     GameResolutionListener::StandardAspectRatio / aspect;
-  _camera->SetProjection(PerspectiveOffCenter(-aspect * top, aspect * top, -top, top, _camera->nearClip, _camera->farClip));
+  _camera->SetProjection(
+      PerspectiveOffCenter(-aspect * top, aspect * top, -top, top, _camera->nearClip, _camera->farClip));
 }
 
 void GameResolutionListener::ReadScreen() {
@@ -128,7 +130,8 @@ void GameResolutionListener::AddAdaptBigViewCamera(Handle<Camera> cam) {
 }
 
 void GameResolutionListener::RemoveAdaptBigViewCamera(Handle<Camera> cam) {
-  const auto found = std::ranges::find_if(_adaptBigViewList, [&](const auto& adapter) { return adapter->GetCamera() == cam; });
+  const auto found =
+      std::ranges::find_if(_adaptBigViewList, [&](const auto& adapter) { return adapter->GetCamera() == cam; });
   if (found == _adaptBigViewList.end()) return;
   (*found)->Release();
   _adaptBigViewList.erase(found);

@@ -50,7 +50,8 @@ Vec2 TemporalAntiAliasing::GenerateRandomOffset() {
 
 Mat4 TemporalAntiAliasing::GetPerspectiveProjectionMatrix(Vec2 offset) {
   const Camera& view = *camera();
-  return Shifted(PerspectiveProjection(view.fieldOfView, view.Aspect(), view.nearClip, view.farClip), offset / PixelSize(view));
+  return Shifted(PerspectiveProjection(view.fieldOfView, view.Aspect(), view.nearClip, view.farClip),
+                 offset / PixelSize(view));
 }
 
 void TemporalAntiAliasing::OnEnable() {
@@ -102,7 +103,8 @@ void TemporalAntiAliasing::DoOnRenderImage(const Ref<RenderTexture>& source, con
 }
 
 void TemporalAntiAliasing::Resolve(const Ref<RenderTexture>& source, const Ref<RenderTexture>& output) {
-  m_material->SetVector("_TemporalClipBounding", {stationaryAABBScale, motionAABBScale, motionLenAmplification * 100, 0});
+  m_material->SetVector("_TemporalClipBounding",
+                        {stationaryAABBScale, motionAABBScale, motionLenAmplification * 100, 0});
   m_material->SetVector("_FinalBlendParameters", {stationaryBlending, motionBlending, motionAmplification * 100, 0});
   m_material->SetFloat("_Sharpness", sharpness);
   m_material->SetMainTexture(source);

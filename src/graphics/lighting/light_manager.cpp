@@ -64,7 +64,9 @@ struct LightDirHelper final : Component {
     const GraphicsHooks& hooks = GraphicsHooks::Get();
     if (!hooks.sunPathRotation || !hooks.currentSunRotation) return;
     const Vec3 center = GetTransform()->Position();
-    const auto at = [&](float dayAngle) { return center + hooks.sunPathRotation(rotX, rotY, dayAngle) * kForward * gizmosSize; };
+    const auto at = [&](float dayAngle) {
+      return center + hooks.sunPathRotation(rotX, rotY, dayAngle) * kForward * gizmosSize;
+    };
     for (float a = 10; a <= 360; a += 10) GizmosHelper::DrawLine(at(a - 10), at(a), kGreen);
     for (float a = 0; a < 360; a += 45) GizmosHelper::DrawLine(center, at(a), a == 0 ? kGreen : kYellow);
     const Vec3 light = hooks.currentSunRotation() * kForward;
@@ -128,7 +130,8 @@ void LightManager::UpdateLightWeight(LightContorl& control) const {
   const auto type = static_cast<size_t>(control.lightType);
   const float nearness = 1 - distance / _range;
   const float gray = 0.299f * light.color.r + 0.587f * light.color.g + 0.114f * light.color.b;
-  control.weight = nearness * nearness * gray * control.baseIntensity * (type < LIGHT_TYPE_FACTOR.size() ? LIGHT_TYPE_FACTOR[type] : 0);
+  control.weight = nearness * nearness * gray * control.baseIntensity *
+                   (type < LIGHT_TYPE_FACTOR.size() ? LIGHT_TYPE_FACTOR[type] : 0);
   control.disToCam = distance;
 }
 
@@ -246,7 +249,8 @@ void LightManager::UpdateFakeLight() {
 
 void LightManager::tickByHostPlayerSetLightPos(Vec3 hostPos) {
   if (!realLight) return;
-  realLight->GetTransform()->SetPosition(hostPos + hostVertexLightRootPos - CameraManager::Instance().GetCameraForward() * offect);
+  realLight->GetTransform()->SetPosition(hostPos + hostVertexLightRootPos -
+                                         CameraManager::Instance().GetCameraForward() * offect);
 }
 
 void DescribeLightManager(reflect::Registry& types) {
@@ -262,9 +266,15 @@ void DescribeLightManager(reflect::Registry& types) {
       .Field("hostVertexLightRootPos", &Self::hostVertexLightRootPos)
       .Property("VisibleRange", &Self::VisibleRange, &Self::SetVisibleRange)
       .Method("SetHostLightColor", &Self::SetHostLightColor)
-      .Method("SetHostLightColor", [](Self& self, float r, float g, float b, float vr, float vg, float vb) { self.SetHostLightColor({r, g, b}, {vr, vg, vb}); })
+      .Method("SetHostLightColor",
+              [](Self& self, float r, float g, float b, float vr, float vg, float vb) {
+                self.SetHostLightColor({r, g, b}, {vr, vg, vb});
+              })
       .Method("SetHostLightPosition", &Self::SetHostLightPosition)
-      .Method("SetHostLightPosition", [](Self& self, float x, float y, float z, float vx, float vy, float vz) { self.SetHostLightPosition({x, y, z}, {vx, vy, vz}); })
+      .Method("SetHostLightPosition",
+              [](Self& self, float x, float y, float z, float vx, float vy, float vz) {
+                self.SetHostLightPosition({x, y, z}, {vx, vy, vz});
+              })
       .Method("SetHostLightEnabled", &Self::SetHostLightEnabled)
       .Method("SetHostLightIntensity", &Self::SetHostLightIntensity)
       .Method("SetHostLightIntensityWithTime", &Self::SetHostLightIntensityWithTime)
@@ -278,9 +288,17 @@ void DescribeLightManager(reflect::Registry& types) {
       .Field("baseIntensity", &LightContorl::baseIntensity)
       .Field("lightType", &LightContorl::lightType);
   using Fake = FakeLightInspector;
-  types.Class<Fake, Component>("FakeLightInspector").Field("color", &Fake::color).Field("position", &Fake::position).Field("range", &Fake::range)
-      .Field("intensity", &Fake::intensity).Field("noreductionRadius", &Fake::noreductionRadius).Field("currentlyObj", &Fake::currentlyObj);
-  types.Class<LightDirHelper, Component>("LightDirHelper").Field("rotX", &LightDirHelper::rotX).Field("rotY", &LightDirHelper::rotY).Field("gizmosSize", &LightDirHelper::gizmosSize);
+  types.Class<Fake, Component>("FakeLightInspector")
+      .Field("color", &Fake::color)
+      .Field("position", &Fake::position)
+      .Field("range", &Fake::range)
+      .Field("intensity", &Fake::intensity)
+      .Field("noreductionRadius", &Fake::noreductionRadius)
+      .Field("currentlyObj", &Fake::currentlyObj);
+  types.Class<LightDirHelper, Component>("LightDirHelper")
+      .Field("rotX", &LightDirHelper::rotX)
+      .Field("rotY", &LightDirHelper::rotY)
+      .Field("gizmosSize", &LightDirHelper::gizmosSize);
 }
 
 }  // namespace quorvel

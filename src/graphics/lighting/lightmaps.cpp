@@ -35,12 +35,21 @@ void LightShadowControl::OnFirstFrame() {
 void DescribeLightmaps(reflect::Registry& types) {
   using Piece = SceneLightMappingDatas;
   using Tile = TileLightMappingDatas;
-  types.Struct<LightMappingData>("LightMappingData").Field("LightmapIndex", &LightMappingData::LightmapIndex).Field("LightmapScaleOffset", &LightMappingData::LightmapScaleOffset);
-  types.Class<Piece, DataAsset>("SceneLightMappingDatas").Field("LightmapLightmapData", &Piece::LightmapLightmapData).Field("LightmapTexturesColor", &Piece::LightmapTexturesColor)
-      .Field("LightmapTexturesDir", &Piece::LightmapTexturesDir).Field("LightmapTexturesShadowMask", &Piece::LightmapTexturesShadowMask).Field("AllRendererLightMappingDatas", &Piece::AllRendererLightMappingDatas);
-  types.Class<Tile, DataAsset>("TileLightMappingDatas").Field("TileName", &Tile::TileName).Field("AllRendererLightMappingDatas", &Tile::AllRendererLightMappingDatas);
+  types.Struct<LightMappingData>("LightMappingData")
+      .Field("LightmapIndex", &LightMappingData::LightmapIndex)
+      .Field("LightmapScaleOffset", &LightMappingData::LightmapScaleOffset);
+  types.Class<Piece, DataAsset>("SceneLightMappingDatas")
+      .Field("LightmapLightmapData", &Piece::LightmapLightmapData)
+      .Field("LightmapTexturesColor", &Piece::LightmapTexturesColor)
+      .Field("LightmapTexturesDir", &Piece::LightmapTexturesDir)
+      .Field("LightmapTexturesShadowMask", &Piece::LightmapTexturesShadowMask)
+      .Field("AllRendererLightMappingDatas", &Piece::AllRendererLightMappingDatas);
+  types.Class<Tile, DataAsset>("TileLightMappingDatas")
+      .Field("TileName", &Tile::TileName)
+      .Field("AllRendererLightMappingDatas", &Tile::AllRendererLightMappingDatas);
   types.Class<LightmapDataLoader, Component>("LightmapDataLoader").Field("UsingData", &LightmapDataLoader::UsingData);
-  types.Class<LightShadowControl, Component>("LightShadowControl").Field("shadowsType", &LightShadowControl::shadowsType);
+  types.Class<LightShadowControl, Component>("LightShadowControl")
+      .Field("shadowsType", &LightShadowControl::shadowsType);
 }
 
 }  // namespace quorvel

@@ -18,7 +18,8 @@ struct LightMappingData {
 
 /// The baked light of one piece of a scene. Only the renderers' records are read.
 struct SceneLightMappingDatas : DataAsset {
-  std::vector<Ref<Texture>> LightmapLightmapData, LightmapTexturesColor, LightmapTexturesDir, LightmapTexturesShadowMask;
+  std::vector<Ref<Texture>> LightmapLightmapData, LightmapTexturesColor, LightmapTexturesDir,
+      LightmapTexturesShadowMask;
   /// Depth first, inactive renderers too.
   std::vector<LightMappingData> AllRendererLightMappingDatas;
 };

@@ -93,7 +93,8 @@ void ShadowMesh::Rebuild() {
   MeshDataCache& scratch = MeshDataCache::Get();
   scratch.Clear();
   for (const Vec4& shadow : _activeShadows) {
-    for (const int corner : {2, 1, 0, 1, 2, 3}) scratch.TrianglesCache.push_back(static_cast<int>(scratch.VerticeCache.size()) + corner);
+    for (const int corner : {2, 1, 0, 1, 2, 3})
+      scratch.TrianglesCache.push_back(static_cast<int>(scratch.VerticeCache.size()) + corner);
     for (const Vec2& uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
       const Vec2 offset = (uv * 2.0f - 1.0f) * shadow.w;
       scratch.VerticeCache.push_back(Vec3(shadow) + Vec3(offset.x, heightOffset, offset.y));
@@ -122,12 +123,14 @@ void ShadowManager::AddCaster(IShadowCaster& caster) {
 void ShadowManager::RemoveCaster(IShadowCaster& caster, bool setNull) {
   if (dynamic_cast<StaticActor*>(&caster)) return;
   // An actor that has lost its node no longer knows the key that it came with.
-  if (!_casters.Remove(caster.ShadowGUID())) _casters.RemoveIf([&](int32_t, const auto& held) { return !held || held == &caster; });
+  if (!_casters.Remove(caster.ShadowGUID()))
+    _casters.RemoveIf([&](int32_t, const auto& held) { return !held || held == &caster; });
   if (setNull) UpdateShadowNone(caster);
 }
 
 void ShadowManager::ShadowQualitySetting(int level) {
-  QualityStore::Current().shadows = level == SHADOW_DISABLE || level == SHADOW_PLANE ? ShadowQuality::Off : ShadowQuality::HardOnly;
+  QualityStore::Current().shadows =
+      level == SHADOW_DISABLE || level == SHADOW_PLANE ? ShadowQuality::Off : ShadowQuality::HardOnly;
   GlobleShadowLevel = level;
 }
 
@@ -152,7 +155,8 @@ void ShadowManager::ClearGeometry() {
 
 void ShadowManager::OnFrame() {
   if (_shadowMesh) _shadowMesh->ClearCasters();
-  const int renderLodLevel = std::max(1, CeilToInt(QualityStore::Current().shadowDistance * LodFlexibleWorker::LodDistanceIntervalInverse));
+  const int renderLodLevel =
+      std::max(1, CeilToInt(QualityStore::Current().shadowDistance * LodFlexibleWorker::LodDistanceIntervalInverse));
   for (const auto& [key, caster] : _casters) {
     if (caster && caster->CasterActive()) UpdateCaster(*caster, renderLodLevel);
   }
@@ -161,10 +165,14 @@ void ShadowManager::OnFrame() {
 void ShadowManager::UpdateCaster(IShadowCaster& caster, int renderLodLevel) {
   const bool engineCasts = QualityStore::Current().shadows != ShadowQuality::Off;
   switch (caster.ShadowType()) {
-    case EShadowType::Plane: return UpdateShadowPlane(caster);
-    case EShadowType::RealTimeAuto: return engineCasts ? UpdateShadowReal(caster, renderLodLevel) : UpdateShadowPlane(caster);
-    case EShadowType::RealTimeForce: return engineCasts ? UpdateShadowRealForce(caster) : UpdateShadowPlane(caster);
-    default: return UpdateShadowNone(caster);
+    case EShadowType::Plane:
+      return UpdateShadowPlane(caster);
+    case EShadowType::RealTimeAuto:
+      return engineCasts ? UpdateShadowReal(caster, renderLodLevel) : UpdateShadowPlane(caster);
+    case EShadowType::RealTimeForce:
+      return engineCasts ? UpdateShadowRealForce(caster) : UpdateShadowPlane(caster);
+    default:
+      return UpdateShadowNone(caster);
   }
 }
 
@@ -180,8 +188,10 @@ void ShadowManager::UpdateShadowReal(IShadowCaster& caster, int renderLodLevel) 
 }
 
 void DescribeShadowManager(reflect::Registry& types) {
-  types.Class<ShadowManager, Component>("ShadowManager").StaticProperty("Instance", [] { return &ShadowManager::Instance(); })
-      .Field("GlobleShadowLevel", &ShadowManager::GlobleShadowLevel).Method("SetShadowColor", &ShadowManager::SetShadowColor);
+  types.Class<ShadowManager, Component>("ShadowManager")
+      .StaticProperty("Instance", [] { return &ShadowManager::Instance(); })
+      .Field("GlobleShadowLevel", &ShadowManager::GlobleShadowLevel)
+      .Method("SetShadowColor", &ShadowManager::SetShadowColor);
 }
 
 }  // namespace quorvel

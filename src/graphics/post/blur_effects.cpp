@@ -34,7 +34,8 @@ struct BlurPair {
 };
 
 /// Blurs `picture` in place with `firstPass` and the pass after it.
-void BlurThrough(Material& material, int firstPass, const Ref<RenderTexture>& picture, const Ref<RenderTexture>& scratch) {
+void BlurThrough(Material& material, int firstPass, const Ref<RenderTexture>& picture,
+                 const Ref<RenderTexture>& scratch) {
   scratch->Discard();
   Draw::Blit(picture, scratch, &material, firstPass);
   picture->Discard();
@@ -59,7 +60,8 @@ void SetBloomLook(Material& material, float threshold, float lowAngle, float hig
   material.SetFloat("_BloomIntensity", intensity);
 }
 
-void DrawBloom(Material& material, bool blursSmallest, const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) {
+void DrawBloom(Material& material, bool blursSmallest, const Ref<RenderTexture>& source,
+               const Ref<RenderTexture>& destination) {
   static const PropertyId kSubTex("_SubTex");
   const BlurPair large(*source, 0.25f), middle(**large.a, 0.25f), small(**middle.a, 0.25f);
   Draw::Blit(source, *large.a, &material, PASS_DOWNSAMPLE_LUM);
@@ -140,7 +142,8 @@ void DepthOfField::ApplyMaterial() {
 }
 
 void DepthOfField::Begin() {
-  if (const Handle<Camera> camera = MainSceneCamera(); camera && Switch20190517) camera->extraTextures |= Camera::kDepthTexture;
+  if (const Handle<Camera> camera = MainSceneCamera(); camera && Switch20190517)
+    camera->extraTextures |= Camera::kDepthTexture;
 }
 
 void DepthOfField::End() {

@@ -9,7 +9,8 @@ namespace quorvel {
 class CharacterSceneBloom final : public BuiltInEffect<CharacterSceneBloom> {
  public:
   static constexpr std::string_view EFFECT_TYPE = "@CharacterSceneBloom";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_character_scene_bloom.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_character_scene_bloom.mat";
   static constexpr EffectPlace kPlace{&INDEX_0, &QUALITY_HIGH};
 
   static inline float Threshold = 0.6f;
@@ -70,7 +71,8 @@ class DepthOfField final : public BuiltInEffect<DepthOfField> {
 class Glow final : public BuiltInEffect<Glow> {
  public:
   static constexpr std::string_view EFFECT_TYPE = "@Glow";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/post_process_glow.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/post_process_glow.mat";
   static constexpr EffectPlace kPlace{&INDEX_400, &QUALITY_HIGH};
   static constexpr std::string_view BLUR_RT = "@blur_rt";
   /// The blur target's share of the screen, when the effect is made.
@@ -91,7 +93,8 @@ class Glow final : public BuiltInEffect<Glow> {
 class TiltShift final : public BuiltInEffect<TiltShift> {
  public:
   static constexpr std::string_view EFFECT_TYPE = "@TiltShift";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_tilt_shift.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_tilt_shift.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_HIGH};
 
  private:
@@ -111,7 +114,8 @@ class SimpleSharp final : public BuiltInEffect<SimpleSharp> {
 
 struct RadialBlur final : BuiltInEffect<RadialBlur> {
   static constexpr std::string_view EFFECT_TYPE = "@RadialBlur";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_radial_blur.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_radial_blur.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_MEDIUM};
 };
 
@@ -119,7 +123,8 @@ struct RadialBlur final : BuiltInEffect<RadialBlur> {
 class ScreenDisturbance final : public BuiltInEffect<ScreenDisturbance> {
  public:
   static constexpr std::string_view EFFECT_TYPE = "@ScreenDisturbance";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/screen_disturbance.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/screen_disturbance.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_EXTRALOW, 100, EffectSortType::Exclusive};
 
   /// Widths of the ripple texture a second.

@@ -108,6 +108,8 @@ bool VignettingDayTime::Render(Picture source, Picture destination) {
   return Blit(source, destination, 0);
 }
 
-bool DesaturateEffect::Render(Picture source, Picture destination) { return MateX::Instance().IsMateX && Blit(source, destination); }
+bool DesaturateEffect::Render(Picture source, Picture destination) {
+  return MateX::Instance().IsMateX && Blit(source, destination);
+}
 
 }  // namespace quorvel

@@ -58,7 +58,8 @@ class ColorCorrectLerp final : public BuiltInEffect<ColorCorrectLerp> {
 class Vignetting final : public BuiltInEffect<Vignetting> {
  public:
   static constexpr std::string_view EFFECT_TYPE = "@Vignetting";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_vignetting.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_vignetting.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_EXTRALOW};
   /// A flag, not a count.
   static inline bool VignettingPlaying = false;
@@ -90,7 +91,8 @@ class VignettingDayTime final : public BuiltInEffect<VignettingDayTime> {
 class DesaturateEffect final : public BuiltInEffect<DesaturateEffect> {
  public:
   static constexpr std::string_view EFFECT_TYPE = "@DesaturateEffect";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_desaturate_effect.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_desaturate_effect.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_MEDIUM};
 
  private:
@@ -101,25 +103,29 @@ class DesaturateEffect final : public BuiltInEffect<DesaturateEffect> {
 
 struct ColorCorrection final : BuiltInEffect<ColorCorrection> {
   static constexpr std::string_view EFFECT_TYPE = "@ColorCorrection";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_color_correction.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_color_correction.mat";
   static constexpr EffectPlace kPlace{&INDEX_600, &QUALITY_HIGH, 10};
 };
 
 struct ColorTwitch final : BuiltInEffect<ColorTwitch> {
   static constexpr std::string_view EFFECT_TYPE = "@ColorTwitch";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_color_twitch.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_color_twitch.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_MEDIUM};
 };
 
 struct InvertColor final : BuiltInEffect<InvertColor> {
   static constexpr std::string_view EFFECT_TYPE = "@InvertColor";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_invert_color.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_invert_color.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_LOW};
 };
 
 struct ScreenFade final : BuiltInEffect<ScreenFade> {
   static constexpr std::string_view EFFECT_TYPE = "@ScreenFade";
-  static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/legacy/post_effect_screen_fade.mat";
+  static constexpr std::string_view MATERIAL_PATH =
+      "prefab/material_templete/post_effect/material/legacy/post_effect_screen_fade.mat";
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_ALWAYS};
 
   bool Render(Picture source, Picture destination) override { return Blit(source, destination, 0); }
@@ -131,7 +137,9 @@ struct ScreenGray final : BuiltInEffect<ScreenGray> {
   static constexpr EffectPlace kPlace{&INDEX_800, &QUALITY_EXTRALOW, 100, EffectSortType::Exclusive};
 
   /// Heeds the master switch and not its class's.
-  bool OnRenderImage(Picture source, Picture destination) override { return PostEffect::OnRenderImage(source, destination); }
+  bool OnRenderImage(Picture source, Picture destination) override {
+    return PostEffect::OnRenderImage(source, destination);
+  }
 };
 
 }  // namespace quorvel

@@ -28,14 +28,23 @@ auto DescribeEffect(reflect::Registry& types, const char* name) {
 void DescribeBase(reflect::Registry& types) {
   types.Enum<EffectSortType::Exclusive, EffectSortType::Quene>("EffectSortType");
   auto type = types.Class<Base>("PostEffect");
-  constexpr std::pair<const char*, int*> kValues[] = {
-      {"INDEX_0", &Base::INDEX_0}, {"INDEX_200", &Base::INDEX_200}, {"INDEX_400", &Base::INDEX_400},
-      {"INDEX_600", &Base::INDEX_600}, {"INDEX_700", &Base::INDEX_700}, {"INDEX_800", &Base::INDEX_800},
-      {"INDEX_900", &Base::INDEX_900}, {"INDEX_910", &Base::INDEX_910}, {"INDEX_1000", &Base::INDEX_1000},
-      {"INDEX_1100", &Base::INDEX_1100}, {"QUALITY_INIT", &Base::QUALITY_INIT}, {"QUALITY_ALWAYS", &Base::QUALITY_ALWAYS},
-      {"QUALITY_EXTRALOW", &Base::QUALITY_EXTRALOW}, {"QUALITY_LOW", &Base::QUALITY_LOW},
-      {"QUALITY_MEDIUM", &Base::QUALITY_MEDIUM}, {"QUALITY_HIGH", &Base::QUALITY_HIGH},
-      {"QUALITY_EXTRAHIGH", &Base::QUALITY_EXTRAHIGH}};
+  constexpr std::pair<const char*, int*> kValues[] = {{"INDEX_0", &Base::INDEX_0},
+                                                      {"INDEX_200", &Base::INDEX_200},
+                                                      {"INDEX_400", &Base::INDEX_400},
+                                                      {"INDEX_600", &Base::INDEX_600},
+                                                      {"INDEX_700", &Base::INDEX_700},
+                                                      {"INDEX_800", &Base::INDEX_800},
+                                                      {"INDEX_900", &Base::INDEX_900},
+                                                      {"INDEX_910", &Base::INDEX_910},
+                                                      {"INDEX_1000", &Base::INDEX_1000},
+                                                      {"INDEX_1100", &Base::INDEX_1100},
+                                                      {"QUALITY_INIT", &Base::QUALITY_INIT},
+                                                      {"QUALITY_ALWAYS", &Base::QUALITY_ALWAYS},
+                                                      {"QUALITY_EXTRALOW", &Base::QUALITY_EXTRALOW},
+                                                      {"QUALITY_LOW", &Base::QUALITY_LOW},
+                                                      {"QUALITY_MEDIUM", &Base::QUALITY_MEDIUM},
+                                                      {"QUALITY_HIGH", &Base::QUALITY_HIGH},
+                                                      {"QUALITY_EXTRAHIGH", &Base::QUALITY_EXTRAHIGH}};
   for (const auto& [name, value] : kValues) type.StaticField(name, value);
   type.StaticField("LUA_SWITCH_FOR_ALL_GLOBAL", &Base::LUA_SWITCH_FOR_ALL_GLOBAL)
       .StaticProperty("Mesh", &Base::FullScreenMesh)
@@ -62,11 +71,24 @@ void DescribeBase(reflect::Registry& types) {
       .Method("OnPreRender", &Base::OnPreRender)
       .Method("OnRenderImage", &Base::OnRenderImage);
 
-  static std::pair<const char*, int> codes[] = {
-      {"PostEffect", 0}, {"SingleMaterialPostEffect", 1}, {"ScreenScale", 10}, {"Glow", 201}, {"Outline", 203},
-      {"Bloom", 301}, {"ColorCorrection", 302}, {"RadialBlur", 303}, {"CharacterBloom", 304}, {"ColorTwitch", 305},
-      {"InvertColor", 306}, {"ScreenFade", 307}, {"TiltShift", 308}, {"Vignetting", 309}, {"CharacterSceneBloom", 310},
-      {"ColorCorrectLerp", 400}, {"ScreenGray", 410}, {"UIBackground", 1000}};
+  static std::pair<const char*, int> codes[] = {{"PostEffect", 0},
+                                                {"SingleMaterialPostEffect", 1},
+                                                {"ScreenScale", 10},
+                                                {"Glow", 201},
+                                                {"Outline", 203},
+                                                {"Bloom", 301},
+                                                {"ColorCorrection", 302},
+                                                {"RadialBlur", 303},
+                                                {"CharacterBloom", 304},
+                                                {"ColorTwitch", 305},
+                                                {"InvertColor", 306},
+                                                {"ScreenFade", 307},
+                                                {"TiltShift", 308},
+                                                {"Vignetting", 309},
+                                                {"CharacterSceneBloom", 310},
+                                                {"ColorCorrectLerp", 400},
+                                                {"ScreenGray", 410},
+                                                {"UIBackground", 1000}};
   auto kinds = types.StaticClass("PostEffectType");
   for (auto& [name, code] : codes) kinds.StaticField(name, &code);
 }
@@ -84,8 +106,13 @@ void DescribeDataEffects(reflect::Registry& types) {
   using Value = MaterialPropertieValue;
   using Key = PostEffectFXMaterialKeyFrame;
   using Data = GfxPostEffectData;
-  types.Struct<Value>("MaterialPropertieValue").Field("f1", &Value::f1).Field("f2", &Value::f2).Field("f3", &Value::f3).Field("f4", &Value::f4);
-  types.Enum<Key::ValueType::Float, Key::ValueType::Vector4, Key::ValueType::Vector2, Key::ValueType::Color>("PostEffectValueType");
+  types.Struct<Value>("MaterialPropertieValue")
+      .Field("f1", &Value::f1)
+      .Field("f2", &Value::f2)
+      .Field("f3", &Value::f3)
+      .Field("f4", &Value::f4);
+  types.Enum<Key::ValueType::Float, Key::ValueType::Vector4, Key::ValueType::Vector2, Key::ValueType::Color>(
+      "PostEffectValueType");
   types.Struct<Key>("PostEffectFXMaterialKeyFrame")
       .Field("StartTime", &Key::StartTime)
       .Field("effectiveTime", &Key::effectiveTime)
@@ -188,7 +215,8 @@ void DescribeQueue(reflect::Registry& types) {
       .Property("ActiveEffects", [](Queue& self) { return self.ActiveEffects(); })
       .Method("Init", &Queue::Init)
       .Method("Release", &Queue::Release)
-      .Method("BeginEffect", [](Queue& self, const std::string& name, const std::string& type) { return self.BeginEffect(name, type); })
+      .Method("BeginEffect", [](Queue& self, const std::string& name,
+                                const std::string& type) { return self.BeginEffect(name, type); })
       .Method("GetEffect", [](Queue& self, std::string_view name) { return self.GetEffect(name); })
       // No effect is filed under a code, but scripts ask.
       .Method("GetBuildInEffect", [](Queue&, int) { return Ref<Base>(); })

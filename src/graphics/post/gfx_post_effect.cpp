@@ -4,7 +4,8 @@
 
 namespace quorvel {
 
-int PostEffectFXMaterialKeyFrame::Compare(const PostEffectFXMaterialKeyFrame& x, const PostEffectFXMaterialKeyFrame& y) {
+int PostEffectFXMaterialKeyFrame::Compare(const PostEffectFXMaterialKeyFrame& x,
+                                          const PostEffectFXMaterialKeyFrame& y) {
   const auto order = std::pair(x.StartTime, x.effectiveTime) <=> std::pair(y.StartTime, y.effectiveTime);
   return order < 0 ? -1 : order > 0;
 }
@@ -41,10 +42,18 @@ void GFXPostEffect::ProcessingMaterialPrepertie(float elapsedTime) {
     if (!(t > 0 && t < 1)) continue;
     const Vec4 value = Lerp(key.startValue.vectorValue(), key.endValue.vectorValue(), t);
     switch (key.valueType) {
-      case Type::Float: material->SetFloat(key.propertieName, value.x); break;
-      case Type::Vector4: material->SetVector(key.propertieName, value); break;
-      case Type::Vector2: material->SetTextureOffset(key.propertieName, Vec2(value)); break;
-      case Type::Color: material->SetColor(key.propertieName, Color(value)); break;
+      case Type::Float:
+        material->SetFloat(key.propertieName, value.x);
+        break;
+      case Type::Vector4:
+        material->SetVector(key.propertieName, value);
+        break;
+      case Type::Vector2:
+        material->SetTextureOffset(key.propertieName, Vec2(value));
+        break;
+      case Type::Color:
+        material->SetColor(key.propertieName, Color(value));
+        break;
     }
   }
 }

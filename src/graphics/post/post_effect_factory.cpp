@@ -16,9 +16,9 @@ StringMap<PostEffectFactory::CreateFun> FactoriesOf() {
 
 struct State {
   StringMap<PostEffectFactory::CreateFun> createFuns =
-      FactoriesOf<GFXPostEffect, UIBackgroundEffect, ScreenGray, DepthOfField, Vignetting, TiltShift, ScreenFade, RadialBlur,
-                  InvertColor, ColorTwitch, ColorCorrection, CharacterSceneBloom, ScreenDisturbance, Glow, ColorCorrectLerp,
-                  ColorCorrectBase, SimpleSharp, DesaturateEffect, VignettingDayTime>();
+      FactoriesOf<GFXPostEffect, UIBackgroundEffect, ScreenGray, DepthOfField, Vignetting, TiltShift, ScreenFade,
+                  RadialBlur, InvertColor, ColorTwitch, ColorCorrection, CharacterSceneBloom, ScreenDisturbance, Glow,
+                  ColorCorrectLerp, ColorCorrectBase, SimpleSharp, DesaturateEffect, VignettingDayTime>();
   StringMap<Ref<PostEffect>> cache;
   std::vector<std::string> builtInNames;
 };

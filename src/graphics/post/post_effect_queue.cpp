@@ -15,7 +15,8 @@ constexpr std::string_view TEMP_RTB = "@TempRT_B";
 constexpr TargetFormat tempRTFormat = TargetFormat::Rgb565;
 
 void SortEffects(PostEffectQueue2::Effects& effects) {
-  std::ranges::stable_sort(effects, [](const auto& a, const auto& b) { return PostEffect::Sort(a.Get(), b.Get()) < 0; });
+  std::ranges::stable_sort(effects,
+                           [](const auto& a, const auto& b) { return PostEffect::Sort(a.Get(), b.Get()) < 0; });
 }
 
 Ref<RenderTexture> CreateTempRT(int width, int height) {
@@ -66,7 +67,8 @@ Ref<PostEffect> PostEffectQueue2::BeginEffect(const std::string& name, const std
 }
 
 Ref<PostEffect> PostEffectQueue2::GetEffect(std::string_view name) const {
-  const auto found = std::ranges::find_if(_allEffects, [&](const auto& effect) { return effect->EffectName() == name; });
+  const auto found =
+      std::ranges::find_if(_allEffects, [&](const auto& effect) { return effect->EffectName() == name; });
   return name.empty() || found == _allEffects.end() ? nullptr : *found;
 }
 
@@ -128,7 +130,8 @@ void PostEffectQueue2::DoRenderImage(const Ref<RenderTexture>& source, const Ref
     if (write != spare) RenderTexture::GiveBack(write);
   });
   for (size_t i = 0; i + 1 < _activeEffects.size(); ++i) {
-    if (!write) write = unusedSpare ? std::exchange(unusedSpare, nullptr) : CreateTempRT(source->Width(), source->Height());
+    if (!write)
+      write = unusedSpare ? std::exchange(unusedSpare, nullptr) : CreateTempRT(source->Width(), source->Height());
     if (_activeEffects[i]->OnRenderImage(read ? read : source, write)) std::swap(read, write);
   }
   const Ref<RenderTexture>& picture = read ? read : source;

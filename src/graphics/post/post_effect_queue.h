@@ -60,7 +60,8 @@ class PostEffectQueue2 final : public Object {
   void Tick(float deltaTime);
   void DoPreRender();
   /// Uses at most two temporaries, of which `spare`, if given, is one. No `destination` is the screen.
-  void DoRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination, const Ref<RenderTexture>& spare);
+  void DoRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination,
+                     const Ref<RenderTexture>& spare);
 
   bool Enable = true;
   /// `Init` fills these four.

@@ -44,7 +44,8 @@ Mat4 CalculateReflectionMatrix(Vec3 normal, Vec3 point) {
 
 }  // namespace
 
-Ref<RenderTexture> RenderTargetManager::CreateRenderTexture(int width, int height, int depth, int format, std::string_view name) {
+Ref<RenderTexture> RenderTargetManager::CreateRenderTexture(int width, int height, int depth, int format,
+                                                            std::string_view name) {
   if (width < 1 || height < 1) {
     Log::Warning("RenderTargetManager::GetRenderTarget size is not large than 0!");
     return nullptr;
@@ -60,7 +61,8 @@ Ref<RenderTexture> RenderTargetManager::CreateRenderTexture(int width, int heigh
     const auto cached = std::ranges::find_if(_unuseList, [&](const Ref<RenderTexture>& idle) {
       return idle && SizeOf(*idle) == Vec2i(width, height) && idle->DepthBits() == depth && idle->Format() == pixels;
     });
-    Ref<RenderTexture> texture = cached != _unuseList.end() ? *cached : MakeRef<RenderTexture>(width, height, depth, pixels);
+    Ref<RenderTexture> texture =
+        cached != _unuseList.end() ? *cached : MakeRef<RenderTexture>(width, height, depth, pixels);
     std::erase(_unuseList, texture);
     texture->SetName(fmt::format("RT_{0}_{1}_{2}", width, height, name));
     _usingList.push_back(texture);
@@ -132,7 +134,8 @@ void MirrorReflection::AddCameraToReflect(Handle<Camera> camera) {
 
 void MirrorReflection::RemoveCameraToReflect(Handle<Camera> camera) {
   if (std::erase(_camerasToReflect, camera) > 0) {
-    if (const Handle<Camera> mirrored = _reflectionCameras.Take(camera).value_or(nullptr)) DestroyNow(mirrored->GetSceneObject());
+    if (const Handle<Camera> mirrored = _reflectionCameras.Take(camera).value_or(nullptr))
+      DestroyNow(mirrored->GetSceneObject());
   }
   if (_camerasToReflect.empty()) GetSceneObject()->SetActive(false);
 }
@@ -152,7 +155,8 @@ Camera& MirrorReflection::CreateMirrorObjects(Camera& camera) {
   }
   Handle<Camera>& mirrored = _reflectionCameras[&camera];
   if (!mirrored) {
-    mirrored = SceneObject::Create(fmt::format("Mirror Refl Camera id{} for {}", InstanceId(), camera.InstanceId()))->AddComponent<Camera>();
+    mirrored = SceneObject::Create(fmt::format("Mirror Refl Camera id{} for {}", InstanceId(), camera.InstanceId()))
+                   ->AddComponent<Camera>();
     mirrored->SetEnabled(false);
   }
   return *mirrored;
@@ -211,8 +215,13 @@ void DescribeRenderTargets(reflect::Registry& types) {
       .Method("DestroyRTCamera", &Self::DestroyRTCamera)
       .Method("CreateMirrorReflect", &Self::CreateMirrorReflect);
   types.Class<RTRenderContorl, Component>("RTRenderContorl");
-  types.Class<Mirror, Component>("MirrorReflection").Field("disablePixelLights", &Mirror::disablePixelLights).Field("textureSize", &Mirror::textureSize).Field("reflectLayers", &Mirror::reflectLayers)
-      .Method("AddCameraToReflect", &Mirror::AddCameraToReflect).Method("RemoveCameraToReflect", &Mirror::RemoveCameraToReflect).Method("ClearCameraToReflect", &Mirror::ClearCameraToReflect);
+  types.Class<Mirror, Component>("MirrorReflection")
+      .Field("disablePixelLights", &Mirror::disablePixelLights)
+      .Field("textureSize", &Mirror::textureSize)
+      .Field("reflectLayers", &Mirror::reflectLayers)
+      .Method("AddCameraToReflect", &Mirror::AddCameraToReflect)
+      .Method("RemoveCameraToReflect", &Mirror::RemoveCameraToReflect)
+      .Method("ClearCameraToReflect", &Mirror::ClearCameraToReflect);
 }
 
 }  // namespace quorvel

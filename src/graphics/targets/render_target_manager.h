@@ -15,7 +15,8 @@ class SceneCamera;
 /// Hands out the textures and cameras of views that scripts draw off screen.
 class RenderTargetManager final : public SingletonComponent<RenderTargetManager> {
  public:
-  static inline float CAMERA_DEFAULT_FOV = 50, CAMERA_DEFAULT_NEAR_CLIP_PLANE = 0.2f, CAMERA_DEFAULT_FAR_CLIP_PLANE = 500;
+  static inline float CAMERA_DEFAULT_FOV = 50, CAMERA_DEFAULT_NEAR_CLIP_PLANE = 0.2f,
+                      CAMERA_DEFAULT_FAR_CLIP_PLANE = 500;
   /// Larger textures are never cached.
   static inline int DESTROY_RT_SIZE = 1024;
 

@@ -105,7 +105,7 @@ TEST_F(CanvasPixelTest, FilledImagesCoverTheirShare) {
   using enum FillShape;
   // The lit ones of the points lower left, upper left, upper right, lower right.
   const std::pair<ImageFill, const char*> cases[] = {
-      {{Horizontal, 1, true, 0.5f}, "..##"}, {{Vertical, 0, true, 0.5f}, "#..#"},  {{FullTurn, 2, true, 0.75f}, "#.##"},
+      {{Horizontal, 1, true, 0.5f}, "..##"}, {{Vertical, 0, true, 0.5f}, "#..#"}, {{FullTurn, 2, true, 0.75f}, "#.##"},
       {{FullTurn, 0, false, 0.25f}, "...#"}, {{HalfTurn, 1, true, 0.5f}, ".##."}, {{FullTurn, 0, true, 0}, "...."}};
   for (const auto& [fill, expected] : cases) {
     image->SetFillShape(fill.shape);

@@ -38,12 +38,16 @@ class ControlsTest : public test::EngineTest {
  protected:
   static constexpr Vec2 kMiddle{640, 360};
 
-  void Settle() { ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); })); }
+  void Settle() {
+    ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+  }
   void Click(Vec2 point) {
     InputInjector::Click(point);
     Settle();
   }
-  void Click(const Widget& widget) { Click(widget.GetRectTransform()->PointToWorld({widget.GetRectTransform()->LocalRect().Center(), 0})); }
+  void Click(const Widget& widget) {
+    Click(widget.GetRectTransform()->PointToWorld({widget.GetRectTransform()->LocalRect().Center(), 0}));
+  }
   void Tap(std::initializer_list<InputKey> keys) {
     for (const InputKey key : keys) {
       InputInjector::Tap(key);

@@ -58,7 +58,9 @@ TEST_F(TextTest, TheMeshHasFourVerticesForEveryUnitMarkupIncluded) {
   const auto label = AddLabel(*AddCanvas(*SceneObject::Create()), {}, "😀<color=rare>界</color>!");
   const WidgetMesh& mesh = label->CurrentMesh();
   ASSERT_EQ(mesh.VertexCount(), 4 * text::Utf16Length(label->Text()));
-  const auto widthOf = [&](int unit) { return mesh.vertices[unit * 4 + 1].position.x - mesh.vertices[unit * 4].position.x; };
+  const auto widthOf = [&](int unit) {
+    return mesh.vertices[unit * 4 + 1].position.x - mesh.vertices[unit * 4].position.x;
+  };
   EXPECT_EQ(widthOf(2), 0);
   EXPECT_GT(widthOf(14), 10);
   EXPECT_EQ(mesh.vertices[14 * 4].color, Color32::From(kGreen));
@@ -123,9 +125,7 @@ TEST_F(LayoutTest, ARowSharesShortageAndSpareRoom) {
   row->SetSpacing(10);
   row->SetPadding({.left = 5, .right = 5});
   const auto first = AddHinted(*row, 20, 100, 0), second = AddHinted(*row, 40, 60, 1);
-  const struct {
-    float width, first, second;
-  } cases[] = {{10, 20, 40}, {130, 60, 50}, {300, 100, 180}};
+  const struct { float width, first, second; } cases[] = {{10, 20, 40}, {130, 60, 50}, {300, 100, 180}};
   for (const auto& expected : cases) {
     row->GetRectTransform()->SetSize({expected.width, 50});
     Step();

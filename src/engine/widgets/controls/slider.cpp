@@ -120,7 +120,9 @@ void Slider::SetFillRect(Handle<RectTransform> fill) {
 
 void Slider::StepBy(float steps) { SetValue(_value + steps * (_wholeNumbers ? 1 : (_max - _min) * 0.1f)); }
 
-Handle<RectTransform> Slider::Track() const { return HandleRect() || !_fill ? TrackControl::Track() : _fill->ParentRect(); }
+Handle<RectTransform> Slider::Track() const {
+  return HandleRect() || !_fill ? TrackControl::Track() : _fill->ParentRect();
+}
 
 void Slider::PlaceParts() {
   const float share = NormalizedValue();

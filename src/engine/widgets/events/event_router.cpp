@@ -277,7 +277,9 @@ std::optional<MoveDirection> EventRouter::NextMove() {
   const Vec2 push(Input::RawAxis("NavigateX"), Input::RawAxis("NavigateY"));
   if (Length(push) < kMoveThreshold) return _heldMove = std::nullopt;
   using enum MoveDirection;
-  const MoveDirection direction = std::abs(push.x) > std::abs(push.y) ? (push.x > 0 ? Right : Left) : push.y > 0 ? Up : Down;
+  const MoveDirection direction = std::abs(push.x) > std::abs(push.y) ? (push.x > 0 ? Right : Left)
+                                  : push.y > 0                        ? Up
+                                                                      : Down;
   const bool repeats = _heldMove == direction && !Input::WasAnyPressed();
   if (repeats && Time::UnscaledNow() < _nextMoveTime) return std::nullopt;
   _nextMoveTime = Time::UnscaledNow() + (repeats ? kRepeatSeconds : kFirstRepeatSeconds);
