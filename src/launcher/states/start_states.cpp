@@ -1,11 +1,13 @@
 #include "core/console.h"
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
+#include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"
 #include "launcher/states/states.h"
+#include "sdk/android_helper.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {
@@ -137,6 +139,8 @@ void FetchObbState::Offer(std::string_view message, std::string_view button) {
     SDK::HasFetchObbFail = false;
     GooglePlayDownloader::FetchOBB();
     View().HideBox();
+    // The store's downloader lives on the platform's side, which is told here to start.
+    AndroidHelper::CallClassStatic(kExpansionFetcherClass, "Fetch", {});
   };
   View().ShowBox({.message = Text(message), .buttons = {{{Text("I18N_Btn_Exit"), exitGame}, {Text(button), fetch}}}});
 }
