@@ -166,6 +166,7 @@ class DownloadPatchVersionState final : public LauncherState {
   Routine OfferAppUpdate(const PatchVersion& pv, bool& update_app) const;
   /// False when the road is broken.
   bool SetUpdateContentAsPatch(const PatchVersion& pv) const;
+  void SetUpdateContentAsApp(const PatchVersion& pv) const;
 };
 
 /// Downloads the chosen points until each has its digest.
