@@ -18,8 +18,8 @@
 #include "graphics/game_quality_setting.h"
 #include "graphics/graphics_hooks.h"
 #include "graphics/lighting/light_manager.h"
-#include "graphics/lighting/shadow_manager.h"
 #include "graphics/lighting/lightmaps.h"
+#include "graphics/lighting/shadow_manager.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/gfx_post_effect.h"
@@ -280,7 +280,8 @@ TEST_F(GraphicsTest, TheChainsFewColouredTemporariesShowNoBands) {
   PostEffectQueue2 chain;
   for (const char* name : {"once", "twice"}) chain.BeginEffect(name, "@InvertColor");
   const auto image = MakeRef<ImageTexture>(kSide, kSide);
-  for (int i = 0; i < kSide * kSide; ++i) image->SetPixelAt(i % kSide, i / kSide, Color(0.3f + (i % kSide) / 1200.0f, 0, 0));
+  for (int i = 0; i < kSide * kSide; ++i)
+    image->SetPixelAt(i % kSide, i / kSide, Color(0.3f + (i % kSide) / 1200.0f, 0, 0));
   image->Commit();
   const auto source = MakeRef<RenderTexture>(kSide, kSide), result = MakeRef<RenderTexture>(kSide, kSide);
   Draw::Blit(image, source);
@@ -350,9 +351,10 @@ TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
 
   // A material takes the shader that the engine now finds under its shader's name.
   const auto shaderNamed = [](std::string_view name) {
-    return MakeRef<Shader>(std::make_unique<ShaderSource>(ShaderSource::Parse(fmt::format(
-        "@shader {}\n@pass\n@vertex\nvoid main() {{ gl_Position = vec4(0.0); }}\n@fragment\nvoid main() {{ o_Color = vec4(1.0); }}\n",
-        name))));
+    return MakeRef<Shader>(std::make_unique<ShaderSource>(
+        ShaderSource::Parse(fmt::format("@shader {}\n@pass\n@vertex\nvoid main() {{ gl_Position = vec4(0.0); "
+                                        "}}\n@fragment\nvoid main() {{ o_Color = vec4(1.0); }}\n",
+                                        name))));
   };
   const auto material = MakeRef<Material>(shaderNamed("Test/DayTime"));
   const Ref<Shader> engines = shaderNamed("Test/DayTime");

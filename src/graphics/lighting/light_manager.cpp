@@ -2,8 +2,8 @@
 
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
-#include "engine/base/global.h"
 #include "engine/base/failure.h"
+#include "engine/base/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
@@ -262,7 +262,7 @@ void LightManager::UpdateFakeLight() {
 void LightManager::tickByHostPlayerSetLightPos(Vec3 hostPos) {
   if (!realLight || !realLightObj) return;
   realLightObj->GetTransform()->SetPosition(hostPos + hostVertexLightRootPos -
-                                         CameraManager::Instance().GetCameraForward() * offect);
+                                            CameraManager::Instance().GetCameraForward() * offect);
 }
 
 void DescribeLightManager(reflect::Registry& types) {
