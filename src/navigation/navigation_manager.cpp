@@ -334,7 +334,9 @@ void NavigationManager::Index2XZ(int index, int& x, int& z) const {
 // Island areas
 
 void NavigationManager::_LoadAreaRouteJson() {
-  if (!_areaRouteJson) _areaRouteJson = Persistence::json.Load<AreaRouteJsonData>(ROUTE_FILE);
+  if (!_areaRouteJson && Persistence::json.Exists(ROUTE_FILE)) {
+    _areaRouteJson = Persistence::json.Load<AreaRouteJsonData>(ROUTE_FILE);
+  }
 }
 
 void NavigationManager::_LoadAreaRouteData(int stageID) {
