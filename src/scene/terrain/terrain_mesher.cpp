@@ -293,7 +293,8 @@ float TerrainMesher::ScanWalls(HeightAndHoleCache& cells, bool merge, const Emit
       bool moveStep = false;
       for (cell[along] = cells.min[along]; cell[along] < cells.max[along]; ++cell[along]) {
         const bool holeC = cells.GetHoleFromCache(cell.x, cell.y);
-        moveStep = !GetNeighborHeights(cell.x, cell.y, _heightCatch, moveStep, cells, along == 0);
+        // The unmerged builder refills the whole window for every cell.
+        moveStep = !GetNeighborHeights(cell.x, cell.y, _heightCatch, moveStep, cells, along == 0) && merge;
         const int centre = _heightCatch[4];
         maxTop = std::max(maxTop, _cubeSize.y * centre);
         const int tex = GetTexIndex(cell.x, cell.y);
@@ -504,27 +505,44 @@ StageResourceManager::StageFileInfo TerrainMesher::OptimalBuildTopAndSideMesh(co
   return StageResourceManager::Instance().GetTerrainIndex(nodeID);
 }
 
+void TerrainMesher::ToWorld(int x, int z, float height, Vec3 cellSize, Vec3& worldPos) {
+  worldPos = Vec3(cellSize.x * x, cellSize.y * height, cellSize.z * z);
+}
+
+void TerrainMesher::UEBuildTopMesh(HeightAndHoleCache& cells, MeshData& mesh) const {
+  for (int z = cells.min.y; z < cells.max.y; ++z) {
+    for (int x = cells.min.x; x < cells.max.x; ++x) {
+      // The turn of the block's first cell, at every level.
+      const uint16_t mask = _stage.GetCubeMask(x << _lod, z << _lod);
+      const int rot = CellUtil::GetRot(mask);
+      AddData({Local({x, z}), _cubeSize.y * cells.GetHeightFromCache(x, z), rot, {1, 1}}, mesh, 0);
+      for (const Vec2& uv : TerrainAtlas::GetTopUVNew(CellUtil::GetTexIndex(mask), rot))
+        Append(mesh, MeshData::UV0, {Vec4(uv, 0, 0)});
+    }
+  }
+}
+
+void TerrainMesher::UEFillSideVertex(const SideMerge& wall, MeshData& mesh) const {
+  const Vec4 band = GetSideUVNew(wall.cubeIndex, false);
+  AddWallBand(wall, wall.stepCount - 1, wall.stepCount, band, {band.y, band.y + band.w}, mesh, 0);
+  if (wall.stepCount < 2) return;
+  const Vec4 tile = GetSideUVNew(wall.cubeIndex, true);
+  for (int step = 0; step < wall.stepCount - 1; ++step) {
+    const float foot = tile.y + (step % 2 == 0 ? 0.5f * tile.w : 0);
+    AddWallBand(wall, step, step + 1, tile, {foot, foot + 0.5f * tile.w}, mesh, 0);
+  }
+}
+
+void TerrainMesher::UEBuildSideMesh(HeightAndHoleCache& cells, MeshData& mesh) const {
+  ScanWalls(cells, false, [&](const SideMerge& wall) { UEFillSideVertex(wall, mesh); });
+}
+
 void TerrainMesher::UEBuildMesh(Mesh& topMesh, Mesh& sideMesh) const {
   MeshData top, side;
   for (int quadrant = 0; quadrant < SceneConfig::CHILD_COUNT; ++quadrant) {
     HeightAndHoleCache cells = Quadrant(quadrant);
-    for (int z = cells.min.y; z < cells.max.y; ++z) {
-      for (int x = cells.min.x; x < cells.max.x; ++x) {
-        const int rot = _stage.GetRot(x, z, _lod);
-        AddData({Local({x, z}), _cubeSize.y * cells.GetHeightFromCache(x, z), rot, {1, 1}}, top, 0);
-        for (const Vec2& uv : TerrainAtlas::GetTopUVNew(GetTexIndex(x, z), rot))
-          Append(top, MeshData::UV0, {Vec4(uv, 0, 0)});
-      }
-    }
-    ScanWalls(cells, false, [&](const SideMerge& wall) {
-      const Vec4 band = GetSideUVNew(wall.cubeIndex, false);
-      const Vec4 tile = GetSideUVNew(wall.cubeIndex, true);
-      AddWallBand(wall, wall.stepCount - 1, wall.stepCount, band, {band.y, band.y + band.w}, side, 0);
-      for (int step = 0; step < wall.stepCount - 1; ++step) {
-        const float foot = tile.y + (step % 2 == 0 ? 0.5f * tile.w : 0);
-        AddWallBand(wall, step, step + 1, tile, {foot, foot + 0.5f * tile.w}, side, 0);
-      }
-    });
+    UEBuildTopMesh(cells, top);
+    UEBuildSideMesh(cells, side);
   }
   WritePlainMesh(top, topMesh);
   WritePlainMesh(side, sideMesh);

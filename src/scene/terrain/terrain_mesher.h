@@ -104,6 +104,8 @@ class TerrainMesher {
                                                                        const Ref<Mesh>& sideMesh);
   /// Unmerged, with plain atlas coordinates: a quad for each top and for each step of a wall.
   void UEBuildMesh(Mesh& topMesh, Mesh& sideMesh) const;
+  /// A cell's low corner at `height` steps.
+  static void ToWorld(int x, int z, float height, Vec3 cellSize, Vec3& worldPos);
 
   /// (u, v, width, height) of a wall's top step, or of the steps below; zeros for a texture without a side.
   Vec4 GetSideUVNew(int cubeIndex, bool floor) const;
@@ -142,6 +144,9 @@ class TerrainMesher {
   float EditorModeBuildSideMeshData(HeightAndHoleCache& cells, MeshData& meshData, int subIndex) const;
   std::vector<MeshPosData> ExportSideMeshData(HeightAndHoleCache& cells, bool use_side_index) const;
 
+  void UEBuildTopMesh(HeightAndHoleCache& cells, MeshData& mesh) const;
+  void UEBuildSideMesh(HeightAndHoleCache& cells, MeshData& mesh) const;
+  void UEFillSideVertex(const SideMerge& wall, MeshData& mesh) const;
   void AddData(const Quad& top, MeshData& mesh, int quadrant) const;
   void RuntimeAddData(const MeshPosData& record, MeshData& mesh, int quadrant) const;
   void RuntimeBuildTop(const std::vector<TerrrainMeshDataS>& all_pos, MeshData& mesh) const;
