@@ -3,6 +3,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "scene/game_scene.h"
+#include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
@@ -126,7 +127,10 @@ void RegisterScene(reflect::Registry& types) {
   DescribeGameScene(types);
   types.Class<SceneObj, Component>("SceneObj");
   types.Class<TerrainObj, SceneObj>("TerrainObj");
-  SceneObjFactory::allFactorys().Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
+  types.Class<TemplateObj, SceneObj>("TemplateObj");
+  auto& kinds = SceneObjFactory::allFactorys();
+  kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);
 }
 
 }  // namespace quorvel
