@@ -7,6 +7,7 @@
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
+#include "scene/water/water_obj.h"
 #include "stage/records/cell_layers.h"
 
 namespace quorvel {
@@ -128,9 +129,11 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<SceneObj, Component>("SceneObj");
   types.Class<TerrainObj, SceneObj>("TerrainObj");
   types.Class<TemplateObj, SceneObj>("TemplateObj");
+  types.Class<WaterObj, SceneObj>("WaterObj");
   auto& kinds = SceneObjFactory::allFactorys();
   kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<OceanMesh>(), &WaterObj::AddObjComponent);
 }
 
 }  // namespace quorvel

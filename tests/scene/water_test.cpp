@@ -135,3 +135,66 @@ TEST_F(WaterTest, SurfacesDrawEdgeCellsAsQuadsAndTheInteriorAsRectanglesSplitAtT
 
 }  // namespace
 }  // namespace quorvel
+
+#include "engine/render/assets/mesh.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "scene/scene_config.h"
+#include "scene/scene_node.h"
+#include "scene/water/water_obj.h"
+
+namespace quorvel {
+namespace {
+
+using SeaTest = test::StageTest;
+
+TEST_F(SeaTest, TheSeaIsExportedAndDrawnOnlyForTheQuadrantsThatNoChildDraws) {
+  const auto asset = sample::BuildIsland(1, 64);
+  const auto painter = Edit(asset);
+  const auto seed = asset->water->oceanSeeds.emplace_back(MakeRef<OceanSeedData>());
+  seed->id = 1;
+  seed->height = 2;
+  for (int i = 0; i < 64 * 64; ++i) {
+    if (painter->GetCellType(i) == 1) seed->oceanCells.push_back(i);
+  }
+  asset->water->oceanMeshes = WaterUtil::FillMeshDataNew(*painter, seed, nullptr);
+  ASSERT_TRUE(asset->water->oceanMeshes);
+  // The levels below the coarsest that has terrain.
+  std::set<int> levels;
+  for (const auto& piece : *asset->water->oceanMeshes) levels.insert(piece->lod());
+  EXPECT_THAT(levels, testing::ElementsAre(0, 1));
+  Save(asset);
+  Boot();
+  Load(1);
+  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  GameScene::Instance().SetSceneCamera(camera);
+  StageManager::Instance().HostPlayerFinish();
+  camera->GetTransform()->SetLocalPose({10, 40, -20}, FromEuler(30, 20, 0));
+  Step(20);
+
+  int drawn = 0;
+  for (const Handle<SceneNode>& node : GameScene::Instance().VisibleList()) {
+    for (const auto& [record, obj] : node->SceneObjs()) {
+      const auto water = obj.As<WaterObj>();
+      if (!water) continue;
+      const Handle<MeshRenderer> renderer = water->Renderer();
+      if (node->Lod() >= SceneConfig::visibleLod || node->NodeChildMask() == SceneNode::Mask_NONE) {
+        EXPECT_FALSE(renderer->Enabled()) << node->ID();
+        continue;
+      }
+      ASSERT_TRUE(renderer->SharedMesh());
+      const int indices = static_cast<int>(renderer->SharedMesh()->Indices().size());
+      EXPECT_EQ(indices, water->TriangleCount());
+      EXPECT_EQ(renderer->Enabled(), indices > 0);
+      drawn += renderer->Enabled();
+      // The surface stands half a step above the sea's level.
+      if (indices) {
+        EXPECT_EQ(renderer->SharedMesh()->Positions()[0].y, 2.5f);
+      }
+    }
+  }
+  EXPECT_GT(drawn, 0);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -35,10 +35,23 @@ int Quadrant(int x, int z, int midX, int midZ) { return (x < midX ? 0 : 1) + (z 
 
 Ref<OceanMeshData> WaterUtil::FillPatchMeshDataNew(int nodeID, std::span<const int> cells, int rectCount, int lod,
                                                    uint8_t height, const Ref<OceanSeedData>& seed) {
+  const Ref<SceneData> stage = GameScene::CurrentData();
+  if (!stage) {
+    _heightCache.Clear();
+    return MakeRef<OceanMeshData>();
+  }
+  return FillPatchMeshDataNew(*stage, nodeID, cells, rectCount, lod, height, seed);
+}
+
+Ref<OceanMeshData> WaterUtil::FillPatchMeshDataNew(const SceneData& sceneData, int nodeID, std::span<const int> cells,
+                                                   int rectCount, int lod, uint8_t height,
+                                                   const Ref<OceanSeedData>& seed) {
   _heightCache.Clear();
+  _buildStage = &sceneData;
+  const ScopeExit done([] { _buildStage = nullptr; });
   auto result = MakeRef<OceanMeshData>();
-  const Ref<SceneData> data = GameScene::CurrentData();
-  if (!data || data->Data().xCount <= 0 || rectCount <= 0) return result;
+  const SceneData* data = &sceneData;
+  if (data->Data().xCount <= 0 || rectCount <= 0) return result;
   const AssetDataBase& stage = data->Data();
   const int R = rectCount, L = lod, scale = 1 << L;
   const float cs = stage.CellSize3d * static_cast<float>(scale);
@@ -219,8 +232,21 @@ Ref<OceanMeshData> WaterUtil::FillPatchMeshDataNew(int nodeID, std::span<const i
 
 OptionalList<Ref<OceanMesh>> WaterUtil::FillMeshDataNew(GameScene& scene, const Ref<OceanSeedData>& seed,
                                                         const TitledProgress& progress) {
-  const Ref<SceneData> data = scene.GetSceneData();
-  if (!seed || !data || data->Data().xCount <= 0 || seed->oceanCells.empty()) return std::nullopt;
+  const Ref<SceneData> stage = scene.GetSceneData();
+  return stage ? FillMeshDataNew(*stage, seed, progress) : std::nullopt;
+}
+
+Ref<OceanMeshData> WaterUtil::BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece) {
+  const auto seed = std::ranges::find_if(
+      water.oceanSeeds, [&](const Ref<OceanSeedData>& each) { return each && each->id == piece.seedID; });
+  return FillPatchMeshDataNew(stage, piece.nodeID(), piece.cells, WATER_CELL_RECT, piece.lod(), piece.height,
+                              seed != water.oceanSeeds.end() ? *seed : nullptr);
+}
+
+OptionalList<Ref<OceanMesh>> WaterUtil::FillMeshDataNew(const SceneData& sceneData, const Ref<OceanSeedData>& seed,
+                                                        const TitledProgress& progress) {
+  const SceneData* data = &sceneData;
+  if (!seed || data->Data().xCount <= 0 || seed->oceanCells.empty()) return std::nullopt;
   const AssetDataBase& stage = data->Data();
   const int depth = stage.Depth;
   const int levels = std::max(SceneConfig::visibleLod - 1, depth);
@@ -342,7 +368,8 @@ float WaterUtil::DownLeftTriLerp(int height, float cellSize, int x, int z, float
 }
 
 uint8_t WaterUtil::GetCellHeightLodFromCache(int x, int z, int lod) {
-  const Ref<SceneData> data = GameScene::CurrentData();
+  const Ref<SceneData> current = _buildStage ? nullptr : GameScene::CurrentData();
+  const SceneData* data = _buildStage ? _buildStage : current.Get();
   if (!data) return 0;
   const int key = x + z * data->Data().xCount;
   if (const uint8_t* known = _heightCache.Find(key)) return *known;

@@ -67,9 +67,17 @@ class WaterUtil {
   /// child quadrant.
   static Ref<OceanMeshData> FillPatchMeshDataNew(int nodeID, std::span<const int> cells, int rectCount, int lod,
                                                  uint8_t height, const Ref<OceanSeedData>& seed);
+  /// The same over a stage that the scene need not hold, as the exporter has.
+  static Ref<OceanMeshData> FillPatchMeshDataNew(const SceneData& stage, int nodeID, std::span<const int> cells,
+                                                 int rectCount, int lod, uint8_t height,
+                                                 const Ref<OceanSeedData>& seed);
   /// The records of one seed at every level, without meshes; none for a seed without cells.
   static OptionalList<Ref<OceanMesh>> FillMeshDataNew(GameScene& scene, const Ref<OceanSeedData>& seed,
                                                       const TitledProgress& progress);
+  static OptionalList<Ref<OceanMesh>> FillMeshDataNew(const SceneData& stage, const Ref<OceanSeedData>& seed,
+                                                      const TitledProgress& progress);
+  /// The mesh of one surface record, from the seed of `water` that it belongs to.
+  static Ref<OceanMeshData> BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece);
   static float TriLerp(int height, float cellSize, int x, int z, float fx, float fz, int lod);
   static float EdgeLerp(int height, float cellSize, int x, int z, float fx, float fz, int lod);
   static float UpLeftTriLerp(int height, float cellSize, int x, int z, float fx, float fz, bool edgeMode, int lod);
@@ -83,8 +91,9 @@ class WaterUtil {
   static float Lerp(int height, float cellSize, int x, int z, float fx, float fz, int lod, bool edgeMode);
   static float CellValue(int height, float cellSize, int x, int z, bool edgeMode, int lod);
 
-  /// The level cell heights of the build that runs.
+  /// The level cell heights of the build that runs, and its stage.
   static inline OrderedMap<int, uint8_t> _heightCache;
+  static inline const SceneData* _buildStage = nullptr;
 };
 
 }  // namespace quorvel
