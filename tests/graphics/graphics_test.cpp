@@ -11,6 +11,7 @@
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/helpers/layer_util.h"
+#include "graphics/behaviours/followers.h"
 #include "graphics/cameras/dynamic_resolution.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/cameras/temporal_anti_aliasing.h"
@@ -397,6 +398,36 @@ TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
   EXPECT_NEAR(offset("AnimatedScroll").x, -0.3f, 0.011f) << "a truncated wrap keeps the sign";
   EXPECT_NEAR(offset("AnimatedScrollEx").x, 0.8f, 0.02f) << "a floored wrap, on the material's own offset";
   EXPECT_EQ(ribbon->MainTextureOffset(), Vec2(0.1f, 0)) << "each moved its own copy";
+}
+
+TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
+  Start();
+  const Handle<SceneObject> a = SceneObject::Create(), b = SceneObject::Create();
+  b->GetTransform()->SetPosition({2, 0, 4});
+  const Handle<MBObjectLinker> linker = SceneObject::Create()->AddComponent<MBObjectLinker>();
+  linker->GetTransform()->SetRotation(FromEuler(0, 45, 0));
+  linker->Init({a->GetTransform(), b->GetTransform()});
+  Step();
+  EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 2}));
+  EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  linker->selfRotation = linker->smooth = linker->disablePositionY = true;
+  linker->disableRotationX = linker->disableRotationY = linker->disableRotationZ = true;
+  b->GetTransform()->SetPosition({2, 6, 24});
+  Step();
+  EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 3})) << "a tenth of the way, at its own height";
+  EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  Transform& camera = *Main().Cam()->GetTransform();
+  camera.SetPosition(kZero);
+  camera.SetRotation(FromEuler(0, 30, 0));
+  const Handle<MeshRenderer> board = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
+  board->GetTransform()->SetPosition(camera.Rotation() * Vec3(0, 0, 5));
+  board->GetTransform()->SetRotation(FromEuler(10, 0, 5));
+  board->GetSceneObject()->AddComponent<MBLookAtCamera>();
+  Step(3);
+  EXPECT_TRUE(Approximately(board->GetTransform()->EulerAngles(), {10, 210, 5}))
+      << testing::PrintToString(board->GetTransform()->EulerAngles());
 }
 
 /// A caster that the test moves and reads.
