@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "camera/mate_x.h"
 #include "engine/base/files.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/assets/shader.h"
@@ -428,6 +429,28 @@ TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
   Step(3);
   EXPECT_TRUE(Approximately(board->GetTransform()->EulerAngles(), {10, 210, 5}))
       << testing::PrintToString(board->GetTransform()->EulerAngles());
+}
+
+TEST_F(GraphicsTest, ParticlesThinOutWithDistanceFromTheCamera) {
+  Start();
+  Main().Cam()->GetTransform()->SetPosition(kZero);
+  const Handle<ParticleEmitter> emitter = SceneObject::Create("Thinned")->AddComponent<ParticleEmitter>();
+  Lua<int>(R"(thinner = SceneObject.Find("Thinned"):AddComponent(DistanceParticle)
+              thinner.minParticle, thinner.maxParticle, thinner.minDis, thinner.maxDis = 10, 50, 10, 50
+              return 0)");
+  for (const auto& [distance, cap] : {std::pair{5.0f, 10}, {30.0f, 30}, {80.0f, 50}}) {
+    emitter->GetTransform()->SetPosition({0, 0, distance});
+    Step();
+    EXPECT_EQ(emitter->maxParticles, cap) << distance;
+  }
+  Lua<int>("thinner.minParticle, thinner.maxParticle = 20, 0 return 0");
+  emitter->GetTransform()->SetPosition({0, 50, 0});
+  Step();
+  EXPECT_EQ(emitter->maxParticles, 0);
+  EXPECT_FALSE(emitter->emissionEnabled);
+  EXPECT_EQ(Lua<int>("thinner.maxDis = 10 return 0"), 0);
+  Step();
+  EXPECT_EQ(Lua<float>("return thinner.curDis + thinner.curParticle"), -2) << "equal bounds leave it idle";
 }
 
 /// A caster that the test moves and reads.
