@@ -210,7 +210,16 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          RectTransformHelper.SetRectWidth(object, 40)
          assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
-         TweenAlpha.Begin(object, 0, 0.5))");
+         TweenAlpha.Begin(object, 0, 0.5)
+         wrapper.fillAmount = 1.5
+         wrapper.sprite = nil
+         assert(wrapper.HasAssignment and wrapper.canvasRenderer == wrapper.image)
+         assert(wrapper:PixelAdjustPoint(Vec2(1, 2)) == Vec2(1, 2))
+         assert(wrapper:GetModifiedMaterial(UIGraphic.defaultGraphicMaterial) == UIImage.defaultETC1GraphicMaterial)
+         wrapper:RecalculateClipping()
+         wrapper:LayoutComplete()
+         wrapper:CalculateLayoutInputHorizontal())");
+  EXPECT_EQ(image->FillAmount(), 1) << "kept in range";
   EXPECT_EQ(image->GetTransform()->LocalPosition(), Vec3(5, 2, 0));
   EXPECT_EQ(image->GetColor(), kRed.WithAlpha(0.5f));
   EXPECT_FALSE(image->takesPointers);
