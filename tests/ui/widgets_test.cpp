@@ -29,6 +29,7 @@
 #include "ui/widgets/lottery.h"
 #include "ui/widgets/safe_area.h"
 #include "ui/widgets/scroll_helpers.h"
+#include "ui/widgets/small_controls.h"
 
 namespace quorvel {
 namespace {
@@ -175,6 +176,43 @@ TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
   attach->StartAttach();
   StepSeconds(1.5f);
   EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
+}
+
+TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
+  const auto slider = Add<SliderReverse>();
+  slider->SetMaxValue(10);
+  slider->SetValue(2.5f);
+  EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.75f);
+  slider->SetNormalizedValue(0.75f);
+  EXPECT_FLOAT_EQ(slider->Value(), 7.5f) << "the setter does not mirror";
+
+  const Handle<SceneObject> target = SceneObject::Create("Target");
+  const Handle<SceneObject> holder = SceneObject::CreateDormant();
+  const auto toggle = holder->AddComponent<UIToggleEnable>();
+  toggle->target = target;
+  toggle->defaultValue = toggle->reverseValue = true;
+  holder->Wake();
+  EXPECT_TRUE(target->ActiveSelf()) << "the default is not inverted";
+  toggle->SetApplyValue(true);
+  EXPECT_FALSE(target->ActiveSelf());
+  EXPECT_FALSE(toggle->ApplyValue());
+
+  const auto label = widgets::AddLabel(*canvas, {"Wide", {}, {10, 10}}, "A line that is far wider than the cap", 40);
+  const auto fitter = label->GetSceneObject()->AddComponent<ContentSizeFitterEx>();
+  fitter->SetHorizontalFit(FitMode::PreferredSize);
+  const float preferred = label->Measure(kHorizontal).preferred;
+  ASSERT_GT(preferred, 300);
+  const auto width = [&] {
+    Step();
+    return label->GetTransform().As<RectTransform>()->SizeDelta().x;
+  };
+  fitter->SetMaxWidth(300);
+  EXPECT_EQ(width(), 300);
+  fitter->SetMaxWidth(0);
+  EXPECT_EQ(width(), preferred);
+  fitter->SetMaxWidth(300);
+  fitter->SetHorizontalFit(FitMode::MinSize);
+  EXPECT_EQ(width(), label->Measure(kHorizontal).min) << "the cap is only for preferred sizes";
 }
 
 TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
