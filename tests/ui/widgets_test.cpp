@@ -17,6 +17,7 @@
 #include "engine/widgets/text/label.h"
 #include "support/game/game_test.h"
 #include "ui/core/ui_item.h"
+#include "ui/core/ui_utility.h"
 #include "ui/graphics/ui_image.h"
 #include "ui/tweens/event_delegate.h"
 #include "ui/tweens/event_handlers.h"
@@ -213,6 +214,21 @@ TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
   fitter->SetMaxWidth(300);
   fitter->SetHorizontalFit(FitMode::MinSize);
   EXPECT_EQ(width(), label->Measure(kHorizontal).min) << "the cap is only for preferred sizes";
+}
+
+TEST_F(WidgetsTest, TheUISpaceKeepsItsWidthAndTimesReadAsMinutes) {
+  for (const auto& [width, height, uiHeight] :
+       {std::tuple{1920, 1080, 1080.0f}, {2340, 1080, 886.15f}, {1024, 768, 1080.0f}}) {
+    Screen::SetResolution(width, height);
+    EXPECT_NEAR(UIUtility::UIHeight(), uiHeight, 0.01f) << width;
+    EXPECT_TRUE(Approximately(UIUtility::ScreenToUI(Screen::Size() / 2.0f), Vec2(0, 0)));
+    const Vec2 back = UIUtility::UIToScreen(UIUtility::ScreenToUI({100, 30}));
+    EXPECT_NEAR(back.x, 100, 1e-3f);
+    EXPECT_NEAR(back.y, 30, 1e-3f);
+  }
+  for (const auto& [seconds, shown] : {std::pair{0, "00:00"}, {59, "00:59"}, {3599, "59:59"}, {5999, "99:59"}}) {
+    EXPECT_EQ(UIUtility::Time2String(seconds), shown);
+  }
 }
 
 TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
