@@ -8,9 +8,9 @@
 #include "actions/line_renderer_controller.h"
 #include "actions/register.h"
 #include "engine/particles/particle_emitter.h"
-#include "engine/render/scene/camera.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/script/script_state.h"
 #include "graphics/cameras/scene_camera.h"
@@ -126,6 +126,49 @@ TEST_F(ActionTest, RedirectsAreFollowedAndACycleEnds) {
   EXPECT_TRUE(actions.HasAction("twin", "cast"));
   EXPECT_TRUE(actions.GetGFXActionData("twin", "cast"));
   EXPECT_FALSE(actions.HasAction("ping", "cast"));
+}
+
+TEST(ActionDatabase, PathsLeadFromAModelToTheFolderOfItsActionsAndBack) {
+  const std::pair<std::string_view, std::string_view> models[] = {
+      {"prefab/A/B.prefab", "gfxaction/A/B"},
+      {"prefab/A/B.asset", ""},
+      {"res/A/B.prefab", ""},
+      {"prefab.prefab", ""},
+      {"", ""},
+  };
+  for (const auto& [model, folder] : models) EXPECT_EQ(GFXActionDataManager::ModelPath2GFXActionPath(model), folder);
+  const std::pair<std::string_view, std::string_view> actions[] = {
+      {"gfxaction/A/B/attack.json", "prefab/A/B.prefab"},
+      {"gfxaction/A\\B\\attack.json", "prefab/A/B.prefab"},
+      {"gfxaction/x.json", "prefab/.prefab"},
+      {"gfxaction/A/B/attack.bytes", ""},
+      {"other/A/attack.json", ""},
+  };
+  for (const auto& [action, model] : actions) EXPECT_EQ(GFXActionDataManager::GFXActionPath2ModelPath(action), model);
+}
+
+TEST_F(ActionTest, TheToolsPruneMissingFilesReadEverythingAndWriteTheListBack) {
+  const auto database = action_files::ReadList(kList);
+  database->SetActionMap(kHero, "gone", "gfxaction/gone.json");
+  database->SetActionMap("prefab/role/lonely.prefab", "gone", "gfxaction/gone.json");
+  database->SetActionRedirect("prefab/role/lonely.prefab", "");
+  database->SetAnimationModel("prefab/role/mount.prefab", kHero);
+  database->ClearIfDataNotExist();
+  EXPECT_EQ(database->GFXActionPathMap.Keys(), (std::vector<std::string>{kHero, "twin", "ping", "pong"}));
+  EXPECT_EQ(database->FindTable(kHero)->ActionMap.Keys(), std::vector<std::string>{"cast"});
+
+  database->LoadAllData();
+  const Ref<GFXActionData> cast = database->FindTable(kHero)->DataMap.GetOr("cast");
+  ASSERT_TRUE(cast);
+  EXPECT_EQ(cast->Name, "cast");
+
+  database->SetAnimationModel("twin", "prefab/role/other.prefab");
+  const auto again = action_files::ReadList(action_files::WriteList(*database));
+  EXPECT_EQ(again->GFXActionPathMap.Keys(), database->GFXActionPathMap.Keys());
+  EXPECT_EQ(again->FindTable(kHero)->ActionMap.GetOr("cast"), "gfxaction/cast.json");
+  EXPECT_EQ(again->FindTable("twin")->RedirectModelName, kHero);
+  EXPECT_EQ(again->GetAnimationModel("twin"), "prefab/role/other.prefab");
+  EXPECT_TRUE(again->FindTable("twin")->ActionMap.empty());
 }
 
 TEST_F(ActionTest, BothFormsPlayAlikeAndAReplayReusesTheEffect) {
