@@ -6,7 +6,10 @@
 #include "actions/gfx_loader.h"
 #include "actions/line_helpers.h"
 #include "actions/line_renderer_controller.h"
+#include "actions/particle_control.h"
 #include "actions/register.h"
+#include "camera/camera_manager.h"
+#include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
@@ -145,6 +148,28 @@ TEST(ActionDatabase, PathsLeadFromAModelToTheFolderOfItsActionsAndBack) {
       {"other/A/attack.json", ""},
   };
   for (const auto& [action, model] : actions) EXPECT_EQ(GFXActionDataManager::GFXActionPath2ModelPath(action), model);
+}
+
+TEST_F(ActionTest, TheParticleControllerPlaysItsOwnSystemsAndSkipsThoseThatAreGone) {
+  const Handle<ParticleEmitter> listed = SceneObject::Create("listed")->AddComponent<ParticleEmitter>();
+  const Handle<ParticleEmitter> child =
+      SceneObject::Create("child", listed->GetTransform())->AddComponent<ParticleEmitter>();
+  const Handle<ParticleEmitter> gone = SceneObject::Create("gone")->AddComponent<ParticleEmitter>();
+  for (const auto& emitter : {listed, child, gone}) emitter->Stop(false);
+  const auto drawer = listed->GetSceneObject()->AddComponent<ParticleDrawer>();
+  DestroyNow(gone->GetSceneObject());
+
+  ParticalSystemController controller({gone, listed});
+  controller.Play(2);
+  EXPECT_TRUE(listed->IsPlaying());
+  EXPECT_EQ(listed->simulationSpeed, 2);
+  EXPECT_FALSE(child->IsPlaying());
+  controller.SetActive(false);
+  EXPECT_FALSE(drawer->Enabled());
+  EXPECT_TRUE(listed->IsPlaying());
+  controller.Stop();
+  controller.Emit({}, 3);
+  EXPECT_EQ(listed->ParticleCount(), 3);
 }
 
 TEST_F(ActionTest, TheToolsPruneMissingFilesReadEverythingAndWriteTheListBack) {
@@ -345,14 +370,19 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   GameGraphics::Instance().ReleaseMainCamera();
 }
 
-TEST_F(ActionTest, AScriptPlaysASkillThatFliesDrawsALineAndReportsItsHits) {
+TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {
   const auto world = MakeRef<World>();
   const auto target = world->CreateEntity(World::ACTOR, 1).Cast<Actor>();
   target->GetMovableObject()->SetPosition({0, 0, 10});
   hero->GetAttOnCastInfo().AddActor(*target);
-  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "skill", "EffectiveTime": 2,
-    "GFXKeyFrames": [{"GFXPath": "fx/burst.prefab", "IsDamageEffect": true, "EffectiveTime": -1}],
+  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "skill", "ActionName": "wave",
+    "EffectiveTime": 2,
+    "GFXKeyFrames": [{"GFXPath": "fx/burst.prefab", "IsDamageEffect": true, "EffectiveTime": -1},
+                     {"GFXPath": "fx/spark.prefab", "GFXAttachBone": "Bip001", "EffectiveTime": 0.3,
+                      "GFXUseType": 1}],
     "DamageKeyFrames": [{"StartTime": 0.2}],
+    "CameraShakeKeyFrames": [{"StartTime": 0.1, "EffectiveTime": 0.4, "Direction": {"x": 1, "y": 0, "z": 0},
+                              "Count": 2, "Amplitude": 1}],
     "LFXKeyFrames": [{"LineFXPath": "fx/spark.prefab", "LineAttachBone": "Bip001", "EffectiveTime": -1}],
     "ATTKeyFrames": [{"FlyGFXAttachBone": "Bip001", "TrailType": 1, "FlySpeed": 10,
                       "AttHitEffects": [{"HitCharacterType": 1, "HitGFXPath": "fx/burst.prefab", "HitGFXTime": -1}]}]})"),
@@ -364,13 +394,33 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesDrawsALineAndReportsItsHits) {
   scripts->Globals().Set("hero", hero);
   scripts->Globals().Set("target", target);
   hero->GetAttOnCastInfo().OnHitDelegate = scripts->Load("hits = hits + 1; if hits ~= 2 then return {target} end");
-  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, -1)");
-  Advance(0.5f);
+  const Vec3 eye = CameraManager::Instance().GetCameraPosition();
+  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, 1)");
+  Advance(0.3f);
+  EXPECT_TRUE(hero->IsPlayingAnimation("wave"));
+  EXPECT_TRUE(std::ranges::any_of(Shown(), [&](const Handle<ParticleEmitter>& emitter) {
+    for (auto place = emitter->GetTransform(); place; place = place->Parent()) {
+      if (place->GetSceneObject()->Name() == "Bip001") return true;
+    }
+    return false;
+  }));
+  const Vec3 shaken = CameraManager::Instance().GetCameraPosition();
+  EXPECT_GT(std::abs(shaken.x - eye.x), 0.1f);
+  EXPECT_EQ(Vec3(0, shaken.y, shaken.z), Vec3(0, eye.y, eye.z));
+
+  // The target walks aside while the attack flies after it.
+  for (int step = 1; step <= 6; ++step) {
+    target->GetMovableObject()->SetPosition({0.5f * static_cast<float>(step), 0, 10});
+    Advance(0.05f);
+  }
   EXPECT_EQ(casters.Count(), 2);
   Advance(2);
   EXPECT_EQ(casters.Count(), 0);
   EXPECT_EQ(scripts->Globals().Get<int>("hits"), 3);
-  EXPECT_EQ(Shown().size(), 2u);
+  const auto shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(std::ranges::any_of(
+      shown, [](const Handle<ParticleEmitter>& emitter) { return emitter->GetTransform()->Position().x > 2.5f; }));
   hero->GetAttOnCastInfo().Clear();
   scripts->Close();
   world->Release();
