@@ -85,7 +85,7 @@ Ref<Node> FirstReceiver(Model& owner) {
 
 std::vector<Ref<Entity>> GFXAction::HitList() {
   auto hit = _owner->GetAttOnCastInfo().ReportHit(nullptr);
-  if (!_owner || ActionProfileLevel() < ProfileLevelLow) hit.clear();
+  if (!_owner || !playHitEffect()) hit.clear();
   return hit;
 }
 

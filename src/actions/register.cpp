@@ -104,6 +104,9 @@ void FillHooks() {
 void DescribeEffects(reflect::Registry& types) {
   types.Class<LineRendererController>("LineRendererController")
       .Property("Render", &LineRendererController::Render)
+      .Property("UseWorldSpace", &LineRendererController::UseWorldSpace, &LineRendererController::SetUseWorldSpace)
+      .Property("StartWidth", &LineRendererController::StartWidth, &LineRendererController::SetStartWidth)
+      .Property("EndWidth", &LineRendererController::EndWidth, &LineRendererController::SetEndWidth)
       .Method("SetPositions", &LineRendererController::SetPositions)
       .Method("SetPointTransforms", &LineRendererController::SetPointTransforms)
       .Method("Stop", &LineRendererController::Stop);
