@@ -132,8 +132,8 @@ void RunTimeLoadSceneData::LoadNode(int nodeID) {
   const bool isBeyond = corner.x > Data().CellSize3d * Data().xCount || corner.z > Data().CellSize3d * Data().zCount;
   if (isBeyond || all_cell_info.Contains(nodeID)) return;
 
-  const auto& info =
-      all_cell_info.Add(nodeID, ExportDataFactory::LoadCellInfo(_stage->id, GetSplitNodeID(nodeID), nodeID, editor_data_pools));
+  const auto& info = all_cell_info.Add(
+      nodeID, ExportDataFactory::LoadCellInfo(_stage->id, GetSplitNodeID(nodeID), nodeID, editor_data_pools));
   if (!info) return;
   const auto showOwned = [&](const auto& records) {
     for (const auto& record : records) {
