@@ -222,6 +222,7 @@ TEST_F(StreamingTest, AnAbandonedLoadIsNotBuiltAndAMissingStageIsEmpty) {
   EXPECT_EQ(StageManager::Instance().stageID(), -1);
   EXPECT_EQ(log.TakeErrors("stage 5 could not be loaded"), 1);
   log.TakeErrors("stage_-1.combine");
+  log.TakeErrors("chunked_nav_combined_-1");
   EXPECT_FALSE(StageManager::Instance().CheckLoadState(4));
   EXPECT_TRUE(StageManager::Instance().CheckLoadState(2));
 }
