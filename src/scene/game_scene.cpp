@@ -36,17 +36,24 @@ std::array<Plane, 6> CalculateFrustumPlanes(const Camera& camera, float offset) 
   return planes;
 }
 
+/// Grows the box by a point's x and z, within the tree's square.
+void SetMinRect(Vec2& min, Vec2& max, Vec3 point, float sceneSize) {
+  min = glm::clamp(glm::min(min, Vec2(point.x, point.z)), 0.0f, sceneSize);
+  max = glm::clamp(glm::max(max, Vec2(point.x, point.z)), 0.0f, sceneSize);
+}
+
 /// The ground under the view, within the tree's square, widened like the planes.
 Rect GetCamRect(const Camera& camera, float far, float sceneSize) {
   const Transform& eye = *camera.GetTransform();
-  const float halfHeight = std::tan(camera.fieldOfView * kDegToRad * 0.5f) * far;
-  const Vec3 center = eye.Position() + eye.Forward() * far;
-  const Vec3 reach = glm::abs(eye.Right()) * (halfHeight * camera.Aspect()) + glm::abs(eye.Up()) * halfHeight;
-  const Vec3 min =
-      glm::clamp(glm::min(center - reach, eye.Position()), 0.0f, sceneSize) - SceneConfig::frustumScaleOffset;
-  const Vec3 max =
-      glm::clamp(glm::max(center + reach, eye.Position()), 0.0f, sceneSize) + SceneConfig::frustumScaleOffset;
-  return Rect::FromMinMax({min.x, min.z}, {max.x, max.z});
+  const float h = std::tan(camera.fieldOfView * kDegToRad * 0.5f) * far;
+  const float w = h * camera.Aspect();
+  const Vec3 c = eye.Position() + eye.Forward() * far;
+  const Vec3 right = eye.Right() * w, up = eye.Up() * h;
+  Vec2 min(kMaxFloat), max(-kMaxFloat);
+  for (const Vec3& point : {eye.Position(), c + right + up, c - right + up, c + right - up, c - right - up}) {
+    SetMinRect(min, max, point, sceneSize);
+  }
+  return Rect::FromMinMax(min - SceneConfig::frustumScaleOffset, max + SceneConfig::frustumScaleOffset);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ void DescribeEditorData(reflect::Registry& types) {
                                            {"nodeID", &T::_nodeID, T::str_NODEID},
                                            {"lodBias", &T::_lodBias, T::str_LOD},
                                            {"canEditor", &T::canEditor}})
+      .BeforeSave(&T::OnBeforeSerialize)
       .AfterLoad(&T::OnAfterDeserialize);
   types.Class<EditorAssetBase, DataAsset>("EditorAssetBase");
 }
