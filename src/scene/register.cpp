@@ -3,6 +3,9 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "scene/game_scene.h"
+#include "scene/grass/burn_grass.h"
+#include "scene/grass/combine_obj.h"
+#include "scene/grass/lod_mesh_obj.h"
 #include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
@@ -130,10 +133,15 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<TerrainObj, SceneObj>("TerrainObj");
   types.Class<TemplateObj, SceneObj>("TemplateObj");
   types.Class<WaterObj, SceneObj>("WaterObj");
+  types.Class<CombineObj, SceneObj>("CombineObj");
+  types.Class<LodMeshObj, SceneObj>("LodMeshObj");
+  types.Class<BurnGrass, Component>("BurnGrass");
   auto& kinds = SceneObjFactory::allFactorys();
   kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<OceanMesh>(), &WaterObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<CombineData>(), &CombineObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<LodMesh>(), &LodMeshObj::AddObjComponent);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "stage/export/stage_exporter.h"
 
 #include "engine/render/assets/mesh.h"
+#include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
 #include "scene/terrain/terrain_mesher.h"
 #include "scene/water/water_util.h"
@@ -116,6 +117,12 @@ class Exporter {
     for (const Ref<CombineData>& group : groups.datas) {
       const int id = Settle(*group);
       group->materialIndex = exported.AddCombineMaterial(group->material);
+      group->canBurn = group->canBurn && BurnGrass::CheckMaterial(group->material);
+      if (group->canBurn) {
+        const AssetDataBase& sizes = _data->Data();
+        group->grassMask = BurnGrass::CreateMasks(group->posDatas, _data->GetNodePos(id), sizes.PatchSize,
+                                                  sizes.CellSize.x);
+      }
       group->exportDatas = CombineMeshUtil::ExportCombineMeshData(*group, _data->GetNodePos(id), meshes);
       Node(id).grass.push_back(group);
     }
