@@ -304,8 +304,8 @@ void AddWater(const Content& content, EditorStageAsset& stage, SceneData& ground
   }
   stage.water->oceanMeshes.emplace();
   for (const Ref<OceanSeedData>& seed : stage.water->oceanSeeds) {
-    for (const Ref<OceanMesh>& piece : Items(WaterUtil::FillMeshDataNew(ground, seed, nullptr)))
-      stage.water->oceanMeshes->push_back(piece);
+    const OptionalList<Ref<OceanMesh>> pieces = WaterUtil::FillMeshDataNew(ground, seed, nullptr);
+    for (const Ref<OceanMesh>& piece : Items(pieces)) stage.water->oceanMeshes->push_back(piece);
   }
 }
 

@@ -6,12 +6,13 @@
 #include "scene/grass/burn_grass.h"
 #include "scene/grass/combine_obj.h"
 #include "scene/grass/lod_mesh_obj.h"
-#include "scene/items/template_obj.h"
+#include "scene/items/cinema_obj.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
 #include "scene/water/water_obj.h"
 #include "stage/records/cell_layers.h"
+#include "stage/records/stage_cinemas.h"
 
 namespace quorvel {
 namespace {
@@ -132,6 +133,7 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<SceneObj, Component>("SceneObj");
   types.Class<TerrainObj, SceneObj>("TerrainObj");
   types.Class<TemplateObj, SceneObj>("TemplateObj");
+  types.Class<CinemaObj, TemplateObj>("CinemaObj");
   types.Class<WaterObj, SceneObj>("WaterObj");
   types.Class<CombineObj, SceneObj>("CombineObj");
   types.Class<LodMeshObj, SceneObj>("LodMeshObj");
@@ -139,6 +141,7 @@ void RegisterScene(reflect::Registry& types) {
   auto& kinds = SceneObjFactory::allFactorys();
   kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<StageCinemaTarget>(), &CinemaObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<OceanMesh>(), &WaterObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<CombineData>(), &CombineObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<LodMesh>(), &LodMeshObj::AddObjComponent);
