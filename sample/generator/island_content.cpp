@@ -278,15 +278,24 @@ void AddWater(const Content& content, EditorStageAsset& stage, SceneData& ground
   sea->height = kSeaLevel;
   sea->material = water;
   sea->oceanCellType = kSeaType;
-  for (int i = 0; i < ground.Data().xCount * ground.Data().zCount; ++i) {
-    if (ground.GetCellType(i) == kSeaType) sea->oceanCells.push_back(i);
+  // The sea floor falls away two cells from the beach.
+  const int cells = ground.Data().xCount;
+  for (int i = 0; i < cells * ground.Data().zCount; ++i) {
+    if (ground.GetCellType(i) != kSeaType) continue;
+    sea->oceanCells.push_back(i);
+    bool nearLand = false;
+    for (int dz = -2; dz <= 2 && !nearLand; ++dz) {
+      for (int dx = -2; dx <= 2 && !nearLand; ++dx)
+        nearLand = ground.GetCellType(ground.ToCellIndexI(i % cells + dx, i / cells + dz)) != kSeaType;
+    }
+    ground.SetCellHeight(i, nearLand ? kSeaLevel - 1 : 0);
   }
 
   // Each lake's cells, closed by the negated height of its floor.
-  std::vector<int> cells;
+  std::vector<int> lakeCells;
   for (const int entry : DigLakes(ground)) {
     if (entry >= 0) {
-      cells.push_back(entry);
+      lakeCells.push_back(entry);
       continue;
     }
     const auto lake = stage.water->oceanSeeds.emplace_back(MakeRef<OceanSeedData>());
@@ -294,7 +303,7 @@ void AddWater(const Content& content, EditorStageAsset& stage, SceneData& ground
     lake->height = static_cast<uint8_t>(-entry + 1);
     lake->material = water;
     lake->middleCellType = kLakeType;
-    lake->oceanCells = std::exchange(cells, {});
+    lake->oceanCells = std::exchange(lakeCells, {});
     for (const int cell : lake->oceanCells) {
       ground.SetCellHeight(cell, static_cast<uint8_t>(-entry));
       ground.SetCellType(cell, kLakeType);
