@@ -3,6 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/layer_util.h"
 #include "scene/game_scene.h"
+#include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
@@ -190,6 +191,19 @@ float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
 
 float GameScene::GetCellHeight() const { return _sceneData ? _sceneData->Data().CellHeight : 0; }
 float GameScene::GetHeightSmooth(float x, float z) const { return _sceneData ? _sceneData->GetHeightSmooth(x, z) : 0; }
+
+void GameScene::ClearGrass(int lx, int lz, int rx, int rz) const {
+  if (_sceneData && BurnGrass::HasInstance()) BurnGrass::Instance().ClearGrass(lx, lz, rx, rz);
+}
+
+void GameScene::ClearGrass(int x, int z) const {
+  if (_sceneData && BurnGrass::HasInstance()) BurnGrass::Instance().ClearGrass(x, z);
+}
+
+void GameScene::AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType) {
+  if (HasInstance() && Instance()._sceneData && BurnGrass::HasInstance())
+    BurnGrass::Instance().AddFire(position, height, radius, fireType);
+}
 
 bool GameScene::HasMaterial(const Ref<Material>& material) const {
   return _sceneData && std::ranges::count(_sceneData->Data().UserMat(), material);
