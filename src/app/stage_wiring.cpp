@@ -3,7 +3,10 @@
 #include "camera/camera_hooks.h"
 #include "core/ticking/lod_runners.h"
 #include "sdk/zolby_agent.h"
+#include "graphics/graphics_hooks.h"
+#include "stage/daytime/day_time_manager.h"
 #include "stage/stage_hooks.h"
+#include "ui/hooks.h"
 #include "stage/stage_manager.h"
 #include "core/game_hooks.h"
 #include "scene/game_scene.h"
@@ -67,10 +70,30 @@ void ConnectHostPlayer() {
   WorldHooks::Instance().drawStageGizmos = [] { StageManager::Instance().OnDrawGizmos(); };
 }
 
+/// The day-time clock, for the UI's full-screen windows and the graphics' light.
+void ConnectDayTime() {
+  UIHooks& ui = UIHooks::Instance();
+  ui.useCustomDayTime = [](const std::string& name, int index) {
+    if (DayTimeManager::HasInstance()) DayTimeManager::Instance().SetCustomizeFrames(name, index);
+  };
+  ui.resumeDayTime = [] {
+    if (DayTimeManager::HasInstance()) DayTimeManager::Instance().ResumeCustomizeFrame();
+  };
+  GraphicsHooks& graphics = GraphicsHooks::Get();
+  graphics.lightRotation = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().LightQuater() : kNoRotation;
+  };
+  graphics.currentSunRotation = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(0) : kNoRotation;
+  };
+  graphics.sunPathRotation = &DayTimeUtils::GetRotation;
+}
+
 }  // namespace
 
 void ConnectStage() {
   ConnectHostPlayer();
+  ConnectDayTime();
   CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
   CameraHooks::Get().ground = []() -> const ICameraGround* {
     return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;

@@ -3,6 +3,8 @@
 #include "resources/resource_request.h"
 #include "stage/export/grid_export.h"
 #include "stage/records/describe_records.h"
+#include "stage/daytime/day_time_components.h"
+#include "stage/daytime/day_time_manager.h"
 #include "stage/stage_manager.h"
 #include "stage/tick/addon_blocks.h"
 #include "stage/tick/area_manager.h"
@@ -19,6 +21,9 @@ void RegisterStage(reflect::Registry& types) {
                               &DescribeTaskRecords, &DescribeStageAssets, &DescribeStageTables}) {
     describe(types);
   }
+  DescribeDayTimeFrames(types);
+  DescribeDayTimeComponents(types);
+  DescribeDayTime(types);
   DescribeLocalActors(types);
   DescribeAreas(types);
   DescribeAddonBlocks(types);
