@@ -607,8 +607,12 @@ void DayTimeManager::Clear() {
 }
 
 void DayTimeManager::TickWeather(float deltaTime) {
-  const std::vector<Ref<DayTimeWeather>> layers = _curWeatherList;
-  for (auto it = layers.rbegin(); it != layers.rend(); ++it) (*it)->Tick(deltaTime);
+  // By index, and holding each layer, since a weather's components may change the list.
+  for (size_t i = _curWeatherList.size(); i-- > 0;) {
+    if (i >= _curWeatherList.size()) continue;
+    const Ref<DayTimeWeather> layer = _curWeatherList[i];
+    layer->Tick(deltaTime);
+  }
   if (_curWeatherList.size() < 2) return;
   for (int i = static_cast<int>(_curWeatherList.size()) - 1; i >= 0; --i) {
     if (i >= static_cast<int>(_curWeatherList.size())) continue;
@@ -629,7 +633,8 @@ bool DayTimeManager::LerpWeather(DayTimeAsset* dayAsset, DayTimeWeather* last, D
     DayTimeUtils::GetFrame(&dayAsset->frames, p, curDayTime.Get());
     const auto& days = curDayTime->DataList();
     const auto& outs = out->DataList();
-    const std::vector<Ref<DayTimeWeather>> layers = _curWeatherList;
+    // Nothing here calls out, so the list is walked as it is.
+    const std::vector<Ref<DayTimeWeather>>& layers = _curWeatherList;
     for (size_t i = 0; i < outs.size(); ++i) {
       days[i]->Lerp(outs[i], p, outs[i]);
       for (const Ref<DayTimeWeather>& layer : layers) {
