@@ -55,12 +55,8 @@ std::vector<Handle<T>> ComponentsOf(const Handle<SceneObject>& instance) {
   return found;
 }
 
-/// A spawned instance with its component cache.
-Handle<SceneObject> Spawn(const Template& original) {
-  const Handle<SceneObject> instance = InstanceCreator::Instantiate(original);
-  if (instance) NodeManifest::Build(instance);
-  return instance;
-}
+/// The template's component cache comes with it; one without works without helpers.
+Handle<SceneObject> Spawn(const Template& original) { return InstanceCreator::Instantiate(original); }
 
 }  // namespace
 
