@@ -8,6 +8,7 @@
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "stage/daytime/day_time_components.h"
@@ -105,6 +106,7 @@ void SaveBackground(const Content& content) {
   const Handle<SceneObject> root = SceneObject::Create("Background");
   AddSphere(root->GetTransform(), "Dome", material)->GetTransform()->SetLocalScale(Vec3(800));
   NodeManifest::Build(root);
+  NodeManifest::CollectComponents<Renderer>(root, true);
   content.SaveTemplate(root, "prefab/daytime/background.prefab");
 }
 
