@@ -318,6 +318,7 @@ void DayTimeManager::SetPlaySpeed(float speed) {
 void DayTimeManager::UpdateDayPhase(int phase) {
   if (phase == _dayPhase) return;
   _dayPhase = phase;
+  if (dayPhaseChanged) dayPhaseChanged(phase);
   OnDayPhaseChange.Raise(phase);
 }
 

@@ -76,6 +76,9 @@ class DayTimeManager final : public SingletonComponent<DayTimeManager> {
       SHADER_CLOUD_COLOR, SHADER_CLOUD_SCROLL, SHADER_CLOUD_NOISEBIAS, SHADER_BG1, SHADER_BG2, SHADER_BG_TINT,
       SHADER_BG_PROGRESS, SHADER_BACKGROUND, SHADER_BG_WEATHER_A, SHADER_BG_WEATHER_B, SHADER_BG_LERP;
 
+  /// Told of each new day phase before the scripts' listeners; the application connects the placed cutscenes.
+  static inline Callback<void(int phase)> dayPhaseChanged;
+
   DayTimeManager();
 
   Ref<ResourceRequest2> LoadAsset(const std::string& name);
