@@ -14,6 +14,7 @@ void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
+void WriteDayTime(Content& content);
 
 struct Step {
   std::string_view name;
@@ -32,6 +33,7 @@ inline constexpr Step kSteps[] = {
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
     {"island", &WriteIsland},
+    {"day time", &WriteDayTime},
 };
 
 }  // namespace quorvel::sample

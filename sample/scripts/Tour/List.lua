@@ -9,4 +9,5 @@ return {
   "ui",
   "audio",
   "graphics",
+  "daytime",
 }
