@@ -101,7 +101,7 @@ LayerMachine::Blend LayerMachine::BlendOf(int index) const {
   const std::vector<GraphMotion>& motions = state.motions;
   if (motions.empty()) return {};
   const auto part = [&](size_t motion, float share) {
-    return Blend::Part{share > 0 ? _animator->_graph->ClipFor(motions[motion].clip.Get()) : nullptr, share};
+    return Blend::Part{share > 0 ? _animator->_graph->ClipFor(motions[motion]) : nullptr, share};
   };
   const auto value = static_cast<float>(state.blendIndex >= 0 ? _animator->_values[state.blendIndex].value : 0);
   size_t low = 0;
