@@ -19,6 +19,7 @@
 #include "graphics/shader_manager.h"
 #include "resources/resource_manager.h"
 #include "sdk/voice_manager.h"
+#include "stage/stage_manager.h"
 #include "sdk/zolby_agent.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/raw_img_anim.h"
@@ -119,6 +120,7 @@ void Client::LateUpdate() {
   if (!_inited) return;
   Game::Instance().LateUpdate();
   ScriptManager::Instance().LateUpdate();
+  StageManager::Instance().tick(Time::Delta());
   GameResolutionListener::Instance().LateUpdate();
 }
 
