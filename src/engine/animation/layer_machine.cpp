@@ -82,7 +82,6 @@ bool LayerMachine::Blend::Loops() const {
 LayerMachine::LayerMachine(StateAnimator& animator, int index)
     : _animator(&animator), _layer(&animator._running->Layers()[index]), _index(index) {
   if (index > 0) weight = Clamp01(_layer->weight);
-  _shown.reserve(kMostStatesShown + 1);
   if (!_layer->states.empty()) _shown.emplace_back();
   BindMask();
 }
