@@ -13,6 +13,7 @@ void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
+void WriteDayTime(Content& content);
 
 struct Step {
   std::string_view name;
@@ -39,6 +40,7 @@ inline constexpr Step kSteps[] = {
     {"hero", &WriteHero},
     {"buildings", &WriteBuildings},
     {"island", &WriteIsland},
+    {"day time", &WriteDayTime},
 };
 
 }  // namespace quorvel::sample

@@ -4,6 +4,7 @@
 #include "core/ticking/lod_runners.h"
 #include "sdk/zolby_agent.h"
 #include "graphics/graphics_hooks.h"
+#include "scene/items/cinema_obj.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/stage_hooks.h"
 #include "ui/hooks.h"
@@ -87,6 +88,10 @@ void ConnectDayTime() {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(0) : kNoRotation;
   };
   graphics.sunPathRotation = &DayTimeUtils::GetRotation;
+  StageCinemaHooks::Get().crtDayPhase = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCrtDayPhase() : 0;
+  };
+  DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Get().onDayPhaseChange.Raise(phase); };
 }
 
 }  // namespace

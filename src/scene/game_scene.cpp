@@ -1,6 +1,8 @@
 // The stage's life, and streaming.
 #include "scene/game_scene.h"
 
+#include "scene/grass/burn_grass.h"
+
 #include "camera/camera_util.h"
 #include "core/engine_util.h"
 #include "core/game_hooks.h"
@@ -55,6 +57,7 @@ Ref<SceneData> GameScene::CurrentData() { return HasInstance() ? Instance()._sce
 
 void GameScene::OnSingletonInit() {
   GameAdapter::Instance().funGetSceneHeight = {this, [](float x, float z) { return Instance().GetSceneHeight(x, z); }};
+  GameAdapter::Instance().funBurnGrassFire = {this, &AdapterBurnGrassFire};
 }
 
 void GameScene::OnSingletonRelease() {
@@ -62,6 +65,7 @@ void GameScene::OnSingletonRelease() {
   ClearUnused();
   SceneObjFactory::ClearCache();
   GameAdapter::Instance().funGetSceneHeight = nullptr;
+  GameAdapter::Instance().funBurnGrassFire = nullptr;
   onPrepareStageStaticCinema.Clear();
 }
 
@@ -86,6 +90,7 @@ void GameScene::Load(const Ref<AssetDataBase>& assetData, bool editMode) {
       _objDatas.Clear();
       return _sceneData.Reset();
     }
+    BurnGrass::Instance().Init(*this);
     StageHooks::Get().sceneLoaded.Raise(*this);
     CreateNode(0);
   });
@@ -107,6 +112,7 @@ void GameScene::Unload() {
     for (const Handle<SceneNode>& node : _allNodes.Values()) DestoryNode(node, false);
     _allNodes.Clear();
     if (_sceneData) StageHooks::Get().sceneUnloaded.Raise(*this);
+    if (BurnGrass::HasInstance()) BurnGrass::Instance().Final();
     _hasView = false;
     _lastCamPos = kZero;
     _lastCamRot = kNoRotation;

@@ -134,6 +134,14 @@ class GameScene final : public SingletonComponent<GameScene> {
   float GetCellHeight() const;
   float GetHeightSmooth(float x, float z) const;
 
+  // Grass
+
+  /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel.
+  void ClearGrass(int lx, int lz, int rx, int rz) const;
+  void ClearGrass(int x, int z) const;
+  /// What effects call to set grass alight, freeze it, poison it or cut it.
+  static void AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType);
+
   // Further materials over the finest terrain, in edit mode
 
   void AddMaterial(const Ref<Material>& material);

@@ -3,9 +3,11 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/layer_util.h"
 #include "scene/game_scene.h"
+#include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
+#include "scene/water/water_util.h"
 #include "stage/export/export_data_factory.h"
 #include "stage/records/cell_layers.h"
 #include "stage/scene_data.h"
@@ -184,12 +186,24 @@ float GameScene::GetSceneHeight(float x, float z) const {
 }
 
 float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
-  const auto& waterHeight = StageHooks::Get().waterHeight;
-  return GetSceneHeight(x, z) + (_sceneData && waterHeight ? waterHeight(_sceneData->PosXZToIndex(x, z)) : 0);
+  return GetSceneHeight(x, z) + (_sceneData ? WaterUtil::GetWaterRealHeight(_sceneData->PosXZToIndex(x, z)) : 0);
 }
 
 float GameScene::GetCellHeight() const { return _sceneData ? _sceneData->Data().CellHeight : 0; }
 float GameScene::GetHeightSmooth(float x, float z) const { return _sceneData ? _sceneData->GetHeightSmooth(x, z) : 0; }
+
+void GameScene::ClearGrass(int lx, int lz, int rx, int rz) const {
+  if (_sceneData && BurnGrass::HasInstance()) BurnGrass::Instance().ClearGrass(lx, lz, rx, rz);
+}
+
+void GameScene::ClearGrass(int x, int z) const {
+  if (_sceneData && BurnGrass::HasInstance()) BurnGrass::Instance().ClearGrass(x, z);
+}
+
+void GameScene::AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType) {
+  if (HasInstance() && Instance()._sceneData && BurnGrass::HasInstance())
+    BurnGrass::Instance().AddFire(position, height, radius, fireType);
+}
 
 bool GameScene::HasMaterial(const Ref<Material>& material) const {
   return _sceneData && std::ranges::count(_sceneData->Data().UserMat, material);

@@ -118,6 +118,9 @@ class StageManager : public Singleton<StageManager> {
   bool GetHeightOfPosition(Vec3 position, float& height) const;
   int getRectHeight(stage::Position first, int rows, int columns) const;
   std::optional<Vec3> RaycastScene(const Ray& ray, float length) const;
+  float GetWaterHeight(float x, float y, float z) const;
+  float GetWaterRealHeight(float x, float y, float z) const;
+  float GetWaterRealHeight(int index) const;
 
   // Masks and cell types
 

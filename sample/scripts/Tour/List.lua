@@ -8,4 +8,5 @@ return {
   "ui",
   "audio",
   "graphics",
+  "daytime",
 }

@@ -55,8 +55,13 @@ void DayTimeParticle::DayTimeTick(float progress) {
   }
 }
 
+void DayTimeSun::OnCreate() {
+  _selfTrans = GetTransform();
+  _selfGameObj = GetSceneObject();
+}
+
 void DayTimeSun::DayTimeTick(float progress) {
-  const Handle<Transform> self = GetTransform();
+  const Handle<Transform> self = _selfTrans ? _selfTrans : GetTransform();
   if (const auto& sunRotation = GameAdapter::Instance().funGetSunRot) {
     self->SetLocalPosition(sunRotation(dayTimeOffset) * kForward * sunDis);
   }
@@ -64,7 +69,7 @@ void DayTimeSun::DayTimeTick(float progress) {
   if (sunMat) sunMat->SetColor(_colorName, colorGradient.Evaluate(progress));
   if (isSunEnable != _selfenable) {
     _selfenable = isSunEnable;
-    GetSceneObject()->SetActive(_selfenable);
+    (_selfGameObj ? _selfGameObj : GetSceneObject())->SetActive(_selfenable);
   }
 }
 
@@ -123,6 +128,10 @@ void WeatherParticle::OnAwake() {
 
 void WeatherParticle::ApplyProcess(float progress) {
   if (particle) particle->maxParticles = ToInt(static_cast<float>(_maxParticleCount) * progress);
+}
+
+void WeatherRain::CollectParticleSystems() {
+  _particles = GetSceneObject()->GetComponentsInChildren<ParticleEmitter>(true);
 }
 
 void WeatherRain::OnFrame() {
@@ -190,6 +199,7 @@ void DescribeDayTimeComponents(reflect::Registry& types) {
   types.Class<WeatherParticle, WeatherControl>("WeatherParticle")
       .Field("particle", &WeatherParticle::particle);
   types.Class<WeatherRain, WeatherParticle>("WeatherRain")
+      .Method("CollectParticleSystems", &WeatherRain::CollectParticleSystems)
       .Field("_particles", &WeatherRain::_particles)
       .Field("_size", &WeatherRain::_size)
       .Field("_speed", &WeatherRain::_speed)

@@ -62,6 +62,10 @@ class DayTimeSun final : public DayTimeObjHelper {
   Ref<Material> sunMat;
 
  private:
+  void OnCreate() override;
+
+  Handle<Transform> _selfTrans;
+  Handle<SceneObject> _selfGameObj;
   bool _selfenable = true;
 };
 
@@ -119,6 +123,9 @@ class WeatherParticle : public WeatherControl {
 /// Rain drops that start in a square around the object, above the ground.
 class WeatherRain final : public WeatherParticle {
  public:
+  /// Every particle system of the object and below it.
+  void CollectParticleSystems();
+
   std::vector<Handle<ParticleEmitter>> _particles;
   float _size = 10;
   float _speed = 1;

@@ -261,7 +261,59 @@ void DescribeDayTimeFrames(reflect::Registry& types) {
   types.Class<WeatherAsset, DataAsset>("WeatherAsset")
       .Constructor<>()
       .Field("gameObj", &WeatherAsset::gameObj)
-      .Field("lutTexture", &WeatherAsset::lutTexture);
+      .Field("lutTexture", &WeatherAsset::lutTexture)
+      .Field("lutCurve", &WeatherAsset::lutCurve);
+  types.Struct<CharacterSceneBloomFrameAsset>("CharacterSceneBloomFrameAsset")
+      .Field("enable", &CharacterSceneBloomFrameAsset::enable)
+      .Field("Threshold", &CharacterSceneBloomFrameAsset::Threshold)
+      .Field("LowAngle", &CharacterSceneBloomFrameAsset::LowAngle)
+      .Field("HighAngle", &CharacterSceneBloomFrameAsset::HighAngle)
+      .Field("CharacterBloomIntensity", &CharacterSceneBloomFrameAsset::CharacterBloomIntensity);
+  types.Struct<ColorCorrectionFrameAsset>("ColorCorrectionFrameAsset")
+      .Field("enable", &ColorCorrectionFrameAsset::enable)
+      .Field("Overlay", &ColorCorrectionFrameAsset::Overlay)
+      .Field("Grayscale", &ColorCorrectionFrameAsset::Grayscale);
+  types.Struct<ColorTwitchFrameAsset>("ColorTwitchFrameAsset")
+      .Field("enable", &ColorTwitchFrameAsset::enable)
+      .Field("CenterX", &ColorTwitchFrameAsset::CenterX)
+      .Field("CenterY", &ColorTwitchFrameAsset::CenterY)
+      .Field("Range", &ColorTwitchFrameAsset::Range)
+      .Field("Sharpness", &ColorTwitchFrameAsset::Sharpness);
+  types.Struct<InvertColorFrameAsset>("InvertColorFrameAsset")
+      .Field("enable", &InvertColorFrameAsset::enable)
+      .Field("Grayscale", &InvertColorFrameAsset::Grayscale);
+  types.Struct<RadialBlurFrameAsset>("RadialBlurFrameAsset")
+      .Field("enable", &RadialBlurFrameAsset::enable)
+      .Field("Point", &RadialBlurFrameAsset::Point)
+      .Field("CenterX", &RadialBlurFrameAsset::CenterX)
+      .Field("CenterY", &RadialBlurFrameAsset::CenterY)
+      .Field("Range", &RadialBlurFrameAsset::Range);
+  types.Struct<ScreenFadeFrameAsset>("ScreenFadeFrameAsset")
+      .Field("enable", &ScreenFadeFrameAsset::enable)
+      .Field("FadeColor", &ScreenFadeFrameAsset::FadeColor);
+  types.Struct<TiltShiftFrameAsset>("TiltShiftFrameAsset")
+      .Field("enable", &TiltShiftFrameAsset::enable)
+      .Field("CenterX", &TiltShiftFrameAsset::CenterX)
+      .Field("CenterY", &TiltShiftFrameAsset::CenterY)
+      .Field("InnerRing", &TiltShiftFrameAsset::InnerRing)
+      .Field("OuterRing", &TiltShiftFrameAsset::OuterRing);
+  types.Struct<VignettingFrameAsset>("VignettingFrameAsset")
+      .Field("enable", &VignettingFrameAsset::enable)
+      .Field("Color", &VignettingFrameAsset::Color)
+      .Field("CenterX", &VignettingFrameAsset::CenterX)
+      .Field("CenterY", &VignettingFrameAsset::CenterY)
+      .Field("InnerRing", &VignettingFrameAsset::InnerRing)
+      .Field("OuterRing", &VignettingFrameAsset::OuterRing);
+  using P = PostEffectFrameAsset;
+  types.Struct<P>("PostEffectFrameAsset")
+      .Field("characterSceneBloom", &P::characterSceneBloom)
+      .Field("colorCorrection", &P::colorCorrection)
+      .Field("colorTwitch", &P::colorTwitch)
+      .Field("invertColor", &P::invertColor)
+      .Field("radialBlur", &P::radialBlur)
+      .Field("screenFade", &P::screenFade)
+      .Field("tiltShift", &P::tiltShift)
+      .Field("vignetting", &P::vignetting);
 }
 
 }  // namespace quorvel

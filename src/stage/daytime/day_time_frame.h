@@ -5,6 +5,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/color.h"
+#include "engine/base/curve.h"
 #include "engine/base/math.h"
 #include "engine/reflect/forward.h"
 
@@ -146,6 +147,54 @@ struct DayTimeAsset : DataAsset {
 struct WeatherAsset : DataAsset {
   Ref<Template> gameObj;
   Ref<Texture> lutTexture;
+  Curve lutCurve;
+};
+
+/// The parameters of the screen effects of the same names, as data; nothing reads them.
+struct CharacterSceneBloomFrameAsset {
+  bool enable = false;
+  float Threshold = 0.6f, LowAngle = 1, HighAngle = 30, CharacterBloomIntensity = 0.04f;
+};
+struct ColorCorrectionFrameAsset {
+  bool enable = false;
+  Color Overlay{0, 0, 0, 0};
+  Color Grayscale{0.3f, 0.59f, 0.11f, 0};
+};
+struct ColorTwitchFrameAsset {
+  bool enable = false;
+  float CenterX = 0, CenterY = 0, Range = 0.01f, Sharpness = 1;
+};
+struct InvertColorFrameAsset {
+  bool enable = false;
+  Color Grayscale{0.3f, 0.59f, 0.11f, 0};
+};
+struct RadialBlurFrameAsset {
+  bool enable = false;
+  bool Point = true;
+  float CenterX = 0, CenterY = 0, Range = 0.1f;
+};
+struct ScreenFadeFrameAsset {
+  bool enable = false;
+  Color FadeColor{0, 0, 0, 0};
+};
+struct TiltShiftFrameAsset {
+  bool enable = false;
+  float CenterX = 0, CenterY = 0, InnerRing = 0.2f, OuterRing = 0.7f;
+};
+struct VignettingFrameAsset {
+  bool enable = false;
+  quorvel::Color Color{0, 0, 0, 0};
+  float CenterX = 0, CenterY = 0, InnerRing = 1, OuterRing = 2;
+};
+struct PostEffectFrameAsset {
+  CharacterSceneBloomFrameAsset characterSceneBloom;
+  ColorCorrectionFrameAsset colorCorrection;
+  ColorTwitchFrameAsset colorTwitch;
+  InvertColorFrameAsset invertColor;
+  RadialBlurFrameAsset radialBlur;
+  ScreenFadeFrameAsset screenFade;
+  TiltShiftFrameAsset tiltShift;
+  VignettingFrameAsset vignetting;
 };
 
 struct DayTimeUtils {

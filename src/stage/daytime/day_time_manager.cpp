@@ -8,6 +8,8 @@
 #include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/light.h"
@@ -43,11 +45,11 @@ void ReleaseAndDrop(Ref<AnyAsset>& asset) {
 }
 
 template <class T>
-std::vector<Handle<T>> ComponentsOf(const Handle<SceneObject>& instance) {
+std::vector<Handle<T>> ComponentsOf(const Handle<SceneObject>& instance, std::string_view key) {
   std::vector<Handle<T>> found;
   const Handle<NodeManifest> manifest = instance ? NodeManifest::Get(instance) : nullptr;
   if (!manifest) return found;
-  if (const auto* listed = manifest->GetNodeCompnents(&reflect::TypeOf<T>())) {
+  if (const auto* listed = manifest->GetNodeCompnents(key)) {
     for (const Handle<Component>& component : *listed) {
       if (const Handle<T> cast = component.As<T>()) found.push_back(cast);
     }
@@ -55,14 +57,14 @@ std::vector<Handle<T>> ComponentsOf(const Handle<SceneObject>& instance) {
   return found;
 }
 
-/// A spawned instance with its component cache.
-Handle<SceneObject> Spawn(const Template& original) {
-  const Handle<SceneObject> instance = InstanceCreator::Instantiate(original);
-  if (instance) NodeManifest::Build(instance);
-  return instance;
-}
+/// The template's component cache comes with it; one without works without helpers.
+Handle<SceneObject> Spawn(const Template& original) { return InstanceCreator::Instantiate(original); }
 
 }  // namespace
+
+std::string_view DayTimeWeather::WEATHER_CONTROL() { return reflect::TypeOf<WeatherControl>().FullName(); }
+std::string_view DayTimeManager::DAY_TIME_OBJ_HELPER() { return reflect::TypeOf<DayTimeObjHelper>().FullName(); }
+std::string_view DayTimeManager::RENDERER_TYPE() { return reflect::TypeOf<Renderer>().FullName(); }
 
 // Weather layers
 
@@ -121,7 +123,7 @@ void DayTimeWeather::OnLoaded(const Ref<DayTimeAsset>& asset) {
   _skyObj = Spawn(*asset->skyObject);
   if (!_skyObj) return;
   DayTimeManager::Instance().RootHelper()->AddWetaherTrans(_skyObj->GetTransform());
-  _weatherContorls = ComponentsOf<WeatherControl>(_skyObj);
+  _weatherContorls = ComponentsOf<WeatherControl>(_skyObj, WEATHER_CONTROL());
   _skyObj->SetActive(_skyObjEnable && _fadeProgress > 0);
 }
 
@@ -316,6 +318,7 @@ void DayTimeManager::SetPlaySpeed(float speed) {
 void DayTimeManager::UpdateDayPhase(int phase) {
   if (phase == _dayPhase) return;
   _dayPhase = phase;
+  if (dayPhaseChanged) dayPhaseChanged(phase);
   OnDayPhaseChange.Raise(phase);
 }
 
@@ -367,7 +370,7 @@ void DayTimeManager::SetSkyObj(const Ref<Template>& sky) {
   if (!instance) return;
   _skyObjTrans = instance->GetTransform();
   RootHelper()->AddDayTimeTrans(_skyObjTrans);
-  _skyObjHelpers = ComponentsOf<DayTimeObjHelper>(instance);
+  _skyObjHelpers = ComponentsOf<DayTimeObjHelper>(instance, DAY_TIME_OBJ_HELPER());
   _hasSkyHelpers = static_cast<bool>(NodeManifest::Get(instance));
 }
 
@@ -383,12 +386,21 @@ void DayTimeManager::SetBackGround(const Ref<Template>& background) {
   if (!instance) return;
   _bgObjTrans = instance->GetTransform();
   RootHelper()->AddDayTimeTrans(_bgObjTrans);
-  for (const Handle<Renderer>& renderer : instance->GetComponentsInChildren<Renderer>()) {
+  for (const Handle<Renderer>& renderer : ComponentsOf<Renderer>(instance, RENDERER_TYPE())) {
     if (renderer) {
       _bgRenderer = renderer;
       break;
     }
   }
+}
+
+Handle<Renderer> DayTimeManager::CreateSphereRenderer() {
+  const Handle<SceneObject> sphere = InstanceCreator::New("Sphere");
+  const Handle<MeshRenderer> renderer = sphere->AddComponent<MeshRenderer>();
+  renderer->SetSharedMesh(PrimitiveMesh(Primitive::Sphere));
+  RootHelper()->AddDayTimeTrans(sphere->GetTransform());
+  renderer->SetEnabled(false);
+  return renderer;
 }
 
 void DayTimeManager::UpdateDayTime(float p) {

@@ -20,6 +20,9 @@ class WeatherControl;
 /// One weather over the day: its key frames blend in by its fade, and its instance shows while it runs.
 class DayTimeWeather : public Object {
  public:
+  /// The key under which a weather instance's component cache lists its weather components.
+  static std::string_view WEATHER_CONTROL();
+
   void Begin(const std::string& name, float fadeTime);
   void Begin(const Ref<DayTimeAsset>& asset, float fadeTime);
   void End(float fadeTime);
@@ -66,9 +69,15 @@ class DayTimeManager final : public SingletonComponent<DayTimeManager> {
   static constexpr std::string_view AUDIO_EVENT_STOP_WEATHER = "Stop_weather";
   static constexpr std::string_view PlanLightKey = "PLAN_LIGHT";
   static constexpr float ROTATION_TURN_OVER = 1.5f;
+  /// The keys under which a sky's component cache lists its helpers, and a background's its renderers.
+  static std::string_view DAY_TIME_OBJ_HELPER();
+  static std::string_view RENDERER_TYPE();
   static inline int SHADER_COLOR_UP, SHADER_COLOR_DOWN, SHADER_BLEND, SHADER_CLOUD_HEIGHT, SHADER_CLOUD_BRIGHT,
       SHADER_CLOUD_COLOR, SHADER_CLOUD_SCROLL, SHADER_CLOUD_NOISEBIAS, SHADER_BG1, SHADER_BG2, SHADER_BG_TINT,
       SHADER_BG_PROGRESS, SHADER_BACKGROUND, SHADER_BG_WEATHER_A, SHADER_BG_WEATHER_B, SHADER_BG_LERP;
+
+  /// Told of each new day phase before the scripts' listeners; the application connects the placed cutscenes.
+  static inline Callback<void(int phase)> dayPhaseChanged;
 
   DayTimeManager();
 
@@ -125,6 +134,8 @@ class DayTimeManager final : public SingletonComponent<DayTimeManager> {
   void ApplyFrame(DayTimeFrame* frame);
   static Vec3 GetRotationOverY90(Vec3 angles);
   static void SetGlobalCubeReflectionIntensity(float intensity);
+  /// A hidden sphere held upright under the root; nothing calls it.
+  Handle<Renderer> CreateSphereRenderer();
 
   float PlanLightValue = 0;
   float dayTimeLength = 1440;

@@ -1,8 +1,10 @@
 #include "stage/export/stage_exporter.h"
 
 #include "engine/render/assets/mesh.h"
+#include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
 #include "scene/terrain/terrain_mesher.h"
+#include "scene/water/water_util.h"
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/export_data_factory.h"
 #include "stage/records/all_records.h"
@@ -115,6 +117,12 @@ class Exporter {
     for (const Ref<CombineData>& group : groups.datas) {
       const int id = Settle(*group);
       group->materialIndex = exported.AddCombineMaterial(group->material);
+      group->canBurn = group->canBurn && BurnGrass::CheckMaterial(group->material);
+      if (group->canBurn) {
+        const AssetDataBase& sizes = _data->Data();
+        group->grassMask = BurnGrass::CreateMasks(group->posDatas, _data->GetNodePos(id), sizes.PatchSize,
+                                                  sizes.CellSize.x);
+      }
       group->exportDatas = CombineMeshUtil::ExportCombineMeshData(*group, _data->GetNodePos(id), meshes);
       Node(id).grass.push_back(group);
     }
@@ -142,13 +150,14 @@ class Exporter {
     for (const Ref<Mesh>& mesh : meshes) exported.lodMesh.push_back(Compact(*mesh));
   }
 
-  /// From the source, since the working copy has only what is stored, and the meshes are not.
+  /// From the source, since the working copy has only what is stored, and the meshes are not. A surface without a
+  /// mesh gets one built.
   void ExportWater(const WaterAsset& water) {
     auto& exported = *(_root->waterExport = MakeRef<ExportWaterAsset>());
     exported.exportWaterInfos = water.editorWaterInfos.value_or(std::vector<Ref<WaterInfo>>());
     for (const Ref<OceanMesh>& original : Items(water.oceanMeshes)) {
       const Ref<OceanMesh> piece = Duplicates(original, Copying::Copy);
-      piece->meshData = original->meshData;
+      piece->meshData = original->meshData ? original->meshData : WaterUtil::BuildMeshOf(*_data, water, *original);
       piece->materialIndex = exported.AddWaterMaterial(piece->material);
       Node(Settle(*piece)).water.push_back(piece);
     }

@@ -11,7 +11,6 @@
 #include "resources/resource_request.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
-#include "stage/stage_hooks.h"
 
 namespace quorvel {
 
@@ -84,11 +83,9 @@ void AddonBlockManager::OnDrawGizoms() const {
 
 void MultiAddonBlockManager::AddBlock(const BlockInfo& info) {
   if (info.floor == 0) {
-    const auto& clear = StageHooks::Get().clearGrass;
-    const Ref<SceneData> stage = GameScene::CurrentData();
-    if (clear && stage) {
+    if (const Ref<SceneData> stage = GameScene::CurrentData()) {
       const int w = ToInt(stage->Data().CellSize.x);
-      clear(info.x * w, info.z * w, (info.x + 1) * w, (info.z + 1) * w);
+      GameScene::Instance().ClearGrass(info.x * w, info.z * w, (info.x + 1) * w, (info.z + 1) * w);
     }
   }
   ++_stamp;

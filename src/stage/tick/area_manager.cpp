@@ -56,7 +56,8 @@ void AreaManager2::SetHostPlayer(const Ref<Entity>& entity) {
 void AreaManager2::Tick() {
   const std::optional<Vec3> host = PositionOf(_hostPlayer);
   if (!host || Distance(*host, _lastPos) < moveStep) return;
-  std::vector<int> inside;
+  std::vector<int>& inside = _tempList;
+  inside.clear();
   for (const auto& [id, area] : _allAreas) {
     if ((area.dataMask & _dataMask) && StageAreaUtil::Contains(area, *host)) inside.push_back(id);
   }
@@ -67,7 +68,8 @@ void AreaManager2::Tick() {
     _inAreas.erase(_inAreas.begin() + i);
     Tell(id, false);
   }
-  for (const int id : inside) {
+  const std::vector<int> entering = inside;
+  for (const int id : entering) {
     if (Contains(_inAreas, id)) continue;
     _inAreas.push_back(id);
     Tell(id, true);

@@ -50,6 +50,8 @@ class AreaManager2 : public Object {
   std::map<int, GameArea> _allAreas;
   std::vector<Vec3> _points;
   std::vector<int> _inAreas;
+  /// Scratch: the areas that hold the host at this tick.
+  std::vector<int> _tempList;
   Weak<Entity> _hostPlayer;
   Vec3 _lastPos;
   int _dataMask = 0;

@@ -2,6 +2,7 @@
 #include "engine/script/script_state.h"
 #include "core/scripting/script_manager.h"
 #include "scene/game_scene.h"
+#include "scene/water/water_util.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
 #include "world/nodes/node_manifest.h"
@@ -140,6 +141,12 @@ std::optional<Vec3> StageManager::RaycastScene(const Ray& ray, float length) con
   if (!Stage()) return std::nullopt;
   return GameScene::Instance().Raycast(ray, length, false);
 }
+
+float StageManager::GetWaterHeight(float x, float y, float z) const { return WaterUtil::GetWaterHeight(x, y, z); }
+float StageManager::GetWaterRealHeight(float x, float y, float z) const {
+  return WaterUtil::GetWaterRealHeight(x, y, z);
+}
+float StageManager::GetWaterRealHeight(int index) const { return WaterUtil::GetWaterRealHeight(index); }
 
 bool StageManager::checkMaskXZ(int floor, int x, int z, int mask, bool useAddon) {
   const Ref<SceneData> stage = Stage();
