@@ -2,6 +2,7 @@
 #include "content.h"
 #include "engine/base/color.h"
 #include "engine/base/files.h"
+#include "engine/base/text.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
@@ -20,6 +21,7 @@
 #include "ui/core/manifest.h"
 #include "ui/core/ui_manager.h"
 #include "ui/graphics/followers.h"
+#include "ui/localisation/font_manager.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/video_manager.h"
 #include "ui/tweens/tween_groups.h"
@@ -192,7 +194,21 @@ void WriteMenu(Content& content) {
 
 }  // namespace
 
+/// The fonts that the game gives each language in place of the built-in ones: the default language's under the plain
+/// family names, the others' with their codes.
+void WriteFonts(Content& content) {
+  constexpr std::string_view kChineseFace = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  constexpr std::string_view kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  constexpr std::string_view kLatinBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  const auto copy = [&](std::string_view from, std::string_view to) { content.Write(to, files::Read(from)); };
+  copy(kChineseFace, FontManager::FONT_PATH);
+  copy(kLatinBold, FontManager::BOLDFONT_PATH);
+  copy(kLatin, text::Format(FontManager::FONT_LANG_PATH_FORMAT, "en-US", "en-US"));
+  copy(kLatinBold, text::Format(FontManager::BOLDFONT_LANG_PATH_FORMAT, "en-US", "en-US"));
+}
+
 void WriteUserInterface(Content& content) {
+  WriteFonts(content);
   content.Write("languages/en-US.txt", kEnglish);
   content.Write("languages/zh-CN.txt", kChinese);
   content.Write("files/data/using_binary_i18n", "on");

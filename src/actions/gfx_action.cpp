@@ -46,7 +46,10 @@ void GFXAction::FillQueues(int shakeLevel) {
   if (shakeLevel > 0) QueueOf<CameraShakeKeyFrame>().Fill(_data->CameraShakeKeyFrames);
   QueueOf<LFXKeyFrame>().Fill(_data->LFXKeyFrames);
   QueueOf<CinemaKeyFrame>().Fill(_data->CinemaKeyFrames, [&](const CinemaKeyFrame& key) { return !IsShowing(&key); });
-  QueueOf<PostEffectKeyFrame>().Fill(_data->PostEffectKeyFrames);
+  if (!_data->PostEffectKeyFrames.empty()) {
+    QueueOf<PostEffectKeyFrame>().Fill(_data->PostEffectKeyFrames);
+    if (!_playingPostEffectDict) _playingPostEffectDict.emplace();
+  }
 }
 
 void GFXAction::StartClip(Model& owner, StopScope playMode, float startTime, float fadeTime, float weight) {
@@ -147,6 +150,7 @@ void GFXAction::Stop(bool stopAnimation) {
         if (entry.second) entry.second->StopATT();
       }
       EndShows();
+      _StopAllPostEffectDict();
     }
     if (stopAnimation) owner->StopAnimation(_data->ActionName);
   });
@@ -180,6 +184,7 @@ void GFXAction::Destroy() {
   _owner = nullptr;
   for (const auto* key : _gfxDict.Keys()) GFXManager::DestroyGFX(_gfxDict.Take(key).value_or(nullptr));
   EndShows();
+  _StopAllPostEffectDict();
   _lineCasters.Clear();
   _forLateUpdateGFXs.clear();
   if (_customHitCopy) quorvel::Destroy(std::exchange(_customHitCopy, nullptr));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "actions/key_frames.h"
 #include "engine/base/ordered_map.h"
 #include "world/models/model_hooks.h"
@@ -9,8 +11,9 @@ namespace quorvel {
 class ATTLineCaster;
 class Entity;
 class GFX;
+class PostEffect;
 
-/// A cutscene or a post effect that an action has begun, and ends when it stops.
+/// A cutscene that an action has begun, and ends when it stops.
 class ActionShow : public Object {
  public:
   /// False once it has ended by itself, which lets its key frame fire again.
@@ -18,12 +21,11 @@ class ActionShow : public Object {
   virtual void End() = 0;
 };
 
-/// How actions begin cutscenes and post effects. While a slot is empty, those key frames do nothing.
+/// How actions begin cutscenes. While the slot is empty, cutscene key frames do nothing.
 struct ActionHooks {
   static ActionHooks& Get() { return Global<ActionHooks>(); }
 
   Callback<Ref<ActionShow>(const CinemaKeyFrame&, Node& owner)> beginCutscene;
-  Callback<Ref<ActionShow>(const PostEffectKeyFrame&)> beginPostEffect;
 };
 
 /// Plays one action record on one model. Script callbacks may stop, replay or destroy it while it fires.
@@ -95,6 +97,8 @@ class GFXAction final : public ModelAction {
   void _ResetKeyFrames(bool stopAnimation);
   void RevertMessages();
   void EndShows();
+  /// Ends the post effects begun on the main camera's chain.
+  void _StopAllPostEffectDict();
   bool IsShowing(const void* keyFrame) const;
 
   void Fire(const std::shared_ptr<GFXKeyFrame>& key);
@@ -136,6 +140,8 @@ class GFXAction final : public ModelAction {
   OrderedMap<const LFXKeyFrame*, Weak<ATTLineCaster>> _lineCasters;
   /// By key frame.
   OrderedMap<const void*, Ref<ActionShow>> _shows;
+  /// Made by the first run whose record has post effects.
+  std::optional<OrderedMap<const PostEffectKeyFrame*, Ref<PostEffect>>> _playingPostEffectDict;
   std::vector<Weak<Node>> _forLateUpdateGFXs;
   Handle<SceneObject> _customHitCopy;
 };

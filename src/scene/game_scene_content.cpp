@@ -6,6 +6,7 @@
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
+#include "scene/water/water_util.h"
 #include "stage/export/export_data_factory.h"
 #include "stage/records/cell_layers.h"
 #include "stage/scene_data.h"
@@ -184,8 +185,7 @@ float GameScene::GetSceneHeight(float x, float z) const {
 }
 
 float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
-  const auto& waterHeight = StageHooks::Get().waterHeight;
-  return GetSceneHeight(x, z) + (_sceneData && waterHeight ? waterHeight(_sceneData->PosXZToIndex(x, z)) : 0);
+  return GetSceneHeight(x, z) + (_sceneData ? WaterUtil::GetWaterRealHeight(_sceneData->PosXZToIndex(x, z)) : 0);
 }
 
 float GameScene::GetCellHeight() const { return _sceneData ? _sceneData->Data().CellHeight : 0; }

@@ -3,9 +3,11 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "scene/game_scene.h"
+#include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
+#include "scene/water/water_obj.h"
 #include "stage/records/cell_layers.h"
 
 namespace quorvel {
@@ -126,7 +128,12 @@ void RegisterScene(reflect::Registry& types) {
   DescribeGameScene(types);
   types.Class<SceneObj, Component>("SceneObj");
   types.Class<TerrainObj, SceneObj>("TerrainObj");
-  SceneObjFactory::allFactorys().Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
+  types.Class<TemplateObj, SceneObj>("TemplateObj");
+  types.Class<WaterObj, SceneObj>("WaterObj");
+  auto& kinds = SceneObjFactory::allFactorys();
+  kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<OceanMesh>(), &WaterObj::AddObjComponent);
 }
 
 }  // namespace quorvel

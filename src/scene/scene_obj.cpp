@@ -55,7 +55,7 @@ Ref<SceneData> SceneObj::GetSceneData() const { return _node ? _node->Scene()->G
 
 void SceneObj::OnRecordMoved() {
   if (!_node) return Log::Error("SceneObj::OnMoved() error _node is null");
-  const int id = GetSceneData()->GetOwnerID(_data->pos().x, _data->pos().z, _data->size());
+  const int id = OwnerNodeID();
   if (id == NodeID()) return;
   GameScene& scene = *_node->Scene();
   _node->RemoveObj(this);
@@ -66,6 +66,8 @@ void SceneObj::OnRecordMoved() {
   _node->AddObj(this);
   _activeDirty = true;
 }
+
+int SceneObj::OwnerNodeID() const { return GetSceneData()->GetOwnerID(_data->pos().x, _data->pos().z, _data->size()); }
 
 void SceneObj::OnDrawGizmos() {
   if (_node && _node->NodeActive()) DrawGizmos();

@@ -51,6 +51,8 @@ class SceneObj : public Component {
  protected:
   virtual void OnActiveChanged(bool /*active*/) { _activeDirty = true; }
   virtual void DrawGizmos() {}
+  /// The node that its record's place asks for.
+  virtual int OwnerNodeID() const;
 
  private:
   void OnDrawGizmos() override;

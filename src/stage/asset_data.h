@@ -71,25 +71,59 @@ class AssetDataBase : public Object {
 class RunTimeStageAssetData : public AssetDataBase {
  public:
   explicit RunTimeStageAssetData(const Ref<StageBaseAsset>& root)
-      : AssetDataBase(root), runtimeStageAsset(root.Cast<RunTimeStageAsset>()) {}
+      : AssetDataBase(root),
+        runtimeStageAsset(root.Cast<RunTimeStageAsset>()),
+        _exportcombine(runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr),
+        _exportLod(runtimeStageAsset ? runtimeStageAsset->lodExport : nullptr),
+        _exportWater(runtimeStageAsset ? runtimeStageAsset->waterExport : nullptr) {}
 
-  Ref<ExportCombineAsset> ExportCombine() const {
-    return runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr;
-  }
-  Ref<ExportLodMeshAsset> ExportLod() const { return runtimeStageAsset ? runtimeStageAsset->lodExport : nullptr; }
-  Ref<ExportWaterAsset> ExportWater() const { return runtimeStageAsset ? runtimeStageAsset->waterExport : nullptr; }
+  /// None when the root has none.
+  const Ref<ExportCombineAsset>& ExportCombine() const { return _exportcombine; }
+  const Ref<ExportLodMeshAsset>& ExportLod() const { return _exportLod; }
+  const Ref<ExportWaterAsset>& ExportWater() const { return _exportWater; }
 
   const Ref<RunTimeStageAsset> runtimeStageAsset;
+
+ private:
+  Ref<ExportCombineAsset> _exportcombine;
+  Ref<ExportLodMeshAsset> _exportLod;
+  Ref<ExportWaterAsset> _exportWater;
 };
 
-/// Works on copies of the root and its sub-assets, so that edits leave the stored ones as they are.
+/// Works on copies of the root and its sub-assets, so that edits leave the stored ones as they are. The sub-assets
+/// below are those copies; any may be absent.
 class EditorStageAssetData : public AssetDataBase {
  public:
-  explicit EditorStageAssetData(const Ref<StageBaseAsset>& root)
-      : AssetDataBase(root ? root.Cast<EditorStageAsset>()->WorkingCopy() : nullptr),
-        editorStageAsset(stageAsset().As<EditorStageAsset>()) {}
+  explicit EditorStageAssetData(const Ref<StageBaseAsset>& root);
 
   const Ref<EditorStageAsset> editorStageAsset;
+  const Ref<HeightAsset> _heightAsset;
+  const Ref<CubeMaskAsset> _cubeMaskAsset;
+  const Ref<MaskAsset> _maskAsset;
+  const Ref<CellTypeAsset> _cellTypeAsset;
+  const Ref<BlockAsset> _blockAsset;
+  const Ref<WaterAsset> _waterAsset;
+  const Ref<CombineAsset> _combineAsset;
+  const Ref<StageDataItemAsset> _stageItemAsset;
+  const Ref<EditorMaskAsset> _editorMaskAsset;
+  const Ref<MonsterGroupAsset> _monsterGroup;
+  const Ref<CellMonsterAsset> _cellMonster;
+  const Ref<CellMonsterBrushAsset> _cellMonsterBrush;
+  const Ref<CopyStageAsset> _copyStageAsset;
+  const Ref<StageAreaTargetAsset> _stageAreaAsset;
+  const Ref<StagePathTargetAsset> _stagePathAsset;
+  const Ref<CellTypeBrushAsset> _cellTypeBrushAsset;
+  const Ref<CombineMeshBrushAsset> _combineMeshBrushAsset;
+  const Ref<CellPassAsset> _cellPassAsset;
+  const Ref<LodMeshAsset> _lodMeshAsset;
+  const Ref<TaskAsset> _taskAsset;
+
+  const Ref<StageDataItemAsset>& StageItemAsset() const { return _stageItemAsset; }
+  const Ref<MonsterGroupAsset>& MonsterGroup() const { return _monsterGroup; }
+  const Ref<CellMonsterAsset>& CellMonster() const { return _cellMonster; }
+  const Ref<CellMonsterBrushAsset>& CellMonsterBrush() const { return _cellMonsterBrush; }
+  const Ref<StageAreaTargetAsset>& StageAreaAsset() const { return _stageAreaAsset; }
+  const Ref<StagePathTargetAsset>& StagePathAsset() const { return _stagePathAsset; }
 };
 
 }  // namespace quorvel

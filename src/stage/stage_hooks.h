@@ -17,8 +17,6 @@ struct StageHooks {
   /// The height steps of the dynamic block on a floor of a cell, if there is one.
   Callback<std::optional<int>(int floor, int x, int z)> dynamicBlockHeight;
   Callback<std::optional<Vec3>()> hostPlayerPosition;
-  /// How far the water stands above the cell of this index.
-  Callback<float(int index)> waterHeight;
   /// Raised once the scene has its stage data, and once it has dropped its nodes.
   Event<GameScene&> sceneLoaded, sceneUnloaded;
   /// Raised by the stage manager: a load has been asked for, the stage has been built, it is about to go.

@@ -8,10 +8,15 @@
 #include "actions/line_renderer_controller.h"
 #include "actions/register.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/render/scene/camera.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/script/script_state.h"
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/game_graphics.h"
+#include "graphics/post/gfx_post_effect.h"
+#include "graphics/post/post_effect_queue.h"
 #include "support/corruption.h"
 #include "world/actors/actor.h"
 #include "world/models/model_fixture.h"
@@ -270,6 +275,31 @@ TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
     EXPECT_TRUE(Approximately(line->points.back(), Vec3(7.5f, 1.5f, 0)));
     GFXManager::DestroyGFX(gfx);
   }
+}
+
+TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
+  const Handle<SceneObject> eye = SceneObject::Create("main camera");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  const Ref<PostEffectQueue2> chain = MakeRef<PostEffectQueue2>();
+  GameGraphics::Instance().MainCamCtrl()->ScreenEffectQueue = chain;
+  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "flash", "EffectiveTime": 1,
+    "PostEffectKeyFrames": [null, {"StartTime": 0.1, "postEffectType": "GFXPostEffect", "postEffectName": "flash",
+                                   "data": {"effectiveTime": 4, "gfxMaterialKeyFrames": [null, {"effectiveTime": 1}]}},
+                                  {"StartTime": 0.2, "postEffectType": "no such effect", "postEffectName": "none"}]})"),
+                                     *hero));
+  ASSERT_TRUE(hero->PlayAction("flash"));
+  Advance(0.3f);
+  const Ref<GFXPostEffect> flash = chain->GetEffect("flash").As<GFXPostEffect>();
+  ASSERT_TRUE(flash);
+  EXPECT_EQ(flash->materialKeyFrames.size(), 1u);
+  ASSERT_TRUE(hero->PlayAction("flash"));
+  Advance(0.3f);
+  EXPECT_EQ(chain->GetEffect("flash"), flash);
+  EXPECT_EQ(flash->refCount, 1);
+  Advance(0.8f);
+  EXPECT_FALSE(chain->GetEffect("flash"));
+  GameGraphics::Instance().ReleaseMainCamera();
 }
 
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesDrawsALineAndReportsItsHits) {

@@ -3,17 +3,23 @@
 #include "app/game.h"
 #include "camera/mate_x.h"
 #include "engine/base/files.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/shader_source.h"
 #include "engine/render/draw.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "foundation/helpers/layer_util.h"
 #include "graphics/cameras/dynamic_resolution.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/cameras/temporal_anti_aliasing.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/lighting/light_manager.h"
 #include "graphics/lighting/lightmaps.h"
+#include "graphics/lighting/shadow_manager.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/gfx_post_effect.h"
@@ -23,6 +29,7 @@
 #include "graphics/targets/render_target_manager.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
+#include "stage/stage_manager.h"
 #include "steps.h"
 #include "support/game/game_test.h"
 
@@ -264,6 +271,150 @@ TEST_F(GraphicsTest, AnUnknownShaderLineIsSkippedAndSettingsKeepTheirBounds) {
   EXPECT_EQ(GameQualitySetting::ScreenScale(), 1);
   EXPECT_FALSE(Lua<bool>("return (pcall(GameQualitySetting.SetLayerDis, 32, 5))"));
   EXPECT_EQ(Lua<float>("GameQualitySetting.MaxResolution = 0.5 return GameQualitySetting.MaxResolution"), 0.7f);
+}
+
+TEST_F(GraphicsTest, TheChainsFewColouredTemporariesShowNoBands) {
+  Start();
+  GameQualitySetting::SetPostEffect(3);
+  // Two inversions are no change, but the picture passes a temporary of five bits for red in between.
+  PostEffectQueue2 chain;
+  for (const char* name : {"once", "twice"}) chain.BeginEffect(name, "@InvertColor");
+  const auto image = MakeRef<ImageTexture>(kSide, kSide);
+  for (int i = 0; i < kSide * kSide; ++i)
+    image->SetPixelAt(i % kSide, i / kSide, Color(0.3f + (i % kSide) / 1200.0f, 0, 0));
+  image->Commit();
+  const auto source = MakeRef<RenderTexture>(kSide, kSide), result = MakeRef<RenderTexture>(kSide, kSide);
+  Draw::Blit(image, source);
+  ASSERT_TRUE(StepUntil([&] {
+    chain.SetDirty();
+    chain.DoPreRender();
+    return chain.ActiveEffects().size() == 2;
+  }));
+  chain.DoRenderImage(source, result, nullptr);
+  const Bitmap before = source->Read(), after = result->Read();
+  // Column means follow the ramp within a fraction of a five-bit step.
+  float worst = 0;
+  for (int x = 0; x < kSide; ++x) {
+    float sum = 0;
+    for (int y = 0; y < kSide; ++y) sum += after.Pixel(x, y).r - before.Pixel(x, y).r;
+    worst = std::max(worst, std::abs(sum / kSide));
+  }
+  EXPECT_LT(worst, 2.0f);
+  chain.Release();
+}
+
+TEST_F(GraphicsTest, TheHostsRealLightComesWithTheHostAndFollowsTheProfileLevel) {
+  Start();
+  LightManager& lights = LightManager::Instance();
+  lights.SetHostLightColor(kWhite, kRed);
+  lights.SetHostLightRange(8, 6);
+  lights.SetHostLightEnabled(false);
+  EXPECT_FALSE(lights._hostLightEnable());
+  lights.SetHostPlayer(nullptr);
+  lights.SetHostPlayer(nullptr);
+  const Handle<SceneObject> object = SceneObject::Find("PointLight");
+  ASSERT_TRUE(object);
+  const Handle<Light> light = object->GetComponent<Light>();
+  EXPECT_EQ(light->color, kRed);
+  EXPECT_EQ(light->range, 6);
+  EXPECT_EQ(light->cullingMask, LayerUtil::PointLightMask());
+  EXPECT_EQ(GameGraphics::Instance().ShaderProperty().lightParams.y, 1 / 8.0f);
+
+  GameQualitySetting::SetProfileLevel(1);
+  Step();
+  EXPECT_FALSE(light->Enabled());
+  GameQualitySetting::SetProfileLevel(LightManager::QUALITY_LOW);
+  Step();
+  EXPECT_TRUE(light->Enabled());
+  EXPECT_EQ(light->intensity, 0) << "the host light is off";
+  lights.SetHostLightIntensity(3, 2);
+  lights.SetHostLightEnabled(true);
+  lights.lightFactor = 0.5f;
+  Step();
+  EXPECT_EQ(light->intensity, 1);
+  EXPECT_EQ(GameGraphics::Instance().ShaderProperty().lightParams.z, 1.5f);
+  lights.SetVisibleRange(64);
+  EXPECT_EQ(Lua<float>("return LightManager.Instance.VisibleRange"), 64);
+}
+
+TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
+  Start();
+  EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCount(12)"));
+  EXPECT_EQ(StageManager::Instance().SightCount(), 12);
+  int held = 5;
+  StageManager::Instance().localActorCreator.setSightCount = [&](int count) { return held = std::min(count, 20); };
+  StageManager::Instance().localActorCreator.setSightCountMax = [&](int max) { return max; };
+  EXPECT_TRUE(Lua<bool>("return GameQualitySetting.SetSightCount(30)"));
+  EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCount(25)")) << "the creator still holds 20";
+  EXPECT_TRUE(Lua<bool>("return GameQualitySetting.SetSightCountMax(8)"));
+  EXPECT_EQ(StageManager::Instance().SightCount(), 8);
+
+  // A material takes the shader that the engine now finds under its shader's name.
+  const auto shaderNamed = [](std::string_view name) {
+    return MakeRef<Shader>(std::make_unique<ShaderSource>(
+        ShaderSource::Parse(fmt::format("@shader {}\n@pass\n@vertex\nvoid main() {{ gl_Position = vec4(0.0); "
+                                        "}}\n@fragment\nvoid main() {{ o_Color = vec4(1.0); }}\n",
+                                        name))));
+  };
+  const auto material = MakeRef<Material>(shaderNamed("Test/DayTime"));
+  const Ref<Shader> engines = shaderNamed("Test/DayTime");
+  const Handle<SceneObject> object = SceneObject::Create();
+  GraphicsHooks::Get().dayTimeMaterials = [&](const Handle<SceneObject>& on) {
+    return on == object ? std::vector{material} : std::vector<Ref<Material>>{};
+  };
+  ShaderManager::Instance()._ReplaceShader(object);
+  EXPECT_EQ(material->GetShader(), engines);
+  GraphicsHooks::Get().dayTimeMaterials = {};
+}
+
+/// A caster that the test moves and reads.
+struct TestCaster final : Object, IShadowCaster {
+  TestCaster(int32_t guid, EShadowType type, Vec3 at) : guid(guid), type(type), at(at) {}
+  EShadowType ShadowType() const override { return type; }
+  float ShadowSize() const override { return 0.5f; }
+  int32_t ShadowGUID() const override { return guid; }
+  Vec3 CasterPos() const override { return at; }
+  bool CasterActive() const override { return true; }
+  void SetShadow(bool castIt, bool receiveIt) override {
+    cast = castIt;
+    receive = receiveIt;
+  }
+
+  int32_t guid;
+  EShadowType type;
+  Vec3 at;
+  bool cast = true, receive = true;
+};
+
+TEST_F(GraphicsTest, PlaneShadowsAreQuadsNearTheCameraAndLevelZeroLeavesCastersAlone) {
+  Start();
+  Main().Cam()->GetTransform()->SetPosition(kZero);
+  ShadowManager& shadows = ShadowManager::Instance();
+  const auto near = MakeRef<TestCaster>(1, EShadowType::Plane, Vec3(2, 0, 3));
+  const auto far = MakeRef<TestCaster>(2, EShadowType::RealTimeAuto, Vec3(0, 50, 20.5f));
+  const auto none = MakeRef<TestCaster>(3, EShadowType::None, Vec3(1, 0, 1));
+  for (const auto& caster : {near, far, none}) shadows.AddCaster(*caster);
+  Step();
+  EXPECT_TRUE(near->cast) << "level 0 tells plane casters nothing";
+  EXPECT_FALSE(none->cast);
+
+  shadows.ShadowQualitySetting(ShadowManager::SHADOW_PLANE);
+  ASSERT_TRUE(StepUntil([&] { return shadows.GetShadowMesh().GetMesh() != nullptr; }));
+  EXPECT_FALSE(near->cast);
+  EXPECT_FALSE(far->cast) << "without the engine's shadows it gets a plane one, but lies out of reach";
+  const Ref<Mesh>& mesh = shadows.GetShadowMesh().GetMesh();
+  EXPECT_THAT(mesh->Positions(), testing::ElementsAre(Vec3(1.5f, 0.015f, 2.5f), Vec3(2.5f, 0.015f, 2.5f),
+                                                      Vec3(1.5f, 0.015f, 3.5f), Vec3(2.5f, 0.015f, 3.5f)));
+  EXPECT_THAT(mesh->Indices(), testing::ElementsAre(2, 1, 0, 1, 2, 3));
+
+  near->at.x += 0.005f;
+  far->at.z = 20;
+  Step();
+  EXPECT_EQ(mesh->Positions().size(), 8u) << "a caster at exactly the distance is drawn, whatever its height";
+  EXPECT_EQ(mesh->Positions()[0].x, 1.5f) << "a small move keeps the old quad";
+  shadows.RemoveCaster(*far, true);
+  Step();
+  EXPECT_EQ(mesh->Positions().size(), 4u);
 }
 
 }  // namespace

@@ -78,9 +78,12 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static Routine DownloadAfresh(const std::string& url, const std::string& target, bool& success);
   /// Ends once `read` has accepted the file. After every third failure the player may try on or quit.
   Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read) const;
+  /// The directory server's address for a login's latest version, and where its reply is downloaded to.
+  static std::string GetDownloadDirserverUrl(const std::optional<std::string>& openid);
+  static std::string GetTargetFilePath();
   /// Ends once the product configuration holds a fresh reply of the directory server.
-  Routine AskDirectoryServer() const;
-  /// Ends once one of the reply's content servers has answered.
+  Routine _CheckServerNewestVersion() const;
+  /// Ends once one of the reply's content servers has answered; when none does, the player may try again or quit.
   Routine CheckServers() const;
   static void ClearTempFiles();
 

@@ -3,6 +3,7 @@
 #include "engine/render/assets/mesh.h"
 #include "scene/scene_config.h"
 #include "scene/terrain/terrain_mesher.h"
+#include "scene/water/water_util.h"
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/export_data_factory.h"
 #include "stage/records/all_records.h"
@@ -83,7 +84,7 @@ class Exporter {
       Node(id).terrain = TerrainMesher(*_data, id).ExportBuildMesh(false);
     }
     if (place.depth == geometry.MaxSplitDepth) {
-      Node(id).cell =
+      Node(id).export_cell =
           ExportCells(first, std::min(span, geometry.xCount - first.x), std::min(span, geometry.zCount - first.y));
     }
   }
@@ -142,13 +143,14 @@ class Exporter {
     for (const Ref<Mesh>& mesh : meshes) exported.lodMesh.push_back(Compact(*mesh));
   }
 
-  /// From the source, since the working copy has only what is stored, and the meshes are not.
+  /// From the source, since the working copy has only what is stored, and the meshes are not. A surface without a
+  /// mesh gets one built.
   void ExportWater(const WaterAsset& water) {
     auto& exported = *(_root->waterExport = MakeRef<ExportWaterAsset>());
     exported.exportWaterInfos = water.editorWaterInfos.value_or(std::vector<Ref<WaterInfo>>());
     for (const Ref<OceanMesh>& original : Items(water.oceanMeshes)) {
       const Ref<OceanMesh> piece = Duplicates(original, Copying::Copy);
-      piece->meshData = original->meshData;
+      piece->meshData = original->meshData ? original->meshData : WaterUtil::BuildMeshOf(*_data, water, *original);
       piece->materialIndex = exported.AddWaterMaterial(piece->material);
       Node(Settle(*piece)).water.push_back(piece);
     }

@@ -15,8 +15,9 @@ struct ExportedStage {
   Bytes packedFile;
 };
 
-/// Exports the terrain of the levels that `SceneConfig` shows, the cells, and every item, grass and far mesh group.
-/// `stage` is left as it is. Throws when it lacks a grid, or when a water surface has not been given its mesh.
+/// Exports the terrain of the levels that `SceneConfig` shows, the cells, and every item, grass, far mesh group and
+/// water surface; a surface without a mesh gets one built from its seed. `stage` is left as it is. Throws when it lacks
+/// a grid.
 ExportedStage ExportStage(const Ref<EditorStageAsset>& stage, std::span<const GameArea> areas);
 
 }  // namespace quorvel

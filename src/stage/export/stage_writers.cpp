@@ -148,7 +148,7 @@ auto CreateGroups(Builder& fbb, std::vector<Ref<Group>> groups, Create create) {
 }
 
 Offset<CellInfoFB> CreateCellInfo(Builder& fbb, int nodeID, const CellInfo& info) {
-  const auto cell = info.cell ? CreateCellFB(fbb, *info.cell) : 0;
+  const auto cell = info.export_cell ? CreateCellFB(fbb, *info.export_cell) : 0;
   Offset<StageItemDataSFB> items;
   if (!info.item.empty()) {
     items =

@@ -128,7 +128,7 @@ void RunTimeLoadSceneData::LoadNode(int nodeID) {
   if (isBeyond || all_cell_info.Contains(nodeID)) return;
 
   const auto& info =
-      all_cell_info.Add(nodeID, ExportDataFactory::LoadCellInfo(GetSplitNodeID(nodeID), nodeID, editor_data_pools));
+      all_cell_info.Add(nodeID, ExportDataFactory::LoadCellInfo(_stage->id, GetSplitNodeID(nodeID), nodeID, editor_data_pools));
   if (!info) return;
   const auto showOwned = [&](const auto& records) {
     for (const auto& record : records) {
@@ -184,7 +184,7 @@ uint8_t RunTimeLoadSceneData::ReadNodeCell(Bytes RuntimeStageCell::*layer, int x
   const int key = XZToSplitNodeID(x, z);
   const RuntimeStageCell* cells = nullptr;
   if (const std::optional<CellInfo>* loaded = all_cell_info.Find(key)) {
-    if (*loaded && (*loaded)->cell) cells = &*(*loaded)->cell;
+    if (*loaded && (*loaded)->runtime_cell) cells = &*(*loaded)->runtime_cell;
   } else if (cells = load_cell_info.Find(key); !cells) {
     cells = LoadCellNode(key);
   }
@@ -194,7 +194,7 @@ uint8_t RunTimeLoadSceneData::ReadNodeCell(Bytes RuntimeStageCell::*layer, int x
 const RuntimeStageCell* RunTimeLoadSceneData::LoadCellNode(int splitNodeID) {
   RuntimeStageCell* cells = load_cell_info.Find(splitNodeID);
   if (!cells) {
-    auto read = ExportDataFactory::OnlyLoadCellValue(GetSplitNodeID(splitNodeID), splitNodeID);
+    auto read = ExportDataFactory::OnlyLoadCellValue(_stage->id, GetSplitNodeID(splitNodeID), splitNodeID);
     if (!read) return nullptr;
     cells = &load_cell_info.Add(splitNodeID, std::move(*read));
   }

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/render/scene/renderer.h"
+#include "scene/scene_obj.h"
+
+namespace quorvel {
+
+class AnyAsset;
+class ResourceRequest2;
+
+/// What a node shows for one placed item: its resource, or one instance for each of its pieces, loaded while it is in
+/// view and given back a minute after it was last seen. Shadows follow the distance from the camera.
+class TemplateObj : public SceneObj {
+ public:
+  /// A renderer of the instance, with the shadow modes that it was made with.
+  struct RendererInfo {
+    explicit RendererInfo(const Handle<Renderer>& renderer);
+    void Reset() const;
+
+    Handle<Renderer> renderer;
+    ShadowCasting castMode = ShadowCasting::On;
+    bool receiveMode = true;
+    /// Marked as never moving.
+    bool notMovable = false;
+  };
+  /// The stage editor's host answers whether an item is a monster.
+  using OnTemplateSelected = Callback<bool(const StageItemTarget&)>;
+
+  static inline std::string RENDERER_TYPE = "Renderer";
+  static inline bool SHADOW_CAST_ENABLE = true, SHADOW_RECEIVE_ENABLE = true;
+  static inline int FORCE_CHECK_CAM_VISIBLE = 2;
+  static inline float UNLOAD_TIME = 60;
+  static inline bool ENABLE_SET_MOVABLE = true;
+  static inline int FRAME_LOAD = 4;
+  static inline OnTemplateSelected onTemplateSelected;
+  /// Edit mode; nothing sets it in the game.
+  static inline bool editMode = false;
+
+  static Handle<SceneObj> AddObjComponent(SceneObject& host);
+  /// The node of an item of this size and lod at this place.
+  static int CaleOwnerID(float x, float z, float size, int lod);
+  static bool show() { return _show; }
+  static void SetShow(bool value);
+
+  void Init(SceneNode& node, Ref<EditorData> data) override;
+  void Final() override;
+  void UpdateObj() override;
+  void NeedRebuild() override { _transDirty = true; }
+  bool IsLoading() const override;
+  bool IsLoaded() const override;
+  void Load() override;
+  void Unload() override;
+  virtual void UpdateLoad();
+
+  const Ref<StageItemTarget>& TemplateData() const { return _templateData; }
+  Vec3 Pos() const { return _templateData->pos(); }
+  Vec3 Scale() const { return _templateData->scale(); }
+  Vec3 Rot() const { return _templateData->rot(); }
+  const std::string& ResName() const { return _templateData->item_res_name; }
+  bool IsSingleResource() const { return _isSingleResource; }
+  int AlreadyLoadResourceNum() const { return _alreadyLoadResourceNum; }
+  int AlreadyCheckSubName() const { return _alreadyCheckSubName; }
+  int AllLoadNum() const { return _allLoadNum; }
+  Handle<SceneObject> ResObj() const { return _resObj; }
+  const std::vector<Handle<SceneObject>>& ResObjList() const { return _resObjList; }
+  const std::vector<Ref<AnyAsset>>& AnyAssetList() const { return _anyAssetList; }
+  const std::vector<RendererInfo>& Renderers() const { return _rendererList; }
+  bool CamVisible() const { return _camVisible; }
+  bool TransDirty() const { return _transDirty; }
+  void SetTransDirty(bool dirty) { _transDirty = dirty; }
+
+ protected:
+  void OnActiveChanged(bool active) override;
+  void DrawGizmos() override;
+  virtual bool _IsObjCanVisible() { return true; }
+  int OwnerNodeID() const override;
+  bool CheckVisisble(bool force);
+  /// The renderers follow the active state.
+  void EnableRenderers(bool enable);
+
+  Ref<ResourceRequest2> _resReq;
+  bool _camVisible = false;
+  float _unloadTime = 0;
+
+ private:
+  void SingleComplete();
+  void ListComplete();
+  void RecordRenderers(const Handle<SceneObject>& instance, bool setActive);
+  void ApplyShadows();
+  void RebuildTransform();
+  bool EditorShows() const;
+
+  static inline bool _show = true;
+
+  Ref<StageItemTarget> _templateData;
+  bool _isSingleResource = true;
+  int _alreadyLoadResourceNum = 0;
+  int _alreadyCheckSubName = 0;
+  int _allLoadNum = 0;
+  Bounds _bounds;
+  Handle<SceneObject> _resObj;
+  std::vector<Handle<SceneObject>> _resObjList;
+  std::vector<Ref<AnyAsset>> _anyAssetList;
+  bool _isLoaded = false;
+  std::vector<RendererInfo> _rendererList;
+  Ref<AnyAsset> _anyAsset;
+  bool isMonster = false;
+  bool _transDirty = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "scene/scene_obj.h"
+
+namespace quorvel {
+
+class Mesh;
+class MeshRenderer;
+struct OceanMesh;
+struct OceanMeshData;
+
+/// What a node near the camera shows of one water surface: the quadrants that its children do not draw themselves.
+class WaterObj final : public SceneObj {
+ public:
+  static inline int FRAME_LOAD = 2;
+
+  static Handle<SceneObj> AddObjComponent(SceneObject& host);
+  static bool show() { return _show; }
+  static void SetShow(bool value) { _show = value; }
+
+  void Init(SceneNode& node, Ref<EditorData> data) override;
+  void Final() override;
+  void UpdateObj() override;
+  void NeedRebuild() override;
+  /// Only on a node whose lod has water.
+  bool Active() const override;
+
+  bool MeshDirty() const { return _meshDirty; }
+  void SetMeshDirty(bool dirty) { _meshDirty = dirty; }
+  bool VertexDirty() const { return _vertexDirty; }
+  void SetVertexDirty(bool dirty) { _vertexDirty = dirty; }
+  const Ref<OceanMesh>& WaterMesh() const { return _waterMesh; }
+  Handle<MeshRenderer> Renderer() const { return _meshRenderer; }
+  int TriangleCount() const { return _triangleCount; }
+
+ protected:
+  void OnActiveChanged(bool active) override;
+
+ private:
+  void BuildMesh2();
+  Ref<OceanMeshData> GetMeshData() const;
+  Ref<OceanMeshData> BuildMeshData() const;
+  void SetRendererEnable(bool enable);
+
+  static inline bool _show = true;
+
+  Ref<Mesh> _mesh;
+  Handle<MeshRenderer> _meshRenderer;
+  bool _meshDirty = false, _vertexDirty = false;
+  int _triangleCount = 0;
+  int _childMask = 0;
+  Ref<OceanMesh> _waterMesh;
+  std::array<std::vector<int>, 4> _subTriangles;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+
+#include "engine/base/math.h"
+#include "engine/base/ordered_map.h"
+#include "stage/records/water_records.h"
+
+namespace quorvel {
+
+class GameScene;
+class SceneData;
+
+/// Water over the stage that the scene holds: heights, depths and nearby water for play, and the flood fill, depth
+/// typing, cell masks and surface meshes for the stage editor.
+///
+/// A height step counts as one world unit here, whatever the stage's cell height. Without a stage every query answers
+/// its no-water value.
+class WaterUtil {
+ public:
+  using HeightType = WaterInfo::HeightType;
+  /// Answers true to stop.
+  using Progress = std::function<bool(float)>;
+  using TitledProgress = std::function<bool(std::string_view, float)>;
+
+  struct WarningData {
+    int warningCellType = 0;
+    int warningRange = 0;
+  };
+
+  static inline float HEIGHT_OFFSET = 0.5f;
+  static inline int WATER_CELL_RECT = 2;
+  static inline float EDGE_WIDTH = 400;
+  static constexpr int UINT_MASK_COUNT = 32;
+  static constexpr std::array<std::array<int, 2>, 4> DIR_UDLR{{{1, 0}, {-1, 0}, {0, -1}, {0, 1}}};
+  static constexpr int MUSIC_VOICE_DISTANCE = 6;
+  static constexpr float INVALID_DISTANCE = std::numeric_limits<float>::max();
+  static constexpr float MIN_WATER_HEIGHT = 0;
+
+  // Queries
+
+  static float GetWaterTerrainHeightByType(HeightType heightType, float oceanHeight);
+  /// Above the surface of the point's cell, negative below it.
+  static float GetWaterHeight(float x, float y, float z);
+  static float GetWaterHeight(Vec3 position) { return GetWaterHeight(position.x, position.y, position.z); }
+  static float GetWaterHeightByXZ(int x, int z);
+  static float GetWaterHeightByIndex(int index);
+  /// How deep the water stands over the cell's top: 0.5, 1.5 or 0.
+  static float GetWaterRealHeight(int index);
+  static float GetWaterRealHeight(float x, float y, float z);
+  /// To water within `MUSIC_VOICE_DISTANCE`, with that water's description.
+  static float GetWaterDistance(Vec3 position, Ref<WaterInfo>& waterInfo);
+  static bool IsWarningType(int cellIndex, int warningRange);
+
+  // Editor tools
+
+  static void SetWaterMask(SceneData& sceneData);
+  static void SetOceanMeshMasks(const Ref<WaterAsset>& waterAsset);
+  /// The body of water that holds the cell, each cell with its terrain height.
+  static OrderedMap<int, uint8_t> CollectWaterCell(int x, int z, uint8_t waterHeight, const SceneData& sceneData,
+                                                   const Progress& progress);
+
+  // Surface meshes
+
+  /// One node's surface: positions relative to the node, depth in alpha, shore in red, and a triangle list for each
+  /// child quadrant.
+  static Ref<OceanMeshData> FillPatchMeshDataNew(int nodeID, std::span<const int> cells, int rectCount, int lod,
+                                                 uint8_t height, const Ref<OceanSeedData>& seed);
+  /// The same over a stage that the scene need not hold, as the exporter has.
+  static Ref<OceanMeshData> FillPatchMeshDataNew(const SceneData& stage, int nodeID, std::span<const int> cells,
+                                                 int rectCount, int lod, uint8_t height,
+                                                 const Ref<OceanSeedData>& seed);
+  /// The records of one seed at every level, without meshes; none for a seed without cells.
+  static OptionalList<Ref<OceanMesh>> FillMeshDataNew(GameScene& scene, const Ref<OceanSeedData>& seed,
+                                                      const TitledProgress& progress);
+  static OptionalList<Ref<OceanMesh>> FillMeshDataNew(const SceneData& stage, const Ref<OceanSeedData>& seed,
+                                                      const TitledProgress& progress);
+  /// The mesh of one surface record, from the seed of `water` that it belongs to.
+  static Ref<OceanMeshData> BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece);
+  static float TriLerp(int height, float cellSize, int x, int z, float fx, float fz, int lod);
+  static float EdgeLerp(int height, float cellSize, int x, int z, float fx, float fz, int lod);
+  static float UpLeftTriLerp(int height, float cellSize, int x, int z, float fx, float fz, bool edgeMode, int lod);
+  static float DownRightTriLerp(int height, float cellSize, int x, int z, float fx, float fz, bool edgeMode, int lod);
+  static float UpRightTriLerp(int height, float cellSize, int x, int z, float fx, float fz, bool edgeMode, int lod);
+  static float DownLeftTriLerp(int height, float cellSize, int x, int z, float fx, float fz, bool edgeMode, int lod);
+  static uint8_t GetCellHeightLodFromCache(int x, int z, int lod);
+  static bool IndexToXZ(int index, int lod, int& x, int& z);
+
+ private:
+  static float Lerp(int height, float cellSize, int x, int z, float fx, float fz, int lod, bool edgeMode);
+  static float CellValue(int height, float cellSize, int x, int z, bool edgeMode, int lod);
+
+  /// The level cell heights of the build that runs, and its stage.
+  static inline OrderedMap<int, uint8_t> _heightCache;
+  static inline const SceneData* _buildStage = nullptr;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,134 @@
+#include "engine/assets/asset_file.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "resources/any_asset.h"
+#include "scene/items/template_obj.h"
+#include "scene/scene_config.h"
+#include "scene/scene_node.h"
+#include "stage/stage_test.h"
+
+namespace quorvel {
+namespace {
+
+class ItemsTest : public test::StageTest {
+ public:
+  static Ref<StageItemTarget> Item(Vec3 position, std::string resource) {
+    const auto item = StageItemTarget::CreateTarget();
+    item->SetPos(position);
+    item->SetSize(2);
+    item->item_res_name = std::move(resource);
+    return item;
+  }
+
+  void Start(std::vector<Ref<StageItemTarget>> items) {
+    const Handle<SceneObject> crate = SceneObject::CreateDormant("Crate");
+    const auto renderer = crate->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(Material::WithShader("Quorvel/Lit"));
+    renderer->shadowCasting = ShadowCasting::TwoSided;
+    SaveTemplate(*crate, AssetFolder(), "prefab/crate.prefab");
+    DestroyNow(crate);
+    const auto asset = sample::BuildIsland(1, 64);
+    asset->stageItem->stageItems = std::move(items);
+    Save(asset);
+    Boot();
+    Load(1);
+    camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+    GameScene::Instance().SetSceneCamera(camera);
+    StageManager::Instance().HostPlayerFinish();
+    camera->GetTransform()->SetLocalPose({60, 30, 20}, FromEuler(35, 0, 0));
+  }
+
+  /// The object of the loaded copy of `item`, found by its position.
+  static Handle<TemplateObj> Shown(const Ref<StageItemTarget>& item) {
+    std::vector<Handle<SceneObj>> objs;
+    GameScene::Instance().GetObjByType(Rect{0, 0, 1000, 1000}, &reflect::TypeOf<TemplateObj>(), objs);
+    for (const Handle<SceneObj>& obj : objs) {
+      if (obj && obj->Data() && obj->Data()->pos() == item->pos()) return obj.As<TemplateObj>();
+    }
+    return nullptr;
+  }
+
+  Handle<Camera> camera;
+};
+
+TEST_F(ItemsTest, AnItemLoadsInViewAndIsGivenBackAMinuteAfterItWasLastSeen) {
+  const auto crate = Item({64, 6, 64}, "prefab/crate.prefab");
+  crate->SetRot({0, 90, 0});
+  crate->cast_dis = 1000;
+  Start({crate});
+  ASSERT_TRUE(StepUntil([&] { return Shown(crate) && static_cast<bool>(Shown(crate)->ResObj()); }));
+  const Handle<TemplateObj> obj = Shown(crate);
+  const Handle<SceneObject> instance = obj->ResObj();
+  EXPECT_TRUE(Approximately(instance->GetTransform()->Position(), Vec3(64, 6, 64)));
+  EXPECT_NEAR(instance->GetTransform()->EulerAngles().y, 90, 1e-3f);
+  const Handle<MeshRenderer> renderer = instance->GetComponent<MeshRenderer>();
+  Step();
+  EXPECT_TRUE(renderer->Enabled());
+  // Near enough, the authored mode comes back.
+  EXPECT_EQ(renderer->shadowCasting, ShadowCasting::TwoSided);
+  obj->TemplateData()->cast_dis = 1;
+  Step();
+  EXPECT_EQ(renderer->shadowCasting, ShadowCasting::Off);
+
+  obj->SetActive(false);
+  Step();
+  EXPECT_FALSE(renderer->Enabled());
+  Time::Skip(59.5f);
+  Step();
+  EXPECT_TRUE(obj->ResObj());
+  Time::Skip(0.6f);
+  Step();
+  EXPECT_FALSE(obj->ResObj());
+  EXPECT_FALSE(obj->IsLoadingOrLoaded());
+  // Given back with its authored shadows.
+  EXPECT_EQ(renderer ? renderer->shadowCasting : ShadowCasting::TwoSided, ShadowCasting::TwoSided);
+  obj->SetActive(true);
+  EXPECT_TRUE(StepUntil([&] { return static_cast<bool>(obj->ResObj()); }));
+}
+
+TEST_F(ItemsTest, AnItemWithoutResourceOrAboveTheQualityCountsAsLoadedAtOnce) {
+  const auto nameless = Item({60, 6, 60}, "");
+  const auto fine = Item({62, 6, 60}, "prefab/crate.prefab");
+  fine->quality_level = SceneConfig::itemQuality() + 1;
+  Start({nameless, fine});
+  ASSERT_TRUE(StepUntil([&] { return Shown(nameless) && Shown(fine); }));
+  Step(2);
+  for (const auto& item : {nameless, fine}) {
+    EXPECT_TRUE(Shown(item)->IsLoaded());
+    EXPECT_FALSE(Shown(item)->ResObj());
+  }
+}
+
+TEST_F(ItemsTest, PiecesLoadInOrderAndNothingOfThemStaysWhenTheStageEnds) {
+  const auto house = Item({64, 6, 64}, "");
+  Start({house});
+  // Pieces come from the export tools, which the stage of a test does not go through.
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(Shown(house)); }));
+  Shown(house)->TemplateData()->sub_item_list = {{"prefab/crate.prefab", {64, 6, 64}, kOne, kZero, 0},
+                                                 {"prefab/missing.prefab", {66, 6, 64}, kOne, kZero, 0},
+                                                 {"prefab/crate.prefab", {68, 6, 64}, {2, 2, 2}, kZero, 0},
+                                                 {"prefab/crate.prefab", {70, 6, 64}, kOne, kZero, 9}};
+  GameScene::Instance().MarkSceneObjClear(&reflect::TypeOf<StageItemTarget>());
+  ASSERT_TRUE(StepUntil([&] { return Shown(house) && Shown(house)->IsLoaded(); }));
+  log.TakeErrors("missing.prefab");
+  const Handle<TemplateObj> obj = Shown(house);
+  EXPECT_EQ(obj->AllLoadNum(), 3);
+  ASSERT_EQ(obj->ResObjList().size(), 2);
+  EXPECT_TRUE(Approximately(obj->ResObjList()[0]->GetTransform()->Position(), Vec3(64, 6, 64)));
+  const std::vector<Ref<AnyAsset>> assets = obj->AnyAssetList();
+  const int held = assets[0]->ReferenceCount();
+
+  StageManager::Instance().destroy();
+  Step();
+  EXPECT_TRUE(obj->ResObjList().empty() && obj->AnyAssetList().empty() && obj->Renderers().empty());
+  EXPECT_EQ(obj->AlreadyCheckSubName(), 0);
+  EXPECT_TRUE(obj->IsSingleResource());
+  EXPECT_FALSE(obj->TemplateData());
+  EXPECT_EQ(assets[0]->ReferenceCount(), held - 2);
+}
+
+}  // namespace
+}  // namespace quorvel
