@@ -14,6 +14,7 @@ void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
+void WriteGuideLine(Content& content);
 
 struct Step {
   std::string_view name;
@@ -25,6 +26,7 @@ inline constexpr Step kSteps[] = {
     {"loading_music", &WriteLoadingMusic},
     {"welcome", &WriteWelcome},
     {"graphics", &WriteGraphics},
+    {"guide line", &WriteGuideLine},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
     {"skills", &WriteSkills},
