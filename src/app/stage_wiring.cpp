@@ -114,15 +114,6 @@ void ConnectStage() {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
   };
   MovableObject::groundHeight = &SmoothHeight;
-  // The world's host player, whose movable node the scripts move.
-  if (!StageHooks::Get().hostPlayerPosition) {
-    StageHooks::Get().hostPlayerPosition = []() -> std::optional<Vec3> {
-      const Ref<World> world = Game::Instance().GetWorld();
-      const Ref<Entity> host = world ? world->HostPlayer().Lock() : nullptr;
-      if (!host || !host->GetMovableObject()) return std::nullopt;
-      return host->GetPosition();
-    };
-  }
   StageHooks::Get().stageBuilt.Add([] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
   StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
