@@ -21,8 +21,8 @@ class StageQueriesTest : public test::StageTest {
     painted->SetCellHeight(3, 4, 5);
     const auto areas = MakeRef<GameAreaAsset>();
     const auto square = [](int id, float low, float high) {
-      return GameArea{id, 1, {{low, 0, low}, {high, 0, low}, {high, 0, high}, {low, 0, high}}, {low, 0, low},
-                      {high, 0, high}};
+      return GameArea{
+          id, 1, {{low, 0, low}, {high, 0, low}, {high, 0, high}, {low, 0, high}}, {low, 0, low}, {high, 0, high}};
     };
     areas->gameArea = {square(5, 10, 20), square(3, 12, 22)};
     SaveAsset(*areas, AssetFolder(), StagePathHelper::GetGameAreaPath(1));

@@ -2,10 +2,10 @@
 
 #include "stage/daytime/day_time_frame.h"
 #include "stage/daytime/day_time_manager.h"
+#include "stage/records/task_records.h"
 #include "stage/tick/addon_blocks.h"
 #include "stage/tick/area_manager.h"
 #include "stage/tick/local_actor_creator.h"
-#include "stage/records/task_records.h"
 
 namespace quorvel::test {
 namespace {
@@ -99,7 +99,8 @@ TEST(StageAreas, PolygonTestCountsLowEdgesOnly) {
   EXPECT_TRUE(StageAreaUtil::IsPointIn(square, Vec3(5, 0, 5)));
   EXPECT_TRUE(StageAreaUtil::IsPointIn(square, Vec3(0.5f, 0, 5)));
   EXPECT_FALSE(StageAreaUtil::IsPointIn(square, Vec3(10, 0, 5)));
-  EXPECT_EQ(StageAreaBarrierUtils::ClientGetAreaBarrierPath(3, 7, 2), "prefab/stage/stage_3/model/area_barrier3_7_2.prefab");
+  EXPECT_EQ(StageAreaBarrierUtils::ClientGetAreaBarrierPath(3, 7, 2),
+            "prefab/stage/stage_3/model/area_barrier3_7_2.prefab");
 }
 
 }  // namespace

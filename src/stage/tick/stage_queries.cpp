@@ -1,6 +1,6 @@
 // The scripts' questions about the loaded stage; each answers a neutral value without one.
-#include "engine/script/script_state.h"
 #include "core/scripting/script_manager.h"
+#include "engine/script/script_state.h"
 #include "scene/game_scene.h"
 #include "scene/water/water_util.h"
 #include "stage/scene_data.h"
