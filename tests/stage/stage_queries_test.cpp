@@ -1,3 +1,7 @@
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
 #include "stage/stage_test.h"
 #include "stage/tick/area_manager.h"
 #include "stage/tick/local_actor_creator.h"
@@ -19,6 +23,10 @@ class StageQueriesTest : public test::StageTest {
       for (int x = 0; x < 64; ++x) painted->SetCellHeight(x, z, 2);
     }
     painted->SetCellHeight(3, 4, 5);
+    for (int z = 1; z <= 2; ++z) {
+      for (int x = 1; x <= 3; ++x) painted->SetMask(x, z, 0x0400);
+    }
+    SaveAsset(*Material::WithShader("Quorvel/Unlit"), AssetFolder(), "materials/block.mat");
     const auto areas = MakeRef<GameAreaAsset>();
     const auto square = [](int id, float low, float high) {
       return GameArea{
@@ -156,6 +164,25 @@ TEST_F(StageQueriesTest, AreasAreEnteredInOrderAndLeftNewestFirst) {
   EXPECT_EQ(heard, (std::vector<std::string>{"+3", "+5", "-5", "-3"}));
   EXPECT_EQ(stages.GetArea(Vec3(11, 0, 11), 1), std::optional(std::vector<int>{5}));
   EXPECT_EQ(stages.GetAreaNew(Vec3(21, 0, 21), 1), std::vector<int>{3});
+}
+
+TEST_F(StageQueriesTest, BlockRendersDrawTheCellsOfTheirMaskInOneMesh) {
+  StageManager& stages = Stages();
+  BootStage();
+  const Ref<BlockRender> render = stages.CreateBlockRender(0, 0, 5, 5, 0x0400, "materials/block.mat");
+  ASSERT_TRUE(render->GetMesh());
+  EXPECT_EQ(render->GetMesh()->VertexCount(), 24);
+  EXPECT_EQ(render->GetMesh()->Indices().size(), 12 * 3);
+  EXPECT_EQ(render->Renderer()->GetSceneObject()->Name(), "BlockRender_1024");
+  // A material of the scripts' own, set before the load ends, stays.
+  const Ref<Material> own = Material::WithShader("Quorvel/Unlit");
+  render->SetUserMaterial(own);
+  ASSERT_TRUE(StepUntil([&] { return render->Renderer()->Enabled(); }));
+  Step(3);
+  EXPECT_EQ(render->GetCurMaterial(), own);
+  EXPECT_TRUE(stages.DestroyBlockRender(render));
+  EXPECT_FALSE(render->Renderer());
+  EXPECT_FALSE(stages.DestroyBlockRender(nullptr));
 }
 
 }  // namespace

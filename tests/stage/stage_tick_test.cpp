@@ -58,6 +58,17 @@ TEST(DayTimeFrames, YawKeepsAwayFromQuarterTurns) {
   EXPECT_FLOAT_EQ(yaw(-30), 1.5f);
 }
 
+TEST(DayTimeFrames, TheSunsPathSqueezesTheDayIntoASmallYaw) {
+  const std::pair<float, float> cases[] = {{0, 0},     {90, 25},    {180, 0},     {270, 335},
+                                           {360, 360}, {45, 12.5f}, {135, 12.5f}, {-10, -10}};
+  for (const auto& [angle, yaw] : cases) {
+    EXPECT_TRUE(Approximately(DayTimeUtils::GetRotation(0, 0, angle), FromEuler(Vec3(0, yaw, 0)))) << angle;
+  }
+  // Turned by a first, then tilted by x, then turned by y.
+  EXPECT_TRUE(Approximately(DayTimeUtils::GetRotation(30, 40, 90),
+                            FromEuler(Vec3(0, 40, 0)) * FromEuler(Vec3(30, 0, 0)) * FromEuler(Vec3(0, 25, 0))));
+}
+
 TEST(LocalActorSlices, GridIndexesAndClampsToTheBorder) {
   Grid grid(512, 256, 14);
   EXPECT_EQ(grid.ColCount(), 37);
