@@ -201,8 +201,8 @@ void StageManager::SetHostPlayer(const Ref<Entity>& entity) {
   WorldEntityCollector::Instance().SetHostPlayer(entity);
   if (LightManager::HasInstance() && entity) LightManager::Instance().HostLightSetup();
   if (!entity) return;
-  LodTickableWorker::TickLodMax = 7;
-  LodTickableWorker::TickSlowLodMax = 9;
+  LodTickableWorker::TickLodMax = Actor::TICK_LOD_MAX;
+  LodTickableWorker::TickSlowLodMax = Actor::TICK_SLOW_LOD_MAX;
   const Ref<SmartCamera> camera = CameraManager::HasInstance() ? CameraManager::Instance().SmartCamera() : nullptr;
   const Handle<Transform> center = camera ? camera->GetCenterTransform() : HostTransform();
   TransformLod::SetRenderLODCentral(center, LodFlexibleWorker::LodDistanceInterval,

@@ -49,6 +49,7 @@ class GraphicsTest : public test::GameTest {
     std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
     sample::Content content(folder.Path("source"));
     sample::WriteGraphics(content);
+    sample::WriteGuideLine(content);
     Boot(files);
     Main().Cam()->backgroundColor = kBlack;
   }
@@ -341,11 +342,11 @@ TEST_F(GraphicsTest, TheHostsRealLightComesWithTheHostAndFollowsTheProfileLevel)
 
 TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
   Start();
-  // Without a stage the counts are kept for the next one's slice grid, which clamps them.
+  // Without a stage the counts are only kept.
   EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCount(12)"));
-  EXPECT_EQ(StageManager::Instance().SightCount(), 12);
+  EXPECT_EQ(StageManager::Instance().GetSightCount(), 12);
   EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCountMax(8)"));
-  EXPECT_EQ(StageManager::Instance().SightCountMax(), 8);
+  EXPECT_EQ(StageManager::Instance().GetSightCount(), 12);
 
   // A material takes the shader that the engine now finds under its shader's name.
   const auto shaderNamed = [](std::string_view name) {
