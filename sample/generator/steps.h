@@ -15,6 +15,7 @@ void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
 void WriteGuideLine(Content& content);
+void WriteDayTime(Content& content);
 
 struct Step {
   std::string_view name;
@@ -34,6 +35,7 @@ inline constexpr Step kSteps[] = {
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
     {"island", &WriteIsland},
+    {"day time", &WriteDayTime},
 };
 
 }  // namespace quorvel::sample

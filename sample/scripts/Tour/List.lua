@@ -10,4 +10,5 @@ return {
   "ui",
   "audio",
   "graphics",
+  "daytime",
 }
