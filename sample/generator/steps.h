@@ -14,8 +14,8 @@ void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
-void WriteGuideLine(Content& content);
 void WriteDayTime(Content& content);
+void WriteGuideLine(Content& content);
 
 struct Step {
   std::string_view name;
