@@ -23,8 +23,8 @@ Color DiscPixel(int x, int y, float fill) {
   return {1, 1, 1, Clamp01(fromEdge) * Lerp(0.85f, fill, fromEdge - kRim)};
 }
 
-Handle<TextureImage> AddDisc(Content& content, const Component& field, std::string_view name, float size,
-                             float fill, Vec2 corner = Vec2(0)) {
+Handle<TextureImage> AddDisc(Content& content, const Component& field, std::string_view name, float size, float fill,
+                             Vec2 corner = Vec2(0)) {
   const Vec2 position = Vec2(150) * (1.0f - 2.0f * corner);
   const auto disc = widgets::Add<TextureImage>(field, {name, position, Vec2(size), corner, corner, Vec2(0.5f)});
   disc->SetTexture(content.Paint(fmt::format("textures/stick/{}.png", text::ToLower(name)), kSide, kSide,

@@ -19,6 +19,7 @@ void GFXAction::Play(StopScope playMode, float speed, float startTime, float fad
     ++_run;
     _damageMark = false;
     if (!_isPlaying && !_data->StrikedAction) owner->LockStrickedAction();
+    _playMode = playMode;
     _isPlaying = true;
     _sfxEnabled = playSFX;
     SetSpeed(speed);
@@ -29,8 +30,10 @@ void GFXAction::Play(StopScope playMode, float speed, float startTime, float fad
   });
 }
 
+bool GFXAction::playHitEffect() { return ActionProfileLevel() >= ProfileLevelLow; }
+
 void GFXAction::FillQueues(int shakeLevel) {
-  const bool showAll = GFX_USE_ENABLE || ActionProfileLevel() >= ProfileLevelLow;
+  const bool showAll = GFX_USE_ENABLE || playGfx();
   QueueOf<GFXKeyFrame>().Fill(
       _data->GFXKeyFrames, [&](const GFXKeyFrame& key) { return showAll || key.GFXUseType != GFX_USE_TYPE_ONLY_SHOW; });
   if (_sfxEnabled) {

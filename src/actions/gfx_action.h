@@ -32,6 +32,8 @@ struct ActionHooks {
 class GFXAction final : public ModelAction {
  public:
   static constexpr int GFX_USE_TYPE_ONLY_SHOW = 0;
+  /// Shown at every profile level.
+  static constexpr int GFX_USE_TYPE_WARNING = 1;
   /// Below this profile level, hit effects and decorative effects are left out.
   static constexpr int ProfileLevelLow = 1;
   /// Shows decorative effects at every level.
@@ -47,6 +49,13 @@ class GFXAction final : public ModelAction {
   float EffectiveTime() const override { return _data->EffectiveTime; }
   bool IsPlaying() const override { return _isPlaying; }
   float CurrentTime() const { return _currentTime; }
+  bool GFXEnabled() const { return _gfxEnabled; }
+  bool SFXEnabled() const { return _sfxEnabled; }
+  /// As the last `Play` was given it.
+  StopScope PlayMode() const { return _playMode; }
+  /// Whether the profile level shows hit effects, and decorative effects.
+  static bool playHitEffect();
+  static bool playGfx() { return playHitEffect(); }
 
   /// Nothing fires before the next tick. `replay` leaves the clip alone; shakes need a `shakeLevel` above 0.
   void Play(StopScope playMode, float speed, float startTime, float fadeTime, bool playSFX, bool replay, float weight,
@@ -125,6 +134,7 @@ class GFXAction final : public ModelAction {
   Weak<Model> _owner;
   float _currentTime = 0;
   float _speed = 1;
+  StopScope _playMode = StopScope::SameLayer;
   bool _isPlaying = false;
   bool _sfxEnabled = false;
   bool _gfxEnabled = true;

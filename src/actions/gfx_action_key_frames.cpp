@@ -67,10 +67,11 @@ GfxPostEffectData ToPostEffectData(const PostEffectRecord& record) {
                          .effectiveTime = record.effectiveTime};
   for (const auto& key : record.gfxMaterialKeyFrames) {
     if (!key) continue;
-    data.gfxMaterialKeyFrames.push_back({.StartTime = key->StartTime,
-                                         .effectiveTime = key->effectiveTime,
-                                         .propertieName = key->propertieName,
-                                         .valueType = static_cast<PostEffectFXMaterialKeyFrame::ValueType>(key->valueType)});
+    data.gfxMaterialKeyFrames.push_back(
+        {.StartTime = key->StartTime,
+         .effectiveTime = key->effectiveTime,
+         .propertieName = key->propertieName,
+         .valueType = static_cast<PostEffectFXMaterialKeyFrame::ValueType>(key->valueType)});
   }
   return data;
 }
@@ -84,7 +85,7 @@ Ref<Node> FirstReceiver(Model& owner) {
 
 std::vector<Ref<Entity>> GFXAction::HitList() {
   auto hit = _owner->GetAttOnCastInfo().ReportHit(nullptr);
-  if (!_owner || ActionProfileLevel() < ProfileLevelLow) hit.clear();
+  if (!_owner || !playHitEffect()) hit.clear();
   return hit;
 }
 
@@ -261,7 +262,8 @@ void GFXAction::Fire(const std::shared_ptr<PostEffectKeyFrame>& key) {
   if (!chain) return;
   const Ref<PostEffect> effect = chain->BeginEffect(key->postEffectName, key->postEffectType);
   if (!effect) return;
-  if (const auto driven = effect.As<GFXPostEffect>(); driven && key->data) driven->SetDate(ToPostEffectData(*key->data));
+  if (const auto driven = effect.As<GFXPostEffect>(); driven && key->data)
+    driven->SetDate(ToPostEffectData(*key->data));
   _playingPostEffectDict->Set(key.get(), effect);
 }
 
