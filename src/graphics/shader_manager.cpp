@@ -11,11 +11,11 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/path_tools.h"
+#include "graphics/graphics_hooks.h"
 #include "resources/agents/request_agent.h"
 #include "resources/any_asset.h"
 #include "resources/bundles/new_asset_loader.h"
 #include "resources/resource_manager.h"
-#include "stage/daytime/day_time_components.h"
 #include "world/nodes/node_manifest.h"
 
 namespace quorvel {
@@ -86,8 +86,8 @@ void ShaderManager::_ReplaceShader(const Handle<SceneObject>& object) {
     _ReplaceShader(Handle<Renderer>(emitter->shape.meshRenderer));
     _ReplaceShader(Handle<Renderer>(emitter->shape.skinnedRenderer));
   }
-  for (const Handle<DayTimeMaterial>& dayTime : object->GetComponentsInChildren<DayTimeMaterial>(true)) {
-    if (dayTime) _ReplaceShader(dayTime->GetMaterial());
+  if (const auto& dayTimeMaterials = GraphicsHooks::Get().dayTimeMaterials) {
+    for (const Ref<Material>& material : dayTimeMaterials(object)) _ReplaceShader(material);
   }
 }
 
