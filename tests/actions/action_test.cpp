@@ -420,6 +420,38 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   GameGraphics::Instance().ReleaseMainCamera();
 }
 
+TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
+  struct Show final : ActionShow {
+    bool IsRunning() const override { return running; }
+    void End() override { running = false; }
+    bool running = true;
+  };
+  std::vector<Ref<Show>> begun;
+  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&) {
+    EXPECT_EQ(key.TemplateId, 7);
+    return Ref<ActionShow>(begun.emplace_back(MakeRef<Show>()));
+  };
+  const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "scene", "EffectiveTime": 1,
+    "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}]})"),
+                                         *hero);
+  hero->AddAction(action);
+  ASSERT_TRUE(hero->PlayAction("scene"));
+  Advance(0.3f);
+  // Started again without a stop.
+  action->Play(StopScope::SameLayer, 1, 0, 0, false, true, 0, 0);
+  Advance(0.3f);
+  EXPECT_EQ(begun.size(), 1u);
+  Advance(0.8f);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_FALSE(begun[0]->running);
+  ASSERT_TRUE(hero->PlayAction("scene"));
+  Advance(0.3f);
+  EXPECT_EQ(begun.size(), 2u);
+  hero->RemoveAction("scene");
+  EXPECT_FALSE(begun[1]->running);
+  ActionHooks::Get().beginCutscene = nullptr;
+}
+
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {
   const auto world = MakeRef<World>();
   const auto target = world->CreateEntity(World::ACTOR, 1).Cast<Actor>();
