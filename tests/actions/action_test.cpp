@@ -503,6 +503,18 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakes
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(std::ranges::any_of(
       shown, [](const Handle<ParticleEmitter>& emitter) { return emitter->GetTransform()->Position().x > 2.5f; }));
+  scripts->DoString(R"(
+    local fx = GFXManager.CreateGFX("fx/spark.prefab")
+    fx.EffectiveTime = -1
+    endless, layer = fx.EffectiveTimer.IsInfinite, GFX.DEFAULT_GFX_LAYER
+    fx.DisappearTime = 0.5
+    fading = fx.DisappearTimer.Total
+    GFXManager.Instance:OnGFXAfterLoaded(fx)
+    GFXManager.OnGFXBeforeRecyclel(fx)
+    GFXManager.DestroyGFX(fx))");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("endless"));
+  EXPECT_EQ(scripts->Globals().Get<int>("layer"), LayerUtil::LAYER_GFX);
+  EXPECT_EQ(scripts->Globals().Get<float>("fading"), 0.5f);
   hero->GetAttOnCastInfo().Clear();
   scripts->Close();
   world->Release();
