@@ -1,4 +1,7 @@
-// What streaming costs in a frame of the whole client, on the null device, and whether the stage's size matters.
+// What streaming costs in a frame of the whole client, on the null device, and whether the stage's size matters. The
+// islands have the sample's trees, rocks, grass, far meshes, sea and lakes.
+#include <filesystem>
+
 #include "app/client.h"
 #include "app/main.h"
 #include "app/register.h"
@@ -14,6 +17,7 @@
 #include "scene/game_scene.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
+#include "steps.h"
 #include "support/figures.h"
 
 namespace quorvel {
@@ -29,8 +33,14 @@ constexpr float kLapRadius = 260;
 void StartClient() {
   RegisterGame(reflect::Types());
   const std::string source = bench::ScratchFolder() + "/source";
+  files::CreateFolder(source + "/assets");
+  std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, source + "/assets/shaders", std::filesystem::copy_options::recursive);
+  sample::Content content(source);
+  sample::WriteBuildings(content);
   for (const int cells : {kSmall, kLarge}) {
-    SaveAsset(*sample::BuildIsland(cells, cells), source + "/assets", StagePathHelper::GetEditorStagePath(cells));
+    const Ref<EditorStageAsset> stage = sample::BuildIsland(cells, cells);
+    sample::AddIslandContent(content, stage);
+    content.Save(*stage, StagePathHelper::GetEditorStagePath(cells));
   }
   files::WriteText(source + "/scripts/Init.lua", "Main = {}");
   const std::string game(Folders::Content());

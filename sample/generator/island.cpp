@@ -80,6 +80,7 @@ void WriteIsland(Content& content) {
       SaveMaterials(content, "top", content.Paint("textures/terrain/top.clamp.png", kTop, kTop, &TopPixel));
   stage->sideMaterial =
       SaveMaterials(content, "side", content.Paint("textures/terrain/side.clamp.png", kSide, kSide, &SidePixel));
+  AddIslandContent(content, stage);
   content.Save(*stage, StagePathHelper::GetEditorStagePath(kStageId));
   SaveFlightView(content);
 }

@@ -16,4 +16,8 @@ float Noise(Vec2 at);
 /// A square island with hills, cliffs, beaches and two roads, in its editor form and without materials.
 Ref<EditorStageAsset> BuildIsland(int id, int cells, int patchSize = 16, float cellWidth = 2);
 
+class Content;
+/// Trees and rocks with their far stand-ins, grass, the sea and two lakes, with their templates and materials.
+void AddIslandContent(const Content& content, const Ref<EditorStageAsset>& stage);
+
 }  // namespace quorvel::sample

@@ -18,7 +18,9 @@
 #include "graphics/game_quality_setting.h"
 #include "graphics/shader_manager.h"
 #include "resources/resource_manager.h"
+#include "sdk/voice_ai.h"
 #include "sdk/voice_manager.h"
+#include "stage/stage_manager.h"
 #include "sdk/zolby_agent.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/raw_img_anim.h"
@@ -107,6 +109,7 @@ void Client::Tick(float deltaTime) {
   ScriptManager::Instance().Update();
   RawImgAnimManager::Instance().Update(deltaTime);
   if (VoiceManagerAgent::Instance().IsInited()) VoiceManagerAgent::Instance().Tick();
+  if (VoiceAIAgent::Instance().IsInited()) VoiceAIAgent::Instance().Tick(deltaTime);
 }
 
 void Client::TickVerySlow(float /*deltaTime*/) {
@@ -119,6 +122,7 @@ void Client::LateUpdate() {
   if (!_inited) return;
   Game::Instance().LateUpdate();
   ScriptManager::Instance().LateUpdate();
+  StageManager::Instance().tick(Time::Delta());
   GameResolutionListener::Instance().LateUpdate();
 }
 

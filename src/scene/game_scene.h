@@ -5,6 +5,7 @@
 #include "core/singleton_component.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
+#include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"
 
@@ -57,6 +58,14 @@ class GameScene final : public SingletonComponent<GameScene> {
   /// The main camera, until another is set.
   Handle<Camera> SceneCamera();
   void SetSceneCamera(const Handle<Camera>& camera);
+  /// The transform of the camera that was set; none while the main camera serves.
+  Handle<Transform> SceneCameraTransform() const { return _sceneCamTrans; }
+  /// The parents of the visible, the hidden and the pooled nodes, made on first use.
+  Handle<Transform> VisibleRoot() { return ChildRoot(_visibleRoot, SceneConfig::VISIBLE_NODE); }
+  Handle<Transform> InvisibleRoot() { return ChildRoot(_invisibleRoot, SceneConfig::INVISIBLE_NODE); }
+  Handle<Transform> UnusedRoot() { return ChildRoot(_unusedRoot, SceneConfig::UNUSED); }
+  static float VisibleDis() { return SceneConfig::visisbleDis(); }
+  static int UnusedCache() { return SceneConfig::unusedCount; }
   /// While false, the visible nodes stay as they are.
   bool CamUpdateEnable() const { return _camUpdateEnable; }
   void SetCamUpdateEnable(bool enable);
@@ -134,6 +143,14 @@ class GameScene final : public SingletonComponent<GameScene> {
   float GetCellHeight() const;
   float GetHeightSmooth(float x, float z) const;
 
+  // Grass
+
+  /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel.
+  void ClearGrass(int lx, int lz, int rx, int rz) const;
+  void ClearGrass(int x, int z) const;
+  /// What effects call to set grass alight, freeze it, poison it or cut it.
+  static void AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType);
+
   // Further materials over the finest terrain, in edit mode
 
   void AddMaterial(const Ref<Material>& material);
@@ -187,12 +204,14 @@ class GameScene final : public SingletonComponent<GameScene> {
   Handle<Transform> _unusedRoot, _visibleRoot, _invisibleRoot;
 
   Handle<Camera> _sceneCam;
+  Handle<Transform> _sceneCamTrans;
   bool _camUpdateEnable = true;
   /// Whether the members below describe a view of this stage.
   bool _hasView = false;
   Vec3 _lastCamPos;
   Quat _lastCamRot;
-  Vec2i _camNode;
+  /// The finest node under the camera.
+  int _camNodeX = 0, _camNodeZ = 0;
   Rect _lastCamRect;
   std::array<Plane, 6> _lastPlanes;
 };

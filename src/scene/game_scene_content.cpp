@@ -3,6 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/layer_util.h"
 #include "scene/game_scene.h"
+#include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
@@ -191,24 +192,37 @@ float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
 float GameScene::GetCellHeight() const { return _sceneData ? _sceneData->Data().CellHeight : 0; }
 float GameScene::GetHeightSmooth(float x, float z) const { return _sceneData ? _sceneData->GetHeightSmooth(x, z) : 0; }
 
+void GameScene::ClearGrass(int lx, int lz, int rx, int rz) const {
+  if (_sceneData && BurnGrass::HasInstance()) BurnGrass::Instance().ClearGrass(lx, lz, rx, rz);
+}
+
+void GameScene::ClearGrass(int x, int z) const {
+  if (_sceneData && BurnGrass::HasInstance()) BurnGrass::Instance().ClearGrass(x, z);
+}
+
+void GameScene::AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType) {
+  if (HasInstance() && Instance()._sceneData && BurnGrass::HasInstance())
+    BurnGrass::Instance().AddFire(position, height, radius, fireType);
+}
+
 bool GameScene::HasMaterial(const Ref<Material>& material) const {
-  return _sceneData && std::ranges::count(_sceneData->Data().UserMat, material);
+  return _sceneData && std::ranges::count(_sceneData->Data().UserMat(), material);
 }
 
 void GameScene::AddMaterial(const Ref<Material>& material) {
   if (!material || !_sceneData || HasMaterial(material)) return;
-  _sceneData->Data().UserMat.push_back(material);
+  _sceneData->Data().UserMat().push_back(material);
   MatArrayDirty();
 }
 
 void GameScene::RemoveMaterial(const Ref<Material>& material) {
-  if (_sceneData && std::erase(_sceneData->Data().UserMat, material)) MatArrayDirty();
+  if (_sceneData && std::erase(_sceneData->Data().UserMat(), material)) MatArrayDirty();
 }
 
 void GameScene::MatArrayDirty() const {
   if (!_sceneData) return;
   AssetDataBase& stage = _sceneData->Data();
-  stage.MatArray() = stage.UserMat;
+  stage.MatArray() = stage.UserMat();
   stage.MatArray().insert(stage.MatArray().begin(), stage.topMaterial());
   for (const auto& [id, node] : _allNodes) {
     const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();

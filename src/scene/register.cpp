@@ -3,12 +3,17 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "scene/game_scene.h"
-#include "scene/items/template_obj.h"
+#include "scene/grass/burn_grass.h"
+#include "scene/grass/combine_obj.h"
+#include "scene/grass/lod_mesh_obj.h"
+#include "scene/items/cinema_obj.h"
+#include "scene/light_map_scenes.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
 #include "scene/water/water_obj.h"
 #include "stage/records/cell_layers.h"
+#include "stage/records/stage_cinemas.h"
 
 namespace quorvel {
 namespace {
@@ -129,11 +134,22 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<SceneObj, Component>("SceneObj");
   types.Class<TerrainObj, SceneObj>("TerrainObj");
   types.Class<TemplateObj, SceneObj>("TemplateObj");
+  types.Class<CinemaObj, TemplateObj>("CinemaObj");
   types.Class<WaterObj, SceneObj>("WaterObj");
+  types.Class<CombineObj, SceneObj>("CombineObj");
+  types.Class<LodMeshObj, SceneObj>("LodMeshObj");
+  types.Class<BurnGrass, Component>("BurnGrass");
+  types.Class<SceneManager, Component>("SceneManager")
+      .StaticProperty("Instance", [] { return &SceneManager::Instance(); })
+      .Method("LoadSceneForLightMap", &SceneManager::LoadSceneForLightMap)
+      .Method("UnLoadSceneForLightMap", &SceneManager::UnLoadSceneForLightMap);
   auto& kinds = SceneObjFactory::allFactorys();
   kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<StageCinemaTarget>(), &CinemaObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<OceanMesh>(), &WaterObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<CombineData>(), &CombineObj::AddObjComponent);
+  kinds.Set(&reflect::TypeOf<LodMesh>(), &LodMeshObj::AddObjComponent);
 }
 
 }  // namespace quorvel

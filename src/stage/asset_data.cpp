@@ -14,7 +14,8 @@ constexpr int kMaxCellsAcross = 1 << 15;
 
 }  // namespace
 
-AssetDataBase::AssetDataBase(Ref<StageBaseAsset> root) : _stageAsset(std::move(root)) {
+AssetDataBase::AssetDataBase(Ref<StageBaseAsset> root)
+    : _stageAsset(std::move(root)), _stageCinemaAsset(_stageAsset ? _stageAsset->stageCinema : nullptr) {
   if (_stageAsset) InitSize(*_stageAsset);
 }
 

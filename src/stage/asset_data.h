@@ -19,7 +19,7 @@ class AssetDataBase : public Object {
   /// -1 without a root.
   int ID() const { return _stageAsset ? _stageAsset->id : -1; }
   std::string name() const { return _stageAsset ? _stageAsset->Name() : std::string(); }
-  Ref<StageDataCinemaAsset> StageCinemaAsset() const { return _stageAsset ? _stageAsset->stageCinema : nullptr; }
+  const Ref<StageDataCinemaAsset>& StageCinemaAsset() const { return _stageCinemaAsset; }
   /// The stage's own distances; null when it has none.
   std::vector<float>* LodOverride() const;
 
@@ -38,7 +38,8 @@ class AssetDataBase : public Object {
   /// The top material of the first use, until it is replaced.
   std::vector<Ref<Material>>& MatArray();
 
-  std::vector<Ref<Material>> UserMat;
+  /// The materials that the scene adds over the finest terrain.
+  std::vector<Ref<Material>>& UserMat() { return _userMat; }
 
   // Fixed at construction.
   int xCount = 0, zCount = 0;
@@ -63,7 +64,9 @@ class AssetDataBase : public Object {
   void InitSize(const StageSettings& stage);
 
   Ref<StageBaseAsset> _stageAsset;
+  Ref<StageDataCinemaAsset> _stageCinemaAsset;
   Ref<Material> _sideLodMaterial;
+  std::vector<Ref<Material>> _userMat;
   OptionalList<Ref<Material>> _matArray;
 };
 

@@ -32,6 +32,8 @@ enum class Fuel { Oil, Wax, Gas };
 
 struct Lamp : plugins::MBCinemaEventBehaviour {
   void _OnPlayStart() override { ++starts; }
+  Color Tint() const { return tint; }
+  void SetTint(Color value) { tint = value; }
 
   float glow = -1;
   Fuel fuel = Fuel::Oil;
@@ -41,6 +43,7 @@ struct Lamp : plugins::MBCinemaEventBehaviour {
   Curve flicker;
   float reach = 0;
   int starts = 0;
+  Color tint;
 };
 
 class CutscenePlayer : public EngineTest {
@@ -315,6 +318,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   EnumPropertyT<Lamp>::RegisterPlugins({902, 902, "fuel"}, &Lamp::fuel);
   IntPropertyT<Lamp>::RegisterPlugins({903, 903, "steps"}, &Lamp::steps);
   CurvePropertyT<Lamp>::RegisterPlugins({904, 904, "flicker"}, &Lamp::flicker);
+  ColorPropertyT<Lamp>::RegisterPlugins({906, 906, "tint"}, &Lamp::Tint, &Lamp::SetTint);
   CinemaPluginT<Reach, Lamp>({905, 905, "reach"}, {[](Lamp* lamp, Reach& reach) {
                                                      if (lamp) reach.value = lamp->reach;
                                                      return lamp != nullptr;
@@ -327,6 +331,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   AddKey<IntParamData>(Track(903, "Lamp", "steps"), 0, true).mVal = 11;
   AddKey<ParamData>(Track(904, "Lamp", "flicker"), 0, true).mCurve = Curve::Flat(3);
   AddKey<ValueTypeParamData<Reach>>(Track(905, "Lamp", "reach"), 0, true).value.value = 7;
+  AddKey<ColorParamData>(Track(906, "Lamp", "tint"), 0, true).mVal = Color(1, 0, 0, 1);
   for (const auto& track : data->mTrackList) track->AddKeyFrame(10);
   Start();
   Run(5);
@@ -337,6 +342,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   EXPECT_EQ(lamp.steps, 6);
   EXPECT_EQ(lamp.flicker.Evaluate(0.5f), 3);
   EXPECT_EQ(lamp.reach, 7);
+  EXPECT_NEAR(lamp.tint.r, 0.5f, 0.01f);
   const auto reach = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("reach");
   EXPECT_EQ(reach->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_TRUE(reach->GetValue(nullptr).IsNone());

@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "camera/mate_x.h"
 #include "engine/base/files.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/assets/shader.h"
@@ -11,6 +12,7 @@
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/helpers/layer_util.h"
+#include "graphics/behaviours/followers.h"
 #include "graphics/cameras/dynamic_resolution.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/cameras/temporal_anti_aliasing.h"
@@ -47,6 +49,7 @@ class GraphicsTest : public test::GameTest {
     std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
     sample::Content content(folder.Path("source"));
     sample::WriteGraphics(content);
+    sample::WriteGuideLine(content);
     Boot(files);
     Main().Cam()->backgroundColor = kBlack;
   }
@@ -339,15 +342,11 @@ TEST_F(GraphicsTest, TheHostsRealLightComesWithTheHostAndFollowsTheProfileLevel)
 
 TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
   Start();
+  // Without a stage the counts are only kept.
   EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCount(12)"));
-  EXPECT_EQ(StageManager::Instance().SightCount(), 12);
-  int held = 5;
-  StageManager::Instance().localActorCreator.setSightCount = [&](int count) { return held = std::min(count, 20); };
-  StageManager::Instance().localActorCreator.setSightCountMax = [&](int max) { return max; };
-  EXPECT_TRUE(Lua<bool>("return GameQualitySetting.SetSightCount(30)"));
-  EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCount(25)")) << "the creator still holds 20";
-  EXPECT_TRUE(Lua<bool>("return GameQualitySetting.SetSightCountMax(8)"));
-  EXPECT_EQ(StageManager::Instance().SightCount(), 8);
+  EXPECT_EQ(StageManager::Instance().GetSightCount(), 12);
+  EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCountMax(8)"));
+  EXPECT_EQ(StageManager::Instance().GetSightCount(), 12);
 
   // A material takes the shader that the engine now finds under its shader's name.
   const auto shaderNamed = [](std::string_view name) {
@@ -365,6 +364,139 @@ TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
   ShaderManager::Instance()._ReplaceShader(object);
   EXPECT_EQ(material->GetShader(), engines);
   GraphicsHooks::Get().dayTimeMaterials = {};
+}
+
+TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
+  Start();
+  // The guide line's material has both textures that the scrollers move.
+  const Ref<Material> ribbon = Load("prefab/material_templete/trackline/trackline.mat")->material();
+  ASSERT_TRUE(ribbon && ribbon->HasProperty("_AlphaTex"));
+  ribbon->SetMainTextureOffset({0.1f, 0});
+  std::map<std::string, Handle<MeshRenderer>> renderers;
+  for (const char* name : {"AnimatedSheet", "AnimatedScroll", "AnimatedScrollEx"}) {
+    renderers[name] = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
+    renderers[name]->GetSceneObject()->SetName(name);
+    renderers[name]->SetSharedMaterial(ribbon);
+  }
+  Lua<int>(R"(SceneObject.Find("AnimatedSheet"):AddComponent(MBSpriteSheet)
+              local scroll = SceneObject.Find("AnimatedScroll"):AddComponent(MBTextureUVAnimator)
+              scroll.speed, scroll.materialIndex = Vec2(-0.3, 0), 0
+              SceneObject.Find("AnimatedScrollEx"):AddComponent(MBTextureUVAnimatorEx).speed = Vec2(-0.3, 0)
+              return 0)");
+  const auto offset = [&](const char* name) { return renderers[name]->OwnMaterials()[0]->MainTextureOffset(); };
+  std::vector<Vec2> shown;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    if (shown.empty() || shown.back() != offset("AnimatedSheet")) shown.push_back(offset("AnimatedSheet"));
+  }
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_THAT(std::span(shown).first(5),
+              testing::ElementsAre(Vec2(0, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(0.5f, 0), Vec2(0, 0.5f)));
+  EXPECT_EQ(renderers["AnimatedSheet"]->OwnMaterials()[0]->MainTextureScale(), Vec2(0.5f));
+  EXPECT_NEAR(offset("AnimatedScroll").x, -0.3f, 0.011f) << "a truncated wrap keeps the sign";
+  EXPECT_NEAR(offset("AnimatedScrollEx").x, 0.8f, 0.02f) << "a floored wrap, on the material's own offset";
+  EXPECT_EQ(ribbon->MainTextureOffset(), Vec2(0.1f, 0)) << "each moved its own copy";
+}
+
+TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
+  Start();
+  const Handle<SceneObject> a = SceneObject::Create(), b = SceneObject::Create();
+  b->GetTransform()->SetPosition({2, 0, 4});
+  const Handle<MBObjectLinker> linker = SceneObject::Create()->AddComponent<MBObjectLinker>();
+  linker->GetTransform()->SetRotation(FromEuler(0, 45, 0));
+  linker->Init({a->GetTransform(), b->GetTransform()});
+  Step();
+  EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 2}));
+  EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  linker->selfRotation = linker->smooth = linker->disablePositionY = true;
+  linker->disableRotationX = linker->disableRotationY = linker->disableRotationZ = true;
+  b->GetTransform()->SetPosition({2, 6, 24});
+  Step();
+  EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 3})) << "a tenth of the way, at its own height";
+  EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  Transform& camera = *Main().Cam()->GetTransform();
+  camera.SetPosition(kZero);
+  camera.SetRotation(FromEuler(0, 30, 0));
+  const Handle<MeshRenderer> board = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
+  board->GetTransform()->SetPosition(camera.Rotation() * Vec3(0, 0, 5));
+  board->GetTransform()->SetRotation(FromEuler(10, 0, 5));
+  board->GetSceneObject()->AddComponent<MBLookAtCamera>();
+  Step(3);
+  EXPECT_TRUE(Approximately(board->GetTransform()->EulerAngles(), {10, 210, 5}))
+      << testing::PrintToString(board->GetTransform()->EulerAngles());
+}
+
+TEST_F(GraphicsTest, ParticlesThinOutWithDistanceFromTheCamera) {
+  Start();
+  Main().Cam()->GetTransform()->SetPosition(kZero);
+  const Handle<ParticleEmitter> emitter = SceneObject::Create("Thinned")->AddComponent<ParticleEmitter>();
+  Lua<int>(R"(thinner = SceneObject.Find("Thinned"):AddComponent(DistanceParticle)
+              thinner.minParticle, thinner.maxParticle, thinner.minDis, thinner.maxDis = 10, 50, 10, 50
+              return 0)");
+  for (const auto& [distance, cap] : {std::pair{5.0f, 10}, {30.0f, 30}, {80.0f, 50}}) {
+    emitter->GetTransform()->SetPosition({0, 0, distance});
+    Step();
+    EXPECT_EQ(emitter->maxParticles, cap) << distance;
+  }
+  Lua<int>("thinner.minParticle, thinner.maxParticle = 20, 0 return 0");
+  emitter->GetTransform()->SetPosition({0, 50, 0});
+  Step();
+  EXPECT_EQ(emitter->maxParticles, 0);
+  EXPECT_FALSE(emitter->emissionEnabled);
+  EXPECT_EQ(Lua<int>("thinner.maxDis = 10 return 0"), 0);
+  Step();
+  EXPECT_EQ(Lua<float>("return thinner.curDis + thinner.curParticle"), -2) << "equal bounds leave it idle";
+}
+
+TEST_F(GraphicsTest, PooledTargetsComeBackAndAMirrorReflectsOnlyItsCameras) {
+  Start();
+  RenderTargetManager& targets = RenderTargetManager::Instance();
+  EXPECT_FALSE(targets.CreateRenderTexture(0, 256, 24, 0, "none"));
+  EXPECT_TRUE(log.Contains("size is not large than 0"));
+  const Ref<RenderTexture> first = targets.CreateRenderTexture(1024, 1024, 8, 26, "first");
+  EXPECT_EQ(first->DepthBits(), 0);
+  EXPECT_TRUE(targets.DestroyRenderTexture(first, true));
+  EXPECT_FALSE(targets.DestroyRenderTexture(first, true));
+  const Ref<RenderTexture> again = targets.CreateRenderTexture(1024, 1024, 0, 0, "again");
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->Name(), "RT_1024_1024_again");
+  const Ref<RenderTexture> wide = targets.CreateRenderTexture(1025, 512, 0, 0, "wide");
+  targets.DestroyRenderTexture(wide, true);
+  EXPECT_NE(targets.CreateRenderTexture(1025, 512, 0, 0, "wide"), wide) << "too large to keep";
+
+  // A red cube above a mirror that lies below the camera's view.
+  Camera& camera = *Main().Cam();
+  camera.GetTransform()->SetPosition(kZero);
+  camera.GetTransform()->SetRotation(FromEuler(20, 0, 0));
+  const Handle<MeshRenderer> cube = CreatePrimitive(Primitive::Cube)->GetComponent<MeshRenderer>();
+  cube->SetSharedMaterial(Material::WithShader("Quorvel/Unlit"));
+  cube->SharedMaterial()->SetMainColor(kRed);
+  cube->GetTransform()->SetPosition({0, 1, 6});
+  const Handle<Transform> mirror = targets.CreateMirrorReflect(camera);
+  mirror->SetPosition({0, -1, 6});
+  mirror->SetLocalScale(Vec3(2));
+  const Handle<MirrorReflection> reflection = mirror->GetComponent<MirrorReflection>();
+  reflection->textureSize = 64;
+  EXPECT_TRUE(mirror->GetSceneObject()->ActiveSelf());
+  Step(2);
+  ASSERT_TRUE(reflection->reflectionTexture);
+  EXPECT_EQ(mirror->GetComponent<MeshRenderer>()->SharedMaterial()->GetTexture("_ReflectionTex"),
+            reflection->reflectionTexture);
+  const Bitmap seen = reflection->reflectionTexture->Read();
+  int red = 0;
+  for (int i = 0; i < 64 * 64; ++i) red += seen.Pixel(i % 64, i / 64) == Color32(255, 0, 0, 255);
+  EXPECT_GT(red, 20);
+  reflection->textureSize = 32;
+  Step();
+  EXPECT_EQ(reflection->reflectionTexture->Width(), 64) << "made once";
+
+  reflection->RemoveCameraToReflect(&camera);
+  EXPECT_FALSE(mirror->GetSceneObject()->ActiveSelf());
+  EXPECT_FALSE(reflection->reflectionTexture);
+  reflection->AddCameraToReflect(&camera);
+  EXPECT_TRUE(mirror->GetSceneObject()->ActiveSelf());
 }
 
 /// A caster that the test moves and reads.

@@ -259,13 +259,18 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
   };
   expectRefused("I18N_MsgContent_Install_Patch_Error");
   for (const std::string& items :
-       {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), std::string("broken"),
+       {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), Add("0", "."), std::string("broken"),
         R"({"operation": "delete", "path": "..\\own.txt"}, )" + Add("missing", "0.txt")}) {
     SCOPED_TRACE(items);
     ReplacePatch(items);
     retryWithNewPatch();
     expectRefused("I18N_MsgContent_Install_Patch_Error");
   }
+  // A folder in the way fails the package, which may be tried again.
+  files::CreateFolder(PathTools::GameDataPath() + "/taken/inner");
+  ReplacePatch(Add("0", "taken"));
+  retryWithNewPatch();
+  expectRefused("I18N_MsgContent_Install_Patch_Error");
   ReplacePatch(Bytes(100, 7));
   retryWithNewPatch();
   expectRefused("I18N_MsgContent_Install_Patch_Error");

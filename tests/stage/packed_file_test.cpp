@@ -99,6 +99,28 @@ TEST_F(PackedFileTest, AnEntryPastTheEndFailsAndAnOddOneKeepsWholeWords) {
   EXPECT_EQ(log.TakeErrors("outside the file"), 1);
 }
 
+TEST_F(PackedFileTest, ANegativeBeginOrLengthAndACutTableFailWithoutReading) {
+  const Bytes good = Reader::Pack({{Reader::HEIGHT_CELL_INDEX, {1, 2, 3}}, {Reader::BOLCK_INDEX, {4, 5}}});
+  const auto patched = [&](size_t at, int32_t value) {
+    Bytes file = good;
+    std::memcpy(file.data() + at, &value, sizeof(value));
+    return file;
+  };
+  // The first entry's begin is at byte 4 and its length at byte 8; the second's at 14 and 18.
+  for (const Bytes& file : {patched(14, -1), patched(18, -2), patched(18, 1 << 30)}) {
+    Open(file);
+    EXPECT_FALSE(Reader::Instance().ReadBytes(Reader::BOLCK_INDEX));
+    EXPECT_EQ(log.TakeErrors("outside the file"), 1);
+  }
+  Open(patched(8, -3));
+  EXPECT_TRUE(Reader::Instance().ReadCellBytes().heights.empty());
+  EXPECT_EQ(log.TakeErrors("outside the file"), 1);
+
+  Open(Bytes(good.begin(), good.begin() + 15));
+  EXPECT_FALSE(Reader::Instance().ReadBytes(Reader::HEIGHT_CELL_INDEX));
+  EXPECT_EQ(log.TakeErrors(), 1);
+}
+
 TEST_F(PackedFileTest, DamagedEntriesAreSurvived) {
   test::ExpectSurvivesCorruption(Factory::SaveCellInfos({{9, FullNode()}}), [&](ByteView entry) {
     Open(Reader::Pack({{3, Bytes(entry.begin(), entry.end())}}));

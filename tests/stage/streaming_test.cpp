@@ -99,7 +99,8 @@ TEST_F(StreamingTest, ExportedMeshesEqualThoseOfEditModeAtAnyCellWidth) {
     TerrainMesher::RuntimeBuilTriangle(Require(loaded->GetTerrainMesh(id)), triangles[0], triangles[1]);
     for (int i = 0; i < 2; ++i) {
       for (int q = 0; q < 4; ++q) {
-        ASSERT_EQ(triangles[i][q], read[i].GetDataSafe<int>(static_cast<MeshData::EMeshData>(MeshData::LodTriangles0 + q)))
+        ASSERT_EQ(triangles[i][q],
+                  read[i].GetDataSafe<int>(static_cast<MeshData::EMeshData>(MeshData::LodTriangles0 + q)))
             << id << " " << i << " " << q;
       }
     }

@@ -239,7 +239,7 @@ Routine DownloadPatchVersionState::Process() {
     if (!offered) Fail("The application update could not be offered");
     if (update_app) {
       Log("用户选择现在更新app");
-      content->patchesToDownload.assign(1, *file->GetAppPoint());
+      SetUpdateContentAsApp(*file);
     } else if (content->GetlocalResVersion() >= file->resVersion) {
       // A file that describes an older version than its name says would let outdated data into the game.
       if (content->GetlocalResVersion() < content->GetServerMinResVersion().res_version) continue;
@@ -266,6 +266,12 @@ Routine DownloadPatchVersionState::OfferAppUpdate(const PatchVersion& pv, bool& 
     co_await boxes::Ask("I18N_MsgContent_Update_App", "", update_app, size);
     if (!update_app) Log("用户选择现在不更新app");
   }
+}
+
+void DownloadPatchVersionState::SetUpdateContentAsApp(const PatchVersion& pv) const {
+  const PatchPoint* app = pv.GetAppPoint();
+  if (!app) Fail("The version file has no application package");
+  content->patchesToDownload.assign(1, *app);
 }
 
 bool DownloadPatchVersionState::SetUpdateContentAsPatch(const PatchVersion& pv) const {

@@ -72,6 +72,11 @@ class ExpansionUnpackState : public LauncherState {
   bool IsListedDevice(std::span<const std::string_view> models) const;
   Routine UnpackInThread(const UnpackPrefixes& prefixes);
 
+ protected:
+  /// Once set, the tick shows no unpacking progress any more.
+  bool hideUnpackProgress = false;
+
+ private:
   std::optional<Unpacker> _unpacker;
   std::optional<UnpackerEnumerator> _unpackerEnumerator;
   std::jthread _thread;
@@ -90,6 +95,9 @@ class UnpackPatchObbState final : public ExpansionUnpackState {
  public:
   static constexpr int kType = LauncherStateType::UnpackPatchObb;
   using ExpansionUnpackState::ExpansionUnpackState;
+
+  /// Moves a folder's tree over another, a frame for each folder that holds files. Nothing uses it.
+  static Routine DirCopy(std::string sourceFolderName, std::string destFolderName);
 
  private:
   Routine Process() override;
@@ -158,6 +166,7 @@ class DownloadPatchVersionState final : public LauncherState {
   Routine OfferAppUpdate(const PatchVersion& pv, bool& update_app) const;
   /// False when the road is broken.
   bool SetUpdateContentAsPatch(const PatchVersion& pv) const;
+  void SetUpdateContentAsApp(const PatchVersion& pv) const;
 };
 
 /// Downloads the chosen points until each has its digest.

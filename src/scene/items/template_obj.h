@@ -79,6 +79,7 @@ class TemplateObj : public SceneObj {
   void EnableRenderers(bool enable);
 
   Ref<ResourceRequest2> _resReq;
+  Handle<SceneObject> _resObj;
   bool _camVisible = false;
   float _unloadTime = 0;
 
@@ -98,7 +99,6 @@ class TemplateObj : public SceneObj {
   int _alreadyCheckSubName = 0;
   int _allLoadNum = 0;
   Bounds _bounds;
-  Handle<SceneObject> _resObj;
   std::vector<Handle<SceneObject>> _resObjList;
   std::vector<Ref<AnyAsset>> _anyAssetList;
   bool _isLoaded = false;

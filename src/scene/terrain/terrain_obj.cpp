@@ -63,9 +63,9 @@ Handle<Transform> TerrainObj::TopMeshTrans() {
   if (!_topMeshTrans) {
     const Handle<SceneObject> host = InstanceCreator::New("IndexMap", "no_catalogue");
     _topMeshTrans = host->GetTransform();
-    _topMeshTrans->SetParent(GetTransform(), false);
+    _topMeshTrans->SetParent(SelfTrans(), false);
     _topMeshTrans->SetLocalPosition(kZero);
-    host->SetLayer(GetSceneObject()->Layer());
+    host->SetLayer(SelfObj()->Layer());
   }
   return _topMeshTrans;
 }
@@ -103,15 +103,11 @@ void TerrainObj::Final() {
 }
 
 void TerrainObj::FinalMesh() {
-  if (IsOptimalMode()) {
-    _topMesh = _sideMesh = nullptr;
-    for (const Handle<MeshRenderer>& renderer : {_topMeshRenderer, _sideMeshRenderer}) {
-      if (renderer) renderer->SetSharedMesh(nullptr);
-    }
-    return;
-  }
-  for (const Ref<Mesh>& mesh : {_topMesh, _sideMesh}) {
-    if (mesh) mesh->Clear();
+  // The optimised mode destroys the meshes. So does the other one, where a cleared mesh would keep the storage of its
+  // largest node; the next life makes new ones.
+  _topMesh = _sideMesh = nullptr;
+  for (const Handle<MeshRenderer>& renderer : {_topMeshRenderer, _sideMeshRenderer}) {
+    if (renderer) renderer->SetSharedMesh(nullptr);
   }
 }
 
@@ -172,7 +168,7 @@ void TerrainObj::InitSideMesh(bool need_new) {
     }
   }
   if (!_sideMeshRenderer) {
-    _sideMeshRenderer = GetSceneObject()->GetOrAddComponent<MeshRenderer>();
+    _sideMeshRenderer = SelfObj()->GetOrAddComponent<MeshRenderer>();
   }
   // The renderer holds the mesh itself.
   if (need_new) _sideMeshRenderer->SetSharedMesh(_sideMesh);
@@ -326,7 +322,7 @@ bool TerrainObj::BuildMaterial() {
   PropertySet& values = _topMeshRenderer->Properties();
   values.SetTexture(SHADER_INDEX_TEX_ID, _topMeshTex);
   values.SetVector(SHADER_NODE_RECT_ID, {rect.x, rect.y, std::min(stage.CellSize3d * stage.xCount, rect.width),
-                                      std::min(stage.CellSize3d * stage.zCount, rect.height)});
+                                         std::min(stage.CellSize3d * stage.zCount, rect.height)});
   values.SetFloat(SHADER_CELL_SIZE_ID, stage.CellSize3d * (1 << Clamp(Level(), 0, NodeLod())));
   return true;
 }

@@ -55,6 +55,7 @@ class ExportDataFactory {
   static uint16_t FloatToUshort(float v) { return ToInt(v * 100); }
   static float UshortToFloat(uint16_t u) { return u * 0.01f; }
   static int16_t FloatToShort(float v) { return ToInt(v * 100); }
+  static int16_t FloatToshort(float v) { return FloatToShort(v); }
   static float ShortToFloat(int16_t s) { return s * 0.01f; }
   static uint32_t FloatToUInt(float v) { return v < 0 ? ToInt(v * 100) : ToInt<uint32_t>(v * 100); }
   static float UIntToFloat(uint32_t u) { return static_cast<float>(u) * 0.01f; }

@@ -27,6 +27,7 @@ return function(leg)
   Island.LookFrom(100, 1010, 34, 26, 70)
   leg:Until("the island is loaded", Island.IsReady)
   leg:CheckEqual(StageManager.Instance:stageID(), 1, "the stage")
+  leg:Frames(40) -- water, grass and far meshes are built a few a frame
   leg:Picture("shore")
 
   for frame = 1, FLIGHT_FRAMES do
