@@ -112,13 +112,20 @@ TEST_F(ClientTest, WeakDevicesAreRefusedOrGetNoPools) {
   EXPECT_EQ(ResourcePoolSetting::PoolProxy_MaxCacheSize, 0);
 }
 
-TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilThereIsAnInstalledVersion) {
-  Install({{"package/gamedata/audio/logo.pck", "shipped"}});
+TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilItsOwnDataAreInstalled) {
+  Install({{"package/gamedata/audio/logo.pck", "shipped"}, {"product/cur_version", "7"}});
   const std::string prepared = files::Join(PathTools::AudioBasePathWhenLaunching(), "logo.pck");
   DestroyNow(Main::Start()->GetSceneObject());
   EXPECT_EQ(files::ReadText(prepared), "shipped");
 
+  // The data that an earlier build installed, before it had a logo: the launcher replaces them later in the start.
   folder.Write("home/productdata/cur_version", "2");
+  folder.Write("home/productdata/base_version", "6");
+  folder.Write("home/gamedata/audio/loding_music.pck", "old");
+  DestroyNow(Main::Start()->GetSceneObject());
+  EXPECT_EQ(files::ReadText(prepared), "shipped");
+
+  folder.Write("home/productdata/base_version", "7");
   folder.Write("home/gamedata/audio/logo.pck", "downloaded");
   Main::Start();
   EXPECT_EQ(files::ReadText(prepared), "downloaded");
