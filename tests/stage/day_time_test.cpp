@@ -50,6 +50,8 @@ class DayTimeTest : public test::StageTest {
 TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
   DayTimeManager& clock = Clock();
   EXPECT_EQ(clock.GetCurSunRot(0), kNoRotation);
+  const Handle<Light> sun = GameGraphics::Instance().SceneLight();
+  EXPECT_EQ(sun->intensity, 0) << "a scene without a clock keeps its own sun alone";
   clock.SetAsset_Editor(Day(), true);
   clock.editorEnable = false;
   clock.dayTimeLength = 3;
@@ -61,7 +63,6 @@ TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
   Settle(0.5f);
   const Atmosphere& air = Atmosphere::Current();
   EXPECT_NEAR(air.fogEnd, 200, 0.01f);
-  const Handle<Light> sun = GameGraphics::Instance().SceneLight();
   EXPECT_NEAR(sun->intensity, 2, 1e-4f);
   // Clamped, and written back into the frame.
   EXPECT_FLOAT_EQ(sun->shadowStrength, 1);
