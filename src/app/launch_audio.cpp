@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/file_util.h"
+#include "engine/base/failure.h"
 #include "engine/platform/zip_reader.h"
 #include "foundation/path_tools.h"
 #include "launcher/launcher.h"
@@ -34,7 +34,8 @@ bool IsInstalledFromPackage(const ZipReader& package) {
 
 void PrepareLaunchAudio() {
   const std::string destination = PathTools::AudioBasePathWhenLaunching();
-  FileUtil::SafeDelete(destination);
+  // What an earlier start prepared goes first, so that no sound of another build is left behind.
+  Guarded([&] { files::RemoveFolder(destination); });
   files::CreateFolder(destination);
   std::optional<ZipReader> package;
   if (files::IsFile(PathTools::ApkPath())) package.emplace(PathTools::ApkPath());
