@@ -8,11 +8,12 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/property_set.h"
 #include "engine/render/scene/renderer.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "graphics/graphic_utils.h"
 
 namespace quorvel {
 namespace {
@@ -113,9 +114,23 @@ void DayTimeRootHelper::OnDestroy() {
   }
 }
 
+void WeatherMaterial::OnCreate() {
+  if (Engine::IsEditor()) SetDefault();
+}
+
+void WeatherMaterial::SetDefault() {
+  if (!_renderer) _renderer = GetSceneObject()->GetComponent<Renderer>();
+  if (propertyName.empty()) propertyName = "_Progress";
+}
+
+quorvel::PropertyBlock& WeatherMaterial::PropertyBlock() {
+  static const Ref<quorvel::PropertyBlock> _propertyBlock = MakeRef<quorvel::PropertyBlock>();
+  return *_propertyBlock;
+}
+
 void WeatherMaterial::ApplyProcess(float progress) {
   if (!_renderer || propertyName.empty()) return;
-  PropertyBlock& block = GraphicUtils::MaterialPropertyBlock();
+  quorvel::PropertyBlock& block = PropertyBlock();
   block.ClearValues();
   _renderer->GetPropertyBlock(block);
   const float value = curve.keys.size() > 1 ? curve.Evaluate(progress) : progress;
@@ -123,12 +138,22 @@ void WeatherMaterial::ApplyProcess(float progress) {
   _renderer->SetPropertyBlock(&block);
 }
 
+void WeatherParticle::SetDefault() {
+  if (!particle) particle = GetSceneObject()->GetComponent<ParticleEmitter>();
+}
+
 void WeatherParticle::OnAwake() {
+  if (Engine::IsEditor()) SetDefault();
   if (particle) _maxParticleCount = particle->maxParticles;
 }
 
 void WeatherParticle::ApplyProcess(float progress) {
   if (particle) particle->maxParticles = ToInt(static_cast<float>(_maxParticleCount) * progress);
+}
+
+void WeatherRain::OnAwake() {
+  WeatherParticle::OnAwake();
+  if (Engine::IsEditor()) CollectParticleSystems();
 }
 
 void WeatherRain::CollectParticleSystems() {

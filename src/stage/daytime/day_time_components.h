@@ -12,6 +12,7 @@ namespace quorvel {
 
 class Material;
 class ParticleEmitter;
+class PropertyBlock;
 class Renderer;
 class Transform;
 
@@ -101,13 +102,17 @@ class WeatherControl : public Component {
 class WeatherMaterial final : public WeatherControl {
  public:
   void ApplyProcess(float progress) override;
+  /// Takes the object's own renderer when none is set, and the default property name when it is empty.
+  void SetDefault();
+  /// The block shared by every weather material, made on first use.
+  static quorvel::PropertyBlock& PropertyBlock();
 
   std::string propertyName = "_Progress";
   Handle<Renderer> _renderer;
   Curve curve;
 
  private:
-  void OnCreate() override {}
+  void OnCreate() override;
 };
 
 /// A particle limit that follows the fade.
@@ -115,6 +120,8 @@ class WeatherParticle : public WeatherControl {
  public:
   void OnAwake() override;
   void ApplyProcess(float progress) override;
+  /// Takes the object's own particle system when none is set.
+  void SetDefault();
 
   Handle<ParticleEmitter> particle;
   int _maxParticleCount = 0;
@@ -123,6 +130,7 @@ class WeatherParticle : public WeatherControl {
 /// Rain drops that start in a square around the object, above the ground.
 class WeatherRain final : public WeatherParticle {
  public:
+  void OnAwake() override;
   /// Every particle system of the object and below it.
   void CollectParticleSystems();
 

@@ -65,7 +65,7 @@ class StaticGridBoundsItem final : public Object, public IGridBoundsItem {
   void OnSliceActived() override;
   void OnSliceInactived() override;
   Bounds GetBounds() const override { return _bounds; }
-  std::span<const int> GetSlices() const override { return _slice; }
+  std::span<const int> GetSlices() const override { return _slice.empty() ? _EMPTY_ENUMERATOR : _slice; }
 
   Callback<void()> onSliceActived;
   Callback<void()> onSliceInactived;
@@ -73,6 +73,7 @@ class StaticGridBoundsItem final : public Object, public IGridBoundsItem {
  private:
   Bounds _bounds;
   std::vector<int> _slice;
+  static inline const std::vector<int> _EMPTY_ENUMERATOR;
 };
 
 /// The items of one square of the grid, in the order they came.
