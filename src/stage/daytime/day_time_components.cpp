@@ -9,6 +9,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/property_set.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
@@ -38,12 +39,25 @@ std::optional<Vec3> DropPoint(Vec3 center, float size, float heightOffset, bool 
 
 }  // namespace
 
+void DayTimeMaterial::SetDefault() {
+  if (!_renderer) _renderer = GetSceneObject()->GetComponent<Renderer>();
+}
+
 void DayTimeMaterial::OnCreate() {
+  if (Engine::IsEditor()) SetDefault();
   if (_renderer) _material = _renderer->SharedMaterial();
 }
 
 void DayTimeMaterial::DayTimeTick(float progress) {
   if (_material && !_colorParam.empty()) _material->SetColor(_colorParam, colorGradient.Evaluate(progress));
+}
+
+void DayTimeParticle::SetDefault() {
+  if (!particle) particle = GetSceneObject()->GetComponent<ParticleEmitter>();
+}
+
+void DayTimeParticle::OnCreate() {
+  if (Engine::IsEditor()) SetDefault();
 }
 
 void DayTimeParticle::DayTimeTick(float progress) {
@@ -60,6 +74,12 @@ void DayTimeParticle::DayTimeTick(float progress) {
 void DayTimeSun::OnCreate() {
   _selfTrans = GetTransform();
   _selfGameObj = GetSceneObject();
+}
+
+void DayTimeSun::SetDefault() {
+  if (const Handle<MeshRenderer> renderer = GetSceneObject()->GetComponent<MeshRenderer>()) {
+    if (renderer->SharedMaterial()) sunMat = renderer->SharedMaterial();
+  }
 }
 
 void DayTimeSun::DayTimeTick(float progress) {

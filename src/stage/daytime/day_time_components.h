@@ -29,6 +29,8 @@ class DayTimeMaterial final : public DayTimeObjHelper {
  public:
   void DayTimeTick(float progress) override;
   const Ref<Material>& GetMaterial() const { return _material; }
+  /// Takes the object's own renderer when none is set.
+  void SetDefault();
 
   Handle<Renderer> _renderer;
   Gradient colorGradient;
@@ -43,10 +45,15 @@ class DayTimeMaterial final : public DayTimeObjHelper {
 class DayTimeParticle final : public DayTimeObjHelper {
  public:
   void DayTimeTick(float progress) override;
+  /// Takes the object's own particle system when none is set.
+  void SetDefault();
 
   Handle<ParticleEmitter> particle;
   int _maxParticleCount = 100;
   Curve curve;
+
+ private:
+  void OnCreate() override;
 };
 
 /// The sun's disc: on the light's path, sized and coloured over the day.
@@ -54,6 +61,8 @@ class DayTimeSun final : public DayTimeObjHelper {
  public:
   void DayTimeTick(float progress) override;
   void SetSunEnable(bool enable) override { isSunEnable = enable; }
+  /// Takes the material of the object's own mesh renderer as the disc's.
+  void SetDefault();
 
   std::string _colorName = "_Color";
   float dayTimeOffset = 0;
