@@ -104,8 +104,8 @@ class Grid {
   int GetSliceIndex(Vec3 position) const;
   void AddItem(const Ref<IGridItem>& item);
   void RemoveItem(IGridItem& item);
-  /// Adds the items of the slice and of those within `sightCount` of it; the span is left as it was when the grid has
-  /// no columns or the count is below 1.
+  /// Adds the items of the slice and of those within `sightCount` of it. A grid without columns adds nothing; the span
+  /// is left as it was then and when the count is below 1.
   void GetItems(std::vector<Ref<IGridItem>>& into, int sliceIndex, int sightCount, Span& span) const;
   void Clear() { _slices.clear(); }
   const std::map<int, Slice>& GetAllSlices() const { return _slices; }
