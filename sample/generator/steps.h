@@ -8,6 +8,7 @@ void WriteLoadingMusic(Content& content);
 void WriteWelcome(Content& content);
 void WriteStick(Content& content);
 void WriteHero(Content& content);
+void WriteSkills(Content& content);
 void WriteBuildings(Content& content);
 void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
@@ -23,21 +24,13 @@ struct Step {
 inline constexpr Step kSteps[] = {
     {"loading_music", &WriteLoadingMusic},
     {"welcome", &WriteWelcome},
-    {"stick", &WriteStick},
-    {"hero", &WriteHero},
-    {"loading_music", &WriteLoadingMusic},
-    {"welcome", &WriteWelcome},
     {"graphics", &WriteGraphics},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
+    {"skills", &WriteSkills},
     {"buildings", &WriteBuildings},
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
-    {"loading_music", &WriteLoadingMusic},
-    {"welcome", &WriteWelcome},
-    {"stick", &WriteStick},
-    {"hero", &WriteHero},
-    {"buildings", &WriteBuildings},
     {"island", &WriteIsland},
 };
 

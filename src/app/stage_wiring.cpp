@@ -2,9 +2,12 @@
 
 #include "camera/camera_hooks.h"
 #include "core/game_hooks.h"
+#include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "stage/scene_data.h"
+#include "stage/stage_hooks.h"
+#include "stage/stage_manager.h"
 #include "world/nodes/movable_object.h"
 #include "world/world_hooks.h"
 
@@ -51,6 +54,8 @@ void ConnectStage() {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
   };
   MovableObject::groundHeight = &SmoothHeight;
+  StageHooks::Get().stageBuilt.Add([] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
+  StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 
 void InstallHeightFunctions() {

@@ -61,6 +61,25 @@ void StageManager::EndStage() {
   if (_anyAsset) std::exchange(_anyAsset, nullptr)->Release();
 }
 
+bool StageManager::SetSightCount(int count) {
+  if (!localActorCreator.setSightCount) {
+    _sightCount = count;
+    return false;
+  }
+  return std::exchange(_sightCount, localActorCreator.setSightCount(count)) != _sightCount;
+}
+
+bool StageManager::SetSightCountMax(int max) {
+  if (!localActorCreator.setSightCountMax) {
+    _sightCountMax = _sightCount = max;
+    return false;
+  }
+  const int held = localActorCreator.setSightCountMax(max);
+  const bool changed = held != _sightCountMax;
+  _sightCountMax = _sightCount = held;
+  return changed;
+}
+
 std::span<const GameArea> StageManager::gameArea() const {
   const Ref<SceneData> stage = GameScene::CurrentData();
   return stage ? stage->GetGameArea() : std::span<const GameArea>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/singleton.h"
+#include "engine/base/event.h"
 #include "stage/asset_data.h"
 
 namespace quorvel {
@@ -32,6 +33,20 @@ class StageManager : public Singleton<StageManager> {
   int stageID() const { return _data ? _data->ID() : -1; }
   std::span<const GameArea> gameArea() const;
 
+  /// How many actors near the player are made at their full detail, and its ceiling. Without a local-actor creator the
+  /// count is only kept and the answer is false; with one, the answer is whether the creator's count changed.
+  bool SetSightCount(int count);
+  bool SetSightCountMax(int max);
+  int SightCount() const { return _sightCount; }
+  int SightCountMax() const { return _sightCountMax; }
+
+  /// The local-actor creator, once the world has one: each takes the wanted value and answers the sight count that
+  /// the creator then holds.
+  struct LocalActorCreator {
+    Callback<int(int)> setSightCount;
+    Callback<int(int)> setSightCountMax;
+  } localActorCreator;
+
   int stageIDLast = 0;
 
  private:
@@ -43,6 +58,8 @@ class StageManager : public Singleton<StageManager> {
   Ref<AnyAsset> _anyAsset;
   Ref<ResourceRequestGroup2> _loadingGroup;
   bool _isHostFinish = false;
+  int _sightCount = 0;
+  int _sightCountMax = 0;
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@ return {
   "terrain",
   "actors",
   "controls",
+  "actions",
   "ui",
   "audio",
   "graphics",

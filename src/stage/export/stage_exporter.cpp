@@ -86,7 +86,7 @@ class Exporter {
       Node(id).terrain = TerrainMesher(*_data, id).ExportBuildMesh(false);
     }
     if (place.depth == geometry.MaxSplitDepth) {
-      Node(id).cell =
+      Node(id).export_cell =
           ExportCells(first, std::min(span, geometry.xCount - first.x), std::min(span, geometry.zCount - first.y));
     }
   }
