@@ -148,3 +148,38 @@ TEST_F(GrassTest, AtTheLowQualityGrassNeitherBurnsNorShowsAMask) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+using EditedGrassTest = test::StageTest;
+
+TEST_F(EditedGrassTest, InEditModeTheMeshesComeFromTheEditorsPlacements) {
+  const auto tuft = MakeRef<Mesh>();
+  tuft->SetName("tuft");
+  tuft->SetPositions(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  tuft->SetIndices(std::vector<uint32_t>{0, 2, 1});
+  const auto stage = Blank(16, 16, 16);
+  const auto group = stage->combine->datas.emplace_back(CombineData::CreateTarget());
+  group->material = Material::WithShader("Quorvel/Lit");
+  group->canBurn = false;
+  for (int i = 0; i < 5; ++i) group->posDatas.push_back({{i * 2.0f, 0, 3}, Quat(1, 0, 0, 0), kOne, tuft, 5});
+  Boot();
+  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  GameScene::Instance().SetSceneCamera(camera);
+  GameScene::Instance().Load(MakeRef<AssetDataBase>(stage), true);
+  camera->GetTransform()->SetLocalPose({8, 20, -6}, FromEuler(40, 0, 0));
+  const auto grass = [] {
+    return GameScene::Instance()
+        .GetObjByEditData(GameScene::CurrentData()->GetCombineAsset()->datas.at(0))
+        .As<CombineObj>();
+  };
+  ASSERT_TRUE(StepUntil([&] { return grass() && !grass()->MeshObjs().empty(); }));
+  ASSERT_EQ(grass()->MeshObjs().size(), 1);
+  EXPECT_EQ(grass()->MeshObjs()[0].mesh->Name(), "CombineMesh_0");
+  EXPECT_EQ(grass()->MeshObjs()[0].mesh->VertexCount(), 15);
+  EXPECT_TRUE(grass()->UserExport());
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -40,9 +40,10 @@ class CombineObj final : public SceneObj {
   void Final() override;
   void UpdateObj() override;
   void NeedRebuild() override { _meshDirty = true; }
-  /// A node never waits for its grass.
-  bool IsLoaded() const override { return true; }
-  bool UserExport() const { return false; }
+  /// A node never waits for its grass in play; in edit mode, until it has a mesh.
+  bool IsLoaded() const override;
+  /// In edit mode the meshes come from the editor's placements.
+  bool UserExport() const;
 
   const Ref<CombineData>& GetCombineData() const { return _combineData; }
   bool MeshDirty() const { return _meshDirty; }
@@ -57,6 +58,10 @@ class CombineObj final : public SceneObj {
 
   void BuildMesh();
   void CreateMesh(const Group& group, int vertexCount, int triangleCount);
+  void BuildEditorMeshes();
+  MeshObj& NewMeshObj();
+  static void Fill(MeshObj& made, std::span<const Vec3> positions, std::span<const Vec3> normals,
+                   std::span<const Vec3> uvs, std::span<const int32_t> indices);
   void ClearMeshObjs();
   void SetRenderersEnabled(bool enable);
   void ApplyGrassBurnMaterial(Material& material) const;
