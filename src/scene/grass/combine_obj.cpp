@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/instance_creator.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -235,6 +236,20 @@ void CombineObj::OnActiveChanged(bool active) {
     }
   }
   SetRenderersEnabled(active);
+}
+
+void CombineObj::DrawGizmos() {
+  using M = SceneConfig::EVisibleMask;
+  if (!SceneConfig::IsVisible(M::Error) || !SceneConfig::IsVisible(M::Combine)) return;
+  int total = 0;
+  for (const MeshObj& obj : _meshObjs) total += obj.mesh ? obj.mesh->VertexCount() : 0;
+  Gizmos::SetCurrentColor({1, 0, 0});
+  for (const MeshObj& obj : _meshObjs) {
+    const int count = obj.mesh ? obj.mesh->VertexCount() : 0;
+    if (!obj.renderer || !(total >= 6001 || (count >= 1 && count <= 299))) continue;
+    const Bounds bounds = obj.renderer->WorldBounds();
+    Gizmos::WireCube(bounds.center, bounds.Size());
+  }
 }
 
 void CombineObj::ClearMeshObjs() {

@@ -52,6 +52,8 @@ class CombineObj final : public SceneObj {
 
  protected:
   void OnActiveChanged(bool active) override;
+  /// Outlines the meshes that are too small, or all of them when the node has too many vertices.
+  void DrawGizmos() override;
 
  private:
   using Group = std::vector<std::pair<Ref<CombineMeshData>, const CombineExportData*>>;
