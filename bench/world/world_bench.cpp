@@ -10,6 +10,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "packer/packer.h"
+#include "sdk/zolby_agent.h"
 #include "steps.h"
 #include "support/figures.h"
 #include "world/actors/actor.h"
@@ -71,6 +72,9 @@ int main() {
   using namespace quorvel;
   const RunningEngine engine(bench::ScratchEngine());
   ResBehavior::FRAME_LOAD = 500;
+  // The SDK's memory report, every 108th frame, goes through the platform stand-in, which logs the call; that is not
+  // the world's cost.
+  ZolbyAgent::UpdateReservedMemoryFreq = 0;
   StartClient();
 
   const Handle<Transform> host = SceneObject::Create("host")->GetTransform();

@@ -14,6 +14,8 @@ void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
+void WriteDayTime(Content& content);
+void WriteGuideLine(Content& content);
 
 struct Step {
   std::string_view name;
@@ -25,6 +27,7 @@ inline constexpr Step kSteps[] = {
     {"loading_music", &WriteLoadingMusic},
     {"welcome", &WriteWelcome},
     {"graphics", &WriteGraphics},
+    {"guide line", &WriteGuideLine},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
     {"skills", &WriteSkills},
@@ -32,6 +35,7 @@ inline constexpr Step kSteps[] = {
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
     {"island", &WriteIsland},
+    {"day time", &WriteDayTime},
 };
 
 }  // namespace quorvel::sample

@@ -20,6 +20,7 @@
 #include "resources/resource_manager.h"
 #include "sdk/voice_ai.h"
 #include "sdk/voice_manager.h"
+#include "stage/stage_manager.h"
 #include "sdk/zolby_agent.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/raw_img_anim.h"
@@ -121,6 +122,7 @@ void Client::LateUpdate() {
   if (!_inited) return;
   Game::Instance().LateUpdate();
   ScriptManager::Instance().LateUpdate();
+  StageManager::Instance().tick(Time::Delta());
   GameResolutionListener::Instance().LateUpdate();
 }
 

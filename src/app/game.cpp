@@ -20,6 +20,7 @@
 #include "navigation/guide/track_line.h"
 #include "scene/game_scene.h"
 #include "sdk/system_infomation.h"
+#include "stage/daytime/day_time_manager.h"
 #include "stage/stage_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/core/windows.h"
@@ -41,8 +42,8 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 /// Created in this order and released in the reverse.
 constexpr SceneManagerEntry kSceneManagers[] = {
     kManager<RoutineManager>, kManager<CameraManager>, kManager<RenderTargetManager>, kManager<GameScene>,
-    kManager<ShadowManager>,  kManager<GameGraphics>,  kManager<LightManager>,        kManager<UIManager>,
-    kManager<nav::TrackLine>,
+    kManager<ShadowManager>,  kManager<GameGraphics>,  kManager<DayTimeManager>, kManager<LightManager>,
+    kManager<UIManager>,      kManager<nav::TrackLine>,
 };
 
 void CreateSceneManagers() {

@@ -1,6 +1,15 @@
 #include "app/stage_wiring.h"
 
+#include "app/game.h"
 #include "camera/camera_hooks.h"
+#include "core/ticking/lod_runners.h"
+#include "sdk/zolby_agent.h"
+#include "graphics/graphics_hooks.h"
+#include "scene/items/cinema_obj.h"
+#include "stage/daytime/day_time_manager.h"
+#include "stage/stage_hooks.h"
+#include "ui/hooks.h"
+#include "stage/stage_manager.h"
 #include "core/game_hooks.h"
 #include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
@@ -9,6 +18,8 @@
 #include "stage/stage_hooks.h"
 #include "stage/stage_manager.h"
 #include "world/nodes/movable_object.h"
+#include "world/world.h"
+#include "world/entities/entity.h"
 #include "world/world_hooks.h"
 
 namespace quorvel {
@@ -42,9 +53,58 @@ void AttachToTerrain(NodeManifest& manifest, Vec3 position, Vec3 angles, bool ad
   GameScene::Instance().RebuildNodeTerrain(stage->GetOwnerID(position.x, position.z, depth));
 }
 
+Handle<Transform> HostTransform() { return StageManager::Instance().HostTransform(); }
+
+std::optional<ZolbyAgent::HostPlace> FindHost() {
+  const StageManager& stages = StageManager::Instance();
+  const std::optional<Vec3> position = stages.HostPosition();
+  return position ? std::optional(ZolbyAgent::HostPlace{stages.stageID(), *position}) : std::nullopt;
+}
+
+/// The host player, for the services below the stage.
+void ConnectHostPlayer() {
+  CameraHooks::Get().hostPlayer = &HostTransform;
+  WorldHooks::Instance().hostPlayer = &HostTransform;
+  HostPlayerHook::exists = [] { return StageManager::Instance().HostPosition().has_value(); };
+  ZolbyAgent::findHost = &FindHost;
+  StageHooks& hooks = StageHooks::Get();
+  hooks.hostPlayerPosition = [] { return StageManager::Instance().HostPosition(); };
+  hooks.dynamicBlockHeight = [](int floor, int x, int z) -> std::optional<int> {
+    int height = 0;
+    if (!StageManager::Instance().multiAddonBlockManager()->TryGetBlockHeight(floor, x, z, height)) return std::nullopt;
+    return height;
+  };
+  WorldHooks::Instance().drawStageGizmos = [] { StageManager::Instance().OnDrawGizmos(); };
+}
+
+/// The day-time clock, for the UI's full-screen windows and the graphics' light.
+void ConnectDayTime() {
+  UIHooks& ui = UIHooks::Instance();
+  ui.useCustomDayTime = [](const std::string& name, int index) {
+    if (DayTimeManager::HasInstance()) DayTimeManager::Instance().SetCustomizeFrames(name, index);
+  };
+  ui.resumeDayTime = [] {
+    if (DayTimeManager::HasInstance()) DayTimeManager::Instance().ResumeCustomizeFrame();
+  };
+  GraphicsHooks& graphics = GraphicsHooks::Get();
+  graphics.lightRotation = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().LightQuater() : kNoRotation;
+  };
+  graphics.currentSunRotation = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(0) : kNoRotation;
+  };
+  graphics.sunPathRotation = &DayTimeUtils::GetRotation;
+  StageCinemaHooks::Get().crtDayPhase = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCrtDayPhase() : 0;
+  };
+  DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Get().onDayPhaseChange.Raise(phase); };
+}
+
 }  // namespace
 
 void ConnectStage() {
+  ConnectHostPlayer();
+  ConnectDayTime();
   CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
   CameraHooks::Get().ground = []() -> const ICameraGround* {
     return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;

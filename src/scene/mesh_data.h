@@ -32,6 +32,11 @@ class MeshData {
     Count,
   };
 
+  /// Gives every list back and leaves the slots empty; a null buffer is ignored.
+  static void DestoryMeshData(MeshData* meshData) {
+    if (meshData) meshData->Clear();
+  }
+
   MeshData() = default;
   MeshData(const MeshData&) = delete;
   ~MeshData() { Clear(); }

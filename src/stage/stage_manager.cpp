@@ -1,5 +1,18 @@
 #include "stage/stage_manager.h"
 
+#include "camera/camera_manager.h"
+#include "camera/smart_camera.h"
+#include "core/ticking/lod_runners.h"
+#include "core/ticking/transform_lod.h"
+#include "engine/render/gizmos.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "foundation/helpers/layer_util.h"
+#include "graphics/game_graphics.h"
+#include "graphics/game_quality_setting.h"
+#include "graphics/lighting/light_manager.h"
+#include "graphics/shader_globals.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
@@ -8,6 +21,14 @@
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_path_helper.h"
+#include "stage/tick/area_manager.h"
+#include "stage/tick/host_player_move_slope.h"
+#include "stage/tick/local_actor_creator.h"
+#include "world/actors/actor.h"
+#include "world/entities/entity.h"
+#include "world/entities/entity_lod_group_manager.h"
+#include "world/entities/world_entity_collector.h"
+#include "world/nodes/movable_object.h"
 
 namespace quorvel {
 namespace {
@@ -19,13 +40,22 @@ void DisposeAndDrop(Ref<T>& pending) {
 
 }  // namespace
 
+StageManager::StageManager()
+    : _areaManager(MakeRef<AreaManager2>()), _multiAddonBlockManager(MakeRef<MultiAddonBlockManager>()) {}
+
+StageManager::~StageManager() = default;
+
 Ref<ResourceRequestGroup2> StageManager::loadStage(int stageID) {
   ResourceManager2& resources = ResourceManager2::Instance();
   stageIDLast = stageID;
   if (!_loadingGroup) _loadingGroup = resources.LoadResources({StagePathHelper::GetExportStagePath(stageID)});
+  if (!_areaManager) _areaManager = MakeRef<AreaManager2>();
+  _areaManager->Reset();
   StageHooks::Get().stageRequested.Raise();
   _isHostFinish = false;
-  _stageEdgeRequest = resources.LoadResource(STAGE_EDGE_TEMPLATE);
+  // An earlier edge request that has not been taken over is given back first.
+  DisposeAndDrop(_stageEdgeRequest);
+  _stageEdgeRequest = resources.LoadResource(std::string(STAGE_EDGE_TEMPLATE));
   return _loadingGroup;
 }
 
@@ -43,6 +73,12 @@ void StageManager::BuildStage() {
   if (!_anyAsset) Log::Error("StageManager: the asset of stage {} could not be loaded", stageIDLast);
   _data = MakeRef<RunTimeStageAssetData>(_anyAsset ? _anyAsset->As<RunTimeStageAsset>() : nullptr);
   GameScene::Instance().Load(_data, false);
+  if (_localActorCreator) std::exchange(_localActorCreator, nullptr)->Release();
+  _localActorCreator = MakeRef<LocalActorCreator>(_data->CellSize.x * static_cast<float>(_data->xCount),
+                                                  _data->CellSize.z * static_cast<float>(_data->zCount), _sliceSize);
+  _localActorCreator->SetHostPlayer(HostPlayer());
+  _localActorCreator->SetSightCountMax(_sightCountMax);
+  _localActorCreator->SetSightCount(_sightCount);
   StageHooks::Get().stageBuilt.Raise();
 }
 
@@ -51,6 +87,20 @@ bool StageManager::CheckLoadState(float deltaTime) { return GameScene::Instance(
 void StageManager::destroy() {
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
+  if (_stageEdgeAnyAsset) {
+    for (Handle<Transform>* wall : {&_stageXTrans, &_stageZTrans}) {
+      if (*wall) _stageEdgeAnyAsset->Recycle((*wall)->GetSceneObject());
+      *wall = nullptr;
+    }
+    std::exchange(_stageEdgeAnyAsset, nullptr)->Release();
+  }
+  while (!_blockRenders.empty()) {
+    const Ref<BlockRender> render = _blockRenders.back();
+    _blockRenders.pop_back();
+    render->DestroyRenderer();
+  }
+  if (_areaManager) std::exchange(_areaManager, nullptr)->Reset();
+  if (_localActorCreator) std::exchange(_localActorCreator, nullptr)->Release();
   EndStage();
 }
 
@@ -61,28 +111,239 @@ void StageManager::EndStage() {
   if (_anyAsset) std::exchange(_anyAsset, nullptr)->Release();
 }
 
-bool StageManager::SetSightCount(int count) {
-  if (!localActorCreator.setSightCount) {
-    _sightCount = count;
-    return false;
-  }
-  return std::exchange(_sightCount, localActorCreator.setSightCount(count)) != _sightCount;
-}
-
-bool StageManager::SetSightCountMax(int max) {
-  if (!localActorCreator.setSightCountMax) {
-    _sightCountMax = _sightCount = max;
-    return false;
-  }
-  const int held = localActorCreator.setSightCountMax(max);
-  const bool changed = held != _sightCountMax;
-  _sightCountMax = _sightCount = held;
-  return changed;
-}
-
 std::span<const GameArea> StageManager::gameArea() const {
   const Ref<SceneData> stage = GameScene::CurrentData();
   return stage ? stage->GetGameArea() : std::span<const GameArea>();
+}
+
+// Tick and host player
+
+std::optional<Vec3> StageManager::HostPosition() const {
+  const Ref<Entity> host = HostPlayer();
+  const Ref<MovableObject> node = host ? host->GetMovableObject() : nullptr;
+  return node ? std::optional(node->GetPosition()) : std::nullopt;
+}
+
+Vec3 StageManager::GetHostPosition() const { return HostPosition().value_or(kZero); }
+
+Handle<Transform> StageManager::HostTransform() const {
+  const Ref<Entity> host = HostPlayer();
+  const Ref<MovableObject> node = host ? host->GetMovableObject() : nullptr;
+  return node ? node->ProtectedTransform() : nullptr;
+}
+
+void StageManager::tick(float /*deltaTime*/) {
+  if (!_data) return;
+  if (_localActorCreator) _localActorCreator->Tick();
+  if (_areaManager) _areaManager->Tick();
+  const std::optional<Vec3> host = HostPosition();
+  if (!host) return;
+  const Vec3 p = *host;
+  ShaderGlobalProperty* globals = GameGraphics::HasInstance() ? &GameGraphics::Instance().ShaderProperty() : nullptr;
+  if (globals) globals->hostPos = Vec4(p, globals->hostPos.w);
+  FixEntityHeight(HostPlayer());
+  const int offset = EntityLodGroupManager::Instance().GetDynamicRenderLodOffsetForEditor(_lodMeshGID);
+  const int level = Actor::GetLodLimit(_lodMeshVisibleLOD, offset);
+  const float sliceSize = _localActorCreator ? _localActorCreator->SliceSize() : _sliceSize;
+  const float radius = std::min(LodFlexibleWorker::LodDistanceInterval * static_cast<float>(level),
+                                sliceSize * static_cast<float>(_sightCount));
+  if (GameScene::HasInstance()) {
+    GameScene& scene = GameScene::Instance();
+    scene.LodMeshCull = Vec4(p.x, p.z, radius, 0);
+    scene.HostPlayerPos = Vec4(p, 0);
+  }
+  if (LightManager::HasInstance()) {
+    LightManager& lights = LightManager::Instance();
+    lights.tickByHostPlayerSetLightPos(p);
+    if (globals) globals->lightPos = Vec4(p + lights.hostFakeLightRootPos, 0);
+  }
+  TickStageEdge(p);
+}
+
+void StageManager::TickStageEdge(Vec3 p) {
+  if (_stageEdgeRequest && _stageEdgeRequest->IsLoaded()) {
+    _stageEdgeAnyAsset = _stageEdgeRequest->ToAnyAsset();
+    if (_stageEdgeAnyAsset) {
+      if (const Handle<SceneObject> x = _stageEdgeAnyAsset->SpawnInstance()) {
+        _stageXTrans = x->GetTransform();
+        _stageXTrans->SetEulerAngles(Vec3(0, 90, 0));
+        x->SetActive(false);
+      }
+      if (const Handle<SceneObject> z = _stageEdgeAnyAsset->SpawnInstance()) {
+        _stageZTrans = z->GetTransform();
+        z->SetActive(false);
+      }
+    }
+    DisposeAndDrop(_stageEdgeRequest);
+  }
+  const Ref<SceneData> stage = GameScene::CurrentData();
+  if (!stage) return;
+  const float L = STAGE_EDGE_LENGTH;
+  const float X = stage->Data().CellSize.x * static_cast<float>(stage->Data().xCount);
+  const float Z = stage->Data().CellSize.z * static_cast<float>(stage->Data().zCount);
+  const auto place = [](const Handle<Transform>& wall, bool inside, Vec3 at) {
+    if (!wall) return;
+    const Handle<SceneObject> object = wall->GetSceneObject();
+    if (inside) {
+      if (object->ActiveSelf()) object->SetActive(false);
+      return;
+    }
+    object->SetActive(true);
+    wall->SetPosition(at);
+  };
+  place(_stageXTrans, L <= p.x && p.x <= X - L, Vec3(p.x < L ? 0 : X, p.y, p.z));
+  place(_stageZTrans, L <= p.z && p.z <= Z - L, Vec3(p.x, p.y, p.z < L ? 0 : Z));
+}
+
+void StageManager::SetHostPlayer(const Ref<Entity>& entity) {
+  _hostPlayer = entity;
+  if (_localActorCreator) _localActorCreator->SetHostPlayer(entity);
+  WorldEntityCollector::Instance().SetHostPlayer(entity);
+  if (LightManager::HasInstance() && entity) LightManager::Instance().HostLightSetup();
+  if (!entity) return;
+  LodTickableWorker::TickLodMax = Actor::TICK_LOD_MAX;
+  LodTickableWorker::TickSlowLodMax = Actor::TICK_SLOW_LOD_MAX;
+  const Ref<SmartCamera> camera = CameraManager::HasInstance() ? CameraManager::Instance().SmartCamera() : nullptr;
+  const Handle<Transform> center = camera ? camera->GetCenterTransform() : HostTransform();
+  TransformLod::SetRenderLODCentral(center, LodFlexibleWorker::LodDistanceInterval,
+                                    LodFlexibleWorker::LodChangeThreshold);
+  TransformLod::SetTickLODCentral(center, LodFlexibleWorker::LodDistanceInterval,
+                                  LodFlexibleWorker::LodChangeThreshold);
+}
+
+void StageManager::FixEntityHeight(const Ref<Entity>& entity) {
+  if (!entity) return;
+  if (!_slope) _slope = std::make_unique<HostPlayerMoveSlope>(*this, 0.5f);
+  _slope->FixEntityHeight(*entity);
+}
+
+bool StageManager::SetSlopeOverride(Callback<void(int, int, Handle<BoxVolume>, Handle<Transform>)> override1,
+                                    Callback<void(int, int, Handle<BoxVolume>, Handle<BoxVolume>)> override2,
+                                    Callback<void(int, int, Handle<BoxVolume>, Handle<BoxVolume>)> override3) {
+  if (!_slope) return false;
+  _slope->fixEntityHeightOverride1 = std::move(override1);
+  _slope->fixEntityHeightOverride2 = std::move(override2);
+  _slope->fixEntityHeightOverride3 = std::move(override3);
+  return true;
+}
+
+void StageManager::setFloorEnable(bool enable) {
+  _floorIndexEnable = enable;
+  if (enable && _slope) _slope->ForceFixOnce();
+}
+
+void StageManager::OnDrawGizmos() const {
+  if (_localActorCreator) _localActorCreator->OnDrawGizoms();
+  const std::optional<Vec3> host = HostPosition();
+  if (!ShowLODMeshRange || !host || !GameScene::HasInstance()) return;
+  const Color before = Gizmos::CurrentColor();
+  Gizmos::SetCurrentColor(Color(0, 0, 1, 0.6f));
+  Gizmos::WireSphere(*host, GameScene::Instance().LodMeshCull.z);
+  Gizmos::SetCurrentColor(before);
+}
+
+// Sight, slices and areas
+
+bool StageManager::SetSightCount(int count) {
+  if (!_localActorCreator) {
+    _sightCount = count;
+    return false;
+  }
+  const int before = _localActorCreator->SightCount();
+  _localActorCreator->SetSightCount(count);
+  _sightCount = _localActorCreator->SightCount();
+  return before != _sightCount;
+}
+
+bool StageManager::SetSightCountMax(int count) {
+  if (!_localActorCreator) {
+    _sightCountMax = count;
+    return false;
+  }
+  const int before = _localActorCreator->SightCount();
+  _localActorCreator->SetSightCountMax(count);
+  _localActorCreator->SetSightCount(count);
+  _sightCount = _localActorCreator->SightCount();
+  _sightCountMax = count;
+  return before != _sightCount;
+}
+
+void StageManager::SetSliceSize(float size) {
+  _sliceSize = size;
+  if (_localActorCreator) _localActorCreator->SetSliceSize(size);
+  Actor::SERVER_DISTANCE = CeilToInt(size * 4 * 1.4142135f);
+  Actor::DefaultVisibleLod =
+      FloorToInt(LodFlexibleWorker::LodDistanceIntervalInverse * static_cast<float>(Actor::SERVER_DISTANCE));
+  const float d = LodFlexibleWorker::LodDistanceInterval * static_cast<float>(Actor::DefaultVisibleLod);
+  GameQualitySetting::SetLayerDis(LayerUtil::LAYER_ENTITY, d * 0.625f);
+  GameQualitySetting::SetLayerDis(LayerUtil::LAYER_GFX, d * 0.4f);
+  const Ref<SmartCamera> camera = CameraManager::HasInstance() ? CameraManager::Instance().SmartCamera() : nullptr;
+  if (const Handle<Camera> engineCamera = camera ? camera->GetCamera() : nullptr) {
+    engineCamera->cullDistances = GameQualitySetting::LayerCullDis();
+  }
+}
+
+Ref<StaticGridItem> StageManager::CreateStaticLocalActor(Vec3 position) {
+  const auto item = MakeRef<StaticGridItem>(position);
+  Require(_localActorCreator).AddItem(item);
+  return item;
+}
+
+Ref<StaticGridBoundsItem> StageManager::CreateStaticLocalActor(Vec3 min, Vec3 max) {
+  const auto item = MakeRef<StaticGridBoundsItem>(min, max);
+  Require(_localActorCreator).AddItem(item);
+  return item;
+}
+
+void StageManager::DestroyStaticLocalActor(IGridItem& item) { Require(_localActorCreator).RemoveItem(item); }
+
+void StageManager::ForceUpdateStaticLocalActor() { Require(_localActorCreator).ForceTick(); }
+
+void StageManager::AddListener(AreaCallback callback, int mask) {
+  if (_areaManager) _areaManager->AddListener(std::move(callback), mask);
+}
+
+void StageManager::RemoveListener(const AreaCallback& callback) {
+  if (_areaManager) _areaManager->RemoveListener(callback);
+}
+
+std::optional<std::vector<int>> StageManager::GetArea(Vec3 position, int mask) const {
+  return _areaManager ? std::optional(_areaManager->GetArea(position, mask)) : std::nullopt;
+}
+
+std::optional<std::vector<int>> StageManager::GetArea(int mask) const {
+  return _areaManager ? std::optional(_areaManager->GetArea(mask)) : std::nullopt;
+}
+
+std::vector<int> StageManager::GetAreaNew(Vec3 position, int mask) const {
+  return AreaManager2::GetAreaNew(position, mask, gameArea());
+}
+
+void StageManager::BeginAreaManager() {
+  if (!_areaManager) return;
+  _areaManager->Reset();
+  _areaManager->SetAreas(gameArea());
+}
+
+void StageManager::SetAreaManagerHostPlayer(const Ref<Entity>& entity) {
+  if (_areaManager) _areaManager->SetHostPlayer(entity);
+}
+
+// Block renders
+
+Ref<BlockRender> StageManager::CreateBlockRender(int xMin, int zMin, int xMax, int zMax, int mask,
+                                                 const std::string& matPath) {
+  const auto render = MakeRef<BlockRender>();
+  render->CreateRender(xMin, zMin, xMax, zMax, mask, matPath);
+  _blockRenders.push_back(render);
+  return render;
+}
+
+bool StageManager::DestroyBlockRender(const Ref<BlockRender>& render) {
+  if (!render) return false;
+  std::erase(_blockRenders, render);
+  render->DestroyRenderer();
+  return true;
 }
 
 }  // namespace quorvel

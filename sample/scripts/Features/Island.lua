@@ -59,6 +59,11 @@ function Island.LookFrom(x, z, height, pitch, yaw)
   camera.Transform.EulerAngles = Vec3(pitch, yaw, 0)
 end
 
+-- The view's own sun, which a day-time clock replaces.
+function Island.Sun()
+  return view and view.Transform:Find("Sun"):GetComponent(Light)
+end
+
 function Island.Release()
   if not asset then return end
   StageManager.Instance:destroy()

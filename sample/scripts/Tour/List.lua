@@ -4,9 +4,11 @@ return {
   "boot",
   "terrain",
   "actors",
+  "navigation",
   "controls",
   "actions",
   "ui",
   "audio",
   "graphics",
+  "daytime",
 }

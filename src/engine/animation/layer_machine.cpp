@@ -82,7 +82,6 @@ bool LayerMachine::Blend::Loops() const {
 LayerMachine::LayerMachine(StateAnimator& animator, int index)
     : _animator(&animator), _layer(&animator._running->Layers()[index]), _index(index) {
   if (index > 0) weight = Clamp01(_layer->weight);
-  _shown.reserve(kMostStatesShown + 1);
   if (!_layer->states.empty()) _shown.emplace_back();
   BindMask();
 }
@@ -101,7 +100,7 @@ LayerMachine::Blend LayerMachine::BlendOf(int index) const {
   const std::vector<GraphMotion>& motions = state.motions;
   if (motions.empty()) return {};
   const auto part = [&](size_t motion, float share) {
-    return Blend::Part{share > 0 ? _animator->_graph->ClipFor(motions[motion].clip.Get()) : nullptr, share};
+    return Blend::Part{share > 0 ? _animator->_graph->ClipFor(motions[motion]) : nullptr, share};
   };
   const auto value = static_cast<float>(state.blendIndex >= 0 ? _animator->_values[state.blendIndex].value : 0);
   size_t low = 0;

@@ -34,6 +34,34 @@ class LayerMachine {
     /// Among the states being left.
     float share = 1;
   };
+  /// The current state and those fading out, in the machine itself: a crowd steps its machines every frame.
+  class ShownStates {
+   public:
+    static constexpr size_t kCapacity = 5;
+
+    bool empty() const { return _count == 0; }
+    size_t size() const { return _count; }
+    Playing* begin() { return _items.data(); }
+    Playing* end() { return _items.data() + _count; }
+    const Playing* begin() const { return _items.data(); }
+    const Playing* end() const { return _items.data() + _count; }
+    Playing& front() { return _items[0]; }
+    const Playing& front() const { return _items[0]; }
+    void assign(size_t, const Playing& playing) {
+      _items[0] = playing;
+      _count = 1;
+    }
+    void push_back(const Playing& playing) { _items.at(_count++) = playing; }
+    void emplace_back() { push_back({}); }
+    void erase(Playing* item) {
+      std::move(item + 1, end(), item);
+      --_count;
+    }
+
+   private:
+    std::array<Playing, kCapacity> _items{};
+    size_t _count = 0;
+  };
   struct Wish {
     int state = 0;
     float duration = 0;
@@ -66,7 +94,7 @@ class LayerMachine {
   int _index;
   BoneMask _mask;
   /// The current state first, then those whose fade-in was interrupted. Empty for a layer without states.
-  std::vector<Playing> _shown;
+  ShownStates _shown;
   std::optional<Playing> _next;
   float _fadeSeconds = 0;
   float _fadeElapsed = 0;

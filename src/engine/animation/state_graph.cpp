@@ -60,6 +60,20 @@ std::vector<Ref<MotionClip>> StateGraph::Clips() const {
 
 void StateGraph::Link() {
   ++_version;
+  // In the order of `Clips`, which an override graph's list follows.
+  std::vector<const MotionClip*> clips;
+  const auto placeOf = [&](const Ref<MotionClip>& clip) {
+    if (!clip) return -1;
+    const auto found = std::ranges::find(clips, clip.Peek());
+    if (found != clips.end()) return static_cast<int>(found - clips.begin());
+    clips.push_back(clip.Peek());
+    return static_cast<int>(clips.size()) - 1;
+  };
+  for (GraphLayer& layer : _layers) {
+    for (GraphState& state : layer.states) {
+      for (GraphMotion& motion : state.motions) motion.clipIndex = placeOf(motion.clip);
+    }
+  }
   for (GraphLayer& layer : _layers) {
     const auto link = [&](GraphTransition& transition) {
       transition.targetIndex = layer.FindState(transition.target);
@@ -114,7 +128,16 @@ void OverrideGraph::ApplyOverrides(const std::vector<ClipOverride>& overrides) {
   }
 }
 
-MotionClip* OverrideGraph::ClipFor(MotionClip* original) const {
+MotionClip* OverrideGraph::ClipFor(const GraphMotion& motion) const {
+  MotionClip* original = motion.clip.Get();
+  // The motion knows its place, unless the base has changed since this list was made.
+  if (motion.clipIndex >= 0 && static_cast<size_t>(motion.clipIndex) < _overrides.size()) {
+    const ClipOverride& entry = _overrides[static_cast<size_t>(motion.clipIndex)];
+    if (entry.original.Peek() == original) {
+      MotionClip* replacement = entry.replacement.Get();
+      return replacement ? replacement : original;
+    }
+  }
   const auto place = _places.find(original);
   MotionClip* replacement = place == _places.end() ? nullptr : _overrides[place->second].replacement.Get();
   return replacement ? replacement : original;

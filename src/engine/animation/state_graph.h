@@ -45,6 +45,9 @@ struct GraphMotion {
   Ref<MotionClip> clip;
   /// The value of the state's blend parameter at which this clip plays alone.
   float threshold = 0;
+
+  /// Filled in by the graph: the clip's place in `StateGraph::Clips`.
+  int clipIndex = -1;
 };
 
 /// Hears that a state is entered. Every animator that plays the graph shares it.
@@ -94,8 +97,8 @@ class AnimatorGraph : public Asset {
  public:
   /// Null when there is none.
   virtual StateGraph* BaseGraph() = 0;
-  /// The clip that plays where the base graph has `original`.
-  virtual MotionClip* ClipFor(MotionClip* original) const { return original; }
+  /// The clip that plays where the base graph has that motion.
+  virtual MotionClip* ClipFor(const GraphMotion& motion) const { return motion.clip.Get(); }
 };
 
 /// Layers of states and the parameters that steer them; stored as ".controller". Editing it restarts its animators.
@@ -156,7 +159,7 @@ class OverrideGraph : public AnimatorGraph {
   void ApplyOverrides(const std::vector<ClipOverride>& overrides);
 
   StateGraph* BaseGraph() override { return _base.Get(); }
-  MotionClip* ClipFor(MotionClip* original) const override;
+  MotionClip* ClipFor(const GraphMotion& motion) const override;
 
  private:
   Ref<StateGraph> _base;

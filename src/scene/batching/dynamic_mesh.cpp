@@ -11,15 +11,13 @@
 namespace quorvel {
 namespace {
 
-using State = BatchGeometry::EMeshState;
-
 class JobBuildDynamicMesh final : public Job {
  public:
   JobBuildDynamicMesh(Handle<DynamicMesh> batch, Ref<BatchGeometry> geometry)
       : _batch(batch), _geometry(std::move(geometry)) {}
 
  private:
-  void DoExecute() override { _geometry->Build(); }
+  void DoExecute() override { DynamicMesh::BuildDynamicMesh(*_geometry); }
   void OnJobDone(Job&) override {
     if (_batch) _batch->RemoveJobID(ID());
   }
@@ -30,6 +28,8 @@ class JobBuildDynamicMesh final : public Job {
 
 }  // namespace
 
+const uint32_t DynamicMesh::MESH_DATA_MASK = BatchGeometry::MESH_DATA_MASK;
+
 Handle<DynamicMesh> DynamicMesh::CreateDynamicMesh() { return InstanceCreator::New()->AddComponent<DynamicMesh>(); }
 
 void DynamicMesh::DestoryDynamicMesh(const Handle<DynamicMesh>& batch) {
@@ -37,6 +37,8 @@ void DynamicMesh::DestoryDynamicMesh(const Handle<DynamicMesh>& batch) {
 }
 
 int DynamicMesh::GetMaxMesh(int vertexCount) { return vertexCount > 0 ? std::max(MAX_VERTICES / vertexCount, 1) : 1; }
+
+void DynamicMesh::BuildDynamicMesh(BatchGeometry& geometry) { geometry.Build(); }
 
 bool DynamicMesh::Init(const Ref<Mesh>& mesh, const Ref<Material>& material) {
   if (!mesh || !mesh->IsReadable() || !material) {
@@ -46,7 +48,7 @@ bool DynamicMesh::Init(const Ref<Mesh>& mesh, const Ref<Material>& material) {
   Final();
   _seedMesh = mesh;
   _seedMaterial = material;
-  _geometry = MakeRef<BatchGeometry>(*mesh, GetMaxMesh(mesh->VertexCount()));
+  _geometry = MakeRef<BatchGeometry>(mesh, GetMaxMesh(mesh->VertexCount()));
 
   if (!_meshRenderer) _meshRenderer = GetSceneObject()->AddComponent<MeshRenderer>();
   if (!_combinedMesh) _combinedMesh = MakeRef<Mesh>();
@@ -60,7 +62,7 @@ bool DynamicMesh::Init(const Ref<Mesh>& mesh, const Ref<Material>& material) {
 
 void DynamicMesh::Final() {
   CancelJobs();
-  _needBuild = Pending::Nothing;
+  _needBuild = 0;
   _geometry = nullptr;
   _seedMesh = nullptr;
   _seedMaterial = nullptr;
@@ -69,55 +71,57 @@ void DynamicMesh::Final() {
 
 bool DynamicMesh::CanCombine(const Ref<Mesh>& mesh, const Ref<Material>& material) const {
   return mesh && material && mesh == _seedMesh && material == _seedMaterial && mesh->IsReadable() &&
-         _geometry->Find(State::Unuse) >= 0;
+         _geometry->FindFree() >= 0;
 }
 
 int DynamicMesh::AddMesh(const Mat4& matrix) {
-  const int index = _geometry ? _geometry->Find(State::Unuse) : -1;
-  if (index < 0) return -1;
-  _geometry->SetMatrix(index, matrix);
-  _geometry->SetState(index, State::Visible);
-  Request(Pending::InBackground);
+  const int index = _geometry ? _geometry->FindFree() : -1;
+  if (index >= 0) SetMeshInfo(index, matrix);
   return index;
 }
 
+void DynamicMesh::SetMeshInfo(int index, const Mat4& matrix) {
+  if (IndexSafe(index) && _geometry->SetMeshInfo(index, matrix)) _needBuild |= maskSetMeshInfo;
+}
+
+// A slot that holds no instance is left alone, so that a removed or hidden instance does not come back.
 void DynamicMesh::UpdateMesh(int index, const Mat4& matrix) {
   if (!IsUsing(index)) return;
-  _geometry->SetMatrix(index, matrix);
-  Request(Pending::InBackground);
+  _geometry->UpdateMesh(index, matrix);
+  _needBuild |= maskUpdateMesh;
 }
 
 void DynamicMesh::RemoveMesh(int index) {
-  if (!IsUsing(index)) return;
-  _geometry->SetState(index, State::Unuse);
-  Request(Pending::AtOnce);
+  if (!IndexSafe(index)) return;
+  _geometry->RemoveMesh(index);
+  _needBuild |= maskRemoveMesh;
 }
 
 void DynamicMesh::SetVisible(int index, bool visible) {
   if (!IsUsing(index)) return;
-  _geometry->SetState(index, visible ? State::Visible : State::Unvisible);
-  Request(Pending::AtOnce);
+  _geometry->SetVisible(index, visible);
+  _needBuild |= maskSetVisible;
 }
 
 bool DynamicMesh::IsUsing(int index) const { return _geometry && _geometry->IsUsing(index); }
 
-bool DynamicMesh::IsEmpty() const {
-  return !_geometry || (_geometry->Find(State::Visible) < 0 && _geometry->Find(State::Unvisible) < 0);
-}
+bool DynamicMesh::IsEmpty() const { return !_geometry || _geometry->IsEmpty(); }
 
-void DynamicMesh::Request(Pending urgency) { _needBuild = std::max(_needBuild, urgency); }
+bool DynamicMesh::IndexSafe(int index) const { return _geometry && _geometry->IndexSafe(index); }
+
+const MeshData* DynamicMesh::SeedMeshData() const { return _geometry ? &_geometry->SeedMeshData() : nullptr; }
 
 void DynamicMesh::OnLateFrame() {
   if (!_geometry) return;
-  const Pending pending = std::exchange(_needBuild, Pending::Nothing);
-  if (pending == Pending::InBackground && JOB_ENABLE) {
+  const uint32_t pending = std::exchange(_needBuild, 0);
+  if (pending != 0 && pending <= (maskSetMeshInfo | maskUpdateMesh) && JOB_ENABLE) {
     // The new job does the work of any that still waits, and batches that move all the time must not flood the queue.
     CancelJobs();
     const Ref<Job> job = MakeRef<JobBuildDynamicMesh>(this, _geometry);
     _jobIDs.push_back(job->ID());
     JobManager::Instance().AddJob(job);
-  } else if (pending != Pending::Nothing) {
-    _geometry->Build();
+  } else if (pending != 0) {
+    BuildDynamicMesh(*_geometry);
   }
   if (_geometry->HasNews()) RebuildMesh();
 }
@@ -126,7 +130,7 @@ void DynamicMesh::RebuildMesh() {
   if (!_geometry) return;
   Guarded([&] {
     _geometry->ApplyTo(*_combinedMesh);
-    _meshRenderer->SetEnabled(_geometry->Find(State::Visible) >= 0);
+    if (const bool shown = _geometry->AnyVisible(); _meshRenderer->Enabled() != shown) _meshRenderer->SetEnabled(shown);
   });
 }
 

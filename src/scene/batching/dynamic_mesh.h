@@ -9,6 +9,7 @@ namespace quorvel {
 
 class BatchGeometry;
 class Material;
+class MeshData;
 class Mesh;
 class MeshRenderer;
 
@@ -18,6 +19,9 @@ class DynamicMesh final : public Component {
  public:
   static inline bool JOB_ENABLE = true;
   static inline int MAX_VERTICES = 3000;
+  static const uint32_t MESH_DATA_MASK;
+  /// The bits of the builds that wait for the late frame.
+  static constexpr uint32_t maskSetMeshInfo = 1, maskUpdateMesh = 2, maskRemoveMesh = 4, maskSetVisible = 8;
   /// The debug panel's switch; a batch does not read it.
   static inline bool show = true;
 
@@ -25,6 +29,8 @@ class DynamicMesh final : public Component {
   static void DestoryDynamicMesh(const Handle<DynamicMesh>& batch);
   /// How many instances of a mesh fit; at least one.
   static int GetMaxMesh(int vertexCount);
+  /// Works out the batch's changed slots into its combined data; the job thread does it for additions and moves.
+  static void BuildDynamicMesh(BatchGeometry& geometry);
 
   /// False, after a warning, for a missing or unreadable mesh and for a missing material.
   bool Init(const Ref<Mesh>& mesh, const Ref<Material>& material);
@@ -34,24 +40,25 @@ class DynamicMesh final : public Component {
 
   /// The lowest free slot, or -1.
   int AddMesh(const Mat4& matrix);
+  /// Shows the slot at that matrix.
+  void SetMeshInfo(int index, const Mat4& matrix);
   /// These ignore a slot that holds no instance.
   void UpdateMesh(int index, const Mat4& matrix);
   void RemoveMesh(int index);
   void SetVisible(int index, bool visible);
   bool IsUsing(int index) const;
   bool IsEmpty() const;
+  bool IndexSafe(int index) const;
 
   /// Hands what has been built to the drawn mesh.
   void RebuildMesh();
   void RemoveJobID(int jobID) { std::erase(_jobIDs, jobID); }
   Handle<MeshRenderer> GetRenderer() const { return _meshRenderer; }
+  /// The seed as the batch read it; null between batches.
+  const MeshData* SeedMeshData() const;
 
  private:
-  /// The most urgent change since the last late frame.
-  enum class Pending { Nothing, InBackground, AtOnce };
-
   void OnLateFrame() override;
-  void Request(Pending urgency);
   void CancelJobs();
 
   Handle<MeshRenderer> _meshRenderer;
@@ -59,7 +66,7 @@ class DynamicMesh final : public Component {
   Ref<Material> _seedMaterial;
   Ref<Mesh> _combinedMesh;
   Ref<BatchGeometry> _geometry;
-  Pending _needBuild = Pending::Nothing;
+  uint32_t _needBuild = 0;
   std::vector<int> _jobIDs;
 };
 

@@ -16,6 +16,10 @@ namespace quorvel {
 class Actor : public Entity, public IActor {
  public:
   static constexpr int VISIBLE_LOD_MIN = 1;
+  /// The tick runners tick an actor every frame up to this tick level, every sixth frame up to the next, and every
+  /// 36th beyond.
+  static constexpr int TICK_LOD_MAX = 7;
+  static constexpr int TICK_SLOW_LOD_MAX = 9;
   /// From this render level on the model sleeps and the node stands still.
   static constexpr int kSleepLod = 29;
 
@@ -69,12 +73,26 @@ class Actor : public Entity, public IActor {
   void SetLodVisible(bool visible) final;
   bool IsLodVisible() const final { return GetVisibleForEditor(VisibleBit::LOD); }
 
+  /// Occlusion flags, which the scripts set and read; the renderer draws alike whatever they say.
   bool IsUsedForSoc() const final { return _isUsedForSoc; }
-  void SetIsUsedForSoc(bool used) final { _isUsedForSoc = used; }
+  void SetIsUsedForSoc(bool used) final {
+    _isUsedForSoc = used;
+    ResetIsUsedForSoc();
+  }
   bool IsUsedForSocOccluder() const final { return _isUsedForSocOccluder; }
-  void SetIsUsedForSocOccluder(bool used) final { _isUsedForSocOccluder = used; }
+  void SetIsUsedForSocOccluder(bool used) final {
+    _isUsedForSocOccluder = used;
+    ResetIsUsedForSocOccluder();
+  }
   bool IsUsedForSocOccluderNotRenderered() const final { return _isUsedForSocOccluderNotRenderered; }
-  void SetIsUsedForSocOccluderNotRenderered(bool used) final { _isUsedForSocOccluderNotRenderered = used; }
+  void SetIsUsedForSocOccluderNotRenderered(bool used) final {
+    _isUsedForSocOccluderNotRenderered = used;
+    ResetIsUsedForSocOccluderNotRenderered();
+  }
+  /// These would hand the flags to the renderers, which have no use for them.
+  void ResetIsUsedForSoc() {}
+  void ResetIsUsedForSocOccluder() {}
+  void ResetIsUsedForSocOccluderNotRenderered() {}
 
   float Height() const final { return _height; }
   void SetHeight(float height) final { _height = height; }

@@ -88,6 +88,10 @@ void Character::PhysicsMove(float x, float y, float z, float time) {
   _node->StopPositionLerp();
 }
 
+Vec3 Character::PhysicsCenter() const { return _controller->Center(); }
+
+void Character::SetPhysicsCenter(Vec3 center) { _controller->SetCenter(center); }
+
 void Character::SetPhysics(float height, float radius, float centerX, float centerY, float centerZ, float stepOffset,
                            float slopeLimit, float skinWidth) {
   _controller->SetHeight(height);

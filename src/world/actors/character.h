@@ -18,6 +18,9 @@ class Character final : public Actor {
 
   Handle<CharacterMover> Controller() const { return _controller; }
   Handle<PhysicsBody> Rigidbody() const { return _rigidbody; }
+  /// The capsule's centre relative to the node.
+  Vec3 PhysicsCenter() const;
+  void SetPhysicsCenter(Vec3 center);
   /// What blocked the last move: 1 the sides, 2 above, 4 below.
   int LastCollisionFlags() const { return _lastCollisionFlags; }
   bool IsGrounded() const;

@@ -47,6 +47,30 @@ bool Drops(RevertType revert, EMaterialType kind) {
 
 bool RendererController::DYNAMIC_MESH_ENABLE() { return !EngineOptimal::IsOptimal(); }
 
+void RendererController::SetMaterialInt(const Ref<Material>& material, std::string_view name, int value) {
+  if (material) material->SetInt(name, value);
+}
+
+void RendererController::SetMaterialFloat(const Ref<Material>& material, std::string_view name, float value) {
+  if (material) material->SetFloat(name, value);
+}
+
+void RendererController::SetMaterialFloat(const Ref<Material>& material, std::string_view name, Color value) {
+  if (material) material->SetColor(name, value);
+}
+
+void RendererController::SetMaterialVector(const Ref<Material>& material, std::string_view name, Vec4 value) {
+  if (material) material->SetVector(name, value);
+}
+
+void RendererController::SetMaterialMatrix(const Ref<Material>& material, std::string_view name, const Mat4& value) {
+  if (material) material->SetMatrix(name, value);
+}
+
+void RendererController::SetMaterialTexture(const Ref<Material>& material, std::string_view name, Ref<Texture> value) {
+  if (material) material->SetTexture(name, std::move(value));
+}
+
 void RendererController::Init(const Handle<Renderer>& renderer, bool supportDynamic) {
   _renderer = renderer;
   if (!renderer) return;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/color.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/reflect/forward.h"
@@ -15,6 +16,7 @@ class Material;
 class MaterialInfo;
 class MeshRenderer;
 class Renderer;
+class Texture;
 class Transform;
 struct DynamicMeshHandle;
 
@@ -30,6 +32,14 @@ class RendererController final : public Object {
   static constexpr int kCopyFloat = 1;
 
   static bool DYNAMIC_MESH_ENABLE();
+
+  /// Set one value straight on a material, when there is one.
+  static void SetMaterialInt(const Ref<Material>& material, std::string_view name, int value);
+  static void SetMaterialFloat(const Ref<Material>& material, std::string_view name, float value);
+  static void SetMaterialFloat(const Ref<Material>& material, std::string_view name, Color value);
+  static void SetMaterialVector(const Ref<Material>& material, std::string_view name, Vec4 value);
+  static void SetMaterialMatrix(const Ref<Material>& material, std::string_view name, const Mat4& value);
+  static void SetMaterialTexture(const Ref<Material>& material, std::string_view name, Ref<Texture> value);
 
   void Init(const Handle<Renderer>& renderer, bool supportDynamic);
   void Release();

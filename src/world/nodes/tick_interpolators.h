@@ -68,4 +68,25 @@ class TickVector3Bezier : TickProgress {
   Vec3 _dst;
 };
 
+/// A move by position, velocity and their latest values. Nothing moves by it yet: it only keeps what it is given.
+class TickVector3PDR {
+ public:
+  void Set(Vec3 currentPos, Vec3 currentVelocity, Vec3 latestVelocity, Vec3 latestPos, float totolTime) {
+    _curPos = currentPos;
+    _curV = currentVelocity;
+    _laV = latestVelocity;
+    _laPos = latestPos;
+    _totolTime = totolTime;
+    _elapsedTime = 0;
+  }
+
+ private:
+  Vec3 _curPos;
+  Vec3 _curV;
+  Vec3 _laPos;
+  Vec3 _laV;
+  float _totolTime = 0;
+  float _elapsedTime = 0;
+};
+
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "scene/batching/dynamic_mesh.h"
 #include "scene/batching/dynamic_mesh_manager.h"
+#include "scene/mesh_data.h"
 #include "support/core_test.h"
 #include "support/near.h"
 
@@ -73,6 +74,33 @@ TEST_F(BatchingTest, AHiddenInstanceStaysHiddenWhenItMoves) {
   Step();
   EXPECT_EQ(Drawn(instance).Positions()[0], Vec3(1, 0, 2));
   EXPECT_TRUE(manager.GetDynamicMesh(instance)->GetRenderer()->Enabled());
+}
+
+TEST_F(BatchingTest, ABatchReadsItsSeedOnceAndANewInstanceTakesOverAFreedRange) {
+  DynamicMesh::JOB_ENABLE = false;
+  const Ref<Mesh> seed = Seed(3);
+  seed->SetColors(std::vector(3, Color32{1, 2, 3, 4}));
+  seed->SetUvs(0, std::vector(3, Vec2(0.5f, 1)));
+  const auto first = manager.AddMesh(seed, material, At(1));
+  const auto second = manager.AddMesh(seed, material, At(2));
+  const MeshData& read = Require(manager.GetDynamicMesh(first)->SeedMeshData());
+  EXPECT_EQ(read.VertexCount(), 3);
+  EXPECT_EQ(read.TriangleCount(), 3);
+  EXPECT_TRUE(read.HasData(MeshData::Normals));
+  EXPECT_TRUE(read.HasData(MeshData::UV0));
+  EXPECT_FALSE(read.HasData(MeshData::Colors));
+  Step();
+
+  manager.RemoveMesh(first);
+  Step();
+  EXPECT_EQ(Drawn(second).Positions()[0], kZero);
+  const auto third = manager.AddMesh(seed, material, At(3));
+  EXPECT_EQ(third->index, 0);
+  Step();
+  EXPECT_EQ(Drawn(third).Positions()[0], Vec3(1, 0, 3));
+  EXPECT_EQ(Drawn(third).Positions()[3], Vec3(1, 0, 2));
+  EXPECT_EQ(Drawn(third).VertexCount(), 6);
+  EXPECT_EQ(Drawn(third).Uvs<2>(0)[5], Vec2(0.5f, 1));
 }
 
 TEST_F(BatchingTest, BuildsOnBothThreadsKeepEachInstanceInItsOwnRange) {

@@ -1,41 +1,46 @@
--- The player and a crowd stand among their houses; one of them is outlined, and all leave without a trace.
+-- The player and a crowd stand among their houses on the island; one of them is outlined, and all leave without a
+-- trace.
 
+local Island = require("Features.Island")
 local Village = require("Features.Village")
 
-local function ShowGreen(leg)
-  local asset
-  local function OnLoaded(request) asset = request:ToAnyAsset() end
-  ResourceManager2.Instance:LoadResourceCallback("prefab/green.prefab", OnLoaded)
-  leg:Until("the green is loaded", function() return asset end)
-  local green = asset:SpawnInstance()
-  leg:Finally(function()
-    asset:Recycle(green)
-    asset:Release()
-  end)
-end
-
-local function BrightenShade(leg)
-  local air = Atmosphere.Current
-  local sky, equator, ground = air.ambientSky, air.ambientEquator, air.ambientGround
-  leg:Finally(function() air.ambientSky, air.ambientEquator, air.ambientGround = sky, equator, ground end)
-  air.ambientSky = Color(0.5, 0.56, 0.66, 1)
-  air.ambientEquator = Color(0.52, 0.53, 0.58, 1)
-  air.ambientGround = Color(0.38, 0.4, 0.34, 1)
-end
+-- A level stretch of meadow, in world units, that the village fits into.
+local MIDDLE_X, MIDDLE_Z = 897, 785
 
 return function(leg)
-  ShowGreen(leg)
-  BrightenShade(leg)
+  local scene, stages = GameScene.Instance, StageManager.Instance
+  leg:Finally(Island.Release)
+  Island.Load()
+  Island.LookFrom(MIDDLE_X, MIDDLE_Z - 15, 6, 14, 0)
+  leg:Until("the island is loaded", Island.IsReady)
+  Island.LookFrom(MIDDLE_X, MIDDLE_Z - 15, 6, 14, 0) -- now that the ground is there
+  local ground = scene:GetSceneHeight(MIDDLE_X, MIDDLE_Z)
 
   local before = Entity.EntityCount
   leg:Finally(Village.Release)
-  local player = Village.Populate(function(x, z) return x, 0, z end)
+  local player = Village.Populate(function(x, z)
+    x, z = MIDDLE_X + x, MIDDLE_Z + z
+    return x, scene:GetSceneHeight(x, z), z
+  end)
+  stages:SetHostPlayer(player)
   leg:Until("everyone has loaded", Village.IsLoaded)
 
-  player:SetPosition(player.ProtectedTransform.Position.x, 1, player.ProtectedTransform.Position.z)
+  -- The host player stands on the slopes that the stage puts under it.
+  local at = player.ProtectedTransform.Position
+  player:SetPosition(at.x, ground + 1, at.z)
   player:PhysicsMove(0, -0.01, 0)
   leg:Until("the player has landed", function() return player:IsGrounded() end, 2)
-  leg:CheckNear(player.ProtectedTransform.Position.y, 0, 0.05, "the player's height")
+  leg:CheckNear(player.ProtectedTransform.Position.y, ground, 0.05, "the player's height")
+
+  -- The crowd's levels of detail are measured from the host player.
+  leg:Seconds(0.5)
+  for _, entity in ipairs(Village.entities) do
+    if entity.Type == World.ACTOR then
+      local distance = Vec3.Distance(entity.ProtectedTransform.Position, player.ProtectedTransform.Position)
+      leg:Check(entity.RenderLod <= math.floor(distance / 5) + 1, "entity " .. entity.ID .. "'s level " .. entity.RenderLod)
+      leg:CheckNear(entity.ProtectedTransform.Position.y, ground, 0.05, "entity " .. entity.ID .. "'s height")
+    end
+  end
 
   player:SetOutLine(true)
   leg:Seconds(0.5)

@@ -1,0 +1,212 @@
+#include "stage/daytime/day_time_components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_hooks.h"
+#include "engine/base/random.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/scene/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+#include "graphics/graphic_utils.h"
+
+namespace quorvel {
+namespace {
+
+bool RemoveFirst(std::vector<Handle<Transform>>& list, const Handle<Transform>& transform) {
+  if (!transform) return false;
+  const auto found = std::ranges::find_if(list, [&](const Handle<Transform>& held) { return held && held == transform; });
+  if (found == list.end()) return false;
+  list.erase(found);
+  return true;
+}
+
+/// A point in the square around `center`, on the ground, or none without the ground's height.
+std::optional<Vec3> DropPoint(Vec3 center, float size, float heightOffset, bool needsGround) {
+  const auto& ground = GameAdapter::Instance().funGetSceneHeight;
+  if (needsGround && !ground) return std::nullopt;
+  RandomSource& random = RandomSource::Shared();
+  const float x = center.x + random.Range(-size, size), z = center.z + random.Range(-size, size);
+  return Vec3(x, (ground ? ground(x, z) : 0) + heightOffset, z);
+}
+
+}  // namespace
+
+void DayTimeMaterial::OnCreate() {
+  if (_renderer) _material = _renderer->SharedMaterial();
+}
+
+void DayTimeMaterial::DayTimeTick(float progress) {
+  if (_material && !_colorParam.empty()) _material->SetColor(_colorParam, colorGradient.Evaluate(progress));
+}
+
+void DayTimeParticle::DayTimeTick(float progress) {
+  if (!GameAdapter::Instance().funGetCurDayTime || !particle || curve.keys.empty()) return;
+  const int n = std::max(FloorToInt(curve.Evaluate(progress) * static_cast<float>(_maxParticleCount)), 1);
+  particle->maxParticles = n;
+  if (n <= 1) {
+    if (particle->IsPlaying()) particle->Stop(true, true);
+  } else if (!particle->IsPlaying()) {
+    particle->Play();
+  }
+}
+
+void DayTimeSun::OnCreate() {
+  _selfTrans = GetTransform();
+  _selfGameObj = GetSceneObject();
+}
+
+void DayTimeSun::DayTimeTick(float progress) {
+  const Handle<Transform> self = _selfTrans ? _selfTrans : GetTransform();
+  if (const auto& sunRotation = GameAdapter::Instance().funGetSunRot) {
+    self->SetLocalPosition(sunRotation(dayTimeOffset) * kForward * sunDis);
+  }
+  if (!scaleCurve.keys.empty()) self->SetLocalScale(Vec3(scaleCurve.Evaluate(progress)));
+  if (sunMat) sunMat->SetColor(_colorName, colorGradient.Evaluate(progress));
+  if (isSunEnable != _selfenable) {
+    _selfenable = isSunEnable;
+    (_selfGameObj ? _selfGameObj : GetSceneObject())->SetActive(_selfenable);
+  }
+}
+
+void DayTimeRootHelper::AddDayTimeTrans(const Handle<Transform>& transform) {
+  if (!transform) return;
+  _dayTimeList.push_back(transform);
+  transform->SetParent(GetTransform(), false);
+  transform->SetLocalPosition(kZero);
+  transform->SetRotation(kNoRotation);
+}
+
+bool DayTimeRootHelper::RemoveDayTimeTrans(const Handle<Transform>& transform) {
+  return RemoveFirst(_dayTimeList, transform);
+}
+
+void DayTimeRootHelper::AddWetaherTrans(const Handle<Transform>& transform) {
+  if (!transform) return;
+  _weatherList.push_back(transform);
+  transform->SetParent(GetTransform(), false);
+  transform->SetLocalPosition(kZero);
+  transform->SetLocalRotation(kNoRotation);
+}
+
+bool DayTimeRootHelper::RemoveWeatherTrans(const Handle<Transform>& transform) {
+  return RemoveFirst(_weatherList, transform);
+}
+
+void DayTimeRootHelper::OnLateFrame() {
+  for (const Handle<Transform>& held : _dayTimeList) {
+    if (held) held->SetRotation(kNoRotation);
+  }
+}
+
+void DayTimeRootHelper::OnDestroy() {
+  for (auto* list : {&_dayTimeList, &_weatherList}) {
+    for (const Handle<Transform>& held : *list) {
+      if (held) held->SetParent(nullptr);
+    }
+    list->clear();
+  }
+}
+
+void WeatherMaterial::ApplyProcess(float progress) {
+  if (!_renderer || propertyName.empty()) return;
+  PropertyBlock& block = GraphicUtils::MaterialPropertyBlock();
+  block.ClearValues();
+  _renderer->GetPropertyBlock(block);
+  const float value = curve.keys.size() > 1 ? curve.Evaluate(progress) : progress;
+  block.SetFloat(propertyName, value);
+  _renderer->SetPropertyBlock(&block);
+}
+
+void WeatherParticle::OnAwake() {
+  if (particle) _maxParticleCount = particle->maxParticles;
+}
+
+void WeatherParticle::ApplyProcess(float progress) {
+  if (particle) particle->maxParticles = ToInt(static_cast<float>(_maxParticleCount) * progress);
+}
+
+void WeatherRain::CollectParticleSystems() {
+  _particles = GetSceneObject()->GetComponentsInChildren<ParticleEmitter>(true);
+}
+
+void WeatherRain::OnFrame() {
+  if (_particles.empty()) return;
+  const std::optional<Vec3> point = DropPoint(GetTransform()->Position(), _size, heightOffset, false);
+  _emit += _speed * Time::Delta();
+  const int count = FloorToInt(_emit);
+  EmitOptions options;
+  options.position = *point;
+  for (const Handle<ParticleEmitter>& system : _particles) {
+    if (system && count > 0) system->Emit(count, options);
+  }
+  _emit -= static_cast<float>(count);
+}
+
+void RainSplash::OnAwake() {
+  WeatherParticle::OnAwake();
+  if (!particle) return;
+  if (particle->IsPlaying()) particle->Stop();
+  particle->space = ParticleSpace::World;
+  particle->startSpeed = Varied{0};
+}
+
+void RainSplash::OnFrame() {
+  if (!particle) return;
+  const std::optional<Vec3> point = DropPoint(GetTransform()->Position(), _size, heightOffset, true);
+  if (!point) return;
+  _emit += particle->simulationSpeed * Time::Delta();
+  const int count = FloorToInt(_emit);
+  EmitOptions options;
+  options.position = *point;
+  if (count > 0) particle->Emit(count, options);
+  _emit -= static_cast<float>(count);
+}
+
+void DescribeDayTimeComponents(reflect::Registry& types) {
+  types.Class<DayTimeObjHelper, Component>("DayTimeObjHelper").Field("isSunEnable", &DayTimeObjHelper::isSunEnable);
+  types.Class<DayTimeMaterial, DayTimeObjHelper>("DayTimeMaterial")
+      .Field("_renderer", &DayTimeMaterial::_renderer)
+      .Field("colorGradient", &DayTimeMaterial::colorGradient)
+      .Field("_colorParam", &DayTimeMaterial::_colorParam)
+      .Property("Material", &DayTimeMaterial::GetMaterial);
+  types.Class<DayTimeParticle, DayTimeObjHelper>("DayTimeParticle")
+      .Field("particle", &DayTimeParticle::particle)
+      .Field("_maxParticleCount", &DayTimeParticle::_maxParticleCount)
+      .Field("curve", &DayTimeParticle::curve);
+  types.Class<DayTimeSun, DayTimeObjHelper>("DayTimeSun")
+      .Field("_colorName", &DayTimeSun::_colorName)
+      .Field("dayTimeOffset", &DayTimeSun::dayTimeOffset)
+      .Field("sunDis", &DayTimeSun::sunDis)
+      .Field("scaleCurve", &DayTimeSun::scaleCurve)
+      .Field("colorGradient", &DayTimeSun::colorGradient)
+      .Field("sunMat", &DayTimeSun::sunMat);
+  types.Class<DayTimeRootHelper, Component>("DayTimeRootHelper")
+      .Method("AddDayTimeTrans", &DayTimeRootHelper::AddDayTimeTrans)
+      .Method("RemoveDayTimeTrans", &DayTimeRootHelper::RemoveDayTimeTrans)
+      .Method("AddWetaherTrans", &DayTimeRootHelper::AddWetaherTrans)
+      .Method("RemoveWeatherTrans", &DayTimeRootHelper::RemoveWeatherTrans)
+      .Property("SelfTrans", &DayTimeRootHelper::SelfTrans);
+  types.Class<WeatherControl, Component>("WeatherControl");
+  types.Class<WeatherMaterial, WeatherControl>("WeatherMaterial")
+      .Field("propertyName", &WeatherMaterial::propertyName)
+      .Field("_renderer", &WeatherMaterial::_renderer)
+      .Field("curve", &WeatherMaterial::curve);
+  types.Class<WeatherParticle, WeatherControl>("WeatherParticle")
+      .Field("particle", &WeatherParticle::particle);
+  types.Class<WeatherRain, WeatherParticle>("WeatherRain")
+      .Method("CollectParticleSystems", &WeatherRain::CollectParticleSystems)
+      .Field("_particles", &WeatherRain::_particles)
+      .Field("_size", &WeatherRain::_size)
+      .Field("_speed", &WeatherRain::_speed)
+      .Field("heightOffset", &WeatherRain::heightOffset);
+  types.Class<RainSplash, WeatherParticle>("RainSplash")
+      .Field("_size", &RainSplash::_size)
+      .Field("heightOffset", &RainSplash::heightOffset);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,144 @@
+#include "engine/render/scene/atmosphere.h"
+#include "engine/render/scene/light.h"
+#include "graphics/game_graphics.h"
+#include "stage/daytime/day_time_manager.h"
+#include "stage/stage_test.h"
+
+namespace quorvel {
+namespace {
+
+Ref<DayTimeAsset> Weather(std::string name, Color fog, float fogEnd) {
+  auto frame = MakeRef<DayTimeFrame>(0);
+  frame->fog->enable = true;
+  frame->fog->fogColor = fog;
+  frame->fog->fogEndDistance = fogEnd;
+  auto asset = MakeRef<DayTimeAsset>();
+  asset->SetName(std::move(name));
+  asset->frames = {frame};
+  return asset;
+}
+
+/// A day whose noon key frame has a sun of intensity 2 and a fog that ends at 200.
+Ref<DayTimeAsset> Day() {
+  auto asset = MakeRef<DayTimeAsset>();
+  for (const float progress : {0.0f, 0.5f}) {
+    auto frame = MakeRef<DayTimeFrame>(progress);
+    frame->sceneLight->intensity = progress * 4;
+    frame->sceneLight->rotation = Vec3(50, 0, 0);
+    frame->fog->fogEndDistance = 100 + progress * 200;
+    frame->fog->fogColor = kWhite;
+    frame->shadowStrength->f = 1.7f;
+    asset->frames.push_back(frame);
+  }
+  return asset;
+}
+
+class DayTimeTest : public test::StageTest {
+ public:
+  DayTimeManager& Clock() {
+    if (!booted) Boot();
+    booted = true;
+    return DayTimeManager::Instance();
+  }
+  /// Settles the blend, which starts each frame from the last one's output.
+  void Settle(float progress) {
+    for (int i = 0; i < 60; ++i) Clock().UpdateDayTime(progress);
+  }
+  bool booted = false;
+};
+
+TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
+  DayTimeManager& clock = Clock();
+  EXPECT_EQ(clock.GetCurSunRot(0), kNoRotation);
+  clock.SetAsset_Editor(Day(), true);
+  clock.editorEnable = false;
+  clock.dayTimeLength = 3;
+  clock.SetProgress(0.9f);
+  StepSeconds(0.6f);
+  EXPECT_NEAR(clock.GetProgress(), 0.1f, 0.02f);
+
+  clock.dayTimeLength = 0;
+  Settle(0.5f);
+  const Atmosphere& air = Atmosphere::Current();
+  EXPECT_NEAR(air.fogEnd, 200, 0.01f);
+  const Handle<Light> sun = GameGraphics::Instance().SceneLight();
+  EXPECT_NEAR(sun->intensity, 2, 1e-4f);
+  // Clamped, and written back into the frame.
+  EXPECT_FLOAT_EQ(sun->shadowStrength, 1);
+  EXPECT_FLOAT_EQ(clock.DayFrame()->shadowStrength->f, 1);
+  // The light's yaw keeps off the quarter turn; the reported rotation does not.
+  EXPECT_TRUE(Approximately(clock.LightQuater(), FromEuler(Vec3(50, 0, 0))));
+  EXPECT_TRUE(Approximately(sun->GetTransform()->Rotation(), FromEuler(Vec3(50, 1.5f, 0))));
+  EXPECT_FLOAT_EQ(clock.PlanLightValue, 1);
+}
+
+TEST_F(DayTimeTest, PhasesSpeedsAndOverridesFollowTheirRules) {
+  DayTimeManager& clock = Clock();
+  std::vector<int> phases;
+  clock.OnDayPhaseChange.Add([&](int phase) { phases.push_back(phase); });
+  clock.UpdateDayPhase(0);
+  clock.UpdateDayPhase(2);
+  clock.UpdateDayPhase(2);
+  EXPECT_EQ(phases, std::vector<int>{2});
+  EXPECT_EQ(clock.GetCrtDayPhase(), 2);
+
+  clock.SetPlaySpeed(0.5f);
+  EXPECT_FALSE(clock.editorEnable);
+  clock.SetPlaySpeed(21);
+  EXPECT_TRUE(clock.editorEnable && clock.speedUp);
+  clock.SetProgress(0.3f);
+  EXPECT_LT(clock.GetProgress(), 0.01f);
+  clock.SetPlaySpeed(1);
+  EXPECT_FALSE(clock.editorEnable || clock.speedUp);
+
+  clock.SetAsset_Editor(Day(), true);
+  clock.editorEnable = false;
+  clock.dayTimeLength = 0;
+  Settle(0.5f);
+  clock.StopWeatherUpdate(true);
+  EXPECT_FALSE(clock.WeatherSkyEnable());
+  Settle(0);
+  EXPECT_NEAR(Atmosphere::Current().fogEnd, 200, 0.01f);
+  clock.StopWeatherUpdate(false);
+  EXPECT_TRUE(clock.WeatherSkyEnable());
+  Settle(0);
+  EXPECT_NEAR(Atmosphere::Current().fogEnd, 100, 0.01f);
+}
+
+TEST_F(DayTimeTest, WeathersFadeInSwitchAndLeaveTheList) {
+  DayTimeManager& clock = Clock();
+  clock.SetAsset_Editor(Day(), true);
+  clock.editorEnable = false;
+  clock.dayTimeLength = 0;
+  const auto rain = Weather("rain", Color(0.5f, 0.5f, 0.5f), 50);
+  clock.PlayWeatherAsset(rain, 2);
+  ASSERT_EQ(clock.WeatherList().size(), 1);
+  const Ref<DayTimeWeather> first = clock.CurrentWeather();
+  clock.TickWeather(1);
+  EXPECT_FLOAT_EQ(first->FadeProgress(), 0.5f);
+  Settle(0.5f);
+  // The day's fog ends at 200 and the rain's at 50, half faded in. Each blend starts from the last output, drawn
+  // towards it by the progress: x = ((200 + x) / 2 + 50) / 2 settles at 100.
+  EXPECT_NEAR(Atmosphere::Current().fogEnd, 100, 0.5f);
+  clock.TickWeather(1.5f);
+  EXPECT_FLOAT_EQ(first->FadeProgress(), 1);
+
+  clock.PlayWeatherAsset(Weather("snow", kWhite, 20), 1);
+  EXPECT_EQ(clock.LastWeather(), first);
+  EXPECT_FALSE(first->IsActve());
+  EXPECT_EQ(clock.WeatherList().size(), 2);
+  clock.TickWeather(1);
+  clock.TickWeather(0.1f);
+  EXPECT_EQ(clock.WeatherList().size(), 1);
+  EXPECT_EQ(clock.CurrentWeather()->Path(), "snow");
+
+  // In editor mode only a weather asset switches.
+  clock.editorEnable = true;
+  clock.NextWeather("", "", 0);
+  EXPECT_TRUE(clock.CurrentWeather()->IsActve());
+  clock.PlayWeatherAsset(nullptr, 0);
+  EXPECT_FALSE(clock.LastWeather()->IsActve());
+}
+
+}  // namespace
+}  // namespace quorvel
