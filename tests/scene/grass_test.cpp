@@ -135,6 +135,21 @@ TEST_F(GrassTest, CutsTakeHalfOpenRectanglesOfTexels) {
   EXPECT_EQ(Texel(8, 7).a, 1);
 }
 
+TEST_F(GrassTest, AnAddOnBlockCutsItsCellAndTheCutOutlivesTheGrass) {
+  Lua("StageManager.Instance:updateDynamicBlocks({{0, 3, 3, 2, 0, 0, 1}})");
+  Step();
+  EXPECT_EQ(Texel(6, 7).a, 0);
+  EXPECT_EQ(Texel(5, 7).a, 1);
+  // The grass goes, and its patch with it, as when its node expires; the patch comes back from the stage's marks.
+  GameScene::Instance().MarkSceneObjClear(&reflect::TypeOf<CombineData>());
+  EXPECT_EQ(BurnGrass::Instance().UsingCount(), 0);
+  ASSERT_TRUE(StepUntil([] { return Grass() && !Grass()->MeshObjs().empty(); }));
+  EXPECT_EQ(BurnGrass::Instance().UsingCount(), 1);
+  EXPECT_EQ(Texel(6, 7).a, 0);
+  EXPECT_EQ(Texel(7, 6).a, 0);
+  EXPECT_EQ(Texel(8, 7).a, 1);
+}
+
 TEST_F(GrassTest, AtTheLowQualityGrassNeitherBurnsNorShowsAMask) {
   SceneConfig::SetCombineQuality(CombineObj::LOW_QUALITY);
   ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(Grass()); }));

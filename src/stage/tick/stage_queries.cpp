@@ -1,6 +1,6 @@
 // The scripts' questions about the loaded stage; each answers a neutral value without one.
-#include "engine/script/script_state.h"
 #include "core/scripting/script_manager.h"
+#include "engine/script/script_state.h"
 #include "scene/game_scene.h"
 #include "scene/water/water_util.h"
 #include "stage/scene_data.h"
@@ -200,8 +200,11 @@ int StageManager::GetCellType(float x, float y, float z) const {
 double StageManager::_GetValueAsNumber(const ScriptTable& table, int key) {
   if (!table) return 0;
   const reflect::Value value = table.RawGet(key);
-  const double* number = value.TryGet<double>();
-  return number ? *number : 0;
+  // Whole numbers come from Lua as integers.
+  if (const double* number = value.TryGet<double>()) return *number;
+  if (const int* whole = value.TryGet<int>()) return *whole;
+  if (const int64_t* large = value.TryGet<int64_t>()) return static_cast<double>(*large);
+  return 0;
 }
 
 void StageManager::ReadBlockRows(const ScriptTable& rows) {
