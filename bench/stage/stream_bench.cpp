@@ -14,10 +14,10 @@
 #include "engine/scene/scene_object.h"
 #include "island_builder.h"
 #include "packer/packer.h"
-#include "steps.h"
 #include "scene/game_scene.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
+#include "steps.h"
 #include "support/figures.h"
 
 namespace quorvel {

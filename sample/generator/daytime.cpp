@@ -1,5 +1,5 @@
 // The island's day and its rain: the day-time asset with four key frames, the sky with its sun, the background, and
-// the rain weather with its drops and splashes.
+// the rain weather with its drops and splashes; and the wall at the stage's edges.
 #include "engine/assets/template.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
@@ -13,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
+#include "stage/stage_manager.h"
 #include "steps.h"
 #include "world/nodes/node_manifest.h"
 
@@ -196,9 +197,29 @@ void SaveRainWeather(const Content& content) {
   content.Save(*weather, "prefab/daytime/rain.asset");
 }
 
+/// The glowing wall that stands at a stage's border while the host is near it.
+void SaveStageEdge(const Content& content) {
+  const Ref<Material> material = Material::WithShader("Quorvel/Unlit");
+  material->SetMainColor(Color(0.55f, 0.85f, 1, 0.35f));
+  material->SetFloat("_SrcBlend", 5);
+  material->SetFloat("_DstBlend", 10);
+  material->SetFloat("_ZWrite", 0);
+  material->SetFloat("_Cull", 0);
+  content.Save(*material, "materials/stage_edge.mat");
+  const Handle<SceneObject> root = SceneObject::Create("StageEdge");
+  const Handle<SceneObject> wall = SceneObject::Create("Wall", root->GetTransform());
+  wall->GetTransform()->SetLocalPosition(Vec3(0, 3, 0));
+  wall->GetTransform()->SetLocalScale(Vec3(24, 8, 1));
+  const Handle<MeshRenderer> renderer = wall->AddComponent<MeshRenderer>();
+  renderer->SetSharedMesh(PrimitiveMesh(Primitive::Quad));
+  renderer->SetSharedMaterial(material);
+  content.SaveTemplate(root, StageManager::STAGE_EDGE_TEMPLATE);
+}
+
 }  // namespace
 
 void WriteDayTime(Content& content) {
+  SaveStageEdge(content);
   SaveSky(content);
   SaveBackground(content);
   SaveRain(content);

@@ -1,4 +1,4 @@
-// The materials of the post effects and of plane shadows, two colour gradings, and the mirror.
+// The materials of the post effects, of plane shadows and of the guide line, two colour gradings, and the mirror.
 
 #include "engine/render/assets/primitives.h"
 #include "engine/render/assets/shader.h"

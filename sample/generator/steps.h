@@ -8,12 +8,14 @@ void WriteLoadingMusic(Content& content);
 void WriteWelcome(Content& content);
 void WriteStick(Content& content);
 void WriteHero(Content& content);
+void WriteSkills(Content& content);
 void WriteBuildings(Content& content);
 void WriteSounds(Content& content);
 void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
 void WriteDayTime(Content& content);
+void WriteGuideLine(Content& content);
 
 struct Step {
   std::string_view name;
@@ -24,21 +26,14 @@ struct Step {
 inline constexpr Step kSteps[] = {
     {"loading_music", &WriteLoadingMusic},
     {"welcome", &WriteWelcome},
-    {"stick", &WriteStick},
-    {"hero", &WriteHero},
-    {"loading_music", &WriteLoadingMusic},
-    {"welcome", &WriteWelcome},
     {"graphics", &WriteGraphics},
+    {"guide line", &WriteGuideLine},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
+    {"skills", &WriteSkills},
     {"buildings", &WriteBuildings},
     {"sounds", &WriteSounds},
     {"user interface", &WriteUserInterface},
-    {"loading_music", &WriteLoadingMusic},
-    {"welcome", &WriteWelcome},
-    {"stick", &WriteStick},
-    {"hero", &WriteHero},
-    {"buildings", &WriteBuildings},
     {"island", &WriteIsland},
     {"day time", &WriteDayTime},
 };

@@ -1,6 +1,8 @@
-// The on-screen stick: a knob that rests at the lower left, and the dial that appears under it.
+// The on-screen stick: a knob that rests at the lower left, and the dial that appears under it; and the skill's button
+// at the lower right.
 
 #include "camera/input/joystick.h"
+#include "camera/input/pointer_triggers.h"
 #include "engine/base/text.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
@@ -21,9 +23,10 @@ Color DiscPixel(int x, int y, float fill) {
   return {1, 1, 1, Clamp01(fromEdge) * Lerp(0.85f, fill, fromEdge - kRim)};
 }
 
-Handle<TextureImage> AddDisc(Content& content, const RectTransform& field, std::string_view name, float size,
-                             float fill) {
-  const auto disc = widgets::Add<TextureImage>(field, {name, {150, 150}, Vec2(size), Vec2(0), Vec2(0), Vec2(0.5f)});
+Handle<TextureImage> AddDisc(Content& content, const Component& field, std::string_view name, float size, float fill,
+                             Vec2 corner = Vec2(0)) {
+  const Vec2 position = Vec2(150) * (1.0f - 2.0f * corner);
+  const auto disc = widgets::Add<TextureImage>(field, {name, position, Vec2(size), corner, corner, Vec2(0.5f)});
   disc->SetTexture(content.Paint(fmt::format("textures/stick/{}.png", text::ToLower(name)), kSide, kSide,
                                  [fill](int x, int y) { return DiscPixel(x, y, fill); }));
   return disc;
@@ -42,6 +45,10 @@ void WriteStick(Content& content) {
   stick->SetDial(dial->GetRectTransform());
   stick->SetEnableDrag(true);
   stick->pressureScale = 0.85f;
+
+  const auto skill = AddDisc(content, *canvas, "Skill", 120, 0.3f, {1, 0});
+  skill->SetColor(Color(0.55f, 0.9f, 1, 1));
+  skill->GetSceneObject()->AddComponent<PointerEventTrigger>();
   content.SaveTemplate(root, "prefab/stick.prefab");
 }
 

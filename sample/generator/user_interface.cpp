@@ -1,13 +1,18 @@
 #include "audio/sound_behaviours.h"
 #include "content.h"
+#include "engine/assets/asset_file.h"
 #include "engine/base/color.h"
 #include "engine/base/files.h"
+#include "engine/base/numeric.h"
+#include "engine/base/text.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "engine/sound/sound_clip.h"
+#include "engine/sound/sound_package.h"
 #include "engine/video/film_writer.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/canvas.h"
@@ -20,6 +25,8 @@
 #include "ui/core/manifest.h"
 #include "ui/core/ui_manager.h"
 #include "ui/graphics/followers.h"
+#include "ui/localisation/font_manager.h"
+#include "ui/localisation/game_i18n.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/video_manager.h"
 #include "ui/tweens/tween_groups.h"
@@ -190,9 +197,62 @@ void WriteMenu(Content& content) {
   content.SaveTemplate(menu.root, "prefab/ui/menu.prefab");
 }
 
+/// The fonts that the game gives each language in place of the built-in ones: the default language's under the plain
+/// family names, the others' with their codes.
+void WriteFonts(Content& content) {
+  constexpr std::string_view kChineseFace = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  constexpr std::string_view kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  constexpr std::string_view kLatinBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  const auto copy = [&](std::string_view from, std::string_view to) { content.Write(to, files::Read(from)); };
+  copy(kChineseFace, FontManager::FONT_PATH);
+  copy(kLatinBold, FontManager::BOLDFONT_PATH);
+  copy(kLatin, text::Format(FontManager::FONT_LANG_PATH_FORMAT, "en-US", "en-US"));
+  copy(kLatinBold, text::Format(FontManager::BOLDFONT_LANG_PATH_FORMAT, "en-US", "en-US"));
+}
+
+/// A chord that rises while the logo shows.
+Bytes LogoJingle() {
+  constexpr int kRate = 16000, kLength = kRate * 3 / 2;
+  std::vector<int16_t> samples(kLength);
+  for (int i = 0; i < kLength; ++i) {
+    const float t = static_cast<float>(i) / kRate, fade = std::min(1.0f, t * 8) * (1 - static_cast<float>(i) / kLength);
+    float wave = 0;
+    for (const float hertz : {261.6f, 329.6f, 392.0f}) wave += std::sin(2 * kPi * hertz * (1 + 0.05f * t) * t);
+    samples[i] = ToInt<int16_t>(6000 * fade * wave);
+  }
+  return MakeRef<SoundClip>(std::move(samples), 1, kRate)->EncodeWav();
+}
+
+/// The edition's settings and its start logo, built into the application, and the logo's music.
+void WriteLogo(Content& content) {
+  const Handle<SceneObject> root = SceneObject::CreateDormant("StartLogo");
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create("Canvas", root->GetTransform()), {1280, 720});
+  // Over the built-in windows, which the start shows at once.
+  canvas->sortingOrder = 30002;
+  const auto backdrop = widgets::AddPanel(*canvas, Slot::Filling("Backdrop"), Color(0.07f, 0.08f, 0.12f));
+  widgets::AddLabel(*backdrop, {"Title", {}, {900, 140}}, "Quorvel", 80);
+  const auto logo = root->AddComponent<MBLogoData>();
+  logo->Go = backdrop->GetSceneObject();
+  logo->Time = 1.5f;
+  root->AddComponent<MBPlayLogo>()->LogoDataList = {logo};
+  quorvel::SaveTemplate(*root, content.Path("files/builtin"), "ui/start_logo.prefab");
+  DestroyNow(root);
+  content.Write(
+      "files/builtin/GameI18N/GameI18NConfig.json",
+      R"({"LogoTemplatePath": "ui/start_logo", "LogoBGMName": "Play_Logo", "DirserverPurpose": "juvo_tw_live"})");
+
+  constexpr std::string_view kBank = R"({"events": {"Play_Logo": [{"play": "logo.wav", "volume": 0.4}]}})";
+  SoundPackage package;
+  package.files.Add("logo.bnk", Bytes(kBank.begin(), kBank.end()));
+  package.files.Add("logo.wav", LogoJingle());
+  content.Write("files/audio/logo.pck", package.Write());
+}
+
 }  // namespace
 
 void WriteUserInterface(Content& content) {
+  WriteFonts(content);
+  WriteLogo(content);
   content.Write("languages/en-US.txt", kEnglish);
   content.Write("languages/zh-CN.txt", kChinese);
   content.Write("files/data/using_binary_i18n", "on");

@@ -173,13 +173,35 @@ Ref<GFXActionDatabase> ReadList(std::string_view json) {
     GFXActionDataMap& table = database->GFXActionPathMap[key].emplace();
     table.RedirectModelName = model["RedirectModelName"].TextOr("");
     table.AnimationModelPath = model["AnimationModelPath"].TextOr("");
+    std::vector<GFXActionDataMap::Pair> actions;
     for (const Json& action : model["Actions"].ItemsOrNone()) {
-      const std::string name = action["Name"].TextOr(""), path = action["Path"].TextOr("");
-      if (!table.ActionMap.TryAdd(name, path))
-        Console::Error::WriteLine("duplicated key, name = {0}, path = {1}", name, path);
+      actions.push_back({action["Name"].TextOr(""), action["Path"].TextOr("")});
     }
+    table.SetActionMap(actions);
   }
   return database;
+}
+
+std::string WriteList(const GFXActionDatabase& database) {
+  Json::Items models;
+  for (const GFXActionDatabase::ModelData& model : database.GFXActionPathList()) {
+    Json entry = Json::Members{};
+    entry.Set("ModelName", model.ModelName);
+    entry.Set("RedirectModelName", model.RedirectModelName);
+    entry.Set("AnimationModelPath", model.AnimationModelPath);
+    Json::Items actions;
+    for (const auto& action : model.Actions) {
+      Json pair = Json::Members{};
+      pair.Set("Name", action.Name);
+      pair.Set("Path", action.Path);
+      actions.push_back(std::move(pair));
+    }
+    entry.Set("Actions", model.RedirectModelName.empty() ? Json(std::move(actions)) : Json(nullptr));
+    models.push_back(std::move(entry));
+  }
+  Json list = Json::Members{};
+  list.Set("GFXActionPathList", std::move(models));
+  return list.Dump(Json::Layout::Indented);
 }
 
 Ref<GFXActionData> ReadAction(std::string_view json) {

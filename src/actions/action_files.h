@@ -13,6 +13,8 @@ Bytes WriteBinary(GFXActionDatabase& database);
 
 /// The JSON list of models and their action files. Of two equal keys the first wins.
 Ref<GFXActionDatabase> ReadList(std::string_view json);
+/// The list back as JSON; a model that redirects is written without its actions.
+std::string WriteList(const GFXActionDatabase& database);
 /// One action's JSON file; none for a stored null.
 Ref<GFXActionData> ReadAction(std::string_view json);
 

@@ -64,11 +64,22 @@ void ATTCaster::Tick(float deltaTime) {
   } else if (IsDead() && _timer.IsExceed()) {
     Enter(State::Disapper);
   }
+  TickGFX(deltaTime);
+}
+
+void ATTCaster::TickGFX(float deltaTime) {
   if (const Ref<GFX> gfx = _gfx) gfx->Tick(deltaTime);
 }
 
+void ATTCaster::UnloadGFX() {
+  const Ref<GFX> gfx = std::exchange(_gfx, nullptr);
+  if (!gfx) return;
+  if (const Ref<Node> node = gfx->GetNode()) DetachChild(node);
+  GFXManager::DestroyGFX(gfx);
+}
+
 void ATTCaster::_DoDispose(bool disposing) {
-  if (const Ref<GFX> gfx = std::exchange(_gfx, nullptr)) GFXManager::DestroyGFX(gfx);
+  UnloadGFX();
   Node::_DoDispose(disposing);
 }
 

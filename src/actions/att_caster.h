@@ -26,9 +26,16 @@ class ATTCaster : public Node {
   Ref<Node> GetUsableCaster() const { return Usable(_attCaster); }
   Ref<Node> GetUsableReceiver() const { return Usable(_attReceiver); }
   const Ref<GFX>& GetGFX() const { return _gfx; }
+  /// Ticks the effect alone.
+  void TickGFX(float deltaTime);
+  /// Gives the effect back to the pool.
+  void UnloadGFX();
 
   Vec3 InitPosition = kZero;
   Vec3 InitDirection = kZero;
+  /// The key frame's offset from where the caster starts, and its direction there.
+  Vec3 RelativePosition = kZero;
+  Vec3 RelativeDirection = kForward;
 
  protected:
   /// In seconds; negative is endless.

@@ -11,12 +11,14 @@ ATTLineCaster::ATTLineCaster(std::shared_ptr<const LFXKeyFrame> keyFrame, const 
     : ATTCaster(attCaster, attReceiver, {keyFrame->EffectiveTime, keyFrame->DisapperTime}),
       _keyFrame(std::move(keyFrame)),
       _connectTimer(_keyFrame->ConnectTime) {
+  RelativePosition = _keyFrame->Position;
+  RelativeDirection = _keyFrame->Direction;
   Guarded([&] {
     if (const Ref<Node> start = GetUsableCaster()) {
       if (const Ref<Model> model = ModelOf(start))
         _attachTransform = model->GetBoneTransform(_keyFrame->LineAttachBone);
       const Handle<Transform> anchor = _attachTransform ? _attachTransform : start->ProtectedTransform();
-      Place(*anchor, _keyFrame->Position, _keyFrame->Direction, start->GetScale().x);
+      Place(*anchor, RelativePosition, RelativeDirection, start->GetScale().x);
       SetRotation(anchor->Rotation());
     }
     LoadGFX(_keyFrame->LineFXPath, _keyFrame->Scale);
@@ -34,7 +36,7 @@ void ATTLineCaster::Tick(float deltaTime) {
 
 bool ATTLineCaster::TickCast(float) {
   const Ref<Node> receiver = GetUsableReceiver();
-  if (!receiver || !GetUsableCaster() || !_attachTransform || _timer.IsExceed()) return false;
+  if (!receiver || !UsableAttachTransform() || _timer.IsExceed()) return false;
   if (!_hitPointTransform) _hitPointTransform = AimOf(receiver, _keyFrame->HitPointType);
   const Vec3 start = _attachTransform->Position();
   SetPosition(start);

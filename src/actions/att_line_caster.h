@@ -14,6 +14,13 @@ class ATTLineCaster final : public ATTCaster {
   void StopATT();
   void Tick(float deltaTime) override;
 
+  /// The bone that the line starts from, while the attacker is usable.
+  Handle<Transform> UsableAttachTransform() const { return GetUsableCaster() ? _attachTransform : nullptr; }
+  Timer ConnectTimer() const { return _connectTimer; }
+  Vec3 DataPosition() const { return _keyFrame->Position; }
+  Vec3 DataDirection() const { return _keyFrame->Direction; }
+  float DataScale() const { return _keyFrame->Scale; }
+
  private:
   bool TickCast(float deltaTime) override;
   void BuildPoints(Vec3 start, Vec3 bulge, Vec3 end);

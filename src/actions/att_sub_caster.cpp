@@ -59,11 +59,13 @@ ATTSubCaster::ATTSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Re
                 {keyFrame->MaxFlyGFXTime, keyFrame->FlyGFXTimeToDisapper}),
       _keyFrame(std::move(keyFrame)) {
   const ATTKeyFrame& key = *_keyFrame;
+  RelativePosition = key.Position;
+  RelativeDirection = key.Direction;
   Guarded([&] {
     if (const Ref<Node> start = GetUsableCaster()) {
       const Ref<Model> model = ModelOf(start);
       const Handle<Transform> bone = model ? model->GetBoneTransform(key.FlyGFXAttachBone) : nullptr;
-      Place(*(bone ? bone : start->ProtectedTransform()), key.Position, key.Direction, attCaster->GetScale().x);
+      Place(*(bone ? bone : start->ProtectedTransform()), RelativePosition, RelativeDirection, attCaster->GetScale().x);
       SetRotationH(InitDirection);
     }
     std::string path = key.FlyGFXPath;

@@ -16,6 +16,14 @@ class ATTSubCaster final : public ATTCaster {
   /// The first generic hit effect, which says where the flight aims; or null.
   const AttHitEffect* GetAttHitEffectData() const;
 
+  const ATTKeyFrame& Data() const { return *_keyFrame; }
+  float GFXTime() const { return _keyFrame->MaxFlyGFXTime; }
+  float DisapperTime() const { return _keyFrame->FlyGFXTimeToDisapper; }
+  const std::string& FlyGFXAttachBone() const { return _keyFrame->FlyGFXAttachBone; }
+  Vec3 DataPosition() const { return _keyFrame->Position; }
+  Vec3 DataDirection() const { return _keyFrame->Direction; }
+  float DataScale() const { return _keyFrame->Scale; }
+
   float GFXSpeed = 1;
   /// The model that began a chain of attacks, and the argument of its callback.
   Weak<Model> FirstCaster;

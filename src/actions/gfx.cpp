@@ -2,20 +2,13 @@
 
 #include "actions/gfx_loader.h"
 #include "actions/line_renderer_controller.h"
+#include "actions/particle_control.h"
 #include "core/console.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "world/nodes/node_manifest.h"
 
 namespace quorvel {
-
-template <class Step>
-void GFX::ForEachEmitter(Step step) {
-  if (!Manifest) return;
-  for (const Handle<ParticleEmitter>& emitter : Manifest->particleSystems) {
-    if (emitter) step(*emitter);
-  }
-}
 
 template <class... Args>
 void GFX::Tell(void (GFXComponent::*operation)(Args...), Args... args) {
@@ -44,18 +37,8 @@ void GFX::Dispose() {
   Tell(&GFXComponent::Dispose);
 }
 
-void GFX::StartParticles() {
-  ForEachEmitter([&](ParticleEmitter& emitter) {
-    emitter.simulationSpeed = GFXSpeed;
-    emitter.Play(false);
-  });
-}
-
 void GFX::ClearTrails() {
-  if (!Manifest) return;
-  for (const Handle<TrailRenderer>& trail : Manifest->trailRenderers) {
-    if (trail) trail->Clear();
-  }
+  if (_trailController) _trailController->Clear();
 }
 
 void GFX::_OnLoaded() {
@@ -63,8 +46,12 @@ void GFX::_OnLoaded() {
     ResBehavior::_OnLoaded();
     if (!Manifest) {
       Console::Error::WriteLine("{0}NEED A NodeManifest!!", _path);
-    } else if (Manifest->lineRenderer) {
-      _line = MakeRef<LineRendererController>(Manifest->lineRenderer);
+    } else {
+      if (!Manifest->particleSystems.empty())
+        _particalSystemController = MakeRef<ParticalSystemController>(Manifest->particleSystems);
+      if (!Manifest->trailRenderers.empty())
+        _trailController = MakeRef<TrailRendererController>(Manifest->trailRenderers);
+      if (Manifest->lineRenderer) _line = MakeRef<LineRendererController>(Manifest->lineRenderer);
     }
     CollectComponents();
     ResetParticle();
@@ -79,7 +66,7 @@ void GFX::Play() {
   EffectiveTimer.Reset();
   DisappearTimer.Reset();
   if (!IsLoaded()) return;
-  StartParticles();
+  if (_particalSystemController) _particalSystemController->Play(GFXSpeed);
   ClearTrails();
   if (!SFXEvent.empty()) PlaySFX(SFXEvent);
   Tell(&GFXComponent::Play);
@@ -90,7 +77,7 @@ void GFX::Stop() {
   EffectiveTimer.Reset();
   DisappearTimer.Reset();
   if (!IsLoaded()) return;
-  ForEachEmitter([](ParticleEmitter& emitter) { emitter.Stop(false); });
+  if (_particalSystemController) _particalSystemController->Stop();
   if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
   if (_line) _line->Stop();
   Tell(&GFXComponent::Stop);
@@ -100,31 +87,29 @@ void GFX::Disappear() {
   _isPlaying = false;
   EffectiveTimer.Reset();
   DisappearTimer.Exceed();
-  ForEachEmitter([](ParticleEmitter& emitter) { emitter.Stop(false); });
+  if (_particalSystemController) _particalSystemController->Stop();
   ClearTrails();
   SetActive(false);
   Tell(&GFXComponent::Disappear);
 }
 
 void GFX::ResetParticle() {
-  StartParticles();
+  if (_particalSystemController) _particalSystemController->ResetParticle(GFXSpeed);
   Tell(&GFXComponent::ResetParticle);
   if (const auto told = std::exchange(onResetParticle, nullptr)) told();
 }
 
 void GFX::Emit(const EmitOptions& emitParams, int count) {
   SetActive(true);
-  ForEachEmitter([&](ParticleEmitter& emitter) { emitter.Emit(count, emitParams); });
+  if (IsLoaded() && _particalSystemController) _particalSystemController->Emit(emitParams, count);
 }
 
 void GFX::SetMaxParticles(int maxParticles) {
-  ForEachEmitter([&](ParticleEmitter& emitter) { emitter.maxParticles = maxParticles; });
+  if (_particalSystemController) _particalSystemController->SetMaxParticles(maxParticles);
 }
 
 void GFX::SetVisible(bool visible) {
-  ForEachEmitter([&](ParticleEmitter& emitter) {
-    if (const auto drawer = emitter.GetComponent<ParticleDrawer>()) drawer->SetEnabled(visible);
-  });
+  if (_particalSystemController) _particalSystemController->SetActive(visible);
   if (_line && _line->Render()) _line->Render()->SetEnabled(visible);
   Tell(&GFXComponent::SetVisible, visible);
 }
@@ -133,9 +118,13 @@ void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to
   if (_line) _line->SetPointTransforms({from, to});
 }
 
+void GFX::AfterLoaded() {
+  if (loader) loader->AfterGFXLoaded();
+}
+
 void GFX::Tick(float deltaTime) {
   ResBehavior::Tick(deltaTime);
-  if (std::exchange(_reusedAfterLoader, false) && loader) loader->AfterGFXLoaded();
+  if (std::exchange(_reusedAfterLoader, false)) AfterLoaded();
   if (!_isPlaying) {
     if (DisappearTimer.Increase(deltaTime)) Disappear();
   } else if (EffectiveTimer.Increase(deltaTime)) {
@@ -149,6 +138,8 @@ void GFX::Tick(float deltaTime) {
 void GFX::Unload() {
   Disappear();
   _line = nullptr;
+  _particalSystemController = nullptr;
+  _trailController = nullptr;
   ResBehavior::Unload();
   Tell(&GFXComponent::Unload);
 }

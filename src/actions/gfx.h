@@ -2,6 +2,7 @@
 
 #include "actions/gfx_components.h"
 #include "core/singleton.h"
+#include "foundation/helpers/layer_util.h"
 #include "foundation/values/timer.h"
 #include "world/models/model_hooks.h"
 #include "world/nodes/node_pool.h"
@@ -10,6 +11,8 @@ namespace quorvel {
 
 class GFXLoader;
 class LineRendererController;
+class ParticalSystemController;
+class TrailRendererController;
 class ParticleEmitter;
 struct EmitOptions;
 
@@ -17,6 +20,14 @@ struct EmitOptions;
 /// Times are in seconds, and negative means endless.
 class GFX final : public ModelEffect {
  public:
+  static constexpr int DEFAULT_GFX_LAYER = LayerUtil::LAYER_GFX;
+  /// The operations that the template's components are told of.
+  static constexpr std::string_view GFX_FUN_TICK = "Tick", GFX_FUN_DISPOSE = "Dispose", GFX_FUN_RECYCLE = "Recycle",
+                                    GFX_FUN_UNLOAD = "Unload", GFX_FUN_RESET_PARTICLE = "ResetParticle",
+                                    GFX_FUN_PLAY = "Play", GFX_FUN_STOP = "Stop", GFX_FUN_DISAPPERA = "Disappear",
+                                    GFX_FUN_ONLOADED = "OnLoaded", GFX_FUN_RESUSE = "Reuse",
+                                    GFX_FUN_SETVISIBLE = "SetVisible";
+
   float EffectiveTime() const { return EffectiveTimer.Total(); }
   void SetEffectiveTime(float seconds) override { EffectiveTimer.Redefine(seconds); }
   float DisappearTime() const { return DisappearTimer.Total(); }
@@ -38,6 +49,10 @@ class GFX final : public ModelEffect {
   /// None unless the loaded template has a line.
   Ref<LineRendererController> GetLineRendererController() const { return _line; }
 
+  /// Tells the loader that shows it that its instance is ready.
+  void AfterLoaded();
+  const std::vector<Handle<GFXComponent>>& gfxComponents() const { return _gfxComponents; }
+
   /// A parameter for the template's scripts.
   void SetRuntimeData(std::string_view key, const reflect::Value& value) { _runTimeData->Set(key, value); }
 
@@ -48,6 +63,8 @@ class GFX final : public ModelEffect {
   void Recycle() override;
   void Reuse() override;
 
+  /// For the scripts; nothing here reads it.
+  float LoadPriority = 0;
   Timer EffectiveTimer{-1};
   Timer DisappearTimer{1};
   float GFXSpeed = 1;
@@ -59,9 +76,6 @@ class GFX final : public ModelEffect {
 
  private:
   void _OnLoaded() override;
-  template <class Step>
-  void ForEachEmitter(Step step);
-  void StartParticles();
   void ClearTrails();
   void CollectComponents();
   template <class... Args>
@@ -72,6 +86,9 @@ class GFX final : public ModelEffect {
   std::vector<Handle<GFXComponent>> _gfxComponents;
   std::shared_ptr<StringMap<reflect::Value>> _runTimeData = std::make_shared<StringMap<reflect::Value>>();
   Ref<LineRendererController> _line;
+  /// None unless the loaded template has particle systems, or trails.
+  Ref<ParticalSystemController> _particalSystemController;
+  Ref<TrailRendererController> _trailController;
 };
 
 /// Hands out effects, and ticks those given to it until they have disappeared.

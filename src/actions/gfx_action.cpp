@@ -19,6 +19,7 @@ void GFXAction::Play(StopScope playMode, float speed, float startTime, float fad
     ++_run;
     _damageMark = false;
     if (!_isPlaying && !_data->StrikedAction) owner->LockStrickedAction();
+    _playMode = playMode;
     _isPlaying = true;
     _sfxEnabled = playSFX;
     SetSpeed(speed);
@@ -29,8 +30,10 @@ void GFXAction::Play(StopScope playMode, float speed, float startTime, float fad
   });
 }
 
+bool GFXAction::playHitEffect() { return ActionProfileLevel() >= ProfileLevelLow; }
+
 void GFXAction::FillQueues(int shakeLevel) {
-  const bool showAll = GFX_USE_ENABLE || ActionProfileLevel() >= ProfileLevelLow;
+  const bool showAll = GFX_USE_ENABLE || playGfx();
   QueueOf<GFXKeyFrame>().Fill(
       _data->GFXKeyFrames, [&](const GFXKeyFrame& key) { return showAll || key.GFXUseType != GFX_USE_TYPE_ONLY_SHOW; });
   if (_sfxEnabled) {
@@ -46,7 +49,10 @@ void GFXAction::FillQueues(int shakeLevel) {
   if (shakeLevel > 0) QueueOf<CameraShakeKeyFrame>().Fill(_data->CameraShakeKeyFrames);
   QueueOf<LFXKeyFrame>().Fill(_data->LFXKeyFrames);
   QueueOf<CinemaKeyFrame>().Fill(_data->CinemaKeyFrames, [&](const CinemaKeyFrame& key) { return !IsShowing(&key); });
-  QueueOf<PostEffectKeyFrame>().Fill(_data->PostEffectKeyFrames);
+  if (!_data->PostEffectKeyFrames.empty()) {
+    QueueOf<PostEffectKeyFrame>().Fill(_data->PostEffectKeyFrames);
+    if (!_playingPostEffectDict) _playingPostEffectDict.emplace();
+  }
 }
 
 void GFXAction::StartClip(Model& owner, StopScope playMode, float startTime, float fadeTime, float weight) {
@@ -147,6 +153,7 @@ void GFXAction::Stop(bool stopAnimation) {
         if (entry.second) entry.second->StopATT();
       }
       EndShows();
+      _StopAllPostEffectDict();
     }
     if (stopAnimation) owner->StopAnimation(_data->ActionName);
   });
@@ -180,6 +187,7 @@ void GFXAction::Destroy() {
   _owner = nullptr;
   for (const auto* key : _gfxDict.Keys()) GFXManager::DestroyGFX(_gfxDict.Take(key).value_or(nullptr));
   EndShows();
+  _StopAllPostEffectDict();
   _lineCasters.Clear();
   _forLateUpdateGFXs.clear();
   if (_customHitCopy) quorvel::Destroy(std::exchange(_customHitCopy, nullptr));

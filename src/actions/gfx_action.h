@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "actions/key_frames.h"
 #include "engine/base/ordered_map.h"
 #include "world/models/model_hooks.h"
@@ -9,8 +11,9 @@ namespace quorvel {
 class ATTLineCaster;
 class Entity;
 class GFX;
+class PostEffect;
 
-/// A cutscene or a post effect that an action has begun, and ends when it stops.
+/// A cutscene that an action has begun, and ends when it stops.
 class ActionShow : public Object {
  public:
   /// False once it has ended by itself, which lets its key frame fire again.
@@ -18,18 +21,19 @@ class ActionShow : public Object {
   virtual void End() = 0;
 };
 
-/// How actions begin cutscenes and post effects. While a slot is empty, those key frames do nothing.
+/// How actions begin cutscenes. While the slot is empty, cutscene key frames do nothing.
 struct ActionHooks {
   static ActionHooks& Get() { return Global<ActionHooks>(); }
 
   Callback<Ref<ActionShow>(const CinemaKeyFrame&, Node& owner)> beginCutscene;
-  Callback<Ref<ActionShow>(const PostEffectKeyFrame&)> beginPostEffect;
 };
 
 /// Plays one action record on one model. Script callbacks may stop, replay or destroy it while it fires.
 class GFXAction final : public ModelAction {
  public:
   static constexpr int GFX_USE_TYPE_ONLY_SHOW = 0;
+  /// Shown at every profile level.
+  static constexpr int GFX_USE_TYPE_WARNING = 1;
   /// Below this profile level, hit effects and decorative effects are left out.
   static constexpr int ProfileLevelLow = 1;
   /// Shows decorative effects at every level.
@@ -45,6 +49,13 @@ class GFXAction final : public ModelAction {
   float EffectiveTime() const override { return _data->EffectiveTime; }
   bool IsPlaying() const override { return _isPlaying; }
   float CurrentTime() const { return _currentTime; }
+  bool GFXEnabled() const { return _gfxEnabled; }
+  bool SFXEnabled() const { return _sfxEnabled; }
+  /// As the last `Play` was given it.
+  StopScope PlayMode() const { return _playMode; }
+  /// Whether the profile level shows hit effects, and decorative effects.
+  static bool playHitEffect();
+  static bool playGfx() { return playHitEffect(); }
 
   /// Nothing fires before the next tick. `replay` leaves the clip alone; shakes need a `shakeLevel` above 0.
   void Play(StopScope playMode, float speed, float startTime, float fadeTime, bool playSFX, bool replay, float weight,
@@ -95,6 +106,8 @@ class GFXAction final : public ModelAction {
   void _ResetKeyFrames(bool stopAnimation);
   void RevertMessages();
   void EndShows();
+  /// Ends the post effects begun on the main camera's chain.
+  void _StopAllPostEffectDict();
   bool IsShowing(const void* keyFrame) const;
 
   void Fire(const std::shared_ptr<GFXKeyFrame>& key);
@@ -121,6 +134,7 @@ class GFXAction final : public ModelAction {
   Weak<Model> _owner;
   float _currentTime = 0;
   float _speed = 1;
+  StopScope _playMode = StopScope::SameLayer;
   bool _isPlaying = false;
   bool _sfxEnabled = false;
   bool _gfxEnabled = true;
@@ -136,6 +150,8 @@ class GFXAction final : public ModelAction {
   OrderedMap<const LFXKeyFrame*, Weak<ATTLineCaster>> _lineCasters;
   /// By key frame.
   OrderedMap<const void*, Ref<ActionShow>> _shows;
+  /// Made by the first run whose record has post effects.
+  std::optional<OrderedMap<const PostEffectKeyFrame*, Ref<PostEffect>>> _playingPostEffectDict;
   std::vector<Weak<Node>> _forLateUpdateGFXs;
   Handle<SceneObject> _customHitCopy;
 };

@@ -5,6 +5,11 @@
 #include "actions/gfx_action.h"
 #include "animation/face_components.h"
 #include "camera/camera_manager.h"
+#include "core/console.h"
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/game_graphics.h"
+#include "graphics/post/gfx_post_effect.h"
+#include "graphics/post/post_effect_queue.h"
 #include "world/actors/actor.h"
 #include "world/models/model.h"
 #include "world/nodes/movable_object.h"
@@ -46,6 +51,31 @@ Vec3 DamagePoint(Model& attacker, const Ref<Model>& victim, std::string_view bon
   return point;
 }
 
+/// The chain of the main scene camera, or none.
+Ref<PostEffectQueue2> MainChain() {
+  if (!GameGraphics::HasInstance()) return nullptr;
+  const Handle<SceneCamera> camera = GameGraphics::Instance().MainCamCtrl();
+  return camera ? camera->ScreenEffectQueue : nullptr;
+}
+
+/// The stored values of animated properties are not kept, and read as zeros.
+GfxPostEffectData ToPostEffectData(const PostEffectRecord& record) {
+  GfxPostEffectData data{.sortType = static_cast<EffectSortType>(record.sortType),
+                         .quality = record.quality,
+                         .renderOrder = record.renderOrder,
+                         .materialPath = record.materialPath,
+                         .effectiveTime = record.effectiveTime};
+  for (const auto& key : record.gfxMaterialKeyFrames) {
+    if (!key) continue;
+    data.gfxMaterialKeyFrames.push_back(
+        {.StartTime = key->StartTime,
+         .effectiveTime = key->effectiveTime,
+         .propertieName = key->propertieName,
+         .valueType = static_cast<PostEffectFXMaterialKeyFrame::ValueType>(key->valueType)});
+  }
+  return data;
+}
+
 Ref<Node> FirstReceiver(Model& owner) {
   const auto& receivers = owner.GetAttOnCastInfo().Receivers();
   return receivers && !receivers->empty() ? receivers->front().Lock() : nullptr;
@@ -55,7 +85,7 @@ Ref<Node> FirstReceiver(Model& owner) {
 
 std::vector<Ref<Entity>> GFXAction::HitList() {
   auto hit = _owner->GetAttOnCastInfo().ReportHit(nullptr);
-  if (!_owner || ActionProfileLevel() < ProfileLevelLow) hit.clear();
+  if (!_owner || !playHitEffect()) hit.clear();
   return hit;
 }
 
@@ -226,8 +256,25 @@ void GFXAction::Fire(const std::shared_ptr<CinemaKeyFrame>& key) {
 }
 
 void GFXAction::Fire(const std::shared_ptr<PostEffectKeyFrame>& key) {
-  const auto& begin = ActionHooks::Get().beginPostEffect;
-  if (begin && !IsShowing(key.get())) _shows.Set(key.get(), begin(*key));
+  if (!_playingPostEffectDict) _playingPostEffectDict.emplace();
+  if (_playingPostEffectDict->Contains(key.get())) return;
+  const Ref<PostEffectQueue2> chain = MainChain();
+  if (!chain) return;
+  const Ref<PostEffect> effect = chain->BeginEffect(key->postEffectName, key->postEffectType);
+  if (!effect) return;
+  if (const auto driven = effect.As<GFXPostEffect>(); driven && key->data)
+    driven->SetDate(ToPostEffectData(*key->data));
+  _playingPostEffectDict->Set(key.get(), effect);
+}
+
+void GFXAction::_StopAllPostEffectDict() {
+  if (!_playingPostEffectDict) return;
+  Console::WriteLine("[GFXAction]_StopAllPostEffectDict:{0}", _playingPostEffectDict->size());
+  const std::vector<Ref<PostEffect>> begun = _playingPostEffectDict->Values();
+  _playingPostEffectDict->Clear();
+  const Ref<PostEffectQueue2> chain = MainChain();
+  if (!chain) return;
+  for (const Ref<PostEffect>& effect : begun) chain->EndEffect(effect);
 }
 
 }  // namespace quorvel

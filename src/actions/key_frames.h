@@ -32,6 +32,10 @@ struct PresenceRecord {
 
 /// A visual effect on the model, or on everything that its attack hits.
 struct GFXKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const GFXKeyFrame& x, const GFXKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const GFXKeyFrame& data) const;
   std::string GFXPath;
   std::string GFXAttachBone;
   float StartTime = 0;
@@ -82,6 +86,10 @@ struct SFXSwitch {
 
 /// A sound on the model, or on everything that its attack hits.
 struct SFXKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const SFXKeyFrame& x, const SFXKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const SFXKeyFrame& data) const;
   std::string EventName;
   float StartTime = 0;
   bool IsDamageEffect = false;
@@ -110,6 +118,7 @@ struct SFXKeyFrame {
 
 /// What a flying attack shows and sounds where it lands.
 struct AttHitEffect {
+  std::shared_ptr<AttHitEffect> Clone() const { return std::make_shared<AttHitEffect>(*this); }
   AttHitType HitCharacterType = AttHitType::Generic;
   std::string HitGFXPath;
   AttHitPointType HitPointType = {};
@@ -145,6 +154,10 @@ struct AttHitEffect {
 
 /// A flying attack. `FlyArgA` rolls its curve by degrees; `FlyArgB` is the curve's height.
 struct ATTKeyFrame {
+  /// A copy without the editor's choices; the hit effects are copied too.
+  std::shared_ptr<ATTKeyFrame> Clone() const;
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const ATTKeyFrame& x, const ATTKeyFrame& y);
   float StartTime = 0;
   float GFXFlyTimeBeforePause = 0;
   float GFXPauseTime = 0;
@@ -206,6 +219,10 @@ struct ATTKeyFrame {
 
 /// Moves a shader property from `StartValue` to `Value`.
 struct MPFXKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const MPFXKeyFrame& x, const MPFXKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const MPFXKeyFrame& data) const;
   std::string PropName;
   float StartTime = 0;
   float Value = 1;
@@ -223,6 +240,10 @@ struct MPFXKeyFrame {
 
 /// A material layer on the model.
 struct MFXKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const MFXKeyFrame& x, const MFXKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const MFXKeyFrame& data) const;
   std::string MaterialPath;
   float StartTime = 0;
   float EffectiveTime = 0;
@@ -242,6 +263,10 @@ struct MFXKeyFrame {
 
 /// A message to the model; both types are values of `Model::MessageType`.
 struct MessageKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const MessageKeyFrame& x, const MessageKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const MessageKeyFrame& data) const;
   float StartTime = 0;
   uint8_t Type = 0;
   uint8_t RevertType = 0;
@@ -263,6 +288,10 @@ struct MessageKeyFrame {
 
 /// The moment at which the attack's hit callback runs.
 struct DamageKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const DamageKeyFrame& x, const DamageKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const DamageKeyFrame& data) const;
   float StartTime = 0;
 
   void Fields(auto& visit) { QUORVEL_STORED(StartTime); }
@@ -270,6 +299,10 @@ struct DamageKeyFrame {
 
 /// `Count` half-swings that decay at the rate `Factor`.
 struct CameraShakeKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const CameraShakeKeyFrame& x, const CameraShakeKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const CameraShakeKeyFrame& data) const;
   float StartTime = 0;
   float EffectiveTime = 0;
   Vec3 Direction = kZero;
@@ -291,6 +324,10 @@ struct CameraShakeKeyFrame {
 
 /// A line from the model to the first receiver of its attack.
 struct LFXKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const LFXKeyFrame& x, const LFXKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const LFXKeyFrame& data) const;
   std::string LineFXPath;
   float StartTime = 0;
   float EffectiveTime = 0;
@@ -326,6 +363,10 @@ struct LFXKeyFrame {
 
 /// A cutscene, by its id in the cutscene list.
 struct CinemaKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const CinemaKeyFrame& x, const CinemaKeyFrame& y);
+  /// Whether an editor would call the two the same; playing never asks.
+  bool SameTo(const CinemaKeyFrame& data) const;
   float StartTime = 0;
   int32_t TemplateId = 0;
   bool AutoPlay = true;
@@ -341,6 +382,8 @@ struct CinemaKeyFrame {
 
 /// One animated property of a post effect. Files hold only whether its two values are present.
 struct PostEffectMaterialRecord {
+  /// By start, then by length.
+  static int Compare(const PostEffectMaterialRecord& x, const PostEffectMaterialRecord& y);
   float StartTime = 0;
   float effectiveTime = 0;
   std::string propertieName;
@@ -379,6 +422,8 @@ struct PostEffectRecord {
 
 /// A screen effect on the main camera.
 struct PostEffectKeyFrame {
+  /// -1, 0 or 1, in firing order.
+  static int Compare(const PostEffectKeyFrame& x, const PostEffectKeyFrame& y);
   float StartTime = 0;
   std::string postEffectType;
   std::string postEffectName;
@@ -397,6 +442,9 @@ class GFXActionData final : public Object {
  public:
   /// The layers of `LayerIndex`; a model keeps a current action, a waiting one and a queue on each.
   enum ActionLayerIndex { LAYER_WHOLE_ACTION = 0, LAYER_LOWER_ACTION = 1, LAYER_UPPER_ACTION = 2, LAYER_MAX = 3 };
+
+  /// Puts every list in firing order; absent entries go last. Loading relies on files being in this order already.
+  void SortKeyFrames();
 
   std::string Name;
   std::string ActionName;

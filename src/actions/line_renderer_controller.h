@@ -14,6 +14,12 @@ class LineRendererController final : public Object {
   explicit LineRendererController(Handle<LineRenderer> renderer) : _renderer(renderer) {}
 
   Handle<LineRenderer> Render() const { return _renderer; }
+  bool UseWorldSpace() const { return _renderer->inWorldSpace; }
+  void SetUseWorldSpace(bool world) { _renderer->inWorldSpace = world; }
+  float StartWidth() const { return _renderer->startWidth; }
+  void SetStartWidth(float width) { _renderer->startWidth = width; }
+  float EndWidth() const { return _renderer->endWidth; }
+  void SetEndWidth(float width) { _renderer->endWidth = width; }
   /// Ends the following of transforms.
   void SetPositions(const std::vector<Vec3>& points) {
     Stop();

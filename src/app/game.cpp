@@ -17,6 +17,7 @@
 #include "graphics/lighting/shadow_manager.h"
 #include "graphics/targets/render_target_manager.h"
 #include "launcher/probes.h"
+#include "navigation/guide/track_line.h"
 #include "scene/game_scene.h"
 #include "sdk/system_infomation.h"
 #include "stage/daytime/day_time_manager.h"
@@ -41,7 +42,8 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 /// Created in this order and released in the reverse.
 constexpr SceneManagerEntry kSceneManagers[] = {
     kManager<RoutineManager>, kManager<CameraManager>, kManager<RenderTargetManager>, kManager<GameScene>,
-    kManager<ShadowManager>,  kManager<GameGraphics>,  kManager<DayTimeManager>, kManager<LightManager>,        kManager<UIManager>,
+    kManager<ShadowManager>,  kManager<GameGraphics>,  kManager<DayTimeManager>, kManager<LightManager>,
+    kManager<UIManager>,      kManager<nav::TrackLine>,
 };
 
 void CreateSceneManagers() {

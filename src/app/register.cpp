@@ -19,6 +19,7 @@
 #include "foundation/register.h"
 #include "graphics/register.h"
 #include "launcher/register.h"
+#include "navigation/register.h"
 #include "resources/register.h"
 #include "scene/register.h"
 #include "sdk/register.h"
@@ -42,6 +43,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterScene(types);
   RegisterWorld(types);
   RegisterActions(types);
+  nav::RegisterNavigation(types);
   RegisterGraphics(types);
   RegisterLauncher(types);
   RegisterSdk(types);

@@ -1,5 +1,6 @@
 #include "app/stage_wiring.h"
 
+#include "app/game.h"
 #include "camera/camera_hooks.h"
 #include "core/ticking/lod_runners.h"
 #include "sdk/zolby_agent.h"
@@ -10,10 +11,15 @@
 #include "ui/hooks.h"
 #include "stage/stage_manager.h"
 #include "core/game_hooks.h"
+#include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "stage/scene_data.h"
+#include "stage/stage_hooks.h"
+#include "stage/stage_manager.h"
 #include "world/nodes/movable_object.h"
+#include "world/world.h"
+#include "world/entities/entity.h"
 #include "world/world_hooks.h"
 
 namespace quorvel {
@@ -108,6 +114,17 @@ void ConnectStage() {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
   };
   MovableObject::groundHeight = &SmoothHeight;
+  // The world's host player, whose movable node the scripts move.
+  if (!StageHooks::Get().hostPlayerPosition) {
+    StageHooks::Get().hostPlayerPosition = []() -> std::optional<Vec3> {
+      const Ref<World> world = Game::Instance().GetWorld();
+      const Ref<Entity> host = world ? world->HostPlayer().Lock() : nullptr;
+      if (!host || !host->GetMovableObject()) return std::nullopt;
+      return host->GetPosition();
+    };
+  }
+  StageHooks::Get().stageBuilt.Add([] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
+  StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 
 void InstallHeightFunctions() {

@@ -21,8 +21,8 @@ int TPSAutoRotationParam::YawClockWise(float current, float expect) {
 void AutoRotationItem::SetParam(AutoRotationPriority wanted, float current, float offset,
                                 const AccelerateCurve& curve) {
   if (wanted < priority) return;
-  expect = TPSAutoRotationParam::YawCircleRotate(current + offset);
-  const int trend = TPSAutoRotationParam::YawClockWise(current, expect);
+  expect = CircleRotate(current + offset);
+  const int trend = Trend(current, expect);
   if (wanted > priority || VelocityCurve != curve || (trend != 0 && trend != trend_flag)) elaspe = 0;
   priority = wanted;
   VelocityCurve = curve;
@@ -36,7 +36,7 @@ float AutoRotationItem::Adjust(float deltaTime, float current) {
   if (!VelocityCurve) return 0;
   const float remaining = std::abs(expect - current);
   const float step = remaining < 0.1f ? remaining : VelocityCurve->Step(elaspe, remaining, deltaTime);
-  return TPSAutoRotationParam::YawCircleRotate(expect - current) > 0 ? step : -step;
+  return CircleRotate(expect - current) > 0 ? step : -step;
 }
 
 void AutoRotationItem::Stop(float interval) {

@@ -28,9 +28,11 @@ class EngineUtil {
 /// Whether the engine is a customised build with optimised paths.
 class EngineOptimal {
  public:
-  /// Empty on a stock build, which this engine is.
-  static std::string OptimalVersion() { return {}; }
+  /// Empty on a stock build, which this engine is; a customised build sets `EngineOptimalBuildVersion` at start-up.
+  static std::string OptimalVersion() { return EngineOptimalBuildVersion; }
   static bool IsOptimal() { return !OptimalVersion().empty(); }
+
+  static inline std::string EngineOptimalBuildVersion;
 };
 
 /// A list of texts that scripts fill for native code. It owns them, so a script's text may be collected meanwhile.

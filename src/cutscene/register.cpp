@@ -26,7 +26,7 @@ void DescribeComponents(reflect::Registry& types) {
   types.Class<CinemaController, CinemaBehaviour>("CinemaController")
       .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::kNoPlayback)
       .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::kNoPlayback)
-      .Field("TagName", &CinemaController::TagName, reflect::kUnstored);
+      .Field("TagName", &CinemaController::mTagName, reflect::kUnstored);
 
   using plugins::MBCinemaBehaviour;
   types.Class<MBCinemaBehaviour, CinemaBehaviour>("MBCinemaBehaviour")

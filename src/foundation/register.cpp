@@ -9,6 +9,7 @@
 #include "foundation/helpers/clipboard_utility.h"
 #include "foundation/helpers/extented_component.h"
 #include "foundation/persistence/serializable.h"
+#include "foundation/values/timer.h"
 
 namespace quorvel {
 namespace {
@@ -23,6 +24,14 @@ void DescribeRecords(reflect::Registry& types) {
       .Field("y", &SerializableQuaternion::y)
       .Field("z", &SerializableQuaternion::z)
       .Field("w", &SerializableQuaternion::w);
+
+  types.Struct<Timer>("Framework.Timer")
+      .Property("Total", &Timer::Total)
+      .Property("Current", &Timer::Current)
+      .Property("Remain", &Timer::Remain)
+      .Property("Unit", &Timer::Unit)
+      .Property("IsInfinite", &Timer::IsInfinite)
+      .Property("IsExceed", &Timer::IsExceed);
 
   using TTT = SubDataAsset::TTT;
   types.Enum<TTT::A, TTT::B, TTT::C>("Framework.Editor.Legacy.TTT");

@@ -19,6 +19,7 @@
 #include "resources/resource_manager.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
+#include "stage/stage_manager.h"
 #include "world/actors/actor.h"
 #include "world/entities/entity_lod_group_manager.h"
 #include "world/nodes/node_manifest.h"
@@ -150,6 +151,10 @@ void GameQualitySetting::SetDefault() {
   ScreenScaleLevel = 4;
 }
 
+bool GameQualitySetting::SetSightCount(int count) { return StageManager::Instance().SetSightCount(count); }
+
+bool GameQualitySetting::SetSightCountMax(int max) { return StageManager::Instance().SetSightCountMax(max); }
+
 void GameQualitySetting::SetProfileLevel(int level) {
   if (std::exchange(_profileLevel, level) != level) GraphicsHooks::Get().profileLevelChanged.Raise(level);
 }
@@ -276,6 +281,8 @@ void DescribeGameQualitySetting(reflect::Registry& types) {
       .StaticMethod("SetLayerDis", &Setting::SetLayerDis)
       .StaticMethod("GetScenetRTSize", &Setting::GetScenetRTSize)
       .StaticMethod("SetNodeManifest", &Setting::SetNodeManifest)
+      .StaticMethod("SetSightCount", &Setting::SetSightCount)
+      .StaticMethod("SetSightCountMax", &Setting::SetSightCountMax)
       .StaticMethod(
           "SetLodGroupCountCountMax",
           [](uint8_t gid, int count) { EntityLodGroupManager::Instance().SetLodGroupCountCountMax(gid, count); })

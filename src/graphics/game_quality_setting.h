@@ -60,6 +60,10 @@ class GameQualitySetting {
   static void SetFullScreenScale(float scale);
   static void GetScenetRTSize(int& w, int& h);
 
+  /// Forwarded to the stage manager: true when the count of actors near the player that are made in full changed.
+  static bool SetSightCount(int count);
+  static bool SetSightCountMax(int max);
+
   /// Chooses the quality nodes that templates keep from now on: 0..2 from low to high, -1 for extra low.
   static void SetNodeManifest(int qualityNodeManifest);
   static const std::string& NodeQualityType();

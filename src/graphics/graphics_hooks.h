@@ -1,9 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/event.h"
 #include "engine/base/geometry.h"
 
 namespace quorvel {
+
+class Material;
+class SceneObject;
 
 /// What the graphics ask of the game's other services. Each service fills its own; any may be unset.
 struct GraphicsHooks {
@@ -18,6 +23,8 @@ struct GraphicsHooks {
   Callback<Quat()> lightRotation;
   Callback<Quat()> currentSunRotation;
   Callback<Quat(float tilt, float yaw, float dayAngle)> sunPathRotation;
+  /// The materials of the day-time material components on an object and its children.
+  Callback<std::vector<Ref<Material>>(const Handle<SceneObject>&)> dayTimeMaterials;
 
   bool TestVisible(const Bounds& bounds) const { return !testVisible || testVisible(bounds); }
   Vec3 HostPosition() const { return hostPosition ? hostPosition() : kZero; }

@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/path_tools.h"
+#include "graphics/graphics_hooks.h"
 #include "resources/agents/request_agent.h"
 #include "resources/any_asset.h"
 #include "resources/bundles/new_asset_loader.h"
@@ -84,6 +85,9 @@ void ShaderManager::_ReplaceShader(const Handle<SceneObject>& object) {
     if (!emitter) continue;
     _ReplaceShader(Handle<Renderer>(emitter->shape.meshRenderer));
     _ReplaceShader(Handle<Renderer>(emitter->shape.skinnedRenderer));
+  }
+  if (const auto& dayTimeMaterials = GraphicsHooks::Get().dayTimeMaterials) {
+    for (const Ref<Material>& material : dayTimeMaterials(object)) _ReplaceShader(material);
   }
 }
 

@@ -14,7 +14,8 @@ struct Locations {
     obb_package = AndroidHelper::GetPackageName();
     obb_version = AndroidHelper::GetVersionCode();
     const Ref<JavaPeer> environment = JavaBridge::Open("android.os.Environment");
-    if (environment->Call<std::string>("getExternalStorageState") != "mounted") return;
+    if (environment->Call<std::string>("getExternalStorageState") != GooglePlayDownloader::Environment_MEDIA_MOUNTED)
+      return;
     const auto storage = environment->Call<Ref<JavaPeer>>("getExternalStorageDirectory")->Call<std::string>("getPath");
     expansionFilePath = fmt::format("{0}/{1}/{2}", storage, "Android/obb", obb_package);
   }

@@ -2,12 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvel {
 
 /// The names and places of the application's two expansion files.
 class GooglePlayDownloader {
  public:
+  static constexpr std::string_view Environment_MEDIA_MOUNTED = "mounted";
+
   static std::string GetMainOBBFileName() { return FileName("main"); }
   static std::string GetPatchOBBFileName() { return FileName("patch"); }
   /// None without mounted external storage.
@@ -22,6 +25,11 @@ class GooglePlayDownloader {
  private:
   static std::string FileName(std::string_view kind);
   static std::optional<std::string> Path(std::string_view kind);
+};
+
+/// A record for the dot of an expansion-file download; nothing sends it.
+struct DownloadObbDotValue {
+  std::string target;
 };
 
 }  // namespace quorvel

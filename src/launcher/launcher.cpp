@@ -5,6 +5,7 @@
 #include "core/file_util.h"
 #include "engine/base/text.h"
 #include "engine/reflect/value.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"
@@ -66,7 +67,7 @@ Launcher::Launcher(const MainState::ApplicationData& data)
     : IsFromLogin(!data.empty()), _latestVersionFromLogin(TextAt(data, 0)), _minVersionFromLogin(TextAt(data, 1)) {
   if (!IsFromLogin) return;
   Console::WriteLine("new Launcher() _latestVersionFromLogin={0} _minVersionFromLogin={1}",
-                     _latestVersionFromLogin.value_or("null"), _minVersionFromLogin.value_or("null"));
+                     NullOrValue(_latestVersionFromLogin), NullOrValue(_minVersionFromLogin));
 }
 
 Launcher::~Launcher() = default;
@@ -149,6 +150,20 @@ void Launcher::Clear() {
 
 std::string Launcher::GetProductDataPath(std::string_view sub_path) {
   return files::Join(PathTools::ProductDataPath(), sub_path);
+}
+
+std::string Launcher::GetGameDatePath(std::string_view sub_path) {
+  return files::Join(PathTools::GameDataDir, sub_path);
+}
+
+const std::string& Launcher::GetResourceCDN() const {
+  if (cdnSelecteds.empty()) Fail("No content server has been picked");
+  return cdnSelecteds.back();
+}
+
+void Launcher::QuitApplication() {
+  Log::Error("QuitApplication!");
+  Engine::Quit();
 }
 
 void Launcher::CopyAudioFiles(std::string_view from_dir, std::string_view to_dir,

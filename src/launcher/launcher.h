@@ -33,6 +33,8 @@ class Launcher final : public Object, public IApplication {
   /// In the product data folder: the resource version that is installed, and the one that was unpacked.
   static constexpr std::string_view CUR_VERSION_FILE_NAME = "cur_version";
   static constexpr std::string_view BASE_VERSION_FILE_NAME = "base_version";
+  static constexpr std::string_view CUR_VERSION_FILE_NAME_STATIC = CUR_VERSION_FILE_NAME;
+  static constexpr std::string_view APP_NEED_EXTERN_RES = "need_extern_res";
 
   /// `data` is empty at start-up; after a login it holds the latest and the minimum version that the login asks for.
   explicit Launcher(const MainState::ApplicationData& data = {});
@@ -76,12 +78,24 @@ class Launcher final : public Object, public IApplication {
   void Clear();
 
   static std::string GetProductDataPath(std::string_view sub_path);
+  /// Below the game data folder's name, not its full path.
+  static std::string GetGameDatePath(std::string_view sub_path);
+  /// The root picked at random last; fails when none has been picked.
+  const std::string& GetResourceCDN() const;
+  bool IsAOS() const { return true; }
+  bool IsIOS() const { return is_debuging_ios; }
+  static void QuitApplication();
+  static std::string NullOrValue(const Text& s) { return s.value_or("null"); }
+  static std::vector<PatchPoint> GetPatchDownloadList() { return {}; }
   static void CopyAudioFiles(std::string_view from_dir, std::string_view to_dir,
                              std::span<const std::string_view> file_list);
   /// From the launch audio folder or from the game data; a game without that package starts in silence.
   static void PlayLoadingMusic(bool isWhenLaunching);
 
   const bool IsFromLogin;
+  /// The platform branches of the launcher; the iOS ones are off.
+  bool is_debuging_ios = false;
+  bool is_debuging_aos = false;
   /// Whether the optional application update may still be offered.
   bool IsFirstAlertAppUpdata = true;
   /// Whether a login that asks for an older version may still throw the installed data away.

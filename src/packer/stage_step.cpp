@@ -3,10 +3,16 @@
 #include "engine/base/files.h"
 #include "engine/host/services.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/bitmap.h"
+#include "navigation/chunks/chunked_navigation.h"
+#include "navigation/chunks/texture_builder.h"
+#include "navigation/navigation_helper.h"
+#include "navigation/navigation_manager.h"
 #include "packer/steps.h"
 #include "stage/export/stage_exporter.h"
 #include "stage/records/all_records.h"
 #include "stage/register.h"
+#include "stage/scene_data.h"
 #include "stage/stage_path_helper.h"
 #include "stage/stage_resource_manager.h"
 
@@ -16,6 +22,21 @@ namespace {
 bool IsEditorStage(const std::string& name) {
   const std::string stem = files::Stem(name);
   return stem.starts_with("stage_") && name == fmt::format("{0}/{1}/{1}.asset", StagePathHelper::STAGE_PATH, stem);
+}
+
+/// The chunked navigation that the game would otherwise build from the stage's cells when it loads.
+Bytes ChunkedNavigationOf(PackJob& job, const Ref<EditorStageAsset>& stage) {
+  const auto cells = MakeRef<SceneData>(MakeRef<AssetDataBase>(stage));
+  cells->InitDetached();
+  Bitmap texture(cells->Data().xCount, cells->Data().zCount, PixelFormat::Rgb24);
+  nav::NavigationHelper::FillNavDataTexture(cells.Get(), texture);
+  const auto navigation = MakeRef<nav::ChunkedNavigation>();
+  navigation->Init(cells->Data().xCount, cells->Data().zCount, nav::CHUNK_SIZE);
+  nav::ChunkedNavigationHelper::CreateFromTexture(*navigation, texture, nav::NavigationHelper::DEFAULT_PASS_SETP);
+  const std::string path = job.OutputPath(".navigation");
+  const ScopeExit remove([&] { Guarded([&] { files::Remove(path); }); });
+  if (!nav::ChunkSaver::SaveAllChunks(*navigation, path)) Fail<IoFailure>("its navigation could not be written");
+  return files::Read(path);
 }
 
 void ExportOne(PackJob& job, AssetStore& sources, const std::string& name) {
@@ -30,6 +51,8 @@ void ExportOne(PackJob& job, AssetStore& sources, const std::string& name) {
   const ExportedStage exported = ExportStage(stage, areas->gameArea);
   job.AddGenerated(job.assets, StagePathHelper::GetExportStagePath(stage->id), AsBytes(AssetToText(*exported.root)));
   job.AddGenerated(job.loose, StageResourceManager::PackedFileName(stage->id), exported.packedFile);
+  job.AddGenerated(job.loose, "resource/" + nav::NavigationManager::GetChunkedNavFile(stage->id),
+                   ChunkedNavigationOf(job, stage));
   job.assets.erase(name);
   stage->ForEachSubAsset([&](const auto& subAsset) {
     if (subAsset) job.assets.erase(subAsset->Path());

@@ -38,17 +38,24 @@ std::array<Plane, 6> CalculateFrustumPlanes(const Camera& camera, float offset) 
   return planes;
 }
 
+/// Grows the box by a point's x and z, within the tree's square.
+void SetMinRect(Vec2& min, Vec2& max, Vec3 point, float sceneSize) {
+  min = glm::clamp(glm::min(min, Vec2(point.x, point.z)), 0.0f, sceneSize);
+  max = glm::clamp(glm::max(max, Vec2(point.x, point.z)), 0.0f, sceneSize);
+}
+
 /// The ground under the view, within the tree's square, widened like the planes.
 Rect GetCamRect(const Camera& camera, float far, float sceneSize) {
   const Transform& eye = *camera.GetTransform();
-  const float halfHeight = std::tan(camera.fieldOfView * kDegToRad * 0.5f) * far;
-  const Vec3 center = eye.Position() + eye.Forward() * far;
-  const Vec3 reach = glm::abs(eye.Right()) * (halfHeight * camera.Aspect()) + glm::abs(eye.Up()) * halfHeight;
-  const Vec3 min =
-      glm::clamp(glm::min(center - reach, eye.Position()), 0.0f, sceneSize) - SceneConfig::frustumScaleOffset;
-  const Vec3 max =
-      glm::clamp(glm::max(center + reach, eye.Position()), 0.0f, sceneSize) + SceneConfig::frustumScaleOffset;
-  return Rect::FromMinMax({min.x, min.z}, {max.x, max.z});
+  const float h = std::tan(camera.fieldOfView * kDegToRad * 0.5f) * far;
+  const float w = h * camera.Aspect();
+  const Vec3 c = eye.Position() + eye.Forward() * far;
+  const Vec3 right = eye.Right() * w, up = eye.Up() * h;
+  Vec2 min(kMaxFloat), max(-kMaxFloat);
+  for (const Vec3& point : {eye.Position(), c + right + up, c - right + up, c + right - up, c - right - up}) {
+    SetMinRect(min, max, point, sceneSize);
+  }
+  return Rect::FromMinMax(min - SceneConfig::frustumScaleOffset, max + SceneConfig::frustumScaleOffset);
 }
 
 }  // namespace
@@ -180,6 +187,7 @@ void GameScene::UpdateScene() {
 Handle<Camera> GameScene::SceneCamera() { return _sceneCam ? _sceneCam : CameraUtil::Main(); }
 
 void GameScene::SetSceneCamera(const Handle<Camera>& camera) {
+  _sceneCamTrans = camera ? camera->GetTransform() : nullptr;
   if (std::exchange(_sceneCam, camera) != camera && _sceneData && SceneCamera()) UpdateCamera();
 }
 
@@ -200,7 +208,8 @@ void GameScene::UpdateCamera() {
   const NodePlace under = _sceneData->IDToXZD(_sceneData->GetOwnerID(position.x, position.z));
   _lastCamPos = position;
   _lastCamRot = rotation;
-  _camNode = {under.x, under.z};
+  _camNodeX = under.x;
+  _camNodeZ = under.z;
   _lastPlanes = CalculateFrustumPlanes(camera, SceneConfig::frustumScaleOffset);
   _hasView = VisisbleDirty = true;
 }
@@ -255,7 +264,8 @@ void GameScene::FindVisibleNodesNew() {
   for (int depth = 0; depth <= stage.Depth; ++depth) {
     const bool isFinest = depth == stage.Depth;
     // The leaves around the camera are taken whatever the view.
-    const NodeRange around{glm::max(_camNode - 1, 0), glm::min(_camNode + 2, isFinest ? 1 << depth : 0)};
+    const Vec2i camNode(_camNodeX, _camNodeZ);
+    const NodeRange around{glm::max(camNode - 1, 0), glm::min(camNode + 2, isFinest ? 1 << depth : 0)};
     for (int z = around.min.y; z < around.max.y; ++z) {
       for (int x = around.min.x; x < around.max.x; ++x) AddToVisible(GetNodeSafe(StageUnits::XZDToID(x, z, depth)));
     }
@@ -263,7 +273,7 @@ void GameScene::FindVisibleNodesNew() {
     range.max = glm::min(range.max, CeilToInt(stage.RealSize / stage.GetDepthNodeSize(depth)));
     for (int z = range.min.y; z < range.max.y; ++z) {
       for (int x = range.min.x; x < range.max.x; ++x) {
-        if (!isFinest || std::abs(x - _camNode.x) > 1 || std::abs(z - _camNode.y) > 1) TakeIfVisible({x, z, depth});
+        if (!isFinest || std::abs(x - _camNodeX) > 1 || std::abs(z - _camNodeZ) > 1) TakeIfVisible({x, z, depth});
       }
     }
   }
@@ -286,7 +296,7 @@ void GameScene::AddToVisible(const Handle<SceneNode>& node) {
   RemoveFromInvisible(node->ID());
   if (!node->NodeVisible()) {
     node->SetNodeVisible(true);
-    node->GetTransform()->SetParent(ChildRoot(_visibleRoot, SceneConfig::VISIBLE_NODE));
+    node->GetTransform()->SetParent(VisibleRoot());
   }
   _visibleList.push_back(node);
 }
@@ -294,7 +304,7 @@ void GameScene::AddToVisible(const Handle<SceneNode>& node) {
 void GameScene::AddToInvisible(Handle<SceneNode> node) {
   if (!node) return;
   RemoveFromVisible(node->ID());
-  node->GetTransform()->SetParent(ChildRoot(_invisibleRoot, SceneConfig::INVISIBLE_NODE));
+  node->GetTransform()->SetParent(InvisibleRoot());
   node->SetNodeVisible(false);
   _invisibleNodes.TryAdd(node->ID(), EngineUtil::realtimeSinceStartup());
 }
@@ -362,7 +372,7 @@ void GameScene::DestoryNode(Handle<SceneNode> node, bool realDestory) {
   if (!_allNodes.Remove(id)) Log::Warning("Scene::DestoryNode _allNodes Remove faild {}", id);
   if (!node) return;
   if (realDestory || !isSound) return InstanceCreator::Destroy(node->GetSceneObject());
-  node->GetTransform()->SetParent(ChildRoot(_unusedRoot, SceneConfig::UNUSED));
+  node->GetTransform()->SetParent(UnusedRoot());
   _unusedNodes.push_back(node);
 }
 

@@ -5,6 +5,7 @@
 #include "core/singleton_component.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
+#include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"
 
@@ -57,6 +58,14 @@ class GameScene final : public SingletonComponent<GameScene> {
   /// The main camera, until another is set.
   Handle<Camera> SceneCamera();
   void SetSceneCamera(const Handle<Camera>& camera);
+  /// The transform of the camera that was set; none while the main camera serves.
+  Handle<Transform> SceneCameraTransform() const { return _sceneCamTrans; }
+  /// The parents of the visible, the hidden and the pooled nodes, made on first use.
+  Handle<Transform> VisibleRoot() { return ChildRoot(_visibleRoot, SceneConfig::VISIBLE_NODE); }
+  Handle<Transform> InvisibleRoot() { return ChildRoot(_invisibleRoot, SceneConfig::INVISIBLE_NODE); }
+  Handle<Transform> UnusedRoot() { return ChildRoot(_unusedRoot, SceneConfig::UNUSED); }
+  static float VisibleDis() { return SceneConfig::visisbleDis(); }
+  static int UnusedCache() { return SceneConfig::unusedCount; }
   /// While false, the visible nodes stay as they are.
   bool CamUpdateEnable() const { return _camUpdateEnable; }
   void SetCamUpdateEnable(bool enable);
@@ -195,12 +204,14 @@ class GameScene final : public SingletonComponent<GameScene> {
   Handle<Transform> _unusedRoot, _visibleRoot, _invisibleRoot;
 
   Handle<Camera> _sceneCam;
+  Handle<Transform> _sceneCamTrans;
   bool _camUpdateEnable = true;
   /// Whether the members below describe a view of this stage.
   bool _hasView = false;
   Vec3 _lastCamPos;
   Quat _lastCamRot;
-  Vec2i _camNode;
+  /// The finest node under the camera.
+  int _camNodeX = 0, _camNodeZ = 0;
   Rect _lastCamRect;
   std::array<Plane, 6> _lastPlanes;
 };

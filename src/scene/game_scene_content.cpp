@@ -206,23 +206,23 @@ void GameScene::AdapterBurnGrassFire(Vec3 position, float height, float radius, 
 }
 
 bool GameScene::HasMaterial(const Ref<Material>& material) const {
-  return _sceneData && std::ranges::count(_sceneData->Data().UserMat, material);
+  return _sceneData && std::ranges::count(_sceneData->Data().UserMat(), material);
 }
 
 void GameScene::AddMaterial(const Ref<Material>& material) {
   if (!material || !_sceneData || HasMaterial(material)) return;
-  _sceneData->Data().UserMat.push_back(material);
+  _sceneData->Data().UserMat().push_back(material);
   MatArrayDirty();
 }
 
 void GameScene::RemoveMaterial(const Ref<Material>& material) {
-  if (_sceneData && std::erase(_sceneData->Data().UserMat, material)) MatArrayDirty();
+  if (_sceneData && std::erase(_sceneData->Data().UserMat(), material)) MatArrayDirty();
 }
 
 void GameScene::MatArrayDirty() const {
   if (!_sceneData) return;
   AssetDataBase& stage = _sceneData->Data();
-  stage.MatArray() = stage.UserMat;
+  stage.MatArray() = stage.UserMat();
   stage.MatArray().insert(stage.MatArray().begin(), stage.topMaterial());
   for (const auto& [id, node] : _allNodes) {
     const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();

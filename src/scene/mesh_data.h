@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <variant>
 
 #include "engine/base/color.h"
@@ -39,6 +40,10 @@ class MeshData {
   MeshData() = default;
   MeshData(const MeshData&) = delete;
   ~MeshData() { Clear(); }
+
+  static std::unique_ptr<MeshData> CreateMeshData() { return std::make_unique<MeshData>(); }
+  /// Gives its lists back and leaves it empty.
+  static void DestoryMeshData(MeshData& meshData) { meshData.Clear(); }
 
   /// Null when the slot is empty or holds another type.
   template <class T>

@@ -7,6 +7,7 @@
 #include "scene/grass/combine_obj.h"
 #include "scene/grass/lod_mesh_obj.h"
 #include "scene/items/cinema_obj.h"
+#include "scene/light_map_scenes.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
@@ -138,6 +139,10 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<CombineObj, SceneObj>("CombineObj");
   types.Class<LodMeshObj, SceneObj>("LodMeshObj");
   types.Class<BurnGrass, Component>("BurnGrass");
+  types.Class<SceneManager, Component>("SceneManager")
+      .StaticProperty("Instance", [] { return &SceneManager::Instance(); })
+      .Method("LoadSceneForLightMap", &SceneManager::LoadSceneForLightMap)
+      .Method("UnLoadSceneForLightMap", &SceneManager::UnLoadSceneForLightMap);
   auto& kinds = SceneObjFactory::allFactorys();
   kinds.Set(&reflect::TypeOf<HeightTarget>(), &TerrainObj::AddObjComponent);
   kinds.Set(&reflect::TypeOf<StageItemTarget>(), &TemplateObj::AddObjComponent);

@@ -115,23 +115,32 @@ void SceneNode::UpdateObjs() {
 int SceneNode::UpdateMask() const {
   if (!HasChild()) return Mask_ALL;
   int mask = Mask_NONE;
-  for (size_t i = 0; i < _children.size(); ++i) mask |= DrawsQuadrantOf(_children[i]) ? CHILD_MASKS[i] : 0;
+  for (int i = 0; i < std::ssize(_children); ++i) CheckChildMask(_children[i], i, mask);
   return mask;
 }
 
-bool SceneNode::DrawsQuadrantOf(int childID) const {
-  const Handle<SceneNode> child = _scene->GetNode(childID);
-  return child ? !_scene->HasChildActive(childID) && _scene->TestNodeVisible(*child) : _scene->TestNodeVisible(childID);
+// The quadrant is drawn here when it is in view and no finer node draws it.
+void SceneNode::CheckChildMask(int id, int mask_pos, int& mask) const {
+  const Handle<SceneNode> child = _scene->GetNode(id);
+  if (child ? !_scene->HasChildActive(id) && _scene->TestNodeVisible(*child) : _scene->TestNodeVisible(id)) {
+    mask |= CHILD_MASKS[mask_pos];
+  }
 }
 
 void SceneNode::SetNodeVisible(bool visible) {
-  if (std::exchange(_nodeVisisble, visible) == visible) return;
+  if (std::exchange(_nodeVisisble, visible) != visible) OnNodeVisisbleChanged(visible);
+}
+
+void SceneNode::OnNodeVisisbleChanged(bool visible) {
   GetSceneObject()->SetActive(visible);
   if (!visible) SetNodeActive(false);
 }
 
 void SceneNode::SetNodeActive(bool active) {
-  if (std::exchange(_nodeActive, active) == active) return;
+  if (std::exchange(_nodeActive, active) != active) OnActiveChange(active);
+}
+
+void SceneNode::OnActiveChange(bool active) {
   for (const auto& [record, obj] : _sceneObjs) {
     if (obj) obj->SetActive(active);
   }

@@ -83,7 +83,10 @@ class SceneNode final : public Component {
  private:
   void OnDrawGizmos() override;
   void EnterRecords();
-  bool DrawsQuadrantOf(int childID) const;
+  /// Sets the bit of quadrant `mask_pos` in `mask` when it is this node's to draw.
+  void CheckChildMask(int id, int mask_pos, int& mask) const;
+  void OnNodeVisisbleChanged(bool visible);
+  void OnActiveChange(bool active);
   void UpdateObjs();
   void InvalidateAncestorMasks() const;
   Color GizmoColor(Color color, float alpha) const;

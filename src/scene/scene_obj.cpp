@@ -49,6 +49,20 @@ void SceneObj::SetActive(bool active) {
   if (std::exchange(_active, active) != active) OnActiveChanged(active);
 }
 
+Handle<Transform> SceneObjFactory::CacheRoot() {
+  return GameScene::Instance().ChildRoot(Global<FactoryState>().cacheRoot, FACTORY_ROOT);
+}
+
+Handle<SceneObject> SceneObj::SelfObj() {
+  if (!_selfObj) _selfObj = GetSceneObject();
+  return _selfObj;
+}
+
+Handle<Transform> SceneObj::SelfTrans() {
+  if (!_selfTrans) _selfTrans = GetTransform();
+  return _selfTrans;
+}
+
 int SceneObj::NodeID() const { return _node ? _node->ID() : SceneConfig::ERROR_NODE_ID; }
 int SceneObj::NodeLod() const { return _node ? _node->Lod() : -1; }
 Ref<SceneData> SceneObj::GetSceneData() const { return _node ? _node->Scene()->GetSceneData() : nullptr; }
@@ -131,7 +145,7 @@ bool SceneObjFactory::AddToCache(RecordType dataType, const Handle<SceneObj>& sc
     return false;
   }
   sceneObj->GetSceneObject()->SetActive(false);
-  sceneObj->GetTransform()->SetParent(GameScene::Instance().ChildRoot(state.cacheRoot, FACTORY_ROOT));
+  sceneObj->GetTransform()->SetParent(CacheRoot());
   sceneObj->SetName(sceneObj->Name() + std::string(CACHE));
   idle.push_back(sceneObj);
   return true;

@@ -35,6 +35,9 @@ class SceneObj : public Component {
   void SetActiveDirty(bool dirty) { _activeDirty = dirty; }
 
   Handle<SceneNode> ParentNode() const { return _node; }
+  /// Its own scene object and transform, kept from the first use.
+  Handle<SceneObject> SelfObj();
+  Handle<Transform> SelfTrans();
   const Ref<EditorData>& Data() const { return _data; }
   bool Inited() const { return static_cast<bool>(_node); }
   /// -1, -1 and none without a node.
@@ -58,6 +61,8 @@ class SceneObj : public Component {
   void OnDrawGizmos() override;
 
   Handle<SceneNode> _node;
+  Handle<SceneObject> _selfObj;
+  Handle<Transform> _selfTrans;
   Ref<EditorData> _data;
   bool _active = false;
   bool _activeDirty = false;
@@ -83,6 +88,8 @@ class SceneObjFactory {
   /// False when the object was destroyed instead.
   static bool AddToCache(RecordType dataType, const Handle<SceneObj>& sceneObj);
   static void ClearCache();
+  /// The parent of the pooled objects, made on first use.
+  static Handle<Transform> CacheRoot();
 };
 
 /// Limits the heavy loads that start in one frame.

@@ -12,7 +12,12 @@ struct AndroidSdkUtil {
 
   static constexpr std::string_view kMainClassName = "";
 
-  static Ref<JavaPeer> JavaMainClass() { return JavaBridge::Find(kMainClassName); }
+  /// Opened once, when the class exists.
+  static Ref<JavaPeer> JavaMainClass() {
+    if (!_javaClassMain) _javaClassMain = JavaBridge::Find(kMainClassName);
+    return _javaClassMain;
+  }
+  static void Dispose() { _javaClassMain = _appinfoAdapterClass = _platformLoginAdapterClass = nullptr; }
   /// The Java side takes 32-bit numbers; a larger `money` or `roleId` throws.
   static void PayOrder(const Text& goodId, int32_t goodNum, int64_t money, int32_t serverId, int32_t areaId,
                        int64_t roleId, const Text& desc, const Text& uuidString);
@@ -33,6 +38,22 @@ struct AndroidSdkUtil {
   static int32_t GetSDKType() { return 0; }
   static void SDKLogin(int32_t /*platform*/) {}
   static void Logout() {}
+
+ private:
+  static inline Ref<JavaPeer> _javaClassMain, _appinfoAdapterClass, _platformLoginAdapterClass;
 };
+
+/// Another publisher's manager; nothing calls it.
+class SDKManager {
+ public:
+  static SDKManager& Instance() {
+    static SDKManager instance;
+    return instance;
+  }
+  std::string GetCurrentAndroidPacakgeName() const { return {}; }
+};
+
+/// A third publisher's utilities, of which this build has none.
+struct AndroidKesmoSDKUtils {};
 
 }  // namespace quorvel

@@ -18,12 +18,14 @@ Routine CoDownloadTxtForFlashInfo(HttpRequest request, GlimvaultUtility::InfoCal
 
 }  // namespace
 
+std::string GlimvaultUtility::SECRET() { return ProductConfig::Instance().ServiceSetting("partner_salt"); }
+
 std::string GlimvaultUtility::Encode(std::string_view jsonString) {
   std::string body = text::ToBase64(AsBytes(jsonString));
   std::ranges::replace(body, '+', '-');
   std::ranges::replace(body, '/', '_');
   std::erase(body, '=');
-  return body + Md5::HexOf(body + ProductConfig::Instance().ServiceSetting("partner_salt")).substr(8, 16);
+  return body + Md5::HexOf(body + SECRET()).substr(8, 16);
 }
 
 void GlimvaultUtility::DownloadFlashInfo(std::string url, std::string postData, InfoCallback callback, int retryCount) {

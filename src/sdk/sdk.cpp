@@ -1,5 +1,6 @@
 #include "sdk/sdk.h"
 
+#include "core/application.h"
 #include "core/console.h"
 #include "engine/base/text.h"
 #include "engine/reflect/registry.h"
@@ -46,6 +47,8 @@ Handle<SDK> SDK::Create() {
   object->SurviveSceneLoads();
   return object->AddComponent<SDK>();
 }
+
+void SDK::InitLuaTable() { [[maybe_unused]] const MainState::ApplicationState state = MainState::applicationState; }
 
 void SDK::SystemScreenShotHandle(std::string_view text) {
   ScreenShotImgPath = text;

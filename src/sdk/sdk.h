@@ -15,6 +15,8 @@ class SDK final : public Component {
   static constexpr std::string_view kObjectName = "SDK";
 
   static Handle<SDK> Create();
+  /// Reads the shell's application state; the scripts' table needs nothing from it yet.
+  void InitLuaTable();
 
   static void SystemScreenShotHandle(std::string_view text);
   static void OnShareWakeUpNotify(std::string_view text);

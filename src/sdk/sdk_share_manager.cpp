@@ -75,7 +75,7 @@ void SDKShareManager::GetPhoto(int screenW, int screenH, int texW, int texH, int
 }
 
 bool SDKShareManager::SavePhotoToMobileAlbum(Text filePath, Text picName) {
-  AndroidHelper::CallClassStatic("com.common.AOSNativeAdapter", "SavePhotoToMobileAlbum", {filePath + " " + picName});
+  AndroidHelper::CallClassStatic(_NATIVEADAPTER_CLASS_NAME, "SavePhotoToMobileAlbum", {filePath + " " + picName});
   return true;
 }
 

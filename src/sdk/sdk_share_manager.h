@@ -18,6 +18,8 @@ class SDKShareManager : public Singleton<SDKShareManager> {
  public:
   using Text = const std::string&;
 
+  static constexpr std::string_view _NATIVEADAPTER_CLASS_NAME = "com.common.AOSNativeAdapter";
+
   SDKShareManager();
   ~SDKShareManager() override;
 

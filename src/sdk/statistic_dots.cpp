@@ -6,8 +6,10 @@
 
 namespace quorvel {
 
+NativeStatisticDotManager::NativeStatisticDotManager() : javaClass(JavaBridge::Open(JavaClassName)) {}
+
 void NativeStatisticDotManager::AddDot(const std::string& key, const std::string& value) {
-  AndroidHelper::CallClassStatic(JavaClassName, "AddDot", {key, value});
+  javaClass->Call("AddDot", {key, value});
 }
 
 void AttributionStatisticDotManager::AddDot(const DotTexts& keys, const DotTexts& values, const std::string&) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "engine/platform/java_bridge.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {
@@ -41,8 +42,12 @@ class NativeStatisticDotManager final : public Object, public IStatisticDotManag
  public:
   static constexpr std::string_view JavaClassName = "com.brennix.distribution.StatisticDotTools";
 
+  NativeStatisticDotManager();
   using IStatisticDotManager::AddDot;
   void AddDot(const std::string& key, const std::string& value) override;
+
+ private:
+  Ref<JavaPeer> javaClass;
 };
 
 /// For the install-attribution service, whose SDK is absent: it keeps the last named dot and refuses the unnamed forms.
@@ -57,6 +62,9 @@ class AttributionStatisticDotManager final : public Object, public IStatisticDot
   std::map<std::string, std::string> purchaseEvent;
 
  private:
+  /// The service's SDK would send these.
+  void _trackEvent(const std::string& /*eventName*/, const std::string& /*eventValue*/) {}
+  void _trackRichEvent(const std::string& /*eventName*/, const std::map<std::string, std::string>& /*event*/) {}
   static void Refuse() { Fail("This form of dot is not implemented"); }
 };
 
@@ -76,19 +84,27 @@ struct AttributionValueInfo {
 /// Keeps the dots of two outside services in files below the working folder.
 class CacheDotFileUtil : public Singleton<CacheDotFileUtil> {
  public:
+  static constexpr std::string_view _APKDotFileName = "assets/dotFile";
+  static constexpr std::string_view _HVNQDotFileName = "hvnqCache.json";
+  static constexpr std::string_view _AttributionFileName = "attributionCache.json";
   static constexpr std::string_view HVNQDotFileName = "assets/dotFile/hvnqCache.json";
   static constexpr std::string_view AttributionDotFileName = "assets/dotFile/attributionCache.json";
 
-  void AddHVNQCacheValue(HVNQValueInfo info) { HVNQCacheInfoList.push_back(std::move(info)); }
-  void AddAttributionCacheValue(AttributionValueInfo info) { AttributionCacheInfoList.push_back(std::move(info)); }
+  std::vector<HVNQValueInfo>& HVNQCacheInfoList() { return _HVNQValueList; }
+  std::vector<AttributionValueInfo>& AttributionCacheInfoList() { return _AttributionList; }
+  void AddHVNQCacheValue(HVNQValueInfo info) { _HVNQValueList.push_back(std::move(info)); }
+  void AddAttributionCacheValue(AttributionValueInfo info) { _AttributionList.push_back(std::move(info)); }
   /// An empty list leaves the file as it is.
   static void WriteHVNQDotCacheFile(const std::vector<HVNQValueInfo>& list);
   static void WriteAttributionDotCacheFile(const std::vector<AttributionValueInfo>& list);
   /// Reports the cached dots, and deletes the file once all are reported.
   static void CheckAttributionSend();
+  /// The first publisher's cache is never sent back.
+  static void CheckHVNQSend() {}
 
-  std::vector<HVNQValueInfo> HVNQCacheInfoList;
-  std::vector<AttributionValueInfo> AttributionCacheInfoList;
+ private:
+  std::vector<HVNQValueInfo> _HVNQValueList;
+  std::vector<AttributionValueInfo> _AttributionList;
 };
 
 void DescribeStatisticDots(reflect::Registry& types);

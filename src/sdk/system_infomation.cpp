@@ -7,7 +7,7 @@
 namespace quorvel {
 namespace {
 
-constexpr std::string_view kSystemInfoClass = "com.common.SystemInfo";
+constexpr std::string_view _SYSTEM_INFO_CLASS_NAME = "com.common.SystemInfo";
 
 template <auto kField>
 void DescribeFact(auto& facts, const char* name) {
@@ -28,7 +28,7 @@ void SystemInfomation::Init() {
   simulatorType = static_cast<int32_t>(SimulatorType::NotSimulator);
   deviceType = device.kind;
 
-  const Ref<JavaPeer> java = JavaBridge::Open(kSystemInfoClass);
+  const Ref<JavaPeer> java = JavaBridge::Open(_SYSTEM_INFO_CLASS_NAME);
   deviceModel = java->Field<std::string>("deviceModel");
   systemMemorySize = java->Field<int32_t>("systemMemorySize");
   processorCount = java->Field<int32_t>("processorCount");
@@ -50,7 +50,7 @@ void SystemInfomation::Tick(float deltaTime) {
 
 // A class of the bridge needs no closing, so `finish` has nothing to do.
 void SystemInfomation::GetSimCardSigualLevel(int32_t& card1, int32_t& card2, bool /*finish*/) {
-  const Ref<JavaPeer> java = JavaBridge::Open(kSystemInfoClass);
+  const Ref<JavaPeer> java = JavaBridge::Open(_SYSTEM_INFO_CLASS_NAME);
   card1 = java->Field<int32_t>("SimCard1Sigual");
   card2 = java->Field<int32_t>("SimCard2Sigual");
 }

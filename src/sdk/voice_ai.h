@@ -76,6 +76,13 @@ class VoiceAI : public Singleton<VoiceAI> {
   void CallErrorDisplay();
   bool IsErrorDisplayPending() const { return _isCallErrorDisplay; }
 
+  /// The speech SDK is absent: it is never initialised, and has no callbacks to install.
+  bool IsInitSDK() const { return false; }
+  void InitCallBack() {}
+
+  /// Of the SDK's replies.
+  static constexpr float RECORD_TIMEOUT = 20.0f;
+
  private:
   const ScriptTable& Chamberlain();
   void DealOpen(std::string_view reply);
@@ -84,6 +91,16 @@ class VoiceAI : public Singleton<VoiceAI> {
   ScriptTable _luaChamberlain;
   int32_t _VoiceErrorCodeParam = 0;
   bool _isCallErrorDisplay = false;
+};
+
+/// Connects the assistant to the client's frames. Without the SDK it is never initialised, so nothing ticks it.
+class VoiceAIAgent : public Singleton<VoiceAIAgent> {
+ public:
+  void Init() {}
+  bool IsInited() const { return false; }
+  void Tick(float /*deltaTime*/) {}
+  void OnApplicationPause(bool /*pauseStatus*/) {}
+  void Release() {}
 };
 
 /// The assistant service's reply.

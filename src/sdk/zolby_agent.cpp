@@ -10,7 +10,7 @@ namespace quorvel {
 namespace {
 
 void TellJava(std::string_view method, const std::string& argument) try {
-  AndroidHelper::CallClassStatic("com.common.ZolbyUtil", method, {argument});
+  AndroidHelper::CallClassStatic(ZolbyAgent::ZOLBY_UTIL_CLASS, method, {argument});
 } catch (const std::exception&) {
   // The game goes on without this piece of context.
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/reflect/forward.h"
 
@@ -45,6 +46,25 @@ class ZolbyAgent {
   static inline int32_t UpdateReservedMemoryFreq = 3;
   /// Where the host player is, if there is one. The application sets it.
   static inline std::optional<HostPlace> (*findHost)() = nullptr;
+
+  static constexpr std::string_view ZOLBY_UTIL_CLASS = "com.common.ZolbyUtil";
+};
+
+/// The base of the crash-report plug-in's log callbacks. Nothing derives from it.
+class ZolbyCallback {
+ public:
+  virtual ~ZolbyCallback() = default;
+  virtual void OnApplicationLogCallbackHandler(const std::string& condition, const std::string& stackTrace,
+                                               LogKind logType) = 0;
+};
+
+/// The scripts' facade of a performance monitor that is not part of this build: nothing has an effect.
+struct DroviaAPMLuaContainer {
+  static constexpr float TICK_INTERVAL_FOR_1000MS = 1.0f;
+  static inline float _tick_Timer_For_1000ms = -1.0f;
+  static inline std::string _curServerIP;
+  /// The scripts cannot reach it.
+  static void UpdateNetLatency() {}
 };
 
 /// Also describes `DroviaAPMLuaContainer`, the facade of a performance monitor that is not part of this build.

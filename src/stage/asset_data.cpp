@@ -14,7 +14,8 @@ constexpr int kMaxCellsAcross = 1 << 15;
 
 }  // namespace
 
-AssetDataBase::AssetDataBase(Ref<StageBaseAsset> root) : _stageAsset(std::move(root)) {
+AssetDataBase::AssetDataBase(Ref<StageBaseAsset> root)
+    : _stageAsset(std::move(root)), _stageCinemaAsset(_stageAsset ? _stageAsset->stageCinema : nullptr) {
   if (_stageAsset) InitSize(*_stageAsset);
 }
 
@@ -76,5 +77,38 @@ std::vector<Ref<Material>>& AssetDataBase::MatArray() {
   if (!_matArray) _matArray = std::vector{topMaterial()};
   return *_matArray;
 }
+
+namespace {
+
+template <auto Field>
+auto SubAsset(const Ref<EditorStageAsset>& stage) -> std::remove_cvref_t<decltype((*stage).*Field)> {
+  return stage ? (*stage).*Field : nullptr;
+}
+
+}  // namespace
+
+EditorStageAssetData::EditorStageAssetData(const Ref<StageBaseAsset>& root)
+    : AssetDataBase(root ? root.Cast<EditorStageAsset>()->WorkingCopy() : nullptr),
+      editorStageAsset(stageAsset().As<EditorStageAsset>()),
+      _heightAsset(SubAsset<&EditorStageAsset::height>(editorStageAsset)),
+      _cubeMaskAsset(SubAsset<&EditorStageAsset::cubeMask>(editorStageAsset)),
+      _maskAsset(SubAsset<&EditorStageAsset::mask>(editorStageAsset)),
+      _cellTypeAsset(SubAsset<&EditorStageAsset::cellType>(editorStageAsset)),
+      _blockAsset(SubAsset<&EditorStageAsset::block>(editorStageAsset)),
+      _waterAsset(SubAsset<&EditorStageAsset::water>(editorStageAsset)),
+      _combineAsset(SubAsset<&EditorStageAsset::combine>(editorStageAsset)),
+      _stageItemAsset(SubAsset<&EditorStageAsset::stageItem>(editorStageAsset)),
+      _editorMaskAsset(SubAsset<&EditorStageAsset::editormask>(editorStageAsset)),
+      _monsterGroup(SubAsset<&EditorStageAsset::monsterGroup>(editorStageAsset)),
+      _cellMonster(SubAsset<&EditorStageAsset::cellMonster>(editorStageAsset)),
+      _cellMonsterBrush(SubAsset<&EditorStageAsset::cellMonsterBrush>(editorStageAsset)),
+      _copyStageAsset(SubAsset<&EditorStageAsset::copyStage>(editorStageAsset)),
+      _stageAreaAsset(SubAsset<&EditorStageAsset::stageArea>(editorStageAsset)),
+      _stagePathAsset(SubAsset<&EditorStageAsset::stagePath>(editorStageAsset)),
+      _cellTypeBrushAsset(SubAsset<&EditorStageAsset::cellTypeBrush>(editorStageAsset)),
+      _combineMeshBrushAsset(SubAsset<&EditorStageAsset::combineMeshBrush>(editorStageAsset)),
+      _cellPassAsset(SubAsset<&EditorStageAsset::cellPass>(editorStageAsset)),
+      _lodMeshAsset(SubAsset<&EditorStageAsset::lodMesh>(editorStageAsset)),
+      _taskAsset(SubAsset<&EditorStageAsset::taskAsset>(editorStageAsset)) {}
 
 }  // namespace quorvel

@@ -19,7 +19,7 @@ class AssetDataBase : public Object {
   /// -1 without a root.
   int ID() const { return _stageAsset ? _stageAsset->id : -1; }
   std::string name() const { return _stageAsset ? _stageAsset->Name() : std::string(); }
-  Ref<StageDataCinemaAsset> StageCinemaAsset() const { return _stageAsset ? _stageAsset->stageCinema : nullptr; }
+  const Ref<StageDataCinemaAsset>& StageCinemaAsset() const { return _stageCinemaAsset; }
   /// The stage's own distances; null when it has none.
   std::vector<float>* LodOverride() const;
 
@@ -38,7 +38,8 @@ class AssetDataBase : public Object {
   /// The top material of the first use, until it is replaced.
   std::vector<Ref<Material>>& MatArray();
 
-  std::vector<Ref<Material>> UserMat;
+  /// The materials that the scene adds over the finest terrain.
+  std::vector<Ref<Material>>& UserMat() { return _userMat; }
 
   // Fixed at construction.
   int xCount = 0, zCount = 0;
@@ -63,7 +64,9 @@ class AssetDataBase : public Object {
   void InitSize(const StageSettings& stage);
 
   Ref<StageBaseAsset> _stageAsset;
+  Ref<StageDataCinemaAsset> _stageCinemaAsset;
   Ref<Material> _sideLodMaterial;
+  std::vector<Ref<Material>> _userMat;
   OptionalList<Ref<Material>> _matArray;
 };
 
@@ -71,25 +74,59 @@ class AssetDataBase : public Object {
 class RunTimeStageAssetData : public AssetDataBase {
  public:
   explicit RunTimeStageAssetData(const Ref<StageBaseAsset>& root)
-      : AssetDataBase(root), runtimeStageAsset(root.Cast<RunTimeStageAsset>()) {}
+      : AssetDataBase(root),
+        runtimeStageAsset(root.Cast<RunTimeStageAsset>()),
+        _exportcombine(runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr),
+        _exportLod(runtimeStageAsset ? runtimeStageAsset->lodExport : nullptr),
+        _exportWater(runtimeStageAsset ? runtimeStageAsset->waterExport : nullptr) {}
 
-  Ref<ExportCombineAsset> ExportCombine() const {
-    return runtimeStageAsset ? runtimeStageAsset->combineExport : nullptr;
-  }
-  Ref<ExportLodMeshAsset> ExportLod() const { return runtimeStageAsset ? runtimeStageAsset->lodExport : nullptr; }
-  Ref<ExportWaterAsset> ExportWater() const { return runtimeStageAsset ? runtimeStageAsset->waterExport : nullptr; }
+  /// None when the root has none.
+  const Ref<ExportCombineAsset>& ExportCombine() const { return _exportcombine; }
+  const Ref<ExportLodMeshAsset>& ExportLod() const { return _exportLod; }
+  const Ref<ExportWaterAsset>& ExportWater() const { return _exportWater; }
 
   const Ref<RunTimeStageAsset> runtimeStageAsset;
+
+ private:
+  Ref<ExportCombineAsset> _exportcombine;
+  Ref<ExportLodMeshAsset> _exportLod;
+  Ref<ExportWaterAsset> _exportWater;
 };
 
-/// Works on copies of the root and its sub-assets, so that edits leave the stored ones as they are.
+/// Works on copies of the root and its sub-assets, so that edits leave the stored ones as they are. The sub-assets
+/// below are those copies; any may be absent.
 class EditorStageAssetData : public AssetDataBase {
  public:
-  explicit EditorStageAssetData(const Ref<StageBaseAsset>& root)
-      : AssetDataBase(root ? root.Cast<EditorStageAsset>()->WorkingCopy() : nullptr),
-        editorStageAsset(stageAsset().As<EditorStageAsset>()) {}
+  explicit EditorStageAssetData(const Ref<StageBaseAsset>& root);
 
   const Ref<EditorStageAsset> editorStageAsset;
+  const Ref<HeightAsset> _heightAsset;
+  const Ref<CubeMaskAsset> _cubeMaskAsset;
+  const Ref<MaskAsset> _maskAsset;
+  const Ref<CellTypeAsset> _cellTypeAsset;
+  const Ref<BlockAsset> _blockAsset;
+  const Ref<WaterAsset> _waterAsset;
+  const Ref<CombineAsset> _combineAsset;
+  const Ref<StageDataItemAsset> _stageItemAsset;
+  const Ref<EditorMaskAsset> _editorMaskAsset;
+  const Ref<MonsterGroupAsset> _monsterGroup;
+  const Ref<CellMonsterAsset> _cellMonster;
+  const Ref<CellMonsterBrushAsset> _cellMonsterBrush;
+  const Ref<CopyStageAsset> _copyStageAsset;
+  const Ref<StageAreaTargetAsset> _stageAreaAsset;
+  const Ref<StagePathTargetAsset> _stagePathAsset;
+  const Ref<CellTypeBrushAsset> _cellTypeBrushAsset;
+  const Ref<CombineMeshBrushAsset> _combineMeshBrushAsset;
+  const Ref<CellPassAsset> _cellPassAsset;
+  const Ref<LodMeshAsset> _lodMeshAsset;
+  const Ref<TaskAsset> _taskAsset;
+
+  const Ref<StageDataItemAsset>& StageItemAsset() const { return _stageItemAsset; }
+  const Ref<MonsterGroupAsset>& MonsterGroup() const { return _monsterGroup; }
+  const Ref<CellMonsterAsset>& CellMonster() const { return _cellMonster; }
+  const Ref<CellMonsterBrushAsset>& CellMonsterBrush() const { return _cellMonsterBrush; }
+  const Ref<StageAreaTargetAsset>& StageAreaAsset() const { return _stageAreaAsset; }
+  const Ref<StagePathTargetAsset>& StagePathAsset() const { return _stagePathAsset; }
 };
 
 }  // namespace quorvel

@@ -71,6 +71,9 @@ class StageManager : public Singleton<StageManager> {
   int stageID() const { return _data ? _data->ID() : -1; }
   std::span<const GameArea> gameArea() const;
   bool HasStage() const { return static_cast<bool>(_data); }
+  /// The walls at the x = 0 or end border, and at the z one; none before their template has loaded with a host.
+  Handle<Transform> StageEdgeX() const { return _stageXTrans; }
+  Handle<Transform> StageEdgeZ() const { return _stageZTrans; }
 
   // Tick and host player
 
@@ -163,6 +166,7 @@ class StageManager : public Singleton<StageManager> {
   std::vector<int> GetAreaNew(Vec3 position, int mask) const;
   void BeginAreaManager();
   void SetAreaManagerHostPlayer(const Ref<Entity>& entity);
+
 
   int stageIDLast = 0;
 

@@ -6,12 +6,20 @@
 #include "actions/gfx_loader.h"
 #include "actions/line_helpers.h"
 #include "actions/line_renderer_controller.h"
+#include "actions/particle_control.h"
 #include "actions/register.h"
+#include "camera/camera_manager.h"
+#include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/script/script_state.h"
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/game_graphics.h"
+#include "graphics/post/gfx_post_effect.h"
+#include "graphics/post/post_effect_queue.h"
 #include "support/corruption.h"
 #include "world/actors/actor.h"
 #include "world/models/model_fixture.h"
@@ -121,6 +129,121 @@ TEST_F(ActionTest, RedirectsAreFollowedAndACycleEnds) {
   EXPECT_TRUE(actions.HasAction("twin", "cast"));
   EXPECT_TRUE(actions.GetGFXActionData("twin", "cast"));
   EXPECT_FALSE(actions.HasAction("ping", "cast"));
+}
+
+TEST(ActionRecords, SortingPutsEachKindInFiringOrder) {
+  const auto data = action_files::ReadAction(R"({
+    "GFXKeyFrames": [{"StartTime": 1, "EffectiveTime": 2}, null, {"StartTime": 1, "EffectiveTime": 1,
+                     "DisapperTime": 3}, {"StartTime": 1, "EffectiveTime": 1, "DisapperTime": 2}, {"StartTime": 0}],
+    "CameraShakeKeyFrames": [{"StartTime": 1, "isDamageShake": true}, {"StartTime": 1}],
+    "CinemaKeyFrames": [{"AutoPlay": false}, {"AutoDestroy": false}, {}],
+    "PostEffectKeyFrames": [{"data": {"gfxMaterialKeyFrames": [{"StartTime": 2}, {"StartTime": 1}]}}]})");
+  data->GFXKeyFrames[0]->StartTime = std::nanf("");
+  data->SortKeyFrames();
+  std::vector<std::pair<float, float>> effects;
+  for (const auto& key : data->GFXKeyFrames) {
+    if (key) effects.emplace_back(key->EffectiveTime, key->DisapperTime);
+  }
+  EXPECT_EQ(effects, (std::vector<std::pair<float, float>>{{0, 0}, {1, 2}, {1, 3}, {2, 0}}));
+  EXPECT_TRUE(std::isnan(data->GFXKeyFrames[3]->StartTime));
+  EXPECT_FALSE(data->GFXKeyFrames.back());
+  EXPECT_FALSE(data->CameraShakeKeyFrames[0]->isDamageShake);
+  const auto& cinemas = data->CinemaKeyFrames;
+  EXPECT_TRUE(cinemas[0]->AutoPlay && cinemas[0]->AutoDestroy);
+  EXPECT_TRUE(cinemas[1]->AutoPlay && !cinemas[1]->AutoDestroy);
+  EXPECT_FALSE(cinemas[2]->AutoPlay);
+  EXPECT_EQ(data->PostEffectKeyFrames[0]->data->gfxMaterialKeyFrames[0]->StartTime, 1);
+}
+
+TEST(ActionRecords, ComparingAndCloningKeepWhatMatters) {
+  SFXKeyFrame sound, switched;
+  switched.EnableSwitches = true;
+  switched.Switches = {std::make_shared<SFXSwitch>()};
+  EXPECT_TRUE(sound.SameTo(switched));
+  sound.EnableSwitches = true;
+  EXPECT_FALSE(sound.SameTo(switched));
+
+  GFXKeyFrame effect, other;
+  other.NoSetBoneParent = true;
+  EXPECT_TRUE(effect.SameTo(other));
+  other.Position.x = 1;
+  EXPECT_FALSE(effect.SameTo(other));
+
+  ATTKeyFrame attack;
+  attack.Selected = true;
+  attack.FlySpeed = 4;
+  attack.AttHitEffects = {std::make_shared<AttHitEffect>(), nullptr};
+  const auto copy = attack.Clone();
+  EXPECT_FALSE(copy->Selected);
+  EXPECT_EQ(copy->FlySpeed, 4);
+  ASSERT_EQ(copy->AttHitEffects.size(), 2u);
+  EXPECT_NE(copy->AttHitEffects[0], attack.AttHitEffects[0]);
+  EXPECT_FALSE(copy->AttHitEffects[1]);
+}
+
+TEST(ActionDatabase, PathsLeadFromAModelToTheFolderOfItsActionsAndBack) {
+  const std::pair<std::string_view, std::string_view> models[] = {
+      {"prefab/A/B.prefab", "gfxaction/A/B"},
+      {"prefab/A/B.asset", ""},
+      {"res/A/B.prefab", ""},
+      {"prefab.prefab", ""},
+      {"", ""},
+  };
+  for (const auto& [model, folder] : models) EXPECT_EQ(GFXActionDataManager::ModelPath2GFXActionPath(model), folder);
+  const std::pair<std::string_view, std::string_view> actions[] = {
+      {"gfxaction/A/B/attack.json", "prefab/A/B.prefab"},
+      {"gfxaction/A\\B\\attack.json", "prefab/A/B.prefab"},
+      {"gfxaction/x.json", "prefab/.prefab"},
+      {"gfxaction/A/B/attack.bytes", ""},
+      {"other/A/attack.json", ""},
+  };
+  for (const auto& [action, model] : actions) EXPECT_EQ(GFXActionDataManager::GFXActionPath2ModelPath(action), model);
+}
+
+TEST_F(ActionTest, TheParticleControllerPlaysItsOwnSystemsAndSkipsThoseThatAreGone) {
+  const Handle<ParticleEmitter> listed = SceneObject::Create("listed")->AddComponent<ParticleEmitter>();
+  const Handle<ParticleEmitter> child =
+      SceneObject::Create("child", listed->GetTransform())->AddComponent<ParticleEmitter>();
+  const Handle<ParticleEmitter> gone = SceneObject::Create("gone")->AddComponent<ParticleEmitter>();
+  for (const auto& emitter : {listed, child, gone}) emitter->Stop(false);
+  const auto drawer = listed->GetSceneObject()->AddComponent<ParticleDrawer>();
+  DestroyNow(gone->GetSceneObject());
+
+  ParticalSystemController controller({gone, listed});
+  controller.Play(2);
+  EXPECT_TRUE(listed->IsPlaying());
+  EXPECT_EQ(listed->simulationSpeed, 2);
+  EXPECT_FALSE(child->IsPlaying());
+  controller.SetActive(false);
+  EXPECT_FALSE(drawer->Enabled());
+  EXPECT_TRUE(listed->IsPlaying());
+  controller.Stop();
+  controller.Emit({}, 3);
+  EXPECT_EQ(listed->ParticleCount(), 3);
+}
+
+TEST_F(ActionTest, TheToolsPruneMissingFilesReadEverythingAndWriteTheListBack) {
+  const auto database = action_files::ReadList(kList);
+  database->SetActionMap(kHero, "gone", "gfxaction/gone.json");
+  database->SetActionMap("prefab/role/lonely.prefab", "gone", "gfxaction/gone.json");
+  database->SetActionRedirect("prefab/role/lonely.prefab", "");
+  database->SetAnimationModel("prefab/role/mount.prefab", kHero);
+  database->ClearIfDataNotExist();
+  EXPECT_EQ(database->GFXActionPathMap.Keys(), (std::vector<std::string>{kHero, "twin", "ping", "pong"}));
+  EXPECT_EQ(database->FindTable(kHero)->ActionMap.Keys(), std::vector<std::string>{"cast"});
+
+  database->LoadAllData();
+  const Ref<GFXActionData> cast = database->FindTable(kHero)->DataMap.GetOr("cast");
+  ASSERT_TRUE(cast);
+  EXPECT_EQ(cast->Name, "cast");
+
+  database->SetAnimationModel("twin", "prefab/role/other.prefab");
+  const auto again = action_files::ReadList(action_files::WriteList(*database));
+  EXPECT_EQ(again->GFXActionPathMap.Keys(), database->GFXActionPathMap.Keys());
+  EXPECT_EQ(again->FindTable(kHero)->ActionMap.GetOr("cast"), "gfxaction/cast.json");
+  EXPECT_EQ(again->FindTable("twin")->RedirectModelName, kHero);
+  EXPECT_EQ(again->GetAnimationModel("twin"), "prefab/role/other.prefab");
+  EXPECT_TRUE(again->FindTable("twin")->ActionMap.empty());
 }
 
 TEST_F(ActionTest, BothFormsPlayAlikeAndAReplayReusesTheEffect) {
@@ -272,14 +395,44 @@ TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
   }
 }
 
-TEST_F(ActionTest, AScriptPlaysASkillThatFliesDrawsALineAndReportsItsHits) {
+TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
+  const Handle<SceneObject> eye = SceneObject::Create("main camera");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  const Ref<PostEffectQueue2> chain = MakeRef<PostEffectQueue2>();
+  GameGraphics::Instance().MainCamCtrl()->ScreenEffectQueue = chain;
+  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "flash", "EffectiveTime": 1,
+    "PostEffectKeyFrames": [null, {"StartTime": 0.1, "postEffectType": "GFXPostEffect", "postEffectName": "flash",
+                                   "data": {"effectiveTime": 4, "gfxMaterialKeyFrames": [null, {"effectiveTime": 1}]}},
+                                  {"StartTime": 0.2, "postEffectType": "no such effect", "postEffectName": "none"}]})"),
+                                     *hero));
+  ASSERT_TRUE(hero->PlayAction("flash"));
+  Advance(0.3f);
+  const Ref<GFXPostEffect> flash = chain->GetEffect("flash").As<GFXPostEffect>();
+  ASSERT_TRUE(flash);
+  EXPECT_EQ(flash->materialKeyFrames.size(), 1u);
+  ASSERT_TRUE(hero->PlayAction("flash"));
+  Advance(0.3f);
+  EXPECT_EQ(chain->GetEffect("flash"), flash);
+  EXPECT_EQ(flash->refCount, 1);
+  Advance(0.8f);
+  EXPECT_FALSE(chain->GetEffect("flash"));
+  GameGraphics::Instance().ReleaseMainCamera();
+}
+
+TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {
   const auto world = MakeRef<World>();
   const auto target = world->CreateEntity(World::ACTOR, 1).Cast<Actor>();
   target->GetMovableObject()->SetPosition({0, 0, 10});
   hero->GetAttOnCastInfo().AddActor(*target);
-  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "skill", "EffectiveTime": 2,
-    "GFXKeyFrames": [{"GFXPath": "fx/burst.prefab", "IsDamageEffect": true, "EffectiveTime": -1}],
+  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "skill", "ActionName": "wave",
+    "EffectiveTime": 2,
+    "GFXKeyFrames": [{"GFXPath": "fx/burst.prefab", "IsDamageEffect": true, "EffectiveTime": -1},
+                     {"GFXPath": "fx/spark.prefab", "GFXAttachBone": "Bip001", "EffectiveTime": 0.3,
+                      "GFXUseType": 1}],
     "DamageKeyFrames": [{"StartTime": 0.2}],
+    "CameraShakeKeyFrames": [{"StartTime": 0.1, "EffectiveTime": 0.4, "Direction": {"x": 1, "y": 0, "z": 0},
+                              "Count": 2, "Amplitude": 1}],
     "LFXKeyFrames": [{"LineFXPath": "fx/spark.prefab", "LineAttachBone": "Bip001", "EffectiveTime": -1}],
     "ATTKeyFrames": [{"FlyGFXAttachBone": "Bip001", "TrailType": 1, "FlySpeed": 10,
                       "AttHitEffects": [{"HitCharacterType": 1, "HitGFXPath": "fx/burst.prefab", "HitGFXTime": -1}]}]})"),
@@ -291,13 +444,33 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesDrawsALineAndReportsItsHits) {
   scripts->Globals().Set("hero", hero);
   scripts->Globals().Set("target", target);
   hero->GetAttOnCastInfo().OnHitDelegate = scripts->Load("hits = hits + 1; if hits ~= 2 then return {target} end");
-  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, -1)");
-  Advance(0.5f);
+  const Vec3 eye = CameraManager::Instance().GetCameraPosition();
+  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, 1)");
+  Advance(0.3f);
+  EXPECT_TRUE(hero->IsPlayingAnimation("wave"));
+  EXPECT_TRUE(std::ranges::any_of(Shown(), [&](const Handle<ParticleEmitter>& emitter) {
+    for (auto place = emitter->GetTransform(); place; place = place->Parent()) {
+      if (place->GetSceneObject()->Name() == "Bip001") return true;
+    }
+    return false;
+  }));
+  const Vec3 shaken = CameraManager::Instance().GetCameraPosition();
+  EXPECT_GT(std::abs(shaken.x - eye.x), 0.1f);
+  EXPECT_EQ(Vec3(0, shaken.y, shaken.z), Vec3(0, eye.y, eye.z));
+
+  // The target walks aside while the attack flies after it.
+  for (int step = 1; step <= 6; ++step) {
+    target->GetMovableObject()->SetPosition({0.5f * static_cast<float>(step), 0, 10});
+    Advance(0.05f);
+  }
   EXPECT_EQ(casters.Count(), 2);
   Advance(2);
   EXPECT_EQ(casters.Count(), 0);
   EXPECT_EQ(scripts->Globals().Get<int>("hits"), 3);
-  EXPECT_EQ(Shown().size(), 2u);
+  const auto shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(std::ranges::any_of(
+      shown, [](const Handle<ParticleEmitter>& emitter) { return emitter->GetTransform()->Position().x > 2.5f; }));
   hero->GetAttOnCastInfo().Clear();
   scripts->Close();
   world->Release();

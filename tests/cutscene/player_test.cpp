@@ -32,6 +32,8 @@ enum class Fuel { Oil, Wax, Gas };
 
 struct Lamp : plugins::MBCinemaEventBehaviour {
   void _OnPlayStart() override { ++starts; }
+  Color Tint() const { return tint; }
+  void SetTint(Color value) { tint = value; }
 
   float glow = -1;
   Fuel fuel = Fuel::Oil;
@@ -41,6 +43,7 @@ struct Lamp : plugins::MBCinemaEventBehaviour {
   Curve flicker;
   float reach = 0;
   int starts = 0;
+  Color tint;
 };
 
 class CutscenePlayer : public EngineTest {
@@ -315,6 +318,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   EnumPropertyT<Lamp>::RegisterPlugins({902, 902, "fuel"}, &Lamp::fuel);
   IntPropertyT<Lamp>::RegisterPlugins({903, 903, "steps"}, &Lamp::steps);
   CurvePropertyT<Lamp>::RegisterPlugins({904, 904, "flicker"}, &Lamp::flicker);
+  ColorPropertyT<Lamp>::RegisterPlugins({906, 906, "tint"}, &Lamp::Tint, &Lamp::SetTint);
   CinemaPluginT<Reach, Lamp>({905, 905, "reach"}, {[](Lamp* lamp, Reach& reach) {
                                                      if (lamp) reach.value = lamp->reach;
                                                      return lamp != nullptr;
@@ -327,6 +331,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   AddKey<IntParamData>(Track(903, "Lamp", "steps"), 0, true).mVal = 11;
   AddKey<ParamData>(Track(904, "Lamp", "flicker"), 0, true).mCurve = Curve::Flat(3);
   AddKey<ValueTypeParamData<Reach>>(Track(905, "Lamp", "reach"), 0, true).value.value = 7;
+  AddKey<ColorParamData>(Track(906, "Lamp", "tint"), 0, true).mVal = Color(1, 0, 0, 1);
   for (const auto& track : data->mTrackList) track->AddKeyFrame(10);
   Start();
   Run(5);
@@ -337,6 +342,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   EXPECT_EQ(lamp.steps, 6);
   EXPECT_EQ(lamp.flicker.Evaluate(0.5f), 3);
   EXPECT_EQ(lamp.reach, 7);
+  EXPECT_NEAR(lamp.tint.r, 0.5f, 0.01f);
   const auto reach = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("reach");
   EXPECT_EQ(reach->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_TRUE(reach->GetValue(nullptr).IsNone());
@@ -355,6 +361,123 @@ TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {
   ByteReader reader(bytes);
   read->Read(reader);
   EXPECT_EQ(read->param.ToString(), "[Event](False,hello)");
+}
+
+TEST_F(CutscenePlayer, SpeedUpPlaysTheWholeCutsceneInTheGivenTime) {
+  Publish();
+  for (const auto& [allow, seconds, steps] :
+       {std::tuple(true, 0.2f, 6), std::tuple(true, 0.0f, 26), std::tuple(false, 0.2f, 26)}) {
+    unit->Load("scene", nullptr);
+    unit->SetCinemaHighSpeedPlay(allow, seconds);
+    unit->Play(true);
+    int taken = 0;
+    for (; unit->Status() == Status::PLAY && taken < 100; ++taken) Run();
+    EXPECT_EQ(taken, steps) << allow << " " << seconds;
+  }
+  // Every load turns the speed-up off again.
+  unit->Load("scene", nullptr);
+  unit->Play(true);
+  Run(6);
+  EXPECT_EQ(unit->Status(), Status::PLAY);
+}
+
+// The game may lend an object of its scene to play an actor; it gets the object back as it was.
+class LendingUnit : public CinemaUnit {
+ public:
+  Handle<Transform> lent;
+
+ protected:
+  Ref<CinemaResource> CreateCinemaResource() override {
+    Ref<CinemaResource> content = CinemaUnit::CreateCinemaResource();
+    content->mAttachDict.Set("Hero", lent);
+    return content;
+  }
+};
+
+TEST_F(CutscenePlayer, ExternalActorsAreBorrowedAndGivenBack) {
+  AddKey<FloatParamData>(Track(DataType::PROPERTY_REFLECT_FLOAT, "Lamp", "glow"), 0).mVal = 5;
+  Publish();
+  const auto lending = MakeRef<LendingUnit>();
+  unit = lending;
+  const Handle<SceneObject> shelf = SceneObject::Create("Shelf");
+  const Handle<SceneObject> own = hero->Spawn();
+  own->SetName("Body");
+  own->GetTransform()->SetParent(shelf->GetTransform());
+  own->GetTransform()->SetLocalPosition({1, 2, 3});
+  lending->lent = own->GetTransform();
+
+  unit->Load("scene", nullptr);
+  unit->Play(true);
+  Run(2);
+  EXPECT_TRUE(Body() == own->GetTransform());
+  EXPECT_EQ(own->GetComponent<Lamp>()->glow, 5);
+  EXPECT_EQ(own->GetTransform()->LocalPosition(), Vec3(1, 2, 3));
+  unit->Destroy();
+  Step();
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(own->GetTransform()->Parent() == shelf->GetTransform());
+  EXPECT_EQ(own->GetTransform()->LocalPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(own->GetComponent<Lamp>()->glow, -1);
+  EXPECT_EQ(client->openHandles, 0);
+
+  // A name in the map without an object fails the load.
+  lending->lent = nullptr;
+  std::string reported;
+  unit->Load("scene", [&](const CinemaLoadRes& res) { reported = res.error; });
+  EXPECT_EQ(reported, "load actor Hero failed");
+  unit->Destroy();
+  DestroyNow(shelf);
+  ExpectNothingLeft();
+}
+
+TEST_F(CutscenePlayer, BundlesHandOverTheirFileAndServeTheirAssets) {
+  const auto package = MakeRef<CinemaDataAsset>();
+  package->mData = BytesOf(*data);
+  package->mAssetList = {{"hero", hero}, {"bell", hero}, {"bell", MakeRef<TextAsset>("x")}};
+  client->assets.Set("Cinema/pack", package);
+  client->assets.Set("Cinema/text", MakeRef<TextAsset>("x"));
+
+  const auto bundle = MakeRef<CinemaBundle>();
+  Bytes handed;
+  EXPECT_TRUE(bundle->Load("pack", [&](const Bytes& bytes) { handed = bytes; }));
+  EXPECT_EQ(handed, package->mData);
+  EXPECT_EQ(client->openHandles, 0);
+  AssetData asset;
+  asset.mPath = "hero";
+  EXPECT_TRUE(bundle->LoadAsset(asset) == hero);
+  asset.mPath = "bell";
+  EXPECT_TRUE(bundle->LoadAsset(asset).As<TextAsset>());
+  asset.mPath = "none";
+  EXPECT_FALSE(bundle->LoadAsset(asset));
+  EXPECT_EQ(log.TakeErrors("试图取得不存在的资源:none"), 1);
+  EXPECT_EQ(bundle->error, "");
+
+  for (const auto& [name, error] : {std::pair("missing", "客户端加载动画文件失败:Cinema/missing"),
+                                    std::pair("text", "客户端加载动画文件格式错误Cinema/text")}) {
+    const auto failing = MakeRef<CinemaBundle>();
+    failing->Load(name, [](const Bytes&) { ADD_FAILURE(); });
+    EXPECT_EQ(failing->error, error);
+    EXPECT_EQ(client->openHandles, 0);
+  }
+  const auto throwing = MakeRef<CinemaBundle>();
+  throwing->Load("pack", [](const Bytes&) { Fail("no room"); });
+  EXPECT_THAT(throwing->error, testing::StartsWith("客户端解析动画文件失败Cinema/pack\n"));
+  EXPECT_THAT(throwing->error, testing::HasSubstr("no room"));
+  EXPECT_EQ(log.TakeErrors("no room"), 1);
+  EXPECT_EQ(client->openHandles, 0);
+
+  CinemaUnit::SetClientRT(nullptr);
+  EXPECT_FALSE(MakeRef<CinemaBundle>()->Load("pack", nullptr));
+  EXPECT_EQ(log.TakeErrors("CinemaUnit.resLoader"), 1);
+  CinemaUnit::SetClientRT(client);
+}
+
+TEST(CutsceneTools, AssetPathsGainOrLoseTheirFolderOnce) {
+  EXPECT_EQ(AssetUtility::GetAssetPath("Assets/Resources/a/b.png"), "Assets/Resources/a/b.png");
+  EXPECT_EQ(AssetUtility::GetAssetPath("a/b.png"), "Assets/Resources/a/b.png");
+  EXPECT_EQ(AssetUtility::GetResPath("Assets/Resources/a/b.png"), "a/b.png");
+  EXPECT_EQ(AssetUtility::GetResPath("Other/a.png"), "Other/a.png");
+  EXPECT_EQ(AssetUtility::GetRelativeAssetsPath("Assets/Art/a.png"), "Art/a.png");
 }
 
 TEST(CutsceneTools, FileTreeGroupsPathsIntoFolders) {

@@ -3,17 +3,25 @@
 #include "app/game.h"
 #include "camera/mate_x.h"
 #include "engine/base/files.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/shader_source.h"
 #include "engine/render/draw.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "foundation/helpers/layer_util.h"
+#include "graphics/behaviours/followers.h"
 #include "graphics/cameras/dynamic_resolution.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/cameras/temporal_anti_aliasing.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/lighting/light_manager.h"
 #include "graphics/lighting/lightmaps.h"
+#include "graphics/lighting/shadow_manager.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/gfx_post_effect.h"
@@ -23,6 +31,7 @@
 #include "graphics/targets/render_target_manager.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
+#include "stage/stage_manager.h"
 #include "steps.h"
 #include "support/game/game_test.h"
 
@@ -40,6 +49,7 @@ class GraphicsTest : public test::GameTest {
     std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
     sample::Content content(folder.Path("source"));
     sample::WriteGraphics(content);
+    sample::WriteGuideLine(content);
     Boot(files);
     Main().Cam()->backgroundColor = kBlack;
   }
@@ -264,6 +274,279 @@ TEST_F(GraphicsTest, AnUnknownShaderLineIsSkippedAndSettingsKeepTheirBounds) {
   EXPECT_EQ(GameQualitySetting::ScreenScale(), 1);
   EXPECT_FALSE(Lua<bool>("return (pcall(GameQualitySetting.SetLayerDis, 32, 5))"));
   EXPECT_EQ(Lua<float>("GameQualitySetting.MaxResolution = 0.5 return GameQualitySetting.MaxResolution"), 0.7f);
+}
+
+TEST_F(GraphicsTest, TheChainsFewColouredTemporariesShowNoBands) {
+  Start();
+  GameQualitySetting::SetPostEffect(3);
+  // Two inversions are no change, but the picture passes a temporary of five bits for red in between.
+  PostEffectQueue2 chain;
+  for (const char* name : {"once", "twice"}) chain.BeginEffect(name, "@InvertColor");
+  const auto image = MakeRef<ImageTexture>(kSide, kSide);
+  for (int i = 0; i < kSide * kSide; ++i)
+    image->SetPixelAt(i % kSide, i / kSide, Color(0.3f + (i % kSide) / 1200.0f, 0, 0));
+  image->Commit();
+  const auto source = MakeRef<RenderTexture>(kSide, kSide), result = MakeRef<RenderTexture>(kSide, kSide);
+  Draw::Blit(image, source);
+  ASSERT_TRUE(StepUntil([&] {
+    chain.SetDirty();
+    chain.DoPreRender();
+    return chain.ActiveEffects().size() == 2;
+  }));
+  chain.DoRenderImage(source, result, nullptr);
+  const Bitmap before = source->Read(), after = result->Read();
+  // Column means follow the ramp within a fraction of a five-bit step.
+  float worst = 0;
+  for (int x = 0; x < kSide; ++x) {
+    float sum = 0;
+    for (int y = 0; y < kSide; ++y) sum += after.Pixel(x, y).r - before.Pixel(x, y).r;
+    worst = std::max(worst, std::abs(sum / kSide));
+  }
+  EXPECT_LT(worst, 2.0f);
+  chain.Release();
+}
+
+TEST_F(GraphicsTest, TheHostsRealLightComesWithTheHostAndFollowsTheProfileLevel) {
+  Start();
+  LightManager& lights = LightManager::Instance();
+  lights.SetHostLightColor(kWhite, kRed);
+  lights.SetHostLightRange(8, 6);
+  lights.SetHostLightEnabled(false);
+  EXPECT_FALSE(lights._hostLightEnable());
+  lights.SetHostPlayer(nullptr);
+  lights.SetHostPlayer(nullptr);
+  const Handle<SceneObject> object = SceneObject::Find("PointLight");
+  ASSERT_TRUE(object);
+  const Handle<Light> light = object->GetComponent<Light>();
+  EXPECT_EQ(light->color, kRed);
+  EXPECT_EQ(light->range, 6);
+  EXPECT_EQ(light->cullingMask, LayerUtil::PointLightMask());
+  EXPECT_EQ(GameGraphics::Instance().ShaderProperty().lightParams.y, 1 / 8.0f);
+
+  GameQualitySetting::SetProfileLevel(1);
+  Step();
+  EXPECT_FALSE(light->Enabled());
+  GameQualitySetting::SetProfileLevel(LightManager::QUALITY_LOW);
+  Step();
+  EXPECT_TRUE(light->Enabled());
+  EXPECT_EQ(light->intensity, 0) << "the host light is off";
+  lights.SetHostLightIntensity(3, 2);
+  lights.SetHostLightEnabled(true);
+  lights.lightFactor = 0.5f;
+  Step();
+  EXPECT_EQ(light->intensity, 1);
+  EXPECT_EQ(GameGraphics::Instance().ShaderProperty().lightParams.z, 1.5f);
+  lights.SetVisibleRange(64);
+  EXPECT_EQ(Lua<float>("return LightManager.Instance.VisibleRange"), 64);
+}
+
+TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
+  Start();
+  // Without a stage the counts are only kept.
+  EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCount(12)"));
+  EXPECT_EQ(StageManager::Instance().GetSightCount(), 12);
+  EXPECT_FALSE(Lua<bool>("return GameQualitySetting.SetSightCountMax(8)"));
+  EXPECT_EQ(StageManager::Instance().GetSightCount(), 12);
+
+  // A material takes the shader that the engine now finds under its shader's name.
+  const auto shaderNamed = [](std::string_view name) {
+    return MakeRef<Shader>(std::make_unique<ShaderSource>(
+        ShaderSource::Parse(fmt::format("@shader {}\n@pass\n@vertex\nvoid main() {{ gl_Position = vec4(0.0); "
+                                        "}}\n@fragment\nvoid main() {{ o_Color = vec4(1.0); }}\n",
+                                        name))));
+  };
+  const auto material = MakeRef<Material>(shaderNamed("Test/DayTime"));
+  const Ref<Shader> engines = shaderNamed("Test/DayTime");
+  const Handle<SceneObject> object = SceneObject::Create();
+  GraphicsHooks::Get().dayTimeMaterials = [&](const Handle<SceneObject>& on) {
+    return on == object ? std::vector{material} : std::vector<Ref<Material>>{};
+  };
+  ShaderManager::Instance()._ReplaceShader(object);
+  EXPECT_EQ(material->GetShader(), engines);
+  GraphicsHooks::Get().dayTimeMaterials = {};
+}
+
+TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
+  Start();
+  // The guide line's material has both textures that the scrollers move.
+  const Ref<Material> ribbon = Load("prefab/material_templete/trackline/trackline.mat")->material();
+  ASSERT_TRUE(ribbon && ribbon->HasProperty("_AlphaTex"));
+  ribbon->SetMainTextureOffset({0.1f, 0});
+  std::map<std::string, Handle<MeshRenderer>> renderers;
+  for (const char* name : {"AnimatedSheet", "AnimatedScroll", "AnimatedScrollEx"}) {
+    renderers[name] = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
+    renderers[name]->GetSceneObject()->SetName(name);
+    renderers[name]->SetSharedMaterial(ribbon);
+  }
+  Lua<int>(R"(SceneObject.Find("AnimatedSheet"):AddComponent(MBSpriteSheet)
+              local scroll = SceneObject.Find("AnimatedScroll"):AddComponent(MBTextureUVAnimator)
+              scroll.speed, scroll.materialIndex = Vec2(-0.3, 0), 0
+              SceneObject.Find("AnimatedScrollEx"):AddComponent(MBTextureUVAnimatorEx).speed = Vec2(-0.3, 0)
+              return 0)");
+  const auto offset = [&](const char* name) { return renderers[name]->OwnMaterials()[0]->MainTextureOffset(); };
+  std::vector<Vec2> shown;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    if (shown.empty() || shown.back() != offset("AnimatedSheet")) shown.push_back(offset("AnimatedSheet"));
+  }
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_THAT(std::span(shown).first(5),
+              testing::ElementsAre(Vec2(0, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(0.5f, 0), Vec2(0, 0.5f)));
+  EXPECT_EQ(renderers["AnimatedSheet"]->OwnMaterials()[0]->MainTextureScale(), Vec2(0.5f));
+  EXPECT_NEAR(offset("AnimatedScroll").x, -0.3f, 0.011f) << "a truncated wrap keeps the sign";
+  EXPECT_NEAR(offset("AnimatedScrollEx").x, 0.8f, 0.02f) << "a floored wrap, on the material's own offset";
+  EXPECT_EQ(ribbon->MainTextureOffset(), Vec2(0.1f, 0)) << "each moved its own copy";
+}
+
+TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
+  Start();
+  const Handle<SceneObject> a = SceneObject::Create(), b = SceneObject::Create();
+  b->GetTransform()->SetPosition({2, 0, 4});
+  const Handle<MBObjectLinker> linker = SceneObject::Create()->AddComponent<MBObjectLinker>();
+  linker->GetTransform()->SetRotation(FromEuler(0, 45, 0));
+  linker->Init({a->GetTransform(), b->GetTransform()});
+  Step();
+  EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 2}));
+  EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  linker->selfRotation = linker->smooth = linker->disablePositionY = true;
+  linker->disableRotationX = linker->disableRotationY = linker->disableRotationZ = true;
+  b->GetTransform()->SetPosition({2, 6, 24});
+  Step();
+  EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 3})) << "a tenth of the way, at its own height";
+  EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  Transform& camera = *Main().Cam()->GetTransform();
+  camera.SetPosition(kZero);
+  camera.SetRotation(FromEuler(0, 30, 0));
+  const Handle<MeshRenderer> board = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
+  board->GetTransform()->SetPosition(camera.Rotation() * Vec3(0, 0, 5));
+  board->GetTransform()->SetRotation(FromEuler(10, 0, 5));
+  board->GetSceneObject()->AddComponent<MBLookAtCamera>();
+  Step(3);
+  EXPECT_TRUE(Approximately(board->GetTransform()->EulerAngles(), {10, 210, 5}))
+      << testing::PrintToString(board->GetTransform()->EulerAngles());
+}
+
+TEST_F(GraphicsTest, ParticlesThinOutWithDistanceFromTheCamera) {
+  Start();
+  Main().Cam()->GetTransform()->SetPosition(kZero);
+  const Handle<ParticleEmitter> emitter = SceneObject::Create("Thinned")->AddComponent<ParticleEmitter>();
+  Lua<int>(R"(thinner = SceneObject.Find("Thinned"):AddComponent(DistanceParticle)
+              thinner.minParticle, thinner.maxParticle, thinner.minDis, thinner.maxDis = 10, 50, 10, 50
+              return 0)");
+  for (const auto& [distance, cap] : {std::pair{5.0f, 10}, {30.0f, 30}, {80.0f, 50}}) {
+    emitter->GetTransform()->SetPosition({0, 0, distance});
+    Step();
+    EXPECT_EQ(emitter->maxParticles, cap) << distance;
+  }
+  Lua<int>("thinner.minParticle, thinner.maxParticle = 20, 0 return 0");
+  emitter->GetTransform()->SetPosition({0, 50, 0});
+  Step();
+  EXPECT_EQ(emitter->maxParticles, 0);
+  EXPECT_FALSE(emitter->emissionEnabled);
+  EXPECT_EQ(Lua<int>("thinner.maxDis = 10 return 0"), 0);
+  Step();
+  EXPECT_EQ(Lua<float>("return thinner.curDis + thinner.curParticle"), -2) << "equal bounds leave it idle";
+}
+
+TEST_F(GraphicsTest, PooledTargetsComeBackAndAMirrorReflectsOnlyItsCameras) {
+  Start();
+  RenderTargetManager& targets = RenderTargetManager::Instance();
+  EXPECT_FALSE(targets.CreateRenderTexture(0, 256, 24, 0, "none"));
+  EXPECT_TRUE(log.Contains("size is not large than 0"));
+  const Ref<RenderTexture> first = targets.CreateRenderTexture(1024, 1024, 8, 26, "first");
+  EXPECT_EQ(first->DepthBits(), 0);
+  EXPECT_TRUE(targets.DestroyRenderTexture(first, true));
+  EXPECT_FALSE(targets.DestroyRenderTexture(first, true));
+  const Ref<RenderTexture> again = targets.CreateRenderTexture(1024, 1024, 0, 0, "again");
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->Name(), "RT_1024_1024_again");
+  const Ref<RenderTexture> wide = targets.CreateRenderTexture(1025, 512, 0, 0, "wide");
+  targets.DestroyRenderTexture(wide, true);
+  EXPECT_NE(targets.CreateRenderTexture(1025, 512, 0, 0, "wide"), wide) << "too large to keep";
+
+  // A red cube above a mirror that lies below the camera's view.
+  Camera& camera = *Main().Cam();
+  camera.GetTransform()->SetPosition(kZero);
+  camera.GetTransform()->SetRotation(FromEuler(20, 0, 0));
+  const Handle<MeshRenderer> cube = CreatePrimitive(Primitive::Cube)->GetComponent<MeshRenderer>();
+  cube->SetSharedMaterial(Material::WithShader("Quorvel/Unlit"));
+  cube->SharedMaterial()->SetMainColor(kRed);
+  cube->GetTransform()->SetPosition({0, 1, 6});
+  const Handle<Transform> mirror = targets.CreateMirrorReflect(camera);
+  mirror->SetPosition({0, -1, 6});
+  mirror->SetLocalScale(Vec3(2));
+  const Handle<MirrorReflection> reflection = mirror->GetComponent<MirrorReflection>();
+  reflection->textureSize = 64;
+  EXPECT_TRUE(mirror->GetSceneObject()->ActiveSelf());
+  Step(2);
+  ASSERT_TRUE(reflection->reflectionTexture);
+  EXPECT_EQ(mirror->GetComponent<MeshRenderer>()->SharedMaterial()->GetTexture("_ReflectionTex"),
+            reflection->reflectionTexture);
+  const Bitmap seen = reflection->reflectionTexture->Read();
+  int red = 0;
+  for (int i = 0; i < 64 * 64; ++i) red += seen.Pixel(i % 64, i / 64) == Color32(255, 0, 0, 255);
+  EXPECT_GT(red, 20);
+  reflection->textureSize = 32;
+  Step();
+  EXPECT_EQ(reflection->reflectionTexture->Width(), 64) << "made once";
+
+  reflection->RemoveCameraToReflect(&camera);
+  EXPECT_FALSE(mirror->GetSceneObject()->ActiveSelf());
+  EXPECT_FALSE(reflection->reflectionTexture);
+  reflection->AddCameraToReflect(&camera);
+  EXPECT_TRUE(mirror->GetSceneObject()->ActiveSelf());
+}
+
+/// A caster that the test moves and reads.
+struct TestCaster final : Object, IShadowCaster {
+  TestCaster(int32_t guid, EShadowType type, Vec3 at) : guid(guid), type(type), at(at) {}
+  EShadowType ShadowType() const override { return type; }
+  float ShadowSize() const override { return 0.5f; }
+  int32_t ShadowGUID() const override { return guid; }
+  Vec3 CasterPos() const override { return at; }
+  bool CasterActive() const override { return true; }
+  void SetShadow(bool castIt, bool receiveIt) override {
+    cast = castIt;
+    receive = receiveIt;
+  }
+
+  int32_t guid;
+  EShadowType type;
+  Vec3 at;
+  bool cast = true, receive = true;
+};
+
+TEST_F(GraphicsTest, PlaneShadowsAreQuadsNearTheCameraAndLevelZeroLeavesCastersAlone) {
+  Start();
+  Main().Cam()->GetTransform()->SetPosition(kZero);
+  ShadowManager& shadows = ShadowManager::Instance();
+  const auto near = MakeRef<TestCaster>(1, EShadowType::Plane, Vec3(2, 0, 3));
+  const auto far = MakeRef<TestCaster>(2, EShadowType::RealTimeAuto, Vec3(0, 50, 20.5f));
+  const auto none = MakeRef<TestCaster>(3, EShadowType::None, Vec3(1, 0, 1));
+  for (const auto& caster : {near, far, none}) shadows.AddCaster(*caster);
+  Step();
+  EXPECT_TRUE(near->cast) << "level 0 tells plane casters nothing";
+  EXPECT_FALSE(none->cast);
+
+  shadows.ShadowQualitySetting(ShadowManager::SHADOW_PLANE);
+  ASSERT_TRUE(StepUntil([&] { return shadows.GetShadowMesh().GetMesh() != nullptr; }));
+  EXPECT_FALSE(near->cast);
+  EXPECT_FALSE(far->cast) << "without the engine's shadows it gets a plane one, but lies out of reach";
+  const Ref<Mesh>& mesh = shadows.GetShadowMesh().GetMesh();
+  EXPECT_THAT(mesh->Positions(), testing::ElementsAre(Vec3(1.5f, 0.015f, 2.5f), Vec3(2.5f, 0.015f, 2.5f),
+                                                      Vec3(1.5f, 0.015f, 3.5f), Vec3(2.5f, 0.015f, 3.5f)));
+  EXPECT_THAT(mesh->Indices(), testing::ElementsAre(2, 1, 0, 1, 2, 3));
+
+  near->at.x += 0.005f;
+  far->at.z = 20;
+  Step();
+  EXPECT_EQ(mesh->Positions().size(), 8u) << "a caster at exactly the distance is drawn, whatever its height";
+  EXPECT_EQ(mesh->Positions()[0].x, 1.5f) << "a small move keeps the old quad";
+  shadows.RemoveCaster(*far, true);
+  Step();
+  EXPECT_EQ(mesh->Positions().size(), 4u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/render/assets/bitmap.h"
 #include "launcher/config/product_config.h"
 #include "launcher/download/download_manager.h"
+#include "launcher/download/http_download_utils.h"
 #include "launcher_test.h"
 
 namespace quorvel {
@@ -115,6 +116,23 @@ TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {
   for (const auto& [call, result] : kCases)
     EXPECT_EQ(FromLua(fmt::format("HttpDownLoadUtils.Instance:{}", call)), result) << call;
   EXPECT_EQ(Requests("missing").size(), 5);
+}
+
+TEST_F(DownloadTest, TheSecondTextDownloadHandsItsRetriesToTheFirst) {
+  Boot();
+  std::vector<std::string> answers;
+  const auto note = [&](bool ok, HttpDownLoadUtils::Text text) {
+    answers.push_back(fmt::format("{}|{}", ok, text.value_or("none")));
+  };
+  for (const auto& [path, retries] : {std::pair("/file", 0), std::pair("/missing", 0), std::pair("/missing", 2)}) {
+    const size_t before = answers.size();
+    RoutineManager::CreateRoutine(HttpDownLoadUtils::CoDownloadTxt2(server.Url(path), note, retries));
+    ASSERT_TRUE(Await([&] { return answers.size() > before; })) << path;
+  }
+  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "false|none", "false|none"));
+  EXPECT_EQ(Requests("missing").size(), 4);
+  EXPECT_TRUE(HttpDownLoadUtils::isPicValid(0x89) && HttpDownLoadUtils::isPicValid(0xFF));
+  EXPECT_FALSE(HttpDownLoadUtils::isPicValid('G'));
 }
 
 TEST_F(DownloadTest, RequestsAreSignedWithSettingsThatAreNeverLogged) {

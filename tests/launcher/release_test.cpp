@@ -1,4 +1,5 @@
 #include "engine/platform/md5.h"
+#include "engine/platform/zip_reader.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/united_json.h"
 #include "launcher/states/states.h"
@@ -74,6 +75,23 @@ TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {
   folder.Write("patch.2.game.obb", "x");
   EXPECT_TRUE(creater.CreateObbVersion("game", folder.Path()));
   EXPECT_EQ(Steps(PatchVersion::SerilizeFromFile(creater.GetTargetPath() + "/version_2.json")->data), "-1>2 2>2 2>2 ");
+}
+
+TEST_F(ReleaseTest, AZippedFolderNamesItsEntriesBelowIt) {
+  for (const char* name : {"tree/b", "tree/a", "tree/sub/c", "tree/sub/deeper/d"}) folder.Write(name, name);
+  PatchCreater::SimpleZipFiles(folder.Path("tree"), folder.Path("one.zip"));
+  PatchCreater::SimpleZipFiles(folder.Path("tree"), folder.Path("two.zip"));
+  EXPECT_EQ(files::Read(folder.Path("one.zip")), files::Read(folder.Path("two.zip")));
+  const ZipReader zip(folder.Path("one.zip"));
+  std::vector<std::string> names;
+  for (const ZipEntryInfo& entry : zip.Entries()) names.emplace_back(entry.name);
+  EXPECT_THAT(names, testing::ElementsAre("a", "b", "sub/c", "sub/deeper/d"));
+  Bytes bytes(zip.Entries()[2].size);
+  zip.Read(2, bytes);
+  EXPECT_EQ(AsText(bytes), "tree/sub/c");
+
+  EXPECT_EQ(PatchVersionCreater::GetPatchVersionFileName(7), "version_7.json");
+  EXPECT_EQ(PatchVersionCreater({folder.Path("deploy")}, 3).GetPatchZipFileName(2), "2_3.zip");
 }
 
 TEST_F(ReleaseTest, VersionTextsAndRepliesAreReadLeniently) {

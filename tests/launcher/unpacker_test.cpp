@@ -1,5 +1,6 @@
 #include "launcher/unpack/unpacker.h"
 
+#include "core/routine_manager.h"
 #include "engine/base/system_failure.h"
 #include "launcher/states/states.h"
 #include "launcher/unpack/entry_writer.h"
@@ -9,6 +10,12 @@ namespace quorvel {
 namespace {
 
 using UnpackerTest = test::CoreTest;
+using FolderCopyTest = test::GameTest;
+
+Routine CopyThenNote(std::string from, std::string to, bool& done) {
+  co_await UnpackPatchObbState::DirCopy(std::move(from), std::move(to));
+  done = true;
+}
 
 TEST_F(UnpackerTest, WorkersMapPrefixesAndResumeAfterAFailure) {
   std::vector<std::pair<std::string, std::string>> entries{
@@ -56,6 +63,23 @@ TEST_F(UnpackerTest, TheTextOfTheLastMatchingEntryIsRead) {
   EXPECT_EQ(unpacker.GetTextInFile("v"), "last");
   unpacker.Reset();
   EXPECT_EQ(unpacker.GetTextInFile("missing"), std::nullopt);
+}
+
+TEST_F(FolderCopyTest, ATreeIsCopiedOverAnotherAndLeavesNoSource) {
+  folder.Write("from/a", "a");
+  folder.Write("from/sub/deeper/b", "b");
+  folder.Write("to/a", "old");
+  folder.Write("to/kept", "kept");
+  for (const char* source : {"from", "absent"}) {
+    bool done = false;
+    RoutineManager::CreateRoutine(CopyThenNote(folder.Path(source), folder.Path("to"), done));
+    for (int frame = 0; frame < 10 && !done; ++frame) Step();
+    EXPECT_TRUE(done) << source;
+  }
+  EXPECT_EQ(files::ReadText(folder.Path("to/a")), "a");
+  EXPECT_EQ(files::ReadText(folder.Path("to/sub/deeper/b")), "b");
+  EXPECT_EQ(files::ReadText(folder.Path("to/kept")), "kept");
+  EXPECT_FALSE(files::IsFolder(folder.Path("from")));
 }
 
 }  // namespace

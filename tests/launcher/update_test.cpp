@@ -259,13 +259,18 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
   };
   expectRefused("I18N_MsgContent_Install_Patch_Error");
   for (const std::string& items :
-       {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), std::string("broken"),
+       {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), Add("0", "."), std::string("broken"),
         R"({"operation": "delete", "path": "..\\own.txt"}, )" + Add("missing", "0.txt")}) {
     SCOPED_TRACE(items);
     ReplacePatch(items);
     retryWithNewPatch();
     expectRefused("I18N_MsgContent_Install_Patch_Error");
   }
+  // A folder in the way fails the package, which may be tried again.
+  files::CreateFolder(PathTools::GameDataPath() + "/taken/inner");
+  ReplacePatch(Add("0", "taken"));
+  retryWithNewPatch();
+  expectRefused("I18N_MsgContent_Install_Patch_Error");
   ReplacePatch(Bytes(100, 7));
   retryWithNewPatch();
   expectRefused("I18N_MsgContent_Install_Patch_Error");
@@ -293,28 +298,30 @@ TEST_F(UpdateTest, ABadCheckListCountsAsAFailedDownload) {
   ExpectGame(3);
 }
 
-TEST_F(UpdateTest, EveryRepairWaitsForTheStoreToFetchTheExpansionFilesAgain) {
+TEST_F(UpdateTest, EveryRepairFetchesTheExpansionFilesAgainFromTheStore) {
   On("list_3.txt", [](auto&, ServedReply& reply) { reply.body = "0\n"; });
   Start();
-  for (int repair = 1; repair <= 2; ++repair) {
-    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
-    Press(0);
-    ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
-    EXPECT_FALSE(files::IsFolder(PathTools::GameDataPath()));
-    Press(1);
-    SceneObject& sdk = *SceneObject::Find("SDK");
-    SendMessage(sdk, "FetchObbFail");
-    ASSERT_EQ(Outcome(), "I18N_MsgContent_FetchObb_Fail");
-    Press(1);
-    SendMessage(sdk, "SetFetchObbProgress", std::string("300;900;25"));
-    Step(5);
-    EXPECT_EQ(view->bar, 0.25f);
-    EXPECT_EQ(Entries("FetchObbState"), repair);
-    if (repair == 2) On("list_3.txt", nullptr);
-    Folders::DeliverExpansionFiles();
-    SendMessage(sdk, "FetchObbFinish");
-  }
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
+  EXPECT_FALSE(files::IsFolder(PathTools::GameDataPath()));
+  SceneObject& sdk = *SceneObject::Find("SDK");
+  SendMessage(sdk, "SetFetchObbProgress", std::string("300;900;25"));
+  Step(5);
+  EXPECT_EQ(view->bar, 0.25f);
+  SendMessage(sdk, "FetchObbFail");
+  Step();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_FetchObb_Fail");
+  // Retrying asks the store again, which brings the files back in the same run.
+  Press(1);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  On("list_3.txt", nullptr);
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
+  Press(1);
   ExpectGame(3);
+  EXPECT_EQ(Entries("FetchObbState"), 2);
+  EXPECT_EQ(Entries("UnpackState"), 3);
 }
 
 TEST_F(UpdateTest, ALoginThatAsksForAnOlderVersionUnpacksOnlyOnce) {

@@ -84,8 +84,17 @@ TEST_F(GrassTest, TheGrassOfANodeIsMergedAndShowsItsBurnMask) {
   const Ref<Material> shown = renderer->SharedMaterial();
   EXPECT_EQ(shown->GetTexture(BurnGrass::BURN_GRASS_MASK), BurnGrass::Instance().TryGetGrassMask(grass->NodeID()));
   EXPECT_EQ(shown->GetVector(BurnGrass::NODE_RECT), Vec4(0, 0, 32, 32));
-  // Texels are half cells: 64 on each side of a leaf.
+  // Texels are half cells: 32 on each side of a leaf.
   EXPECT_EQ(BurnGrass::Instance().PatchSize(), 32);
+  // The export has made the group one grass type, whose cut particles show all of its texture.
+  const CombineData& group = *grass->GetCombineData();
+  EXPECT_THAT(group.combineTypeIndex, testing::ElementsAre(0));
+  EXPECT_EQ(group.combineTypes.size(), 32 * 32 / 32);
+  const auto cuts = GameScene::CurrentData()->GetCutMeshInfoListByMaterialName(
+      GameScene::CurrentData()->GetCombineMaterial(group)->Name());
+  ASSERT_EQ(cuts.size(), 1);
+  EXPECT_EQ(cuts[0].meshName, "tuft");
+  EXPECT_EQ(cuts[0].texRect.width, 1);
 }
 
 TEST_F(GrassTest, FireBurnsAtItsSpeedOnlyWhereGrassGrows) {

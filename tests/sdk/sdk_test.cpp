@@ -134,6 +134,13 @@ TEST_F(SdkTest, OnlyKeyAndValueDotsReachJavaAndACacheIsReplayedOnce) {
   CacheDotFileUtil::CheckAttributionSend();
   CacheDotFileUtil::CheckAttributionSend();
   EXPECT_EQ(counting->seen, "ab");
+
+  // The attribution service keeps the pairs of its last named dot, and has no other form.
+  AttributionStatisticDotManager attribution;
+  attribution.AddDot({"a", "b", "c"}, {"1", "2"}, "buy");
+  EXPECT_EQ(attribution.purchaseEvent, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_THROW(attribution.AddDot(1), Failure);
+  attribution.AddDot("k", "v");
 }
 
 TEST_F(SdkTest, TheAssistantsAnswersAndCommandsAreDispatched) {

@@ -28,7 +28,7 @@ class PackedFileTest : public test::StageTest {
     node.lod.emplace_back(LodMesh::CreateTarget())->exportDatas = {{{{1, 2, 4, kOne}, 14}}};
     node.water.emplace_back(OceanMesh::CreateTarget())->meshData = MakeRef<OceanMeshData>();
     node.water[0]->meshData->vertices = {kUp};
-    node.cell = {2, 1, 0, {1, 2}, {3, 4}};
+    node.export_cell = {2, 1, 0, {1, 2}, {3, 4}};
     node.terrain = {{{{{1, 2, 3, 0, 4, 5}}}}, {{{{1, 2, 3, 1, 0, 5, 6, 7}}}}};
     return node;
   }
@@ -43,7 +43,7 @@ TEST_F(PackedFileTest, ANodeIsReadBackIntoPooledRecords) {
   Open(Reader::Pack({{3, Factory::SaveCellInfos({{9, FullNode()}, {10, {}}})},
                      {Reader::BOLCK_INDEX, Factory::SaveBlock(*MakeRef<BlockAsset>())}}));
 
-  const CellInfo node = Factory::LoadCellInfo(3, 9, pools).value();
+  const CellInfo node = Factory::LoadCellInfo(1, 3, 9, pools).value();
   EXPECT_EQ(node.item.at(0)->rot().y, 270);
   EXPECT_EQ(node.item[0]->pos(), Vec3(1.5f, 2, 3));
   EXPECT_EQ(node.item[0]->sub_item_list.at(0).rot.x, 315);
@@ -53,12 +53,25 @@ TEST_F(PackedFileTest, ANodeIsReadBackIntoPooledRecords) {
   EXPECT_EQ(node.lod.at(0)->exportDatas->at(0).export_uv, 14);
   EXPECT_EQ(node.water.at(0)->meshData->vertices.at(0), kUp);
   EXPECT_EQ(node.terrain->side[0].datas, FullNode().terrain->side[0].datas);
-  EXPECT_TRUE(Factory::OnlyLoadCellValue(3, 10)->cellMask.empty());
-  EXPECT_FALSE(Factory::LoadCellInfo(3, 11, pools));
+  EXPECT_TRUE(Factory::OnlyLoadCellValue(1, 3, 10)->cellMask.empty());
+  EXPECT_FALSE(Factory::LoadCellInfo(1, 3, 11, pools));
   OrderedMap<int, uint8_t> blocks;
   Factory::LoadBlock(blocks);
   EXPECT_TRUE(blocks.empty());
   EXPECT_FALSE(log.Contains("faild"));
+}
+
+TEST_F(PackedFileTest, TheArrayCacheKeepsAnArrayThatIsLongEnough) {
+  const std::span<uint16_t> first = ArrayCache::GetUshortArray(8);
+  first[7] = 5;
+  EXPECT_EQ(ArrayCache::GetUshortArray(3).data(), first.data());
+  EXPECT_EQ(ArrayCache::GetUshortArray(8)[7], 5);
+  const std::span<uint16_t> longer = ArrayCache::GetUshortArray(9);
+  EXPECT_EQ(longer.size(), 9);
+  EXPECT_EQ(ArrayCache::GetUshortArray(1).data(), longer.data());
+  EXPECT_EQ(ArrayCache::GetByteArray(0).size(), 0);
+  EXPECT_EQ(ArrayCache::GetIntArray(4).size(), 4);
+  EXPECT_THROW(ArrayCache::GetIntArray(-1), Failure);
 }
 
 TEST_F(PackedFileTest, AValueThatDoesNotFitIsLogged) {
@@ -86,10 +99,32 @@ TEST_F(PackedFileTest, AnEntryPastTheEndFailsAndAnOddOneKeepsWholeWords) {
   EXPECT_EQ(log.TakeErrors("outside the file"), 1);
 }
 
+TEST_F(PackedFileTest, ANegativeBeginOrLengthAndACutTableFailWithoutReading) {
+  const Bytes good = Reader::Pack({{Reader::HEIGHT_CELL_INDEX, {1, 2, 3}}, {Reader::BOLCK_INDEX, {4, 5}}});
+  const auto patched = [&](size_t at, int32_t value) {
+    Bytes file = good;
+    std::memcpy(file.data() + at, &value, sizeof(value));
+    return file;
+  };
+  // The first entry's begin is at byte 4 and its length at byte 8; the second's at 14 and 18.
+  for (const Bytes& file : {patched(14, -1), patched(18, -2), patched(18, 1 << 30)}) {
+    Open(file);
+    EXPECT_FALSE(Reader::Instance().ReadBytes(Reader::BOLCK_INDEX));
+    EXPECT_EQ(log.TakeErrors("outside the file"), 1);
+  }
+  Open(patched(8, -3));
+  EXPECT_TRUE(Reader::Instance().ReadCellBytes().heights.empty());
+  EXPECT_EQ(log.TakeErrors("outside the file"), 1);
+
+  Open(Bytes(good.begin(), good.begin() + 15));
+  EXPECT_FALSE(Reader::Instance().ReadBytes(Reader::HEIGHT_CELL_INDEX));
+  EXPECT_EQ(log.TakeErrors(), 1);
+}
+
 TEST_F(PackedFileTest, DamagedEntriesAreSurvived) {
   test::ExpectSurvivesCorruption(Factory::SaveCellInfos({{9, FullNode()}}), [&](ByteView entry) {
     Open(Reader::Pack({{3, Bytes(entry.begin(), entry.end())}}));
-    Factory::LoadCellInfo(3, 9, pools);
+    Factory::LoadCellInfo(1, 3, 9, pools);
   });
   EXPECT_GT(log.TakeErrors("ExportDataFactory::CellInfoSFB hit Exception "), 100);
 }

@@ -43,7 +43,7 @@ TEST_F(RecordsTest, KeyedChangesRunBetweenTheHooksOfTheFirstInstaller) {
   EXPECT_EQ(kind->proportion, 0.1f);
   EXPECT_EQ(kind->min_scale, 1);
   EXPECT_EQ(kind->brush_id, 7);
-  EXPECT_EQ(reflect::ClassOf(*kind).Find("proportion")->Attribute<DataAttribute>()->Name, "比重");
+  EXPECT_EQ(reflect::ClassOf(*kind).Find("proportion")->Attribute<DataAttribute>()->Name(), "比重");
 }
 
 TEST_F(RecordsTest, CopiesKeepIdentitiesAndClonesAdoptTheirChildren) {

@@ -83,5 +83,24 @@ TEST_F(SceneDataTest, TopsAndWallsAreMergedAndALoneSideTileServesEveryStep) {
   EXPECT_EQ(plainSide->VertexCount(), 6 * 3 * 4);
 }
 
+TEST_F(SceneDataTest, WallsBetweenTwoHolesAreHiddenAndOthersFaceTheLowerSide) {
+  const auto asset = sample::BuildIsland(1, 8, 8);
+  asset->height->Reset(8, 8);
+  asset->cubeMask->Reset(8, 8);
+  const auto stage = Edit(asset);
+  stage->SetCellHeight(1, 1, 2);
+  stage->SetCellHeight(2, 1, 1);
+  stage->SetCubeMask(1, 1, CellUtil::CELL_HOLE);
+  stage->SetCubeMask(2, 1, CellUtil::CELL_HOLE);
+
+  const std::vector<MeshPosData> walls = TerrainMesher(*stage, 0).ExportBuildMesh(false).side.at(0).datas;
+  using R = MeshPosData;
+  using S = TerrainMesher::Side;
+  // Rows first, each cell's two sides in turn; then columns. The wall from (1, 1) down to (2, 1) is between holes.
+  EXPECT_THAT(walls, ElementsAre(R{1, 1, 0, S::SIDE_Z_NEG, 1, 0, 0, 2}, R{1, 2, 0, S::SIDE_Z, 1, 0, 0, 2},
+                                 R{2, 1, 0, S::SIDE_Z_NEG, 1, 0, 0, 1}, R{2, 2, 0, S::SIDE_Z, 1, 0, 0, 1},
+                                 R{1, 1, 0, S::SIDE_X_NEG, 0, 1, 0, 2}, R{3, 1, 0, S::SIDE_X, 0, 1, 0, 1}));
+}
+
 }  // namespace
 }  // namespace quorvel

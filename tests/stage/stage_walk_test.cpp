@@ -20,6 +20,9 @@ class StageWalkTest : public test::StageTest {
     // The area of kind 2 lies over the step, from x = 5.5 to 7.
     areas->gameArea = {{42, 2, {{5.5f, 0, 0}, {7, 0, 0}, {7, 0, 16}, {5.5f, 0, 16}}, {5.5f, 0, 0}, {7, 0, 16}}};
     SaveAsset(*areas, AssetFolder(), StagePathHelper::GetGameAreaPath(1));
+    const Handle<SceneObject> wall = SceneObject::CreateDormant("Edge");
+    SaveTemplate(*wall, AssetFolder(), std::string(StageManager::STAGE_EDGE_TEMPLATE));
+    DestroyNow(wall);
     Save(stage);
     Boot();
     Load(1);
@@ -91,6 +94,39 @@ TEST_F(StageWalkTest, RampsRiseToNeighboursOneStepUpOnly) {
   EXPECT_EQ(slots[2], "01:0");
   stages.SetHostPlayer(nullptr);
   hero->Dispose();
+}
+
+TEST_F(StageWalkTest, EdgeWallsStandAtTheBordersNearTheHostOnly) {
+  BootSteppedStage();
+  StageManager& stages = StageManager::Instance();
+  Step(3);
+  EXPECT_FALSE(stages.StageEdgeX()) << "spawned without a host";
+  const Ref<Entity> host = Entity::CreateEntity(1);
+  stages.SetHostPlayer(host);
+  // The position of each wall that shows, or the zero vector.
+  const auto wallsAt = [&](Vec3 at) {
+    host->GetMovableObject()->SetPosition(at);
+    Step();
+    std::array<Vec3, 2> shown;
+    for (int i = 0; i < 2; ++i) {
+      const Handle<Transform> wall = i == 0 ? stages.StageEdgeX() : stages.StageEdgeZ();
+      if (wall && wall->GetSceneObject()->ActiveSelf()) shown[i] = wall->Position();
+    }
+    return shown;
+  };
+  using Walls = std::array<Vec3, 2>;
+  EXPECT_EQ(wallsAt({3, 0.5f, 8}), (Walls{Vec3(0, 0.5f, 8), kZero}));
+  EXPECT_TRUE(Approximately(stages.StageEdgeX()->EulerAngles(), Vec3(0, 90, 0)));
+  EXPECT_EQ(wallsAt({4, 0.5f, 8}), (Walls{}));
+  EXPECT_EQ(wallsAt({28, 3, 8}), (Walls{}));
+  EXPECT_EQ(wallsAt({28.5f, 3, 8}), (Walls{Vec3(32, 3, 8), kZero}));
+  EXPECT_EQ(wallsAt({10, 3, 12.5f}), (Walls{kZero, Vec3(10, 3, 16)}));
+  const Handle<Transform> wall = stages.StageEdgeX();
+  stages.destroy();
+  EXPECT_FALSE(stages.StageEdgeX());
+  EXPECT_TRUE(!wall || !wall->GetSceneObject()->ActiveSelf());
+  stages.SetHostPlayer(nullptr);
+  host->Dispose();
 }
 
 }  // namespace

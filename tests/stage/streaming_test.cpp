@@ -1,8 +1,10 @@
+#include "core/engine_util.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/path_tools.h"
 #include "scene/mesh_data.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
@@ -92,7 +94,59 @@ TEST_F(StreamingTest, ExportedMeshesEqualThoseOfEditModeAtAnyCellWidth) {
       ASSERT_EQ(read[i].GetDataSafe<int>(MeshData::LodTriangles3), made[i].GetDataSafe<int>(MeshData::LodTriangles3))
           << id;
     }
+    // Rebuilding only the triangles numbers the quads as the vertices were made.
+    TerrainMesher::SubTriangles triangles[2];
+    TerrainMesher::RuntimeBuilTriangle(Require(loaded->GetTerrainMesh(id)), triangles[0], triangles[1]);
+    for (int i = 0; i < 2; ++i) {
+      for (int q = 0; q < 4; ++q) {
+        ASSERT_EQ(triangles[i][q],
+                  read[i].GetDataSafe<int>(static_cast<MeshData::EMeshData>(MeshData::LodTriangles0 + q)))
+            << id << " " << i << " " << q;
+      }
+    }
   }
+}
+
+TEST_F(StreamingTest, TheOptimisedModeKeepsTheVerticesOfExportedTerrainAndDropsThemAtTheEnd) {
+  Save(sample::BuildIsland(1, 256));
+  Boot();
+  files::Write(files::Join(PathTools::GameDataPath(), "resource/stage_terrain_index_1.combine"),
+               StageResourceManager::Pack({}));
+  EngineOptimal::EngineOptimalBuildVersion = "test";
+  const ScopeExit stock([] { EngineOptimal::EngineOptimalBuildVersion.clear(); });
+  Enter(1);
+  Fly({60, 70, 200}, 90, 7);
+  ASSERT_EQ(DrawnTops(140.5f, 200.5f).size(), 1);
+
+  Handle<TerrainObj> terrain;
+  for (const Handle<SceneNode>& node : Scene().VisibleList()) {
+    const auto found = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+    if (found && found->TopRenderer() && found->TopRenderer()->SharedMesh()) terrain = found;
+  }
+  ASSERT_TRUE(terrain);
+  ASSERT_TRUE(terrain->IsOptimalMode());
+  const Ref<Mesh> top = terrain->TopRenderer()->SharedMesh();
+  const std::vector<uint32_t> indices(top->Indices().begin(), top->Indices().end());
+  std::vector<Vec3> marked = top->Positions();
+  for (Vec3& position : marked) position.y += 100;
+  top->SetPositions(marked);
+  top->SetIndices(indices);
+  terrain->NeedRebuild();
+  Step(3);
+  ASSERT_EQ(terrain->TopRenderer()->SharedMesh(), top);
+  EXPECT_EQ(top->Positions(), marked);
+  EXPECT_EQ(std::vector<uint32_t>(top->Indices().begin(), top->Indices().end()), indices);
+
+  EngineOptimal::EngineOptimalBuildVersion.clear();
+  terrain->NeedRebuild();
+  Step(3);
+  EXPECT_NE(top->Positions(), marked);
+  EngineOptimal::EngineOptimalBuildVersion = "test";
+  // The stage's end pools the object, without its meshes.
+  StageManager::Instance().destroy();
+  Step(2);
+  ASSERT_TRUE(terrain);
+  EXPECT_FALSE(terrain->TopRenderer()->SharedMesh());
 }
 
 TEST_F(StreamingTest, WhereverTheCameraStopsTheGroundIsDrawnOnceAndRaysLandOnIt) {
@@ -168,6 +222,7 @@ TEST_F(StreamingTest, AnAbandonedLoadIsNotBuiltAndAMissingStageIsEmpty) {
   EXPECT_EQ(StageManager::Instance().stageID(), -1);
   EXPECT_EQ(log.TakeErrors("stage 5 could not be loaded"), 1);
   log.TakeErrors("stage_-1.combine");
+  log.TakeErrors("chunked_nav_combined_-1");
   EXPECT_FALSE(StageManager::Instance().CheckLoadState(4));
   EXPECT_TRUE(StageManager::Instance().CheckLoadState(2));
 }

@@ -178,6 +178,38 @@ TEST_F(ViewTest, TheSampleShadersDrawWhatTheRawImageGivesThem) {
   }
 }
 
+TEST_F(ViewTest, RawImagesFallBackToTheDefaultShaderAndClippedParticlesKeepToTheirMask) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto element = widgets::Add<TextureImage>(*canvas, widgets::Slot::Filling("Picture"));
+  const auto image = UIFactory::Instance().Create(element).Cast<UIRawImage>();
+  Bitmap pixels(1, 1);
+  pixels.Fill(Color32::From(kMagenta));
+  const auto magenta = MakeRef<ImageTexture>(std::move(pixels));
+  const auto parse = [](std::string_view name) {
+    const Ref<Shader> shader =
+        Shader::Parse(files::ReadText(fmt::format("{}/{}.shader", QUORVEL_SAMPLE_SHADERS, name)));
+    EXPECT_TRUE(shader->IsSupported()) << name;
+    return shader;
+  };
+  const Ref<Shader> fallback = parse("ui_default"), outline = parse("ui_text_outline");
+  Screen::SetRasterizing(true);
+  // The grey shader is not loaded.
+  image->SetMaterialType(RawImageMaterialType::SINGLE_WITH_MATERIAL);
+  image->OnLoaded(magenta, nullptr, nullptr);
+  Step();
+  EXPECT_EQ(element->GetMaterial()->GetShader(), fallback);
+  EXPECT_EQ(Screen::Capture().Pixel(32, 32), Color32(255, 0, 255, 255));
+
+  const auto clipped = MakeRef<Material>(parse("ui_particle_clipped"));
+  clipped->SetMainTexture(magenta);
+  element->SetMaterial(clipped);
+  Step();
+  EXPECT_EQ(Screen::Capture().Pixel(32, 32), Color32(255, 0, 255, 255));
+  clipped->SetFloat("_MinX", 1e8f);
+  Step();
+  EXPECT_NE(Screen::Capture().Pixel(32, 32), Color32(255, 0, 255, 255));
+}
+
 TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   const auto canvas = widgets::AddCanvas(*SceneObject::Create());
   canvas->SetMode(CanvasMode::Camera);

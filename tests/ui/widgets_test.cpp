@@ -17,6 +17,7 @@
 #include "engine/widgets/text/label.h"
 #include "support/game/game_test.h"
 #include "ui/core/ui_item.h"
+#include "ui/core/ui_utility.h"
 #include "ui/graphics/ui_image.h"
 #include "ui/tweens/event_delegate.h"
 #include "ui/tweens/event_handlers.h"
@@ -29,6 +30,7 @@
 #include "ui/widgets/lottery.h"
 #include "ui/widgets/safe_area.h"
 #include "ui/widgets/scroll_helpers.h"
+#include "ui/widgets/small_controls.h"
 
 namespace quorvel {
 namespace {
@@ -177,6 +179,58 @@ TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
   EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
 }
 
+TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
+  const auto slider = Add<SliderReverse>();
+  slider->SetMaxValue(10);
+  slider->SetValue(2.5f);
+  EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.75f);
+  slider->SetNormalizedValue(0.75f);
+  EXPECT_FLOAT_EQ(slider->Value(), 7.5f) << "the setter does not mirror";
+
+  const Handle<SceneObject> target = SceneObject::Create("Target");
+  const Handle<SceneObject> holder = SceneObject::CreateDormant();
+  const auto toggle = holder->AddComponent<UIToggleEnable>();
+  toggle->target = target;
+  toggle->defaultValue = toggle->reverseValue = true;
+  holder->Wake();
+  EXPECT_TRUE(target->ActiveSelf()) << "the default is not inverted";
+  toggle->SetApplyValue(true);
+  EXPECT_FALSE(target->ActiveSelf());
+  EXPECT_FALSE(toggle->ApplyValue());
+
+  const auto label = widgets::AddLabel(*canvas, {"Wide", {}, {10, 10}}, "A line that is far wider than the cap", 40);
+  const auto fitter = label->GetSceneObject()->AddComponent<ContentSizeFitterEx>();
+  fitter->SetHorizontalFit(FitMode::PreferredSize);
+  const float preferred = label->Measure(kHorizontal).preferred;
+  ASSERT_GT(preferred, 300);
+  const auto width = [&] {
+    Step();
+    return label->GetTransform().As<RectTransform>()->SizeDelta().x;
+  };
+  fitter->SetMaxWidth(300);
+  EXPECT_EQ(width(), 300);
+  fitter->SetMaxWidth(0);
+  EXPECT_EQ(width(), preferred);
+  fitter->SetMaxWidth(300);
+  fitter->SetHorizontalFit(FitMode::MinSize);
+  EXPECT_EQ(width(), label->Measure(kHorizontal).min) << "the cap is only for preferred sizes";
+}
+
+TEST_F(WidgetsTest, TheUISpaceKeepsItsWidthAndTimesReadAsMinutes) {
+  for (const auto& [width, height, uiHeight] :
+       {std::tuple{1920, 1080, 1080.0f}, {2340, 1080, 886.15f}, {1024, 768, 1080.0f}}) {
+    Screen::SetResolution(width, height);
+    EXPECT_NEAR(UIUtility::UIHeight(), uiHeight, 0.01f) << width;
+    EXPECT_TRUE(Approximately(UIUtility::ScreenToUI(Screen::Size() / 2.0f), Vec2(0, 0)));
+    const Vec2 back = UIUtility::UIToScreen(UIUtility::ScreenToUI({100, 30}));
+    EXPECT_NEAR(back.x, 100, 1e-3f);
+    EXPECT_NEAR(back.y, 30, 1e-3f);
+  }
+  for (const auto& [seconds, shown] : {std::pair{0, "00:00"}, {59, "00:59"}, {3599, "59:59"}, {5999, "99:59"}}) {
+    EXPECT_EQ(UIUtility::Time2String(seconds), shown);
+  }
+}
+
 TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
   const auto graph = MakeRef<StateGraph>();
   GraphLayer layer;
@@ -210,7 +264,16 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          RectTransformHelper.SetRectWidth(object, 40)
          assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
-         TweenAlpha.Begin(object, 0, 0.5))");
+         TweenAlpha.Begin(object, 0, 0.5)
+         wrapper.fillAmount = 1.5
+         wrapper.sprite = nil
+         assert(wrapper.HasAssignment and wrapper.canvasRenderer == wrapper.image)
+         assert(wrapper:PixelAdjustPoint(Vec2(1, 2)) == Vec2(1, 2))
+         assert(wrapper:GetModifiedMaterial(UIGraphic.defaultGraphicMaterial) == UIImage.defaultETC1GraphicMaterial)
+         wrapper:RecalculateClipping()
+         wrapper:LayoutComplete()
+         wrapper:CalculateLayoutInputHorizontal())");
+  EXPECT_EQ(image->FillAmount(), 1) << "kept in range";
   EXPECT_EQ(image->GetTransform()->LocalPosition(), Vec3(5, 2, 0));
   EXPECT_EQ(image->GetColor(), kRed.WithAlpha(0.5f));
   EXPECT_FALSE(image->takesPointers);

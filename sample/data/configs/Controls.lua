@@ -5,6 +5,13 @@ return {
   jumpSpeed = 5,
   turnSeconds = 0.1,
 
+  skill = {
+    action = "bolt", -- in data/gfxaction
+    button = "Button2", -- J, or X on the game pad
+    range = 20, -- units to the farthest target
+    fadeSeconds = 0.1,
+  },
+
   camera = {
     distance = 7, nearest = 2, farthest = 15,
     pitch = 18, lowestPitch = -10, highestPitch = 75,

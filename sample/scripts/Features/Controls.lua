@@ -1,11 +1,11 @@
--- Lets keys, a game pad or the on-screen stick move a character, with the camera following.
+-- Lets keys, a game pad or the on-screen stick move a character, with the camera following, and a button cast a skill.
 
 local config = require("configs.Controls")
 local Stick = require("Features.Stick")
 
 local Controls = {}
 
-local character, camera, speedParameter, jumpParameter
+local character, camera, speedParameter, jumpParameter, findTarget
 local isJumping = false
 local lookingFinger -- the touch that turns the camera
 
@@ -15,10 +15,11 @@ function Controls.Init()
   jumpParameter = ParameterNames.Instance:RegisterParameter("is_jumping")
 end
 
--- The player steers this Character from now on.
-function Controls.Possess(steered)
+-- The player steers this Character from now on. `targets(x, z, forwardX, forwardZ, range)` answers the actor that the
+-- skill should aim at from there, if any.
+function Controls.Possess(steered, targets)
   local view = config.camera
-  character = steered
+  character, findTarget = steered, targets
   camera:SetTPSDistance(view.distance, view.nearest, view.farthest)
   camera:SetTPSRotation(view.pitch, view.lowestPitch, view.highestPitch, 0, -180, 180, true)
   camera:SetTPSPositionOffset(0, view.focusHeight, 0, 0, view.farFocusHeight, 0)
@@ -28,7 +29,7 @@ function Controls.Possess(steered)
 end
 
 function Controls.Release()
-  character, lookingFinger, isJumping = nil, nil, false
+  character, findTarget, lookingFinger, isJumping = nil, nil, nil, false
   camera:Stay()
   Stick.Hide()
 end
@@ -83,12 +84,34 @@ local function Jump()
   if isJumping then character.VerticalSpeed = config.jumpSpeed end
 end
 
+-- Turns the character to its target and throws the skill's bolt at it; without a target the bolt is not thrown.
+function Controls.CastSkill()
+  local skill = config.skill
+  local model = character and character:GetMainModel()
+  if not model or model:IsPlayingAction(skill.action) then return end
+  local at, forward = character.ProtectedTransform.Position, character.ProtectedTransform.Forward
+  local target = findTarget and findTarget(at.x, at.z, forward.x, forward.z, skill.range)
+  local attack = AttOnCastInfo()
+  if target then
+    local there = target.ProtectedTransform.Position
+    character.MovableObject:RotateToH(math.deg(math.atan2(there.x - at.x, there.z - at.z)), config.turnSeconds)
+    attack:AddActor(target)
+    attack.OnHitDelegate = function()
+      Controls.lastHit = target
+      return { target }
+    end
+  end
+  -- The first time, the clip has yet to load, and the action starts when it has.
+  character:PlayActionByName(skill.action, 1, skill.fadeSeconds, 0, true, PlayActionSynType.UPPER_LOWER_ASY, attack, 1)
+end
+
 function Controls.Update(deltaTime)
   if not character then return end
   local right, forward, padX, padY = InputHelper.GetAxisHV02()
   local stickRight, stickForward = Stick.Tilt()
   Look(padX, padY, deltaTime)
   Jump()
+  if Input.WasButtonPressed(config.skill.button) or Stick.WasSkillPressed() then Controls.CastSkill() end
   local speed = Walk(stickRight or right, stickForward or forward, deltaTime)
 
   local animator = character:GetAnimatorController()

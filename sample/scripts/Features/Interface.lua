@@ -10,6 +10,7 @@ local hud, menu, followed
 
 function Interface.SetLanguage(code)
   FontManager.Instance:SetLanguage(code)
+  FontManager.Instance:LoadFont()
   TextHelper.InitI18NLanguage(code)
   if hud then hud:Localise() end
   if menu then menu:Localise() end

@@ -22,6 +22,25 @@ local function PutPlayerAtStart()
   player:PhysicsMove(0, -0.01, 0) -- a character falls only once a move has found no ground
 end
 
+-- The nearest villager within `range` of (x, z) that stands ahead along (forwardX, forwardZ), or else the nearest one
+-- anywhere within `range`; for the player's skill.
+local function NearestVillager(x, z, forwardX, forwardZ, range)
+  local ahead, nearest, bestAhead, best = nil, nil, range * range, range * range
+  for _, entity in ipairs(Village.entities) do
+    if entity.Type == World.ACTOR then
+      local at = entity.ProtectedTransform.Position
+      local dx, dz = at.x - x, at.z - z
+      local distance = dx * dx + dz * dz
+      if distance <= best then nearest, best = entity, distance end
+      local along = dx * forwardX + dz * forwardZ
+      if along > 0 and along * along >= 0.5 * distance and distance <= bestAhead then
+        ahead, bestAhead = entity, distance
+      end
+    end
+  end
+  return ahead or nearest
+end
+
 local function OnLoaded(request)
   asset = request:ToAnyAsset()
   green = asset:SpawnInstance()
@@ -34,7 +53,7 @@ local function OnLoaded(request)
 
   player = Village.Populate(function(x, z) return x, 0, z end)
   PutPlayerAtStart()
-  Controls.Possess(player)
+  Controls.Possess(player, NearestVillager)
 end
 
 function Playground.Init()

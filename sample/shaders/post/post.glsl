@@ -2,6 +2,9 @@
 #include "image"
 
 #ifdef FRAGMENT
+// One step of the target's colours when it has few of them, so that smooth ramps do not show bands; else 0.
+uniform float _G_PostDither;
+
 vec3 Picture(vec2 uv) { return texture(_MainTex, uv).rgb; }
 vec2 Texel() { return 1.0 / vec2(textureSize(_MainTex, 0)); }
 
@@ -26,6 +29,14 @@ vec3 Graded(sampler2D lut, vec3 color) {
   return mix(textureLod(lut, uv, 0.0).rgb, textureLod(lut, uv + vec2(1.0 / side, 0.0), 0.0).rgb, fract(cell.z));
 }
 
+// Triangular noise of one step, from two interleaved gradients.
+float Dither() {
+  vec2 p = gl_FragCoord.xy;
+  float a = fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715))));
+  float b = fract(52.9829189 * fract(dot(p + vec2(47.0, 17.0), vec2(0.06711056, 0.00583715))));
+  return (a + b - 1.0) * _G_PostDither;
+}
+
 // Keeps the picture's alpha, which views that are drawn off screen need.
-void Emit(vec3 color) { o_Color = vec4(color, texture(_MainTex, v_Uv).a); }
+void Emit(vec3 color) { o_Color = vec4(color + Dither(), texture(_MainTex, v_Uv).a); }
 #endif

@@ -89,13 +89,16 @@ std::string Folders::StreamingAssets() {
 
 std::string Folders::ExternalStorage() { return files::Join(PersistentData(), "storage"); }
 
-void Folders::DeliverExpansionFiles() {
-  if (!files::IsFolder(Content())) return;
+int64_t Folders::DeliverExpansionFiles() {
+  if (!files::IsFolder(Content())) return -1;
   const std::string folder = ExternalStorage() + "/Android/obb/" + Device::Facts().packageName;
+  int64_t size = -1;
   for (const std::string& file : files::ListFiles(Content(), files::Depth::Top, "*.obb")) {
     files::CreateFolder(folder);
     Link(files::Join(folder, files::Name(file)), file);
+    size = std::max<int64_t>(size, 0) + files::Size(file);
   }
+  return size;
 }
 
 }  // namespace quorvel

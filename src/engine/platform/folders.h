@@ -46,7 +46,8 @@ class Folders {
 
   /// Does what an app store would: puts the content's expansion files into "Android/obb/<package name>" of the
   /// external storage. They are links, so the game may delete them without harming the installation.
-  static void DeliverExpansionFiles();
+  /// Answers their bytes in all, or -1 when the installation has none.
+  static int64_t DeliverExpansionFiles();
 };
 
 }  // namespace quorvel

@@ -3,6 +3,8 @@
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/java_bridge.h"
+#include "engine/scene/messages.h"
+#include "engine/scene/scene_object.h"
 
 namespace quorvel {
 namespace {
@@ -19,6 +21,21 @@ JavaPeer::Method Answer(JavaPeer::Getter getter) {
 
 JavaPeer::Method Always(JavaValue value) {
   return [value = std::move(value)](const JavaArguments&) { return value; };
+}
+
+/// Plays the store: the installation's expansion files come back at once, and the SDK object hears of it as it would
+/// from the store's downloader.
+void FetchExpansionFiles() {
+  const Handle<SceneObject> sdk = SceneObject::Find("SDK");
+  if (!sdk) return;
+  const int64_t size = Folders::DeliverExpansionFiles();
+
+  if (size < 0) {
+    SendMessage(*sdk, "FetchObbFail");
+    return;
+  }
+  SendMessage(*sdk, "SetFetchObbProgress", fmt::format("{0};{0};100", size));
+  SendMessage(*sdk, "FetchObbFinish");
 }
 
 void DefineActivity() {
@@ -71,6 +88,10 @@ void DefineUtilities() {
       .DefineLogged("InstallApkFunc")
       .DefineLogged("InstallAppFromGoogleplayFunc");
   JavaBridge::Define("com.common.RestartApp").DefineLogged("restartApk");
+  JavaBridge::Define(kExpansionFetcherClass).DefineMethod("Fetch", [](const JavaArguments&) {
+    FetchExpansionFiles();
+    return JavaValue();
+  });
 }
 
 void DefineDistribution() {

@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
+#include "engine/base/failure.h"
 #include "engine/base/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
@@ -95,6 +96,7 @@ void LightContorl::OnDisable() {
 }
 
 void LightManager::OnSingletonInit() {
+  SetVisibleRange(32);
   LightContorl::GetHooks() = {{this, &LightManager::OnLightEnable}, {this, &LightManager::OnLightDisable}};
 }
 
@@ -102,7 +104,7 @@ void LightManager::OnSingletonRelease() {
   LightContorl::GetHooks() = {};
   _activeLights.clear();
   _inActiveLights.clear();
-  if (realLight) Destroy(realLight->GetSceneObject());
+  if (realLightObj) Destroy(realLightObj);
 }
 
 void LightManager::OnLightEnable(LightContorl& control) {
@@ -128,7 +130,7 @@ void LightManager::UpdateLightWeight(LightContorl& control) const {
   if (distance > _range || !GraphicsHooks::Get().TestVisible(Bounds(position, Vec3(GetLightBoxSize(light))))) return;
 
   const auto type = static_cast<size_t>(control.lightType);
-  const float nearness = 1 - distance / _range;
+  const float nearness = 1 - distance * _rangeInv;
   const float gray = 0.299f * light.color.r + 0.587f * light.color.g + 0.114f * light.color.b;
   control.weight = nearness * nearness * gray * control.baseIntensity *
                    (type < LIGHT_TYPE_FACTOR.size() ? LIGHT_TYPE_FACTOR[type] : 0);
@@ -136,14 +138,16 @@ void LightManager::UpdateLightWeight(LightContorl& control) const {
 }
 
 void LightManager::OnFrame() {
-  for (Lights* lights : {&_activeLights, &_inActiveLights}) {
-    std::erase(*lights, nullptr);
-    for (const Handle<LightContorl>& control : *lights) UpdateLightWeight(*control);
-  }
-  PromoteNewcomers();
-  DemoteWeakest();
-  FadeActive();
-  UpdateFakeLight();
+  Guarded([&] {
+    for (Lights* lights : {&_activeLights, &_inActiveLights}) {
+      std::erase(*lights, nullptr);
+      for (const Handle<LightContorl>& control : *lights) UpdateLightWeight(*control);
+    }
+    PromoteNewcomers();
+    DemoteWeakest();
+    FadeActive();
+    UpdateFakeLight();
+  });
 }
 
 void LightManager::PromoteNewcomers() {
@@ -172,7 +176,7 @@ void LightManager::DemoteWeakest() {
 void LightManager::FadeActive() {
   for (const Handle<LightContorl>& control : _activeLights) {
     Light& light = *control->pointLight;
-    light.intensity = control->baseIntensity * lightFactor * std::min(1.0f, 2 * (1 - control->disToCam / _range));
+    light.intensity = control->baseIntensity * lightFactor * std::min(1.0f, 2 * (1 - control->disToCam * _rangeInv));
     light.SetEnabled(light.intensity > 0.01f);
   }
 }
@@ -193,10 +197,18 @@ void LightManager::OnDrawGizmos() {
   if (const Handle<Transform> camera = CameraUtil::MainTrans()) Gizmos::WireSphere(camera->Position(), _range);
 }
 
+void LightManager::SetHostPlayer(const Entity*) { HostLightSetup(); }
+
 void LightManager::HostLightSetup() {
-  if (realLight) return;
-  realLight = SceneObject::Create("PointLight")->AddComponent<Light>();
+  if (realLightObj) return;
+  realLightObj = SceneObject::Create("PointLight");
+  realLight = realLightObj->AddComponent<Light>();
   realLight->cullingMask = LayerUtil::PointLightMask();
+  HostLightInit();
+}
+
+void LightManager::HostLightInit() {
+  if (!realLight) return;
   SetHostLightColor(hostLightColor, hostVertexLightColor);
   SetHostLightEnabled(hostLightEnable);
   SetHostLightRange(hostLightRange, hostVertexLightRange);
@@ -248,9 +260,9 @@ void LightManager::UpdateFakeLight() {
 }
 
 void LightManager::tickByHostPlayerSetLightPos(Vec3 hostPos) {
-  if (!realLight) return;
-  realLight->GetTransform()->SetPosition(hostPos + hostVertexLightRootPos -
-                                         CameraManager::Instance().GetCameraForward() * offect);
+  if (!realLight || !realLightObj) return;
+  realLightObj->GetTransform()->SetPosition(hostPos + hostVertexLightRootPos -
+                                            CameraManager::Instance().GetCameraForward() * offect);
 }
 
 void DescribeLightManager(reflect::Registry& types) {
@@ -265,6 +277,7 @@ void DescribeLightManager(reflect::Registry& types) {
       .Field("hostFakeLightRootPos", &Self::hostFakeLightRootPos)
       .Field("hostVertexLightRootPos", &Self::hostVertexLightRootPos)
       .Property("VisibleRange", &Self::VisibleRange, &Self::SetVisibleRange)
+      .Property("_hostLightEnable", &Self::_hostLightEnable)
       .Method("SetHostLightColor", &Self::SetHostLightColor)
       .Method("SetHostLightColor",
               [](Self& self, float r, float g, float b, float vr, float vg, float vb) {

@@ -9,7 +9,9 @@
 
 namespace quorvel {
 
+class Entity;
 class Light;
+class SceneObject;
 
 enum class ELightType { Scene, GFX, Player };
 
@@ -47,18 +49,28 @@ class LightManager final : public SingletonComponent<LightManager> {
   static inline int MAXLight = 4;
   /// The lowest profile level at which the host's real light is on.
   static constexpr int QUALITY_LOW = 2;
+  static constexpr std::string_view HostLightRootName = "HostLightRoot";
 
   /// Lights fade over its outer half.
   float VisibleRange() const { return _range; }
-  void SetVisibleRange(float range) { _range = range; }
+  void SetVisibleRange(float range) {
+    _range = range;
+    _rangeInv = 1 / range;
+  }
   void OnLightEnable(LightContorl& control);
   void OnLightDisable(LightContorl& control);
   void UpdateLightWeight(LightContorl& control) const;
   /// The edge of the box by which a light counts as in view.
   static float GetLightBoxSize(const Light& light);
 
+  /// The stage manager tells it of each new host player; the entity is not kept.
+  void SetHostPlayer(const Entity* entity);
   /// Makes the host's real light, once there is a host player.
   void HostLightSetup();
+  /// Applies the stored colours, switch and ranges to the real light again.
+  void HostLightInit();
+  /// Whether the host's real light exists.
+  bool _hostLightEnable() const { return static_cast<bool>(realLight); }
   void SetHostLightColor(Color color, Color vertexColor);
   void SetHostLightEnabled(bool enabled);
   /// Shows with the next frame.
@@ -88,7 +100,8 @@ class LightManager final : public SingletonComponent<LightManager> {
   void FadeActive();
   void ApplyHostIntensity(float factor);
 
-  float _range = 32;
+  float _range = 50;
+  float _rangeInv = 1 / 50.0f;
   /// Each was placed by the weight that it came with.
   Lights _activeLights;
   Lights _inActiveLights;
@@ -96,6 +109,7 @@ class LightManager final : public SingletonComponent<LightManager> {
   float hostLightIntensity = 1, hostVertexLightIntensity = 1;
   float hostLightRange = 10, hostVertexLightRange = 10;
   bool hostLightEnable = true;
+  Handle<SceneObject> realLightObj;
   Handle<Light> realLight;
 };
 

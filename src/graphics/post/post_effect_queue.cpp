@@ -1,6 +1,7 @@
 #include "graphics/post/post_effect_queue.h"
 
 #include "engine/base/log.h"
+#include "engine/render/assets/shader.h"
 #include "engine/render/draw.h"
 #include "engine/scene/engine.h"
 #include "graphics/game_quality_setting.h"
@@ -13,6 +14,12 @@ namespace {
 
 constexpr std::string_view TEMP_RTB = "@TempRT_B";
 constexpr TargetFormat tempRTFormat = TargetFormat::Rgb565;
+/// The effects' shaders dither by it, so that the few colours of the temporaries do not show as bands.
+const PropertyId kPostDither("_G_PostDither");
+
+float DitherFor(const Ref<RenderTexture>& target) {
+  return target && target->Format() == TargetFormat::Rgb565 ? 1 / 32.0f : 0;
+}
 
 void SortEffects(PostEffectQueue2::Effects& effects) {
   std::ranges::stable_sort(effects,
@@ -132,9 +139,11 @@ void PostEffectQueue2::DoRenderImage(const Ref<RenderTexture>& source, const Ref
   for (size_t i = 0; i + 1 < _activeEffects.size(); ++i) {
     if (!write)
       write = unusedSpare ? std::exchange(unusedSpare, nullptr) : CreateTempRT(source->Width(), source->Height());
+    Shader::Globals().SetFloat(kPostDither, DitherFor(write));
     if (_activeEffects[i]->OnRenderImage(read ? read : source, write)) std::swap(read, write);
   }
   const Ref<RenderTexture>& picture = read ? read : source;
+  Shader::Globals().SetFloat(kPostDither, DitherFor(destination));
   if (!_activeEffects.back()->OnRenderImage(picture, destination)) Draw::Blit(picture, destination);
 }
 

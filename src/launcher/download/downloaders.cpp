@@ -7,8 +7,6 @@
 namespace quorvel {
 namespace {
 
-constexpr const char* kDefaultUserAgent =
-    "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
 
@@ -36,7 +34,8 @@ std::unique_lock<std::mutex> Downloader::LockFiles() {
 
 HttpRequest Downloader::CreateRequest() const {
   Console::WriteLine("Start Download Request: {0}", _url);
-  return {.url = _url, .userAgent = kDefaultUserAgent, .useHttp10 = text::StartsWithIgnoreCase(_url, "https")};
+  return {
+      .url = _url, .userAgent = std::string(_defaultUserAgent), .useHttp10 = text::StartsWithIgnoreCase(_url, "https")};
 }
 
 HttpResponse Downloader::Receive(const HttpRequest& request) {
@@ -45,10 +44,9 @@ HttpResponse Downloader::Receive(const HttpRequest& request) {
     const auto lock = LockFiles();
     currentContentLength = reply.status == kPartialContent ? request.rangeStart.value_or(0) : 0;
     totalContentLength = reply.contentLength ? currentContentLength + *reply.contentLength : -1;
-    files::CreateFolder(files::Parent(files::Absolute(_savePath)));
-    file = files::File(TemporaryPath(), files::File::Mode::Update);
+    file = CreateFileWriteStream(TemporaryPath(), currentContentLength);
+    // A reply from the start replaces what an earlier attempt has left.
     file.Resize(currentContentLength);
-    file.Seek(currentContentLength);
   };
   const auto onBytes = [&](ByteView bytes) {
     const auto lock = LockFiles();
@@ -59,6 +57,13 @@ HttpResponse Downloader::Receive(const HttpRequest& request) {
   HttpResponse response = http::Fetch(request, {onReply, onBytes}, &_cancelled);
   if (_cancelled) Fail<IoFailure>("The download was cancelled");
   return response;
+}
+
+files::File Downloader::CreateFileWriteStream(const std::string& path, int64_t offset) {
+  if (!files::IsFile(path)) files::CreateFolder(files::Parent(files::Absolute(path)));
+  files::File file(path, files::File::Mode::Update);
+  file.Seek(offset);
+  return file;
 }
 
 bool Downloader::MoveIntoPlace() {

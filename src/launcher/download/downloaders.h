@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/base/files.h"
 #include "engine/platform/http.h"
 
 namespace quorvel {
@@ -13,6 +14,11 @@ enum class DownloadState : uint8_t { Pending, Downloading, Success, Failure };
 /// One transfer. Any thread may read its state and progress.
 class Downloader {
  public:
+  /// The most that one read of a reply's body takes.
+  static constexpr size_t MaxBufferSize = 8192;
+  static constexpr std::string_view _defaultUserAgent =
+      "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
+
   Downloader(std::string url, std::string savePath) : _url(std::move(url)), _savePath(std::move(savePath)) {}
   virtual ~Downloader() = default;
 
@@ -36,6 +42,8 @@ class Downloader {
   /// Writes the reply into the temporary file, after the bytes before the request's range if the server honours it.
   HttpResponse Receive(const HttpRequest& request);
   bool MoveIntoPlace();
+  /// Opens the file for writing at `offset` without cutting it, making its folders first when it does not exist.
+  static files::File CreateFileWriteStream(const std::string& path, int64_t offset);
   void DiscardTemporary();
 
   const std::string _url;

@@ -65,6 +65,20 @@ Routine HttpDownLoadUtils::Fetch(const HttpRequest& request, int retryCount, Htt
   } while (!response.Succeeded() && retryCount-- > 0);
 }
 
+Routine HttpDownLoadUtils::CoDownloadTxt2(std::string url, TextCallback callback, int retryCount) {
+  const auto transfer = MakeRef<HttpTransfer>(HttpRequest{.url = url});
+  do co_await NextFrame{};
+  while (!transfer->IsDone());
+  const HttpResponse& response = transfer->Response();
+  if (response.status == 200 && response.Succeeded()) {
+    if (callback) callback(true, response.body);
+  } else if (retryCount < 1) {
+    if (callback) callback(false, std::nullopt);
+  } else {
+    co_await CoDownloadTxt(std::move(url), std::move(callback), retryCount - 1);
+  }
+}
+
 void HttpDownLoadUtils::DownloadTxt(std::string url, TextCallback callback, int retryCount) {
   RoutineManager::CreateRoutine(CoDownloadTxt(std::move(url), std::move(callback), retryCount));
 }

@@ -29,6 +29,10 @@ class HttpDownLoadUtils : public Singleton<HttpDownLoadUtils> {
   /// Signed for the sign-in-task service with the settings "nonce" and "signing_secret".
   void DownloadDataMore(std::string url, SignedCallback callback, int retryCount, std::string timeStamp);
   static std::string GetMd5(std::string_view str);
+  /// A text download that tries once, then hands the retries to the form of `DownloadTxt`. Nothing starts it.
+  static Routine CoDownloadTxt2(std::string url, TextCallback callback, int retryCount);
+  /// Whether a file's first byte is that of a JPEG or PNG picture. Nothing calls it.
+  static bool isPicValid(uint8_t firstByte) { return firstByte == 255 || firstByte == 137; }
 
   /// Repeats `request` until it succeeds or the retries are used up, and leaves the last response.
   static Routine Fetch(const HttpRequest& request, int retryCount, HttpResponse& response);

@@ -4,6 +4,8 @@
 #include "core/file_util.h"
 #include "core/routine_manager.h"
 #include "engine/platform/device.h"
+#include "engine/platform/md5.h"
+#include "engine/scene/engine.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/product_config.h"
@@ -101,8 +103,50 @@ void LauncherState::ClearAllUpdateData() const {
 Routine LauncherState::CheckIsDiskFull() const {
   while (DiskSpaceChecker::IsDiskFull()) {
     Log("(DiskSpaceChecker.IsDiskFull ()");
+    _is_error_msgbox_show = true;
     co_await boxes::Tell("I18N_MsgContent_Disk_Is_Full_Retry", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
   }
+  _is_error_msgbox_show = false;
+}
+
+Routine LauncherState::ShowSingleMsgBox(std::string_view message, bool is_error, Callback<void()> action) {
+  LauncherBox box{.message = View().Text(message), .title = is_error ? View().Text("I18N_MsgTitle_Error") : ""};
+  box.buttons[0] = {View().Text("I18N_Btn_Yes"), [action] {
+                      if (action) action();
+                    }};
+  const MsgBoxEnumerator wait(std::move(box));
+  co_await wait.Run();
+}
+
+Routine LauncherState::ShowQuitErrorMsgBox(std::string message) {
+  const auto quit = [message] {
+    Console::Error::WriteLine("退出游戏:{0}", message);
+    Engine::Quit();
+  };
+  co_await ShowSingleMsgBox(message, true, quit);
+  while (true) co_await NextFrame{};
+}
+
+std::string LauncherState::GetGameDataPath(std::string_view subpath) { return files::Join(GetGameDataPath(), subpath); }
+
+std::string LauncherState::GetBuildinPath(std::string_view subpath) {
+  return subpath.empty() ? PathTools::BuildinRoot() : files::Join(PathTools::BuildinRoot(), subpath);
+}
+
+std::string LauncherState::GetBuildinGameDatePath(std::string_view subpath) {
+  return files::Join(PathTools::BuildinGameDataPath(), subpath);
+}
+
+std::string LauncherState::GetBuildinProductDatePath(std::string_view subpath) {
+  return files::Join(PathTools::BuildinProductDataPath(), subpath);
+}
+
+std::string LauncherState::GetRealFileMd5(const std::string& path) { return Md5::HexOfFile(path); }
+
+std::map<std::string, VersionInfo::FileItem> LauncherState::GetFileMapping(const VersionInfo& version_info) {
+  std::map<std::string, VersionInfo::FileItem> mapping;
+  for (const VersionInfo::FileItem& item : version_info.files) mapping.insert_or_assign(item.path, item);
+  return mapping;
 }
 
 }  // namespace quorvel

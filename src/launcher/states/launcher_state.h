@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/base/text.h"
@@ -8,6 +10,7 @@
 #include "foundation/finite_state_machine.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_view.h"
+#include "launcher/versions/version_info.h"
 
 namespace quorvel {
 
@@ -57,7 +60,18 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   void ShowBar(std::string_view text, float fraction) const;
 
   static std::string GetGameDataPath();
+  static std::string GetGameDataPath(std::string_view subpath);
+  static std::string GetDownloadTempPath() { return GetDownloadTempPath(""); }
   static std::string GetDownloadTempPath(std::string_view subpath);
+  /// The folders of the built-in data.
+  static std::string GetBuildinPath(std::string_view subpath = "");
+  static std::string GetBuildinGameDatePath(std::string_view subpath);
+  static std::string GetBuildinProductDatePath(std::string_view subpath);
+  /// The digest of the file's bytes, as 32 lower-case hexadecimal digits.
+  static std::string GetRealFileMd5(const std::string& path);
+  /// The items of a version file by their paths.
+  static std::map<std::string, VersionInfo::FileItem> GetFileMapping(const VersionInfo& version_info);
+  static std::string NullOrValue(const std::optional<std::string>& s) { return Launcher::NullOrValue(s); }
   /// Where a point's file is downloaded to.
   static std::string GetTargetPath(const PatchPoint& point);
   /// On the content server that has answered.
@@ -74,17 +88,26 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
 
   /// Ends once the disk has room.
   Routine CheckIsDiskFull() const;
+  /// One box with the button Yes, which runs `action`; titled as an error when `is_error`.
+  static Routine ShowSingleMsgBox(std::string_view message, bool is_error, Callback<void()> action);
+  /// One error box whose button quits the application.
+  static Routine ShowQuitErrorMsgBox(std::string message);
   /// Downloads a small file afresh into the temporary folder.
   static Routine DownloadAfresh(const std::string& url, const std::string& target, bool& success);
   /// Ends once `read` has accepted the file. After every third failure the player may try on or quit.
   Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read) const;
+  /// The directory server's address for a login's latest version, and where its reply is downloaded to.
+  static std::string GetDownloadDirserverUrl(const std::optional<std::string>& openid);
+  static std::string GetTargetFilePath();
   /// Ends once the product configuration holds a fresh reply of the directory server.
-  Routine AskDirectoryServer() const;
-  /// Ends once one of the reply's content servers has answered.
+  Routine _CheckServerNewestVersion() const;
+  /// Ends once one of the reply's content servers has answered; when none does, the player may try again or quit.
   Routine CheckServers() const;
   static void ClearTempFiles();
 
   int _nextState;
+  /// Whether the box about a full disk is up.
+  mutable bool _is_error_msgbox_show = false;
 
  private:
   int OnTick(float deltaTime) final;

@@ -51,9 +51,15 @@ Routine LauncherState::DownloadUntilRead(const std::string& url, const std::stri
   }
 }
 
-Routine LauncherState::AskDirectoryServer() const {
-  const std::string url = ProductConfig::Instance().LauncherSetting->GetDirserverUrl(content->LatestVersionFromLogin());
-  const std::string target = GetDownloadTempPath("tmp.json");
+std::string LauncherState::GetDownloadDirserverUrl(const std::optional<std::string>& openid) {
+  return ProductConfig::Instance().LauncherSetting->GetDirserverUrl(openid);
+}
+
+std::string LauncherState::GetTargetFilePath() { return GetDownloadTempPath("tmp.json"); }
+
+Routine LauncherState::_CheckServerNewestVersion() const {
+  const std::string url = GetDownloadDirserverUrl(content->LatestVersionFromLogin());
+  const std::string target = GetTargetFilePath();
   const Reader read = [this](const std::string& path) {
     Log("[获取hotinfo成功]: " + files::ReadText(path));
     ProductConfig::Instance().LoadDirServerInfo(path);
@@ -67,7 +73,7 @@ Routine LauncherState::AskDirectoryServer() const {
 Routine LauncherState::CheckServers() const {
   std::vector<std::string> candidates = ProductConfig::Instance().dirserverInfo->GetCDNList();
   const std::string mainRoot = candidates.front();
-  const std::string target = GetDownloadTempPath(PickCDNState::TEST_FILE_NAME);
+  const std::string target = PickCDNState::_GetLocalProductInfoPath();
   while (true) {
     content->ResetServerData();
     for (int budget = kProbes; budget > 0; --budget) {
@@ -75,7 +81,7 @@ Routine LauncherState::CheckServers() const {
       Log(fmt::format("tmp CheckServers() i={}", budget));
       const std::string root = PickCDNState::PickOneCDN(candidates, content->cdnSelecteds, mainRoot);
       Log("tmp CheckServers() pick server = " + root);
-      const std::string url = root.empty() ? "" : PathTools::Combine(root, PickCDNState::TEST_FILE_NAME, true);
+      const std::string url = root.empty() ? "" : PickCDNState::_GetRemoteFilePath(root);
       bool answered = false;
       co_await DownloadAfresh(url, target, answered);
       if (!answered) continue;
@@ -84,6 +90,12 @@ Routine LauncherState::CheckServers() const {
     }
     co_await boxes::AskOrQuit("I18N_MsgContent_Network_all_resource_server_fail_and_retry", "");
   }
+}
+
+std::string PickCDNState::_GetLocalProductInfoPath() { return GetDownloadTempPath(TEST_FILE_NAME); }
+
+std::string PickCDNState::_GetRemoteFilePath(std::string_view url) {
+  return PathTools::Combine(url, TEST_FILE_NAME, true);
 }
 
 void LauncherState::ClearTempFiles() {
@@ -98,7 +110,7 @@ Routine CheckServerResourceVersionState::Process() {
   View().HideSpeed();
   View().ShowProgressOnlyText(Text("I18N_ProgressTxt_CheckServerVersion"));
   co_await CheckIsDiskFull();
-  const bool answered = co_await AskDirectoryServer();
+  const bool answered = co_await _CheckServerNewestVersion();
   if (!answered) Fail("There is no reply of the directory server");
   const DirServerInfo& reply = *ProductConfig::Instance().dirserverInfo;
   content->SetServerVersion(reply);
@@ -174,7 +186,7 @@ Routine SelfObbCheckServerVersionState::Process() {
   Console::WriteLine("[SelfObbCheckServerVersionState] SelfObbCheckServerVersionState OnEnter");
   View().ShowCenterText(Text("I18N_CenterTxt_FetchMainObb"));
   co_await CheckIsDiskFull();
-  co_await AskDirectoryServer();
+  co_await _CheckServerNewestVersion();
   const bool found = co_await CheckServers();
   if (!found) Fail("No content server was chosen");
   const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(AndroidHelper::GetVersionCode()));
@@ -211,7 +223,7 @@ Routine DownloadPatchVersionState::Process() {
   View().ShowProgressOnlyText(Text("I18N_ProgressTxt_DownloadPatchVersion"));
   const int32_t latest = content->GetServerLatestResVersion().res_version;
   const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(latest));
-  const std::string target = GetDownloadTempPath("tmp.json");
+  const std::string target = GetTargetFilePath();
   for (int attempt = 0;; ++attempt) {
     if (attempt > 0 && attempt % kAttempts == 0) co_await AskToCheckAgain();
     if (attempt % kAttempts == 0) co_await CheckIsDiskFull();
@@ -227,7 +239,7 @@ Routine DownloadPatchVersionState::Process() {
     if (!offered) Fail("The application update could not be offered");
     if (update_app) {
       Log("用户选择现在更新app");
-      content->patchesToDownload.assign(1, *file->GetAppPoint());
+      SetUpdateContentAsApp(*file);
     } else if (content->GetlocalResVersion() >= file->resVersion) {
       // A file that describes an older version than its name says would let outdated data into the game.
       if (content->GetlocalResVersion() < content->GetServerMinResVersion().res_version) continue;
@@ -254,6 +266,12 @@ Routine DownloadPatchVersionState::OfferAppUpdate(const PatchVersion& pv, bool& 
     co_await boxes::Ask("I18N_MsgContent_Update_App", "", update_app, size);
     if (!update_app) Log("用户选择现在不更新app");
   }
+}
+
+void DownloadPatchVersionState::SetUpdateContentAsApp(const PatchVersion& pv) const {
+  const PatchPoint* app = pv.GetAppPoint();
+  if (!app) Fail("The version file has no application package");
+  content->patchesToDownload.assign(1, *app);
 }
 
 bool DownloadPatchVersionState::SetUpdateContentAsPatch(const PatchVersion& pv) const {

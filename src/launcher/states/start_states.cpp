@@ -1,11 +1,13 @@
 #include "core/console.h"
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
+#include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"
 #include "launcher/states/states.h"
+#include "sdk/android_helper.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {
@@ -35,6 +37,7 @@ bool AskBeforeUpload(const LogUploader::Context& log) {
 
 Routine VeryBeginingState::Process() {
   Log("enter VeryBeginingState();");
+  needAddDotDownloadObb = false;
   View().Open();
   View().HideCenterText();
   if (!IsUpdatable()) {
@@ -56,7 +59,9 @@ Routine VeryBeginingState::Process() {
 }
 
 void VeryBeginingState::CleanUp() {
+  needAddDotDownloadObb = false;
   ClientLogUploader::Instance().RemoveOnShowUploadMsgBox(std::exchange(onShowUploadMsgBoxCallback, nullptr));
+  ClientLogUploader::Instance().RemoveOnShowUploadDoneMsgBox(std::exchange(onShowUploadDoneMsgBoxCallback, nullptr));
   Log("Leave veryBeginingState();");
 }
 
@@ -87,6 +92,7 @@ int VeryBeginingState::Decide() {
     return LauncherStateType::Unpack;
   }
   SDK::HasFetchObb = false;
+  needAddDotDownloadObb = true;
   // The platform fetches into its own folder, whatever an earlier download has pointed the paths at.
   PathTools::ClearObbRootPath();
   return LauncherStateType::FetchObb;
@@ -114,7 +120,12 @@ Unpacker& VeryBeginingState::GetUnpacker() {
 void VeryBeginingState::SetLogUploader() {
   Log("enter SetLogUploader();");
   onShowUploadMsgBoxCallback = ClientLogUploader::Instance().AddOnShowUploadMsgBox(&AskBeforeUpload);
+  onShowUploadDoneMsgBoxCallback =
+      ClientLogUploader::Instance().AddOnShowUploadDoneMsgBox({this, &VeryBeginingState::OnUploadDone});
 }
+
+// The state does not wait for an upload, so its end changes nothing here.
+void VeryBeginingState::OnUploadDone(bool /*success*/, const std::string& /*fileName*/) {}
 
 Routine FetchObbState::Process() {
   SDK::HasFetchObbFail = false;
@@ -129,16 +140,24 @@ Routine FetchObbState::Process() {
 }
 
 void FetchObbState::Offer(std::string_view message, std::string_view button) {
-  const auto exitGame = [] {
-    View().HideBox();
-    Engine::Quit();
-  };
   const auto fetch = [] {
     SDK::HasFetchObbFail = false;
-    GooglePlayDownloader::FetchOBB();
-    View().HideBox();
+    _DoFetch();
   };
-  View().ShowBox({.message = Text(message), .buttons = {{{Text("I18N_Btn_Exit"), exitGame}, {Text(button), fetch}}}});
+  View().ShowBox(
+      {.message = Text(message), .buttons = {{{Text("I18N_Btn_Exit"), &_DoExitGame}, {Text(button), fetch}}}});
+}
+
+void FetchObbState::_DoExitGame() {
+  View().HideBox();
+  Engine::Quit();
+}
+
+void FetchObbState::_DoFetch() {
+  GooglePlayDownloader::FetchOBB();
+  View().HideBox();
+  // The store's downloader lives on the platform's side, which is told here to start.
+  AndroidHelper::CallClassStatic(kExpansionFetcherClass, "Fetch", {});
 }
 
 void FetchObbState::ShowProcess() {

@@ -28,9 +28,13 @@ class VeryBeginingState final : public LauncherState {
   bool IsAppChanged();
   Unpacker& GetUnpacker();
   void SetLogUploader();
+  void OnUploadDone(bool success, const std::string& fileName);
 
   std::optional<Unpacker> _unpacker;
   Ref<Object> onShowUploadMsgBoxCallback;
+  Ref<Object> onShowUploadDoneMsgBoxCallback;
+  /// Whether this pass has sent the player to the store's fetch.
+  bool needAddDotDownloadObb = false;
 };
 
 /// Waits while the platform fetches the expansion files.
@@ -43,6 +47,8 @@ class FetchObbState final : public LauncherState {
   Routine Process() override;
   void ShowProcess() override;
   static void Offer(std::string_view message, std::string_view button);
+  static void _DoExitGame();
+  static void _DoFetch();
 };
 
 /// Unpacks one expansion file, on four threads or else on the main thread.
@@ -66,6 +72,11 @@ class ExpansionUnpackState : public LauncherState {
   bool IsListedDevice(std::span<const std::string_view> models) const;
   Routine UnpackInThread(const UnpackPrefixes& prefixes);
 
+ protected:
+  /// Once set, the tick shows no unpacking progress any more.
+  bool hideUnpackProgress = false;
+
+ private:
   std::optional<Unpacker> _unpacker;
   std::optional<UnpackerEnumerator> _unpackerEnumerator;
   std::jthread _thread;
@@ -84,6 +95,9 @@ class UnpackPatchObbState final : public ExpansionUnpackState {
  public:
   static constexpr int kType = LauncherStateType::UnpackPatchObb;
   using ExpansionUnpackState::ExpansionUnpackState;
+
+  /// Moves a folder's tree over another, a frame for each folder that holds files. Nothing uses it.
+  static Routine DirCopy(std::string sourceFolderName, std::string destFolderName);
 
  private:
   Routine Process() override;
@@ -106,7 +120,12 @@ class PickCDNState final : public LauncherState {
  public:
   static constexpr int kType = LauncherStateType::PickCDN;
   static constexpr std::string_view TEST_FILE_NAME = "for_check_network_availability";
+  static constexpr int32_t CHECK_CND_COUNT_COUNTS = 3;
   using LauncherState::LauncherState;
+
+  /// The probe file's place in the temporary folder, and on a root.
+  static std::string _GetLocalProductInfoPath();
+  static std::string _GetRemoteFilePath(std::string_view url);
 
   /// Moves a random root from `cdnList` to `cdnSelecteds`; after three, or with none left, gives the default.
   static std::string PickOneCDN(std::vector<std::string>& cdnList, std::vector<std::string>& cdnSelecteds,
@@ -147,6 +166,7 @@ class DownloadPatchVersionState final : public LauncherState {
   Routine OfferAppUpdate(const PatchVersion& pv, bool& update_app) const;
   /// False when the road is broken.
   bool SetUpdateContentAsPatch(const PatchVersion& pv) const;
+  void SetUpdateContentAsApp(const PatchVersion& pv) const;
 };
 
 /// Downloads the chosen points until each has its digest.
@@ -163,6 +183,11 @@ class DownloadUpdateFilesState final : public LauncherState {
   Routine SkipPresentFiles();
   Routine Download(const PatchPoint& point);
   static bool Verify(const PatchPoint& point);
+  /// A package's own address, or its file on the content server.
+  std::string GetUrl(const PatchPoint& point) const;
+
+  /// The folder of the temporary folder that receives the files.
+  static constexpr std::string_view _tmpDir = "Patches";
 
   std::vector<PatchPoint> _filesToDownload;
   int64_t _finishSize = 0, _totalSize = 0, _curSize = 0;
@@ -186,6 +211,8 @@ class InstallPatchFilesState final : public LauncherState {
   bool ProcessAdd(const PatchInfo::Item& item);
   void ProcessDelete(const PatchInfo::Item& item);
   static std::string GetUnpackPath() { return GetDownloadTempPath("patches/unpack"); }
+  /// In the game data folder.
+  static std::string GetAbsPath(std::string_view path);
 
   std::optional<UnpackerEnumerator> _patch_unpacker;
   int _cur_pack_index = 0;

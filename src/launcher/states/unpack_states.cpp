@@ -1,3 +1,4 @@
+#include "core/console.h"
 #include "core/file_util.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
@@ -88,7 +89,7 @@ void ExpansionUnpackState::FinishUnpacking() {
 }
 
 void ExpansionUnpackState::ShowProcess() {
-  if (!_unpacker || _nextState != GetStateType()) return;
+  if (!_unpacker || hideUnpackProgress || _nextState != GetStateType()) return;
   const int count = _unpackerEnumerator ? _unpackerEnumerator->ProcessFileCount() : _unpacker->HandledCount.load();
   if (_unpacker->TotalCount() == 0) return;
   const float fraction = static_cast<float>(count) / _unpacker->TotalCount();
@@ -114,16 +115,34 @@ Routine UnpackState::Process() {
 }
 
 Routine UnpackPatchObbState::Process() {
+  hideUnpackProgress = false;
   const std::string archive = PathTools::subObbPath().value_or("");
   const UnpackPrefixes prefixes = DataPrefixes(false);
   const bool unpacked = co_await Unpack(archive, prefixes, kSlowForPatch);
   if (!unpacked) Fail("The patch expansion file was not unpacked");
   View().HideCenterText();
   View().ShowProgressOnlyText(Text("I18N_ProgressTxt_CopyObb"));
+  hideUnpackProgress = true;
   FinishUnpacking();
   _nextState = LauncherStateType::CheckServerResourceVersion;
   FileUtil::SafeDelete(PathTools::mainObbPath().value_or(""));
   FileUtil::SafeDelete(archive);
+}
+
+Routine UnpackPatchObbState::DirCopy(std::string sourceFolderName, std::string destFolderName) {
+  if (!files::IsFolder(sourceFolderName)) {
+    Console::WriteLine("该文件不存在");
+    co_return;
+  }
+  const auto targetOf = [&](const std::string& path) { return destFolderName + path.substr(sourceFolderName.size()); };
+  for (const std::string& folder : files::ListFolders(sourceFolderName)) {
+    files::CreateFolder(targetOf(folder));
+    co_await DirCopy(folder, targetOf(folder));
+  }
+  const std::vector<std::string> contents = files::ListFiles(sourceFolderName);
+  for (const std::string& file : contents) FileUtil::SafeCopy(file, targetOf(file));
+  if (!contents.empty()) co_await NextFrame{};
+  files::RemoveFolder(sourceFolderName);
 }
 
 }  // namespace quorvel

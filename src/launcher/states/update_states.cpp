@@ -55,7 +55,7 @@ Routine DownloadUpdateFilesState::Process() {
   }
 
   PathTools::ClearObbRootPath();
-  if (hasExpansionFile) PathTools::ChangeObbRootPath(GetDownloadTempPath("Patches"));
+  if (hasExpansionFile) PathTools::ChangeObbRootPath(GetDownloadTempPath(_tmpDir));
   _nextState = hasExpansionFile ? LauncherStateType::VeryBegining : LauncherStateType::InstallPatchFiles;
 }
 
@@ -86,8 +86,7 @@ Routine DownloadUpdateFilesState::SkipPresentFiles() {
 }
 
 Routine DownloadUpdateFilesState::Download(const PatchPoint& point) {
-  const bool isApp = point.GetPointType() == PointType::App;
-  const std::string url = isApp ? point.updateUrl : GetPatchUrl(point.GetPatchFileName());
+  const std::string url = GetUrl(point);
   _curSize = SizeOf(point);
   for (int attempt = 1;; ++attempt) {
     _curRequest.emplace(url, GetTargetPath(point));
@@ -104,6 +103,12 @@ Routine DownloadUpdateFilesState::Download(const PatchPoint& point) {
   }
   _finishSize += _curSize;
 }
+
+std::string DownloadUpdateFilesState::GetUrl(const PatchPoint& point) const {
+  return point.GetPointType() == PointType::App ? point.updateUrl : GetPatchUrl(point.GetPatchFileName());
+}
+
+std::string InstallPatchFilesState::GetAbsPath(std::string_view path) { return files::Join(GetGameDataPath(), path); }
 
 bool DownloadUpdateFilesState::Verify(const PatchPoint& point) { return HasDigest(GetTargetPath(point), point.mMd5); }
 

@@ -10,7 +10,7 @@ EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string out
   _piece = {buffer.data(), pieceSize};
   if (size > kPieceSize) _stream.emplace(archive, index);
   if (const std::string folder = files::Parent(_path); !folder.empty()) files::CreateFolder(folder);
-  _file = files::File(_path + ".tmp", files::File::Mode::Create);
+  _file = files::File(_path + std::string(_s_tempext), files::File::Mode::Create);
 }
 
 size_t EntryWriter::WritePiece() {
@@ -18,7 +18,7 @@ size_t EntryWriter::WritePiece() {
   _file.Write(_piece.first(count));
   if (!_stream || count == 0) {
     _file.Close();
-    files::Move(_path + ".tmp", _path);
+    files::Move(_path + std::string(_s_tempext), _path);
   }
   return count;
 }

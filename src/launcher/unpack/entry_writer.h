@@ -14,6 +14,8 @@ class EntryWriter {
  public:
   /// An entry up to this size is inflated in one step, which is much faster than a stream.
   static constexpr size_t kPieceSize = 4 << 20;
+  /// The suffix of the file until it is whole.
+  static constexpr std::string_view _s_tempext = ".tmp";
 
   /// `buffer` grows as needed and may serve one writer after another.
   EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer);

@@ -1,6 +1,8 @@
 #include "launcher/unpack/unpacker.h"
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 
 #include "core/console.h"
 #include "core/file_util.h"
@@ -30,6 +32,13 @@ Unpacker::PathMapingCallback Below(std::string root, Unpacker::PathMapingCallbac
 }
 
 }  // namespace
+
+std::string_view UnpackResultName(UnpackResult result) {
+  constexpr std::array<std::string_view, 6> kNames{"None",  "Skip", "Normal", "ExceptionThrowed", "IOExceptionThrowd",
+                                                   "Finish"};
+  const auto index = static_cast<size_t>(result);
+  return index < kNames.size() ? kNames[index] : "?";
+}
 
 std::optional<std::string> SimpleMaping(std::string_view root, const UnpackPrefixes& prefixes, std::string_view name) {
   for (const auto& [inZip, output] : prefixes) {
@@ -68,12 +77,30 @@ std::string Unpacker::Error() const {
   return _error;
 }
 
+std::string Unpacker::ErrorDetail() const {
+  const std::scoped_lock lock(_error_locker);
+  return _errorDetail;
+}
+
+int32_t Unpacker::TestUnpackWithMultiThreads(int count, int error_index) {
+  const auto start = std::chrono::steady_clock::now();
+  Unpacker unpacker("f:/test.zip");
+  unpacker.ErrorIndex = error_index;
+  const UnpackResult result =
+      unpacker.UnpackWithMultiThreads(fmt::format("e:/testunpack_multithreads_{}", count), PathMapingCallback(), count);
+  const std::chrono::duration<double> cost = std::chrono::steady_clock::now() - start;
+  const std::string error = unpacker.Error();
+  Log::Info("start from:{} thread_count:{} cost time:{} result:{}{}", error_index, count, cost.count(),
+            UnpackResultName(result), error);
+  return error.empty() ? 0 : unpacker.ErrorIndex.load();
+}
+
 void Unpacker::SetError(std::string error) {
   const std::scoped_lock lock(_error_locker);
   _error = std::move(error);
 }
 
-std::string Unpacker::UnpackEntry(int index, const Placement& place, Bytes& buffer) const {
+std::string Unpacker::_UnzipOneFile(int index, const Placement& place, Bytes& buffer) {
   if (_cancelled) return "The unpacking was cancelled";
   const ZipEntryInfo& entry = _zipFile.Entries()[index];
   std::optional<std::string> path;
@@ -84,12 +111,19 @@ std::string Unpacker::UnpackEntry(int index, const Placement& place, Bytes& buff
     return {};
   } catch (const std::exception& failure) {
     Console::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
-    return FailureText(failure);
+    std::string text = FailureText(failure);
+    const std::scoped_lock lock(_error_locker);
+    _errorDetail = text;
+    return text;
   }
 }
 
 UnpackResult Unpacker::RunAlone(const Placement& place) {
   SetError({});
+  {
+    const std::scoped_lock lock(_error_locker);
+    _errorDetail.clear();
+  }
   IsUnpacking = true;
   HandledCount = 0;
   const ScopeExit end([&] { IsUnpacking = false; });
@@ -97,7 +131,7 @@ UnpackResult Unpacker::RunAlone(const Placement& place) {
   for (int index = std::max(0, ErrorIndex.load()); index < TotalCount(); ++index) {
     HandledCount = index;
     if (_zipFile.Entries()[index].IsDirectory()) continue;
-    if (std::string failure = UnpackEntry(index, place, buffer); !failure.empty()) {
+    if (std::string failure = _UnzipOneFile(index, place, buffer); !failure.empty()) {
       SetError(std::move(failure));
       return UnpackResult::ExceptionThrowed;
     }
@@ -111,11 +145,11 @@ UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
   IsUnpacking = true;
   HandledCount = ErrorIndex = std::max(0, ErrorIndex.load());
   const ScopeExit end([&] { IsUnpacking = false; });
-  std::vector<int> handlingIndexs(std::max(1, workerCount), ErrorIndex);
+  HandlingIndexs.assign(std::max(1, workerCount), ErrorIndex);
   try {
     std::vector<std::jthread> workers;
-    for (int worker = 0; worker < std::ssize(handlingIndexs); ++worker) {
-      workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, worker, handlingIndexs[worker]); });
+    for (int worker = 0; worker < std::ssize(HandlingIndexs); ++worker) {
+      workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, worker, HandlingIndexs[worker]); });
     }
   } catch (const std::exception& failure) {
     SetError(failure.what());
@@ -123,8 +157,8 @@ UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
   if (Error().empty()) return UnpackResult::None;
 
   // Each worker finishes an entry before it takes the next, so everything below the lowest one is done.
-  const int lowest = std::ranges::min(handlingIndexs);
-  Log::Info("发生错误，当前各个进程的进度:{}, 下次启动位置：{}", fmt::join(handlingIndexs, ","), lowest);
+  const int lowest = std::ranges::min(HandlingIndexs);
+  Log::Info("发生错误，当前各个进程的进度:{}, 下次启动位置：{}", fmt::join(HandlingIndexs, ","), lowest);
   ErrorIndex = std::max(0, lowest);
   return UnpackResult::ExceptionThrowed;
 }
@@ -135,7 +169,7 @@ void Unpacker::UnpackItemsThreadFunction(const Placement& place, int worker, int
     const int index = ErrorIndex++;
     handlingIndex = index < TotalCount() ? index : -1;
     if (handlingIndex < 0) return;
-    if (const std::string failure = UnpackEntry(index, place, buffer); !failure.empty()) {
+    if (const std::string failure = _UnzipOneFile(index, place, buffer); !failure.empty()) {
       return SetError(fmt::format("ExceptionThrowed thread_index:{} 错误的entry_index:{} {}  {}", worker, index,
                                   _zipFile.Entries()[index].name, failure));
     }

@@ -13,6 +13,7 @@
 namespace quorvel {
 
 enum class UnpackResult : uint16_t { None, Skip, Normal, ExceptionThrowed, IOExceptionThrowd, Finish };
+std::string_view UnpackResultName(UnpackResult result);
 
 /// Sends the entries whose names start with `inZip` to `output`, followed by the rest of the name.
 struct UnpackPrefix {
@@ -53,10 +54,17 @@ class Unpacker {
   int TotalCount() const { return std::ssize(_zipFile.Entries()); }
   /// Why the last run failed; empty when it did not.
   std::string Error() const;
+  /// Why the entry write that failed last did so.
+  std::string ErrorDetail() const;
+
+  /// A timing run for developers over a fixed archive; answers where the next run would start after a failure.
+  static int32_t TestUnpackWithMultiThreads(int count, int error_index);
 
   std::atomic<bool> IsUnpacking = false;
   std::atomic<int> HandledCount = 0;
   std::atomic<int> ErrorIndex = 0;
+  /// After a run with workers: the entry that each took last, -1 for one that found none left.
+  std::vector<int> HandlingIndexs;
 
  private:
   /// From an entry's name to its checked, full path.
@@ -66,13 +74,14 @@ class Unpacker {
   UnpackResult RunWithWorkers(const Placement& place, int workerCount);
   void UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex);
   /// Answers the failure's text, or nothing.
-  std::string UnpackEntry(int index, const Placement& place, Bytes& buffer) const;
+  std::string _UnzipOneFile(int index, const Placement& place, Bytes& buffer);
   void SetError(std::string error);
 
   const ZipReader _zipFile;
   std::atomic<bool> _cancelled = false;
   mutable std::mutex _error_locker;
   std::string _error;
+  std::string _errorDetail;
 };
 
 }  // namespace quorvel

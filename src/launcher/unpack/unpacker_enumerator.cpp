@@ -13,8 +13,7 @@ constexpr std::chrono::milliseconds kSlice{30};
 
 Routine UnpackerEnumerator::Run() {
   const ZipReader archive(_zipPath);
-  _total = std::ssize(archive.Entries());
-  for (const ZipEntryInfo& entry : archive.Entries()) _totalSize += entry.size;
+  CollectUnpackItems(archive);
   while (_index < _total) {
     _currentFileName = archive.Entries()[_index].name;
     const int index = _index++;
@@ -23,6 +22,11 @@ Routine UnpackerEnumerator::Run() {
     co_await boxes::Tell("I18N_MsgContent_Unpack_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
     --_index;
   }
+}
+
+void UnpackerEnumerator::CollectUnpackItems(const ZipReader& archive) {
+  _total = std::ssize(archive.Entries());
+  for (const ZipEntryInfo& entry : archive.Entries()) _totalSize += entry.size;
 }
 
 Routine UnpackerEnumerator::UnpackOneFile(const ZipReader& archive, int index) {

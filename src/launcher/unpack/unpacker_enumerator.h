@@ -28,9 +28,12 @@ class UnpackerEnumerator {
   bool OccurError() const { return _unpackStatus != UnpackResult::None; }
   /// None for an entry that is passed over; throws for one that leaves its folder.
   std::optional<std::string> GetOutputName(std::string_view name) const { return SimpleMaping({}, _prefixes, name); }
+  static std::string DefaultPathMappingCallback(std::string_view path_in_zip) { return std::string(path_in_zip); }
 
  private:
   Routine UnpackOneFile(const ZipReader& archive, int index);
+  /// Counts the entries and their bytes.
+  void CollectUnpackItems(const ZipReader& archive);
 
   std::string _zipPath;
   UnpackPrefixes _prefixes;

@@ -35,4 +35,7 @@ struct DownloadedFileList {
   std::vector<std::string> downloaded;
 };
 
+/// Kept for the file format's tools; nothing uses it.
+struct FileNameMapper {};
+
 }  // namespace quorvel

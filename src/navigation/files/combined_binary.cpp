@@ -28,7 +28,12 @@ void CombinedBinaryReader::ReadTable() {
   if (first.MemAlign <= 0) Fail<FormatFailure>("{} has the alignment {}", _file->Path(), first.MemAlign);
   if (first.Count <= 0) return;
   const Bytes table = _file->ReadRange(first.Align(FirstHeader::ByteLength), int64_t{first.Count} * Header::ByteLength);
-  for (const Header& header : ByteReader(table).ReadArray<Header>(first.Count)) _headers.Add(header.Guid, header);
+  for (const Header& header : ByteReader(table).ReadArray<Header>(first.Count)) {
+    if (header.Offset < 0 || header.Length < 0 || int64_t{header.Offset} + header.Length > _file->Size()) {
+      Fail<FormatFailure>("entry {} of {} lies outside the file", header.Guid, _file->Path());
+    }
+    _headers.Add(header.Guid, header);
+  }
 }
 
 void CombinedBinaryReader::Close() {

@@ -5,6 +5,7 @@
 #include "engine/base/text.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/zip_writer.h"
+#include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 
 namespace quorvel {
@@ -15,7 +16,7 @@ constexpr int kCompressionLevel = 9;
 using Digests = std::map<std::string, std::string>;
 
 struct Accelerator {
-  std::optional<Digests> digests;
+  std::optional<Digests> _md5Accelerator;
 };
 
 /// What tells whether a file has changed, by its path below the tree.
@@ -57,14 +58,38 @@ PatchInfo PatchCreater::CreateFromDirDiff(const std::string& dir1, const std::st
   return list;
 }
 
-void PatchCreater::BeginMd5Accelerator() { Global<Accelerator>().digests.emplace(); }
-void PatchCreater::EndMd5Accelerator() { Global<Accelerator>().digests.reset(); }
+void PatchCreater::BeginMd5Accelerator() { Global<Accelerator>()._md5Accelerator.emplace(); }
+void PatchCreater::EndMd5Accelerator() { Global<Accelerator>()._md5Accelerator.reset(); }
 
 std::string PatchCreater::GetMd5(const std::string& path) {
-  std::optional<Digests>& cache = Global<Accelerator>().digests;
+  std::optional<Digests>& cache = Global<Accelerator>()._md5Accelerator;
   if (!cache) return Md5::HexOfFile(path);
   if (!cache->contains(path)) cache->emplace(path, Md5::HexOfFile(path));
   return cache->at(path);
+}
+
+void PatchCreater::SimpleZipFiles(const std::string& sourceFolder, const std::string& outZip) {
+  ZipWriter zip(outZip);
+  _CompressFolder(sourceFolder, zip, sourceFolder.size() + 1, nullptr, nullptr);
+  zip.Finish();
+}
+
+void PatchCreater::_CompressFolder(const std::string& folderName, ZipWriter& zipStream, size_t folderOffset,
+                                   const FolderChecker& folderChecker, const FileChecker& fileChecker) {
+  if (folderChecker && !folderChecker(folderName)) return;
+  // Sorted, so that equal trees give equal archives.
+  std::vector<std::string> contents = files::ListFiles(folderName), folders = files::ListFolders(folderName);
+  std::ranges::sort(contents);
+  std::ranges::sort(folders);
+  for (const std::string& file : contents) {
+    const std::string normalized = PathTools::NormalizePath(file);
+    const std::string entryName = normalized.substr(std::min(folderOffset, normalized.size()));
+    if (fileChecker && !fileChecker(file, entryName, entryName)) continue;
+    zipStream.Add(entryName, files::Read(file), kCompressionLevel);
+  }
+  for (const std::string& folder : folders) {
+    _CompressFolder(folder, zipStream, folderOffset, folderChecker, fileChecker);
+  }
 }
 
 }  // namespace quorvel

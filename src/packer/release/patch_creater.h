@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "launcher/versions/patch_version.h"
 
 namespace quorvel {
+
+class ZipWriter;
 
 /// Writes the patch package between two resource trees. Every failure throws.
 class PatchCreater {
@@ -24,6 +28,15 @@ class PatchCreater {
   static void BeginMd5Accelerator();
   static void EndMd5Accelerator();
   static std::string GetMd5(const std::string& path);
+
+  /// Takes a file by its full path, its path below the zipped folder and its entry name.
+  using FileChecker = std::function<bool(const std::string&, const std::string&, const std::string&)>;
+  using FolderChecker = std::function<bool(const std::string&)>;
+  /// Zips a folder's tree; entries are named by their paths below it.
+  static void SimpleZipFiles(const std::string& sourceFolder, const std::string& outZip);
+  /// Adds a folder's files, then those of its folders; names lose their first `folderOffset` characters.
+  static void _CompressFolder(const std::string& folderName, ZipWriter& zipStream, size_t folderOffset,
+                              const FolderChecker& folderChecker, const FileChecker& fileChecker);
 
  private:
   std::string _source;

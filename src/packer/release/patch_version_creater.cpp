@@ -55,6 +55,18 @@ std::string PatchVersionCreater::GetAppFullPath() const {
   return files::Join(GetRootPath(), PatchVersion::GenAppFilePath(_target.app_version, _app_res_version));
 }
 
+std::string PatchVersionCreater::GetPatchVersionFileName(int32_t version) {
+  return fmt::format("version_{0}.json", version);
+}
+
+std::string PatchVersionCreater::GetPatchZipFileName(int32_t from_version) const {
+  return fmt::format("{0}_{1}.zip", from_version, _to_res_version);
+}
+
+void PatchVersionCreater::MergePatchVersion(const PatchVersion& app_pv, PatchVersion& patch_pv) {
+  if (const PatchPoint* app = app_pv.GetAppPoint(); app && patch_pv.GetAppPoint()) patch_pv.SetAppPoint(*app);
+}
+
 void PatchVersionCreater::AddAndroidPoints(PatchVersion& file, std::string_view bundleID) const {
   AddFile(file, PointType::App, kAny, _app_res_version, GetAppFullPath());
   for (const char* kind : kObbKinds) {
@@ -98,8 +110,7 @@ bool PatchVersionCreater::InitPatchVersionDir(int32_t from_version) const {
                  [&](PatchVersion& file) {
                    file.RemoveJumpPoints();
                    if (!files::IsFile(VersionFile(_to_res_version))) return;
-                   const PatchVersion earlier = Read(VersionFile(_to_res_version));
-                   if (const PatchPoint* app = earlier.GetAppPoint()) file.SetAppPoint(*app);
+                   MergePatchVersion(Read(VersionFile(_to_res_version)), file);
                  });
 }
 
@@ -131,7 +142,8 @@ void PatchVersionCreater::DeplayPatch(const DeployTarget& target, int32_t res_ve
                                       int32_t last_res_version) {
   const PatchVersionCreater creater(target, res_version);
   const auto fileOf = [&](int32_t version) {
-    return fmt::format("{0}/patches/{1}/{2}/version_{1}.{2}.json", creater.GetRootPath(), target.app_version, version);
+    return fmt::format("{0}/{1}/{2}/{3}/{4}", creater.GetRootPath(), PATCH_DIR, target.app_version, version,
+                       fmt::format(fmt::runtime(PATCH_VERSION_FILENAME), target.app_version, version));
   };
   const std::string path = fileOf(res_version);
   PatchVersion file;

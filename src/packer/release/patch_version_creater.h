@@ -21,6 +21,11 @@ struct DeployTarget {
 /// The operations that answer a flag log their failure; the others throw.
 class PatchVersionCreater {
  public:
+  /// The folders and version file name of the layout with a folder for each application version.
+  static constexpr std::string_view APP_DIR = "app";
+  static constexpr std::string_view PATCH_DIR = "patches";
+  static constexpr std::string_view PATCH_VERSION_FILENAME = "version_{0}.{1}.json";
+
   PatchVersionCreater(DeployTarget target, int32_t to_version);
 
   /// The base version of the application package; the target version unless it is set.
@@ -46,6 +51,11 @@ class PatchVersionCreater {
   std::string GetPatchPath(int32_t version) const;
   std::string GetTargetPath() const { return GetPatchPath(_to_res_version); }
   std::string GetAppFullPath() const;
+  /// In a version's folder: its version file, and the package that leads from `from_version` to the target.
+  static std::string GetPatchVersionFileName(int32_t version);
+  std::string GetPatchZipFileName(int32_t from_version) const;
+  /// The application point of `app_pv` replaces the first one of `patch_pv`; nothing changes when either has none.
+  static void MergePatchVersion(const PatchVersion& app_pv, PatchVersion& patch_pv);
 
  private:
   std::string VersionFile(int32_t version) const;

@@ -2,8 +2,11 @@
 
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "scene/batching/dynamic_data_mesh.h"
 #include "scene/batching/dynamic_mesh.h"
 
 namespace quorvel {
@@ -58,6 +61,67 @@ void DynamicMeshManager::Final() {
       DynamicMesh::DestoryDynamicMesh(batch);
     }
   }
+  for (auto* meshes : {&_dynamicDataMeshes, &_dynamicDataMeshCache}) {
+    for (const Handle<DynamicDataMesh>& mesh : std::exchange(*meshes, {})) {
+      if (mesh) mesh->Final();
+      DynamicDataMesh::DestoryDynamicDataMesh(mesh);
+    }
+  }
+}
+
+Handle<DynamicDataMesh> DynamicMeshManager::GetDataMeshSafe(const Ref<Material>& material, int vertexCount,
+                                                            int triangleCount) {
+  std::erase(_dynamicDataMeshes, nullptr);
+  std::erase(_dynamicDataMeshCache, nullptr);
+  for (const Handle<DynamicDataMesh>& mesh : _dynamicDataMeshes) {
+    if (mesh->CanAdd(material, vertexCount, triangleCount)) return mesh;
+  }
+  Handle<DynamicDataMesh> mesh;
+  if (!_dynamicDataMeshCache.empty()) {
+    mesh = _dynamicDataMeshCache.front();
+    _dynamicDataMeshCache.erase(_dynamicDataMeshCache.begin());
+    mesh->SetEnabled(true);
+  } else {
+    mesh = DynamicDataMesh::CreateDynamicDataMesh(material);
+    mesh->GetTransform()->SetParent(RootNode);
+  }
+  mesh->Init(material);
+  mesh->GetSceneObject()->SetName("DDM_" + (material ? material->Name() : std::string()));
+  return _dynamicDataMeshes.emplace_back(mesh);
+}
+
+Handle<DynamicDataMesh> DynamicMeshManager::GetDataMesh(const Ref<DynamicDataMeshHandle>& handle) const {
+  if (!handle) return nullptr;
+  for (const Handle<DynamicDataMesh>& mesh : _dynamicDataMeshes) {
+    if (mesh && mesh->GetSceneObject()->InstanceId() == handle->gameObjGUID) return mesh;
+  }
+  return nullptr;
+}
+
+Ref<DynamicDataMeshHandle> DynamicMeshManager::AddDataMesh(const Ref<Material>& material, Vec3 basePos,
+                                                           std::span<const Vec3> vertices, std::span<const Vec2> uvs,
+                                                           std::span<const Vec3> normals,
+                                                           std::span<const int> triangles) {
+  const Handle<DynamicDataMesh> mesh =
+      GetDataMeshSafe(material, static_cast<int>(vertices.size()), static_cast<int>(triangles.size()));
+  if (!mesh) {
+    Log::Warning("GetDataMeshSafe faild");
+    return nullptr;
+  }
+  return mesh->AddData(basePos, vertices, uvs, normals, triangles);
+}
+
+void DynamicMeshManager::RemoveDataMesh(const Ref<DynamicDataMeshHandle>& handle) {
+  if (!handle) return;
+  const Handle<DynamicDataMesh> mesh = GetDataMesh(handle);
+  if (!mesh) return Log::Warning("GetDataMesh faild");
+  mesh->RemoveData(handle);
+  if (!mesh->IsEmpty()) return;
+  std::erase(_dynamicDataMeshes, mesh);
+  mesh->Final();
+  mesh->SetEnabled(false);
+  mesh->GetSceneObject()->SetName("DDM_Cached");
+  _dynamicDataMeshCache.push_back(mesh);
 }
 
 Handle<DynamicMesh> DynamicMeshManager::StartBatch(const Ref<Mesh>& mesh, const Ref<Material>& material) {
@@ -96,6 +160,14 @@ void DescribeDynamicMeshes(reflect::Registry& types) {
   types.Class<DynamicMesh, Component>("DynamicMesh")
       .StaticField("show", &DynamicMesh::show)
       .Property("Renderer", &DynamicMesh::GetRenderer);
+  types.Class<DynamicDataMeshHandle>("DynamicDataMeshHandle")
+      .Field("gameObjGUID", &DynamicDataMeshHandle::gameObjGUID)
+      .Field("vertexStart", &DynamicDataMeshHandle::vertexStart)
+      .Field("vertexLength", &DynamicDataMeshHandle::vertexLength)
+      .Field("triangleStart", &DynamicDataMeshHandle::triangleStart)
+      .Field("triangleLength", &DynamicDataMeshHandle::triangleLength)
+      .Field("isUsing", &DynamicDataMeshHandle::isUsing);
+  types.Class<DynamicDataMesh, Component>("DynamicDataMesh").Property("Renderer", &DynamicDataMesh::Renderer);
   types.Class<DynamicMeshManager>("DynamicMeshManager")
       .Field("RootNode", &DynamicMeshManager::RootNode)
       .Method("AddMesh", &DynamicMeshManager::AddMesh)

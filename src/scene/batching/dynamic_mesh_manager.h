@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 namespace quorvel {
 
+class DynamicDataMesh;
 class DynamicMesh;
+struct DynamicDataMeshHandle;
 class Material;
 class Mesh;
 class Transform;
@@ -41,7 +44,16 @@ class DynamicMeshManager final : public Singleton<DynamicMeshManager> {
   /// Moves the instance; it keeps its batch's mesh.
   void UpdateDynamicMesh(const Ref<DynamicMeshHandle>& handle, const Ref<Mesh>& mesh, const Mat4& matrix);
   Handle<DynamicMesh> GetDynamicMesh(const Ref<DynamicMeshHandle>& handle) const;
-  /// Destroys every batch.
+  /// Adds a free-form piece to a data mesh of its material.
+  Ref<DynamicDataMeshHandle> AddDataMesh(const Ref<Material>& material, Vec3 basePos, std::span<const Vec3> vertices,
+                                         std::span<const Vec2> uvs, std::span<const Vec3> normals,
+                                         std::span<const int> triangles);
+  void RemoveDataMesh(const Ref<DynamicDataMeshHandle>& handle);
+  Handle<DynamicDataMesh> GetDataMeshSafe(const Ref<Material>& material, int vertexCount, int triangleCount);
+  Handle<DynamicDataMesh> GetDataMesh(const Ref<DynamicDataMeshHandle>& handle) const;
+  const std::vector<Handle<DynamicDataMesh>>& DataMeshes() const { return _dynamicDataMeshes; }
+  const std::vector<Handle<DynamicDataMesh>>& DataMeshCache() const { return _dynamicDataMeshCache; }
+  /// Destroys every batch and data mesh.
   void Final();
 
   /// The parent of new batches.
@@ -54,6 +66,8 @@ class DynamicMeshManager final : public Singleton<DynamicMeshManager> {
 
   std::vector<Handle<DynamicMesh>> _dynamicMeshes;
   std::vector<Handle<DynamicMesh>> _dynamicMeshCache;
+  std::vector<Handle<DynamicDataMesh>> _dynamicDataMeshes;
+  std::vector<Handle<DynamicDataMesh>> _dynamicDataMeshCache;
 };
 
 void DescribeDynamicMeshes(reflect::Registry& types);

@@ -493,28 +493,58 @@ std::vector<uint32_t> BurnGrass::CreateMasks(std::span<const CombinePosData> pla
   return CreateMasks(placements, basePos, stage->Data().PatchSize, stage->Data().CellSize.x);
 }
 
+namespace {
+
+/// Sets the texels of the edges A to B and A to C of each triangle of a placement, 11 points along each.
+void Rasterize(const CombinePosData& placement, Vec3 basePos, float invFireSize, int size,
+               std::vector<uint32_t>& masks) {
+  if (!placement.mesh) return;
+  const auto& positions = placement.mesh->Positions();
+  const auto corner = [&](uint32_t index) {
+    return placement.rot * (placement.scale * At(positions, index)) + placement.pos - basePos;
+  };
+  const std::vector<uint32_t> triangles = placement.mesh->Triangles();
+  for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const Vec3 a = corner(triangles[i]), b = corner(triangles[i + 1]), c = corner(triangles[i + 2]);
+    for (const Vec3& other : {b, c}) {
+      if (other == a) continue;
+      for (int j = 0; j <= 10; ++j)
+        BurnGrass::AddMask(a + (other - a) * (static_cast<float>(j) / 10), invFireSize, size, masks);
+    }
+  }
+}
+
+size_t MaskWords(int size) { return static_cast<size_t>(std::max(size * size / BurnGrass::UINT_MASK_COUNT, 1)); }
+
+}  // namespace
+
 std::vector<uint32_t> BurnGrass::CreateMasks(std::span<const CombinePosData> placements, Vec3 basePos, int patchSize,
                                              float cellWidth) {
   if (placements.empty() || patchSize <= 0 || cellWidth <= 0) return {};
   const int size = patchSize * TEXTURE_FACTOR;
-  const float invFireSize = 2 / cellWidth;
-  std::vector<uint32_t> masks(static_cast<size_t>(std::max(size * size / UINT_MASK_COUNT, 1)), 0);
+  std::vector<uint32_t> masks(MaskWords(size), 0);
+  Guarded([&] {
+    for (const CombinePosData& placement : placements) Rasterize(placement, basePos, 2 / cellWidth, size, masks);
+  });
+  return masks;
+}
+
+std::map<int, std::vector<uint32_t>> BurnGrass::CreateCombineTypeMask(std::span<const CombinePosData> placements,
+                                                                      Vec3 basePos,
+                                                                      const std::map<std::string, int>& types,
+                                                                      std::string_view materialName, int patchSize,
+                                                                      float cellWidth) {
+  std::map<int, std::vector<uint32_t>> masks;
+  if (patchSize <= 0 || cellWidth <= 0) return masks;
+  const int size = patchSize * TEXTURE_FACTOR;
   Guarded([&] {
     for (const CombinePosData& placement : placements) {
       if (!placement.mesh) continue;
-      const auto& positions = placement.mesh->Positions();
-      const auto corner = [&](uint32_t index) {
-        return placement.rot * (placement.scale * At(positions, index)) + placement.pos - basePos;
-      };
-      const std::vector<uint32_t> triangles = placement.mesh->Triangles();
-      for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vec3 a = corner(triangles[i]), b = corner(triangles[i + 1]), c = corner(triangles[i + 2]);
-        for (const Vec3& other : {b, c}) {
-          if (other == a) continue;
-          for (int j = 0; j <= 10; ++j)
-            AddMask(a + (other - a) * (static_cast<float>(j) / 10), invFireSize, size, masks);
-        }
-      }
+      const auto type = types.find(fmt::format("{}_{}", materialName, placement.mesh->Name()));
+      if (type == types.end() || type->second < 0) continue;
+      std::vector<uint32_t>& mask = masks[type->second];
+      if (mask.empty()) mask.assign(MaskWords(size), 0);
+      Rasterize(placement, basePos, 2 / cellWidth, size, mask);
     }
   });
   return masks;

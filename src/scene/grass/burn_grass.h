@@ -132,6 +132,12 @@ class BurnGrass final : public SingletonComponent<BurnGrass> {
   /// The same for a stage that the scene need not hold.
   static std::vector<uint32_t> CreateMasks(std::span<const CombinePosData> placements, Vec3 basePos, int patchSize,
                                            float cellWidth);
+  /// One mask for each grass type; a placement's type is that of "material_mesh", and one without is skipped.
+  static std::map<int, std::vector<uint32_t>> CreateCombineTypeMask(std::span<const CombinePosData> placements,
+                                                                    Vec3 basePos,
+                                                                    const std::map<std::string, int>& types,
+                                                                    std::string_view materialName, int patchSize,
+                                                                    float cellWidth);
   static void AddMask(Vec3 pos, float invFireSize, int maskSize, std::vector<uint32_t>& masks);
 
   int PatchSize() const { return _patchSize; }

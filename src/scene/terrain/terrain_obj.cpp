@@ -1,5 +1,6 @@
 #include "scene/terrain/terrain_obj.h"
 
+#include "core/engine_util.h"
 #include "core/instance_creator.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
@@ -15,6 +16,7 @@
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_atlas.h"
 #include "scene/terrain/terrain_mesher.h"
+#include "stage/stage_resource_manager.h"
 
 namespace quorvel {
 namespace {
@@ -39,39 +41,6 @@ bool UseShader(Material& material, std::string_view name) {
 
 }  // namespace
 
-void TerrainObj::Surface::Prepare(SceneObject& host, std::string_view meshName) {
-  renderer = host.GetOrAddComponent<MeshRenderer>();
-  renderer->OwnMesh()->SetName(meshName);
-}
-
-void TerrainObj::Surface::TakeVertices(MeshData& data) {
-  data.WriteVertices(*renderer->OwnMesh());
-  for (int slot = MeshData::LodTriangles0; std::vector<int> & quadrant : triangles) {
-    quadrant = data.GetDataSafe<int>(static_cast<MeshData::EMeshData>(slot++));
-  }
-}
-
-void TerrainObj::Surface::ApplyTriangle(int childMask) const {
-  if (!renderer) return Log::Error("地形mesh未构建成功");
-  Mesh& mesh = *renderer->OwnMesh();
-  if (mesh.VertexCount() == 0) return;
-  PooledList<int> shown = ListCache::CreateList<int>(mesh.VertexCount() / 4 * 6);
-  const ScopeExit giveBack([&] { ListCache::DestoryList(shown); });
-  for (size_t i = 0; i < triangles.size(); ++i) {
-    if (childMask & SceneNode::CHILD_MASKS[i]) shown->insert(shown->end(), triangles[i].begin(), triangles[i].end());
-  }
-  mesh.SetIndices(*shown);
-}
-
-void TerrainObj::Surface::Clear() {
-  triangles = {};
-  if (!renderer) return;
-  // A new mesh, so that reused objects do not all grow to the size of the largest node.
-  renderer->SetSharedMesh(nullptr);
-  renderer->SetSharedMaterials({});
-  renderer->Properties().ClearValues();
-}
-
 Handle<SceneObj> TerrainObj::AddObjComponent(SceneObject& host) { return host.AddComponent<TerrainObj>(); }
 
 int TerrainObj::Level() const { return NodeLod() + SceneConfig::terrainLodBias; }
@@ -85,28 +54,84 @@ bool TerrainObj::RendererActive() const {
   return GetSceneData()->Data().Depth == 0;
 }
 
+bool TerrainObj::IsOptimalMode() const {
+  return USE_OPTIMAL && EngineOptimal::IsOptimal() && !ParentNode()->Scene()->EditMode() &&
+         StageResourceManager::Instance().HasTerrainFile();
+}
+
+Handle<Transform> TerrainObj::TopMeshTrans() {
+  if (!_topMeshTrans) {
+    const Handle<SceneObject> host = InstanceCreator::New("IndexMap", "no_catalogue");
+    _topMeshTrans = host->GetTransform();
+    _topMeshTrans->SetParent(SelfTrans(), false);
+    _topMeshTrans->SetLocalPosition(kZero);
+    host->SetLayer(SelfObj()->Layer());
+  }
+  return _topMeshTrans;
+}
+
 void TerrainObj::Init(SceneNode& node, Ref<EditorData> data) {
+  SHADER_INDEX_TEX_ID = PropertyId(SHADER_INDEX_TEX);
+  SHADER_NODE_RECT_ID = PropertyId(SHADER_NODE_RECT);
+  SHADER_CELL_SIZE_ID = PropertyId(SHADER_CELL_SIZE);
   SceneObj::Init(node, std::move(data));
   _childMask = WantedMask();
+  if (node.Scene()->EditMode()) {
+    InitTopMesh(true);
+    InitSideMesh(true);
+  }
   _meshDirty = _materialDirty = _vertexDirty = true;
   node.Encapsulate(GetSceneData()->Data().MaxHeight);
+  _topTriangles = {};
+  _sideTriangles = {};
 }
 
 void TerrainObj::Final() {
-  _topMeshTex = nullptr;
-  _topMaterial = nullptr;
-  _top.Clear();
-  _side.Clear();
+  Guarded([&] {
+    _topMeshTex = nullptr;
+    _topMaterial = nullptr;
+    _topTriangles = {};
+    _sideTriangles = {};
+    for (const Handle<MeshRenderer>& renderer : {_topMeshRenderer, _sideMeshRenderer}) {
+      if (!renderer) continue;
+      renderer->SetSharedMaterials({});
+      renderer->Properties().ClearValues();
+    }
+    FinalMesh();
+  });
   SceneObj::Final();
+}
+
+void TerrainObj::FinalMesh() {
+  // The optimised mode destroys the meshes. So does the other one, where a cleared mesh would keep the storage of its
+  // largest node; the next life makes new ones.
+  _topMesh = _sideMesh = nullptr;
+  for (const Handle<MeshRenderer>& renderer : {_topMeshRenderer, _sideMeshRenderer}) {
+    if (renderer) renderer->SetSharedMesh(nullptr);
+  }
+}
+
+void TerrainObj::NeedRebuild() {
+  SceneObj::NeedRebuild();
+  _meshDirty = _vertexDirty = true;
+}
+
+void TerrainObj::OnActiveChanged(bool active) {
+  SceneObj::OnActiveChanged(active);
+  if (active && !_sideMeshRenderer) _meshDirty = true;
+}
+
+void TerrainObj::ApplyRendererEnable() {
+  for (const Handle<MeshRenderer>& renderer : {_topMeshRenderer, _sideMeshRenderer}) {
+    if (renderer) renderer->SetEnabled(true);
+  }
 }
 
 void TerrainObj::UpdateObj() {
   SceneObj::UpdateObj();
   if (std::exchange(_childMask, WantedMask()) != WantedMask()) _meshDirty = true;
   if (ActiveDirty()) {
-    for (const Surface* surface : {&_top, &_side}) {
-      if (surface->renderer) surface->renderer->SetEnabled(true);
-    }
+    ApplyRendererEnable();
     SetActiveDirty(false);
   }
   if (!Active()) return;
@@ -116,44 +141,145 @@ void TerrainObj::UpdateObj() {
   });
 }
 
-void TerrainObj::BuildMesh() {
-  if (std::exchange(_vertexDirty, false)) {
-    UpdateTopMeshpTex();
-    BuildVertices();
+void TerrainObj::InitTopMesh(bool need_new) {
+  if (need_new) {
+    if (!_topMesh) {
+      _topMesh = MakeRef<Mesh>();
+      _topMesh->SetName(Name() + "TopMesh");
+    } else {
+      _topMesh->Clear();
+    }
   }
-  _top.ApplyTriangle(_childMask);
-  _side.ApplyTriangle(_childMask);
+  if (!_topMeshRenderer) {
+    _topMeshRenderer = TopMeshTrans()->GetSceneObject()->GetOrAddComponent<MeshRenderer>();
+  }
+  // The renderer holds the mesh itself.
+  if (need_new) _topMeshRenderer->SetSharedMesh(_topMesh);
+  ApplyShadows();
 }
 
-void TerrainObj::BuildVertices() {
-  const SceneData& stage = *GetSceneData();
-  const TerrainMesher mesher(stage, NodeID());
-  MeshData top, side;
-  if (ParentNode()->Scene()->EditMode()) {
-    ParentNode()->Encapsulate(mesher.EditorModeBuildMesh(top, side));
-  } else if (const TerrrainMeshData* records = stage.GetTerrainMesh(NodeID())) {
-    mesher.RuntimeBuildMesh(*records, top, side);
-  } else {
-    return;
+void TerrainObj::InitSideMesh(bool need_new) {
+  if (need_new) {
+    if (!_sideMesh) {
+      _sideMesh = MakeRef<Mesh>();
+      _sideMesh->SetName(Name());
+    } else {
+      _sideMesh->Clear();
+    }
   }
-  PrepareSurfaces();
-  _top.TakeVertices(top);
-  _side.TakeVertices(side);
+  if (!_sideMeshRenderer) {
+    _sideMeshRenderer = SelfObj()->GetOrAddComponent<MeshRenderer>();
+  }
+  // The renderer holds the mesh itself.
+  if (need_new) _sideMeshRenderer->SetSharedMesh(_sideMesh);
+  ApplyShadows();
 }
 
-void TerrainObj::PrepareSurfaces() {
-  Handle<SceneObject> topHost = _top.renderer ? _top.renderer->GetSceneObject() : nullptr;
-  if (!topHost) {
-    topHost = InstanceCreator::New("IndexMap");
-    topHost->GetTransform()->SetParent(GetTransform(), false);
-    topHost->SetLayer(GetSceneObject()->Layer());
-  }
-  _top.Prepare(*topHost, Name() + "TopMesh");
-  _side.Prepare(*GetSceneObject(), Name());
+void TerrainObj::ApplyShadows() {
   const bool casts = SceneConfig::IsTerrainCast(NodeLod());
-  _top.renderer->shadowCasting = casts ? ShadowCasting::On : ShadowCasting::Off;
-  _side.renderer->shadowCasting = casts ? ShadowCasting::TwoSided : ShadowCasting::Off;
-  _top.renderer->receivesShadows = _side.renderer->receivesShadows = SceneConfig::IsTerrainReceive(NodeLod());
+  const bool receives = SceneConfig::IsTerrainReceive(NodeLod());
+  if (_topMeshRenderer) {
+    _topMeshRenderer->shadowCasting = casts ? ShadowCasting::On : ShadowCasting::Off;
+    _topMeshRenderer->receivesShadows = receives;
+  }
+  if (_sideMeshRenderer) {
+    _sideMeshRenderer->shadowCasting = casts ? ShadowCasting::TwoSided : ShadowCasting::Off;
+    _sideMeshRenderer->receivesShadows = receives;
+  }
+}
+
+void TerrainObj::BuildMesh() {
+  const SceneData& stage = *GetSceneData();
+  if (_vertexDirty) UpdateTopMeshpTex();
+  const auto putIntoHolders = [&] {
+    _topMeshRenderer->SetSharedMesh(_topMesh);
+    _sideMeshRenderer->SetSharedMesh(_sideMesh);
+  };
+  if (IsOptimalMode()) {
+    const TerrrainMeshData* terrain = _vertexDirty ? stage.GetTerrainMesh(NodeID()) : nullptr;
+    if (terrain) {
+      InitSideMesh(false);
+      InitTopMesh(false);
+      TerrainMesher::OptimalBuildTopAndSideMesh(stage, NodeID(), _topMesh, _sideMesh);
+      putIntoHolders();
+      if (_topMesh && _sideMesh && _topMesh->VertexCount() > 0) {
+        TerrainMesher::RuntimeBuilTriangle(*terrain, _topTriangles, _sideTriangles);
+        OptimalApplyTerrainTriangle();
+        _vertexDirty = false;
+        return;
+      }
+      InitSideMesh(true);
+      InitTopMesh(true);
+      RuntimeBuildMesh(*terrain);
+      putIntoHolders();
+    }
+    OptimalApplyTerrainTriangle();
+  } else if (ParentNode()->Scene()->EditMode()) {
+    const std::unique_ptr<MeshData> top = _vertexDirty ? MeshData::CreateMeshData() : nullptr;
+    const std::unique_ptr<MeshData> side = _vertexDirty ? MeshData::CreateMeshData() : nullptr;
+    if (_vertexDirty) {
+      InitTopMesh(true);
+      InitSideMesh(true);
+      ParentNode()->Encapsulate(TerrainMesher(stage, NodeID()).EditorModeBuildMesh(*top, *side));
+    }
+    ApplyTerrainMesh(top.get(), side.get());
+    if (top) MeshData::DestoryMeshData(*top);
+    if (side) MeshData::DestoryMeshData(*side);
+  } else {
+    const TerrrainMeshData* terrain = _vertexDirty ? stage.GetTerrainMesh(NodeID()) : nullptr;
+    if (terrain) {
+      InitSideMesh(true);
+      InitTopMesh(true);
+      RuntimeBuildMesh(*terrain);
+    }
+    OptimalApplyTerrainTriangle();
+  }
+  _vertexDirty = false;
+}
+
+void TerrainObj::RuntimeBuildMesh(const TerrrainMeshData& terrain) {
+  MeshData top, side;
+  TerrainMesher(*GetSceneData(), NodeID()).RuntimeBuildMesh(terrain, top, side);
+  ApplyOneMesh(_topMesh, &top, _childMask, _topTriangles);
+  ApplyOneMesh(_sideMesh, &side, _childMask, _sideTriangles);
+}
+
+void TerrainObj::ApplyTerrainMesh(MeshData* topMeshData, MeshData* sideMeshData) {
+  ApplyOneMesh(_topMesh, topMeshData, _childMask, _topTriangles);
+  ApplyOneMesh(_sideMesh, sideMeshData, _childMask, _sideTriangles);
+}
+
+void TerrainObj::ApplyOneMesh(const Ref<Mesh>& mesh, MeshData* meshData, int childMask, SubTriangles& subTriangles) {
+  if (meshData) {
+    for (int slot = MeshData::LodTriangles0; std::vector<int> & quadrant : subTriangles) {
+      const std::vector<int>* list = meshData->GetData<int>(static_cast<MeshData::EMeshData>(slot++));
+      quadrant = list ? *list : std::vector<int>();
+    }
+    if (mesh) meshData->WriteVertices(*mesh);
+  }
+  ApplyTriangle(mesh, childMask, subTriangles);
+}
+
+void TerrainObj::ApplyTriangle(const Ref<Mesh>& mesh, int childMask, const SubTriangles& subTriangles) {
+  if (!mesh) return Log::Error("地形mesh未构建成功");
+  if (mesh->VertexCount() == 0) return;
+  size_t count = 0;
+  for (const std::vector<int>& quadrant : subTriangles) count += quadrant.size();
+  PooledList<int> shown = ListCache::CreateList<int>(static_cast<int>(count));
+  const ScopeExit giveBack([&] { ListCache::DestoryList(shown); });
+  for (size_t i = 0; i < subTriangles.size(); ++i) {
+    if (childMask & SceneNode::CHILD_MASKS[i])
+      shown->insert(shown->end(), subTriangles[i].begin(), subTriangles[i].end());
+  }
+  Guarded([&] {
+    mesh->SetIndices(*shown);
+    mesh->RecomputeBounds();
+  });
+}
+
+void TerrainObj::OptimalApplyTerrainTriangle() {
+  ApplyTriangle(_topMesh, _childMask, _topTriangles);
+  ApplyTriangle(_sideMesh, _childMask, _sideTriangles);
 }
 
 void TerrainObj::UpdateTopMeshpTex() {
@@ -180,24 +306,24 @@ void TerrainObj::UpdateTopMeshpTex() {
 }
 
 bool TerrainObj::BuildMaterial() {
-  if (!_side.renderer || !_top.renderer) return false;
+  if (!_sideMeshRenderer || !_topMeshRenderer) return false;
   AssetDataBase& stage = GetSceneData()->Data();
   const bool isFull = Level() == 0 && SceneConfig::terrainMaterialQuality > SceneConfig::terrainMaterialQualityHigh;
   if (const Ref<Material> side = stage.GetLodSideMaterial(Level())) {
     UseShader(*side, isFull ? INDEX_MAP_SIDE_SHADER_NAME : INDEX_MAP_SIDE_SHADER_NAME_LOW);
     side->SetQueue(RENDER_QUEUE_SIDE);
-    _side.renderer->SetSharedMaterial(side);
+    _sideMeshRenderer->SetSharedMaterial(side);
   }
   BuildTopMaterial(isFull ? INDEX_MAP_SHADER_NAME : INDEX_MAP_SHADER_NAME_LOW);
-  if (Level() == 0 && ParentNode()->Scene()->EditMode()) _top.renderer->SetSharedMaterials(stage.MatArray());
-  _top.renderer->SetSharedMaterial(_topMaterial);
+  if (Level() == 0 && ParentNode()->Scene()->EditMode()) _topMeshRenderer->SetSharedMaterials(stage.MatArray());
+  _topMeshRenderer->SetSharedMaterial(_topMaterial);
 
   const Rect rect = ParentNode()->GetRect();
-  PropertySet& values = _top.renderer->Properties();
-  values.SetTexture(SHADER_INDEX_TEX, _topMeshTex);
-  values.SetVector(SHADER_NODE_RECT, {rect.x, rect.y, std::min(stage.CellSize3d * stage.xCount, rect.width),
-                                      std::min(stage.CellSize3d * stage.zCount, rect.height)});
-  values.SetFloat(SHADER_CELL_SIZE, stage.CellSize3d * (1 << Clamp(Level(), 0, NodeLod())));
+  PropertySet& values = _topMeshRenderer->Properties();
+  values.SetTexture(SHADER_INDEX_TEX_ID, _topMeshTex);
+  values.SetVector(SHADER_NODE_RECT_ID, {rect.x, rect.y, std::min(stage.CellSize3d * stage.xCount, rect.width),
+                                         std::min(stage.CellSize3d * stage.zCount, rect.height)});
+  values.SetFloat(SHADER_CELL_SIZE_ID, stage.CellSize3d * (1 << Clamp(Level(), 0, NodeLod())));
   return true;
 }
 
@@ -218,7 +344,7 @@ void TerrainObj::BuildTopMaterial(std::string_view shaderName) {
 }
 
 void TerrainObj::DrawGizmos() {
-  const Ref<Mesh> walls = _side.renderer ? _side.renderer->SharedMesh() : nullptr;
+  const Ref<Mesh> walls = _sideMeshRenderer ? _sideMeshRenderer->SharedMesh() : nullptr;
   if (SceneConfig::IsVisible(SceneConfig::EVisibleMask::Error) && walls && walls->VertexCount() > kHeavySideMesh) {
     GizmosHelper::DrawWireInstance(GetSceneObject(), GameScene::SIGN_MESH_COLOR);
   }

@@ -1,5 +1,6 @@
 #include "stage/export/stage_exporter.h"
 
+#include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
@@ -85,7 +86,7 @@ class Exporter {
       Node(id).terrain = TerrainMesher(*_data, id).ExportBuildMesh(false);
     }
     if (place.depth == geometry.MaxSplitDepth) {
-      Node(id).cell =
+      Node(id).export_cell =
           ExportCells(first, std::min(span, geometry.xCount - first.x), std::min(span, geometry.zCount - first.y));
     }
   }
@@ -118,15 +119,39 @@ class Exporter {
       const int id = Settle(*group);
       group->materialIndex = exported.AddCombineMaterial(group->material);
       group->canBurn = group->canBurn && BurnGrass::CheckMaterial(group->material);
-      if (group->canBurn) {
-        const AssetDataBase& sizes = _data->Data();
-        group->grassMask = BurnGrass::CreateMasks(group->posDatas, _data->GetNodePos(id), sizes.PatchSize,
-                                                  sizes.CellSize.x);
-      }
+      if (group->canBurn) ExportGrassMasks(*group, _data->GetNodePos(id), exported);
       group->exportDatas = CombineMeshUtil::ExportCombineMeshData(*group, _data->GetNodePos(id), meshes);
       Node(id).grass.push_back(group);
     }
     for (const Ref<Mesh>& mesh : meshes) exported.combineMesh.push_back(Compact(*mesh));
+  }
+
+  /// The texels of a burnable group, all together and by grass type; a type is a mesh of one material, and the cut
+  /// particles show the part of the texture that its texture coordinates cover.
+  void ExportGrassMasks(CombineData& group, Vec3 nodePos, ExportCombineAsset& exported) {
+    const AssetDataBase& sizes = _data->Data();
+    group.grassMask = BurnGrass::CreateMasks(group.posDatas, nodePos, sizes.PatchSize, sizes.CellSize.x);
+    const std::string material = group.material->Name();
+    for (const CombinePosData& placement : group.posDatas) {
+      if (!placement.mesh) continue;
+      const std::string key = fmt::format("{}_{}", material, placement.mesh->Name());
+      if (_cutTypes.contains(key)) continue;
+      const auto sameMaterial = std::ranges::count(exported.combineCutInfo, material, &ExportCutMeshInfo::materialName);
+      const std::vector<Vec2> uvs = placement.mesh->Uvs(0);
+      Vec2 low(1), high(0);
+      for (const Vec2& uv : uvs) low = glm::min(low, uv), high = glm::max(high, uv);
+      if (uvs.empty()) low = Vec2(0), high = Vec2(1);
+      _cutTypes[key] = static_cast<int>(sameMaterial);
+      exported.combineCutInfo.push_back(
+          {material, placement.mesh->Name(), static_cast<int>(sameMaterial), Rect::FromMinMax(low, high)});
+    }
+    group.combineTypeIndex.clear();
+    group.combineTypes.clear();
+    for (const auto& [type, mask] : BurnGrass::CreateCombineTypeMask(group.posDatas, nodePos, _cutTypes, material,
+                                                                     sizes.PatchSize, sizes.CellSize.x)) {
+      group.combineTypeIndex.push_back(static_cast<uint8_t>(type));
+      group.combineTypes.insert(group.combineTypes.end(), mask.begin(), mask.end());
+    }
   }
 
   void ExportFarMeshes(const LodMeshAsset& groups) {
@@ -167,6 +192,8 @@ class Exporter {
   Ref<SceneData> _data;
   EditorStageAsset& _stage;
   Ref<RunTimeStageAsset> _root = MakeRef<RunTimeStageAsset>();
+  /// The grass types, by material and mesh name.
+  std::map<std::string, int> _cutTypes;
   /// The nodes, by the entry that holds them.
   std::map<int, std::map<int, CellInfo>> _entries;
 };

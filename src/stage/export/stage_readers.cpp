@@ -53,8 +53,8 @@ auto LoadEach(const Vector<flatbuffers::Offset<Table>>* tables, Load load) {
 }
 
 template <class T>
-Ref<T> CheckOut(EditorDataPools& pools) {
-  return pools.Reuse(&reflect::TypeOf<T>()).template Cast<T>();
+Ref<T> CheckOut(EditorDataPools& pools, RecordType type) {
+  return pools.Reuse(type).template Cast<T>();
 }
 
 template <class Instance, class Table>
@@ -72,7 +72,7 @@ std::vector<Instance> LoadInstances(const Table& table) {
 }
 
 Ref<CombineData> LoadGrass(const GrassFB& table, EditorDataPools& pools) {
-  Ref<CombineData> group = CheckOut<CombineData>(pools);
+  Ref<CombineData> group = CheckOut<CombineData>(pools, Codec::COMBINE_MESH_TYPE());
   group->canBurn = table.CanBurn();
   group->materialIndex = table.MaterialIndex();
   group->quality3Index = table.Quality3Index();
@@ -85,7 +85,7 @@ Ref<CombineData> LoadGrass(const GrassFB& table, EditorDataPools& pools) {
 }
 
 Ref<LodMesh> LoadLod(const LodFB& table, EditorDataPools& pools) {
-  Ref<LodMesh> group = CheckOut<LodMesh>(pools);
+  Ref<LodMesh> group = CheckOut<LodMesh>(pools, Codec::LOD_MESH_TYPE());
   group->materialIndex = table.MaterialIndex();
   group->meshData = nullptr;
   group->exportDatas = LoadInstances<LodMeshExportData>(table);
@@ -108,7 +108,7 @@ Ref<OceanMeshData> LoadWaterMesh(const OceanMeshDataFB& table) {
 }
 
 Ref<OceanMesh> LoadWater(const WaterFB& table, EditorDataPools& pools) {
-  Ref<OceanMesh> piece = CheckOut<OceanMesh>(pools);
+  Ref<OceanMesh> piece = CheckOut<OceanMesh>(pools, Codec::OCEAN_MESH_TYPE());
   piece->height = table.Height();
   piece->materialIndex = table.MaterialIndex();
   piece->masks = Copied<uint32_t>(&Require(table.Masks()));
@@ -126,7 +126,7 @@ RuntimeStageCell LoadStageCell(const CellDataFB& table) {
 }
 
 Ref<StageItemTarget> LoadStageItem(const StageItemDataFB& table, EditorDataPools& pools) {
-  Ref<StageItemTarget> item = CheckOut<StageItemTarget>(pools);
+  Ref<StageItemTarget> item = CheckOut<StageItemTarget>(pools, Codec::STAGE_ITEM_TYPE());
   item->SetPos(Triple(table.Pos(), 0, &Codec::UIntToFloat));
   item->SetRot(Triple(table.Rot(), 0, &Codec::UshortToFloat));
   item->SetScale(Triple(table.Scale(), 0, &Codec::ShortToFloat));
@@ -150,6 +150,16 @@ Ref<StageItemTarget> LoadStageItem(const StageItemDataFB& table, EditorDataPools
   return item;
 }
 
+/// Empty when there are none.
+std::vector<Ref<StageItemTarget>> LoadStageItemS(const StageItemDataSFB& table, EditorDataPools& pools) {
+  std::vector<Ref<StageItemTarget>> items;
+  items.reserve(Count(table.StageItemS()));
+  for (size_t i = 0; i < Count(table.StageItemS()); ++i) {
+    if (Ref<StageItemTarget> item = LoadStageItem(*table.StageItemS()->Get(i), pools)) items.push_back(std::move(item));
+  }
+  return items;
+}
+
 TerrrainMeshDataS LoadMeshPosData(const TerrainMeshPosDataFB& table, bool isSide) {
   std::vector<MeshPosData> quads(Count(table.Ixs()));
   const auto fill = [&](uint8_t MeshPosData::*field, const Vector<uint8_t>* values) {
@@ -171,9 +181,8 @@ void LoadNode(const CellInfoFB& table, EditorDataPools& pools, CellInfo& info) {
   info.grass = LoadEach(table.Grass(), [&](const auto& each) { return LoadGrass(each, pools); });
   info.water = LoadEach(table.Water(), [&](const auto& each) { return LoadWater(each, pools); });
   info.lod = LoadEach(table.Lod(), [&](const auto& each) { return LoadLod(each, pools); });
-  if (table.Cell()) info.cell = LoadStageCell(*table.Cell());
-  if (table.Item())
-    info.item = LoadEach(table.Item()->StageItemS(), [&](const auto& each) { return LoadStageItem(each, pools); });
+  if (table.Cell()) info.runtime_cell = LoadStageCell(*table.Cell());
+  if (table.Item()) info.item = LoadStageItemS(*table.Item(), pools);
   if (const TerrainMeshDataFB* terrain = table.Terrain()) {
     info.terrain = {.top = LoadEach(terrain->Top(), [](const auto& each) { return LoadMeshPosData(each, false); }),
                     .side = LoadEach(terrain->Side(), [](const auto& each) { return LoadMeshPosData(each, true); })};
@@ -201,12 +210,12 @@ bool DecodeEntry(int id, std::string_view failureTitle, Decode decode) {
 
 }  // namespace
 
-std::array<RecordType, 4> ExportDataFactory::StreamedTypes() {
-  using reflect::TypeOf;
-  return {&TypeOf<StageItemTarget>(), &TypeOf<CombineData>(), &TypeOf<OceanMesh>(), &TypeOf<LodMesh>()};
-}
+RecordType ExportDataFactory::STAGE_ITEM_TYPE() { return &reflect::TypeOf<StageItemTarget>(); }
+RecordType ExportDataFactory::LOD_MESH_TYPE() { return &reflect::TypeOf<LodMesh>(); }
+RecordType ExportDataFactory::OCEAN_MESH_TYPE() { return &reflect::TypeOf<OceanMesh>(); }
+RecordType ExportDataFactory::COMBINE_MESH_TYPE() { return &reflect::TypeOf<CombineData>(); }
 
-std::optional<CellInfo> ExportDataFactory::LoadCellInfo(int node_id, int real_node_id, EditorDataPools& pools) {
+std::optional<CellInfo> ExportDataFactory::LoadCellInfo(int /*stage_id*/, int node_id, int real_node_id, EditorDataPools& pools) {
   std::optional<CellInfo> info;
   const auto decode = [&](const CellInfoSFB& entry) {
     if (const CellInfoFB* node = FindNode(entry, real_node_id)) LoadNode(*node, pools, info.emplace());
@@ -217,7 +226,7 @@ std::optional<CellInfo> ExportDataFactory::LoadCellInfo(int node_id, int real_no
   return info;
 }
 
-std::optional<RuntimeStageCell> ExportDataFactory::OnlyLoadCellValue(int node_id, int real_node_id) {
+std::optional<RuntimeStageCell> ExportDataFactory::OnlyLoadCellValue(int /*stage_id*/, int node_id, int real_node_id) {
   std::optional<RuntimeStageCell> cells;
   const auto decode = [&](const CellInfoSFB& entry) {
     const CellInfoFB* node = FindNode(entry, real_node_id);

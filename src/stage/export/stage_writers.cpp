@@ -103,12 +103,17 @@ Offset<WaterFB> CreateWater(Builder& fbb, const OceanMesh& piece) {
 
 Offset<CellDataFB> CreateCellFB(Builder& fbb, const ExportStageCell& cells) {
   const auto masks = fbb.CreateVector(cells.cellMask);
-  const auto types = fbb.CreateVector(cells.cellType);
+  // A type for each mask.
+  if (cells.cellType.size() < cells.cellMask.size()) Fail<RangeFailure>("a cell block has fewer types than masks");
+  const auto types = fbb.CreateVector(cells.cellType.data(), cells.cellMask.size());
   return CreateCellDataFB(fbb, cells.length, cells.width, masks, types);
 }
 
 Offset<StageItemDataFB> CreateItem(Builder& fbb, const StageItemTarget& item) {
   const auto& pieces = item.sub_item_list;
+  // The names of the pieces come first.
+  std::vector<Offset<flatbuffers::String>> pieceNames;
+  for (const OneStageItem& piece : pieces) pieceNames.push_back(fbb.CreateString(piece.res_name));
   const auto pos = TripleOf(fbb, item.pos(), &WorldPosition);
   const auto rot = TripleOf(fbb, item.rot(), &Angle);
   const auto scale = TripleOf(fbb, item.scale(), &Scale);
@@ -116,8 +121,7 @@ Offset<StageItemDataFB> CreateItem(Builder& fbb, const StageItemTarget& item) {
   const auto subRot = TriplesOf(fbb, pieces, &OneStageItem::rot, &Angle);
   const auto subScale = TriplesOf(fbb, pieces, &OneStageItem::scale, &Scale);
   const auto subQuality = VectorOf(fbb, pieces, &OneStageItem::quality_level);
-  const auto subNames =
-      VectorOf(fbb, pieces, [&](const OneStageItem& piece) { return fbb.CreateString(piece.res_name); });
+  const auto subNames = fbb.CreateVector(pieceNames);
   const auto name = fbb.CreateString(item.item_res_name);
   return CreateStageItemDataFB(fbb, pos, rot, scale, item.lod(), NodeID(item.nodeID()),
                                Codec::FloatToUshort(item.cast_dis), static_cast<uint8_t>(item.cast_shadow),
@@ -125,18 +129,33 @@ Offset<StageItemDataFB> CreateItem(Builder& fbb, const StageItemTarget& item) {
                                subPos, subRot, subScale, subNames, subQuality, ToInt(item.size()), item.quality_level);
 }
 
-Offset<TerrainMeshPosDataFB> CreateQuads(Builder& fbb, const std::vector<MeshPosData>& quads, bool isSide) {
+/// 0 after a failure, which is logged.
+Offset<TerrainMeshPosDataFB> CreateTerrainMeshPosDataFB(Builder& fbb, const std::vector<MeshPosData>& quads,
+                                                        bool isSide) {
   using Quad = MeshPosData;
   constexpr std::array kFields{&Quad::ix,     &Quad::iz,     &Quad::h,         &Quad::rot,
                                &Quad::xCount, &Quad::zCount, &Quad::cubeIndex, &Quad::stepCount};
-  std::array<Offset<flatbuffers::Vector<uint8_t>>, kFields.size()> v;
-  for (size_t i = 0; i < (isSide ? 8 : 6); ++i) v[i] = VectorOf(fbb, quads, kFields[i]);
-  return CreateTerrainMeshPosDataFB(fbb, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  return GuardedOr(Offset<TerrainMeshPosDataFB>(), [&] {
+    std::array<Offset<flatbuffers::Vector<uint8_t>>, kFields.size()> v;
+    for (size_t i = 0; i < (isSide ? 8 : 6); ++i) v[i] = VectorOf(fbb, quads, kFields[i]);
+    return FlatBuffersClass::CreateTerrainMeshPosDataFB(fbb, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  });
 }
 
+/// All lists of tops, then all of walls; a list that could not be written fails the export.
 Offset<TerrainMeshDataFB> CreateTerrainMeshData(Builder& fbb, const TerrrainMeshData& terrain) {
-  const auto top = VectorOf(fbb, terrain.top, [&](const auto& list) { return CreateQuads(fbb, list.datas, false); });
-  const auto side = VectorOf(fbb, terrain.side, [&](const auto& list) { return CreateQuads(fbb, list.datas, true); });
+  const auto lists = [&](const std::vector<TerrrainMeshDataS>& all, bool isSide) {
+    std::vector<Offset<TerrainMeshPosDataFB>> offsets;
+    for (const TerrrainMeshDataS& list : all) {
+      offsets.push_back(CreateTerrainMeshPosDataFB(fbb, list.datas, isSide));
+      if (offsets.back().IsNull()) Fail<FormatFailure>("a list of terrain records could not be written");
+    }
+    return offsets;
+  };
+  const auto tops = lists(terrain.top, false);
+  const auto sides = lists(terrain.side, true);
+  const auto top = fbb.CreateVector(tops);
+  const auto side = fbb.CreateVector(sides);
   return CreateTerrainMeshDataFB(fbb, side, top);
 }
 
@@ -148,7 +167,7 @@ auto CreateGroups(Builder& fbb, std::vector<Ref<Group>> groups, Create create) {
 }
 
 Offset<CellInfoFB> CreateCellInfo(Builder& fbb, int nodeID, const CellInfo& info) {
-  const auto cell = info.cell ? CreateCellFB(fbb, *info.cell) : 0;
+  const auto cell = info.export_cell ? CreateCellFB(fbb, *info.export_cell) : 0;
   Offset<StageItemDataSFB> items;
   if (!info.item.empty()) {
     items =
@@ -165,9 +184,10 @@ Offset<CellInfoFB> CreateCellInfo(Builder& fbb, int nodeID, const CellInfo& info
 
 Bytes ExportDataFactory::SaveCellInfos(const std::map<int, CellInfo>& cell_infos) {
   Builder fbb;
-  const auto nodes =
-      VectorOf(fbb, cell_infos, [&](const auto& node) { return CreateCellInfo(fbb, node.first, node.second); });
+  std::vector<Offset<CellInfoFB>> tables;
+  for (const auto& [nodeID, info] : cell_infos) tables.push_back(CreateCellInfo(fbb, nodeID, info));
   const auto ids = VectorOf(fbb, cell_infos, [](const auto& node) { return NodeID(node.first); });
+  const auto nodes = fbb.CreateVector(tables);
   return Finish(fbb, CreateCellInfoSFB(fbb, nodes, ids));
 }
 

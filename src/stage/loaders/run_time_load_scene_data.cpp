@@ -73,7 +73,9 @@ void RunTimeLoadSceneData::Release() {
   all_combine_mesh.Clear();
   all_lod_mesh.Clear();
   block.emplace();
-  _cells = {};
+  _height_asset = {};
+  _cube_mask_asset = {};
+  _cell_pass_asset = {};
   _gameArea.clear();
   load_cell_info.Clear();
   material_cutinfo.Clear();
@@ -112,7 +114,10 @@ void RunTimeLoadSceneData::LoadWholeStage() {
   _hasWholeStage = true;
   Blocks();
   _gameArea = ExportDataFactory::LoadGameArea();
-  _cells = ExportDataFactory::LoadAllStageCell();
+  StageCellArrays cells = ExportDataFactory::LoadAllStageCell();
+  _height_asset = std::move(cells.heights);
+  _cube_mask_asset = std::move(cells.cubeMasks);
+  _cell_pass_asset = std::move(cells.pass);
 }
 
 const OrderedMap<int, uint8_t>& RunTimeLoadSceneData::Blocks() {
@@ -127,8 +132,8 @@ void RunTimeLoadSceneData::LoadNode(int nodeID) {
   const bool isBeyond = corner.x > Data().CellSize3d * Data().xCount || corner.z > Data().CellSize3d * Data().zCount;
   if (isBeyond || all_cell_info.Contains(nodeID)) return;
 
-  const auto& info =
-      all_cell_info.Add(nodeID, ExportDataFactory::LoadCellInfo(GetSplitNodeID(nodeID), nodeID, editor_data_pools));
+  const auto& info = all_cell_info.Add(
+      nodeID, ExportDataFactory::LoadCellInfo(_stage->id, GetSplitNodeID(nodeID), nodeID, editor_data_pools));
   if (!info) return;
   const auto showOwned = [&](const auto& records) {
     for (const auto& record : records) {
@@ -155,13 +160,13 @@ void RunTimeLoadSceneData::RemoveNode(int nodeID) {
 int RunTimeLoadSceneData::ReadCell(CellLayer layer, int index) {
   switch (layer) {
     case CellLayer::Height:
-      return ElementOrZero(_cells.heights, index);
+      return ElementOrZero(_height_asset, index);
     case CellLayer::Block:
       return Blocks().GetOr(index);
     case CellLayer::Pass:
-      return index < 0 ? 0 : ElementOrZero(_cells.pass, index / 4) >> (6 - 2 * (index % 4)) & 3;
+      return index < 0 ? 0 : ElementOrZero(_cell_pass_asset, index / 4) >> (6 - 2 * (index % 4)) & 3;
     case CellLayer::CubeMask:
-      return static_cast<size_t>(index) < _cells.cubeMasks.size() ? WithAttachedTexture(index, _cells.cubeMasks[index])
+      return static_cast<size_t>(index) < _cube_mask_asset.size() ? WithAttachedTexture(index, _cube_mask_asset[index])
                                                                   : 0;
     case CellLayer::Mask:
     case CellLayer::Type: {
@@ -184,7 +189,7 @@ uint8_t RunTimeLoadSceneData::ReadNodeCell(Bytes RuntimeStageCell::*layer, int x
   const int key = XZToSplitNodeID(x, z);
   const RuntimeStageCell* cells = nullptr;
   if (const std::optional<CellInfo>* loaded = all_cell_info.Find(key)) {
-    if (*loaded && (*loaded)->cell) cells = &*(*loaded)->cell;
+    if (*loaded && (*loaded)->runtime_cell) cells = &*(*loaded)->runtime_cell;
   } else if (cells = load_cell_info.Find(key); !cells) {
     cells = LoadCellNode(key);
   }
@@ -194,7 +199,7 @@ uint8_t RunTimeLoadSceneData::ReadNodeCell(Bytes RuntimeStageCell::*layer, int x
 const RuntimeStageCell* RunTimeLoadSceneData::LoadCellNode(int splitNodeID) {
   RuntimeStageCell* cells = load_cell_info.Find(splitNodeID);
   if (!cells) {
-    auto read = ExportDataFactory::OnlyLoadCellValue(GetSplitNodeID(splitNodeID), splitNodeID);
+    auto read = ExportDataFactory::OnlyLoadCellValue(_stage->id, GetSplitNodeID(splitNodeID), splitNodeID);
     if (!read) return nullptr;
     cells = &load_cell_info.Add(splitNodeID, std::move(*read));
   }

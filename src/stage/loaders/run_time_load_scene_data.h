@@ -57,7 +57,10 @@ class RunTimeLoadSceneData final : public SceneDataLoadBase {
   Ref<RunTimeStageAsset> _stage;
   bool _hasWholeStage = false;
   std::vector<GameArea> _gameArea;
-  StageCellArrays _cells;
+  /// For the whole stage: a height and a cube mask for each cell, and the pass values of four cells in a byte.
+  Bytes _height_asset;
+  std::vector<uint16_t> _cube_mask_asset;
+  Bytes _cell_pass_asset;
   std::optional<OrderedMap<int, uint8_t>> block;
   /// A node whose entry could not be read is here without a record.
   OrderedMap<int, std::optional<CellInfo>> all_cell_info;

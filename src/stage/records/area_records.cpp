@@ -102,8 +102,8 @@ bool StageAreaTargetAsset::CheckData() {
   return hasError;
 }
 
-void StageAreaTargetAsset::Take(const EditorAssetBase& source, Copying how) {
-  const auto* from = dynamic_cast<const StageAreaTargetAsset*>(&source);
+void StageAreaTargetAsset::Take(const EditorAssetBase& base_asste, Copying how) {
+  const auto* from = dynamic_cast<const StageAreaTargetAsset*>(&base_asste);
   if (!from) return;
   area_list = Duplicates(from->area_list, how);
   _editor_area_id = from->_editor_area_id;

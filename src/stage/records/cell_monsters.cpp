@@ -17,8 +17,8 @@ void CellMonsterGroupTarget::OnDestory() {
   EditorData::OnDestory();
 }
 
-void CellMonsterAsset::Take(const EditorAssetBase& source, Copying how) {
-  const auto& patches = Expect<CellMonsterAsset>(source).index_monster_lists;
+void CellMonsterAsset::Take(const EditorAssetBase& base_asste, Copying how) {
+  const auto& patches = Expect<CellMonsterAsset>(base_asste).index_monster_lists;
   index_monster_lists = patches ? std::optional(Duplicates(*patches, how)) : std::nullopt;
 }
 
@@ -53,8 +53,8 @@ bool CellMonsterBrushAsset::CheckData() {
   return problems.any;
 }
 
-void CellMonsterBrushAsset::Take(const EditorAssetBase& source, Copying how) {
-  const auto& from = Expect<CellMonsterBrushAsset>(source);
+void CellMonsterBrushAsset::Take(const EditorAssetBase& base_asste, Copying how) {
+  const auto& from = Expect<CellMonsterBrushAsset>(base_asste);
   monster_brush_list = Duplicates(from.monster_brush_list, how);
   monster_layer = from.monster_layer;
   texture_mask = from.texture_mask;

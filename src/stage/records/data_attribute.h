@@ -12,16 +12,25 @@ namespace quorvel {
 struct DataAttribute {
   enum class Control { Int, IntRange, Float, Bool, String, StringEnum, Enum, Lable, Class, Vector3, User };
 
+  const std::string& Name() const { return m_Name; }
+  const std::string& Tip() const { return m_Tip; }
+  int SortIndex() const { return m_SortIndex; }
+  double Min() const { return m_Min; }
+  double Max() const { return m_Max; }
+  const std::string& Format() const { return m_Format; }
+  const std::vector<std::string>& Strings() const { return m_Strings; }
+  const reflect::TypeInfo* EnumType() const { return m_EnumType; }
+
   Control control = Control::User;
-  std::string Name;
-  std::string Tip;
-  int SortIndex = -1;
-  double Min = -kMaxFloat;
-  double Max = kMaxFloat;
+  std::string m_Name;
+  std::string m_Tip;
+  int m_SortIndex = -1;
+  double m_Min = -kMaxFloat;
+  double m_Max = kMaxFloat;
   bool EnableSider = false;
-  std::string Format = "{0}";
-  std::vector<std::string> Strings = {};
-  const reflect::TypeInfo* EnumType = nullptr;
+  std::string m_Format = "{0}";
+  std::vector<std::string> m_Strings = {};
+  const reflect::TypeInfo* m_EnumType = nullptr;
 };
 
 /// The descriptor of a control that needs nothing more.
@@ -52,21 +61,21 @@ struct FloatAttribute : DataAttribute {
 struct LableAttribute : DataAttribute {
   LableAttribute(std::string name, std::string tip, int index) : DataAttribute{Control::Lable, name, tip, index} {}
   LableAttribute(std::string name, std::string tip, std::string format, int index) : LableAttribute(name, tip, index) {
-    Format = std::move(format);
+    m_Format = std::move(format);
   }
 };
 
 struct StringEnumAttribute : DataAttribute {
   StringEnumAttribute(std::string name, std::string tip, std::vector<std::string> strings, int index)
       : DataAttribute{Control::StringEnum, name, tip, index} {
-    Strings = std::move(strings);
+    m_Strings = std::move(strings);
   }
 };
 
 struct EnumAttribute : DataAttribute {
   EnumAttribute(std::string name, std::string tip, const reflect::TypeInfo& type, int index)
       : DataAttribute{Control::Enum, name, tip, index} {
-    EnumType = &type;
+    m_EnumType = &type;
   }
 };
 

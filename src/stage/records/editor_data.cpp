@@ -42,7 +42,8 @@ int EditorDataBase::CreateGuid() {
   std::array<uint8_t, 4> bytes;
   FillStrongRandom(bytes);
   const int32_t drawn = ByteReader(bytes).Read<int32_t>();
-  return drawn == INT32_MIN ? 0 : std::abs(drawn);
+  // Negation in two's complement keeps the lowest number as it is; 0 would read as "no owner".
+  return drawn == INT32_MIN ? drawn : std::abs(drawn);
 }
 
 void EditorData::SetOnDataCreate(OnDataCreate hook) { Install(&EditorHooks::onDataCreate, hook); }
@@ -116,6 +117,7 @@ void DescribeEditorData(reflect::Registry& types) {
                                            {"nodeID", &T::_nodeID, T::str_NODEID},
                                            {"lodBias", &T::_lodBias, T::str_LOD},
                                            {"canEditor", &T::canEditor}})
+      .BeforeSave(&T::OnBeforeSerialize)
       .AfterLoad(&T::OnAfterDeserialize);
   types.Class<EditorAssetBase, DataAsset>("EditorAssetBase");
 }

@@ -103,6 +103,8 @@ class EditorData : public Object {
 
   /// Ends its editing life and that of its children; the caller removes it from its owner.
   virtual void OnDestory();
+  /// The serialisation callbacks: before a save, which needs nothing, and after a load.
+  virtual void OnBeforeSerialize() {}
   void OnAfterDeserialize();
 
   std::optional<EditorDataBase> baseData;

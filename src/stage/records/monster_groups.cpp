@@ -50,8 +50,8 @@ bool MonsterGroupAsset::CheckData() {
   return problems.any;
 }
 
-void MonsterGroupAsset::Take(const EditorAssetBase& source, Copying how) {
-  const auto& from = Expect<MonsterGroupAsset>(source);
+void MonsterGroupAsset::Take(const EditorAssetBase& base_asste, Copying how) {
+  const auto& from = Expect<MonsterGroupAsset>(base_asste);
   monster_list = Duplicates(from.monster_list, how);
   rare_monster_list = Duplicates(from.rare_monster_list, how);
   _editor_monster_id = from._editor_monster_id;

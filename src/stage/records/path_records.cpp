@@ -26,8 +26,8 @@ bool StagePathTargetAsset::CheckData() {
   return hasError;
 }
 
-void StagePathTargetAsset::Take(const EditorAssetBase& source, Copying how) {
-  const auto* from = dynamic_cast<const StagePathTargetAsset*>(&source);
+void StagePathTargetAsset::Take(const EditorAssetBase& base_asste, Copying how) {
+  const auto* from = dynamic_cast<const StagePathTargetAsset*>(&base_asste);
   if (!from) return;
   path_list = Duplicates(from->path_list, how);
   _editor_path_id = from->_editor_path_id;

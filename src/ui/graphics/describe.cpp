@@ -2,6 +2,7 @@
 #include "engine/base/event.h"
 #include "engine/base/geometry.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/material.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/graphics/graphic.h"
@@ -56,7 +57,10 @@ void SetClipRect(UIMaskableGraphic& self, Rect clipRect, bool validRect) {
 
 void DescribeGraphics(reflect::Registry& types) {
   auto graphic = types.Class<UIGraphic, UIUIBehaviour>("UIGraphic");
-  graphic.Property("canvas", OfGraphic<&Graphic::GetCanvas>)
+  graphic
+      .Property("canvas", OfGraphic<&Graphic::GetCanvas>)
+      // A graphic draws itself here.
+      .Property("canvasRenderer", &UIGraphic::graphic)
       .Property("color", OfGraphic<&Graphic::GetColor>, OfGraphic<&Graphic::SetColor>)
       .StaticProperty("defaultGraphicMaterial", &Graphic::DefaultMaterial)
       .Property("defaultMaterial", [](UIGraphic&) { return Graphic::DefaultMaterial(); })
@@ -69,6 +73,10 @@ void DescribeGraphics(reflect::Registry& types) {
       .Method("CrossFadeAlpha", OfGraphic<&Graphic::FadeAlpha>)
       .Method("CrossFadeColor", OfGraphic<&Graphic::FadeTint>, Defaults(true))
       .Method("GetPixelAdjustedRect", [](UIGraphic& self) { return self.graphic()->GetRectTransform()->LocalRect(); })
+      // Canvases here do not snap to pixels, and have no steps to report the end of.
+      .Method("PixelAdjustPoint", [](UIGraphic&, Vec2 point) { return point; })
+      .Method("GraphicUpdateComplete", [](UIGraphic&) {})
+      .Method("LayoutComplete", [](UIGraphic&) {})
       .Method("Raycast", OfGraphic<&Graphic::IsHitBy>)
       .Method("Rebuild", [](UIGraphic& self, int /*update*/) { self.graphic()->CurrentMesh(); })
       .Method("SetAllDirty", OfGraphic<&Graphic::SetAllDirty>)
@@ -88,7 +96,11 @@ void DescribeGraphics(reflect::Registry& types) {
       .Property(
           "onCullStateChanged", [](UIMaskableGraphic & self) -> auto& { return self.graphic()->culledChanged; })
       .Method("SetClipRect", &SetClipRect)
-      .Method("Cull", &SetClipRect);
+      .Method("Cull", &SetClipRect)
+      // Masks clip by rectangle, so they leave the material as it is.
+      .Method("GetModifiedMaterial", [](UIMaskableGraphic&, Ref<Material> baseMaterial) { return baseMaterial; })
+      .Method("RecalculateClipping", [](UIMaskableGraphic& self) { self.graphic()->SetVerticesDirty(); })
+      .Method("RecalculateMasking", [](UIMaskableGraphic& self) { self.graphic()->SetMaterialDirty(); });
   types.Class<UIMaskableGraphicWithRes, UIMaskableGraphic>("UIMaskableGraphicWithRes")
       .Field("IsAwake", &UIMaskableGraphicWithRes::IsAwake, reflect::kUnstored)
       .Field("IsAlareadSetTexture", &UIMaskableGraphicWithRes::IsAlareadSetTexture, reflect::kUnstored);
@@ -107,6 +119,13 @@ void DescribeImages(reflect::Registry& types) {
       .Method("LoadSprite", &UIImage::LoadSprite)
       .Method("OnDestroy", &UIImage::OnDestroy)
       .Property("alphaHitTestMinimumThreshold", [](UIImage& self) -> float& { return self.image()->hitAlpha; })
+      .StaticProperty("defaultETC1GraphicMaterial", &Graphic::DefaultMaterial)
+      .Property("sprite", OfImage<&SpriteImage::GetSprite>,
+                [](UIImage& self, Ref<Sprite> sprite) {
+                  self.HasAssignment = true;
+                  self.image()->SetSprite(std::move(sprite));
+                })
+      .Property("fillAmount", OfImage<&SpriteImage::FillAmount>, OfImage<&SpriteImage::SetFillAmount>)
       .Property("fillCenter", OfImage<&SpriteImage::FillsCenter>, OfImage<&SpriteImage::SetFillsCenter>)
       .Property("fillClockwise", OfImage<&SpriteImage::FillsClockwise>, OfImage<&SpriteImage::SetFillsClockwise>)
       .Property("fillMethod", OfImage<&SpriteImage::GetFillShape>, OfImage<&SpriteImage::SetFillShape>)
@@ -127,7 +146,17 @@ void DescribeImages(reflect::Registry& types) {
       .Property("flexibleWidth", &LayoutSize<kHorizontal, &LayoutSizes::flexible>)
       .Property("flexibleHeight", &LayoutSize<kVertical, &LayoutSizes::flexible>)
       .Property("layoutPriority", OfImage<&SpriteImage::LayoutPriority>)
-      .Method("IsRaycastLocationValid", OfImage<&SpriteImage::IsHitBy>);
+      .Method("IsRaycastLocationValid", OfImage<&SpriteImage::IsHitBy>)
+      .Method("CalculateLayoutInputHorizontal", [](UIImage& self) { self.image()->Measure(kHorizontal); })
+      .Method("CalculateLayoutInputVertical", [](UIImage& self) { self.image()->Measure(kVertical); })
+      // Values read from a file are kept in range.
+      .Method("OnAfterDeserialize",
+              [](UIImage& self) {
+                SpriteImage& image = *self.image();
+                image.SetFillAmount(image.FillAmount());
+                if (image.FillOrigin() < 0 || image.FillOrigin() > 3) image.SetFillOrigin(0);
+              })
+      .Method("OnBeforeSerialize", [](UIImage&) {});
 
   types.StaticClass("ImageHelper")
       .StaticMethod("SetSpriteByNameEx",

@@ -8,6 +8,7 @@
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/images.h"
+#include "graphics/shader_manager.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
@@ -146,7 +147,7 @@ void UITextureManager::SetTexture(TextureImage& rawImage, const std::string& pat
 void UITextureManager::SetTextureA(TextureImage& rawImage, const std::string& path) {
   const std::vector<std::string> names{path, ChannelName(path, postAlpha)};
   const auto show = [this, names, image = Handle(&rawImage)](ResourceRequestGroup2& group) {
-    const Ref<Shader> shader = Shader::Find(kAlphaTestShader);
+    const Ref<Shader> shader = ShaderManager::Instance().Find(kAlphaTestShader);
     const Ref<Texture> main = image && shader ? Hold(TakeFromGroup(group, names[0])) : nullptr;
     if (!main) return;
     const auto material = MakeRef<Material>(shader);

@@ -5,6 +5,7 @@
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/graphic.h"
+#include "graphics/shader_manager.h"
 #include "resources/resource_manager.h"
 #include "ui/localisation/font_manager.h"
 
@@ -68,8 +69,8 @@ size_t UIRawImage::MaterialSlot() const {
 Material& UIRawImage::EnsureMaterial() {
   Ref<Material>& material = _materials[MaterialSlot()];
   if (!material) {
-    Ref<Shader> shader = Shader::Find(kShaders[MaterialSlot()]);
-    if (!shader) shader = Shader::Find("UI/Default");
+    Ref<Shader> shader = ShaderManager::Instance().Find(kShaders[MaterialSlot()]);
+    if (!shader) shader = ShaderManager::Instance().Find("UI/Default");
     material = shader ? MakeRef<Material>(shader) : Graphic::DefaultMaterial()->Copy();
   }
   RawImage()->SetMaterial(material);

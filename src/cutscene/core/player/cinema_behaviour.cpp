@@ -71,7 +71,7 @@ void CinemaController::OnCmdUnReg() {
 
 void CinemaController::CmdGotoTag(const CommandArguments& args) {
   if (args.size() != 1) return;
-  const std::string tag = TagName = args.front().As<std::string>();
+  const std::string tag = mTagName = args.front().As<std::string>();
   if (!_tagTrack) {
     const Ref<TrackNode> track = cinemaUnit()->FindTrackNode(GetTransform(), reflect::ClassOf(*this).Name(), "TagName");
     if (!track) return;

@@ -97,7 +97,7 @@ class CinemaController : public CinemaBehaviour {
   std::string EvtName() const { return {}; }
   void SetEvtName(const std::string& name);
 
-  std::string TagName;
+  std::string mTagName;
   Event<const std::string&> OnGotoTag;
 
  private:

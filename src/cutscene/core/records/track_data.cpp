@@ -68,19 +68,20 @@ void TrackData::OnWrite(ByteWriter& writer) {
 
 bool MemberTrackData::Equals(const StreamDataBase& other) const {
   const auto* track = dynamic_cast<const MemberTrackData*>(&other);
-  return track && mComponent == track->mComponent && mMethod == track->mMethod && TrackData::Equals(other);
+  return track && mClassTypeName == track->mClassTypeName && mTrackName == track->mTrackName &&
+         TrackData::Equals(other);
 }
 
 void MemberTrackData::OnRead(ByteReader& reader) {
   TrackData::OnRead(reader);
-  ReadValue(reader, mComponent);
-  ReadValue(reader, mMethod);
+  ReadValue(reader, mClassTypeName);
+  ReadValue(reader, mTrackName);
 }
 
 void MemberTrackData::OnWrite(ByteWriter& writer) {
   TrackData::OnWrite(writer);
-  WriteValue(writer, mComponent);
-  WriteValue(writer, mMethod);
+  WriteValue(writer, mClassTypeName);
+  WriteValue(writer, mTrackName);
 }
 
 void TrackDataComponent::OnRead(ByteReader& reader) {

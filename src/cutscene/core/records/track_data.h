@@ -52,18 +52,18 @@ class TrackData : public StreamDataBase, public IParamDataCreator {
 class MemberTrackData : public TrackData {
  public:
   bool Equals(const StreamDataBase& other) const override;
-  std::string componentName() const override { return mComponent; }
-  void SetComponentName(std::string_view name) override { mComponent = name; }
-  std::string methodName() const override { return mMethod; }
-  void SetMethodName(std::string_view name) override { mMethod = name; }
+  std::string componentName() const override { return mClassTypeName; }
+  void SetComponentName(std::string_view name) override { mClassTypeName = name; }
+  std::string methodName() const override { return mTrackName; }
+  void SetMethodName(std::string_view name) override { mTrackName = name; }
 
  protected:
   void OnRead(ByteReader& reader) override;
   void OnWrite(ByteWriter& writer) override;
 
  private:
-  std::string mComponent;
-  std::string mMethod;
+  std::string mClassTypeName;
+  std::string mTrackName;
 };
 
 /// Drives a described member.

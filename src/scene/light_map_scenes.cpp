@@ -1,0 +1,51 @@
+#include "scene/light_map_scenes.h"
+
+#include "core/instance_creator.h"
+#include "engine/base/log.h"
+#include "engine/render/scene/light.h"
+#include "engine/scene/scene_object.h"
+#include "graphics/game_graphics.h"
+#include "resources/any_asset.h"
+#include "resources/resource_manager.h"
+
+namespace quorvel {
+namespace {
+
+void SetMainLight(bool enabled) {
+  if (const Handle<Light> light = GameGraphics::Instance().SceneLight()) light->SetEnabled(enabled);
+}
+
+}  // namespace
+
+void SceneManager::LoadSceneForLightMap(std::string_view sceneName, bool /*async*/, int loadMode) {
+  SetMainLight(false);
+  if (loadMode == 0) {
+    for (auto& [name, scene] : _scenes) Drop(scene);
+    _scenes.Clear();
+  }
+  const Ref<AnyAsset> asset = ResourceManager2::Instance().LoadResourceSync(sceneName);
+  const Handle<SceneObject> instance = asset ? asset->SpawnInstance() : nullptr;
+  if (!instance) {
+    if (asset) asset->Release();
+    return Log::Error("SceneManager::LoadSceneForLightMap there is no scene {}", sceneName);
+  }
+  if (Loaded* earlier = _scenes.Find(std::string(sceneName))) Drop(*earlier);
+  _scenes.Set(std::string(sceneName), {asset, instance});
+}
+
+void SceneManager::UnLoadSceneForLightMap(std::string_view sceneName) {
+  SetMainLight(true);
+  if (std::optional<Loaded> scene = _scenes.Take(std::string(sceneName))) Drop(*scene);
+}
+
+void SceneManager::Drop(Loaded& scene) {
+  if (scene.asset && scene.instance) scene.asset->Recycle(scene.instance);
+  if (scene.asset) std::exchange(scene.asset, nullptr)->Release();
+}
+
+void SceneManager::OnSingletonRelease() {
+  for (auto& [name, scene] : _scenes) Drop(scene);
+  _scenes.Clear();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include "core/singleton_component.h"
+#include "engine/base/ordered_map.h"
+
+namespace quorvel {
+
+class AnyAsset;
+
+/// Loads scenes of baked lighting by name beside the running one: a scene is a template, whose instance stands at the
+/// origin. While one is loaded the scene's main light is off. The scripts pair the calls.
+class SceneManager final : public SingletonComponent<SceneManager> {
+ public:
+  /// Load mode 0 first unloads the light-map scenes that are loaded; 1 adds to them. The load is always immediate.
+  void LoadSceneForLightMap(std::string_view sceneName, bool async, int loadMode);
+  /// The scene goes at the end of the frame.
+  void UnLoadSceneForLightMap(std::string_view sceneName);
+  bool IsLoaded(std::string_view sceneName) const { return _scenes.Contains(std::string(sceneName)); }
+
+ private:
+  struct Loaded {
+    Ref<AnyAsset> asset;
+    Handle<SceneObject> instance;
+  };
+
+  void OnSingletonRelease() override;
+  void Drop(Loaded& scene);
+
+  OrderedMap<std::string, Loaded> _scenes;
+};
+
+/// Puts node ids in descending order.
+struct NodeIDComparer {
+  int Compare(int a, int b) const { return a == b ? 0 : a < b ? 1 : -1; }
+  bool operator()(int a, int b) const { return Compare(a, b) < 0; }
+};
+
+}  // namespace quorvel
