@@ -41,8 +41,8 @@ constexpr SceneManagerEntry kManager{[] { T::Instance(); }, [] { T::Instance().R
 
 /// Created in this order and released in the reverse.
 constexpr SceneManagerEntry kSceneManagers[] = {
-    kManager<RoutineManager>, kManager<CameraManager>, kManager<RenderTargetManager>, kManager<GameScene>,
-    kManager<ShadowManager>,  kManager<GameGraphics>,  kManager<DayTimeManager>, kManager<LightManager>,
+    kManager<RoutineManager>, kManager<CameraManager>,  kManager<RenderTargetManager>, kManager<GameScene>,
+    kManager<ShadowManager>,  kManager<GameGraphics>,   kManager<DayTimeManager>,      kManager<LightManager>,
     kManager<UIManager>,      kManager<nav::TrackLine>,
 };
 

@@ -2,24 +2,23 @@
 
 #include "app/game.h"
 #include "camera/camera_hooks.h"
-#include "core/ticking/lod_runners.h"
-#include "sdk/zolby_agent.h"
-#include "graphics/graphics_hooks.h"
-#include "scene/items/cinema_obj.h"
-#include "stage/daytime/day_time_manager.h"
-#include "stage/stage_hooks.h"
-#include "ui/hooks.h"
-#include "stage/stage_manager.h"
 #include "core/game_hooks.h"
+#include "core/ticking/lod_runners.h"
+#include "graphics/graphics_hooks.h"
 #include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
+#include "scene/items/cinema_obj.h"
 #include "scene/scene_config.h"
+#include "sdk/zolby_agent.h"
+#include "stage/daytime/day_time_components.h"
+#include "stage/daytime/day_time_manager.h"
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_manager.h"
+#include "ui/hooks.h"
+#include "world/entities/entity.h"
 #include "world/nodes/movable_object.h"
 #include "world/world.h"
-#include "world/entities/entity.h"
 #include "world/world_hooks.h"
 
 namespace quorvel {
@@ -94,6 +93,13 @@ void ConnectDayTime() {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(0) : kNoRotation;
   };
   graphics.sunPathRotation = &DayTimeUtils::GetRotation;
+  graphics.dayTimeMaterials = [](const Handle<SceneObject>& object) {
+    std::vector<Ref<Material>> materials;
+    for (const Handle<DayTimeMaterial>& helper : object->GetComponentsInChildren<DayTimeMaterial>(true)) {
+      if (helper->GetMaterial()) materials.push_back(helper->GetMaterial());
+    }
+    return materials;
+  };
   StageCinemaHooks::Get().crtDayPhase = [] {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCrtDayPhase() : 0;
   };
@@ -114,15 +120,6 @@ void ConnectStage() {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
   };
   MovableObject::groundHeight = &SmoothHeight;
-  // The world's host player, whose movable node the scripts move.
-  if (!StageHooks::Get().hostPlayerPosition) {
-    StageHooks::Get().hostPlayerPosition = []() -> std::optional<Vec3> {
-      const Ref<World> world = Game::Instance().GetWorld();
-      const Ref<Entity> host = world ? world->HostPlayer().Lock() : nullptr;
-      if (!host || !host->GetMovableObject()) return std::nullopt;
-      return host->GetPosition();
-    };
-  }
   StageHooks::Get().stageBuilt.Add([] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
   StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }

@@ -1,10 +1,10 @@
 #include "stage/register.h"
 
 #include "resources/resource_request.h"
-#include "stage/export/grid_export.h"
-#include "stage/records/describe_records.h"
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
+#include "stage/export/grid_export.h"
+#include "stage/records/describe_records.h"
 #include "stage/stage_manager.h"
 #include "stage/tick/addon_blocks.h"
 #include "stage/tick/area_manager.h"
@@ -44,9 +44,10 @@ void RegisterStage(reflect::Registry& types) {
       .Property("HostPlayer", &T::HostPlayer)
       .Method("GetHostPosition", &T::GetHostPosition)
       .Method("FixEntityHeight", &T::FixEntityHeight)
-      .Method("SetSlopeOverride", [](T& self, Override1 a, Override2 b, Override2 c) {
-        return self.SetSlopeOverride(std::move(a), std::move(b), std::move(c));
-      })
+      .Method("SetSlopeOverride",
+              [](T& self, Override1 a, Override2 b, Override2 c) {
+                return self.SetSlopeOverride(std::move(a), std::move(b), std::move(c));
+              })
       .Method("setFloorEnable", &T::setFloorEnable)
       .Method("setFloorIndex", &T::setFloorIndex)
       .StaticField("LodMeshVisibleLOD", &T::_lodMeshVisibleLOD)
@@ -58,29 +59,33 @@ void RegisterStage(reflect::Registry& types) {
       .Method("getCellHeight", &T::getCellHeight)
       .Method("getBigMapX", &T::getBigMapX)
       .Method("getBigMapZ", &T::getBigMapZ)
-      .Method("convertToPosition", [](T& self, float x, float y, float z, int& cellX, int& cellZ) {
-        self.convertToPosition(x, y, z, cellX, cellZ);
-      })
-      .Method("convertToWorldPosition", [](T& self, int x, int z, float& wx, float& wy, float& wz) {
-        const Vec3 p = self.convertToWorldPosition(x, z);
-        wx = p.x, wy = p.y, wz = p.z;
-      })
-      .Method("convertToWorldPosition", [](T& self, int x, int z, uint8_t h, float& wx, float& wy, float& wz) {
-        const Vec3 p = self.convertToWorldPosition(x, z, h);
-        wx = p.x, wy = p.y, wz = p.z;
-      })
-      .Method("getCellPos", [](T& self, float x, float z, float& wx, float& wy, float& wz) {
-        const Vec3 p = self.getCellPos(x, z);
-        wx = p.x, wy = p.y, wz = p.z;
-      })
-      .Method("getCellPosXZ", [](T& self, int x, int z, float& wx, float& wy, float& wz) {
-        const Vec3 p = self.getCellPosXZ(x, z);
-        wx = p.x, wy = p.y, wz = p.z;
-      })
-      .Method("GetCellPosXZ", [](T& self, int x, int z, int floor, int mask, float& wx, float& wy, float& wz) {
-        const Vec3 p = self.GetCellPosXZ(x, z, floor, mask);
-        wx = p.x, wy = p.y, wz = p.z;
-      })
+      .Method("convertToPosition", [](T& self, float x, float y, float z, int& cellX,
+                                      int& cellZ) { self.convertToPosition(x, y, z, cellX, cellZ); })
+      .Method("convertToWorldPosition",
+              [](T& self, int x, int z, float& wx, float& wy, float& wz) {
+                const Vec3 p = self.convertToWorldPosition(x, z);
+                wx = p.x, wy = p.y, wz = p.z;
+              })
+      .Method("convertToWorldPosition",
+              [](T& self, int x, int z, uint8_t h, float& wx, float& wy, float& wz) {
+                const Vec3 p = self.convertToWorldPosition(x, z, h);
+                wx = p.x, wy = p.y, wz = p.z;
+              })
+      .Method("getCellPos",
+              [](T& self, float x, float z, float& wx, float& wy, float& wz) {
+                const Vec3 p = self.getCellPos(x, z);
+                wx = p.x, wy = p.y, wz = p.z;
+              })
+      .Method("getCellPosXZ",
+              [](T& self, int x, int z, float& wx, float& wy, float& wz) {
+                const Vec3 p = self.getCellPosXZ(x, z);
+                wx = p.x, wy = p.y, wz = p.z;
+              })
+      .Method("GetCellPosXZ",
+              [](T& self, int x, int z, int floor, int mask, float& wx, float& wy, float& wz) {
+                const Vec3 p = self.GetCellPosXZ(x, z, floor, mask);
+                wx = p.x, wy = p.y, wz = p.z;
+              })
       .Method("isPosInStage", &T::isPosInStage)
       .Method("getHeightXZ", &T::getHeightXZ)
       .Method("GetWorldHeight", &T::GetWorldHeight)
@@ -104,7 +109,8 @@ void RegisterStage(reflect::Registry& types) {
       .Method("removeIgnoreBlocks", &T::removeIgnoreBlocks)
       .Method("getCellDynamicStamp", &T::getCellDynamicStamp)
       .Property("multiAddonBlockManager", &T::multiAddonBlockManager)
-      .StaticMethod("_GetValueAsNumber", [](const ScriptTable& table, int key) { return T::_GetValueAsNumber(table, key); })
+      .StaticMethod("_GetValueAsNumber",
+                    [](const ScriptTable& table, int key) { return T::_GetValueAsNumber(table, key); })
       .Method("CreateBlockRender", &T::CreateBlockRender)
       .Method("DestroyBlockRender", &T::DestroyBlockRender)
       .Method("CreateStaticLocalActor", Overload<Vec3>(&T::CreateStaticLocalActor))

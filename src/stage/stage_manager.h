@@ -153,9 +153,13 @@ class StageManager : public Singleton<StageManager> {
   void DestroyStaticLocalActor(IGridItem& item);
   void ForceUpdateStaticLocalActor();
   const Ref<LocalActorCreator>& GetLocalActorCreator() const { return _localActorCreator; }
+  /// How many slices around the host are in sight, and its ceiling; the grid clamps them. Without a grid the value is
+  /// only kept for the next stage and the answer is false; with one, the answer is whether the grid's count changed.
   bool SetSightCount(int count);
   int GetSightCount() const { return _sightCount; }
   bool SetSightCountMax(int count);
+  int SightCount() const { return _sightCount; }
+  int SightCountMax() const { return _sightCountMax; }
   float SliceSize() const { return _sliceSize; }
   void SetSliceSize(float size);
   const Ref<AreaManager2>& AreaManager() const { return _areaManager; }
@@ -166,7 +170,6 @@ class StageManager : public Singleton<StageManager> {
   std::vector<int> GetAreaNew(Vec3 position, int mask) const;
   void BeginAreaManager();
   void SetAreaManagerHostPlayer(const Ref<Entity>& entity);
-
 
   int stageIDLast = 0;
 

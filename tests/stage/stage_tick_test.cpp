@@ -2,10 +2,10 @@
 
 #include "stage/daytime/day_time_frame.h"
 #include "stage/daytime/day_time_manager.h"
+#include "stage/records/task_records.h"
 #include "stage/tick/addon_blocks.h"
 #include "stage/tick/area_manager.h"
 #include "stage/tick/local_actor_creator.h"
-#include "stage/records/task_records.h"
 
 namespace quorvel::test {
 namespace {
@@ -58,6 +58,17 @@ TEST(DayTimeFrames, YawKeepsAwayFromQuarterTurns) {
   EXPECT_FLOAT_EQ(yaw(-30), 1.5f);
 }
 
+TEST(DayTimeFrames, TheSunsPathSqueezesTheDayIntoASmallYaw) {
+  const std::pair<float, float> cases[] = {{0, 0},     {90, 25},    {180, 0},     {270, 335},
+                                           {360, 360}, {45, 12.5f}, {135, 12.5f}, {-10, -10}};
+  for (const auto& [angle, yaw] : cases) {
+    EXPECT_TRUE(Approximately(DayTimeUtils::GetRotation(0, 0, angle), FromEuler(Vec3(0, yaw, 0)))) << angle;
+  }
+  // Turned by a first, then tilted by x, then turned by y.
+  EXPECT_TRUE(Approximately(DayTimeUtils::GetRotation(30, 40, 90),
+                            FromEuler(Vec3(0, 40, 0)) * FromEuler(Vec3(30, 0, 0)) * FromEuler(Vec3(0, 25, 0))));
+}
+
 TEST(LocalActorSlices, GridIndexesAndClampsToTheBorder) {
   Grid grid(512, 256, 14);
   EXPECT_EQ(grid.ColCount(), 37);
@@ -99,7 +110,8 @@ TEST(StageAreas, PolygonTestCountsLowEdgesOnly) {
   EXPECT_TRUE(StageAreaUtil::IsPointIn(square, Vec3(5, 0, 5)));
   EXPECT_TRUE(StageAreaUtil::IsPointIn(square, Vec3(0.5f, 0, 5)));
   EXPECT_FALSE(StageAreaUtil::IsPointIn(square, Vec3(10, 0, 5)));
-  EXPECT_EQ(StageAreaBarrierUtils::ClientGetAreaBarrierPath(3, 7, 2), "prefab/stage/stage_3/model/area_barrier3_7_2.prefab");
+  EXPECT_EQ(StageAreaBarrierUtils::ClientGetAreaBarrierPath(3, 7, 2),
+            "prefab/stage/stage_3/model/area_barrier3_7_2.prefab");
 }
 
 }  // namespace

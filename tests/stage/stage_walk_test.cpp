@@ -80,11 +80,10 @@ TEST_F(StageWalkTest, RampsRiseToNeighboursOneStepUpOnly) {
   Step();
   // Cell (5, 8): the neighbour at x = 6 is one step up, so the host slot's positive x ramp is on.
   std::vector<std::string> slots;
-  ASSERT_TRUE(stages.SetSlopeOverride(
-      [&](int x, int z, Handle<BoxVolume> box, Handle<Transform>) {
-        slots.push_back(fmt::format("{}{}:{}", x, z, box->Size().y));
-      },
-      nullptr, nullptr));
+  ASSERT_TRUE(
+      stages.SetSlopeOverride([&](int x, int z, Handle<BoxVolume> box,
+                                  Handle<Transform>) { slots.push_back(fmt::format("{}{}:{}", x, z, box->Size().y)); },
+                              nullptr, nullptr));
   hero->SetPosition(6.5f, 1, 8.5f);
   Step();
   // In cell (6, 8): the box of slot (2, 1) over x = 7 is one step high, and so are the others but x = 5.

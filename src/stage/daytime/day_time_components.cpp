@@ -19,7 +19,8 @@ namespace {
 
 bool RemoveFirst(std::vector<Handle<Transform>>& list, const Handle<Transform>& transform) {
   if (!transform) return false;
-  const auto found = std::ranges::find_if(list, [&](const Handle<Transform>& held) { return held && held == transform; });
+  const auto found =
+      std::ranges::find_if(list, [&](const Handle<Transform>& held) { return held && held == transform; });
   if (found == list.end()) return false;
   list.erase(found);
   return true;
@@ -196,8 +197,7 @@ void DescribeDayTimeComponents(reflect::Registry& types) {
       .Field("propertyName", &WeatherMaterial::propertyName)
       .Field("_renderer", &WeatherMaterial::_renderer)
       .Field("curve", &WeatherMaterial::curve);
-  types.Class<WeatherParticle, WeatherControl>("WeatherParticle")
-      .Field("particle", &WeatherParticle::particle);
+  types.Class<WeatherParticle, WeatherControl>("WeatherParticle").Field("particle", &WeatherParticle::particle);
   types.Class<WeatherRain, WeatherParticle>("WeatherRain")
       .Method("CollectParticleSystems", &WeatherRain::CollectParticleSystems)
       .Field("_particles", &WeatherRain::_particles)

@@ -55,20 +55,20 @@ void FloatFrameData::Lerp(const DayTimeFrameData* next, float t, DayTimeFrameDat
 }
 
 // The kinds below hold the side that is on.
-#define QUORVEL_HOLDING_LERP(Kind, body)                                                      \
-  void Kind::Lerp(const DayTimeFrameData* next, float t, DayTimeFrameData* out) const {       \
-    const Kind* n;                                                                             \
-    Kind* o;                                                                                   \
-    if (!Pair(next, out, n, o)) return;                                                        \
-    const bool on = enable, nextOn = n->enable;                                                \
-    if (on && nextOn) {                                                                        \
-      const Kind& copy = *this;                                                                \
-      const Kind& other = *n;                                                                  \
-      body;                                                                                    \
-    } else if (on || nextOn) {                                                                 \
-      o->CopyValues(on ? *this : *n);                                                          \
-    }                                                                                          \
-    o->enable = on || nextOn;                                                                  \
+#define QUORVEL_HOLDING_LERP(Kind, body)                                                \
+  void Kind::Lerp(const DayTimeFrameData* next, float t, DayTimeFrameData* out) const { \
+    const Kind* n;                                                                      \
+    Kind* o;                                                                            \
+    if (!Pair(next, out, n, o)) return;                                                 \
+    const bool on = enable, nextOn = n->enable;                                         \
+    if (on && nextOn) {                                                                 \
+      const Kind& copy = *this;                                                         \
+      const Kind& other = *n;                                                           \
+      body;                                                                             \
+    } else if (on || nextOn) {                                                          \
+      o->CopyValues(on ? *this : *n);                                                   \
+    }                                                                                   \
+    o->enable = on || nextOn;                                                           \
   }
 
 QUORVEL_HOLDING_LERP(V2FrameData, o->v2 = LerpVector<2>(copy.v2, other.v2, t))
@@ -100,11 +100,26 @@ DayTimeFrame::DayTimeFrame(float t) : progress(t) {}
 
 const std::vector<DayTimeFrameData*>& DayTimeFrame::DataList() {
   if (_dataList.empty()) {
-    _dataList = {sceneLight.Get(),  dynamicLightFactor.Get(), fog.Get(),         ambientSkyColor.Get(),
-                 ambientEquatorColor.Get(), ambientGroundColor.Get(), shadowStrength.Get(), entityShadowColor.Get(),
-                 skyUpColor.Get(),  skyDownColor.Get(),       skyBlend.Get(),    cloudBright.Get(),
-                 cloudColor.Get(),  cloudNoiseBias.Get(),     lutFactor.Get(),   bloom.Get(),
-                 bgTintColor.Get(), planLightIntensity.Get(), vignettingColor.Get(), vignettingParameter.Get()};
+    _dataList = {sceneLight.Get(),
+                 dynamicLightFactor.Get(),
+                 fog.Get(),
+                 ambientSkyColor.Get(),
+                 ambientEquatorColor.Get(),
+                 ambientGroundColor.Get(),
+                 shadowStrength.Get(),
+                 entityShadowColor.Get(),
+                 skyUpColor.Get(),
+                 skyDownColor.Get(),
+                 skyBlend.Get(),
+                 cloudBright.Get(),
+                 cloudColor.Get(),
+                 cloudNoiseBias.Get(),
+                 lutFactor.Get(),
+                 bloom.Get(),
+                 bgTintColor.Get(),
+                 planLightIntensity.Get(),
+                 vignettingColor.Get(),
+                 vignettingParameter.Get()};
   }
   return _dataList;
 }
@@ -186,7 +201,9 @@ Quat DayTimeUtils::GetRotation(float x, float y, float angle) {
 
 void DescribeDayTimeFrames(reflect::Registry& types) {
   types.Class<DayTimeFrameData>("DayTimeFrameData").Field("enable", &DayTimeFrameData::enable);
-  types.Class<ColorFrameData, DayTimeFrameData>("ColorFrameData").Constructor<>().Field("color", &ColorFrameData::color);
+  types.Class<ColorFrameData, DayTimeFrameData>("ColorFrameData")
+      .Constructor<>()
+      .Field("color", &ColorFrameData::color);
   types.Class<FloatFrameData, DayTimeFrameData>("FloatFrameData").Constructor<>().Field("f", &FloatFrameData::f);
   types.Class<V2FrameData, DayTimeFrameData>("V2FrameData").Constructor<>().Field("v2", &V2FrameData::v2);
   types.Class<V3FrameData, DayTimeFrameData>("V3FrameData").Constructor<>().Field("v3", &V3FrameData::v3);

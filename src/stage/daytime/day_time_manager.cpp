@@ -7,12 +7,12 @@
 #include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/assets/template.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/primitives.h"
-#include "engine/render/scene/mesh_renderer.h"
-#include "engine/reflect/registry.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/light.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -165,13 +165,13 @@ void DayTimeWeather::SetSkyObjEnable(bool enable) {
 DayTimeManager::DayTimeManager() = default;
 
 void DayTimeManager::OnSingletonInit() {
-  int* ids[] = {&SHADER_COLOR_UP,      &SHADER_COLOR_DOWN,    &SHADER_BLEND,       &SHADER_CLOUD_HEIGHT,
-                &SHADER_CLOUD_BRIGHT,  &SHADER_CLOUD_COLOR,   &SHADER_CLOUD_SCROLL, &SHADER_CLOUD_NOISEBIAS,
-                &SHADER_BG1,           &SHADER_BG2,           &SHADER_BG_TINT,     &SHADER_BG_PROGRESS,
-                &SHADER_BACKGROUND,    &SHADER_BG_WEATHER_A,  &SHADER_BG_WEATHER_B, &SHADER_BG_LERP};
-  const char* names[] = {"_ColorUp", "_ColorDown",   "_Blend",    "_Height",   "_Bright",   "_Color",
-                         "_Scroll",  "_NoiseBias",   "_BackGround1", "_BackGround2", "_Color", "_Progress",
-                         "_BackGround", "_WeatherA", "_WeatherB", "_Lerp"};
+  int* ids[] = {&SHADER_COLOR_UP,     &SHADER_COLOR_DOWN,   &SHADER_BLEND,        &SHADER_CLOUD_HEIGHT,
+                &SHADER_CLOUD_BRIGHT, &SHADER_CLOUD_COLOR,  &SHADER_CLOUD_SCROLL, &SHADER_CLOUD_NOISEBIAS,
+                &SHADER_BG1,          &SHADER_BG2,          &SHADER_BG_TINT,      &SHADER_BG_PROGRESS,
+                &SHADER_BACKGROUND,   &SHADER_BG_WEATHER_A, &SHADER_BG_WEATHER_B, &SHADER_BG_LERP};
+  const char* names[] = {"_ColorUp",    "_ColorDown", "_Blend",       "_Height",      "_Bright", "_Color",
+                         "_Scroll",     "_NoiseBias", "_BackGround1", "_BackGround2", "_Color",  "_Progress",
+                         "_BackGround", "_WeatherA",  "_WeatherB",    "_Lerp"};
   for (size_t i = 0; i < std::size(ids); ++i) *ids[i] = PropertyId(names[i]).Value();
   Atmosphere::Current().sky = nullptr;
   GameAdapter& adapter = GameAdapter::Instance();
@@ -439,7 +439,8 @@ void DayTimeManager::UpdateBackground(float p, DayTimeFrame* frame) {
   const DayTimeFrame* before = DayTimeUtils::GetBeforeFrame(&_dayTimeAsset->frames, p);
   const DayTimeFrame* after = DayTimeUtils::GetAfterFrame(&_dayTimeAsset->frames, p);
   if (!before || !after) return;
-  const float d = before->progress == after->progress ? 0 : (p - before->progress) / (after->progress - before->progress);
+  const float d =
+      before->progress == after->progress ? 0 : (p - before->progress) / (after->progress - before->progress);
   PropertyBlock& block = GraphicUtils::MaterialPropertyBlock();
   block.ClearValues();
   _bgRenderer->GetPropertyBlock(block);

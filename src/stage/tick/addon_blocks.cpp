@@ -159,8 +159,8 @@ void BlockRender::Load() {
   _mesh->SetReadable(true);
   _meshRenderer->SetSharedMaterial(nullptr);
   _meshRenderer->SetEnabled(false);
-  ResourceManager2::Instance().LoadResourceCallback(
-      _matPath, ResourceManager2::LoadedCallback(this, &BlockRender::OnLoaded));
+  ResourceManager2::Instance().LoadResourceCallback(_matPath,
+                                                    ResourceManager2::LoadedCallback(this, &BlockRender::OnLoaded));
 }
 
 void BlockRender::OnLoaded(ResourceRequest2& request) {
@@ -181,9 +181,7 @@ void BlockRender::SetUserMaterial(Ref<Material> material) {
   if (_meshRenderer->SharedMaterial()) _meshRenderer->SetEnabled(true);
 }
 
-Ref<Material> BlockRender::GetCurMaterial() const {
-  return _meshRenderer ? _meshRenderer->SharedMaterial() : nullptr;
-}
+Ref<Material> BlockRender::GetCurMaterial() const { return _meshRenderer ? _meshRenderer->SharedMaterial() : nullptr; }
 
 void BlockRender::Unload() {
   if (_anyAsset) std::exchange(_anyAsset, nullptr)->Release();

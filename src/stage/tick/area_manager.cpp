@@ -94,7 +94,8 @@ void AreaManager2::AddListener(Listener fun, int mask) {
 }
 
 void AreaManager2::RemoveListener(const Listener& fun) {
-  const auto found = std::ranges::find_if(_listeners, [&](const AreaListener& listener) { return listener.fun == fun; });
+  const auto found =
+      std::ranges::find_if(_listeners, [&](const AreaListener& listener) { return listener.fun == fun; });
   if (found != _listeners.end()) _listeners.erase(found);
   RecomputeMask();
 }
@@ -251,10 +252,8 @@ void DescribeAreas(reflect::Registry& types) {
       .Method("RemoveListener", &T::RemoveListener)
       .Method("GetArea", Overload<Vec3, int>(&T::GetArea))
       .Method("GetArea", Overload<int>(&T::GetArea))
-      .Method("GetAreaNew",
-              [](T&, Vec3 position, int mask, const std::vector<GameArea>& areas) {
-                return T::GetAreaNew(position, mask, areas);
-              })
+      .Method("GetAreaNew", [](T&, Vec3 position, int mask,
+                               const std::vector<GameArea>& areas) { return T::GetAreaNew(position, mask, areas); })
       .Field("moveStep", &T::moveStep);
   using B = StageAreaBarrierUtils;
   types.StaticClass("StageAreaBarrierUtils")

@@ -133,16 +133,16 @@ void StageManager::HostPlayerMoveSlope::FixEntityHeight(Entity& entity) {
   _lastPos2d = cell;
 }
 
-void StageManager::HostPlayerMoveSlope::AdjustSlot(int x, int z, stage::Position cell, float rootHeight,
-                                                   int hostHeight, bool widened) {
+void StageManager::HostPlayerMoveSlope::AdjustSlot(int x, int z, stage::Position cell, float rootHeight, int hostHeight,
+                                                   bool widened) {
   const Ref<SceneData> stage = GameScene::CurrentData();
   const int slot = 3 * z + x;
   const int nx = cell.column + x - 1, nz = cell.row + z - 1;
   const AssetDataBase& data = stage->Data();
   const bool inside = nx >= 0 && nz >= 0 && nx < data.xCount && nz < data.zCount;
-  const int h = !inside                        ? 255
+  const int h = !inside                       ? 255
                 : stage->CheckCanMove(nx, nz) ? _GetHeightXZ(nx, nz, _stageManager._getFloorIndex())
-                                               : hostHeight + UNWALK_BOX_HEIGHT;
+                                              : hostHeight + UNWALK_BOX_HEIGHT;
   const float H = static_cast<float>(h) * _step;
   _terrainBox[slot]->SetCenter(Vec3(0, H / 2 - rootHeight, 0));
   _terrainBox[slot]->SetSize(Vec3(_cellSize, H, _cellSize));

@@ -209,7 +209,8 @@ void LocalActorCreator::OnDrawGizoms() const {
   const float s = _grid.SliceSize();
   if (ShowRoomUnit && _grid.ColCount() > 0) {
     for (const auto& [index, slice] : _grid.GetAllSlices()) {
-      const float column = static_cast<float>(index % _grid.ColCount()), row = static_cast<float>(index / _grid.ColCount());
+      const float column = static_cast<float>(index % _grid.ColCount()),
+                  row = static_cast<float>(index / _grid.ColCount());
       Gizmos::Cube(Vec3(s * (column + 0.5f), 49, s * (row + 0.5f)), Vec3(s, 3, s) * 0.9f);
     }
   }
@@ -232,9 +233,8 @@ void DescribeLocalActors(reflect::Registry& types) {
       .Method("OnSliceInactived", &IGridItem::OnSliceInactived);
   types.Class<IGridBoundsItem, IGridItem>("IGridBoundsItem")
       .Method("GetBounds", &IGridBoundsItem::GetBounds)
-      .Method("GetSlices", [](IGridBoundsItem& self) {
-        return std::vector<int>(self.GetSlices().begin(), self.GetSlices().end());
-      });
+      .Method("GetSlices",
+              [](IGridBoundsItem& self) { return std::vector<int>(self.GetSlices().begin(), self.GetSlices().end()); });
   types.Class<StaticGridItem, IGridItem>("StaticGridItem")
       .Constructor<Vec3>()
       .Field("onSliceActived", &StaticGridItem::onSliceActived)

@@ -1,6 +1,6 @@
 // The scripts' questions about the loaded stage; each answers a neutral value without one.
-#include "engine/script/script_state.h"
 #include "core/scripting/script_manager.h"
+#include "engine/script/script_state.h"
 #include "scene/game_scene.h"
 #include "scene/water/water_util.h"
 #include "stage/scene_data.h"
@@ -200,8 +200,12 @@ int StageManager::GetCellType(float x, float y, float z) const {
 double StageManager::_GetValueAsNumber(const ScriptTable& table, int key) {
   if (!table) return 0;
   const reflect::Value value = table.RawGet(key);
-  const double* number = value.TryGet<double>();
-  return number ? *number : 0;
+  // A whole number comes as an integer.
+  if (const double* number = value.TryGet<double>()) return *number;
+  if (const int64_t* number = value.TryGet<int64_t>()) return static_cast<double>(*number);
+  if (const int32_t* number = value.TryGet<int32_t>()) return *number;
+  if (const float* number = value.TryGet<float>()) return *number;
+  return 0;
 }
 
 void StageManager::ReadBlockRows(const ScriptTable& rows) {
