@@ -1,3 +1,7 @@
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/game_graphics.h"
+#include "graphics/post/blur_effects.h"
+#include "graphics/post/post_effect_queue.h"
 #include "scene/water/water_util.h"
 #include "stage/stage_test.h"
 
@@ -62,6 +66,19 @@ TEST_F(WaterTest, HeightsAreMeasuredFromTheSurfaceOfTheCellsKindOfWater) {
   EXPECT_NEAR(WaterUtil::GetWaterHeightByIndex(stage->ToCellIndexI(4, 6)), -1.5f, 1e-5f);
   // The scene's height with water reaches the surface.
   EXPECT_NEAR(GameScene::Instance().GetSceneHeight(9, 13, true), 11.5f, 1e-5f);
+}
+
+TEST_F(WaterTest, AMainCameraUnderWaterDisturbsTheScreenUntilItSurfaces) {
+  GameGraphics& graphics = GameGraphics::Instance();
+  Transform& camera = *graphics.MainCamCtrl()->GetTransform();
+  PostEffectQueue2& chain = *graphics.MainCamCtrl()->ScreenEffectQueue;
+  for (const auto& [place, under] :
+       {std::pair{At(4, 4, 9), true}, {At(10, 10, 5.01f), false}, {At(4, 6, 10.8f), true}, {At(0, 0, 3), false}}) {
+    camera.SetPosition(place);
+    Step();
+    EXPECT_EQ(graphics.MainCameraInWater, under) << place.x << " " << place.y;
+    EXPECT_EQ(chain.GetEffect<ScreenDisturbance>() != nullptr, under);
+  }
 }
 
 TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
