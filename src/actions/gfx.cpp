@@ -118,9 +118,7 @@ void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to
   if (_line) _line->SetPointTransforms({from, to});
 }
 
-void GFX::AfterLoaded() {
-  if (loader) loader->AfterGFXLoaded();
-}
+void GFX::AfterLoaded() { GFXManager::Instance().OnGFXAfterLoaded(*this); }
 
 void GFX::Tick(float deltaTime) {
   ResBehavior::Tick(deltaTime);
@@ -172,8 +170,62 @@ void GFXManager::DestroyGFX(Ref<GFX> gfx) {
   Recycle(*gfx);
 }
 
-void GFXManager::OnGFXBeforeRecyclel(GFX& gfx) {
-  if (const auto loader = std::exchange(gfx.loader, nullptr)) loader->BeforeGFXRecycle();
+GFXManager::GFXManager() {
+  GFXLoader::CreateGFXFunc = &GFXLoaderCreate;
+  GFXLoader::StopGfxFunc = &GFXLoaderStop;
+  GFXLoader::DisapperGFXFunc = &GFXLoaderDisapper;
+  GFXLoader::DestroyGFXFunc = &GFXLoaderDestory;
+}
+
+int32_t GFXManager::IdOf(GFX& gfx) { return gfx.GetNode() ? gfx.GetNode()->GetInstanceID() : 0; }
+
+void GFXManager::Tell(GFX& gfx, Event<int32_t>& listeners) {
+  const int32_t id = IdOf(gfx);
+  if (id != 0 && gfxLoaderDic.contains(id) && listeners) listeners.Raise(id);
+}
+
+void GFXManager::OnGFXAfterLoaded(GFX& gfx) { Tell(gfx, GFXLoader::AfterGFXLoadedFunc()); }
+
+void GFXManager::OnGFXBeforeRecyclel(GFX& gfx) { Tell(gfx, GFXLoader::BeforeGFXRecycleFunc()); }
+
+Ref<GFX> GFXManager::LoaderGFX(int32_t instanceID) {
+  const auto entry = gfxLoaderDic.find(instanceID);
+  return entry == gfxLoaderDic.end() ? nullptr : entry->second.Lock();
+}
+
+int32_t GFXManager::GFXLoaderCreate(std::string_view path, float disappearTime, GFXLoader& loader) {
+  const Ref<GFX> gfx = CreateGFX(path);
+  if (!gfx || !gfx->GetNode()) return 0;
+  gfx->SetEffectiveTime(-1);
+  gfx->SetDisappearTime(disappearTime);
+  gfx->SetParent(loader.GetSceneObject()->GetTransform());
+  // Not yet known by its id, so the loader hears of it on the effect's next tick.
+  if (gfx->IsLoaded()) gfx->AfterLoaded();
+  gfx->GetNode()->ProtectedTransform()->SetLocalPose(kZero, kNoRotation, kOne);
+  Instance().Manage(gfx);
+  gfx->Play();
+  const int32_t id = IdOf(*gfx);
+  gfxLoaderDic[id] = gfx;
+  return id;
+}
+
+void GFXManager::GFXLoaderStop(int32_t instanceID) {
+  if (const Ref<GFX> gfx = LoaderGFX(instanceID)) gfx->Stop();
+}
+
+void GFXManager::GFXLoaderDisapper(int32_t instanceID) {
+  if (const Ref<GFX> gfx = LoaderGFX(instanceID)) gfx->Disappear();
+}
+
+void GFXManager::GFXLoaderDestory(int32_t instanceID, bool isOnDestroy) {
+  const auto entry = gfxLoaderDic.find(instanceID);
+  if (entry == gfxLoaderDic.end()) return;
+  const Ref<GFX> gfx = entry->second.Lock();
+  gfxLoaderDic.erase(entry);
+  auto& managed = Instance()._GFXs;
+  if (!gfx || std::find(managed.begin(), managed.end(), gfx) == managed.end()) return;
+  gfx->Disappear();
+  if (!isOnDestroy) DestroyGFX(gfx);
 }
 
 void GFXManager::Recycle(GFX& gfx) {

@@ -397,18 +397,73 @@ TEST_F(ActionTest, AReleasedLoaderLeavesItsFormerEffectAlone) {
   second->SetPath(kSpark);
   first->PlayGFX();
   Advance(0.4f);
-  const int32_t id = first->InstanceID();
+  const int32_t id = first->InstanceID;
   ASSERT_NE(id, 0);
   first->ReleaseGFX(false);
   second->PlayGFX();
   first->StopGFX();
   first->ReleaseGFX(false);
   Advance(0.1f);
-  EXPECT_EQ(first->InstanceID(), 0);
-  EXPECT_EQ(second->InstanceID(), id);
+  EXPECT_EQ(first->InstanceID, 0);
+  EXPECT_EQ(second->InstanceID, id);
   second->StopGFX();
   Advance(0.1f);
-  EXPECT_EQ(second->InstanceID(), 0);
+  EXPECT_EQ(second->InstanceID, 0);
+}
+
+TEST_F(ActionTest, AnAutoShowLoaderShowsWhileEnabledAndDestroyingItFreesItsEffectNextTick) {
+  const auto object = SceneObject::CreateDormant("window");
+  const auto loader = object->AddComponent<GFXLoader>();
+  loader->path = kSpark;
+  loader->AutoShowWithEnable = true;
+  loader->SetPath(kBurst);
+  EXPECT_EQ(loader->path, kSpark);
+  object->Wake();
+  EXPECT_EQ(loader->InstanceID, 0);
+  Advance(0.2f);
+  const int32_t id = loader->InstanceID;
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(loader->isPlaying && loader->needRelease);
+  const Ref<GFX> first = GFXManager::gfxLoaderDic.at(id).Lock();
+  EXPECT_TRUE(first->IsPlaying());
+  EXPECT_TRUE(first->GetNode()->ProtectedTransform()->IsChildOf(*object->GetTransform()));
+  object->SetActive(false);
+  EXPECT_FALSE(loader->isPlaying);
+  Advance(0.1f);
+  EXPECT_EQ(loader->InstanceID, 0);
+  EXPECT_FALSE(first->GetNode()->ProtectedTransform()->IsChildOf(*object->GetTransform()));
+
+  object->SetActive(true);
+  Advance(0.1f);
+  ASSERT_NE(loader->InstanceID, 0);
+  const Ref<GFX> shown = GFXManager::gfxLoaderDic.at(loader->InstanceID).Lock();
+  DestroyNow(object);
+  EXPECT_FALSE(GFXManager::gfxLoaderDic.contains(id));
+  EXPECT_TRUE(shown->IsDisapper());
+  // Its object went with the loader's; the manager lets go of it on its next tick.
+  Advance(0.1f);
+  EXPECT_FALSE(shown->GetNode() && shown->GetNode()->ProtectedInstance());
+}
+
+TEST_F(ActionTest, AnEffectTakesItsLevelsFromItsParentWhileItHasOne) {
+  const Ref<GFX> gfx = GFXManager::CreateGFX(kSpark);
+  gfx->SetRenderLod(2);
+  gfx->SetTickLod(4);
+  hero->SetRenderLod(5);
+  hero->SetTickLod(6);
+  EXPECT_FALSE(gfx->DisableCalcLod());
+  EXPECT_EQ(gfx->GetLodTransform(), gfx->GetNode()->ProtectedTransform());
+  gfx->SetLodParent(Ref<IFullLodObject>(hero.Get()));
+  EXPECT_TRUE(gfx->DisableCalcLod());
+  gfx->SetRenderLod(1);
+  EXPECT_EQ(gfx->RenderLod(), 5);
+  EXPECT_EQ(gfx->TickLod(), 6);
+  EXPECT_EQ(gfx->GetLodTransform(), hero->GetLodTransform());
+  gfx->SetLodParent(nullptr);
+  EXPECT_FALSE(gfx->DisableCalcLod());
+  EXPECT_EQ(gfx->RenderLod(), 1);
+  EXPECT_EQ(gfx->TickLod(), 4);
+  GFXManager::DestroyGFX(gfx);
 }
 
 TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
