@@ -17,6 +17,21 @@ void GFX::Tell(void (GFXComponent::*operation)(Args...), Args... args) {
   }
 }
 
+void GFX::CallGFXComponentFunction(std::string_view name) {
+  using Operation = void (GFXComponent::*)();
+  static const std::pair<std::string_view, Operation> kOperations[] = {
+      {GFX_FUN_RECYCLE, &GFXComponent::Recycle},   {GFX_FUN_PLAY, &GFXComponent::Play},
+      {GFX_FUN_ONLOADED, &GFXComponent::OnLoaded}, {GFX_FUN_STOP, &GFXComponent::Stop},
+      {GFX_FUN_DISAPPERA, &GFXComponent::Disappear}, {GFX_FUN_UNLOAD, &GFXComponent::Unload},
+      {GFX_FUN_RESET_PARTICLE, &GFXComponent::ResetParticle}, {GFX_FUN_DISPOSE, &GFXComponent::Dispose},
+      {GFX_FUN_RESUSE, &GFXComponent::Reuse}};
+  const auto found = std::ranges::find(kOperations, name, &std::pair<std::string_view, Operation>::first);
+  if (found != std::end(kOperations)) return Tell(found->second);
+  for (size_t i = 0; i < _gfxComponents.size(); ++i) {
+    if (_gfxComponents[i]) Console::Warning::WriteLine("IGFX Not Have {0}", name);
+  }
+}
+
 void GFX::CollectComponents() {
   _gfxComponents.clear();
   const auto* listed = Manifest ? Manifest->GetNodeCompnents(&reflect::TypeOf<GFXComponent>()) : nullptr;
@@ -34,7 +49,7 @@ void GFX::Load(std::string_view path, uint32_t loadMask) {
 
 void GFX::Dispose() {
   ResBehavior::Dispose();
-  Tell(&GFXComponent::Dispose);
+  CallGFXComponentFunction(GFX_FUN_DISPOSE);
 }
 
 void GFX::ClearTrails() {
@@ -51,11 +66,11 @@ void GFX::_OnLoaded() {
         _particalSystemController = MakeRef<ParticalSystemController>(Manifest->particleSystems);
       if (!Manifest->trailRenderers.empty())
         _trailController = MakeRef<TrailRendererController>(Manifest->trailRenderers);
-      if (Manifest->lineRenderer) _line = MakeRef<LineRendererController>(Manifest->lineRenderer);
+      if (Manifest->lineRenderer) _lineRendererController = MakeRef<LineRendererController>(Manifest->lineRenderer);
     }
     CollectComponents();
     ResetParticle();
-    Tell(&GFXComponent::OnLoaded);
+    CallGFXComponentFunction(GFX_FUN_ONLOADED);
     _reusedAfterLoader = true;
   });
 }
@@ -69,7 +84,7 @@ void GFX::Play() {
   if (_particalSystemController) _particalSystemController->Play(GFXSpeed);
   ClearTrails();
   if (!SFXEvent.empty()) PlaySFX(SFXEvent);
-  Tell(&GFXComponent::Play);
+  CallGFXComponentFunction(GFX_FUN_PLAY);
 }
 
 void GFX::Stop() {
@@ -79,8 +94,8 @@ void GFX::Stop() {
   if (!IsLoaded()) return;
   if (_particalSystemController) _particalSystemController->Stop();
   if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
-  if (_line) _line->Stop();
-  Tell(&GFXComponent::Stop);
+  if (_lineRendererController) _lineRendererController->Stop();
+  CallGFXComponentFunction(GFX_FUN_STOP);
 }
 
 void GFX::Disappear() {
@@ -90,12 +105,12 @@ void GFX::Disappear() {
   if (_particalSystemController) _particalSystemController->Stop();
   ClearTrails();
   SetActive(false);
-  Tell(&GFXComponent::Disappear);
+  CallGFXComponentFunction(GFX_FUN_DISAPPERA);
 }
 
 void GFX::ResetParticle() {
   if (_particalSystemController) _particalSystemController->ResetParticle(GFXSpeed);
-  Tell(&GFXComponent::ResetParticle);
+  CallGFXComponentFunction(GFX_FUN_RESET_PARTICLE);
   if (const auto told = std::exchange(onResetParticle, nullptr)) told();
 }
 
@@ -110,12 +125,12 @@ void GFX::SetMaxParticles(int maxParticles) {
 
 void GFX::SetVisible(bool visible) {
   if (_particalSystemController) _particalSystemController->SetActive(visible);
-  if (_line && _line->Render()) _line->Render()->SetEnabled(visible);
+  if (_lineRendererController && _lineRendererController->Render()) _lineRendererController->Render()->SetEnabled(visible);
   Tell(&GFXComponent::SetVisible, visible);
 }
 
 void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) {
-  if (_line) _line->SetPointTransforms({from, to});
+  if (_lineRendererController) _lineRendererController->SetPointTransforms({from, to});
 }
 
 void GFX::AfterLoaded() { GFXManager::Instance().OnGFXAfterLoaded(*this); }
@@ -127,25 +142,25 @@ void GFX::Tick(float deltaTime) {
     if (DisappearTimer.Increase(deltaTime)) Disappear();
   } else if (EffectiveTimer.Increase(deltaTime)) {
     Stop();
-  } else if (_line) {
-    _line->Tick();
+  } else if (_lineRendererController) {
+    _lineRendererController->Tick();
   }
   Tell(&GFXComponent::Tick, deltaTime);
 }
 
 void GFX::Unload() {
   Disappear();
-  _line = nullptr;
+  _lineRendererController = nullptr;
   _particalSystemController = nullptr;
   _trailController = nullptr;
   ResBehavior::Unload();
-  Tell(&GFXComponent::Unload);
+  CallGFXComponentFunction(GFX_FUN_UNLOAD);
 }
 
 void GFX::Recycle() {
   Disappear();
   ResBehavior::Recycle();
-  Tell(&GFXComponent::Recycle);
+  CallGFXComponentFunction(GFX_FUN_RECYCLE);
 }
 
 void GFX::Reuse() {
@@ -153,7 +168,7 @@ void GFX::Reuse() {
   DisappearTimer.Reset();
   ResBehavior::Reuse();
   ResetParticle();
-  Tell(&GFXComponent::Reuse);
+  CallGFXComponentFunction(GFX_FUN_RESUSE);
 }
 
 Ref<GFX> GFXManager::CreateGFX(std::string_view path) {
@@ -238,16 +253,20 @@ void GFXManager::Recycle(GFX& gfx) {
 }
 
 void GFXManager::Tick(float deltaTime) {
+  _removeGFXs.clear();
   for (size_t i = 0; i < _GFXs.size(); ++i) {
     const Ref<GFX> gfx = _GFXs[i];
     if (!gfx) continue;
     Guarded([&] { gfx->Tick(deltaTime); });
     if (gfx->IsDisapper() && i < _GFXs.size() && _GFXs[i] == gfx) {
+      // Left in place, so that the walk is not disturbed by whatever recycling runs.
+      _removeGFXs.push_back(gfx);
       _GFXs[i] = nullptr;
       Recycle(*gfx);
     }
   }
   std::erase_if(_GFXs, [](const Ref<GFX>& gfx) { return !gfx; });
+  _removeGFXs.clear();
 }
 
 void GFXManager::Release() {

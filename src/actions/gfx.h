@@ -49,7 +49,7 @@ class GFX final : public ModelEffect {
   void SetVisible(bool visible) override;
   void SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) override;
   /// None unless the loaded template has a line.
-  Ref<LineRendererController> GetLineRendererController() const { return _line; }
+  Ref<LineRendererController> GetLineRendererController() const { return _lineRendererController; }
 
   /// Tells the loader that shows it, through the manager, that its instance is ready.
   void AfterLoaded();
@@ -76,6 +76,8 @@ class GFX final : public ModelEffect {
 
  private:
   void _OnLoaded() override;
+  /// The components' operation of that name; an unknown name is warned of once for each component.
+  void CallGFXComponentFunction(std::string_view name);
   void ClearTrails();
   void CollectComponents();
   template <class... Args>
@@ -85,7 +87,7 @@ class GFX final : public ModelEffect {
   bool _reusedAfterLoader = false;
   std::vector<Handle<GFXComponent>> _gfxComponents;
   std::shared_ptr<StringMap<reflect::Value>> _runTimeData = std::make_shared<StringMap<reflect::Value>>();
-  Ref<LineRendererController> _line;
+  Ref<LineRendererController> _lineRendererController;
   /// None unless the loaded template has particle systems, or trails.
   Ref<ParticalSystemController> _particalSystemController;
   Ref<TrailRendererController> _trailController;
@@ -129,7 +131,15 @@ class GFXManager final : public Singleton<GFXManager> {
 
   static inline bool _recycleLoadingGfx = true;
   /// An effect that is destroyed leaves an empty place until the end of the next tick.
-  std::vector<Ref<GFX>> _GFXs;
+  std::vector<Ref<GFX>> _GFXs = Reserved(64);
+  /// Those that one tick recycles.
+  std::vector<Ref<GFX>> _removeGFXs = Reserved(64);
+
+  static std::vector<Ref<GFX>> Reserved(size_t capacity) {
+    std::vector<Ref<GFX>> list;
+    list.reserve(capacity);
+    return list;
+  }
 };
 
 class GFXPoolManager final : public NodePool {
@@ -137,7 +147,9 @@ class GFXPoolManager final : public NodePool {
   static GFXPoolManager& Instance() { return Global<GFXPoolManager>(); }
 
  private:
-  Ref<Node> _Creator() override { return ResBehavior::CreateInner<GFX>(); }
+  /// A node whose resource holder is a new effect, each knowing the other.
+  static Ref<Node> CreateGFXInner() { return ResBehavior::CreateInner<GFX>(); }
+  Ref<Node> _Creator() override { return CreateGFXInner(); }
 };
 
 }  // namespace quorvel
