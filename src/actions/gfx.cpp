@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
+#include "world/nodes/trail_renderer_controller.h"
 #include "world/nodes/node_manifest.h"
 
 namespace quorvel {
@@ -53,7 +54,7 @@ void GFX::Dispose() {
 }
 
 void GFX::ClearTrails() {
-  if (_trailController) _trailController->Clear();
+  if (trailRendererController) trailRendererController->Clear();
 }
 
 void GFX::_OnLoaded() {
@@ -64,8 +65,6 @@ void GFX::_OnLoaded() {
     } else {
       if (!Manifest->particleSystems.empty())
         _particalSystemController = MakeRef<ParticalSystemController>(Manifest->particleSystems);
-      if (!Manifest->trailRenderers.empty())
-        _trailController = MakeRef<TrailRendererController>(Manifest->trailRenderers);
       if (Manifest->lineRenderer) _lineRendererController = MakeRef<LineRendererController>(Manifest->lineRenderer);
     }
     CollectComponents();
@@ -152,7 +151,6 @@ void GFX::Unload() {
   Disappear();
   _lineRendererController = nullptr;
   _particalSystemController = nullptr;
-  _trailController = nullptr;
   ResBehavior::Unload();
   CallGFXComponentFunction(GFX_FUN_UNLOAD);
 }

@@ -14,7 +14,6 @@ namespace quorvel {
 class GFXLoader;
 class LineRendererController;
 class ParticalSystemController;
-class TrailRendererController;
 class ParticleEmitter;
 struct EmitOptions;
 
@@ -88,9 +87,8 @@ class GFX final : public ModelEffect {
   std::vector<Handle<GFXComponent>> _gfxComponents;
   std::shared_ptr<StringMap<reflect::Value>> _runTimeData = std::make_shared<StringMap<reflect::Value>>();
   Ref<LineRendererController> _lineRendererController;
-  /// None unless the loaded template has particle systems, or trails.
+  /// None unless the loaded template has particle systems.
   Ref<ParticalSystemController> _particalSystemController;
-  Ref<TrailRendererController> _trailController;
 };
 
 /// Hands out effects, and ticks those given to it until they have disappeared.
