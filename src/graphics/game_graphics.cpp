@@ -270,6 +270,8 @@ Handle<Light> GameGraphics::CreateLight(std::string_view name, Transform& parent
 Handle<Light> GameGraphics::SceneLight() {
   if (_sceneLight) return _sceneLight;
   _sceneLight = CreateLight(SCENE_LIGHT, *LightRoot(), LayerUtil::LightMask());
+  // Dark until a day-time frame lights it: a scene without a clock brings its own sun, which this would double.
+  _sceneLight->intensity = 0;
   _sceneLight->shadows = LightShadows::Hard;
   _sceneLight->shadowBias = 0.05f;
   _sceneLight->shadowNormalBias = 0.01f;

@@ -1,3 +1,4 @@
+#include "animation/footing.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_graphics.h"
 #include "graphics/post/blur_effects.h"
@@ -35,6 +36,7 @@ class WaterTest : public test::StageTest {
       infos.push_back(MakeRef<WaterInfo>());
       infos.back()->cellType = type;
       infos.back()->waterHeight = depth;
+      infos.back()->nearSound = fmt::format("near_{}", type);
     }
     Save(asset);
     Boot();
@@ -92,7 +94,17 @@ TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   EXPECT_EQ(info->cellType, kLower);
   EXPECT_EQ(WaterUtil::GetWaterDistance(At(0, 14, 12), info), kNone);
   EXPECT_FALSE(info);
+  // Footsteps hear the same.
+  const IFootingGround* ground = FootingHooks::Get().ground();
+  ASSERT_TRUE(ground);
+  const auto near = ground->FindNearWater(At(2, 4, 11.7f));
+  ASSERT_TRUE(near);
+  EXPECT_NEAR(near->distance, 2.7f, 1e-5f);
+  EXPECT_EQ(near->nearSound, "near_1");
+  EXPECT_TRUE(ground->CellAt(At(4, 4, 0)).isWater);
+  EXPECT_EQ(ground->WaterOf(ground->CellAt(At(4, 6, 0)))->waterHeight, WaterFooting::Depth::Middle);
   StageManager::Instance().destroy();
+  EXPECT_FALSE(FootingHooks::Get().ground());
   EXPECT_EQ(WaterUtil::GetWaterDistance(At(4, 4, 10), info), kNone);
   EXPECT_EQ(WaterUtil::GetWaterHeight(At(4, 4, 10)), kNone);
   EXPECT_EQ(WaterUtil::GetWaterRealHeight(0), 0);
