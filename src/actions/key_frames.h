@@ -36,6 +36,11 @@ struct GFXKeyFrame {
   static int Compare(const GFXKeyFrame& x, const GFXKeyFrame& y);
   /// Whether an editor would call the two the same; playing never asks.
   bool SameTo(const GFXKeyFrame& data) const;
+  /// The JSON form carries `Position` and `Rotation` in `Pos` and `Rotate`: these fill them before writing, clear them
+  /// after, and take the placement back from them after reading.
+  void OnSerializing();
+  void OnSerialized();
+  void OnDeserialized();
   std::string GFXPath;
   std::string GFXAttachBone;
   float StartTime = 0;
@@ -445,6 +450,9 @@ class GFXActionData final : public Object {
 
   /// Puts every list in firing order; absent entries go last. Loading relies on files being in this order already.
   void SortKeyFrames();
+  /// Run by the JSON form around writing and after reading: the effect key frames' placement hooks.
+  void OnBeforeSerialize();
+  void OnAfterDeserialize();
 
   std::string Name;
   std::string ActionName;
