@@ -7,6 +7,7 @@
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/transform_plugins.h"
+#include "cutscene/plugins/ui/skip_button.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -34,6 +35,14 @@ void DescribeComponents(reflect::Registry& types) {
       .Property("FullName", &MBCinemaBehaviour::FullName)
       .Method("GetActorTransform", &MBCinemaBehaviour::GetActorTransform);
   types.Class<plugins::MBCinemaEventBehaviour, MBCinemaBehaviour>("MBCinemaEventBehaviour");
+}
+
+void DescribeUiControllers(reflect::Registry& types) {
+  using namespace plugins;
+  types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
+  types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
+      .Method("Execute", &UICinemaSkipButton::Execute)
+      .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
 }
 
 void DescribeUnit(reflect::Registry& types) {
@@ -86,6 +95,7 @@ void DescribeUserData(reflect::Registry& types) {
 
 void RegisterCutscenes(reflect::Registry& types) {
   DescribeComponents(types);
+  DescribeUiControllers(types);
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
@@ -96,6 +106,7 @@ void InstallCutscenePlugins() {
   // In the order of installation: of two families that use one id, the later wins.
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
+  plugins::ListSkipButtonPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 
