@@ -7,6 +7,7 @@
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/transform_plugins.h"
+#include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "engine/reflect/registry.h"
 
@@ -40,6 +41,7 @@ void DescribeComponents(reflect::Registry& types) {
 void DescribeUiControllers(reflect::Registry& types) {
   using namespace plugins;
   types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
+  types.Class<CaptionController, MBCinemaEventBehaviour>("CaptionController");
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
       .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
@@ -107,6 +109,7 @@ void InstallCutscenePlugins() {
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
   plugins::ListSkipButtonPlugins();
+  plugins::ListCaptionPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

@@ -1,7 +1,9 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
+#include "engine/widgets/text/label.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/input/input_injector.h"
@@ -32,10 +34,15 @@ class CutscenePlugins : public EngineTest {
 
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
     ui->AddComponent<ShowSkipButtonController>();
+    ui->AddComponent<CaptionController>();
     const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
-    widgets::AddButton(*skip, {"button_skip", {0, 0}, {200, 80}}, "Skip")
-        ->GetSceneObject()
-        ->AddComponent<UICinemaSkipButton>();
+    widgets::AddPanel(*skip, {"rawimage_bg1"});
+    widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2"}), {"text_description1"}, "");
+    widgets::AddPanel(*skip, {"rawimage_black_screen"});
+    widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_middle_caption_bg"}), {"text_middle_caption"}, "");
+    const auto button = widgets::AddButton(*skip, {"button_skip", {0, 0}, {200, 80}}, "");
+    button->GetSceneObject()->AddComponent<UICinemaSkipButton>();
+    widgets::AddLabel(*button, {"text_skip"}, "Skip");
     client->assets.Set("ui", Template::From(*ui));
     DestroyNow(ui);
     AddActor(*data, "UI", "ui");
@@ -86,6 +93,39 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSkipButtonController", "ShowSKipButton"},
     {Id::PROPERTY_HIDE_SKIP_BUTTON, "ShowSkipButtonController", "HideSKipButton"},
     {Id::PROPERTY_CAPTION_SET_SKIP_FRAME, "ShowSkipButtonController", "CaptionSetSkipFrame"},
+    {Id::PROPERTY_CAPTION_SHOW_TEXT, "CaptionController", "CaptionShowText"},
+    {Id::PROPERTY_CAPTION_CLEAR_TEXT, "CaptionController", "CaptionClearText"},
+    {Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN, "CaptionController", "CaptionShowBlackMargin"},
+    {Id::PROPERTY_CAPTION_HIDE_BLACK_MARGIN, "CaptionController", "CaptionHideBlackMargin"},
+    {Id::PROPERTY_BLACK_SCREEN, "CaptionController", "CaptionBlackScreen"},
+    {Id::PROPERTY_CAPTION_SHOW_MIDDLE_TEXT, "CaptionController", "CaptionShowMiddleText"},
+    {Id::PROPERTY_CAPTION_CLEAR_MIDDLE_TEXT, "CaptionController", "CaptionClearMiddleText"},
+    {Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG, "CaptionController", "CaptionShowMiddleTextBg"},
+    {Id::PROPERTY_CAPTION_HIDE_MIDDLECAPTION_BG, "CaptionController", "CaptionHideMiddleTextBg"},
+};
+
+/// Writes down what the controller asks of the game.
+struct CaptionAdapter : ICinemaCaptionControllerAdapter {
+  void OnSetCaptionText(const std::string& str) override { heard += "text " + str + "; "; }
+  void OnClearCaptionText() override { heard += "clear; "; }
+  void OnSetMiddleCaptionText(const std::string& str) override { heard += "middle " + str + "; "; }
+  void OnClearMiddleCaptionText() override { heard += "clear middle; "; }
+  void OnShowCaptionBlackMargin(BlackMarginMode mode) override { heard += fmt::format("margins {}; ", int(mode)); }
+  void OnHideCaptionBlackMargin(BlackMarginMode mode) override { heard += fmt::format("no margins {}; ", int(mode)); }
+  void SetInitAdapterAction(std::function<void()> act) override { act(); }
+  void Destroy() override { heard += "destroyed; "; }
+  void OnPlayStart() override { heard += "start; "; }
+  void OnUpdate(float) override { ++updates; }
+  void SetTextCaption(Handle<Label> text) override { caption = text; }
+  void SetTextMiddleCaption(Handle<Label> text) override { middle = text; }
+  void SetTextSkip(Handle<Label> text) override { skip = text; }
+  void SetRawImageMargins(std::array<Handle<Graphic>, 2> bars) override { margins = bars; }
+  std::array<Handle<Graphic>, 2> RawImageMargins() const override { return margins; }
+
+  std::string heard;
+  int updates = 0;
+  Handle<Label> caption, middle, skip;
+  std::array<Handle<Graphic>, 2> margins;
 };
 
 TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
@@ -146,6 +186,54 @@ TEST_F(CutscenePlugins, ARealClickOnTheSkipButtonJumpsPastTheKeysBetween) {
   EXPECT_EQ(heard.size(), 1u);
   EXPECT_GE(unit->frame(), 20);
   unit->Destroy();
+}
+
+TEST_F(CutscenePlugins, CaptionsReachTheAdapterOnceAndTheBlackScreenBlends) {
+  using C = CaptionController;
+  const auto texts = Track(Id::PROPERTY_CAPTION_SHOW_TEXT, "CaptionController", "CaptionShowText");
+  AddKey<EnableParamData<C::Event>>(texts, 2).param.eventName = "hello";
+  AddKey<EnableParamData<C::Event>>(texts, 4).param = {{{false}}, "muted"};
+  const auto clears = Track(Id::PROPERTY_CAPTION_CLEAR_TEXT, "CaptionController", "CaptionClearText");
+  AddKey<EnableParamData<C::Param>>(clears, 3);
+  AddKey<EnableParamData<C::Param>>(clears, 4).param.enable = false;
+  AddKey<EnableParamData<C::BlackMarginEvent>>(
+      Track(Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN, "CaptionController", "CaptionShowBlackMargin"), 1)
+      .param.blackMarginMode = BlackMarginMode::Fade;
+  AddKey<EnableParamData<C::Event>>(
+      Track(Id::PROPERTY_CAPTION_SHOW_MIDDLE_TEXT, "CaptionController", "CaptionShowMiddleText"), 2)
+      .param.eventName = "mid";
+  AddKey<EnableParamData<C::Param>>(
+      Track(Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG, "CaptionController", "CaptionShowMiddleTextBg"), 3);
+  const auto screen = Track(Id::PROPERTY_BLACK_SCREEN, "CaptionController", "CaptionBlackScreen");
+  AddKey<EnableParamData<C::BlackScreenEvent>>(screen, 0, true);
+  AddKey<EnableParamData<C::BlackScreenEvent>>(screen, 10).param.colorA = 1;
+  Start();
+
+  C& controller = On<C>();
+  const auto adapter = std::make_shared<CaptionAdapter>();
+  controller.SetCaptionControllerAdapter(adapter);
+  EXPECT_TRUE(adapter->caption == Panel()->Find(C::captionTextGoName)->GetComponent<Label>());
+  EXPECT_TRUE(adapter->middle && adapter->skip && adapter->margins[0] && adapter->margins[1]);
+  EXPECT_FALSE(adapter->margins[0]->GetSceneObject()->ActiveSelf());
+  const Handle<Transform> middleBg = Panel()->Find(C::middleCaptionBgGoName);
+  EXPECT_FALSE(middleBg->GetSceneObject()->ActiveSelf());
+
+  Run(5);
+  EXPECT_EQ(adapter->heard, "margins 1; text hello; middle mid; clear; ");
+  EXPECT_GT(adapter->updates, 0);
+  EXPECT_EQ(controller.CaptionShowText().ToString(), "[Event](False,muted)");
+  EXPECT_TRUE(controller.CaptionClearText().enable);
+  EXPECT_TRUE(middleBg->GetSceneObject()->ActiveSelf());
+  EXPECT_NEAR(Panel()->Find(C::blackScreenGoName)->GetComponent<Graphic>()->GetColor().a, 0.5f, 0.06f);
+
+  const auto other = std::make_shared<CaptionAdapter>();
+  controller.SetCaptionControllerAdapter(other);
+  controller.SetCaptionControllerAdapter(other);
+  EXPECT_TRUE(adapter->heard.ends_with("clear; destroyed; "));
+  EXPECT_EQ(other->heard, "");
+  unit->Destroy();
+  Step();
+  EXPECT_EQ(other->heard, "destroyed; ");
 }
 
 TEST_F(CutscenePlugins, APressGoesToTheSetFrameTheEndOrFinishes) {

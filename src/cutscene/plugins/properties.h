@@ -161,7 +161,10 @@ class CinemaPluginT : public ICinemaPlugin {
 ///
 ///     EventPropertyT<Bell::Ring, Bell>::RegisterPlugins({kRingParam, kRingProperty, "Ring", "敲钟"}, &Bell::Ring,
 ///                                                       &Bell::SetRing);
-template <std::derived_from<EnableParam> TParam, class TC>
+///
+/// With `kOneShot` false, every key and blended value that the track hands over while not paused is applied; a `TParam`
+/// with `static TParam Between(const TParam&, const TParam&, float rate)` then blends between keys.
+template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot = true>
 class EventPropertyT {
  public:
   using Record = EnableParamData<TParam>;
@@ -191,7 +194,16 @@ class EventPropertyT {
   }
 
  private:
-  class Node final : public TypedTrackNode<Record, TC> {
+  static constexpr bool kBlends = requires(const TParam& value) { TParam::Between(value, value, 0.0f); };
+
+  class BlendingNode : public BetweenTrackNode<Record, TC> {
+    void _OnBetween(const Record& first, const Record& second, float rate, Record& result) override {
+      result.param = TParam::Between(first.param, second.param, Clamp01(rate));
+    }
+  };
+
+  class Node final
+      : public std::conditional_t<!kOneShot && kBlends, BlendingNode, TypedTrackNode<Record, TC>> {
    public:
     explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
 
@@ -201,7 +213,7 @@ class EventPropertyT {
       const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
       if (!unit || unit->isPause()) return;
       const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
-      if (key && key->beginIdx() == unit->frame()) _access->SetValue(*this->mController, param.param);
+      if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
     }
 
     std::shared_ptr<Access> _access;
