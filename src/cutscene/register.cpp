@@ -6,6 +6,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
@@ -38,10 +39,11 @@ void DescribeComponents(reflect::Registry& types) {
   types.Class<plugins::MBCinemaEventBehaviour, MBCinemaBehaviour>("MBCinemaEventBehaviour");
 }
 
-void DescribeUiControllers(reflect::Registry& types) {
+void DescribePluginControllers(reflect::Registry& types) {
   using namespace plugins;
   types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
   types.Class<CaptionController, MBCinemaEventBehaviour>("CaptionController");
+  types.Class<SoundController, MBCinemaEventBehaviour>("SoundController");
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
       .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
@@ -97,7 +99,7 @@ void DescribeUserData(reflect::Registry& types) {
 
 void RegisterCutscenes(reflect::Registry& types) {
   DescribeComponents(types);
-  DescribeUiControllers(types);
+  DescribePluginControllers(types);
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
@@ -110,6 +112,7 @@ void InstallCutscenePlugins() {
   plugins::ListPlayPlugins();
   plugins::ListSkipButtonPlugins();
   plugins::ListCaptionPlugins();
+  plugins::ListSoundPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

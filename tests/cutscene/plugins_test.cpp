@@ -1,9 +1,9 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
-#include "engine/widgets/text/label.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/input/input_injector.h"
@@ -11,6 +11,7 @@
 #include "engine/scene/time.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/events/event_router.h"
+#include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 
@@ -35,6 +36,7 @@ class CutscenePlugins : public EngineTest {
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
     ui->AddComponent<ShowSkipButtonController>();
     ui->AddComponent<CaptionController>();
+    ui->AddComponent<SoundController>();
     const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
     widgets::AddPanel(*skip, {"rawimage_bg1"});
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2"}), {"text_description1"}, "");
@@ -102,6 +104,11 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_CAPTION_CLEAR_MIDDLE_TEXT, "CaptionController", "CaptionClearMiddleText"},
     {Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG, "CaptionController", "CaptionShowMiddleTextBg"},
     {Id::PROPERTY_CAPTION_HIDE_MIDDLECAPTION_BG, "CaptionController", "CaptionHideMiddleTextBg"},
+    {Id::PROPERTY_SOUND_BGM, "SoundController", "BGM"},
+    {Id::PROPERTY_SOUND_POST_EVENT, "SoundController", "PostEvent"},
+    {Id::PROPERTY_SOUND_PLAY_2DSOUND, "SoundController", "Play2DSound"},
+    {Id::PROPERTY_SOUND_SWITCHES, "SoundController", "Switches"},
+    {Id::PROPERTY_SOUND_RTPC, "SoundController", "Rtpc"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -140,9 +147,8 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   Run();
   for (const Member& member : kMembers) {
     SCOPED_TRACE(member.name);
-    const auto node = std::ranges::find_if(unit->trackNodeList(), [&](const Ref<TrackNode>& track) {
-      return track->data()->methodName() == member.name;
-    });
+    const auto node = std::ranges::find_if(
+        unit->trackNodeList(), [&](const Ref<TrackNode>& track) { return track->data()->methodName() == member.name; });
     ASSERT_NE(node, unit->trackNodeList().end());
     EXPECT_TRUE((*node)->compInst());
     const auto info = TypeMngr::Instance().FindClassInfo(member.component)->FindMethod(member.name);
@@ -234,6 +240,72 @@ TEST_F(CutscenePlugins, CaptionsReachTheAdapterOnceAndTheBlackScreenBlends) {
   unit->Destroy();
   Step();
   EXPECT_EQ(other->heard, "destroyed; ");
+}
+
+/// A key that is switched on, as sound keys are not by default.
+template <class T>
+T& OnKey(const Ref<TrackData>& track, int frame) {
+  T& param = AddKey<EnableParamData<T>>(track, frame).param;
+  param.enable = true;
+  return param;
+}
+
+TEST_F(CutscenePlugins, SoundKeysSoundOnceOnTheirFirstFrameAndNeverWhilePaused) {
+  using S = SoundController;
+  AddKey<EnableParamData<S::Event>>(Track(Id::PROPERTY_SOUND_BGM, "SoundController", "BGM"), 1).param.eventName =
+      "silent";
+  for (const auto* name : {"first", "second"})
+    OnKey<S::Event>(Track(Id::PROPERTY_SOUND_POST_EVENT, "SoundController", "PostEvent"), 2).eventName = name;
+  const auto switches = Track(Id::PROPERTY_SOUND_SWITCHES, "SoundController", "Switches");
+  auto& wood = OnKey<S::Switch>(switches, 3);
+  wood.group = "floor";
+  wood.name = "wood";
+  AddKey<EnableParamData<S::Switch>>(switches, 4).param.group = "off";
+  auto& rtpc = OnKey<S::RTPC>(Track(Id::PROPERTY_SOUND_RTPC, "SoundController", "Rtpc"), 5);
+  rtpc.name = "wind";
+  rtpc.value = 0.5;
+  OnKey<S::Event>(Track(Id::PROPERTY_SOUND_PLAY_2DSOUND, "SoundController", "Play2DSound"), 6);
+
+  // The stored file gives the same keys back.
+  const auto read = MakeRef<CinemaData>();
+  const Bytes written = BytesOf(*data);
+  ByteReader reader(written);
+  read->Read(reader);
+  const auto& readRtpc = read->mTrackList[4]->mFrameList[0]->mParamData.Cast<EnableParamData<S::RTPC>>()->param;
+  EXPECT_EQ(readRtpc, rtpc);
+
+  Start();
+  S& sound = On<S>();
+  std::string heard;
+  sound.OnPlayBGM.Add([&](S&, const std::string& name) { heard += "bgm " + name + "; "; });
+  sound.OnPostEvent.Add([&](S& by, const std::string& name) {
+    EXPECT_EQ(&by, &sound);
+    heard += "post " + name + "; ";
+  });
+  sound.OnSwtichesChange.Add([&](S&, const std::string& group, const std::string& state) {
+    heard += fmt::format("switch {} {}; ", group, state);
+  });
+  sound.OnRtpcChange.Add(
+      [&](S&, const std::string& name, double value) { heard += fmt::format("{} {}; ", name, value); });
+  sound.OnPlay2DSound.Add([&](const std::string&) { heard += "2d; "; });
+  Run(5);
+  unit->Pause();
+  Run(2);
+  EXPECT_EQ(heard, "post first; post second; switch floor wood; wind 0.5; ");
+  EXPECT_EQ(TypeMngr::Instance()
+                .FindClassInfo("SoundController")
+                ->FindMethod("BGM")
+                ->GetValue(&sound)
+                .TryGet<S::Event>()
+                ->eventName,
+            "silent");
+  EXPECT_EQ(sound.Switches().group, "floor");
+  EXPECT_FALSE(sound.Play2DSound().enable);
+  unit->Continue();
+  unit->SetFrame(6);
+  Run();
+  EXPECT_FALSE(heard.ends_with("2d; "));
+  unit->Destroy();
 }
 
 TEST_F(CutscenePlugins, APressGoesToTheSetFrameTheEndOrFinishes) {

@@ -202,8 +202,7 @@ class EventPropertyT {
     }
   };
 
-  class Node final
-      : public std::conditional_t<!kOneShot && kBlends, BlendingNode, TypedTrackNode<Record, TC>> {
+  class Node final : public std::conditional_t<!kOneShot && kBlends, BlendingNode, TypedTrackNode<Record, TC>> {
    public:
     explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
 

@@ -24,12 +24,12 @@ struct CaptionSubPlugin : ICinemaPlugin {
     using Texts = EventPropertyT<Controller::Event, Controller>;
     using Clears = EventPropertyT<Controller::Param, Controller>;
     using Margins = EventPropertyT<Controller::BlackMarginEvent, Controller>;
-    Texts::RegisterPlugins({Id::PARAM_CAPTION_SHOW_TEXT, Id::PROPERTY_CAPTION_SHOW_TEXT, "CaptionShowText",
-                            "显示底部字幕"},
-                           &Controller::CaptionShowText, &Controller::SetCaptionShowText);
-    Clears::RegisterPlugins({Id::PARAM_CAPTION_CLEAR_TEXT, Id::PROPERTY_CAPTION_CLEAR_TEXT, "CaptionClearText",
-                             "清除底部字幕"},
-                            &Controller::CaptionClearText, &Controller::SetCaptionClearText);
+    Texts::RegisterPlugins(
+        {Id::PARAM_CAPTION_SHOW_TEXT, Id::PROPERTY_CAPTION_SHOW_TEXT, "CaptionShowText", "显示底部字幕"},
+        &Controller::CaptionShowText, &Controller::SetCaptionShowText);
+    Clears::RegisterPlugins(
+        {Id::PARAM_CAPTION_CLEAR_TEXT, Id::PROPERTY_CAPTION_CLEAR_TEXT, "CaptionClearText", "清除底部字幕"},
+        &Controller::CaptionClearText, &Controller::SetCaptionClearText);
     Margins::RegisterPlugins({Id::PARAM_CAPTION_SHOW_BLACK_MARGIN, Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN,
                               "CaptionShowBlackMargin", "显示上下黑边"},
                              &Controller::CaptionShowBlackMargin, &Controller::SetCaptionShowBlackMargin);
@@ -153,9 +153,10 @@ void Controller::SetCaptionBlackScreen(const BlackScreenEvent& value) {
 void Controller::SetCaptionControllerAdapter(std::shared_ptr<ICinemaCaptionControllerAdapter> adapter) {
   if (adapter == _captionControllerAdapter) return;
   if (const auto old = std::exchange(_captionControllerAdapter, adapter)) old->Destroy();
-  if (adapter) adapter->SetInitAdapterAction([self = Weak<Controller>(this)] {
-    if (const Ref<Controller> controller = self.Lock()) controller->_OnInitCaptionControllerAdapter();
-  });
+  if (adapter)
+    adapter->SetInitAdapterAction([self = Weak<Controller>(this)] {
+      if (const Ref<Controller> controller = self.Lock()) controller->_OnInitCaptionControllerAdapter();
+    });
 }
 
 void Controller::_OnInitCaptionControllerAdapter() {

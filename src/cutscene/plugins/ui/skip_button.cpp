@@ -14,9 +14,12 @@ using Controller = ShowSkipButtonController;
 
 constexpr std::string_view ConditionName(Controller::ShowSKipBtnCondition condition) {
   switch (condition) {
-    case Controller::ShowSKipBtnCondition::None: return "None";
-    case Controller::ShowSKipBtnCondition::ANIM_PLAYED_THE_FIRST_TIME: return "ANIM_PLAYED_THE_FIRST_TIME";
-    case Controller::ShowSKipBtnCondition::ANIM_PLAYED_AT_LEAST_ONCE: return "ANIM_PLAYED_AT_LEAST_ONCE";
+    case Controller::ShowSKipBtnCondition::None:
+      return "None";
+    case Controller::ShowSKipBtnCondition::ANIM_PLAYED_THE_FIRST_TIME:
+      return "ANIM_PLAYED_THE_FIRST_TIME";
+    case Controller::ShowSKipBtnCondition::ANIM_PLAYED_AT_LEAST_ONCE:
+      return "ANIM_PLAYED_AT_LEAST_ONCE";
   }
   return "";
 }
@@ -31,10 +34,12 @@ struct ShowSkipButtonPluginAttribute : CustomCinemaPluginAttribute {};
 struct ShowSkipButtonSubPlugin : ICinemaPlugin {
   void Install() override {
     using Shows = EventPropertyT<Controller::Event, Controller>;
-    Shows::RegisterPlugins({Id::PARAM_SHOW_SKIP_BUTTON, Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSKipButton", "显示跳过按钮"},
-                           &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
-    Shows::RegisterPlugins({Id::PARAM_HIDE_SKIP_BUTTON, Id::PROPERTY_HIDE_SKIP_BUTTON, "HideSKipButton", "隐藏跳过按钮"},
-                           &Controller::HideSKipButton, &Controller::SetHideSKipButton);
+    Shows::RegisterPlugins(
+        {Id::PARAM_SHOW_SKIP_BUTTON, Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSKipButton", "显示跳过按钮"},
+        &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
+    Shows::RegisterPlugins(
+        {Id::PARAM_HIDE_SKIP_BUTTON, Id::PROPERTY_HIDE_SKIP_BUTTON, "HideSKipButton", "隐藏跳过按钮"},
+        &Controller::HideSKipButton, &Controller::SetHideSKipButton);
     EventPropertyT<Controller::IntEvent, Controller>::RegisterPlugins(
         {Id::PARAM_CAPTION_SET_SKIP_FRAME, Id::PROPERTY_CAPTION_SET_SKIP_FRAME, "CaptionSetSkipFrame", "跳到指定帧"},
         &Controller::CaptionSetSkipFrame, &Controller::SetCaptionSetSkipFrame);
@@ -54,12 +59,14 @@ std::string Controller::IntEvent::ToString() const {
 }
 
 void Controller::SetShowSKipButton(const Event& value) {
-  if (value.enable && OnShowSkipButton) OnShowSkipButton.Raise(_skipInstance, value.showSkipBtnCondition, value.AnimationID);
+  if (value.enable && OnShowSkipButton)
+    OnShowSkipButton.Raise(_skipInstance, value.showSkipBtnCondition, value.AnimationID);
   _eventShowSKipButton = value;
 }
 
 void Controller::SetHideSKipButton(const Event& value) {
-  if (value.enable && OnHideSkipButton) OnHideSkipButton.Raise(_skipInstance, value.showSkipBtnCondition, value.AnimationID);
+  if (value.enable && OnHideSkipButton)
+    OnHideSkipButton.Raise(_skipInstance, value.showSkipBtnCondition, value.AnimationID);
   _eventHideSKipButton = value;
 }
 
@@ -119,7 +126,8 @@ void UICinemaSkipButton::_OnInit() {
 }
 
 void UICinemaSkipButton::_OnDestroy() {
-  if (const Handle<Button> button = GetComponent<Button>()) button->onClick->Remove({this, &UICinemaSkipButton::Execute});
+  if (const Handle<Button> button = GetComponent<Button>())
+    button->onClick->Remove({this, &UICinemaSkipButton::Execute});
 }
 
 void ListSkipButtonPlugins() {
