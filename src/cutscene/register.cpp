@@ -3,6 +3,7 @@
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
+#include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
@@ -44,6 +45,10 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
   types.Class<CaptionController, MBCinemaEventBehaviour>("CaptionController");
   types.Class<SoundController, MBCinemaEventBehaviour>("SoundController");
+  types.Class<CinemaCamera, MBCinemaBehaviour>("CinemaCamera")
+      .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
+      .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
+  types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
       .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
@@ -113,6 +118,7 @@ void InstallCutscenePlugins() {
   plugins::ListSkipButtonPlugins();
   plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
+  plugins::ListCameraPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

@@ -1,13 +1,16 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
+#include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
+#include "engine/input/input.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/events/event_router.h"
@@ -48,6 +51,12 @@ class CutscenePlugins : public EngineTest {
     client->assets.Set("ui", Template::From(*ui));
     DestroyNow(ui);
     AddActor(*data, "UI", "ui");
+
+    const auto lens = MakeRef<Template>("Lens");
+    lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
+    lens->Root()->AddComponent<CinemaCamera>();
+    client->assets.Set("lens", lens);
+    AddActor(*data, "Cam", "lens");
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
@@ -89,6 +98,7 @@ struct Member {
   int propertyId;
   std::string_view component;
   std::string_view name;
+  std::string_view path = "UI/Panel";
 };
 
 constexpr Member kMembers[] = {
@@ -109,6 +119,7 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_SOUND_PLAY_2DSOUND, "SoundController", "Play2DSound"},
     {Id::PROPERTY_SOUND_SWITCHES, "SoundController", "Switches"},
     {Id::PROPERTY_SOUND_RTPC, "SoundController", "Rtpc"},
+    {Id::PROPERTY_CINEMA_CAMERA_GYRO_INFO, "CinemaCamera", "GyroInfo", "Cam/Lens"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -136,7 +147,8 @@ struct CaptionAdapter : ICinemaCaptionControllerAdapter {
 };
 
 TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
-  for (const Member& member : kMembers) Track(member.propertyId, member.component, member.name)->AddKeyFrame(0);
+  for (const Member& member : kMembers)
+    AddTrack(*data, member.propertyId, member.path, member.component, member.name)->AddKeyFrame(0);
   const Bytes written = BytesOf(*data);
   const auto read = MakeRef<CinemaData>();
   ByteReader reader(written);
@@ -306,6 +318,59 @@ TEST_F(CutscenePlugins, SoundKeysSoundOnceOnTheirFirstFrameAndNeverWhilePaused) 
   Run();
   EXPECT_FALSE(heard.ends_with("2d; "));
   unit->Destroy();
+}
+
+/// The game's side of the cutscene camera.
+struct CameraHandler : ICinemaCameraHandler {
+  float GetCameraOriFov(float) override { return 70; }
+  Handle<Camera> TargetCamera() const override { return target; }
+  Handle<Camera> target = SceneObject::Create("Game camera")->AddComponent<Camera>();
+};
+
+TEST_F(CutscenePlugins, TheCameraSetsTheGameFieldOfViewAndFollowsTheGyroscopeWithinItsLimits) {
+  const auto gyro = AddTrack(*data, Id::PROPERTY_CINEMA_CAMERA_GYRO_INFO, "Cam/Lens", "CinemaCamera", "GyroInfo");
+  const auto gyroKey = [&](int frame, bool enabled, Vec3 maxAngle) {
+    auto& info = AddKey<ValueTypeParamData<CinemaCameraGyroInfoValue>>(gyro, frame).value;
+    info.enabled = enabled;
+    info.landscape = true;
+    info.maxAngle = maxAngle;
+  };
+  gyroKey(1, true, {30, 0, 10});
+  gyroKey(3, true, {5, 5, 5});
+  gyroKey(5, false, {});
+  Start();
+  CinemaCamera& camera = *unit->GetActor("Cam")->Find("Lens")->GetComponent<CinemaCamera>();
+  EXPECT_FALSE(camera.Camera()->Enabled());
+  EXPECT_EQ(camera.OnFovSmoothStart(50), 50);
+  EXPECT_EQ(camera.OnFovSmoothEnd(40), 35);
+
+  const auto handler = std::make_shared<CameraHandler>();
+  camera.SetHandler(handler);
+  Run(2);
+  EXPECT_EQ(handler->target->fieldOfView, 35);
+  EXPECT_EQ(camera.OnFovSmoothStart(50), 70);
+  // Landscape, turned 50 degrees about x and 20 about y: x is held at 30 and y at 0.
+  InputInjector::SetAttitude(FromEuler(50, 20, 0));
+  Quat rotation = kNoRotation;
+  ASSERT_TRUE(camera.TryUpdateGetGyro(0, rotation, true));
+  ASSERT_TRUE(camera.TryUpdateGetGyro(0, rotation, false));
+  const Vec3 held = ToEuler(rotation);
+  EXPECT_LE(std::min(held.x, 360 - held.x), 30.01f);
+  EXPECT_NEAR(std::min(held.y, 360 - held.y), 0, 0.01f);
+
+  camera.SetFovSmooth(50);
+  Run(2);
+  EXPECT_EQ(handler->target->fieldOfView, 50);
+  EXPECT_EQ(camera.GyroInfo().maxAngle, Vec3(5, 5, 5));
+  Run(2);
+  EXPECT_FALSE(camera.TryUpdateGetGyro(0, rotation, false));
+  EXPECT_FALSE(Input::IsAttitudeEnabled());
+
+  int destroyed = 0;
+  camera.OnDestroyed.Add([&](CinemaCamera&) { ++destroyed; });
+  unit->Destroy();
+  Step();
+  EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(CutscenePlugins, APressGoesToTheSetFrameTheEndOrFinishes) {
