@@ -3,6 +3,7 @@
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
+#include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/play_plugins.h"
@@ -52,6 +53,29 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
       .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
+}
+
+void DescribeActorRecords(reflect::Registry& types) {
+  using namespace plugins;
+  types.Enum<ClientActorType::Player, ClientActorType::Npc>("ClientActorType");
+  types.Struct<ClientPlayer>("ClientPlayer")
+      .Field("gender", &ClientPlayer::gender)
+      .Field("growstage", &ClientPlayer::growstage)
+      .Field("hair", &ClientPlayer::hair)
+      .Field("skin", &ClientPlayer::skin)
+      .Field("face", &ClientPlayer::face)
+      .Field("bindHostPlayerGender", &ClientPlayer::bindHostPlayerGender)
+      .Field("bindHostPlayerGrowstage", &ClientPlayer::bindHostPlayerGrowstage)
+      .Field("bindHostPlayerHair", &ClientPlayer::bindHostPlayerHair)
+      .Field("bindHostPlayerSkin", &ClientPlayer::bindHostPlayerSkin)
+      .Field("bindHostPlayerFace", &ClientPlayer::bindHostPlayerFace)
+      .Constructor<bool>()
+      .StaticMethod("Default", &ClientPlayer::Default);
+  types.Struct<ClientNpc>("ClientNpc")
+      .Field("npcId", &ClientNpc::npcId)
+      .Field("equipItemIds", &ClientNpc::equipItemIds)
+      .Field("suitItemId", &ClientNpc::suitItemId)
+      .Field("colorId", &ClientNpc::colorId);
 }
 
 void DescribeUnit(reflect::Registry& types) {
@@ -105,6 +129,7 @@ void DescribeUserData(reflect::Registry& types) {
 void RegisterCutscenes(reflect::Registry& types) {
   DescribeComponents(types);
   DescribePluginControllers(types);
+  DescribeActorRecords(types);
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);

@@ -1,5 +1,6 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
+#include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/sound/sound_keys.h"
@@ -12,6 +13,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
+#include "engine/script/script_state.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/text/label.h"
@@ -394,6 +396,62 @@ TEST_F(CutscenePlugins, APressGoesToTheSetFrameTheEndOrFinishes) {
   Run(10);
   EXPECT_FALSE(unit->isPlay());
   unit->Destroy();
+}
+
+/// A proxy that the holder makes by its described name.
+struct NamedProxy : Object, IActorProxy {
+  void Init() override {}
+  void Release() override {}
+  int32_t GetHostPlayerGender(int32_t) override { return 2; }
+  int32_t GetHostPlayerGrowStage(int32_t) override { return 4; }
+  Handle<SceneObject> BuildPlayer(Handle<Transform>, int32_t, ClientPlayer, ActorLoaded) override { return nullptr; }
+  Handle<SceneObject> BuildPlayer(Handle<Transform>, int32_t, ClientPlayer, std::string&, ActorLoaded) override {
+    return nullptr;
+  }
+  Handle<SceneObject> BuildNpc(Handle<Transform>, int32_t, ClientNpc, ActorLoaded) override { return nullptr; }
+  Handle<SceneObject> BuildNpc(Handle<Transform>, int32_t, ClientNpc, std::string&, ActorLoaded) override {
+    return nullptr;
+  }
+  void DestoryActor(int32_t, Handle<SceneObject>) override {}
+  void ChangeExpress(Handle<Transform>, ClientExpressionController&) override {}
+  void ResetExpress(Handle<Renderer>) override {}
+  void ChangeEquip(int32_t, Handle<Transform>, const PlayerEquipInfo&) override {}
+  bool HasResourceInPath(const std::string& path) override { return path == "here"; }
+  std::string GetModelExpressPath(int32_t, bool) override { return "face"; }
+  std::string GetModelExpressPath(Handle<Renderer>) override { return "face"; }
+  std::string ReplacePlayerMainModelName(const std::string& path, ClientPlayer) override { return path + "_main"; }
+};
+
+TEST_F(CutscenePlugins, TheActorHolderFallsBackToTheDescribedProxyOrToDefaults) {
+  ClientActorHelper::Init(nullptr);
+  EXPECT_FALSE(ClientActorHelper::Proxy());
+  EXPECT_FALSE(ClientActorHelper::HasResourceInPath("here"));
+  EXPECT_EQ(ClientActorHelper::GetHostPlayerGender(1), 0);
+  std::string path = "clip";
+  EXPECT_FALSE(ClientActorHelper::BuildPlayer(nullptr, 1, ClientPlayer(true), path, nullptr));
+  EXPECT_EQ(ClientActorHelper::ReplacePlayerMainModelName("m", {}), "m");
+
+  if (!reflect::TypeOf<NamedProxy>().IsDescribed()) reflect::Types().Class<NamedProxy>("Cinema.ClientActorProxy");
+  EXPECT_TRUE(ClientActorHelper::Init(nullptr));
+  EXPECT_TRUE(ClientActorHelper::HasResourceInPath("here"));
+  EXPECT_EQ(ClientActorHelper::GetHostPlayerGrowStage(0), 4);
+  ClientActorHelper::Release();
+  EXPECT_FALSE(ClientActorHelper::Proxy());
+
+  const ClientPlayer bound(true);
+  EXPECT_TRUE(bound.bindHostPlayerGender && bound.bindHostPlayerFace && bound.bindHostPlayerHair);
+  EXPECT_EQ(bound.gender + bound.hair + bound.growstage, 0);
+  EXPECT_FALSE(ClientPlayer::Default().bindHostPlayerGrowstage);
+  const auto lua = MakeRef<ScriptState>();
+  const reflect::Value player = lua->DoString("local p = ClientPlayer(true); p.gender = 2; return p");
+  ASSERT_TRUE(player.TryGet<ClientPlayer>());
+  EXPECT_EQ(player.TryGet<ClientPlayer>()->gender, 2);
+  EXPECT_TRUE(player.TryGet<ClientPlayer>()->bindHostPlayerSkin);
+  const reflect::Value npc = lua->DoString("local n = ClientNpc(); n.npcId = 7; return n, ClientActorType.Npc");
+  ASSERT_TRUE(npc.TryGet<ClientNpc>());
+  EXPECT_EQ(npc.TryGet<ClientNpc>()->npcId, 7);
+  const reflect::Value type = lua->DoString("return ClientActorType.Npc");
+  EXPECT_EQ(type.ToString(), "2");
 }
 
 }  // namespace
