@@ -4,6 +4,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/play_plugins.h"
@@ -78,6 +79,64 @@ void DescribeActorRecords(reflect::Registry& types) {
       .Field("colorId", &ClientNpc::colorId);
 }
 
+void DescribeAvatarTables(reflect::Registry& types) {
+  using namespace plugins::LuaDatas;
+  using Config = PlayerAvatarConfig;
+  types.Class<Config::HairColorTable>("PlayerAvatarConfig.HairColorTable")
+      .Field("ID", &Config::HairColorTable::ID)
+      .Field("Color", &Config::HairColorTable::Color)
+      .Field("Path", &Config::HairColorTable::Path)
+      .Field("Bone", &Config::HairColorTable::Bone)
+      .StaticMethod("Create", &Config::HairColorTable::Create);
+  types.Class<Config::HairTable>("PlayerAvatarConfig.HairTable")
+      .Field("DisplayName", &Config::HairTable::DisplayName)
+      .Field("DisplayIcon", &Config::HairTable::DisplayIcon)
+      .Field("ColorList", &Config::HairTable::ColorList)
+      .StaticMethod("Create", &Config::HairTable::Create);
+  types.Class<Config::FaceTable>("PlayerAvatarConfig.FaceTable")
+      .Field("ID", &Config::FaceTable::ID)
+      .Field("DisplayName", &Config::FaceTable::DisplayName)
+      .Field("DisplayIcon", &Config::FaceTable::DisplayIcon)
+      .Field("Path", &Config::FaceTable::Path)
+      .StaticMethod("Create", &Config::FaceTable::Create);
+  types.Class<Config::SkinTable>("PlayerAvatarConfig.SkinTable")
+      .Field("ID", &Config::SkinTable::ID)
+      .Field("DisplayName", &Config::SkinTable::DisplayName)
+      .Field("SkinColor", &Config::SkinTable::SkinColor)
+      .Field("FaceList", &Config::SkinTable::FaceList)
+      .StaticMethod("Create", &Config::SkinTable::Create);
+  types.Class<Config::Avatar>("PlayerAvatarConfig.Avatar")
+      .Field("HairList", &Config::Avatar::HairList)
+      .Field("SkinList", &Config::Avatar::SkinList)
+      .Field("DefaultHairId", &Config::Avatar::DefaultHairId)
+      .Field("DefaultSkinId", &Config::Avatar::DefaultSkinId)
+      .Field("DefaultFaceId", &Config::Avatar::DefaultFaceId)
+      .StaticMethod("Create", &Config::Avatar::Create);
+  types.Class<Config>("PlayerAvatarConfig")
+      .StaticMethod("Clear", &Config::Clear)
+      .StaticMethod("SetAvatar", &Config::SetAvatar);
+  using Helper = PlayerAvatarConfigHelper;
+  types.Class<Helper>("PlayerAvatarConfigHelper")
+      .StaticMethod("SelectAvatar", &Helper::SelectAvatar)
+      .StaticMethod("SelectHair", &Helper::SelectHair)
+      .StaticMethod("SelectSkin", &Helper::SelectSkin)
+      .StaticProperty("SelectGenderType", &Helper::SelectGenderType)
+      .StaticProperty("SelectGrowStageType", &Helper::SelectGrowStageType)
+      .StaticProperty("SelectHairIndex", &Helper::SelectHairIndex)
+      .StaticProperty("SelectHairID", &Helper::SelectHairID)
+      .StaticProperty("SelectSkinID", &Helper::SelectSkinID)
+      .StaticProperty("SelectFaceID", &Helper::SelectFaceID)
+      .StaticMethod("ChangeToDefault", &Helper::ChangeToDefault)
+      .StaticMethod("ChangePart", &Helper::ChangePart)
+      .StaticMethod("OnChangeGender", &Helper::OnChangeGender)
+      .StaticMethod("OnChangeGrowStage", &Helper::OnChangeGrowStage)
+      .StaticMethod("OnChangeHairIndex", &Helper::OnChangeHairIndex)
+      .StaticMethod("OnChangeHair", &Helper::OnChangeHair)
+      .StaticMethod("OnChangeSkin", &Helper::OnChangeSkin)
+      .StaticMethod("OnChangeFace", &Helper::OnChangeFace)
+      .StaticMethod("Reset", &Helper::Reset);
+}
+
 void DescribeUnit(reflect::Registry& types) {
   types.Class<CinemaUnit>("Cinema.CinemaUnit")
       .Property("frame", &CinemaUnit::frame, &CinemaUnit::SetFrame)
@@ -130,6 +189,7 @@ void RegisterCutscenes(reflect::Registry& types) {
   DescribeComponents(types);
   DescribePluginControllers(types);
   DescribeActorRecords(types);
+  DescribeAvatarTables(types);
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);

@@ -1,6 +1,7 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/sound/sound_keys.h"
@@ -452,6 +453,65 @@ TEST_F(CutscenePlugins, TheActorHolderFallsBackToTheDescribedProxyOrToDefaults) 
   EXPECT_EQ(npc.TryGet<ClientNpc>()->npcId, 7);
   const reflect::Value type = lua->DoString("return ClientActorType.Npc");
   EXPECT_EQ(type.ToString(), "2");
+}
+
+TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange) {
+  using namespace LuaDatas;
+  using Config = PlayerAvatarConfig;
+  using Helper = PlayerAvatarConfigHelper;
+  Config::Clear();
+  Helper::Reset();
+  EXPECT_EQ(Config::AvatarDict.Count(), 2);
+  EXPECT_FALSE(Helper::SelectAvatar());
+
+  // Scripts fill the tables.
+  const auto lua = MakeRef<ScriptState>();
+  lua->DoString(R"(
+    local C = PlayerAvatarConfig
+    local avatar = C.Avatar.Create(12, 20, 0)
+    for i, ids in ipairs({{11, 12}, {}, {12}}) do
+      local style = C.HairTable.Create("style" .. i, "")
+      for _, id in ipairs(ids) do style.ColorList:Add(C.HairColorTable.Create(id, Color.white, "hair" .. id, "")) end
+      avatar.HairList:Add(style)
+    end
+    local skin = C.SkinTable.Create(20, "skin", Color.white)
+    skin.FaceList:Add(C.FaceTable.Create(30, "", "", "face30"))
+    skin.FaceList:Add(C.FaceTable.Create(31, "", "", "face31"))
+    avatar.SkinList:Add(skin)
+    avatar.SkinList:Add(C.SkinTable.Create(40, "bare", Color.white))
+    C.SetAvatar(1, 4, avatar)
+    C.SetAvatar(2, 4, C.Avatar.Create(0, 0, 0))
+  )");
+  std::string heard;
+  Helper::OnHairChanged.Add([&](int old, int id) { heard += fmt::format("hair {}>{}; ", old, id); });
+  Helper::OnSkinChanged.Add([&](int old, int id) { heard += fmt::format("skin {}>{}; ", old, id); });
+  Helper::OnFaceChanged.Add([&](int old, int id) { heard += fmt::format("face {}>{}; ", old, id); });
+  Helper::OnGenderChanged.Add([&](ClientPlayer old, int gender) {
+    EXPECT_FALSE(old.bindHostPlayerGender);
+    heard += fmt::format("gender {}>{}; ", old.gender, gender);
+  });
+
+  Helper::ChangeToDefault(1, 4);
+  EXPECT_EQ(heard, "hair 0>12; skin 0>20; face 0>30; ");
+  EXPECT_EQ(Helper::SelectHairIndex(), 2);  // the last style that holds the id
+  heard.clear();
+  Helper::OnChangeHair(99);  // the style's first colour, announced although it is selected
+  Helper::OnChangeHairIndex(99);
+  EXPECT_EQ(Helper::SelectHairIndex(), 0);
+  Helper::OnChangeSkin(40);
+  EXPECT_EQ(Helper::SelectFaceID(), 0);
+  Helper::ChangePart(0, 0, 0);
+  Helper::OnChangeGender(2);
+  Helper::OnChangeGender(3);
+  EXPECT_EQ(heard, "hair 12>12; hair 12>11; skin 20>40; gender 1>2; ");
+
+  std::vector<std::string> paths;
+  Helper::GetResPathList(paths);
+  EXPECT_EQ(paths, (std::vector<std::string>{"hair11", "hair12", "face30", "face31"}));
+  EXPECT_EQ(Helper::GetFacePath(Helper::GetSkin(1, 4, 20), 31), "face31");
+  EXPECT_EQ(Helper::GetHairTable(1, 4, 11)->Path, "hair11");
+  Helper::Reset();
+  Config::Clear();
 }
 
 }  // namespace
