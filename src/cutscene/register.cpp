@@ -7,6 +7,7 @@
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/sound/sound_keys.h"
@@ -51,6 +52,15 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
       .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
   types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
+  using enum LogicJumpType;
+  types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
+  types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
+      .Field("enable", &LogicJumpController::Event::enable)
+      .Field("tagName", &LogicJumpController::Event::tagName)
+      .Field("param1", &LogicJumpController::Event::param1)
+      .Field("param2", &LogicJumpController::Event::param2);
+  types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
+      .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
       .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
@@ -204,6 +214,7 @@ void InstallCutscenePlugins() {
   plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
   plugins::ListCameraPlugins();
+  plugins::ListLogicJumpPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

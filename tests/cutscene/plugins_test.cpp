@@ -4,6 +4,7 @@
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
@@ -43,6 +44,8 @@ class CutscenePlugins : public EngineTest {
     ui->AddComponent<ShowSkipButtonController>();
     ui->AddComponent<CaptionController>();
     ui->AddComponent<SoundController>();
+    ui->AddComponent<LogicJumpController>();
+    ui->AddComponent<CinemaController>();
     const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
     widgets::AddPanel(*skip, {"rawimage_bg1"});
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2"}), {"text_description1"}, "");
@@ -123,6 +126,8 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_SOUND_SWITCHES, "SoundController", "Switches"},
     {Id::PROPERTY_SOUND_RTPC, "SoundController", "Rtpc"},
     {Id::PROPERTY_CINEMA_CAMERA_GYRO_INFO, "CinemaCamera", "GyroInfo", "Cam/Lens"},
+    {Id::PROPERTY_SET_LOGIC_JUMP, "LogicJumpController", "SetLogicJump"},
+    {Id::PROPERTY_CANCEL_LOGIC_JUMP, "LogicJumpController", "CancelLogicJump"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -320,6 +325,32 @@ TEST_F(CutscenePlugins, SoundKeysSoundOnceOnTheirFirstFrameAndNeverWhilePaused) 
   unit->SetFrame(6);
   Run();
   EXPECT_FALSE(heard.ends_with("2d; "));
+  unit->Destroy();
+}
+
+TEST_F(CutscenePlugins, LogicJumpsAnnounceTheirConditionAndTheGameJumpsToTheTag) {
+  using L = LogicJumpController;
+  AddKey<StringParamData>(Track(cinema::DataType::PROPERTY_REFLECT_STRING, "CinemaController", "TagName"), 18).mVal =
+      "gathered";
+  const auto sets = Track(Id::PROPERTY_SET_LOGIC_JUMP, "LogicJumpController", "SetLogicJump");
+  AddKey<EnableParamData<L::Event>>(sets, 2).param = {{{false}}, "never", 1, 0};
+  AddKey<EnableParamData<L::Event>>(sets, 4).param = {{}, "gathered", 7, 1};
+  AddKey<EnableParamData<L::Event>>(Track(Id::PROPERTY_CANCEL_LOGIC_JUMP, "LogicJumpController", "CancelLogicJump"), 6)
+      .param.tagName = "gathered";
+  Start();
+  L& jumps = On<L>();
+  jumps.logicJumpType = LogicJumpType::CHECK_HAS_ITEM;
+  std::string heard;
+  // The game's handler: the item is there, so it jumps at once.
+  jumps.OnSetLogicJump.Add([&](LogicJumpType type, const L::Event& event) {
+    heard += fmt::format("set {} {}; ", static_cast<int>(type), event.ToString());
+    unit->cmdParse().ExeCmd("GotoTag", {event.tagName});
+  });
+  jumps.OnCancelLogicJump.Add([&](LogicJumpType, const L::Event&) { heard += "cancel; "; });
+  Run(6);
+  EXPECT_EQ(heard, "set 5 (enable:【True】,tagName:【gathered】,param1:【7】,param2:【1】); ");
+  EXPECT_GE(unit->frame(), 18);
+  EXPECT_EQ(jumps.SetLogicJump().param1, 7);
   unit->Destroy();
 }
 
