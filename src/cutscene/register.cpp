@@ -10,6 +10,7 @@
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
@@ -59,6 +60,11 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("tagName", &LogicJumpController::Event::tagName)
       .Field("param1", &LogicJumpController::Event::param1)
       .Field("param2", &LogicJumpController::Event::param2);
+  types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
+      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::kNoPlayback)
+      .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
+      .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
+      .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
       .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
@@ -215,6 +221,7 @@ void InstallCutscenePlugins() {
   plugins::ListSoundPlugins();
   plugins::ListCameraPlugins();
   plugins::ListLogicJumpPlugins();
+  plugins::ListPostEffectPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

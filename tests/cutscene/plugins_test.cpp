@@ -5,6 +5,7 @@
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
+#include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
@@ -45,6 +46,7 @@ class CutscenePlugins : public EngineTest {
     ui->AddComponent<CaptionController>();
     ui->AddComponent<SoundController>();
     ui->AddComponent<LogicJumpController>();
+    ui->AddComponent<PostEffectController>();
     ui->AddComponent<CinemaController>();
     const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
     widgets::AddPanel(*skip, {"rawimage_bg1"});
@@ -128,6 +130,11 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_CINEMA_CAMERA_GYRO_INFO, "CinemaCamera", "GyroInfo", "Cam/Lens"},
     {Id::PROPERTY_SET_LOGIC_JUMP, "LogicJumpController", "SetLogicJump"},
     {Id::PROPERTY_CANCEL_LOGIC_JUMP, "LogicJumpController", "CancelLogicJump"},
+    {Id::POST_EFFECT_SCREEN_GRAY_ENABLE, "PostEffectController", "ScreenGrayEnable"},
+    {Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, "PostEffectController", "DepthOfField_Focus"},
+    {Id::POST_EFFECT_VIGNETTING_COLOR, "PostEffectController", "Vignetting_Color"},
+    {Id::POST_EFFECT_GLOW_PIXOFFSET, "PostEffectController", "Glow_PixOffset"},
+    {Id::POST_EFFECT_SIMPLE_SHARP_LERP, "PostEffectController", "SimpleSharp_lerp"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -352,6 +359,60 @@ TEST_F(CutscenePlugins, LogicJumpsAnnounceTheirConditionAndTheGameJumpsToTheTag)
   EXPECT_GE(unit->frame(), 18);
   EXPECT_EQ(jumps.SetLogicJump().param1, 7);
   unit->Destroy();
+}
+
+/// Writes down what the screen effects ask of the game.
+struct EffectHandler : IClientPostEffectHandler {
+  void OnChangeEffect(int enabled, int disabled, Records records) override {
+    heard += fmt::format("change {} {}; ", enabled, disabled);
+    EXPECT_EQ(records.size(), 13u);
+  }
+  void OnUpdateEffectParams(int, int, Records) override { heard += "params; "; }
+  void Clear() override { heard += "clear; "; }
+  std::string heard;
+};
+
+TEST_F(CutscenePlugins, ScreenEffectsClampTheirValuesAndReportOnceAFrame) {
+  using Data = PostEffectData;
+  AddKey<FloatParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, "PostEffectController", "DepthOfField_Focus"), 1)
+      .mVal = 1.5f;
+  const auto sharp = Track(Id::POST_EFFECT_SIMPLE_SHARP_LERP, "PostEffectController", "SimpleSharp_lerp");
+  AddKey<FloatParamData>(sharp, 2, true).mVal = -3;
+  AddKey<FloatParamData>(sharp, 6).mVal = 1;
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_GLOW_ENABLE, "PostEffectController", "GlowEnable"), 1).mVal = true;
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_BLOOM_ENABLE, "PostEffectController", "BloomEnable"), 1).mVal = false;
+  Start();
+  PostEffectController& effects = On<PostEffectController>();
+  const auto handler = std::make_shared<EffectHandler>();
+  effects.SetHandler(handler);
+  Run(3);
+  EXPECT_EQ(effects.GetFloat(PostEffectBit::DepthOfField, Data::FocusPropName), 1);
+  EXPECT_EQ(effects.GetFloat(PostEffectBit::SimpleSharp, Data::LerpPropName), -1);
+  EXPECT_EQ(handler->heard, fmt::format("change {} {}; params; params; ", 1 << 10, 1 << 9));
+  Run(4);
+  EXPECT_EQ(effects.GetFloat(PostEffectBit::SimpleSharp, Data::LerpPropName), 0);
+
+  // On and off within a frame is one report of the final masks.
+  handler->heard.clear();
+  effects.OnSomePostEffectEnable(PostEffectBit::Vignetting, true);
+  effects.OnSomePostEffectEnable(PostEffectBit::Vignetting, false);
+  effects.SetColor(PostEffectBit::Vignetting, Data::ColorPropName, Color(0, 0, 0, 1e-6f));
+  Step();
+  EXPECT_EQ(handler->heard, fmt::format("change {} {}; ", 1 << 10, (1 << 9) | (1 << 2)));
+  EXPECT_TRUE(PostEffectController::IsMaskOn(effects.PostEffectEnabled(), 42));
+
+  const Ref<Data::PostEffect> focus = Data::New(PostEffectBit::DepthOfField);
+  EXPECT_TRUE(focus->SetFloat(Data::FocusPropName, 2));
+  EXPECT_TRUE(focus->SetFloat(Data::FocusPropName, 2));
+  EXPECT_FALSE(focus->SetFloat(Data::ColorPropName, 2));
+  EXPECT_EQ(focus->GetFloat(Data::ColorPropName), std::numeric_limits<float>::lowest());
+  EXPECT_THROW(focus->GetColor(Data::ColorPropName), std::exception);
+  EXPECT_FALSE(Data::New(13) || Data::New(-1));
+  EXPECT_FALSE(Data::New(PostEffectBit::Bloom)->GetTexture(Data::SubTexPropName));
+  EXPECT_EQ(Data::Default(PostEffectBit::Glow)->GetFloat(Data::GlowFactorPropName), 0.5f);
+  unit->Destroy();
+  Step();
+  EXPECT_TRUE(handler->heard.ends_with("clear; "));
 }
 
 /// The game's side of the cutscene camera.
