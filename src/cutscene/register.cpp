@@ -5,12 +5,14 @@
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/scene/post_effect.h"
+#include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
@@ -65,6 +67,10 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
+  types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
+  types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
+  types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
   types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
       .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
@@ -222,6 +228,8 @@ void InstallCutscenePlugins() {
   plugins::ListCameraPlugins();
   plugins::ListLogicJumpPlugins();
   plugins::ListPostEffectPlugins();
+  plugins::ListShakeGrassPlugins();
+  plugins::ListKeyFramePlayAnimPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

@@ -2,10 +2,12 @@
 #include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/scene/post_effect.h"
+#include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/skip_button.h"
@@ -47,6 +49,8 @@ class CutscenePlugins : public EngineTest {
     ui->AddComponent<SoundController>();
     ui->AddComponent<LogicJumpController>();
     ui->AddComponent<PostEffectController>();
+    ui->AddComponent<ShakeGrassController>();
+    ui->AddComponent<KeyFramePlayAnimController>();
     ui->AddComponent<CinemaController>();
     const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
     widgets::AddPanel(*skip, {"rawimage_bg1"});
@@ -135,6 +139,8 @@ constexpr Member kMembers[] = {
     {Id::POST_EFFECT_VIGNETTING_COLOR, "PostEffectController", "Vignetting_Color"},
     {Id::POST_EFFECT_GLOW_PIXOFFSET, "PostEffectController", "Glow_PixOffset"},
     {Id::POST_EFFECT_SIMPLE_SHARP_LERP, "PostEffectController", "SimpleSharp_lerp"},
+    {Id::PROPERTY_SHAKE_GRASS, "ShakeGrassController", "SetShakeGrass"},
+    {Id::PROPERTY_PLAY_KEY_FRAME_ANIM, "KeyFramePlayAnimController", "SetPlayAnim"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -413,6 +419,41 @@ TEST_F(CutscenePlugins, ScreenEffectsClampTheirValuesAndReportOnceAFrame) {
   unit->Destroy();
   Step();
   EXPECT_TRUE(handler->heard.ends_with("clear; "));
+}
+
+TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFrame) {
+  using G = ShakeGrassController;
+  using K = KeyFramePlayAnimController;
+  const auto sway = Track(Id::PROPERTY_SHAKE_GRASS, "ShakeGrassController", "SetShakeGrass");
+  AddKey<EnableParamData<G::Event>>(sway, 0, true);
+  AddKey<EnableParamData<G::Event>>(sway, 10).param = {{}, 4, 3};
+  const auto anims = Track(Id::PROPERTY_PLAY_KEY_FRAME_ANIM, "KeyFramePlayAnimController", "SetPlayAnim");
+  AddKey<EnableParamData<K::Event>>(anims, 2).param = {{{false}}, AnimType::SCENE, "off", {}};
+  AddKey<EnableParamData<K::Event>>(anims, 4).param = {{}, AnimType::CAMERA, "pan", KeyFrameAnimPlayMode::LOAD};
+  AddKey<EnableParamData<K::Event>>(anims, 8).param.animPath = "skipped";
+  Start();
+  std::vector<Vec2> sways;
+  On<G>().OnSetShakeGrass.Add([&](float frequency, float amplitude) { sways.emplace_back(frequency, amplitude); });
+  std::string heard;
+  On<K>().OnPlayKeyFrameAnim.Add([&](AnimType, const std::string& path) { heard += path + "; "; });
+  On<K>().OnPlayKeyFrameAnim_New.Add([&](AnimType type, KeyFrameAnimPlayMode mode, const std::string& path) {
+    heard += fmt::format("{} {} {}; ", static_cast<int>(type), static_cast<int>(mode), path);
+  });
+  Run(5);
+  ASSERT_FALSE(sways.empty());
+  EXPECT_NEAR(sways.back().x, 3, 0.01f);
+  EXPECT_NEAR(sways.back().y, 2, 0.01f);
+  EXPECT_EQ(heard, "pan; 0 1 pan; ");
+  unit->Pause();
+  const size_t paused = sways.size();
+  Run(2);
+  EXPECT_EQ(sways.size(), paused);
+  unit->Continue();
+  unit->SetFrame(9);
+  Run(2);
+  EXPECT_EQ(heard, "pan; 0 1 pan; ");
+  EXPECT_EQ(sways.back(), Vec2(4, 3));
+  unit->Destroy();
 }
 
 /// The game's side of the cutscene camera.
