@@ -16,6 +16,7 @@
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "engine/reflect/registry.h"
 
@@ -68,6 +69,7 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
   types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
   types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
   types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
@@ -229,6 +231,7 @@ void InstallCutscenePlugins() {
   plugins::ListLogicJumpPlugins();
   plugins::ListPostEffectPlugins();
   plugins::ListShakeGrassPlugins();
+  plugins::ListNameBoardPlugins();
   plugins::ListKeyFramePlayAnimPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();

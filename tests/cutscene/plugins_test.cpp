@@ -10,6 +10,7 @@
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
@@ -57,6 +58,10 @@ class CutscenePlugins : public EngineTest {
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2"}), {"text_description1"}, "");
     widgets::AddPanel(*skip, {"rawimage_black_screen"});
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_middle_caption_bg"}), {"text_middle_caption"}, "");
+    const auto board = widgets::AddRect(*skip, widgets::Slot::Filling("Board"));
+    board->GetSceneObject()->AddComponent<NameBoardController>();
+    const auto anchor = widgets::AddRect(*board, {"go_anchor", {0, 0}, {100, 40}});
+    widgets::AddLabel(*widgets::AddPanel(*anchor, {"image_titlebg"}), {"text_title"}, "");
     const auto button = widgets::AddButton(*skip, {"button_skip", {0, 0}, {200, 80}}, "");
     button->GetSceneObject()->AddComponent<UICinemaSkipButton>();
     widgets::AddLabel(*button, {"text_skip"}, "Skip");
@@ -141,6 +146,11 @@ constexpr Member kMembers[] = {
     {Id::POST_EFFECT_SIMPLE_SHARP_LERP, "PostEffectController", "SimpleSharp_lerp"},
     {Id::PROPERTY_SHAKE_GRASS, "ShakeGrassController", "SetShakeGrass"},
     {Id::PROPERTY_PLAY_KEY_FRAME_ANIM, "KeyFramePlayAnimController", "SetPlayAnim"},
+    {Id::PROPERTY_NAMEBOARD_SHOW_TEXT, "NameBoardController", "NameBoardShowText", "UI/Panel/panel_skip/Board"},
+    {Id::PROPERTY_NAMEBOARD_CLEAR_TEXT, "NameBoardController", "NameBoardClearText", "UI/Panel/panel_skip/Board"},
+    {Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardController", "NameBoardAnchorMode", "UI/Panel/panel_skip/Board"},
+    {Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardController", "NameBoardAnchorPosition",
+     "UI/Panel/panel_skip/Board"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -453,6 +463,45 @@ TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFram
   Run(2);
   EXPECT_EQ(heard, "pan; 0 1 pan; ");
   EXPECT_EQ(sways.back(), Vec2(4, 3));
+  unit->Destroy();
+}
+
+TEST_F(CutscenePlugins, ANameBoardShowsItsKeysAtItsAnchorAndHides) {
+  using N = NameBoardController;
+  const auto track = [&](int id, const char* member) {
+    return AddTrack(*data, id, "UI/Panel/panel_skip/Board", "NameBoardController", member);
+  };
+  const auto shows = track(Id::PROPERTY_NAMEBOARD_SHOW_TEXT, "NameBoardShowText");
+  auto& show = AddKey<EnableParamData<N::string2Param>>(shows, 2).param;
+  show.stringParam = "hero_name";
+  show.stringParam2 = "hero_title";
+  const auto modes = track(Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardAnchorMode");
+  AddKey<EnableParamData<N::AnchorModeParam>>(modes, 1).param.anchorMode = NameBoardAnchorMode::LEFT_DOWN;
+  AddKey<EnableParamData<N::AnchorModeParam>>(modes, 6).param.anchorMode = static_cast<NameBoardAnchorMode>(7);
+  AddKey<EnableParamData<Vector2Param>>(track(Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardAnchorPosition"), 3)
+      .param.vector2Param = {100, 50};
+  const auto clears = track(Id::PROPERTY_NAMEBOARD_CLEAR_TEXT, "NameBoardClearText");
+  AddKey<EnableParamData<EnableParam>>(clears, 4).param.enable = false;
+  AddKey<EnableParamData<EnableParam>>(clears, 6);
+  Start();
+  const Handle<Transform> board = Panel()->Find("panel_skip/Board");
+  N& names = *board->GetComponent<N>();
+  EXPECT_FALSE(board->GetSceneObject()->ActiveSelf());
+  std::string heard;
+  names.OnSetText.Add([&](Handle<Label> title, Handle<Label> detail, const std::string& key, const std::string& sub) {
+    EXPECT_TRUE(title);
+    EXPECT_FALSE(detail);
+    heard += key + " " + sub + "; ";
+  });
+  const Handle<RectTransform> anchor = board->Find(N::ANCHOR_GO_NAME)->GetComponent<RectTransform>();
+  Run(5);
+  EXPECT_EQ(heard, "hero_name hero_title; ");
+  EXPECT_TRUE(board->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(anchor->AnchorMin(), Vec2(0, 0));
+  EXPECT_EQ(anchor->AnchoredPosition(), Vec2(100, 50));
+  Run(2);
+  EXPECT_EQ(anchor->AnchorMax(), Vec2(0.5f, 0.5f));
+  EXPECT_FALSE(board->GetSceneObject()->ActiveSelf());
   unit->Destroy();
 }
 
