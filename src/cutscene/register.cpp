@@ -4,6 +4,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/anchor.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
@@ -70,6 +71,10 @@ void DescribePluginControllers(reflect::Registry& types) {
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
+  types.Enum<EAnchorTime::FirstRun, EAnchorTime::Updating, EAnchorTime::LateUpdateing>("EAnchorTime");
+  types.Class<CinemaAnchor, MBCinemaBehaviour>("CinemaAnchor")
+      .Field("FollowAnchor", &CinemaAnchor::FollowAnchor, reflect::kNoPlayback)
+      .Property("AnchorTime", &CinemaAnchor::AnchorTime, &CinemaAnchor::SetAnchorTime, reflect::kNoPlayback);
   types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
   types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
   types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");

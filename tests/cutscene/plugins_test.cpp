@@ -1,6 +1,7 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/anchor.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
@@ -72,6 +73,7 @@ class CutscenePlugins : public EngineTest {
     const auto lens = MakeRef<Template>("Lens");
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
+    SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
   }
@@ -503,6 +505,27 @@ TEST_F(CutscenePlugins, ANameBoardShowsItsKeysAtItsAnchorAndHides) {
   EXPECT_EQ(anchor->AnchorMax(), Vec2(0.5f, 0.5f));
   EXPECT_FALSE(board->GetSceneObject()->ActiveSelf());
   unit->Destroy();
+}
+
+TEST_F(CutscenePlugins, TheContentStaysAtTheAnchorWhenItMoves) {
+  Start();
+  const Handle<Transform> anchor = unit->GetActor("Cam")->Find("Lens/Anchor");
+  anchor->SetLocalPosition({3, 0, 0});
+  anchor->SetLocalRotation(FromEuler(0, 90, 0));
+  Run(2);
+  EXPECT_LT(Distance(unit->pivot()->LocalPosition(), Vec3(3, 0, 0)), 1e-4f);
+  EXPECT_LT(Distance(anchor->Position(), unit->pivot()->Position()), 1e-4f);
+  EXPECT_TRUE(Approximately(anchor->Parent()->LocalRotation(), FromEuler(0, -90, 0)));
+  anchor->SetLocalPosition(anchor->LocalPosition() + Vec3(0, 0, 2));
+  Run();
+  EXPECT_LT(Distance(anchor->Position(), unit->pivot()->Position()), 1e-4f);
+  unit->Destroy();
+
+  AnchoredObject a, b;
+  b.pos = {1e-6f, 0, 0};
+  EXPECT_EQ(a, b);
+  b.dist = 1e-6f;
+  EXPECT_NE(a, b);
 }
 
 /// The game's side of the cutscene camera.
