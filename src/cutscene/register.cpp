@@ -19,6 +19,7 @@
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
+#include "cutscene/plugins/ui/top_mask.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -71,6 +72,12 @@ void DescribePluginControllers(reflect::Registry& types) {
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
+  types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
+      .Field("Mask", &TopMaskController::Mask)
+      .Field("Visible", &TopMaskController::Visible)
+      .Field("Raycast", &TopMaskController::Raycast)
+      .Field("Color", &TopMaskController::Color);
+  types.Class<CinemaUII18NController, MBCinemaEventBehaviour>("CinemaUII18NController");
   types.Enum<EAnchorTime::FirstRun, EAnchorTime::Updating, EAnchorTime::LateUpdateing>("EAnchorTime");
   types.Class<CinemaAnchor, MBCinemaBehaviour>("CinemaAnchor")
       .Field("FollowAnchor", &CinemaAnchor::FollowAnchor, reflect::kNoPlayback)

@@ -13,6 +13,7 @@
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
+#include "cutscene/plugins/ui/top_mask.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
@@ -59,6 +60,7 @@ class CutscenePlugins : public EngineTest {
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2"}), {"text_description1"}, "");
     widgets::AddPanel(*skip, {"rawimage_black_screen"});
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_middle_caption_bg"}), {"text_middle_caption"}, "");
+    widgets::AddRect(*skip, widgets::Slot::Filling("Top"))->GetSceneObject()->AddComponent<TopMaskController>();
     const auto board = widgets::AddRect(*skip, widgets::Slot::Filling("Board"));
     board->GetSceneObject()->AddComponent<NameBoardController>();
     const auto anchor = widgets::AddRect(*board, {"go_anchor", {0, 0}, {100, 40}});
@@ -526,6 +528,36 @@ TEST_F(CutscenePlugins, TheContentStaysAtTheAnchorWhenItMoves) {
   EXPECT_EQ(a, b);
   b.dist = 1e-6f;
   EXPECT_NE(a, b);
+}
+
+TEST_F(CutscenePlugins, TheTopMaskMakesItsOverlayAndRegionsComeFromShapes) {
+  Start();
+  TopMaskController& top = On<TopMaskController>("panel_skip/Top");
+  ASSERT_TRUE(top.Mask);
+  const Handle<SceneObject> mask = top.Mask->GetSceneObject();
+  EXPECT_EQ(mask->GetTransform()->Parent(), top.GetTransform());
+  top.Visible = top.Raycast = true;
+  top.Color = Color(0, 0, 0, 0.5f);
+  Run();
+  EXPECT_TRUE(mask->ActiveSelf() && top.Mask->takesPointers);
+  EXPECT_EQ(top.Mask->GetColor(), Color(0, 0, 0, 0.5f));
+  top.Visible = false;
+  Run();
+  EXPECT_FALSE(mask->ActiveSelf());
+  unit->Destroy();
+  Step();
+  EXPECT_FALSE(mask);
+
+  const Handle<Transform> shape = SceneObject::Create("Shape")->GetTransform();
+  shape->SetPosition({10, 0, 0});
+  const auto cube = CinemaRegionalsTools::CalcRegionData(shape, EShapeType::Cube, {2, 2, 2}, 1);
+  ASSERT_TRUE(cube);
+  EXPECT_EQ(cube->pos_param_1, Vec3(9, 1, -1));
+  EXPECT_EQ(cube->pos_param_3, Vec3(11, 1, 1));
+  EXPECT_FALSE(CinemaRegionalsTools::CalcRegionData(shape, EShapeType::Cube, {0, 0, 0}, 1));
+  EXPECT_FALSE(CinemaRegionalsTools::CalcRegionData(nullptr, EShapeType::Sphere, {1, 1, 1}, 1));
+  shape->SetLocalScale({2, 1, 1});
+  EXPECT_EQ(CinemaRegionalsTools::CalcRegionData(shape, EShapeType::Sphere, {2, 5, 5}, 1.5f)->pos_param_5, 6);
 }
 
 /// The game's side of the cutscene camera.
