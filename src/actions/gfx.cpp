@@ -172,8 +172,12 @@ void GFXManager::DestroyGFX(Ref<GFX> gfx) {
   Recycle(*gfx);
 }
 
-void GFXManager::Recycle(GFX& gfx) {
+void GFXManager::OnGFXBeforeRecyclel(GFX& gfx) {
   if (const auto loader = std::exchange(gfx.loader, nullptr)) loader->BeforeGFXRecycle();
+}
+
+void GFXManager::Recycle(GFX& gfx) {
+  OnGFXBeforeRecyclel(gfx);
   const Ref<Node> node = gfx.GetNode();
   if (!node) return;
   // The object is gone when it was destroyed with the bone that it hung on.

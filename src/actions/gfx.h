@@ -97,6 +97,9 @@ class GFXManager final : public Singleton<GFXManager> {
   /// An effect that its taker must tick or hand to `Manage`; none for an empty path.
   static Ref<GFX> CreateGFX(std::string_view path);
   static void DestroyGFX(Ref<GFX> gfx);
+  /// Tells the effect's loader that the effect is ready, or that it is about to go back to the pool.
+  void OnGFXAfterLoaded(GFX& gfx) { gfx.AfterLoaded(); }
+  static void OnGFXBeforeRecyclel(GFX& gfx);
   /// Whether an effect that is still loading goes back to the pool.
   static void SetRecycleLoading(bool value) { _recycleLoadingGfx = value; }
 

@@ -440,6 +440,9 @@ struct PostEffectKeyFrame {
 /// One action: how its clip plays, and its key frames in firing order. It is never changed after loading.
 class GFXActionData final : public Object {
  public:
+  /// The layers of `LayerIndex`; a model keeps a current action, a waiting one and a queue on each.
+  enum ActionLayerIndex { LAYER_WHOLE_ACTION = 0, LAYER_LOWER_ACTION = 1, LAYER_UPPER_ACTION = 2, LAYER_MAX = 3 };
+
   /// Puts every list in firing order; absent entries go last. Loading relies on files being in this order already.
   void SortKeyFrames();
 

@@ -137,6 +137,8 @@ void DescribeEffects(reflect::Registry& types) {
       .StaticMethod("CreateGFX", &GFXManager::CreateGFX)
       .StaticMethod("DestroyGFX", &GFXManager::DestroyGFX)
       .StaticMethod("SetRecycleLoading", &GFXManager::SetRecycleLoading)
+      .StaticMethod("OnGFXBeforeRecyclel", &GFXManager::OnGFXBeforeRecyclel)
+      .Method("OnGFXAfterLoaded", &GFXManager::OnGFXAfterLoaded)
       .Method("Manage", &GFXManager::Manage)
       .Method("Tick", &GFXManager::Tick)
       .Method("Release", &GFXManager::Release);

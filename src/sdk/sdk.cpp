@@ -61,7 +61,7 @@ void SDK::OnShareWakeUpNotify(std::string_view text) {
 }
 
 void SDK::SystemMessageHandler() {
-  const std::string user = SdkLuaTools::SdkUserID.value_or("");
+  const std::string user = SdkLuaTools::_userId.value_or("");
   ZolbyAgent::SetUserId(user);
   Console::WriteLine("zolby setuserid{0}", user);
   ScriptManager::Instance().OnSdkMsg();

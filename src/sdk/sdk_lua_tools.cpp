@@ -1,5 +1,7 @@
 #include "sdk/sdk_lua_tools.h"
 
+#include <functional>
+
 #include "core/console.h"
 #include "engine/base/text.h"
 #include "engine/platform/device.h"
@@ -13,43 +15,64 @@ namespace quorvel {
 namespace {
 
 using Text = SdkLuaTools::Text;
-using sdk::kAbsent;
+using Tools = SdkLuaTools;
 
-struct Settable {
-  Text ostype = "1", serverIp, serverPort;
-};
-
-template <Text Settable::*kField>
-Text Get() {
-  return Global<Settable>().*kField;
+/// The kept text, read afresh while it is empty.
+const std::string& Kept(Text& kept, const std::function<std::string()>& read) {
+  if (!kept || kept->empty()) kept = read();
+  return *kept;
 }
 
-template <Text Settable::*kField>
+template <Text* kField>
 void SetUnlessNone(Text value) {
-  if (value) Global<Settable>().*kField = std::move(value);
-}
-
-/// What only a publisher's SDK could tell.
-constexpr const char* kUnknownTexts[] = {"SdkAppId",     "SdkName",  "Idfa",      "RigisterPlatform",
-                                         "OperatorInfo", "GLRender", "GLVersion", "APPID"};
-
-Text GetNoticeInfo() {
-  Console::WriteLine("GetNoticeInfo_notice___:");
-  return std::nullopt;
+  if (value) *kField = std::move(value);
 }
 
 }  // namespace
 
-bool SdkLuaTools::IsLoginGateOpen() { return !SDK::SDKEnable || (MSG_PLATFORM_LOGIN == "1" && RET); }
+bool SdkLuaTools::IsLoginGateOpen() { return !SDK::SDKEnable || (_MSG_PLATFORM_LOGIN == "1" && _RET); }
+
+std::string SdkLuaTools::ChannelId() {
+  if (!_channelId) _channelId = "";
+  return *_channelId;
+}
+
+int32_t SdkLuaTools::ChannelIdResult() {
+  if (_channelIdResult < 0) _channelIdResult = 1;
+  return _channelIdResult;
+}
 
 std::string SdkLuaTools::NetInfo() {
   constexpr const char* kNames[] = {"no network", "mobile network", "wifi"};
-  return At(kNames, static_cast<int>(Device::Facts().reachability));
+  _network = At(kNames, static_cast<int>(Device::Facts().reachability));
+  return *_network;
 }
 
 std::string SdkLuaTools::CPUHardWare() {
   const DeviceFacts& device = Device::Facts();
-  return fmt::format("{}&{}&{}", device.processorCount, device.processorMegahertz, device.processorType);
+  _cpuhardware = fmt::format("{}&{}&{}", device.processorCount, device.processorMegahertz, device.processorType);
+  return *_cpuhardware;
+}
+
+std::string SdkLuaTools::Ostype() {
+  if (!_ostype) _ostype = "1";
+  return *_ostype;
+}
+
+void SdkLuaTools::SetOstype(Text value) {
+  if (value) _ostype = std::move(value);
+}
+
+std::string SdkLuaTools::ClientVersion() {
+  return Kept(_clientVersion, [] { return CurrentBundleVersion::versionId; });
+}
+
+int32_t SdkLuaTools::ScreenWidth() { return _screenWidth = Screen::Width(); }
+int32_t SdkLuaTools::ScreenHeight() { return _screenHeight = Screen::Height(); }
+
+Text SdkLuaTools::GetNoticeInfo() {
+  Console::WriteLine("GetNoticeInfo_notice___:{0}", _notice.value_or(""));
+  return _notice;
 }
 
 void SdkLuaTools::ResetLoginInfo() {
@@ -64,43 +87,57 @@ std::string SdkLuaTools::strToHtml(std::string_view str) {
 }
 
 void DescribeSdkLuaTools(reflect::Registry& types) {
+  using sdk::kAbsent;
   auto tools = types.StaticClass("SdkLuaTools");
-  for (const char* name : kUnknownTexts) tools.StaticProperty(name, kAbsent<0, Text>);
   for (const char* name : {"EnterUserCenter", "EnterAppBBS", "IosApplicationScore", "Logout"}) {
     tools.StaticMethod(name, kAbsent<0>);
   }
-  tools.StaticField("SdkUserID", &SdkLuaTools::SdkUserID)
-      .StaticField("SdkToken", &SdkLuaTools::SdkToken)
-      .StaticField("UuidString", &SdkLuaTools::UuidString)
-      .StaticField("ClickQVLogin", &SdkLuaTools::ClickQVLogin)
-      .StaticProperty("Ostype", &Get<&Settable::ostype>, &SetUnlessNone<&Settable::ostype>)
-      .StaticProperty("ServerIp", &Get<&Settable::serverIp>, &SetUnlessNone<&Settable::serverIp>)
-      .StaticProperty("ServerPort", &Get<&Settable::serverPort>, &SetUnlessNone<&Settable::serverPort>)
+  tools.StaticField("SdkUserID", &Tools::_userId)
+      .StaticField("SdkToken", &Tools::_token)
+      .StaticField("UuidString", &Tools::_uuidString)
+      .StaticField("ClickQVLogin", &Tools::ClickQVLogin)
+      .StaticProperty("SdkAppId", [] { return Tools::_appId; })
+      .StaticProperty("SdkType", [] { return Tools::_type; })
+      .StaticProperty("SdkName", [] { return Tools::_name; })
+      .StaticProperty("Idfa", [] { return Tools::_idfa; })
+      .StaticProperty("RigisterPlatform", [] { return Tools::_registerplatform; })
+      .StaticProperty("OperatorInfo", [] { return Tools::_teleCom; })
+      .StaticProperty("GLRender", [] { return Tools::_glrender; })
+      .StaticProperty("GLVersion", [] { return Tools::_glversion; })
+      .StaticProperty("APPID", [] { return Tools::_appid; })
+      .StaticProperty("Density", [] { return Tools::_density; })
+      .StaticProperty("GetHasQv", [] { return Tools::_hasQv; })
+      .StaticProperty("Ostype", &Tools::Ostype, &Tools::SetOstype)
+      .StaticProperty(
+          "ServerIp", [] { return Tools::_serverIp; }, &SetUnlessNone<&Tools::_serverIp>)
+      .StaticProperty(
+          "ServerPort", [] { return Tools::_serverPort; }, &SetUnlessNone<&Tools::_serverPort>)
       .StaticProperty("useSDK", [] { return SDK::SDKEnable; })
       .StaticProperty("ErrorCode", [] { return SDK::ERRORCODE; })
       .StaticProperty("SendCount", [] { return SDK::SENDCOUNT; })
       .StaticProperty("ShareScreenShotImgPath", [] { return SDK::ScreenShotImgPath; })
-      .StaticProperty("MSG_PLATFORM_LOGIN", [] { return SdkLuaTools::MSG_PLATFORM_LOGIN; })
-      .StaticProperty("RET", [] { return SdkLuaTools::RET; })
-      .StaticProperty("Deviceuniqid", [] { return Device::Facts().identifier; })
-      .StaticProperty("Devicemodel", [] { return Device::Facts().model; })
-      .StaticProperty("Devicesys", [] { return Device::Facts().operatingSystem; })
-      .StaticProperty("Deviceram", [] { return std::to_string(Device::Facts().memoryMegabytes); })
-      .StaticProperty("ClientVersion", [] { return CurrentBundleVersion::versionId; })
-      .StaticProperty("NetInfo", &SdkLuaTools::NetInfo)
-      .StaticProperty("CPUHardWare", &SdkLuaTools::CPUHardWare)
-      .StaticProperty("ScreenWidth", &Screen::Width)
-      .StaticProperty("ScreenHeight", &Screen::Height)
-      .StaticProperty("ChannelId", &SdkLuaTools::ChannelId)
+      .StaticProperty("MSG_PLATFORM_LOGIN", [] { return Tools::_MSG_PLATFORM_LOGIN; })
+      .StaticProperty("RET", [] { return Tools::_RET; })
+      .StaticProperty("Deviceuniqid",
+                      [] { return Kept(Tools::_deviceuniqid, [] { return Device::Facts().identifier; }); })
+      .StaticProperty("Devicemodel", [] { return Kept(Tools::_devicemodel, [] { return Device::Facts().model; }); })
+      .StaticProperty("Devicesys",
+                      [] { return Kept(Tools::_devicesys, [] { return Device::Facts().operatingSystem; }); })
+      .StaticProperty(
+          "Deviceram",
+          [] { return Kept(Tools::_deviceram, [] { return std::to_string(Device::Facts().memoryMegabytes); }); })
+      .StaticProperty("ClientVersion", &Tools::ClientVersion)
+      .StaticProperty("NetInfo", &Tools::NetInfo)
+      .StaticProperty("CPUHardWare", &Tools::CPUHardWare)
+      .StaticProperty("ScreenWidth", &Tools::ScreenWidth)
+      .StaticProperty("ScreenHeight", &Tools::ScreenHeight)
+      .StaticProperty("ChannelId", &Tools::ChannelId)
+      .StaticProperty("ChannelIdResult", &Tools::ChannelIdResult)
       .StaticProperty("DeviceCapability", kAbsent<0, std::string>)
-      .Constant("SdkType", 0)
-      .Constant("Density", 0.0f)
-      .Constant("GetHasQv", true)
-      .Constant("ChannelIdResult", 1)
-      .StaticMethod("ResetLoginInfo", &SdkLuaTools::ResetLoginInfo)
+      .StaticMethod("ResetLoginInfo", &Tools::ResetLoginInfo)
       .StaticMethod("GetCurrSDKType", [] { return 5; })
       .StaticMethod("PlatformIphoneOrAndroid", [] { return std::string("ENGINE_ANDROID"); })
-      .StaticMethod("GetNoticeInfo", &GetNoticeInfo)
+      .StaticMethod("GetNoticeInfo", &Tools::GetNoticeInfo)
       .StaticMethod("PayOrder", kAbsent<8>)
       .StaticMethod("IOSSetGameInfoWithRoleId", kAbsent<4>)
       .StaticMethod("MailTo", kAbsent<8>)

@@ -420,6 +420,38 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   GameGraphics::Instance().ReleaseMainCamera();
 }
 
+TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
+  struct Show final : ActionShow {
+    bool IsRunning() const override { return running; }
+    void End() override { running = false; }
+    bool running = true;
+  };
+  std::vector<Ref<Show>> begun;
+  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&) {
+    EXPECT_EQ(key.TemplateId, 7);
+    return Ref<ActionShow>(begun.emplace_back(MakeRef<Show>()));
+  };
+  const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "scene", "EffectiveTime": 1,
+    "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}]})"),
+                                         *hero);
+  hero->AddAction(action);
+  ASSERT_TRUE(hero->PlayAction("scene"));
+  Advance(0.3f);
+  // Started again without a stop.
+  action->Play(StopScope::SameLayer, 1, 0, 0, false, true, 0, 0);
+  Advance(0.3f);
+  EXPECT_EQ(begun.size(), 1u);
+  Advance(0.8f);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_FALSE(begun[0]->running);
+  ASSERT_TRUE(hero->PlayAction("scene"));
+  Advance(0.3f);
+  EXPECT_EQ(begun.size(), 2u);
+  hero->RemoveAction("scene");
+  EXPECT_FALSE(begun[1]->running);
+  ActionHooks::Get().beginCutscene = nullptr;
+}
+
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {
   const auto world = MakeRef<World>();
   const auto target = world->CreateEntity(World::ACTOR, 1).Cast<Actor>();
@@ -471,6 +503,18 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakes
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(std::ranges::any_of(
       shown, [](const Handle<ParticleEmitter>& emitter) { return emitter->GetTransform()->Position().x > 2.5f; }));
+  scripts->DoString(R"(
+    local fx = GFXManager.CreateGFX("fx/spark.prefab")
+    fx.EffectiveTime = -1
+    endless, layer = fx.EffectiveTimer.IsInfinite, GFX.DEFAULT_GFX_LAYER
+    fx.DisappearTime = 0.5
+    fading = fx.DisappearTimer.Total
+    GFXManager.Instance:OnGFXAfterLoaded(fx)
+    GFXManager.OnGFXBeforeRecyclel(fx)
+    GFXManager.DestroyGFX(fx))");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("endless"));
+  EXPECT_EQ(scripts->Globals().Get<int>("layer"), LayerUtil::LAYER_GFX);
+  EXPECT_EQ(scripts->Globals().Get<float>("fading"), 0.5f);
   hero->GetAttOnCastInfo().Clear();
   scripts->Close();
   world->Release();

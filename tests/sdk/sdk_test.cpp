@@ -90,6 +90,11 @@ TEST_F(SdkTest, AbsentSdksAnswerTheScripts) {
   Lua(R"(
     SdkLuaTools.Ostype = nil
     assert(SdkLuaTools.Ostype == '1' and SdkLuaTools.Idfa == nil and SdkLuaTools.NetInfo == 'wifi')
+    assert(SdkLuaTools.ChannelId == '' and SdkLuaTools.ChannelIdResult == 1 and SdkLuaTools.GetHasQv)
+    assert(SdkLuaTools.SdkType == 0 and SdkLuaTools.Density == 0 and SdkLuaTools.GetNoticeInfo() == nil)
+    SdkLuaTools.ServerIp = '127.0.0.1'
+    SdkLuaTools.ServerIp = nil
+    assert(SdkLuaTools.ServerIp == '127.0.0.1' and SdkLuaTools.Devicemodel == SdkLuaTools.Devicemodel)
     assert(VLTXLuaTools.PayMorvantForIos('z', 'v', 'p', 'id', true, 1, nil) == false)
     VLTXLuaTools.QueryBindGuildV2('guild', 7)
     VLTXLuaTools.BigPictureShareKPSendToPelgraSession('a', 'b', 'c', 'url', false, 1, 1, 1, 1, 1, 'name', false, 0, 0)
@@ -211,8 +216,8 @@ TEST_F(LoginGateTest, APublishersSdkHoldsTheLauncherUntilItsLogin) {
   Main::Start();
   Step(10);
   EXPECT_FALSE(Main::application());
-  SdkLuaTools::MSG_PLATFORM_LOGIN = "1";
-  SdkLuaTools::RET = true;
+  SdkLuaTools::_MSG_PLATFORM_LOGIN = "1";
+  SdkLuaTools::_RET = true;
   EXPECT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
 }
 

@@ -28,7 +28,7 @@ float CellDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
 float CheapestCrossing(const Chunk& chunk, EDir edge, uint32_t crossings) {
   uint8_t cheapest = UINT8_MAX;
   for (; crossings != 0; crossings &= crossings - 1) {
-    cheapest = std::min(cheapest, At(chunk.Cells(), EdgeCellIndex(edge, std::countr_zero(crossings))).cost);
+    cheapest = std::min(cheapest, chunk.EdgeCost(edge, std::countr_zero(crossings)));
   }
   return cheapest;
 }
