@@ -10,6 +10,7 @@
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/flow/logic_jump.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/scene/post_effect.h"
@@ -85,6 +86,17 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
   types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
   types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
+  types.Enum<EShapeType::Cube, EShapeType::Sphere>("EShapeType");
+  types.Class<ShapeController, MBCinemaEventBehaviour>("ShapeController")
+      .Property("ShapeType", &ShapeController::ShapeType, &ShapeController::SetShapeType)
+      .Property("ShapeSize", &ShapeController::ShapeSize, &ShapeController::SetShapeSize)
+      .Field("_shapeType", &ShapeController::_shapeType, reflect::kNoPlayback)
+      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::kNoPlayback)
+      .Field("_drawShape", &ShapeController::_drawShape, reflect::kNoPlayback);
+  types.Class<ShapeTriggerBase, ShapeController>("ShapeTriggerBase")
+      .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
+      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::kNoPlayback);
+  types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
   types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
       .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
@@ -241,6 +253,7 @@ void InstallCutscenePlugins() {
   plugins::ListSoundPlugins();
   plugins::ListCameraPlugins();
   plugins::ListLogicJumpPlugins();
+  plugins::ListShapePlugins();
   plugins::ListPostEffectPlugins();
   plugins::ListShakeGrassPlugins();
   plugins::ListNameBoardPlugins();

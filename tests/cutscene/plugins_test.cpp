@@ -7,6 +7,7 @@
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
@@ -76,6 +77,7 @@ class CutscenePlugins : public EngineTest {
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
+    SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
   }
@@ -558,6 +560,59 @@ TEST_F(CutscenePlugins, TheTopMaskMakesItsOverlayAndRegionsComeFromShapes) {
   EXPECT_FALSE(CinemaRegionalsTools::CalcRegionData(nullptr, EShapeType::Sphere, {1, 1, 1}, 1));
   shape->SetLocalScale({2, 1, 1});
   EXPECT_EQ(CinemaRegionalsTools::CalcRegionData(shape, EShapeType::Sphere, {2, 5, 5}, 1.5f)->pos_param_5, 6);
+}
+
+TEST_F(CutscenePlugins, ShapesTellWhenTheFirstCandidateEntersAndTheLastLeaves) {
+  struct Case {
+    Shape shape;
+    Vec3 point;
+    bool inside;
+  };
+  const Shape box{EShapeType::Cube, {0, 0, 0}, {0, 0, 1}, {2, 2, 4}};
+  Shape turned = box;
+  turned.dir = {1, 0, 0};
+  Shape facing = box;
+  facing.dir = {0, 0, 0};
+  const Shape ball{EShapeType::Sphere, {0, 0, 0}, {}, {2, 0, 0}};
+  const Shape other{static_cast<EShapeType>(3), {}, {}, {9, 9, 9}};
+  for (const Case& test :
+       {Case{box, {0.5f, 1, 1.9f}, true}, Case{box, {0.5f, 1.01f, 0}, false}, Case{box, {0, 0, 2.1f}, false},
+        Case{box, {1, 1, 2}, true}, Case{turned, {1.9f, 0, 0.5f}, true}, Case{turned, {0.5f, 0, 1.9f}, false},
+        Case{facing, {0.5f, 1, 1.9f}, true}, Case{ball, {0, 2, 0}, true}, Case{other, {0, 0, 0}, false}})
+    EXPECT_EQ(ShapeUtility::PointInShape(test.point, test.shape), test.inside) << ToString(test.point);
+
+  Start();
+  ShapeTriggerEventController& region =
+      *unit->GetActor("Cam")->Find("Lens/Region")->GetComponent<ShapeTriggerEventController>();
+  region.SetShapeSize({4, 4, 4});
+  EXPECT_EQ(region.LastSetShapeParamFrameIndex(), unit->frame());
+  const Handle<Transform> first = SceneObject::Create("First")->GetTransform();
+  const Handle<Transform> second = SceneObject::Create("Second")->GetTransform();
+  for (const auto& walker : {first, second}) walker->SetPosition(region.WorldCenterPos() + Vec3(10, 0, 0));
+  region.OnCollectingTargetFunc.Add([&](int, TransformSet& result) {
+    result.insert(first.Get());
+    result.insert(second.Get());
+  });
+  std::vector<bool> heard;
+  region.AddHandler(ShapeTriggerEventController::EventType::TPSCameraDistance,
+                    [&](const ShapeTriggerEventController::Event&, bool inside) { heard.push_back(inside); });
+  region.SetTPSCameraDist(std::make_shared<ShapeTriggerEventController::TPSCameraDistance>());
+  const auto kept = region.TPSCameraDist();
+  region.SetTPSCameraDist(std::make_shared<ShapeTriggerEventController::TPSCameraDistance>());
+  EXPECT_EQ(region.TPSCameraDist(), kept);
+  Run();
+  EXPECT_EQ(heard, std::vector<bool>{false});
+  for (const auto& walker : {first, second}) walker->SetPosition(region.WorldCenterPos());
+  Run();
+  first->SetPosition(region.WorldCenterPos() + Vec3(10, 0, 0));
+  Run();
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+  second->SetPosition(region.WorldCenterPos() + Vec3(0, 5, 0));
+  Run();
+  EXPECT_EQ(heard, (std::vector<bool>{false, true, false}));
+  unit->Destroy();
+  Step(2);
+  EXPECT_EQ(heard.size(), 4u);  // once more, outside, as the region goes
 }
 
 /// The game's side of the cutscene camera.

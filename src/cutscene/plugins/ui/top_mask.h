@@ -4,6 +4,7 @@
 
 #include "cutscene/core/records/regionals_data.h"
 #include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "engine/base/color.h"
 #include "engine/base/event.h"
 
@@ -43,8 +44,6 @@ class CinemaUII18NController : public MBCinemaEventBehaviour {
  protected:
   void _OnPlayStart() override { OnInitCinemaUII18N.Raise(GetSceneObject()); }
 };
-
-enum class EShapeType : int32_t { Cube = 1, Sphere = 2 };
 
 /// Turns a trigger shape into a region of the regional cutscene data.
 struct CinemaRegionalsTools {
