@@ -97,6 +97,12 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
       .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::kNoPlayback);
   types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
+  types.Struct<GotoTagEvent>("GotoTagEvent")
+      .Field("tagEventName", &GotoTagEvent::tagEventName)
+      .Field("backEventName", &GotoTagEvent::backEventName)
+      .Field("backFrameIdx", &GotoTagEvent::backFrameIdx);
+  types.Class<ShapeTriggerController, ShapeTriggerBase>("ShapeTriggerController")
+      .Property("ServerCheck", &ShapeTriggerController::ServerCheck, &ShapeTriggerController::SetServerCheck);
   types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
       .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")

@@ -78,6 +78,7 @@ class CutscenePlugins : public EngineTest {
     lens->Root()->AddComponent<CinemaCamera>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
+    SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
   }
@@ -152,6 +153,9 @@ constexpr Member kMembers[] = {
     {Id::POST_EFFECT_SIMPLE_SHARP_LERP, "PostEffectController", "SimpleSharp_lerp"},
     {Id::PROPERTY_SHAKE_GRASS, "ShakeGrassController", "SetShakeGrass"},
     {Id::PROPERTY_PLAY_KEY_FRAME_ANIM, "KeyFramePlayAnimController", "SetPlayAnim"},
+    {Id::PROPERTY_SHAPE_TRIGGER_EVENT, "ShapeTriggerController", "Enter", "Cam/Lens/Gate"},
+    {Id::PROPERTY_SHAPE_TRIGGER_EVENT, "ShapeTriggerController", "Leave", "Cam/Lens/Gate"},
+    {Id::PROPERTY_SHAPE_TRIGGER_TARGET, "ShapeTriggerController", "TriggerTarget", "Cam/Lens/Gate"},
     {Id::PROPERTY_NAMEBOARD_SHOW_TEXT, "NameBoardController", "NameBoardShowText", "UI/Panel/panel_skip/Board"},
     {Id::PROPERTY_NAMEBOARD_CLEAR_TEXT, "NameBoardController", "NameBoardClearText", "UI/Panel/panel_skip/Board"},
     {Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardController", "NameBoardAnchorMode", "UI/Panel/panel_skip/Board"},
@@ -613,6 +617,41 @@ TEST_F(CutscenePlugins, ShapesTellWhenTheFirstCandidateEntersAndTheLastLeaves) {
   unit->Destroy();
   Step(2);
   EXPECT_EQ(heard.size(), 4u);  // once more, outside, as the region goes
+}
+
+TEST_F(CutscenePlugins, EnteringABoxRegionJumpsToItsTagAndItsBackEventReturns) {
+  AddKey<StringParamData>(Track(cinema::DataType::PROPERTY_REFLECT_STRING, "CinemaController", "TagName"), 20).mVal =
+      "inside";
+  const auto gate = [&](const char* member) {
+    return AddTrack(*data, Id::PROPERTY_SHAPE_TRIGGER_EVENT, "Cam/Lens/Gate", "ShapeTriggerController", member);
+  };
+  AddKey<ShapeTriggerEventParamData>(gate("Enter"), 0).mEventData = {"inside", "back", 0};
+  AddKey<ShapeTriggerEventParamData>(gate("Leave"), 0).mEventData = {"", "", 0};
+  AddKey<IntParamData>(
+      AddTrack(*data, Id::PROPERTY_SHAPE_TRIGGER_TARGET, "Cam/Lens/Gate", "ShapeTriggerController", "TriggerTarget"), 0)
+      .mVal = 1;
+  Start();
+  ShapeTriggerController& trigger = *unit->GetActor("Cam")->Find("Lens/Gate")->GetComponent<ShapeTriggerController>();
+  const Handle<Transform> walker = SceneObject::Create("Walker")->GetTransform();
+  walker->SetPosition(trigger.WorldCenterPos() + Vec3(5, 0, 0));
+  int asked = 0;
+  trigger.OnCollectingTargetFunc.Add([&](int mask, TransformSet& result) {
+    asked += mask;
+    result.insert(walker.Get());
+  });
+  Run(3);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(trigger.Enter().tagEventName, "inside");
+  const int entered = unit->frame();
+  walker->SetPosition(trigger.WorldCenterPos());
+  Run();
+  EXPECT_GE(unit->frame(), 20);
+  EXPECT_EQ(trigger.Enter().backFrameIdx, entered);
+  unit->evtNotify().Notify("back");
+  Run();
+  EXPECT_LE(unit->frame(), entered + 2);
+  EXPECT_EQ(trigger.RegionId(), 0);
+  unit->Destroy();
 }
 
 /// The game's side of the cutscene camera.

@@ -3,6 +3,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/editor_tools.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/properties.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel::cinema::plugins {
@@ -14,9 +15,47 @@ float Dot2(Vec3 a, Vec3 b) { return a.x * b.x + a.z * b.z; }
 struct ShapeControllerClassInfo : ClassInfoT<ShapeController> {
   ShapeControllerClassInfo() : ClassInfoT("区域") {}
 };
-/// The shape's members are its described properties, keyed by the core's reflected tracks.
+struct ShapeTriggerControllerClassInfo : ClassInfoT<ShapeTriggerController> {
+  ShapeTriggerControllerClassInfo() : ClassInfoT("区域触发器") {}
+};
+
+/// The enter and leave tracks share one id; the member name tells them apart.
+class ShapeTriggerEventTrackNode : public TypedTrackNode<ShapeTriggerEventParamData, ShapeTriggerController> {
+  void _GetNodeParam(ShapeTriggerEventParamData& param) override {
+    if (mData->methodName() == "Enter") param.mEventData = mController->Enter();
+    if (mData->methodName() == "Leave") param.mEventData = mController->Leave();
+  }
+  void _SetNodeParam(ShapeTriggerEventParamData& param) override {
+    if (mData->methodName() == "Enter") mController->SetEnter(param.mEventData);
+    if (mData->methodName() == "Leave") mController->SetLeave(param.mEventData);
+  }
+};
+
+/// The shape's type and size are its described properties, keyed by the core's reflected tracks.
+struct ShapeTriggerSubPlugin : ICinemaPlugin {
+  void Install() override {
+    using Id = plugins::DataType;
+    using Trigger = ShapeTriggerController;
+    IntPropertyT<Trigger>::RegisterPlugins(
+        {Id::PARAM_SHAPE_TRIGGER_TARGET, Id::PROPERTY_SHAPE_TRIGGER_TARGET, "TriggerTarget", "触发目标"},
+        &Trigger::TriggerTarget, &Trigger::SetTriggerTarget);
+    PluginMaker().RegParamData(Id::PARAM_SHAPE_TRIGGER_EVENT, &MakeRef<ShapeTriggerEventParamData>);
+    for (const auto& [name, label] : {std::pair{"Enter", "进入"}, std::pair{"Leave", "离开"}}) {
+      RegisterMember(
+          reflect::TypeOf<Trigger>(), {Id::PARAM_SHAPE_TRIGGER_EVENT, Id::PROPERTY_SHAPE_TRIGGER_EVENT, name, label},
+          [name](Object* component) {
+            const Trigger* trigger = ComponentAs<Trigger>(component);
+            if (!trigger) return reflect::Value();
+            return reflect::Value(std::string_view(name) == "Enter" ? trigger->Enter() : trigger->Leave());
+          },
+          &MakeRef<ShapeTriggerEventTrackNode>);
+    }
+  }
+};
+
 struct ShapeAttribute : CustomCinemaPluginAttribute {};
 using ShapePlugin = PluginBase<ShapeControllerClassInfo, ShapeAttribute>;
+using ShapeTriggerPlugin = PluginBase<ShapeTriggerControllerClassInfo, ShapeAttribute>;
 
 }  // namespace
 
@@ -132,9 +171,103 @@ void ShapeTriggerEventController::Dispatch() {
   }
 }
 
+void ShapeTriggerController::SetEnter(const GotoTagEvent& event) {
+  const Ref<CinemaUnit> unit = cinemaUnit();
+  if (unit && !_enterEvent.backEventName.empty())
+    unit->evtNotify().UnRegister(_enterEvent.backEventName, {this, &ShapeTriggerController::EnterBack});
+  _enterEvent = event;
+  if (unit && !_enterEvent.backEventName.empty())
+    unit->evtNotify().Register(_enterEvent.backEventName, {this, &ShapeTriggerController::EnterBack});
+}
+
+void ShapeTriggerController::SetLeave(const GotoTagEvent& event) {
+  const Ref<CinemaUnit> unit = cinemaUnit();
+  if (unit && !_leaveEvent.backEventName.empty())
+    unit->evtNotify().UnRegister(_leaveEvent.backEventName, {this, &ShapeTriggerController::LeaveBack});
+  _leaveEvent = event;
+  if (unit && !_leaveEvent.backEventName.empty())
+    unit->evtNotify().Register(_leaveEvent.backEventName, {this, &ShapeTriggerController::LeaveBack});
+}
+
+void ShapeTriggerController::EnterBack() {
+  if (_controller) _controller->SetGotoFrame(_enterEvent.backFrameIdx);
+}
+
+void ShapeTriggerController::LeaveBack() {
+  if (_controller) _controller->SetGotoFrame(_leaveEvent.backFrameIdx);
+}
+
+void ShapeTriggerController::GotoTag(const std::string& tag) {
+  if (!tag.empty() && cinemaUnit()) cinemaUnit()->cmdParse().ExeCmd("GotoTag", {tag});
+}
+
+void ShapeTriggerController::OnShapeEnter() {
+  const int frame = cinemaUnit() ? cinemaUnit()->frame() : 0;
+  if (!_needServerCheckShapeTrigger) {
+    if (_enterEvent.tagEventName.empty()) return;
+    _enterEvent.backFrameIdx = frame;
+    return GotoTag(_enterEvent.tagEventName);
+  }
+  const auto& keys = _shapeTriggerTrackIndexs;
+  const int set = LastSetShapeParamFrameIndex();
+  if (keys.size() <= 1) {
+    _lastEnterFrameIndex = 0;
+  } else {
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+      if (set >= keys[i] && set < keys[i + 1]) _lastEnterFrameIndex = static_cast<int>(i);
+    if (set >= keys.back()) _lastEnterFrameIndex = static_cast<int>(keys.size()) - 1;
+  }
+  if (!_handler || !_handler->OnShapeEnter(RegionId(), _enterEvent)) GotoTag(_enterEvent.tagEventName);
+  _enterEvent.backFrameIdx = frame;
+}
+
+void ShapeTriggerController::OnShapeExit() {
+  const int frame = cinemaUnit() ? cinemaUnit()->frame() : 0;
+  if (!_needServerCheckShapeTrigger) {
+    if (_leaveEvent.tagEventName.empty()) return;
+    _leaveEvent.backFrameIdx = frame;
+    return GotoTag(_leaveEvent.tagEventName);
+  }
+  const int keys = static_cast<int>(_shapeTriggerTrackIndexs.size());
+  if (!cinemaUnit() || _lastEnterFrameIndex < 0 || _lastEnterFrameIndex > keys - 1) return;
+  if (!_handler || !_handler->OnShapeExit(RegionId(), _leaveEvent)) GotoTag(_leaveEvent.tagEventName);
+  _leaveEvent.backFrameIdx = frame;
+}
+
+void ShapeTriggerController::_OnInit() {
+  ShapeTriggerBase::_OnInit();
+  const Ref<CinemaUnit> unit = cinemaUnit();
+  if (!unit) return;
+  if (const Handle<Transform> root = unit->root())
+    _controller = root->GetSceneObject()->GetComponentInChildren<CinemaController>(true);
+  const Handle<Transform> parent = GetTransform()->Parent();
+  if (!parent) return;
+  const auto actors = unit->actorDataList();
+  for (size_t i = 0; i < actors.size(); ++i)
+    if (actors[i]->mName == parent->Name()) {
+      _actorIndex = static_cast<int>(i);
+      _triggerActorName = actors[i]->mName;
+      break;
+    }
+  for (const Ref<TrackData>& track : unit->trackDataList()) {
+    if (track->methodName() == "ServerCheck") _needServerCheckShapeTrigger = true;
+    if (track->methodName() == "ShapeType" && !_triggerActorName.empty() && track->actorName() == _triggerActorName)
+      for (const Ref<KeyFrameData>& key : track->mFrameList) _shapeTriggerTrackIndexs.push_back(key->frameIdx());
+  }
+}
+
+void ShapeTriggerController::_OnDestroy() {
+  const Ref<CinemaUnit> unit = cinemaUnit();
+  if (!unit) return;
+  if (!_enterEvent.backEventName.empty())
+    unit->evtNotify().UnRegister(_enterEvent.backEventName, {this, &ShapeTriggerController::EnterBack});
+  if (!_leaveEvent.backEventName.empty())
+    unit->evtNotify().UnRegister(_leaveEvent.backEventName, {this, &ShapeTriggerController::LeaveBack});
+}
+
 void ListShapePlugins() {
-  AssemblyUtility::List<ShapeAttribute>();
-  AssemblyUtility::List<CinemaPlugin, ShapePlugin>();
+  AssemblyUtility::List<ShapeAttribute, ShapeTriggerSubPlugin>();
+  AssemblyUtility::List<CinemaPlugin, ShapeTriggerPlugin, ShapePlugin>();
 }
 
 }  // namespace quorvel::cinema::plugins

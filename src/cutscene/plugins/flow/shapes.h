@@ -2,7 +2,9 @@
 
 #include <unordered_set>
 
+#include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/data_type.h"
 #include "engine/base/event.h"
 #include "engine/base/math.h"
 
@@ -147,5 +149,74 @@ class ShapeTriggerEventController : public ShapeTriggerBase {
 };
 
 void ListShapePlugins();
+
+}  // namespace quorvel::cinema::plugins
+
+namespace quorvel::cinema {
+class CinemaController;
+}
+
+namespace quorvel::cinema::plugins {
+
+/// A tag to jump to, and the cutscene event that returns to the frame of the jump.
+struct GotoTagEvent {
+  bool operator==(const GotoTagEvent&) const = default;
+
+  std::string tagEventName;
+  std::string backEventName;
+  /// Not stored.
+  int backFrameIdx = 0;
+};
+
+struct ShapeTriggerEventParamData
+    : ParamKind<ShapeTriggerEventParamData, ParamData, DataType::PARAM_SHAPE_TRIGGER_EVENT> {
+  static auto Fields(auto& self) { return std::tie(self.mEventData.tagEventName, self.mEventData.backEventName); }
+  GotoTagEvent mEventData;
+};
+
+/// What the game decides under the server check; true takes the event, and the trigger does not jump.
+class IShapeTriggerHandler {
+ public:
+  virtual ~IShapeTriggerHandler() = default;
+  virtual bool OnShapeEnter(int regionId, GotoTagEvent enterEvent) = 0;
+  virtual bool OnShapeExit(int regionId, GotoTagEvent leaveEvent) = 0;
+};
+
+/// Jumps the cutscene to the enter tag when a candidate comes in, and to the leave tag when the last one goes out.
+class ShapeTriggerController : public ShapeTriggerBase {
+ public:
+  void SetHandler(std::shared_ptr<IShapeTriggerHandler> handler) { _handler = std::move(handler); }
+  const GotoTagEvent& Enter() const { return _enterEvent; }
+  void SetEnter(const GotoTagEvent& event);
+  const GotoTagEvent& Leave() const { return _leaveEvent; }
+  void SetLeave(const GotoTagEvent& event);
+  bool ServerCheck() const { return _needServerCheckShapeTrigger; }
+  /// Any value turns the check on.
+  void SetServerCheck(bool /*value*/) { _needServerCheckShapeTrigger = true; }
+  /// 0 for a trigger outside the cutscene's actors.
+  int RegionId() const { return _actorIndex < 0 ? 0 : _lastEnterFrameIndex + _actorIndex * 0x10000; }
+
+  void OnShapeEnter() override;
+  void OnShapeExit() override;
+
+ protected:
+  void _OnInit() override;
+  void _OnDestroy() override;
+
+ private:
+  void GotoTag(const std::string& tag);
+  void EnterBack();
+  void LeaveBack();
+
+  std::shared_ptr<IShapeTriggerHandler> _handler;
+  GotoTagEvent _enterEvent;
+  GotoTagEvent _leaveEvent;
+  Handle<CinemaController> _controller;
+  bool _needServerCheckShapeTrigger = false;
+  int _actorIndex = -1;
+  std::string _triggerActorName;
+  int _lastEnterFrameIndex = -1;
+  std::vector<int> _shapeTriggerTrackIndexs;
+};
 
 }  // namespace quorvel::cinema::plugins
