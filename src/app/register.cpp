@@ -14,6 +14,7 @@
 #include "core/core_main.h"
 #include "core/register.h"
 #include "cutscene/register.h"
+#include "debug/register.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
@@ -47,6 +48,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterGraphics(types);
   RegisterLauncher(types);
   RegisterSdk(types);
+  RegisterDebug(types);
 }
 
 void RegisterApp(reflect::Registry& types) {
