@@ -1,9 +1,13 @@
 #include "debug/register.h"
 
 #include "debug/collider_helper.h"
+#include "debug/gm_tool_load_res.h"
 
 namespace quorvel {
 
-void RegisterDebug(reflect::Registry& types) { DescribeColliderTools(types); }
+void RegisterDebug(reflect::Registry& types) {
+  DescribeColliderTools(types);
+  DescribeGMTools(types);
+}
 
 }  // namespace quorvel
