@@ -15,6 +15,7 @@
 #include "core/register.h"
 #include "cutscene/register.h"
 #include "debug/register.h"
+#include "debug/scene_profile_track.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
@@ -22,6 +23,7 @@
 #include "launcher/register.h"
 #include "navigation/register.h"
 #include "resources/register.h"
+#include "scene/game_scene.h"
 #include "scene/register.h"
 #include "sdk/register.h"
 #include "stage/register.h"
@@ -63,6 +65,7 @@ void ConnectHooks() {
   CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
   CoreMain::tickSignGestures = [] { SignGestureManager::Instance().Tick(); };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
+  GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include "debug/collider_helper.h"
 #include "debug/gm_tool_load_res.h"
+#include "debug/scene_profile_track.h"
 
 namespace quorvel {
 
 void RegisterDebug(reflect::Registry& types) {
   DescribeColliderTools(types);
   DescribeGMTools(types);
+  DescribeSceneProfileTrack(types);
 }
 
 }  // namespace quorvel

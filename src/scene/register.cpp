@@ -110,6 +110,7 @@ void DescribeGameScene(reflect::Registry& types) {
   types.Class<T, Component>("GameScene")
       .StaticProperty("Instance", [] { return &T::Instance(); })
       .StaticField("CameraDisFactor", &T::CameraDisFactor)
+      .StaticMethod("PlayProfileTrack", &T::PlayProfileTrack)
       .Property("CamUpdateEnable", &T::CamUpdateEnable, &T::SetCamUpdateEnable)
       .Property("SceneCamera", &T::SceneCamera, &T::SetSceneCamera)
       .Property("HasLodOverride", &T::HasLodOverride)
