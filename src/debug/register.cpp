@@ -3,6 +3,7 @@
 #include "debug/collider_helper.h"
 #include "debug/gm_tool_load_res.h"
 #include "debug/scene_profile_track.h"
+#include "debug/scene_render_profiler.h"
 
 namespace quorvel {
 
@@ -10,6 +11,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeColliderTools(types);
   DescribeGMTools(types);
   DescribeSceneProfileTrack(types);
+  DescribeSceneRenderProfiler(types);
 }
 
 }  // namespace quorvel
