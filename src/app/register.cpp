@@ -14,6 +14,7 @@
 #include "core/core_main.h"
 #include "core/register.h"
 #include "cutscene/register.h"
+#include "debug/lua_call_counters.h"
 #include "debug/register.h"
 #include "debug/scene_profile_track.h"
 #include "engine/reflect/registry.h"
@@ -66,6 +67,7 @@ void ConnectHooks() {
   CoreMain::tickSignGestures = [] { SignGestureManager::Instance().Tick(); };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
+  GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ class GameScene final : public SingletonComponent<GameScene> {
   static void PlayProfileTrack(const std::string& param) {
     if (playProfileTrack) playProfileTrack(param);
   }
+  /// Opens the panel that counts the scripts' calls into the host; the debug tools fill it.
+  static inline Callback<void()> playLuaCallNativeProfileTrack;
+  static void PlayLuaCallNativeProfileTrack() {
+    if (playLuaCallNativeProfileTrack) playLuaCallNativeProfileTrack();
+  }
 
   /// The loaded stage, or none; it makes no scene.
   static Ref<SceneData> CurrentData();
