@@ -8,6 +8,7 @@
 #include "core/game_hooks.h"
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
+#include "debug/lua_analysers.h"
 #include "engine/assets/asset_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
@@ -117,7 +118,9 @@ void DescribeGame(reflect::Registry& types) {
       .Field("GamePowerSaveModeStarted", &Game::GamePowerSaveModeStarted)
       .Method("TakeOverFromLauncher", &Game::TakeOverFromLauncher)
       .Method("ClearForGC", &Game::ClearForGC)
-      .Method("GameFuncShield", &Game::GameFuncShield);
+      .Method("GameFuncShield", &Game::GameFuncShield)
+      .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze)
+      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat);
 }
 
 }  // namespace quorvel

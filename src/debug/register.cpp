@@ -2,6 +2,7 @@
 
 #include "debug/collider_helper.h"
 #include "debug/gm_tool_load_res.h"
+#include "debug/lua_analysers.h"
 #include "debug/lua_call_counters.h"
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
@@ -14,6 +15,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeSceneProfileTrack(types);
   DescribeSceneRenderProfiler(types);
   DescribeLuaCallCounters(types);
+  DescribeLuaAnalysers(types);
 }
 
 }  // namespace quorvel
