@@ -2,6 +2,7 @@
 
 #include "debug/collider_helper.h"
 #include "debug/gm_tool_load_res.h"
+#include "debug/instance_profiler.h"
 #include "debug/lua_analysers.h"
 #include "debug/lua_call_counters.h"
 #include "debug/scene_profile_track.h"
@@ -16,6 +17,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeSceneRenderProfiler(types);
   DescribeLuaCallCounters(types);
   DescribeLuaAnalysers(types);
+  DescribeInstanceProfiler(types);
 }
 
 }  // namespace quorvel
