@@ -5,6 +5,7 @@
 #include "debug/instance_profiler.h"
 #include "debug/lua_analysers.h"
 #include "debug/lua_call_counters.h"
+#include "debug/memory_reports.h"
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
 
@@ -18,6 +19,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeLuaCallCounters(types);
   DescribeLuaAnalysers(types);
   DescribeInstanceProfiler(types);
+  DescribeMemoryReports(types);
 }
 
 }  // namespace quorvel
