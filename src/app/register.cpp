@@ -14,9 +14,11 @@
 #include "core/core_main.h"
 #include "core/register.h"
 #include "cutscene/register.h"
+#include "engine/base/global.h"
 #include "debug/lua_call_counters.h"
 #include "debug/register.h"
 #include "debug/scene_profile_track.h"
+#include "debug/watchers.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
@@ -64,7 +66,10 @@ void ConnectHooks() {
   ConnectStage();
   MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
   CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
-  CoreMain::tickSignGestures = [] { SignGestureManager::Instance().Tick(); };
+  CoreMain::tickSignGestures = [] {
+    SignGestureManager::Instance().Tick();
+    if (FPSWatcher* watcher = ExistingGlobal<FPSWatcher>()) watcher->Update();
+  };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
   GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;

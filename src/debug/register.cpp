@@ -8,6 +8,7 @@
 #include "debug/memory_reports.h"
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
+#include "debug/watchers.h"
 
 namespace quorvel {
 
@@ -20,6 +21,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeLuaAnalysers(types);
   DescribeInstanceProfiler(types);
   DescribeMemoryReports(types);
+  DescribeWatchers(types);
 }
 
 }  // namespace quorvel
