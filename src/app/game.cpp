@@ -9,6 +9,7 @@
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
 #include "debug/lua_analysers.h"
+#include "debug/optimize_debugger.h"
 #include "engine/assets/asset_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
@@ -120,7 +121,8 @@ void DescribeGame(reflect::Registry& types) {
       .Method("ClearForGC", &Game::ClearForGC)
       .Method("GameFuncShield", &Game::GameFuncShield)
       .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze)
-      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat);
+      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat)
+      .StaticMethod("OptimizeDebug", &OptimizeDebugger::OptimizeDebug);
 }
 
 }  // namespace quorvel

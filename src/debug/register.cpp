@@ -6,6 +6,7 @@
 #include "debug/lua_analysers.h"
 #include "debug/lua_call_counters.h"
 #include "debug/memory_reports.h"
+#include "debug/optimize_debugger.h"
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
 #include "debug/watchers.h"
@@ -22,6 +23,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeInstanceProfiler(types);
   DescribeMemoryReports(types);
   DescribeWatchers(types);
+  DescribeOptimizeDebugger(types);
 }
 
 }  // namespace quorvel
