@@ -1,6 +1,7 @@
 #include "debug/register.h"
 
 #include "debug/collider_helper.h"
+#include "debug/debug_info.h"
 #include "debug/gm_tool_load_res.h"
 #include "debug/instance_profiler.h"
 #include "debug/lua_analysers.h"
@@ -24,6 +25,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeMemoryReports(types);
   DescribeWatchers(types);
   DescribeOptimizeDebugger(types);
+  DescribeDebugInfo(types);
 }
 
 }  // namespace quorvel

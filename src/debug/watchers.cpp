@@ -1,13 +1,12 @@
 #include "debug/watchers.h"
 
-#include <malloc.h>
-
 #include <fstream>
 
 #include "camera/input/sign_gesture.h"
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/text.h"
+#include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
@@ -39,9 +38,9 @@ double ScriptHeapBytes() {
 }  // namespace
 
 HeapFigures HeapFigures::Now() {
-  const struct mallinfo2 info = mallinfo2();
-  const double reserved = static_cast<double>(info.arena + info.hblkhd);
-  return {static_cast<double>(info.uordblks + info.hblkhd), reserved, static_cast<double>(info.fordblks)};
+  const MemoryStatistics memory = Device::Memory();
+  return {static_cast<double>(memory.allocated), static_cast<double>(memory.reserved),
+          static_cast<double>(memory.UnusedReserved())};
 }
 
 void ClientSignGestureManager::Add(int hitCount, int turnAngle, Callback<void(bool)> callbackFunc) {
