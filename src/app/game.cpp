@@ -8,6 +8,8 @@
 #include "core/game_hooks.h"
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
+#include "debug/lua_analysers.h"
+#include "debug/optimize_debugger.h"
 #include "engine/assets/asset_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
@@ -117,7 +119,10 @@ void DescribeGame(reflect::Registry& types) {
       .Field("GamePowerSaveModeStarted", &Game::GamePowerSaveModeStarted)
       .Method("TakeOverFromLauncher", &Game::TakeOverFromLauncher)
       .Method("ClearForGC", &Game::ClearForGC)
-      .Method("GameFuncShield", &Game::GameFuncShield);
+      .Method("GameFuncShield", &Game::GameFuncShield)
+      .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze)
+      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat)
+      .StaticMethod("OptimizeDebug", &OptimizeDebugger::OptimizeDebug);
 }
 
 }  // namespace quorvel

@@ -14,6 +14,11 @@
 #include "core/core_main.h"
 #include "core/register.h"
 #include "cutscene/register.h"
+#include "debug/lua_call_counters.h"
+#include "debug/register.h"
+#include "debug/scene_profile_track.h"
+#include "debug/watchers.h"
+#include "engine/base/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"
@@ -21,6 +26,7 @@
 #include "launcher/register.h"
 #include "navigation/register.h"
 #include "resources/register.h"
+#include "scene/game_scene.h"
 #include "scene/register.h"
 #include "sdk/register.h"
 #include "stage/register.h"
@@ -47,6 +53,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterGraphics(types);
   RegisterLauncher(types);
   RegisterSdk(types);
+  RegisterDebug(types);
 }
 
 void RegisterApp(reflect::Registry& types) {
@@ -59,8 +66,13 @@ void ConnectHooks() {
   ConnectStage();
   MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
   CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
-  CoreMain::tickSignGestures = [] { SignGestureManager::Instance().Tick(); };
+  CoreMain::tickSignGestures = [] {
+    SignGestureManager::Instance().Tick();
+    if (FPSWatcher* watcher = ExistingGlobal<FPSWatcher>()) watcher->Update();
+  };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
+  GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
+  GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
 }
 
 }  // namespace

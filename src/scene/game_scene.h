@@ -4,6 +4,7 @@
 
 #include "core/singleton_component.h"
 #include "engine/base/color.h"
+#include "engine/base/event.h"
 #include "engine/base/geometry.h"
 #include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
@@ -36,6 +37,16 @@ class GameScene final : public SingletonComponent<GameScene> {
 
   /// Multiplies the view distance, and shifts the distances of the lods.
   static inline float CameraDisFactor = 1;
+  /// Flies the camera along the loaded stage's profile track; the debug tools fill it.
+  static inline Callback<void(const std::string&)> playProfileTrack;
+  static void PlayProfileTrack(const std::string& param) {
+    if (playProfileTrack) playProfileTrack(param);
+  }
+  /// Opens the panel that counts the scripts' calls into the host; the debug tools fill it.
+  static inline Callback<void()> playLuaCallNativeProfileTrack;
+  static void PlayLuaCallNativeProfileTrack() {
+    if (playLuaCallNativeProfileTrack) playLuaCallNativeProfileTrack();
+  }
 
   /// The loaded stage, or none; it makes no scene.
   static Ref<SceneData> CurrentData();

@@ -110,6 +110,8 @@ void DescribeGameScene(reflect::Registry& types) {
   types.Class<T, Component>("GameScene")
       .StaticProperty("Instance", [] { return &T::Instance(); })
       .StaticField("CameraDisFactor", &T::CameraDisFactor)
+      .StaticMethod("PlayProfileTrack", &T::PlayProfileTrack)
+      .StaticMethod("PlayLuaCallNativeProfileTrack", &T::PlayLuaCallNativeProfileTrack)
       .Property("CamUpdateEnable", &T::CamUpdateEnable, &T::SetCamUpdateEnable)
       .Property("SceneCamera", &T::SceneCamera, &T::SetSceneCamera)
       .Property("HasLodOverride", &T::HasLodOverride)

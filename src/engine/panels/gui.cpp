@@ -239,6 +239,46 @@ void Gui::Space(float units) {
 void Gui::Row(const Body& body) { ShowFlow(true, body); }
 void Gui::Column(const Body& body) { ShowFlow(false, body); }
 
+namespace {
+
+void Open(bool isRow, bool isGroup, const GuiPlace& place) {
+  GuiContext& context = GuiContext::Current();
+  Vec2 size;
+  {
+    const Slot slot(place);
+    size = slot.Size(FromIm(ImGui::GetContentRegionAvail()));
+  }
+  ImGui::PushID(context.nextId - 1);
+  if (isGroup) {
+    ImGui::BeginChild("", ToIm(size), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  } else {
+    ImGui::BeginGroup();
+  }
+  context.flows.push_back({isRow});
+  context.opened.emplace_back(isGroup, std::exchange(context.nextId, 0));
+}
+
+}  // namespace
+
+void Gui::BeginRow() { Open(true, false, {}); }
+void Gui::BeginColumn() { Open(false, false, {}); }
+void Gui::BeginGroup(const GuiPlace& place) { Open(false, true, place); }
+
+void Gui::End() {
+  GuiContext& context = GuiContext::Current();
+  if (context.opened.empty()) throw Failure("Gui::End without a Begin");
+  const auto [isGroup, resumeAt] = context.opened.back();
+  context.opened.pop_back();
+  context.flows.pop_back();
+  context.nextId = resumeAt;
+  if (isGroup) {
+    ImGui::EndChild();
+  } else {
+    ImGui::EndGroup();
+  }
+  ImGui::PopID();
+}
+
 void Gui::Group(const GuiPlace& place, const Body& body) {
   ShowChild(place, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, body);
 }

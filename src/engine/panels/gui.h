@@ -76,6 +76,12 @@ class Gui {
   /// A window that can be dragged and resized, which updates `area`. Its title names it.
   static void Window(std::string_view title, Rect& area, const Body& body);
 
+  /// The same without a body: each `Begin…` is closed by `End`, the last opened first.
+  static void BeginRow();
+  static void BeginColumn();
+  static void BeginGroup(const GuiPlace& place);
+  static void End();
+
   static Vec2 Measure(std::string_view text, const GuiStyle& style = {}, float width = 0);
 
   /// Pixels to a unit, and a tint on everything; both are reset at the start of each pass.

@@ -77,6 +77,8 @@ void GuiContext::Run() {
   tint = kWhite;
   _isInPass = true;
   Scene::RunPass(ComponentPass::Gui);
+  // Scopes that a failing panel left open.
+  while (!opened.empty()) Gui::End();
   _isInPass = false;
   if (!flows.empty()) Finish();
 }

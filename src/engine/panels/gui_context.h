@@ -51,6 +51,8 @@ class GuiContext {
   ImU32 Tinted(Color color) const;
 
   std::vector<Flow> flows;
+  /// What `Gui::End` closes: whether it is a group, and the control number to resume at.
+  std::vector<std::pair<bool, int>> opened;
   std::vector<ShownText> shown;
   int nextId = 0;
   float scale = 1;

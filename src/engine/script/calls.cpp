@@ -24,7 +24,7 @@ void Report(Lua lua, const BoundMember& bound, ScriptHooks::Plain ScriptHooks::*
   const ScriptHooks* hooks = ExistingGlobal<ScriptHooks>();
   if (!hooks) return;
   if (hooks->*plain) (hooks->*plain)(lua.machine.Owner());
-  if (hooks->*named) (hooks->*named)(lua.machine.Owner(), bound.type->Name(), bound.name);
+  if (hooks->*named) (hooks->*named).Raise(lua.machine.Owner(), bound.type->Name(), bound.name);
 }
 
 const Box& SelfBox(Lua lua, const BoundMember& bound) {

@@ -11,8 +11,9 @@ class ScriptState;
 /// Called before each call from Lua into a described member, for profilers. The one set is `Global<ScriptHooks>()`.
 struct ScriptHooks {
   using Plain = Callback<void(ScriptState&)>;
-  using Named = Callback<void(ScriptState&, std::string_view className, std::string_view memberName)>;
+  using Named = Event<ScriptState&, std::string_view /*className*/, std::string_view /*memberName*/>;
 
+  /// Each holds one listener; the named ones hold any number.
   Plain onCall, onGet, onSet;
   Named onNamedCall, onNamedGet, onNamedSet;
 };

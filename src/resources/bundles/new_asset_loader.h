@@ -35,6 +35,8 @@ class NewAssetLoader final : public ObjectLoader {
   void Update() override;
   /// Unloads every asset and bundle, whoever holds them.
   bool Release() override;
+  /// None before `Init`.
+  const Ref<AssetResourceManager>& AssetManager() const { return _assetManager; }
 
  private:
   Ref<RequestBase> _CreateRequest(const std::string& resourceName) override;

@@ -383,9 +383,9 @@ TEST_F(Binding, HooksHearEveryAccess) {
     };
   };
   auto& hooks = Global<ScriptHooks>();
-  hooks.onNamedCall = note("call");
-  hooks.onNamedGet = note("get");
-  hooks.onNamedSet = note("set");
+  hooks.onNamedCall.Add(note("call"));
+  hooks.onNamedGet.Add(note("get"));
+  hooks.onNamedSet.Add(note("set"));
   hooks.onCall = [&](ScriptState& state) { heard.push_back(state.StackTrace()); };
   lua->DoString("torch.Lit = torch.Lit\ntorch:Toggle()");
   EXPECT_THAT(heard, ElementsAre("get Torch.Lit", "set Torch.Lit", HasSubstr("chunk:2"), "call Torch.Toggle"));

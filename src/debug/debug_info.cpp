@@ -1,0 +1,347 @@
+#include "debug/debug_info.h"
+
+#include <algorithm>
+
+#include "core/scripting/script_manager.h"
+#include "debug/watchers.h"
+#include "engine/base/text.h"
+#include "engine/panels/gui.h"
+#include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/quality.h"
+#include "engine/render/scene/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "engine/script/script_state.h"
+#include "graphics/game_graphics.h"
+#include "scene/batching/dynamic_mesh.h"
+#include "scene/game_scene.h"
+#include "scene/grass/combine_obj.h"
+#include "scene/grass/lod_mesh_obj.h"
+#include "scene/items/template_obj.h"
+#include "scene/scene_node.h"
+#include "scene/terrain/terrain_obj.h"
+#include "scene/water/water_obj.h"
+#include "ui/core/ui_utility.h"
+
+namespace quorvel {
+namespace {
+
+struct Shared {
+  bool started = false;
+  std::string debugText;
+  Vec2 textSize;
+  Vec2 scroll;
+  Handle<DebugInfo> instance;
+  std::vector<DebugInfo::CustomButton> waitAdd;
+  std::set<std::string> waitDel;
+  std::vector<DebugInfo::CustomButton> real;
+  /// The button removed by the call just before, which an addition right after takes the place of.
+  std::string justRemoved;
+  GuiStyle logStyle;
+};
+
+Shared& S() {
+  static Shared shared;
+  return shared;
+}
+
+template <class T>
+void ShowObj(bool show) {
+  if (!GameScene::HasInstance()) return;
+  for (const Handle<SceneNode>& node : GameScene::Instance().VisibleList()) {
+    if (!node) continue;
+    for (const Handle<T>& part : node->GetSceneObject()->template GetComponentsInChildren<T>(true)) {
+      for (const Handle<Renderer>& renderer : part->GetSceneObject()->template GetComponentsInChildren<Renderer>(true)) {
+        renderer->SetEnabled(show);
+      }
+    }
+  }
+}
+
+void ShowDynamicMesh(bool show) {
+  if (!GameGraphics::HasInstance()) return;
+  for (const Handle<DynamicMesh>& mesh :
+       GameGraphics::Instance().GetSceneObject()->GetComponentsInChildren<DynamicMesh>(true)) {
+    for (const Handle<Renderer>& renderer : mesh->GetSceneObject()->GetComponentsInChildren<Renderer>(true)) {
+      renderer->SetEnabled(show);
+    }
+  }
+}
+
+struct ShowSwitch {
+  const char* name;
+  bool (*get)();
+  void (*set)(bool);
+};
+
+const ShowSwitch kSwitches[] = {
+    {"CombineObj", [] { return CombineObj::show(); }, [](bool v) { CombineObj::SetShow(v), ShowObj<CombineObj>(v); }},
+    {"LodMeshObj", [] { return LodMeshObj::show(); }, [](bool v) { LodMeshObj::SetShow(v), ShowObj<LodMeshObj>(v); }},
+    {"WaterObj", [] { return WaterObj::show(); }, [](bool v) { WaterObj::SetShow(v), ShowObj<WaterObj>(v); }},
+    {"TerrainObj", [] { return TerrainObj::show; }, [](bool v) { TerrainObj::show = v, ShowObj<TerrainObj>(v); }},
+    {"TemplateObj", [] { return TemplateObj::show(); },
+     [](bool v) { TemplateObj::SetShow(v), ShowObj<TemplateObj>(v); }},
+    {"DynamicMesh", [] { return DynamicMesh::show; }, [](bool v) { DynamicMesh::show = v, ShowDynamicMesh(v); }},
+};
+
+int64_t KiB(double bytes) { return static_cast<int64_t>(bytes) / 1024; }
+
+}  // namespace
+
+void DebugInfo::Create() {
+  if (S().instance) return;
+  S().instance = SceneObject::Create("DebugInfo")->AddComponent<DebugInfo>();
+}
+
+const Handle<DebugInfo>& DebugInfo::Instance() { return S().instance; }
+
+void DebugInfo::RefreshLogSize() {
+  if (!S().started) return;
+  S().textSize = Gui::Measure(S().debugText, S().logStyle, 280);
+  if (S().textSize.y > 280) S().scroll.y = S().textSize.y - 280;
+}
+
+void DebugInfo::AddDebugLog(const std::string& line) {
+  std::string& log = S().debugText;
+  const int length = text::Utf16Length(log);
+  if (length > kMaxLogLength) log = text::Substring(log, length / 3);
+  log += line;
+  log += '\n';
+  RefreshLogSize();
+}
+
+const std::string& DebugInfo::DebugText() { return S().debugText; }
+Vec2 DebugInfo::ScrollPosition() { return S().scroll; }
+
+void DebugInfo::AddCustomButton(const std::string& buttonText, DelCustomButton callback) {
+  auto& waiting = S().waitAdd;
+  std::erase_if(waiting, [&](const CustomButton& entry) { return entry.text == buttonText; });
+  waiting.push_back({buttonText, std::move(callback), std::exchange(S().justRemoved, {})});
+}
+
+void DebugInfo::RemoveCustomButton(const std::string& buttonText) {
+  S().waitDel.insert(buttonText);
+  S().justRemoved = buttonText;
+}
+
+void DebugInfo::ClearCustomButton() {
+  S().waitDel.clear();
+  for (const CustomButton& entry : S().real) S().waitDel.insert(entry.text);
+  S().justRemoved.clear();
+}
+
+std::vector<std::string> DebugInfo::ShownButtons() {
+  std::vector<std::string> texts;
+  for (const CustomButton& entry : S().real) texts.push_back(entry.text);
+  return texts;
+}
+
+void DebugInfo::AddCustomButtons() { AddCustomButton("性能相关", {this, &DebugInfo::OnClickCustionButton}); }
+
+void DebugInfo::ToggleButton(bool show, const std::string& showText, const std::string& hideText) {
+  RemoveCustomButton(show ? showText : hideText);
+  AddCustomButton(show ? hideText : showText, {this, &DebugInfo::OnClickCustionButton});
+}
+
+void DebugInfo::OnClickCustionButton(const std::string& clicked) {
+  if (clicked == "性能相关") {
+    ClearCustomButton();
+    for (const ShowSwitch& entry : kSwitches) {
+      ToggleButton(entry.get(), std::string("显示") + entry.name, std::string("隐藏") + entry.name);
+    }
+    ToggleButton(QualityStore::Current().shadows != ShadowQuality::Off, "开启阴影", "关闭阴影");
+    S().justRemoved.clear();
+    AddCustomButton("返回主菜单", {this, &DebugInfo::OnClickCustionButton});
+    return;
+  }
+  if (clicked == "返回主菜单") {
+    ClearCustomButton();
+    AddCustomButtons();
+    return;
+  }
+  for (const ShowSwitch& entry : kSwitches) {
+    const bool show = clicked == std::string("显示") + entry.name;
+    if (show || clicked == std::string("隐藏") + entry.name) {
+      entry.set(show);
+      ToggleButton(show, std::string("显示") + entry.name, std::string("隐藏") + entry.name);
+      return;
+    }
+  }
+  if (clicked == "开启阴影" || clicked == "关闭阴影") {
+    const bool on = clicked == "开启阴影";
+    QualityStore::Current().shadows = on ? ShadowQuality::HardOnly : ShadowQuality::Off;
+    ToggleButton(on, "开启阴影", "关闭阴影");
+  }
+}
+
+void DebugInfo::OnCreate() {
+  Component::OnCreate();
+  const Vec2 screen = Screen::Size();
+  m_debugWindowRect = {screen.x - 300, screen.y - 300, 300, 300};
+  m_profilerWindowRect = {screen.x - 300, 0, 300, 170};
+}
+
+void DebugInfo::OnFirstFrame() {
+  const Vec2 screen = Screen::Size();
+  m_debugWindowRect = {screen.x - 300, screen.y - 300, 300, 300};
+  m_profilerWindowRect = {screen.x - 300, 0, 300, 170};
+  S().started = true;
+  AddCustomButtons();
+  StartRoutine(UpdateFps());
+  GetSceneObject()->SurviveSceneLoads();
+}
+
+void DebugInfo::OnDestroy() {
+  S().started = false;
+  Component::OnDestroy();
+}
+
+void DebugInfo::OnFrame() {
+  if (Time::Delta() > 0) m_timeFlow += Time::Scale() / Time::Delta();
+  m_frames += 1;
+}
+
+Routine DebugInfo::UpdateFps() {
+  while (true) {
+    m_strFPS = text::ToString(m_timeFlow / m_frames, "F1");
+    m_frames = 0;
+    m_timeFlow = 0;
+    co_await WaitSeconds{m_freqFPSUpdate};
+  }
+}
+
+std::string DebugInfo::InfoText() const {
+  std::string info = "帧率:" + m_strFPS;
+  if (showParticleInfo) info += "\n粒子数量:0\n粒子系统数量:0";
+  if (showDeviceInfo) {
+    const Vec2 screen = Screen::Size();
+    info += fmt::format("\nCPU频率:{} CPU核数{}\n设备内存{}\nGPU名称:{}\n设备型号:{}\n分辨率：{}*{}",
+                        Device::Facts().processorMegahertz, Device::Facts().processorCount,
+                        Device::Facts().memoryMegabytes, Screen::DeviceName(), Device::Facts().model, ToInt(screen.x),
+                        ToInt(screen.y));
+  }
+  return info + "\n延迟时间: 0ms";
+}
+
+void DebugInfo::ShowButtons() {
+  const int screenHeight = ToInt(Screen::Size().y);
+  const int logicHeight = std::max(750, UIRootAdapter::GetLogicHeight());
+  const int h = screenHeight * 50 / logicHeight;
+  const int step = h + screenHeight * 10 / logicHeight;
+  auto& real = S().real;
+  for (CustomButton& added : S().waitAdd) {
+    const auto same = std::find_if(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == added.text; });
+    if (same != real.end()) {
+      same->callback = added.callback;
+      continue;
+    }
+    const auto place =
+        std::find_if(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == added.replaces; });
+    real.insert(added.replaces.empty() ? real.end() : place, added);
+  }
+  S().waitAdd.clear();
+  GuiStyle style;
+  style.fontSize = 20;
+  style.alignment = Vec2(0.5f);
+  style.textColor = {0.85f, 0.85f, 0.85f, 1};
+  float x = 0, y = static_cast<float>(step);
+  const std::vector<CustomButton> shown = real;
+  for (const CustomButton& entry : shown) {
+    if (Gui::Button(entry.text, Rect{x, y, 200, static_cast<float>(h)}, style) && entry.callback) {
+      entry.callback(entry.text);
+    }
+    y += static_cast<float>(step);
+    if (y >= static_cast<float>(screenHeight)) {
+      y = 0;
+      x = Screen::Size().x - 200;
+    }
+  }
+  // A button that takes a removed one's place goes there now, and shows from the next pass like any addition.
+  for (CustomButton& entry : real) {
+    if (!S().waitDel.contains(entry.text)) continue;
+    auto& waiting = S().waitAdd;
+    const auto heir = std::find_if(waiting.begin(), waiting.end(),
+                                   [&](const CustomButton& added) { return added.replaces == entry.text; });
+    if (heir == waiting.end() ||
+        std::any_of(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == heir->text; })) {
+      continue;
+    }
+    entry = *heir;
+    entry.replaces.clear();
+    waiting.erase(heir);
+  }
+  std::erase_if(real, [](const CustomButton& entry) { return S().waitDel.contains(entry.text); });
+  S().waitDel.clear();
+}
+
+void DebugInfo::LogWindow() {
+  S().logStyle.textColor = kWhite;
+  S().logStyle.alignment = Vec2(0, 0);
+  S().logStyle.wraps = true;
+  RefreshLogSize();
+  Gui::Window("日志窗口", m_debugWindowRect, [&] {
+    Gui::ScrollView(Rect{0, 20, 300, 280}, S().scroll,
+                    [&] { Gui::Label(S().debugText, Rect{5, 0, 280, S().textSize.y + 20}, S().logStyle); });
+    if (Gui::Button("X", Rect{270, 2, 20, 15})) m_bEnableDebugWindow = false;
+    if (Gui::Button("Clear", Rect{20, 2, 50, 15})) {
+      S().debugText.clear();
+      RefreshLogSize();
+    }
+  });
+}
+
+void DebugInfo::ProfilerWindow() {
+  if (Time::RealTime() - m_profilerLastUpdateTime > m_profilerUpdateFreq) {
+    m_profilerLastUpdateTime = Time::RealTime();
+    const HeapFigures heap = HeapFigures::Now();
+    const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
+    const double script = lua ? static_cast<double>(lua->MemoryBytes()) : 0;
+    memoryKiB = {KiB(heap.allocated), KiB(script), KiB(script), KiB(heap.allocated), KiB(heap.reserved),
+                 KiB(heap.unusedReserved)};
+  }
+  static constexpr const char* kCaptions[] = {"使用堆大小\t\t: ",    "脚本堆大小\t\t: ", "脚本占用\t\t: ",
+                                              "本地内存总量\t: ", "存储总量\t: ",     "未使用存储总量\t: "};
+  Gui::Window("性能窗口", m_profilerWindowRect, [&] {
+    for (int i = 0; i < 6; ++i) {
+      Gui::Label(fmt::format("{}{}k", kCaptions[i], memoryKiB[i]), Rect{5, 20 + 22.5f * static_cast<float>(i), 300, 20});
+    }
+  });
+}
+
+void DebugInfo::OnGui() {
+  if (!s_bShowForVideoVersion) return;
+  const Vec2 screen = Screen::Size();
+  m_BtnHeightOffset = screen.y * 25 / 750;
+  const float x0 = static_cast<float>((ToInt(screen.x) - 250) / 2);
+  if (Gui::Button(">>>", Rect{x0, 0, 250, m_BtnHeightOffset})) s_bShowDebugInfo = !s_bShowDebugInfo;
+  if (!s_bShowDebugInfo) return;
+  GuiStyle style;
+  style.fontSize = 18;
+  style.alignment = Vec2(0.5f);
+  style.textColor = {0.85f, 0.85f, 0.85f, 1};
+  style.background = Color{0.08f, 0.08f, 0.1f, 0.9f};
+  if (Gui::Button(InfoText(), Rect{x0, m_BtnHeightOffset, 250, 120}, style)) m_bShowDebugButtons = !m_bShowDebugButtons;
+  if (m_bShowDebugButtons) ShowButtons();
+  if (m_bEnableDebugWindow) LogWindow();
+  if (m_bEnableProfilerWindow) ProfilerWindow();
+}
+
+void DescribeDebugInfo(reflect::Registry& types) {
+  using T = DebugInfo;
+  types.Class<T, Component>("DebugInfo")
+      .StaticMethod("Create", &T::Create)
+      .StaticMethod("AddDebugLog", &T::AddDebugLog)
+      .StaticMethod("AddCustomButton", &T::AddCustomButton)
+      .StaticMethod("RemoveCustomButton", &T::RemoveCustomButton)
+      .StaticMethod("ClearCustomButton", &T::ClearCustomButton)
+      .StaticField("s_bShowForVideoVersion", &T::s_bShowForVideoVersion)
+      .StaticField("s_bShowDebugInfo", &T::s_bShowDebugInfo)
+      .Field("m_bEnableDebugWindow", &T::m_bEnableDebugWindow)
+      .Field("m_bEnableProfilerWindow", &T::m_bEnableProfilerWindow)
+      .Field("showParticleInfo", &T::showParticleInfo)
+      .Field("showDeviceInfo", &T::showDeviceInfo);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,144 @@
+#include "debug/lua_analysers.h"
+
+#include <fmt/chrono.h>
+
+#include "core/instance_creator.h"
+#include "core/scripting/script_manager.h"
+#include "engine/base/files.h"
+#include "engine/panels/gui.h"
+#include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
+
+namespace quorvel {
+namespace {
+
+template <class T>
+void Open() {
+  for (const Ref<T>& existing : EngineObject::AllOf<T>()) {
+    if (existing->GetSceneObject() && existing->GetSceneObject()->ActiveInHierarchy()) return;
+  }
+  const Handle<SceneObject> object = SceneObject::Create(T::kKind.objectName);
+  object->GetTransform()->SetLocalPose(kZero, kNoRotation, kOne);
+  object->AddComponent<T>();
+}
+
+std::string Stamp(std::time_t time) { return fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(time)); }
+
+}  // namespace
+
+const LuaAnalyserWindow::Kind MBLuaCPUPerformAnalyze::kKind{
+    "LuaCPUPerformAnalyze",
+    "Lua CPUPerform Analyze",
+    "LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua",
+    "<color=#00FF00>开始Lua代码CPU性能分析</color>",
+    "<color=#FFFF00>停止Lua代码CPU性能分析</color>",
+    "LuaCPUPerformAnalyze",
+    [](const ScriptTable& helper) { helper.Get<ScriptFunction>("StartAnalyze").Call(helper); },
+    [](const ScriptTable& helper, const std::string& path) {
+      helper.Get<ScriptFunction>("StopAnalyze").Call(helper, path);
+    }};
+
+const LuaAnalyserWindow::Kind MBLuaMemoryAllocCheck::kKind{
+    "LuaMemoryAllocCheck",
+    "Lua Memory Alloc Stat",
+    "LuaMemoryAllocCheck/LuaMemoryAllocChecker.lua",
+    "<color=#00FF00>开始Lua内存分配统计</color>",
+    "<color=#FFFF00>停止Lua内存分配统计</color>",
+    "LuaMemoryAllocStat",
+    [](const ScriptTable& helper) { helper.Get<ScriptFunction>("StartRecordAlloc").Call(false); },
+    [](const ScriptTable& helper, const std::string& path) {
+      helper.Get<ScriptFunction>("StopRecordAllocAndDumpStat").Call(path);
+    }};
+
+void MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze() { Open<MBLuaCPUPerformAnalyze>(); }
+void MBLuaMemoryAllocCheck::LuaMemoryAllocStat() { Open<MBLuaMemoryAllocCheck>(); }
+
+LuaAnalyserWindow::LuaAnalyserWindow(const Kind& kind)
+    : _windowRect{static_cast<float>(ToInt(Screen::Size().x) / 2 - 150), 100, 300, 220},
+      _kind(kind),
+      _startTime(std::time(nullptr)) {}
+
+std::string LuaAnalyserWindow::ReportFolder() { return Folders::PersistentData() + "/lua_memory_dump/"; }
+
+std::string LuaAnalyserWindow::ReportPath(const Kind& kind, std::string_view extraFileName, std::time_t started,
+                                          std::time_t now) {
+  // A slash in the typed name would move the report to another folder.
+  std::string extra(extraFileName);
+  for (char& c : extra) {
+    if (c == '/' || c == '\\') c = '_';
+  }
+  const int64_t seconds = std::max<int64_t>(0, static_cast<int64_t>(now - started));
+  return fmt::format("{}{}-({}){}-({}D{:02}H{:02}M{:02}S).txt", ReportFolder(), kind.reportPrefix, Stamp(now),
+                     extra.empty() ? std::string() : "-(" + extra + ")", seconds / 86400, seconds / 3600 % 24,
+                     seconds / 60 % 60, seconds % 60);
+}
+
+void LuaAnalyserWindow::OnCreate() {
+  Component::OnCreate();
+  _savePath = ReportFolder();
+  files::CreateFolder(_savePath);
+}
+
+void LuaAnalyserWindow::OnDestroy() {
+  _luaHelper.Reset();
+  Component::OnDestroy();
+}
+
+bool LuaAnalyserWindow::LoadHelper() {
+  if (_luaHelper) return true;
+  ScriptManager& scripts = ScriptManager::Instance();
+  if (!scripts.Lua()) scripts.Init(true);
+  const reflect::Value result = scripts.Lua()->DoFile(_kind.scriptFile);
+  if (result.Is<ScriptTable>()) _luaHelper = result.As<ScriptTable>();
+  return static_cast<bool>(_luaHelper);
+}
+
+void LuaAnalyserWindow::Start() {
+  if (!LoadHelper()) return;
+  _kind.start(_luaHelper);
+  _startTime = std::time(nullptr);
+  _started = true;
+}
+
+std::string LuaAnalyserWindow::Stop() {
+  if (!LoadHelper()) return {};
+  const std::string path = ReportPath(_kind, _extraFileName, _startTime, std::time(nullptr));
+  _kind.stop(_luaHelper, path);
+  _started = false;
+  return path;
+}
+
+void LuaAnalyserWindow::OnGui() {
+  Gui::Window(_kind.title, _windowRect, [&] {
+    Gui::Row([&] {
+      Gui::Space(_windowRect.width - 70);
+      if (Gui::Button("<color=#FF0000>  X  </color>", GuiPlace::Sized(0, 40))) {
+        Stop();
+        InstanceCreator::Destroy(GetSceneObject());
+      }
+    });
+    Gui::Row([&] {
+      Gui::Label("Extra FileName", GuiPlace::Sized(100));
+      Gui::TextField(_extraFileName, GuiPlace::Sized(-1));
+    });
+    // A button that is not enabled takes no click.
+    if (Gui::Button(_kind.startButton, GuiPlace::Sized(-1, 40)) && !_started) Start();
+    if (Gui::Button(_kind.stopButton, GuiPlace::Sized(-1, 40)) && _started) Stop();
+  });
+}
+
+void DescribeLuaAnalysers(reflect::Registry& types) {
+  types.Class<LuaAnalyserWindow, Component>("LuaAnalyserWindow")
+      .Method("Start", &LuaAnalyserWindow::Start)
+      .Method("Stop", &LuaAnalyserWindow::Stop)
+      .Field("_extraFileName", &LuaAnalyserWindow::_extraFileName);
+  types.Class<MBLuaCPUPerformAnalyze, LuaAnalyserWindow>("MBLuaCPUPerformAnalyze")
+      .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze);
+  types.Class<MBLuaMemoryAllocCheck, LuaAnalyserWindow>("MBLuaMemoryAllocCheck")
+      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat);
+}
+
+}  // namespace quorvel

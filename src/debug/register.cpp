@@ -1,0 +1,31 @@
+#include "debug/register.h"
+
+#include "debug/collider_helper.h"
+#include "debug/debug_info.h"
+#include "debug/gm_tool_load_res.h"
+#include "debug/instance_profiler.h"
+#include "debug/lua_analysers.h"
+#include "debug/lua_call_counters.h"
+#include "debug/memory_reports.h"
+#include "debug/optimize_debugger.h"
+#include "debug/scene_profile_track.h"
+#include "debug/scene_render_profiler.h"
+#include "debug/watchers.h"
+
+namespace quorvel {
+
+void RegisterDebug(reflect::Registry& types) {
+  DescribeColliderTools(types);
+  DescribeGMTools(types);
+  DescribeSceneProfileTrack(types);
+  DescribeSceneRenderProfiler(types);
+  DescribeLuaCallCounters(types);
+  DescribeLuaAnalysers(types);
+  DescribeInstanceProfiler(types);
+  DescribeMemoryReports(types);
+  DescribeWatchers(types);
+  DescribeOptimizeDebugger(types);
+  DescribeDebugInfo(types);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,70 @@
+#include "debug/lua_analysers.h"
+#include "engine/base/files.h"
+#include "engine/base/text.h"
+#include "engine/scene/scene_object.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+using LuaAnalysersTest = test::GameTest;
+
+// Samples the running function at every call; the report lists the functions by the time spent in them.
+constexpr std::string_view kCpuAnalyser = R"(
+local A = {}
+function A.StartAnalyze(self)
+  self.spent, self.last, self.name = {}, os.clock(), nil
+  debug.sethook(function()
+    local info = debug.getinfo(2, "nS")
+    local now = os.clock()
+    if self.name then self.spent[self.name] = (self.spent[self.name] or 0) + now - self.last end
+    self.name, self.last = (info and info.name) or "?", now
+  end, "c")
+end
+function A.StopAnalyze(self, path)
+  debug.sethook()
+  local lines = {}
+  for name, spent in pairs(self.spent) do lines[#lines + 1] = { name, spent } end
+  table.sort(lines, function(a, b) return a[2] > b[2] end)
+  local f = io.open(path, "w")
+  for _, line in ipairs(lines) do f:write(line[1], "\t", line[2], "\n") end
+  f:close()
+end
+return A
+)";
+
+TEST_F(LuaAnalysersTest, TheReportNamesTheSlowFunctionFirst) {
+  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua", std::string(kCpuAnalyser)}});
+  Lua("Game.LuaCPUPerformAnalyze() Game.LuaCPUPerformAnalyze()");
+  Step();
+  const auto windows = EngineObject::AllOf<MBLuaCPUPerformAnalyze>();
+  ASSERT_EQ(windows.size(), 1u);
+  const Ref<MBLuaCPUPerformAnalyze> window = windows[0];
+  window->_extraFileName = "boss/fight";
+  window->Start();
+  EXPECT_TRUE(window->IsStarted());
+  Lua(R"(
+    function SlowFunction() local x = 0 for i = 1, 3000000 do x = x + i end return x end
+    function QuickFunction() return 1 end
+    QuickFunction() SlowFunction() QuickFunction()
+  )");
+  const std::string path = window->Stop();
+  EXPECT_FALSE(window->IsStarted());
+  EXPECT_TRUE(path.starts_with(LuaAnalyserWindow::ReportFolder() + "LuaCPUPerformAnalyze-("));
+  EXPECT_TRUE(path.ends_with(".txt"));
+  EXPECT_TRUE(text::Contains(path, "-(boss_fight)-(0D00H00M"));
+  ASSERT_TRUE(files::IsFile(path));
+  EXPECT_TRUE(files::ReadText(path).starts_with("SlowFunction\t"));
+}
+
+TEST_F(LuaAnalysersTest, ReportNamesCountDaysAndLeaveOutAnEmptyExtra) {
+  const std::time_t start = 1'000'000;
+  const std::string path = LuaAnalyserWindow::ReportPath(MBLuaMemoryAllocCheck::kKind, "", start,
+                                                         start + 26 * 3600 + 3 * 60 + 9);
+  EXPECT_TRUE(path.ends_with(")-(1D02H03M09S).txt")) << path;
+  EXPECT_EQ(std::count(path.begin(), path.end(), '('), 2);
+  EXPECT_TRUE(text::Contains(path, "/lua_memory_dump/LuaMemoryAllocStat-("));
+}
+
+}  // namespace
+}  // namespace quorvel

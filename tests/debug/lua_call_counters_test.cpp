@@ -1,0 +1,66 @@
+#include "debug/lua_call_counters.h"
+#include "engine/base/files.h"
+#include "engine/base/global.h"
+#include "engine/base/text.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "engine/script/script_hooks.h"
+#include "scene/game_scene.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+using LuaCallCountersTest = test::GameTest;
+
+TEST_F(LuaCallCountersTest, OneFramesCallsGoToAFileOneLineEach) {
+  Boot();
+  const auto profiler = SceneObject::Create("profiler")->AddComponent<LuaCallProfiler>();
+  Step();
+  profiler->CallCollectBegin();
+  const int frame = Time::Frame();
+  Lua("local function inner() return SceneObject.Find('profiler') end\n"
+      "local function outer() return inner() end\nouter()");
+  ASSERT_FALSE(profiler->luaCalls.empty());
+  const size_t count = profiler->luaCalls.size();
+  EXPECT_TRUE(profiler->luaCalls[0].starts_with("Call#"));
+  Step();
+  const std::string name = fmt::format("LuaFrameCall_{}f_{}.txt", frame, count);
+  ASSERT_TRUE(files::IsFile(name));
+  const std::string written = files::ReadText(name);
+  EXPECT_EQ(text::Lines(written).size(), count);
+  EXPECT_FALSE(text::Contains(written, "\t"));
+  EXPECT_EQ(profiler->_frame, -1);
+  EXPECT_FALSE(Global<ScriptHooks>().onCall);
+  files::Remove(name);
+}
+
+TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {
+  Boot();
+  int othersHeard = 0;
+  const ScriptHooks::Named::Listener others = [&](ScriptState&, std::string_view, std::string_view) { ++othersHeard; };
+  Global<ScriptHooks>().onNamedCall.Add(others);
+  Lua("GameScene.PlayLuaCallNativeProfileTrack()");
+  Step();
+  const Handle<SceneObject> object = SceneObject::Find("LuaCallNativeTrack");
+  ASSERT_TRUE(object);
+  const auto track = object->GetComponent<LuaCallNativeProfileTrack>();
+  track->StartStatistics();
+  track->StartStatistics();
+  EXPECT_EQ(Global<ScriptHooks>().onNamedCall.Count(), 2u);
+  ASSERT_TRUE(LuaCallNativeProfileTrack::HintDic());
+  EXPECT_EQ(LuaCallNativeProfileTrack::HintDic()->size(), 2u);
+  Step(3);
+  EXPECT_EQ(track->crtFrameCount, 3);
+  Lua("SceneObject.Find('x')");
+  EXPECT_NE(track->_cs, "");
+  EXPECT_FALSE(text::Contains(track->_cs, "\n"));
+  track->StopStatistics();
+  Step();
+  EXPECT_FALSE(object);
+  EXPECT_EQ(Global<ScriptHooks>().onNamedCall.Count(), 1u);
+  EXPECT_GT(othersHeard, 0);
+}
+
+}  // namespace
+}  // namespace quorvel
