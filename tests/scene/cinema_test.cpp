@@ -94,6 +94,22 @@ TEST_F(CinemaTest, ACutsceneFollowsTheDayPhaseAndItsObjectLeavesNoSubscription) 
   EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
 }
 
+TEST_F(CinemaTest, ACutsceneWithoutStandInLoadsNothingAndStillLeavesNoSubscription) {
+  // By day the group has nothing to play.
+  StageCinemaHooks::Get().satisfiedCinemaName = [](int dayPhase, std::string_view) {
+    return std::string(dayPhase == kNight ? "camp_night" : "");
+  };
+  GameScene::Instance().AddEditData(record, true);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(Shown()); }));
+  Step(5);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_FALSE(Shown()->IsLoadingOrLoaded());
+  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 1);
+
+  GameScene::Instance().RemoveEditData(record);
+  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+}
+
 TEST_F(CinemaTest, WithCutscenesSwitchedOffNothingLoads) {
   SceneConfig::SetSceneCinemaEnable(false);
   GameScene::Instance().AddEditData(record, true);
