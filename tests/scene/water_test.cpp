@@ -12,7 +12,8 @@ namespace {
 constexpr float kNone = WaterUtil::INVALID_DISTANCE;
 constexpr int kLower = 1, kMiddle = 2, kOcean = 3;
 
-/// A 16 by 16 stage of cells 2 wide, dry at height 12, with one cell of each kind of water.
+/// A 16 by 16 stage of cells 2 wide, dry at height 12, with one cell of each kind of water and low ground at (0, 3)
+/// and (15, 2).
 class WaterTest : public test::StageTest {
  public:
   void SetUp() override {
@@ -29,6 +30,9 @@ class WaterTest : public test::StageTest {
     paint(10, 10, kOcean, 5);
     paint(12, 2, 200, 3);
     paint(13, 2, 9, 3);
+    // Low dry ground on both borders.
+    painter->SetCellHeight(0, 3, 2);
+    painter->SetCellHeight(15, 2, 4);
     auto& infos = asset->water->editorWaterInfos.emplace();
     for (const auto& [type, depth] : {std::pair{kLower, WaterInfo::HeightType::Lower},
                                       {kMiddle, WaterInfo::HeightType::Middle},
@@ -160,6 +164,22 @@ TEST_F(WaterTest, SurfacesDrawEdgeCellsAsQuadsAndTheInteriorAsRectanglesSplitAtT
   // Cells of the first column reach out beyond the stage.
   const auto first = WaterUtil::FillPatchMeshDataNew(node, std::array{stage->ToCellIndexI(0, 3)}, 2, 0, 6, nullptr);
   EXPECT_EQ(std::ranges::min(first->vertices, {}, &Vec3::x).x, -400);
+}
+
+TEST_F(WaterTest, ACellsDepthsDoNotDependOnTheOtherCellsOfTheBuild) {
+  // Cells on both borders of the stage: the neighbours beyond one border must not stand in for cells of the other.
+  const int node = StageUnits::XZDToID(0, 0, 1);
+  const int far = stage->ToCellIndexI(15, 2);
+  const auto alone = WaterUtil::FillPatchMeshDataNew(node, std::array{far}, 2, 0, 6, nullptr);
+  const auto both = WaterUtil::FillPatchMeshDataNew(node, std::array{stage->ToCellIndexI(0, 3), far}, 2, 0, 6, nullptr);
+  ASSERT_EQ(alone->vertices.size(), 9);
+  for (size_t i = 0; i < alone->vertices.size(); ++i) {
+    const auto same = std::ranges::find(both->vertices, alone->vertices[i]);
+    ASSERT_NE(same, both->vertices.end());
+    EXPECT_EQ(both->colors[same - both->vertices.begin()], alone->colors[i]) << i;
+  }
+  // Over its own top the water stands 2 steps of 2 units deep.
+  EXPECT_TRUE(std::ranges::count(alone->colors, Color(0, 0, 0, 4)));
 }
 
 }  // namespace

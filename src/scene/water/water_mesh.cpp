@@ -371,7 +371,10 @@ uint8_t WaterUtil::GetCellHeightLodFromCache(int x, int z, int lod) {
   const Ref<SceneData> current = _buildStage ? nullptr : GameScene::CurrentData();
   const SceneData* data = _buildStage ? _buildStage : current.Get();
   if (!data) return 0;
-  const int key = x + z * data->Data().xCount;
+  const int columns = data->Data().xCount;
+  // A column beyond either border would share its key with a cell of the row before or after.
+  if (x < 0 || x >= columns) return data->GetCellHeightLod(x, z, lod);
+  const int key = x + z * columns;
   if (const uint8_t* known = _heightCache.Find(key)) return *known;
   return _heightCache.Add(key, data->GetCellHeightLod(x, z, lod));
 }
