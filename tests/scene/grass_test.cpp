@@ -2,7 +2,9 @@
 
 #include "content.h"
 #include "core/game_hooks.h"
+#include "engine/assets/template.h"
 #include "engine/base/files.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
@@ -30,6 +32,7 @@ class GrassTest : public test::StageTest {
     std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
     const sample::Content content(folder.Path("source"));
     const auto material = MakeRef<Material>(content.Load<Shader>("shaders/scene/grass_burn.shader"));
+    material->SetMainTexture(content.Paint("textures/blade.png", 2, 2, [](int, int) { return Color(0, 1, 0, 1); }));
     content.Save(*material, "materials/grass.mat");
 
     const auto tuft = MakeRef<Mesh>();
@@ -48,6 +51,13 @@ class GrassTest : public test::StageTest {
     const auto burning = MakeRef<BurnGrassParticle>();
     burning->particleInfos[0].burnSpeed = 0.5f;
     burning->particleInfos[1].burnSpeed = -1;
+    const Handle<SceneObject> shards = SceneObject::CreateDormant("shatter");
+    const Handle<ParticleEmitter> emitter = shards->AddComponent<ParticleEmitter>();
+    emitter->playsAutomatically = false;
+    emitter->emissionRate = 0;
+    emitter->startLifetime = Varied{100};
+    content.SaveTemplate(shards, "fx/shatter.prefab");
+    burning->particleInfos[4].particleObj = content.Load<Template>("fx/shatter.prefab")->Root();
     stage->combine->burnGrassParticle = burning;
     Save(stage);
     Boot();
@@ -120,6 +130,10 @@ TEST_F(GrassTest, FrozenGrassShattersASecondAfterItFroze) {
   EXPECT_EQ(Texel(9, 9).a, 1);
   Step(3);
   EXPECT_EQ(Texel(9, 9).a, 0);
+  // The shatter plays one particle from the copy dressed in the grass's texture.
+  const BurnGrass::FireParticle* shatter = BurnGrass::Instance().GetFireParticle(4);
+  ASSERT_TRUE(shatter && shatter->cutParticles.size() == 1);
+  EXPECT_EQ(shatter->cutParticles[0].particle->ParticleCount(), 1);
 }
 
 TEST_F(GrassTest, CutsTakeHalfOpenRectanglesOfTexels) {

@@ -137,12 +137,12 @@ Vec3 BurnGrassPatch::RandomPosition(int k, int fireType) const {
   return {x, ground + _burnGrass->GetRandomHeight(fireType), z};
 }
 
-void BurnGrassPatch::EmitParticles(int fireType, std::span<const int> texels) {
+void BurnGrassPatch::EmitParticles(int fireType, std::span<const int> texels, bool once) {
   BurnGrass::FireParticle* set = _burnGrass->GetFireParticle(fireType);
   if (!set) return;
   RandomSource& random = RandomSource::Shared();
   for (const int k : texels) {
-    for (int n = _burnGrass->GetRandomCount(fireType); n > 0; --n) {
+    for (int n = once ? 1 : _burnGrass->GetRandomCount(fireType); n > 0; --n) {
       EmitOptions options;
       options.position = RandomPosition(k, fireType);
       if (fireType != static_cast<int>(BurnGrass::EFireType::Cut) && fireType != kShatter) {
@@ -208,7 +208,8 @@ void BurnGrassPatch::Tick(float deltaTime) {
       *timer += deltaTime;
       if (*timer >= iceBreakTimeDelay) {
         ClearGrass(fire.x, fire.z);
-        if (_burnGrass->GetFireParticle(kShatter)) EmitParticles(kShatter, std::array{k});
+        // The shatter plays as one cut particle does.
+        if (_burnGrass->GetFireParticle(kShatter)) EmitParticles(kShatter, std::array{k}, true);
         _iceTimers.Remove(k);
       }
     }

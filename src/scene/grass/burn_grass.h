@@ -51,7 +51,8 @@ class BurnGrassPatch {
 
  private:
   void GetTexRect(std::string_view texture, int k);
-  void EmitParticles(int fireType, std::span<const int> texels);
+  /// `GetRandomCount` particles at each texel, or one when `once`.
+  void EmitParticles(int fireType, std::span<const int> texels, bool once = false);
   Vec3 RandomPosition(int k, int fireType) const;
 
   BurnGrass* _burnGrass;
