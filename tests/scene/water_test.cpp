@@ -166,6 +166,23 @@ TEST_F(WaterTest, SurfacesDrawEdgeCellsAsQuadsAndTheInteriorAsRectanglesSplitAtT
   EXPECT_EQ(std::ranges::min(first->vertices, {}, &Vec3::x).x, -400);
 }
 
+TEST_F(WaterTest, OceanMeshesMaskTheCellsOfTheirOwnNodeOnly) {
+  const auto water = MakeRef<WaterAsset>();
+  const auto leaf = OceanMesh::CreateTarget();
+  leaf->SetNodeID(StageUnits::XZDToID(1, 0, 1));
+  leaf->cells = {stage->ToCellIndexI(9, 1), stage->ToCellIndexI(15, 7), stage->ToCellIndexI(2, 1), 999};
+  const auto coarse = OceanMesh::CreateTarget();
+  coarse->SetNodeID(0);
+  coarse->SetLod(1);
+  coarse->masks = {7};
+  water->oceanMeshes = std::vector{leaf, coarse};
+  WaterUtil::SetOceanMeshMasks(water);
+  EXPECT_THAT(leaf->masks, testing::ElementsAre(1u << 9, 1u << 31));
+  EXPECT_TRUE(coarse->masks.empty());
+  EXPECT_EQ(log.TakeErrors("nodeX=1,nodeZ=0"), 1);
+  EXPECT_EQ(log.TakeErrors("CellIndexToXZ(): index=999 stage:1"), 1);
+}
+
 TEST_F(WaterTest, ACellsDepthsDoNotDependOnTheOtherCellsOfTheBuild) {
   // Cells on both borders of the stage: the neighbours beyond one border must not stand in for cells of the other.
   const int node = StageUnits::XZDToID(0, 0, 1);
