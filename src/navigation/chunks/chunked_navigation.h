@@ -161,9 +161,13 @@ class ChunkedNavigation : public Object {
   std::vector<Ref<Chunk>> _dirtyChunks;
   Frontier<ChunkLayer, LayerOrder> _layerFrontier;
   Frontier<Cell, CellOrder> _cellFrontier;
-  /// The chunks of a cell search's rectangle, fetched when first needed.
-  std::vector<Chunk*> _windowChunks;
-  std::vector<uint8_t> _windowFetched;
+  /// The cells of one chunk of a cell search's rectangle, fetched when first needed.
+  struct WindowChunk {
+    Cell* cells = nullptr;
+    uint32_t cellCount = 0;
+    bool fetched = false;
+  };
+  std::vector<WindowChunk> _windowChunks;
 };
 
 void DescribeChunkedNavigation(reflect::Registry& types);
