@@ -13,14 +13,26 @@ class LiveList {
  public:
   /// `isListed` is a member of `component`, kept by this list.
   void Add(T& component, bool& isListed) {
-    if (!std::exchange(isListed, true)) _entries.push_back({&component, &isListed});
+    if (!std::exchange(isListed, true)) _entries.push_back({&component, &isListed, &component});
   }
 
   /// A failure is logged and the others still get their turn.
   template <class Work>
   void ForEach(const Work& work) {
+    ForEach(work, [](T&) {});
+  }
+
+  /// Also hands `fetch` each live component one turn ahead of its work, to ask for the memory that the work will
+  /// read; a large crowd does not stay in the cache from one frame to the next.
+  template <class Work, class Fetch>
+  void ForEach(const Work& work, const Fetch& fetch) {
     bool hasStrays = false;
     for (size_t i = 0; i < _entries.size(); ++i) {
+      // Only a hint: the memory of a component that is gone is never read.
+      if (i + 2 < _entries.size()) __builtin_prefetch(_entries[i + 2].address);
+      if (i + 1 < _entries.size()) {
+        if (T* next = _entries[i + 1].component.Get(); next && next->IsLive()) fetch(*next);
+      }
       T* component = _entries[i].component.Get();
       if (component && component->IsLive()) {
         Guarded([&] { work(*component); });
@@ -38,6 +50,8 @@ class LiveList {
   struct Entry {
     Handle<T> component;
     bool* isListed;
+    /// Where the component lies, to fetch it ahead; never read through.
+    const void* address;
   };
 
   std::vector<Entry> _entries;
