@@ -61,23 +61,6 @@ void WriteDisturbance(Content& content) {
   content.Save(*material, ScreenDisturbance::MATERIAL_PATH);
 }
 
-/// Chevrons that point along the ribbon, which runs along u; the alpha texture fades its two edges.
-void WriteTrackLine(Content& content) {
-  constexpr int kSide = 32;
-  const Ref<Material> material = MaterialOn(content, "trackline");
-  material->SetMainTexture(content.Paint("textures/trackline/arrows.png", kSide, kSide, [](int x, int y) {
-    const float across = std::abs((y + 0.5f) / kSide - 0.5f), along = (x + 0.5f) / kSide;
-    const float chevron = along - across - std::floor(along - across);
-    return kWhite.WithAlpha(chevron < 0.45f ? 1.0f : 0.35f);
-  }));
-  material->SetTexture("_AlphaTex", content.Paint("textures/trackline/edges.png", kSide, kSide, [](int, int y) {
-    const float across = std::abs((y + 0.5f) / kSide - 0.5f) * 2;
-    const float fade = 1 - glm::smoothstep(0.6f, 1.0f, across);
-    return Color(fade, fade, fade);
-  }));
-  content.Save(*material, "prefab/material_templete/trackline/trackline.mat");
-}
-
 void WriteMirror(Content& content) {
   const Ref<Material> material = MaterialOn(content, "mirror");
   content.Save(*material, "materials/mirror.mat");
@@ -100,7 +83,6 @@ void WriteGraphics(Content& content) {
   WriteLut(content, "warm", {1.08f, 0.98f, 0.84f});
   WriteLut(content, "cool", {0.84f, 0.96f, 1.1f});
   WriteDisturbance(content);
-  WriteTrackLine(content);
   WriteMirror(content);
 }
 

@@ -15,6 +15,7 @@ void WriteUserInterface(Content& content);
 void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
 void WriteDayTime(Content& content);
+void WriteGuideLine(Content& content);
 
 struct Step {
   std::string_view name;
@@ -26,6 +27,7 @@ inline constexpr Step kSteps[] = {
     {"loading_music", &WriteLoadingMusic},
     {"welcome", &WriteWelcome},
     {"graphics", &WriteGraphics},
+    {"guide line", &WriteGuideLine},
     {"stick", &WriteStick},
     {"hero", &WriteHero},
     {"skills", &WriteSkills},

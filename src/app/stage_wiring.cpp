@@ -1,5 +1,6 @@
 #include "app/stage_wiring.h"
 
+#include "app/game.h"
 #include "camera/camera_hooks.h"
 #include "core/ticking/lod_runners.h"
 #include "sdk/zolby_agent.h"
@@ -17,6 +18,8 @@
 #include "stage/stage_hooks.h"
 #include "stage/stage_manager.h"
 #include "world/nodes/movable_object.h"
+#include "world/world.h"
+#include "world/entities/entity.h"
 #include "world/world_hooks.h"
 
 namespace quorvel {
@@ -111,6 +114,15 @@ void ConnectStage() {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
   };
   MovableObject::groundHeight = &SmoothHeight;
+  // The world's host player, whose movable node the scripts move.
+  if (!StageHooks::Get().hostPlayerPosition) {
+    StageHooks::Get().hostPlayerPosition = []() -> std::optional<Vec3> {
+      const Ref<World> world = Game::Instance().GetWorld();
+      const Ref<Entity> host = world ? world->HostPlayer().Lock() : nullptr;
+      if (!host || !host->GetMovableObject()) return std::nullopt;
+      return host->GetPosition();
+    };
+  }
   StageHooks::Get().stageBuilt.Add([] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
   StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }

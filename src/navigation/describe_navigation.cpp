@@ -3,6 +3,7 @@
 #include "navigation/navigation_helper.h"
 #include "navigation/navigation_manager.h"
 #include "navigation/register.h"
+#include "navigation/tools/chunked_nav_debuger.h"
 
 namespace quorvel::nav {
 namespace {
@@ -91,6 +92,7 @@ void RegisterNavigation(reflect::Registry& types) {
   DescribeHelper(types);
   DescribeNavigationManager(types);
   DescribeTrackLine(types);
+  DescribeChunkedNavDebuger(types);
 }
 
 }  // namespace quorvel::nav

@@ -11,29 +11,15 @@
 #include "navigation/stage_grid/grid_map.h"
 #include "resources/resource_manager.h"
 #include "scene/game_scene.h"
+#include "scene/water/water_util.h"
 #include "stage/records/area_records.h"
 #include "stage/records/task_records.h"
-#include "stage/records/water_records.h"
 #include "stage/scene_data.h"
 
 namespace quorvel::nav {
 namespace {
 
 void Marker(std::string_view text) { Log::Info("StageManager._onLoaded:{}", text); }
-
-/// How far the water stands above the cell.
-float GetWaterRealHeight(const SceneData& stage, int index) {
-  if (!stage.IsWater(index)) return 0;
-  const Ref<WaterInfo> water = stage.GetWaterInfo(stage.GetCellType(index));
-  switch (water ? water->waterHeight : WaterInfo::HeightType::None) {
-    case WaterInfo::HeightType::Lower:
-      return 0.5f;
-    case WaterInfo::HeightType::Middle:
-      return 1.5f;
-    default:
-      return 0;
-  }
-}
 
 bool Inside(const GameArea& area, float x, float z) {
   if (x < area.min.x || x > area.max.x || z < area.min.z || z > area.max.z) return false;
@@ -112,7 +98,7 @@ Vec3 NavigationManager::GetCellPos(int cellIndex) const {
   if (!stage) return kZero;
   Vec3 position = stage->GetCellCenter(cellIndex);
   position.y += stage->GetBlock(cellIndex) * stage->Data().CellHeight;
-  if (MODFIY_TAG_2019_12_12) position.y += GetWaterRealHeight(*stage, cellIndex);
+  if (MODFIY_TAG_2019_12_12) position.y += WaterUtil::GetWaterRealHeight(cellIndex);
   return position;
 }
 

@@ -49,6 +49,7 @@ class GraphicsTest : public test::GameTest {
     std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
     sample::Content content(folder.Path("source"));
     sample::WriteGraphics(content);
+    sample::WriteGuideLine(content);
     Boot(files);
     Main().Cam()->backgroundColor = kBlack;
   }

@@ -4,6 +4,7 @@ return {
   "boot",
   "terrain",
   "actors",
+  "navigation",
   "controls",
   "actions",
   "ui",

@@ -26,7 +26,7 @@ void ChunkedNavigation::Release() {
   _dirtyChunks.clear();
 }
 
-Chunk* ChunkedNavigation::GetChunk(uint32_t chunkIndex) {
+Chunk* ChunkedNavigation::LoadChunk(uint32_t chunkIndex) {
   if (chunkIndex >= _allChunks.size()) return nullptr;
   if (!_allChunks[chunkIndex]) {
     // A chunk that names another place is not taken: it could replace one that a search is walking.
@@ -38,10 +38,6 @@ Chunk* ChunkedNavigation::GetChunk(uint32_t chunkIndex) {
     SetChunk(loaded);
   }
   return _allChunks[chunkIndex].Get();
-}
-
-Chunk* ChunkedNavigation::GetChunk(uint32_t chunkX, uint32_t chunkZ) {
-  return chunkX < ChunkXCount() && chunkZ < ChunkZCount() ? GetChunk(chunkX + chunkZ * ChunkXCount()) : nullptr;
 }
 
 void ChunkedNavigation::SetChunk(const Ref<Chunk>& chunk) {

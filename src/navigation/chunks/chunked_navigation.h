@@ -58,8 +58,13 @@ class ChunkedNavigation : public Object {
   /// Positions given to `ToCellX` and `ToCellZ` are in cells.
   float InvCellSize() const { return 1; }
 
-  Chunk* GetChunk(uint32_t chunkIndex);
-  Chunk* GetChunk(uint32_t chunkX, uint32_t chunkZ);
+  Chunk* GetChunk(uint32_t chunkIndex) {
+    Chunk* loaded = chunkIndex < _allChunks.size() ? _allChunks[chunkIndex].Get() : nullptr;
+    return loaded ? loaded : LoadChunk(chunkIndex);
+  }
+  Chunk* GetChunk(uint32_t chunkX, uint32_t chunkZ) {
+    return chunkX < ChunkXCount() && chunkZ < ChunkZCount() ? GetChunk(chunkX + chunkZ * ChunkXCount()) : nullptr;
+  }
   /// A chunk outside the grid is logged and not stored.
   void SetChunk(const Ref<Chunk>& chunk);
   Chunk* GetChunkByPos(uint32_t x, uint32_t z) { return GetChunk(x / CHUNK_SIZE, z / CHUNK_SIZE); }
@@ -137,6 +142,7 @@ class ChunkedNavigation : public Object {
  private:
   static uint32_t LocalIndex(uint32_t x, uint32_t z) { return x % CHUNK_SIZE + z % CHUNK_SIZE * CHUNK_SIZE; }
 
+  Chunk* LoadChunk(uint32_t chunkIndex);
   bool ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool (Chunk::*change)(uint32_t));
   ChunkPath FindChunkPath(ChunkLayer& start, ChunkLayer& end);
   ChunkRange GetChunkRange(std::span<const LayerWay> ways) const;
@@ -149,6 +155,9 @@ class ChunkedNavigation : public Object {
   std::vector<Ref<Chunk>> _dirtyChunks;
   Frontier<ChunkLayer, LayerOrder> _layerFrontier;
   Frontier<Cell, CellOrder> _cellFrontier;
+  /// The chunks of a cell search's rectangle, fetched when first needed.
+  std::vector<Chunk*> _windowChunks;
+  std::vector<uint8_t> _windowFetched;
 };
 
 void DescribeChunkedNavigation(reflect::Registry& types);

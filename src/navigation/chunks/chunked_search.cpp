@@ -156,6 +156,24 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const uint32_t endZ = CellIDToCellZ(endID);
   const Span2 direct(CellIDToCellX(beginID), CellIDToCellZ(beginID), endX, endZ);
 
+  // The rectangle's chunks by their place in it, so that a step finds its cell without asking the grid.
+  const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
+  const uint32_t windowDepth = chunkZMax > chunkZMin ? chunkZMax - chunkZMin : 0;
+  _windowChunks.assign(size_t{windowWidth} * windowDepth, nullptr);
+  _windowFetched.assign(_windowChunks.size(), false);
+  const auto cellAt = [&](uint32_t x, uint32_t z) -> Cell* {
+    if (!CellInChunks(x, z, chunkXMin, chunkXMax, chunkZMin, chunkZMax) || x >= _cellXCount || z >= _cellZCount) {
+      return nullptr;
+    }
+    const size_t place = x / CHUNK_SIZE - chunkXMin + size_t{z / CHUNK_SIZE - chunkZMin} * windowWidth;
+    if (!_windowFetched[place]) {
+      _windowFetched[place] = true;
+      _windowChunks[place] = GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount());
+    }
+    Chunk* const chunk = _windowChunks[place];
+    return chunk ? chunk->GetCell(LocalIndex(x, z)) : nullptr;
+  };
+
   frontier.Open({begin, CellIDToCellX(beginID), CellIDToCellZ(beginID)});
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
@@ -164,7 +182,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       const int step = std::countr_zero(steps);
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
-      Cell* const cell = CellInChunks(x, z, chunkXMin, chunkXMax, chunkZMin, chunkZMax) ? GetCell(x, z) : nullptr;
+      Cell* const cell = cellAt(x, z);
       if (!cell || !cell->CanWalk()) continue;
       if (cell == end || InLayer(x, z, target)) {
         return frontier.PathTo(current, *cell, [](const Cell& on) {

@@ -1,0 +1,153 @@
+// Long routes over the sample island: the chunked search against a plain A* over the whole grid, by time and by cost.
+#include <queue>
+#include <random>
+
+#include "engine/render/assets/bitmap.h"
+#include "island_builder.h"
+#include "navigation/chunks/chunked_navigation.h"
+#include "navigation/chunks/texture_builder.h"
+#include "navigation/navigation_helper.h"
+#include "stage/scene_data.h"
+#include "support/figures.h"
+
+namespace quorvel {
+namespace {
+
+using nav::Cell;
+using nav::ChunkedNavigation;
+
+constexpr int kCells = 1024;
+constexpr int kRoutes = 200;
+constexpr int kShortest = 300;  // cells between the ends, in a straight line
+
+const float kDiagonal = std::sqrt(2.0f);
+
+float StepCost(int step, const Cell& entered) { return (step < 4 ? 1 : kDiagonal) * entered.cost; }
+
+/// A* over every cell with a binary heap and the same steps and costs as the chunked search; its heuristic, the
+/// octile distance at the least cost of a cell, never overestimates, so the path it finds is the cheapest.
+class WholeGridSearch {
+ public:
+  explicit WholeGridSearch(ChunkedNavigation& grid) : _grid(grid), _g(grid.CellXCount() * grid.CellZCount(), kInfinity) {
+    for (const Cell& cell : grid.GetAllCells()) _cells.push_back(cell);
+    _closed.resize(_g.size());
+    _leastCost = UINT8_MAX;
+    for (const Cell& cell : _cells) {
+      if (cell.passMask) _leastCost = std::min(_leastCost, cell.cost);
+    }
+  }
+
+  /// The path's cost; infinity when there is none.
+  float Cost(uint32_t from, uint32_t to) {
+    for (const uint32_t id : _touched) {
+      _g[id] = kInfinity;
+      _closed[id] = false;
+    }
+    _touched.clear();
+    using Entry = std::pair<float, uint32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    const auto estimate = [&](uint32_t id) {
+      const float dx = std::abs(static_cast<float>(X(id)) - X(to)), dz = std::abs(static_cast<float>(Z(id)) - Z(to));
+      return (std::max(dx, dz) + (kDiagonal - 1) * std::min(dx, dz)) * _leastCost;
+    };
+    _g[from] = 0;
+    _touched.push_back(from);
+    open.emplace(estimate(from), from);
+    while (!open.empty()) {
+      const uint32_t id = open.top().second;
+      open.pop();
+      if (_closed[id]) continue;
+      if (id == to) return _g[id];
+      _closed[id] = true;
+      const Cell& cell = _cells[id];
+      for (int step = 0; step < 8; ++step) {
+        if (!(cell.passMask >> step & 1)) continue;
+        const uint32_t x = X(id) + nav::NEIGHBOR_OFFSET_8[step].x, z = Z(id) + nav::NEIGHBOR_OFFSET_8[step].z;
+        if (x >= _grid.CellXCount() || z >= _grid.CellZCount()) continue;
+        const uint32_t next = x + z * _grid.CellXCount();
+        if (_closed[next]) continue;
+        const float g = _g[id] + StepCost(step, _cells[next]);
+        if (!(g < _g[next])) continue;
+        if (_g[next] == kInfinity) _touched.push_back(next);
+        _g[next] = g;
+        open.emplace(g + estimate(next), next);
+      }
+    }
+    return kInfinity;
+  }
+
+ private:
+  uint32_t X(uint32_t id) const { return id % _grid.CellXCount(); }
+  uint32_t Z(uint32_t id) const { return id / _grid.CellXCount(); }
+
+  ChunkedNavigation& _grid;
+  std::vector<Cell> _cells;
+  std::vector<float> _g;
+  std::vector<bool> _closed;
+  std::vector<uint32_t> _touched;
+  uint8_t _leastCost;
+};
+
+float CostOf(const std::vector<Cell>& path, uint32_t width) {
+  float cost = 0;
+  for (size_t i = 1; i < path.size(); ++i) {
+    const int dx = static_cast<int>(path[i].cellID % width) - static_cast<int>(path[i - 1].cellID % width);
+    const int dz = static_cast<int>(path[i].cellID / width) - static_cast<int>(path[i - 1].cellID / width);
+    cost += (dx != 0 && dz != 0 ? kDiagonal : 1) * path[i].cost;
+  }
+  return cost;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main() {
+  using namespace quorvel;
+  const RunningEngine engine(bench::ScratchEngine());
+  const auto stage = MakeRef<SceneData>(MakeRef<AssetDataBase>(sample::BuildIsland(1, kCells)));
+  stage->InitDetached();
+  Bitmap texture(kCells, kCells, PixelFormat::Rgb24);
+  nav::NavigationHelper::FillNavDataTexture(stage.Get(), texture);
+  const auto grid = MakeRef<ChunkedNavigation>();
+  grid->Init(kCells, kCells, nav::CHUNK_SIZE);
+  nav::ChunkedNavigationHelper::CreateFromTexture(*grid, texture, nav::NavigationHelper::DEFAULT_PASS_SETP);
+  WholeGridSearch whole(*grid);
+
+  // Routes whose ends are far apart and joined.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<uint32_t> cell(0, kCells - 1);
+  std::vector<std::array<uint32_t, 4>> routes;
+  std::vector<float> optimum;
+  while (std::ssize(routes) < kRoutes) {
+    const std::array<uint32_t, 4> route{cell(random), cell(random), cell(random), cell(random)};
+    const float apart = std::hypot(static_cast<float>(route[0]) - route[2], static_cast<float>(route[1]) - route[3]);
+    if (apart < kShortest || grid->IsCellBlocked(route[0], route[1]) || grid->IsCellBlocked(route[2], route[3])) continue;
+    const float cost = whole.Cost(grid->ToCellID(route[0], route[1]), grid->ToCellID(route[2], route[3]));
+    if (cost == kInfinity) continue;
+    routes.push_back(route);
+    optimum.push_back(cost);
+  }
+
+  double lengthRatio = 0;
+  int reached = 0;
+  for (size_t i = 0; i < routes.size(); ++i) {
+    const auto& [sx, sz, ex, ez] = routes[i];
+    const std::vector<Cell>& path = grid->FindPathSync2(sx, sz, ex, ez);
+    if (path.empty() || path.back().cellID != grid->ToCellID(ex, ez)) continue;
+    ++reached;
+    lengthRatio += CostOf(path, kCells) / optimum[i];
+  }
+  const bench::Work ours = [&] {
+    for (const auto& [sx, sz, ex, ez] : routes) benchmark::DoNotOptimize(grid->FindPathSync2(sx, sz, ex, ez).size());
+  };
+  const bench::Work reference = [&] {
+    for (const auto& [sx, sz, ex, ez] : routes) {
+      benchmark::DoNotOptimize(whole.Cost(grid->ToCellID(sx, sz), grid->ToCellID(ex, ez)));
+    }
+  };
+  const double ratio = bench::Ratio(ours, reference, 3);
+  bench::Figure("path_ratio", ratio);
+  bench::Figure("path_length_ratio", reached ? lengthRatio / reached : kInfinity);
+  bench::Figure("path_reached_fraction", static_cast<double>(reached) / kRoutes);
+  return 0;
+}
