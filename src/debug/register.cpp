@@ -1,5 +1,6 @@
 #include "debug/register.h"
 
+#include "debug/animator_debugger.h"
 #include "debug/collider_helper.h"
 #include "debug/debug_info.h"
 #include "debug/gm_tool_load_res.h"
@@ -26,6 +27,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeWatchers(types);
   DescribeOptimizeDebugger(types);
   DescribeDebugInfo(types);
+  DescribeAnimatorDebugger(types);
 }
 
 }  // namespace quorvel
