@@ -11,6 +11,7 @@
 #include "debug/optimize_debugger.h"
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
+#include "debug/small_panels.h"
 #include "debug/watchers.h"
 
 namespace quorvel {
@@ -28,6 +29,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeOptimizeDebugger(types);
   DescribeDebugInfo(types);
   DescribeAnimatorDebugger(types);
+  DescribeSmallPanels(types);
 }
 
 }  // namespace quorvel
