@@ -12,6 +12,7 @@
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
 #include "debug/small_panels.h"
+#include "debug/test_objects.h"
 #include "debug/watchers.h"
 
 namespace quorvel {
@@ -30,6 +31,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeDebugInfo(types);
   DescribeAnimatorDebugger(types);
   DescribeSmallPanels(types);
+  DescribeTestObjects(types);
 }
 
 }  // namespace quorvel
