@@ -1,14 +1,19 @@
 // What stands on the island besides its terrain: trees and rocks, grass, their far stand-ins, the sea and two lakes.
 #include "actors/blocks.h"
+#include "engine/assets/template.h"
+#include "engine/particles/particle_drawer.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/helpers/layer_util.h"
+#include "graphics/behaviours/details.h"
 #include "island_builder.h"
 #include "scene/water/water_util.h"
 #include "stage/records/all_records.h"
 #include "stage/scene_data.h"
+#include "world/nodes/node_manifest.h"
 
 namespace quorvel::sample {
 namespace {
@@ -204,10 +209,52 @@ void AddItems(const Content& content, EditorStageAsset& stage, const SceneData& 
   for (const auto& [node, group] : far) stage.lodMesh->datas.push_back(group);
 }
 
+/// The particles of grass that burns, freezes, is poisoned, is cut, and shatters once frozen.
+Ref<BurnGrassParticle> BurnParticles(const Content& content) {
+  struct Set {
+    std::string_view name;
+    Color color;
+    float burnSpeed, lifetime, speed, size;
+    bool blades;
+  };
+  constexpr Set kSets[] = {{"fire", {1, 0.5f, 0.15f, 1}, 0.6f, 0.9f, 1.2f, 0.35f, false},
+                           {"ice", {0.75f, 0.9f, 1, 1}, 1.5f, 0.8f, 0.4f, 0.25f, false},
+                           {"toxin", {0.55f, 0.9f, 0.3f, 1}, 0.8f, 1.2f, 0.5f, 0.3f, false},
+                           {"cut", {1, 1, 1, 1}, -1, 0.7f, 1.5f, 0.2f, true},
+                           {"shatter", {0.85f, 0.95f, 1, 1}, 0, 0.6f, 2, 0.15f, true}};
+  const Ref<Material> blades = MaterialOf(content, "cut_particle", "grass_blade");
+  blades->SetMainTexture(content.Load<Texture>("textures/island/grass_blades.clamp.png"));
+  content.Save(*blades, "materials/island/grass_blade.mat");
+  const auto particles = MakeRef<BurnGrassParticle>();
+  for (int i = 0; const Set& set : kSets) {
+    const Handle<SceneObject> root = SceneObject::CreateDormant(set.name);
+    const Handle<ParticleEmitter> emitter = root->AddComponent<ParticleEmitter>();
+    emitter->loops = false;
+    emitter->playsAutomatically = false;
+    emitter->emissionRate = 0;
+    emitter->space = ParticleSpace::World;
+    emitter->startLifetime = Varied::Between(set.lifetime * 0.6f, set.lifetime);
+    emitter->startSpeed = Varied::Between(set.speed * 0.4f, set.speed);
+    emitter->startSize = Varied::Between(set.size * 0.6f, set.size);
+    emitter->startColor = set.color;
+    const Handle<ParticleDrawer> drawer = root->AddComponent<ParticleDrawer>();
+    if (set.blades) drawer->SetSharedMaterial(blades);
+    NodeManifest::Build(root);
+    const std::string path = fmt::format("fx/grass/{}.prefab", set.name);
+    content.SaveTemplate(root, path);
+    ParticleInfo& info = particles->particleInfos[i++];
+    info.particleObj = content.Load<Template>(path)->Root();
+    info.burnSpeed = set.burnSpeed;
+  }
+  content.Save(*particles, "prefab/stage/burn_grass_particle.asset");
+  return particles;
+}
+
 void AddGrass(const Content& content, EditorStageAsset& stage, const SceneData& ground) {
   const Ref<Material> grass = MaterialOf(content, "grass_burn", "island_grass");
   grass->SetMainTexture(content.Paint("textures/island/grass_blades.clamp.png", 64, 64, &BladePixel));
   content.Save(*grass, "materials/island/grass.mat");
+  stage.combine->burnGrassParticle = BurnParticles(content);
   const Ref<Mesh> tuft = GrassTuft();
   const AssetDataBase& sizes = ground.Data();
   std::map<int, Ref<CombineData>> groups;

@@ -17,7 +17,11 @@ constexpr std::string_view kInitBank = R"({"events": {"StopAll": [{"stop": "*"}]
 constexpr std::string_view kGameBank = R"({"events": {
   "Play_Click": [{"play": "click.wav", "volume": 0.5}],
   "Play_Chime": [{"play": "chime.wav"}],
-  "Play_Knock": [{"play": "knock.wav"}]}})";
+  "Play_Knock": [{"play": "knock.wav"}],
+  "Play_fire_hit": [{"play": "crackle.wav", "volume": 0.6}],
+  "Play_ice_hit": [{"play": "frost.wav", "volume": 0.6}],
+  "Play_Poison_hit": [{"play": "hiss.wav", "volume": 0.6}],
+  "Play_grass_hit": [{"play": "swish.wav", "volume": 0.6}]}})";
 
 /// A struck note that dies away.
 Bytes Note(float hertz, float seconds) {
@@ -58,7 +62,11 @@ void WriteSounds(Content& content) {
   const SoundPackage game{{{"game.bnk", ToBytes(kGameBank)},
                            {"click.wav", Note(1320, 0.12f)},
                            {"chime.wav", Note(880, 0.6f)},
-                           {"knock.wav", Note(160, 0.2f)}}};
+                           {"knock.wav", Note(160, 0.2f)},
+                           {"crackle.wav", Note(220, 0.25f)},
+                           {"frost.wav", Note(1760, 0.3f)},
+                           {"hiss.wav", Note(330, 0.3f)},
+                           {"swish.wav", Note(520, 0.15f)}}};
   content.Write("package/game.pck", game.Write());
   WriteChime(content);
 }

@@ -144,6 +144,44 @@ struct JsonIn {
   const Json& object;
 };
 
+/// Every field under its own name; an effect key frame's placement goes in its serialised form alone.
+struct JsonOut {
+  template <class T>
+  void operator()(std::string_view name, T& field) {
+    if (skipPlacement && (name == "Position" || name == "Rotation")) return;
+    object.Set(name, Write(field));
+  }
+
+  static Json Write(bool& value) { return value; }
+  static Json Write(float& value) { return value; }
+  static Json Write(std::string& value) { return value; }
+  static Json Write(Vec3& v) { return Json::Members{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+  static Json Write(Quat& q) { return Json::Members{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
+  template <class T>
+  static Json Write(std::shared_ptr<T>& slot) {
+    return slot ? Write(*slot) : Json(nullptr);
+  }
+  template <class T>
+  static Json Write(std::vector<T>& list) {
+    Json::Items items;
+    for (T& item : list) items.push_back(Write(item));
+    return items;
+  }
+  template <class T>
+  static Json Write(T& value) {
+    if constexpr (Scalar<T>) {
+      return static_cast<int64_t>(value);
+    } else {
+      JsonOut fields{Json::Members{}, std::is_same_v<T, GFXKeyFrame>};
+      value.Fields(fields);
+      return std::move(fields.object);
+    }
+  }
+
+  Json object;
+  bool skipPlacement = false;
+};
+
 }  // namespace
 
 Ref<GFXActionDatabase> ReadBinary(ByteView bytes) {
@@ -209,12 +247,17 @@ Ref<GFXActionData> ReadAction(std::string_view json) {
   if (record.IsNull()) return nullptr;
   const auto action = MakeRef<GFXActionData>();
   JsonIn::Read(record, *action);
-  for (const auto& effect : action->GFXKeyFrames) {
-    if (!effect) continue;
-    if (const auto position = std::exchange(effect->Pos, nullptr)) effect->Position = *position;
-    if (const auto rotation = std::exchange(effect->Rotate, nullptr)) effect->Rotation = *rotation;
-  }
+  action->OnAfterDeserialize();
   return action;
+}
+
+std::string WriteAction(GFXActionData& action) {
+  action.OnBeforeSerialize();
+  Json record = JsonOut::Write(action);
+  for (const auto& effect : action.GFXKeyFrames) {
+    if (effect) effect->OnSerialized();
+  }
+  return record.Dump(Json::Layout::Indented);
 }
 
 }  // namespace quorvel::action_files

@@ -17,5 +17,7 @@ Ref<GFXActionDatabase> ReadList(std::string_view json);
 std::string WriteList(const GFXActionDatabase& database);
 /// One action's JSON file; none for a stored null.
 Ref<GFXActionData> ReadAction(std::string_view json);
+/// One action's JSON file, which `ReadAction` reads back as the same action.
+std::string WriteAction(GFXActionData& action);
 
 }  // namespace quorvel::action_files

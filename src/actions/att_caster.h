@@ -17,6 +17,7 @@ std::string_view AttHitPointType2BoneName(AttHitPointType ahpt);
 class ATTCaster : public Node {
  public:
   enum class State { Born, CastATT, Dead, Disapper };
+  using AttSubFSMStateType = State;
 
   virtual void Tick(float deltaTime);
   State GetFSMState() const { return _state; }

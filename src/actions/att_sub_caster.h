@@ -7,6 +7,17 @@ namespace quorvel {
 /// One flying attack: it follows its key frame's trail to the receiver and plays the hit there.
 class ATTSubCaster final : public ATTCaster {
  public:
+  /// A point that a flight could hit, and how far it is.
+  struct AttHitInfo {
+    /// By distance: -1, 0 or 1.
+    static int Compare(const AttHitInfo& x, const AttHitInfo& y) {
+      return x.distance < y.distance ? -1 : x.distance > y.distance ? 1 : 0;
+    }
+
+    Vec3 hitPoint;
+    float distance = 0;
+  };
+
   /// `otherAttReceiver` is set for every target of an attack but the first.
   ATTSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Ref<Node>& attCaster, const Ref<Node>& attReceiver,
                bool otherAttReceiver);
@@ -28,6 +39,10 @@ class ATTSubCaster final : public ATTCaster {
   /// The model that began a chain of attacks, and the argument of its callback.
   Weak<Model> FirstCaster;
   int64_t SkillIdXorTargetId = 0;
+  /// For the scripts; the flight reads none of these.
+  std::vector<Weak<Model>> ChainRelayAttTargets;
+  Handle<SceneObject> LeftWeapon;
+  Handle<SceneObject> RightWeapon;
 
  private:
   bool TickCast(float deltaTime) override;

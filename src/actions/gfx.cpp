@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
+#include "world/nodes/trail_renderer_controller.h"
 #include "world/nodes/node_manifest.h"
 
 namespace quorvel {
@@ -14,6 +15,21 @@ template <class... Args>
 void GFX::Tell(void (GFXComponent::*operation)(Args...), Args... args) {
   for (size_t i = 0; i < _gfxComponents.size(); ++i) {
     if (GFXComponent* component = _gfxComponents[i].Get()) Guarded([&] { (component->*operation)(args...); });
+  }
+}
+
+void GFX::CallGFXComponentFunction(std::string_view name) {
+  using Operation = void (GFXComponent::*)();
+  static const std::pair<std::string_view, Operation> kOperations[] = {
+      {GFX_FUN_RECYCLE, &GFXComponent::Recycle},   {GFX_FUN_PLAY, &GFXComponent::Play},
+      {GFX_FUN_ONLOADED, &GFXComponent::OnLoaded}, {GFX_FUN_STOP, &GFXComponent::Stop},
+      {GFX_FUN_DISAPPERA, &GFXComponent::Disappear}, {GFX_FUN_UNLOAD, &GFXComponent::Unload},
+      {GFX_FUN_RESET_PARTICLE, &GFXComponent::ResetParticle}, {GFX_FUN_DISPOSE, &GFXComponent::Dispose},
+      {GFX_FUN_RESUSE, &GFXComponent::Reuse}};
+  const auto found = std::ranges::find(kOperations, name, &std::pair<std::string_view, Operation>::first);
+  if (found != std::end(kOperations)) return Tell(found->second);
+  for (size_t i = 0; i < _gfxComponents.size(); ++i) {
+    if (_gfxComponents[i]) Console::Warning::WriteLine("IGFX Not Have {0}", name);
   }
 }
 
@@ -34,11 +50,11 @@ void GFX::Load(std::string_view path, uint32_t loadMask) {
 
 void GFX::Dispose() {
   ResBehavior::Dispose();
-  Tell(&GFXComponent::Dispose);
+  CallGFXComponentFunction(GFX_FUN_DISPOSE);
 }
 
 void GFX::ClearTrails() {
-  if (_trailController) _trailController->Clear();
+  if (trailRendererController) trailRendererController->Clear();
 }
 
 void GFX::_OnLoaded() {
@@ -49,13 +65,11 @@ void GFX::_OnLoaded() {
     } else {
       if (!Manifest->particleSystems.empty())
         _particalSystemController = MakeRef<ParticalSystemController>(Manifest->particleSystems);
-      if (!Manifest->trailRenderers.empty())
-        _trailController = MakeRef<TrailRendererController>(Manifest->trailRenderers);
-      if (Manifest->lineRenderer) _line = MakeRef<LineRendererController>(Manifest->lineRenderer);
+      if (Manifest->lineRenderer) _lineRendererController = MakeRef<LineRendererController>(Manifest->lineRenderer);
     }
     CollectComponents();
     ResetParticle();
-    Tell(&GFXComponent::OnLoaded);
+    CallGFXComponentFunction(GFX_FUN_ONLOADED);
     _reusedAfterLoader = true;
   });
 }
@@ -69,7 +83,7 @@ void GFX::Play() {
   if (_particalSystemController) _particalSystemController->Play(GFXSpeed);
   ClearTrails();
   if (!SFXEvent.empty()) PlaySFX(SFXEvent);
-  Tell(&GFXComponent::Play);
+  CallGFXComponentFunction(GFX_FUN_PLAY);
 }
 
 void GFX::Stop() {
@@ -79,8 +93,8 @@ void GFX::Stop() {
   if (!IsLoaded()) return;
   if (_particalSystemController) _particalSystemController->Stop();
   if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
-  if (_line) _line->Stop();
-  Tell(&GFXComponent::Stop);
+  if (_lineRendererController) _lineRendererController->Stop();
+  CallGFXComponentFunction(GFX_FUN_STOP);
 }
 
 void GFX::Disappear() {
@@ -90,12 +104,12 @@ void GFX::Disappear() {
   if (_particalSystemController) _particalSystemController->Stop();
   ClearTrails();
   SetActive(false);
-  Tell(&GFXComponent::Disappear);
+  CallGFXComponentFunction(GFX_FUN_DISAPPERA);
 }
 
 void GFX::ResetParticle() {
   if (_particalSystemController) _particalSystemController->ResetParticle(GFXSpeed);
-  Tell(&GFXComponent::ResetParticle);
+  CallGFXComponentFunction(GFX_FUN_RESET_PARTICLE);
   if (const auto told = std::exchange(onResetParticle, nullptr)) told();
 }
 
@@ -110,17 +124,15 @@ void GFX::SetMaxParticles(int maxParticles) {
 
 void GFX::SetVisible(bool visible) {
   if (_particalSystemController) _particalSystemController->SetActive(visible);
-  if (_line && _line->Render()) _line->Render()->SetEnabled(visible);
+  if (_lineRendererController && _lineRendererController->Render()) _lineRendererController->Render()->SetEnabled(visible);
   Tell(&GFXComponent::SetVisible, visible);
 }
 
 void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) {
-  if (_line) _line->SetPointTransforms({from, to});
+  if (_lineRendererController) _lineRendererController->SetPointTransforms({from, to});
 }
 
-void GFX::AfterLoaded() {
-  if (loader) loader->AfterGFXLoaded();
-}
+void GFX::AfterLoaded() { GFXManager::Instance().OnGFXAfterLoaded(*this); }
 
 void GFX::Tick(float deltaTime) {
   ResBehavior::Tick(deltaTime);
@@ -129,25 +141,24 @@ void GFX::Tick(float deltaTime) {
     if (DisappearTimer.Increase(deltaTime)) Disappear();
   } else if (EffectiveTimer.Increase(deltaTime)) {
     Stop();
-  } else if (_line) {
-    _line->Tick();
+  } else if (_lineRendererController) {
+    _lineRendererController->Tick();
   }
   Tell(&GFXComponent::Tick, deltaTime);
 }
 
 void GFX::Unload() {
   Disappear();
-  _line = nullptr;
+  _lineRendererController = nullptr;
   _particalSystemController = nullptr;
-  _trailController = nullptr;
   ResBehavior::Unload();
-  Tell(&GFXComponent::Unload);
+  CallGFXComponentFunction(GFX_FUN_UNLOAD);
 }
 
 void GFX::Recycle() {
   Disappear();
   ResBehavior::Recycle();
-  Tell(&GFXComponent::Recycle);
+  CallGFXComponentFunction(GFX_FUN_RECYCLE);
 }
 
 void GFX::Reuse() {
@@ -155,7 +166,7 @@ void GFX::Reuse() {
   DisappearTimer.Reset();
   ResBehavior::Reuse();
   ResetParticle();
-  Tell(&GFXComponent::Reuse);
+  CallGFXComponentFunction(GFX_FUN_RESUSE);
 }
 
 Ref<GFX> GFXManager::CreateGFX(std::string_view path) {
@@ -172,8 +183,66 @@ void GFXManager::DestroyGFX(Ref<GFX> gfx) {
   Recycle(*gfx);
 }
 
+GFXManager::GFXManager() {
+  GFXLoader::CreateGFXFunc = &GFXLoaderCreate;
+  GFXLoader::StopGfxFunc = &GFXLoaderStop;
+  GFXLoader::DisapperGFXFunc = &GFXLoaderDisapper;
+  GFXLoader::DestroyGFXFunc = &GFXLoaderDestory;
+}
+
+int32_t GFXManager::IdOf(GFX& gfx) { return gfx.GetNode() ? gfx.GetNode()->GetInstanceID() : 0; }
+
+void GFXManager::Tell(GFX& gfx, Event<int32_t>& listeners) {
+  const int32_t id = IdOf(gfx);
+  if (id != 0 && gfxLoaderDic.contains(id) && listeners) listeners.Raise(id);
+}
+
+void GFXManager::OnGFXAfterLoaded(GFX& gfx) { Tell(gfx, GFXLoader::AfterGFXLoadedFunc()); }
+
+void GFXManager::OnGFXBeforeRecyclel(GFX& gfx) { Tell(gfx, GFXLoader::BeforeGFXRecycleFunc()); }
+
+Ref<GFX> GFXManager::LoaderGFX(int32_t instanceID) {
+  const auto entry = gfxLoaderDic.find(instanceID);
+  return entry == gfxLoaderDic.end() ? nullptr : entry->second.Lock();
+}
+
+int32_t GFXManager::GFXLoaderCreate(std::string_view path, float disappearTime, GFXLoader& loader) {
+  const Ref<GFX> gfx = CreateGFX(path);
+  if (!gfx || !gfx->GetNode()) return 0;
+  gfx->SetEffectiveTime(-1);
+  gfx->SetDisappearTime(disappearTime);
+  gfx->SetParent(loader.GetSceneObject()->GetTransform());
+  // Not yet known by its id, so the loader hears of it on the effect's next tick.
+  if (gfx->IsLoaded()) gfx->AfterLoaded();
+  gfx->GetNode()->ProtectedTransform()->SetLocalPose(kZero, kNoRotation, kOne);
+  Instance().Manage(gfx);
+  gfx->Play();
+  const int32_t id = IdOf(*gfx);
+  gfxLoaderDic[id] = gfx;
+  return id;
+}
+
+void GFXManager::GFXLoaderStop(int32_t instanceID) {
+  if (const Ref<GFX> gfx = LoaderGFX(instanceID)) gfx->Stop();
+}
+
+void GFXManager::GFXLoaderDisapper(int32_t instanceID) {
+  if (const Ref<GFX> gfx = LoaderGFX(instanceID)) gfx->Disappear();
+}
+
+void GFXManager::GFXLoaderDestory(int32_t instanceID, bool isOnDestroy) {
+  const auto entry = gfxLoaderDic.find(instanceID);
+  if (entry == gfxLoaderDic.end()) return;
+  const Ref<GFX> gfx = entry->second.Lock();
+  gfxLoaderDic.erase(entry);
+  auto& managed = Instance()._GFXs;
+  if (!gfx || std::find(managed.begin(), managed.end(), gfx) == managed.end()) return;
+  gfx->Disappear();
+  if (!isOnDestroy) DestroyGFX(gfx);
+}
+
 void GFXManager::Recycle(GFX& gfx) {
-  if (const auto loader = std::exchange(gfx.loader, nullptr)) loader->BeforeGFXRecycle();
+  OnGFXBeforeRecyclel(gfx);
   const Ref<Node> node = gfx.GetNode();
   if (!node) return;
   // The object is gone when it was destroyed with the bone that it hung on.
@@ -182,16 +251,20 @@ void GFXManager::Recycle(GFX& gfx) {
 }
 
 void GFXManager::Tick(float deltaTime) {
+  _removeGFXs.clear();
   for (size_t i = 0; i < _GFXs.size(); ++i) {
     const Ref<GFX> gfx = _GFXs[i];
     if (!gfx) continue;
     Guarded([&] { gfx->Tick(deltaTime); });
     if (gfx->IsDisapper() && i < _GFXs.size() && _GFXs[i] == gfx) {
+      // Left in place, so that the walk is not disturbed by whatever recycling runs.
+      _removeGFXs.push_back(gfx);
       _GFXs[i] = nullptr;
       Recycle(*gfx);
     }
   }
   std::erase_if(_GFXs, [](const Ref<GFX>& gfx) { return !gfx; });
+  _removeGFXs.clear();
 }
 
 void GFXManager::Release() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "actions/gfx_components.h"
 #include "core/singleton.h"
 #include "foundation/helpers/layer_util.h"
@@ -12,7 +14,6 @@ namespace quorvel {
 class GFXLoader;
 class LineRendererController;
 class ParticalSystemController;
-class TrailRendererController;
 class ParticleEmitter;
 struct EmitOptions;
 
@@ -47,9 +48,9 @@ class GFX final : public ModelEffect {
   void SetVisible(bool visible) override;
   void SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) override;
   /// None unless the loaded template has a line.
-  Ref<LineRendererController> GetLineRendererController() const { return _line; }
+  Ref<LineRendererController> GetLineRendererController() const { return _lineRendererController; }
 
-  /// Tells the loader that shows it that its instance is ready.
+  /// Tells the loader that shows it, through the manager, that its instance is ready.
   void AfterLoaded();
   const std::vector<Handle<GFXComponent>>& gfxComponents() const { return _gfxComponents; }
 
@@ -71,11 +72,11 @@ class GFX final : public ModelEffect {
   std::string SFXEvent;
   /// Runs once, after the next reset of the particles.
   Callback<void()> onResetParticle;
-  /// The loader that shows it, until either lets go.
-  Handle<GFXLoader> loader;
 
  private:
   void _OnLoaded() override;
+  /// The components' operation of that name; an unknown name is warned of once for each component.
+  void CallGFXComponentFunction(std::string_view name);
   void ClearTrails();
   void CollectComponents();
   template <class... Args>
@@ -85,10 +86,9 @@ class GFX final : public ModelEffect {
   bool _reusedAfterLoader = false;
   std::vector<Handle<GFXComponent>> _gfxComponents;
   std::shared_ptr<StringMap<reflect::Value>> _runTimeData = std::make_shared<StringMap<reflect::Value>>();
-  Ref<LineRendererController> _line;
-  /// None unless the loaded template has particle systems, or trails.
+  Ref<LineRendererController> _lineRendererController;
+  /// None unless the loaded template has particle systems.
   Ref<ParticalSystemController> _particalSystemController;
-  Ref<TrailRendererController> _trailController;
 };
 
 /// Hands out effects, and ticks those given to it until they have disappeared.
@@ -97,6 +97,12 @@ class GFXManager final : public Singleton<GFXManager> {
   /// An effect that its taker must tick or hand to `Manage`; none for an empty path.
   static Ref<GFX> CreateGFX(std::string_view path);
   static void DestroyGFX(Ref<GFX> gfx);
+  /// Installs the loaders' hooks.
+  GFXManager();
+
+  /// Tells the loaders that the effect of a loader is ready, or that it is about to go back to the pool.
+  void OnGFXAfterLoaded(GFX& gfx);
+  static void OnGFXBeforeRecyclel(GFX& gfx);
   /// Whether an effect that is still loading goes back to the pool.
   static void SetRecycleLoading(bool value) { _recycleLoadingGfx = value; }
 
@@ -104,12 +110,34 @@ class GFXManager final : public Singleton<GFXManager> {
   void Tick(float deltaTime);
   void Release();
 
+  /// The loaders' hooks: an effect that plays under the loader until released, known by its node's id (0 for none).
+  static int32_t GFXLoaderCreate(std::string_view path, float disappearTime, GFXLoader& loader);
+  static void GFXLoaderStop(int32_t instanceID);
+  static void GFXLoaderDisapper(int32_t instanceID);
+  /// With `isOnDestroy`, the effect is hidden and the next tick recycles it.
+  static void GFXLoaderDestory(int32_t instanceID, bool isOnDestroy);
+
+  /// The effects made for loaders, by their nodes' ids. An entry stays when the manager recycles its effect, and
+  /// is replaced when another loader receives the same node.
+  static inline std::unordered_map<int32_t, Weak<GFX>> gfxLoaderDic;
+
  private:
   static void Recycle(GFX& gfx);
+  static Ref<GFX> LoaderGFX(int32_t instanceID);
+  static int32_t IdOf(GFX& gfx);
+  static void Tell(GFX& gfx, Event<int32_t>& listeners);
 
   static inline bool _recycleLoadingGfx = true;
   /// An effect that is destroyed leaves an empty place until the end of the next tick.
-  std::vector<Ref<GFX>> _GFXs;
+  std::vector<Ref<GFX>> _GFXs = Reserved(64);
+  /// Those that one tick recycles.
+  std::vector<Ref<GFX>> _removeGFXs = Reserved(64);
+
+  static std::vector<Ref<GFX>> Reserved(size_t capacity) {
+    std::vector<Ref<GFX>> list;
+    list.reserve(capacity);
+    return list;
+  }
 };
 
 class GFXPoolManager final : public NodePool {
@@ -117,7 +145,9 @@ class GFXPoolManager final : public NodePool {
   static GFXPoolManager& Instance() { return Global<GFXPoolManager>(); }
 
  private:
-  Ref<Node> _Creator() override { return ResBehavior::CreateInner<GFX>(); }
+  /// A node whose resource holder is a new effect, each knowing the other.
+  static Ref<Node> CreateGFXInner() { return ResBehavior::CreateInner<GFX>(); }
+  Ref<Node> _Creator() override { return CreateGFXInner(); }
 };
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "actions/att_line_caster.h"
 #include "actions/gfx.h"
 #include "animation/animator_controller.h"
+#include "core/console.h"
 #include "world/models/model.h"
 
 namespace quorvel {
@@ -48,7 +49,10 @@ void GFXAction::FillQueues(int shakeLevel) {
   QueueOf<DamageKeyFrame>().Fill(_data->DamageKeyFrames);
   if (shakeLevel > 0) QueueOf<CameraShakeKeyFrame>().Fill(_data->CameraShakeKeyFrames);
   QueueOf<LFXKeyFrame>().Fill(_data->LFXKeyFrames);
-  QueueOf<CinemaKeyFrame>().Fill(_data->CinemaKeyFrames, [&](const CinemaKeyFrame& key) { return !IsShowing(&key); });
+  if (!_data->CinemaKeyFrames.empty()) {
+    if (!_playingCinemaKeyFrameDict) _playingCinemaKeyFrameDict.emplace();
+    QueueOf<CinemaKeyFrame>().Fill(_data->CinemaKeyFrames, [&](const CinemaKeyFrame& key) { return !IsShowing(&key); });
+  }
   if (!_data->PostEffectKeyFrames.empty()) {
     QueueOf<PostEffectKeyFrame>().Fill(_data->PostEffectKeyFrames);
     if (!_playingPostEffectDict) _playingPostEffectDict.emplace();
@@ -152,7 +156,7 @@ void GFXAction::Stop(bool stopAnimation) {
       for (const auto& entry : _lineCasters) {
         if (entry.second) entry.second->StopATT();
       }
-      EndShows();
+      _StopAllCinema();
       _StopAllPostEffectDict();
     }
     if (stopAnimation) owner->StopAnimation(_data->ActionName);
@@ -168,15 +172,19 @@ void GFXAction::_ResetKeyFrames(bool stopAnimation) {
   if (stopAnimation) RevertMessages();
 }
 
-bool GFXAction::IsShowing(const void* keyFrame) const {
-  const Ref<ActionShow> show = _shows.GetOr(keyFrame);
+bool GFXAction::IsShowing(const CinemaKeyFrame* keyFrame) const {
+  const Ref<ActionShow> show = _playingCinemaKeyFrameDict ? _playingCinemaKeyFrameDict->GetOr(keyFrame) : nullptr;
   return show && show->IsRunning();
 }
 
-void GFXAction::EndShows() {
-  if (_shows.empty()) return;
-  for (const auto& entry : std::exchange(_shows, {})) {
-    if (entry.second && entry.second->IsRunning()) entry.second->End();
+void GFXAction::_StopAllCinema() {
+  if (!_playingCinemaKeyFrameDict) return;
+  Console::WriteLine("[GFXAction]_StopAllCinema:{0}", _playingCinemaKeyFrameDict->size());
+  // Emptied first, so that an end reported meanwhile finds nothing to remove.
+  const std::vector<Ref<ActionShow>> begun = _playingCinemaKeyFrameDict->Values();
+  _playingCinemaKeyFrameDict->Clear();
+  for (const Ref<ActionShow>& show : begun) {
+    if (show && show->IsRunning()) show->End();
   }
 }
 
@@ -186,7 +194,7 @@ void GFXAction::Destroy() {
   Stop(true);
   _owner = nullptr;
   for (const auto* key : _gfxDict.Keys()) GFXManager::DestroyGFX(_gfxDict.Take(key).value_or(nullptr));
-  EndShows();
+  _StopAllCinema();
   _StopAllPostEffectDict();
   _lineCasters.Clear();
   _forLateUpdateGFXs.clear();

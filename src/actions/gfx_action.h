@@ -105,10 +105,11 @@ class GFXAction final : public ModelAction {
   void _ProcessKeyFrames();
   void _ResetKeyFrames(bool stopAnimation);
   void RevertMessages();
-  void EndShows();
+  /// Ends the cutscenes that this action has begun.
+  void _StopAllCinema();
   /// Ends the post effects begun on the main camera's chain.
   void _StopAllPostEffectDict();
-  bool IsShowing(const void* keyFrame) const;
+  bool IsShowing(const CinemaKeyFrame* keyFrame) const;
 
   void Fire(const std::shared_ptr<GFXKeyFrame>& key);
   void Fire(const std::shared_ptr<SFXKeyFrame>& key);
@@ -149,7 +150,8 @@ class GFXAction final : public ModelAction {
   OrderedMap<const GFXKeyFrame*, Ref<GFX>> _gfxDict;
   OrderedMap<const LFXKeyFrame*, Weak<ATTLineCaster>> _lineCasters;
   /// By key frame.
-  OrderedMap<const void*, Ref<ActionShow>> _shows;
+  /// Made by the first run whose record has cutscenes.
+  std::optional<OrderedMap<const CinemaKeyFrame*, Ref<ActionShow>>> _playingCinemaKeyFrameDict;
   /// Made by the first run whose record has post effects.
   std::optional<OrderedMap<const PostEffectKeyFrame*, Ref<PostEffect>>> _playingPostEffectDict;
   std::vector<Weak<Node>> _forLateUpdateGFXs;

@@ -252,7 +252,9 @@ void GFXAction::Fire(const std::shared_ptr<LFXKeyFrame>& key) {
 
 void GFXAction::Fire(const std::shared_ptr<CinemaKeyFrame>& key) {
   const auto& begin = ActionHooks::Get().beginCutscene;
-  if (begin && !IsShowing(key.get())) _shows.Set(key.get(), begin(*key, *_owner->GetNode()));
+  if (!begin || IsShowing(key.get())) return;
+  if (!_playingCinemaKeyFrameDict) _playingCinemaKeyFrameDict.emplace();
+  if (const Ref<ActionShow> show = begin(*key, *_owner->GetNode())) _playingCinemaKeyFrameDict->Set(key.get(), show);
 }
 
 void GFXAction::Fire(const std::shared_ptr<PostEffectKeyFrame>& key) {

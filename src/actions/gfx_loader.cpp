@@ -9,52 +9,53 @@
 
 namespace quorvel {
 
-int32_t GFXLoader::InstanceID() const { return _gfx && _gfx->GetNode() ? _gfx->GetNode()->GetInstanceID() : 0; }
+namespace {
+
+struct LoaderEvents {
+  Event<int32_t> afterLoaded;
+  Event<int32_t> beforeRecycle;
+};
+
+}  // namespace
+
+Event<int32_t>& GFXLoader::AfterGFXLoadedFunc() { return Global<LoaderEvents>().afterLoaded; }
+Event<int32_t>& GFXLoader::BeforeGFXRecycleFunc() { return Global<LoaderEvents>().beforeRecycle; }
 
 void GFXLoader::PlayGFX() {
   if (!GFXLOADER_ENABLE) return;
-  if (_isPlaying || path.empty()) {
+  if (isPlaying || path.empty()) {
     if (!IS_ENGINE_EDITOR) return;
-    if (_isPlaying) Console::Error::WriteLine("This GFXLoader Is Playing {0}   {1}", path, GetSceneObject()->Name());
+    if (isPlaying) Console::Error::WriteLine("This GFXLoader Is Playing {0}   {1}", path, GetSceneObject()->Name());
     if (path.empty()) Console::Error::WriteLine("This GFXLoader Not Set Path {0}", GetSceneObject()->Name());
     return;
   }
-  const Ref<GFX> gfx = GFXManager::CreateGFX(path);
-  if (!gfx) return;
-  // An earlier effect that still fades is the manager's alone from here on.
-  if (_gfx) _gfx->loader = nullptr;
-  _gfx = gfx;
-  _isPlaying = true;
-  gfx->loader = this;
-  gfx->SetEffectiveTime(-1);
-  gfx->SetDisappearTime(stopDelayTime);
-  gfx->SetParent(GetSceneObject()->GetTransform());
-  gfx->GetNode()->ProtectedTransform()->SetLocalPose(kZero, kNoRotation);
-  GFXManager::Instance().Manage(gfx);
-  gfx->Play();
+  if (!CreateGFXFunc) return;
+  InstanceID = CreateGFXFunc(path, stopDelayTime, *this);
+  isPlaying = needRelease = true;
 }
 
 void GFXLoader::StopGFX() {
-  if (!GFXLOADER_ENABLE || !_gfx) return;
-  _isPlaying = false;
-  _gfx->Stop();
+  if (!GFXLOADER_ENABLE || !StopGfxFunc || InstanceID == 0) return;
+  StopGfxFunc(InstanceID);
+  isPlaying = false;
 }
 
 void GFXLoader::DisapperGFX() {
-  if (!GFXLOADER_ENABLE || !_gfx) return;
-  _isPlaying = false;
-  _gfx->Disappear();
+  if (!GFXLOADER_ENABLE || !DisapperGFXFunc || InstanceID == 0) return;
+  DisapperGFXFunc(InstanceID);
+  isPlaying = false;
 }
 
 void GFXLoader::ReleaseGFX(bool isOnDestroy) {
   if (!GFXLOADER_ENABLE) return;
-  _nextTickLoadGfx = false;
-  const Ref<GFX> gfx = _gfx.Lock();
-  BeforeGFXRecycle();
-  if (!gfx) return;
-  gfx->loader = nullptr;
-  gfx->Disappear();
-  if (!isOnDestroy) GFXManager::DestroyGFX(gfx);
+  if (DestroyGFXFunc && InstanceID != 0) {
+    DestroyGFXFunc(InstanceID, isOnDestroy);
+    isPlaying = needRelease = false;
+    // The pool may hand the same node to another loader, whose effect a later call here must not reach.
+    InstanceID = 0;
+  }
+  nextTickLoadGfx = false;
+  nextTickNeedReleaseIsFalse = true;
 }
 
 void GFXLoader::SetPath(std::string_view pathIn) {
@@ -62,33 +63,58 @@ void GFXLoader::SetPath(std::string_view pathIn) {
     if (IS_ENGINE_EDITOR) Console::Error::WriteLine("AutoShowWithEnable Cannot SetPath");
     return;
   }
-  if (_isPlaying) DisapperGFX();
+  if (isPlaying) DisapperGFX();
   path = pathIn;
 }
 
-void GFXLoader::AfterGFXLoaded() {
-  if (const auto depth = GetComponent<UIRenderDepth>()) depth->UpdateSortingOrder();
+void GFXLoader::AfterGFXLoaded(int32_t instanceId) {
+  if (instanceId != InstanceID) return;
+  if (uiRenderDepth) uiRenderDepth->UpdateSortingOrder();
   if (!Mask) return;
-  auto renderers = GetSceneObject()->GetComponentsInChildren<Renderer>(true);
-  if (!renderers.empty()) Mask->MaskParticles(std::move(renderers));
+  renderers = GetSceneObject()->GetComponentsInChildren<Renderer>(true);
+  if (!renderers.empty()) Mask->MaskParticles(renderers);
 }
 
-void GFXLoader::BeforeGFXRecycle() {
-  _gfx = nullptr;
-  _isPlaying = false;
+void GFXLoader::BeforeGFXRecycle(int32_t instanceId) {
+  if (instanceId != InstanceID) return;
+  InstanceID = 0;
+  isPlaying = needRelease = false;
+}
+
+void GFXLoader::OnCreate() {
+  if (!GFXLOADER_ENABLE) return;
+  uiRenderDepth = GetComponent<UIRenderDepth>();
+  AfterGFXLoadedFunc().Remove(this, &GFXLoader::AfterGFXLoaded);
+  AfterGFXLoadedFunc().Add(this, &GFXLoader::AfterGFXLoaded);
+  BeforeGFXRecycleFunc().Remove(this, &GFXLoader::BeforeGFXRecycle);
+  BeforeGFXRecycleFunc().Add(this, &GFXLoader::BeforeGFXRecycle);
+}
+
+void GFXLoader::OnEnable() {
+  if (!GFXLOADER_ENABLE || !AutoShowWithEnable) return;
+  nextTickLoadGfx = true;
+  nextTickNeedReleaseIsFalse = false;
 }
 
 void GFXLoader::OnDisable() {
-  _nextTickLoadGfx = false;
-  if (AutoShowWithEnable) DisapperGFX();
+  if (!GFXLOADER_ENABLE || !AutoShowWithEnable) return;
+  nextTickLoadGfx = false;
+  DisapperGFX();
+  nextTickNeedReleaseIsFalse = true;
 }
 
 void GFXLoader::OnFrame() {
-  if (std::exchange(_nextTickLoadGfx, false)) PlayGFX();
+  if (!GFXLOADER_ENABLE || !AutoShowWithEnable) return;
+  if (std::exchange(nextTickNeedReleaseIsFalse, false)) needRelease = false;
+  if (std::exchange(nextTickLoadGfx, false)) PlayGFX();
 }
 
 void GFXLoader::OnDestroy() {
-  if (IS_ENGINE_EDITOR && _gfx) {
+  if (!GFXLOADER_ENABLE) return;
+  nextTickLoadGfx = false;
+  AfterGFXLoadedFunc().Remove(this, &GFXLoader::AfterGFXLoaded);
+  BeforeGFXRecycleFunc().Remove(this, &GFXLoader::BeforeGFXRecycle);
+  if (IS_ENGINE_EDITOR && needRelease) {
     std::string place = "/" + GetSceneObject()->GetTransform()->Path();
     std::ranges::replace(place, '/', '\\');
     Console::Error::WriteLine("GFXLoader Must Be Release Before Destroy !!!!!!!   {0}   {1}  {2}", path,
@@ -105,11 +131,16 @@ void DescribeGFXLoader(reflect::Registry& types) {
       .Field("AutoShowWithEnable", &GFXLoader::AutoShowWithEnable)
       .Field("stopDelayTime", &GFXLoader::stopDelayTime)
       .Field("Mask", &GFXLoader::Mask)
+      .Field("InstanceID", &GFXLoader::InstanceID)
+      .Field("isPlaying", &GFXLoader::isPlaying)
+      .Field("needRelease", &GFXLoader::needRelease)
       .Method("PlayGFX", &GFXLoader::PlayGFX)
       .Method("StopGFX", &GFXLoader::StopGFX)
       .Method("DisapperGFX", &GFXLoader::DisapperGFX)
       .Method("ReleaseGFX", &GFXLoader::ReleaseGFX)
-      .Method("SetPath", &GFXLoader::SetPath);
+      .Method("SetPath", &GFXLoader::SetPath)
+      .Method("AfterGFXLoaded", &GFXLoader::AfterGFXLoaded)
+      .Method("BeforeGFXRecycle", &GFXLoader::BeforeGFXRecycle);
 }
 
 }  // namespace quorvel

@@ -79,6 +79,22 @@ bool GFXKeyFrame::SameTo(const GFXKeyFrame& data) const {
          SFXEvent == data.SFXEvent && GFXUseType == data.GFXUseType;
 }
 
+void GFXKeyFrame::OnSerializing() {
+  Pos = std::make_shared<Vec3>(Position);
+  Rotate = std::make_shared<Quat>(Rotation);
+}
+
+void GFXKeyFrame::OnSerialized() {
+  Pos = nullptr;
+  Rotate = nullptr;
+}
+
+// A file written without the serialised forms keeps the placement that it gave directly.
+void GFXKeyFrame::OnDeserialized() {
+  if (const auto position = std::exchange(Pos, nullptr)) Position = *position;
+  if (const auto rotation = std::exchange(Rotate, nullptr)) Rotation = *rotation;
+}
+
 bool SFXKeyFrame::SameTo(const SFXKeyFrame& data) const {
   if (EnableSwitches && data.EnableSwitches) {
     if (Switches.size() != data.Switches.size()) return false;
@@ -134,6 +150,18 @@ std::shared_ptr<ATTKeyFrame> ATTKeyFrame::Clone() const {
   copy->AttHitEffects.clear();
   for (const auto& effect : AttHitEffects) copy->AttHitEffects.push_back(effect ? effect->Clone() : nullptr);
   return copy;
+}
+
+void GFXActionData::OnBeforeSerialize() {
+  for (const auto& effect : GFXKeyFrames) {
+    if (effect) effect->OnSerializing();
+  }
+}
+
+void GFXActionData::OnAfterDeserialize() {
+  for (const auto& effect : GFXKeyFrames) {
+    if (effect) effect->OnDeserialized();
+  }
 }
 
 void GFXActionData::SortKeyFrames() {

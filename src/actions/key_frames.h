@@ -36,6 +36,11 @@ struct GFXKeyFrame {
   static int Compare(const GFXKeyFrame& x, const GFXKeyFrame& y);
   /// Whether an editor would call the two the same; playing never asks.
   bool SameTo(const GFXKeyFrame& data) const;
+  /// The JSON form carries `Position` and `Rotation` in `Pos` and `Rotate`: these fill them before writing, clear them
+  /// after, and take the placement back from them after reading.
+  void OnSerializing();
+  void OnSerialized();
+  void OnDeserialized();
   std::string GFXPath;
   std::string GFXAttachBone;
   float StartTime = 0;
@@ -440,8 +445,14 @@ struct PostEffectKeyFrame {
 /// One action: how its clip plays, and its key frames in firing order. It is never changed after loading.
 class GFXActionData final : public Object {
  public:
+  /// The layers of `LayerIndex`; a model keeps a current action, a waiting one and a queue on each.
+  enum ActionLayerIndex { LAYER_WHOLE_ACTION = 0, LAYER_LOWER_ACTION = 1, LAYER_UPPER_ACTION = 2, LAYER_MAX = 3 };
+
   /// Puts every list in firing order; absent entries go last. Loading relies on files being in this order already.
   void SortKeyFrames();
+  /// Run by the JSON form around writing and after reading: the effect key frames' placement hooks.
+  void OnBeforeSerialize();
+  void OnAfterDeserialize();
 
   std::string Name;
   std::string ActionName;

@@ -54,10 +54,4 @@ void ParticalSystemController::SetMaxParticles(int maxParticles) {
   ForEach([&](ParticleEmitter& particleSystem) { particleSystem.maxParticles = maxParticles; });
 }
 
-void TrailRendererController::Clear() {
-  for (const Handle<TrailRenderer>& trail : _trailRenderers) {
-    if (trail) trail->Clear();
-  }
-}
-
 }  // namespace quorvel

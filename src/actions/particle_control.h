@@ -55,17 +55,4 @@ class ParticalSystemController final : public Object {
   bool _active = true;
 };
 
-/// The trails of one loaded template.
-class TrailRendererController final : public Object {
- public:
-  explicit TrailRendererController(std::vector<Handle<TrailRenderer>> renderers)
-      : _trailRenderers(std::move(renderers)) {}
-
-  /// Wipes what they have drawn.
-  void Clear();
-
- private:
-  std::vector<Handle<TrailRenderer>> _trailRenderers;
-};
-
 }  // namespace quorvel

@@ -77,6 +77,8 @@ Ref<IRobotEffect> MakeRobotEffect(std::string_view path, Callback<void()> onRese
 }
 
 void FillHooks() {
+  // The manager installs the loaders' hooks as it is made.
+  GFXManager::Instance();
   ModelHooks& models = ModelHooks::Get();
   models.makeAction = &MakeAction;
   models.animationModel = [](std::string_view path) {
@@ -110,7 +112,7 @@ void DescribeEffects(reflect::Registry& types) {
       .Method("SetPositions", &LineRendererController::SetPositions)
       .Method("SetPointTransforms", &LineRendererController::SetPointTransforms)
       .Method("Stop", &LineRendererController::Stop);
-  types.Class<GFX, ResBehavior>("GFX")
+  types.Class<GFX, LodResBehavior>("GFX")
       .StaticProperty("DEFAULT_GFX_LAYER", [] { return GFX::DEFAULT_GFX_LAYER; })
       .Field("LoadPriority", &GFX::LoadPriority)
       .Field("EffectiveTimer", &GFX::EffectiveTimer)
@@ -137,6 +139,8 @@ void DescribeEffects(reflect::Registry& types) {
       .StaticMethod("CreateGFX", &GFXManager::CreateGFX)
       .StaticMethod("DestroyGFX", &GFXManager::DestroyGFX)
       .StaticMethod("SetRecycleLoading", &GFXManager::SetRecycleLoading)
+      .StaticMethod("OnGFXBeforeRecyclel", &GFXManager::OnGFXBeforeRecyclel)
+      .Method("OnGFXAfterLoaded", &GFXManager::OnGFXAfterLoaded)
       .Method("Manage", &GFXManager::Manage)
       .Method("Tick", &GFXManager::Tick)
       .Method("Release", &GFXManager::Release);

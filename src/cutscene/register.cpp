@@ -3,10 +3,24 @@
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
+#include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/flow/logic_jump.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/scene/post_effect.h"
+#include "cutscene/plugins/scene/shake_grass.h"
+#include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
+#include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/name_board.h"
+#include "cutscene/plugins/ui/skip_button.h"
+#include "cutscene/plugins/ui/top_mask.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -34,6 +48,147 @@ void DescribeComponents(reflect::Registry& types) {
       .Property("FullName", &MBCinemaBehaviour::FullName)
       .Method("GetActorTransform", &MBCinemaBehaviour::GetActorTransform);
   types.Class<plugins::MBCinemaEventBehaviour, MBCinemaBehaviour>("MBCinemaEventBehaviour");
+}
+
+void DescribePluginControllers(reflect::Registry& types) {
+  using namespace plugins;
+  types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
+  types.Class<CaptionController, MBCinemaEventBehaviour>("CaptionController");
+  types.Class<SoundController, MBCinemaEventBehaviour>("SoundController");
+  types.Class<CinemaCamera, MBCinemaBehaviour>("CinemaCamera")
+      .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
+      .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
+  types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
+  using enum LogicJumpType;
+  types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
+  types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
+      .Field("enable", &LogicJumpController::Event::enable)
+      .Field("tagName", &LogicJumpController::Event::tagName)
+      .Field("param1", &LogicJumpController::Event::param1)
+      .Field("param2", &LogicJumpController::Event::param2);
+  types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
+      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::kNoPlayback)
+      .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
+      .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
+      .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
+  types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
+  types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
+      .Field("Mask", &TopMaskController::Mask)
+      .Field("Visible", &TopMaskController::Visible)
+      .Field("Raycast", &TopMaskController::Raycast)
+      .Field("Color", &TopMaskController::Color);
+  types.Class<CinemaUII18NController, MBCinemaEventBehaviour>("CinemaUII18NController");
+  types.Enum<EAnchorTime::FirstRun, EAnchorTime::Updating, EAnchorTime::LateUpdateing>("EAnchorTime");
+  types.Class<CinemaAnchor, MBCinemaBehaviour>("CinemaAnchor")
+      .Field("FollowAnchor", &CinemaAnchor::FollowAnchor, reflect::kNoPlayback)
+      .Property("AnchorTime", &CinemaAnchor::AnchorTime, &CinemaAnchor::SetAnchorTime, reflect::kNoPlayback);
+  types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
+  types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
+  types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
+  types.Enum<EShapeType::Cube, EShapeType::Sphere>("EShapeType");
+  types.Class<ShapeController, MBCinemaEventBehaviour>("ShapeController")
+      .Property("ShapeType", &ShapeController::ShapeType, &ShapeController::SetShapeType)
+      .Property("ShapeSize", &ShapeController::ShapeSize, &ShapeController::SetShapeSize)
+      .Field("_shapeType", &ShapeController::_shapeType, reflect::kNoPlayback)
+      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::kNoPlayback)
+      .Field("_drawShape", &ShapeController::_drawShape, reflect::kNoPlayback);
+  types.Class<ShapeTriggerBase, ShapeController>("ShapeTriggerBase")
+      .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
+      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::kNoPlayback);
+  types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
+  types.Struct<GotoTagEvent>("GotoTagEvent")
+      .Field("tagEventName", &GotoTagEvent::tagEventName)
+      .Field("backEventName", &GotoTagEvent::backEventName)
+      .Field("backFrameIdx", &GotoTagEvent::backFrameIdx);
+  types.Class<ShapeTriggerController, ShapeTriggerBase>("ShapeTriggerController")
+      .Property("ServerCheck", &ShapeTriggerController::ServerCheck, &ShapeTriggerController::SetServerCheck);
+  types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
+      .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
+  types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
+      .Method("Execute", &UICinemaSkipButton::Execute)
+      .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
+}
+
+void DescribeActorRecords(reflect::Registry& types) {
+  using namespace plugins;
+  types.Enum<ClientActorType::Player, ClientActorType::Npc>("ClientActorType");
+  types.Struct<ClientPlayer>("ClientPlayer")
+      .Field("gender", &ClientPlayer::gender)
+      .Field("growstage", &ClientPlayer::growstage)
+      .Field("hair", &ClientPlayer::hair)
+      .Field("skin", &ClientPlayer::skin)
+      .Field("face", &ClientPlayer::face)
+      .Field("bindHostPlayerGender", &ClientPlayer::bindHostPlayerGender)
+      .Field("bindHostPlayerGrowstage", &ClientPlayer::bindHostPlayerGrowstage)
+      .Field("bindHostPlayerHair", &ClientPlayer::bindHostPlayerHair)
+      .Field("bindHostPlayerSkin", &ClientPlayer::bindHostPlayerSkin)
+      .Field("bindHostPlayerFace", &ClientPlayer::bindHostPlayerFace)
+      .Constructor<bool>()
+      .StaticMethod("Default", &ClientPlayer::Default);
+  types.Struct<ClientNpc>("ClientNpc")
+      .Field("npcId", &ClientNpc::npcId)
+      .Field("equipItemIds", &ClientNpc::equipItemIds)
+      .Field("suitItemId", &ClientNpc::suitItemId)
+      .Field("colorId", &ClientNpc::colorId);
+}
+
+void DescribeAvatarTables(reflect::Registry& types) {
+  using namespace plugins::LuaDatas;
+  using Config = PlayerAvatarConfig;
+  types.Class<Config::HairColorTable>("PlayerAvatarConfig.HairColorTable")
+      .Field("ID", &Config::HairColorTable::ID)
+      .Field("Color", &Config::HairColorTable::Color)
+      .Field("Path", &Config::HairColorTable::Path)
+      .Field("Bone", &Config::HairColorTable::Bone)
+      .StaticMethod("Create", &Config::HairColorTable::Create);
+  types.Class<Config::HairTable>("PlayerAvatarConfig.HairTable")
+      .Field("DisplayName", &Config::HairTable::DisplayName)
+      .Field("DisplayIcon", &Config::HairTable::DisplayIcon)
+      .Field("ColorList", &Config::HairTable::ColorList)
+      .StaticMethod("Create", &Config::HairTable::Create);
+  types.Class<Config::FaceTable>("PlayerAvatarConfig.FaceTable")
+      .Field("ID", &Config::FaceTable::ID)
+      .Field("DisplayName", &Config::FaceTable::DisplayName)
+      .Field("DisplayIcon", &Config::FaceTable::DisplayIcon)
+      .Field("Path", &Config::FaceTable::Path)
+      .StaticMethod("Create", &Config::FaceTable::Create);
+  types.Class<Config::SkinTable>("PlayerAvatarConfig.SkinTable")
+      .Field("ID", &Config::SkinTable::ID)
+      .Field("DisplayName", &Config::SkinTable::DisplayName)
+      .Field("SkinColor", &Config::SkinTable::SkinColor)
+      .Field("FaceList", &Config::SkinTable::FaceList)
+      .StaticMethod("Create", &Config::SkinTable::Create);
+  types.Class<Config::Avatar>("PlayerAvatarConfig.Avatar")
+      .Field("HairList", &Config::Avatar::HairList)
+      .Field("SkinList", &Config::Avatar::SkinList)
+      .Field("DefaultHairId", &Config::Avatar::DefaultHairId)
+      .Field("DefaultSkinId", &Config::Avatar::DefaultSkinId)
+      .Field("DefaultFaceId", &Config::Avatar::DefaultFaceId)
+      .StaticMethod("Create", &Config::Avatar::Create);
+  types.Class<Config>("PlayerAvatarConfig")
+      .StaticMethod("Clear", &Config::Clear)
+      .StaticMethod("SetAvatar", &Config::SetAvatar);
+  using Helper = PlayerAvatarConfigHelper;
+  types.Class<Helper>("PlayerAvatarConfigHelper")
+      .StaticMethod("SelectAvatar", &Helper::SelectAvatar)
+      .StaticMethod("SelectHair", &Helper::SelectHair)
+      .StaticMethod("SelectSkin", &Helper::SelectSkin)
+      .StaticProperty("SelectGenderType", &Helper::SelectGenderType)
+      .StaticProperty("SelectGrowStageType", &Helper::SelectGrowStageType)
+      .StaticProperty("SelectHairIndex", &Helper::SelectHairIndex)
+      .StaticProperty("SelectHairID", &Helper::SelectHairID)
+      .StaticProperty("SelectSkinID", &Helper::SelectSkinID)
+      .StaticProperty("SelectFaceID", &Helper::SelectFaceID)
+      .StaticMethod("ChangeToDefault", &Helper::ChangeToDefault)
+      .StaticMethod("ChangePart", &Helper::ChangePart)
+      .StaticMethod("OnChangeGender", &Helper::OnChangeGender)
+      .StaticMethod("OnChangeGrowStage", &Helper::OnChangeGrowStage)
+      .StaticMethod("OnChangeHairIndex", &Helper::OnChangeHairIndex)
+      .StaticMethod("OnChangeHair", &Helper::OnChangeHair)
+      .StaticMethod("OnChangeSkin", &Helper::OnChangeSkin)
+      .StaticMethod("OnChangeFace", &Helper::OnChangeFace)
+      .StaticMethod("Reset", &Helper::Reset);
 }
 
 void DescribeUnit(reflect::Registry& types) {
@@ -86,6 +241,9 @@ void DescribeUserData(reflect::Registry& types) {
 
 void RegisterCutscenes(reflect::Registry& types) {
   DescribeComponents(types);
+  DescribePluginControllers(types);
+  DescribeActorRecords(types);
+  DescribeAvatarTables(types);
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
@@ -96,6 +254,16 @@ void InstallCutscenePlugins() {
   // In the order of installation: of two families that use one id, the later wins.
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
+  plugins::ListSkipButtonPlugins();
+  plugins::ListCaptionPlugins();
+  plugins::ListSoundPlugins();
+  plugins::ListCameraPlugins();
+  plugins::ListLogicJumpPlugins();
+  plugins::ListShapePlugins();
+  plugins::ListPostEffectPlugins();
+  plugins::ListShakeGrassPlugins();
+  plugins::ListNameBoardPlugins();
+  plugins::ListKeyFramePlayAnimPlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

@@ -1,6 +1,5 @@
 #include "graphics/game_graphics.h"
 
-#include "camera/camera_hooks.h"
 #include "camera/mate_x.h"
 #include "core/console.h"
 #include "core/instance_creator.h"
@@ -24,6 +23,7 @@
 #include "graphics/post/color_effects.h"
 #include "graphics/post/post_effect_queue.h"
 #include "scene/batching/dynamic_mesh_manager.h"
+#include "scene/water/water_util.h"
 
 namespace quorvel {
 namespace {
@@ -270,6 +270,8 @@ Handle<Light> GameGraphics::CreateLight(std::string_view name, Transform& parent
 Handle<Light> GameGraphics::SceneLight() {
   if (_sceneLight) return _sceneLight;
   _sceneLight = CreateLight(SCENE_LIGHT, *LightRoot(), LayerUtil::LightMask());
+  // Dark until a day-time frame lights it: a scene without a clock brings its own sun, which this would double.
+  _sceneLight->intensity = 0;
   _sceneLight->shadows = LightShadows::Hard;
   _sceneLight->shadowBias = 0.05f;
   _sceneLight->shadowNormalBias = 0.01f;
@@ -326,10 +328,8 @@ bool GameGraphics::CanDistortionControlRender(const DistortionContorl& control) 
 void GameGraphics::ReleaseDistortion() { GiveBack(distortionRT); }
 
 void GameGraphics::CheckCameraInWater() {
-  if (!_mainCamCtrl) return;
-  const CameraHooks& hooks = CameraHooks::Get();
-  const ICameraGround* ground = hooks.ground ? hooks.ground() : nullptr;
-  const bool inWater = ground && ground->HeightAboveWater(_mainCamCtrl->GetTransform()->Position()) < 0;
+  if (!_mainCamCtrl || !_mainCamCtrl->GetTransform()) return;
+  const bool inWater = WaterUtil::GetWaterHeight(_mainCamCtrl->GetTransform()->Position()) < 0;
   if (std::exchange(MainCameraInWater, inWater) != inWater) OnCameraInWaterNotify(inWater);
 }
 

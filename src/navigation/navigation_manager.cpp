@@ -13,33 +13,19 @@
 #include "scene/game_scene.h"
 #include "scene/water/water_util.h"
 #include "stage/records/area_records.h"
-#include "stage/records/task_records.h"
 #include "stage/scene_data.h"
+#include "stage/stage_manager.h"
 
 namespace quorvel::nav {
 namespace {
 
 void Marker(std::string_view text) { Log::Info("StageManager._onLoaded:{}", text); }
 
-bool Inside(const GameArea& area, float x, float z) {
-  if (x < area.min.x || x > area.max.x || z < area.min.z || z > area.max.z) return false;
-  if (area.Points.size() < 3) return true;
-  bool inside = false;
-  for (size_t i = 0, j = area.Points.size() - 1; i < area.Points.size(); j = i++) {
-    const Vec3 a = area.Points[i], b = area.Points[j];
-    if ((a.z > z) != (b.z > z) && x < (b.x - a.x) * (z - a.z) / (b.z - a.z) + a.x) inside = !inside;
-  }
-  return inside;
-}
-
 }  // namespace
 
 Ref<SceneData> NavigationManager::Stage() { return GameScene::HasInstance() ? GameScene::CurrentData() : nullptr; }
 
-int NavigationManager::GetCellIX(float x) const {
-  const Ref<SceneData> stage = Stage();
-  return FloorToInt(x / (stage ? stage->Data().CellSize3d : 0.0f));
-}
+int NavigationManager::GetCellIX(float x) const { return FloorToInt(x / StageManager::Instance().getCellSize()); }
 
 int NavigationManager::GetCellIZ(float z) const {
   const Ref<SceneData> stage = Stage();
@@ -122,7 +108,7 @@ bool NavigationManager::GetNearCellNotBlocked(float x, float z, float otherX, fl
                                           cell(GetCellIZ(otherZ)), found)) {
     return false;
   }
-  position = stage->GetCellCenter(ToInt(found.x), ToInt(found.y));
+  position = StageManager::Instance().getCellPosXZ(ToInt(found.x), ToInt(found.y));
   return true;
 }
 
@@ -350,21 +336,15 @@ void NavigationManager::_LoadAreaRouteData(int stageID) {
   }
 }
 
-std::vector<int> NavigationManager::AreasAt(const SceneData& stage, Vec3 position, int mask) const {
-  std::vector<int> ids;
-  for (const GameArea& area : stage.GetGameArea()) {
-    if (area.dataMask & mask && Inside(area, position.x, position.z)) ids.push_back(area.id);
-  }
-  return ids;
-}
-
 void NavigationManager::PositionAreaPair(Vec3 start, Vec3 end, int& startArea, int& endArea) const {
   startArea = endArea = -1;
   const Ref<SceneData> stage = Stage();
   if (!stage || _areaIds.empty()) return;
   const auto smallestListed = [&](Vec3 point) {
     int best = -1;
-    for (const int id : AreasAt(*stage, point, AreaBaseData::AreaResurrect::DATA_MASK)) {
+    const std::optional<std::vector<int>> areas =
+        StageManager::Instance().GetArea(point, AreaBaseData::AreaResurrect::DATA_MASK);
+    for (const int id : areas.value_or(std::vector<int>())) {
       if (std::ranges::find(_areaIds, id) != _areaIds.end() && (best < 0 || id < best)) best = id;
     }
     return best;

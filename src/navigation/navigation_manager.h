@@ -116,7 +116,6 @@ class NavigationManager : public Singleton<NavigationManager> {
   std::vector<Vec3> CellCentres(const std::vector<Cell>& cells) const;
   /// Replaces the end by the exit of the start's area when the route leaves it.
   void RouteExit(Vec3 start, Vec3& end, bool& complete) const;
-  std::vector<int> AreasAt(const SceneData& stage, Vec3 position, int mask) const;
 
   std::optional<AreaRouteJsonData> _areaRouteJson;
   SquareTable<int> _graph;

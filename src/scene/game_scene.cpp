@@ -2,6 +2,7 @@
 #include "scene/game_scene.h"
 
 #include "scene/grass/burn_grass.h"
+#include "scene/water/stage_footing.h"
 
 #include "camera/camera_util.h"
 #include "core/engine_util.h"
@@ -65,6 +66,7 @@ Ref<SceneData> GameScene::CurrentData() { return HasInstance() ? Instance()._sce
 void GameScene::OnSingletonInit() {
   GameAdapter::Instance().funGetSceneHeight = {this, [](float x, float z) { return Instance().GetSceneHeight(x, z); }};
   GameAdapter::Instance().funBurnGrassFire = {this, &AdapterBurnGrassFire};
+  ConnectStageFooting();
 }
 
 void GameScene::OnSingletonRelease() {
@@ -73,6 +75,7 @@ void GameScene::OnSingletonRelease() {
   SceneObjFactory::ClearCache();
   GameAdapter::Instance().funGetSceneHeight = nullptr;
   GameAdapter::Instance().funBurnGrassFire = nullptr;
+  DisconnectStageFooting();
   onPrepareStageStaticCinema.Clear();
 }
 

@@ -87,13 +87,7 @@ bool StageManager::CheckLoadState(float deltaTime) { return GameScene::Instance(
 void StageManager::destroy() {
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
-  if (_stageEdgeAnyAsset) {
-    for (Handle<Transform>* wall : {&_stageXTrans, &_stageZTrans}) {
-      if (*wall) _stageEdgeAnyAsset->Recycle((*wall)->GetSceneObject());
-      *wall = nullptr;
-    }
-    std::exchange(_stageEdgeAnyAsset, nullptr)->Release();
-  }
+  ReleaseStageEdge();
   while (!_blockRenders.empty()) {
     const Ref<BlockRender> render = _blockRenders.back();
     _blockRenders.pop_back();
@@ -160,8 +154,19 @@ void StageManager::tick(float /*deltaTime*/) {
   TickStageEdge(p);
 }
 
+void StageManager::ReleaseStageEdge() {
+  if (!_stageEdgeAnyAsset) return;
+  for (Handle<Transform>* wall : {&_stageXTrans, &_stageZTrans}) {
+    if (*wall) _stageEdgeAnyAsset->Recycle((*wall)->GetSceneObject());
+    *wall = nullptr;
+  }
+  std::exchange(_stageEdgeAnyAsset, nullptr)->Release();
+}
+
 void StageManager::TickStageEdge(Vec3 p) {
   if (_stageEdgeRequest && _stageEdgeRequest->IsLoaded()) {
+    // A stage loaded over another without `destroy` still holds the walls of the first.
+    ReleaseStageEdge();
     _stageEdgeAnyAsset = _stageEdgeRequest->ToAnyAsset();
     if (_stageEdgeAnyAsset) {
       if (const Handle<SceneObject> x = _stageEdgeAnyAsset->SpawnInstance()) {

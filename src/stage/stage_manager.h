@@ -177,6 +177,8 @@ class StageManager : public Singleton<StageManager> {
   void BuildStage();
   void EndStage();
   void TickStageEdge(Vec3 host);
+  /// Gives the walls back to their template and releases it.
+  void ReleaseStageEdge();
   void ReadBlockRows(const ScriptTable& rows);
 
   Ref<ResourceRequest2> _stageEdgeRequest;

@@ -53,7 +53,6 @@ class World final : public Object, public ITickable {
   Ref<IActor> CreateCheapActor(int64_t id);
   void DestroyCheapActor(int64_t id);
   void SetHostPlayer(Weak<Entity> entity) { _refHost = entity; }
-  const Weak<Entity>& HostPlayer() const { return _refHost; }
 
   void Tick(float deltaTime) override;
   void TickSlow(float) override {}

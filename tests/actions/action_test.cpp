@@ -155,6 +155,41 @@ TEST(ActionRecords, SortingPutsEachKindInFiringOrder) {
   EXPECT_EQ(data->PostEffectKeyFrames[0]->data->gfxMaterialKeyFrames[0]->StartTime, 1);
 }
 
+TEST(ActionRecords, AnActionWrittenAsJsonReadsBackTheSame) {
+  const auto data = action_files::ReadAction(R"({"Name": "cast", "ActionName": "attack", "Loop": true, "LayerIndex": 2,
+    "GFXKeyFrames": [null, {"GFXPath": "fx/a.prefab", "StartTime": 0.3, "Scale": 2,
+                            "Pos": {"x": 1, "y": 2, "z": 3}, "Rotate": {"x": 0, "y": 0.6, "z": 0, "w": 0.8}}],
+    "SFXKeyFrames": [{"EventName": "hit", "EnableSwitches": true, "Switches": [{"key": 3, "group": "g", "name": "n"}]}],
+    "ATTKeyFrames": [{"TrailType": 3, "PreviewHitEffectType": -1, "Direction": {"x": 1, "y": 0, "z": 0},
+                      "AttHitEffects": [{}]}],
+    "MFXKeyFrames": [{"MaterialPath": "m", "MatType": 2, "PropEffect": {"PropName": "p", "Value": 0.5}}],
+    "CameraShakeKeyFrames": [{"Count": 4, "Amplitude": 0.25}], "LFXKeyFrames": [{"SegmentCount": 7}],
+    "CinemaKeyFrames": [{"TemplateId": 9, "AutoPlay": false}],
+    "PostEffectKeyFrames": [{"postEffectType": "blur", "data": {"gfxMaterialKeyFrames": [{"StartTime": 2}]}}],
+    "LayerNames": ["upbody"], "LayerWeights": [0.5], "LeftArmIK": true})");
+  const std::string written = action_files::WriteAction(*data);
+  // Writing leaves the record as it was.
+  EXPECT_FALSE(data->GFXKeyFrames[1]->Pos || data->GFXKeyFrames[1]->Rotate);
+  EXPECT_EQ(written.find("\"Position\""), written.find("\"Position\"", written.find("ATTKeyFrames")));
+  const auto again = action_files::ReadAction(written);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(action_files::WriteAction(*again), written);
+  ASSERT_EQ(again->GFXKeyFrames.size(), 2u);
+  EXPECT_FALSE(again->GFXKeyFrames[0]);
+  const GFXKeyFrame& effect = *again->GFXKeyFrames[1];
+  EXPECT_TRUE(effect.SameTo(*data->GFXKeyFrames[1]));
+  EXPECT_EQ(effect.Position, Vec3(1, 2, 3));
+  EXPECT_FLOAT_EQ(effect.Rotation.y, 0.6f);
+  EXPECT_FALSE(effect.Pos || effect.Rotate);
+  EXPECT_EQ(again->SFXKeyFrames[0]->FindFirstSwitch(3)->name, "n");
+  EXPECT_EQ(again->ATTKeyFrames[0]->TrailType, AttFlyTrailType::Arc);
+  EXPECT_EQ(again->ATTKeyFrames[0]->PreviewHitEffectType, AttHitType::None);
+  EXPECT_EQ(again->MFXKeyFrames[0]->PropEffect->Value, 0.5f);
+  EXPECT_EQ(again->PostEffectKeyFrames[0]->data->gfxMaterialKeyFrames[0]->StartTime, 2);
+  EXPECT_TRUE(again->Loop && again->LeftArmIK && again->StrikedAction);
+  EXPECT_EQ(again->LayerNames, std::vector<std::string>{"upbody"});
+}
+
 TEST(ActionRecords, ComparingAndCloningKeepWhatMatters) {
   SFXKeyFrame sound, switched;
   switched.EnableSwitches = true;
@@ -362,18 +397,73 @@ TEST_F(ActionTest, AReleasedLoaderLeavesItsFormerEffectAlone) {
   second->SetPath(kSpark);
   first->PlayGFX();
   Advance(0.4f);
-  const int32_t id = first->InstanceID();
+  const int32_t id = first->InstanceID;
   ASSERT_NE(id, 0);
   first->ReleaseGFX(false);
   second->PlayGFX();
   first->StopGFX();
   first->ReleaseGFX(false);
   Advance(0.1f);
-  EXPECT_EQ(first->InstanceID(), 0);
-  EXPECT_EQ(second->InstanceID(), id);
+  EXPECT_EQ(first->InstanceID, 0);
+  EXPECT_EQ(second->InstanceID, id);
   second->StopGFX();
   Advance(0.1f);
-  EXPECT_EQ(second->InstanceID(), 0);
+  EXPECT_EQ(second->InstanceID, 0);
+}
+
+TEST_F(ActionTest, AnAutoShowLoaderShowsWhileEnabledAndDestroyingItFreesItsEffectNextTick) {
+  const auto object = SceneObject::CreateDormant("window");
+  const auto loader = object->AddComponent<GFXLoader>();
+  loader->path = kSpark;
+  loader->AutoShowWithEnable = true;
+  loader->SetPath(kBurst);
+  EXPECT_EQ(loader->path, kSpark);
+  object->Wake();
+  EXPECT_EQ(loader->InstanceID, 0);
+  Advance(0.2f);
+  const int32_t id = loader->InstanceID;
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(loader->isPlaying && loader->needRelease);
+  const Ref<GFX> first = GFXManager::gfxLoaderDic.at(id).Lock();
+  EXPECT_TRUE(first->IsPlaying());
+  EXPECT_TRUE(first->GetNode()->ProtectedTransform()->IsChildOf(*object->GetTransform()));
+  object->SetActive(false);
+  EXPECT_FALSE(loader->isPlaying);
+  Advance(0.1f);
+  EXPECT_EQ(loader->InstanceID, 0);
+  EXPECT_FALSE(first->GetNode()->ProtectedTransform()->IsChildOf(*object->GetTransform()));
+
+  object->SetActive(true);
+  Advance(0.1f);
+  ASSERT_NE(loader->InstanceID, 0);
+  const Ref<GFX> shown = GFXManager::gfxLoaderDic.at(loader->InstanceID).Lock();
+  DestroyNow(object);
+  EXPECT_FALSE(GFXManager::gfxLoaderDic.contains(id));
+  EXPECT_TRUE(shown->IsDisapper());
+  // Its object went with the loader's; the manager lets go of it on its next tick.
+  Advance(0.1f);
+  EXPECT_FALSE(shown->GetNode() && shown->GetNode()->ProtectedInstance());
+}
+
+TEST_F(ActionTest, AnEffectTakesItsLevelsFromItsParentWhileItHasOne) {
+  const Ref<GFX> gfx = GFXManager::CreateGFX(kSpark);
+  gfx->SetRenderLod(2);
+  gfx->SetTickLod(4);
+  hero->SetRenderLod(5);
+  hero->SetTickLod(6);
+  EXPECT_FALSE(gfx->DisableCalcLod());
+  EXPECT_EQ(gfx->GetLodTransform(), gfx->GetNode()->ProtectedTransform());
+  gfx->SetLodParent(Ref<IFullLodObject>(hero.Get()));
+  EXPECT_TRUE(gfx->DisableCalcLod());
+  gfx->SetRenderLod(1);
+  EXPECT_EQ(gfx->RenderLod(), 5);
+  EXPECT_EQ(gfx->TickLod(), 6);
+  EXPECT_EQ(gfx->GetLodTransform(), hero->GetLodTransform());
+  gfx->SetLodParent(nullptr);
+  EXPECT_FALSE(gfx->DisableCalcLod());
+  EXPECT_EQ(gfx->RenderLod(), 1);
+  EXPECT_EQ(gfx->TickLod(), 4);
+  GFXManager::DestroyGFX(gfx);
 }
 
 TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
@@ -418,6 +508,38 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   Advance(0.8f);
   EXPECT_FALSE(chain->GetEffect("flash"));
   GameGraphics::Instance().ReleaseMainCamera();
+}
+
+TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
+  struct Show final : ActionShow {
+    bool IsRunning() const override { return running; }
+    void End() override { running = false; }
+    bool running = true;
+  };
+  std::vector<Ref<Show>> begun;
+  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&) {
+    EXPECT_EQ(key.TemplateId, 7);
+    return Ref<ActionShow>(begun.emplace_back(MakeRef<Show>()));
+  };
+  const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "scene", "EffectiveTime": 1,
+    "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}]})"),
+                                         *hero);
+  hero->AddAction(action);
+  ASSERT_TRUE(hero->PlayAction("scene"));
+  Advance(0.3f);
+  // Started again without a stop.
+  action->Play(StopScope::SameLayer, 1, 0, 0, false, true, 0, 0);
+  Advance(0.3f);
+  EXPECT_EQ(begun.size(), 1u);
+  Advance(0.8f);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_FALSE(begun[0]->running);
+  ASSERT_TRUE(hero->PlayAction("scene"));
+  Advance(0.3f);
+  EXPECT_EQ(begun.size(), 2u);
+  hero->RemoveAction("scene");
+  EXPECT_FALSE(begun[1]->running);
+  ActionHooks::Get().beginCutscene = nullptr;
 }
 
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {
@@ -471,6 +593,18 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakes
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(std::ranges::any_of(
       shown, [](const Handle<ParticleEmitter>& emitter) { return emitter->GetTransform()->Position().x > 2.5f; }));
+  scripts->DoString(R"(
+    local fx = GFXManager.CreateGFX("fx/spark.prefab")
+    fx.EffectiveTime = -1
+    endless, layer = fx.EffectiveTimer.IsInfinite, GFX.DEFAULT_GFX_LAYER
+    fx.DisappearTime = 0.5
+    fading = fx.DisappearTimer.Total
+    GFXManager.Instance:OnGFXAfterLoaded(fx)
+    GFXManager.OnGFXBeforeRecyclel(fx)
+    GFXManager.DestroyGFX(fx))");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("endless"));
+  EXPECT_EQ(scripts->Globals().Get<int>("layer"), LayerUtil::LAYER_GFX);
+  EXPECT_EQ(scripts->Globals().Get<float>("fading"), 0.5f);
   hero->GetAttOnCastInfo().Clear();
   scripts->Close();
   world->Release();

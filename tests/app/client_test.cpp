@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "app/splash.h"
 #include "core/defines.h"
+#include "core/file_util.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/logging/log_file.h"
 #include "core/scripting/script_manager.h"
@@ -112,13 +113,30 @@ TEST_F(ClientTest, WeakDevicesAreRefusedOrGetNoPools) {
   EXPECT_EQ(ResourcePoolSetting::PoolProxy_MaxCacheSize, 0);
 }
 
-TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilThereIsAnInstalledVersion) {
-  Install({{"package/gamedata/audio/logo.pck", "shipped"}});
+TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilItsOwnDataAreInstalled) {
+  Install({{"package/gamedata/audio/logo.pck", "shipped"}, {"product/cur_version", "7"}});
   const std::string prepared = files::Join(PathTools::AudioBasePathWhenLaunching(), "logo.pck");
   DestroyNow(Main::Start()->GetSceneObject());
   EXPECT_EQ(files::ReadText(prepared), "shipped");
 
+  // The data that an earlier build installed, before it had a logo: the launcher replaces them later in the start.
   folder.Write("home/productdata/cur_version", "2");
+  folder.Write("home/productdata/base_version", "6");
+  folder.Write("home/gamedata/audio/loding_music.pck", "old");
+  FileUtil::SafeDelete(prepared);
+  DestroyNow(Main::Start()->GetSceneObject());
+  EXPECT_EQ(files::ReadText(prepared), "shipped");
+
+  // Nothing that an earlier start prepared is left behind.
+  const std::string stale = files::Join(PathTools::AudioBasePathWhenLaunching(), "loding_music.pck");
+  folder.Write("home/productdata/base_version", "7");
+  DestroyNow(Main::Start()->GetSceneObject());
+  EXPECT_EQ(files::ReadText(stale), "old");
+  folder.Write("home/productdata/base_version", "6");
+  DestroyNow(Main::Start()->GetSceneObject());
+  EXPECT_FALSE(files::IsFile(stale)) << "the package has no loading music";
+
+  folder.Write("home/productdata/base_version", "7");
   folder.Write("home/gamedata/audio/logo.pck", "downloaded");
   Main::Start();
   EXPECT_EQ(files::ReadText(prepared), "downloaded");

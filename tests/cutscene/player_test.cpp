@@ -50,8 +50,8 @@ class CutscenePlayer : public EngineTest {
  public:
   CutscenePlayer() {
     reflect::Registry& types = reflect::Types();
+    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(types);
     if (!reflect::TypeOf<Lamp>().IsDescribed()) {
-      RegisterCutscenes(types);
       types.Enum<Fuel::Oil, Fuel::Wax, Fuel::Gas>("Fuel");
       types.Class<Lamp, plugins::MBCinemaEventBehaviour>("Lamp")
           .Field("glow", &Lamp::glow)

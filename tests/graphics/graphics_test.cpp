@@ -18,7 +18,6 @@
 #include "graphics/cameras/temporal_anti_aliasing.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/lighting/light_manager.h"
 #include "graphics/lighting/lightmaps.h"
 #include "graphics/lighting/shadow_manager.h"
@@ -31,6 +30,7 @@
 #include "graphics/targets/render_target_manager.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
+#include "stage/daytime/day_time_components.h"
 #include "stage/stage_manager.h"
 #include "steps.h"
 #include "support/game/game_test.h"
@@ -355,15 +355,16 @@ TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
                                         "}}\n@fragment\nvoid main() {{ o_Color = vec4(1.0); }}\n",
                                         name))));
   };
+  // The tinted renderer lies outside the object, which reaches it only through its day-time component.
+  const Handle<MeshRenderer> tinted = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
   const auto material = MakeRef<Material>(shaderNamed("Test/DayTime"));
+  tinted->SetSharedMaterial(material);
   const Ref<Shader> engines = shaderNamed("Test/DayTime");
-  const Handle<SceneObject> object = SceneObject::Create();
-  GraphicsHooks::Get().dayTimeMaterials = [&](const Handle<SceneObject>& on) {
-    return on == object ? std::vector{material} : std::vector<Ref<Material>>{};
-  };
+  const Handle<SceneObject> object = SceneObject::CreateDormant();
+  object->AddComponent<DayTimeMaterial>()->_renderer = tinted;
+  object->Wake();
   ShaderManager::Instance()._ReplaceShader(object);
   EXPECT_EQ(material->GetShader(), engines);
-  GraphicsHooks::Get().dayTimeMaterials = {};
 }
 
 TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {

@@ -36,6 +36,7 @@ class GuideLineTest : public StageNavigationTest {
     areas = {Island(7, 0, 64), Island(9, 66, 128)};
     BootStage([](int x, int) { return x == 32; }, {{"scripts/GamePlay/TrackLine/TrackLineManager.lua", std::string(kRecorder)},
                                                    {"data/island_route_config/island_route_config.json", std::string(kRoutes)}});
+    StageManager::Instance().BeginAreaManager();
     StageHooks::Get().hostPlayerPosition = [this] { return std::optional(host); };
   }
 

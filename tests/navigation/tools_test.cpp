@@ -1,5 +1,6 @@
 #include "engine/base/files.h"
 #include "engine/scene/scene_object.h"
+#include "navigation/regions/grid_navigation.h"
 #include "navigation/stage_navigation.h"
 #include "navigation/tools/chunked_nav_debuger.h"
 #include "navigation/tools/path_stations_generator.h"
@@ -53,3 +54,66 @@ TEST_F(StageNavigationTest, TheDebugPanelRebuildsTheSameNavigationAndExportsTheP
 
 }  // namespace
 }  // namespace quorvel::nav
+
+namespace quorvel::nav::regions {
+namespace {
+
+TEST(RegionGridTest, CostsAndMergedRectangles) {
+  EXPECT_FLOAT_EQ(GridNode::Cost(0, 0, 9), 0.0001f);
+  EXPECT_FLOAT_EQ(GridNode::Cost(3, 1, 2), 6.828427f);
+
+  CombineGridHelper row(nullptr, 20, 1);
+  for (int x = 0; x < 20; ++x) row.baseGrids.push_back({.x = x, .z = 0});
+  std::vector<int> widths;
+  for (const auto& rectangle : row.Combine()) widths.push_back(rectangle.w);
+  EXPECT_EQ(widths, (std::vector{12, 8}));
+  EXPECT_TRUE(row.Combine().empty());
+
+  CombineGridHelper block(nullptr, 3, 3);
+  for (int i = 0; i < 9; ++i) block.baseGrids.push_back({.x = i % 3, .z = i / 3, .mask0 = i == 0 ? 255 : 0});
+  const auto first = block.CombineOnce();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(std::tuple(first->x, first->z, first->w, first->h), std::tuple(1, 0, 2, 3));
+  EXPECT_EQ(block.Combine().size(), 1u);  // the column that the corner left
+}
+
+class RegionSearchTest : public StageNavigationTest {};
+
+TEST_F(RegionSearchTest, ARegionTooHighFromOneSideIsEnteredFromAnother) {
+  GridNavigation::CHUNK_GRID_COUNT = 1;
+  GridNavigation noStage;
+  noStage.Init();
+  noStage.SetData(8, 8, {MakeRef<GridNode>(0, 0, 0, 8, 8, 1, 0)});
+  EXPECT_EQ(log.TakeErrors(), 1);
+  EXPECT_FALSE(noStage.FindGridNode(1, 1));
+  EXPECT_EQ(noStage.GetChunkID({5, 0, 5}), 0);
+
+  BootStage([](int, int) { return false; });
+  // West low, east high, and the south row in between.
+  std::vector<Ref<GridNode>> regions{MakeRef<GridNode>(0, 0, 4, 4, 4, 1, 0), MakeRef<GridNode>(1, 4, 4, 4, 4, 1, 2),
+                                     MakeRef<GridNode>(2, 0, 0, 4, 4, 1, 1), MakeRef<GridNode>(3, 4, 0, 4, 4, 1, 1)};
+  regions[0]->neighborIDs = {1, 2};
+  regions[1]->neighborIDs = {0, 3};
+  regions[2]->neighborIDs = {0, 3};
+  regions[3]->neighborIDs = {1, 2};
+  GridNavigation navigation;
+  navigation.Init();
+  navigation.SetData(8, 8, regions);
+  EXPECT_EQ(navigation.FindGridNode(5, 6), regions[1].Get());
+  EXPECT_FALSE(navigation.GetGridNode(4));
+
+  navigation.FindPath({1, 0, 6}, {6, 0, 6}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return navigation.Finder().Completion(); }));
+  EXPECT_TRUE(navigation.Finder().Arrive());
+  std::vector<int> way;
+  for (const GridNode* region : navigation.Finder().GridList()) way.push_back(region->id);
+  EXPECT_EQ(way, (std::vector{0, 2, 3, 1}));
+
+  navigation.FindPath({1, 0, 6}, {2, 0, 5}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return navigation.Finder().Completion(); }));
+  EXPECT_EQ(navigation.Finder().GridList().size(), 1u);
+  navigation.Release();
+}
+
+}  // namespace
+}  // namespace quorvel::nav::regions

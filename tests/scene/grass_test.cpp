@@ -135,6 +135,21 @@ TEST_F(GrassTest, CutsTakeHalfOpenRectanglesOfTexels) {
   EXPECT_EQ(Texel(8, 7).a, 1);
 }
 
+TEST_F(GrassTest, AnAddOnBlockCutsItsCellAndTheCutOutlivesTheGrass) {
+  Lua("StageManager.Instance:updateDynamicBlocks({{0, 3, 3, 2, 0, 0, 1}})");
+  Step();
+  EXPECT_EQ(Texel(6, 7).a, 0);
+  EXPECT_EQ(Texel(5, 7).a, 1);
+  // The grass goes, and its patch with it, as when its node expires; the patch comes back from the stage's marks.
+  GameScene::Instance().MarkSceneObjClear(&reflect::TypeOf<CombineData>());
+  EXPECT_EQ(BurnGrass::Instance().UsingCount(), 0);
+  ASSERT_TRUE(StepUntil([] { return Grass() && !Grass()->MeshObjs().empty(); }));
+  EXPECT_EQ(BurnGrass::Instance().UsingCount(), 1);
+  EXPECT_EQ(Texel(6, 7).a, 0);
+  EXPECT_EQ(Texel(7, 6).a, 0);
+  EXPECT_EQ(Texel(8, 7).a, 1);
+}
+
 TEST_F(GrassTest, AtTheLowQualityGrassNeitherBurnsNorShowsAMask) {
   SceneConfig::SetCombineQuality(CombineObj::LOW_QUALITY);
   ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(Grass()); }));
@@ -144,6 +159,41 @@ TEST_F(GrassTest, AtTheLowQualityGrassNeitherBurnsNorShowsAMask) {
   EXPECT_EQ(BurnGrass::Instance().UsingCount(), 0);
   EXPECT_EQ(BurnGrass::Instance().UnusedCount(), 1);
   SceneConfig::SetCombineQuality(5);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+using EditedGrassTest = test::StageTest;
+
+TEST_F(EditedGrassTest, InEditModeTheMeshesComeFromTheEditorsPlacements) {
+  const auto tuft = MakeRef<Mesh>();
+  tuft->SetName("tuft");
+  tuft->SetPositions(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  tuft->SetIndices(std::vector<uint32_t>{0, 2, 1});
+  const auto stage = Blank(16, 16, 16);
+  const auto group = stage->combine->datas.emplace_back(CombineData::CreateTarget());
+  group->material = Material::WithShader("Quorvel/Lit");
+  group->canBurn = false;
+  for (int i = 0; i < 5; ++i) group->posDatas.push_back({{i * 2.0f, 0, 3}, Quat(1, 0, 0, 0), kOne, tuft, 5});
+  Boot();
+  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  GameScene::Instance().SetSceneCamera(camera);
+  GameScene::Instance().Load(MakeRef<AssetDataBase>(stage), true);
+  camera->GetTransform()->SetLocalPose({8, 20, -6}, FromEuler(40, 0, 0));
+  const auto grass = [] {
+    return GameScene::Instance()
+        .GetObjByEditData(GameScene::CurrentData()->GetCombineAsset()->datas.at(0))
+        .As<CombineObj>();
+  };
+  ASSERT_TRUE(StepUntil([&] { return grass() && !grass()->MeshObjs().empty(); }));
+  ASSERT_EQ(grass()->MeshObjs().size(), 1);
+  EXPECT_EQ(grass()->MeshObjs()[0].mesh->Name(), "CombineMesh_0");
+  EXPECT_EQ(grass()->MeshObjs()[0].mesh->VertexCount(), 15);
+  EXPECT_TRUE(grass()->UserExport());
 }
 
 }  // namespace

@@ -1,3 +1,8 @@
+#include "animation/footing.h"
+#include "graphics/cameras/scene_camera.h"
+#include "graphics/game_graphics.h"
+#include "graphics/post/blur_effects.h"
+#include "graphics/post/post_effect_queue.h"
 #include "scene/water/water_util.h"
 #include "stage/stage_test.h"
 
@@ -31,6 +36,7 @@ class WaterTest : public test::StageTest {
       infos.push_back(MakeRef<WaterInfo>());
       infos.back()->cellType = type;
       infos.back()->waterHeight = depth;
+      infos.back()->nearSound = fmt::format("near_{}", type);
     }
     Save(asset);
     Boot();
@@ -64,6 +70,19 @@ TEST_F(WaterTest, HeightsAreMeasuredFromTheSurfaceOfTheCellsKindOfWater) {
   EXPECT_NEAR(GameScene::Instance().GetSceneHeight(9, 13, true), 11.5f, 1e-5f);
 }
 
+TEST_F(WaterTest, AMainCameraUnderWaterDisturbsTheScreenUntilItSurfaces) {
+  GameGraphics& graphics = GameGraphics::Instance();
+  Transform& camera = *graphics.MainCamCtrl()->GetTransform();
+  PostEffectQueue2& chain = *graphics.MainCamCtrl()->ScreenEffectQueue;
+  for (const auto& [place, under] :
+       {std::pair{At(4, 4, 9), true}, {At(10, 10, 5.01f), false}, {At(4, 6, 10.8f), true}, {At(0, 0, 3), false}}) {
+    camera.SetPosition(place);
+    Step();
+    EXPECT_EQ(graphics.MainCameraInWater, under) << place.x << " " << place.y;
+    EXPECT_EQ(chain.GetEffect<ScreenDisturbance>() != nullptr, under);
+  }
+}
+
 TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   Ref<WaterInfo> info;
   EXPECT_NEAR(WaterUtil::GetWaterDistance(At(4, 4, 13.5f), info), 3, 1e-5f);
@@ -75,7 +94,17 @@ TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   EXPECT_EQ(info->cellType, kLower);
   EXPECT_EQ(WaterUtil::GetWaterDistance(At(0, 14, 12), info), kNone);
   EXPECT_FALSE(info);
+  // Footsteps hear the same.
+  const IFootingGround* ground = FootingHooks::Get().ground();
+  ASSERT_TRUE(ground);
+  const auto near = ground->FindNearWater(At(2, 4, 11.7f));
+  ASSERT_TRUE(near);
+  EXPECT_NEAR(near->distance, 2.7f, 1e-5f);
+  EXPECT_EQ(near->nearSound, "near_1");
+  EXPECT_TRUE(ground->CellAt(At(4, 4, 0)).isWater);
+  EXPECT_EQ(ground->WaterOf(ground->CellAt(At(4, 6, 0)))->waterHeight, WaterFooting::Depth::Middle);
   StageManager::Instance().destroy();
+  EXPECT_FALSE(FootingHooks::Get().ground());
   EXPECT_EQ(WaterUtil::GetWaterDistance(At(4, 4, 10), info), kNone);
   EXPECT_EQ(WaterUtil::GetWaterHeight(At(4, 4, 10)), kNone);
   EXPECT_EQ(WaterUtil::GetWaterRealHeight(0), 0);

@@ -1,6 +1,13 @@
+#include "core/instance_creator.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/assets/material.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/light.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene_object.h"
 #include "graphics/game_graphics.h"
+#include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/stage_test.h"
 
@@ -50,6 +57,8 @@ class DayTimeTest : public test::StageTest {
 TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
   DayTimeManager& clock = Clock();
   EXPECT_EQ(clock.GetCurSunRot(0), kNoRotation);
+  const Handle<Light> sun = GameGraphics::Instance().SceneLight();
+  EXPECT_EQ(sun->intensity, 0) << "a scene without a clock keeps its own sun alone";
   clock.SetAsset_Editor(Day(), true);
   clock.editorEnable = false;
   clock.dayTimeLength = 3;
@@ -61,7 +70,6 @@ TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
   Settle(0.5f);
   const Atmosphere& air = Atmosphere::Current();
   EXPECT_NEAR(air.fogEnd, 200, 0.01f);
-  const Handle<Light> sun = GameGraphics::Instance().SceneLight();
   EXPECT_NEAR(sun->intensity, 2, 1e-4f);
   // Clamped, and written back into the frame.
   EXPECT_FLOAT_EQ(sun->shadowStrength, 1);
@@ -138,6 +146,38 @@ TEST_F(DayTimeTest, WeathersFadeInSwitchAndLeaveTheList) {
   EXPECT_TRUE(clock.CurrentWeather()->IsActve());
   clock.PlayWeatherAsset(nullptr, 0);
   EXPECT_FALSE(clock.LastWeather()->IsActve());
+}
+
+TEST_F(DayTimeTest, InsideTheEditorComponentsTakeTheirObjectsOwnParts) {
+  Clock();
+  const auto make = [](bool editor) {
+    Engine::SetEditor(editor);
+    const Handle<SceneObject> object = InstanceCreator::New("sky_part");
+    const Handle<MeshRenderer> renderer = object->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(Material::WithShader("Quorvel/Unlit"));
+    object->AddComponent<ParticleEmitter>();
+    object->AddComponent<WeatherMaterial>();
+    object->AddComponent<WeatherParticle>();
+    object->AddComponent<DayTimeMaterial>();
+    object->AddComponent<DayTimeParticle>();
+    object->AddComponent<DayTimeSun>();
+    Engine::SetEditor(false);
+    return object;
+  };
+  for (const bool editor : {false, true}) {
+    const Handle<SceneObject> object = make(editor);
+    EXPECT_EQ(static_cast<bool>(object->GetComponent<WeatherMaterial>()->_renderer), editor);
+    EXPECT_EQ(static_cast<bool>(object->GetComponent<WeatherParticle>()->particle), editor);
+    EXPECT_EQ(static_cast<bool>(object->GetComponent<DayTimeMaterial>()->GetMaterial()), editor);
+    EXPECT_EQ(static_cast<bool>(object->GetComponent<DayTimeParticle>()->particle), editor);
+    InstanceCreator::Destroy(object);
+  }
+  // The disc's own reset takes the renderer's material.
+  const Handle<SceneObject> object = make(false);
+  const Handle<DayTimeSun> sun = object->GetComponent<DayTimeSun>();
+  sun->SetDefault();
+  EXPECT_EQ(sun->sunMat, object->GetComponent<MeshRenderer>()->SharedMaterial());
+  InstanceCreator::Destroy(object);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "resources/any_asset.h"
+#include "resources/resource_manager.h"
 #include "stage/stage_test.h"
 #include "stage/tick/area_manager.h"
 #include "stage/tick/local_actor_creator.h"
@@ -183,6 +185,21 @@ TEST_F(StageQueriesTest, BlockRendersDrawTheCellsOfTheirMaskInOneMesh) {
   EXPECT_TRUE(stages.DestroyBlockRender(render));
   EXPECT_FALSE(render->Renderer());
   EXPECT_FALSE(stages.DestroyBlockRender(nullptr));
+}
+
+TEST_F(StageQueriesTest, ARenderDestroyedWhileItsMaterialLoadsHoldsNothing) {
+  StageManager& stages = Stages();
+  BootStage();
+  const Ref<BlockRender> early = stages.CreateBlockRender(0, 0, 5, 5, 0x0400, "materials/block.mat");
+  EXPECT_TRUE(stages.DestroyBlockRender(early));
+  const Ref<BlockRender> late = stages.CreateBlockRender(0, 0, 5, 5, 0x0400, "materials/block.mat");
+  ASSERT_TRUE(StepUntil([&] { return late->Renderer()->Enabled(); }));
+  EXPECT_TRUE(stages.DestroyBlockRender(late));
+  Step(3);
+  const Ref<AnyAsset> material = ResourceManager2::Instance().LoadResourceSync("materials/block.mat");
+  ASSERT_TRUE(material);
+  EXPECT_EQ(material->ReferenceCount(), 1);
+  material->Release();
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST(LocalActorSlices, GridIndexesAndClampsToTheBorder) {
   Grid::Span span;
   empty.GetItems(into, -1, 3, span);
   EXPECT_TRUE(into.empty());
+  // Even an item put into it stays out of sight.
+  const Ref<IGridItem> item = MakeRef<StaticGridItem>(Vec3(1, 0, 1));
+  empty.AddItem(item);
+  empty.GetItems(into, empty.GetSliceIndex(Vec3(1, 0, 1)), 3, span);
+  EXPECT_TRUE(into.empty());
 }
 
 TEST(AddonBlocks, MergeRemoveAndKeyByWholeCell) {

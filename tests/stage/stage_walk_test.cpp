@@ -1,4 +1,6 @@
 #include "engine/physics/character_mover.h"
+#include "resources/any_asset.h"
+#include "resources/resource_manager.h"
 #include "stage/stage_test.h"
 #include "stage/tick/host_player_move_slope.h"
 #include "world/actors/character.h"
@@ -124,6 +126,25 @@ TEST_F(StageWalkTest, EdgeWallsStandAtTheBordersNearTheHostOnly) {
   stages.destroy();
   EXPECT_FALSE(stages.StageEdgeX());
   EXPECT_TRUE(!wall || !wall->GetSceneObject()->ActiveSelf());
+  stages.SetHostPlayer(nullptr);
+  host->Dispose();
+}
+
+TEST_F(StageWalkTest, AStageLoadedOverAnotherGivesItsEdgeWallsBack) {
+  BootSteppedStage();
+  StageManager& stages = StageManager::Instance();
+  const Ref<Entity> host = Entity::CreateEntity(1);
+  host->GetMovableObject()->SetPosition(Vec3(2, 0, 8));
+  stages.SetHostPlayer(host);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(stages.StageEdgeX()); }));
+  Load(1);
+  Step(10);
+  ASSERT_TRUE(stages.StageEdgeX());
+  stages.destroy();
+  const Ref<AnyAsset> wall = ResourceManager2::Instance().LoadResourceSync(StageManager::STAGE_EDGE_TEMPLATE);
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->ReferenceCount(), 1);
+  wall->Release();
   stages.SetHostPlayer(nullptr);
   host->Dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/params.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/typed_nodes.h"
@@ -153,6 +154,69 @@ class CinemaPluginT : public ICinemaPlugin {
  private:
   MemberSpec _spec;
   StructAccess<TVal, TController> _access;
+};
+
+/// A one-shot member: a key reaches the controller only on its own first frame, and never while the cutscene is
+/// paused. The key stores the fields of `TParam`:
+///
+///     EventPropertyT<Bell::Ring, Bell>::RegisterPlugins({kRingParam, kRingProperty, "Ring", "敲钟"}, &Bell::Ring,
+///                                                       &Bell::SetRing);
+///
+/// With `kOneShot` false, every key and blended value that the track hands over while not paused is applied; a `TParam`
+/// with `static TParam Between(const TParam&, const TParam&, float rate)` then blends between keys.
+template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot = true>
+class EventPropertyT {
+ public:
+  using Record = EnableParamData<TParam>;
+  struct Access {
+    std::function<TParam(TC&)> GetValue;
+    std::function<void(TC&, const TParam&)> SetValue;
+  };
+
+  static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
+    const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
+    KeyRecord<Record>::Register(spec.ParamID);
+    RegisterMember(
+        reflect::TypeOf<TC>(), spec,
+        [access](Object* component) {
+          const TC* controller = ComponentAs<TC>(component);
+          return controller ? reflect::Value(access->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
+        },
+        [access] { return MakeRef<Node>(access); });
+  }
+
+  template <class Getter, class Setter>
+  requires std::is_member_function_pointer_v<Getter>
+  static void RegisterPlugins(const MemberSpec& spec, Getter get, Setter set) {
+    RegisterPlugins(
+        spec, [get](TC& controller) { return TParam((controller.*get)()); },
+        [set](TC& controller, const TParam& value) { (controller.*set)(value); });
+  }
+
+ private:
+  static constexpr bool kBlends = requires(const TParam& value) { TParam::Between(value, value, 0.0f); };
+
+  class BlendingNode : public BetweenTrackNode<Record, TC> {
+    void _OnBetween(const Record& first, const Record& second, float rate, Record& result) override {
+      result.param = TParam::Between(first.param, second.param, Clamp01(rate));
+    }
+  };
+
+  class Node final : public std::conditional_t<!kOneShot && kBlends, BlendingNode, TypedTrackNode<Record, TC>> {
+   public:
+    explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+
+   private:
+    void _GetNodeParam(Record& param) override { param.param = _access->GetValue(*this->mController); }
+    void _SetNodeParam(Record& param) override {
+      const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
+      if (!unit || unit->isPause()) return;
+      const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
+      if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
+    }
+
+    std::shared_ptr<Access> _access;
+  };
 };
 
 }  // namespace quorvel::cinema::plugins

@@ -136,7 +136,7 @@ void ShadowManager::ShadowQualitySetting(int level) {
 
 ShadowMesh& ShadowManager::GetShadowMesh() {
   if (!_shadowMesh) {
-    const Handle<SceneObject> object = InstanceCreator::New("ShadowMesh");
+    const Handle<SceneObject> object = InstanceCreator::New(SHADOW_MESH);
     object->GetTransform()->SetParent(GetTransform());
     _shadowMesh = object->AddComponent<ShadowMesh>();
   }
@@ -164,7 +164,7 @@ void ShadowManager::OnFrame() {
 
 void ShadowManager::UpdateCaster(IShadowCaster& caster, int renderLodLevel) {
   const bool engineCasts = QualityStore::Current().shadows != ShadowQuality::Off;
-  switch (caster.ShadowType()) {
+  switch (static_cast<EShadowType>(static_cast<int>(caster.ShadowType()) - SHADOW_TYPE_OFFSET)) {
     case EShadowType::Plane:
       return UpdateShadowPlane(caster);
     case EShadowType::RealTimeAuto:

@@ -59,6 +59,9 @@ class ShadowManager final : public SingletonComponent<ShadowManager> {
   static constexpr int SHADOW_DISABLE = 0;
   static constexpr int SHADOW_PLANE = 1;
   static constexpr int SHADOW_REAL_TIME = 2;
+  /// Taken from a caster's shadow type before it is classified.
+  static constexpr int SHADOW_TYPE_OFFSET = 0;
+  static constexpr std::string_view SHADOW_MESH = "ShadowMesh";
 
   /// Replaces a caster that has the same `ShadowGUID`. Static actors are ignored.
   void AddCaster(IShadowCaster& caster);

@@ -20,8 +20,10 @@ namespace {
 
 /// Swaps the scene's light for the UI's while its camera draws.
 struct RTRenderContorl final : Component, CameraListener {
+  static inline Color UISkyColor = kGray, UIEquatorColor = kGray, UIGroundColor = kGray;
+
   void OnBeforeCull() override {
-    _ambient.fill(kGray);
+    _ambient = {UISkyColor, UIEquatorColor, UIGroundColor};
     Swap(true);
   }
   void OnAfterDraw() override { Swap(false); }
@@ -35,6 +37,7 @@ struct RTRenderContorl final : Component, CameraListener {
     GameGraphics::Instance().UILight()->SetEnabled(toUi);
   }
 
+  /// The UI's colours while the camera draws, and the scene's that they replaced.
   std::array<Color, 3> _ambient;
 };
 

@@ -75,6 +75,12 @@ Chunk::Chunk(uint32_t chunkX, uint32_t chunkZ, std::vector<Cell> cells, std::vec
       _originalLayerCount(_layers.size()),
       _mask(std::move(mask)) {
   for (const Ref<ChunkLayer>& layer : _layers) layer->UpdateEdgeMask(_cells);
+  for (const EDir edge : kStraightDirs) {
+    for (uint32_t position = 0; position < CHUNK_SIZE; ++position) {
+      const uint32_t local = EdgeCellIndex(edge, position);
+      _edgeCosts[static_cast<int>(edge)][position] = local < _cells.size() ? _cells[local].cost : UINT8_MAX;
+    }
+  }
 }
 
 ChunkLayer* Chunk::GetLayer(uint32_t localX, uint32_t localZ) const {

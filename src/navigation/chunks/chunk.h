@@ -109,6 +109,8 @@ class Chunk : public Object {
   const std::vector<bool>& Mask() const { return _mask; }
 
   Cell* GetCell(uint32_t localIndex) { return localIndex < _cells.size() ? &_cells[localIndex] : nullptr; }
+  /// The cost of the cell at `position` along one of its edges, kept together for the layer search.
+  uint8_t EdgeCost(EDir edge, uint32_t position) const { return _edgeCosts[static_cast<int>(edge)][position]; }
   /// The enabled layer that holds the cell, or null.
   ChunkLayer* GetLayer(uint32_t localX, uint32_t localZ) const;
 
@@ -131,6 +133,7 @@ class Chunk : public Object {
   std::vector<Ref<ChunkLayer>> _layers;
   size_t _originalLayerCount;
   std::vector<bool> _mask;
+  std::array<std::array<uint8_t, CHUNK_SIZE>, 4> _edgeCosts{};
 };
 
 }  // namespace quorvel::nav

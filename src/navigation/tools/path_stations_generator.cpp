@@ -14,6 +14,7 @@
 #include "scene/game_scene.h"
 #include "navigation/navigation_manager.h"
 #include "stage/scene_data.h"
+#include "stage/stage_manager.h"
 
 namespace quorvel::nav {
 namespace {
@@ -149,10 +150,7 @@ void PathStationsGenerator::GenAllPaths() {
   Log::Info("Path find count:{}", examined);
 }
 
-int PathStationsGenerator::GetIX(float x) {
-  const Ref<SceneData> stage = GameScene::HasInstance() ? GameScene::CurrentData() : nullptr;
-  return FloorToInt(x / (stage ? stage->Data().CellSize3d : 0.0f));
-}
+int PathStationsGenerator::GetIX(float x) { return FloorToInt(x / StageManager::Instance().getCellSize()); }
 
 int PathStationsGenerator::GetIZ(float z, const SceneData& stage) { return FloorToInt(z / stage.Data().CellSize.z); }
 

@@ -139,9 +139,11 @@ uint32_t BatchGeometry::MeshAdd(size_t index) {
   auto& triangles = Require(_dynamicData.GetData<int>(MeshData::Triangles));
   // A run is made for every slot up to this one, as the runs lie in the order of their slots.
   while (_createdSlots <= index) {
-    const Mat4& matrix = _snapshot[_createdSlots].matrix;
+    const MeshInfo& info = _snapshot[_createdSlots];
+    const Mat4& matrix = info.matrix;
+    const bool isShown = info.state == EMeshState::Visible;
     const int first = static_cast<int>(vertices.size());
-    for (const Vec3& vertex : seedVertices) vertices.push_back(MultiplyPoint(matrix, vertex));
+    for (const Vec3& vertex : seedVertices) vertices.push_back(isShown ? MultiplyPoint(matrix, vertex) : kZero);
     uvs.insert(uvs.end(), seedUvs.begin(), seedUvs.end());
     const glm::mat3 turn = NormalMatrix(matrix);
     for (const Vec3& normal : seedNormals) normals.push_back(turn * normal);

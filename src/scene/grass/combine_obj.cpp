@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/instance_creator.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -11,6 +12,7 @@
 #include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
+#include "stage/export/combine_mesh_util.h"
 #include "stage/loaders/run_time_load_scene_data.h"
 #include "stage/records/mesh_records.h"
 #include "stage/scene_data.h"
@@ -75,8 +77,14 @@ void CombineObj::UpdateObj() {
       }
       SetRenderersEnabled(Active());
     }
+    if (GameScene::Instance().EditMode())
+      SetRenderersEnabled(Active() && SceneConfig::IsVisible(SceneConfig::EVisibleMask::Combine));
   });
 }
+
+bool CombineObj::UserExport() const { return GameScene::Instance().EditMode(); }
+
+bool CombineObj::IsLoaded() const { return !GameScene::Instance().EditMode() || !_meshObjs.empty(); }
 
 void CombineObj::SetRenderersEnabled(bool enable) {
   for (const MeshObj& obj : _meshObjs) {
@@ -105,13 +113,18 @@ CombineObj::Group CombineObj::Placements(const CombineData& group, int quality) 
 
 void CombineObj::BuildMesh() {
   ClearMeshObjs();
-  if (!_combineData) return;
+  const bool editMode = GameScene::Instance().EditMode();
+  if (!_combineData) {
+    if (editMode) Console::Warning::WriteLine("CombineObj::BuildMesh faild CombineData == null");
+    return;
+  }
   if (!_meshRoot) {
     _meshRoot = InstanceCreator::New(MESH_ROOT)->GetTransform();
     _meshRoot->SetParent(GetTransform());
     _meshRoot->SetLocalPose(kZero, Quat(1, 0, 0, 0), kOne);
   }
-  Guarded([&] {
+  try {
+    if (editMode) return BuildEditorMeshes();
     Group group;
     int vertices = 0, triangles = 0;
     for (const auto& pair : Placements(*_combineData, SceneConfig::combineQuality())) {
@@ -130,10 +143,61 @@ void CombineObj::BuildMesh() {
       BurnGrass::Instance().AddGrassMask(NodeID(), _combineData->combineTypeIndex, _combineData->combineTypes,
                                          _combineData->grassMask, material);
     }
-  });
+  } catch (const std::exception& failure) {
+    Console::Error::WriteLine("CombineObj::BuildMesh hit Exception {0}", failure.what());
+  }
+}
+
+void CombineObj::BuildEditorMeshes() {
+  const Vec3 base = ParentNode()->BasePos();
+  const auto merged = CombineMeshUtil::EditorCombineMeshData(*_combineData, base, SceneConfig::combineQuality());
+  for (size_t i = 0; i < merged.size(); ++i) {
+    const CombineMeshData& data = *merged[i];
+    std::vector<Vec3> uvs;
+    for (const Vec2& uv : data.uvs) uvs.emplace_back(uv, 0);
+    std::vector<int32_t> indices(data.triangles.begin(), data.triangles.end());
+    MeshObj& made = NewMeshObj();
+    Fill(made, data.vertices, data.normals, uvs, indices);
+    made.mesh->SetName(fmt::format("{}_{}", COMBINE_MESH, i));
+    made.trans->GetSceneObject()->SetName(made.mesh->Name());
+  }
+  const Ref<Material> material = GetSceneData()->GetCombineMaterial(*_combineData);
+  if (_combineData->canBurn && BurnGrass::HasInstance()) {
+    BurnGrass::Instance().AddGrassMask(NodeID(), {}, {}, BurnGrass::CreateMasks(_combineData->posDatas, base),
+                                       material);
+  }
 }
 
 void CombineObj::CreateMesh(const Group& group, int vertexCount, int triangleCount) {
+  MeshObj& made = NewMeshObj();
+  std::vector<Vec3> positions, normals;
+  std::vector<Vec3> uvs;
+  std::vector<int32_t> indices;
+  positions.reserve(vertexCount);
+  normals.reserve(vertexCount);
+  uvs.reserve(vertexCount);
+  indices.reserve(triangleCount);
+  for (const auto& [seed, placement] : group) {
+    const auto base = static_cast<int32_t>(positions.size());
+    for (const Vec3& v : seed->vertices) positions.push_back(Place(*placement, v, true));
+    for (const Vec3& n : seed->normals) normals.push_back(Place(*placement, n, false));
+    for (const Vec2& uv : seed->uvs) uvs.emplace_back(uv, 0);
+    for (const int index : seed->triangles) indices.push_back(base + index);
+  }
+  Fill(made, positions, normals, uvs, indices);
+}
+
+void CombineObj::Fill(MeshObj& made, std::span<const Vec3> positions, std::span<const Vec3> normals,
+                      std::span<const Vec3> uvs, std::span<const int32_t> indices) {
+  made.mesh->SetPositions(positions);
+  if (normals.size() == positions.size()) made.mesh->SetNormals(normals);
+  if (uvs.size() == positions.size()) made.mesh->SetUvs(0, uvs);
+  made.mesh->SetIndices(indices);
+  made.mesh->SetReadable(false);
+  made.renderer->SetSharedMesh(made.mesh);
+}
+
+CombineObj::MeshObj& CombineObj::NewMeshObj() {
   const Handle<SceneObject> host = InstanceCreator::New();
   MeshObj& made = _meshObjs.emplace_back();
   made.trans = host->GetTransform();
@@ -153,26 +217,7 @@ void CombineObj::CreateMesh(const Group& group, int vertexCount, int triangleCou
   } else {
     Console::Warning::WriteLine("material lost please export combine");
   }
-  std::vector<Vec3> positions, normals;
-  std::vector<Vec3> uvs;
-  std::vector<int32_t> indices;
-  positions.reserve(vertexCount);
-  normals.reserve(vertexCount);
-  uvs.reserve(vertexCount);
-  indices.reserve(triangleCount);
-  for (const auto& [seed, placement] : group) {
-    const auto base = static_cast<int32_t>(positions.size());
-    for (const Vec3& v : seed->vertices) positions.push_back(Place(*placement, v, true));
-    for (const Vec3& n : seed->normals) normals.push_back(Place(*placement, n, false));
-    for (const Vec2& uv : seed->uvs) uvs.emplace_back(uv, 0);
-    for (const int index : seed->triangles) indices.push_back(base + index);
-  }
-  made.mesh->SetPositions(positions);
-  if (normals.size() == positions.size()) made.mesh->SetNormals(normals);
-  if (uvs.size() == positions.size()) made.mesh->SetUvs(0, std::span<const Vec3>(uvs));
-  made.mesh->SetIndices(std::span<const int32_t>(indices));
-  made.mesh->SetReadable(false);
-  made.renderer->SetSharedMesh(made.mesh);
+  return made;
 }
 
 void CombineObj::ApplyGrassBurnMaterial(Material& material) const {
@@ -191,6 +236,20 @@ void CombineObj::OnActiveChanged(bool active) {
     }
   }
   SetRenderersEnabled(active);
+}
+
+void CombineObj::DrawGizmos() {
+  using M = SceneConfig::EVisibleMask;
+  if (!SceneConfig::IsVisible(M::Error) || !SceneConfig::IsVisible(M::Combine)) return;
+  int total = 0;
+  for (const MeshObj& obj : _meshObjs) total += obj.mesh ? obj.mesh->VertexCount() : 0;
+  Gizmos::SetCurrentColor({1, 0, 0});
+  for (const MeshObj& obj : _meshObjs) {
+    const int count = obj.mesh ? obj.mesh->VertexCount() : 0;
+    if (!obj.renderer || !(total >= 6001 || (count >= 1 && count <= 299))) continue;
+    const Bounds bounds = obj.renderer->WorldBounds();
+    Gizmos::WireCube(bounds.center, bounds.Size());
+  }
 }
 
 void CombineObj::ClearMeshObjs() {

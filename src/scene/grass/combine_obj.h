@@ -40,9 +40,10 @@ class CombineObj final : public SceneObj {
   void Final() override;
   void UpdateObj() override;
   void NeedRebuild() override { _meshDirty = true; }
-  /// A node never waits for its grass.
-  bool IsLoaded() const override { return true; }
-  bool UserExport() const { return false; }
+  /// A node never waits for its grass in play; in edit mode, until it has a mesh.
+  bool IsLoaded() const override;
+  /// In edit mode the meshes come from the editor's placements.
+  bool UserExport() const;
 
   const Ref<CombineData>& GetCombineData() const { return _combineData; }
   bool MeshDirty() const { return _meshDirty; }
@@ -51,12 +52,18 @@ class CombineObj final : public SceneObj {
 
  protected:
   void OnActiveChanged(bool active) override;
+  /// Outlines the meshes that are too small, or all of them when the node has too many vertices.
+  void DrawGizmos() override;
 
  private:
   using Group = std::vector<std::pair<Ref<CombineMeshData>, const CombineExportData*>>;
 
   void BuildMesh();
   void CreateMesh(const Group& group, int vertexCount, int triangleCount);
+  void BuildEditorMeshes();
+  MeshObj& NewMeshObj();
+  static void Fill(MeshObj& made, std::span<const Vec3> positions, std::span<const Vec3> normals,
+                   std::span<const Vec3> uvs, std::span<const int32_t> indices);
   void ClearMeshObjs();
   void SetRenderersEnabled(bool enable);
   void ApplyGrassBurnMaterial(Material& material) const;

@@ -183,7 +183,9 @@ std::vector<LodMeshExportData> LodMeshObj::ExportLodMesh(const LodMesh& record, 
   for (const MeshMatrixs& instances : record.meshMatrixs) {
     if (!instances.baseMesh || !instances.baseMesh->IsReadable() || instances.poss.empty()) continue;
     const auto index = static_cast<uint8_t>(AddLodMesh(instances.baseMesh, meshes));
-    const auto atlas = static_cast<uint8_t>(ToInt(instances.uvRect.x * 4) | ToInt(instances.uvRect.y * 4) << 2);
+    // A tile beyond the atlas would spill into the other coordinate.
+    const auto atlas = static_cast<uint8_t>((ToInt(instances.uvRect.x * MERGE_X) & 3) |
+                                            (ToInt(instances.uvRect.y * MERGE_Z) & 3) << 2);
     for (size_t i = 0; i < instances.poss.size(); ++i) {
       LodMeshExportData& placement = exported.emplace_back();
       placement.meshIndex = index;

@@ -141,3 +141,59 @@ void WaterObj::Final() {
 }
 
 }  // namespace quorvel
+
+namespace quorvel {
+
+Ref<OceanSeedData> WaterAssetUtil::GetSeed(const Ref<WaterAsset>& asset, int id) {
+  if (!asset) return nullptr;
+  for (const Ref<OceanSeedData>& seed : asset->oceanSeeds) {
+    if (seed && seed->id == id) return seed;
+  }
+  return nullptr;
+}
+
+Ref<OceanSeedData> WaterAssetUtil::CreateSeed(const Ref<WaterAsset>& asset) {
+  if (!asset) return nullptr;
+  int largest = 0;
+  for (const Ref<OceanSeedData>& seed : asset->oceanSeeds) {
+    if (seed) largest = std::max(largest, seed->id);
+  }
+  const auto seed = MakeRef<OceanSeedData>();
+  seed->id = largest + 1;
+  seed->maxLod = -1;
+  std::vector<Ref<OceanSeedData>> seeds = asset->oceanSeeds;
+  seeds.push_back(seed);
+  asset->oceanSeeds = std::move(seeds);
+  return seed;
+}
+
+bool WaterAssetUtil::DeleteSeed(const Ref<WaterAsset>& asset, int id) {
+  if (!asset || !GetSeed(asset, id)) return false;
+  std::vector<Ref<OceanSeedData>> kept;
+  for (const Ref<OceanSeedData>& seed : asset->oceanSeeds) {
+    if (!seed || seed->id != id) kept.push_back(seed);
+  }
+  asset->oceanSeeds = std::move(kept);
+  RemoveMeshData(asset, id);
+  return true;
+}
+
+int WaterAssetUtil::RemoveMeshData(const Ref<WaterAsset>& asset, int seedID) {
+  if (!asset || !asset->oceanMeshes) return 0;
+  std::vector<Ref<OceanMesh>> kept;
+  for (const Ref<OceanMesh>& piece : *asset->oceanMeshes) {
+    if (!piece || piece->seedID != seedID) kept.push_back(piece);
+  }
+  const int dropped = static_cast<int>(asset->oceanMeshes->size() - kept.size());
+  if (dropped > 0) asset->oceanMeshes = std::move(kept);
+  return dropped;
+}
+
+void WaterAssetUtil::AddMeshDatas(const Ref<WaterAsset>& asset, const std::vector<Ref<OceanMesh>>& meshes) {
+  if (!asset) return;
+  std::vector<Ref<OceanMesh>> all = asset->oceanMeshes.value_or(std::vector<Ref<OceanMesh>>());
+  all.insert(all.end(), meshes.begin(), meshes.end());
+  asset->oceanMeshes = std::move(all);
+}
+
+}  // namespace quorvel

@@ -54,3 +54,23 @@ class WaterObj final : public SceneObj {
 };
 
 }  // namespace quorvel
+
+namespace quorvel {
+
+struct OceanSeedData;
+struct WaterAsset;
+
+/// The stage editor's edits of the ocean seeds and surfaces of a water asset. An asset without surfaces has none.
+class WaterAssetUtil {
+ public:
+  static Ref<OceanSeedData> GetSeed(const Ref<WaterAsset>& asset, int id);
+  /// Its id is one more than the largest.
+  static Ref<OceanSeedData> CreateSeed(const Ref<WaterAsset>& asset);
+  /// Also drops the seed's surfaces.
+  static bool DeleteSeed(const Ref<WaterAsset>& asset, int id);
+  /// Answers how many surfaces of the seed were dropped.
+  static int RemoveMeshData(const Ref<WaterAsset>& asset, int seedID);
+  static void AddMeshDatas(const Ref<WaterAsset>& asset, const std::vector<Ref<OceanMesh>>& meshes);
+};
+
+}  // namespace quorvel

@@ -8,11 +8,13 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/property_set.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/renderer.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "graphics/graphic_utils.h"
 
 namespace quorvel {
 namespace {
@@ -37,12 +39,25 @@ std::optional<Vec3> DropPoint(Vec3 center, float size, float heightOffset, bool 
 
 }  // namespace
 
+void DayTimeMaterial::SetDefault() {
+  if (!_renderer) _renderer = GetSceneObject()->GetComponent<Renderer>();
+}
+
 void DayTimeMaterial::OnCreate() {
+  if (Engine::IsEditor()) SetDefault();
   if (_renderer) _material = _renderer->SharedMaterial();
 }
 
 void DayTimeMaterial::DayTimeTick(float progress) {
   if (_material && !_colorParam.empty()) _material->SetColor(_colorParam, colorGradient.Evaluate(progress));
+}
+
+void DayTimeParticle::SetDefault() {
+  if (!particle) particle = GetSceneObject()->GetComponent<ParticleEmitter>();
+}
+
+void DayTimeParticle::OnCreate() {
+  if (Engine::IsEditor()) SetDefault();
 }
 
 void DayTimeParticle::DayTimeTick(float progress) {
@@ -59,6 +74,12 @@ void DayTimeParticle::DayTimeTick(float progress) {
 void DayTimeSun::OnCreate() {
   _selfTrans = GetTransform();
   _selfGameObj = GetSceneObject();
+}
+
+void DayTimeSun::SetDefault() {
+  if (const Handle<MeshRenderer> renderer = GetSceneObject()->GetComponent<MeshRenderer>()) {
+    if (renderer->SharedMaterial()) sunMat = renderer->SharedMaterial();
+  }
 }
 
 void DayTimeSun::DayTimeTick(float progress) {
@@ -113,9 +134,23 @@ void DayTimeRootHelper::OnDestroy() {
   }
 }
 
+void WeatherMaterial::OnCreate() {
+  if (Engine::IsEditor()) SetDefault();
+}
+
+void WeatherMaterial::SetDefault() {
+  if (!_renderer) _renderer = GetSceneObject()->GetComponent<Renderer>();
+  if (propertyName.empty()) propertyName = "_Progress";
+}
+
+quorvel::PropertyBlock& WeatherMaterial::PropertyBlock() {
+  static const Ref<quorvel::PropertyBlock> _propertyBlock = MakeRef<quorvel::PropertyBlock>();
+  return *_propertyBlock;
+}
+
 void WeatherMaterial::ApplyProcess(float progress) {
   if (!_renderer || propertyName.empty()) return;
-  PropertyBlock& block = GraphicUtils::MaterialPropertyBlock();
+  quorvel::PropertyBlock& block = PropertyBlock();
   block.ClearValues();
   _renderer->GetPropertyBlock(block);
   const float value = curve.keys.size() > 1 ? curve.Evaluate(progress) : progress;
@@ -123,12 +158,22 @@ void WeatherMaterial::ApplyProcess(float progress) {
   _renderer->SetPropertyBlock(&block);
 }
 
+void WeatherParticle::SetDefault() {
+  if (!particle) particle = GetSceneObject()->GetComponent<ParticleEmitter>();
+}
+
 void WeatherParticle::OnAwake() {
+  if (Engine::IsEditor()) SetDefault();
   if (particle) _maxParticleCount = particle->maxParticles;
 }
 
 void WeatherParticle::ApplyProcess(float progress) {
   if (particle) particle->maxParticles = ToInt(static_cast<float>(_maxParticleCount) * progress);
+}
+
+void WeatherRain::OnAwake() {
+  WeatherParticle::OnAwake();
+  if (Engine::IsEditor()) CollectParticleSystems();
 }
 
 void WeatherRain::CollectParticleSystems() {

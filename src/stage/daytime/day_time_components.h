@@ -12,6 +12,7 @@ namespace quorvel {
 
 class Material;
 class ParticleEmitter;
+class PropertyBlock;
 class Renderer;
 class Transform;
 
@@ -28,6 +29,8 @@ class DayTimeMaterial final : public DayTimeObjHelper {
  public:
   void DayTimeTick(float progress) override;
   const Ref<Material>& GetMaterial() const { return _material; }
+  /// Takes the object's own renderer when none is set.
+  void SetDefault();
 
   Handle<Renderer> _renderer;
   Gradient colorGradient;
@@ -42,10 +45,15 @@ class DayTimeMaterial final : public DayTimeObjHelper {
 class DayTimeParticle final : public DayTimeObjHelper {
  public:
   void DayTimeTick(float progress) override;
+  /// Takes the object's own particle system when none is set.
+  void SetDefault();
 
   Handle<ParticleEmitter> particle;
   int _maxParticleCount = 100;
   Curve curve;
+
+ private:
+  void OnCreate() override;
 };
 
 /// The sun's disc: on the light's path, sized and coloured over the day.
@@ -53,6 +61,8 @@ class DayTimeSun final : public DayTimeObjHelper {
  public:
   void DayTimeTick(float progress) override;
   void SetSunEnable(bool enable) override { isSunEnable = enable; }
+  /// Takes the material of the object's own mesh renderer as the disc's.
+  void SetDefault();
 
   std::string _colorName = "_Color";
   float dayTimeOffset = 0;
@@ -101,13 +111,17 @@ class WeatherControl : public Component {
 class WeatherMaterial final : public WeatherControl {
  public:
   void ApplyProcess(float progress) override;
+  /// Takes the object's own renderer when none is set, and the default property name when it is empty.
+  void SetDefault();
+  /// The block shared by every weather material, made on first use.
+  static quorvel::PropertyBlock& PropertyBlock();
 
   std::string propertyName = "_Progress";
   Handle<Renderer> _renderer;
   Curve curve;
 
  private:
-  void OnCreate() override {}
+  void OnCreate() override;
 };
 
 /// A particle limit that follows the fade.
@@ -115,6 +129,8 @@ class WeatherParticle : public WeatherControl {
  public:
   void OnAwake() override;
   void ApplyProcess(float progress) override;
+  /// Takes the object's own particle system when none is set.
+  void SetDefault();
 
   Handle<ParticleEmitter> particle;
   int _maxParticleCount = 0;
@@ -123,6 +139,7 @@ class WeatherParticle : public WeatherControl {
 /// Rain drops that start in a square around the object, above the ground.
 class WeatherRain final : public WeatherParticle {
  public:
+  void OnAwake() override;
   /// Every particle system of the object and below it.
   void CollectParticleSystems();
 

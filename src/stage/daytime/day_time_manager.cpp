@@ -14,6 +14,7 @@
 #include "engine/render/scene/light.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/renderer.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
@@ -124,6 +125,9 @@ void DayTimeWeather::OnLoaded(const Ref<DayTimeAsset>& asset) {
   if (!_skyObj) return;
   DayTimeManager::Instance().RootHelper()->AddWetaherTrans(_skyObj->GetTransform());
   _weatherContorls = ComponentsOf<WeatherControl>(_skyObj, WEATHER_CONTROL());
+  if (!NodeManifest::Get(_skyObj) && Engine::IsEditor()) {
+    Console::Error::WriteLine("DayTimeManager::OnLoaded 获取NodeManifest失败 {0}", _skyObj->Name());
+  }
   _skyObj->SetActive(_skyObjEnable && _fadeProgress > 0);
 }
 
@@ -267,7 +271,7 @@ void DayTimeManager::OnFrame() {
     if (asset) {
       ApplyAsset(asset);
       DisposeAndDrop(_dayTimeReq);
-    } else if (std::exchange(assetsLog, false)) {
+    } else if (std::exchange(assetsLog, false) || Engine::IsEditor()) {
       Console::Error::WriteLine("DayTimeManager::_dayTimeAnyAsset 获取失败!");
     }
   }
@@ -279,7 +283,7 @@ void DayTimeManager::OnFrame() {
         _frameOverride = asset->frames[_customizeFrameIndex];
       }
       DisposeAndDrop(_customizeDayTimeReq);
-    } else if (std::exchange(customizassetsLog, false)) {
+    } else if (std::exchange(customizassetsLog, false) || Engine::IsEditor()) {
       Console::Error::WriteLine("DayTimeManager::_customizeDayTimeAnyAsset 获取失败!");
     }
   }
@@ -372,6 +376,9 @@ void DayTimeManager::SetSkyObj(const Ref<Template>& sky) {
   RootHelper()->AddDayTimeTrans(_skyObjTrans);
   _skyObjHelpers = ComponentsOf<DayTimeObjHelper>(instance, DAY_TIME_OBJ_HELPER());
   _hasSkyHelpers = static_cast<bool>(NodeManifest::Get(instance));
+  if (!_hasSkyHelpers && Engine::IsEditor()) {
+    Console::Error::WriteLine("DayTimeManager::SetSkyObj 获取NodeManifest失败 {0}", instance->Name());
+  }
 }
 
 void DayTimeManager::SetBackGround(const Ref<Template>& background) {
@@ -386,6 +393,9 @@ void DayTimeManager::SetBackGround(const Ref<Template>& background) {
   if (!instance) return;
   _bgObjTrans = instance->GetTransform();
   RootHelper()->AddDayTimeTrans(_bgObjTrans);
+  if (!NodeManifest::Get(instance) && Engine::IsEditor()) {
+    Console::Error::WriteLine("DayTimeManager::SetBackGround 获取NodeManifest失败 {0}", background->Name());
+  }
   for (const Handle<Renderer>& renderer : ComponentsOf<Renderer>(instance, RENDERER_TYPE())) {
     if (renderer) {
       _bgRenderer = renderer;

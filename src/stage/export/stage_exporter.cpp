@@ -3,6 +3,7 @@
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "scene/grass/burn_grass.h"
+#include "scene/grass/lod_mesh_obj.h"
 #include "scene/scene_config.h"
 #include "scene/terrain/terrain_mesher.h"
 #include "scene/water/water_util.h"
@@ -160,16 +161,7 @@ class Exporter {
     for (const Ref<LodMesh>& group : groups.datas) {
       const int id = Settle(*group);
       group->materialIndex = exported.AddLodMeshMaterial(group->material);
-      group->exportDatas.emplace();
-      for (const MeshMatrixs& instances : group->meshMatrixs) {
-        const uint8_t mesh = CombineMeshUtil::AddCombineMesh(instances.baseMesh, meshes);
-        const uint8_t atlasCell = (ToInt(instances.uvRect.x * 4) & 3) | (ToInt(instances.uvRect.y * 4) & 3) << 2;
-        for (size_t i = 0; i < instances.poss.size(); ++i) {
-          group->exportDatas->push_back({{mesh, CombineMeshUtil::YawToByte(At(instances.rots, i).y),
-                                          At(instances.scales, i).y, instances.poss[i] - _data->GetNodePos(id)},
-                                         atlasCell});
-        }
-      }
+      group->exportDatas = LodMeshObj::ExportLodMesh(*group, _data->GetNodePos(id), meshes);
       Node(id).lod.push_back(group);
     }
     for (const Ref<Mesh>& mesh : meshes) exported.lodMesh.push_back(Compact(*mesh));

@@ -15,12 +15,12 @@
 namespace quorvel {
 
 const BlockInfo* AddonBlockManager::Find(int x, int z) const {
-  const auto found = _blocks.find({x, z});
+  const auto found = _blocks.find(_Calc(x, z));
   return found == _blocks.end() ? nullptr : &found->second;
 }
 
 void AddonBlockManager::AddBlock(const BlockInfo& info) {
-  const auto [entry, added] = _blocks.try_emplace({info.x, info.z}, info);
+  const auto [entry, added] = _blocks.try_emplace(_Calc(info.x, info.z), info);
   if (added) return;
   BlockInfo& block = entry->second;
   block.h = std::max(block.h, info.h);
@@ -29,7 +29,7 @@ void AddonBlockManager::AddBlock(const BlockInfo& info) {
 }
 
 bool AddonBlockManager::RemoveBlock(const BlockInfo& info) {
-  const auto found = _blocks.find({info.x, info.z});
+  const auto found = _blocks.find(_Calc(info.x, info.z));
   if (found == _blocks.end()) return false;
   BlockInfo& block = found->second;
   if (info.h != 0) {
@@ -190,6 +190,11 @@ void BlockRender::Unload() {
 }
 
 void BlockRender::DestroyRenderer() {
+  // A material still on its way would otherwise be held by a render that is gone.
+  if (!_matPath.empty() && ResourceManager2::HasInstance()) {
+    ResourceManager2::Instance().RemoveResourceCallback(_matPath,
+                                                        ResourceManager2::LoadedCallback(this, &BlockRender::OnLoaded));
+  }
   Unload();
   if (_meshRenderer) {
     _meshRenderer->SetSharedMesh(nullptr);

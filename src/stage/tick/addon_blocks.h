@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/base/color.h"
@@ -35,7 +36,7 @@ class AddonBlockManager {
   void AddBlock(const BlockInfo& info);
   /// Clears the given bits; true when the cell's entry went, which it does once no run-time bit is left.
   bool RemoveBlock(const BlockInfo& info);
-  void AddIgnoreBlock(int x, int z) { _ignores.insert({x, z}); }
+  void AddIgnoreBlock(int x, int z) { _ignores.insert(_Calc(x, z)); }
   void RemoveIgnoreBlocks() { _ignores.clear(); }
   bool TryGetBlockHeight(int x, int z, int& height) const;
   bool _TryGetBlockInfo(int x, int z, BlockInfo& info) const;
@@ -44,7 +45,10 @@ class AddonBlockManager {
   bool TryGetMask(int x, int z, int& mask) const;
   void OnDrawGizoms() const;
   const std::map<std::pair<int, int>, BlockInfo>& Blocks() const { return _blocks; }
-  bool IsIgnored(int x, int z) const { return _ignores.contains({x, z}); }
+  bool IsIgnored(int x, int z) const { return _ignores.contains(_Calc(x, z)); }
+  /// The key of a cell, and back: the whole (x, z) pair, so that no two cells share one.
+  static std::pair<int, int> _Calc(int x, int z) { return {x, z}; }
+  static void _Calc(std::pair<int, int> key, int& x, int& z) { std::tie(x, z) = key; }
 
  private:
   const BlockInfo* Find(int x, int z) const;

@@ -106,19 +106,19 @@ void AreaManager2::RecomputeMask() {
 }
 
 std::vector<int> AreaManager2::GetArea(Vec3 position, int mask) const {
-  std::vector<int> ids;
+  _checkList.clear();
   for (const auto& [id, area] : _allAreas) {
-    if ((area.dataMask & mask) && StageAreaUtil::Contains(area, position)) ids.push_back(id);
+    if ((area.dataMask & mask) && StageAreaUtil::Contains(area, position)) _checkList.push_back(id);
   }
-  return ids;
+  return _checkList;
 }
 
 std::vector<int> AreaManager2::GetArea(int mask) const {
-  std::vector<int> ids;
+  _checkList.clear();
   for (const auto& [id, area] : _allAreas) {
-    if (area.dataMask & mask) ids.push_back(id);
+    if (area.dataMask & mask) _checkList.push_back(id);
   }
-  return ids;
+  return _checkList;
 }
 
 std::vector<int> AreaManager2::GetAreaNew(Vec3 position, int mask, std::span<const GameArea> areas) {

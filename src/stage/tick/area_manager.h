@@ -52,6 +52,8 @@ class AreaManager2 : public Object {
   std::vector<int> _inAreas;
   /// Scratch: the areas that hold the host at this tick.
   std::vector<int> _tempList;
+  /// Scratch of the queries, which answer a copy of it.
+  mutable std::vector<int> _checkList;
   Weak<Entity> _hostPlayer;
   Vec3 _lastPos;
   int _dataMask = 0;

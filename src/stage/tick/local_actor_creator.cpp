@@ -102,8 +102,10 @@ void Grid::RemoveItem(IGridItem& item) {
 }
 
 void Grid::GetItems(std::vector<Ref<IGridItem>>& into, int sliceIndex, int sightCount, Span& span) const {
+  // A grid without columns (an empty stage) has nothing in sight.
+  if (_colCount == 0) return;
   if (const auto found = _slices.find(sliceIndex); found != _slices.end()) found->second.GetItems(into);
-  if (sightCount < 1 || _colCount == 0) return;
+  if (sightCount < 1) return;
   const int column = sliceIndex % _colCount, row = sliceIndex / _colCount;
   span = {std::max(0, column - sightCount), std::max(0, row - sightCount), std::min(_colCount - 1, column + sightCount),
           std::min(_rowCount - 1, row + sightCount)};

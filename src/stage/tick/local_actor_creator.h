@@ -65,7 +65,7 @@ class StaticGridBoundsItem final : public Object, public IGridBoundsItem {
   void OnSliceActived() override;
   void OnSliceInactived() override;
   Bounds GetBounds() const override { return _bounds; }
-  std::span<const int> GetSlices() const override { return _slice; }
+  std::span<const int> GetSlices() const override { return _slice.empty() ? _EMPTY_ENUMERATOR : _slice; }
 
   Callback<void()> onSliceActived;
   Callback<void()> onSliceInactived;
@@ -73,6 +73,7 @@ class StaticGridBoundsItem final : public Object, public IGridBoundsItem {
  private:
   Bounds _bounds;
   std::vector<int> _slice;
+  static inline const std::vector<int> _EMPTY_ENUMERATOR;
 };
 
 /// The items of one square of the grid, in the order they came.
@@ -103,8 +104,8 @@ class Grid {
   int GetSliceIndex(Vec3 position) const;
   void AddItem(const Ref<IGridItem>& item);
   void RemoveItem(IGridItem& item);
-  /// Adds the items of the slice and of those within `sightCount` of it; the span is left as it was when the grid has
-  /// no columns or the count is below 1.
+  /// Adds the items of the slice and of those within `sightCount` of it. A grid without columns adds nothing; the span
+  /// is left as it was then and when the count is below 1.
   void GetItems(std::vector<Ref<IGridItem>>& into, int sliceIndex, int sightCount, Span& span) const;
   void Clear() { _slices.clear(); }
   const std::map<int, Slice>& GetAllSlices() const { return _slices; }

@@ -61,9 +61,11 @@ Ref<UIHeadFlyText> UIHeadFlyTextManager::CreateHeadFlyText(SceneObject& go, int6
 }
 
 void UIHeadFlyTextManager::ClearFlyTextList() {
-  for (const Ref<UIHeadFlyText>& flying : std::exchange(headTextDict, {})) {
-    flying->IsDead = true;
-    _pool.Recycle(flying);
+  // From the last, so that the pool hands out the first one again first.
+  const std::vector<Ref<UIHeadFlyText>> flyingTexts = std::exchange(headTextDict, {});
+  for (auto flying = flyingTexts.rbegin(); flying != flyingTexts.rend(); ++flying) {
+    (*flying)->IsDead = true;
+    _pool.Recycle(*flying);
   }
 }
 

@@ -45,7 +45,9 @@ class Entity : public Object, public virtual IEntity {
   int RenderLod() const final { return _renderLodSelf; }
   void SetRenderLod(int lod) final;
   int TickLod() const final { return _tickLodSelf; }
-  void SetTickLod(int lod) final { _tickLodSelf = lod; }
+  void SetTickLod(int lod) final {
+    if (lod != _tickLodSelf) _OnTickLodChanged(std::exchange(_tickLodSelf, lod), lod);
+  }
   LodCallback onLodChanged() const final { return _onLodChanged; }
   void SetOnLodChanged(LodCallback callback) final { _onLodChanged = std::move(callback); }
   /// An entity that is taken out of the groups' budgets is shown at any distance.
@@ -67,6 +69,8 @@ class Entity : public Object, public virtual IEntity {
   /// Runs once, while the node is still there.
   virtual void _DoDispose() {}
   virtual void _OnRenderLodChanged(int oldLod, int newLod);
+  /// Nothing here; a tick level only sets how often the entity is ticked.
+  virtual void _OnTickLodChanged(int /*oldLod*/, int /*newLod*/) {}
 
   Ref<MovableObject> _node;
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "actions/key_frames.h"
 #include "world/models/model.h"
 #include "world/models/model_hooks.h"
 
@@ -8,6 +9,8 @@
 
 namespace quorvel {
 namespace {
+
+static_assert(Model::kActionLayers == GFXActionData::LAYER_MAX);
 
 bool IsLayer(int layer) { return layer >= 0 && layer < Model::kActionLayers; }
 

@@ -6,7 +6,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/base/event.h"
 #include "engine/base/global.h"
-#include "world/nodes/res_behavior.h"
+#include "world/nodes/lod_res_behavior.h"
 
 namespace quorvel {
 
@@ -39,9 +39,12 @@ class ModelAction : public Object {
   virtual void SetAnimation() = 0;
 };
 
-/// A visual effect as the model that carries it sees it.
-class ModelEffect : public ResBehavior {
+/// A visual effect as the model that carries it sees it. Its levels of detail are its own, 0 at first, until it is
+/// given a parent.
+class ModelEffect : public LodResBehavior {
  public:
+  ModelEffect() : LodResBehavior(0) {}
+
   /// Restarts its timer; negative means endless.
   virtual void SetEffectiveTime(float seconds) = 0;
   virtual bool IsPlaying() const = 0;

@@ -7,6 +7,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "resources/any_asset.h"
+#include "world/nodes/trail_renderer_controller.h"
 #include "resources/frame_load_lock.h"
 #include "resources/resource_manager.h"
 #include "world/nodes/node_manifest.h"
@@ -61,9 +62,8 @@ void ResBehavior::_OnLoaded() {
   }
   _physicProxy().CreateController(*_node);
   _animatorProxy().CreateController(*_node);
-  for (const Handle<TrailRenderer>& trail : Manifest->trailRenderers) {
-    if (trail) trail->Clear();
-  }
+  trailRendererController = MakeRef<TrailRendererController>(Manifest->trailRenderers);
+  trailRendererController->Clear();
 }
 
 void ResBehavior::Unload() {
@@ -74,6 +74,7 @@ void ResBehavior::Unload() {
     asset->Release();
   }
   _path.clear();
+  trailRendererController = nullptr;
   // The instance goes to its next user, whom nothing here may reach.
   Manifest.Reset();
   if (_physics) _physics->DestroyController();

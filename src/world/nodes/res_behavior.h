@@ -7,6 +7,7 @@
 #include "engine/base/ref.h"
 #include "engine/reflect/forward.h"
 #include "world/nodes/node.h"
+#include "world/nodes/trail_renderer_controller.h"
 #include "world/proxies/physic_proxy.h"
 
 namespace quorvel {
@@ -87,6 +88,8 @@ class ResBehavior : public Object, public IPhysicController {
 
   /// The components of the loaded instance.
   Handle<NodeManifest> Manifest;
+  /// The instance's trails, while it is loaded.
+  Ref<TrailRendererController> trailRendererController;
 
  protected:
   /// Runs once the instance has spawned; an override calls it first.

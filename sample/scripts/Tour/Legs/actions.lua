@@ -1,5 +1,5 @@
 -- The on-screen button casts the skill at the nearest villager; then the player runs and casts it by a key: the bolt
--- leaves the hand, flies and lands while the legs keep running.
+-- leaves the hand, flies and lands while the legs keep running. Last the game pad casts it.
 
 local config = require("configs.Controls")
 local Controls = require("Features.Controls")
@@ -56,4 +56,6 @@ return function(leg)
   leg:Picture()
   InputInjector.Release("W")
   landed()
+
+  CastAndWait("the game pad", function() leg:Tap("PadX") end)()
 end

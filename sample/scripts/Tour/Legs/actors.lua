@@ -4,8 +4,8 @@
 local Island = require("Features.Island")
 local Village = require("Features.Village")
 
--- A level stretch of meadow, in world units, that the village fits into.
-local MIDDLE_X, MIDDLE_Z = 897, 785
+-- A level stretch of meadow without trees, in world units, that the village fits into.
+local MIDDLE_X, MIDDLE_Z = 901, 681
 
 return function(leg)
   local scene, stages = GameScene.Instance, StageManager.Instance

@@ -1,0 +1,115 @@
+#include "cutscene/plugins/camera/cinema_camera.h"
+
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/properties.h"
+#include "engine/render/scene/camera.h"
+
+namespace quorvel::cinema::plugins {
+
+namespace {
+
+using Id = plugins::DataType;
+
+struct CinemaCameraClassInfo : ClassInfoT<CinemaCamera> {
+  CinemaCameraClassInfo() : ClassInfoT("相机") {}
+
+ protected:
+  std::vector<std::string_view> _funcMask() const override { return {"MainCamera", "UICamera"}; }
+};
+struct CinemaCameraPluginAttribute : CustomCinemaPluginAttribute {};
+
+using CinemaCameraGyroInfo = CinemaPluginT<CinemaCameraGyroInfoValue, CinemaCamera>;
+
+struct CinemaCameraPluginSubPlugin : ICinemaPlugin {
+  void Install() override {
+    CinemaCameraGyroInfo(
+        {Id::PARAM_CINEMA_CAMERA_GYRO_INFO, Id::PROPERTY_CINEMA_CAMERA_GYRO_INFO, "GyroInfo", "陀螺仪"},
+        {[](CinemaCamera* camera, CinemaCameraGyroInfoValue& value) {
+           if (camera) static_cast<DeviceGyroInfo&>(value) = camera->GyroInfo();
+           return camera != nullptr;
+         },
+         [](CinemaCamera& camera, const CinemaCameraGyroInfoValue& value) { camera.SetGyroInfo(value); }})
+        .Install();
+  }
+};
+
+using CinemaCameraPluginPlugin = PluginBase<CinemaCameraClassInfo, CinemaCameraPluginAttribute>;
+
+}  // namespace
+
+void CinemaCameraGyroInfoValue::OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/) {
+  ReadValue(reader, enabled);
+  ReadValue(reader, landscape);
+  ReadValue(reader, lowPassFilterFactor);
+  ReadValue(reader, minAngle);
+  ReadValue(reader, maxAngle);
+}
+
+void CinemaCameraGyroInfoValue::OnWrite(ByteWriter& writer) const {
+  WriteValue(writer, enabled);
+  WriteValue(writer, landscape);
+  WriteValue(writer, lowPassFilterFactor);
+  WriteValue(writer, minAngle);
+  WriteValue(writer, maxAngle);
+}
+
+bool CinemaCameraGyroInfoValue::operator==(const CinemaCameraGyroInfoValue& other) const {
+  return enabled == other.enabled && landscape == other.landscape && lowPassFilterFactor == other.lowPassFilterFactor &&
+         Approximately(minAngle, other.minAngle) && Approximately(maxAngle, other.maxAngle);
+}
+
+void CinemaCamera::SetHandler(std::shared_ptr<ICinemaCameraHandler> handler) {
+  _handler = std::move(handler);
+  if (!_handler) return;
+  _fovSmooth.value = _handler->GetCameraOriFov(0);
+  _targetCamera = _handler->TargetCamera();
+}
+
+void CinemaCamera::SetGyroInfo(const DeviceGyroInfo& info) {
+  _deviceGyroInfo = info;
+  if (!info.enabled) return _gyroScope.OnDisable();
+  if (const Handle<Transform> transform = GetTransform())
+    _gyroScope.OnEnable(info.landscape, transform->Forward(), transform->Rotation(), info.minAngle, info.maxAngle);
+}
+
+bool CinemaCamera::TryUpdateGetGyro(float deltaTime, Quat& rotation, bool actual) const {
+  return _deviceGyroInfo.enabled && _gyroScope.GetGyroRotation(deltaTime, rotation, actual, false);
+}
+
+void CinemaCamera::SetFovSmooth(float value) {
+  _fovSmooth.value = value;
+  _useFovSmooth = true;
+}
+
+float CinemaCamera::OnFovSmoothStart(float cinemaCamFov) const {
+  return _handler ? _handler->GetCameraOriFov(cinemaCamFov) : cinemaCamFov;
+}
+
+float CinemaCamera::OnFovSmoothEnd(float cinemaCamFov) const {
+  if (!_useFovSmooth) return _camera ? _camera->fieldOfView : cinemaCamFov;
+  return OnFovSmoothStart(cinemaCamFov);
+}
+
+void CinemaCamera::_OnAwake() {
+  _camera = GetComponent<quorvel::Camera>();
+  if (_camera) _camera->SetEnabled(false);
+}
+
+void CinemaCamera::_OnDestroy() {
+  if (_gyroScope.enabled()) _gyroScope.OnDisable();
+  OnDestroyed.Raise(*this);
+}
+
+void CinemaCamera::OnFixedStep() {
+  if (!_targetCamera) return;
+  _targetCamera->fieldOfView = _useFovSmooth ? _fovSmooth.value : (_camera ? _camera->fieldOfView : 60.0f);
+}
+
+void CinemaUICamera::_OnAwake() { _camera = GetComponent<quorvel::Camera>(); }
+
+void ListCameraPlugins() {
+  AssemblyUtility::List<CinemaCameraPluginAttribute, CinemaCameraPluginSubPlugin>();
+  AssemblyUtility::List<CinemaPlugin, CinemaCameraPluginPlugin>();
+}
+
+}  // namespace quorvel::cinema::plugins

@@ -1,0 +1,53 @@
+#include "cutscene/plugins/flow/logic_jump.h"
+
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/properties.h"
+
+namespace quorvel::cinema::plugins {
+
+namespace {
+
+using Id = plugins::DataType;
+using Controller = LogicJumpController;
+
+struct LogicJumpClassInfo : ClassInfoT<Controller> {
+  LogicJumpClassInfo() : ClassInfoT("动画逻辑跳转") {}
+};
+struct LogicJumpPluginAttribute : CustomCinemaPluginAttribute {};
+
+struct LogicJumpSubPlugin : ICinemaPlugin {
+  void Install() override {
+    using Jumps = EventPropertyT<Controller::Event, Controller>;
+    Jumps::RegisterPlugins({Id::PARAM_SET_LOGIC_JUMP, Id::PROPERTY_SET_LOGIC_JUMP, "SetLogicJump", "设置逻辑跳转"},
+                           &Controller::SetLogicJump, &Controller::SetSetLogicJump);
+    Jumps::RegisterPlugins(
+        {Id::PARAM_CANCEL_LOGIC_JUMP, Id::PROPERTY_CANCEL_LOGIC_JUMP, "CancelLogicJump", "取消逻辑跳转"},
+        &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
+  }
+};
+
+using LogicJumpPlugin = PluginBase<LogicJumpClassInfo, LogicJumpPluginAttribute>;
+
+}  // namespace
+
+std::string Controller::Event::ToString() const {
+  return fmt::format("(enable:【{}】,tagName:【{}】,param1:【{}】,param2:【{}】)", enable ? "True" : "False", tagName,
+                     param1, param2);
+}
+
+void Controller::SetSetLogicJump(const Event& value) {
+  if (value.enable) OnSetLogicJump.Raise(logicJumpType, value);
+  _eventSetLogicJump = value;
+}
+
+void Controller::SetCancelLogicJump(const Event& value) {
+  if (value.enable) OnCancelLogicJump.Raise(logicJumpType, value);
+  _eventCancelLogicJump = value;
+}
+
+void ListLogicJumpPlugins() {
+  AssemblyUtility::List<LogicJumpPluginAttribute, LogicJumpSubPlugin>();
+  AssemblyUtility::List<CinemaPlugin, LogicJumpPlugin>();
+}
+
+}  // namespace quorvel::cinema::plugins

@@ -1,0 +1,53 @@
+#include "cutscene/plugins/scene/shake_grass.h"
+
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/properties.h"
+
+namespace quorvel::cinema::plugins {
+
+namespace {
+
+using Controller = ShakeGrassController;
+
+struct ShakeGrassClassInfo : ClassInfoT<Controller> {
+  ShakeGrassClassInfo() : ClassInfoT("海草摇摆") {}
+};
+struct ShakeGrassPluginAttribute : CustomCinemaPluginAttribute {};
+
+struct ShakeGrassSubPlugin : ICinemaPlugin {
+  void Install() override {
+    // Applied on every frame that is not paused, blended or not.
+    EventPropertyT<Controller::Event, Controller, false>::RegisterPlugins(
+        {plugins::DataType::PARAM_SHAKE_GRASS, plugins::DataType::PROPERTY_SHAKE_GRASS, "SetShakeGrass",
+         "设置海草摇摆"},
+        &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
+  }
+};
+
+using ShakeGrassPlugin = PluginBase<ShakeGrassClassInfo, ShakeGrassPluginAttribute>;
+
+}  // namespace
+
+std::string Controller::Event::ToString() const {
+  return fmt::format("(enable:【{}】,param1:【{}】,param2:【{}】)", enable ? "True" : "False", param1, param2);
+}
+
+Controller::Event Controller::Event::Between(const Event& first, const Event& second, float rate) {
+  Event result;
+  result.enable = first.enable;
+  result.param1 = Lerp(first.param1, second.param1, rate);
+  result.param2 = Lerp(first.param2, second.param2, rate);
+  return result;
+}
+
+void Controller::SetSetShakeGrass(const Event& value) {
+  if (value.enable) OnSetShakeGrass.Raise(value.param1, value.param2);
+  _eventSetShakeGrass = value;
+}
+
+void ListShakeGrassPlugins() {
+  AssemblyUtility::List<ShakeGrassPluginAttribute, ShakeGrassSubPlugin>();
+  AssemblyUtility::List<CinemaPlugin, ShakeGrassPlugin>();
+}
+
+}  // namespace quorvel::cinema::plugins

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/params.h"
+#include "engine/base/event.h"
+
+namespace quorvel::cinema::plugins {
+
+/// Hands the grass sway's frequency and amplitude to the game's grass handler.
+class ShakeGrassController : public MBCinemaEventBehaviour {
+ public:
+  struct Param : EnableParam {};
+  struct Event : Param {
+    auto Fields() { return std::tie(enable, param1, param2); }
+    bool operator==(const Event&) const = default;
+    std::string ToString() const;
+    static Event Between(const Event& first, const Event& second, float rate);
+
+    /// Frequency and amplitude.
+    float param1 = 2;
+    float param2 = 1;
+  };
+
+  const Event& SetShakeGrass() const { return _eventSetShakeGrass; }
+  void SetSetShakeGrass(const Event& value);
+
+  quorvel::Event<float, float> OnSetShakeGrass;
+  quorvel::Event<> OnControllerDestroy;
+  quorvel::Event<> OnControllerPlayStart;
+
+ protected:
+  void _OnPlayStart() override { OnControllerPlayStart.Raise(); }
+  void _OnDestroy() override { OnControllerDestroy.Raise(); }
+
+ private:
+  Event _eventSetShakeGrass;
+};
+
+void ListShakeGrassPlugins();
+
+}  // namespace quorvel::cinema::plugins

@@ -1,0 +1,138 @@
+#include "cutscene/plugins/ui/skip_button.h"
+
+#include "cutscene/core/player/cinema_unit.h"
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/properties.h"
+#include "engine/widgets/controls/button.h"
+
+namespace quorvel::cinema::plugins {
+
+namespace {
+
+using Id = plugins::DataType;
+using Controller = ShowSkipButtonController;
+
+constexpr std::string_view ConditionName(Controller::ShowSKipBtnCondition condition) {
+  switch (condition) {
+    case Controller::ShowSKipBtnCondition::None:
+      return "None";
+    case Controller::ShowSKipBtnCondition::ANIM_PLAYED_THE_FIRST_TIME:
+      return "ANIM_PLAYED_THE_FIRST_TIME";
+    case Controller::ShowSKipBtnCondition::ANIM_PLAYED_AT_LEAST_ONCE:
+      return "ANIM_PLAYED_AT_LEAST_ONCE";
+  }
+  return "";
+}
+
+constexpr std::string_view TrueFalse(bool value) { return value ? "True" : "False"; }
+
+struct ShowSkipButtonClassInfo : ClassInfoT<Controller> {
+  ShowSkipButtonClassInfo() : ClassInfoT("动画按钮显隐") {}
+};
+struct ShowSkipButtonPluginAttribute : CustomCinemaPluginAttribute {};
+
+struct ShowSkipButtonSubPlugin : ICinemaPlugin {
+  void Install() override {
+    using Shows = EventPropertyT<Controller::Event, Controller>;
+    Shows::RegisterPlugins(
+        {Id::PARAM_SHOW_SKIP_BUTTON, Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSKipButton", "显示跳过按钮"},
+        &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
+    Shows::RegisterPlugins(
+        {Id::PARAM_HIDE_SKIP_BUTTON, Id::PROPERTY_HIDE_SKIP_BUTTON, "HideSKipButton", "隐藏跳过按钮"},
+        &Controller::HideSKipButton, &Controller::SetHideSKipButton);
+    EventPropertyT<Controller::IntEvent, Controller>::RegisterPlugins(
+        {Id::PARAM_CAPTION_SET_SKIP_FRAME, Id::PROPERTY_CAPTION_SET_SKIP_FRAME, "CaptionSetSkipFrame", "跳到指定帧"},
+        &Controller::CaptionSetSkipFrame, &Controller::SetCaptionSetSkipFrame);
+  }
+};
+
+using ShowSkipButtonPlugin = PluginBase<ShowSkipButtonClassInfo, ShowSkipButtonPluginAttribute>;
+
+}  // namespace
+
+std::string Controller::Event::ToString() const {
+  return fmt::format("[Event]({},{},{})", TrueFalse(enable), ConditionName(showSkipBtnCondition), AnimationID);
+}
+
+std::string Controller::IntEvent::ToString() const {
+  return fmt::format("[Event]({},{})", TrueFalse(enable), intValue);
+}
+
+void Controller::SetShowSKipButton(const Event& value) {
+  if (value.enable && OnShowSkipButton)
+    OnShowSkipButton.Raise(_skipInstance, value.showSkipBtnCondition, value.AnimationID);
+  _eventShowSKipButton = value;
+}
+
+void Controller::SetHideSKipButton(const Event& value) {
+  if (value.enable && OnHideSkipButton)
+    OnHideSkipButton.Raise(_skipInstance, value.showSkipBtnCondition, value.AnimationID);
+  _eventHideSKipButton = value;
+}
+
+void Controller::SetCaptionSetSkipFrame(const IntEvent& value) {
+  if (value.enable && value.intValue >= 0 && _uiCinemaSkipButton) _uiCinemaSkipButton->SetGoToFrame(value.intValue);
+  _eventCaptionSetSkipFrame = value;
+}
+
+void Controller::_OnInit() {
+  if (const Handle<Transform> button = GetTransform()->Find(skipButtonGoName)) {
+    _skipInstance = button->GetSceneObject();
+    _uiCinemaSkipButton = button->GetComponent<UICinemaSkipButton>();
+  } else {
+    Log::Error("please check the instance really exists in hierarchy panel:{}", skipButtonGoName);
+  }
+  if (!_skipInstance) return Log::Error("[ShowSkipButtonController]skip object is missing");
+  _skipInstance->SetActive(false);
+  if (!IsEditor()) return;
+  OnShowSkipButton.Add(this, &Controller::ShowDefault);
+  OnHideSkipButton.Add(this, &Controller::HideDefault);
+  _subscribedDefaults = true;
+}
+
+void Controller::_OnDestroy() {
+  // Whether the defaults were subscribed is remembered, since the editor flag may have changed since.
+  if (!std::exchange(_subscribedDefaults, false)) return;
+  OnShowSkipButton.Remove(this, &Controller::ShowDefault);
+  OnHideSkipButton.Remove(this, &Controller::HideDefault);
+}
+
+void Controller::ShowDefault(Handle<SceneObject> button, ShowSKipBtnCondition, std::string) {
+  if (button) button->SetActive(true);
+}
+
+void Controller::HideDefault(Handle<SceneObject> button, ShowSKipBtnCondition, std::string) {
+  if (button) button->SetActive(false);
+}
+
+void UICinemaSkipButton::Execute() {
+  const Ref<CinemaUnit> unit = cinemaUnit();
+  if (!unit) return;
+  const int frames = unit->FrameCount();
+  if (_gotoFrame > frames || _gotoFrame < 0) _gotoFrame = frames;
+  if (_gotoFrame < 1) return unit->Finish();
+  unit->SetFrame(_gotoFrame);
+}
+
+void UICinemaSkipButton::SetGoToFrame(int frame) {
+  if (frame >= 0) _gotoFrame = frame;
+}
+
+void UICinemaSkipButton::_OnInit() {
+  if (const Handle<Button> button = GetComponent<Button>()) {
+    button->onClick->Remove({this, &UICinemaSkipButton::Execute});
+    button->onClick->Add({this, &UICinemaSkipButton::Execute});
+  }
+}
+
+void UICinemaSkipButton::_OnDestroy() {
+  if (const Handle<Button> button = GetComponent<Button>())
+    button->onClick->Remove({this, &UICinemaSkipButton::Execute});
+}
+
+void ListSkipButtonPlugins() {
+  AssemblyUtility::List<ShowSkipButtonPluginAttribute, ShowSkipButtonSubPlugin>();
+  AssemblyUtility::List<CinemaPlugin, ShowSkipButtonPlugin>();
+}
+
+}  // namespace quorvel::cinema::plugins
