@@ -1,5 +1,6 @@
 #include "debug/register.h"
 
+#include "debug/animator_debugger.h"
 #include "debug/collider_helper.h"
 #include "debug/debug_info.h"
 #include "debug/gm_tool_load_res.h"
@@ -10,6 +11,8 @@
 #include "debug/optimize_debugger.h"
 #include "debug/scene_profile_track.h"
 #include "debug/scene_render_profiler.h"
+#include "debug/small_panels.h"
+#include "debug/test_objects.h"
 #include "debug/watchers.h"
 
 namespace quorvel {
@@ -26,6 +29,9 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeWatchers(types);
   DescribeOptimizeDebugger(types);
   DescribeDebugInfo(types);
+  DescribeAnimatorDebugger(types);
+  DescribeSmallPanels(types);
+  DescribeTestObjects(types);
 }
 
 }  // namespace quorvel

@@ -187,6 +187,11 @@ struct CaptionAdapter : ICinemaCaptionControllerAdapter {
   std::array<Handle<Graphic>, 2> margins;
 };
 
+TEST_F(CutscenePlugins, ScriptsCanUseEveryMemberOfThePluginClasses) {
+  for (const std::string& member : reflect::Types().UnusableMembers())
+    for (const Member& keyed : kMembers) EXPECT_FALSE(member.starts_with(fmt::format("{}.", keyed.component))) << member;
+}
+
 TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   for (const Member& member : kMembers)
     AddTrack(*data, member.propertyId, member.path, member.component, member.name)->AddKeyFrame(0);

@@ -74,5 +74,54 @@ TEST_F(ChunkedNavigationTest, ADamagedFileIsSurvived) {
   EXPECT_GT(log.TakeErrors(), 0);
 }
 
+/// Hills, rough patches, pools and a few blockers: the routes over it, ties among equal paths included, are pinned by
+/// a digest of their cells, so that a faster search cannot quietly pick other paths.
+TEST_F(ChunkedNavigationTest, RoutesOverAFixedGridKeepTheirCells) {
+  constexpr int kSide = 160;
+  Bitmap picture(kSide, kSide);
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245 + 12345, seed >> 16; };
+  for (int z = 0; z < kSide; ++z) {
+    for (int x = 0; x < kSide; ++x) {
+      const int height = std::array{0, 1, 2, 1}[(x / 9 + z / 13) % 4];
+      const uint8_t cost = (x / 7 + z / 5) % 4 == 0 ? 3 : 1;
+      const bool pool = (x / 11 * 7 + z / 11 * 3) % 5 == 0 && (x % 11 + z % 11) < 12;
+      picture.SetPixel(x, z, {static_cast<uint8_t>(height), cost, static_cast<uint8_t>(pool ? 0 : 255), 255});
+    }
+  }
+  auto grid = MakeRef<ChunkedNavigation>();
+  grid->Init(kSide, kSide, CHUNK_SIZE);
+  ChunkedNavigationHelper::CreateFromTexture(*grid, picture, 1);
+  std::vector<uint32_t> blocked;
+  for (int z = 30; z < 130; ++z) blocked.push_back(grid->ToCellID(70, z));
+  for (int x = 100; x < 150; ++x) blocked.push_back(grid->ToCellID(x, 88));
+  grid->AddBlocks(blocked);
+  grid->Update();
+
+  const auto digest = [&] {
+    uint64_t hash = 1469598103934665603u;
+    int found = 0;
+    for (int route = 0; route < 40; ++route) {
+      const uint32_t sx = next() % kSide, sz = next() % kSide, ex = next() % kSide, ez = next() % kSide;
+      const std::vector<Cell>& path = grid->FindPathSync2(sx, sz, ex, ez);
+      found += !path.empty();
+      for (const Cell& cell : path) hash = (hash ^ cell.cellID) * 1099511628211u;
+      hash = (hash ^ 0xffffffffu) * 1099511628211u;
+    }
+    return std::pair(hash, found);
+  };
+  const auto [rough, roughFound] = digest();
+  EXPECT_EQ(rough, 14976555478998951063u);
+  EXPECT_EQ(roughFound, 31);
+
+  // A plain of one cost, where nearly every route has many equally cheap paths.
+  picture.Fill({0, 1, 255, 255});
+  grid->Init(kSide, kSide, CHUNK_SIZE);
+  ChunkedNavigationHelper::CreateFromTexture(*grid, picture, 1);
+  const auto [plain, plainFound] = digest();
+  EXPECT_EQ(plain, 3363231974922511909u);
+  EXPECT_EQ(plainFound, 40);
+}
+
 }  // namespace
 }  // namespace quorvel::nav

@@ -169,6 +169,8 @@ TEST_F(LocalisationTest, TheLogosHoldTheLauncherBack) {
   EXPECT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
   EXPECT_FALSE(SceneObject::Find("Picture"));
   EXPECT_EQ(log.TakeErrors("logo.pck"), 1);
+  // The built-in files outlive the test: later starts in this process show no logo.
+  BuiltInAssets::AddFile("GameI18N/GameI18NConfig.json", "{}");
 }
 
 TEST_F(LocalisationTest, LinksAreClickedAndPictographsRefused) {

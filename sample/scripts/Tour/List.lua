@@ -11,4 +11,5 @@ return {
   "audio",
   "graphics",
   "daytime",
+  "debug",
 }

@@ -29,7 +29,7 @@ void Poser::AdvanceAll(bool fixedStep) {
     const bool pose = !canCull || poser.culling == PoseCulling::Never || poser.IsSeen();
     if (!pose && poser.culling == PoseCulling::SkipAll) return;
     poser.Run(poser.clock == PoseClock::Unscaled ? Time::UnscaledDelta() : Time::Delta(), pose);
-  });
+  }, [](const Poser& poser) { poser.FetchAhead(); });
 }
 
 void Poser::Rebind() {

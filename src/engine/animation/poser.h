@@ -39,6 +39,8 @@ class Poser : public Component {
   void OnDisable() override;
 
   virtual void Step(float seconds, bool pose) = 0;
+  /// Asks for the memory that the next `Step` reads, without reading it; called a few turns ahead of `Step`.
+  virtual void FetchAhead() const { _rig.FetchAhead(); }
   /// Notes the events from `from` up to but not including `to`, both in seconds played; they are sent after `Step`.
   void PassEvents(MotionClip& clip, ClipWrap wrap, float from, float to);
 

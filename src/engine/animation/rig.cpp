@@ -7,6 +7,14 @@ namespace {
 
 constexpr int kChannelsPerBone = 3;
 constexpr float kNoWeight = 1e-5f;
+/// How many bones ahead `Apply` fetches a bone's memory.
+constexpr size_t kFetchAhead = 4;
+
+/// A hint only: the address need not be valid any more, as nothing is read from it.
+void FetchBone(const void* address) {
+  const auto* bytes = static_cast<const char*>(address);
+  for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(bytes + offset, 1);
+}
 
 BoneChannel KindOf(size_t channel) { return static_cast<BoneChannel>(channel % kChannelsPerBone); }
 
@@ -61,6 +69,7 @@ int Rig::IndexOf(Transform& bone) {
     _channels.push_back({.rest = rest});
   }
   _bones.push_back(handle);
+  _boneAddresses.push_back(&bone);
   return static_cast<int>(_bones.size()) - 1;
 }
 
@@ -110,19 +119,34 @@ void Rig::EndLayer(float weight) {
 }
 
 void Rig::Apply(Remainder remainder) {
-  for (size_t index = 0; index < _channels.size(); ++index) {
-    Channel& channel = _channels[index];
-    const bool isDriven = channel.weight > 0;
-    const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
-    if (!isDriven && !returnsToRest) continue;
-    if (remainder == Remainder::Shared) {
-      channel.sum /= channel.weight;
-    } else if (channel.weight < 1) {
-      Accumulate(channel.sum, channel.rest, 1 - channel.weight, KindOf(index));
+  // Bone by bone, so that each bone is looked up once for its three channels.
+  for (size_t bone = 0; bone < kFetchAhead && bone < _boneAddresses.size(); ++bone) FetchBone(_boneAddresses[bone]);
+  for (size_t bone = 0; bone < _bones.size(); ++bone) {
+    if (bone + kFetchAhead < _boneAddresses.size()) FetchBone(_boneAddresses[bone + kFetchAhead]);
+    Transform* transform = nullptr;
+    bool isLookedUp = false;
+    for (size_t index = bone * kChannelsPerBone; index < (bone + 1) * kChannelsPerBone; ++index) {
+      Channel& channel = _channels[index];
+      const bool isDriven = channel.weight > 0;
+      const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
+      if (!isDriven && !returnsToRest) continue;
+      if (remainder == Remainder::Shared) {
+        channel.sum /= channel.weight;
+      } else if (channel.weight < 1) {
+        Accumulate(channel.sum, channel.rest, 1 - channel.weight, KindOf(index));
+      }
+      if (!std::exchange(isLookedUp, true)) transform = _bones[bone].Get();
+      if (transform) SetChannel(*transform, KindOf(index), channel.sum);
+      channel.sum = {};
+      channel.weight = 0;
     }
-    if (Transform* bone = _bones[index / kChannelsPerBone].Get()) SetChannel(*bone, KindOf(index), channel.sum);
-    channel.sum = {};
-    channel.weight = 0;
+  }
+}
+
+void Rig::FetchAhead() const {
+  for (const void* part : {static_cast<const void*>(_channels.data()), static_cast<const void*>(_bindings.data()),
+                           static_cast<const void*>(_boneAddresses.data())}) {
+    __builtin_prefetch(part);
   }
 }
 

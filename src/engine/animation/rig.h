@@ -53,6 +53,8 @@ class Rig {
 
   /// Call before turning `bone` by hand: the next `Apply` undoes the turn even if no clip drives the bone.
   void Disturb(Transform& bone);
+  /// Asks for the memory of the pose being mixed, ahead of `Mix`.
+  void FetchAhead() const;
   /// Forgets which bone each track drives.
   void Rebind() { _bindings.clear(); }
 
@@ -73,6 +75,8 @@ class Rig {
   const Binding& Bind(Transform& root, const MotionClip& clip);
 
   std::vector<Handle<Transform>> _bones;
+  /// Where each bone lay when it was bound, only to fetch it ahead of use: a crowd's bones do not stay in the cache.
+  std::vector<const Transform*> _boneAddresses;
   std::vector<Channel> _channels;
   std::vector<int> _inLayer;
   std::vector<Binding> _bindings;

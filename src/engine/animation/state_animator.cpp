@@ -158,6 +158,14 @@ void StateAnimator::OnDisable() {
   _runningVersion = 0;
 }
 
+void StateAnimator::FetchAhead() const {
+  Poser::FetchAhead();
+  __builtin_prefetch(_values.data());
+  const auto* machines = reinterpret_cast<const char*>(_machines.data());
+  const size_t bytes = _machines.size() * sizeof(LayerMachine);
+  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(machines + offset);
+}
+
 void StateAnimator::Step(float seconds, bool pose) {
   if (!Prepare()) return;
   for (LayerMachine& machine : _machines) machine.Step(std::isfinite(speed) ? seconds * speed : 0);

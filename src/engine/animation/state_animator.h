@@ -102,6 +102,7 @@ class StateAnimator : public Poser {
   };
 
   void Step(float seconds, bool pose) override;
+  void FetchAhead() const override;
   /// Tells the listeners of the states that were entered; false when they left nothing to pose.
   bool AnnounceEntries();
   void RunIkPasses();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/ref.h"
@@ -13,14 +14,28 @@ class LiveList {
  public:
   /// `isListed` is a member of `component`, kept by this list.
   void Add(T& component, bool& isListed) {
-    if (!std::exchange(isListed, true)) _entries.push_back({&component, &isListed});
+    if (!std::exchange(isListed, true)) _entries.push_back({&component, &isListed, &component});
   }
 
   /// A failure is logged and the others still get their turn.
   template <class Work>
   void ForEach(const Work& work) {
+    ForEach(work, NoFetch{});
+  }
+
+  /// Also hands `fetch` each live component a few turns ahead of its work, to ask for the memory that the work will
+  /// read; a large crowd does not stay in the cache from one frame to the next.
+  template <class Work, class Fetch>
+  void ForEach(const Work& work, const Fetch& fetch) {
     bool hasStrays = false;
     for (size_t i = 0; i < _entries.size(); ++i) {
+      if constexpr (!std::is_same_v<Fetch, NoFetch>) {
+        // Only a hint: the memory of a component that is gone is never read.
+        if (i + 2 * kFetchDistance < _entries.size()) __builtin_prefetch(_entries[i + 2 * kFetchDistance].address);
+        if (i + kFetchDistance < _entries.size()) {
+          if (T* next = _entries[i + kFetchDistance].component.Get(); next && next->IsLive()) fetch(*next);
+        }
+      }
       T* component = _entries[i].component.Get();
       if (component && component->IsLive()) {
         Guarded([&] { work(*component); });
@@ -35,9 +50,16 @@ class LiveList {
   }
 
  private:
+  /// How many turns ahead `fetch` is called; the component's own memory is asked for twice as far ahead.
+  static constexpr size_t kFetchDistance = 3;
+
+  struct NoFetch {};
+
   struct Entry {
     Handle<T> component;
     bool* isListed;
+    /// Where the component lies, to fetch it ahead; never read through.
+    const void* address;
   };
 
   std::vector<Entry> _entries;

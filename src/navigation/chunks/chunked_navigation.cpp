@@ -88,17 +88,6 @@ int ChunkedNavigation::GetLoadedChunkCount() const {
   return static_cast<int>(std::ranges::count_if(_allChunks, [](const Ref<Chunk>& chunk) { return chunk != nullptr; }));
 }
 
-bool ChunkedNavigation::CellInChunks(uint32_t x, uint32_t z, uint32_t chunkXMin, uint32_t chunkXMax, uint32_t chunkZMin,
-                                     uint32_t chunkZMax) const {
-  return x / CHUNK_SIZE >= chunkXMin && x / CHUNK_SIZE < chunkXMax && z / CHUNK_SIZE >= chunkZMin &&
-         z / CHUNK_SIZE < chunkZMax;
-}
-
-bool ChunkedNavigation::InLayer(uint32_t x, uint32_t z, const ChunkLayer* layer) const {
-  return layer && x / CHUNK_SIZE == layer->ChunkX() && z / CHUNK_SIZE == layer->ChunkZ() &&
-         layer->HasMask(LocalIndex(x, z));
-}
-
 bool ChunkedNavigation::InLayers(uint32_t x, uint32_t z, const std::vector<uint32_t>& layerIDs) {
   return std::ranges::any_of(layerIDs, [&](uint32_t id) { return InLayer(x, z, GetChunkLayer(id)); });
 }

@@ -91,8 +91,14 @@ class ChunkedNavigation : public Object {
   uint32_t CellIDToCellZ(uint32_t id) const { return Divide(id, _cellXCount); }
   uint32_t CellIDToChunkCellIndex(uint32_t id) const { return LocalIndex(CellIDToCellX(id), CellIDToCellZ(id)); }
   bool CellInChunks(uint32_t x, uint32_t z, uint32_t chunkXMin, uint32_t chunkXMax, uint32_t chunkZMin,
-                    uint32_t chunkZMax) const;
-  bool InLayer(uint32_t x, uint32_t z, const ChunkLayer* layer) const;
+                    uint32_t chunkZMax) const {
+    return x / CHUNK_SIZE >= chunkXMin && x / CHUNK_SIZE < chunkXMax && z / CHUNK_SIZE >= chunkZMin &&
+           z / CHUNK_SIZE < chunkZMax;
+  }
+  bool InLayer(uint32_t x, uint32_t z, const ChunkLayer* layer) const {
+    return layer && x / CHUNK_SIZE == layer->ChunkX() && z / CHUNK_SIZE == layer->ChunkZ() &&
+           layer->HasMask(LocalIndex(x, z));
+  }
   bool InLayers(uint32_t x, uint32_t z, const std::vector<uint32_t>& layerIDs);
 
   // Blockers. They are counted for each cell; the layers follow at the next `Update`.
@@ -155,9 +161,13 @@ class ChunkedNavigation : public Object {
   std::vector<Ref<Chunk>> _dirtyChunks;
   Frontier<ChunkLayer, LayerOrder> _layerFrontier;
   Frontier<Cell, CellOrder> _cellFrontier;
-  /// The chunks of a cell search's rectangle, fetched when first needed.
-  std::vector<Chunk*> _windowChunks;
-  std::vector<uint8_t> _windowFetched;
+  /// The cells of one chunk of a cell search's rectangle, fetched when first needed.
+  struct WindowChunk {
+    Cell* cells = nullptr;
+    uint32_t cellCount = 0;
+    bool fetched = false;
+  };
+  std::vector<WindowChunk> _windowChunks;
 };
 
 void DescribeChunkedNavigation(reflect::Registry& types);

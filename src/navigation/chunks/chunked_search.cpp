@@ -159,19 +159,21 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   // The rectangle's chunks by their place in it, so that a step finds its cell without asking the grid.
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
   const uint32_t windowDepth = chunkZMax > chunkZMin ? chunkZMax - chunkZMin : 0;
-  _windowChunks.assign(size_t{windowWidth} * windowDepth, nullptr);
-  _windowFetched.assign(_windowChunks.size(), false);
+  _windowChunks.assign(size_t{windowWidth} * windowDepth, {});
   const auto cellAt = [&](uint32_t x, uint32_t z) -> Cell* {
     if (!CellInChunks(x, z, chunkXMin, chunkXMax, chunkZMin, chunkZMax) || x >= _cellXCount || z >= _cellZCount) {
       return nullptr;
     }
-    const size_t place = x / CHUNK_SIZE - chunkXMin + size_t{z / CHUNK_SIZE - chunkZMin} * windowWidth;
-    if (!_windowFetched[place]) {
-      _windowFetched[place] = true;
-      _windowChunks[place] = GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount());
+    WindowChunk& window = _windowChunks[x / CHUNK_SIZE - chunkXMin + size_t{z / CHUNK_SIZE - chunkZMin} * windowWidth];
+    if (!window.fetched) {
+      window.fetched = true;
+      if (Chunk* const chunk = GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount())) {
+        window.cells = chunk->GetCell(0);
+        window.cellCount = static_cast<uint32_t>(chunk->Cells().size());
+      }
     }
-    Chunk* const chunk = _windowChunks[place];
-    return chunk ? chunk->GetCell(LocalIndex(x, z)) : nullptr;
+    const uint32_t local = LocalIndex(x, z);
+    return local < window.cellCount ? window.cells + local : nullptr;
   };
 
   frontier.Open({begin, CellIDToCellX(beginID), CellIDToCellZ(beginID)});

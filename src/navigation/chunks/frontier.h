@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "navigation/chunks/directions.h"
@@ -92,15 +93,21 @@ class Frontier {
     _heap[place] = entry;
     _nodes[entry.node].heapPlace = static_cast<uint32_t>(place);
   }
+  // Four children to a place: a shallower heap, and the children of one place share a cache line.
+  static constexpr size_t kArity = 4;
+
   void Raise(size_t place, OpenEntry entry) {
-    for (; place > 0 && Before()(entry, _heap[(place - 1) / 2]); place = (place - 1) / 2)
-      Put(place, _heap[(place - 1) / 2]);
+    for (; place > 0 && Before()(entry, _heap[(place - 1) / kArity]); place = (place - 1) / kArity)
+      Put(place, _heap[(place - 1) / kArity]);
     Put(place, entry);
   }
   void Sink(OpenEntry entry) {
     size_t place = 0;
-    for (size_t child = 1; child < _heap.size(); child = 2 * place + 1) {
-      child += child + 1 < _heap.size() && Before()(_heap[child + 1], _heap[child]);
+    for (size_t first = 1; first < _heap.size(); first = kArity * place + 1) {
+      size_t child = first;
+      for (size_t other = first + 1; other < std::min(first + kArity, _heap.size()); ++other) {
+        if (Before()(_heap[other], _heap[child])) child = other;
+      }
       if (!Before()(_heap[child], entry)) break;
       Put(place, _heap[child]);
       place = child;

@@ -334,12 +334,15 @@ void TerrainObj::TakeNewMaterials() {
 
 void TerrainObj::BuildTopMaterial(std::string_view shaderName) {
   const Ref<Material> source = GetSceneData()->Data().GetLodTopMaterial(Level());
-  if (!_topMaterial && source) {
+  const bool isNew = !_topMaterial && source;
+  if (isNew) {
     _topMaterial = source->Copy();
     _topMaterial->SetName(fmt::format("IndexMap_{0}", NodeID()));
   }
   if (!_topMaterial) return;
-  if (UseShader(*_topMaterial, shaderName) && source) _topMaterial->CopyPropertiesFrom(*source);
+  // A copy that turns to the low shader keeps its own properties.
+  const bool takesProperties = isNew || shaderName == INDEX_MAP_SHADER_NAME;
+  if (UseShader(*_topMaterial, shaderName) && source && takesProperties) _topMaterial->CopyPropertiesFrom(*source);
   _topMaterial->SetQueue(RENDER_QUEUE_TOP);
 }
 

@@ -1,0 +1,34 @@
+-- The developers' tools over the island: the information panel opens with its log, the frame-rate overlay is
+-- switched on, and the optimisation panel turns the UI camera off and on again.
+
+local Island = require("Features.Island")
+
+return function(leg)
+  leg:Finally(Island.Release)
+  Island.Load()
+  leg:Until("the island is loaded", Island.IsReady)
+  Island.LookFrom(900, 900, 30, 35, 45)
+
+  DebugInfo.Create()
+  DebugInfo.s_bShowDebugInfo = true
+  DebugInfo.AddDebugLog("the debug leg has started")
+  leg:Finally(function() DebugInfo.s_bShowDebugInfo = false end)
+
+  local fps = Framework.FPSWatcher.Instance
+  fps.Enable = true
+  leg:Finally(function() fps.Enable = false end)
+
+  if not SceneObject.Find("Main") then
+    local main = SceneObject.New("Main")
+    leg:Finally(function() EngineObject.DestroyNow(main) end)
+  end
+  Game.OptimizeDebug(1)
+  leg:Frames(2)
+  Framework.OptimizeDebugger._StopParticle(true)
+  Framework.OptimizeDebugger._StopParticle(false)
+  Game.OptimizeDebug(0)
+
+  leg:Seconds(1.2)
+  leg:Check(DebugInfo.s_bShowDebugInfo, "the information panel is open")
+  leg:Picture()
+end
