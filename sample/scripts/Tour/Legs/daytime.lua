@@ -25,6 +25,9 @@ return function(leg)
     clock.dayTimeLength = lengthBefore
     air.sun = sunBefore
     light.color, light.intensity, light.Transform.Rotation = lightBefore.color, lightBefore.intensity, lightBefore.rotation
+    -- The view goes back to its pool and comes out again for the next leg, sun and all.
+    local sun = Island.Sun()
+    if sun then sun.Enabled = true end
   end)
 
   Island.Load()
