@@ -9,32 +9,13 @@ namespace {
 
 using LuaAnalysersTest = test::GameTest;
 
-// Samples the running function at every call; the report lists the functions by the time spent in them.
-constexpr std::string_view kCpuAnalyser = R"(
-local A = {}
-function A.StartAnalyze(self)
-  self.spent, self.last, self.name = {}, os.clock(), nil
-  debug.sethook(function()
-    local info = debug.getinfo(2, "nS")
-    local now = os.clock()
-    if self.name then self.spent[self.name] = (self.spent[self.name] or 0) + now - self.last end
-    self.name, self.last = (info and info.name) or "?", now
-  end, "c")
-end
-function A.StopAnalyze(self, path)
-  debug.sethook()
-  local lines = {}
-  for name, spent in pairs(self.spent) do lines[#lines + 1] = { name, spent } end
-  table.sort(lines, function(a, b) return a[2] > b[2] end)
-  local f = io.open(path, "w")
-  for _, line in ipairs(lines) do f:write(line[1], "\t", line[2], "\n") end
-  f:close()
-end
-return A
-)";
+// The sample's analyser, which samples the running function at every call.
+std::string CpuAnalyser() {
+  return files::ReadText(QUORVEL_SAMPLE_FOLDER "/scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua");
+}
 
 TEST_F(LuaAnalysersTest, TheReportNamesTheSlowFunctionFirst) {
-  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua", std::string(kCpuAnalyser)}});
+  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua", CpuAnalyser()}});
   Lua("Game.LuaCPUPerformAnalyze() Game.LuaCPUPerformAnalyze()");
   Step();
   const auto windows = EngineObject::AllOf<MBLuaCPUPerformAnalyze>();
