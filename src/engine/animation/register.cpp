@@ -179,6 +179,7 @@ void DescribeAnimator(reflect::Registry& types) {
       .Method("Play", &StateAnimator::Play, Defaults(StateAnimator::kAnyLayer, nullptr))
       .Method("CrossFade", &StateAnimator::CrossFade, Defaults(StateAnimator::kAnyLayer, nullptr))
       .Method("IsInTransition", &StateAnimator::IsInTransition)
+      .Method("TransitionProgress", &StateAnimator::TransitionProgress)
       .Method("CurrentState", &StateAnimator::CurrentState)
       .Method("NextState", &StateAnimator::NextState)
       .Method("CurrentClips", &StateAnimator::CurrentClips)
