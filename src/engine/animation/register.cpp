@@ -6,6 +6,7 @@
 #include "engine/animation/swing_chain.h"
 #include "engine/assets/importer.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/quality.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 
@@ -232,8 +233,12 @@ void RegisterAnimation(reflect::Registry& types) {
   for (const char* extension : {".glb", ".gltf"}) Importers::Register(extension, {ImportGltf, noReferences});
 
   Engine::AddStep(FramePhase::Input, SwingChain::RestAll);
-  Engine::AddStep(FramePhase::Physics, [] { Poser::AdvanceAll(true); });
-  Engine::AddStep(FramePhase::Animation, [] { Poser::AdvanceAll(false); });
+  Engine::AddStep(FramePhase::Physics, [] {
+    if (!QualitySwitches::enableSkipAnimationFrame) Poser::AdvanceAll(true);
+  });
+  Engine::AddStep(FramePhase::Animation, [] {
+    if (!QualitySwitches::enableSkipAnimationFrame) Poser::AdvanceAll(false);
+  });
   Engine::AddStep(FramePhase::Effects, SwingChain::SwingAll);
 }
 
