@@ -30,14 +30,13 @@ constexpr std::string_view kNoPath = "====================animPath is null, plea
 /// A decimal text, or a whole number; 0 for anything else.
 int ParseWhole(const reflect::Value& value) {
   if (const std::string* text = value.TryGet<std::string>()) return text::TryParse<int32_t>(*text).value_or(0);
-  if (const double* number = value.TryGet<double>()) {
-    if (*number == std::floor(*number) && *number >= INT32_MIN && *number <= INT32_MAX)
-      return static_cast<int>(*number);
+  if (value.IsNone()) return 0;
+  try {
+    const double number = value.As<double>();
+    return number == std::floor(number) && number >= INT32_MIN && number <= INT32_MAX ? static_cast<int>(number) : 0;
+  } catch (const Failure&) {
     return 0;
   }
-  if (const int64_t* whole = value.TryGet<int64_t>())
-    return *whole >= INT32_MIN && *whole <= INT32_MAX ? static_cast<int>(*whole) : 0;
-  return 0;
 }
 
 std::optional<ScriptTable> TableOf(const reflect::Value& value) {
