@@ -23,30 +23,30 @@ namespace quorvel::cinema::handlers {
 
 /// A game-side handler of one cutscene controller. It subscribes in its constructor, reacts to play start and play
 /// end, and removes exactly its own subscriptions in `Destroy`, which its unit calls once when it unbinds.
-class ICinemaBehaviour {
+class ICinemaBehaviour : public Object {
  public:
-  virtual ~ICinemaBehaviour() = default;
   virtual void OnCinemaPlay() = 0;
   virtual void OnCinemaPlayEnd() = 0;
   virtual void Destroy() = 0;
 };
 
 /// One that also follows the unit's frames.
-class IUpdateableCinemaBehaviour {
+class IUpdateableCinemaBehaviour : public ICinemaBehaviour {
  public:
-  virtual ~IUpdateableCinemaBehaviour() = default;
-  virtual void Update(float dt) = 0;
+  virtual void Update(float deltaTime) = 0;
 };
 
-class CinemaBehaviourHandler : public Object, public ICinemaBehaviour {
+class CinemaBehaviourHandler : public ICinemaBehaviour {
  public:
   void OnCinemaPlay() override {}
   void OnCinemaPlayEnd() override {}
 };
 
-class UpdateableCinemaBehaviourHandler : public CinemaBehaviourHandler, public IUpdateableCinemaBehaviour {
+class UpdateableCinemaBehaviourHandler : public IUpdateableCinemaBehaviour {
  public:
-  void Update(float /*dt*/) override {}
+  void OnCinemaPlay() override {}
+  void OnCinemaPlayEnd() override {}
+  void Update(float /*deltaTime*/) override {}
 };
 
 /// A plug-in interface takes its handler as a `shared_ptr`; this one keeps the handler alive as a `Ref` does.
@@ -73,8 +73,8 @@ struct HandlerBinding {
   std::optional<std::vector<int>> postEffectFirstIndexs;
 
   /// Filled in binding order.
-  std::vector<Ref<CinemaBehaviourHandler>> plain;
-  std::vector<Ref<UpdateableCinemaBehaviourHandler>> updateable;
+  std::vector<Ref<ICinemaBehaviour>> plain;
+  std::vector<Ref<IUpdateableCinemaBehaviour>> updateable;
 };
 
 /// Binds the handlers of this folder to the controllers that `binding.unit` registered, in the unit handle's order.

@@ -52,7 +52,7 @@ ScriptTable RequireModule(std::string_view name) {
 
 void BindCinemaHandlers(HandlerBinding& binding) {
   if (!binding.unit) return;
-  const auto add = [&](Ref<CinemaBehaviourHandler> handler) { binding.plain.push_back(std::move(handler)); };
+  const auto add = [&](Ref<ICinemaBehaviour> handler) { binding.plain.push_back(std::move(handler)); };
   for (const auto& trigger : Each<plugins::ShapeTriggerController>(binding)) {
     add(MakeRef<ShapeTriggerCinemaBehaviour>(binding.luaUnit, binding.cinemaType, trigger));
   }
@@ -89,12 +89,14 @@ void InstallCinemaHandlers() {
 }
 
 void DescribeCinemaHandlers(reflect::Registry& types) {
-  types.Class<CinemaBehaviourHandler>("CinemaBehaviourHandler")
-      .Method("Destroy", [](CinemaBehaviourHandler& self) { self.Destroy(); })
-      .Method("OnCinemaPlay", [](CinemaBehaviourHandler& self) { self.OnCinemaPlay(); })
-      .Method("OnCinemaPlayEnd", [](CinemaBehaviourHandler& self) { self.OnCinemaPlayEnd(); });
-  types.Class<UpdateableCinemaBehaviourHandler, CinemaBehaviourHandler>("UpdateableCinemaBehaviourHandler")
-      .Method("Update", [](UpdateableCinemaBehaviourHandler& self, float dt) { self.Update(dt); });
+  types.Class<ICinemaBehaviour>("ICinemaBehaviour")
+      .Method("Destroy", [](ICinemaBehaviour& self) { self.Destroy(); })
+      .Method("OnCinemaPlay", [](ICinemaBehaviour& self) { self.OnCinemaPlay(); })
+      .Method("OnCinemaPlayEnd", [](ICinemaBehaviour& self) { self.OnCinemaPlayEnd(); });
+  types.Class<IUpdateableCinemaBehaviour, ICinemaBehaviour>("IUpdateableCinemaBehaviour")
+      .Method("Update", [](IUpdateableCinemaBehaviour& self, float dt) { self.Update(dt); });
+  types.Class<CinemaBehaviourHandler, ICinemaBehaviour>("CinemaBehaviourHandler");
+  types.Class<UpdateableCinemaBehaviourHandler, IUpdateableCinemaBehaviour>("UpdateableCinemaBehaviourHandler");
   types.Class<CinemaCameraBehaviour, UpdateableCinemaBehaviourHandler>("CinemaCameraBehaviour")
       .Method("GetCameraOriFov", &CinemaCameraBehaviour::GetCameraOriFov)
       .Method("OnResetCamera", &CinemaCameraBehaviour::OnResetCamera);
