@@ -488,6 +488,17 @@ TEST_F(CutsceneHandlers, WithoutScriptsOrAnAnchorTheHandlersStayQuiet) {
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "load door -1");
   On<LogicJumpController>().OnSetLogicJump.Raise(LogicJumpType::GATHER_ITEM, {});
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "");
+
+  // Scripts may end a handler themselves; the unit's own destroy then finds nothing left to undo.
+  const Ref<ICinemaBehaviour> grass = Handler<CinemaShakeGrassBehaviour>();
+  Lua<ScriptTable>("return _G").Set("grass", grass);
+  On<ShakeGrassController>().OnSetShakeGrass.Raise(3, 0.5f);
+  Lua("grass:OnCinemaPlay() grass:Destroy()");
+  EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE),
+            CinemaShakeGrassBehaviour::DefaultGrassShaderVec4());
+  On<ShakeGrassController>().OnSetShakeGrass.Raise(1, 1);
+  EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE),
+            CinemaShakeGrassBehaviour::DefaultGrassShaderVec4());
   Unbind();
 }
 
