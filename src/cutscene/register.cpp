@@ -1,5 +1,6 @@
 #include "cutscene/register.h"
 
+#include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
@@ -247,6 +248,7 @@ void RegisterCutscenes(reflect::Registry& types) {
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
+  cinema::handlers::DescribeCinemaHandlers(types);
 }
 
 void InstallCutscenePlugins() {
