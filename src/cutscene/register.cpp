@@ -5,9 +5,12 @@
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/attach_transition.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
@@ -59,6 +62,42 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
       .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
   types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
+  using Target = ClientTargetType;
+  types.Enum<Target::Nothing, Target::Camera, Target::HostPlayer, Target::HostRider, Target::CinemaActor,
+             Target::NpcTemplate, Target::SelectTarget>("ClientTargetType");
+  using SmoothState = SmoothTransition::State;
+  types.Enum<SmoothState::Idle, SmoothState::FirstIn, SmoothState::Always, SmoothState::LastOut, SmoothState::Overed>(
+      "SmoothTransition.State");
+  types.Struct<ClientTargetInfo>("ClientTargetInfo")
+      .Field("type", &ClientTargetInfo::type)
+      .Field("param", &ClientTargetInfo::param)
+      .Field("numberParam", &ClientTargetInfo::numberParam);
+  types.Class<SmoothTransition, MBCinemaBehaviour>("SmoothTransition")
+      .Field("targetType", &SmoothTransition::targetType, reflect::kNoPlayback)
+      .Property("TargetType", &SmoothTransition::TargetType, &SmoothTransition::SetTargetType)
+      .Method("SetTraget", &SmoothTransition::SetTraget)
+      .Method("SetFollowRota", &SmoothTransition::SetFollowRota)
+      .Property("SmoothState", &SmoothTransition::SmoothState)
+      .Property("IsFirst", &SmoothTransition::IsFirst)
+      .Property("IsLast", &SmoothTransition::IsLast)
+      .Property("FirstFinishFrameIndex", &SmoothTransition::FirstFinishFrameIndex)
+      .Property("LastFinishFrameIndex", &SmoothTransition::LastFinishFrameIndex);
+  types.Class<AttachActorTransition, MBCinemaBehaviour>("AttachActorTransition")
+      .Property("IsRelative", &AttachActorTransition::IsRelative, &AttachActorTransition::SetIsRelative,
+                reflect::kNoPlayback)
+      .Property("LockFrame", &AttachActorTransition::LockFrame, &AttachActorTransition::SetLockFrame,
+                reflect::kNoPlayback)
+      .Property("Transiting", &AttachActorTransition::Transiting, &AttachActorTransition::SetTransiting,
+                reflect::kNoPlayback)
+      .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
+                reflect::kNoPlayback);
+  types.Enum<ShakeEaseType::FadeIn, ShakeEaseType::FadeOut, ShakeEaseType::Constant>("ShakeEaseType");
+  types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
+  types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
+      .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::kNoPlayback)
+      .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
+      .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
+  types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
   types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
@@ -258,6 +297,9 @@ void InstallCutscenePlugins() {
   plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
   plugins::ListCameraPlugins();
+  plugins::ListSmoothTransitionPlugins();
+  plugins::ListCameraShakePlugins();
+  plugins::ListAttachActorTransitionPlugins();
   plugins::ListLogicJumpPlugins();
   plugins::ListShapePlugins();
   plugins::ListPostEffectPlugins();
