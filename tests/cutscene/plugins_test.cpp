@@ -4,7 +4,10 @@
 #include "cutscene/plugins/actors/anchor.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
@@ -76,6 +79,10 @@ class CutscenePlugins : public EngineTest {
     const auto lens = MakeRef<Template>("Lens");
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
+    lens->Root()->AddComponent<SmoothTransition>();
+    lens->Root()->AddComponent<AnimCameraShakeController>();
+    lens->Root()->AddComponent<CameraShakeShake>();
+    SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
@@ -161,6 +168,15 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardController", "NameBoardAnchorMode", "UI/Panel/panel_skip/Board"},
     {Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardController", "NameBoardAnchorPosition",
      "UI/Panel/panel_skip/Board"},
+    {Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO, "CinemaCamera", "FovSmooth", "Cam/Lens"},
+    {Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothTransition", "SmoothInfo", "Cam/Lens"},
+    {cinema::DataType::PROPERTY_REFLECT_ENUM, "SmoothTransition", "TargetType", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE, "AnimCameraShakeController", "SetCameraShake", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "CameraShakeShake", "Cam/Lens"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_MODE, "AttachActorTransition", "IsRelative", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_TARGET_TYPE, "AttachActorTransition", "TargetInfo", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame", "Cam/Lens/Walker"},
 };
 
 /// Writes down what the controller asks of the game.
