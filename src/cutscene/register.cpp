@@ -197,6 +197,7 @@ void DescribeAvatarTables(reflect::Registry& types) {
       .Field("DisplayName", &Config::SkinTable::DisplayName)
       .Field("SkinColor", &Config::SkinTable::SkinColor)
       .Field("FaceList", &Config::SkinTable::FaceList)
+      .Method("SetBody", &Config::SkinTable::SetBody)
       .StaticMethod("Create", &Config::SkinTable::Create);
   types.Class<Config::Avatar>("PlayerAvatarConfig.Avatar")
       .Field("HairList", &Config::Avatar::HairList)
@@ -208,6 +209,67 @@ void DescribeAvatarTables(reflect::Registry& types) {
   types.Class<Config>("PlayerAvatarConfig")
       .StaticMethod("Clear", &Config::Clear)
       .StaticMethod("SetAvatar", &Config::SetAvatar);
+  types.Class<ExpressionDef::Exp>("ExpressionDef.Exp")
+      .Field("eye", &ExpressionDef::Exp::eye)
+      .Field("mouth", &ExpressionDef::Exp::mouth)
+      .StaticMethod("Create", &ExpressionDef::Exp::Create);
+  types.Class<ExpressionDef>("ExpressionDef")
+      .StaticMethod("Clear", &ExpressionDef::Clear)
+      .StaticMethod("Set", &ExpressionDef::Set);
+  using Face = FaceExpression::Template;
+  types.Class<Face>("FaceExpression.Template")
+      .Field("type", &Face::type)
+      .Field("key", &Face::key)
+      .Field("pathIndex", &Face::pathIndex)
+      .Field("value", &Face::value)
+      .StaticMethod("Create", &Face::Create);
+  types.Class<FaceExpression>("FaceExpression")
+      .StaticMethod("Clear", &FaceExpression::Clear)
+      .StaticMethod("Set", &FaceExpression::Set);
+  types.Class<GlobalDictTables>("GlobalDictTables")
+      .StaticMethod("Clear", &GlobalDictTables::Clear)
+      .StaticMethod("Set", &GlobalDictTables::Set)
+      .StaticMethod("SetPlayerCustomizeSkinName", &GlobalDictTables::SetPlayerCustomizeSkinName);
+  using Effect = MaterialEffectCfg::Template;
+  types.Class<MaterialEffectCfg::IProp>("MaterialEffectCfg.IProp");
+  types.Class<Effect>("MaterialEffectCfg.Template")
+      .Field("mat_name", &Effect::mat_name)
+      .Field("type", &Effect::type)
+      .Field("effective_time", &Effect::effective_time)
+      .Field("prop", &Effect::prop)
+      .Field("fade_time", &Effect::fade_time)
+      .Field("start_value", &Effect::start_value)
+      .Field("props", &Effect::props)
+      .Field("loop_time", &Effect::loop_time)
+      .Field("heartbeat_time", &Effect::heartbeat_time)
+      .StaticMethod("Create", &Effect::Create);
+  types.Class<MaterialEffectCfg>("MaterialEffectCfg")
+      .StaticMethod("Clear", &MaterialEffectCfg::Clear)
+      .StaticMethod("Set", &MaterialEffectCfg::Set)
+      .StaticMethod("FloatProp", &MaterialEffectCfg::FloatProp)
+      .StaticMethod("ColorProp", &MaterialEffectCfg::ColorProp)
+      .StaticMethod("MatrixProp", &MaterialEffectCfg::MatrixProp)
+      .StaticMethod("VectorProp", &MaterialEffectCfg::VectorProp)
+      .StaticMethod("ObjectProp", &MaterialEffectCfg::ObjectProp)
+      .StaticMethod("AddProp", &MaterialEffectCfg::AddProp);
+  types.Class<PlayerCfg::Model::Skin>("PlayerCfg.Model.Skin")
+      .Field("Path", &PlayerCfg::Model::Skin::Path)
+      .Field("Bone", &PlayerCfg::Model::Skin::Bone)
+      .StaticMethod("Create", &PlayerCfg::Model::Skin::Create);
+  types.Class<PlayerCfg::Model>("PlayerCfg.Model")
+      .Field("Basic", &PlayerCfg::Model::Basic)
+      .Method("SetSkin", &PlayerCfg::Model::SetSkin)
+      .StaticMethod("Create", &PlayerCfg::Model::Create);
+  types.Class<PlayerCfg>("PlayerCfg")
+      .StaticField("DefaultExpression", &PlayerCfg::DefaultExpression)
+      .StaticMethod("Clear", &PlayerCfg::Clear)
+      .StaticMethod("SetModel", &PlayerCfg::SetModel)
+      .StaticMethod("SetGFX", &PlayerCfg::SetGFX)
+      .StaticMethod("SetPhysics", &PlayerCfg::SetPhysics);
+  types.Class<RobotCfg>("RobotCfg")
+      .StaticMethod("Clear", &RobotCfg::Clear)
+      .StaticMethod("AddModelPath", &RobotCfg::AddModelPath)
+      .StaticMethod("AddMaterialPath", &RobotCfg::AddMaterialPath);
   using Helper = PlayerAvatarConfigHelper;
   types.Class<Helper>("PlayerAvatarConfigHelper")
       .StaticMethod("SelectAvatar", &Helper::SelectAvatar)

@@ -1,6 +1,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/camera/smooth_transition.h"
@@ -10,6 +11,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
+#include "engine/script/script_state.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 
@@ -466,6 +468,67 @@ TEST_F(CameraPlugins, FinalPosesFaceTheirAnchor) {
       EXPECT_NEAR(dist, test.dist, 1e-5f);
     }
   }
+}
+
+TEST_F(CameraPlugins, ScriptsFillTheConfigurationTables) {
+  using namespace LuaDatas;
+  for (const auto clear : {&ExpressionDef::Clear, &FaceExpression::Clear, &GlobalDictTables::Clear,
+                           &MaterialEffectCfg::Clear, &PlayerCfg::Clear, &RobotCfg::Clear})
+    clear();
+  EXPECT_EQ(MaterialEffectCfg::Template().mat_name, "prefab/material_templete/disslove_templete.mat");
+  const auto lua = MakeRef<ScriptState>();
+  lua->DoString(R"(
+    ExpressionDef.Set("smile", ExpressionDef.Exp.Create("eyeOpen", "mouthUp"))
+    FaceExpression.Set("blush", FaceExpression.Template.Create(2, "_Blush", 1, Vec4(1, 2, 3, 4)))
+    GlobalDictTables.Set("CONSTANT_UNIT_GENDER", "MALE", 1)
+    GlobalDictTables.Set("MaterialEffectPriority", "dissolve", 3)
+    GlobalDictTables.SetPlayerCustomizeSkinName(20, "pale")
+    local effect = MaterialEffectCfg.Template.Create("prefab/material_templete/glow.mat", 2, 3, 1, 0.25)
+    effect.prop = MaterialEffectCfg.FloatProp("_Amount", 0.5)
+    MaterialEffectCfg.AddProp(effect, MaterialEffectCfg.ColorProp("_Tint", Color.red))
+    MaterialEffectCfg.AddProp(effect, MaterialEffectCfg.VectorProp("_Wave", Vec4(0, 1, 0, 1)))
+    MaterialEffectCfg.Set("glow", effect)
+    local model = PlayerCfg.Model.Create("model/man")
+    model:SetSkin(3, PlayerCfg.Model.Skin.Create("skin/man3", "Bip01"))
+    PlayerCfg.SetModel(1, 4, model)
+    PlayerCfg.SetGFX("levelup", "gfx/levelup")
+    PlayerCfg.SetPhysics("hair", 0.5)
+    RobotCfg.AddModelPath("robot/jiqiren")
+    local skin = PlayerAvatarConfig.SkinTable.Create(20, "skin", Color.white)
+    skin:SetBody(1, "body/upper")
+  )");
+  EXPECT_EQ(ExpressionDef::Dict.At("smile")->mouth, "mouthUp");
+  EXPECT_EQ(FaceExpression::Dict.At("blush")->value, Vec4(1, 2, 3, 4));
+  EXPECT_EQ(GlobalDictTables::Get("CONSTANT_UNIT_GENDER", "MALE"), 1);
+  EXPECT_EQ(GlobalDictTables::MaterialEffectPriority.At("dissolve"), 3);
+  EXPECT_EQ(GlobalDictTables::PlayerCustomizeSkinName.At(20), "pale");
+  EXPECT_FALSE(GlobalDictTables::Set("PlayerCustomizeSkinName", "x", 1));
+  const Ref<MaterialEffectCfg::Template> glow = MaterialEffectCfg::Table.At("glow");
+  EXPECT_EQ(glow->type, 2);
+  EXPECT_EQ(glow->heartbeat_time, 0.25f);
+  EXPECT_EQ(glow->fade_time, 0.5f);
+  EXPECT_EQ(glow->prop.Cast<MaterialEffectCfg::Prop<float>>()->value, 0.5f);
+  ASSERT_EQ(glow->props.size(), 2u);
+  EXPECT_EQ(glow->props[0].Cast<MaterialEffectCfg::Prop<Color>>()->prop_name, "_Tint");
+  EXPECT_EQ(glow->props[1].Cast<MaterialEffectCfg::Prop<Vec4>>()->value, Vec4(0, 1, 0, 1));
+  std::vector<std::string> paths;
+  PlayerCfg::GetAllModelBasicPath(paths);
+  EXPECT_EQ(paths, std::vector<std::string>{"model/man"});
+  EXPECT_EQ(PlayerCfg::Models.At(1).At(4)->Skins.At(3)->Bone, "Bip01");
+  EXPECT_EQ(PlayerCfg::GFXs.At("levelup"), "gfx/levelup");
+  EXPECT_EQ(RobotCfg::robotModelPaths, std::vector<std::string>{"robot/jiqiren"});
+
+  for (const std::string& member : reflect::Types().UnusableMembers()) {
+    for (const std::string_view holder : {"ExpressionDef", "FaceExpression", "GlobalDictTables", "MaterialEffectCfg",
+                                          "PlayerCfg", "RobotCfg", "SmoothTransition", "CameraShakeShake",
+                                          "AttachActorTransition", "ClientTargetInfo"})
+      EXPECT_FALSE(member.starts_with(fmt::format("{}.", holder))) << member;
+  }
+
+  MaterialEffectCfg::Clear();
+  PlayerCfg::Clear();
+  EXPECT_FALSE(MaterialEffectCfg::Table.Contains("glow"));
+  EXPECT_EQ(PlayerCfg::Models.Count(), 2);
 }
 
 }  // namespace
