@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "cutscene/plugins/actors/anchor.h"
-#include "cutscene/plugins/actors/client_target_info.h"
+#include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/controllers.h"
 
 namespace quorvel::cinema::plugins {
