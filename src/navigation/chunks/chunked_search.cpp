@@ -98,7 +98,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
     // A copy: loading a chunk below may move the table.
-    const std::array<uint32_t, 4> exits = _layerTable[from.key].edgeMask;
+    const std::array<uint16_t, 4> exits = _layerTable[from.key].edgeMask;
     for (const EDir dir : kStraightDirs) {
       const uint32_t leaving = exits[static_cast<int>(dir)];
       const uint32_t x = from.x + OffsetOf(dir).x;
@@ -116,11 +116,11 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
         if (known != INVALID_ID && frontier[known].IsClosed()) continue;
         if (key == endKey) {
           std::vector<Ref<ChunkLayer>> path;
-          frontier.PathTo(current, key, [&](uint32_t step, uint32_t) { return Ref(_layerTable[step].layer); }, path);
+          frontier.PathTo(current, key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
           return path;
         }
 
-        const float g = CheapestCrossing(chunk.edgeCosts[entering], crossings) + from.G;
+        const float g = CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings) + from.G;
         if (known != INVALID_ID) {
           frontier.Relax(known, current, g);
         } else {
@@ -178,6 +178,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
   const Span2 direct(beginX, beginZ, endX, endZ);
   const uint8_t stepMask = Cell::PASS_8 ? 0xff : 0x0f;
+  const uint32_t chunksAcross = ChunkXCount();
 
   // The cells of the rectangle's chunks that lie inside the grid; a chunk is asked for when a step first needs it.
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
@@ -193,7 +194,8 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     return GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) != nullptr;
   };
 
-  _cellTable[beginID].searchNode = frontier.Open({beginID, beginX, beginZ});
+  const uint32_t beginKey = CellKey(beginX, beginZ);
+  _cellTable[beginKey].searchNode = frontier.Open({beginKey, beginX, beginZ});
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
@@ -202,20 +204,21 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
       if (x - left >= width || z - top >= depth) continue;
-      const uint32_t id = x + z * _cellXCount;
-      if (!_cellTable[id].present && !fetch(x, z)) continue;
-      CellEntry& cell = _cellTable[id];
+      const uint32_t key = (x / CHUNK_SIZE + z / CHUNK_SIZE * chunksAcross) * kChunkCells + LocalIndex(x, z);
+      if (!_cellTable[key].present && !fetch(x, z)) continue;
+      CellEntry& cell = _cellTable[key];
       if (!cell.present || !cell.walkable) continue;
       if ((x == endX && z == endZ) || InLayer(x, z, target)) {
         std::vector<Cell> path;
-        frontier.PathTo(current, id, [&](uint32_t key, uint32_t) { return *GetCell(key); }, path);
+        frontier.PathTo(
+            current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
         return path;
       }
 
       const float g = (step < 4 ? 1 : kDiagonalStep) * cell.cost + from.G;
-      if (const uint32_t known = frontier.Find(id, cell.searchNode); known == INVALID_ID) {
+      if (const uint32_t known = frontier.Find(key, cell.searchNode); known == INVALID_ID) {
         const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
-        cell.searchNode = frontier.Open({id, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
+        cell.searchNode = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
       } else if (!frontier[known].IsClosed()) {
         frontier.Relax(known, current, g);
       }
