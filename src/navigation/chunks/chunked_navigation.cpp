@@ -68,7 +68,7 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
     CellEntry& entry = _cellTable[chunkIndex * kChunkCells + index];
     if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
       const Cell& cell = chunk.Cells()[index];
-      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID};
+      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID, 0};
     } else {
       entry = {};
     }
@@ -103,7 +103,8 @@ void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
         {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)},
         static_cast<uint8_t>(layer->ChunkX()),
         static_cast<uint8_t>(layer->ChunkZ()),
-        INVALID_ID};
+        INVALID_ID,
+        0};
   }
 }
 

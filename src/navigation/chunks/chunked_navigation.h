@@ -187,16 +187,18 @@ class ChunkedNavigation : public Object {
     uint8_t passMask = 0;
     bool walkable = false;
     bool present = false;
-    /// The cell search's mark.
+    /// The cell search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;
+    uint32_t stamp = 0;
   };
   std::vector<CellEntry> _cellTable;
   /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`.
   struct LayerEntry {
     std::array<uint16_t, 4> edgeMask;
     uint8_t chunkX, chunkZ;
-    /// The layer search's mark.
+    /// The layer search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;
+    uint32_t stamp = 0;
   };
   std::vector<LayerEntry> _layerTable;
   std::vector<ChunkLayer*> _layerObjects;
@@ -211,6 +213,10 @@ class ChunkedNavigation : public Object {
   std::vector<std::array<std::array<uint8_t, CHUNK_SIZE>, 4>> _edgeCostTable;
   /// Layer entries left behind by chunks whose layers no longer fit in their place.
   size_t _unusedLayerEntries = 0;
+  /// Each search stamps the entries that it opens with an even number of its own, and those that it closes with the
+  /// next odd one, so that no search has to clear the stamps of the last.
+  uint32_t _cellStamp = 0;
+  uint32_t _layerStamp = 0;
   /// Which chunks of a cell search's rectangle it has asked the grid for.
   std::vector<bool> _windowFetched;
 };

@@ -35,9 +35,9 @@ struct OpenEntry {
   uint32_t node;
 };
 
-/// The open and closed nodes of an A* search, in storage that is kept from one search to the next. The caller keeps a
-/// mark with each key, the node that `Open` answered; a mark counts only while its node names the same key, so stale
-/// marks need no clearing. `Before(a, b)` says which of two open entries is expanded first.
+/// The open and closed nodes of an A* search, in storage that is kept from one search to the next. The caller keeps
+/// with each key the node that `Open` answered and whether it is open or closed. `Before(a, b)` says which of two open
+/// entries is expanded first.
 template <class Before>
 class Frontier {
  public:
@@ -52,12 +52,7 @@ class Frontier {
 
   bool HasOpen() const { return !_heap.empty(); }
   const Node& operator[](uint32_t node) const { return _nodes[node]; }
-  /// The node of a key that this search has met, given the key's mark, or `INVALID_ID`.
-  uint32_t Find(uint32_t key, uint32_t mark) const {
-    return mark < _nodes.size() && _nodes[mark].key == key ? mark : INVALID_ID;
-  }
-
-  /// Opens a key that the search has not met, and answers its mark.
+  /// Opens a key that the search has not met, and answers its node.
   [[gnu::always_inline]] uint32_t Open(const Node& node) {
     const auto index = static_cast<uint32_t>(_nodes.size());
     _nodes.push_back(node);
