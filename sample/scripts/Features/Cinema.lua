@@ -9,6 +9,8 @@ end
 -- Answers the unit handle; it plays once loaded and unbinds itself when it ends.
 function Cinema.Play(name)
   if not Cinema.manager then return nil end
+  -- The UI camera comes and goes with the HUD.
+  CinemaManager.Instance.ClientProxy.uiProxy:Init()
   return Cinema.manager:load(name, true, true)
 end
 
