@@ -53,7 +53,8 @@ Handle<SceneObject> ClientActorProxy::BuildUnit(Handle<Transform> parent, int32_
   } else {
     name = type == ClientActorType::Player ? fmt::format("cinema_player_{0}", id) : fmt::format("cinema_npc_{0}", id);
   }
-  const Callback<void(Handle<Transform>)> loaded(std::move(loadedCallback));
+  Callback<void(Handle<Transform>)> loaded;
+  if (loadedCallback) loaded = Callback<void(Handle<Transform>)>(std::move(loadedCallback));
   const Ref<Actor> actor =
       AskModule<Ref<Actor>>(module, "buildUnit", nullptr, name, id, static_cast<int>(type), info, loaded);
   if (!actor) return nullptr;

@@ -20,6 +20,7 @@
 #include "scene/items/cinema_obj.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_test.h"
+#include "world/actors/actor.h"
 #include "world/nodes/node.h"
 
 namespace quorvel::cinema {
@@ -46,7 +47,8 @@ class CinemaClientTest : public test::StageTest {
         {"data/cinema/cinema_quality_list.json",
          R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
         {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
-           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}]}})"},
+           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}],
+           "operations":[{"data":{"startDelay":0,"startGotoFrame":20,"endDelay":0.5,"endGotoTag":"outro"}}]}})"},
         {"scripts/Init.lua", "Main = {}"},
         {"scripts/GamePlay/Cinema/CinemaManager.lua", SampleScript("GamePlay/Cinema/CinemaManager.lua")},
         {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua", R"(
@@ -66,8 +68,8 @@ class CinemaClientTest : public test::StageTest {
           built, destroyed = {}, 0
           return {
             buildUnit = function(name, id, actorType, info, loaded)
-              table.insert(built, { name = name, id = id, type = actorType, gender = info.gender })
-              loaded(nil)
+              table.insert(built, { name = name, id = id, type = actorType, gender = actorType == 1 and info.gender or nil })
+              if loaded then loaded(nil) end
               return CinemaLuaBridge.CreateActor(id)
             end,
             destroyUnit = function(id) destroyed = destroyed + 1 end,
@@ -82,6 +84,7 @@ class CinemaClientTest : public test::StageTest {
     if (!heroSaved) {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
+      hero->AddComponent<CinemaController>();
       SaveTemplate(*hero, AssetFolder(), "props/hero.prefab");
       heroSaved = true;
     }
@@ -341,6 +344,116 @@ TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
   loader.Release();
   EXPECT_FALSE(second->isValid());
   EXPECT_EQ(loader.CachedCount(), 0u);
+}
+
+TEST_F(CinemaClientTest, AtQualityZeroALowVariantIsLoadedWhenThereIsOne) {
+  Start();
+  Manager().Init(false);
+  struct Case {
+    int level;
+    std::string_view asked;
+    std::string_view loaded;
+  };
+  for (const Case& c : {Case{0, "shore.asset", "shore_low.asset"}, Case{0, "shore_f.asset", "shore_low.asset"},
+                        Case{0, "shore_night.asset", "shore_night.asset"}, Case{1, "shore.asset", "shore.asset"},
+                        Case{0, "shore.bytes", "shore.bytes"}}) {
+    GameQualitySetting::SetProfileLevel(c.level);
+    const auto unit = MakeRef<CSCinemaUnit>("shore");
+    const std::string folder = "prefab/cinema/animation/";
+    unit->Load(folder + std::string(c.asked), Callback<void(const CinemaLoadRes&)>());
+    EXPECT_EQ(unit->Unit()->resName(), folder + std::string(c.loaded)) << c.level << " " << c.asked;
+    EXPECT_TRUE(unit->IsLoading());
+    unit->Destroy();
+    unit->OnDestroy();
+  }
+  log.TakeErrors();
+}
+
+TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJumpOnTime) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(1);
+  const auto unit = MakeRef<CSCinemaUnit>("shore");
+  EXPECT_EQ(unit->Id(), 7);
+  unit->Load("prefab/cinema/animation/shore.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  unit->Play(false);
+  ASSERT_TRUE(StepUntil([&] { return unit->Unit()->Status() == CinemaUnit::PlayStatus::PLAY; }));
+  EXPECT_EQ(Manager().UnitCount(), 1);
+
+  // The record's one operation: a jump to frame 20 at once, and to the tag "outro" half a second after the stop.
+  int started = 0;
+  OperationParameterWork* work = nullptr;
+  const CinemaWorkStation::Started note = [&](const Ref<CSCinemaUnit>&, const Ref<ICinemaWork>& each) {
+    ++started;
+    work = dynamic_cast<OperationParameterWork*>(each.Get());
+  };
+  Manager().WorkStation()->OnEvent(unit, CinemaWorkType::Operation, note);
+  Manager().WorkStation()->OnEvent(unit, CinemaWorkType::Operation, note);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 2);
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->OperationType(), 0);
+  EXPECT_FALSE(work->IsCanOperation(1));
+  work->StartOperation(1);
+  Step();
+  EXPECT_LT(unit->Unit()->frame(), 20);
+  work->StartOperation(0);
+  Step();
+  EXPECT_GE(unit->Unit()->frame(), 20);
+
+  unit->Finish();
+  ASSERT_TRUE(StepUntil([&] { return !unit->Unit()->isPlay(); }, 200));
+  unit->Destroy();
+  unit->OnDestroy();
+  EXPECT_EQ(Manager().UnitCount(), 0);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+  EXPECT_EQ(work->OperationType(), -1);
+}
+
+TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
+  Start();
+  const Ref<Actor> actor = CinemaLuaBridge::CreateActor(55);
+  int calls = 0;
+  CinemaLuaBridge::StartWaitActorLoadedCallback(actor, std::nullopt, [&] { calls += 10; });
+  CinemaLuaBridge::StartWaitActorLoadedCallback(actor, std::vector<int>{0}, [&] { ++calls; });
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), 1);
+  EXPECT_EQ(CinemaLuaBridge::UpdaterCount(), 1);
+  CinemaLuaBridge bridge;
+  for (int i = 0; i < 300; ++i) bridge.Update(0.03f);
+  EXPECT_EQ(calls, 0);
+
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(true, 0);
+  EXPECT_EQ(CinemaLuaBridge::MAX_WAITING_FRAME_COUNT, 180);
+  for (int i = 0; i < 180; ++i) bridge.Update(0.03f);
+  EXPECT_EQ(calls, 0);
+  bridge.Update(0.03f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), 0);
+  EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(actor));
+  CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(true, -5);
+  EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(false, 0);
+  CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(false, 0);
+}
+
+TEST_F(CinemaClientTest, TheActorProxyNamesUnitsAndTestsResourcePaths) {
+  Start();
+  plugins::ClientActorHelper::Init(Manager().ActorProxy());
+  plugins::ClientActorHelper::BuildNpc(nullptr, 4, plugins::ClientNpc{}, nullptr);
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), "cinema_npc_4");
+  const Handle<Transform> lone = SceneObject::Create("lone")->GetTransform();
+  std::string clip = "keep";
+  plugins::ClientActorHelper::BuildPlayer(lone, 5, plugins::ClientPlayer{}, clip, nullptr);
+  EXPECT_EQ(Lua<std::string>("return built[2].name"), "cinema_player_5");
+  EXPECT_EQ(clip, "keep");  // the actor has no main model
+  EXPECT_TRUE(plugins::ClientActorHelper::HasResourceInPath("assets/props/hero.prefab"));
+  EXPECT_TRUE(plugins::ClientActorHelper::HasResourceInPath("props/hero.prefab"));
+  EXPECT_FALSE(plugins::ClientActorHelper::HasResourceInPath("Assets/props/hero.prefab"));
+  EXPECT_FALSE(plugins::ClientActorHelper::HasResourceInPath("asse"));
+  EXPECT_EQ(plugins::ClientActorHelper::ReplacePlayerMainModelName("a/{model}", {}), "a/{model}");
+  Manager().ActorProxy()->Release();
+  EXPECT_EQ(Lua<int>("return destroyedAll"), 1);
 }
 
 }  // namespace
