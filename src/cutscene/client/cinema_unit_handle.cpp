@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/handlers/camera_handler.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/script_modules.h"
 #include "cutscene/core/player/actor_node.h"
@@ -365,7 +366,7 @@ bool CSCinemaUnit::IsLodCanVisible_Static(const Handle<Transform>& parent, std::
 
 void CSCinemaUnit::OnResolutionChanged(int, int) {
   for (const Ref<IUpdateableCinemaBehaviour>& each : _updateableCinemaBehaviours)
-    if (const auto camera = dynamic_cast<ICinemaCameraResettable*>(each.Get())) return camera->OnResetCamera();
+    if (const auto camera = dynamic_cast<handlers::CinemaCameraBehaviour*>(each.Get())) return camera->OnResetCamera();
 }
 
 void CSCinemaUnit::Tick(float deltaTime) {
@@ -377,14 +378,7 @@ void CSCinemaUnit::Tick(float deltaTime) {
 void CSCinemaUnit::TickSlow(float deltaTime) { _actorNodeLodFlexibleRunner.Tick(deltaTime); }
 
 void DescribeCinemaUnitHandle(reflect::Registry& types) {
-  types.Class<ICinemaBehaviour>("ICinemaBehaviour")
-      .Method("OnCinemaPlay", &ICinemaBehaviour::OnCinemaPlay)
-      .Method("OnCinemaPlayEnd", &ICinemaBehaviour::OnCinemaPlayEnd)
-      .Method("Destroy", &ICinemaBehaviour::Destroy);
-  types.Class<IUpdateableCinemaBehaviour, ICinemaBehaviour>("IUpdateableCinemaBehaviour")
-      .Method("Update", &IUpdateableCinemaBehaviour::Update);
-  types.Class<CinemaBehaviourHandler, ICinemaBehaviour>("CinemaBehaviourHandler");
-  types.Class<UpdateableCinemaBehaviourHandler, IUpdateableCinemaBehaviour>("UpdateableCinemaBehaviourHandler");
+  // The handler bases are described with the handlers.
   using U = CSCinemaUnit;
   types.Class<U>("CSCinemaUnit")
       .Constructor<std::string, ScriptTable>()

@@ -53,13 +53,6 @@ class UpdateableCinemaBehaviourHandler : public IUpdateableCinemaBehaviour {
   void Update(float) override {}
 };
 
-/// A camera handler, which the unit asks to fit the camera again when the screen changes.
-class ICinemaCameraResettable {
- public:
-  virtual ~ICinemaCameraResettable() = default;
-  virtual void OnResetCamera() = 0;
-};
-
 /// What the rows of the binding table share while a unit binds its handlers.
 struct CinemaBinding {
   CSCinemaUnit& unit;
