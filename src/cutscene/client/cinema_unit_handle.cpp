@@ -11,6 +11,7 @@
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/flow/shapes.h"
 #include "engine/reflect/registry.h"
@@ -239,8 +240,20 @@ void CSCinemaUnit::OnLoaded() {
   }
 }
 
-void CSCinemaUnit::ActorLoaded() {
+void CSCinemaUnit::WaitForActor(const Handle<plugins::ClientActorController>& controller) {
+  if (!controller) return;
+  controller->OnActorLoaded.Add(this, &CSCinemaUnit::_OnClientActorLoaded);
+  _awaitedActors.push_back(controller);
+  ++_loadingCounter;
+}
+
+void CSCinemaUnit::_OnClientActorLoaded(plugins::ClientActorController& controller, Handle<Transform>) {
+  const Ref<CSCinemaUnit> self(this);
+  const Handle<plugins::ClientActorController> handle(&controller);
+  if (!handle) return;
   if (--_loadingCounter <= 0) _OnAllLoadFinished();
+  controller.OnActorLoaded.Remove(this, &CSCinemaUnit::_OnClientActorLoaded);
+  std::erase(_awaitedActors, handle);
 }
 
 void CSCinemaUnit::_OnAllLoadFinished() { Manager().OnCinemaRealLoaded(*this); }
@@ -309,6 +322,8 @@ void CSCinemaUnit::OnDestroy() {
     _actorNodeLodFlexibleRunner.RemoveObject(*node);
   }
   SetCinemaController(nullptr);
+  for (const Handle<plugins::ClientActorController>& actor : std::exchange(_awaitedActors, {}))
+    if (actor) actor->OnActorLoaded.Remove(this, &CSCinemaUnit::_OnClientActorLoaded);
   if (_cinemaUnit) {
     CinemaBehaviourManager::Inst().Remove(Weak<CinemaUnit>(_cinemaUnit));
     EventNotify& notify = _cinemaUnit->evtNotify();

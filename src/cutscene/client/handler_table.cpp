@@ -5,6 +5,7 @@
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
+#include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 
 // The binding table: one row per kind of plug-in controller, by step. A handler joins it with one line in
@@ -47,6 +48,12 @@ void BindGameHandlers(CinemaBinding& binding) {
   for (const Ref<IUpdateableCinemaBehaviour>& each : game.updateable) binding.unit.AddUpdateableBehaviour(each);
 }
 
+/// Step 3: the unit counts as fully loaded once every actor controller has reported its actor.
+void AwaitActors(CinemaBinding& binding) {
+  for (const Handle<plugins::ClientActorController>& actor : Each<plugins::ClientActorController>(binding))
+    binding.unit.WaitForActor(actor);
+}
+
 /// Step 17: a camera cutscene drives the game's main and UI cameras as its record says.
 void BindCinemaCamera(CinemaBinding& binding) {
   if (!binding.cameraRecord) return;
@@ -87,6 +94,7 @@ void InstallCinemaHandlers() {
   services.luaActorController = [] { return CinemaManager::Instance().LuaActorController(); };
   services.localise = [](const std::string& key) { return CinemaI18NHelper::Instance().LocaleCinemaI18NText(key); };
   CinemaHandlerTable::Add(1, &BindGameHandlers);
+  CinemaHandlerTable::Add(3, &AwaitActors);
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
   CinemaHandlerTable::Add(20, &CheckRealRoot);

@@ -11,6 +11,8 @@
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/core/player/cinema_resource.h"
 #include "engine/base/files.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -41,14 +43,20 @@ class CinemaClientTest : public test::StageTest {
     WriteCutscene("shore", 3);
     WriteCutscene("shore_low", 1);
     WriteCutscene("shore_night", 1);
+    const Handle<SceneObject> built = SceneObject::CreateDormant("player");
+    built->AddComponent<plugins::ClientActorController>();
+    built->AddComponent<CinemaAssetLoader>();
+    SaveTemplate(*built, AssetFolder(), "props/player.prefab");
+    WriteCutscene("crowd", 1, "props/player.prefab");
     files = {
         {"data/cinema/cinema_list.json", R"({"cinema_list":[{"id":7,"type":1,"path":"shore"},
-           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":7,"type":2,"path":"shore"}]})"},
+           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":10,"type":1,"path":"crowd"},{"id":7,"type":2,"path":"shore"}]})"},
         {"data/cinema/cinema_quality_list.json",
          R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
         {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
            {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}],
            "operations":[{"data":{"startDelay":0,"startGotoFrame":20,"endDelay":0.5,"endGotoTag":"outro"}}]}})"},
+        {"data/cinema/crowd.json", R"({"extend":{"materials":[{"data":{"targetPath":"Hero"}}]}})"},
         {"scripts/Init.lua", "Main = {}"},
         {"scripts/GamePlay/Cinema/CinemaManager.lua", SampleScript("GamePlay/Cinema/CinemaManager.lua")},
         {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua", R"(
@@ -69,7 +77,7 @@ class CinemaClientTest : public test::StageTest {
           return {
             buildUnit = function(name, id, actorType, info, loaded)
               table.insert(built, { name = name, id = id, type = actorType, gender = actorType == 1 and info.gender or nil })
-              if loaded then loaded(nil) end
+              pending = loaded
               return CinemaLuaBridge.CreateActor(id)
             end,
             destroyUnit = function(id) destroyed = destroyed + 1 end,
@@ -79,8 +87,8 @@ class CinemaClientTest : public test::StageTest {
     };
   }
 
-  /// A cutscene of `seconds` with one actor "Hero", which has a renderer.
-  void WriteCutscene(std::string_view name, float seconds) {
+  /// A cutscene of `seconds` with one actor "Hero", which has a renderer, or one that the scripts build.
+  void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab") {
     if (!heroSaved) {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
@@ -93,7 +101,7 @@ class CinemaClientTest : public test::StageTest {
     data.mCommonData->SetTimeLen(seconds);
     const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
     actor->mName = "Hero";
-    actor->mResData->mPath = "props/hero.prefab";
+    actor->mResData->mPath = actorPath;
     ByteWriter writer;
     data.Write(writer);
     const std::string base = fmt::format("prefab/cinema/animation/{}", name);
@@ -152,6 +160,7 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   });
   EXPECT_EQ(Lua<std::string>("return built[1].name"), std::string(hero->transform()->Parent()->Name()));
   EXPECT_EQ(Lua<int>("return built[1].id * 10 + built[1].type"), 31);
+  Lua("pending(nil)");
   EXPECT_EQ(loadedCalls, 1);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGender(1), 2);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGrowStage(3), 3);
@@ -171,6 +180,28 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
   EXPECT_FALSE(gone.Lock());
   EXPECT_FALSE(player.Lock());
+}
+
+TEST_F(CinemaClientTest, ACutsceneCountsAsLoadedOnceTheScriptsHaveBuiltItsActor) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(1);
+  const auto unit = MakeRef<CSCinemaUnit>("crowd");
+  unit->Load("prefab/cinema/animation/crowd.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+  EXPECT_EQ(Lua<int>("return #built"), 1);
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), "Hero");
+  EXPECT_EQ(unit->LoadingCounter(), 1);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+  Lua<Callback<void(Handle<Transform>)>>("return pending")(SceneObject::Create("model")->GetTransform());
+  EXPECT_EQ(unit->LoadingCounter(), 0);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 1);
+  unit->Destroy();
+  unit->OnDestroy();
+  Step(2);
+  EXPECT_EQ(Lua<int>("return destroyed"), 1);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
 }
 
 TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
