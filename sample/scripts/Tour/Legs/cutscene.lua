@@ -1,6 +1,7 @@
--- A cutscene begun from the scripts: it fades to black, hides the UI, plays with its actor beside the player, fades
--- back and unbinds itself, leaving the UI as it was.
+-- A cutscene begun from the scripts: it fades to black, hides the UI, plays with an actor that the scripts build
+-- beside the player, fades back and unbinds itself, leaving the UI as it was and no actor behind.
 
+local Actors = require("GamePlay.Cinema.ClientActorController")
 local Cinema = require("Features.Cinema")
 local Interface = require("Features.Interface")
 local Playground = require("Features.Playground")
@@ -24,7 +25,9 @@ return function(leg)
   unit:SetPosAndRota(Vec3(at.x + 1.5, at.y, at.z + 2), Quat.FromEuler(0, 180, 0))
   leg:Until("the cutscene plays", function() return unit.Unit.isPlay and unit.Unit.frame > 15 end, 5)
   leg:CheckEqual(uiCamera.cullingMask, 0, "the UI camera's mask while it plays")
+  leg:CheckEqual(Actors.unitCount(), 1, "the number of actors that the scripts built")
   leg:Picture()
   leg:Until("the cutscene has ended and unbound itself", function() return not Cinema.IsPlaying(NAME) end, 10)
   leg:CheckEqual(uiCamera.cullingMask, mask, "the UI camera's mask afterwards")
+  leg:Until("the cutscene's actor is gone", function() return Actors.unitCount() == 0 end, 1)
 end
