@@ -5,6 +5,7 @@
 #include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/expression.h"
 #include "cutscene/plugins/actors/material_effector.h"
+#include "cutscene/plugins/actors/used_names_track.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
@@ -19,6 +20,252 @@ namespace {
 
 using namespace test;
 using Id = plugins::DataType;
+
+template <class T>
+Ref<T> ReadBack(const Bytes& bytes) {
+  const Ref<T> read = MakeRef<T>();
+  ByteReader reader(bytes);
+  read->Read(reader);
+  return read;
+}
+
+/// Overwrites the 32-bit value at `offset` bytes from the first `marker` in `bytes`.
+void Patch(Bytes& bytes, std::string_view marker, ptrdiff_t offset, int32_t value) {
+  const auto found = std::ranges::search(bytes, marker, [](uint8_t byte, char c) { return byte == uint8_t(c); });
+  ASSERT_FALSE(found.empty());
+  std::memcpy(&*(found.begin() + offset), &value, sizeof(value));
+}
+
+/// A cutscene of 25 frames with an actor "Hero" whose object "Body" builds a player through `proxy`.
+class CutsceneActors : public EngineTest {
+ public:
+  CutsceneActors() {
+    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
+    InstallCutscenePlugins();
+    CinemaUnit::SetClientRT(client);
+    ClientActorHelper::Init(proxy);
+    Time::Drive(0.0400005f);
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(1);
+
+    const Handle<SceneObject> body = hero->Root();
+    body->AddComponent<ClientActorController>();
+    body->AddComponent<CinemaAssetLoader>();
+    body->AddComponent<ClientExpressionController>();
+    const Handle<ClipPlayer> clips = body->AddComponent<ClipPlayer>();
+    for (const auto* name : {"run_m", "run_w", "idle_m", "idle_w"}) {
+      const auto clip = MakeRef<MotionClip>(name, ClipWrap::Loop);
+      clip->SetLength(1.5f);
+      clips->AddClip(clip);
+    }
+    SceneObject::Create("Prop", body->GetTransform())->AddComponent<ClientActorChildNode>();
+    client->assets.Set("hero", hero);
+    AddActor(*data, "Hero", "hero");
+  }
+
+  ~CutsceneActors() override {
+    unit->Destroy();
+    Step();
+    ClientActorHelper::Release();
+  }
+
+  Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member,
+                       std::string_view path = "Hero/Body") {
+    return AddTrack(*data, typeId, path, component, member);
+  }
+
+  void Start() {
+    client->assets.Set("scene", CutsceneFile(*data));
+    unit->Load("scene", nullptr);
+    unit->Play(true);
+  }
+
+  void Run(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      unit->Update(0);
+    }
+  }
+
+  Handle<Transform> Body() const { return unit->GetActor("Hero")->Find("Body"); }
+  ClientActorController& Actor() const { return *Body()->GetComponent<ClientActorController>(); }
+
+  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
+  Ref<TestActorProxy> proxy = MakeRef<TestActorProxy>();
+  Ref<Template> hero = MakeRef<Template>("Body");
+  Ref<CinemaData> data = MakeRef<CinemaData>();
+  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
+};
+
+TEST_F(CutsceneActors, ACharacterPlaysTheClipOfItsLooksWithAFaceAndAPropAndGivesEverythingBack) {
+  auto& looks = AddKey<ClientPlayerParamData>(Track(Id::PROPERTY_CLIENT_PLAYER, "ClientActorController", "Player"), 0);
+  looks.gender = 2;
+  looks.growstage = 4;
+  looks.hair = 3;
+  const auto anims = Track(Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, "ClientActorController", "TargetAnim");
+  AddKey<ClientActorTargetAnimParamData>(anims, 0).mAnimClipName = "run_m";
+  AddKey<ClientActorTargetAnimParamData>(anims, 3).mAnimClipName = "missing";
+  AddKey<ClientActorTargetAnimParamData>(anims, 5).mAnimClipName = "idle_m";
+  const auto turns = Track(Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, "ClientActorController", "TargetRota");
+  AddKey<ClientActorTargetRotaParamData>(turns, 0).mVal = AngleAxis(30, kUp);
+  auto& face = AddKey<ClientExpressParamData>(Track(Id::PROPERTY_CLIENT_EXPRESS, "ClientExpressionController", "Express"), 1);
+  face.eye = "smile";
+  face.mouth = "open";
+  Start();
+
+  ClientActorController& actor = Actor();
+  EXPECT_EQ(proxy->heard, fmt::format("player {} 2 4; ", actor.ActorID()));
+  EXPECT_FALSE(actor.IsLoaded());
+  // The prop waits for the model, and hangs on the bone that the loaded model hands over.
+  auto& prop = *Body()->Find("Prop")->GetComponent<ClientActorChildNode>();
+  prop.SetParent("/bone\\\\hand/");
+  EXPECT_EQ(log.TakeErrors("找不到Id为 0"), 1);
+  prop.SetActorID(actor.ActorID());
+  actor.SetTargetRotaAppend(0, 90, 0);
+  Run(2);
+  EXPECT_EQ(unit->frame(), 0);
+
+  proxy->Deliver();
+  EXPECT_TRUE(actor.IsLoaded());
+  EXPECT_EQ(prop.GetTransform()->Parent()->Name(), "hand");
+  EXPECT_EQ(prop.GetTransform()->LocalPosition(), Vec3(0));
+  const Handle<ClipPlayer> model = proxy->model->GetComponent<ClipPlayer>();
+  EXPECT_FALSE(model->FindState("own"));
+  EXPECT_TRUE(model->IsPlaying("run_w"));
+  Run(3);
+  EXPECT_EQ(actor.RealAnimName(), "run_w");
+  EXPECT_TRUE(Approximately(proxy->model->GetTransform()->LocalRotation(), AngleAxis(120, kUp)));
+  EXPECT_TRUE(proxy->heard.ends_with(fmt::format("face {} smile open; ", actor.ActorID()))) << proxy->heard;
+
+  Run(3);
+  EXPECT_EQ(actor.RealAnimName(), "idle_w");
+  EXPECT_TRUE(model->IsPlaying("idle_w"));
+  EXPECT_EQ(actor.TargetAnim(), "idle_m");
+  EXPECT_TRUE(log.Contains("动作[missing]不在模板中:Body"));
+  // A key without a target name is given the model's.
+  const auto& key = *unit->trackDataList()[1]->mFrameList[2]->mParamData.Cast<ClientActorTargetAnimParamData>();
+  EXPECT_EQ(key.targetName, "Model");
+
+  const int id = actor.ActorID();
+  unit->Destroy();
+  Step();
+  EXPECT_TRUE(proxy->heard.ends_with(fmt::format("destroy {}; ", id))) << proxy->heard;
+  EXPECT_EQ(proxy->clipsAtDestroy, std::vector<std::string>{"own"});
+  EXPECT_EQ(client->openHandles, 0);
+}
+
+TEST_F(CutsceneActors, ANewIdOrPathLooksEverySegmentUpAgain) {
+  Start();
+  proxy->Deliver();
+  Run();
+  ClientActorController& actor = Actor();
+  auto& prop = *Body()->Find("Prop")->GetComponent<ClientActorChildNode>();
+  prop.SetParent("bone/hand");
+  EXPECT_EQ(log.TakeErrors("找不到Id为 0"), 1);
+  prop.SetActorID(actor.ActorID());
+  EXPECT_EQ(prop.GetTransform()->Parent()->Name(), "hand");
+
+  prop.GetTransform()->SetParent(Body(), false);
+  prop.SetActorID(actor.ActorID() + 100);
+  EXPECT_EQ(log.TakeErrors("找不到Id为"), 1);
+  prop.SetActorID(actor.ActorID());
+  EXPECT_EQ(prop.GetTransform()->Parent()->Name(), "hand");
+  prop.SetParent("bone/foot");
+  EXPECT_EQ(log.TakeErrors("找不到名为 bone/foot"), 1);
+}
+
+TEST_F(CutsceneActors, LooksComeFromTheFirstKeyOrTheHostAndAreCorrectedBeforeBuilding) {
+  auto& looks = AddKey<ClientPlayerParamData>(Track(Id::PROPERTY_CLIENT_PLAYER, "ClientActorController", "Player"), 0);
+  looks.gender = 7;
+  looks.growstage = 4;
+  Start();
+  ClientActorController& actor = Actor();
+  const int id = actor.ActorID();
+  EXPECT_EQ(proxy->heard, fmt::format("player {} 1 4; ", id));
+
+  ClientPlayer bound = actor.Player();
+  bound.bindHostPlayerGender = true;
+  actor.FocusRebuildPlayer(bound);
+  EXPECT_TRUE(proxy->heard.ends_with(fmt::format("destroy {}; player {} 2 3; ", id, id))) << proxy->heard;
+
+  // An equal record asks for nothing; a key clears every bind flag.
+  actor.SetPlayer(actor.Player());
+  EXPECT_FALSE(actor.IsActorBuilding());
+  ClientNpc npc = actor.Npc();
+  npc.npcId = 9;
+  actor.SetNpc(npc);
+  EXPECT_TRUE(actor.IsActorBuilding());
+  actor.SetActorType(ClientActorType::Npc);
+  Run();
+  EXPECT_TRUE(proxy->heard.ends_with(fmt::format("npc {} 9; ", id))) << proxy->heard;
+  EXPECT_EQ(actor.TargetName(), "");
+  proxy->Deliver();
+  EXPECT_EQ(actor.TargetName(), "Model");
+}
+
+TEST_F(CutsceneActors, AnNpcKeyWithoutAnIdKeepsTheTemplatesAndBuildsNothing) {
+  AddKey<ClientNpcParamData>(Track(Id::PROPERTY_CLIENT_NPC, "ClientActorController", "Npc"), 0);
+  Start();
+  EXPECT_EQ(Actor().ActorType(), ClientActorType::Npc);
+  EXPECT_EQ(proxy->heard, "");
+  EXPECT_FALSE(Actor().IsLoaded());
+}
+
+TEST_F(CutsceneActors, ResolvedNamesFollowGenderAndGrowStage) {
+  Start();
+  proxy->Deliver();
+  ClientActorController& actor = Actor();
+  struct Case {
+    int gender, growStage;
+    std::string requested, resolved;
+  };
+  const Case cases[] = {
+      {2, 4, "run_m", "run_w"}, {1, 4, "run_m", "run_m"}, {2, 3, "run_m", "run_m"}, {0, 4, "run_w", "run_w"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested);
+    actor._player.gender = c.gender;
+    actor._player.growstage = c.growStage;
+    actor.SetAnimName("run_m", false);
+    EXPECT_EQ(actor.SetAnimName(c.requested, false), c.resolved);
+  }
+  actor._player.gender = 2;
+  EXPECT_EQ(actor.SetAnimName("idle_m", true), "idle_w");
+  EXPECT_EQ(actor.TargetAnim(), "run_w");
+}
+
+TEST(CutsceneActorRecords, CountsThatOverrunTheirBlockFailAndCountsBelowOneKeepTheirMeaning) {
+  ClientNpcParamData npc;
+  npc.npcId = 0x7a7a7a7a;
+  npc.equipIds = {{3, 4}};
+  Bytes bytes = BytesOf(npc);
+  EXPECT_EQ(ReadBack<ClientNpcParamData>(bytes)->equipIds, npc.equipIds);
+  Patch(bytes, "zzzz", 4, 1 << 20);
+  EXPECT_THROW(ReadBack<ClientNpcParamData>(bytes), FormatFailure);
+  Patch(bytes, "zzzz", 4, -1);
+  EXPECT_FALSE(ReadBack<ClientNpcParamData>(bytes)->equipIds);
+  npc.equipIds.reset();
+  EXPECT_FALSE(ReadBack<ClientNpcParamData>(BytesOf(npc))->equipIds);
+
+  using Expressions = UsedNamesTrackData<Id::PROPERTY_CLIENT_EXPRESS, Id::PARAM_CLIENT_EXPRESS, true>;
+  using Clips = UsedNamesTrackData<Id::PROPERTY_ANIMATION_CONTROLLER, Id::PARAM_ANIMATION_CONTROLLER, false>;
+  Expressions expressions;
+  expressions.names = {{"zzzz", "wink"}};
+  Clips clips;
+  clips.names = expressions.names;
+  // The count lies before the first name's one-byte length.
+  Bytes tracked = BytesOf(expressions);
+  Patch(tracked, "zzzz", -5, 1 << 20);
+  EXPECT_THROW(ReadBack<Expressions>(tracked), FormatFailure);
+  tracked = BytesOf(clips);
+  Patch(tracked, "zzzz", -5, 1 << 20);
+  EXPECT_THROW(ReadBack<Clips>(tracked), FormatFailure);
+  Patch(tracked, "zzzz", -5, -3);
+  EXPECT_EQ(ReadBack<Clips>(tracked)->names, std::vector<std::string>());
+  EXPECT_EQ(ReadBack<Expressions>(BytesOf(expressions))->names, expressions.names);
+  Expressions none;
+  EXPECT_FALSE(ReadBack<Expressions>(BytesOf(none))->names);
+  EXPECT_EQ(ReadBack<Clips>(BytesOf(none))->names, std::vector<std::string>());
+}
 
 }  // namespace
 

@@ -278,12 +278,13 @@ void Controller::_OnInit() {
   _AttachActor();
 }
 
+// The tracks are not made yet when the controller is bound, so their records are read.
 void Controller::_SeedFromCutscene() {
   if (!cinemaUnit()) return;
-  cinemaUnit()->ForEachTrackNodeListWithActor(_actorName, [this](TrackNode& node) {
-    const std::vector<Ref<KeyFrameData>>& keys = node.data()->mFrameList;
-    if (keys.empty() || !keys.front()->mParamData) return;
-    const Ref<ParamData>& first = keys.front()->mParamData;
+  for (const Ref<TrackData>& track : cinemaUnit()->trackDataList()) {
+    if (track->actorName() != _actorName || track->mFrameList.empty() || !track->mFrameList.front()->mParamData)
+      continue;
+    const Ref<ParamData>& first = track->mFrameList.front()->mParamData;
     if (const Ref<ClientNpcParamData> npc = first.As<ClientNpcParamData>()) {
       _actorType = ClientActorType::Npc;
       if (npc->npcId > 0) {
@@ -294,14 +295,14 @@ void Controller::_SeedFromCutscene() {
       _actorType = ClientActorType::Player;
       if (_player.bindHostPlayerGender || _player.bindHostPlayerGrowstage ||
           !IsValidLooks(player->gender, player->growstage))
-        return;
+        continue;
       _player.gender = player->gender;
       _player.growstage = player->growstage;
       _player.hair = player->hair;
       _player.face = player->face;
       _player.skin = player->skin;
     }
-  });
+  }
 }
 
 void Controller::_OnUpdate() {
