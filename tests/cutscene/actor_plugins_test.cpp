@@ -267,6 +267,189 @@ TEST(CutsceneActorRecords, CountsThatOverrunTheirBlockFailAndCountsBelowOneKeepT
   EXPECT_EQ(ReadBack<Clips>(BytesOf(none))->names, std::vector<std::string>());
 }
 
+TEST(CutsceneAnimationClips, ReferencesGiveTheirFileNameFolderAndCandidates) {
+  struct Case {
+    bool isPlayer;
+    std::string_view folder, reference, name, path;
+    std::array<std::string, 4> candidates;
+  };
+  const Case cases[] = {
+      {true, "x", "Actions/Run_M.anim", "run_m", "actions",
+       {"actions/run_m.anim", "actions/run_w.anim", "actions/run_b.anim", "actions/run_g.anim"}},
+      {true, "x", "chars/dummy_w/animations/idle", "idle", "chars/dummy_w/animations",
+       {"chars/dummy_m/animations/idle.anim", "chars/dummy_w/animations/idle.anim",
+        "chars/dummy_b/animations/idle.anim", "chars/dummy_g/animations/idle.anim"}},
+      {false, "npc/anim/", "wave", "wave", "npc/anim", {"npc/anim/wave.anim", "", "", ""}},
+      {false, "npc/anim", "run_m", "run_m", "npc/anim", {"npc/anim/run_m.anim", "", "", ""}},
+      {true, "f", "m", "m", "f", {"f/m.anim", "", "", ""}},
+      {true, "f", ".an", ".an", "f", {"f/.an.anim", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    std::string name;
+    std::string path;
+    EXPECT_EQ(AnimationController::TryGetAnimRealPath(c.isPlayer, c.folder, c.reference, name, path),
+              !c.candidates[1].empty());
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(AnimationController::_tempAnimClipRealPaths, c.candidates);
+  }
+}
+
+TEST(CutsceneAnimationClips, EachLooksTakeTheirVariantThenTheOtherAge) {
+  const auto clip = [](std::string_view name) { return MakeRef<MotionClip>(name); };
+  const AnimClipSlots all{clip("m"), clip("w"), clip("b"), clip("g")};
+  const AnimClipSlots man{clip("m"), nullptr, nullptr, nullptr};
+  const AnimClipSlots girl{nullptr, nullptr, nullptr, clip("g")};
+  struct Case {
+    int gender, growStage;
+    const AnimClipSlots& slots;
+    std::string_view expected;
+  };
+  const Case cases[] = {{1, 4, all, "m"},  {2, 4, all, "w"},  {1, 3, all, "b"},  {2, 3, all, "g"},  {1, 3, man, "m"},
+                        {2, 4, girl, "g"}, {-1, 3, all, "m"}, {-1, 4, girl, ""}, {2, 4, man, ""}};
+  for (const Case& c : cases) {
+    const Ref<MotionClip> chosen = AnimationController::GetAnimClipWithClips(c.gender, c.growStage, c.slots);
+    EXPECT_EQ(chosen ? chosen->Name() : "", c.expected) << c.gender << " " << c.growStage;
+  }
+}
+
+/// A player's looks and clip folder, and the target it plays on.
+class ClipSource : public Object, public IAnimationController, public IAnimationTarget {
+ public:
+  bool HasResourceInPath(const std::string& path) override { return !rejectsAll && !path.ends_with("_b.anim"); }
+  void RegisterTargetDestroyEvent(const Callback<void()>& callback) override { onDestroy.Add(callback); }
+  void UnregisterTargetDestroyEvent(const Callback<void()>& callback) override { onDestroy.Remove(callback); }
+  int PlayerGender() const override { return 2; }
+  bool IsPlayer() const override { return true; }
+  int PlayerGrowStage() const override { return 4; }
+  std::string AnimClipPath() const override { return "chars/anims"; }
+  HumanoidBodyTypes HumanoidBodyType() const override { return HumanoidBodyTypes::WholeBody; }
+  Handle<SceneObject> TargetGO() const override { return target; }
+
+  Event<> onDestroy;
+  Handle<SceneObject> target;
+  bool rejectsAll = false;
+};
+
+/// Plays the variant that fits its looks, and writes down what it is given.
+struct TestClipHandler : IAnimationHandler {
+  void SetCinemaUnit(const Ref<CinemaUnit>&) override {}
+  void SetAnimClips(std::shared_ptr<const AnimClipTable> table) override { clips = std::move(table); }
+  void PlayAnimation(const AnimationParams& params) override {
+    const AnimClipSlots* slots = clips ? clips->Find(params.animClipName.value_or("")) : nullptr;
+    const Ref<MotionClip> clip = slots ? AnimationController::GetAnimClipWithClips(gender, growStage, *slots) : nullptr;
+    heard += fmt::format("play {}; ", clip ? clip->Name() : "nothing");
+    playing = params;
+  }
+  void UpdateAnimationElapse(float seconds, const AnimationParams&) override { heard += fmt::format("at {}; ", seconds); }
+  void GetPlayingAnimClips(Handle<SceneObject>, AnimationParams& played, AnimationParams&) override { played = playing; }
+  void Release() override { heard += "released; "; }
+  Handle<ClipPlayer> AnimationComponent() const override { return animation; }
+  Handle<StateAnimator> AnimatorComponent() const override { return nullptr; }
+
+  int gender = 0;
+  int growStage = 0;
+  Handle<ClipPlayer> animation;
+  std::shared_ptr<const AnimClipTable> clips;
+  AnimationParams playing;
+  std::string heard;
+};
+
+class CutsceneAnimation : public EngineTest {
+ public:
+  CutsceneAnimation() {
+    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
+    InstallCutscenePlugins();
+    CinemaUnit::SetClientRT(client);
+    for (const auto* name : {"run_m", "run_w", "run_g"})
+      client->assets.Set(fmt::format("chars/anims/{}.anim", name), MakeRef<MotionClip>(name));
+    AnimationHandlerMakers::legacy = [this](const Ref<CinemaUnit>&, Handle<ClipPlayer> animation, int gender,
+                                            int growStage, bool, bool, PoseCulling, const std::string&) {
+      handler->gender = gender;
+      handler->growStage = growStage;
+      handler->animation = animation;
+      return handler;
+    };
+    source->target = SceneObject::Create("Target");
+    source->target->AddComponent<ClipPlayer>();
+  }
+  ~CutsceneAnimation() override { AnimationHandlerMakers::legacy = nullptr; }
+
+  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
+  Ref<ClipSource> source = MakeRef<ClipSource>();
+  std::shared_ptr<TestClipHandler> handler = std::make_shared<TestClipHandler>();
+  Handle<AnimationController> controller = SceneObject::Create("Animated")->AddComponent<AnimationController>();
+};
+
+TEST_F(CutsceneAnimation, APlayersClipsLoadInEveryVariantAndPlayForItsLooks) {
+  client->defers = true;
+  const Handle<CinemaAssetLoader> waits = controller->GetComponent<CinemaAssetLoader>();
+  ASSERT_TRUE(waits);
+  AnimationParams run;
+  run.animClipName = "run_m";
+  controller->PlayAnimation(run);
+  controller->SetAnimController(source);
+  controller->SetTarget(source);
+  controller->SetUsedAnimClipNames({"Run_M", "run_m", ""});
+  EXPECT_EQ(controller->UsedAnimClipNames(), std::vector<std::string>{"run_m"});
+  EXPECT_FALSE(waits->isDone());
+  EXPECT_EQ(client->openHandles, 3);  // the boy's variant does not exist
+
+  client->Deliver();
+  EXPECT_TRUE(waits->isDone());
+  const AnimClipSlots& slots = controller->LoadedAnimClips()->At("run_m");
+  EXPECT_EQ(slots[0]->Name(), "run_m");
+  EXPECT_EQ(slots[1]->Name(), "run_w");
+  EXPECT_FALSE(slots[2]);
+  EXPECT_EQ(slots[3]->Name(), "run_g");
+  EXPECT_EQ(handler->heard, "play run_w; ");
+  EXPECT_EQ(handler->gender, 2);
+
+  controller->UpdateAnimationElapse(0.5f, run);
+  source->onDestroy.Raise();
+  EXPECT_EQ(handler->heard, "play run_w; at 0.5; released; ");
+  DestroyNow(controller->GetSceneObject());
+  EXPECT_EQ(client->openHandles, 0);
+}
+
+TEST_F(CutsceneAnimation, ALoadThatEndsInsideTheCallHoldsNothingBack) {
+  source->rejectsAll = true;
+  controller->SetAnimController(source);
+  controller->SetUsedAnimClipNames({"run_m"});
+  EXPECT_TRUE(controller->GetComponent<CinemaAssetLoader>()->isDone());
+  EXPECT_TRUE(controller->LoadedAnimClips()->empty());
+
+  // Loads that arrive after the controller has let go are given back.
+  source->rejectsAll = false;
+  client->defers = true;
+  controller->SetUsedAnimClipNames({"run_w"});
+  controller->SetUsedAnimClipNames({});
+  client->Deliver();
+  EXPECT_EQ(client->openHandles, 0);
+}
+
+TEST(CutsceneAnimationRecords, KeysCompareByPathThenNameThenEveryField) {
+  AnimationParams a;
+  AnimationParams b;
+  b.speed = 2;
+  EXPECT_FALSE(a == b);
+  a.animClipName = b.animClipName = "run";
+  EXPECT_TRUE(a == b);
+  a.animClipPath = b.animClipPath = "x/run";
+  EXPECT_TRUE(a == b);
+  b.animClipPath = "";
+  EXPECT_FALSE(a == b);
+
+  ValueTypeParamData<AnimationParams> key;
+  key.value = a;
+  key.value.humanoidType = HumanoidBodyTypes::Upbody;
+  const Bytes bytes = BytesOf(key);
+  const auto read = ReadBack<ValueTypeParamData<AnimationParams>>(bytes);
+  EXPECT_EQ(read->value.humanoidType, HumanoidBodyTypes::Upbody);
+  EXPECT_EQ(BytesOf(*read), bytes);
+}
+
 }  // namespace
 
 }  // namespace quorvel::cinema::plugins

@@ -348,6 +348,12 @@ void Controller::_OnDestroy() {
   _animController = nullptr;
 }
 
+void Controller::OnDestroy() {
+  MBCinemaBehaviour::OnDestroy();
+  _ReleaseLoader();
+  _Clear();
+}
+
 void Controller::_LoadAnimClips() {
   const Ref<IAnimationController> source = _animController.Lock();
   if (_usedAnimClipNameList.empty() || !CinemaUnit::resLoaderRT() || !source) return;
