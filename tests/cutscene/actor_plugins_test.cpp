@@ -450,6 +450,170 @@ TEST(CutsceneAnimationRecords, KeysCompareByPathThenNameThenEveryField) {
   EXPECT_EQ(BytesOf(*read), bytes);
 }
 
+/// A game handler for targets; `shows` is what it says the target's visibility is.
+struct TargetHandler : IClientTargetHandler, IVisibleClientTargetHandler {
+  void OnChangeTarget(const ClientTargetInfo& info) override {
+    heard += fmt::format("target {} {}; ", static_cast<int>(info.type), info.param.value_or("none"));
+  }
+  bool GetTargetVisible(const ClientTargetInfo&) override { return shows; }
+  void OnChangeVisible(const ClientTargetInfo&, const ClientTargetVisibleParams& visible) override {
+    heard += fmt::format("visible {}; ", visible.visible);
+  }
+  std::string heard;
+  bool shows = true;
+};
+
+struct OnlyTargetHandler : IClientTargetHandler {
+  void OnChangeTarget(const ClientTargetInfo&) override { ++changes; }
+  int changes = 0;
+};
+
+TEST_F(CutsceneAnimation, TargetsReachTheGameOnceAndAVisibilitySetEarlyWaitsForTheNextTarget) {
+  auto& targets = *SceneObject::Create("Targets")->AddComponent<ClientTargetController>();
+  const ClientTargetInfo host{ClientTargetType::HostPlayer, "me", 0};
+  targets.SetVisible({true});
+  const auto handler = std::make_shared<TargetHandler>();
+  targets.SetHandler(handler);
+  targets.SetTarget(host);
+  targets.SetTarget(host);
+  EXPECT_EQ(handler->heard, "target 2 me; visible false; ");
+  targets.SetVisible({true});
+  EXPECT_TRUE(handler->heard.ends_with("visible true; "));
+  EXPECT_TRUE(targets.TargetVisible());
+
+  const auto only = std::make_shared<OnlyTargetHandler>();
+  targets.SetHandler(only);
+  targets.SetVisible({false});
+  targets.SetTarget({ClientTargetType::NpcTemplate, "", 7});
+  EXPECT_EQ(only->changes, 1);
+
+  // An absent text is stored as an empty one, and the two differ.
+  ValueTypeParamData<ClientTargetInfo> key;
+  key.value = {ClientTargetType::Camera, std::nullopt, 1LL << 40};
+  const auto read = ReadBack<ValueTypeParamData<ClientTargetInfo>>(BytesOf(key));
+  EXPECT_EQ(read->value.param, "");
+  EXPECT_EQ(read->value.numberParam, 1LL << 40);
+  EXPECT_FALSE(read->value == key.value);
+}
+
+TEST_F(CutsceneAnimation, ATargetHandlerLendsTheAnimationControllerItsTarget) {
+  struct Lender : TargetHandler, IAnimationClientTargetHandler {
+    Weak<IAnimationController> AnimationController() const override { return from; }
+    Weak<IAnimationTarget> AnimationTarget() const override { return from; }
+    Ref<ClipSource> from;
+  };
+  const auto lender = std::make_shared<Lender>();
+  lender->from = source;
+  auto& targets = *controller->GetSceneObject()->AddComponent<ClientTargetController>();
+  CinemaBehaviourManager::Inst();
+  targets.Init(MakeRef<CinemaUnit>());
+  targets.SetHandler(lender);
+  EXPECT_EQ(handler->animation, source->target->GetComponent<ClipPlayer>());
+  EXPECT_EQ(handler->gender, 2);
+}
+
+TEST(CutsceneMaterialEffects, EachChangeIsAnnouncedOnce) {
+  const auto effects = SceneObject::CreateDormant("Effects")->AddComponent<MaterialEffectorController>();
+  ASSERT_TRUE(effects);
+  std::string heard;
+  effects->onEffectorChange.Add([&](const std::string& name, const std::string& priority, bool stop) {
+    heard += fmt::format("effect {} {} {}; ", name, priority, stop);
+  });
+  effects->onTargetChange.Add([&](ClientTargetType type, const std::string& param) {
+    heard += fmt::format("target {} {}; ", static_cast<int>(type), param);
+  });
+  effects->SetClientEffector({"dissolve", "high", false});
+  effects->SetClientEffector({"dissolve", "high", false});
+  effects->SetTarget({ClientTargetType::CinemaActor, "Hero", 1});
+  effects->SetTarget({ClientTargetType::CinemaActor, "Hero", 2});
+  EXPECT_EQ(heard, "effect dissolve high false; target 4 Hero; target 4 Hero; ");
+
+  ValueTypeParamData<ClientMaterialEffector> key;
+  key.value.stop = true;
+  EXPECT_EQ(ReadBack<ValueTypeParamData<ClientMaterialEffector>>(BytesOf(key))->value, key.value);
+}
+
+TEST_F(CutsceneAnimation, EquipmentChangesOnlyForOtherIdsAndPreloadsHoldTheCutsceneUntilTheyArrive) {
+  PlayerEquipInfo equip;
+  EXPECT_TRUE(equip.ChangeItems(std::vector<int32_t>{1, 2, 3}));
+  EXPECT_FALSE(equip.ChangeItems(std::vector<int32_t>{3, 1, 2}));
+  EXPECT_FALSE(equip.ChangeItems(std::nullopt));
+  EXPECT_TRUE(equip.ChangeItems(std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(equip.Items(), (std::vector<int32_t>{1, 2}));
+
+  // Two resources, one of which fails, release the loader at the second answer.
+  client->defers = true;
+  const Handle<SceneObject> holder = SceneObject::CreateDormant("Preload");
+  const auto preload = holder->AddComponent<MBPreloadResources>();
+  preload->preloadResPathList = {"chars/anims/run_m.anim", "", "nowhere"};
+  holder->Wake();
+  EXPECT_EQ(preload->preloadResPathList.size(), 2u);
+  const Handle<CinemaAssetLoader> waits = holder->GetComponent<CinemaAssetLoader>();
+  EXPECT_FALSE(waits->isDone());
+  client->Deliver();
+  EXPECT_TRUE(waits->isDone());
+  EXPECT_FALSE(preload->Enabled());
+  EXPECT_EQ(preload->LoadedResList().size(), 2u);
+
+  // Only an empty path: nothing loads, and five seconds release the cutscene.
+  const Handle<SceneObject> empty = SceneObject::CreateDormant("Empty");
+  empty->AddComponent<MBPreloadResources>()->preloadResPathList = {""};
+  empty->Wake();
+  EXPECT_FALSE(empty->GetComponent<CinemaAssetLoader>()->isDone());
+  StepSeconds(4);
+  EXPECT_FALSE(empty->GetComponent<CinemaAssetLoader>()->isDone());
+  StepSeconds(1.5f);
+  EXPECT_TRUE(empty->GetComponent<CinemaAssetLoader>()->isDone());
+}
+
+TEST_F(CutsceneActors, AnExpressionReachesTheGameTheFrameAfterItChanged) {
+  const auto faces = Track(Id::PROPERTY_CLIENT_EXPRESS, "ClientExpressionController", "Express");
+  auto& first = AddKey<ClientExpressParamData>(faces, 0);
+  first.eye = "eyes";
+  first.eyePathIndex = 3;
+  first.mouth = "grin";
+  AddKey<ClientExpressParamData>(faces, 2).mouth = "grin";
+  Start();
+  proxy->Deliver();
+  auto& expression = *Body()->GetComponent<ClientExpressionController>();
+  const int id = Actor().ActorID();
+  proxy->heard.clear();
+  expression.SetExpress({});
+  Step();
+  EXPECT_EQ(proxy->heard, "");
+  ClientExpression bound;
+  bound.bindHostPlayer = true;
+  expression.SetExpress(bound);
+  expression.FocusChangeExpress();
+  Step(2);
+  EXPECT_EQ(proxy->heard, fmt::format("face {}  ; ", id));
+  bound.eyePathIndex = 4;
+  expression.SetExpress(bound);
+  EXPECT_FALSE(expression.IsActorBuilding());
+  expression.SetEyePathIndex(5);
+  EXPECT_TRUE(expression.IsActorBuilding());
+  EXPECT_EQ(expression.GetModelExpressPath(), fmt::format("{} true", id));
+
+  // Writing the cutscene collects what its keys use, numbers for the numbered ones.
+  const auto written = unit->trackDataList()[0];
+  const Bytes bytes = BytesOf(*written);
+  const auto read = ReadBack<UsedNamesTrackData<Id::PROPERTY_CLIENT_EXPRESS, Id::PARAM_CLIENT_EXPRESS, true>>(bytes);
+  EXPECT_EQ(read->names, (std::vector<std::string>{"3", "grin"}));
+
+  // A key that ends after the mouth keeps the numbers of a new key.
+  ClientExpressParamData shortKey;
+  shortKey.eye = "blink";
+  Bytes shortBytes = BytesOf(shortKey);
+  shortBytes.resize(shortBytes.size() - 2);
+  const int32_t size = static_cast<int32_t>(shortBytes.size());
+  std::memcpy(shortBytes.data(), &size, sizeof(size));
+  shortKey.eyePathIndex = 9;
+  const auto readKey = ReadBack<ClientExpressParamData>(shortBytes);
+  EXPECT_EQ(readKey->eye, "blink");
+  EXPECT_EQ(readKey->eyePathIndex, 1);
+  EXPECT_EQ(readKey->mouthPathIndex, 1);
+}
+
 }  // namespace
 
 }  // namespace quorvel::cinema::plugins
