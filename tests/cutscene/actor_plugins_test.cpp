@@ -374,11 +374,13 @@ class CutsceneAnimation : public EngineTest {
     source->target = SceneObject::Create("Target");
     source->target->AddComponent<ClipPlayer>();
   }
-  ~CutsceneAnimation() override { AnimationHandlerMakers::legacy = nullptr; }
+  ~CutsceneAnimation() override { AnimationHandlerMakers::legacy = _installed; }
 
   Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
   Ref<ClipSource> source = MakeRef<ClipSource>();
   std::shared_ptr<TestClipHandler> handler = std::make_shared<TestClipHandler>();
+  /// The clip players' own maker, which the test stands in for.
+  AnimationHandlerMakers::Legacy _installed = AnimationHandlerMakers::legacy;
   Handle<AnimationController> controller = SceneObject::Create("Animated")->AddComponent<AnimationController>();
 };
 
