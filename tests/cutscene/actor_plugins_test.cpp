@@ -10,6 +10,7 @@
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
+#include "engine/script/script_state.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 #include "test_actor_proxy.h"
@@ -172,6 +173,34 @@ TEST_F(CutsceneActors, ANewIdOrPathLooksEverySegmentUpAgain) {
   EXPECT_EQ(prop.GetTransform()->Parent()->Name(), "hand");
   prop.SetParent("bone/foot");
   EXPECT_EQ(log.TakeErrors("找不到名为 bone/foot"), 1);
+}
+
+TEST_F(CutsceneActors, ADynamicParentTrackMountsOnTheModelAndWaitsWhileItIsRebuilt) {
+  const auto gear = MakeRef<Template>("Sword");
+  client->assets.Set("gear", gear);
+  AddActor(*data, "Gear", "gear");
+  auto& mount = AddKey<TransformParamData>(
+      AddTrack(*data, cinema::DataType::PROPERTY_TRANSFORM_PARENT, "Gear/Sword", "Transform", "Parent"), 0);
+  mount.mActorName = "Hero";
+  mount.mGoPath = "bone/hand";
+  mount.isDynamic = true;
+  Start();
+  proxy->Deliver();
+  Run(2);
+  const auto parenting = std::ranges::find_if(
+      unit->trackNodeList(), [](const Ref<TrackNode>& node) { return node->data()->methodName() == "Parent"; });
+  ASSERT_NE(parenting, unit->trackNodeList().end());
+  const Handle<Transform> sword = (*parenting)->transform();
+  ASSERT_TRUE(sword);
+  EXPECT_EQ(sword->Parent()->Name(), kMountNodeName);
+  EXPECT_EQ(sword->Parent()->Parent()->Name(), "hand");
+
+  ClientPlayer other = Actor().Player();
+  other.hair = 5;
+  Actor().FocusRebuildPlayer(other);
+  EXPECT_FALSE(sword->Parent());
+  proxy->Deliver();
+  EXPECT_EQ(sword->Parent()->Parent()->GetSceneObject(), proxy->model->GetTransform()->Find("bone/hand")->GetSceneObject());
 }
 
 TEST_F(CutsceneActors, LooksComeFromTheFirstKeyOrTheHostAndAreCorrectedBeforeBuilding) {
@@ -496,6 +525,14 @@ TEST_F(CutsceneAnimation, TargetsReachTheGameOnceAndAVisibilitySetEarlyWaitsForT
   EXPECT_EQ(read->value.param, "");
   EXPECT_EQ(read->value.numberParam, 1LL << 40);
   EXPECT_FALSE(read->value == key.value);
+
+  const auto lua = MakeRef<ScriptState>();
+  const reflect::Value made = lua->DoString(
+      "local t = ClientTargetInfo(); t.type = ClientTargetType.SelectTarget; t.param = 'boss'; return t");
+  ASSERT_TRUE(made.TryGet<ClientTargetInfo>());
+  EXPECT_EQ(made.TryGet<ClientTargetInfo>()->type, ClientTargetType::SelectTarget);
+  EXPECT_EQ(made.TryGet<ClientTargetInfo>()->param, "boss");
+  EXPECT_EQ(lua->DoString("return ClientExpression.Default().eyePathIndex").ToString(), "1");
 }
 
 TEST_F(CutsceneAnimation, ATargetHandlerLendsTheAnimationControllerItsTarget) {
