@@ -1,5 +1,6 @@
 #include "cutscene/register.h"
 
+#include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
@@ -7,6 +8,7 @@
 #include "cutscene/plugins/actors/actor_child_node.h"
 #include "cutscene/plugins/actors/anchor.h"
 #include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/attach_transition.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/actors/equipment.h"
@@ -14,7 +16,9 @@
 #include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
@@ -66,6 +70,34 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
       .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
   types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
+  using SmoothState = SmoothTransition::State;
+  types.Enum<SmoothState::Idle, SmoothState::FirstIn, SmoothState::Always, SmoothState::LastOut, SmoothState::Overed>(
+      "SmoothTransition.State");
+  types.Class<SmoothTransition, MBCinemaBehaviour>("SmoothTransition")
+      .Field("targetType", &SmoothTransition::targetType, reflect::kNoPlayback)
+      .Property("TargetType", &SmoothTransition::TargetType, &SmoothTransition::SetTargetType)
+      .Method("SetTraget", &SmoothTransition::SetTraget)
+      .Method("SetFollowRota", &SmoothTransition::SetFollowRota)
+      .Property("SmoothState", &SmoothTransition::SmoothState)
+      .Property("IsFirst", &SmoothTransition::IsFirst)
+      .Property("IsLast", &SmoothTransition::IsLast)
+      .Property("FirstFinishFrameIndex", &SmoothTransition::FirstFinishFrameIndex)
+      .Property("LastFinishFrameIndex", &SmoothTransition::LastFinishFrameIndex);
+  types.Class<AttachActorTransition, MBCinemaBehaviour>("AttachActorTransition")
+      .Property("IsRelative", &AttachActorTransition::IsRelative, &AttachActorTransition::SetIsRelative,
+                reflect::kNoPlayback)
+      .Property("LockFrame", &AttachActorTransition::LockFrame, &AttachActorTransition::SetLockFrame,
+                reflect::kNoPlayback)
+      .Property("Transiting", &AttachActorTransition::Transiting, &AttachActorTransition::SetTransiting,
+                reflect::kNoPlayback)
+      .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
+                reflect::kNoPlayback);
+  types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
+  types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
+      .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::kNoPlayback)
+      .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
+      .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
+  types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
   types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
@@ -296,6 +328,7 @@ void DescribeAvatarTables(reflect::Registry& types) {
       .Field("DisplayName", &Config::SkinTable::DisplayName)
       .Field("SkinColor", &Config::SkinTable::SkinColor)
       .Field("FaceList", &Config::SkinTable::FaceList)
+      .Method("SetBody", &Config::SkinTable::SetBody)
       .StaticMethod("Create", &Config::SkinTable::Create);
   types.Class<Config::Avatar>("PlayerAvatarConfig.Avatar")
       .Field("HairList", &Config::Avatar::HairList)
@@ -307,6 +340,67 @@ void DescribeAvatarTables(reflect::Registry& types) {
   types.Class<Config>("PlayerAvatarConfig")
       .StaticMethod("Clear", &Config::Clear)
       .StaticMethod("SetAvatar", &Config::SetAvatar);
+  types.Class<ExpressionDef::Exp>("ExpressionDef.Exp")
+      .Field("eye", &ExpressionDef::Exp::eye)
+      .Field("mouth", &ExpressionDef::Exp::mouth)
+      .StaticMethod("Create", &ExpressionDef::Exp::Create);
+  types.Class<ExpressionDef>("ExpressionDef")
+      .StaticMethod("Clear", &ExpressionDef::Clear)
+      .StaticMethod("Set", &ExpressionDef::Set);
+  using Face = FaceExpression::Template;
+  types.Class<Face>("FaceExpression.Template")
+      .Field("type", &Face::type)
+      .Field("key", &Face::key)
+      .Field("pathIndex", &Face::pathIndex)
+      .Field("value", &Face::value)
+      .StaticMethod("Create", &Face::Create);
+  types.Class<FaceExpression>("FaceExpression")
+      .StaticMethod("Clear", &FaceExpression::Clear)
+      .StaticMethod("Set", &FaceExpression::Set);
+  types.Class<GlobalDictTables>("GlobalDictTables")
+      .StaticMethod("Clear", &GlobalDictTables::Clear)
+      .StaticMethod("Set", &GlobalDictTables::Set)
+      .StaticMethod("SetPlayerCustomizeSkinName", &GlobalDictTables::SetPlayerCustomizeSkinName);
+  using Effect = MaterialEffectCfg::Template;
+  types.Class<MaterialEffectCfg::IProp>("MaterialEffectCfg.IProp");
+  types.Class<Effect>("MaterialEffectCfg.Template")
+      .Field("mat_name", &Effect::mat_name)
+      .Field("type", &Effect::type)
+      .Field("effective_time", &Effect::effective_time)
+      .Field("prop", &Effect::prop)
+      .Field("fade_time", &Effect::fade_time)
+      .Field("start_value", &Effect::start_value)
+      .Field("props", &Effect::props)
+      .Field("loop_time", &Effect::loop_time)
+      .Field("heartbeat_time", &Effect::heartbeat_time)
+      .StaticMethod("Create", &Effect::Create);
+  types.Class<MaterialEffectCfg>("MaterialEffectCfg")
+      .StaticMethod("Clear", &MaterialEffectCfg::Clear)
+      .StaticMethod("Set", &MaterialEffectCfg::Set)
+      .StaticMethod("FloatProp", &MaterialEffectCfg::FloatProp)
+      .StaticMethod("ColorProp", &MaterialEffectCfg::ColorProp)
+      .StaticMethod("MatrixProp", &MaterialEffectCfg::MatrixProp)
+      .StaticMethod("VectorProp", &MaterialEffectCfg::VectorProp)
+      .StaticMethod("ObjectProp", &MaterialEffectCfg::ObjectProp)
+      .StaticMethod("AddProp", &MaterialEffectCfg::AddProp);
+  types.Class<PlayerCfg::Model::Skin>("PlayerCfg.Model.Skin")
+      .Field("Path", &PlayerCfg::Model::Skin::Path)
+      .Field("Bone", &PlayerCfg::Model::Skin::Bone)
+      .StaticMethod("Create", &PlayerCfg::Model::Skin::Create);
+  types.Class<PlayerCfg::Model>("PlayerCfg.Model")
+      .Field("Basic", &PlayerCfg::Model::Basic)
+      .Method("SetSkin", &PlayerCfg::Model::SetSkin)
+      .StaticMethod("Create", &PlayerCfg::Model::Create);
+  types.Class<PlayerCfg>("PlayerCfg")
+      .StaticField("DefaultExpression", &PlayerCfg::DefaultExpression)
+      .StaticMethod("Clear", &PlayerCfg::Clear)
+      .StaticMethod("SetModel", &PlayerCfg::SetModel)
+      .StaticMethod("SetGFX", &PlayerCfg::SetGFX)
+      .StaticMethod("SetPhysics", &PlayerCfg::SetPhysics);
+  types.Class<RobotCfg>("RobotCfg")
+      .StaticMethod("Clear", &RobotCfg::Clear)
+      .StaticMethod("AddModelPath", &RobotCfg::AddModelPath)
+      .StaticMethod("AddMaterialPath", &RobotCfg::AddMaterialPath);
   using Helper = PlayerAvatarConfigHelper;
   types.Class<Helper>("PlayerAvatarConfigHelper")
       .StaticMethod("SelectAvatar", &Helper::SelectAvatar)
@@ -386,6 +480,7 @@ void RegisterCutscenes(reflect::Registry& types) {
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
+  cinema::handlers::DescribeCinemaHandlers(types);
 }
 
 void InstallCutscenePlugins() {
@@ -397,6 +492,9 @@ void InstallCutscenePlugins() {
   plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
   plugins::ListCameraPlugins();
+  plugins::ListSmoothTransitionPlugins();
+  plugins::ListCameraShakePlugins();
+  plugins::ListAttachActorTransitionPlugins();
   plugins::ListLogicJumpPlugins();
   plugins::ListShapePlugins();
   plugins::ListPostEffectPlugins();

@@ -9,7 +9,10 @@
 #include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
@@ -82,6 +85,10 @@ class CutscenePlugins : public EngineTest {
     const auto lens = MakeRef<Template>("Lens");
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
+    lens->Root()->AddComponent<SmoothTransition>();
+    lens->Root()->AddComponent<AnimCameraShakeController>();
+    lens->Root()->AddComponent<CameraShakeShake>();
+    SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
@@ -195,6 +202,15 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_MATERIAL_EFFECTOR_TARGET_TYPE, "MaterialEffectorController", "Target", "Hero/Body"},
     {Id::PROPERTY_CLIENT_MATERIAL_EFFECTOR, "MaterialEffectorController", "Effector", "Hero/Body"},
     {Id::PROPERTY_ANIMATION_CONTROLLER, "AnimationController", "PlayAnimParams", "Hero/Body/Dancer"},
+    {Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO, "CinemaCamera", "FovSmooth", "Cam/Lens"},
+    {Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothTransition", "SmoothInfo", "Cam/Lens"},
+    {cinema::DataType::PROPERTY_REFLECT_ENUM, "SmoothTransition", "TargetType", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE, "AnimCameraShakeController", "SetCameraShake", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "CameraShakeShake", "Cam/Lens"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_MODE, "AttachActorTransition", "IsRelative", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_TARGET_TYPE, "AttachActorTransition", "TargetInfo", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame", "Cam/Lens/Walker"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -247,7 +263,9 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   for (const Member& member : kMembers) {
     SCOPED_TRACE(member.name);
     const auto node = std::ranges::find_if(
-        unit->trackNodeList(), [&](const Ref<TrackNode>& track) { return track->data()->methodName() == member.name; });
+        unit->trackNodeList(), [&](const Ref<TrackNode>& track) {
+          return track->data()->componentName() == member.component && track->data()->methodName() == member.name;
+        });
     ASSERT_NE(node, unit->trackNodeList().end());
     EXPECT_TRUE((*node)->compInst());
     const auto info = TypeMngr::Instance().FindClassInfo(member.component)->FindMethod(member.name);
