@@ -232,6 +232,33 @@ TEST_F(CutsceneActors, LooksComeFromTheFirstKeyOrTheHostAndAreCorrectedBeforeBui
   EXPECT_EQ(actor.TargetName(), "Model");
 }
 
+TEST_F(CutsceneActors, InAnEditingToolChangesWaitForThePreview) {
+  struct EditorUnit : CinemaUnit {
+    bool isEditor() const override { return true; }
+  };
+  unit = MakeRef<EditorUnit>();
+  Start();
+  proxy->Deliver();
+  ClientActorController& actor = Actor();
+  actor.SetPlayerHair(7);
+  EXPECT_EQ(actor.PlayerHair(), 7);
+  EXPECT_FALSE(actor.IsActorBuilding());
+  actor.SetEnablePreview(true);
+  EXPECT_TRUE(actor.IsActorBuilding());
+
+  auto& expression = *Body()->GetComponent<ClientExpressionController>();
+  Step();
+  expression.SetEyeExpress("wink");
+  EXPECT_EQ(expression.EyeExpress(), "wink");
+  EXPECT_FALSE(expression.IsActorBuilding());
+  expression.SetEnablePreview(true);
+  EXPECT_TRUE(expression.IsActorBuilding());
+
+  // A controller of a game's cutscene tells the plug-ins that they run in the game again.
+  SceneObject::Create("Game")->AddComponent<ClientTargetController>()->Init(MakeRef<CinemaUnit>());
+  EXPECT_FALSE(MBCinemaBehaviour::IsEditor());
+}
+
 TEST_F(CutsceneActors, AnNpcKeyWithoutAnIdKeepsTheTemplatesAndBuildsNothing) {
   AddKey<ClientNpcParamData>(Track(Id::PROPERTY_CLIENT_NPC, "ClientActorController", "Npc"), 0);
   Start();
