@@ -259,6 +259,42 @@ TEST_F(CutsceneActors, InAnEditingToolChangesWaitForThePreview) {
   EXPECT_FALSE(MBCinemaBehaviour::IsEditor());
 }
 
+TEST_F(CutsceneActors, ThePlayersEquipmentIsToldAtTheFirstFrameAndWhenItsIdsChange) {
+  hero->Root()->AddComponent<PlayerEquipmentController>();
+  Start();
+  const int id = Actor().ActorID();
+  auto& equipment = *Body()->GetComponent<PlayerEquipmentController>();
+  equipment.FocusRebuildEquips(std::vector<int32_t>{4, 5});
+  Step();
+  EXPECT_TRUE(proxy->heard.ends_with(fmt::format("equip {} 2; ", id))) << proxy->heard;
+  proxy->heard.clear();
+  equipment.SetEquipItems({5, 4});
+  Step();
+  EXPECT_EQ(proxy->heard, "");
+  equipment.SetEquipItems({5});
+  Step();
+  EXPECT_EQ(proxy->heard, fmt::format("equip {} 1; ", id));
+}
+
+TEST_F(CutsceneActors, AClipKeyFollowsTheCutscenesTimeAndWrapsALoopingClip) {
+  data->mCommonData->SetTimeLen(4);
+  AddKey<ClientActorTargetAnimParamData>(
+      Track(Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, "ClientActorController", "TargetAnim"), 2)
+      .mAnimClipName = "run_m";
+  Start();
+  proxy->Deliver();
+  ASSERT_TRUE(StepUntil([&] {
+    unit->Update(0);
+    return unit->frame() >= 2 + 50;
+  }));
+  // Without looks of its own the player is built as a man.
+  EXPECT_EQ(Actor().RealAnimName(), "run_m");
+  const Ref<ClipState> state = proxy->model->GetComponent<ClipPlayer>()->FindState("run_m");
+  const float elapsed = static_cast<float>(unit->frame() - 2) * 0.04f;
+  EXPECT_GT(elapsed, 1.5f);
+  EXPECT_NEAR(state->time, std::fmod(elapsed, 1.5f), 0.05f);
+}
+
 TEST_F(CutsceneActors, AnNpcKeyWithoutAnIdKeepsTheTemplatesAndBuildsNothing) {
   AddKey<ClientNpcParamData>(Track(Id::PROPERTY_CLIENT_NPC, "ClientActorController", "Npc"), 0);
   Start();
@@ -560,6 +596,7 @@ TEST_F(CutsceneAnimation, TargetsReachTheGameOnceAndAVisibilitySetEarlyWaitsForT
   EXPECT_EQ(made.TryGet<ClientTargetInfo>()->type, ClientTargetType::SelectTarget);
   EXPECT_EQ(made.TryGet<ClientTargetInfo>()->param, "boss");
   EXPECT_EQ(lua->DoString("return ClientExpression.Default().eyePathIndex").ToString(), "1");
+  EXPECT_EQ(lua->DoString("return AnimationController.PlayerGirlRepPath").ToString(), "/dummy_g/animations");
 }
 
 TEST_F(CutsceneAnimation, ATargetHandlerLendsTheAnimationControllerItsTarget) {
