@@ -482,7 +482,7 @@ void Controller::SetTargetRotaAppend(float x, float y, float z) {
 }
 
 Handle<ClipPlayer> Controller::TargetAnimComponent() {
-  if (!_targetAnim && _targetTrans) _InstallAnimTemplate();
+  if (!_targetAnim && _actor) _InstallAnimTemplate();
   return _targetAnim;
 }
 
@@ -508,26 +508,29 @@ std::string Controller::_ResolveAnimName(std::string_view name) const {
 
 void Controller::_InstallAnimTemplate() {
   if (!_animTemplate) _animTemplate = GetComponent<ClipPlayer>();
-  _targetAnim = _targetTrans ? _targetTrans->GetComponent<ClipPlayer>() : nullptr;
-  if (!_targetAnim && _actor) _targetAnim = _actor->GetComponent<ClipPlayer>();
+  Handle<ClipPlayer> model = _targetTrans ? _targetTrans->GetComponent<ClipPlayer>() : nullptr;
+  if (!model && _actor) model = _actor->GetComponent<ClipPlayer>();
+  // Installed twice, the template's clips would be kept as the model's own.
+  if (model && model == _targetAnim) return;
+  _targetAnim = model;
   if (!_animTemplate || !_targetAnim || _animTemplate == _targetAnim) return;
-  ClipPlayer& model = *_targetAnim;
-  _cachePlayAutomatically = model.playsAutomatically;
-  _cacheAnimatePhysics = model.clock == PoseClock::FixedStep;
-  _cacheAnimCullingType = model.culling;
-  model.playsAutomatically = _animTemplate->playsAutomatically;
-  model.clock = _animTemplate->clock;
-  model.culling = _animTemplate->culling;
-  model.defaultClip = nullptr;
+  ClipPlayer& target = *_targetAnim;
+  _cachePlayAutomatically = target.playsAutomatically;
+  _cacheAnimatePhysics = target.clock == PoseClock::FixedStep;
+  _cacheAnimCullingType = target.culling;
+  target.playsAutomatically = _animTemplate->playsAutomatically;
+  target.clock = _animTemplate->clock;
+  target.culling = _animTemplate->culling;
+  target.defaultClip = nullptr;
   _cacheReplacedOldClipList.clear();
-  for (const Ref<ClipState>& state : std::vector(model.States()))
+  for (const Ref<ClipState>& state : std::vector(target.States()))
     if (state->Clip()) _cacheReplacedOldClipList.push_back(state->Clip());
-  for (const Ref<MotionClip>& clip : _cacheReplacedOldClipList) model.RemoveClip(*clip);
+  for (const Ref<MotionClip>& clip : _cacheReplacedOldClipList) target.RemoveClip(*clip);
   _animNameTemplates.clear();
   Ref<MotionClip> first;
   for (const Ref<ClipState>& state : _animTemplate->States()) {
     if (!state->Clip()) continue;
-    model.AddClip(state->Clip(), state->Clip()->Name());
+    target.AddClip(state->Clip(), state->Clip()->Name());
     if (!first) first = state->Clip();
     _animNameTemplates.insert(state->Clip()->Name());
   }
