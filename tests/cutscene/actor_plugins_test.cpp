@@ -597,6 +597,10 @@ TEST_F(CutsceneAnimation, TargetsReachTheGameOnceAndAVisibilitySetEarlyWaitsForT
   EXPECT_EQ(made.TryGet<ClientTargetInfo>()->param, "boss");
   EXPECT_EQ(lua->DoString("return ClientExpression.Default().eyePathIndex").ToString(), "1");
   EXPECT_EQ(lua->DoString("return AnimationController.PlayerGirlRepPath").ToString(), "/dummy_g/animations");
+  for (const std::string& member : reflect::Types().UnusableMembers())
+    for (const std::string_view family : {"ClientTarget", "ClientActor", "ClientExpress", "ClientMaterial",
+                                          "MaterialEffector", "Animation", "PlayerEquip", "MBPreload"})
+      EXPECT_FALSE(member.starts_with(family)) << member;
 }
 
 TEST_F(CutsceneAnimation, ATargetHandlerLendsTheAnimationControllerItsTarget) {
