@@ -476,6 +476,55 @@ class CutsceneAnimation : public EngineTest {
   Handle<AnimationController> controller = SceneObject::Create("Animated")->AddComponent<AnimationController>();
 };
 
+TEST_F(CutsceneActors, WithoutATemplateTheClipTrackPlaysItsLoadedVariantOnTheModel) {
+  const auto plain = MakeRef<Template>("Body");
+  plain->Root()->AddComponent<ClientActorController>();
+  plain->Root()->AddComponent<CinemaAssetLoader>();
+  plain->Root()->AddComponent<AnimationController>();
+  client->assets.Set("hero", plain);
+  for (const auto* name : {"run_m", "run_w"})
+    client->assets.Set(fmt::format("chars/anims/{}.anim", name), MakeRef<MotionClip>(name, ClipWrap::Loop));
+  auto& looks = AddKey<ClientPlayerParamData>(Track(Id::PROPERTY_CLIENT_PLAYER, "ClientActorController", "Player"), 0);
+  looks.gender = 2;
+  looks.growstage = 4;
+  const auto playing = Track(Id::PROPERTY_ANIMATION_CONTROLLER, "AnimationController", "PlayAnimParams");
+  AddKey<ValueTypeParamData<AnimationParams>>(playing, 2).value.animClipName = "run_m";
+  // What an editing tool collects from the keys when it writes the file.
+  using ClipsTrack = UsedNamesTrackData<Id::PROPERTY_ANIMATION_CONTROLLER, Id::PARAM_ANIMATION_CONTROLLER, false>;
+  playing.Cast<ClipsTrack>()->names = {{"Run_M"}};
+  // A stand-in for the clip players.
+  const AnimationHandlerMakers::Legacy installed = AnimationHandlerMakers::legacy;
+  const auto handler = std::make_shared<TestClipHandler>();
+  AnimationHandlerMakers::legacy = [handler](const Ref<CinemaUnit>&, Handle<ClipPlayer> animation, int gender,
+                                             int growStage, bool, bool, PoseCulling, const std::string&) {
+    handler->gender = gender;
+    handler->growStage = growStage;
+    handler->animation = animation;
+    return handler;
+  };
+  Start();
+  auto& clips = *Body()->GetComponent<AnimationController>();
+  EXPECT_EQ(clips.UsedAnimClipNames(), std::vector<std::string>{"run_m"});
+  ASSERT_TRUE(clips.LoadedAnimClips());
+  EXPECT_EQ(clips.LoadedAnimClips()->At("run_m")[1]->Name(), "run_w");
+  int loaded = 0;
+  clips.OnAnimControllerLoaded.Add([&](Handle<ClipPlayer> animation, Handle<StateAnimator>) {
+    EXPECT_EQ(animation, proxy->model->GetComponent<ClipPlayer>());
+    ++loaded;
+  });
+  proxy->Deliver();
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(handler->gender, 2);
+  Run(4);
+  EXPECT_TRUE(handler->heard.starts_with("play run_w; at 0; at 0.04; ")) << handler->heard;
+
+  unit->Destroy();
+  Step();
+  EXPECT_TRUE(handler->heard.ends_with("released; "));
+  EXPECT_EQ(client->openHandles, 0);
+  AnimationHandlerMakers::legacy = installed;
+}
+
 TEST_F(CutsceneAnimation, APlayersClipsLoadInEveryVariantAndPlayForItsLooks) {
   client->defers = true;
   const Handle<CinemaAssetLoader> waits = controller->GetComponent<CinemaAssetLoader>();
