@@ -631,9 +631,12 @@ TEST_F(CutsceneAnimation, TargetsReachTheGameOnceAndAVisibilitySetEarlyWaitsForT
   EXPECT_EQ(only->changes, 1);
 
   // An absent text is stored as an empty one, and the two differ.
-  ValueTypeParamData<ClientTargetInfo> key;
+  TargetParamData key;
   key.value = {ClientTargetType::Camera, std::nullopt, 1LL << 40};
-  const auto read = ReadBack<ValueTypeParamData<ClientTargetInfo>>(BytesOf(key));
+  const auto read = ReadBack<TargetParamData>(BytesOf(key));
+  ClientTargetVisibleParamData shown;
+  shown.value.visible = true;
+  EXPECT_TRUE(ReadBack<ClientTargetVisibleParamData>(BytesOf(shown))->value.visible);
   EXPECT_EQ(read->value.param, "");
   EXPECT_EQ(read->value.numberParam, 1LL << 40);
   EXPECT_FALSE(read->value == key.value);
