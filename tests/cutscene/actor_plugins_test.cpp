@@ -109,7 +109,8 @@ TEST_F(CutsceneActors, ACharacterPlaysTheClipOfItsLooksWithAFaceAndAPropAndGives
   AddKey<ClientActorTargetAnimParamData>(anims, 5).mAnimClipName = "idle_m";
   const auto turns = Track(Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, "ClientActorController", "TargetRota");
   AddKey<ClientActorTargetRotaParamData>(turns, 0).mVal = AngleAxis(30, kUp);
-  auto& face = AddKey<ClientExpressParamData>(Track(Id::PROPERTY_CLIENT_EXPRESS, "ClientExpressionController", "Express"), 1);
+  auto& face =
+      AddKey<ClientExpressParamData>(Track(Id::PROPERTY_CLIENT_EXPRESS, "ClientExpressionController", "Express"), 1);
   face.eye = "smile";
   face.mouth = "open";
   Start();
@@ -200,7 +201,8 @@ TEST_F(CutsceneActors, ADynamicParentTrackMountsOnTheModelAndWaitsWhileItIsRebui
   Actor().FocusRebuildPlayer(other);
   EXPECT_FALSE(sword->Parent());
   proxy->Deliver();
-  EXPECT_EQ(sword->Parent()->Parent()->GetSceneObject(), proxy->model->GetTransform()->Find("bone/hand")->GetSceneObject());
+  EXPECT_EQ(sword->Parent()->Parent()->GetSceneObject(),
+            proxy->model->GetTransform()->Find("bone/hand")->GetSceneObject());
 }
 
 TEST_F(CutsceneActors, LooksComeFromTheFirstKeyOrTheHostAndAreCorrectedBeforeBuilding) {
@@ -366,9 +368,17 @@ TEST(CutsceneAnimationClips, ReferencesGiveTheirFileNameFolderAndCandidates) {
     std::array<std::string, 4> candidates;
   };
   const Case cases[] = {
-      {true, "x", "Actions/Run_M.anim", "run_m", "actions",
+      {true,
+       "x",
+       "Actions/Run_M.anim",
+       "run_m",
+       "actions",
        {"actions/run_m.anim", "actions/run_w.anim", "actions/run_b.anim", "actions/run_g.anim"}},
-      {true, "x", "chars/dummy_w/animations/idle", "idle", "chars/dummy_w/animations",
+      {true,
+       "x",
+       "chars/dummy_w/animations/idle",
+       "idle",
+       "chars/dummy_w/animations",
        {"chars/dummy_m/animations/idle.anim", "chars/dummy_w/animations/idle.anim",
         "chars/dummy_b/animations/idle.anim", "chars/dummy_g/animations/idle.anim"}},
       {false, "npc/anim/", "wave", "wave", "npc/anim", {"npc/anim/wave.anim", "", "", ""}},
@@ -398,7 +408,7 @@ TEST(CutsceneAnimationClips, EachLooksTakeTheirVariantThenTheOtherAge) {
     const AnimClipSlots& slots;
     std::string_view expected;
   };
-  const Case cases[] = {{1, 4, all, "m"},  {2, 4, all, "w"},  {1, 3, all, "b"},  {2, 3, all, "g"},  {1, 3, man, "m"},
+  const Case cases[] = {{1, 4, all, "m"},  {2, 4, all, "w"},  {1, 3, all, "b"},  {2, 3, all, "g"}, {1, 3, man, "m"},
                         {2, 4, girl, "g"}, {-1, 3, all, "m"}, {-1, 4, girl, ""}, {2, 4, man, ""}};
   for (const Case& c : cases) {
     const Ref<MotionClip> chosen = AnimationController::GetAnimClipWithClips(c.gender, c.growStage, c.slots);
@@ -434,8 +444,12 @@ struct TestClipHandler : IAnimationHandler {
     heard += fmt::format("play {}; ", clip ? clip->Name() : "nothing");
     playing = params;
   }
-  void UpdateAnimationElapse(float seconds, const AnimationParams&) override { heard += fmt::format("at {}; ", seconds); }
-  void GetPlayingAnimClips(Handle<SceneObject>, AnimationParams& played, AnimationParams&) override { played = playing; }
+  void UpdateAnimationElapse(float seconds, const AnimationParams&) override {
+    heard += fmt::format("at {}; ", seconds);
+  }
+  void GetPlayingAnimClips(Handle<SceneObject>, AnimationParams& played, AnimationParams&) override {
+    played = playing;
+  }
   void Release() override { heard += "released; "; }
   Handle<ClipPlayer> AnimationComponent() const override { return animation; }
   Handle<StateAnimator> AnimatorComponent() const override { return nullptr; }
@@ -642,8 +656,8 @@ TEST_F(CutsceneAnimation, TargetsReachTheGameOnceAndAVisibilitySetEarlyWaitsForT
   EXPECT_FALSE(read->value == key.value);
 
   const auto lua = MakeRef<ScriptState>();
-  const reflect::Value made = lua->DoString(
-      "local t = ClientTargetInfo(); t.type = ClientTargetType.SelectTarget; t.param = 'boss'; return t");
+  const reflect::Value made =
+      lua->DoString("local t = ClientTargetInfo(); t.type = ClientTargetType.SelectTarget; t.param = 'boss'; return t");
   ASSERT_TRUE(made.TryGet<ClientTargetInfo>());
   EXPECT_EQ(made.TryGet<ClientTargetInfo>()->type, ClientTargetType::SelectTarget);
   EXPECT_EQ(made.TryGet<ClientTargetInfo>()->param, "boss");

@@ -23,10 +23,9 @@ struct ClientActorClassInfo : ClassInfoT<Controller> {
 
  protected:
   std::vector<std::string_view> _funcMask() const override {
-    return {"TargetName",  "TargetEnable",        "TargetPos",    "TargetRota",      "TargetScale",
-            "TargetAnim",  "IsInited",            "IsActorBuilding", "AnimTemplate", "TargetAnimComponent",
-            "PlayerGender", "PlayerGrowStage",    "PlayerHair",   "PlayerSkin",      "PlayerFace",
-            "EnablePreview"};
+    return {"TargetName", "TargetEnable",    "TargetPos",    "TargetRota",          "TargetScale",  "TargetAnim",
+            "IsInited",   "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
+            "PlayerHair", "PlayerSkin",      "PlayerFace",   "EnablePreview"};
   }
 };
 struct ClientActorPluginAttribute : CustomCinemaPluginAttribute {};
@@ -80,7 +79,9 @@ struct ClientActorSubPlugin : ICinemaPlugin {
 
 using ClientActorPlugin = PluginBase<ClientActorClassInfo, ClientActorPluginAttribute>;
 
-bool IsValidLooks(int gender, int growStage) { return (gender == 1 || gender == 2) && growStage >= 1 && growStage <= 4; }
+bool IsValidLooks(int gender, int growStage) {
+  return (gender == 1 || gender == 2) && growStage >= 1 && growStage <= 4;
+}
 
 }  // namespace
 
@@ -344,10 +345,10 @@ bool Controller::_RebuildPlayer() {
     _player.growstage = 4;
   }
   const Weak<Controller> self = this;
-  _actor = ClientActorHelper::BuildPlayer(GetTransform(), _actorID, _player, _animClipPath,
-                                          [self](Handle<Transform> root) {
-                                            if (self && self->_actor && root) self->_OnLoaded(root);
-                                          });
+  _actor =
+      ClientActorHelper::BuildPlayer(GetTransform(), _actorID, _player, _animClipPath, [self](Handle<Transform> root) {
+        if (self && self->_actor && root) self->_OnLoaded(root);
+      });
   if (const Handle<PlayerEquipmentController> equipment = GetComponent<PlayerEquipmentController>())
     equipment->FocusChangeEquip();
   _AttachActor();
