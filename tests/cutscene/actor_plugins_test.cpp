@@ -156,6 +156,20 @@ TEST_F(CutsceneActors, ACharacterPlaysTheClipOfItsLooksWithAFaceAndAPropAndGives
   EXPECT_EQ(client->openHandles, 0);
 }
 
+TEST_F(CutsceneActors, TheCutsceneWaitsForTheModelWhateverTheOrderOfItsComponents) {
+  const auto loaderFirst = MakeRef<Template>("Body");
+  loaderFirst->Root()->AddComponent<CinemaAssetLoader>();
+  loaderFirst->Root()->AddComponent<ClientActorController>();
+  client->assets.Set("hero", loaderFirst);
+  Start();
+  Run(3);
+  EXPECT_EQ(unit->frame(), 0);
+  EXPECT_FALSE(unit->IsWaitLoaderListEmpty());
+  proxy->Deliver();
+  Run(3);
+  EXPECT_GT(unit->frame(), 0);
+}
+
 TEST_F(CutsceneActors, ANewIdOrPathLooksEverySegmentUpAgain) {
   Start();
   proxy->Deliver();
