@@ -9,6 +9,7 @@
 #include "cutscene/plugins/actors/animation.h"
 #include "cutscene/plugins/actors/attach_transition.h"
 #include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/clip_players.h"
 #include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/expression.h"
@@ -506,6 +507,7 @@ void InstallCutscenePlugins() {
   plugins::ListExpressionPlugins();
   plugins::ListMaterialEffectorPlugins();
   plugins::ListAnimationPlugins();
+  plugins::InstallAnimationHandlers();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 
