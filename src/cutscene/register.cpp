@@ -24,6 +24,7 @@
 #include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
@@ -112,6 +113,22 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
+      .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::kNoPlayback)
+      .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::kNoPlayback)
+      .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::kNoPlayback)
+      .Field("_namePath", &DaytimeController::_namePath, reflect::kNoPlayback)
+      .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::kNoPlayback)
+      .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
+                reflect::kNoPlayback)
+      .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
+                reflect::kNoPlayback)
+      .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::kNoPlayback)
+      .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor,
+                reflect::kNoPlayback)
+      .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable, &DaytimeController::SetBgTintColorEnable,
+                reflect::kNoPlayback)
+      .Property("bgTexture", &DaytimeController::bgTexture);
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
   types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
       .Field("Mask", &TopMaskController::Mask)
@@ -498,6 +515,7 @@ void InstallCutscenePlugins() {
   plugins::ListLogicJumpPlugins();
   plugins::ListShapePlugins();
   plugins::ListPostEffectPlugins();
+  plugins::ListDaytimePlugins();
   plugins::ListShakeGrassPlugins();
   plugins::ListNameBoardPlugins();
   plugins::ListKeyFramePlayAnimPlugins();

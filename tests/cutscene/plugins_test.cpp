@@ -11,6 +11,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
@@ -82,6 +83,7 @@ class CutscenePlugins : public EngineTest {
     lens->Root()->AddComponent<SmoothTransition>();
     lens->Root()->AddComponent<AnimCameraShakeController>();
     lens->Root()->AddComponent<CameraShakeShake>();
+    lens->Root()->AddComponent<DaytimeController>();
     SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
@@ -177,6 +179,13 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_ATAC_TRANSITION_TARGET_TYPE, "AttachActorTransition", "TargetInfo", "Cam/Lens/Walker"},
     {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget", "Cam/Lens/Walker"},
     {Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame", "Cam/Lens/Walker"},
+    {Id::PROPERTY_DAYTIME, "DaytimeController", "DaytimeEnable", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 22, "DaytimeController", "Fog", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 23, "DaytimeController", "FogMode", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 24, "DaytimeController", "FogColor", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 102, "DaytimeController", "SkyBlend", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 155, "DaytimeController", "BloomIntensity", "Cam/Lens"},
+    {Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable", "Cam/Lens"},
 };
 
 /// Writes down what the controller asks of the game.

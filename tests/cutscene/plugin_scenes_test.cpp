@@ -6,9 +6,11 @@
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
@@ -23,9 +25,9 @@ using namespace test;
 using Id = plugins::DataType;
 
 /// A cutscene of 25 frames a second with a camera actor "Cam" and an actor "Walk" whose node walks to its anchor.
-class CameraPlugins : public EngineTest {
+class PluginScenes : public EngineTest {
  public:
-  CameraPlugins() {
+  PluginScenes() {
     if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
     InstallCutscenePlugins();
     CinemaUnit::SetClientRT(client);
@@ -47,11 +49,18 @@ class CameraPlugins : public EngineTest {
     walker->Root()->AddComponent<AttachActorTransition>();
     client->assets.Set("walker", walker);
     AddActor(*data, "Walk", "walker");
+
+    const auto sky = MakeRef<Template>("Sky");
+    sky->Root()->AddComponent<DaytimeController>();
+    client->assets.Set("sky", sky);
+    AddActor(*data, "Day", "sky");
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
-    return AddTrack(*data, typeId, component == "AttachActorTransition" ? "Walk/Walker" : "Cam/Lens", component,
-                    member);
+    const std::string_view path = component == "AttachActorTransition" ? "Walk/Walker"
+                                  : component == "DaytimeController"   ? "Day/Sky"
+                                                                       : "Cam/Lens";
+    return AddTrack(*data, typeId, path, component, member);
   }
 
   /// Loads; the game installs its handlers before play starts.
@@ -110,7 +119,7 @@ struct ShakeAdapter : ICinemaCameraShakeShakeAdapter {
   std::string heard;
 };
 
-TEST_F(CameraPlugins, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
+TEST_F(PluginScenes, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
   using Info = SmoothTransitionInfoParamData;
   const auto smooth = Track(Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothTransition", "SmoothInfo");
   auto& in = AddKey<Info>(smooth, 0);
@@ -219,7 +228,7 @@ TEST_F(CameraPlugins, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
   unit->Destroy();
 }
 
-TEST_F(CameraPlugins, SmoothPhasesFollowTheirKeys) {
+TEST_F(PluginScenes, SmoothPhasesFollowTheirKeys) {
   const Handle<SmoothTransition> transition = SceneObject::Create("Smooth")->AddComponent<SmoothTransition>();
   using State = SmoothTransition::State;
   const Curve line = Curve::Line(0, 0, 1, 1);
@@ -246,7 +255,7 @@ TEST_F(CameraPlugins, SmoothPhasesFollowTheirKeys) {
   EXPECT_EQ(transition->LastFinishFrameIndex(), -1);
 }
 
-TEST_F(CameraPlugins, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
+TEST_F(PluginScenes, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
   const Handle<CameraShakeShake> shake = SceneObject::Create("Shake")->AddComponent<CameraShakeShake>();
   const auto adapter = std::make_shared<ShakeAdapter>();
   shake->SetAdapter(adapter);
@@ -275,7 +284,7 @@ TEST_F(CameraPlugins, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
   EXPECT_EQ(adapter->heard, "end start destroy ");
 }
 
-TEST_F(CameraPlugins, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
+TEST_F(PluginScenes, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
   CameraShakeShakeParamData key;
   key.param.mCurve_amplitude.keys.clear();
   const auto read = [](Bytes bytes) {
@@ -328,7 +337,7 @@ struct Walk : IAttachActorActions {
   bool last = true;
 };
 
-TEST_F(CameraPlugins, ALockFrameHoldsPlaybackWhileTheActorWalksToItsAnchor) {
+TEST_F(PluginScenes, ALockFrameHoldsPlaybackWhileTheActorWalksToItsAnchor) {
   AddKey<BoolParamData>(Track(Id::PROPERTY_ATAC_TRANSITION_ANCHOR_MODE, "AttachActorTransition", "IsRelative"), 0)
       .mVal = false;
   AnchoredObject& anchor =
@@ -370,7 +379,7 @@ TEST_F(CameraPlugins, ALockFrameHoldsPlaybackWhileTheActorWalksToItsAnchor) {
   unit->Destroy();
 }
 
-TEST_F(CameraPlugins, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseStaysPut) {
+TEST_F(PluginScenes, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseStaysPut) {
   const auto locks = Track(Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame");
   AddKey<IntParamData>(locks, 2).mVal = 2;
   AnchoredObject& anchor =
@@ -406,7 +415,7 @@ TEST_F(CameraPlugins, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseSta
 
 }
 
-TEST_F(CameraPlugins, WithoutAComputedPoseTheObjectStaysWhereItStands) {
+TEST_F(PluginScenes, WithoutAComputedPoseTheObjectStaysWhereItStands) {
   AnchoredObject& anchor =
       AddKey<ValueTypeParamData<AnchoredObject>>(
           Track(Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget"), 0)
@@ -427,7 +436,7 @@ TEST_F(CameraPlugins, WithoutAComputedPoseTheObjectStaysWhereItStands) {
   unit->Destroy();
 }
 
-TEST_F(CameraPlugins, FinalPosesFaceTheirAnchor) {
+TEST_F(PluginScenes, FinalPosesFaceTheirAnchor) {
   struct Case {
     std::string_view name;
     bool relative;
@@ -470,7 +479,47 @@ TEST_F(CameraPlugins, FinalPosesFaceTheirAnchor) {
   }
 }
 
-TEST_F(CameraPlugins, ScriptsFillTheConfigurationTables) {
+TEST_F(PluginScenes, DayTimeKeysEditTheFrameThatTheGameGaveAndAnnounceTheSwitches) {
+  const auto daytime = [&](int offset, std::string_view member) {
+    return Track(Id::PROPERTY_DAYTIME + offset, "DaytimeController", member);
+  };
+  const auto master = daytime(0, "DaytimeEnable");
+  AddKey<BoolParamData>(master, 1).mVal = true;
+  AddKey<BoolParamData>(master, 2).mVal = false;
+  AddKey<BoolParamData>(master, 3).mVal = true;
+  AddKey<ColorParamData>(daytime(24, "FogColor"), 1).mVal = kRed;
+  AddKey<EnumParamData>(daytime(23, "FogMode"), 1).mVal = 3;
+  AddKey<Vector2ParamData>(daytime(102, "SkyBlend"), 1).mVal = {0.25f, 0.75f};
+  AddKey<FloatParamData>(daytime(155, "BloomIntensity"), 1).mVal = 0.5f;
+  const auto weather = Track(Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable");
+  AddKey<BoolParamData>(weather, 1).mVal = false;
+  AddKey<BoolParamData>(weather, 2).mVal = false;
+  Load();
+  DaytimeController& controller = *unit->GetActor("Day")->Find("Sky")->GetComponent<DaytimeController>();
+  const Ref<Texture> background = MakeRef<ImageTexture>();
+  controller.Frame()->bgTexture = background;
+  std::string heard;
+  controller.OnDaytimeEnable.Add([&](DaytimeController&) { heard += "on "; });
+  controller.OnDaytimeDisable.Add([&](DaytimeController&) { heard += "off "; });
+  controller.OnWeatherEnable.Add([&](DaytimeController&, bool on) { heard += on ? "weather " : "no weather "; });
+  // The game hands over its copy of the day clock's frame, twice.
+  controller.SetFrame(MakeRef<DayTimeFrame>());
+  const auto game = MakeRef<DayTimeFrame>();
+  controller.SetFrame(game);
+  Start();
+  Run(5);
+
+  EXPECT_EQ(heard, "no weather off no weather on ");
+  EXPECT_EQ(controller.Frame(), game);
+  EXPECT_EQ(game->bgTexture, background);
+  EXPECT_EQ(game->fog->fogColor, kRed);
+  EXPECT_EQ(game->fog->fogMode, 3);
+  EXPECT_EQ(game->skyBlend->v2, Vec2(0.25f, 0.75f));
+  EXPECT_EQ(game->bloom->intensity, 0.5f);
+  unit->Destroy();
+}
+
+TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {
   using namespace LuaDatas;
   for (const auto clear : {&ExpressionDef::Clear, &FaceExpression::Clear, &GlobalDictTables::Clear,
                            &MaterialEffectCfg::Clear, &PlayerCfg::Clear, &RobotCfg::Clear})
