@@ -30,6 +30,7 @@
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
@@ -130,6 +131,13 @@ void DescribePluginControllers(reflect::Registry& types) {
                 reflect::kNoPlayback)
       .Property("bgTexture", &DaytimeController::bgTexture);
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
+  types.Class<ChatBubbleController, MBCinemaEventBehaviour>("ChatBubbleController")
+      .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::kNoPlayback)
+      .Field("zThreshold", &ChatBubbleController::zThreshold, reflect::kNoPlayback)
+      .Field("minTextScale", &ChatBubbleController::minTextScale, reflect::kNoPlayback)
+      .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::kNoPlayback)
+      .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::kNoPlayback)
+      .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::kNoPlayback);
   types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
       .Field("Mask", &TopMaskController::Mask)
       .Field("Visible", &TopMaskController::Visible)
@@ -518,6 +526,7 @@ void InstallCutscenePlugins() {
   plugins::ListDaytimePlugins();
   plugins::ListShakeGrassPlugins();
   plugins::ListNameBoardPlugins();
+  plugins::ListChatBubblePlugins();
   plugins::ListKeyFramePlayAnimPlugins();
   plugins::ListClientActorPlugins();
   plugins::ListActorChildNodePlugins();

@@ -7,6 +7,7 @@
 #include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/scene/daytime.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
@@ -14,6 +15,8 @@
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 
@@ -50,6 +53,20 @@ class PluginScenes : public EngineTest {
     client->assets.Set("walker", walker);
     AddActor(*data, "Walk", "walker");
 
+    SceneObject::Create("UICamera")->AddComponent<Camera>()->cullingMask = 32;
+    // A speaker with its bubble: the mount point lies on the first-child chain of the character.
+    const auto talk = MakeRef<Template>("Talk");
+    const Handle<Transform> root = SceneObject::Create("root", talk->Root()->GetTransform())->GetTransform();
+    const Handle<SceneObject> bubble = SceneObject::Create("Bubble", root);
+    bubble->AddComponent<ChatBubbleController>()->FollowGoName = "robot\uFF1Ahead";
+    const auto panel = widgets::AddRect(*widgets::AddCanvas(*bubble), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*panel, {"image_bubble", {0, 0}, {100, 40}}), {"text_bubble"}, "");
+    const Handle<Transform> body = SceneObject::Create("body", SceneObject::Create("robot", root)->GetTransform())
+                                       ->GetTransform();
+    SceneObject::Create("head", body)->GetTransform()->SetLocalPosition({0, 0, 16.5f});
+    client->assets.Set("talk", talk);
+    AddActor(*data, "Talk", "talk");
+
     const auto sky = MakeRef<Template>("Sky");
     sky->Root()->AddComponent<DaytimeController>();
     client->assets.Set("sky", sky);
@@ -59,6 +76,7 @@ class PluginScenes : public EngineTest {
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
     const std::string_view path = component == "AttachActorTransition" ? "Walk/Walker"
                                   : component == "DaytimeController"   ? "Day/Sky"
+                                  : component == "ChatBubbleController" ? "Talk/Talk/root/Bubble"
                                                                        : "Cam/Lens";
     return AddTrack(*data, typeId, path, component, member);
   }
@@ -517,6 +535,96 @@ TEST_F(PluginScenes, DayTimeKeysEditTheFrameThatTheGameGaveAndAnnounceTheSwitche
   EXPECT_EQ(game->skyBlend->v2, Vec2(0.25f, 0.75f));
   EXPECT_EQ(game->bloom->intensity, 0.5f);
   unit->Destroy();
+}
+
+struct BubbleAdapter : ICinemaChatBubbleControllerAdapter {
+  void OnSetChatBubbleTextWithAudio(const std::string& text, const std::string& audio) override {
+    heard += fmt::format("say {} {}; ", text, audio);
+    if (label) label->SetText("localised " + text);
+  }
+  void SetInitAdapterAction(std::function<void()> act) override { act(); }
+  void Destroy() override { heard += "destroy; "; }
+  void OnPlayStart() override { heard += "start; "; }
+  void SetTextChatBubble(Handle<Label> text) override { label = text; }
+  void SetAugioInstance(Handle<SceneObject> instance) override { mount = instance; }
+
+  std::string heard;
+  Handle<Label> label;
+  Handle<SceneObject> mount;
+};
+
+TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
+  const Handle<SceneObject> eye = SceneObject::Create("Eye");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  const auto shows = Track(Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText");
+  ChatBubbleController::Event& line = AddKey<ChatBubbleShowTextParamData>(shows, 2).param;
+  *line.randomEventNames = {"hello"};
+  *line.randomAudioNames = {"vo_hello"};
+  AddKey<ChatBubbleShowTextParamData>(shows, 8).param.enable = false;
+  const auto clears = Track(Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText");
+  AddKey<EnableParamData<ChatBubbleController::Param>>(clears, 5).param.enable = false;
+  AddKey<EnableParamData<ChatBubbleController::Param>>(clears, 6);
+  Load();
+  const Handle<Transform> bubble = unit->GetActor("Talk")->Find("Talk/root/Bubble");
+  ChatBubbleController& controller = *bubble->GetComponent<ChatBubbleController>();
+  const auto adapter = std::make_shared<BubbleAdapter>();
+  controller.SetChatBubbleControllerAdapter(adapter);
+  Start();
+  Run(4);
+  EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  EXPECT_EQ(adapter->mount, unit->GetActor("Talk")->Find("Talk/root/robot/body/head")->GetSceneObject());
+  EXPECT_EQ(adapter->label->Text(), "localised hello");
+  const Handle<Transform> image = bubble->Find("obj_temp/image_bubble");
+  EXPECT_TRUE(image->GetSceneObject()->ActiveSelf());
+  EXPECT_NEAR(image->LocalScale().x, 0.75f, 1e-5f);
+  EXPECT_TRUE(image->Parent()->GetSceneObject()->ActiveSelf());
+
+  // Behind the camera the bubble is hidden.
+  eye->GetTransform()->SetPosition({0, 0, 40});
+  Run(1);
+  EXPECT_FALSE(image->Parent()->GetSceneObject()->ActiveSelf());
+  eye->GetTransform()->SetPosition({0, 0, 0});
+  Run(3);
+  EXPECT_FALSE(image->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(adapter->label->Text(), "");
+  Run(4);
+  EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  unit->Destroy();
+  Step();
+  EXPECT_EQ(adapter->heard, "start; say hello vo_hello; destroy; ");
+}
+
+TEST_F(PluginScenes, ABubbleLineIsStoredWithItsListsAndScalesWithDepth) {
+  ChatBubbleShowTextParamData key;
+  *key.param.randomEventNames = {"a", "b", "c"};
+  *key.param.randomAudioNames = {"sa"};
+  const Bytes bytes = BytesOf(key);
+  const auto read = [](const Bytes& stored) {
+    ByteReader reader(stored);
+    ChatBubbleShowTextParamData copy;
+    copy.Read(reader);
+    return copy.param;
+  };
+  EXPECT_EQ(*read(bytes).randomEventNames, (std::vector<std::string>{"a", "b", "c"}));
+  // The first list's count sits after the event name; one beyond what the block holds fails the read.
+  Bytes damaged = bytes;
+  const size_t count = bytes.size() - (3 * 2 + 4) - (3 + 4);
+  const int32_t huge = 1000;
+  std::memcpy(damaged.data() + count, &huge, sizeof huge);
+  EXPECT_THROW(read(damaged), FormatFailure);
+
+  // Three texts and one sound: the sound goes only with the first text.
+  for (int i = 0; i < 40; ++i) {
+    const auto [text, sound] = ChatBubbleController::_GetFinalStringAndAudio(key.param.randomEventNames,
+                                                                             key.param.randomAudioNames);
+    EXPECT_EQ(sound, text == "a" ? "sa" : "");
+  }
+  EXPECT_EQ(ChatBubbleController::_GetFinalStringAndAudio(nullptr, nullptr).first, "no text");
+
+  const Handle<ChatBubbleController> bubble = SceneObject::Create("Bubble")->AddComponent<ChatBubbleController>();
+  const std::pair<float, float> scales[] = {{3, 1}, {16.5f, 0.75f}, {30, 0.5f}, {1, 1}};
+  for (const auto& [depth, scale] : scales) EXPECT_NEAR(bubble->_CaculateTextScale(depth), scale, 1e-5f) << depth;
 }
 
 TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {

@@ -16,6 +16,7 @@
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
@@ -85,6 +86,11 @@ class CutscenePlugins : public EngineTest {
     lens->Root()->AddComponent<CameraShakeShake>();
     lens->Root()->AddComponent<DaytimeController>();
     SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
+    const Handle<SceneObject> talk = SceneObject::Create("Talk", lens->Root()->GetTransform());
+    talk->AddComponent<ChatBubbleController>();
+    const auto bubble = widgets::AddRect(*widgets::AddCanvas(*talk), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*bubble, {"image_bubble"}), {"text_bubble"}, "");
+    SceneObject::Create("UICamera")->AddComponent<Camera>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
@@ -186,6 +192,8 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_DAYTIME + 102, "DaytimeController", "SkyBlend", "Cam/Lens"},
     {Id::PROPERTY_DAYTIME + 155, "DaytimeController", "BloomIntensity", "Cam/Lens"},
     {Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable", "Cam/Lens"},
+    {Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText", "Cam/Lens/Talk"},
+    {Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText", "Cam/Lens/Talk"},
 };
 
 /// Writes down what the controller asks of the game.
