@@ -34,6 +34,7 @@
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -138,6 +139,24 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::kNoPlayback)
       .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::kNoPlayback)
       .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::kNoPlayback);
+  types.Class<UIFollowController, MBCinemaEventBehaviour>("UIFollowController")
+      .Field("textTitle", &UIFollowController::textTitle, reflect::kNoPlayback)
+      .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::kNoPlayback)
+      .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::kNoPlayback)
+      .Field("textLevel", &UIFollowController::textLevel, reflect::kNoPlayback)
+      .Field("textPlayerName", &UIFollowController::textPlayerName, reflect::kNoPlayback)
+      .Field("rawImageTask", &UIFollowController::rawImageTask, reflect::kNoPlayback)
+      .Field("cullDistance", &UIFollowController::cullDistance, reflect::kNoPlayback)
+      .Field("zThreshold", &UIFollowController::zThreshold, reflect::kNoPlayback)
+      .Field("minTextScale", &UIFollowController::minTextScale, reflect::kNoPlayback)
+      .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::kNoPlayback)
+      .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::kNoPlayback)
+      .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::kNoPlayback);
+  types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
+      .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
+      .StaticMethod("InitData", &UIFollowI18NHelper::InitData)
+      .StaticMethod("ClearData", &UIFollowI18NHelper::ClearData)
+      .StaticMethod("GetUIFollowI18NStr", &UIFollowI18NHelper::GetUIFollowI18NStr);
   types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
       .Field("Mask", &TopMaskController::Mask)
       .Field("Visible", &TopMaskController::Visible)
@@ -527,6 +546,7 @@ void InstallCutscenePlugins() {
   plugins::ListShakeGrassPlugins();
   plugins::ListNameBoardPlugins();
   plugins::ListChatBubblePlugins();
+  plugins::ListUIFollowPlugins();
   plugins::ListKeyFramePlayAnimPlugins();
   plugins::ListClientActorPlugins();
   plugins::ListActorChildNodePlugins();

@@ -8,6 +8,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
@@ -16,6 +17,8 @@
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
 #include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
@@ -625,6 +628,78 @@ TEST_F(PluginScenes, ABubbleLineIsStoredWithItsListsAndScalesWithDepth) {
   const Handle<ChatBubbleController> bubble = SceneObject::Create("Bubble")->AddComponent<ChatBubbleController>();
   const std::pair<float, float> scales[] = {{3, 1}, {16.5f, 0.75f}, {30, 0.5f}, {1, 1}};
   for (const auto& [depth, scale] : scales) EXPECT_NEAR(bubble->_CaculateTextScale(depth), scale, 1e-5f) << depth;
+}
+
+TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIsGone) {
+  folder.Write("Resources/UIFollowI18N/UIFollowI18N.txt",
+               "\xEF\xBB\xBFtitle_hero = Hero\r\nbadge_hero=gold=x\r\nno value here\r\ntitle_hero=Other\r\n"
+               "league_k = League\r\n");
+  UIFollowI18NHelper::DataFolder = folder.Path();
+  const auto plate = MakeRef<Template>("Plate");
+  const Handle<Transform> root = SceneObject::Create("root", plate->Root()->GetTransform())->GetTransform();
+  for (const char* name : {"First", "Second"}) {
+    const Handle<SceneObject> label = SceneObject::Create(name, root);
+    label->AddComponent<UIFollowController>()->FollowGoName = "hero";
+    widgets::AddRect(*widgets::AddCanvas(*label), widgets::Slot::Filling("rect_transform_follow"));
+  }
+  SceneObject::Create("name", SceneObject::Create("body", SceneObject::Create("hero", root)->GetTransform())
+                                  ->GetTransform())
+      ->GetTransform()
+      ->SetLocalPosition({0, 0, 2.9f});
+  client->assets.Set("plate", plate);
+  AddActor(*data, "Plate", "plate");
+  const auto shows = AddTrack(*data, Id::PROPERTY_UIFOLLOW, "Plate/Plate/root/First", "UIFollowController",
+                              "UIFollowShowContent");
+  UIFollowController::Event& content = AddKey<UIFollowParamData>(shows, 2).param;
+  content = {{{true}}, "title_hero", "", "league_k", "", "player", "task_missing"};
+  AddKey<UIFollowParamData>(shows, 4).param = {{{true}}, "title_hero", "badge_hero"};
+  AddKey<UIFollowParamData>(shows, 6).param.enable = false;
+  const Handle<SceneObject> eye = SceneObject::Create("Eye");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  Load();
+  const Handle<Transform> first = unit->GetActor("Plate")->Find("Plate/root/First");
+  UIFollowController& label = *first->GetComponent<UIFollowController>();
+  const auto widget = [&](std::string_view name) { return widgets::AddLabel(*first->GetComponent<Canvas>(), {name}, ""); };
+  label.textTitle = widget("title");
+  label.textLeagueName = widget("league");
+  label.textPlayerName = widget("player");
+  label.rawImageTitle = widgets::Add<TextureImage>(*first->GetComponent<Canvas>(), {"badge"});
+  label.rawImageTask = widgets::Add<TextureImage>(*first->GetComponent<Canvas>(), {"task"});
+  EXPECT_TRUE(UIFollowController::InitedI18NData());
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "Hero");
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("badge_hero"), "gold");
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("missing"), "missing");
+  Start();
+
+  Run(3);
+  const auto shown = [](const auto& widget) { return widget->GetSceneObject()->ActiveSelf(); };
+  EXPECT_EQ(label.textTitle->Text(), "Hero");
+  // Without a badge key in the table the title stays hidden.
+  EXPECT_FALSE(shown(label.textTitle));
+  EXPECT_EQ(label.textLeagueName->Text(), "League");
+  EXPECT_TRUE(shown(label.textLeagueName));
+  EXPECT_EQ(label.textPlayerName->Text(), "player");
+  EXPECT_FALSE(shown(label.rawImageTask));
+  const Handle<Transform> plateRect = first->Find("rect_transform_follow");
+  EXPECT_TRUE(plateRect->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(plateRect->LocalScale(), Vec3(1));
+  Run(2);
+  EXPECT_TRUE(shown(label.textTitle));
+  EXPECT_TRUE(shown(label.rawImageTitle));
+  EXPECT_FALSE(shown(label.textLeagueName));
+  Run(2);
+  EXPECT_FALSE(shown(label.textTitle));
+  EXPECT_FALSE(shown(label.textPlayerName));
+
+  // One label goes while the other stays: the table stays too.
+  DestroyNow(unit->GetActor("Plate")->Find("Plate/root/Second")->GetSceneObject());
+  EXPECT_TRUE(UIFollowController::InitedI18NData());
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "Hero");
+  unit->Destroy();
+  Step();
+  EXPECT_FALSE(UIFollowController::InitedI18NData());
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "title_hero");
 }
 
 TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {

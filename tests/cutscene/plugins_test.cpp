@@ -17,6 +17,7 @@
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
@@ -91,6 +92,9 @@ class CutscenePlugins : public EngineTest {
     const auto bubble = widgets::AddRect(*widgets::AddCanvas(*talk), widgets::Slot::Filling("obj_temp"));
     widgets::AddLabel(*widgets::AddPanel(*bubble, {"image_bubble"}), {"text_bubble"}, "");
     SceneObject::Create("UICamera")->AddComponent<Camera>();
+    SceneObject::Create("Plate", lens->Root()->GetTransform())->AddComponent<UIFollowController>();
+    folder.Write(UIFollowI18NHelper::UI_FOLLOW_I18N_TEXT_NAME, "title=Title\n");
+    UIFollowI18NHelper::DataFolder = folder.Path();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
@@ -194,6 +198,7 @@ constexpr Member kMembers[] = {
     {Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable", "Cam/Lens"},
     {Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText", "Cam/Lens/Talk"},
     {Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText", "Cam/Lens/Talk"},
+    {Id::PROPERTY_UIFOLLOW, "UIFollowController", "UIFollowShowContent", "Cam/Lens/Plate"},
 };
 
 /// Writes down what the controller asks of the game.

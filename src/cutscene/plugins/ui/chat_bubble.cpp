@@ -3,8 +3,8 @@
 #include "audio/developer_audio.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/properties.h"
+#include "cutscene/plugins/ui/screen_follow.h"
 #include "engine/base/random.h"
-#include "engine/base/text.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
@@ -59,26 +59,6 @@ Handle<T> Bind(Transform& root, std::string_view path) {
   const Handle<Transform> found = root.Find(path);
   if (!found) Log::Error("please check the instance really exists in hierarchy panel:{}", path);
   return found ? found->GetComponent<T>() : nullptr;
-}
-
-/// The pieces of "a:b" or "a：b", trimmed.
-std::pair<std::string, std::string> SplitFollowName(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  size_t start = 0;
-  for (size_t at = 0; at <= text.size();) {
-    const bool full = text.substr(at).starts_with("\uFF1A");
-    if (at == text.size() || text[at] == ':' || full) {
-      pieces.push_back(text::Trim(text.substr(start, at - start)));
-      at += full ? std::string_view("\uFF1A").size() : 1;
-      start = at;
-    } else {
-      ++at;
-    }
-  }
-  std::pair<std::string, std::string> names{"jiqiren", "name"};
-  if (!pieces.empty() && !pieces[0].empty()) names.first = pieces[0];
-  if (pieces.size() > 1 && !pieces[1].empty()) names.second = pieces[1];
-  return names;
 }
 
 }  // namespace
@@ -163,65 +143,20 @@ std::string Controller::_GetFinalString(const TextList& texts) {
 int Controller::_GetRandomIndex(int n) { return n < 1 ? 0 : RandomSource::Shared().Range(0, n); }
 
 float Controller::_CaculateTextScale(float depth) const {
-  if (depth <= zThreshold) return 1;
-  return ((depth - zThreshold) * minTextScale + (cullDistance - depth)) / (cullDistance - zThreshold);
+  return ScreenFollow::Scale(depth, zThreshold, cullDistance, minTextScale);
 }
 
 Handle<Transform> Controller::_GetFollowTransform() const {
-  Handle<Transform> root = GetTransform();
-  while (root && !(root->Name() == "root" && root->Parent())) root = root->Parent();
-  if (!root) return nullptr;
-  const auto [character, mount] = SplitFollowName(FollowGoName);
-  Handle<Transform> node = root->Find(character);
-  if (!node || node->Parent() != root) {
-    node = nullptr;
-    for (int i = 0; i < root->ChildCount(); ++i)
-      if (root->GetChild(i)->Name() == character) node = root->GetChild(i);
-  }
-  if (!node) {
-    if (IsEditor()) Log::Error("can not find {} under root", character);
-    return nullptr;
-  }
-  Handle<Transform> found;
-  for (int level = 0; level < findMaxTimes && !found; ++level) {
-    if (node->ChildCount() == 0) break;
-    node = node->GetChild(0);
-    for (int i = 0; i < node->ChildCount() && !found; ++i)
-      if (node->GetChild(i)->Name() == mount) found = node->GetChild(i);
-  }
-  if (!found && IsEditor()) Log::Error("{}下找不到name挂点！！！", FollowGoName);
-  return found;
+  return ScreenFollow::FindAttachPoint(GetTransform(), FollowGoName, findMaxTimes, IsEditor());
 }
 
 Handle<Camera> Controller::_GetMainCamera() const { return Camera::Main(); }
 
-Handle<Camera> Controller::_GetUICamera() {
-  Handle<Camera> camera;
-  if (IsEditor()) {
-    camera = SceneObject::Create("UICamera")->AddComponent<Camera>();
-    camera->clearMode = ClearMode::Depth;
-    camera->cullingMask = 32;
-    camera->orthographic = false;
-    camera->viewport = {0, 0, 1, 1};
-    camera->depth = 20;
-    camera->fieldOfView = 60;
-    camera->farClip = 100;
-    camera->nearClip = 0.01f;
-  } else if (const Handle<SceneObject> object = SceneObject::Find("UICamera")) {
-    camera = object->GetComponent<Camera>();
-  }
-  if (!camera) Log::Error("cannot find UI camera");
-  return camera;
-}
+Handle<Camera> Controller::_GetUICamera() { return ScreenFollow::FindUICamera(IsEditor(), false); }
 
 void Controller::_InitCanvas(const Handle<Camera>& uiCamera) {
   _canvas = GetComponent<Canvas>();
-  if (!uiCamera || !_canvas) return;
-  _canvas->SetMode(CanvasMode::Camera);
-  _canvas->SetCamera(uiCamera);
-  _canvas->sortingOrder = orderInLayer;
-  _canvas->hasExtraChannels = false;
-  _canvas->SetPlaneDistance(1.732f);
+  if (uiCamera && _canvas) ScreenFollow::InitCanvas(*_canvas, uiCamera, orderInLayer);
 }
 
 void Controller::_SetChatBubbleText(const std::string& text) {
