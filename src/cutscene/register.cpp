@@ -32,6 +32,7 @@
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/plugins/ui/name_board.h"
+#include "cutscene/plugins/ui/qte.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
 #include "cutscene/plugins/ui/ui_follow.h"
@@ -152,6 +153,54 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::kNoPlayback)
       .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::kNoPlayback)
       .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::kNoPlayback);
+  using Click = UIQTEContinuousClick;
+  types.Struct<Click::ButtonSpeedConfig>("UIQTEContinuousClick.ButtonSpeedConfig")
+      .Field("minSpeed", &Click::ButtonSpeedConfig::minSpeed)
+      .Field("maxSpeed", &Click::ButtonSpeedConfig::maxSpeed)
+      .Field("gotoTag", &Click::ButtonSpeedConfig::gotoTag)
+      .Field("gotoFrame", &Click::ButtonSpeedConfig::gotoFrame);
+  types.Struct<Click::SliderConfig>("UIQTEContinuousClick.SliderConfig")
+      .Field("sliderPercent", &Click::SliderConfig::sliderPercent)
+      .Field("gotoTag", &Click::SliderConfig::gotoTag)
+      .Field("gotoFrame", &Click::SliderConfig::gotoFrame);
+  types.Class<Click, CinemaBehaviour>("UIQTEContinuousClick")
+      .Field("buttonSpeedConfigs", &Click::buttonSpeedConfigs, reflect::kNoPlayback)
+      .Field("sliderConfigs", &Click::sliderConfigs, reflect::kNoPlayback)
+      .Property("TameButton", &Click::TameButton)
+      .Property("ProgressSlider", &Click::ProgressSlider)
+      .Method("GoToCinema", &Click::GoToCinema)
+      .Method("GoToFrame", &Click::GoToFrame)
+      .Method("GoToTag", &Click::GoToTag);
+  types.Class<UIQTESlider, MBCinemaBehaviour>("UIQTESlider")
+      .Field("slider", &UIQTESlider::slider, reflect::kNoPlayback)
+      .Field("button", &UIQTESlider::button, reflect::kNoPlayback)
+      .Field("tweenGroupMgr", &UIQTESlider::tweenGroupMgr, reflect::kNoPlayback)
+      .Field("MaxRatio", &UIQTESlider::MaxRatio, reflect::kNoPlayback)
+      .Field("minIncreaseSpeed", &UIQTESlider::minIncreaseSpeed, reflect::kNoPlayback)
+      .Field("maxIncreaseSpeed", &UIQTESlider::maxIncreaseSpeed, reflect::kNoPlayback)
+      .Field("minDecreaseSpeed", &UIQTESlider::minDecreaseSpeed, reflect::kNoPlayback)
+      .Field("maxDecreaseSpeed", &UIQTESlider::maxDecreaseSpeed, reflect::kNoPlayback)
+      .Field("INIT_RATIO", &UIQTESlider::INIT_RATIO, reflect::kNoPlayback)
+      .Field("waitClickAfterDecrease", &UIQTESlider::waitClickAfterDecrease, reflect::kNoPlayback)
+      .Field("ClickCounter", &UIQTESlider::ClickCounter, reflect::kNoPlayback)
+      .Field("clickCountReset", &UIQTESlider::clickCountReset, reflect::kNoPlayback)
+      .Field("clickCountPlayTweenGroup", &UIQTESlider::clickCountPlayTweenGroup, reflect::kNoPlayback)
+      .Field("clickCountGotoTag", &UIQTESlider::clickCountGotoTag, reflect::kNoPlayback)
+      .Field("clickCountGotoFrame", &UIQTESlider::clickCountGotoFrame, reflect::kNoPlayback)
+      .Field("successedPlayTweenGroup", &UIQTESlider::successedPlayTweenGroup, reflect::kNoPlayback)
+      .Field("successedGotoTag", &UIQTESlider::successedGotoTag, reflect::kNoPlayback)
+      .Field("successedGotoFrame", &UIQTESlider::successedGotoFrame, reflect::kNoPlayback)
+      .Field("failedPlayTweenGroup", &UIQTESlider::failedPlayTweenGroup, reflect::kNoPlayback)
+      .Field("failedGotoTag", &UIQTESlider::failedGotoTag, reflect::kNoPlayback)
+      .Field("failedGotoFrame", &UIQTESlider::failedGotoFrame, reflect::kNoPlayback)
+      .Property("clickCount", &UIQTESlider::clickCount);
+  types.Class<UIQTEButtonGfx, CinemaBehaviour>("UIQTEButtonGfx")
+      .Field("gfxGoPrototype", &UIQTEButtonGfx::gfxGoPrototype, reflect::kNoPlayback)
+      .Field("button", &UIQTEButtonGfx::button, reflect::kNoPlayback)
+      .Field("maxCloneGfxGoCount", &UIQTEButtonGfx::maxCloneGfxGoCount, reflect::kNoPlayback);
+  types.Class<UIQTEContinuousClickTest, CinemaBehaviour>("UIQTEContinuousClickTest")
+      .Field("GotoTag", &UIQTEContinuousClickTest::GotoTag, reflect::kNoPlayback)
+      .Field("GotoFrame", &UIQTEContinuousClickTest::GotoFrame, reflect::kNoPlayback);
   types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
       .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
       .StaticMethod("InitData", &UIFollowI18NHelper::InitData)

@@ -8,6 +8,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/qte.h"
 #include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
@@ -18,6 +19,8 @@
 #include "engine/script/script_state.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/slider.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
@@ -700,6 +703,102 @@ TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIs
   Step();
   EXPECT_FALSE(UIFollowController::InitedI18NData());
   EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "title_hero");
+}
+
+TEST_F(PluginScenes, TheContinuousClickWidgetTicksAnnouncesItsShowingAndJumps) {
+  const auto game = MakeRef<Template>("Game");
+  const Handle<Transform> root = SceneObject::Create("root", game->Root()->GetTransform())->GetTransform();
+  root->GetSceneObject()->AddComponent<CinemaController>();
+  const Handle<SceneObject> widget = SceneObject::Create("Qte", root);
+  widget->AddComponent<UIQTEContinuousClick>();
+  const auto canvas = widgets::AddCanvas(*widget);
+  widgets::AddButton(*widgets::AddPanel(*canvas, {"image_button_bg"}), {"button_tame"}, "");
+  widgets::Add<Slider>(*widgets::AddPanel(*canvas, {"image_progressbg"}), {"slider"});
+  client->assets.Set("game", game);
+  AddActor(*data, "Game", "game");
+  Start();
+  const Handle<Transform> at = unit->GetActor("Game")->Find("Game/root/Qte");
+  UIQTEContinuousClick& click = *at->GetComponent<UIQTEContinuousClick>();
+  EXPECT_TRUE(click.TameButton());
+  EXPECT_TRUE(click.ProgressSlider());
+  float ticked = 0;
+  int shows = 0;
+  click.Tick.Add([&](float seconds) { ticked += seconds; });
+  click.OnShowAndHide.Add([&] { ++shows; });
+  Run(3);
+  EXPECT_NEAR(ticked, 0.12f, 1e-4f);
+  at->GetSceneObject()->SetActive(false);
+  at->GetSceneObject()->SetActive(true);
+  EXPECT_EQ(shows, 2);
+  click.GoToCinema("", 60);
+  EXPECT_EQ(unit->frame(), 60);
+  click.Tick.Clear();
+  click.OnShowAndHide.Clear();
+  unit->Destroy();
+}
+
+struct SliderGame : UIQTESlider {
+  using UIQTESlider::_OnInit;
+};
+
+TEST_F(PluginScenes, TheSliderGameDrainsRisesPerTapAndSucceedsAtTheTop) {
+  const Handle<SliderGame> game = SceneObject::Create("Slider")->AddComponent<SliderGame>();
+  game->_OnInit();
+  EXPECT_FLOAT_EQ(game->CurrentRatio(), 0.3f);
+  Step();
+  EXPECT_NEAR(game->CurrentRatio(), 0.3f - 0.04f * 0.09f, 1e-5f);
+
+  // The counter of 0 fires at the first tap, and only then.
+  game->currentRatio = 0.5f;
+  game->OnClick();
+  EXPECT_NEAR(game->CurrentRatio(), 0.515f, 1e-6f);
+  game->OnClick();
+  EXPECT_EQ(game->clickCount(), 1);
+  game->currentRatio = 1;
+  game->OnClick();
+  EXPECT_NEAR(game->CurrentRatio(), 1.001f, 1e-6f);
+  // The frame drains first, at the full speed at the top, then tests for success.
+  Step();
+  EXPECT_NEAR(game->CurrentRatio(), 1.001f - 0.04f * 0.3f, 1e-5f);
+  EXPECT_FALSE(game->Successed());
+  game->currentRatio = 1.1f;
+  Step();
+  EXPECT_TRUE(game->Successed());
+  EXPECT_FLOAT_EQ(game->CurrentRatio(), 1);
+  Step();
+  game->OnClick();
+  EXPECT_FLOAT_EQ(game->CurrentRatio(), 1);
+
+  // Failure is not latched: the widget keeps running at zero.
+  const Handle<SliderGame> losing = SceneObject::Create("Losing")->AddComponent<SliderGame>();
+  losing->minDecreaseSpeed = 10;
+  losing->_OnInit();
+  Step();
+  EXPECT_EQ(losing->CurrentRatio(), 0);
+  EXPECT_FALSE(losing->Successed());
+  losing->OnClick();
+  EXPECT_NEAR(losing->CurrentRatio(), 0.03f, 1e-6f);
+}
+
+TEST_F(PluginScenes, AButtonEffectCyclesThroughItsClones) {
+  const Handle<SceneObject> holder = SceneObject::Create("Holder");
+  const Handle<SceneObject> spark = SceneObject::Create("Spark", holder->GetTransform());
+  const Handle<UIQTEButtonGfx> gfx = SceneObject::Create("Gfx")->AddComponent<UIQTEButtonGfx>();
+  gfx->gfxGoPrototype = spark;
+  gfx->maxCloneGfxGoCount = 3;
+  Step();
+  EXPECT_FALSE(spark->ActiveSelf());
+  for (int tap = 0; tap < 6; ++tap) gfx->OnClick();
+  ASSERT_EQ(gfx->ClonedGfxGos().size(), 3u);
+  for (const Handle<SceneObject>& clone : gfx->ClonedGfxGos()) {
+    EXPECT_EQ(clone->GetTransform()->Parent(), holder->GetTransform());
+    EXPECT_TRUE(clone->ActiveSelf());
+  }
+  gfx->maxCloneGfxGoCount = 0;
+  gfx->OnClick();
+  EXPECT_EQ(gfx->ClonedGfxGos().size(), 3u);
+  gfx->GetSceneObject()->SetActive(false);
+  EXPECT_TRUE(gfx->ClonedGfxGos().empty());
 }
 
 TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {
