@@ -852,7 +852,10 @@ TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {
   for (const std::string& member : reflect::Types().UnusableMembers()) {
     for (const std::string_view holder : {"ExpressionDef", "FaceExpression", "GlobalDictTables", "MaterialEffectCfg",
                                           "PlayerCfg", "RobotCfg", "SmoothTransition", "CameraShakeShake",
-                                          "AttachActorTransition", "ClientTargetInfo"})
+                                          "AttachActorTransition", "ClientTargetInfo", "DaytimeController",
+                                          "ChatBubbleController", "UIFollowController", "UIFollowI18NHelper",
+                                          "UIQTEContinuousClick", "UIQTESlider", "UIQTEButtonGfx",
+                                          "UIQTEContinuousClickTest", "AnimCameraShakeController"})
       EXPECT_FALSE(member.starts_with(fmt::format("{}.", holder))) << member;
   }
 
