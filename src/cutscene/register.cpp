@@ -1,5 +1,6 @@
 #include "cutscene/register.h"
 
+#include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
@@ -96,7 +97,6 @@ void DescribePluginControllers(reflect::Registry& types) {
                 reflect::kNoPlayback)
       .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
                 reflect::kNoPlayback);
-  types.Enum<ShakeEaseType::FadeIn, ShakeEaseType::FadeOut, ShakeEaseType::Constant>("ShakeEaseType");
   types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
   types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
       .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::kNoPlayback)
@@ -574,6 +574,7 @@ void RegisterCutscenes(reflect::Registry& types) {
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
+  cinema::handlers::DescribeCinemaHandlers(types);
 }
 
 void InstallCutscenePlugins() {

@@ -175,7 +175,13 @@ void InstallActorTargetMembers() {
   RegisterMember(
       reflect::TypeOf<Controller>(),
       {Id::PARAM_CLIENT_ACTOR_ANIM_PLAY, Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, "TargetAnim", "目标动作"},
-      [](Object* controller) { return reflect::Value(Require(ComponentAs<Controller>(controller)).TargetAnim()); },
+      // The track's component is the model's clip player, below the controller.
+      [](Object* component) {
+        const auto* part = dynamic_cast<Component*>(component);
+        const Handle<Controller> controller =
+            part ? part->GetSceneObject()->GetComponentInParent<Controller>(true) : nullptr;
+        return controller ? reflect::Value(controller->TargetAnim()) : reflect::Value();
+      },
       &MakeRef<ClientActorTargetAnimTrackNode>);
 }
 
