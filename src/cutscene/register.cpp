@@ -103,6 +103,15 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
       .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
   types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
+  types.Class<ShakeCameraControllerForEitorOnly, Component>("ShakeCameraControllerForEitorOnly")
+      .Field("timeduration", &ShakeCameraControllerForEitorOnly::timeduration)
+      .Field("xAmplitude", &ShakeCameraControllerForEitorOnly::xAmplitude)
+      .Field("yAmplitude", &ShakeCameraControllerForEitorOnly::yAmplitude)
+      .Field("xCount", &ShakeCameraControllerForEitorOnly::xCount)
+      .Field("yCount", &ShakeCameraControllerForEitorOnly::yCount)
+      .Field("easeTye", &ShakeCameraControllerForEitorOnly::easeTye)
+      .Method("Shake", &ShakeCameraControllerForEitorOnly::Shake)
+      .Method("UpdateBackUp", &ShakeCameraControllerForEitorOnly::UpdateBackUp);
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
   types.Struct<LogicJumpController::Event>("LogicJumpController.Event")

@@ -308,6 +308,38 @@ TEST_F(PluginScenes, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
   EXPECT_EQ(adapter->heard, "end start destroy ");
 }
 
+TEST_F(PluginScenes, TheTimedShakePreviewShakesItsOwnCamera) {
+  int flies = 0;
+  ShakeCameraControllerForEitorOnly::MakeFreeFlyCamera = [&](SceneObject& object) {
+    ++flies;
+    return Handle<Component>(object.GetTransform());
+  };
+  const Handle<SceneObject> eye = SceneObject::Create("Preview");
+  eye->AddComponent<Camera>();
+  const Handle<ShakeCameraControllerForEitorOnly> preview = eye->AddComponent<ShakeCameraControllerForEitorOnly>();
+  Step();
+  EXPECT_EQ(flies, 1);
+  EXPECT_TRUE(preview->ShakeTimer().IsExceed());
+  // An endless shake stays at its first unit value, 0: only the up offset, once a frame and taken back between.
+  preview->Shake(ShakeEaseType::Constant, -1, 1, 2, 6, 15);
+  Step(3);
+  EXPECT_TRUE(Approximately(eye->GetTransform()->Position(), Vec3(0, 2, 0))) << ToString(eye->GetTransform()->Position());
+  EXPECT_TRUE(preview->ShakeTimer().IsInfinite());
+  preview->Shake(ShakeEaseType::FadeIn, 0, 1, 2, 6, 15);
+  Step();
+  EXPECT_TRUE(Approximately(eye->GetTransform()->Position(), Vec3(0)));
+  ShakeCameraControllerForEitorOnly::MakeFreeFlyCamera = nullptr;
+
+  EXPECT_FLOAT_EQ(ShakeCameraControllerForEitorOnly::_CaculateAmplitude(2, 0.25f, ShakeEaseType::FadeIn), 0.5f);
+  EXPECT_FLOAT_EQ(ShakeCameraControllerForEitorOnly::_CaculateAmplitude(2, 1.5f, ShakeEaseType::FadeOut), 0);
+  Timer endless(-1);
+  EXPECT_FALSE(endless.Increase(100));
+  EXPECT_EQ(endless.Unit(), 0);
+  Timer instant(0);
+  EXPECT_EQ(instant.Unit(), 1);
+  EXPECT_TRUE(instant.IsExceed());
+}
+
 TEST_F(PluginScenes, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
   CameraShakeShakeParamData key;
   key.param.mCurve_amplitude.keys.clear();
@@ -855,7 +887,8 @@ TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {
                                           "AttachActorTransition", "ClientTargetInfo", "DaytimeController",
                                           "ChatBubbleController", "UIFollowController", "UIFollowI18NHelper",
                                           "UIQTEContinuousClick", "UIQTESlider", "UIQTEButtonGfx",
-                                          "UIQTEContinuousClickTest", "AnimCameraShakeController"})
+                                          "UIQTEContinuousClickTest", "AnimCameraShakeController",
+                                          "ShakeCameraControllerForEitorOnly"})
       EXPECT_FALSE(member.starts_with(fmt::format("{}.", holder))) << member;
   }
 
