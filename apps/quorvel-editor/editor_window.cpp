@@ -152,8 +152,33 @@ void EditorWindow::EditAreas(std::string_view name, const std::function<void()>&
   EditorAdapter::CollapseUndoOperations(group);
 }
 
+void EditorWindow::EditMonsters(std::string_view name, const std::function<void()>& edit) {
+  EditorAdapter::IncrementCurrentGroup();
+  EditorAdapter::SetCurrentGroupName(name);
+  const int group = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordObject(Editor().monster_group_asset(), name);
+  edit();
+  EditorAdapter::SetDirty(Editor().monster_group_asset());
+  EditorAdapter::CollapseUndoOperations(group);
+}
+
+Vec3 EditorWindow::ViewCenter() const {
+  const std::optional<Vec3> ground = GroundUnder({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  const Ref<SceneData> data = GameScene::CurrentData();
+  const float size = data ? data->Data().RealSize : 0;
+  return ground.value_or(Vec3(size / 2, 0, size / 2));
+}
+
 void EditorWindow::Refresh() {
   Editor().OnUndoRedoCallback();
+  if (const Ref<MonsterGroupAsset> monsters = Editor().monster_group_asset()) {
+    std::vector<Ref<EditorData>> points;
+    for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
+      for (const Ref<MonsterPointData>& point : group->point_list) points.push_back(point);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<MonsterPointData>(), points);
+    if (Editor().sel_monster) Editor().sel_monster = Editor().GetMonsterGroupTarget(Editor().sel_monster->DataID());
+  }
   // Undo put copies of the records in place of those that the scene shows.
   if (const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target()) {
     std::vector<Ref<EditorData>> corners;
@@ -187,9 +212,7 @@ void EditorWindow::Redo() {
 
 void EditorWindow::AddArea() {
   if (!Editor().GetSceneData()) return;
-  const std::optional<Vec3> ground = GroundUnder({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
-  const float size = Editor().GetSceneData()->Data().RealSize;
-  const Vec3 at = ground.value_or(Vec3(size / 2, 0, size / 2));
+  const Vec3 at = ViewCenter();
   EditAreas("Add area", [&] {
     Editor().SelArea = Editor().CreateArea(at, StageEditor::Default);
     Editor().PointIndex = 0;
@@ -334,6 +357,53 @@ void EditorWindow::DrawAreaPanel() {
   });
 }
 
+void EditorWindow::DrawMonsterPanel() {
+  StageEditor& editor = Editor();
+  const Ref<MonsterGroupAsset> monsters = editor.monster_group_asset();
+  if (!monsters) return;
+  _monsterArea.x = Screen::Width() - 310.0f;
+  Gui::Window("Monsters", _monsterArea, [&] {
+    Gui::Row([&] {
+      if (Gui::Button("Add group", GuiPlace::Sized(100))) {
+        EditMonsters("Add monster group", [&] {
+          editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster)->npc_tid = 1001;
+        });
+      }
+      if (editor.sel_monster && Gui::Button("Remove", GuiPlace::Sized(80))) {
+        EditMonsters("Remove monster group", [&] {
+          const Ref<MonsterGroupTarget> group = std::exchange(editor.sel_monster, nullptr);
+          while (!group->point_list.empty()) editor.RemoveMonsterPoint(group, group->point_list.back());
+          editor.RemoveMonster(group);
+        });
+      }
+    });
+    Gui::ScrollView(GuiPlace::Sized(-1, 90), _monsterScroll, [&] {
+      for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
+        const std::string label = fmt::format("{}{} ({} points)", group == editor.sel_monster ? "> " : "", group->name,
+                                              group->point_list.size());
+        if (Gui::Button(label, GuiPlace::Sized(-1))) editor.sel_monster = group;
+      }
+    });
+    const Ref<MonsterGroupTarget> group = editor.sel_monster;
+    if (!group) return Gui::Label("Add a group, then its spawn points");
+    Gui::Row([&] {
+      if (Gui::Button("Add point", GuiPlace::Sized(100))) {
+        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
+          if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) _status = "The group takes no more points";
+        });
+      }
+      if (editor.SelArea && Gui::Button("Scatter in area", GuiPlace::Sized(130))) {
+        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
+          StageEditor::AddAreaToList(group, editor.SelArea->DataID(), true);
+          group->random = true;
+          editor.UpdateRandomMonster(group, true);
+        });
+      }
+    });
+    DrawRecordFields(*group, [&](const std::function<void()>& store) { EditMonsters("Edit monster group", store); });
+  });
+}
+
 void EditorWindow::DrawQuestion() {
   const std::optional<EditorHost::Question>& question = host->PendingQuestion();
   if (!question) return;
@@ -364,7 +434,8 @@ void EditorWindow::OnGui() {
   if (!host) return;
   DrawStagePanel();
   DrawAreaPanel();
-  float y = 10;
+  DrawMonsterPanel();
+  float y = 440;
   for (const EditorPanels::Panel& panel : EditorPanels::All()) {
     Rect area{Screen::Width() - 330.0f, y, 320, 300};
     Gui::Window(panel.title, area, [&] { panel.draw(Editor()); });

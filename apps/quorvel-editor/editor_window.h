@@ -87,12 +87,19 @@ class EditorWindow final : public Component {
   std::optional<Vec3> GroundUnder(Vec2 screenPoint) const;
   void DrawStagePanel();
   void DrawAreaPanel();
+  void DrawMonsterPanel();
+  /// One undo step of the stage's monster groups around `edit`.
+  void EditMonsters(std::string_view name, const std::function<void()>& edit);
+  /// The ground under the middle of the view, else the middle of the stage.
+  Vec3 ViewCenter() const;
   void DrawQuestion();
   void DrawProgress();
 
   Rect _stageArea{10, 10, 300, 260};
   Rect _areaArea{10, 280, 300, 420};
   Vec2 _areaScroll;
+  Rect _monsterArea{970, 10, 300, 420};
+  Vec2 _monsterScroll;
   bool _dragging = false;
   std::string _status;
   bool _quitting = false;
