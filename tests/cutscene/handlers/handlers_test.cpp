@@ -1,0 +1,507 @@
+#include <filesystem>
+
+#include "camera/camera_manager.h"
+#include "camera/smart_camera.h"
+#include "cutscene/client/handlers/camera_handler.h"
+#include "cutscene/client/handlers/post_effect_handler.h"
+#include "cutscene/client/handlers/small_handlers.h"
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/plugin_base.h"
+#include "cutscene/register.h"
+#include "engine/assets/template.h"
+#include "engine/base/files.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/widgets/text/label.h"
+#include "foundation/helpers/layer_util.h"
+#include "graphics/game_graphics.h"
+#include "graphics/post/post_effect.h"
+#include "graphics/post/post_effect_queue.h"
+#include "graphics/shader_globals.h"
+#include "scene/game_scene.h"
+#include "steps.h"
+#include "support/cutscene_client.h"
+#include "support/game/game_test.h"
+#include "ui/localisation/language_manager.h"
+
+namespace quorvel::cinema::handlers {
+
+namespace {
+
+using namespace plugins;
+using Id = plugins::DataType;
+using test::AddKey;
+using test::AddTrack;
+
+constexpr std::string_view kScripts = R"(
+calls = {}
+local function note(text) calls[#calls + 1] = text end
+package.loaded["GamePlay.Cinema.CinemaLogicJump"] = {
+  new = function(unit)
+    local jump = { unit = unit }
+    for _, name in ipairs({"StartMonitorGatherItem", "StartMonitorCommitedTask", "StartMonitorNPCDeath",
+        "JumpInstantlyIfHasItem", "JumpInstantlyIfNpcDied", "CancelMonitorGatherItem", "CancelMonitorCommitedTask",
+        "CancelMonitorNPCDeath"}) do
+      jump[name] = function(self, event) note(name .. " " .. event.tagName .. " " .. event.param1) end
+    end
+    jump.release = function(self) note("release " .. self.unit.name) end
+    return jump
+  end,
+}
+package.loaded["GamePlay.Cinema.CinemaKeyFramePlayAnim"] = {
+  LoadAnimAndPlay = function(path, id) note("load " .. path .. " " .. id) end,
+  PlaySceneAnim = function(path) note("scene " .. path) end,
+  PlayCameraAnim = function(path) note("camera " .. path) end,
+}
+cinemaUnit = {
+  name = "unit",
+  OnShapeTriggerEnter = function(self, region, tag) note("enter " .. self.name .. " " .. region .. " " .. tag) return true end,
+  OnShapeTriggerLeave = function(self, region, tag) note("leave " .. self.name .. " " .. region .. " " .. tag) return true end,
+}
+function TakeCalls() local taken = table.concat(calls, "; ") calls = {} return taken end
+)";
+
+/// The booted sample game, with a cutscene whose actor "Stage" carries one controller of each kind that the handlers
+/// serve and whose actor "Cam" is a cutscene camera.
+class CutsceneHandlers : public test::GameTest {
+ public:
+  CutsceneHandlers() : GameTest({ScreenDevice::OffScreen, 64, 64}) {
+    files::CreateFolder(AssetFolder());
+    std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
+    sample::Content content(folder.Path("source"));
+    sample::WriteGraphics(content);
+    Boot();
+    Lua(kScripts);
+    InstallCutscenePlugins();
+    CinemaUnit::SetClientRT(client);
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(1);
+
+    const auto stage = MakeRef<Template>("Stage");
+    for (const auto& add : std::initializer_list<void (*)(SceneObject&)>{
+             [](SceneObject& o) { o.AddComponent<PostEffectController>(); },
+             [](SceneObject& o) { o.AddComponent<SoundController>(); },
+             [](SceneObject& o) { o.AddComponent<LogicJumpController>(); },
+             [](SceneObject& o) { o.AddComponent<ShakeGrassController>(); },
+             [](SceneObject& o) { o.AddComponent<KeyFramePlayAnimController>(); },
+             [](SceneObject& o) { o.AddComponent<CinemaController>(); }}) {
+      add(*stage->Root());
+    }
+    SceneObject::Create("Gate", stage->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
+    // A name board hides its own object until it shows a name.
+    SceneObject::Create("Board", stage->Root()->GetTransform())->AddComponent<NameBoardController>();
+    client->assets.Set("stage", stage);
+    test::AddActor(*data, "Stage", "stage");
+
+    const auto lens = MakeRef<Template>("Lens");
+    Camera& camera = *lens->Root()->AddComponent<Camera>();
+    camera.fieldOfView = 35;
+    camera.backgroundColor = Color(1, 0, 0, 1);
+    camera.clearMode = ClearMode::Color;
+    camera.cullingMask = 0x30;
+    camera.orthographicSize = 9;
+    lens->Root()->AddComponent<CinemaCamera>();
+    client->assets.Set("lens", lens);
+    test::AddActor(*data, "Cam", "lens");
+  }
+
+  Ref<TrackData> Track(int typeId, std::string_view member) {
+    return AddTrack(*data, typeId, "Stage/Stage", "PostEffectController", member);
+  }
+
+  /// Loads the cutscene and binds the handlers as the unit handle does.
+  void Bind(HandlerBinding options = {}) {
+    client->assets.Set("scene", test::CutsceneFile(*data));
+    ASSERT_TRUE(unit->Load("scene", nullptr));
+    unit->Play(true);
+    unit->Update(0);
+    binding = std::move(options);
+    binding.unit = unit;
+    if (!binding.luaUnit && !noScriptUnit) binding.luaUnit = Lua<ScriptTable>("return cinemaUnit");
+    InstallCinemaHandlers();
+    InstallCinemaHandlers();
+    ASSERT_EQ(CinemaHandlerBinders().size(), 1u);
+    for (const auto& bind : CinemaHandlerBinders()) bind(binding);
+  }
+  void PlayStart() {
+    for (const auto& handler : binding.plain) handler->OnCinemaPlay();
+    for (const auto& handler : binding.updateable) handler->OnCinemaPlay();
+  }
+  void PlayEnd() {
+    for (const auto& handler : binding.plain) handler->OnCinemaPlayEnd();
+    for (const auto& handler : binding.updateable) handler->OnCinemaPlayEnd();
+  }
+  void Unbind() {
+    for (const auto& handler : binding.plain) handler->Destroy();
+    for (const auto& handler : binding.updateable) handler->Destroy();
+  }
+
+  template <class T>
+  T& On() const {
+    return *unit->GetActor("Stage")->Find("Stage")->GetComponent<T>();
+  }
+  template <class T>
+  Ref<T> Handler() const {
+    for (const auto& handler : binding.plain) {
+      if (auto* found = dynamic_cast<T*>(handler.Get())) return Ref<T>(found);
+    }
+    return nullptr;
+  }
+
+  static PostEffectQueue2& Chain() { return *GameGraphics::Instance().PostEffectQueue(); }
+  static int Users(std::string_view name) {
+    const Ref<PostEffect> effect = Chain().GetEffect(name);
+    return effect ? effect->refCount : 0;
+  }
+  /// Begins a game effect and waits for its material.
+  Ref<PostEffect> BeginLoaded(std::string_view name) {
+    const Ref<PostEffect> effect = Chain().BeginEffect(std::string(name), std::string(name));
+    EXPECT_TRUE(StepUntil([&] { return effect->material != nullptr; })) << name;
+    return effect;
+  }
+  /// Loads the material of an effect that the cutscene begins, so that it has it at once.
+  void Preload(std::string_view name) {
+    const Ref<PostEffect> effect = BeginLoaded(name);
+    Chain().EndEffect(effect);
+  }
+
+  Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
+  Ref<CinemaData> data = MakeRef<CinemaData>();
+  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
+  HandlerBinding binding;
+  bool noScriptUnit = false;
+};
+
+TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThroughTheGameChain) {
+  using Data = PostEffectData;
+  // Tracks 0-2: depth of field on at frame 0 with its focus and focus level; the level keyed as an integer in track 3
+  // counts too. Tracks 4-5: the sharpening, which the game runs, off at frame 0 with its blend.
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_ENABLE, "DepthOfFieldEnable"), 0).mVal = true;
+  AddKey<FloatParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, "DepthOfField_Focus"), 0).mVal = 0.625f;
+  AddKey<FloatParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL, "DepthOfField_FocusLevel"), 0).mVal = 2;
+  Track(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL, "DepthOfField_FocusLevel");
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_SIMPLE_SHARP_ENABLE, "SimpleSharpEnable"), 0).mVal = false;
+  AddKey<FloatParamData>(Track(Id::POST_EFFECT_SIMPLE_SHARP_LERP, "SimpleSharp_lerp"), 0).mVal = -0.5f;
+  // Track 6 starts at frame 5. Tracks 7-8: the vignetting, which the game already runs, stays as it is. Track 9: glow
+  // on with no values of its own.
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_INVERT_COLOR_ENABLE, "InvertColorEnable"), 5).mVal = true;
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_VIGNETTING_ENABLE, "VignettingEnable"), 0).mVal = true;
+  AddKey<ColorParamData>(Track(Id::POST_EFFECT_VIGNETTING_COLOR, "Vignetting_Color"), 0).mVal = Color(0, 1, 0, 1);
+  AddKey<BoolParamData>(Track(Id::POST_EFFECT_GLOW_ENABLE, "GlowEnable"), 0).mVal = true;
+
+  Preload("@DepthOfField");
+  Preload("@Glow");
+  const Ref<PostEffect> sharp = BeginLoaded("@SimpleSharp");
+  const Ref<PostEffect> vignetting = BeginLoaded("@Vignetting");
+  const Color vignettingBefore = vignetting->material->GetColor(Data::ColorPropName);
+  Chain().BeginEffect("@ScreenGray", "@ScreenGray");
+  Chain().BeginEffect("@ScreenGray", "@ScreenGray");
+  ASSERT_EQ(Users("@ScreenGray"), 2);
+
+  HandlerBinding options;
+  options.postEffectFirstIndexs = std::vector<int>{-1, 0, 1, 2, 4, 5, 6, 7, 8, 9, 99};
+  Bind(std::move(options));
+  // The file holds the level as a number; an integer key of the same member is taken as well.
+  const auto integer = MakeRef<KeyRecord<IntParamData>>(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL);
+  integer->mVal = 3;
+  unit->trackDataList()[3]->AddKeyFrame(0)->mParamData = integer;
+  options = {};
+  options.postEffectFirstIndexs = std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9};
+  const auto handler = MakeRef<CinemaPostEffectBehaviour>(On<PostEffectController>().GetSceneObject()
+                                                              ->GetComponent<PostEffectController>(),
+                                                          options.postEffectFirstIndexs);
+  using Bit = PostEffectBit;
+  EXPECT_EQ(handler->NeedFirstApplyEffectMasks(),
+            (1 << Bit::DepthOfField) | (1 << Bit::Vignetting) | (1 << Bit::Glow));
+  EXPECT_EQ(handler->NeedFirstEndEffectMasks(), 1 << Bit::SimpleSharp);
+  EXPECT_EQ(handler->FirstApplyEffect(Bit::DepthOfField)->GetFloat(Data::FocusLevelPropName), 2.0f);
+  EXPECT_FALSE(handler->FirstApplyEffect(Bit::InvertColor));
+  const auto withInteger = MakeRef<CinemaPostEffectBehaviour>(
+      On<PostEffectController>().GetSceneObject()->GetComponent<PostEffectController>(), std::vector<int>{3});
+  EXPECT_EQ(withInteger->FirstApplyEffect(Bit::DepthOfField)->GetFloat(Data::FocusLevelPropName), 3.0f);
+  withInteger->Destroy();
+
+  // The controller's handler is this one.
+  On<PostEffectController>().SetHandler(Share<IClientPostEffectHandler>(*handler));
+  handler->OnCinemaPlay();
+  // The game's gray goes once; the depth of field begins with the first frame's values; the sharpening gets its
+  // blend and ends; the glow begins with zeros.
+  EXPECT_EQ(Users("@ScreenGray"), 1);
+  ASSERT_EQ(Users("@DepthOfField"), 1);
+  const Ref<Material> focus = Chain().GetEffect("@DepthOfField")->material;
+  EXPECT_EQ(focus->GetFloat(Data::FocusPropName), 0.625f);
+  EXPECT_EQ(focus->GetFloat(Data::FocusLevelPropName), 2);
+  EXPECT_EQ(sharp->refCount, 0);
+  EXPECT_EQ(sharp->material->GetFloat(Data::LerpPropName), -0.5f);
+  EXPECT_EQ(vignetting->material->GetColor(Data::ColorPropName), vignettingBefore);
+  ASSERT_EQ(Users("@Glow"), 1);
+  EXPECT_EQ(Chain().GetEffect("@Glow")->material->GetFloat(Data::GlowFactorPropName), 0);
+  EXPECT_EQ(Users("@InvertColor"), 0);
+  EXPECT_EQ(handler->StartingEffects().size(), 2u);
+
+  // Parameters reach every running effect of the cutscene's types, the game's own vignetting too.
+  On<PostEffectController>().SetColor(Bit::Vignetting, Data::ColorPropName, Color(0, 0, 1, 1));
+  Step();
+  EXPECT_EQ(vignetting->material->GetColor(Data::ColorPropName), Color(0, 0, 1, 1));
+  handler->Destroy();
+  Unbind();
+}
+
+TEST_F(CutsceneHandlers, WithTheBloomOffAtPlayStartThePlayEndEndsOnlyWhatTheCutsceneBegan) {
+  ASSERT_TRUE(Chain().GetEffect("@CharacterSceneBloom"));
+  while (Users("@CharacterSceneBloom") > 0) Chain().EndEffect("@CharacterSceneBloom");
+  Chain().BeginEffect("@DepthOfField", "@DepthOfField");
+  Bind();
+  PostEffectController& effects = On<PostEffectController>();
+  // Changes before play start are not the game's concern.
+  effects.OnSomePostEffectEnable(PostEffectBit::RadialBlur, true);
+  Step();
+  EXPECT_EQ(Users("@RadialBlur"), 0);
+  PlayStart();
+  effects.OnSomePostEffectEnable(PostEffectBit::RadialBlur, false);
+  effects.OnSomePostEffectEnable(PostEffectBit::ScreenFade, true);
+  Step();
+  ASSERT_EQ(Users("@ScreenFade"), 1);
+  // The game's own fade user stays when the cutscene ends its use.
+  Chain().BeginEffect("@ScreenFade", "@ScreenFade");
+
+  PlayEnd();
+  EXPECT_EQ(Users("@ScreenFade"), 1);
+  EXPECT_EQ(Users("@DepthOfField"), 1);
+  EXPECT_EQ(Users("@CharacterSceneBloom"), 0);
+  EXPECT_TRUE(Handler<CinemaPostEffectBehaviour>()->StartingEffects().empty());
+  Unbind();
+  EXPECT_EQ(Users("@ScreenFade"), 1);
+  EXPECT_EQ(Users("@DepthOfField"), 1);
+}
+
+TEST_F(CutsceneHandlers, WithTheBloomOnAtPlayStartThePlayEndKeepsTheBloomAndEndsTheRest) {
+  const int bloomUsers = Users("@CharacterSceneBloom");
+  ASSERT_GT(bloomUsers, 0);
+  Chain().BeginEffect("@DepthOfField", "@DepthOfField");
+  Bind();
+  PostEffectController& effects = On<PostEffectController>();
+  PlayStart();
+  // Off ends the game's bloom; on again begins it anew, as the cutscene's.
+  for (int i = 0; i < bloomUsers; ++i) {
+    effects.OnSomePostEffectEnable(PostEffectBit::Bloom, false);
+    Step();
+    effects.OnSomePostEffectEnable(PostEffectBit::Bloom, true);
+    Step();
+  }
+  effects.OnSomePostEffectEnable(PostEffectBit::Glow, true);
+  Step();
+  ASSERT_EQ(Users("@Glow"), 1);
+
+  PlayEnd();
+  EXPECT_GE(Users("@CharacterSceneBloom"), 1);
+  EXPECT_EQ(Users("@Glow"), 0);
+  // What the game itself began of the cutscene's types ends with it.
+  EXPECT_EQ(Users("@DepthOfField"), 0);
+  EXPECT_FALSE(log.Contains("surplus post effect"));
+  const int bloomAfter = Users("@CharacterSceneBloom");
+  Unbind();
+  EXPECT_EQ(Users("@CharacterSceneBloom"), bloomAfter);
+}
+
+TEST_F(CutsceneHandlers, TheCutsceneDrivesTheGameCameraAndGivesItBack) {
+  SmartCamera& smart = *CameraManager::Instance().SmartCamera();
+  Camera& main = *CameraManager::Instance().MainCamera();
+  const Handle<Transform> mainTrans = CameraManager::Instance().MainCamTrans();
+  const Handle<SceneObject> hero = SceneObject::Create("Hero");
+  smart.TPSFollow(hero->GetTransform());
+  ASSERT_EQ(smart.StateType(), FSMStateType::TPS);
+  main.fieldOfView = 50;
+  main.cullingMask = 0x7;
+  const Color background = main.backgroundColor;
+  const ClearMode clear = main.clearMode;
+
+  HandlerBinding options;
+  options.cameraRecord = true;
+  options.handleUICamera = false;
+  Bind(std::move(options));
+  ASSERT_EQ(binding.updateable.size(), 1u);
+  const Ref<CinemaCameraBehaviour> handler = binding.updateable[0].Cast<CinemaCameraBehaviour>();
+  EXPECT_EQ(handler->GetCameraOriFov(45), 0);
+  EXPECT_TRUE(handler->FollowPos() && handler->FollowRota());
+  // Without play start, play end only lets the scene update its cameras again.
+  GameScene::Instance().SetCamUpdateEnable(false);
+  handler->OnCinemaPlayEnd();
+  EXPECT_TRUE(GameScene::Instance().CamUpdateEnable());
+  EXPECT_EQ(main.cullingMask, 0x7);
+
+  PlayStart();
+  EXPECT_EQ(smart.StateType(), FSMStateType::Stay);
+  EXPECT_EQ(handler->GetCameraOriFov(45), 50);
+  const Handle<Transform> lens = unit->GetActor("Cam")->Find("Lens");
+  lens->SetPosition({1, 2, 3});
+  lens->SetRotation(FromEuler(10, 20, 0));
+  smart.TPSFollow(hero->GetTransform());
+  handler->Update(0.1f);
+  EXPECT_EQ(smart.StateType(), FSMStateType::Stay);
+  EXPECT_TRUE(Approximately(mainTrans->Position(), Vec3(1, 2, 3)));
+  EXPECT_TRUE(Approximately(mainTrans->Rotation(), lens->Rotation()));
+  EXPECT_EQ(main.backgroundColor, Color(1, 0, 0, 1));
+  EXPECT_EQ(main.cullingMask, 0x30);
+  EXPECT_EQ(main.orthographicSize, 9);
+  EXPECT_EQ(main.clearMode, ClearMode::Color);
+  // The cutscene camera sets the game camera's field of view at its fixed steps.
+  Step(3);
+  EXPECT_EQ(main.fieldOfView, 35);
+
+  PlayEnd();
+  EXPECT_EQ(main.fieldOfView, 50);
+  EXPECT_EQ(main.cullingMask, LayerUtil::CameraMask());
+  EXPECT_EQ(main.backgroundColor, background);
+  EXPECT_EQ(main.clearMode, clear);
+  EXPECT_EQ(smart.StateType(), FSMStateType::Stay);
+  Unbind();
+  EXPECT_EQ(smart.StateType(), FSMStateType::TPS);
+  EXPECT_EQ(smart.FollowTarget(), hero->GetTransform());
+  EXPECT_EQ(handler->GetCameraOriFov(45), 45);
+  Unbind();
+}
+
+TEST_F(CutsceneHandlers, InInteractiveModesTheGameCameraKeepsItsPoseButTakesTheLens) {
+  const Handle<Transform> mainTrans = CameraManager::Instance().MainCamTrans();
+  const Vec3 before = mainTrans->Position();
+  HandlerBinding options;
+  options.cameraRecord = true;
+  options.playMode = CinemaPlayMode::Mode6InteracSelf;
+  Bind(std::move(options));
+  const Ref<CinemaCameraBehaviour> handler = binding.updateable.at(0).Cast<CinemaCameraBehaviour>();
+  EXPECT_FALSE(handler->FollowPos() || handler->FollowRota());
+  PlayStart();
+  unit->GetActor("Cam")->Find("Lens")->SetPosition({5, 5, 5});
+  handler->Update(0.1f);
+  EXPECT_EQ(mainTrans->Position(), before);
+  EXPECT_EQ(CameraManager::Instance().MainCamera()->backgroundColor, Color(1, 0, 0, 1));
+  // Destroying the cutscene camera first gives the game camera back; the unit's destroy then does nothing.
+  unit->Destroy();
+  Step();
+  EXPECT_EQ(handler->GetCameraOriFov(45), 45);
+  Unbind();
+}
+
+TEST_F(CutsceneHandlers, AShakeReturnsTheCameraUnlessSomethingElsePlacesIt) {
+  const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
+  camera->SetPosition({2, 0, 0});
+  camera->SetRotation(kNoRotation);
+  const auto shake = MakeRef<CinemaCameraShakeShakeAdapter>();
+  shake->OnShakeShakeStart();
+  shake->OnUpdate();
+  shake->OnLateUpdate(1, 0.5f, 0);
+  EXPECT_TRUE(Approximately(camera->Position(), Vec3(3, 0.5f, 0)));
+  // Nobody moved it: back to the start before the next offset.
+  shake->OnUpdate();
+  EXPECT_TRUE(Approximately(camera->Position(), Vec3(2, 0, 0)));
+  // Another driver that places it every frame, between the pull-back and the offset too, keeps it.
+  camera->SetPosition({7, 0, 0});
+  shake->OnLateUpdate(0, 0, 1);
+  camera->SetPosition({7, 0, 0});
+  shake->OnUpdate();
+  EXPECT_TRUE(Approximately(camera->Position(), Vec3(7, 0, 0)));
+  // An end right after the per-frame step leaves it; one after an offset puts it back.
+  shake->OnShakeShakeEnd();
+  EXPECT_TRUE(Approximately(camera->Position(), Vec3(7, 0, 0)));
+  shake->OnLateUpdate(1, 0, 0);
+  shake->OnShakeShakeEnd();
+  EXPECT_TRUE(Approximately(camera->Position(), Vec3(2, 0, 0)));
+
+  // A shake that began at the origin is not put back.
+  camera->SetPosition(Vec3(0));
+  shake->OnShakeShakeStart();
+  shake->OnLateUpdate(1, 0, 0);
+  shake->OnShakeShakeEnd();
+  EXPECT_TRUE(Approximately(camera->Position(), Vec3(1, 0, 0)));
+}
+
+TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
+  const Vec4 grassBefore{0.5f, 0.25f, 0, 0};
+  Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, grassBefore);
+  HandlerBinding options;
+  options.cinemaType = ShapeTriggerCinemaBehaviour::kAnchorCinema;
+  options.listId = 7;
+  Bind(std::move(options));
+  EXPECT_EQ(binding.plain.size(), 7u);
+
+  // Logic jumps: a method for each watched type, none for accepted tasks, and no cancel for the instant checks.
+  LogicJumpController& jumps = On<LogicJumpController>();
+  LogicJumpController::Event event;
+  event.tagName = "gate";
+  event.param1 = 4;
+  for (const auto type : {LogicJumpType::GATHER_ITEM, LogicJumpType::ACCEPT_TASK, LogicJumpType::CHECK_HAS_ITEM}) {
+    jumps.OnSetLogicJump.Raise(type, event);
+    jumps.OnCancelLogicJump.Raise(type, event);
+  }
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"),
+            "StartMonitorGatherItem gate 4; CancelMonitorGatherItem gate 4; JumpInstantlyIfHasItem gate 4");
+
+  // Key-frame animations: by mode and type; an empty path does nothing.
+  KeyFramePlayAnimController& anims = On<KeyFramePlayAnimController>();
+  anims.OnPlayKeyFrameAnim_New.Raise(AnimType::SCENE, KeyFrameAnimPlayMode::LOAD, "");
+  anims.OnPlayKeyFrameAnim_New.Raise(AnimType::SCENE, KeyFrameAnimPlayMode::LOAD, "door");
+  anims.OnPlayKeyFrameAnim_New.Raise(AnimType::SCENE, KeyFrameAnimPlayMode::INSTANT, "gate");
+  anims.OnPlayKeyFrameAnim_New.Raise(AnimType::CAMERA, KeyFrameAnimPlayMode::INSTANT, "pan");
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "load door 7; scene gate; camera pan");
+
+  // Shape triggers of an anchor cutscene ask the script unit, except for region 0; leaving always lets it jump.
+  const auto shapes = Handler<ShapeTriggerCinemaBehaviour>();
+  GotoTagEvent enter;
+  enter.tagEventName = "in";
+  EXPECT_FALSE(shapes->OnShapeEnter(0, enter));
+  EXPECT_TRUE(shapes->OnShapeEnter(0x10001, enter));
+  EXPECT_FALSE(shapes->OnShapeExit(0x10001, enter));
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "enter unit 65537 in; leave unit 65537 in");
+  TransformSet candidates;
+  unit->GetActor("Stage")->Find("Stage/Gate")->GetComponent<ShapeTriggerController>()->OnCollectingTargetFunc.Raise(
+      3, candidates);
+
+  // Name boards take the localised texts of their keys.
+  const Handle<SceneObject> board = SceneObject::Create("Board");
+  const Handle<Label> title = board->AddComponent<Label>();
+  unit->GetActor("Stage")->Find("Stage/Board")->GetComponent<NameBoardController>()->OnSetText.Raise(title, nullptr, "UI_ANIMATION_TEXT_SKIP", "none");
+  EXPECT_EQ(title->Text(), LanguageManager::Instance().GetI18NText("UI_ANIMATION_TEXT_SKIP"));
+
+  // The grass sway follows the keys and comes back to what it was before the first handler.
+  On<ShakeGrassController>().OnSetShakeGrass.Raise(3, 0.5f);
+  EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE), Vec4(3, 0.5f, 0, 0));
+  EXPECT_EQ(CinemaShakeGrassBehaviour::DefaultGrassShaderVec4(), grassBefore);
+
+  Unbind();
+  EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE), grassBefore);
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "release unit");
+  // After destruction nothing reaches the scripts.
+  jumps.OnSetLogicJump.Raise(LogicJumpType::GATHER_ITEM, event);
+  anims.OnPlayKeyFrameAnim_New.Raise(AnimType::CAMERA, KeyFrameAnimPlayMode::INSTANT, "pan");
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "");
+}
+
+TEST_F(CutsceneHandlers, WithoutScriptsOrAnAnchorTheHandlersStayQuiet) {
+  noScriptUnit = true;
+  Bind();
+  EXPECT_EQ(log.TakeErrors("luaCinemaUnit is null====="), 1);
+  On<KeyFramePlayAnimController>().OnPlayKeyFrameAnim_New.Raise(AnimType::SCENE, KeyFrameAnimPlayMode::LOAD, "door");
+  EXPECT_EQ(log.TakeErrors("_cinemaId is less than 0"), 1);
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "load door -1");
+  On<LogicJumpController>().OnSetLogicJump.Raise(LogicJumpType::GATHER_ITEM, {});
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "");
+
+  // Scripts may end a handler themselves; the unit's own destroy then finds nothing left to undo.
+  const Ref<ICinemaBehaviour> grass = Handler<CinemaShakeGrassBehaviour>();
+  Lua<ScriptTable>("return _G").Set("grass", grass);
+  On<ShakeGrassController>().OnSetShakeGrass.Raise(3, 0.5f);
+  Lua("grass:OnCinemaPlay() grass:Destroy()");
+  EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE),
+            CinemaShakeGrassBehaviour::DefaultGrassShaderVec4());
+  On<ShakeGrassController>().OnSetShakeGrass.Raise(1, 1);
+  EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE),
+            CinemaShakeGrassBehaviour::DefaultGrassShaderVec4());
+  Unbind();
+}
+
+}  // namespace
+
+}  // namespace quorvel::cinema::handlers
