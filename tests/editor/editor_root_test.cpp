@@ -38,8 +38,10 @@ TEST_F(EditorTest, AChildWithoutTheComponentGetsOne) {
 }
 
 TEST_F(EditorTest, TheHelperAnswersFromTheDataTables) {
-  Install({{"scripts/EditorUse/EditorDataHelper.lua",
-            "EditorHelper = { GetData = function(t, id, key) if id == '7' then return 'llama', 2 end end }"}});
+  Files files = kNoCutscenes;
+  files["scripts/EditorUse/EditorDataHelper.lua"] =
+      "EditorHelper = { GetData = function(t, id, key) if id == '7' then return 'llama', 2 end end }";
+  Install(files);
   StartClient();
   Scene::Open("editor");
   EditorRoot::Instance();
@@ -53,7 +55,7 @@ TEST_F(EditorTest, TheHelperAnswersFromTheDataTables) {
 }
 
 TEST_F(EditorTest, AFailedStartStillMarksTheRootStarted) {
-  Boot();  // the game has no helper script
+  Boot(kNoCutscenes);  // the game has no helper script
   Scene::Open("editor");
   const Handle<EditorRoot> root = EditorRoot::Instance();
   EXPECT_EQ(log.TakeErrors("EditorRoot::InitRoot hit Exception"), 1);
