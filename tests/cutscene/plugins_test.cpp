@@ -929,6 +929,10 @@ TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange
   EXPECT_EQ(Helper::GetHairTable(1, 4, 11)->Path, "hair11");
   Helper::Reset();
   Config::Clear();
+  // The listeners hold this test's locals.
+  for (EventBase* event : std::initializer_list<EventBase*>{&Helper::OnHairChanged, &Helper::OnSkinChanged,
+                                                           &Helper::OnFaceChanged, &Helper::OnGenderChanged})
+    event->Clear();
 }
 
 }  // namespace
