@@ -5,6 +5,7 @@
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable.h"
 #include "cutscene/client/cinema_lists.h"
+#include "cutscene/core/player/cinema_behaviour.h"
 #include "engine/base/event.h"
 #include "engine/script/script_reference.h"
 #include "scene/items/cinema_obj.h"
@@ -143,6 +144,12 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   void SetPosAndRota(Vec3 position, Quat rotation);
   Handle<Transform> GetActorTransformFromActorName(std::string_view actorName) const;
   bool IsWaitLoaderListEmpty() const;
+  /// The first controller of type `T` that the player registered.
+  template <class T>
+  bool TryGetBehaviure(Handle<T>& controller) const {
+    controller = nullptr;
+    return _cinemaUnit && CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(_cinemaUnit), controller);
+  }
   float GetLodDistance() const;
   bool IsLodCanVisible(const Handle<Transform>& parent);
   /// For a cutscene that has no unit yet.

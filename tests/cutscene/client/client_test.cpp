@@ -468,6 +468,29 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(false, 0);
 }
 
+TEST_F(CinemaClientTest, TheBridgeBuildsMaterialPropertiesAndTheHelperLocalisesKeys) {
+  files["scripts/i18n/Init.lua"] = R"(return { GetStringTable = function() return { hello = "Hi", blank = "" } end })";
+  Start();
+  using Cfg = plugins::LuaDatas::MaterialEffectCfg;
+  const std::vector<Ref<Cfg::IProp>> one = CinemaLuaBridge::AddMaterialEffectPropToProps(std::nullopt, "_Amount", 0.5);
+  ASSERT_EQ(one.size(), 1u);
+  const auto number = one[0].As<Cfg::Prop<float>>();
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->prop_name, "_Amount");
+  EXPECT_EQ(number->value, 0.5f);
+  const auto two = CinemaLuaBridge::AddMaterialEffectPropToProps(one, "_Tint", reflect::Value(Color(1, 0, 0, 1)));
+  EXPECT_EQ(one.size(), 1u);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two[1].As<Cfg::Prop<Color>>());
+  EXPECT_TRUE(CinemaLuaBridge::CreateMaterialEffectProp("_Offset", reflect::Value(Vec4(1, 2, 3, 4))).As<Cfg::Prop<Vec4>>());
+
+  CinemaI18NHelper& texts = CinemaI18NHelper::Instance();
+  EXPECT_EQ(texts.LocaleCinemaI18NText("hello"), "Hi");
+  EXPECT_EQ(texts.LocaleCinemaI18NText("blank"), "blank");
+  EXPECT_EQ(texts.LocaleCinemaI18NText("unknown"), "unknown");
+  EXPECT_EQ(texts.LocaleCinemaI18NText(""), "");
+}
+
 TEST_F(CinemaClientTest, TheActorProxyNamesUnitsAndTestsResourcePaths) {
   Start();
   plugins::ClientActorHelper::Init(Manager().ActorProxy());
