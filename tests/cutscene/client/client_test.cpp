@@ -48,15 +48,17 @@ class CinemaClientTest : public test::StageTest {
     built->AddComponent<CinemaAssetLoader>();
     SaveTemplate(*built, AssetFolder(), "props/player.prefab");
     WriteCutscene("crowd", 1, "props/player.prefab");
+    WriteCutscene("trio", 1, "props/hero.prefab", 3);
     files = {
         {"data/cinema/cinema_list.json", R"({"cinema_list":[{"id":7,"type":1,"path":"shore"},
-           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":10,"type":1,"path":"crowd"},{"id":7,"type":2,"path":"shore"}]})"},
+           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":10,"type":1,"path":"crowd"},{"id":11,"type":1,"path":"trio"},{"id":7,"type":2,"path":"shore"}]})"},
         {"data/cinema/cinema_quality_list.json",
          R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
         {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
            {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}],
            "operations":[{"data":{"startDelay":0,"startGotoFrame":20,"endDelay":0.5,"endGotoTag":"outro"}}]}})"},
         {"data/cinema/crowd.json", R"({"extend":{"materials":[{"data":{"targetPath":"Hero"}}]}})"},
+        {"data/cinema/trio.json", R"({"extend":{"renderLods":[0,-1,120]}})"},
         {"scripts/Init.lua", "Main = {}"},
         {"scripts/GamePlay/Cinema/CinemaManager.lua", SampleScript("GamePlay/Cinema/CinemaManager.lua")},
         {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua", R"(
@@ -88,7 +90,8 @@ class CinemaClientTest : public test::StageTest {
   }
 
   /// A cutscene of `seconds` with one actor "Hero", which has a renderer, or one that the scripts build.
-  void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab") {
+  void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab",
+                     int actors = 1) {
     if (!heroSaved) {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
@@ -99,9 +102,11 @@ class CinemaClientTest : public test::StageTest {
     CinemaData data;
     data.mCommonData->SetFPS(30);
     data.mCommonData->SetTimeLen(seconds);
-    const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
-    actor->mName = "Hero";
-    actor->mResData->mPath = actorPath;
+    for (int i = 0; i < actors; ++i) {
+      const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
+      actor->mName = i == 0 ? std::string("Hero") : fmt::format("Hero{}", i);
+      actor->mResData->mPath = actorPath;
+    }
     ByteWriter writer;
     data.Write(writer);
     const std::string base = fmt::format("prefab/cinema/animation/{}", name);
@@ -202,6 +207,34 @@ TEST_F(CinemaClientTest, ACutsceneCountsAsLoadedOnceTheScriptsHaveBuiltItsActor)
   Step(2);
   EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+}
+
+TEST_F(CinemaClientTest, ActorsSwitchTheirRenderersOffAboveTheirRenderLevel) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(1);
+  const auto unit = MakeRef<CSCinemaUnit>("trio");
+  unit->Load("prefab/cinema/animation/trio.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+  // The second actor has no level of detail.
+  ASSERT_EQ(unit->LodNodes().size(), 2u);
+  const auto renderer = [&](int actor) {
+    return unit->Unit()->FindActorNodeFromActorList(actor)->Renderers().front();
+  };
+  struct Case {
+    int node;
+    int level;
+    bool visible;
+  };
+  for (const Case& c : {Case{0, 9, false}, Case{0, 8, true}, Case{1, 101, false}, Case{1, 100, true}}) {
+    unit->LodNodes()[c.node]->SetRenderLod(c.level);
+    EXPECT_EQ(renderer(c.node == 0 ? 0 : 2)->Enabled(), c.visible) << c.node << " " << c.level;
+  }
+  EXPECT_EQ(unit->LodNodes()[0]->VisibleLod(), 8);
+  unit->Destroy();
+  unit->OnDestroy();
+  EXPECT_EQ(unit->LodNodeCount(), 0);
 }
 
 TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
