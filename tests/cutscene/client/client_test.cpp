@@ -405,9 +405,15 @@ TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
   EXPECT_EQ(calls, 2);
   EXPECT_THROW(loader.LoadAsync(std::vector<std::string>{"a"}, nullptr), Failure);
 
-  loader.Release();
+  // With caching switched off a shared handle is released for good, and leaves the cache.
+  ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = false;
+  loader.Unload(second);
   EXPECT_FALSE(second->isValid());
   EXPECT_EQ(loader.CachedCount(), 0u);
+  EXPECT_FALSE(loader.LoadAsync("props/hero.prefab", nullptr) == second);
+  ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = true;
+  loader.Release();
+  EXPECT_EQ(loader.PendingCount(), 0u);
 }
 
 TEST_F(CinemaClientTest, AtQualityZeroALowVariantIsLoadedWhenThereIsOne) {
@@ -431,6 +437,11 @@ TEST_F(CinemaClientTest, AtQualityZeroALowVariantIsLoadedWhenThereIsOne) {
     unit->OnDestroy();
   }
   log.TakeErrors();
+  // A cutscene that the list does not know binds nothing and does not join the manager.
+  const auto stray = MakeRef<CSCinemaUnit>("unlisted");
+  stray->OnLoaded();
+  EXPECT_EQ(log.TakeErrors("[CSCinemaUnit]OnLoaded:[unlisted] cannot find json data!!!"), 1);
+  EXPECT_EQ(Manager().UnitCount(), 0);
 }
 
 TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJumpOnTime) {
