@@ -26,6 +26,7 @@ namespace plugins {
 class CinemaCamera;
 class CinemaUICamera;
 class ClientActorController;
+class MBPreloadPlayerAvatarResources;
 }  // namespace plugins
 
 /// A game-side handler of one plug-in controller. It subscribes in its constructor and removes exactly those
@@ -165,6 +166,13 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   const Handle<plugins::CinemaUICamera>& CinemaUICameraController() const { return _cinemaUICamera; }
   void SetCinemaUICamera(Handle<plugins::CinemaUICamera> camera) { _cinemaUICamera = std::move(camera); }
   void SetCinemaController(Handle<CinemaController> controller);
+  /// The cutscene's first player-avatar preload, for the avatar editor.
+  const Handle<plugins::MBPreloadPlayerAvatarResources>& PlayerAvatarResPreload() const {
+    return _playerAvatarResPreload;
+  }
+  void SetPlayerAvatarResPreload(Handle<plugins::MBPreloadPlayerAvatarResources> preload) {
+    _playerAvatarResPreload = std::move(preload);
+  }
 
   // For the binding table's rows.
   void AddBehaviour(const Ref<ICinemaBehaviour>& behaviour) { _cinemaBehaviours.push_back(behaviour); }
@@ -218,6 +226,7 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   mutable Handle<Transform> _pivot;
   Weak<Node> _parentNode;
   bool _autoPlay = false;
+  Handle<plugins::MBPreloadPlayerAvatarResources> _playerAvatarResPreload;
   std::vector<Ref<ICinemaBehaviour>> _cinemaBehaviours;
   std::vector<Ref<IUpdateableCinemaBehaviour>> _updateableCinemaBehaviours;
   std::vector<ScriptTable> _luaHandlerList;
