@@ -207,6 +207,8 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   void _OnGotoTagCallback(const std::string& tag);
   void _OnCinemaActorNodeDestroy(LodTickableTrackNode& node);
   void BuildLodNodes(const Ref<CinemaJsonData>& record);
+  /// Does nothing: the nodes are built from the record.
+  void _BuildLodTickableTrackNodes() {}
   void CacheRoots() const;
 
   int _id = 0;
@@ -215,6 +217,8 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   bool _isLoading = false;
   std::vector<float> _lodDistances;
   bool _hasLodDistances = false;
+  /// The distances that the class-wide rule looked up last.
+  static inline std::vector<float> _staticLodDistances;
   bool _lodVisible = false;
   Ref<CinemaUnit> _cinemaUnit;
   ScriptTable _luaCinemaUnit;
