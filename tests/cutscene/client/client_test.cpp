@@ -40,13 +40,14 @@ class CinemaClientTest : public test::StageTest {
  public:
   void SetUp() override {
     test::StageTest::SetUp();
-    WriteCutscene("shore", 3);
-    WriteCutscene("shore_low", 1);
-    WriteCutscene("shore_night", 1);
     const Handle<SceneObject> built = SceneObject::CreateDormant("player");
     built->AddComponent<plugins::ClientActorController>();
     built->AddComponent<CinemaAssetLoader>();
+    built->AddComponent<MeshRenderer>();
     SaveTemplate(*built, AssetFolder(), "props/player.prefab");
+    WriteCutscene("shore", 3);
+    WriteCutscene("shore_low", 1, "props/player.prefab");
+    WriteCutscene("shore_night", 1);
     WriteCutscene("crowd", 1, "props/player.prefab");
     WriteCutscene("trio", 1, "props/hero.prefab", 3);
     files = {
@@ -156,17 +157,15 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_EQ(unit->LodNodeCount(), 1);
   EXPECT_EQ(unit->RealRoot()->Parent(), shown()->GetTransform());
 
-  // The actor is built by the scripts, under the name of the cutscene node that holds it.
+  // The low variant's actor is built by the scripts, under the name of the cutscene node that holds it, and the
+  // cutscene counts as loaded once they report its model.
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), "Hero");
+  EXPECT_EQ(Lua<int>("return built[1].type * 10 + built[1].gender"), 11);
+  EXPECT_EQ(unit->LoadingCounter(), 1);
+  Lua<Callback<void(Handle<Transform>)>>("return pending")(SceneObject::Create("model")->GetTransform());
+  EXPECT_EQ(unit->LoadingCounter(), 0);
   Ref<ActorNode> hero = unit->Unit()->FindActorNodeFromActorList(0);
   ASSERT_TRUE(hero);
-  int loadedCalls = 0;
-  plugins::ClientActorHelper::BuildPlayer(hero->transform(), 3, plugins::ClientPlayer{}, [&](Handle<Transform>) {
-    ++loadedCalls;
-  });
-  EXPECT_EQ(Lua<std::string>("return built[1].name"), std::string(hero->transform()->Parent()->Name()));
-  EXPECT_EQ(Lua<int>("return built[1].id * 10 + built[1].type"), 31);
-  Lua("pending(nil)");
-  EXPECT_EQ(loadedCalls, 1);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGender(1), 2);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGrowStage(3), 3);
 
@@ -183,6 +182,7 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_EQ(Manager().CinemaResLoader()->PendingCount(), 0u);
   EXPECT_TRUE(ClientCinemaResLoader::UsingResList().empty());
   EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_FALSE(gone.Lock());
   EXPECT_FALSE(player.Lock());
 }
