@@ -9,6 +9,8 @@
 #include "engine/reflect/clone.h"
 #include "engine/reflect/type_info.h"
 #include "foundation/editing/editor_adapter.h"
+#include "scene/game_scene.h"
+#include "stage/records/editor_data.h"
 
 namespace quorvel {
 namespace {
@@ -156,6 +158,19 @@ bool EditorHost::Redo() {
   _undo.push_back(std::move(group));
   ++_nextGroup;
   return true;
+}
+
+void EditorHost::ReplaceSceneRecords(const reflect::TypeInfo* type, const std::vector<Ref<EditorData>>& records) {
+  if (!GameScene::HasInstance() || !GameScene::Instance().GetSceneData()) return;
+  GameScene& scene = GameScene::Instance();
+  std::vector<Ref<EditorData>> shown;
+  for (const std::vector<Ref<EditorData>>& list : scene.ObjDatas().Values()) {
+    for (const Ref<EditorData>& record : list) {
+      if (record && &reflect::ClassOf(*record) == type) shown.push_back(record);
+    }
+  }
+  for (const Ref<EditorData>& record : shown) scene.RemoveEditData(record);
+  for (const Ref<EditorData>& record : records) scene.AddEditData(record, true);
 }
 
 // Assets

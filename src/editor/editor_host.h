@@ -12,6 +12,7 @@
 
 namespace quorvel {
 
+class EditorData;
 class FolderStore;
 
 /// The host of the stage editor: it fills the hooks of `EditorAdapter` while it is installed. Undo keeps snapshots of
@@ -68,6 +69,9 @@ class EditorHost : public Object {
   bool Redo();
   Callback<void()> afterUndoRedo;
   const std::vector<Group>& UndoSteps() const { return _undo; }
+  /// Restoring a record asset puts copies of its records in place, so the scene shows these instead of the
+  /// records of that exact class that it holds.
+  static void ReplaceSceneRecords(const reflect::TypeInfo* type, const std::vector<Ref<EditorData>>& records);
 
   // Assets
 

@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "core/console.h"
+#include "cutscene/client/cinema_manager.h"
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "editor/stage_editor.h"
@@ -49,8 +50,6 @@ std::vector<reflect::Value> CallHelper(std::string_view function, std::span<cons
 }
 
 }  // namespace
-
-EditorRoot::CinemaHooks& EditorRoot::Cinema() { return Global<CinemaHooks>(); }
 
 Handle<EditorRoot>& EditorRoot::Cached() {
   struct Root {
@@ -119,7 +118,7 @@ void EditorRoot::InitRoot() {
   try {
     ResourceManager2::Instance();
     ScriptManager::Instance().Init(true);
-    if (Cinema().init) Cinema().init(true);
+    cinema::CinemaManager::Instance().Init(true);
     EditorScriptHelper::Init();
     GameGraphics::Instance();
     StageEditor::RegisterEditorObjects();
@@ -136,7 +135,7 @@ void EditorRoot::ReleaseRoot() {
   if (!_rootInited) return;
   try {
     if (CameraManager::HasInstance()) CameraManager::Instance().Release();
-    if (Cinema().release) Cinema().release();
+    cinema::CinemaManager::Instance().Release();
     if (DayTimeManager::HasInstance()) DayTimeManager::Instance().Release();
     if (LightManager::HasInstance()) LightManager::Instance().Release();
     if (GameGraphics::HasInstance()) GameGraphics::Instance().Release();
@@ -153,7 +152,7 @@ void EditorRoot::ReleaseRoot() {
 void EditorRoot::OnFrame() {
   if (!_rootInited) return;
   ModelManager::Instance().Tick(Time::Delta());
-  if (Engine::IsPlaying() && Cinema().tick) Cinema().tick(Time::Delta());
+  if (Engine::IsPlaying()) cinema::CinemaManager::Instance().Tick(Time::Delta());
 }
 
 void EditorRoot::OnAppQuit() {

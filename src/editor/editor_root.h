@@ -18,14 +18,6 @@ class StageEditor;
 class EditorRoot : public Component {
  public:
   static constexpr std::string_view ROOT_NAME = "*EditorRoot";
-  /// Where the editor reaches the cutscene manager, which the cutscene client fills.
-  struct CinemaHooks {
-    Callback<void(bool inEditor)> init;
-    Callback<void()> release;
-    Callback<void(float deltaTime)> tick;
-  };
-  static CinemaHooks& Cinema();
-
   /// Finds or makes the root.
   static Handle<EditorRoot> Instance();
   /// The one stage editor, on the root's child "*StageEditor", made on first use.

@@ -158,6 +158,29 @@ Ref<StageDataCinemaAsset> StageEditor::SaveStageCinema(std::string_view assetPat
                                                "导出动画数据发生错误请检查日志 是否继续保存");
 }
 
+Ref<StageDataItemAsset> StageEditor::SaveStageItem(std::string_view assetPath) {
+  const Ref<StageDataItemAsset> working = stageDataItemAsset();
+  const auto check = [&] {
+    bool failed = false;
+    if (!working) return failed;
+    for (const Ref<StageItemTarget>& item : Items(working->stageItems)) {
+      if (!item) continue;
+      const Vec3 pos = item->pos();
+      const std::string where = fmt::format("({}, {}, {})", pos.x, pos.y, pos.z);
+      if (_sceneData && !_sceneData->PosInScene(pos)) {
+        Console::Error::WriteLine("静物位置错误: " + where);
+        failed = true;
+      }
+      if (item->item_res_name.ends_with(LOW_ITEM) || item->item_res_name.ends_with(L2_ITEM)) {
+        Console::Error::WriteLine("不可以将low模 种在场景中 : " + where);
+        failed = true;
+      }
+    }
+    return failed;
+  };
+  return SaveRecordAsset<StageDataItemAsset>(working, assetPath, false, check, "保存静物数据错误请检查日志 是否继续保存");
+}
+
 Ref<StagePathTargetAsset> StageEditor::SaveStagePath(std::string_view assetPath) {
   return SaveRecordAsset<StagePathTargetAsset>(stage_path_asset(), assetPath, true, {},
                                                "保存路径数据发生错误请检查日志 是否继续保存");
@@ -237,6 +260,7 @@ void DescribeStageEditor(reflect::Registry& types) {
       .Method("SaveStrongholdInfo", &T::SaveStrongholdInfo)
       .Method("SaveStageCinema", &T::SaveStageCinema)
       .Method("SaveStagePath", &T::SaveStagePath)
+      .Method("SaveStageItem", &T::SaveStageItem)
       .Method("SaveTask", &T::SaveTask)
       .Method("SaveAreas", &T::SaveAreas)
       .Method("CreateArea", &T::CreateArea)

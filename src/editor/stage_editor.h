@@ -146,6 +146,8 @@ class StageEditor : public Component {
   Ref<MonsterGroupAsset> SaveMonster(std::string_view assetPath);
   Ref<CopyStageAsset> SaveStrongholdInfo(std::string_view assetPath);
   Ref<StageDataCinemaAsset> SaveStageCinema(std::string_view assetPath);
+  /// Refuses items outside the stage and low-detail models, unless the user saves anyway.
+  Ref<StageDataItemAsset> SaveStageItem(std::string_view assetPath);
   Ref<StagePathTargetAsset> SaveStagePath(std::string_view assetPath);
   Ref<TaskAsset> SaveTask(std::string_view assetPath);
   Ref<StageAreaTargetAsset> SaveAreas(std::string_view assetPath);

@@ -58,6 +58,38 @@ TEST_F(EditorHostTest, UndoRestoresTheBytesAndRedoRepeatsThem) {
   EXPECT_FALSE(host->CanRedo());
 }
 
+TEST_F(EditorHostTest, AfterAnUndoTheSceneShowsTheRestoredRecords) {
+  LoadBlank();
+  const Ref<StageAreaTargetAsset> areas = editor->stage_area_target();
+  AddArea({20, 0, 20});
+  AddArea({40, 0, 40});
+  const auto shownCorners = [] {
+    std::vector<Ref<EditorData>> shown;
+    for (const auto& list : GameScene::Instance().ObjDatas().Values()) {
+      for (const Ref<EditorData>& record : list) {
+        if (record.As<AreaPointData>()) shown.push_back(record);
+      }
+    }
+    return shown;
+  };
+  ASSERT_EQ(shownCorners().size(), 8u);
+  host->afterUndoRedo = [&] {
+    std::vector<Ref<EditorData>> corners;
+    for (const Ref<StageAreaTarget>& area : areas->area_list) {
+      for (const Ref<AreaPointData>& point : Items(area->points)) corners.push_back(point);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<AreaPointData>(), corners);
+  };
+  host->Undo();
+  EXPECT_EQ(shownCorners().size(), 4u);
+  host->Redo();
+  const std::vector<Ref<EditorData>> shown = shownCorners();
+  ASSERT_EQ(shown.size(), 8u);
+  for (const Ref<AreaPointData>& point : *areas->area_list[1]->points) {
+    EXPECT_NE(std::ranges::find(shown, Ref<EditorData>(point)), shown.end());
+  }
+}
+
 TEST_F(EditorHostTest, CollapsingJoinsTheGroupsOfAStroke) {
   LoadBlank();
   EditorAdapter::IncrementCurrentGroup();

@@ -1,3 +1,4 @@
+#include "editor/editor_objects.h"
 #include "editor_test.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -38,8 +39,10 @@ TEST_F(EditorTest, AChildWithoutTheComponentGetsOne) {
 }
 
 TEST_F(EditorTest, TheHelperAnswersFromTheDataTables) {
-  Install({{"scripts/EditorUse/EditorDataHelper.lua",
-            "EditorHelper = { GetData = function(t, id, key) if id == '7' then return 'llama', 2 end end }"}});
+  Files files = kNoCutscenes;
+  files["scripts/EditorUse/EditorDataHelper.lua"] =
+      "EditorHelper = { GetData = function(t, id, key) if id == '7' then return 'llama', 2 end end }";
+  Install(files);
   StartClient();
   Scene::Open("editor");
   EditorRoot::Instance();
@@ -53,7 +56,7 @@ TEST_F(EditorTest, TheHelperAnswersFromTheDataTables) {
 }
 
 TEST_F(EditorTest, AFailedStartStillMarksTheRootStarted) {
-  Boot();  // the game has no helper script
+  Boot(kNoCutscenes);  // the game has no helper script
   Scene::Open("editor");
   const Handle<EditorRoot> root = EditorRoot::Instance();
   EXPECT_EQ(log.TakeErrors("EditorRoot::InitRoot hit Exception"), 1);
@@ -67,6 +70,79 @@ TEST_F(EditorTest, AFailedStartStillMarksTheRootStarted) {
   EXPECT_FALSE(SceneObjFactory::allFactorys().Contains(&reflect::TypeOf<MonsterPointData>()));
   StopEngine();
   log.TakeErrors("mainCam is null");
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+using test::EditorTest;
+
+TEST_F(EditorTest, MonsterModelsComeFromTheDataTables) {
+  BootEditor({{"scripts/EditorUse/EditorDataHelper.lua", R"(
+    local rows = { npc_template = { ["1001"] = { model = "prefab/llama.prefab" } },
+                   mob_template = { ["7"] = { main_npc_id = 1001 }, ["8"] = {} } }
+    EditorHelper = { GetData = function(t, id, key) local row = rows[t][id]; return row and row[key] end })"}});
+  EditorRoot::Instance();
+  auto group = MonsterGroupTarget::CreateTarget();
+  group->npc_tid = 1001;
+  EXPECT_EQ(MonsterObj::GetMonsterRes(*group), "prefab/llama.prefab");
+  group->editor_type = MonsterGroupTarget::EditorType::Mob;
+  group->mob_id = 7;
+  EXPECT_EQ(MonsterObj::GetMonsterRes(*group), "prefab/llama.prefab");
+  group->mob_id = 8;  // a mob without its main monster
+  EXPECT_EQ(MonsterObj::GetMonsterRes(*group), "");
+  EXPECT_EQ(log.TakeErrors("data is nil please check data mob_template,8,main_npc_id"), 1);
+
+  group->mob_id = 7;
+  MonsterObj::onGetMonsterInfo = [](const std::string& name) { return "models/" + name; };
+  EXPECT_EQ(MonsterObj::GetMonsterRes(*group), "models/prefab/llama.prefab");
+  MonsterObj::onGetMonsterInfo = [](const std::string&) { return std::string(); };
+  EXPECT_EQ(MonsterObj::GetMonsterRes(*group), "prefab/llama.prefab");
+  MonsterObj::onGetMonsterInfo = nullptr;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+using test::EditorTest;
+
+TEST_F(EditorTest, MonsterKindsShowByTheEditorsMask) {
+  BootEditor();
+  using M = SceneConfig::EVisibleMask;
+  using T = MonsterObj::MonsterType;
+  const auto bits = [](std::initializer_list<M> masks) {
+    uint32_t value = 0;
+    for (const M mask : masks) value |= static_cast<uint32_t>(mask);
+    return value;
+  };
+  struct Case {
+    T type;
+    uint32_t mask;
+    bool shown;
+  };
+  const Case cases[] = {
+      {T::Area, bits({M::Monster_Area}), true},
+      {T::Area, bits({M::Monster_Point}), false},
+      {T::Mob, bits({M::Monster_All}), true},
+      {T::Mob, bits({M::Monster_All, M::Monster_Mob, M::Monster_None}), false},
+      {T::Resurrect, bits({M::Monster_All}), true},
+      {T::Resurrect, bits({M::Monster_Area}), false},
+      {T::Task, bits({M::Monster_Task}), true},
+  };
+  const Handle<MonsterObj> monster = SceneObject::Create("monster")->AddComponent<MonsterObj>();
+  const uint32_t usual = SceneConfig::editorVisisbleMask;
+  for (const Case& c : cases) {
+    monster->_curMonsterType = c.type;
+    SceneConfig::editorVisisbleMask = c.mask;
+    EXPECT_EQ(monster->KindVisible(), c.shown) << static_cast<int>(c.type) << " " << c.mask;
+  }
+  SceneConfig::editorVisisbleMask = usual;
 }
 
 }  // namespace

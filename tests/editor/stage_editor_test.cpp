@@ -119,6 +119,22 @@ TEST_F(EditorTest, SavesAskWhenChecksFailAndWriteCopiesThroughTheHost) {
   hooks = {};
 }
 
+TEST_F(EditorTest, LowDetailItemsAndItemsOutsideAreRefusedWithoutAHost) {
+  StageEditor& stage = LoadBlank();
+  const auto item = StageItemTarget::CreateTarget();
+  item->item_res_name = "prefab/island/oak.prefab";
+  item->SetPos({10, 0, 10});
+  stage.GetSceneData()->AddStageItem(item);
+  EXPECT_TRUE(stage.SaveStageItem("Assets/items.asset"));
+  item->item_res_name = "prefab/island/oak_low.prefab";
+  EXPECT_FALSE(stage.SaveStageItem("Assets/items.asset"));
+  EXPECT_EQ(log.TakeErrors("不可以将low模 种在场景中 : (10, 0, 10)"), 1);
+  item->item_res_name = "prefab/island/oak.prefab";
+  item->SetPos({-1, 0, 10});
+  EXPECT_FALSE(stage.SaveStageItem("Assets/items.asset"));
+  EXPECT_EQ(log.TakeErrors("静物位置错误: (-1, 0, 10)"), 1);
+}
+
 TEST_F(EditorTest, MonsterGroupsTakePointsByTheirKind) {
   StageEditor& stage = LoadBlank();
   const Ref<MonsterGroupTarget> single = stage.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Point);
