@@ -6,6 +6,7 @@
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 
 // The binding table: one row per kind of plug-in controller, by step. A handler joins it with one line in
@@ -75,6 +76,11 @@ void CheckRealRoot(CinemaBinding& binding) {
     Console::Error::WriteLine("[CSCinemaUnit]OnLoaded:[{0}] cannot find real root gameoject!!!", binding.unit.Name());
 }
 
+/// Step 27.
+void KeepPlayerAvatarPreload(CinemaBinding& binding) {
+  binding.unit.SetPlayerAvatarResPreload(First<plugins::MBPreloadPlayerAvatarResources>(binding));
+}
+
 /// Step 28: the tag jumps of an anchored cutscene go to its script unit.
 void BindAnchorController(CinemaBinding& binding) {
   if (binding.entry.type == CinemaType::Anchor) binding.unit.SetCinemaController(First<CinemaController>(binding));
@@ -98,6 +104,7 @@ void InstallCinemaHandlers() {
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
   CinemaHandlerTable::Add(20, &CheckRealRoot);
+  CinemaHandlerTable::Add(27, &KeepPlayerAvatarPreload);
   CinemaHandlerTable::Add(28, &BindAnchorController);
 }
 
