@@ -9,7 +9,11 @@
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
+#include "audio/audio_engine.h"
 #include "engine/base/files.h"
+#include "engine/sound/sound_events.h"
+#include "engine/sound/sound_package.h"
+#include "engine/input/input_injector.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
@@ -24,6 +28,8 @@
 #include "steps.h"
 #include "support/cutscene_client.h"
 #include "support/game/game_test.h"
+#include "support/sounds.h"
+#include "ui/core/ui_manager.h"
 #include "ui/localisation/language_manager.h"
 
 namespace quorvel::cinema::handlers {
@@ -101,6 +107,7 @@ class CutsceneHandlers : public test::GameTest {
     camera.backgroundColor = Color(1, 0, 0, 1);
     camera.clearMode = ClearMode::Color;
     camera.cullingMask = 0x30;
+    camera.farClip = 321;
     camera.orthographicSize = 9;
     lens->Root()->AddComponent<CinemaCamera>();
     client->assets.Set("lens", lens);
@@ -318,9 +325,17 @@ TEST_F(CutsceneHandlers, TheCutsceneDrivesTheGameCameraAndGivesItBack) {
   const Color background = main.backgroundColor;
   const ClearMode clear = main.clearMode;
 
+  // The HUD's camera, as the sample's UI makes it.
+  const Handle<SceneObject> root = SceneObject::Create("UIRoot");
+  root->GetTransform()->SetPosition({0, 100, 0});
+  SceneObject::Create("UICamera", root->GetTransform())->AddComponent<Camera>()->orthographic = true;
+  const Handle<Camera> ui = UIManager::FindUICamera();
+  ASSERT_TRUE(ui);
+  const Handle<Transform> uiTrans = ui->GetTransform();
+  const float uiFar = ui->farClip;
+  const bool uiOrtho = ui->orthographic;
   HandlerBinding options;
   options.cameraRecord = true;
-  options.handleUICamera = false;
   Bind(std::move(options));
   ASSERT_EQ(binding.updateable.size(), 1u);
   const Ref<CinemaCameraBehaviour> handler = binding.updateable[0].Cast<CinemaCameraBehaviour>();
@@ -347,6 +362,11 @@ TEST_F(CutsceneHandlers, TheCutsceneDrivesTheGameCameraAndGivesItBack) {
   EXPECT_EQ(main.cullingMask, 0x30);
   EXPECT_EQ(main.orthographicSize, 9);
   EXPECT_EQ(main.clearMode, ClearMode::Color);
+  // The UI camera takes the cutscene camera's pose and lens.
+  EXPECT_TRUE(Approximately(uiTrans->Position(), Vec3(1, 2, 3)));
+  EXPECT_EQ(ui->farClip, lens->GetComponent<Camera>()->farClip);
+  EXPECT_EQ(ui->fieldOfView, 35);
+  EXPECT_FALSE(ui->orthographic);
   // The cutscene camera sets the game camera's field of view at its fixed steps.
   Step(3);
   EXPECT_EQ(main.fieldOfView, 35);
@@ -357,6 +377,9 @@ TEST_F(CutsceneHandlers, TheCutsceneDrivesTheGameCameraAndGivesItBack) {
   EXPECT_EQ(main.backgroundColor, background);
   EXPECT_EQ(main.clearMode, clear);
   EXPECT_EQ(smart.StateType(), FSMStateType::Stay);
+  EXPECT_EQ(ui->farClip, uiFar);
+  EXPECT_EQ(ui->orthographic, uiOrtho);
+  EXPECT_EQ(uiTrans->LocalPosition(), Vec3(0));
   Unbind();
   EXPECT_EQ(smart.StateType(), FSMStateType::TPS);
   EXPECT_EQ(smart.FollowTarget(), hero->GetTransform());
@@ -378,6 +401,25 @@ TEST_F(CutsceneHandlers, InInteractiveModesTheGameCameraKeepsItsPoseButTakesTheL
   handler->Update(0.1f);
   EXPECT_EQ(mainTrans->Position(), before);
   EXPECT_EQ(CameraManager::Instance().MainCamera()->backgroundColor, Color(1, 0, 0, 1));
+  // An enabled gyroscope turns the game camera all the same: from the cutscene camera's rotation towards the tilt.
+  const Handle<Transform> lens = unit->GetActor("Cam")->Find("Lens");
+  lens->SetRotation(FromEuler(0, 30, 0));
+  CinemaCamera& camera = *lens->GetComponent<CinemaCamera>();
+  DeviceGyroInfo gyro;
+  gyro.enabled = true;
+  gyro.lowPassFilterFactor = 10;
+  gyro.minAngle = {-90, -90, -90};
+  gyro.maxAngle = {90, 90, 90};
+  InputInjector::SetAttitude(FromEuler(20, 0, 0));
+  Step();
+  camera.SetGyroInfo(gyro);
+  Quat tilt = kNoRotation;
+  ASSERT_TRUE(camera.TryUpdateGetGyro(0.1f, tilt, false));
+  ASSERT_NE(ToEuler(tilt), Vec3(0));
+  handler->Update(0.1f);
+  EXPECT_TRUE(Approximately(mainTrans->Rotation(), tilt));
+  handler->Update(0.05f);
+  EXPECT_TRUE(Approximately(mainTrans->Rotation(), Slerp(lens->Rotation(), tilt, 0.5f)));
   // Destroying the cutscene camera first gives the game camera back; the unit's destroy then does nothing.
   unit->Destroy();
   Step();
@@ -455,9 +497,6 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   EXPECT_TRUE(shapes->OnShapeEnter(0x10001, enter));
   EXPECT_FALSE(shapes->OnShapeExit(0x10001, enter));
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "enter unit 65537 in; leave unit 65537 in");
-  TransformSet candidates;
-  unit->GetActor("Stage")->Find("Stage/Gate")->GetComponent<ShapeTriggerController>()->OnCollectingTargetFunc.Raise(
-      3, candidates);
 
   // Name boards take the localised texts of their keys.
   const Handle<SceneObject> board = SceneObject::Create("Board");
@@ -477,6 +516,30 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   jumps.OnSetLogicJump.Raise(LogicJumpType::GATHER_ITEM, event);
   anims.OnPlayKeyFrameAnim_New.Raise(AnimType::CAMERA, KeyFrameAnimPlayMode::INSTANT, "pan");
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "");
+}
+
+TEST_F(CutsceneHandlers, SoundKeysPlayThroughTheGameAudio) {
+  const Bytes tone = test::Tone(0.5f)->EncodeWav();
+  const auto write = [&](std::string_view name, std::string_view bank) {
+    files::Write(fmt::format("{}/{}.pck", AudioEngine::BasePath(), name),
+                 SoundPackage{{{fmt::format("{}.bnk", name), ToBytes(bank)}, {"tone.wav", tone}}}.Write());
+  };
+  write("init", R"({"events": {"StopAll": [{"stop": "*"}]}})");
+  write("cut", R"({"events": {"Hum": [{"play": "tone.wav", "loops": true}], "Beep": [{"play": "tone.wav"}]}})");
+  AudioEngine::ResetBasePath(false);
+  AudioEngine::LoadFilePackage("cut.pck");
+  AudioEngine::LoadBank("cut.bnk");
+  Bind();
+  SoundController& sound = On<SoundController>();
+  sound.OnPlayBGM.Raise(sound, "Hum");
+  sound.OnPostEvent.Raise(sound, "Beep");
+  EXPECT_EQ(SoundEvents::PlayingCount(SceneObject::Find("AudioEngine/AudioBGM")), 1);
+  EXPECT_EQ(SoundEvents::PlayingCount(sound.GetSceneObject()), 1);
+  Unbind();
+  // Destruction stops nothing, and later keys reach no one.
+  EXPECT_EQ(SoundEvents::PlayingCount(SceneObject::Find("AudioEngine/AudioBGM")), 1);
+  sound.OnPostEvent.Raise(sound, "Beep");
+  EXPECT_EQ(SoundEvents::PlayingCount(sound.GetSceneObject()), 1);
 }
 
 TEST_F(CutsceneHandlers, WithoutScriptsOrAnAnchorTheHandlersStayQuiet) {
