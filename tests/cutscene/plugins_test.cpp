@@ -1,10 +1,18 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
+#include "cutscene/plugins/actors/actor_child_node.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/animation.h"
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
@@ -28,6 +36,7 @@
 #include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
+#include "test_actor_proxy.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -76,11 +85,28 @@ class CutscenePlugins : public EngineTest {
     const auto lens = MakeRef<Template>("Lens");
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
+    lens->Root()->AddComponent<SmoothTransition>();
+    lens->Root()->AddComponent<AnimCameraShakeController>();
+    lens->Root()->AddComponent<CameraShakeShake>();
+    SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
+
+    // Without an asset loader on its object, the character is built only when asked.
+    const auto hero = MakeRef<Template>("Body");
+    hero->Root()->AddComponent<ClientActorController>();
+    hero->Root()->AddComponent<ClientExpressionController>();
+    hero->Root()->AddComponent<PlayerEquipmentController>();
+    hero->Root()->AddComponent<ClientTargetController>();
+    hero->Root()->AddComponent<MaterialEffectorController>();
+    hero->Root()->AddComponent<ClipPlayer>()->AddClip(MakeRef<MotionClip>("run_m"));
+    SceneObject::Create("Prop", hero->Root()->GetTransform())->AddComponent<ClientActorChildNode>();
+    SceneObject::Create("Dancer", hero->Root()->GetTransform())->AddComponent<AnimationController>();
+    client->assets.Set("hero", hero);
+    AddActor(*data, "Hero", "hero");
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
@@ -161,6 +187,30 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardController", "NameBoardAnchorMode", "UI/Panel/panel_skip/Board"},
     {Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardController", "NameBoardAnchorPosition",
      "UI/Panel/panel_skip/Board"},
+    {Id::PROPERTY_CLIENT_PLAYER, "ClientActorController", "Player", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_NPC, "ClientActorController", "Npc", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_ENABLE, "ClientActorController", "TargetEnable", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_TRANS_POS, "ClientActorController", "TargetPos", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, "ClientActorController", "TargetRota", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_TRANS_SCALE, "ClientActorController", "TargetScale", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, "ClientActorController", "TargetAnim", "Hero/Body"},
+    {Id::PROPERTY_ACTOR_CHILD_NODE_ACTOR_ID, "ClientActorChildNode", "ActorID", "Hero/Body/Prop"},
+    {Id::PROPERTY_ACTOR_CHILD_NODE_PARENT, "ClientActorChildNode", "Parent", "Hero/Body/Prop"},
+    {Id::PROPERTY_CLIENT_EXPRESS, "ClientExpressionController", "Express", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_TARGET_INFO, "ClientTargetController", "TargetInfo", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_TARGET_VISIBLE, "ClientTargetController", "TargetVisible", "Hero/Body"},
+    {Id::PROPERTY_MATERIAL_EFFECTOR_TARGET_TYPE, "MaterialEffectorController", "Target", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_MATERIAL_EFFECTOR, "MaterialEffectorController", "Effector", "Hero/Body"},
+    {Id::PROPERTY_ANIMATION_CONTROLLER, "AnimationController", "PlayAnimParams", "Hero/Body/Dancer"},
+    {Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO, "CinemaCamera", "FovSmooth", "Cam/Lens"},
+    {Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothTransition", "SmoothInfo", "Cam/Lens"},
+    {cinema::DataType::PROPERTY_REFLECT_ENUM, "SmoothTransition", "TargetType", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE, "AnimCameraShakeController", "SetCameraShake", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "CameraShakeShake", "Cam/Lens"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_MODE, "AttachActorTransition", "IsRelative", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_TARGET_TYPE, "AttachActorTransition", "TargetInfo", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame", "Cam/Lens/Walker"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -201,8 +251,15 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   read->Read(reader);
   EXPECT_EQ(BytesOf(*read), written);
 
+  const auto proxy = MakeRef<TestActorProxy>();
+  ClientActorHelper::Init(proxy);
   Start();
   Run();
+  unit->GetActor("Hero")->Find("Body")->GetComponent<ClientActorController>()->FocusChangePlayer();
+  Run();
+  proxy->Deliver();
+  Run();
+  ClientActorHelper::Release();
   for (const Member& member : kMembers) {
     SCOPED_TRACE(member.name);
     const auto node = std::ranges::find_if(

@@ -15,6 +15,8 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
   _cellXCount = cellXCount;
   _cellZCount = cellZCount;
   _allChunks.resize(ChunkCount());
+  _cellTable.assign(size_t{_cellXCount} * _cellZCount, {});
+  _chunkTable.assign(ChunkCount(), {});
   return !path.empty() && _chunkLoader.Init(path);
 }
 
@@ -24,6 +26,10 @@ void ChunkedNavigation::Release() {
   }
   _allChunks.clear();
   _dirtyChunks.clear();
+  _cellTable.clear();
+  _layerTable.clear();
+  _chunkTable.clear();
+  _unusedLayerEntries = 0;
 }
 
 Chunk* ChunkedNavigation::LoadChunk(uint32_t chunkIndex) {
@@ -45,7 +51,65 @@ void ChunkedNavigation::SetChunk(const Ref<Chunk>& chunk) {
   if (chunk->ChunkX() >= ChunkXCount() || chunk->ChunkZ() >= ChunkZCount() || _allChunks.empty()) {
     return Log::Error("Navigation chunk ({}, {}) lies outside the grid", chunk->ChunkX(), chunk->ChunkZ());
   }
-  _allChunks[chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount()] = chunk;
+  const uint32_t chunkIndex = chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount();
+  _allChunks[chunkIndex] = chunk;
+  TakeChunk(chunkIndex);
+}
+
+void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
+  const Chunk& chunk = *_allChunks[chunkIndex];
+  const uint32_t left = chunkIndex % ChunkXCount() * CHUNK_SIZE;
+  const uint32_t top = chunkIndex / ChunkXCount() * CHUNK_SIZE;
+  for (uint32_t index = 0; index < kChunkCells; ++index) {
+    const uint32_t x = left + index % CHUNK_SIZE, z = top + index / CHUNK_SIZE;
+    if (x >= _cellXCount || z >= _cellZCount) continue;
+    CellEntry& entry = _cellTable[ToCellID(x, z)];
+    if (index < chunk.Cells().size()) {
+      const Cell& cell = chunk.Cells()[index];
+      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID};
+    } else {
+      entry = {};
+    }
+  }
+  ChunkEntry& entry = _chunkTable[chunkIndex];
+  entry.loaded = true;
+  for (const EDir edge : kStraightDirs) {
+    for (uint32_t position = 0; position < CHUNK_SIZE; ++position)
+      entry.edgeCosts[static_cast<int>(edge)][position] = chunk.EdgeCost(edge, position);
+  }
+  TakeLayers(chunkIndex);
+}
+
+void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
+  ChunkEntry& entry = _chunkTable[chunkIndex];
+  const Chunk* chunk = _allChunks[chunkIndex].Get();
+  const auto enabled = chunk ? static_cast<uint32_t>(std::ranges::count_if(
+                                   chunk->Layers(), [](const Ref<ChunkLayer>& layer) { return !layer->IsDisable(); }))
+                             : 0;
+  if (enabled > entry.capacity) {
+    _unusedLayerEntries += entry.capacity;
+    entry.firstLayer = static_cast<uint32_t>(_layerTable.size());
+    entry.capacity = enabled;
+    _layerTable.resize(_layerTable.size() + enabled);
+  }
+  entry.layerCount = 0;
+  for (const Ref<ChunkLayer>& layer : chunk ? chunk->Layers() : std::span<const Ref<ChunkLayer>>()) {
+    if (layer->IsDisable()) continue;
+    _layerTable[entry.firstLayer + entry.layerCount++] = {
+        {layer->EdgeMask(EDir::X_NEG), layer->EdgeMask(EDir::X), layer->EdgeMask(EDir::Z_NEG), layer->EdgeMask(EDir::Z)},
+        layer->ChunkX(),
+        layer->ChunkZ(),
+        layer.Get(),
+        INVALID_ID};
+  }
+}
+
+uint32_t ChunkedNavigation::LayerKey(uint32_t chunkIndex, const ChunkLayer* layer) const {
+  const ChunkEntry& entry = _chunkTable[chunkIndex];
+  for (uint32_t key = entry.firstLayer; key < entry.firstLayer + entry.layerCount; ++key) {
+    if (_layerTable[key].layer == layer) return key;
+  }
+  return INVALID_ID;
 }
 
 ChunkLayer* ChunkedNavigation::GetLayerByPos(uint32_t x, uint32_t z) {
@@ -65,7 +129,7 @@ ChunkLayer* ChunkedNavigation::GetChunkLayer(uint32_t layerID) {
   return chunk && index < chunk->Layers().size() ? chunk->Layers()[index].Get() : nullptr;
 }
 
-Cell* ChunkedNavigation::GetCell(uint32_t x, uint32_t z) {
+const Cell* ChunkedNavigation::GetCell(uint32_t x, uint32_t z) {
   Chunk* chunk =
       x < _cellXCount && z < _cellZCount ? GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) : nullptr;
   return chunk ? chunk->GetCell(LocalIndex(x, z)) : nullptr;
@@ -107,6 +171,7 @@ bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool 
     const Ref<Chunk> chunk = GetChunkByCellID(id);
     if (!chunk || !((*chunk).*change)(CellIDToChunkCellIndex(id))) continue;
     changed = true;
+    if (CellIDToCellZ(id) < _cellZCount) _cellTable[id].walkable = chunk->Cells()[CellIDToChunkCellIndex(id)].CanWalk();
     if (std::ranges::find(_dirtyChunks, chunk) == _dirtyChunks.end()) _dirtyChunks.push_back(chunk);
   }
   return changed;
@@ -114,8 +179,19 @@ bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool 
 
 void ChunkedNavigation::Update() {
   if (_dirtyChunks.empty()) return;
-  for (const Ref<Chunk>& chunk : _dirtyChunks) chunk->UpdateLayers();
+  for (const Ref<Chunk>& chunk : _dirtyChunks) {
+    chunk->UpdateLayers();
+    // A dirty chunk may have been replaced in its slot since; then the slot's layers are the new chunk's.
+    const uint32_t chunkIndex = chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount();
+    if (chunkIndex < _allChunks.size() && _allChunks[chunkIndex] == chunk) TakeLayers(chunkIndex);
+  }
   _dirtyChunks.clear();
+  if (_unusedLayerEntries > _layerTable.size() / 2) {
+    _layerTable.clear();
+    _unusedLayerEntries = 0;
+    for (ChunkEntry& entry : _chunkTable) entry.firstLayer = entry.capacity = entry.layerCount = 0;
+    for (uint32_t chunkIndex = 0; chunkIndex < _allChunks.size(); ++chunkIndex) TakeLayers(chunkIndex);
+  }
   if (onBlockChanged) onBlockChanged();
 }
 

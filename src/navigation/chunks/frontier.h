@@ -7,12 +7,11 @@
 
 namespace quorvel::nav {
 
-/// What a search knows of one cell or layer.
-template <class Record>
+/// What a search knows of one cell or layer, which it names by its `key`: its place in the grid's table.
 struct SearchNode {
   bool IsClosed() const { return heapPlace == INVALID_ID; }
 
-  Record* record;
+  uint32_t key;
   /// The cell, or the chunk.
   uint32_t x, z;
   uint32_t parent = INVALID_ID;
@@ -29,19 +28,31 @@ struct OpenEntry {
   uint32_t node;
 };
 
-/// The open and closed nodes of an A* search, in storage that is kept from one search to the next.
-/// `Before(a, b)` says which of two open entries is expanded first.
-template <class Record, class Before>
+/// The open and closed nodes of an A* search, in storage that is kept from one search to the next. The caller keeps a
+/// mark with each key, the node that `Open` answered; a mark counts only while its node names the same key, so stale
+/// marks need no clearing. `Before(a, b)` says which of two open entries is expanded first.
+template <class Before>
 class Frontier {
  public:
-  using Node = SearchNode<Record>;
+  using Node = SearchNode;
+
+  /// Forgets the last search.
+  void Begin() {
+    _nodes.clear();
+    _heap.clear();
+    _freeSlots.clear();
+  }
 
   bool HasOpen() const { return !_heap.empty(); }
   const Node& operator[](uint32_t node) const { return _nodes[node]; }
+  /// The node of a key that this search has met, given the key's mark, or `INVALID_ID`.
+  uint32_t Find(uint32_t key, uint32_t mark) const {
+    return mark < _nodes.size() && _nodes[mark].key == key ? mark : INVALID_ID;
+  }
 
-  /// Opens a record that the search has not met.
-  void Open(const Node& node) {
-    const uint32_t index = node.record->searchNode = static_cast<uint32_t>(_nodes.size());
+  /// Opens a key that the search has not met, and answers its mark.
+  uint32_t Open(const Node& node) {
+    const auto index = static_cast<uint32_t>(_nodes.size());
     _nodes.push_back(node);
     auto slot = static_cast<uint32_t>(_heap.size());
     if (!_freeSlots.empty()) {
@@ -50,6 +61,7 @@ class Frontier {
     }
     _heap.emplace_back();
     Raise(_heap.size() - 1, {node.G + node.H, node.G, slot, index});
+    return index;
   }
 
   /// Gives an open node the way over `parent` when that is cheaper.
@@ -71,21 +83,14 @@ class Frontier {
     return best.node;
   }
 
-  /// `convert(record)` for each node from the start to `last`, and then for `goal`.
-  template <class Convert>
-  auto PathTo(uint32_t last, Record& goal, const Convert& convert) const {
-    std::vector path{convert(goal)};
+  /// `convert(key)` for each node from the start to `last`, and then for `goal`, into `path`.
+  template <class Path, class Convert>
+  void PathTo(uint32_t last, uint32_t goal, const Convert& convert, Path& path) const {
+    path.clear();
+    path.push_back(convert(goal, INVALID_ID));
     for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].parent)
-      path.push_back(convert(*_nodes[node].record));
+      path.push_back(convert(_nodes[node].key, node));
     std::reverse(path.begin(), path.end());
-    return path;
-  }
-
-  void ResetNav() {
-    for (const Node& node : _nodes) node.record->searchNode = INVALID_ID;
-    _nodes.clear();
-    _heap.clear();
-    _freeSlots.clear();
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/core/records/extern_data.h"
 #include "engine/base/failure.h"
 #include "engine/base/math.h"
@@ -21,33 +22,11 @@ class CinemaUnit;
 
 namespace quorvel::cinema::handlers {
 
-/// A game-side handler of one cutscene controller. It subscribes in its constructor, reacts to play start and play
-/// end, and removes exactly its own subscriptions in `Destroy`, which its unit calls once when it unbinds.
-class ICinemaBehaviour : public Object {
- public:
-  virtual void OnCinemaPlay() = 0;
-  virtual void OnCinemaPlayEnd() = 0;
-  virtual void Destroy() = 0;
-};
-
-/// One that also follows the unit's frames.
-class IUpdateableCinemaBehaviour : public ICinemaBehaviour {
- public:
-  virtual void Update(float deltaTime) = 0;
-};
-
-class CinemaBehaviourHandler : public ICinemaBehaviour {
- public:
-  void OnCinemaPlay() override {}
-  void OnCinemaPlayEnd() override {}
-};
-
-class UpdateableCinemaBehaviourHandler : public IUpdateableCinemaBehaviour {
- public:
-  void OnCinemaPlay() override {}
-  void OnCinemaPlayEnd() override {}
-  void Update(float /*deltaTime*/) override {}
-};
+// The bases of every handler are the unit handle's.
+using cinema::CinemaBehaviourHandler;
+using cinema::ICinemaBehaviour;
+using cinema::IUpdateableCinemaBehaviour;
+using cinema::UpdateableCinemaBehaviourHandler;
 
 /// A plug-in interface takes its handler as a `shared_ptr`; this one keeps the handler alive as a `Ref` does.
 template <class Interface, class T>

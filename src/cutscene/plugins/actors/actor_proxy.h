@@ -16,7 +16,12 @@ class Transform;
 namespace quorvel::cinema::plugins {
 
 class ClientExpressionController;
-struct PlayerEquipInfo;
+
+/// The equipment of a player actor: its own item ids, or the host player's.
+struct PlayerEquipInfo {
+  bool bindHostPlayer = false;
+  std::optional<std::vector<int32_t>> equipItemIds;
+};
 
 enum class ClientActorType : int32_t { Player = 1, Npc = 2 };
 

@@ -1,0 +1,16 @@
+#include "editor/register.h"
+
+#include "editor/editor_objects.h"
+#include "editor/editor_root.h"
+#include "editor/stage_editor.h"
+
+namespace quorvel {
+
+void RegisterEditor(reflect::Registry& types) {
+  DescribeStageEditor(types);
+  DescribeEditorRoot(types);
+  DescribeEditorObjects(types);
+  // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
+}
+
+}  // namespace quorvel

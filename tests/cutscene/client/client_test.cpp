@@ -1,0 +1,347 @@
+#include "actions/gfx_action.h"
+#include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/client_proxies.h"
+#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/res_loader.h"
+#include "cutscene/client/work_station.h"
+#include "cutscene/core/player/actor_node.h"
+#include "cutscene/core/player/cinema_behaviour.h"
+#include "cutscene/core/player/cinema_unit.h"
+#include "cutscene/core/player/packaging.h"
+#include "cutscene/core/records/cinema_data.h"
+#include "cutscene/plugins/actors/actor_proxy.h"
+#include "engine/base/files.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/graphics/images.h"
+#include "graphics/game_quality_setting.h"
+#include "scene/items/cinema_obj.h"
+#include "stage/stage_hooks.h"
+#include "stage/stage_test.h"
+#include "world/nodes/node.h"
+
+namespace quorvel::cinema {
+namespace {
+
+constexpr int kDusk = 2;
+
+std::string SampleScript(std::string_view name) {
+  return files::ReadText(files::Join(files::Join(QUORVEL_SAMPLE_FOLDER, "scripts"), name));
+}
+
+/// A game with three listed cutscenes: "shore" (id 7) and its stand-in "shore_night" (id 8), and "gate" (id 9),
+/// which has no file of its own. The scripts write down what the client asks of them.
+class CinemaClientTest : public test::StageTest {
+ public:
+  void SetUp() override {
+    test::StageTest::SetUp();
+    WriteCutscene("shore", 3);
+    WriteCutscene("shore_low", 1);
+    WriteCutscene("shore_night", 1);
+    files = {
+        {"data/cinema/cinema_list.json", R"({"cinema_list":[{"id":7,"type":1,"path":"shore"},
+           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":7,"type":2,"path":"shore"}]})"},
+        {"data/cinema/cinema_quality_list.json",
+         R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
+        {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
+           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}]}})"},
+        {"scripts/Init.lua", "Main = {}"},
+        {"scripts/GamePlay/Cinema/CinemaManager.lua", SampleScript("GamePlay/Cinema/CinemaManager.lua")},
+        {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua", R"(
+          return {
+            GetAnimTimeIntervalReferenceTable = function()
+              return { { anim_id = "7", anim_time_interval_group_id = "1" }, { anim_id = 8, anim_time_interval_group_id = "1" },
+                       "not a record", { anim_id = "x9", anim_time_interval_group_id = "1" } }
+            end,
+            GetAnimTimeIntervalTable = function()
+              return { { anim_time_interval_group_id = "1", anim_time_interval_info = {
+                { anim_id = "7", effective_time_interval = { 2, 3 } },
+                { anim_id = "8", effective_time_interval = { 0 } },
+                { anim_id = "7", effective_time_interval = { 5 } } } } }
+            end,
+          })"},
+        {"scripts/GamePlay/Cinema/ClientActorController.lua", R"(
+          built, destroyed = {}, 0
+          return {
+            buildUnit = function(name, id, actorType, info, loaded)
+              table.insert(built, { name = name, id = id, type = actorType, gender = info.gender })
+              loaded(nil)
+              return CinemaLuaBridge.CreateActor(id)
+            end,
+            destroyUnit = function(id) destroyed = destroyed + 1 end,
+            destroyAllUnit = function() destroyedAll = (destroyedAll or 0) + 1 end,
+            getHostPlayerGenderForCS = function(old) return 2 end,
+          })"},
+    };
+  }
+
+  /// A cutscene of `seconds` with one actor "Hero", which has a renderer.
+  void WriteCutscene(std::string_view name, float seconds) {
+    if (!heroSaved) {
+      const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
+      hero->AddComponent<MeshRenderer>();
+      SaveTemplate(*hero, AssetFolder(), "props/hero.prefab");
+      heroSaved = true;
+    }
+    CinemaData data;
+    data.mCommonData->SetFPS(30);
+    data.mCommonData->SetTimeLen(seconds);
+    const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
+    actor->mName = "Hero";
+    actor->mResData->mPath = "props/hero.prefab";
+    ByteWriter writer;
+    data.Write(writer);
+    const std::string base = fmt::format("prefab/cinema/animation/{}", name);
+    const auto file = MakeRef<TextAsset>(std::string(AsText(writer.Take())));
+    SaveAsset(*file, AssetFolder(), base + ".bytes");
+    const auto asset = MakeRef<CinemaDataDataAsset>();
+    asset->data = file;
+    SaveAsset(*asset, AssetFolder(), base + ".asset");
+  }
+
+  void Start() {
+    Boot(files);
+    StageHooks::Get().hostPlayerPosition = [this] { return host; };
+    StageCinemaHooks::Get().crtDayPhase = [this] { return phase; };
+    const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+    GameScene::Instance().SetSceneCamera(camera);
+    GameScene::Instance().Load(MakeRef<AssetDataBase>(Blank(16, 16, 16)), true);
+    camera->GetTransform()->SetLocalPose({8, 20, -6}, FromEuler(40, 0, 0));
+  }
+
+  CinemaManager& Manager() { return CinemaManager::Instance(); }
+
+  Files files;
+  bool heroSaved = false;
+  std::optional<Vec3> host = Vec3(8, 3, 20);
+  int phase = kDusk;
+};
+
+TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeavesNothingBehind) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(0);
+  const auto record = StageCinemaTarget::CreateTarget(-1, -1);
+  record->item_res_name = "shore";
+  record->SetPos({8, 0, 8});
+  record->SetSize(2);
+  GameScene::Instance().AddEditData(record, true);
+  const auto shown = [&] { return GameScene::Instance().GetObjByEditData(record).As<CinemaObj>(); };
+  ASSERT_TRUE(StepUntil([&] { return shown() && shown()->IsLoaded() && Manager().UnitCount() == 1; }));
+
+  Ref<CSCinemaUnit> unit = shown()->CinemaUnit().As<CSCinemaUnit>();
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(unit->Name(), "shore");
+  EXPECT_EQ(unit->Unit()->resName(), "prefab/cinema/animation/shore_low.asset");
+  EXPECT_FLOAT_EQ(unit->GetLodDistance(), 30);
+  EXPECT_TRUE(unit->IsLodCanVisible(shown()->GetTransform()));
+  EXPECT_EQ(unit->LodNodeCount(), 1);
+  EXPECT_EQ(unit->RealRoot()->Parent(), shown()->GetTransform());
+
+  // The actor is built by the scripts, under the name of the cutscene node that holds it.
+  Ref<ActorNode> hero = unit->Unit()->FindActorNodeFromActorList(0);
+  ASSERT_TRUE(hero);
+  int loadedCalls = 0;
+  plugins::ClientActorHelper::BuildPlayer(hero->transform(), 3, plugins::ClientPlayer{}, [&](Handle<Transform>) {
+    ++loadedCalls;
+  });
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), std::string(hero->transform()->Parent()->Name()));
+  EXPECT_EQ(Lua<int>("return built[1].id * 10 + built[1].type"), 31);
+  EXPECT_EQ(loadedCalls, 1);
+  EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGender(1), 2);
+  EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGrowStage(3), 3);
+
+  const Weak<CSCinemaUnit> gone = unit;
+  const Weak<CinemaUnit> player = unit->Unit();
+  unit = nullptr;
+  hero = nullptr;
+  GameScene::Instance().RemoveEditData(record);
+  Step(2);
+  EXPECT_EQ(Manager().UnitCount(), 0);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+  std::vector<Handle<CinemaBehaviour>> bound;
+  EXPECT_FALSE(CinemaBehaviourManager::Inst().TryGet(player, bound));
+  EXPECT_EQ(Manager().CinemaResLoader()->PendingCount(), 0u);
+  EXPECT_TRUE(ClientCinemaResLoader::UsingResList().empty());
+  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_FALSE(gone.Lock());
+  EXPECT_FALSE(player.Lock());
+}
+
+TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
+  Start();
+  Manager().Init(false);
+  // Rule 1 has no wildcard; rule 2 takes phase 0 for every phase, and the first match in insertion order.
+  EXPECT_TRUE(Manager().IsTimeIntervalLegal(2, "shore"));
+  EXPECT_FALSE(Manager().IsTimeIntervalLegal(5, "shore"));
+  EXPECT_FALSE(Manager().IsTimeIntervalLegal(3, "shore_night"));
+  EXPECT_TRUE(Manager().IsTimeIntervalLegal(0, "shore_night"));
+  EXPECT_TRUE(Manager().IsTimeIntervalLegal(5, "gate"));
+  EXPECT_TRUE(Manager().IsTimeIntervalLegal(5, "unlisted"));
+  EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(2, "shore"), "shore");
+  EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "shore"), "shore_night");
+  EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "gate"), std::nullopt);
+  EXPECT_EQ(Manager().GetCinemaTimeIntervalGroupId("shore_night"), 1);
+  EXPECT_EQ(Manager().GetCinemaTimeIntervalGroupId("gate"), 0);
+
+  // Two entries of one name: the first counts. "gate" is listed but has no file.
+  const CinemaListJsonData::Data* entry = nullptr;
+  Ref<CinemaJsonData> json;
+  ASSERT_TRUE(Manager().TryGetCinemaData("shore", entry, json));
+  EXPECT_EQ(entry->type, CinemaType::Live);
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->playMode, CinemaPlayMode::Mode2Target);
+  ASSERT_TRUE(Manager().TryGetCinemaData(9, entry, json));
+  EXPECT_FALSE(json);
+
+  const Handle<Transform> near = SceneObject::Create("near")->GetTransform();
+  near->SetPosition({8, -40, 0});  // the height does not count
+  const Handle<Transform> far = SceneObject::Create("far")->GetTransform();
+  far->SetPosition({8, 3, 60});
+  struct Case {
+    int level;
+    std::string_view name;
+    const Handle<Transform>* at;
+    bool hasHost;
+    bool visible;
+  };
+  for (const Case& c : {Case{0, "shore", &near, true, true}, Case{0, "shore", &far, true, false},
+                        Case{1, "shore", &near, true, false}, Case{1, "shore", &near, false, true},
+                        Case{2, "shore", &far, true, true}, Case{0, "shore_night", &far, true, true},
+                        Case{0, "unlisted", &far, true, true}}) {
+    GameQualitySetting::SetProfileLevel(c.level);
+    host = c.hasHost ? std::optional(Vec3(8, 3, 20)) : std::nullopt;
+    EXPECT_EQ(CSCinemaUnit::IsLodCanVisible_Static(*c.at, c.name), c.visible) << c.level << " " << c.name;
+  }
+}
+
+TEST_F(CinemaClientTest, AFullSetUpRunsAgainWithoutFailingOnItsOwnEntries) {
+  files.erase("scripts/GamePlay/Cinema/CinemaManager.lua");
+  Start();
+  // Without a script manager object each set-up runs in full.
+  EXPECT_FALSE(Manager().Init(false));
+  EXPECT_FALSE(Manager().Init(false));
+  EXPECT_EQ(GameScene::Instance().onPrepareStageStaticCinema.Count(), 1);
+  EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "shore"), "shore_night");
+  Manager().Release();
+  EXPECT_EQ(GameScene::Instance().onPrepareStageStaticCinema.Count(), 0);
+  EXPECT_FALSE(Manager().IsTimeIntervalLegal(5, "shore") && Manager().GetCinemaTimeIntervalGroupId("shore") != 0);
+}
+
+TEST_F(CinemaClientTest, ACutsceneStartedFromLuaPlaysEndsAndUnbinds) {
+  Start();
+  ASSERT_TRUE(Manager().Init(false));
+  Lua(R"(unit = CinemaManager.Instance.LuaCinemaManager:load("shore", true, true))");
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+  const Ref<CinemaUnit> player = Lua<Ref<CSCinemaUnit>>("return unit")->Unit();
+  ASSERT_TRUE(StepUntil([&] { return player->Status() == CinemaUnit::PlayStatus::PLAY; }));
+  // The material work of its record has been applied to the actor once everything loaded.
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 1);
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 0; }, 200));
+  EXPECT_FALSE(player->isPlay());
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+  EXPECT_FALSE(Lua<bool>("return CinemaManager.Instance.LuaCinemaManager.units.shore ~= nil"));
+}
+
+TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
+  Start();
+  Manager().Init(false);
+  const auto owner = MakeRef<Node>(SceneObject::Create("caster"));
+  CinemaKeyFrame key;
+  key.TemplateId = 7;
+  const Ref<ActionShow> show = ActionHooks::Get().beginCutscene(key, *owner);
+  ASSERT_TRUE(show);
+  EXPECT_TRUE(show->IsRunning());
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return !show->IsRunning(); }, 200));
+  EXPECT_EQ(Manager().UnitCount(), 0);
+  key.TemplateId = 99;
+  EXPECT_FALSE(ActionHooks::Get().beginCutscene(key, *owner));
+}
+
+TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
+  Start();
+  const Handle<Camera> uiCamera = SceneObject::Create("UICamera")->AddComponent<Camera>();
+  uiCamera->cullingMask = 0x20;
+  const Handle<Transform> uiRoot = SceneObject::Create("UIRoot")->GetTransform();
+  ClientCinemaUIProxy proxy;
+  proxy.Init();
+  proxy.MainUIShow(false);
+  EXPECT_EQ(uiCamera->cullingMask, 0);
+  // A set-up repeated while the UI is hidden keeps the mask that it saved before.
+  proxy.Init();
+  proxy.MainUIShow(true);
+  EXPECT_EQ(uiCamera->cullingMask, 0x20);
+
+  proxy.TopMaskShow(false);
+  ASSERT_TRUE(proxy.TopMask());
+  EXPECT_EQ(proxy.TopMask()->GetTransform()->Parent(), uiRoot);
+  EXPECT_FALSE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  proxy.TopMaskShow(true);
+  proxy.TopMaskShowWithDuration(1);
+  proxy.FixedUpdate(0.25f);
+  EXPECT_NEAR(proxy.TopMask()->GetColor().a, 0.75f, 1e-5f);
+  proxy.TopMaskShow(false);  // a running fade is not cut short
+  EXPECT_TRUE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  proxy.FixedUpdate(1);
+  EXPECT_FALSE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(uiRoot->ChildCount(), 1);
+
+  ClientCinemaUIProxy::ALLOW_POST_BLACK_GRADUALLY = false;
+  proxy.TopMaskShowWithDuration(3);
+  EXPECT_TRUE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  proxy.TopMaskShow(false);
+  EXPECT_FALSE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  ClientCinemaUIProxy::ALLOW_POST_BLACK_GRADUALLY = true;
+  proxy.Release();
+  Step();
+  EXPECT_EQ(uiRoot->ChildCount(), 0);
+
+  const ClientCinemaAudioMngrProxy audio;
+  EXPECT_EQ(audio.MusicVolume() + audio.SoundVolume(), 0);
+}
+
+TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
+  files["data/cinema/cache_cinema_res.json"] = R"({"data":["props/hero.prefab"]})";
+  Start();
+  ClientCinemaResLoader loader;
+  loader.LoadNeedCacheCinemaRes();
+  ASSERT_EQ(loader.PendingCount(), 1u);
+  ASSERT_TRUE(StepUntil([&] {
+    loader.Update(0);
+    return loader.PendingCount() == 0;
+  }));
+  EXPECT_EQ(loader.CachedCount(), 1u);
+  int calls = 0;
+  const IResLoader::Loaded count = [&](const Ref<IRes>&) { ++calls; };
+  const Ref<IRes> first = loader.LoadAsync("props/hero.prefab", count);
+  const Ref<IRes> second = loader.LoadAsync("props/hero.prefab", count);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(first->isValid());
+  loader.Unload(first);
+  EXPECT_TRUE(second->isValid());
+  EXPECT_EQ(ClientCinemaResLoader::UsingResList().GetOr("props/hero.prefab"), 3);
+
+  // Not cached: released at once, also while pending, whose callbacks then never run.
+  const Ref<IRes> file = loader.LoadAsync("prefab/cinema/animation/shore.asset", count);
+  EXPECT_EQ(loader.PendingCount(), 1u);
+  loader.Unload(file);
+  EXPECT_TRUE(log.Contains("_anyAsset already released"));
+  EXPECT_EQ(loader.PendingCount(), 0u);
+  const Ref<IRes> empty = loader.LoadAsync("", count);
+  EXPECT_FALSE(empty->isValid());
+  Step(3);
+  loader.Update(0);
+  EXPECT_EQ(calls, 2);
+  EXPECT_THROW(loader.LoadAsync(std::vector<std::string>{"a"}, nullptr), Failure);
+
+  loader.Release();
+  EXPECT_FALSE(second->isValid());
+  EXPECT_EQ(loader.CachedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace quorvel::cinema
