@@ -92,7 +92,6 @@ void DescribePluginControllers(reflect::Registry& types) {
                 reflect::kNoPlayback)
       .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
                 reflect::kNoPlayback);
-  types.Enum<ShakeEaseType::FadeIn, ShakeEaseType::FadeOut, ShakeEaseType::Constant>("ShakeEaseType");
   types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
   types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
       .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::kNoPlayback)

@@ -263,7 +263,9 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   for (const Member& member : kMembers) {
     SCOPED_TRACE(member.name);
     const auto node = std::ranges::find_if(
-        unit->trackNodeList(), [&](const Ref<TrackNode>& track) { return track->data()->methodName() == member.name; });
+        unit->trackNodeList(), [&](const Ref<TrackNode>& track) {
+          return track->data()->componentName() == member.component && track->data()->methodName() == member.name;
+        });
     ASSERT_NE(node, unit->trackNodeList().end());
     EXPECT_TRUE((*node)->compInst());
     const auto info = TypeMngr::Instance().FindClassInfo(member.component)->FindMethod(member.name);

@@ -2,6 +2,7 @@
 
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/script_modules.h"
+#include "cutscene/plugins/actors/equipment.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -17,11 +17,7 @@ namespace quorvel::cinema::plugins {
 
 class ClientExpressionController;
 
-/// The equipment of a player actor: its own item ids, or the host player's.
-struct PlayerEquipInfo {
-  bool bindHostPlayer = false;
-  std::optional<std::vector<int32_t>> equipItemIds;
-};
+struct PlayerEquipInfo;
 
 enum class ClientActorType : int32_t { Player = 1, Npc = 2 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "camera/shake_controllers.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
@@ -11,7 +12,8 @@
 
 namespace quorvel::cinema::plugins {
 
-enum class ShakeEaseType : int32_t { FadeIn = 0, FadeOut = 1, Constant = 2 };
+/// The same easing as the game camera's shakes.
+using quorvel::ShakeEaseType;
 
 /// Hands a timed, eased two-axis shake to the game, which shakes its camera.
 class AnimCameraShakeController : public MBCinemaEventBehaviour {
