@@ -1,5 +1,6 @@
 #include "core/console.h"
 #include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 
@@ -56,6 +57,7 @@ void InstallCinemaHandlers() {
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
   CinemaHandlerTable::Add(20, &CheckRealRoot);
   CinemaHandlerTable::Add(28, &BindAnchorController);
+  handlers::AddCinemaHandlerRows();
 }
 
 }  // namespace quorvel::cinema

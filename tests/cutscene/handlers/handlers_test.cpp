@@ -2,6 +2,8 @@
 
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
+#include "cutscene/client/cinema_lists.h"
+#include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/camera_handler.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
 #include "cutscene/client/handlers/small_handlers.h"
@@ -61,6 +63,7 @@ package.loaded["GamePlay.Cinema.CinemaKeyFramePlayAnim"] = {
   PlaySceneAnim = function(path) note("scene " .. path) end,
   PlayCameraAnim = function(path) note("camera " .. path) end,
 }
+package.loaded["i18n.Init"] = { GetStringTable = function() return { UI_ANIMATION_TEXT_SKIP = "Skip the scene" } end }
 cinemaUnit = {
   name = "unit",
   OnShapeTriggerEnter = function(self, region, tag) note("enter " .. self.name .. " " .. region .. " " .. tag) return true end,
@@ -68,6 +71,18 @@ cinemaUnit = {
 }
 function TakeCalls() local taken = table.concat(calls, "; ") calls = {} return taken end
 )";
+
+/// What the cutscene's list entry and record say.
+struct Options {
+  ScriptTable luaUnit;
+  int listId = -1;
+  CinemaType cinemaType = CinemaType::Live;
+  /// A camera cutscene's record.
+  bool cameraRecord = false;
+  bool handleUICamera = true;
+  CinemaPlayMode playMode = CinemaPlayMode::Default;
+  std::optional<std::vector<int>> postEffectFirstIndexs;
+};
 
 /// The booted sample game, with a cutscene whose actor "Stage" carries one controller of each kind that the handlers
 /// serve and whose actor "Cam" is a cutscene camera.
@@ -118,31 +133,48 @@ class CutsceneHandlers : public test::GameTest {
     return AddTrack(*data, typeId, "Stage/Stage", "PostEffectController", member);
   }
 
-  /// Loads the cutscene and binds the handlers as the unit handle does.
-  void Bind(HandlerBinding options = {}) {
+  /// Loads the cutscene through a unit handle and runs the binding table over it.
+  void Bind(Options options = {}) {
     client->assets.Set("scene", test::CutsceneFile(*data));
-    ASSERT_TRUE(unit->Load("scene", nullptr));
+    if (!options.luaUnit && !noScriptUnit) options.luaUnit = Lua<ScriptTable>("return cinemaUnit");
+    handle = MakeRef<CSCinemaUnit>("scene", options.luaUnit);
+    ASSERT_TRUE(handle->Load("scene", IStageCinemaUnit::Loaded()));
+    unit = handle->Unit();
     unit->Play(true);
     unit->Update(0);
-    binding = std::move(options);
-    binding.unit = unit;
-    if (!binding.luaUnit && !noScriptUnit) binding.luaUnit = Lua<ScriptTable>("return cinemaUnit");
+    entry.id = options.listId;
+    entry.type = options.cinemaType;
+    entry.path = "scene";
+    Ref<CameraCinemaJsonData> camera;
+    if (options.cameraRecord) {
+      camera = MakeRef<CameraCinemaJsonData>();
+      camera->handleUICamera = options.handleUICamera;
+      record = camera;
+    } else if (options.postEffectFirstIndexs) {
+      record = MakeRef<CinemaJsonData>();
+    }
+    if (record) {
+      record->playMode = options.playMode;
+      record->extend.postEffectFirstIndexs = options.postEffectFirstIndexs.value_or(std::vector<int>{});
+    }
+    CinemaBinding binding{*handle, handle->Unit(), entry, record, camera};
     InstallCinemaHandlers();
     InstallCinemaHandlers();
-    ASSERT_EQ(CinemaHandlerBinders().size(), 1u);
-    for (const auto& bind : CinemaHandlerBinders()) bind(binding);
+    CinemaHandlerTable::Run(binding);
   }
+  const std::vector<Ref<ICinemaBehaviour>>& Plain() const { return handle->Behaviours(); }
+  const std::vector<Ref<IUpdateableCinemaBehaviour>>& Updateable() const { return handle->UpdateableBehaviours(); }
   void PlayStart() {
-    for (const auto& handler : binding.plain) handler->OnCinemaPlay();
-    for (const auto& handler : binding.updateable) handler->OnCinemaPlay();
+    for (const auto& handler : Plain()) handler->OnCinemaPlay();
+    for (const auto& handler : Updateable()) handler->OnCinemaPlay();
   }
   void PlayEnd() {
-    for (const auto& handler : binding.plain) handler->OnCinemaPlayEnd();
-    for (const auto& handler : binding.updateable) handler->OnCinemaPlayEnd();
+    for (const auto& handler : Plain()) handler->OnCinemaPlayEnd();
+    for (const auto& handler : Updateable()) handler->OnCinemaPlayEnd();
   }
   void Unbind() {
-    for (const auto& handler : binding.plain) handler->Destroy();
-    for (const auto& handler : binding.updateable) handler->Destroy();
+    for (const auto& handler : Plain()) handler->Destroy();
+    for (const auto& handler : Updateable()) handler->Destroy();
   }
 
   template <class T>
@@ -151,7 +183,7 @@ class CutsceneHandlers : public test::GameTest {
   }
   template <class T>
   Ref<T> Handler() const {
-    for (const auto& handler : binding.plain) {
+    for (const auto& handler : Plain()) {
       if (auto* found = dynamic_cast<T*>(handler.Get())) return Ref<T>(found);
     }
     return nullptr;
@@ -176,8 +208,10 @@ class CutsceneHandlers : public test::GameTest {
 
   Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
   Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
-  HandlerBinding binding;
+  Ref<CinemaUnit> unit;
+  Ref<CSCinemaUnit> handle;
+  CinemaListJsonData::Data entry;
+  Ref<CinemaJsonData> record;
   bool noScriptUnit = false;
 };
 
@@ -207,7 +241,7 @@ TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThrough
   Chain().BeginEffect("@ScreenGray", "@ScreenGray");
   ASSERT_EQ(Users("@ScreenGray"), 2);
 
-  HandlerBinding options;
+  Options options;
   options.postEffectFirstIndexs = std::vector<int>{-1, 0, 1, 2, 4, 5, 6, 7, 8, 9, 99};
   Bind(std::move(options));
   // The file holds the level as a number; an integer key of the same member is taken as well.
@@ -334,11 +368,11 @@ TEST_F(CutsceneHandlers, TheCutsceneDrivesTheGameCameraAndGivesItBack) {
   const Handle<Transform> uiTrans = ui->GetTransform();
   const float uiFar = ui->farClip;
   const bool uiOrtho = ui->orthographic;
-  HandlerBinding options;
+  Options options;
   options.cameraRecord = true;
   Bind(std::move(options));
-  ASSERT_EQ(binding.updateable.size(), 1u);
-  const Ref<CinemaCameraBehaviour> handler = binding.updateable[0].Cast<CinemaCameraBehaviour>();
+  ASSERT_EQ(Updateable().size(), 1u);
+  const Ref<CinemaCameraBehaviour> handler = Updateable()[0].Cast<CinemaCameraBehaviour>();
   EXPECT_EQ(handler->GetCameraOriFov(45), 0);
   EXPECT_TRUE(handler->FollowPos() && handler->FollowRota());
   // Without play start, play end only lets the scene update its cameras again.
@@ -390,11 +424,11 @@ TEST_F(CutsceneHandlers, TheCutsceneDrivesTheGameCameraAndGivesItBack) {
 TEST_F(CutsceneHandlers, InInteractiveModesTheGameCameraKeepsItsPoseButTakesTheLens) {
   const Handle<Transform> mainTrans = CameraManager::Instance().MainCamTrans();
   const Vec3 before = mainTrans->Position();
-  HandlerBinding options;
+  Options options;
   options.cameraRecord = true;
   options.playMode = CinemaPlayMode::Mode6InteracSelf;
   Bind(std::move(options));
-  const Ref<CinemaCameraBehaviour> handler = binding.updateable.at(0).Cast<CinemaCameraBehaviour>();
+  const Ref<CinemaCameraBehaviour> handler = Updateable().at(0).Cast<CinemaCameraBehaviour>();
   EXPECT_FALSE(handler->FollowPos() || handler->FollowRota());
   PlayStart();
   unit->GetActor("Cam")->Find("Lens")->SetPosition({5, 5, 5});
@@ -463,11 +497,11 @@ TEST_F(CutsceneHandlers, AShakeReturnsTheCameraUnlessSomethingElsePlacesIt) {
 TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   const Vec4 grassBefore{0.5f, 0.25f, 0, 0};
   Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, grassBefore);
-  HandlerBinding options;
-  options.cinemaType = ShapeTriggerCinemaBehaviour::kAnchorCinema;
+  Options options;
+  options.cinemaType = CinemaType::Anchor;
   options.listId = 7;
   Bind(std::move(options));
-  EXPECT_EQ(binding.plain.size(), 7u);
+  EXPECT_EQ(Plain().size(), 7u);
 
   // Logic jumps: a method for each watched type, none for accepted tasks, and no cancel for the instant checks.
   LogicJumpController& jumps = On<LogicJumpController>();
@@ -502,7 +536,7 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   const Handle<SceneObject> board = SceneObject::Create("Board");
   const Handle<Label> title = board->AddComponent<Label>();
   unit->GetActor("Stage")->Find("Stage/Board")->GetComponent<NameBoardController>()->OnSetText.Raise(title, nullptr, "UI_ANIMATION_TEXT_SKIP", "none");
-  EXPECT_EQ(title->Text(), LanguageManager::Instance().GetI18NText("UI_ANIMATION_TEXT_SKIP"));
+  EXPECT_EQ(title->Text(), "Skip the scene");
 
   // The grass sway follows the keys and comes back to what it was before the first handler.
   On<ShakeGrassController>().OnSetShakeGrass.Raise(3, 0.5f);

@@ -1,4 +1,6 @@
 #include "core/scripting/script_manager.h"
+#include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/handlers/attach_handler.h"
 #include "cutscene/client/handlers/camera_handler.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
@@ -6,38 +8,110 @@
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/reflect/registry.h"
+#include "engine/scene/transform.h"
 #include "engine/script/script_state.h"
-#include "ui/core/ui_manager.h"
-#include "ui/localisation/language_manager.h"
 
 namespace quorvel::cinema::handlers {
 
 namespace {
 
 template <class T>
-std::vector<Handle<T>> Each(const HandlerBinding& binding) {
+std::vector<Handle<T>> Each(const CinemaBinding& binding) {
   std::vector<Handle<T>> found;
-  CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.unit), found);
+  CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), found);
   return found;
 }
 
 template <class T>
-Handle<T> First(const HandlerBinding& binding) {
+Handle<T> First(const CinemaBinding& binding) {
   const std::vector<Handle<T>> found = Each<T>(binding);
   return found.empty() ? nullptr : found.front();
 }
 
-}  // namespace
+void Add(CinemaBinding& binding, const Ref<ICinemaBehaviour>& handler) { binding.unit.AddBehaviour(handler); }
 
-HandlerServices& Services() {
-  static HandlerServices services{
-      .uiCamera = [] { return UIManager::FindUICamera(); },
-      .bridge = [] { return RequireModule("GamePlay.Cinema.Handler.CinemaPluginHandlerCSBridge"); },
-      .luaActorController = [] { return RequireModule("GamePlay.Cinema.ClientActorController"); },
-      .localise = [](const std::string& key) { return LanguageManager::Instance().GetI18NText(key); },
-  };
-  return services;
+/// Step 1.
+void BindShapeTriggers(CinemaBinding& binding) {
+  for (const auto& trigger : Each<plugins::ShapeTriggerController>(binding)) {
+    Add(binding, MakeRef<ShapeTriggerCinemaBehaviour>(binding.unit.LuaCinemaUnit(),
+                                                      static_cast<int>(binding.entry.type), trigger));
+  }
 }
+
+/// Step 2.
+void BindSounds(CinemaBinding& binding) {
+  for (const auto& sound : Each<plugins::SoundController>(binding)) Add(binding, MakeRef<CinemaAudioBehaviour>(sound));
+}
+
+/// Step 10.
+void BindLogicJumps(CinemaBinding& binding) {
+  for (const auto& jump : Each<plugins::LogicJumpController>(binding)) {
+    Add(binding, MakeRef<CinemaLogicJumpBehaviour>(jump, binding.unit.LuaCinemaUnit()));
+  }
+}
+
+/// Step 11.
+void BindKeyFrameAnims(CinemaBinding& binding) {
+  for (const auto& anim : Each<plugins::KeyFramePlayAnimController>(binding)) {
+    Add(binding, MakeRef<KeyFramePlayAnimBehaviour>(anim, binding.entry.id));
+  }
+}
+
+/// Step 12.
+void BindCameraShakes(CinemaBinding& binding) {
+  for (const auto& shake : Each<plugins::AnimCameraShakeController>(binding)) {
+    Add(binding, MakeRef<CinemaCameraShakeBehaviour>(shake));
+  }
+}
+
+/// Step 13.
+void BindShakeGrass(CinemaBinding& binding) {
+  for (const auto& grass : Each<plugins::ShakeGrassController>(binding)) {
+    Add(binding, MakeRef<CinemaShakeGrassBehaviour>(grass));
+  }
+}
+
+/// Step 14: the controller owns its adapter.
+void BindShakeShakes(CinemaBinding& binding) {
+  for (const auto& shake : Each<plugins::CameraShakeShake>(binding)) {
+    const auto adapter = MakeRef<CinemaCameraShakeShakeAdapter>();
+    shake->SetAdapter(Share<plugins::ICinemaCameraShakeShakeAdapter>(*adapter));
+  }
+}
+
+/// Step 15.
+void BindNameBoards(CinemaBinding& binding) {
+  for (const auto& board : Each<plugins::NameBoardController>(binding)) {
+    Add(binding, MakeRef<NameBoardBehaviour>(board));
+  }
+}
+
+/// Step 17, after the unit's own row has set the camera's switches.
+void BindCameraBehaviour(CinemaBinding& binding) {
+  if (!binding.cameraRecord || !binding.cinemaCamera) return;
+  binding.unit.AddUpdateableBehaviour(MakeRef<CinemaCameraBehaviour>(
+      binding.cinemaCamera, binding.cameraRecord->playMode, Each<plugins::SmoothTransition>(binding)));
+}
+
+/// Step 21, only with the real root.
+void BindAttachTransitions(CinemaBinding& binding) {
+  if (!binding.hasRealRoot) return;
+  const Handle<Transform> root = binding.unit.RealRoot();
+  for (const auto& attach : Each<plugins::AttachActorTransition>(binding)) {
+    Add(binding, MakeRef<AttachActorTransitionBehaviour>(attach, root->Position(), root->Forward()));
+  }
+}
+
+/// Step 23.
+void BindPostEffects(CinemaBinding& binding) {
+  const Handle<plugins::PostEffectController> effects = First<plugins::PostEffectController>(binding);
+  if (!effects) return;
+  std::optional<std::vector<int>> firstIndexs;
+  if (binding.record) firstIndexs = binding.record->extend.postEffectFirstIndexs;
+  Add(binding, MakeRef<CinemaPostEffectBehaviour>(effects, firstIndexs));
+}
+
+}  // namespace
 
 ScriptTable RequireModule(std::string_view name) {
   const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
@@ -50,42 +124,18 @@ ScriptTable RequireModule(std::string_view name) {
   }
 }
 
-void BindCinemaHandlers(HandlerBinding& binding) {
-  if (!binding.unit) return;
-  const auto add = [&](Ref<ICinemaBehaviour> handler) { binding.plain.push_back(std::move(handler)); };
-  for (const auto& trigger : Each<plugins::ShapeTriggerController>(binding)) {
-    add(MakeRef<ShapeTriggerCinemaBehaviour>(binding.luaUnit, binding.cinemaType, trigger));
-  }
-  for (const auto& sound : Each<plugins::SoundController>(binding)) add(MakeRef<CinemaAudioBehaviour>(sound));
-  for (const auto& jump : Each<plugins::LogicJumpController>(binding)) {
-    add(MakeRef<CinemaLogicJumpBehaviour>(jump, binding.luaUnit));
-  }
-  for (const auto& anim : Each<plugins::KeyFramePlayAnimController>(binding)) {
-    add(MakeRef<KeyFramePlayAnimBehaviour>(anim, binding.listId));
-  }
-  for (const auto& grass : Each<plugins::ShakeGrassController>(binding)) add(MakeRef<CinemaShakeGrassBehaviour>(grass));
-  for (const auto& board : Each<plugins::NameBoardController>(binding)) add(MakeRef<NameBoardBehaviour>(board));
-  if (binding.cameraRecord) {
-    if (const Handle<plugins::CinemaCamera> camera = First<plugins::CinemaCamera>(binding)) {
-      camera->MainCamera = binding.handleMainCamera;
-      camera->UICamera = binding.handleUICamera;
-      binding.updateable.push_back(MakeRef<CinemaCameraBehaviour>(camera, binding.playMode));
-    }
-  }
-  if (const Handle<plugins::PostEffectController> effects = First<plugins::PostEffectController>(binding)) {
-    add(MakeRef<CinemaPostEffectBehaviour>(effects, binding.postEffectFirstIndexs));
-  }
-}
-
-std::vector<std::function<void(HandlerBinding&)>>& CinemaHandlerBinders() {
-  static std::vector<std::function<void(HandlerBinding&)>> binders;
-  return binders;
-}
-
-void InstallCinemaHandlers() {
-  static bool installed = false;
-  if (std::exchange(installed, true)) return;
-  CinemaHandlerBinders().push_back(&BindCinemaHandlers);
+void AddCinemaHandlerRows() {
+  CinemaHandlerTable::Add(1, &BindShapeTriggers);
+  CinemaHandlerTable::Add(2, &BindSounds);
+  CinemaHandlerTable::Add(10, &BindLogicJumps);
+  CinemaHandlerTable::Add(11, &BindKeyFrameAnims);
+  CinemaHandlerTable::Add(12, &BindCameraShakes);
+  CinemaHandlerTable::Add(13, &BindShakeGrass);
+  CinemaHandlerTable::Add(14, &BindShakeShakes);
+  CinemaHandlerTable::Add(15, &BindNameBoards);
+  CinemaHandlerTable::Add(17, &BindCameraBehaviour);
+  CinemaHandlerTable::Add(21, &BindAttachTransitions);
+  CinemaHandlerTable::Add(23, &BindPostEffects);
 }
 
 void DescribeCinemaHandlers(reflect::Registry& types) {
@@ -107,6 +157,8 @@ void DescribeCinemaHandlers(reflect::Registry& types) {
       .Method("Destroy", &CinemaCameraShakeShakeAdapter::Destroy)
       .Method("OnShakeShakeStart", &CinemaCameraShakeShakeAdapter::OnShakeShakeStart)
       .Method("OnShakeShakeEnd", &CinemaCameraShakeShakeAdapter::OnShakeShakeEnd);
+  types.Class<CinemaCameraShakeBehaviour, CinemaBehaviourHandler>("CinemaCameraShakeBehaviour");
+  types.Class<AttachActorTransitionBehaviour, CinemaBehaviourHandler>("AttachActorTransitionBehaviour");
   types.Class<CinemaPostEffectBehaviour, CinemaBehaviourHandler>("CinemaPostEffectBehaviour");
   types.Class<KeyFramePlayAnimBehaviour, CinemaBehaviourHandler>("KeyFramePlayAnimBehaviour");
   types.Class<NameBoardBehaviour, CinemaBehaviourHandler>("NameBoardBehaviour");

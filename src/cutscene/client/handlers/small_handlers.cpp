@@ -1,6 +1,7 @@
 #include "cutscene/client/handlers/small_handlers.h"
 
 #include "audio/audio_engine.h"
+#include "cutscene/client/lua_bridge.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"
@@ -50,11 +51,8 @@ NameBoardBehaviour::NameBoardBehaviour(const Handle<plugins::NameBoardController
 
 void NameBoardBehaviour::_OnSetText(Handle<Label> mainText, Handle<Label> subText, const std::string& mainString,
                                     const std::string& subString) {
-  const auto localise = [](const std::string& key) {
-    return Services().localise ? Services().localise(key) : key;
-  };
-  if (mainText) mainText->SetText(localise(mainString));
-  if (subText) subText->SetText(localise(subString));
+  if (mainText) mainText->SetText(CinemaI18NHelper::Instance().LocaleCinemaI18NText(mainString));
+  if (subText) subText->SetText(CinemaI18NHelper::Instance().LocaleCinemaI18NText(subString));
 }
 
 void NameBoardBehaviour::Destroy() {
@@ -205,10 +203,25 @@ void CinemaAudioBehaviour::Destroy() {
   _controller = nullptr;
 }
 
+namespace {
+
+struct GrassDefault {
+  Vec4 _defaultGrassShaderVec4{0.3f, 0.15f, 0, 0};
+  bool _inited = false;
+};
+
+GrassDefault& Grass() {
+  static GrassDefault grass;
+  return grass;
+}
+
+}  // namespace
+
+Vec4 CinemaShakeGrassBehaviour::DefaultGrassShaderVec4() { return Grass()._defaultGrassShaderVec4; }
+
 CinemaShakeGrassBehaviour::CinemaShakeGrassBehaviour(const Handle<plugins::ShakeGrassController>& controller) {
-  if (!_inited) {
-    _defaultGrassShaderVec4 = Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE);
-    _inited = true;
+  if (!std::exchange(Grass()._inited, true)) {
+    Grass()._defaultGrassShaderVec4 = Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE);
   }
   if (!controller) return;
   _controller = controller;
@@ -223,7 +236,7 @@ void CinemaShakeGrassBehaviour::_OnSetShakeGrass(float frequency, float amplitud
 }
 
 void CinemaShakeGrassBehaviour::Destroy() {
-  Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, _defaultGrassShaderVec4);
+  Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, DefaultGrassShaderVec4());
   if (_controller) {
     _controller->OnSetShakeGrass.Remove(this, &CinemaShakeGrassBehaviour::_OnSetShakeGrass);
     _controller->OnControllerPlayStart.Remove(this, &CinemaShakeGrassBehaviour::_OnPlayStart);

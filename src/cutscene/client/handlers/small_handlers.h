@@ -106,14 +106,12 @@ class CinemaShakeGrassBehaviour final : public CinemaBehaviourHandler {
   explicit CinemaShakeGrassBehaviour(const Handle<plugins::ShakeGrassController>& controller);
   void Destroy() override;
 
-  static Vec4 DefaultGrassShaderVec4() { return _defaultGrassShaderVec4; }
+  /// The sway that the first handler of the process found, which every handler puts back.
+  static Vec4 DefaultGrassShaderVec4();
 
  private:
   void _OnSetShakeGrass(float frequency, float amplitude);
   void _OnPlayStart() { OnCinemaPlay(); }
-
-  static inline Vec4 _defaultGrassShaderVec4{0.3f, 0.15f, 0, 0};
-  static inline bool _inited = false;
 
   Handle<plugins::ShakeGrassController> _controller;
   Vec4 _tempVec4{0.3f, 0.15f, 0, 0};
