@@ -4,7 +4,10 @@
 #include "camera/smart_camera.h"
 #include "cutscene/client/cinema_lists.h"
 #include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/handlers/actor_handler.h"
 #include "cutscene/client/handlers/camera_handler.h"
+#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
 #include "cutscene/client/handlers/small_handlers.h"
 #include "cutscene/plugins/data_type.h"
@@ -68,6 +71,14 @@ cinemaUnit = {
   name = "unit",
   OnShapeTriggerEnter = function(self, region, tag) note("enter " .. self.name .. " " .. region .. " " .. tag) return true end,
   OnShapeTriggerLeave = function(self, region, tag) note("leave " .. self.name .. " " .. region .. " " .. tag) return true end,
+}
+actors = {}
+package.loaded["GamePlay.Cinema.ClientActorController"] = {
+  AddController = function(name, handler) actors[name] = handler note("add " .. name) end,
+  RemoveController = function(name) actors[name] = nil note("remove " .. name) end,
+}
+package.loaded["GamePlay.HostSubSystem.SubSystemManager"] = {
+  getPetManager = function(self) return { GetTamePetNpcId = function(manager) return 55 end } end,
 }
 function TakeCalls() local taken = table.concat(calls, "; ") calls = {} return taken end
 )";
@@ -550,6 +561,61 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   jumps.OnSetLogicJump.Raise(LogicJumpType::GATHER_ITEM, event);
   anims.OnPlayKeyFrameAnim_New.Raise(AnimType::CAMERA, KeyFrameAnimPlayMode::INSTANT, "pan");
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "");
+}
+
+TEST_F(CutsceneHandlers, ActorsTakeTheMainLooksTheScriptsChangesTheirPetsAndRobots) {
+  const auto stage = client->assets.GetOr("stage").Cast<Template>();
+  const Handle<SceneObject> root = stage->Root();
+  root->AddComponent<ClientActorController>();
+  root->AddComponent<PlayerEquipmentController>();
+  const auto robot = SceneObject::Create("Robot", root->GetTransform())->AddComponent<ClientActorController>();
+  robot->SetActorType(ClientActorType::Npc);
+  robot->IsRobot = true;
+  const Handle<SceneObject> pets = SceneObject::Create("tamepet", root->GetTransform());
+  SceneObject::Create("Pet", pets->GetTransform())->AddComponent<ClientActorController>()->SetActorType(
+      ClientActorType::Npc);
+  // Looks and equipment that come before the cutscene wait for its main actor; of two item lists the second counts.
+  Lua("PlayerAvatarConfigAdapter.ChangeAvatar(1, 4, 10, 20, 30)");
+  Lua("PlayerAvatarConfigAdapter.ChangeEquip({ 1, 2 }) PlayerAvatarConfigAdapter.ChangeEquip({ 7 })");
+  Bind();
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "add Stage; add Robot; add Pet");
+  ClientActorController& main = On<ClientActorController>();
+  EXPECT_EQ(main.Player().hair, 10);
+  EXPECT_EQ(main.Player().skin, 20);
+  EXPECT_EQ(main.Player().face, 30);
+  EXPECT_EQ(On<PlayerEquipmentController>().EquipItems(), std::vector<int32_t>{7});
+  const Ref<ClientActorBehaviour> mainHandler = ClientActorBehaviour::CurrentMainActor();
+  ASSERT_TRUE(mainHandler);
+  EXPECT_EQ(mainHandler->ActorInfo().face, 30);
+
+  // Scripts change the looks through the handler they were given; face comes before skin.
+  Lua("actors.Stage:ChangePlayerAppearance(2, 3, 11, 31, 21) actors.Stage:SetClientActorScale(2)");
+  EXPECT_EQ(main.Player().gender, 2);
+  EXPECT_EQ(main.Player().face, 31);
+  EXPECT_EQ(main.Player().skin, 21);
+  EXPECT_EQ(main.GetTransform()->LocalScale(), Vec3(2));
+  EXPECT_EQ(Lua<int>("return actors.Stage:GetActorId()"), main.ActorID());
+  // The handler keeps up with the avatar editor's choices.
+  LuaDatas::PlayerAvatarConfigHelper::OnHairChanged.Raise(11, 12);
+  EXPECT_EQ(mainHandler->ActorInfo().hair, 12);
+
+  // At play start the pet becomes the host's tamed one and the robot the default robot.
+  const Handle<Transform> actors = unit->GetActor("Stage")->Find("Stage");
+  PlayStart();
+  EXPECT_EQ(actors->Find("tamepet/Pet")->GetComponent<ClientActorController>()->Npc().npcId, 55);
+  const ClientNpc robotNpc = actors->Find("Robot")->GetComponent<ClientActorController>()->Npc();
+  EXPECT_EQ(robotNpc.npcId, ClientActorBehaviour::kDefaultRobotTemplateId);
+  EXPECT_EQ(robotNpc.colorId, ClientActorBehaviour::kDefaultRobotColorId);
+  EXPECT_EQ(main.Npc().npcId, 0);
+
+  Unbind();
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "remove Stage; remove Robot; remove Pet; release unit");
+  // The destroyed main actor stays the main actor, and what comes now is lost.
+  Lua("PlayerAvatarConfigAdapter.ChangeAvatar(2, 3, 1, 1, 1)");
+  EXPECT_EQ(ClientActorBehaviour::CurrentMainActor(), mainHandler);
+  EXPECT_EQ(mainHandler->ActorInfo().hair, 12);
+  mainHandler->ChangePlayerGender(1);
+  EXPECT_EQ(main.Player().gender, 2);
 }
 
 TEST_F(CutsceneHandlers, SoundKeysPlayThroughTheGameAudio) {

@@ -1,5 +1,6 @@
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/handlers/actor_handler.h"
 #include "cutscene/client/handlers/attach_handler.h"
 #include "cutscene/client/handlers/camera_handler.h"
 #include "cutscene/client/handlers/handler_base.h"
@@ -41,6 +42,18 @@ void BindShapeTriggers(CinemaBinding& binding) {
 /// Step 2.
 void BindSounds(CinemaBinding& binding) {
   for (const auto& sound : Each<plugins::SoundController>(binding)) Add(binding, MakeRef<CinemaAudioBehaviour>(sound));
+}
+
+/// Step 3: the first actor of the cutscene is its main actor, and the unit waits for every actor's model.
+void BindClientActors(CinemaBinding& binding) {
+  const std::vector<Handle<plugins::ClientActorController>> actors = Each<plugins::ClientActorController>(binding);
+  for (size_t i = 0; i < actors.size(); ++i) {
+    Add(binding, MakeRef<ClientActorBehaviour>(actors[i], i == 0));
+    CSCinemaUnit* unit = &binding.unit;
+    actors[i]->OnActorLoaded.Add(
+        unit, [unit](plugins::ClientActorController& /*actor*/, Handle<Transform> /*model*/) { unit->ActorLoaded(); });
+    binding.unit.WaitForActor();
+  }
 }
 
 /// Step 10.
@@ -127,6 +140,7 @@ ScriptTable RequireModule(std::string_view name) {
 void AddCinemaHandlerRows() {
   CinemaHandlerTable::Add(1, &BindShapeTriggers);
   CinemaHandlerTable::Add(2, &BindSounds);
+  CinemaHandlerTable::Add(3, &BindClientActors);
   CinemaHandlerTable::Add(10, &BindLogicJumps);
   CinemaHandlerTable::Add(11, &BindKeyFrameAnims);
   CinemaHandlerTable::Add(12, &BindCameraShakes);
@@ -157,6 +171,29 @@ void DescribeCinemaHandlers(reflect::Registry& types) {
       .Method("Destroy", &CinemaCameraShakeShakeAdapter::Destroy)
       .Method("OnShakeShakeStart", &CinemaCameraShakeShakeAdapter::OnShakeShakeStart)
       .Method("OnShakeShakeEnd", &CinemaCameraShakeShakeAdapter::OnShakeShakeEnd);
+  using Actor = ClientActorBehaviour;
+  types.Class<Actor, CinemaBehaviourHandler>("ClientActorBehaviour")
+      .Method("SetRotationY", &Actor::SetRotationY)
+      .Method("SetClientActorRotationY", &Actor::SetClientActorRotationY)
+      .Method("SetClientActorScale", &Actor::SetClientActorScale)
+      .Method("GetActorId", &Actor::GetActorId)
+      .Method("ChangePlayerGender", &Actor::ChangePlayerGender)
+      .Method("ChangePlayerGrowStage", &Actor::ChangePlayerGrowStage)
+      .Method("ChangePlayerFace", &Actor::ChangePlayerFace)
+      .Method("ChangePlayerHair", &Actor::ChangePlayerHair)
+      .Method("ChangePlayerSkin", &Actor::ChangePlayerSkin)
+      .Method("ChangePlayerAppearance", &Actor::ChangePlayerAppearance)
+      .Method("ChangeNpcId", &Actor::ChangeNpcId)
+      .Method("ChangeNpcColor", &Actor::ChangeNpcColor)
+      .Method("ChangeNpcAppearance", &Actor::ChangeNpcAppearance)
+      .Property("ActorInfo", &Actor::ActorInfo)
+      .StaticMethod("SetMainActorInfo", &Actor::SetMainActorInfo)
+      .StaticMethod("SetMainEquipItems", &Actor::SetMainEquipItems);
+  using Avatar = PlayerAvatarConfigAdapter;
+  types.Class<Avatar>("PlayerAvatarConfigAdapter")
+      .StaticMethod("ChangeAvatar", Overload<int, int, int, int, int>(&Avatar::ChangeAvatar))
+      .StaticMethod("ChangeAvatar", Overload<const plugins::ClientPlayer&>(&Avatar::ChangeAvatar))
+      .StaticMethod("ChangeEquip", &Avatar::ChangeEquip);
   types.Class<CinemaCameraShakeBehaviour, CinemaBehaviourHandler>("CinemaCameraShakeBehaviour");
   types.Class<AttachActorTransitionBehaviour, CinemaBehaviourHandler>("AttachActorTransitionBehaviour");
   types.Class<CinemaPostEffectBehaviour, CinemaBehaviourHandler>("CinemaPostEffectBehaviour");
