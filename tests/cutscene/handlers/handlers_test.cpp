@@ -10,6 +10,7 @@
 #include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
 #include "cutscene/client/handlers/small_handlers.h"
+#include "cutscene/client/handlers/target_handler.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"
@@ -76,6 +77,24 @@ actors = {}
 package.loaded["GamePlay.Cinema.ClientActorController"] = {
   AddController = function(name, handler) actors[name] = handler note("add " .. name) end,
   RemoveController = function(name) actors[name] = nil note("remove " .. name) end,
+  attachClientTargetForCS = function(id, type, number, handler, visible, onDestroy)
+    targets[id] = handler
+    note(string.format("attach %d %d %d %s", id, type, number, tostring(visible)))
+  end,
+  detachClientTargetForCS = function(id) note("detach " .. id) end,
+  getClientActorVisibleForCS = function(type, number) return number ~= 13 end,
+  setClientTargetVisibleForCS = function(id, type, number, visible) note("visible " .. number .. " " .. tostring(visible)) end,
+}
+targets = {}
+package.loaded["GamePlay.Cinema.Handler.CinemaPluginHandlerCSBridge"] = {
+  new = function(name, proxies)
+    for _, proxy in ipairs(proxies) do
+      proxy.onTargetChange = function(type, param) note("effect target " .. type .. " " .. param) end
+      proxy.onEffectorChange = function(name, priority, stop) note("effect " .. name .. " " .. priority .. " " .. tostring(stop)) end
+    end
+    note(name .. " " .. #proxies)
+    return { name = name }
+  end,
 }
 package.loaded["GamePlay.HostSubSystem.SubSystemManager"] = {
   getPetManager = function(self) return { GetTamePetNpcId = function(manager) return 55 end } end,
@@ -616,6 +635,58 @@ TEST_F(CutsceneHandlers, ActorsTakeTheMainLooksTheScriptsChangesTheirPetsAndRobo
   EXPECT_EQ(mainHandler->ActorInfo().hair, 12);
   mainHandler->ChangePlayerGender(1);
   EXPECT_EQ(main.Player().gender, 2);
+}
+
+TEST_F(CutsceneHandlers, TargetsAttachThroughTheScriptsAndMaterialEffectsReachThem) {
+  const auto stage = client->assets.GetOr("stage").Cast<Template>();
+  SceneObject::Create("Target", stage->Root()->GetTransform())->AddComponent<ClientTargetController>();
+  SceneObject::Create("Other", stage->Root()->GetTransform())->AddComponent<ClientTargetController>();
+  stage->Root()->AddComponent<MaterialEffectorController>();
+  Bind();
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "MaterialEffectorHandler 1");
+  const Handle<Transform> actors = unit->GetActor("Stage")->Find("Stage");
+  ClientTargetController& target = *actors->Find("Target")->GetComponent<ClientTargetController>();
+  const auto handler = std::dynamic_pointer_cast<ClientTargetBehaviour>(target.Handler());
+  ASSERT_TRUE(handler);
+  const auto other = std::dynamic_pointer_cast<ClientTargetBehaviour>(
+      actors->Find("Other")->GetComponent<ClientTargetController>()->Handler());
+  // Ids count from 1 in the process.
+  EXPECT_EQ(handler->DynamicId(), 1);
+  EXPECT_EQ(other->DynamicId(), 2);
+
+  ClientTargetInfo host;
+  host.type = ClientTargetType::HostPlayer;
+  handler->OnChangeTarget(host);
+  handler->OnChangeTarget(host);
+  ClientTargetInfo npc;
+  npc.type = ClientTargetType::NpcTemplate;
+  handler->OnChangeTarget(npc);
+  npc.numberParam = 0x100000000LL + 12;
+  handler->OnChangeTarget(npc);
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "attach 1 2 0 false; attach 1 5 12 false");
+  EXPECT_FALSE(handler->IsPlayer());
+  EXPECT_EQ(handler->HumanoidBodyType(), HumanoidBodyTypes::WholeBody);
+  npc.numberParam = 13;
+  EXPECT_FALSE(handler->GetTargetVisible(npc));
+  ClientTargetVisibleParams shown;
+  shown.visible = true;
+  handler->OnChangeVisible(npc, shown);
+  ClientTargetInfo camera;
+  camera.type = ClientTargetType::Camera;
+  handler->OnChangeVisible(camera, shown);
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "visible 13 true");
+  // An answer for another handler or without an actor changes nothing.
+  Lua("targets[1]:DoAttachedTargetFromLua(2, nil, 1, 4, true)");
+  EXPECT_EQ(handler->PlayerGender(), 0);
+
+  MaterialEffectorController& effects = On<MaterialEffectorController>();
+  effects.onTargetChange.Raise(ClientTargetType::HostPlayer, "me");
+  effects.onEffectorChange.Raise("burn", "high", false);
+  EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "effect target 2 me; effect burn high false");
+
+  PlayEnd();
+  Unbind();
+  EXPECT_TRUE(Lua<std::string>("return TakeCalls()").starts_with("detach 1; detach 2; ")) << "play end, then destroy";
 }
 
 TEST_F(CutsceneHandlers, SoundKeysPlayThroughTheGameAudio) {

@@ -6,6 +6,7 @@
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
 #include "cutscene/client/handlers/small_handlers.h"
+#include "cutscene/client/handlers/target_handler.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/reflect/registry.h"
@@ -124,6 +125,37 @@ void BindPostEffects(CinemaBinding& binding) {
   Add(binding, MakeRef<CinemaPostEffectBehaviour>(effects, firstIndexs));
 }
 
+/// Step 24: the scripts' material-effect handler hears the controllers through one proxy each.
+void BindMaterialEffectors(CinemaBinding& binding) {
+  const std::vector<Handle<plugins::MaterialEffectorController>> effectors =
+      Each<plugins::MaterialEffectorController>(binding);
+  if (effectors.empty()) return;
+  std::vector<Ref<MaterialEffectorInfoLuaProxy>> proxies;
+  for (const auto& effector : effectors) {
+    const auto proxy = proxies.emplace_back(MakeRef<MaterialEffectorInfoLuaProxy>());
+    effector->onTargetChange.Clear();
+    effector->onTargetChange.Add([proxy](plugins::ClientTargetType type, const std::string& param) {
+      proxy->OnTargetChange(type, param);
+    });
+    effector->onEffectorChange.Clear();
+    effector->onEffectorChange.Add([proxy](const std::string& name, const std::string& priority, bool stop) {
+      proxy->OnEffectorChange(name, priority, stop);
+    });
+  }
+  const ScriptTable bridge = CinemaManager::Instance().LuaBridge();
+  if (!bridge) return;
+  if (const auto handler = CallScript<ScriptTable>(bridge, "new", std::string("MaterialEffectorHandler"), proxies)) {
+    binding.unit.AddLuaHandler(handler);
+  }
+}
+
+/// Step 25.
+void BindClientTargets(CinemaBinding& binding) {
+  for (const auto& target : Each<plugins::ClientTargetController>(binding)) {
+    Add(binding, MakeRef<ClientTargetBehaviour>(target));
+  }
+}
+
 }  // namespace
 
 ScriptTable RequireModule(std::string_view name) {
@@ -150,6 +182,8 @@ void AddCinemaHandlerRows() {
   CinemaHandlerTable::Add(17, &BindCameraBehaviour);
   CinemaHandlerTable::Add(21, &BindAttachTransitions);
   CinemaHandlerTable::Add(23, &BindPostEffects);
+  CinemaHandlerTable::Add(24, &BindMaterialEffectors);
+  CinemaHandlerTable::Add(25, &BindClientTargets);
 }
 
 void DescribeCinemaHandlers(reflect::Registry& types) {
@@ -194,6 +228,17 @@ void DescribeCinemaHandlers(reflect::Registry& types) {
       .StaticMethod("ChangeAvatar", Overload<int, int, int, int, int>(&Avatar::ChangeAvatar))
       .StaticMethod("ChangeAvatar", Overload<const plugins::ClientPlayer&>(&Avatar::ChangeAvatar))
       .StaticMethod("ChangeEquip", &Avatar::ChangeEquip);
+  types.Class<ClientTargetBehaviour, CinemaBehaviourHandler>("ClientTargetBehaviour")
+      .Method("DoAttachedTargetFromLua", &ClientTargetBehaviour::DoAttachedTargetFromLua)
+      .Property("DynamicId", &ClientTargetBehaviour::DynamicId);
+  types.Class<ClientTargetInfoLuaProxy>("ClientTargetInfoLuaProxy")
+      .Constructor<>()
+      .Field("onTargetChange", &ClientTargetInfoLuaProxy::onTargetChange)
+      .Method("OnTargetChange", &ClientTargetInfoLuaProxy::OnTargetChange);
+  types.Class<MaterialEffectorInfoLuaProxy, ClientTargetInfoLuaProxy>("MaterialEffectorInfoLuaProxy")
+      .Constructor<>()
+      .Field("onEffectorChange", &MaterialEffectorInfoLuaProxy::onEffectorChange)
+      .Method("OnEffectorChange", &MaterialEffectorInfoLuaProxy::OnEffectorChange);
   types.Class<CinemaCameraShakeBehaviour, CinemaBehaviourHandler>("CinemaCameraShakeBehaviour");
   types.Class<AttachActorTransitionBehaviour, CinemaBehaviourHandler>("AttachActorTransitionBehaviour");
   types.Class<CinemaPostEffectBehaviour, CinemaBehaviourHandler>("CinemaPostEffectBehaviour");
