@@ -110,7 +110,8 @@ class AttachTransitionWithoutBridge : public AttachTransition {
   AttachTransitionWithoutBridge() { withBridge = false; }
 };
 
-TEST_F(AttachTransitionWithoutBridge, TheControllerGetsNoHandler) {  const auto handler = Make(ClientTargetType::NpcTemplate, false);
+TEST_F(AttachTransitionWithoutBridge, TheControllerGetsNoHandler) {
+  const auto handler = Make(ClientTargetType::NpcTemplate, false);
   EXPECT_FALSE(controller->Handler());
   handler->OnPrepare();
   EXPECT_FALSE(handler->Target());

@@ -1,29 +1,29 @@
 #include <filesystem>
 
+#include "audio/audio_engine.h"
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
 #include "cutscene/client/cinema_lists.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/actor_handler.h"
 #include "cutscene/client/handlers/camera_handler.h"
-#include "cutscene/plugins/actors/avatar_config.h"
-#include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
 #include "cutscene/client/handlers/small_handlers.h"
 #include "cutscene/client/handlers/target_handler.h"
+#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
-#include "audio/audio_engine.h"
 #include "engine/base/files.h"
-#include "engine/sound/sound_events.h"
-#include "engine/sound/sound_package.h"
 #include "engine/input/input_injector.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/sound/sound_events.h"
+#include "engine/sound/sound_package.h"
 #include "engine/widgets/text/label.h"
 #include "foundation/helpers/layer_util.h"
 #include "graphics/game_graphics.h"
@@ -280,12 +280,10 @@ TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThrough
   unit->trackDataList()[3]->AddKeyFrame(0)->mParamData = integer;
   options = {};
   options.postEffectFirstIndexs = std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9};
-  const auto handler = MakeRef<CinemaPostEffectBehaviour>(On<PostEffectController>().GetSceneObject()
-                                                              ->GetComponent<PostEffectController>(),
-                                                          options.postEffectFirstIndexs);
+  const auto handler = MakeRef<CinemaPostEffectBehaviour>(
+      On<PostEffectController>().GetSceneObject()->GetComponent<PostEffectController>(), options.postEffectFirstIndexs);
   using Bit = PostEffectBit;
-  EXPECT_EQ(handler->NeedFirstApplyEffectMasks(),
-            (1 << Bit::DepthOfField) | (1 << Bit::Vignetting) | (1 << Bit::Glow));
+  EXPECT_EQ(handler->NeedFirstApplyEffectMasks(), (1 << Bit::DepthOfField) | (1 << Bit::Vignetting) | (1 << Bit::Glow));
   EXPECT_EQ(handler->NeedFirstEndEffectMasks(), 1 << Bit::SimpleSharp);
   EXPECT_EQ(handler->FirstApplyEffect(Bit::DepthOfField)->GetFloat(Data::FocusLevelPropName), 2.0f);
   EXPECT_FALSE(handler->FirstApplyEffect(Bit::InvertColor));
@@ -565,7 +563,10 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   // Name boards take the localised texts of their keys.
   const Handle<SceneObject> board = SceneObject::Create("Board");
   const Handle<Label> title = board->AddComponent<Label>();
-  unit->GetActor("Stage")->Find("Stage/Board")->GetComponent<NameBoardController>()->OnSetText.Raise(title, nullptr, "UI_ANIMATION_TEXT_SKIP", "none");
+  unit->GetActor("Stage")
+      ->Find("Stage/Board")
+      ->GetComponent<NameBoardController>()
+      ->OnSetText.Raise(title, nullptr, "UI_ANIMATION_TEXT_SKIP", "none");
   EXPECT_EQ(title->Text(), "Skip the scene");
 
   // The grass sway follows the keys and comes back to what it was before the first handler.
@@ -591,8 +592,9 @@ TEST_F(CutsceneHandlers, ActorsTakeTheMainLooksTheScriptsChangesTheirPetsAndRobo
   robot->SetActorType(ClientActorType::Npc);
   robot->IsRobot = true;
   const Handle<SceneObject> pets = SceneObject::Create("tamepet", root->GetTransform());
-  SceneObject::Create("Pet", pets->GetTransform())->AddComponent<ClientActorController>()->SetActorType(
-      ClientActorType::Npc);
+  SceneObject::Create("Pet", pets->GetTransform())
+      ->AddComponent<ClientActorController>()
+      ->SetActorType(ClientActorType::Npc);
   // Looks and equipment that come before the cutscene wait for its main actor; of two item lists the second counts.
   Lua("PlayerAvatarConfigAdapter.ChangeAvatar(1, 4, 10, 20, 30)");
   Lua("PlayerAvatarConfigAdapter.ChangeEquip({ 1, 2 }) PlayerAvatarConfigAdapter.ChangeEquip({ 7 })");

@@ -15,11 +15,13 @@ namespace {
 using plugins::ClientPlayer;
 using plugins::LuaDatas::PlayerAvatarConfigHelper;
 
+/// The main actor's handler, kept after its destruction, and what waits for a main actor.
 struct MainActor {
-  Ref<ClientActorBehaviour> behaviour;
-  bool infoWaitting = false;
-  ClientPlayer info;
-  std::optional<std::optional<std::vector<int32_t>>> equipItems;
+  Ref<ClientActorBehaviour> _currentCinemaMainActorBehaviour;
+  bool _currentCinemaMainActorInfoWaitting = false;
+  ClientPlayer _currentCinemaMainActorInfo;
+  /// Set while a list, or the absence of one, waits.
+  std::optional<std::optional<std::vector<int32_t>>> _currentCinemaMainEquipItems;
 };
 
 MainActor& Main() {
@@ -41,9 +43,13 @@ ClientActorBehaviour::ClientActorBehaviour(const Handle<plugins::ClientActorCont
   controller->OnActorLoaded.Add(this, &ClientActorBehaviour::_OnActorLoaded);
   if (isMain) {
     MainActor& main = Main();
-    main.behaviour = this;
-    if (std::exchange(main.infoWaitting, false)) SetMainActorInfo(main.info);
-    if (main.equipItems) SetMainEquipItems(*std::exchange(main.equipItems, std::nullopt));
+    main._currentCinemaMainActorBehaviour = this;
+    if (std::exchange(main._currentCinemaMainActorInfoWaitting, false)) {
+      SetMainActorInfo(main._currentCinemaMainActorInfo);
+    }
+    if (main._currentCinemaMainEquipItems) {
+      SetMainEquipItems(*std::exchange(main._currentCinemaMainEquipItems, std::nullopt));
+    }
   }
   Subscribe(true);
   CallScript(CinemaManager::Instance().LuaActorController(), "AddController", ObjectName(controller),
@@ -207,27 +213,27 @@ void ClientActorBehaviour::ChangeNpcAppearance(int npcId, int colorId) {
   PushNpc();
 }
 
-Ref<ClientActorBehaviour> ClientActorBehaviour::CurrentMainActor() { return Main().behaviour; }
+Ref<ClientActorBehaviour> ClientActorBehaviour::CurrentMainActor() { return Main()._currentCinemaMainActorBehaviour; }
 
 void ClientActorBehaviour::SetMainActorInfo(const ClientPlayer& info) {
   MainActor& main = Main();
-  if (!main.behaviour) {
-    main.info = info;
-    main.infoWaitting = true;
+  if (!main._currentCinemaMainActorBehaviour) {
+    main._currentCinemaMainActorInfo = info;
+    main._currentCinemaMainActorInfoWaitting = true;
     return;
   }
-  if (!main.behaviour->_controller) return;
-  main.behaviour->_controller->FocusRebuildPlayer(info);
-  main.behaviour->_clientPlayer = info;
+  if (!main._currentCinemaMainActorBehaviour->_controller) return;
+  main._currentCinemaMainActorBehaviour->_controller->FocusRebuildPlayer(info);
+  main._currentCinemaMainActorBehaviour->_clientPlayer = info;
 }
 
 void ClientActorBehaviour::SetMainEquipItems(const std::optional<std::vector<int32_t>>& items) {
   MainActor& main = Main();
-  if (!main.behaviour) {
-    main.equipItems = items;
+  if (!main._currentCinemaMainActorBehaviour) {
+    main._currentCinemaMainEquipItems = items;
     return;
   }
-  const Handle<plugins::ClientActorController>& controller = main.behaviour->_controller;
+  const Handle<plugins::ClientActorController>& controller = main._currentCinemaMainActorBehaviour->_controller;
   if (!controller) return;
   if (const auto equipment = controller->GetSceneObject()->GetComponent<plugins::PlayerEquipmentController>()) {
     equipment->FocusRebuildEquips(items);

@@ -6,8 +6,8 @@
 
 namespace quorvel::cinema::handlers {
 
-AttachActorTransitionBehaviour::AttachActorTransitionBehaviour(
-    const Handle<plugins::AttachActorTransition>& controller, Vec3 cinemaRealRootPos, Vec3 cinemaRealRootForward)
+AttachActorTransitionBehaviour::AttachActorTransitionBehaviour(const Handle<plugins::AttachActorTransition>& controller,
+                                                               Vec3 cinemaRealRootPos, Vec3 cinemaRealRootForward)
     : _cinemaRealRootPos(cinemaRealRootPos), _cinemaRealRootForward(cinemaRealRootForward) {
   const ScriptTable bridge = CinemaManager::Instance().LuaBridge();
   if (!bridge) return;

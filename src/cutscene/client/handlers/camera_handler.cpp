@@ -132,9 +132,9 @@ void CinemaCameraBehaviour::Update(float dt) {
     Quat gyro = kNoRotation;
     if (_cameraPlugins->TryUpdateGetGyro(dt, gyro, false)) {
       const Vec3 angles = ToEuler(gyro);
-      _smartCameraTrans->SetRotation(
-          angles == Vec3(0) ? _cameraTrans->Rotation()
-                            : Slerp(_cameraTrans->Rotation(), gyro, _cameraPlugins->GyroInfo().lowPassFilterFactor * dt));
+      _smartCameraTrans->SetRotation(angles == Vec3(0) ? _cameraTrans->Rotation()
+                                                       : Slerp(_cameraTrans->Rotation(), gyro,
+                                                               _cameraPlugins->GyroInfo().lowPassFilterFactor * dt));
     } else if (_followRota) {
       _smartCameraTrans->SetRotation(_cameraTrans->Rotation());
     }

@@ -134,9 +134,8 @@ void BindMaterialEffectors(CinemaBinding& binding) {
   for (const auto& effector : effectors) {
     const auto proxy = proxies.emplace_back(MakeRef<MaterialEffectorInfoLuaProxy>());
     effector->onTargetChange.Clear();
-    effector->onTargetChange.Add([proxy](plugins::ClientTargetType type, const std::string& param) {
-      proxy->OnTargetChange(type, param);
-    });
+    effector->onTargetChange.Add(
+        [proxy](plugins::ClientTargetType type, const std::string& param) { proxy->OnTargetChange(type, param); });
     effector->onEffectorChange.Clear();
     effector->onEffectorChange.Add([proxy](const std::string& name, const std::string& priority, bool stop) {
       proxy->OnEffectorChange(name, priority, stop);
@@ -153,6 +152,13 @@ void BindMaterialEffectors(CinemaBinding& binding) {
 void BindClientTargets(CinemaBinding& binding) {
   for (const auto& target : Each<plugins::ClientTargetController>(binding)) {
     Add(binding, MakeRef<ClientTargetBehaviour>(target));
+  }
+}
+
+/// Step 26.
+void BindPreload(CinemaBinding& binding) {
+  if (const auto preload = First<plugins::MBPreloadResources>(binding)) {
+    Add(binding, MakeRef<PreloadResourceBehaviour>(preload));
   }
 }
 
@@ -184,6 +190,7 @@ void AddCinemaHandlerRows() {
   CinemaHandlerTable::Add(23, &BindPostEffects);
   CinemaHandlerTable::Add(24, &BindMaterialEffectors);
   CinemaHandlerTable::Add(25, &BindClientTargets);
+  CinemaHandlerTable::Add(26, &BindPreload);
 }
 
 void DescribeCinemaHandlers(reflect::Registry& types) {
@@ -242,6 +249,7 @@ void DescribeCinemaHandlers(reflect::Registry& types) {
   types.Class<CinemaCameraShakeBehaviour, CinemaBehaviourHandler>("CinemaCameraShakeBehaviour");
   types.Class<AttachActorTransitionBehaviour, CinemaBehaviourHandler>("AttachActorTransitionBehaviour");
   types.Class<CinemaPostEffectBehaviour, CinemaBehaviourHandler>("CinemaPostEffectBehaviour");
+  types.Class<PreloadResourceBehaviour, CinemaBehaviourHandler>("PreloadResourceBehaviour");
   types.Class<KeyFramePlayAnimBehaviour, CinemaBehaviourHandler>("KeyFramePlayAnimBehaviour");
   types.Class<NameBoardBehaviour, CinemaBehaviourHandler>("NameBoardBehaviour");
   types.Class<ShapeTriggerCinemaBehaviour, CinemaBehaviourHandler>("ShapeTriggerCinemaBehaviour");

@@ -120,21 +120,31 @@ CinemaLogicJumpBehaviour::CinemaLogicJumpBehaviour(const Handle<plugins::LogicJu
 
 std::string_view CinemaLogicJumpBehaviour::SetMethod(LogicJumpType type) {
   switch (type) {
-    case LogicJumpType::GATHER_ITEM: return "StartMonitorGatherItem";
-    case LogicJumpType::COMMIT_TASK: return "StartMonitorCommitedTask";
-    case LogicJumpType::NPC_DEATH: return "StartMonitorNPCDeath";
-    case LogicJumpType::CHECK_HAS_ITEM: return "JumpInstantlyIfHasItem";
-    case LogicJumpType::CHECK_NPC_DEIED: return "JumpInstantlyIfNpcDied";
-    default: return {};
+    case LogicJumpType::GATHER_ITEM:
+      return "StartMonitorGatherItem";
+    case LogicJumpType::COMMIT_TASK:
+      return "StartMonitorCommitedTask";
+    case LogicJumpType::NPC_DEATH:
+      return "StartMonitorNPCDeath";
+    case LogicJumpType::CHECK_HAS_ITEM:
+      return "JumpInstantlyIfHasItem";
+    case LogicJumpType::CHECK_NPC_DEIED:
+      return "JumpInstantlyIfNpcDied";
+    default:
+      return {};
   }
 }
 
 std::string_view CinemaLogicJumpBehaviour::CancelMethod(LogicJumpType type) {
   switch (type) {
-    case LogicJumpType::GATHER_ITEM: return "CancelMonitorGatherItem";
-    case LogicJumpType::COMMIT_TASK: return "CancelMonitorCommitedTask";
-    case LogicJumpType::NPC_DEATH: return "CancelMonitorNPCDeath";
-    default: return {};
+    case LogicJumpType::GATHER_ITEM:
+      return "CancelMonitorGatherItem";
+    case LogicJumpType::COMMIT_TASK:
+      return "CancelMonitorCommitedTask";
+    case LogicJumpType::NPC_DEATH:
+      return "CancelMonitorNPCDeath";
+    default:
+      return {};
   }
 }
 
@@ -187,8 +197,7 @@ void CinemaAudioBehaviour::_OnSwitchesChange(plugins::SoundController& controlle
   AudioEngine::SetSwitch(group, state, controller.GetSceneObject());
 }
 
-void CinemaAudioBehaviour::_OnRtpcChange(plugins::SoundController& controller, const std::string& name,
-                                         double value) {
+void CinemaAudioBehaviour::_OnRtpcChange(plugins::SoundController& controller, const std::string& name, double value) {
   AudioEngine::SetRTPCValue(name, value, controller.GetSceneObject());
 }
 

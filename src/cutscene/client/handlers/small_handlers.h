@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutscene/client/handlers/handler_base.h"
+#include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
@@ -23,8 +24,7 @@ class KeyFramePlayAnimBehaviour final : public CinemaBehaviourHandler {
   void Destroy() override;
 
  private:
-  void _OnPlayKeyFrameAnim(plugins::AnimType animType, plugins::KeyFrameAnimPlayMode playMode,
-                           const std::string& path);
+  void _OnPlayKeyFrameAnim(plugins::AnimType animType, plugins::KeyFrameAnimPlayMode playMode, const std::string& path);
 
   Handle<plugins::KeyFramePlayAnimController> _controller;
   ScriptTable _luaModule;
@@ -82,6 +82,16 @@ class CinemaLogicJumpBehaviour final : public CinemaBehaviourHandler {
   Handle<plugins::LogicJumpController> _controller;
   ScriptTable _luaCinemaUnit;
   ScriptTable _logicJump;
+};
+
+/// Holds the cutscene's preload controller, which loads and gives back its resources itself.
+class PreloadResourceBehaviour final : public CinemaBehaviourHandler {
+ public:
+  explicit PreloadResourceBehaviour(const Handle<plugins::MBPreloadResources>& controller) : _controller(controller) {}
+  void Destroy() override { _controller = nullptr; }
+
+ private:
+  Handle<plugins::MBPreloadResources> _controller;
 };
 
 /// Plays a cutscene's music, sound events and 2D sounds and sets its switches and parameters.

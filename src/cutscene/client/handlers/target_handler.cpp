@@ -15,7 +15,8 @@ namespace {
 
 using plugins::ClientTargetType;
 
-int& DynamicIdPool() {
+/// The last id handed out.
+int& _dynamicIdPool() {
   static int pool = 0;
   return pool;
 }
@@ -26,7 +27,7 @@ int32_t Narrow(int64_t number) { return static_cast<int32_t>(static_cast<uint64_
 }  // namespace
 
 ClientTargetBehaviour::ClientTargetBehaviour(const Handle<plugins::ClientTargetController>& controller)
-    : _dynamicId(++DynamicIdPool()) {
+    : _dynamicId(++_dynamicIdPool()) {
   if (!controller) return;
   _controller = controller;
   controller->SetHandler(Share<plugins::IClientTargetHandler>(*this));

@@ -27,7 +27,8 @@ class ClientTargetBehaviour final : public CinemaBehaviourHandler,
 
   void OnChangeTarget(const plugins::ClientTargetInfo& target) override;
   bool GetTargetVisible(const plugins::ClientTargetInfo& target) override;
-  void OnChangeVisible(const plugins::ClientTargetInfo& target, const plugins::ClientTargetVisibleParams& visible) override;
+  void OnChangeVisible(const plugins::ClientTargetInfo& target,
+                       const plugins::ClientTargetVisibleParams& visible) override;
 
   Weak<plugins::IAnimationController> AnimationController() const override;
   Weak<plugins::IAnimationTarget> AnimationTarget() const override;
