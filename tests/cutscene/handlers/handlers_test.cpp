@@ -489,6 +489,42 @@ TEST_F(CutsceneHandlers, InInteractiveModesTheGameCameraKeepsItsPoseButTakesTheL
   Unbind();
 }
 
+TEST_F(CutsceneHandlers, TheCameraTransitionOfTheCutsceneMovesTheGameCamera) {
+  const auto lens = client->assets.GetOr("lens").Cast<Template>();
+  const Handle<Transform> root = lens->Root()->GetTransform();
+  SceneObject::Create("Other", root)->AddComponent<SmoothTransition>();
+  SceneObject::Create("Ease", root)->AddComponent<SmoothTransition>()->targetType = ClientTargetType::Camera;
+  Options options;
+  options.cameraRecord = true;
+  Bind(std::move(options));
+  const Ref<CinemaCameraBehaviour> handler = Updateable().at(0).Cast<CinemaCameraBehaviour>();
+  const Handle<Transform> lensTrans = unit->GetActor("Cam")->Find("Lens");
+  SmoothTransition& ease = *lensTrans->Find("Ease")->GetComponent<SmoothTransition>();
+  SmoothTransition& other = *lensTrans->Find("Other")->GetComponent<SmoothTransition>();
+  EXPECT_EQ(handler->CameraTransfer(), Handle<SmoothTransition>(&ease));
+  // Outside its last-out phase the transition's start pose stays its own.
+  Vec3 pos{1, 2, 3};
+  Quat rota = kNoRotation;
+  bool fixed = false;
+  ease.OnGetFixedOriPosAndRota.Raise(pos, rota, fixed);
+  EXPECT_FALSE(fixed);
+  EXPECT_EQ(pos, Vec3(1, 2, 3));
+  // Only the held transition is heard; turning to the camera again, it takes the game camera anew.
+  other.SetTargetType(ClientTargetType::Camera);
+  EXPECT_EQ(handler->CameraTransfer(), Handle<SmoothTransition>(&ease));
+  ease.SetTargetType(ClientTargetType::Nothing);
+  EXPECT_EQ(handler->CameraTransfer(), Handle<SmoothTransition>(&ease));
+  ease.SetTargetType(ClientTargetType::Camera);
+  EXPECT_EQ(handler->CameraTransfer(), Handle<SmoothTransition>(&ease));
+  // While the transition is idle the cutscene camera places the game camera.
+  PlayStart();
+  lensTrans->SetPosition({4, 5, 6});
+  handler->Update(0.1f);
+  EXPECT_EQ(ease.SmoothState(), SmoothTransition::State::Idle);
+  EXPECT_TRUE(Approximately(CameraManager::Instance().MainCamTrans()->Position(), Vec3(4, 5, 6)));
+  Unbind();
+}
+
 TEST_F(CutsceneHandlers, AShakeReturnsTheCameraUnlessSomethingElsePlacesIt) {
   const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
   camera->SetPosition({2, 0, 0});
@@ -689,6 +725,29 @@ TEST_F(CutsceneHandlers, TargetsAttachThroughTheScriptsAndMaterialEffectsReachTh
   PlayEnd();
   Unbind();
   EXPECT_TRUE(Lua<std::string>("return TakeCalls()").starts_with("detach 1; detach 2; ")) << "play end, then destroy";
+}
+
+TEST_F(CutsceneHandlers, ShakeKeysShakeTheGameCamera) {
+  client->assets.GetOr("stage").Cast<Template>()->Root()->AddComponent<AnimCameraShakeController>();
+  Bind();
+  const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
+  const auto shaken = [&](float seconds) {
+    const Vec3 before = camera->LocalPosition();
+    bool moved = false;
+    for (int i = 0; i < ToInt(seconds / kFrameSeconds); ++i) {
+      Step();
+      moved = moved || !Approximately(camera->LocalPosition(), before);
+    }
+    return moved;
+  };
+  AnimCameraShakeController& shake = On<AnimCameraShakeController>();
+  EXPECT_FALSE(shaken(0.2f));
+  shake.OnSetCameraShake.Raise(plugins::ShakeEaseType::Constant, 0.3f, 1, 1, 6, 15);
+  EXPECT_TRUE(shaken(0.2f));
+  StepSeconds(0.5f);
+  Unbind();
+  shake.OnSetCameraShake.Raise(plugins::ShakeEaseType::Constant, 0.3f, 1, 1, 6, 15);
+  EXPECT_FALSE(shaken(0.2f));
 }
 
 TEST_F(CutsceneHandlers, SoundKeysPlayThroughTheGameAudio) {
