@@ -256,6 +256,8 @@ class HeapDumpTest : public test::StageTest {
 
 TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSize) {
   Device::Facts().model = "Model 7 X";
+  // A name that makes no file name: the object is listed among the failures, and the dump goes on.
+  SceneObject::Create("no/file")->AddComponent<Probe>();
   Lua("Game.DumpEngineHeap()");
   EXPECT_FALSE(files::IsFolder(Folders::PersistentData() + "/engine_heap_dump"));
   const std::string archive = ArchiveOf("engine_heap_dump");
@@ -282,6 +284,10 @@ TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSi
   EXPECT_NE(log.find("Assembly: Assembly-Native of total size: "), std::string::npos);
   EXPECT_NE(log.find("Assembly: Quorvel.Generic of total size: 0\n"), std::string::npos);
   EXPECT_LT(log.find("Instance\t"), log.find("Total tracked memory"));
+  const size_t failure = log.find("\n[HeapTest.Probe, ");
+  ASSERT_NE(failure, std::string::npos);
+  EXPECT_GT(failure, log.find("Assembly: Quorvel.Generic"));
+  EXPECT_EQ(log.find("\n[HeapTest.Probe, ", failure + 1), std::string::npos);
   // The static classes of the game have their files, named by size and sanitized full name.
   EXPECT_NE(listing.find("statics/Assembly-Native/4-HeapTest_Statics\n"), std::string::npos);
 

@@ -15,8 +15,9 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
   _cellXCount = cellXCount;
   _cellZCount = cellZCount;
   _allChunks.resize(ChunkCount());
-  _cellTable.assign(size_t{_cellXCount} * _cellZCount, {});
+  _cellTable.assign(size_t{ChunkCount()} * kChunkCells, {});
   _chunkTable.assign(ChunkCount(), {});
+  _edgeCostTable.assign(ChunkCount(), {});
   return !path.empty() && _chunkLoader.Init(path);
 }
 
@@ -28,7 +29,9 @@ void ChunkedNavigation::Release() {
   _dirtyChunks.clear();
   _cellTable.clear();
   _layerTable.clear();
+  _layerObjects.clear();
   _chunkTable.clear();
+  _edgeCostTable.clear();
   _unusedLayerEntries = 0;
 }
 
@@ -62,20 +65,18 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
   const uint32_t top = chunkIndex / ChunkXCount() * CHUNK_SIZE;
   for (uint32_t index = 0; index < kChunkCells; ++index) {
     const uint32_t x = left + index % CHUNK_SIZE, z = top + index / CHUNK_SIZE;
-    if (x >= _cellXCount || z >= _cellZCount) continue;
-    CellEntry& entry = _cellTable[ToCellID(x, z)];
-    if (index < chunk.Cells().size()) {
+    CellEntry& entry = _cellTable[chunkIndex * kChunkCells + index];
+    if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
       const Cell& cell = chunk.Cells()[index];
-      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID};
+      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID, 0};
     } else {
       entry = {};
     }
   }
-  ChunkEntry& entry = _chunkTable[chunkIndex];
-  entry.loaded = true;
+  _chunkTable[chunkIndex].loaded = true;
   for (const EDir edge : kStraightDirs) {
     for (uint32_t position = 0; position < CHUNK_SIZE; ++position)
-      entry.edgeCosts[static_cast<int>(edge)][position] = chunk.EdgeCost(edge, position);
+      _edgeCostTable[chunkIndex][static_cast<int>(edge)][position] = chunk.EdgeCost(edge, position);
   }
   TakeLayers(chunkIndex);
 }
@@ -89,25 +90,28 @@ void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
   if (enabled > entry.capacity) {
     _unusedLayerEntries += entry.capacity;
     entry.firstLayer = static_cast<uint32_t>(_layerTable.size());
-    entry.capacity = enabled;
+    entry.capacity = static_cast<uint16_t>(enabled);
     _layerTable.resize(_layerTable.size() + enabled);
+    _layerObjects.resize(_layerTable.size());
   }
   entry.layerCount = 0;
   for (const Ref<ChunkLayer>& layer : chunk ? chunk->Layers() : std::span<const Ref<ChunkLayer>>()) {
     if (layer->IsDisable()) continue;
+    const auto mask = [&](EDir edge) { return static_cast<uint16_t>(layer->EdgeMask(edge)); };
+    _layerObjects[entry.firstLayer + entry.layerCount] = layer.Get();
     _layerTable[entry.firstLayer + entry.layerCount++] = {
-        {layer->EdgeMask(EDir::X_NEG), layer->EdgeMask(EDir::X), layer->EdgeMask(EDir::Z_NEG), layer->EdgeMask(EDir::Z)},
-        layer->ChunkX(),
-        layer->ChunkZ(),
-        layer.Get(),
-        INVALID_ID};
+        {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)},
+        static_cast<uint8_t>(layer->ChunkX()),
+        static_cast<uint8_t>(layer->ChunkZ()),
+        INVALID_ID,
+        0};
   }
 }
 
 uint32_t ChunkedNavigation::LayerKey(uint32_t chunkIndex, const ChunkLayer* layer) const {
   const ChunkEntry& entry = _chunkTable[chunkIndex];
   for (uint32_t key = entry.firstLayer; key < entry.firstLayer + entry.layerCount; ++key) {
-    if (_layerTable[key].layer == layer) return key;
+    if (_layerObjects[key] == layer) return key;
   }
   return INVALID_ID;
 }
@@ -171,7 +175,8 @@ bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool 
     const Ref<Chunk> chunk = GetChunkByCellID(id);
     if (!chunk || !((*chunk).*change)(CellIDToChunkCellIndex(id))) continue;
     changed = true;
-    if (CellIDToCellZ(id) < _cellZCount) _cellTable[id].walkable = chunk->Cells()[CellIDToChunkCellIndex(id)].CanWalk();
+    const uint32_t x = CellIDToCellX(id), z = CellIDToCellZ(id);
+    if (z < _cellZCount) _cellTable[CellKey(x, z)].walkable = chunk->Cells()[CellIDToChunkCellIndex(id)].CanWalk();
     if (std::ranges::find(_dirtyChunks, chunk) == _dirtyChunks.end()) _dirtyChunks.push_back(chunk);
   }
   return changed;
@@ -188,6 +193,7 @@ void ChunkedNavigation::Update() {
   _dirtyChunks.clear();
   if (_unusedLayerEntries > _layerTable.size() / 2) {
     _layerTable.clear();
+    _layerObjects.clear();
     _unusedLayerEntries = 0;
     for (ChunkEntry& entry : _chunkTable) entry.firstLayer = entry.capacity = entry.layerCount = 0;
     for (uint32_t chunkIndex = 0; chunkIndex < _allChunks.size(); ++chunkIndex) TakeLayers(chunkIndex);

@@ -172,34 +172,51 @@ class ChunkedNavigation : public Object {
   // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
   // blocks and layers: a search walks arrays rather than objects.
 
-  /// One cell, by x + z times the grid's width; `present` is false until a chunk with that cell is loaded.
+  /// A cell's place in the cell table: chunk by chunk, so that the cells a search walks lie close together.
+  uint32_t CellKey(uint32_t x, uint32_t z) const {
+    return (x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) * kChunkCells + LocalIndex(x, z);
+  }
+  uint32_t CellKeyToCellX(uint32_t key) const { return key / kChunkCells % ChunkXCount() * CHUNK_SIZE + key % CHUNK_SIZE; }
+  uint32_t CellKeyToCellZ(uint32_t key) const {
+    return key / kChunkCells / ChunkXCount() * CHUNK_SIZE + key % kChunkCells / CHUNK_SIZE;
+  }
+
+  /// One cell, by its `CellKey`; `present` is false until a chunk with that cell is loaded.
   struct CellEntry {
     uint8_t cost = 0;
     uint8_t passMask = 0;
     bool walkable = false;
     bool present = false;
-    /// The cell search's mark.
+    /// The cell search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;
+    uint32_t stamp = 0;
   };
   std::vector<CellEntry> _cellTable;
-  /// One enabled layer, its chunk's place taken from its id.
+  /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`.
   struct LayerEntry {
-    std::array<uint32_t, 4> edgeMask;
-    uint32_t chunkX, chunkZ;
-    ChunkLayer* layer;
-    /// The layer search's mark.
+    std::array<uint16_t, 4> edgeMask;
+    uint8_t chunkX, chunkZ;
+    /// The layer search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;
+    uint32_t stamp = 0;
   };
   std::vector<LayerEntry> _layerTable;
-  /// The layers of one chunk slot in the layer table, and the costs along the chunk's edges.
+  std::vector<ChunkLayer*> _layerObjects;
+  /// The layers of one chunk slot in the layer table.
   struct ChunkEntry {
-    uint32_t firstLayer = 0, layerCount = 0, capacity = 0;
+    uint32_t firstLayer = 0;
+    uint16_t layerCount = 0, capacity = 0;
     bool loaded = false;
-    std::array<std::array<uint8_t, CHUNK_SIZE>, 4> edgeCosts{};
   };
   std::vector<ChunkEntry> _chunkTable;
+  /// The costs along each chunk's edges, by chunk slot.
+  std::vector<std::array<std::array<uint8_t, CHUNK_SIZE>, 4>> _edgeCostTable;
   /// Layer entries left behind by chunks whose layers no longer fit in their place.
   size_t _unusedLayerEntries = 0;
+  /// Each search stamps the entries that it opens with an even number of its own, and those that it closes with the
+  /// next odd one, so that no search has to clear the stamps of the last.
+  uint32_t _cellStamp = 0;
+  uint32_t _layerStamp = 0;
   /// Which chunks of a cell search's rectangle it has asked the grid for.
   std::vector<bool> _windowFetched;
 };

@@ -69,6 +69,17 @@ uint32_t ChooseCrossing(std::span<const Ref<ChunkLayer>> layers, EDir move, uint
   return crossing.value_or(wanted);
 }
 
+/// The open stamp of a new search; when the numbers run out, every entry's stamp starts again from none.
+template <class Entry>
+uint32_t NextStamp(uint32_t& stamp, std::vector<Entry>& entries) {
+  stamp += 2;
+  if (stamp < 2) {
+    for (Entry& entry : entries) entry.stamp = 0;
+    stamp = 2;
+  }
+  return stamp;
+}
+
 }  // namespace
 
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ) {
@@ -85,11 +96,13 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uin
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
   auto& frontier = _layerFrontier;
   frontier.Begin();
+  const uint32_t opened = NextStamp(_layerStamp, _layerTable), closed = opened + 1;
   const LayerEntry start = _layerTable[startKey];
   const LayerEntry end = _layerTable[endKey];
   const Span2 direct(start.chunkX, start.chunkZ, end.chunkX, end.chunkZ);
 
   _layerTable[startKey].searchNode = frontier.Open({startKey, start.chunkX, start.chunkZ});
+  _layerTable[startKey].stamp = opened;
   for (int budget = kLayerBudget; frontier.HasOpen(); --budget) {
     if (budget == 0) {
       Log::Error("loopWatcher out range");
@@ -97,8 +110,9 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
     }
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
+    _layerTable[from.key].stamp = closed;
     // A copy: loading a chunk below may move the table.
-    const std::array<uint32_t, 4> exits = _layerTable[from.key].edgeMask;
+    const std::array<uint16_t, 4> exits = _layerTable[from.key].edgeMask;
     for (const EDir dir : kStraightDirs) {
       const uint32_t leaving = exits[static_cast<int>(dir)];
       const uint32_t x = from.x + OffsetOf(dir).x;
@@ -111,20 +125,19 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
       for (uint32_t key = chunk.firstLayer; key < chunk.firstLayer + chunk.layerCount; ++key) {
         LayerEntry& layer = _layerTable[key];
         const uint32_t crossings = leaving & layer.edgeMask[entering];
-        if (crossings == 0) continue;
-        const uint32_t known = frontier.Find(key, layer.searchNode);
-        if (known != INVALID_ID && frontier[known].IsClosed()) continue;
+        if (crossings == 0 || layer.stamp == closed) continue;
         if (key == endKey) {
           std::vector<Ref<ChunkLayer>> path;
-          frontier.PathTo(current, key, [&](uint32_t step, uint32_t) { return Ref(_layerTable[step].layer); }, path);
+          frontier.PathTo(current, key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
           return path;
         }
 
-        const float g = CheapestCrossing(chunk.edgeCosts[entering], crossings) + from.G;
-        if (known != INVALID_ID) {
-          frontier.Relax(known, current, g);
+        const float g = CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings) + from.G;
+        if (layer.stamp == opened) {
+          frontier.Relax(layer.searchNode, current, g);
         } else {
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
+          layer.stamp = opened;
           layer.searchNode = frontier.Open(
               {key, x, z, current, g, LayerDistance(layer.chunkX, layer.chunkZ, end.chunkX, end.chunkZ) * detour});
         }
@@ -173,11 +186,13 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
 
   auto& frontier = _cellFrontier;
   frontier.Begin();
+  const uint32_t opened = NextStamp(_cellStamp, _cellTable), closed = opened + 1;
   const ChunkLayer* const target = GetChunkLayer(targetLayerID);
   const uint32_t beginX = CellIDToCellX(beginID), beginZ = CellIDToCellZ(beginID);
   const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
   const Span2 direct(beginX, beginZ, endX, endZ);
   const uint8_t stepMask = Cell::PASS_8 ? 0xff : 0x0f;
+  const uint32_t chunksAcross = ChunkXCount();
 
   // The cells of the rectangle's chunks that lie inside the grid; a chunk is asked for when a step first needs it.
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
@@ -193,31 +208,37 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     return GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) != nullptr;
   };
 
-  _cellTable[beginID].searchNode = frontier.Open({beginID, beginX, beginZ});
+  const uint32_t beginKey = CellKey(beginX, beginZ);
+  _cellTable[beginKey].searchNode = frontier.Open({beginKey, beginX, beginZ});
+  _cellTable[beginKey].stamp = opened;
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
+    _cellTable[from.key].stamp = closed;
     for (uint32_t steps = _cellTable[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
       const int step = std::countr_zero(steps);
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
       if (x - left >= width || z - top >= depth) continue;
-      const uint32_t id = x + z * _cellXCount;
-      if (!_cellTable[id].present && !fetch(x, z)) continue;
-      CellEntry& cell = _cellTable[id];
+      const uint32_t key = (x / CHUNK_SIZE + z / CHUNK_SIZE * chunksAcross) * kChunkCells + LocalIndex(x, z);
+      if (!_cellTable[key].present && !fetch(x, z)) continue;
+      CellEntry& cell = _cellTable[key];
       if (!cell.present || !cell.walkable) continue;
       if ((x == endX && z == endZ) || InLayer(x, z, target)) {
         std::vector<Cell> path;
-        frontier.PathTo(current, id, [&](uint32_t key, uint32_t) { return *GetCell(key); }, path);
+        frontier.PathTo(
+            current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
         return path;
       }
+      if (cell.stamp == closed) continue;
 
       const float g = (step < 4 ? 1 : kDiagonalStep) * cell.cost + from.G;
-      if (const uint32_t known = frontier.Find(id, cell.searchNode); known == INVALID_ID) {
+      if (cell.stamp != opened) {
         const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
-        cell.searchNode = frontier.Open({id, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
-      } else if (!frontier[known].IsClosed()) {
-        frontier.Relax(known, current, g);
+        cell.stamp = opened;
+        cell.searchNode = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
+      } else {
+        frontier.Relax(cell.searchNode, current, g);
       }
     }
   }

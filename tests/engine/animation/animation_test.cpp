@@ -191,8 +191,11 @@ TEST_F(AnimationTest, CrossFadesLastInLengthsAndSurviveInterruption) {
         {{"a", {{Slide("a", 0, 0, ClipWrap::Loop, 4)}}}, {"b", {{Still("b", 8)}}}, {"c", {{Still("c", 20)}}}}}});
   animator.CrossFade("b", 0.5f);
   EXPECT_FALSE(animator.IsInTransition(0));
+  EXPECT_EQ(animator.TransitionProgress(0), 0);
   animator.Advance(1);
   EXPECT_FLOAT_EQ(Leg(), 4);
+  EXPECT_FLOAT_EQ(animator.TransitionProgress(0), 0.5f);
+  EXPECT_EQ(animator.TransitionProgress(3), 0);
   EXPECT_EQ(animator.CurrentState(0).Name(), "a");
   EXPECT_EQ(animator.NextState(0).Name(), "b");
   animator.CrossFade("c", 0.25f);
