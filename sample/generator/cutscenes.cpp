@@ -1,17 +1,22 @@
 // The cutscenes of the sample: their files and low variants, and the lists that the cutscene client reads.
 
+#include "cutscene/core/player/cinema_resource.h"
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/core/records/cinema_data.h"
+#include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/register.h"
+#include "engine/scene/scene_object.h"
 #include "steps.h"
 
 namespace quorvel::sample {
 namespace {
 
+constexpr std::string_view kActor = "prefab/cinema/actors/player.prefab";
+
 struct Cutscene {
   std::string_view name;
   float seconds;
-  /// The hero stands in the cutscene; the low variant leaves it out.
+  /// A player actor, whom the scripts build, stands in the cutscene; the low variant leaves it out.
   bool hasActor;
 };
 
@@ -25,7 +30,7 @@ Bytes FileOf(const Cutscene& cutscene, bool low) {
   if (cutscene.hasActor && !low) {
     const auto actor = data.mActorList.emplace_back(MakeRef<cinema::ActorData>());
     actor->mName = "Hero";
-    actor->mResData->mPath = "prefab/character/hero.prefab";
+    actor->mResData->mPath = kActor;
   }
   ByteWriter writer;
   data.Write(writer);
@@ -47,6 +52,11 @@ constexpr Cutscene kCutscenes[] = {{"shore_welcome", 3, true}, {"shore_day", 4, 
 
 void WriteCutscenes(Content& content) {
   InstallCutscenePlugins();
+  // The cutscene waits for the actor until the scripts' actor controller reports its model loaded.
+  const Handle<SceneObject> actor = SceneObject::CreateDormant("player");
+  actor->AddComponent<cinema::plugins::ClientActorController>();
+  actor->AddComponent<cinema::CinemaAssetLoader>();
+  content.SaveTemplate(actor, kActor);
   for (const Cutscene& cutscene : kCutscenes) {
     WriteCutscene(content, cutscene, false);
     WriteCutscene(content, cutscene, true);
@@ -62,7 +72,7 @@ void WriteCutscenes(Content& content) {
 {"id":102,"distances":[40,60,80,80,80]}]})");
   for (const Cutscene& cutscene : kCutscenes)
     content.Write(fmt::format("data/cinema/{}.json", cutscene.name), R"({"playMode":0,"extend":{"renderLods":[0]}})");
-  content.Write("data/cinema/cache_cinema_res.json", R"({"data":["prefab/character/hero.prefab"]})");
+  content.Write("data/cinema/cache_cinema_res.json", R"({"data":["prefab/cinema/actors/player.prefab"]})");
 }
 
 }  // namespace quorvel::sample

@@ -10,6 +10,7 @@
 #include "cutscene/plugins/actors/animation.h"
 #include "cutscene/plugins/actors/attach_transition.h"
 #include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/clip_players.h"
 #include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/expression.h"
@@ -24,14 +25,18 @@
 #include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/plugins/ui/name_board.h"
+#include "cutscene/plugins/ui/qte.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -98,6 +103,15 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
       .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
   types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
+  types.Class<ShakeCameraControllerForEitorOnly, Component>("ShakeCameraControllerForEitorOnly")
+      .Field("timeduration", &ShakeCameraControllerForEitorOnly::timeduration)
+      .Field("xAmplitude", &ShakeCameraControllerForEitorOnly::xAmplitude)
+      .Field("yAmplitude", &ShakeCameraControllerForEitorOnly::yAmplitude)
+      .Field("xCount", &ShakeCameraControllerForEitorOnly::xCount)
+      .Field("yCount", &ShakeCameraControllerForEitorOnly::yCount)
+      .Field("easeTye", &ShakeCameraControllerForEitorOnly::easeTye)
+      .Method("Shake", &ShakeCameraControllerForEitorOnly::Shake)
+      .Method("UpdateBackUp", &ShakeCameraControllerForEitorOnly::UpdateBackUp);
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
   types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
@@ -111,7 +125,96 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
+      .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::kNoPlayback)
+      .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::kNoPlayback)
+      .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::kNoPlayback)
+      .Field("_namePath", &DaytimeController::_namePath, reflect::kNoPlayback)
+      .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::kNoPlayback)
+      .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
+                reflect::kNoPlayback)
+      .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
+                reflect::kNoPlayback)
+      .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::kNoPlayback)
+      .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor,
+                reflect::kNoPlayback)
+      .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable, &DaytimeController::SetBgTintColorEnable,
+                reflect::kNoPlayback)
+      .Property("bgTexture", &DaytimeController::bgTexture);
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
+  types.Class<ChatBubbleController, MBCinemaEventBehaviour>("ChatBubbleController")
+      .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::kNoPlayback)
+      .Field("zThreshold", &ChatBubbleController::zThreshold, reflect::kNoPlayback)
+      .Field("minTextScale", &ChatBubbleController::minTextScale, reflect::kNoPlayback)
+      .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::kNoPlayback)
+      .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::kNoPlayback)
+      .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::kNoPlayback);
+  types.Class<UIFollowController, MBCinemaEventBehaviour>("UIFollowController")
+      .Field("textTitle", &UIFollowController::textTitle, reflect::kNoPlayback)
+      .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::kNoPlayback)
+      .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::kNoPlayback)
+      .Field("textLevel", &UIFollowController::textLevel, reflect::kNoPlayback)
+      .Field("textPlayerName", &UIFollowController::textPlayerName, reflect::kNoPlayback)
+      .Field("rawImageTask", &UIFollowController::rawImageTask, reflect::kNoPlayback)
+      .Field("cullDistance", &UIFollowController::cullDistance, reflect::kNoPlayback)
+      .Field("zThreshold", &UIFollowController::zThreshold, reflect::kNoPlayback)
+      .Field("minTextScale", &UIFollowController::minTextScale, reflect::kNoPlayback)
+      .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::kNoPlayback)
+      .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::kNoPlayback)
+      .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::kNoPlayback);
+  using Click = UIQTEContinuousClick;
+  types.Struct<Click::ButtonSpeedConfig>("UIQTEContinuousClick.ButtonSpeedConfig")
+      .Field("minSpeed", &Click::ButtonSpeedConfig::minSpeed)
+      .Field("maxSpeed", &Click::ButtonSpeedConfig::maxSpeed)
+      .Field("gotoTag", &Click::ButtonSpeedConfig::gotoTag)
+      .Field("gotoFrame", &Click::ButtonSpeedConfig::gotoFrame);
+  types.Struct<Click::SliderConfig>("UIQTEContinuousClick.SliderConfig")
+      .Field("sliderPercent", &Click::SliderConfig::sliderPercent)
+      .Field("gotoTag", &Click::SliderConfig::gotoTag)
+      .Field("gotoFrame", &Click::SliderConfig::gotoFrame);
+  types.Class<Click, CinemaBehaviour>("UIQTEContinuousClick")
+      .Field("buttonSpeedConfigs", &Click::buttonSpeedConfigs, reflect::kNoPlayback)
+      .Field("sliderConfigs", &Click::sliderConfigs, reflect::kNoPlayback)
+      .Property("TameButton", &Click::TameButton)
+      .Property("ProgressSlider", &Click::ProgressSlider)
+      .Method("GoToCinema", &Click::GoToCinema)
+      .Method("GoToFrame", &Click::GoToFrame)
+      .Method("GoToTag", &Click::GoToTag);
+  types.Class<UIQTESlider, MBCinemaBehaviour>("UIQTESlider")
+      .Field("slider", &UIQTESlider::slider, reflect::kNoPlayback)
+      .Field("button", &UIQTESlider::button, reflect::kNoPlayback)
+      .Field("tweenGroupMgr", &UIQTESlider::tweenGroupMgr, reflect::kNoPlayback)
+      .Field("MaxRatio", &UIQTESlider::MaxRatio, reflect::kNoPlayback)
+      .Field("minIncreaseSpeed", &UIQTESlider::minIncreaseSpeed, reflect::kNoPlayback)
+      .Field("maxIncreaseSpeed", &UIQTESlider::maxIncreaseSpeed, reflect::kNoPlayback)
+      .Field("minDecreaseSpeed", &UIQTESlider::minDecreaseSpeed, reflect::kNoPlayback)
+      .Field("maxDecreaseSpeed", &UIQTESlider::maxDecreaseSpeed, reflect::kNoPlayback)
+      .Field("INIT_RATIO", &UIQTESlider::INIT_RATIO, reflect::kNoPlayback)
+      .Field("waitClickAfterDecrease", &UIQTESlider::waitClickAfterDecrease, reflect::kNoPlayback)
+      .Field("ClickCounter", &UIQTESlider::ClickCounter, reflect::kNoPlayback)
+      .Field("clickCountReset", &UIQTESlider::clickCountReset, reflect::kNoPlayback)
+      .Field("clickCountPlayTweenGroup", &UIQTESlider::clickCountPlayTweenGroup, reflect::kNoPlayback)
+      .Field("clickCountGotoTag", &UIQTESlider::clickCountGotoTag, reflect::kNoPlayback)
+      .Field("clickCountGotoFrame", &UIQTESlider::clickCountGotoFrame, reflect::kNoPlayback)
+      .Field("successedPlayTweenGroup", &UIQTESlider::successedPlayTweenGroup, reflect::kNoPlayback)
+      .Field("successedGotoTag", &UIQTESlider::successedGotoTag, reflect::kNoPlayback)
+      .Field("successedGotoFrame", &UIQTESlider::successedGotoFrame, reflect::kNoPlayback)
+      .Field("failedPlayTweenGroup", &UIQTESlider::failedPlayTweenGroup, reflect::kNoPlayback)
+      .Field("failedGotoTag", &UIQTESlider::failedGotoTag, reflect::kNoPlayback)
+      .Field("failedGotoFrame", &UIQTESlider::failedGotoFrame, reflect::kNoPlayback)
+      .Property("clickCount", &UIQTESlider::clickCount);
+  types.Class<UIQTEButtonGfx, CinemaBehaviour>("UIQTEButtonGfx")
+      .Field("gfxGoPrototype", &UIQTEButtonGfx::gfxGoPrototype, reflect::kNoPlayback)
+      .Field("button", &UIQTEButtonGfx::button, reflect::kNoPlayback)
+      .Field("maxCloneGfxGoCount", &UIQTEButtonGfx::maxCloneGfxGoCount, reflect::kNoPlayback);
+  types.Class<UIQTEContinuousClickTest, CinemaBehaviour>("UIQTEContinuousClickTest")
+      .Field("GotoTag", &UIQTEContinuousClickTest::GotoTag, reflect::kNoPlayback)
+      .Field("GotoFrame", &UIQTEContinuousClickTest::GotoFrame, reflect::kNoPlayback);
+  types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
+      .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
+      .StaticMethod("InitData", &UIFollowI18NHelper::InitData)
+      .StaticMethod("ClearData", &UIFollowI18NHelper::ClearData)
+      .StaticMethod("GetUIFollowI18NStr", &UIFollowI18NHelper::GetUIFollowI18NStr);
   types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
       .Field("Mask", &TopMaskController::Mask)
       .Field("Visible", &TopMaskController::Visible)
@@ -498,8 +601,11 @@ void InstallCutscenePlugins() {
   plugins::ListLogicJumpPlugins();
   plugins::ListShapePlugins();
   plugins::ListPostEffectPlugins();
+  plugins::ListDaytimePlugins();
   plugins::ListShakeGrassPlugins();
   plugins::ListNameBoardPlugins();
+  plugins::ListChatBubblePlugins();
+  plugins::ListUIFollowPlugins();
   plugins::ListKeyFramePlayAnimPlugins();
   plugins::ListClientActorPlugins();
   plugins::ListActorChildNodePlugins();
@@ -507,6 +613,7 @@ void InstallCutscenePlugins() {
   plugins::ListExpressionPlugins();
   plugins::ListMaterialEffectorPlugins();
   plugins::ListAnimationPlugins();
+  plugins::InstallAnimationHandlers();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

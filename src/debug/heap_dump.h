@@ -70,7 +70,8 @@ class EngineHeapDump_For_Mobile {
   /// One node of a size tree: the statics of a class, an engine object, or a value reached from one.
   class StructOrClass {
    public:
-    /// The statics of `type`; queues its file when it holds anything.
+    /// The statics of `type`. When they hold anything, its file is written on the thread pool, which takes the
+    /// children along.
     StructOrClass(const reflect::TypeInfo& type, const std::string& assemblyFolder);
     /// An engine object; writes its file at once when it holds anything.
     explicit StructOrClass(const EngineObject& object);

@@ -16,10 +16,13 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
@@ -88,7 +91,16 @@ class CutscenePlugins : public EngineTest {
     lens->Root()->AddComponent<SmoothTransition>();
     lens->Root()->AddComponent<AnimCameraShakeController>();
     lens->Root()->AddComponent<CameraShakeShake>();
+    lens->Root()->AddComponent<DaytimeController>();
     SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
+    const Handle<SceneObject> talk = SceneObject::Create("Talk", lens->Root()->GetTransform());
+    talk->AddComponent<ChatBubbleController>();
+    const auto bubble = widgets::AddRect(*widgets::AddCanvas(*talk), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*bubble, {"image_bubble"}), {"text_bubble"}, "");
+    SceneObject::Create("UICamera")->AddComponent<Camera>();
+    SceneObject::Create("Plate", lens->Root()->GetTransform())->AddComponent<UIFollowController>();
+    folder.Write(UIFollowI18NHelper::UI_FOLLOW_I18N_TEXT_NAME, "title=Title\n");
+    UIFollowI18NHelper::DataFolder = folder.Path();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
@@ -211,6 +223,16 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_ATAC_TRANSITION_TARGET_TYPE, "AttachActorTransition", "TargetInfo", "Cam/Lens/Walker"},
     {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget", "Cam/Lens/Walker"},
     {Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame", "Cam/Lens/Walker"},
+    {Id::PROPERTY_DAYTIME, "DaytimeController", "DaytimeEnable", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 22, "DaytimeController", "Fog", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 23, "DaytimeController", "FogMode", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 24, "DaytimeController", "FogColor", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 102, "DaytimeController", "SkyBlend", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 155, "DaytimeController", "BloomIntensity", "Cam/Lens"},
+    {Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable", "Cam/Lens"},
+    {Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText", "Cam/Lens/Talk"},
+    {Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText", "Cam/Lens/Talk"},
+    {Id::PROPERTY_UIFOLLOW, "UIFollowController", "UIFollowShowContent", "Cam/Lens/Plate"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -907,6 +929,10 @@ TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange
   EXPECT_EQ(Helper::GetHairTable(1, 4, 11)->Path, "hair11");
   Helper::Reset();
   Config::Clear();
+  // The listeners hold this test's locals.
+  for (EventBase* event : std::initializer_list<EventBase*>{&Helper::OnHairChanged, &Helper::OnSkinChanged,
+                                                           &Helper::OnFaceChanged, &Helper::OnGenderChanged})
+    event->Clear();
 }
 
 }  // namespace

@@ -291,9 +291,12 @@ TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSi
   // The static classes of the game have their files, named by size and sanitized full name.
   EXPECT_NE(listing.find("statics/Assembly-Native/4-HeapTest_Statics\n"), std::string::npos);
 
-  // A second dump in the same second replaces the archive.
+  // A second dump deletes and rebuilds the folder; a quick dump leaves the full dump's archive alone.
   Lua("Game.DumpEngineHeap()");
   EXPECT_FALSE(files::IsFolder(Folders::PersistentData() + "/engine_heap_dump"));
+  Lua("Game.FastDumpEngineHeap()");
+  EXPECT_TRUE(files::IsFile(ArchiveOf("engine_heap_dump")));
+  EXPECT_EQ(Dump::engineHeapDumpRootPath, Folders::PersistentData() + "/fast_engine_heap_dump");
 }
 
 TEST_F(HeapDumpTest, TheQuickDumpListsObjectsByKindWithRootsFirst) {

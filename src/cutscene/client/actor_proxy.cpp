@@ -3,6 +3,9 @@
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/script_modules.h"
 #include "cutscene/plugins/actors/equipment.h"
+#include "cutscene/plugins/actors/expression.h"
+#include "graphics/game_quality_setting.h"
+#include "world/nodes/node_manifest.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -54,7 +57,8 @@ Handle<SceneObject> ClientActorProxy::BuildUnit(Handle<Transform> parent, int32_
   } else {
     name = type == ClientActorType::Player ? fmt::format("cinema_player_{0}", id) : fmt::format("cinema_npc_{0}", id);
   }
-  const Callback<void(Handle<Transform>)> loaded(std::move(loadedCallback));
+  Callback<void(Handle<Transform>)> loaded;
+  if (loadedCallback) loaded = Callback<void(Handle<Transform>)>(std::move(loadedCallback));
   const Ref<Actor> actor =
       AskModule<Ref<Actor>>(module, "buildUnit", nullptr, name, id, static_cast<int>(type), info, loaded);
   if (!actor) return nullptr;
@@ -95,9 +99,48 @@ void ClientActorProxy::DestoryActor(int32_t id, Handle<SceneObject> go) {
   CallModule(module, "destroyUnit", id);
 }
 
-void ClientActorProxy::ChangeExpress(Handle<Transform>, ClientExpressionController&) {
-  // Low profiles show no expression changes; above them the expression controller of the library decides, which
-  // does not exist yet.
+void ClientActorProxy::ChangeExpress(Handle<Transform> root, ClientExpressionController& controller) {
+  // Low profiles show no expression changes.
+  if (GameQualitySetting::profileLevel() <= 1) {
+    controller.SetEnabled(false);
+    return;
+  }
+  const int actorId = controller.ActorID();
+  const ClientExpression express = controller.Express();
+  Handle<Renderer> renderer = controller.ExpressRenderer;
+  const bool robot = controller.IsRobotActor();
+  if (robot && root) {
+    Handle<Transform> step = root;
+    for (int depth = 0; depth < 6 && step->ChildCount() > 0; ++depth) {
+      step = step->GetChild(0);
+      const Handle<NodeManifest> manifest = step->GetComponent<NodeManifest>();
+      if (manifest && manifest->ExpressionRenderer) {
+        renderer = manifest->ExpressionRenderer;
+        break;
+      }
+    }
+  }
+  if (actorId >= 0 && !robot) {
+    CallModule(ActorModule(), "changeExpress", actorId, express.bindHostPlayer, static_cast<int>(express.eyePathIndex),
+               express.eye, static_cast<int>(express.mouthPathIndex), express.mouth);
+    return;
+  }
+  // A template model that the cutscene placed itself.
+  if (!renderer) return;
+  const auto at = std::ranges::find_if(_templateExpressList, [&](const Ref<TemplateExpression>& each) {
+    return each->Render() == renderer;
+  });
+  const Ref<TemplateExpression> found = at == _templateExpressList.end() ? nullptr : *at;
+  const ScriptTable& adapter = Adapter();
+  const std::string objectName(renderer->GetSceneObject()->Name());
+  if (!adapter || objectName.empty()) return;
+  static constexpr std::string_view kTypeNames[] = {"monster", "npc", "player"};
+  const int type = static_cast<int>(controller.TemplateType);
+  const std::string_view typeName = type >= 0 && type < 3 ? kTypeNames[type] : "";
+  const Ref<TemplateExpression> answered = AskModule<Ref<TemplateExpression>>(
+      adapter, robot ? "changePrefabExpress_robot" : "changePrefabExpress", nullptr, found, renderer, objectName,
+      typeName, express);
+  if (!found && answered) _templateExpressList.push_back(answered);
 }
 
 void ClientActorProxy::ResetExpress(Handle<Renderer> expressRender) {

@@ -30,7 +30,6 @@ class ClientActorProxy final : public Object, public plugins::IActorProxy {
   Handle<SceneObject> BuildNpc(Handle<Transform> parent, int32_t id, plugins::ClientNpc npcInfo,
                                std::string& animClipPath, plugins::ActorLoaded loadedCallback) override;
   void DestoryActor(int32_t id, Handle<SceneObject> go) override;
-  /// The library has no expression controller yet, so this answers only the low-profile rule.
   void ChangeExpress(Handle<Transform> root, plugins::ClientExpressionController& controller) override;
   void ResetExpress(Handle<Renderer> expressRender) override;
   void ChangeEquip(int32_t id, Handle<Transform> root, const plugins::PlayerEquipInfo& equipInfo) override;

@@ -340,7 +340,8 @@ void DescribeCinemaManager(reflect::Registry& types) {
       .Property("LuaBridge", &M::LuaBridge)
       .Property("LuaCinemaManager", &M::LuaCinemaManager)
       .Property("InEditorMode", &M::InEditorMode)
-      .Property("WorkStation", &M::WorkStation);
+      .Property("WorkStation", &M::WorkStation)
+      .Property("ClientProxy", &M::ClientProxy);
 }
 
 }  // namespace quorvel::cinema

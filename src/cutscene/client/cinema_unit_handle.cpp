@@ -4,12 +4,14 @@
 
 #include "core/console.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/handlers/camera_handler.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/script_modules.h"
 #include "cutscene/core/player/actor_node.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/flow/shapes.h"
 #include "engine/reflect/registry.h"
@@ -238,8 +240,20 @@ void CSCinemaUnit::OnLoaded() {
   }
 }
 
-void CSCinemaUnit::ActorLoaded() {
+void CSCinemaUnit::WaitForActor(const Handle<plugins::ClientActorController>& controller) {
+  if (!controller) return;
+  controller->OnActorLoaded.Add(this, &CSCinemaUnit::_OnClientActorLoaded);
+  _awaitedActors.push_back(controller);
+  ++_loadingCounter;
+}
+
+void CSCinemaUnit::_OnClientActorLoaded(plugins::ClientActorController& controller, Handle<Transform>) {
+  const Ref<CSCinemaUnit> self(this);
+  const Handle<plugins::ClientActorController> handle(&controller);
+  if (!handle) return;
   if (--_loadingCounter <= 0) _OnAllLoadFinished();
+  controller.OnActorLoaded.Remove(this, &CSCinemaUnit::_OnClientActorLoaded);
+  std::erase(_awaitedActors, handle);
 }
 
 void CSCinemaUnit::_OnAllLoadFinished() { Manager().OnCinemaRealLoaded(*this); }
@@ -308,6 +322,8 @@ void CSCinemaUnit::OnDestroy() {
     _actorNodeLodFlexibleRunner.RemoveObject(*node);
   }
   SetCinemaController(nullptr);
+  for (const Handle<plugins::ClientActorController>& actor : std::exchange(_awaitedActors, {}))
+    if (actor) actor->OnActorLoaded.Remove(this, &CSCinemaUnit::_OnClientActorLoaded);
   if (_cinemaUnit) {
     CinemaBehaviourManager::Inst().Remove(Weak<CinemaUnit>(_cinemaUnit));
     EventNotify& notify = _cinemaUnit->evtNotify();
@@ -365,7 +381,7 @@ bool CSCinemaUnit::IsLodCanVisible_Static(const Handle<Transform>& parent, std::
 
 void CSCinemaUnit::OnResolutionChanged(int, int) {
   for (const Ref<IUpdateableCinemaBehaviour>& each : _updateableCinemaBehaviours)
-    if (const auto camera = dynamic_cast<ICinemaCameraResettable*>(each.Get())) return camera->OnResetCamera();
+    if (const auto camera = dynamic_cast<handlers::CinemaCameraBehaviour*>(each.Get())) return camera->OnResetCamera();
 }
 
 void CSCinemaUnit::Tick(float deltaTime) {
@@ -377,14 +393,7 @@ void CSCinemaUnit::Tick(float deltaTime) {
 void CSCinemaUnit::TickSlow(float deltaTime) { _actorNodeLodFlexibleRunner.Tick(deltaTime); }
 
 void DescribeCinemaUnitHandle(reflect::Registry& types) {
-  types.Class<ICinemaBehaviour>("ICinemaBehaviour")
-      .Method("OnCinemaPlay", &ICinemaBehaviour::OnCinemaPlay)
-      .Method("OnCinemaPlayEnd", &ICinemaBehaviour::OnCinemaPlayEnd)
-      .Method("Destroy", &ICinemaBehaviour::Destroy);
-  types.Class<IUpdateableCinemaBehaviour, ICinemaBehaviour>("IUpdateableCinemaBehaviour")
-      .Method("Update", &IUpdateableCinemaBehaviour::Update);
-  types.Class<CinemaBehaviourHandler, ICinemaBehaviour>("CinemaBehaviourHandler");
-  types.Class<UpdateableCinemaBehaviourHandler, IUpdateableCinemaBehaviour>("UpdateableCinemaBehaviourHandler");
+  // The handler bases are described with the handlers.
   using U = CSCinemaUnit;
   types.Class<U>("CSCinemaUnit")
       .Constructor<std::string, ScriptTable>()

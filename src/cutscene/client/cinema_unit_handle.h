@@ -24,6 +24,7 @@ struct CinemaLoadRes;
 namespace plugins {
 class CinemaCamera;
 class CinemaUICamera;
+class ClientActorController;
 }  // namespace plugins
 
 /// A game-side handler of one plug-in controller. It subscribes in its constructor and removes exactly those
@@ -51,13 +52,6 @@ class UpdateableCinemaBehaviourHandler : public IUpdateableCinemaBehaviour {
   void OnCinemaPlay() override {}
   void OnCinemaPlayEnd() override {}
   void Update(float) override {}
-};
-
-/// A camera handler, which the unit asks to fit the camera again when the screen changes.
-class ICinemaCameraResettable {
- public:
-  virtual ~ICinemaCameraResettable() = default;
-  virtual void OnResetCamera() = 0;
 };
 
 /// What the rows of the binding table share while a unit binds its handlers.
@@ -171,9 +165,9 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
     _updateableCinemaBehaviours.push_back(behaviour);
   }
   void AddLuaHandler(const ScriptTable& handler) { _luaHandlerList.push_back(handler); }
-  /// Counts an actor whose model the unit waits for; `ActorLoaded` counts it off.
-  void WaitForActor() { ++_loadingCounter; }
-  void ActorLoaded();
+  /// Counts an actor whose model the unit waits for, until the controller reports it loaded.
+  void WaitForActor(const Handle<plugins::ClientActorController>& controller);
+  int LoadingCounter() const { return _loadingCounter; }
   const std::vector<Ref<ICinemaBehaviour>>& Behaviours() const { return _cinemaBehaviours; }
   const std::vector<Ref<IUpdateableCinemaBehaviour>>& UpdateableBehaviours() const {
     return _updateableCinemaBehaviours;
@@ -194,6 +188,7 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   void _onPrePlayFinish();
   void _onAftPlay();
   void _OnAllLoadFinished();
+  void _OnClientActorLoaded(plugins::ClientActorController& controller, Handle<Transform> transform);
   void _OnGotoTagCallback(const std::string& tag);
   void _OnCinemaActorNodeDestroy(LodTickableTrackNode& node);
   void BuildLodNodes(const Ref<CinemaJsonData>& record);
@@ -211,6 +206,7 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   Handle<CinemaController> _cinemaController;
   Handle<plugins::CinemaUICamera> _cinemaUICamera;
   int _loadingCounter = 0;
+  std::vector<Handle<plugins::ClientActorController>> _awaitedActors;
   mutable Handle<Transform> _realRoot;
   mutable Handle<Transform> _pivot;
   Weak<Node> _parentNode;

@@ -144,6 +144,7 @@ void ClientCinemaProxy::LoadNeedCacheCinemaRes() { _resLoader->LoadNeedCacheCine
 void DescribeCinemaClientProxies(reflect::Registry& types) {
   types.Class<ClientCinemaUIProxy>("ClientCinemaUIProxy")
       .StaticField("ALLOW_POST_BLACK_GRADUALLY", &ClientCinemaUIProxy::ALLOW_POST_BLACK_GRADUALLY)
+      .Method("Init", &ClientCinemaUIProxy::Init)
       .Method("MainUIShow", &ClientCinemaUIProxy::MainUIShow)
       .Method("TopMaskShow", &ClientCinemaUIProxy::TopMaskShow)
       .Method("TopMaskColor", &ClientCinemaUIProxy::TopMaskColor)

@@ -4,8 +4,8 @@
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 
-// The binding table: one row per kind of plug-in controller, by step. A handler joins it with one line in
-// `InstallCinemaHandlers`.
+// The binding table: one row per kind of plug-in controller, by step. The rows of the game-side handlers come from
+// `handlers::AddCinemaHandlerRows`.
 
 namespace quorvel::cinema {
 namespace {

@@ -11,6 +11,8 @@
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/core/player/cinema_resource.h"
 #include "engine/base/files.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -20,6 +22,7 @@
 #include "scene/items/cinema_obj.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_test.h"
+#include "world/actors/actor.h"
 #include "world/nodes/node.h"
 
 namespace quorvel::cinema {
@@ -40,13 +43,20 @@ class CinemaClientTest : public test::StageTest {
     WriteCutscene("shore", 3);
     WriteCutscene("shore_low", 1);
     WriteCutscene("shore_night", 1);
+    const Handle<SceneObject> built = SceneObject::CreateDormant("player");
+    built->AddComponent<plugins::ClientActorController>();
+    built->AddComponent<CinemaAssetLoader>();
+    SaveTemplate(*built, AssetFolder(), "props/player.prefab");
+    WriteCutscene("crowd", 1, "props/player.prefab");
     files = {
         {"data/cinema/cinema_list.json", R"({"cinema_list":[{"id":7,"type":1,"path":"shore"},
-           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":7,"type":2,"path":"shore"}]})"},
+           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":10,"type":1,"path":"crowd"},{"id":7,"type":2,"path":"shore"}]})"},
         {"data/cinema/cinema_quality_list.json",
          R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
         {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
-           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}]}})"},
+           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}],
+           "operations":[{"data":{"startDelay":0,"startGotoFrame":20,"endDelay":0.5,"endGotoTag":"outro"}}]}})"},
+        {"data/cinema/crowd.json", R"({"extend":{"materials":[{"data":{"targetPath":"Hero"}}]}})"},
         {"scripts/Init.lua", "Main = {}"},
         {"scripts/GamePlay/Cinema/CinemaManager.lua", SampleScript("GamePlay/Cinema/CinemaManager.lua")},
         {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua", R"(
@@ -66,8 +76,8 @@ class CinemaClientTest : public test::StageTest {
           built, destroyed = {}, 0
           return {
             buildUnit = function(name, id, actorType, info, loaded)
-              table.insert(built, { name = name, id = id, type = actorType, gender = info.gender })
-              loaded(nil)
+              table.insert(built, { name = name, id = id, type = actorType, gender = actorType == 1 and info.gender or nil })
+              pending = loaded
               return CinemaLuaBridge.CreateActor(id)
             end,
             destroyUnit = function(id) destroyed = destroyed + 1 end,
@@ -77,11 +87,12 @@ class CinemaClientTest : public test::StageTest {
     };
   }
 
-  /// A cutscene of `seconds` with one actor "Hero", which has a renderer.
-  void WriteCutscene(std::string_view name, float seconds) {
+  /// A cutscene of `seconds` with one actor "Hero", which has a renderer, or one that the scripts build.
+  void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab") {
     if (!heroSaved) {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
+      hero->AddComponent<CinemaController>();
       SaveTemplate(*hero, AssetFolder(), "props/hero.prefab");
       heroSaved = true;
     }
@@ -90,7 +101,7 @@ class CinemaClientTest : public test::StageTest {
     data.mCommonData->SetTimeLen(seconds);
     const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
     actor->mName = "Hero";
-    actor->mResData->mPath = "props/hero.prefab";
+    actor->mResData->mPath = actorPath;
     ByteWriter writer;
     data.Write(writer);
     const std::string base = fmt::format("prefab/cinema/animation/{}", name);
@@ -149,6 +160,7 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   });
   EXPECT_EQ(Lua<std::string>("return built[1].name"), std::string(hero->transform()->Parent()->Name()));
   EXPECT_EQ(Lua<int>("return built[1].id * 10 + built[1].type"), 31);
+  Lua("pending(nil)");
   EXPECT_EQ(loadedCalls, 1);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGender(1), 2);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGrowStage(3), 3);
@@ -168,6 +180,28 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
   EXPECT_FALSE(gone.Lock());
   EXPECT_FALSE(player.Lock());
+}
+
+TEST_F(CinemaClientTest, ACutsceneCountsAsLoadedOnceTheScriptsHaveBuiltItsActor) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(1);
+  const auto unit = MakeRef<CSCinemaUnit>("crowd");
+  unit->Load("prefab/cinema/animation/crowd.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+  EXPECT_EQ(Lua<int>("return #built"), 1);
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), "Hero");
+  EXPECT_EQ(unit->LoadingCounter(), 1);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+  Lua<Callback<void(Handle<Transform>)>>("return pending")(SceneObject::Create("model")->GetTransform());
+  EXPECT_EQ(unit->LoadingCounter(), 0);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 1);
+  unit->Destroy();
+  unit->OnDestroy();
+  Step(2);
+  EXPECT_EQ(Lua<int>("return destroyed"), 1);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
 }
 
 TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
@@ -341,6 +375,116 @@ TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
   loader.Release();
   EXPECT_FALSE(second->isValid());
   EXPECT_EQ(loader.CachedCount(), 0u);
+}
+
+TEST_F(CinemaClientTest, AtQualityZeroALowVariantIsLoadedWhenThereIsOne) {
+  Start();
+  Manager().Init(false);
+  struct Case {
+    int level;
+    std::string_view asked;
+    std::string_view loaded;
+  };
+  for (const Case& c : {Case{0, "shore.asset", "shore_low.asset"}, Case{0, "shore_f.asset", "shore_low.asset"},
+                        Case{0, "shore_night.asset", "shore_night.asset"}, Case{1, "shore.asset", "shore.asset"},
+                        Case{0, "shore.bytes", "shore.bytes"}}) {
+    GameQualitySetting::SetProfileLevel(c.level);
+    const auto unit = MakeRef<CSCinemaUnit>("shore");
+    const std::string folder = "prefab/cinema/animation/";
+    unit->Load(folder + std::string(c.asked), Callback<void(const CinemaLoadRes&)>());
+    EXPECT_EQ(unit->Unit()->resName(), folder + std::string(c.loaded)) << c.level << " " << c.asked;
+    EXPECT_TRUE(unit->IsLoading());
+    unit->Destroy();
+    unit->OnDestroy();
+  }
+  log.TakeErrors();
+}
+
+TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJumpOnTime) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(1);
+  const auto unit = MakeRef<CSCinemaUnit>("shore");
+  EXPECT_EQ(unit->Id(), 7);
+  unit->Load("prefab/cinema/animation/shore.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  unit->Play(false);
+  ASSERT_TRUE(StepUntil([&] { return unit->Unit()->Status() == CinemaUnit::PlayStatus::PLAY; }));
+  EXPECT_EQ(Manager().UnitCount(), 1);
+
+  // The record's one operation: a jump to frame 20 at once, and to the tag "outro" half a second after the stop.
+  int started = 0;
+  OperationParameterWork* work = nullptr;
+  const CinemaWorkStation::Started note = [&](const Ref<CSCinemaUnit>&, const Ref<ICinemaWork>& each) {
+    ++started;
+    work = dynamic_cast<OperationParameterWork*>(each.Get());
+  };
+  Manager().WorkStation()->OnEvent(unit, CinemaWorkType::Operation, note);
+  Manager().WorkStation()->OnEvent(unit, CinemaWorkType::Operation, note);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 2);
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->OperationType(), 0);
+  EXPECT_FALSE(work->IsCanOperation(1));
+  work->StartOperation(1);
+  Step();
+  EXPECT_LT(unit->Unit()->frame(), 20);
+  work->StartOperation(0);
+  Step();
+  EXPECT_GE(unit->Unit()->frame(), 20);
+
+  unit->Finish();
+  ASSERT_TRUE(StepUntil([&] { return !unit->Unit()->isPlay(); }, 200));
+  unit->Destroy();
+  unit->OnDestroy();
+  EXPECT_EQ(Manager().UnitCount(), 0);
+  EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+  EXPECT_EQ(work->OperationType(), -1);
+}
+
+TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
+  Start();
+  const Ref<Actor> actor = CinemaLuaBridge::CreateActor(55);
+  int calls = 0;
+  CinemaLuaBridge::StartWaitActorLoadedCallback(actor, std::nullopt, [&] { calls += 10; });
+  CinemaLuaBridge::StartWaitActorLoadedCallback(actor, std::vector<int>{0}, [&] { ++calls; });
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), 1);
+  EXPECT_EQ(CinemaLuaBridge::UpdaterCount(), 1);
+  CinemaLuaBridge bridge;
+  for (int i = 0; i < 300; ++i) bridge.Update(0.03f);
+  EXPECT_EQ(calls, 0);
+
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(true, 0);
+  EXPECT_EQ(CinemaLuaBridge::MAX_WAITING_FRAME_COUNT, 180);
+  for (int i = 0; i < 180; ++i) bridge.Update(0.03f);
+  EXPECT_EQ(calls, 0);
+  bridge.Update(0.03f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), 0);
+  EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(actor));
+  CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(true, -5);
+  EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(false, 0);
+  CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(false, 0);
+}
+
+TEST_F(CinemaClientTest, TheActorProxyNamesUnitsAndTestsResourcePaths) {
+  Start();
+  plugins::ClientActorHelper::Init(Manager().ActorProxy());
+  plugins::ClientActorHelper::BuildNpc(nullptr, 4, plugins::ClientNpc{}, nullptr);
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), "cinema_npc_4");
+  const Handle<Transform> lone = SceneObject::Create("lone")->GetTransform();
+  std::string clip = "keep";
+  plugins::ClientActorHelper::BuildPlayer(lone, 5, plugins::ClientPlayer{}, clip, nullptr);
+  EXPECT_EQ(Lua<std::string>("return built[2].name"), "cinema_player_5");
+  EXPECT_EQ(clip, "keep");  // the actor has no main model
+  EXPECT_TRUE(plugins::ClientActorHelper::HasResourceInPath("assets/props/hero.prefab"));
+  EXPECT_TRUE(plugins::ClientActorHelper::HasResourceInPath("props/hero.prefab"));
+  EXPECT_FALSE(plugins::ClientActorHelper::HasResourceInPath("Assets/props/hero.prefab"));
+  EXPECT_FALSE(plugins::ClientActorHelper::HasResourceInPath("asse"));
+  EXPECT_EQ(plugins::ClientActorHelper::ReplacePlayerMainModelName("a/{model}", {}), "a/{model}");
+  Manager().ActorProxy()->Release();
+  EXPECT_EQ(Lua<int>("return destroyedAll"), 1);
 }
 
 }  // namespace

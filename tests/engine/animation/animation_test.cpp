@@ -6,6 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/primitives.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
@@ -152,6 +153,15 @@ TEST_F(AnimationTest, AQueuedFadeWaitsForTheOthersToEnd) {
   EXPECT_TRUE(player.IsPlaying("idle") && player.IsPlaying("bow"));
   StepSeconds(0.3f);
   EXPECT_FLOAT_EQ(Leg(), 5);
+
+  // The quality switch holds every pose where it is.
+  player.Play("bow", StopScope::All);
+  QualitySwitches::enableSkipAnimationFrame = true;
+  StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(Leg(), 5);
+  QualitySwitches::enableSkipAnimationFrame = false;
+  StepSeconds(0.5f);
+  EXPECT_LT(Leg(), 1);
 }
 
 TEST_F(AnimationTest, ParametersSteerTransitionsAndBlends) {

@@ -18,9 +18,7 @@ namespace quorvel::cinema::handlers {
 /// Lends the game's main camera, and on request its UI camera, to a cutscene camera while the cutscene plays: the game
 /// camera stays in its stay mode and copies the cutscene camera's pose and lens each frame. Play end puts back the
 /// settings that it saved at play start, and destruction resumes the camera's own mode.
-class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler,
-                                    public plugins::ICinemaCameraHandler,
-                                    public ICinemaCameraResettable {
+class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler, public plugins::ICinemaCameraHandler {
  public:
   CinemaCameraBehaviour(const Handle<plugins::CinemaCamera>& cam, CinemaPlayMode cinemaPlayMode,
                         const std::vector<Handle<plugins::SmoothTransition>>& cameraTransfers);
@@ -34,7 +32,7 @@ class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler,
   Handle<quorvel::Camera> TargetCamera() const override { return _mainCamera; }
 
   /// After a change of the game's resolution.
-  void OnResetCamera() override;
+  void OnResetCamera();
 
   bool FollowPos() const { return _followPos; }
   bool FollowRota() const { return _followRota; }

@@ -50,10 +50,7 @@ void BindClientActors(CinemaBinding& binding) {
   const std::vector<Handle<plugins::ClientActorController>> actors = Each<plugins::ClientActorController>(binding);
   for (size_t i = 0; i < actors.size(); ++i) {
     Add(binding, MakeRef<ClientActorBehaviour>(actors[i], i == 0));
-    CSCinemaUnit* unit = &binding.unit;
-    actors[i]->OnActorLoaded.Add(
-        unit, [unit](plugins::ClientActorController& /*actor*/, Handle<Transform> /*model*/) { unit->ActorLoaded(); });
-    binding.unit.WaitForActor();
+    binding.unit.WaitForActor(actors[i]);
   }
 }
 

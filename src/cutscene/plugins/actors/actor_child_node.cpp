@@ -16,9 +16,9 @@ struct ClientActorChildNodeClassInfo : ClassInfoT<Node> {
 
  protected:
   std::vector<std::string_view> _funcMask() const override {
-    return {"TargetName",   "TargetEnable",    "TargetPos",  "TargetRota",      "TargetScale",   "TargetAnim",
-            "IsInited",     "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
-            "PlayerHair",   "PlayerSkin",      "PlayerFace", "EnablePreview"};
+    return {"TargetName", "TargetEnable",    "TargetPos",    "TargetRota",          "TargetScale",  "TargetAnim",
+            "IsInited",   "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
+            "PlayerHair", "PlayerSkin",      "PlayerFace",   "EnablePreview"};
   }
 };
 struct ClientActorChildNodePluginAttribute : CustomCinemaPluginAttribute {};
@@ -30,7 +30,8 @@ struct ClientActorChildNodeSubPlugin : ICinemaPlugin {
         [](Node& node) { return node.ActorID(); }, [](Node& node, const int& id) { node.SetActorID(id); });
     StringPropertyT<Node>::RegisterPlugins(
         {Id::PARAM_ACTOR_CHILD_NODE_PARENT, Id::PROPERTY_ACTOR_CHILD_NODE_PARENT, "Parent", "父节点"},
-        [](Node& node) { return node.Parent(); }, [](Node& node, const std::string& parent) { node.SetParent(parent); });
+        [](Node& node) { return node.Parent(); },
+        [](Node& node, const std::string& parent) { node.SetParent(parent); });
   }
 };
 

@@ -114,8 +114,8 @@ class ClientActorTargetAnimTrackNode final : public TrackNode {
       } else {
         const int64_t milliseconds = ToInt<int64_t>(time * 1000);
         const int64_t lengthMilliseconds = ToInt<int64_t>(length * 1000);
-        state->time = static_cast<float>(lengthMilliseconds > 0 ? milliseconds % lengthMilliseconds : milliseconds) /
-                      1000;
+        state->time =
+            static_cast<float>(lengthMilliseconds > 0 ? milliseconds % lengthMilliseconds : milliseconds) / 1000;
       }
     } catch (const std::exception& failure) {
       Log::Error("{}", failure.what());
@@ -159,18 +159,18 @@ class ClientActorTargetAnimTrackNode final : public TrackNode {
 }  // namespace
 
 void InstallActorTargetMembers() {
-  RegisterTarget<ClientActorTargetEnableParamData, bool>(Id::PARAM_CLIENT_ACTOR_ENABLE, Id::PROPERTY_CLIENT_ACTOR_ENABLE,
-                                                         "TargetEnable", "目标开关", &Controller::TargetEnable,
-                                                         &Controller::SetTargetEnable);
+  RegisterTarget<ClientActorTargetEnableParamData, bool>(Id::PARAM_CLIENT_ACTOR_ENABLE,
+                                                         Id::PROPERTY_CLIENT_ACTOR_ENABLE, "TargetEnable", "目标开关",
+                                                         &Controller::TargetEnable, &Controller::SetTargetEnable);
   RegisterTarget<ClientActorTargetPosParamData, Vec3>(Id::PARAM_CLIENT_ACTOR_TRANS_POS,
                                                       Id::PROPERTY_CLIENT_ACTOR_TRANS_POS, "TargetPos", "目标位置",
                                                       &Controller::TargetPos, &Controller::SetTargetPos);
   RegisterTarget<ClientActorTargetRotaParamData, Quat>(Id::PARAM_CLIENT_ACTOR_TRANS_ROTA,
                                                        Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, "TargetRota", "目标旋转",
                                                        &Controller::TargetRota, &Controller::SetTargetRota);
-  RegisterTarget<ClientActorTargetScaleParamData, Vec3>(Id::PARAM_CLIENT_ACTOR_TRANS_SCALE,
-                                                        Id::PROPERTY_CLIENT_ACTOR_TRANS_SCALE, "TargetScale",
-                                                        "目标缩放", &Controller::TargetScale, &Controller::SetTargetScale);
+  RegisterTarget<ClientActorTargetScaleParamData, Vec3>(
+      Id::PARAM_CLIENT_ACTOR_TRANS_SCALE, Id::PROPERTY_CLIENT_ACTOR_TRANS_SCALE, "TargetScale", "目标缩放",
+      &Controller::TargetScale, &Controller::SetTargetScale);
   PluginMaker().RegParamData(Id::PARAM_CLIENT_ACTOR_ANIM_PLAY, &MakeRef<ClientActorTargetAnimParamData>);
   RegisterMember(
       reflect::TypeOf<Controller>(),

@@ -16,8 +16,7 @@ namespace {
 using Id = plugins::DataType;
 using Controller = AnimationController;
 using AnimationParamData = ValueTypeParamData<AnimationParams>;
-using AnimationTrackData =
-    UsedNamesTrackData<Id::PROPERTY_ANIMATION_CONTROLLER, Id::PARAM_ANIMATION_CONTROLLER, false>;
+using AnimationTrackData = UsedNamesTrackData<Id::PROPERTY_ANIMATION_CONTROLLER, Id::PARAM_ANIMATION_CONTROLLER, false>;
 
 struct AnimationClassInfo : ClassInfoT<Controller> {
   AnimationClassInfo() : ClassInfoT("通用动作") {}
@@ -62,8 +61,8 @@ class AnimationTrackNode final : public StructTrackNode<AnimationParams, Control
       const Ref<AnimationParamData> record = key->mParamData.As<AnimationParamData>();
       if (!record) continue;
       const AnimationParams& params = record->value;
-      const std::string& clip = params.animClipPath.value_or("").empty() ? params.animClipName.value_or("")
-                                                                          : *params.animClipPath;
+      const std::string& clip =
+          params.animClipPath.value_or("").empty() ? params.animClipName.value_or("") : *params.animClipPath;
       if (!clip.empty() && std::ranges::find(used, clip) == used.end()) used.push_back(clip);
     }
     return used;
@@ -75,13 +74,12 @@ struct AnimationPlugins : ICinemaPlugin {
     const MemberSpec spec{Id::PARAM_ANIMATION_CONTROLLER, Id::PROPERTY_ANIMATION_CONTROLLER, "PlayAnimParams",
                           "播动作"};
     ValueTypePropertyT<AnimationParams, Controller, AnimationTrackNode, false>::RegisterPlugins(
-        spec, {[](Controller* controller, AnimationParams& params) {
-                 return controller && controller->TryGetParams(params);
-               },
-               [](Controller& controller, const AnimationParams& params) { controller.PlayAnimation(params); },
-               [](Controller* controller, float elapseSecond, const AnimationParams& params) {
-                 if (controller) controller->UpdateAnimationElapse(elapseSecond, params);
-               }});
+        spec,
+        {[](Controller* controller, AnimationParams& params) { return controller && controller->TryGetParams(params); },
+         [](Controller& controller, const AnimationParams& params) { controller.PlayAnimation(params); },
+         [](Controller* controller, float elapseSecond, const AnimationParams& params) {
+           if (controller) controller->UpdateAnimationElapse(elapseSecond, params);
+         }});
     PluginMaker().RegTrackData(spec.PropertyID, [] {
       const Ref<AnimationTrackData> track = MakeRef<AnimationTrackData>();
       track->names.emplace();
@@ -205,10 +203,8 @@ void Controller::AnimClipsLoader::Load(const Loaded& callback) {
   const Ref<AnimClipsLoader> self = this;
   for (const std::string& path : paths) {
     // A loader that refuses never calls back, so the load counts as failed.
-    const Ref<IRes> res = resLoader ? resLoader->LoadAsync(path, [self](const Ref<IRes>& loaded) {
-      self->_OnLoaded(loaded);
-    })
-                                    : nullptr;
+    const Ref<IRes> res =
+        resLoader ? resLoader->LoadAsync(path, [self](const Ref<IRes>& loaded) { self->_OnLoaded(loaded); }) : nullptr;
     if (!res) _OnLoaded(MakeRef<FailedRes>(path));
   }
 }
@@ -348,6 +344,12 @@ void Controller::_OnDestroy() {
   _animController = nullptr;
 }
 
+void Controller::OnDestroy() {
+  MBCinemaBehaviour::OnDestroy();
+  _ReleaseLoader();
+  _Clear();
+}
+
 void Controller::_LoadAnimClips() {
   const Ref<IAnimationController> source = _animController.Lock();
   if (_usedAnimClipNameList.empty() || !CinemaUnit::resLoaderRT() || !source) return;
@@ -406,9 +408,9 @@ void Controller::_Rebuild() {
   const int growStage = source ? source->PlayerGrowStage() : 0;
   if (const Handle<ClipPlayer> animation = go->GetComponent<ClipPlayer>()) {
     if (AnimationHandlerMakers::legacy)
-      _handler = AnimationHandlerMakers::legacy(cinemaUnit(), animation, gender, growStage,
-                                                _animation_playAutomatically, _animation_animatePhysics,
-                                                _animation_cullingType, go->Name());
+      _handler =
+          AnimationHandlerMakers::legacy(cinemaUnit(), animation, gender, growStage, _animation_playAutomatically,
+                                         _animation_animatePhysics, _animation_cullingType, go->Name());
   } else if (const Handle<StateAnimator> animator = go->GetComponent<StateAnimator>()) {
     if (AnimationHandlerMakers::animator)
       _handler = AnimationHandlerMakers::animator(

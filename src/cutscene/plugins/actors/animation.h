@@ -196,6 +196,8 @@ class AnimationController : public MBCinemaBehaviour, public IAnimationControlle
   void _OnAwake() override;
   void _OnInit() override;
   void _OnDestroy() override;
+  /// Also for a controller that no cutscene has bound.
+  void OnDestroy() override;
 
  private:
   void _LoadAnimClips();

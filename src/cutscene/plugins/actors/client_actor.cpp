@@ -23,10 +23,9 @@ struct ClientActorClassInfo : ClassInfoT<Controller> {
 
  protected:
   std::vector<std::string_view> _funcMask() const override {
-    return {"TargetName",  "TargetEnable",        "TargetPos",    "TargetRota",      "TargetScale",
-            "TargetAnim",  "IsInited",            "IsActorBuilding", "AnimTemplate", "TargetAnimComponent",
-            "PlayerGender", "PlayerGrowStage",    "PlayerHair",   "PlayerSkin",      "PlayerFace",
-            "EnablePreview"};
+    return {"TargetName", "TargetEnable",    "TargetPos",    "TargetRota",          "TargetScale",  "TargetAnim",
+            "IsInited",   "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
+            "PlayerHair", "PlayerSkin",      "PlayerFace",   "EnablePreview"};
   }
 };
 struct ClientActorPluginAttribute : CustomCinemaPluginAttribute {};
@@ -80,7 +79,9 @@ struct ClientActorSubPlugin : ICinemaPlugin {
 
 using ClientActorPlugin = PluginBase<ClientActorClassInfo, ClientActorPluginAttribute>;
 
-bool IsValidLooks(int gender, int growStage) { return (gender == 1 || gender == 2) && growStage >= 1 && growStage <= 4; }
+bool IsValidLooks(int gender, int growStage) {
+  return (gender == 1 || gender == 2) && growStage >= 1 && growStage <= 4;
+}
 
 }  // namespace
 
@@ -278,12 +279,13 @@ void Controller::_OnInit() {
   _AttachActor();
 }
 
+// The tracks are not made yet when the controller is bound, so their records are read.
 void Controller::_SeedFromCutscene() {
   if (!cinemaUnit()) return;
-  cinemaUnit()->ForEachTrackNodeListWithActor(_actorName, [this](TrackNode& node) {
-    const std::vector<Ref<KeyFrameData>>& keys = node.data()->mFrameList;
-    if (keys.empty() || !keys.front()->mParamData) return;
-    const Ref<ParamData>& first = keys.front()->mParamData;
+  for (const Ref<TrackData>& track : cinemaUnit()->trackDataList()) {
+    if (track->actorName() != _actorName || track->mFrameList.empty() || !track->mFrameList.front()->mParamData)
+      continue;
+    const Ref<ParamData>& first = track->mFrameList.front()->mParamData;
     if (const Ref<ClientNpcParamData> npc = first.As<ClientNpcParamData>()) {
       _actorType = ClientActorType::Npc;
       if (npc->npcId > 0) {
@@ -294,14 +296,14 @@ void Controller::_SeedFromCutscene() {
       _actorType = ClientActorType::Player;
       if (_player.bindHostPlayerGender || _player.bindHostPlayerGrowstage ||
           !IsValidLooks(player->gender, player->growstage))
-        return;
+        continue;
       _player.gender = player->gender;
       _player.growstage = player->growstage;
       _player.hair = player->hair;
       _player.face = player->face;
       _player.skin = player->skin;
     }
-  });
+  }
 }
 
 void Controller::_OnUpdate() {
@@ -343,10 +345,10 @@ bool Controller::_RebuildPlayer() {
     _player.growstage = 4;
   }
   const Weak<Controller> self = this;
-  _actor = ClientActorHelper::BuildPlayer(GetTransform(), _actorID, _player, _animClipPath,
-                                          [self](Handle<Transform> root) {
-                                            if (self && self->_actor && root) self->_OnLoaded(root);
-                                          });
+  _actor =
+      ClientActorHelper::BuildPlayer(GetTransform(), _actorID, _player, _animClipPath, [self](Handle<Transform> root) {
+        if (self && self->_actor && root) self->_OnLoaded(root);
+      });
   if (const Handle<PlayerEquipmentController> equipment = GetComponent<PlayerEquipmentController>())
     equipment->FocusChangeEquip();
   _AttachActor();
@@ -481,7 +483,7 @@ void Controller::SetTargetRotaAppend(float x, float y, float z) {
 }
 
 Handle<ClipPlayer> Controller::TargetAnimComponent() {
-  if (!_targetAnim && _targetTrans) _InstallAnimTemplate();
+  if (!_targetAnim && _actor) _InstallAnimTemplate();
   return _targetAnim;
 }
 
@@ -507,26 +509,29 @@ std::string Controller::_ResolveAnimName(std::string_view name) const {
 
 void Controller::_InstallAnimTemplate() {
   if (!_animTemplate) _animTemplate = GetComponent<ClipPlayer>();
-  _targetAnim = _targetTrans ? _targetTrans->GetComponent<ClipPlayer>() : nullptr;
-  if (!_targetAnim && _actor) _targetAnim = _actor->GetComponent<ClipPlayer>();
+  Handle<ClipPlayer> model = _targetTrans ? _targetTrans->GetComponent<ClipPlayer>() : nullptr;
+  if (!model && _actor) model = _actor->GetComponent<ClipPlayer>();
+  // Installed twice, the template's clips would be kept as the model's own.
+  if (model && model == _targetAnim) return;
+  _targetAnim = model;
   if (!_animTemplate || !_targetAnim || _animTemplate == _targetAnim) return;
-  ClipPlayer& model = *_targetAnim;
-  _cachePlayAutomatically = model.playsAutomatically;
-  _cacheAnimatePhysics = model.clock == PoseClock::FixedStep;
-  _cacheAnimCullingType = model.culling;
-  model.playsAutomatically = _animTemplate->playsAutomatically;
-  model.clock = _animTemplate->clock;
-  model.culling = _animTemplate->culling;
-  model.defaultClip = nullptr;
+  ClipPlayer& target = *_targetAnim;
+  _cachePlayAutomatically = target.playsAutomatically;
+  _cacheAnimatePhysics = target.clock == PoseClock::FixedStep;
+  _cacheAnimCullingType = target.culling;
+  target.playsAutomatically = _animTemplate->playsAutomatically;
+  target.clock = _animTemplate->clock;
+  target.culling = _animTemplate->culling;
+  target.defaultClip = nullptr;
   _cacheReplacedOldClipList.clear();
-  for (const Ref<ClipState>& state : std::vector(model.States()))
+  for (const Ref<ClipState>& state : std::vector(target.States()))
     if (state->Clip()) _cacheReplacedOldClipList.push_back(state->Clip());
-  for (const Ref<MotionClip>& clip : _cacheReplacedOldClipList) model.RemoveClip(*clip);
+  for (const Ref<MotionClip>& clip : _cacheReplacedOldClipList) target.RemoveClip(*clip);
   _animNameTemplates.clear();
   Ref<MotionClip> first;
   for (const Ref<ClipState>& state : _animTemplate->States()) {
     if (!state->Clip()) continue;
-    model.AddClip(state->Clip(), state->Clip()->Name());
+    target.AddClip(state->Clip(), state->Clip()->Name());
     if (!first) first = state->Clip();
     _animNameTemplates.insert(state->Clip()->Name());
   }

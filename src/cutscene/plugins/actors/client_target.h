@@ -42,6 +42,10 @@ struct ClientTargetVisibleParams {
   bool visible = false;
 };
 
+/// The stored keys of the two members.
+using TargetParamData = ValueTypeParamData<ClientTargetInfo>;
+using ClientTargetVisibleParamData = ValueTypeParamData<ClientTargetVisibleParams>;
+
 /// What the game implements for a target; one handler may also implement the two interfaces below.
 class IClientTargetHandler {
  public:

@@ -129,8 +129,8 @@ bool Controller::IsRobotActor() const {
 std::string Controller::GetModelExpressPath() {
   if (_actorID < 0) return ClientActorHelper::GetModelExpressPath(ExpressRenderer);
   if (!_actorController) _actorController = GetComponent<ClientActorController>();
-  return ClientActorHelper::GetModelExpressPath(_actorID,
-                                                _actorController && _actorController->ActorType() == ClientActorType::Player);
+  return ClientActorHelper::GetModelExpressPath(
+      _actorID, _actorController && _actorController->ActorType() == ClientActorType::Player);
 }
 
 void Controller::_OnUpdate() {

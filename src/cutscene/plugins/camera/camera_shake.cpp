@@ -5,6 +5,10 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/input/input.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel::cinema::plugins {
@@ -247,6 +251,72 @@ void CameraShakeShakeForEditorOnly::OnLateUpdate(float xOffsetAmp, float yOffset
   camera.SetLocalPosition(camera.LocalPosition() + camera.Right() * xOffsetAmp + camera.Up() * yOffsetAmp +
                           camera.Forward() * zOffsetAmp);
   _afterOffsetPos = camera.Position();
+}
+
+void ShakeCameraControllerForEitorOnly::OnFirstFrame() {
+  _camera = GetComponent<Camera>();
+  _timer.Redefine(1);
+  _timer.Exceed();
+  if (!_camFly && MakeFreeFlyCamera) _camFly = MakeFreeFlyCamera(*GetSceneObject());
+}
+
+void ShakeCameraControllerForEitorOnly::Shake(ShakeEaseType easeType, float durationTime, float xAm, float yAm,
+                                              float xShakeCount, float yShakeCount) {
+  easeTye = easeType;
+  xAmplitude = xAm;
+  yAmplitude = yAm;
+  xCount = xShakeCount;
+  yCount = yShakeCount;
+  timeduration = 1;
+  _timer.Redefine(durationTime);
+}
+
+void ShakeCameraControllerForEitorOnly::OnFrame() {
+  Transform& self = *GetTransform();
+  if (self.Position() == _afterOffsetPos) self.SetPosition(_beforeOffsetPos);
+}
+
+void ShakeCameraControllerForEitorOnly::OnLateFrame() {
+  Transform& self = *GetTransform();
+  _beforeOffsetPos = self.Position();
+  if (_timer.IsExceed()) return;
+  if (_camera) {
+    if (_timer.Increase(Time::Delta())) {
+      _timer.Exceed();
+    } else {
+      const double unit = _timer.Unit();
+      const float factor = _CaculateAmplitude(1, static_cast<float>(unit), easeTye);
+      const Transform& camera = *_camera->GetTransform();
+      const Vec3 offset =
+          camera.Right() * static_cast<float>(xAmplitude * factor * std::sin(unit * std::numbers::pi * xCount)) +
+          camera.Up() * static_cast<float>(yAmplitude * factor * std::cos(unit * std::numbers::pi * yCount));
+      self.SetLocalPosition(self.LocalPosition() + offset);
+    }
+  }
+  _afterOffsetPos = self.Position();
+}
+
+void ShakeCameraControllerForEitorOnly::UpdateBackUp() {
+  for (const InputKey key : {InputKey::W, InputKey::S, InputKey::A, InputKey::D, InputKey::Q, InputKey::E}) {
+    if (Input::IsHeld(key)) {
+      _beforeOffsetPos = Vec3(0);
+      return;
+    }
+  }
+  if (_beforeOffsetPos == Vec3(0)) _beforeOffsetPos = GetTransform()->Position();
+  GetTransform()->SetPosition(_beforeOffsetPos);
+}
+
+float ShakeCameraControllerForEitorOnly::_CaculateAmplitude(float maxAm, float unitTime, ShakeEaseType easeType) {
+  const float c = Clamp01(unitTime);
+  switch (easeType) {
+    case ShakeEaseType::FadeIn:
+      return maxAm * c;
+    case ShakeEaseType::FadeOut:
+      return maxAm * (1 - c);
+    default:
+      return maxAm;
+  }
 }
 
 void ListCameraShakePlugins() {

@@ -10,6 +10,10 @@
 #include "engine/base/curve.h"
 #include "engine/base/event.h"
 
+namespace quorvel {
+class Camera;
+}
+
 namespace quorvel::cinema::plugins {
 
 /// The same easing as the game camera's shakes.
@@ -159,6 +163,38 @@ class CameraShakeShakeForEditorOnly : public Component, public ICinemaCameraShak
   Vec3 _afterBackPos{0};
   Vec3 _beforeOffsetPos{0};
   Vec3 _afterOffsetPos{0};
+};
+
+/// Previews a timed shake on its own camera in the editing tool, as the game camera would shake.
+class ShakeCameraControllerForEitorOnly : public Component {
+ public:
+  /// The free-fly camera of the object, added when it has none; the editing tool's test scene supplies it.
+  static inline std::function<Handle<Component>(SceneObject&)> MakeFreeFlyCamera;
+
+  void Shake(ShakeEaseType easeType, float durationTime, float xAm, float yAm, float xShakeCount, float yShakeCount);
+  /// While a move key is held the camera is flown; else it is put back where the shake found it.
+  void UpdateBackUp();
+  /// `maxAm` faded by the ease type at `unitTime`, clamped to 0..1.
+  static float _CaculateAmplitude(float maxAm, float unitTime, ShakeEaseType easeType);
+  const Timer& ShakeTimer() const { return _timer; }
+
+  float timeduration = 1;
+  float xAmplitude = 1;
+  float yAmplitude = 1;
+  float xCount = 6;
+  float yCount = 15;
+  ShakeEaseType easeTye = ShakeEaseType::Constant;
+
+ private:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
+
+  Timer _timer;
+  Handle<Camera> _camera;
+  Vec3 _beforeOffsetPos{0};
+  Vec3 _afterOffsetPos{0};
+  Handle<Component> _camFly;
 };
 
 void ListCameraShakePlugins();

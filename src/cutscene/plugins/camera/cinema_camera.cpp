@@ -34,7 +34,7 @@ class FovSmoothTrackNode final : public StructTrackNode<CinemaPluginFloatParam, 
       param.value.value = mController->OnFovSmoothStart(param.value.value);
     } else if (keys.size() >= 2 && beginOf(keys[keys.size() - 2]) == &param) {
       if (const Ref<KeyFrameData>& last = keys[keys.size() - 2]->endData()) {
-        if (const Ref<Record> end = last->mParamData.Cast<Record>())
+        if (const Ref<Record> end = last->mParamData.As<Record>())
           end->value.value = mController->OnFovSmoothEnd(end->value.value);
       }
     }

@@ -6,12 +6,23 @@
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/scene/daytime.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/qte.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/slider.h"
+#include "engine/widgets/graphics/images.h"
+#include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 
@@ -23,9 +34,9 @@ using namespace test;
 using Id = plugins::DataType;
 
 /// A cutscene of 25 frames a second with a camera actor "Cam" and an actor "Walk" whose node walks to its anchor.
-class CameraPlugins : public EngineTest {
+class PluginScenes : public EngineTest {
  public:
-  CameraPlugins() {
+  PluginScenes() {
     if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
     InstallCutscenePlugins();
     CinemaUnit::SetClientRT(client);
@@ -47,11 +58,33 @@ class CameraPlugins : public EngineTest {
     walker->Root()->AddComponent<AttachActorTransition>();
     client->assets.Set("walker", walker);
     AddActor(*data, "Walk", "walker");
+
+    SceneObject::Create("UICamera")->AddComponent<Camera>()->cullingMask = 32;
+    // A speaker with its bubble: the mount point lies on the first-child chain of the character.
+    const auto talk = MakeRef<Template>("Talk");
+    const Handle<Transform> root = SceneObject::Create("root", talk->Root()->GetTransform())->GetTransform();
+    const Handle<SceneObject> bubble = SceneObject::Create("Bubble", root);
+    bubble->AddComponent<ChatBubbleController>()->FollowGoName = "robot\uFF1Ahead";
+    const auto panel = widgets::AddRect(*widgets::AddCanvas(*bubble), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*panel, {"image_bubble", {0, 0}, {100, 40}}), {"text_bubble"}, "");
+    const Handle<Transform> body = SceneObject::Create("body", SceneObject::Create("robot", root)->GetTransform())
+                                       ->GetTransform();
+    SceneObject::Create("head", body)->GetTransform()->SetLocalPosition({0, 0, 16.5f});
+    client->assets.Set("talk", talk);
+    AddActor(*data, "Talk", "talk");
+
+    const auto sky = MakeRef<Template>("Sky");
+    sky->Root()->AddComponent<DaytimeController>();
+    client->assets.Set("sky", sky);
+    AddActor(*data, "Day", "sky");
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
-    return AddTrack(*data, typeId, component == "AttachActorTransition" ? "Walk/Walker" : "Cam/Lens", component,
-                    member);
+    const std::string_view path = component == "AttachActorTransition" ? "Walk/Walker"
+                                  : component == "DaytimeController"   ? "Day/Sky"
+                                  : component == "ChatBubbleController" ? "Talk/Talk/root/Bubble"
+                                                                       : "Cam/Lens";
+    return AddTrack(*data, typeId, path, component, member);
   }
 
   /// Loads; the game installs its handlers before play starts.
@@ -110,7 +143,7 @@ struct ShakeAdapter : ICinemaCameraShakeShakeAdapter {
   std::string heard;
 };
 
-TEST_F(CameraPlugins, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
+TEST_F(PluginScenes, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
   using Info = SmoothTransitionInfoParamData;
   const auto smooth = Track(Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothTransition", "SmoothInfo");
   auto& in = AddKey<Info>(smooth, 0);
@@ -219,7 +252,7 @@ TEST_F(CameraPlugins, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
   unit->Destroy();
 }
 
-TEST_F(CameraPlugins, SmoothPhasesFollowTheirKeys) {
+TEST_F(PluginScenes, SmoothPhasesFollowTheirKeys) {
   const Handle<SmoothTransition> transition = SceneObject::Create("Smooth")->AddComponent<SmoothTransition>();
   using State = SmoothTransition::State;
   const Curve line = Curve::Line(0, 0, 1, 1);
@@ -246,7 +279,7 @@ TEST_F(CameraPlugins, SmoothPhasesFollowTheirKeys) {
   EXPECT_EQ(transition->LastFinishFrameIndex(), -1);
 }
 
-TEST_F(CameraPlugins, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
+TEST_F(PluginScenes, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
   const Handle<CameraShakeShake> shake = SceneObject::Create("Shake")->AddComponent<CameraShakeShake>();
   const auto adapter = std::make_shared<ShakeAdapter>();
   shake->SetAdapter(adapter);
@@ -275,7 +308,39 @@ TEST_F(CameraPlugins, TheShakeTurnsItsKeysIntoOffsetsOnTheAdapter) {
   EXPECT_EQ(adapter->heard, "end start destroy ");
 }
 
-TEST_F(CameraPlugins, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
+TEST_F(PluginScenes, TheTimedShakePreviewShakesItsOwnCamera) {
+  int flies = 0;
+  ShakeCameraControllerForEitorOnly::MakeFreeFlyCamera = [&](SceneObject& object) {
+    ++flies;
+    return Handle<Component>(object.GetTransform());
+  };
+  const Handle<SceneObject> eye = SceneObject::Create("Preview");
+  eye->AddComponent<Camera>();
+  const Handle<ShakeCameraControllerForEitorOnly> preview = eye->AddComponent<ShakeCameraControllerForEitorOnly>();
+  Step();
+  EXPECT_EQ(flies, 1);
+  EXPECT_TRUE(preview->ShakeTimer().IsExceed());
+  // An endless shake stays at its first unit value, 0: only the up offset, once a frame and taken back between.
+  preview->Shake(ShakeEaseType::Constant, -1, 1, 2, 6, 15);
+  Step(3);
+  EXPECT_TRUE(Approximately(eye->GetTransform()->Position(), Vec3(0, 2, 0))) << ToString(eye->GetTransform()->Position());
+  EXPECT_TRUE(preview->ShakeTimer().IsInfinite());
+  preview->Shake(ShakeEaseType::FadeIn, 0, 1, 2, 6, 15);
+  Step();
+  EXPECT_TRUE(Approximately(eye->GetTransform()->Position(), Vec3(0)));
+  ShakeCameraControllerForEitorOnly::MakeFreeFlyCamera = nullptr;
+
+  EXPECT_FLOAT_EQ(ShakeCameraControllerForEitorOnly::_CaculateAmplitude(2, 0.25f, ShakeEaseType::FadeIn), 0.5f);
+  EXPECT_FLOAT_EQ(ShakeCameraControllerForEitorOnly::_CaculateAmplitude(2, 1.5f, ShakeEaseType::FadeOut), 0);
+  Timer endless(-1);
+  EXPECT_FALSE(endless.Increase(100));
+  EXPECT_EQ(endless.Unit(), 0);
+  Timer instant(0);
+  EXPECT_EQ(instant.Unit(), 1);
+  EXPECT_TRUE(instant.IsExceed());
+}
+
+TEST_F(PluginScenes, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
   CameraShakeShakeParamData key;
   key.param.mCurve_amplitude.keys.clear();
   const auto read = [](Bytes bytes) {
@@ -328,7 +393,7 @@ struct Walk : IAttachActorActions {
   bool last = true;
 };
 
-TEST_F(CameraPlugins, ALockFrameHoldsPlaybackWhileTheActorWalksToItsAnchor) {
+TEST_F(PluginScenes, ALockFrameHoldsPlaybackWhileTheActorWalksToItsAnchor) {
   AddKey<BoolParamData>(Track(Id::PROPERTY_ATAC_TRANSITION_ANCHOR_MODE, "AttachActorTransition", "IsRelative"), 0)
       .mVal = false;
   AnchoredObject& anchor =
@@ -370,7 +435,7 @@ TEST_F(CameraPlugins, ALockFrameHoldsPlaybackWhileTheActorWalksToItsAnchor) {
   unit->Destroy();
 }
 
-TEST_F(CameraPlugins, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseStaysPut) {
+TEST_F(PluginScenes, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseStaysPut) {
   const auto locks = Track(Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame");
   AddKey<IntParamData>(locks, 2).mVal = 2;
   AnchoredObject& anchor =
@@ -406,7 +471,7 @@ TEST_F(CameraPlugins, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseSta
 
 }
 
-TEST_F(CameraPlugins, WithoutAComputedPoseTheObjectStaysWhereItStands) {
+TEST_F(PluginScenes, WithoutAComputedPoseTheObjectStaysWhereItStands) {
   AnchoredObject& anchor =
       AddKey<ValueTypeParamData<AnchoredObject>>(
           Track(Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget"), 0)
@@ -427,7 +492,7 @@ TEST_F(CameraPlugins, WithoutAComputedPoseTheObjectStaysWhereItStands) {
   unit->Destroy();
 }
 
-TEST_F(CameraPlugins, FinalPosesFaceTheirAnchor) {
+TEST_F(PluginScenes, FinalPosesFaceTheirAnchor) {
   struct Case {
     std::string_view name;
     bool relative;
@@ -470,7 +535,305 @@ TEST_F(CameraPlugins, FinalPosesFaceTheirAnchor) {
   }
 }
 
-TEST_F(CameraPlugins, ScriptsFillTheConfigurationTables) {
+TEST_F(PluginScenes, DayTimeKeysEditTheFrameThatTheGameGaveAndAnnounceTheSwitches) {
+  const auto daytime = [&](int offset, std::string_view member) {
+    return Track(Id::PROPERTY_DAYTIME + offset, "DaytimeController", member);
+  };
+  const auto master = daytime(0, "DaytimeEnable");
+  AddKey<BoolParamData>(master, 1).mVal = true;
+  AddKey<BoolParamData>(master, 2).mVal = false;
+  AddKey<BoolParamData>(master, 3).mVal = true;
+  AddKey<ColorParamData>(daytime(24, "FogColor"), 1).mVal = kRed;
+  AddKey<EnumParamData>(daytime(23, "FogMode"), 1).mVal = 3;
+  AddKey<Vector2ParamData>(daytime(102, "SkyBlend"), 1).mVal = {0.25f, 0.75f};
+  AddKey<FloatParamData>(daytime(155, "BloomIntensity"), 1).mVal = 0.5f;
+  const auto weather = Track(Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable");
+  AddKey<BoolParamData>(weather, 1).mVal = false;
+  AddKey<BoolParamData>(weather, 2).mVal = false;
+  Load();
+  DaytimeController& controller = *unit->GetActor("Day")->Find("Sky")->GetComponent<DaytimeController>();
+  const Ref<Texture> background = MakeRef<ImageTexture>();
+  controller.Frame()->bgTexture = background;
+  std::string heard;
+  controller.OnDaytimeEnable.Add([&](DaytimeController&) { heard += "on "; });
+  controller.OnDaytimeDisable.Add([&](DaytimeController&) { heard += "off "; });
+  controller.OnWeatherEnable.Add([&](DaytimeController&, bool on) { heard += on ? "weather " : "no weather "; });
+  // The game hands over its copy of the day clock's frame, twice.
+  controller.SetFrame(MakeRef<DayTimeFrame>());
+  const auto game = MakeRef<DayTimeFrame>();
+  controller.SetFrame(game);
+  Start();
+  Run(5);
+
+  EXPECT_EQ(heard, "no weather off no weather on ");
+  EXPECT_EQ(controller.Frame(), game);
+  EXPECT_EQ(game->bgTexture, background);
+  EXPECT_EQ(game->fog->fogColor, kRed);
+  EXPECT_EQ(game->fog->fogMode, 3);
+  EXPECT_EQ(game->skyBlend->v2, Vec2(0.25f, 0.75f));
+  EXPECT_EQ(game->bloom->intensity, 0.5f);
+  unit->Destroy();
+}
+
+struct BubbleAdapter : ICinemaChatBubbleControllerAdapter {
+  void OnSetChatBubbleTextWithAudio(const std::string& text, const std::string& audio) override {
+    heard += fmt::format("say {} {}; ", text, audio);
+    if (label) label->SetText("localised " + text);
+  }
+  void SetInitAdapterAction(std::function<void()> act) override { act(); }
+  void Destroy() override { heard += "destroy; "; }
+  void OnPlayStart() override { heard += "start; "; }
+  void SetTextChatBubble(Handle<Label> text) override { label = text; }
+  void SetAugioInstance(Handle<SceneObject> instance) override { mount = instance; }
+
+  std::string heard;
+  Handle<Label> label;
+  Handle<SceneObject> mount;
+};
+
+TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
+  const Handle<SceneObject> eye = SceneObject::Create("Eye");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  const auto shows = Track(Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText");
+  ChatBubbleController::Event& line = AddKey<ChatBubbleShowTextParamData>(shows, 2).param;
+  *line.randomEventNames = {"hello"};
+  *line.randomAudioNames = {"vo_hello"};
+  AddKey<ChatBubbleShowTextParamData>(shows, 8).param.enable = false;
+  const auto clears = Track(Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText");
+  AddKey<EnableParamData<ChatBubbleController::Param>>(clears, 5).param.enable = false;
+  AddKey<EnableParamData<ChatBubbleController::Param>>(clears, 6);
+  Load();
+  const Handle<Transform> bubble = unit->GetActor("Talk")->Find("Talk/root/Bubble");
+  ChatBubbleController& controller = *bubble->GetComponent<ChatBubbleController>();
+  const auto adapter = std::make_shared<BubbleAdapter>();
+  controller.SetChatBubbleControllerAdapter(adapter);
+  Start();
+  Run(4);
+  EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  EXPECT_EQ(adapter->mount, unit->GetActor("Talk")->Find("Talk/root/robot/body/head")->GetSceneObject());
+  EXPECT_EQ(adapter->label->Text(), "localised hello");
+  const Handle<Transform> image = bubble->Find("obj_temp/image_bubble");
+  EXPECT_TRUE(image->GetSceneObject()->ActiveSelf());
+  EXPECT_NEAR(image->LocalScale().x, 0.75f, 1e-5f);
+  EXPECT_TRUE(image->Parent()->GetSceneObject()->ActiveSelf());
+
+  // Behind the camera the bubble is hidden.
+  eye->GetTransform()->SetPosition({0, 0, 40});
+  Run(1);
+  EXPECT_FALSE(image->Parent()->GetSceneObject()->ActiveSelf());
+  eye->GetTransform()->SetPosition({0, 0, 0});
+  Run(3);
+  EXPECT_FALSE(image->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(adapter->label->Text(), "");
+  Run(4);
+  EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  unit->Destroy();
+  Step();
+  EXPECT_EQ(adapter->heard, "start; say hello vo_hello; destroy; ");
+}
+
+TEST_F(PluginScenes, ABubbleLineIsStoredWithItsListsAndScalesWithDepth) {
+  ChatBubbleShowTextParamData key;
+  *key.param.randomEventNames = {"a", "b", "c"};
+  *key.param.randomAudioNames = {"sa"};
+  const Bytes bytes = BytesOf(key);
+  const auto read = [](const Bytes& stored) {
+    ByteReader reader(stored);
+    ChatBubbleShowTextParamData copy;
+    copy.Read(reader);
+    return copy.param;
+  };
+  EXPECT_EQ(*read(bytes).randomEventNames, (std::vector<std::string>{"a", "b", "c"}));
+  // The first list's count sits after the event name; one beyond what the block holds fails the read.
+  Bytes damaged = bytes;
+  const size_t count = bytes.size() - (3 * 2 + 4) - (3 + 4);
+  const int32_t huge = 1000;
+  std::memcpy(damaged.data() + count, &huge, sizeof huge);
+  EXPECT_THROW(read(damaged), FormatFailure);
+
+  // Three texts and one sound: the sound goes only with the first text.
+  for (int i = 0; i < 40; ++i) {
+    const auto [text, sound] = ChatBubbleController::_GetFinalStringAndAudio(key.param.randomEventNames,
+                                                                             key.param.randomAudioNames);
+    EXPECT_EQ(sound, text == "a" ? "sa" : "");
+  }
+  EXPECT_EQ(ChatBubbleController::_GetFinalStringAndAudio(nullptr, nullptr).first, "no text");
+
+  const Handle<ChatBubbleController> bubble = SceneObject::Create("Bubble")->AddComponent<ChatBubbleController>();
+  const std::pair<float, float> scales[] = {{3, 1}, {16.5f, 0.75f}, {30, 0.5f}, {1, 1}};
+  for (const auto& [depth, scale] : scales) EXPECT_NEAR(bubble->_CaculateTextScale(depth), scale, 1e-5f) << depth;
+}
+
+TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIsGone) {
+  folder.Write("Resources/UIFollowI18N/UIFollowI18N.txt",
+               "\xEF\xBB\xBFtitle_hero = Hero\r\nbadge_hero=gold=x\r\nno value here\r\ntitle_hero=Other\r\n"
+               "league_k = League\r\n");
+  UIFollowI18NHelper::DataFolder = folder.Path();
+  const auto plate = MakeRef<Template>("Plate");
+  const Handle<Transform> root = SceneObject::Create("root", plate->Root()->GetTransform())->GetTransform();
+  for (const char* name : {"First", "Second"}) {
+    const Handle<SceneObject> label = SceneObject::Create(name, root);
+    label->AddComponent<UIFollowController>()->FollowGoName = "hero";
+    widgets::AddRect(*widgets::AddCanvas(*label), widgets::Slot::Filling("rect_transform_follow"));
+  }
+  SceneObject::Create("name", SceneObject::Create("body", SceneObject::Create("hero", root)->GetTransform())
+                                  ->GetTransform())
+      ->GetTransform()
+      ->SetLocalPosition({0, 0, 2.9f});
+  client->assets.Set("plate", plate);
+  AddActor(*data, "Plate", "plate");
+  const auto shows = AddTrack(*data, Id::PROPERTY_UIFOLLOW, "Plate/Plate/root/First", "UIFollowController",
+                              "UIFollowShowContent");
+  UIFollowController::Event& content = AddKey<UIFollowParamData>(shows, 2).param;
+  content = {{{true}}, "title_hero", "", "league_k", "", "player", "task_missing"};
+  AddKey<UIFollowParamData>(shows, 4).param = {{{true}}, "title_hero", "badge_hero"};
+  AddKey<UIFollowParamData>(shows, 6).param.enable = false;
+  const Handle<SceneObject> eye = SceneObject::Create("Eye");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  Load();
+  const Handle<Transform> first = unit->GetActor("Plate")->Find("Plate/root/First");
+  UIFollowController& label = *first->GetComponent<UIFollowController>();
+  const auto widget = [&](std::string_view name) { return widgets::AddLabel(*first->GetComponent<Canvas>(), {name}, ""); };
+  label.textTitle = widget("title");
+  label.textLeagueName = widget("league");
+  label.textPlayerName = widget("player");
+  label.rawImageTitle = widgets::Add<TextureImage>(*first->GetComponent<Canvas>(), {"badge"});
+  label.rawImageTask = widgets::Add<TextureImage>(*first->GetComponent<Canvas>(), {"task"});
+  EXPECT_TRUE(UIFollowController::InitedI18NData());
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "Hero");
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("badge_hero"), "gold");
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("missing"), "missing");
+  Start();
+
+  Run(3);
+  const auto shown = [](const auto& widget) { return widget->GetSceneObject()->ActiveSelf(); };
+  EXPECT_EQ(label.textTitle->Text(), "Hero");
+  // Without a badge key in the table the title stays hidden.
+  EXPECT_FALSE(shown(label.textTitle));
+  EXPECT_EQ(label.textLeagueName->Text(), "League");
+  EXPECT_TRUE(shown(label.textLeagueName));
+  EXPECT_EQ(label.textPlayerName->Text(), "player");
+  EXPECT_FALSE(shown(label.rawImageTask));
+  const Handle<Transform> plateRect = first->Find("rect_transform_follow");
+  EXPECT_TRUE(plateRect->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(plateRect->LocalScale(), Vec3(1));
+  Run(2);
+  EXPECT_TRUE(shown(label.textTitle));
+  EXPECT_TRUE(shown(label.rawImageTitle));
+  EXPECT_FALSE(shown(label.textLeagueName));
+  Run(2);
+  EXPECT_FALSE(shown(label.textTitle));
+  EXPECT_FALSE(shown(label.textPlayerName));
+
+  // One label goes while the other stays: the table stays too.
+  DestroyNow(unit->GetActor("Plate")->Find("Plate/root/Second")->GetSceneObject());
+  EXPECT_TRUE(UIFollowController::InitedI18NData());
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "Hero");
+  unit->Destroy();
+  Step();
+  EXPECT_FALSE(UIFollowController::InitedI18NData());
+  EXPECT_EQ(UIFollowI18NHelper::GetUIFollowI18NStr("title_hero"), "title_hero");
+}
+
+TEST_F(PluginScenes, TheContinuousClickWidgetTicksAnnouncesItsShowingAndJumps) {
+  const auto game = MakeRef<Template>("Game");
+  const Handle<Transform> root = SceneObject::Create("root", game->Root()->GetTransform())->GetTransform();
+  root->GetSceneObject()->AddComponent<CinemaController>();
+  const Handle<SceneObject> widget = SceneObject::Create("Qte", root);
+  widget->AddComponent<UIQTEContinuousClick>();
+  const auto canvas = widgets::AddCanvas(*widget);
+  widgets::AddButton(*widgets::AddPanel(*canvas, {"image_button_bg"}), {"button_tame"}, "");
+  widgets::Add<Slider>(*widgets::AddPanel(*canvas, {"image_progressbg"}), {"slider"});
+  client->assets.Set("game", game);
+  AddActor(*data, "Game", "game");
+  Start();
+  const Handle<Transform> at = unit->GetActor("Game")->Find("Game/root/Qte");
+  UIQTEContinuousClick& click = *at->GetComponent<UIQTEContinuousClick>();
+  EXPECT_TRUE(click.TameButton());
+  EXPECT_TRUE(click.ProgressSlider());
+  float ticked = 0;
+  int shows = 0;
+  click.Tick.Add([&](float seconds) { ticked += seconds; });
+  click.OnShowAndHide.Add([&] { ++shows; });
+  Run(3);
+  EXPECT_NEAR(ticked, 0.12f, 1e-4f);
+  at->GetSceneObject()->SetActive(false);
+  at->GetSceneObject()->SetActive(true);
+  EXPECT_EQ(shows, 2);
+  click.GoToCinema("", 60);
+  EXPECT_EQ(unit->frame(), 60);
+  click.Tick.Clear();
+  click.OnShowAndHide.Clear();
+  unit->Destroy();
+}
+
+struct SliderGame : UIQTESlider {
+  using UIQTESlider::_OnInit;
+};
+
+TEST_F(PluginScenes, TheSliderGameDrainsRisesPerTapAndSucceedsAtTheTop) {
+  const Handle<SliderGame> game = SceneObject::Create("Slider")->AddComponent<SliderGame>();
+  game->_OnInit();
+  EXPECT_FLOAT_EQ(game->CurrentRatio(), 0.3f);
+  Step();
+  EXPECT_NEAR(game->CurrentRatio(), 0.3f - 0.04f * 0.09f, 1e-5f);
+
+  // The counter of 0 fires at the first tap, and only then.
+  game->currentRatio = 0.5f;
+  game->OnClick();
+  EXPECT_NEAR(game->CurrentRatio(), 0.515f, 1e-6f);
+  game->OnClick();
+  EXPECT_EQ(game->clickCount(), 1);
+  game->currentRatio = 1;
+  game->OnClick();
+  EXPECT_NEAR(game->CurrentRatio(), 1.001f, 1e-6f);
+  // The frame drains first, at the full speed at the top, then tests for success.
+  Step();
+  EXPECT_NEAR(game->CurrentRatio(), 1.001f - 0.04f * 0.3f, 1e-5f);
+  EXPECT_FALSE(game->Successed());
+  game->currentRatio = 1.1f;
+  Step();
+  EXPECT_TRUE(game->Successed());
+  EXPECT_FLOAT_EQ(game->CurrentRatio(), 1);
+  Step();
+  game->OnClick();
+  EXPECT_FLOAT_EQ(game->CurrentRatio(), 1);
+
+  // Failure is not latched: the widget keeps running at zero.
+  const Handle<SliderGame> losing = SceneObject::Create("Losing")->AddComponent<SliderGame>();
+  losing->minDecreaseSpeed = 10;
+  losing->_OnInit();
+  Step();
+  EXPECT_EQ(losing->CurrentRatio(), 0);
+  EXPECT_FALSE(losing->Successed());
+  losing->OnClick();
+  EXPECT_NEAR(losing->CurrentRatio(), 0.03f, 1e-6f);
+}
+
+TEST_F(PluginScenes, AButtonEffectCyclesThroughItsClones) {
+  const Handle<SceneObject> holder = SceneObject::Create("Holder");
+  const Handle<SceneObject> spark = SceneObject::Create("Spark", holder->GetTransform());
+  const Handle<UIQTEButtonGfx> gfx = SceneObject::Create("Gfx")->AddComponent<UIQTEButtonGfx>();
+  gfx->gfxGoPrototype = spark;
+  gfx->maxCloneGfxGoCount = 3;
+  Step();
+  EXPECT_FALSE(spark->ActiveSelf());
+  for (int tap = 0; tap < 6; ++tap) gfx->OnClick();
+  ASSERT_EQ(gfx->ClonedGfxGos().size(), 3u);
+  for (const Handle<SceneObject>& clone : gfx->ClonedGfxGos()) {
+    EXPECT_EQ(clone->GetTransform()->Parent(), holder->GetTransform());
+    EXPECT_TRUE(clone->ActiveSelf());
+  }
+  gfx->maxCloneGfxGoCount = 0;
+  gfx->OnClick();
+  EXPECT_EQ(gfx->ClonedGfxGos().size(), 3u);
+  gfx->GetSceneObject()->SetActive(false);
+  EXPECT_TRUE(gfx->ClonedGfxGos().empty());
+}
+
+TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {
   using namespace LuaDatas;
   for (const auto clear : {&ExpressionDef::Clear, &FaceExpression::Clear, &GlobalDictTables::Clear,
                            &MaterialEffectCfg::Clear, &PlayerCfg::Clear, &RobotCfg::Clear})
@@ -521,7 +884,11 @@ TEST_F(CameraPlugins, ScriptsFillTheConfigurationTables) {
   for (const std::string& member : reflect::Types().UnusableMembers()) {
     for (const std::string_view holder : {"ExpressionDef", "FaceExpression", "GlobalDictTables", "MaterialEffectCfg",
                                           "PlayerCfg", "RobotCfg", "SmoothTransition", "CameraShakeShake",
-                                          "AttachActorTransition", "ClientTargetInfo"})
+                                          "AttachActorTransition", "ClientTargetInfo", "DaytimeController",
+                                          "ChatBubbleController", "UIFollowController", "UIFollowI18NHelper",
+                                          "UIQTEContinuousClick", "UIQTESlider", "UIQTEButtonGfx",
+                                          "UIQTEContinuousClickTest", "AnimCameraShakeController",
+                                          "ShakeCameraControllerForEitorOnly"})
       EXPECT_FALSE(member.starts_with(fmt::format("{}.", holder))) << member;
   }
 
