@@ -31,6 +31,7 @@
 #include "graphics/post/post_effect_queue.h"
 #include "graphics/shader_globals.h"
 #include "scene/game_scene.h"
+#include "stage/daytime/day_time_manager.h"
 #include "steps.h"
 #include "support/cutscene_client.h"
 #include "support/game/game_test.h"
@@ -95,6 +96,7 @@ package.loaded["GamePlay.Cinema.Handler.CinemaPluginHandlerCSBridge"] = {
     note(name .. " " .. #proxies)
     return { name = name }
   end,
+  setWeatherEnable = function(enable) note("weather " .. tostring(enable)) end,
 }
 package.loaded["GamePlay.HostSubSystem.SubSystemManager"] = {
   getPetManager = function(self) return { GetTamePetNpcId = function(manager) return 55 end } end,
@@ -522,6 +524,41 @@ TEST_F(CutsceneHandlers, TheCameraTransitionOfTheCutsceneMovesTheGameCamera) {
   handler->Update(0.1f);
   EXPECT_EQ(ease.SmoothState(), SmoothTransition::State::Idle);
   EXPECT_TRUE(Approximately(CameraManager::Instance().MainCamTrans()->Position(), Vec3(4, 5, 6)));
+  Unbind();
+}
+
+TEST_F(CutsceneHandlers, ACameraCutsceneDrivesTheDayClockAndGivesItBack) {
+  client->assets.GetOr("lens").Cast<Template>()->Root()->AddComponent<DaytimeController>();
+  DayTimeManager& days = DayTimeManager::Instance();
+  Options options;
+  options.cameraRecord = true;
+  Bind(std::move(options));
+  DaytimeController& daytime = *unit->GetActor("Cam")->Find("Lens")->GetComponent<DaytimeController>();
+  PlayStart();
+  ASSERT_TRUE(days.OverrideFrame());
+  EXPECT_EQ(days.OverrideFrame(), daytime.Frame());
+  daytime.OnWeatherEnable.Raise(daytime, false);
+  // The master switch off gives the clock back; one that another set stays.
+  daytime.OnDaytimeDisable.Raise(daytime);
+  EXPECT_FALSE(days.OverrideFrame());
+  const auto theirs = days.CloneFrame();
+  days.SetOverrideFrame(theirs);
+  daytime.OnDaytimeDisable.Raise(daytime);
+  EXPECT_EQ(days.OverrideFrame(), theirs);
+  daytime.OnDaytimeEnable.Raise(daytime);
+  EXPECT_EQ(days.OverrideFrame(), daytime.Frame());
+  // Destruction turns the weather back on and ends the override.
+  Unbind();
+  EXPECT_FALSE(days.OverrideFrame());
+  const std::string calls = Lua<std::string>("return TakeCalls()");
+  EXPECT_EQ(calls, "weather false; release unit; weather true");
+}
+
+TEST_F(CutsceneHandlers, OnlyACameraCutsceneMayDriveTheDayClock) {
+  client->assets.GetOr("stage").Cast<Template>()->Root()->AddComponent<DaytimeController>();
+  Bind();
+  EXPECT_EQ(log.TakeErrors("只有镜头动画可以控制DayTime"), 1);
+  EXPECT_FALSE(Handler<CinemaDaytimeBehaviour>());
   Unbind();
 }
 

@@ -1,3 +1,4 @@
+#include "core/console.h"
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/actor_handler.h"
@@ -113,6 +114,14 @@ void BindAttachTransitions(CinemaBinding& binding) {
   }
 }
 
+/// Step 22: only a camera cutscene may drive the time of day.
+void BindDaytime(CinemaBinding& binding) {
+  const Handle<plugins::DaytimeController> daytime = First<plugins::DaytimeController>(binding);
+  if (!daytime) return;
+  if (!binding.cinemaCamera) return Console::Error::WriteLine("只有镜头动画可以控制DayTime");
+  Add(binding, MakeRef<CinemaDaytimeBehaviour>(daytime));
+}
+
 /// Step 23.
 void BindPostEffects(CinemaBinding& binding) {
   const Handle<plugins::PostEffectController> effects = First<plugins::PostEffectController>(binding);
@@ -184,6 +193,7 @@ void AddCinemaHandlerRows() {
   CinemaHandlerTable::Add(15, &BindNameBoards);
   CinemaHandlerTable::Add(17, &BindCameraBehaviour);
   CinemaHandlerTable::Add(21, &BindAttachTransitions);
+  CinemaHandlerTable::Add(22, &BindDaytime);
   CinemaHandlerTable::Add(23, &BindPostEffects);
   CinemaHandlerTable::Add(24, &BindMaterialEffectors);
   CinemaHandlerTable::Add(25, &BindClientTargets);
@@ -246,6 +256,7 @@ void DescribeCinemaHandlers(reflect::Registry& types) {
   types.Class<CinemaCameraShakeBehaviour, CinemaBehaviourHandler>("CinemaCameraShakeBehaviour");
   types.Class<AttachActorTransitionBehaviour, CinemaBehaviourHandler>("AttachActorTransitionBehaviour");
   types.Class<CinemaPostEffectBehaviour, CinemaBehaviourHandler>("CinemaPostEffectBehaviour");
+  types.Class<CinemaDaytimeBehaviour, CinemaBehaviourHandler>("CinemaDaytimeBehaviour");
   types.Class<PreloadResourceBehaviour, CinemaBehaviourHandler>("PreloadResourceBehaviour");
   types.Class<KeyFramePlayAnimBehaviour, CinemaBehaviourHandler>("KeyFramePlayAnimBehaviour");
   types.Class<NameBoardBehaviour, CinemaBehaviourHandler>("NameBoardBehaviour");

@@ -1,12 +1,14 @@
 #include "cutscene/client/handlers/small_handlers.h"
 
 #include "audio/audio_engine.h"
+#include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/lua_bridge.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/text/label.h"
 #include "graphics/shader_globals.h"
+#include "stage/daytime/day_time_manager.h"
 #include "world/entities/world_entity_collector.h"
 
 namespace quorvel::cinema::handlers {
@@ -209,6 +211,59 @@ void CinemaAudioBehaviour::Destroy() {
     _controller->OnSwtichesChange.Remove(this, &CinemaAudioBehaviour::_OnSwitchesChange);
     _controller->OnRtpcChange.Remove(this, &CinemaAudioBehaviour::_OnRtpcChange);
   }
+  _controller = nullptr;
+}
+
+CinemaDaytimeBehaviour::CinemaDaytimeBehaviour(const Handle<plugins::DaytimeController>& controller) {
+  if (!controller) return;
+  _controller = controller;
+  Subscribe(false);
+  Subscribe(true);
+}
+
+void CinemaDaytimeBehaviour::Subscribe(bool subscribe) {
+  using Self = CinemaDaytimeBehaviour;
+  plugins::DaytimeController& controller = *_controller;
+  if (subscribe) {
+    controller.OnDaytimeEnable.Add(this, &Self::_OnDaytimeEnable);
+    controller.OnDaytimeDisable.Add(this, &Self::_OnDaytimeDisable);
+    controller.OnWeatherEnable.Add(this, &Self::_OnWeatherEnable);
+    controller.OnChangeDaytime.Add(this, &Self::_OnChangeDaytime);
+  } else {
+    controller.OnDaytimeEnable.Remove(this, &Self::_OnDaytimeEnable);
+    controller.OnDaytimeDisable.Remove(this, &Self::_OnDaytimeDisable);
+    controller.OnWeatherEnable.Remove(this, &Self::_OnWeatherEnable);
+    controller.OnChangeDaytime.Remove(this, &Self::_OnChangeDaytime);
+  }
+}
+
+void CinemaDaytimeBehaviour::OnCinemaPlay() {
+  if (_controller) _OnDaytimeEnable(*_controller);
+}
+
+void CinemaDaytimeBehaviour::_OnDaytimeEnable(plugins::DaytimeController& controller) {
+  if (!DayTimeManager::HasInstance()) return;
+  DayTimeManager& days = DayTimeManager::Instance();
+  controller.SetFrame(days.CloneFrame());
+  days.SetOverrideFrame(controller.Frame());
+}
+
+void CinemaDaytimeBehaviour::_OnDaytimeDisable(plugins::DaytimeController& controller) {
+  if (!DayTimeManager::HasInstance()) return;
+  DayTimeManager& days = DayTimeManager::Instance();
+  // An override that someone else set stays.
+  if (days.OverrideFrame() && days.OverrideFrame() == controller.Frame()) days.SetOverrideFrame(nullptr);
+}
+
+void CinemaDaytimeBehaviour::_OnWeatherEnable(plugins::DaytimeController& /*controller*/, bool enable) {
+  CallScript(CinemaManager::Instance().LuaBridge(), "setWeatherEnable", enable);
+}
+
+void CinemaDaytimeBehaviour::Destroy() {
+  if (!_controller) return;
+  Subscribe(false);
+  _OnWeatherEnable(*_controller, true);
+  _OnDaytimeDisable(*_controller);
   _controller = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/name_board.h"
@@ -108,6 +109,24 @@ class CinemaAudioBehaviour final : public CinemaBehaviourHandler {
   void _OnRtpcChange(plugins::SoundController& controller, const std::string& name, double value);
 
   Handle<plugins::SoundController> _controller;
+};
+
+/// Lets a camera cutscene drive the time of day: while it plays, the day clock shows a frame that the cutscene
+/// animates, and the scripts switch the weather.
+class CinemaDaytimeBehaviour final : public CinemaBehaviourHandler {
+ public:
+  explicit CinemaDaytimeBehaviour(const Handle<plugins::DaytimeController>& controller);
+  void OnCinemaPlay() override;
+  void Destroy() override;
+
+ private:
+  void _OnDaytimeEnable(plugins::DaytimeController& controller);
+  void _OnDaytimeDisable(plugins::DaytimeController& controller);
+  void _OnWeatherEnable(plugins::DaytimeController& controller, bool enable);
+  void _OnChangeDaytime(plugins::DaytimeController& /*controller*/, std::string /*namePath*/) {}
+  void Subscribe(bool subscribe);
+
+  Handle<plugins::DaytimeController> _controller;
 };
 
 /// Sways the world's grass as the cutscene says, and puts the sway of the first such handler back afterwards.
