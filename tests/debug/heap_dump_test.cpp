@@ -133,7 +133,7 @@ TEST_F(HeapSizeTest, ClassesGetAHeaderAndAMinimumAndValueTypesNeither) {
   EXPECT_EQ(Record<Holder>().DynamicSizedFields->size(), 5u);
   EXPECT_EQ(Record<Holder>().Size, 16 + 7 * 8);
   for (const reflect::TypeInfo* character : {&reflect::TypeOf<char>(), &reflect::TypeOf<char16_t>(),
-                                              &reflect::TypeOf<char32_t>(), &reflect::TypeOf<wchar_t>()}) {
+                                             &reflect::TypeOf<char32_t>(), &reflect::TypeOf<wchar_t>()}) {
     EXPECT_EQ(Dump::TypeData::Get(*character).Size, 1) << character->FullName();
   }
   EXPECT_EQ(Dump::TypeData::Get(reflect::TypeOf<uint16_t>()).Size, 2);
