@@ -595,9 +595,15 @@ TEST_F(CutsceneAnimation, ALoadThatEndsInsideTheCallHoldsNothingBack) {
   source->rejectsAll = false;
   client->defers = true;
   controller->SetUsedAnimClipNames({"run_w"});
+  EXPECT_FALSE(controller->GetComponent<CinemaAssetLoader>()->isDone());
+  // Nothing is left to load in place of the released load, so the cutscene does not wait for it.
   controller->SetUsedAnimClipNames({});
+  EXPECT_TRUE(controller->GetComponent<CinemaAssetLoader>()->isDone());
   client->Deliver();
   EXPECT_EQ(client->openHandles, 0);
+  controller->SetUsedAnimClipNames({"run_w"});
+  controller->SetUsedAnimClipNames({""});
+  EXPECT_TRUE(controller->GetComponent<CinemaAssetLoader>()->isDone());
 }
 
 TEST(CutsceneAnimationRecords, KeysCompareByPathThenNameThenEveryField) {
