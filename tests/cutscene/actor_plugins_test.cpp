@@ -190,6 +190,19 @@ TEST_F(CutsceneActors, ANewIdOrPathLooksEverySegmentUpAgain) {
   EXPECT_EQ(log.TakeErrors("找不到名为 bone/foot"), 1);
 }
 
+TEST_F(CutsceneActors, APathMadeInvalidWhileWaitingForTheModelAttachesNothing) {
+  Start();
+  auto& prop = *Body()->Find("Prop")->GetComponent<ClientActorChildNode>();
+  prop.SetParent("bone/hand");
+  EXPECT_EQ(log.TakeErrors("找不到Id为 0"), 1);
+  prop.SetActorID(Actor().ActorID());
+  prop.SetParent("/");
+  EXPECT_EQ(log.TakeErrors("父节点字串 / 不合法"), 1);
+  proxy->Deliver();
+  EXPECT_EQ(prop.GetTransform()->Parent(), Body());
+  EXPECT_EQ(log.TakeErrors("父节点字串 / 不合法"), 1);
+}
+
 TEST_F(CutsceneActors, ADynamicParentTrackMountsOnTheModelAndWaitsWhileItIsRebuilt) {
   const auto gear = MakeRef<Template>("Sword");
   client->assets.Set("gear", gear);
