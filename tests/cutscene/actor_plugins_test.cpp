@@ -232,6 +232,23 @@ TEST_F(CutsceneActors, ADynamicParentTrackMountsOnTheModelAndWaitsWhileItIsRebui
             proxy->model->GetTransform()->Find("bone/hand")->GetSceneObject());
 }
 
+TEST_F(CutsceneActors, TheAnswerToAReplacedBuildIsIgnored) {
+  proxy->recycles = true;
+  Start();
+  const Handle<SceneObject> first = proxy->model;
+  ClientPlayer other = Actor().Player();
+  other.hair = 5;
+  Actor().FocusRebuildPlayer(other);
+  ASSERT_NE(proxy->model, first);
+  const Handle<CinemaAssetLoader> waits = Body()->GetComponent<CinemaAssetLoader>();
+  proxy->DeliverOldest();
+  EXPECT_FALSE(Actor().TargetGO());
+  EXPECT_FALSE(waits->isDone());
+  proxy->Deliver();
+  EXPECT_EQ(Actor().TargetGO(), proxy->model);
+  EXPECT_TRUE(waits->isDone());
+}
+
 TEST_F(CutsceneActors, LooksComeFromTheFirstKeyOrTheHostAndAreCorrectedBeforeBuilding) {
   auto& looks = AddKey<ClientPlayerParamData>(Track(Id::PROPERTY_CLIENT_PLAYER, "ClientActorController", "Player"), 0);
   looks.gender = 7;
