@@ -2,6 +2,7 @@
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/client_proxies.h"
+#include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
@@ -95,6 +96,7 @@ void InstallCinemaHandlers() {
   services.localise = [](const std::string& key) { return CinemaI18NHelper::Instance().LocaleCinemaI18NText(key); };
   CinemaHandlerTable::Add(1, &BindGameHandlers);
   CinemaHandlerTable::Add(3, &AwaitActors);
+  CinemaHandlerTable::Add(6, &handlers::BindCaptionRow);
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
   CinemaHandlerTable::Add(20, &CheckRealRoot);

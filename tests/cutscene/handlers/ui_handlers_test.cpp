@@ -1,0 +1,265 @@
+#include "cutscene/client/handlers/caption_handlers.h"
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/plugin_base.h"
+#include "cutscene/register.h"
+#include "engine/assets/template.h"
+#include "engine/base/text.h"
+#include "engine/input/input_injector.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/events/event_router.h"
+#include "engine/widgets/text/label.h"
+#include "graphics/cameras/game_resolution_listener.h"
+#include "support/cutscene_client.h"
+#include "support/game/game_test.h"
+#include "ui/tweens/tween_kinds.h"
+
+namespace quorvel::cinema::handlers {
+
+namespace {
+
+using namespace plugins;
+using Id = plugins::DataType;
+using test::AddKey;
+
+/// The booted sample game with a cutscene whose actor "UI" carries the cutscene's panel and its UI controllers.
+class CutsceneUIHandlers : public test::GameTest {
+ public:
+  CutsceneUIHandlers() : GameTest({ScreenDevice::OffScreen, 64, 64}) {
+    Boot();
+    InstallCutscenePlugins();
+    CinemaUnit::SetClientRT(client);
+    Time::Drive(0.04f);
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(1);
+    savedLocalise = Services().localise;
+    Services().localise = [this](const std::string& key) {
+      const auto found = texts.find(key);
+      return found == texts.end() ? key : found->second;
+    };
+    MagicRandomTextTool::RandomLetterLib().clear();
+
+    const Handle<SceneObject> ui = SceneObject::Create("Panel");
+    ui->AddComponent<CaptionController>();
+    ui->AddComponent<CinemaUII18NController>();
+    ui->AddComponent<CinemaController>();
+    const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
+    widgets::AddPanel(*skip, {"rawimage_bg1", {}, {300, 10}});
+    widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2", {}, {300, 10}}), {"text_description1"}, "");
+    widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_middle_caption_bg"}), {"text_middle_caption"}, "");
+    widgets::AddLabel(*widgets::AddButton(*skip, {"button_skip"}, ""), {"text_skip"}, "Skip");
+    client->assets.Set("ui", Template::From(*ui));
+    DestroyNow(ui);
+    test::AddActor(*data, "UI", "ui");
+  }
+  ~CutsceneUIHandlers() override { Services().localise = savedLocalise; }
+
+  Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
+    return test::AddTrack(*data, typeId, "UI/Panel", component, member);
+  }
+
+  /// Loads the cutscene, binds the handlers of the captions' row and starts playing.
+  void Start() {
+    client->assets.Set("scene", test::CutsceneFile(*data));
+    ASSERT_TRUE(unit->Load("scene", nullptr));
+    BindCaptionHandlers(unit, plain);
+    unit->Play(true);
+  }
+  void Run(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      unit->Update(0);
+    }
+  }
+
+  Handle<Transform> Panel() const { return unit->GetActor("UI")->Find("Panel"); }
+  template <class T>
+  Handle<T> On(std::string_view path) const {
+    return Panel()->Find(path)->GetComponent<T>();
+  }
+  Handle<RectTransform> Bar(int i) const {
+    return On<RectTransform>(i == 0 ? CaptionController::upBlackMarginGoName : CaptionController::downBlackMarginGoName);
+  }
+
+  std::map<std::string, std::string> texts;
+  std::function<std::string(const std::string&)> savedLocalise;
+  Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
+  Ref<CinemaData> data = MakeRef<CinemaData>();
+  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
+  std::vector<Ref<ICinemaBehaviour>> plain;
+};
+
+TEST_F(CutsceneUIHandlers, TheMarginHeightFollowsTheScreenAndTheConfiguration) {
+  struct Case {
+    int width, height;
+    float expected;
+  };
+  for (const Case& c : std::initializer_list<Case>{{2340, 1080, 80},
+                                                   {2000, 1026, 58.45f},
+                                                   {1950, 1000, 80},
+                                                   {1920, 1080, 103.64f},
+                                                   {0, 0, 103.64f},
+                                                   {1600, 1200, 236.36f}}) {
+    EXPECT_NEAR(ClientCinemaCaptionControllerAdapter::GetBlackMarginHeight(c.width, c.height), c.expected, 0.01f)
+        << c.width << "x" << c.height;
+  }
+  struct Configured {
+    std::string_view field;
+    float expected;
+  };
+  for (const Configured& c : std::initializer_list<Configured>{{"'64.5'", 64.5f}, {"''", 80}, {"'wide'", 80}}) {
+    Lua(fmt::format("package.loaded['configs.CinemaBlackMarginConfig'] = {{ blackMarginHeight = {} }}", c.field));
+    EXPECT_EQ(ClientCinemaCaptionControllerAdapter::GetBlackMarginHeight(2340, 1080), c.expected) << c.field;
+  }
+}
+
+TEST_F(CutsceneUIHandlers, CaptionsFadeMarginsSlideAndTheSkipTextIsLocalised) {
+  using C = CaptionController;
+  texts["hello"] = "Hello\\nthere";
+  const auto margins = Track(Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN, "CaptionController", "CaptionShowBlackMargin");
+  AddKey<EnableParamData<C::BlackMarginEvent>>(margins, 1);
+  AddKey<EnableParamData<C::BlackMarginEvent>>(
+      Track(Id::PROPERTY_CAPTION_HIDE_BLACK_MARGIN, "CaptionController", "CaptionHideBlackMargin"), 6)
+      .param.blackMarginMode = BlackMarginMode::Fade;
+  AddKey<EnableParamData<C::Event>>(Track(Id::PROPERTY_CAPTION_SHOW_TEXT, "CaptionController", "CaptionShowText"), 2)
+      .param.eventName = "hello";
+  AddKey<EnableParamData<C::Param>>(Track(Id::PROPERTY_CAPTION_CLEAR_TEXT, "CaptionController", "CaptionClearText"), 4);
+  Start();
+
+  // Set-up: the key itself stands for a missing skip text, the subtitle is empty, the bars are sized for the screen.
+  EXPECT_EQ(On<Label>(C::skipTextGoName)->Text(), "UI_ANIMATION_TEXT_SKIP");
+  EXPECT_EQ(On<Label>(C::captionTextGoName)->Text(), "");
+  const float height = ClientCinemaCaptionControllerAdapter::GetBlackMarginHeight(Screen::Width(), Screen::Height());
+  EXPECT_EQ(Bar(0)->SizeDelta(), Vec2(300, height));
+  EXPECT_EQ(Bar(1)->SizeDelta(), Vec2(300, height));
+
+  // Shown at once: both bars active at their shown places.
+  Run(2);
+  EXPECT_TRUE(Bar(0)->GetSceneObject()->ActiveSelf());
+  EXPECT_EQ(Bar(0)->AnchoredPosition(), Vec2(0, 0));
+  EXPECT_EQ(Bar(1)->AnchoredPosition(), Vec2(0, 0));
+
+  // The subtitle takes its line break and fades in from transparent; clearing fades it out and keeps the text.
+  Run(1);
+  const Handle<Label> caption = On<Label>(C::captionTextGoName);
+  EXPECT_EQ(caption->Text(), "Hello\nthere");
+  EXPECT_LT(caption->GetColor().a, 0.5f);
+  EXPECT_NEAR(caption->GetComponent<TweenAlpha>()->duration, 0.6f, 1e-6f);
+  Run(2);
+  EXPECT_NEAR(caption->GetComponent<TweenAlpha>()->duration, 0.3f, 1e-6f);
+  EXPECT_EQ(caption->GetComponent<TweenAlpha>()->to, 0.0f);
+  EXPECT_EQ(caption->Text(), "Hello\nthere");
+
+  // Hidden with a fade: the bars slide out over 0.3 seconds and stay active.
+  Run(3);
+  const Handle<TweenRectPosition> slide = Bar(0)->GetComponent<TweenRectPosition>();
+  EXPECT_NEAR(slide->duration, 0.3f, 1e-6f);
+  EXPECT_EQ(slide->to, Vec3(0, height, 0));
+  EXPECT_EQ(Bar(1)->GetComponent<TweenRectPosition>()->to, Vec3(0, -height, 0));
+  EXPECT_TRUE(Bar(0)->GetSceneObject()->ActiveSelf());
+
+  // A new resolution during the slide stops it and puts the bars at their final places for the new height.
+  ASSERT_TRUE(slide->Enabled());
+  Screen::SetResolution(2340, 1080);
+  Step();
+  GameResolutionListener::Instance().OnGameResolutionChanged.Raise(2340, 1080);
+  EXPECT_FALSE(slide->Enabled());
+  const float wide = ClientCinemaCaptionControllerAdapter::GetBlackMarginHeight(Screen::Width(), Screen::Height());
+  EXPECT_EQ(Bar(0)->SizeDelta().y, wide);
+  EXPECT_EQ(Bar(0)->AnchoredPosition(), Vec2(0, wide));
+  EXPECT_EQ(Bar(1)->AnchoredPosition(), Vec2(0, -wide));
+
+  // After the cutscene the adapter no longer follows the screen.
+  unit->Destroy();
+  Step();
+  GameResolutionListener::Instance().OnGameResolutionChanged.Raise(64, 64);
+}
+
+TEST_F(CutsceneUIHandlers, TheMiddleCaptionRevealsUtf16UnitsThroughGlyphsOfTheLibraryButItsLast) {
+  texts[std::string(MagicRandomTextTool::kLetterKey)] = "4E00; 4E8C\xEF\xBC\x8C" "4E09";  // 一, 二 and 三
+  texts["mid"] = "a\xF0\x9F\x98\x80";  // "a" and one character of two UTF-16 units
+  const Handle<Label> label = SceneObject::Create("Middle")->AddComponent<Label>();
+  MagicRandomTextTool tool(label);
+  ASSERT_EQ(MagicRandomTextTool::RandomLetterLib().size(), 3u);
+
+  tool.OnSetText(Services().localise("mid"));
+  ASSERT_EQ(tool.StringListStatus().size(), 3u);
+  // One step of both timers per frame: a position starts each frame and shows its own character five steps later.
+  const std::vector<std::u16string> glyphs{u"\u4E00", u"\u4E8C"};
+  std::vector<std::u16string> shown;
+  for (int frame = 0; frame < 10 && tool.NeedUpdate(); ++frame) {
+    tool.OnUpdate(0.05f);
+    shown.push_back(text::ToUtf16(label->Text()));
+  }
+  ASSERT_EQ(shown.size(), 7u);
+  for (size_t frame = 0; frame < 4; ++frame) {
+    EXPECT_EQ(shown[frame].size(), frame < 3 ? frame + 1 : 3);
+    for (const char16_t unit : shown[frame]) EXPECT_TRUE(unit == u'\u4E00' || unit == u'\u4E8C') << frame;
+  }
+  EXPECT_EQ(shown[4].front(), u'a');
+  EXPECT_EQ(label->Text(), "a\xF0\x9F\x98\x80");
+
+  // An empty text during a reveal blanks the text only until the next glyph step.
+  tool.OnSetText("xyz");
+  tool.OnUpdate(0.05f);
+  tool.OnSetText("");
+  EXPECT_EQ(label->Text(), "");
+  tool.OnUpdate(0.05f);
+  EXPECT_EQ(text::ToUtf16(label->Text()).size(), 2u);
+  tool.OnClearText();
+  EXPECT_FALSE(tool.NeedUpdate());
+
+  // Without a library, random positions are spaces.
+  MagicRandomTextTool::RandomLetterLib().clear();
+  texts.erase(std::string(MagicRandomTextTool::kLetterKey));
+  MagicRandomTextTool bare(label);
+  bare.OnSetText("q");
+  bare.OnUpdate(0.05f);
+  EXPECT_EQ(label->Text(), " ");
+  EXPECT_EQ(MagicRandomTextTool::DeUnicode("\\u4e00-\\U4E8Cz\\u12"), "\xE4\xB8\x80-\xE4\xBA\x8Cz\\u12");
+}
+
+TEST_F(CutsceneUIHandlers, TheToolReadsItsTimingsFromTheConfiguration) {
+  Lua("package.loaded['configs.CinemaBlackMarginConfig'] = { RANDOM_CHAR_TIME_INTERVAL = '0.1', "
+      "ADJACENT_CHAR_TIME_INTERVAL = 0.2, RANDOMCOUNT = 'many' }");
+  const MagicRandomTextTool tool(nullptr);
+  EXPECT_FLOAT_EQ(tool.RandomCharTimeInterval(), 0.1f);
+  EXPECT_FLOAT_EQ(tool.AdjacentCharTimeInterval(), 0.2f);
+  EXPECT_EQ(tool.RandomCount(), 4);
+}
+
+TEST_F(CutsceneUIHandlers, BubblesTakeTheirTextWithoutLineBreaksAndTheUIItsTexts) {
+  texts["hi"] = "Hi\\nyou";
+  ClientCinemaChatBubbleControllerAdapter bubble;
+  const Handle<Label> label = SceneObject::Create("Bubble")->AddComponent<Label>();
+  bubble.SetInitAdapterAction([&] {
+    bubble.SetTextChatBubble(label);
+    bubble.SetAugioInstance(nullptr);
+  });
+  EXPECT_EQ(log.TakeErrors("AugioInstance value is null"), 1);
+  bubble.OnSetChatBubbleTextWithAudio("hi", "");
+  EXPECT_EQ(label->Text(), "Hi\\nyou");
+  bubble.Destroy();
+  bubble.OnSetChatBubbleTextWithAudio("other", "");
+  EXPECT_EQ(label->Text(), "Hi\\nyou");
+  for (int i = 0; i < 20; ++i) {
+    const int index = ClientCinemaChatBubbleControllerAdapter::_GetRandomIndex(3);
+    EXPECT_TRUE(index >= 1 && index <= 3) << index;
+  }
+  EXPECT_EQ(ClientCinemaChatBubbleControllerAdapter::_GetRandomIndex(0), 1);
+
+  // The cutscene UI's localisation handler is bound per controller and leaves it at unbinding.
+  Start();
+  ASSERT_EQ(plain.size(), 1u);
+  CinemaUII18NController& ui = *Panel()->GetComponent<CinemaUII18NController>();
+  EXPECT_EQ(ui.OnInitCinemaUII18N.Count(), 1u);
+  plain.front()->Destroy();
+  EXPECT_EQ(ui.OnInitCinemaUII18N.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace quorvel::cinema::handlers
