@@ -1,4 +1,7 @@
 #include "cutscene/client/handlers/caption_handlers.h"
+#include "cutscene/client/handlers/qte_handler.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/slider.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"
@@ -15,7 +18,9 @@
 #include "engine/widgets/text/label.h"
 #include "graphics/cameras/game_resolution_listener.h"
 #include "support/cutscene_client.h"
+#include "support/engine_test.h"
 #include "support/game/game_test.h"
+#include "engine/reflect/registry.h"
 #include "ui/tweens/tween_kinds.h"
 
 namespace quorvel::cinema::handlers {
@@ -52,6 +57,12 @@ class CutsceneUIHandlers : public test::GameTest {
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_bg2", {}, {300, 10}}), {"text_description1"}, "");
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_middle_caption_bg"}), {"text_middle_caption"}, "");
     widgets::AddLabel(*widgets::AddButton(*skip, {"button_skip"}, ""), {"text_skip"}, "Skip");
+    const auto qte = widgets::AddRect(*skip, widgets::Slot::Filling("qte"));
+    widgets::AddButton(*widgets::AddRect(*qte, widgets::Slot::Filling("image_button_bg")), {"button_tame", {}, {40, 40}}, "");
+    widgets::AddSlider(*widgets::AddRect(*qte, widgets::Slot::Filling("image_progressbg")), {"slider", {0, -28}});
+    UIQTEContinuousClick& widget = *qte->GetSceneObject()->AddComponent<UIQTEContinuousClick>();
+    widget.buttonSpeedConfigs = {{0, 3, "slow", 0}, {3, 100, "fast", 0}};
+    widget.sliderConfigs = {{1, "full", 0}, {0.5f, "half", 0}, {0.5005f, "near half", 0}};
     client->assets.Set("ui", Template::From(*ui));
     DestroyNow(ui);
     test::AddActor(*data, "UI", "ui");
@@ -85,6 +96,18 @@ class CutsceneUIHandlers : public test::GameTest {
     return On<RectTransform>(i == 0 ? CaptionController::upBlackMarginGoName : CaptionController::downBlackMarginGoName);
   }
 
+  /// Clicks through the event router and answers the tag that the cutscene was sent to, if any.
+  std::string Click(const Handle<Transform>& target) {
+    Controller().mTagName.clear();
+    const Handle<RectTransform> rect = target->GetComponent<RectTransform>();
+    InputInjector::Click(rect->PointToWorld({rect->LocalRect().Center(), 0}));
+    EXPECT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+    return Controller().mTagName;
+  }
+  CinemaController& Controller() const { return *Panel()->GetComponent<CinemaController>(); }
+  Handle<Transform> Qte() const { return Panel()->Find("panel_skip/qte"); }
+
+  Handle<EventRouter> router = EventRouter::Ensure();
   std::map<std::string, std::string> texts;
   std::function<std::string(const std::string&)> savedLocalise;
   Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
@@ -255,10 +278,167 @@ TEST_F(CutsceneUIHandlers, BubblesTakeTheirTextWithoutLineBreaksAndTheUIItsTexts
   // The cutscene UI's localisation handler is bound per controller and leaves it at unbinding.
   Start();
   ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(log.TakeErrors(), 0);
   CinemaUII18NController& ui = *Panel()->GetComponent<CinemaUII18NController>();
   EXPECT_EQ(ui.OnInitCinemaUII18N.Count(), 1u);
   plain.front()->Destroy();
   EXPECT_EQ(ui.OnInitCinemaUII18N.Count(), 0u);
+}
+
+TEST_F(CutsceneUIHandlers, TheSpeedMachineSwitchesAfterElevenTapsOutsideItsBand) {
+  using Config = UIQTEContinuousClick::ButtonSpeedConfig;
+  // Each case: the speeds tapped in order, and the band current afterwards.
+  struct Case {
+    std::string_view name;
+    std::vector<float> speeds;
+    int band;
+  };
+  const auto repeat = [](float speed, int count, std::vector<float> tail = {}) {
+    std::vector<float> speeds(count, speed);
+    speeds.insert(speeds.end(), tail.begin(), tail.end());
+    return speeds;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"ten faster taps stay", repeat(5, 10), 0},
+           {"the eleventh switches", repeat(5, 11), 1},
+           {"a tap inside starts again", repeat(5, 10, repeat(1, 1, repeat(5, 10))), 0},
+           {"a slower tap resets the faster count", repeat(5, 10, {-1, 5}), 0},
+           {"no band holds the speed", repeat(500, 11), 0},
+       }) {
+    ButtonSpeedFSM machine({Config{0, 3, "slow", 1}, Config{3, 100, "fast", 2}});
+    for (const float speed : c.speeds) machine.OnEvent(speed);
+    EXPECT_EQ(machine.CrtButtonSpeedState(), machine.States()[c.band]) << c.name;
+  }
+  EXPECT_EQ(log.TakeErrors("buttonSpeed is==500"), 1);
+
+  // No tap for two seconds in the fast band goes back to rest and jumps once; at rest nothing fires.
+  ButtonSpeedFSM machine({Config{0, 3, "slow", 1}, Config{3, 100, "fast", 2}});
+  std::vector<std::string> jumps;
+  machine.GoToCinema.Add(unit.Get(), [&](const std::string& tag, int) { jumps.push_back(tag); });
+  for (int i = 0; i < 11; ++i) machine.OnEvent(10);
+  ASSERT_EQ(machine.CrtButtonSpeedState(), machine.States()[1]);
+  for (int i = 0; i < 100; ++i) machine.Tick(0.05f);
+  EXPECT_EQ(machine.CrtButtonSpeedState(), machine.States()[0]);
+  EXPECT_EQ(jumps, std::vector<std::string>{"slow"});
+
+  // Without bands there is no state, and taps and ticks change nothing.
+  ButtonSpeedFSM empty({});
+  empty.OnEvent(4);
+  empty.Tick(5);
+  EXPECT_FALSE(empty.CrtButtonSpeedState());
+}
+
+TEST_F(CutsceneUIHandlers, BarPositionsJumpOnceAndTheCellsComeFromThePetEggTemplate) {
+  Lua(R"(
+    egg = { default_init_cell_count = "20", total_cell_count = 40, cell_decrease_speed = "" }
+    local pets = { GetTamePetEggTemplate = function(self) return egg end }
+    package.loaded["GamePlay.HostSubSystem.SubSystemManager"] = { getPetManager = function(self) return pets end }
+  )");
+  Start();
+  BindQTEHandlers(unit, plain);
+  const auto qte = Ref<QTEContinuousClickBehaviour>(dynamic_cast<QTEContinuousClickBehaviour*>(plain.back().Get()));
+  EXPECT_EQ(qte->_GetCrtCellCount(), 20.0f);
+  EXPECT_EQ(qte->TotalCellCount(), 40.0f);
+  EXPECT_EQ(qte->CellDecreaseSpeed(), 2.0f);
+  const Handle<Slider> slider = Qte()->Find("image_progressbg/slider")->GetComponent<Slider>();
+  // The bar showed 0.5 at binding: the first matching position fires, the one a hair above does not.
+  EXPECT_EQ(slider->Value(), 0.5f);
+
+  // Draining moves the bar; a reset brings it back to 0.5, which jumps again.
+  Run(5);
+  EXPECT_LT(slider->Value(), 0.5f);
+  Controller().mTagName.clear();
+  Qte()->GetSceneObject()->SetActive(false);
+  EXPECT_EQ(Controller().mTagName, "half");
+
+  // A full bar fires once and not again while it stays full.
+  qte->_ChangeCellCount(100);
+  Controller().mTagName.clear();
+  slider->SetValue(1);
+  EXPECT_EQ(Controller().mTagName, "full");
+  Controller().mTagName.clear();
+  slider->SetValue(1);
+  EXPECT_EQ(Controller().mTagName, "");
+
+  // A template value that is no number fails the set-up.
+  Lua("egg.total_cell_count = 'lots'");
+  const Handle<UIQTEContinuousClick> widget = Qte()->GetComponent<UIQTEContinuousClick>();
+  EXPECT_THROW(QTEContinuousClickBehaviour(widget, false), Failure);
+  EXPECT_EQ(QTEContinuousClickBehaviour(widget, true).TotalCellCount(), 100.0f);
+}
+
+/// The engine alone, without the game's screens, so that taps reach the widget through the event router; the
+/// handler takes the built-in cell values, as there are no scripts.
+class CutsceneQTEClicks : public test::EngineTest {
+ public:
+  CutsceneQTEClicks() {
+    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
+    InstallCutscenePlugins();
+    CinemaUnit::SetClientRT(client);
+    Time::Drive(0.04f);
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(1);
+    const Handle<SceneObject> ui = SceneObject::Create("Panel");
+    ui->AddComponent<CinemaController>();
+    const auto qte = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("qte"));
+    widgets::AddButton(*widgets::AddRect(*qte, widgets::Slot::Filling("image_button_bg")), {"button_tame", {}, {40, 40}}, "");
+    widgets::AddSlider(*widgets::AddRect(*qte, widgets::Slot::Filling("image_progressbg")), {"slider", {0, -60}});
+    UIQTEContinuousClick& widget = *qte->GetSceneObject()->AddComponent<UIQTEContinuousClick>();
+    widget.buttonSpeedConfigs = {{0, 3, "slow", 0}, {3, 100, "fast", 0}};
+    client->assets.Set("ui", Template::From(*ui));
+    DestroyNow(ui);
+    test::AddActor(*data, "UI", "ui");
+  }
+  void Start() {
+    client->assets.Set("scene", test::CutsceneFile(*data));
+    ASSERT_TRUE(unit->Load("scene", nullptr));
+    unit->Play(true);
+    BindQTEHandlers(unit, plain);
+  }
+  Handle<Transform> Panel() const { return unit->GetActor("UI")->Find("Panel"); }
+  CinemaController& Controller() const { return *Panel()->GetComponent<CinemaController>(); }
+  Handle<Transform> Qte() const { return Panel()->Find("qte"); }
+  std::string Click(const Handle<Transform>& target) {
+    Controller().mTagName.clear();
+    const Handle<RectTransform> rect = target->GetComponent<RectTransform>();
+    InputInjector::Click(rect->PointToWorld({rect->LocalRect().Center(), 0}));
+    EXPECT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+    return Controller().mTagName;
+  }
+
+  Handle<EventRouter> router = EventRouter::Ensure();
+  Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
+  Ref<CinemaData> data = MakeRef<CinemaData>();
+  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
+  std::vector<Ref<ICinemaBehaviour>> plain;
+};
+
+TEST_F(CutsceneQTEClicks, RealTapsFillTheBarAndJumpByTheirSpeed) {
+  Start();
+  ASSERT_EQ(plain.size(), 1u);
+  const auto qte = Ref<QTEContinuousClickBehaviour>(dynamic_cast<QTEContinuousClickBehaviour*>(plain.back().Get()));
+  const Handle<Slider> slider = Qte()->Find("image_progressbg/slider")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(slider->Value(), 0.5f);
+
+  // Every tap jumps to the current band's tag; taps a few frames apart are fast, and the eleventh switches.
+  const Handle<Transform> button = Qte()->Find("image_button_bg/button_tame");
+  std::vector<std::string> tags;
+  for (int i = 0; i < 12; ++i) tags.push_back(Click(button));
+  EXPECT_EQ(tags, (std::vector<std::string>{"slow", "slow", "slow", "slow", "slow", "slow", "slow", "slow", "slow",
+                                            "slow", "fast", "fast"}));
+  EXPECT_GT(qte->_GetCrtCellCount(), 50.0f);
+
+  // Two taps in one frame are infinitely fast, which no band holds.
+  const Handle<Button> tame = button->GetComponent<Button>();
+  Controller().mTagName.clear();
+  tame->onClick->Raise();
+  tame->onClick->Raise();
+  EXPECT_EQ(Controller().mTagName, "fast");
+
+  // Unbound, the widget's button and bar no longer reach the handler.
+  plain.back()->Destroy();
+  EXPECT_EQ(tame->onClick->Count(), 0);
+  EXPECT_EQ(slider->onValueChanged->Count(), 0);
 }
 
 }  // namespace

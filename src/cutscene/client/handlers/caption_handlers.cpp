@@ -22,24 +22,9 @@ using namespace quorvel::text;
 
 namespace {
 
-/// A script field read as a text: a string as it is, a number in its shortest form; none when absent.
-std::optional<std::string> FieldText(const ScriptTable& table, std::string_view name) {
-  if (!table) return std::nullopt;
-  try {
-    return table.Get<std::optional<std::string>>(name);
-  } catch (const Failure&) {
-  }
-  try {
-    if (const auto number = table.Get<std::optional<double>>(name)) return fmt::format("{}", *number);
-  } catch (const Failure& failure) {
-    LogFailure(failure);
-  }
-  return std::nullopt;
-}
-
 template <class T>
 void ReadSetting(const ScriptTable& config, std::string_view name, T& value) {
-  const std::optional<std::string> text = FieldText(config, name);
+  const std::optional<std::string> text = ScriptFieldText(config, name);
   if (!text || text->empty()) return;
   if (const std::optional<T> parsed = TryParse<T>(*text)) value = *parsed;
 }
@@ -62,6 +47,20 @@ std::vector<Handle<T>> Each(const Ref<CinemaUnit>& player) {
 }
 
 }  // namespace
+
+std::optional<std::string> ScriptFieldText(const ScriptTable& table, std::string_view name) {
+  if (!table) return std::nullopt;
+  try {
+    return table.Get<std::optional<std::string>>(name);
+  } catch (const Failure&) {
+  }
+  try {
+    if (const auto number = table.Get<std::optional<double>>(name)) return fmt::format("{}", *number);
+  } catch (const Failure& failure) {
+    LogFailure(failure);
+  }
+  return std::nullopt;
+}
 
 // The random-glyph tool.
 

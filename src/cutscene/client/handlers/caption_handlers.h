@@ -21,6 +21,9 @@ struct CinemaBinding;
 
 namespace quorvel::cinema::handlers {
 
+/// A script table's field as a text: a string as it is, a number in its shortest form; none when absent.
+std::optional<std::string> ScriptFieldText(const ScriptTable& table, std::string_view name);
+
 /// Reveals a text one character after another, each position first showing a few random glyphs.
 class MagicRandomTextTool {
  public:
