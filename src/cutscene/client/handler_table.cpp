@@ -5,6 +5,7 @@
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/handlers/qte_handler.h"
+#include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/actors/client_actor.h"
@@ -98,6 +99,7 @@ void InstallCinemaHandlers() {
   CinemaHandlerTable::Add(1, &BindGameHandlers);
   CinemaHandlerTable::Add(3, &AwaitActors);
   CinemaHandlerTable::Add(6, &handlers::BindCaptionRow);
+  CinemaHandlerTable::Add(7, &handlers::BindSkipRow);
   CinemaHandlerTable::Add(8, &handlers::BindQTERow);
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);

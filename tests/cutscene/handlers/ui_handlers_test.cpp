@@ -1,5 +1,9 @@
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/qte_handler.h"
+#include "cutscene/client/handlers/skip_handlers.h"
+#include "cutscene/client/cinema_manager.h"
+#include "cutscene/plugins/actors/avatar_config.h"
+#include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/controls/slider.h"
 #include "cutscene/plugins/data_type.h"
@@ -35,7 +39,8 @@ using test::AddKey;
 class CutsceneUIHandlers : public test::GameTest {
  public:
   CutsceneUIHandlers() : GameTest({ScreenDevice::OffScreen, 64, 64}) {
-    Boot();
+    Boot({{"data/cinema/cinema_list.json", R"({"cinema_list":[]})"},
+          {"data/cinema/cinema_quality_list.json", R"({"quality_list":[]})"}});
     InstallCutscenePlugins();
     CinemaUnit::SetClientRT(client);
     Time::Drive(0.04f);
@@ -50,6 +55,7 @@ class CutsceneUIHandlers : public test::GameTest {
 
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
     ui->AddComponent<CaptionController>();
+    ui->AddComponent<ShowSkipButtonController>();
     ui->AddComponent<CinemaUII18NController>();
     ui->AddComponent<CinemaController>();
     const auto skip = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("panel_skip"));
@@ -365,6 +371,104 @@ TEST_F(CutsceneUIHandlers, BarPositionsJumpOnceAndTheCellsComeFromThePetEggTempl
   const Handle<UIQTEContinuousClick> widget = Qte()->GetComponent<UIQTEContinuousClick>();
   EXPECT_THROW(QTEContinuousClickBehaviour(widget, false), Failure);
   EXPECT_EQ(QTEContinuousClickBehaviour(widget, true).TotalCellCount(), 100.0f);
+}
+
+TEST_F(CutsceneUIHandlers, SkipKeysObeyWhatTheScriptsRememberOfFinishedCutscenes) {
+  using Condition = ShowSkipButtonController::ShowSKipBtnCondition;
+  using Event = ShowSkipButtonController::Event;
+  Lua(R"(
+    asked = {}
+    finished = { seen = true }
+    skipManager = { getSceneStaticCinemaStatue = function(id, mask)
+      asked[#asked + 1] = tostring(id) .. " " .. tostring(mask)
+      return finished[id] == true
+    end }
+    package.loaded["GamePlay.Cinema.CinemaManager"] = { new = function() return skipManager end }
+  )");
+  CinemaManager::Instance().Release();
+  const auto shows = Track(Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSkipButtonController", "ShowSKipButton");
+  const auto hides = Track(Id::PROPERTY_HIDE_SKIP_BUTTON, "ShowSkipButtonController", "HideSKipButton");
+  // Frame by frame: a repeat-only key for an unfinished cutscene, a first-time key, a hide on repeat, a hide always.
+  AddKey<EnableParamData<Event>>(shows, 1).param = {{true}, Condition::ANIM_PLAYED_AT_LEAST_ONCE, "fresh"};
+  AddKey<EnableParamData<Event>>(shows, 3).param = {{true}, Condition::ANIM_PLAYED_THE_FIRST_TIME, "fresh"};
+  AddKey<EnableParamData<Event>>(hides, 5).param = {{true}, Condition::ANIM_PLAYED_AT_LEAST_ONCE, "fresh"};
+  AddKey<EnableParamData<Event>>(hides, 7).param = {{true}, Condition::ANIM_PLAYED_AT_LEAST_ONCE, "seen"};
+  Start();
+  BindSkipHandlers(unit, plain);
+  ASSERT_EQ(plain.size(), 2u);
+  const Handle<SceneObject> button = Panel()->Find(ShowSkipButtonController::skipButtonGoName)->GetSceneObject();
+  const std::vector<std::pair<int, bool>> steps{{2, false}, {2, true}, {2, true}, {2, false}};
+  for (const auto& [frames, active] : steps) {
+    Run(frames);
+    EXPECT_EQ(button->ActiveSelf(), active) << Lua<std::string>("return table.concat(asked, '; ')");
+  }
+  // Without "MASK_AFTER_FINISH" the mask is 2; a set one is read as a number.
+  EXPECT_EQ(Lua<std::string>("return table.concat(asked, '; ')"), "fresh 2; fresh 2; fresh 2; seen 2");
+  Lua("skipManager.MASK_AFTER_FINISH = '5'");
+  EXPECT_TRUE(ShowSkipButtonBehaviour::_IsConditionFufilled(Condition::None, "any"));
+  EXPECT_TRUE(ShowSkipButtonBehaviour::_IsConditionFufilled(Condition::ANIM_PLAYED_AT_LEAST_ONCE, "seen"));
+  EXPECT_EQ(Lua<std::string>("return asked[#asked]"), "seen 5");
+
+  plain.back()->Destroy();
+  EXPECT_EQ(Panel()->GetComponent<ShowSkipButtonController>()->OnShowSkipButton.Count(), 0u);
+  CinemaManager::Instance().Release();
+}
+
+TEST_F(CutsceneUIHandlers, AvatarButtonsStartAtMaleAndMatureAndChangesTakeTheDefaults) {
+  using Config = LuaDatas::PlayerAvatarConfig;
+  using Helper = LuaDatas::PlayerAvatarConfigHelper;
+  const auto savedTable = Config::AvatarDict;
+  Config::Clear();
+  // One hair colour, one skin and one face each, which are the defaults.
+  const auto avatar = [](int hair, int skin, int face) {
+    const Ref<Config::Avatar> made = Config::Avatar::Create(hair, skin, face);
+    made->HairList.push_back(Config::HairTable::Create("hair", ""));
+    made->HairList.back()->ColorList.push_back(Config::HairColorTable::Create(hair, kWhite, "hair", "head"));
+    made->SkinList.push_back(Config::SkinTable::Create(skin, "skin", kWhite));
+    made->SkinList.back()->FaceList.push_back(Config::FaceTable::Create(face, "face", "", "face"));
+    return made;
+  };
+  Config::SetAvatar(1, 4, avatar(11, 12, 13));
+  Config::SetAvatar(2, 3, avatar(21, 22, 23));
+  Config::SetAvatar(2, 4, avatar(31, 32, 33));
+  const auto toggleButton = [](std::string param) {
+    const Handle<SceneObject> object = SceneObject::Create(param);
+    object->AddComponent<Toggle>();
+    return AvatarChangeButton{object, std::move(param)};
+  };
+  const std::vector<AvatarChangeButton> genders{toggleButton("male"), toggleButton("female"), {nullptr, "male"}};
+  const std::vector<AvatarChangeButton> stages{toggleButton("child"), toggleButton("mature")};
+  Helper::OnChangeGender(2);
+
+  const auto gender = MakeRef<UICinemaGenderChngedBehaviour>(nullptr, genders);
+  const auto stage = MakeRef<UICinemaGrowStageChngedBehaviour>(nullptr, stages);
+  // Male has no child avatar.
+  EXPECT_EQ(log.TakeErrors("can not find gender[1],grow[3] avatar data:"), 1);
+  EXPECT_TRUE(genders[0].button->GetComponent<Toggle>()->IsOn());
+  EXPECT_FALSE(genders[1].button->GetComponent<Toggle>()->IsOn());
+  EXPECT_FALSE(stages[0].button->GetComponent<Toggle>()->IsOn());
+  EXPECT_TRUE(stages[1].button->GetComponent<Toggle>()->IsOn());
+  EXPECT_EQ(std::tuple(Helper::SelectGenderType(), Helper::SelectGrowStageType(), Helper::SelectSkinID()),
+            std::tuple(1, 4, 12));
+
+  // Female, then child: each change applies the defaults of the new combination.
+  Helper::OnChangeGender(2);
+  EXPECT_EQ(Helper::SelectFaceID(), 33);
+  Helper::OnChangeGrowStage(3);
+  EXPECT_EQ(std::tuple(Helper::SelectGenderType(), Helper::SelectGrowStageType(), Helper::SelectHairID(),
+                       Helper::SelectSkinID(), Helper::SelectFaceID()),
+            std::tuple(2, 3, 21, 22, 23));
+
+  // Unbound, the selection is back at male and mature with no parts, and changes are no longer followed.
+  gender->Destroy();
+  stage->Destroy();
+  EXPECT_EQ(std::tuple(Helper::SelectGenderType(), Helper::SelectGrowStageType(), Helper::SelectHairID(),
+                       Helper::SelectSkinID(), Helper::SelectFaceID()),
+            std::tuple(1, 4, 0, 0, 0));
+  Helper::OnChangeGender(2);
+  EXPECT_EQ(Helper::SelectSkinID(), 0);
+  Helper::Reset();
+  Config::AvatarDict = savedTable;
 }
 
 /// The engine alone, without the game's screens, so that taps reach the widget through the event router; the
