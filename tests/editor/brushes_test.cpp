@@ -1,4 +1,6 @@
+#include "editor/brushes/brush_panel.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/editor_panels.h"
 #include "editor/editor_host.h"
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
@@ -372,6 +374,49 @@ TEST_F(BrushTest, ShakeWearsDownSteepCellsOnceWithUndo) {
   EXPECT_EQ(Heights(data), before);
   ASSERT_TRUE(host->Redo());
   EXPECT_EQ(Heights(data), after);
+}
+
+TEST_F(BrushTest, TheHostsPointerMakesOneUndoStepOfAStroke) {
+  SceneData& data = Load();
+  ASSERT_TRUE(std::ranges::any_of(EditorPanels::All(), [](const auto& p) { return p.title == "Brushes"; }));
+  const Ref<HeightBrush> brush = BrushBase::GetBrush<HeightBrush>();
+  brush->SetSizeX(2);
+  brush->SetSizeZ(2);
+  brush->SetOperType(HeightBrush::BrushRise);
+  brush->SetStrength(3);
+  brush->SetEditOnce(false);
+  editor->SetCurBrush(brush);
+  const std::vector<uint8_t> before = Heights(data);
+  // Brushing off: the pointer is left to the other tools.
+  EXPECT_FALSE(BrushStroke::Drive(*editor, Vec3{21, 0, 21}, true, true));
+  editor->SetBrushEnable(true);
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{21, 0, 21}, true, true));
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{21, 0, 21}, false, true));
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{23, 0, 21}, false, true));
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{23, 0, 21}, false, false));
+  EXPECT_FALSE(BrushStroke::Stroking());
+  // Not at the press; then cells 9 and 10, then 10 and 11.
+  EXPECT_EQ(data.GetCellHeight(9, 10), 3);
+  EXPECT_EQ(data.GetCellHeight(10, 10), 6);
+  EXPECT_EQ(data.GetCellHeight(11, 10), 3);
+  EXPECT_EQ(data.GetCellHeight(12, 10), 0);
+  EXPECT_TRUE(AnyTerrainDirty());
+  const std::vector<uint8_t> after = Heights(data);
+  ASSERT_EQ(host->UndoSteps().size(), 1u);
+  int rebuilt = 0;
+  host->afterUndoRedo = [&] {
+    editor->OnUndoRedoCallback();
+    rebuilt += AnyTerrainDirty();
+  };
+  Step();
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(Heights(data), before);
+  Step();
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Heights(data), after);
+  EXPECT_EQ(rebuilt, 2);
+  editor->SetBrushEnable(false);
+  editor->SetCurBrush(nullptr);
 }
 
 }  // namespace
