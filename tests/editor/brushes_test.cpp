@@ -1,10 +1,12 @@
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_host.h"
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
+#include "engine/base/random.h"
 #include "engine/input/input_injector.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
@@ -85,6 +87,9 @@ TEST(BrushRegistry, IsBuiltOnceInOrderAndFindsByExactClass) {
   EXPECT_EQ(all[0]->GetName(), "高度刷");
   EXPECT_EQ(all[0]->GetIconName(), "HeightBrush");
   EXPECT_EQ(BrushBase::GetBrush<HeightBrush>(), all[0]);
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[1]->GetName(), "方格刷");
+  EXPECT_EQ(BrushBase::GetBrush<CubeBrush>(), all[1]);
   EXPECT_FALSE(BrushBase::GetBrush(typeid(BrushBase)));
 }
 
@@ -417,6 +422,152 @@ TEST_F(BrushTest, TheHostsPointerMakesOneUndoStepOfAStroke) {
   EXPECT_EQ(rebuilt, 2);
   editor->SetBrushEnable(false);
   editor->SetCurBrush(nullptr);
+}
+
+namespace cube {
+
+uint16_t Word(int tex, int rot = 0) {
+  uint16_t word = 0;
+  CellUtil::SetTexIndex(word, tex);
+  CellUtil::SetRot(word, rot);
+  return word;
+}
+
+}  // namespace cube
+
+class CubeBrushTest : public BrushTest {
+ public:
+  CubeBrush& Cube(int size) {
+    static Ref<CubeBrush> brush;
+    brush = MakeRef<CubeBrush>();
+    brush->SetSizeX(size);
+    brush->SetSizeZ(size);
+    return *brush;
+  }
+  std::string Bytes(SceneData& data) const {
+    return AssetToText(*data.GetCubeMaskAsset()) + AssetToText(*data.GetEditorMaskAsset()) +
+           AssetToText(*data.GetCellPassAsset());
+  }
+  int Painted(SceneData& data, int tex) const {
+    return static_cast<int>(std::ranges::count_if(data.GetCubeMaskAsset()->Cells(),
+                                                  [&](uint16_t word) { return CellUtil::GetTexIndex(word) == tex; }));
+  }
+};
+
+TEST_F(CubeBrushTest, DrawingRotatingAndHolesFollowStrengthAndHeight) {
+  SceneData& data = Load();
+  RandomSource::Shared().Seed(7);
+  CubeBrush& brush = Cube(3);
+  brush.BrushTexIndex = 5;
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(Painted(data, 5), 9);
+  EXPECT_TRUE(AnyTerrainDirty());
+  brush.BrushTexIndex = 6;
+  for (int strength : {1, 0}) {
+    brush.SetBrushStrength(strength);
+    EXPECT_FALSE(Stroke(brush, {21, 0, 21})) << strength;
+  }
+  EXPECT_EQ(Painted(data, 6), 0);
+  // Only the cells lower than the centre: the centre and the higher row stay.
+  brush.SetBrushStrength(100);
+  brush.HeightMask = CubeBrush::EHeightMask::Low;
+  for (int z = 9; z <= 11; ++z) {
+    for (int x = 9; x <= 11; ++x) data.SetCellHeight(x, z, static_cast<uint8_t>(10 + z - 10));
+  }
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(Painted(data, 6), 3);
+  EXPECT_EQ(CellUtil::GetTexIndex(data.GetCubeMask(9, 9)), 6);
+  EXPECT_EQ(CellUtil::GetTexIndex(data.GetCubeMask(10, 10)), 5);
+  // A turn of rotation 3 gives 0; a hole sets the bit; "all" changes nothing.
+  data.SetCubeMask(10, 10, cube::Word(5, 3));
+  brush.SetOperType(CubeBrush::BrushRot);
+  EXPECT_EQ(brush.BrushStrength(), 100);
+  brush.SetSizeX(1);
+  brush.SetSizeZ(1);
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(CellUtil::GetRot(data.GetCubeMask(10, 10)), 0);
+  brush.SetOperType(CubeBrush::BrushHole);
+  brush.HoleType = true;
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_TRUE(CellUtil::IsHole(data.GetCubeMask(10, 10)));
+  brush.SetOperType(CubeBrush::BrushAll);
+  EXPECT_FALSE(Stroke(brush, {21, 0, 21}));
+  // Each stroke is one step, undone to the bytes before it and redone.
+  // (The "all" stroke, too, is a step: a stroke records before it knows what changes.)
+  const std::string after = Bytes(data);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(CellUtil::GetRot(data.GetCubeMask(10, 10)), 3);
+  EXPECT_EQ(host->RedoName(), StageEditor::STAGE_CUBE_UNDO);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Bytes(data), after);
+}
+
+TEST_F(CubeBrushTest, ARoadPicksItsPiecesAndUndoTakesBackItsMaskAndPass) {
+  SceneData& data = Load();
+  CubeBrush& brush = Cube(2);
+  brush.SetOperType(CubeBrush::BrushRoad);
+  // Without road pieces the stroke is abandoned before any write.
+  const std::string before = Bytes(data);
+  EXPECT_FALSE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(Bytes(data), before);
+  const auto plain = std::make_shared<std::vector<int>>(std::vector<int>{1});
+  const auto corner = std::make_shared<std::vector<int>>(std::vector<int>{2});
+  const auto half = std::make_shared<std::vector<int>>(std::vector<int>{3});
+  brush.RoadSetTex(editor.Get(), &data, plain, corner, half);
+  EXPECT_EQ(brush.allTexIndexs, plain);  // the caller's lists, not copies
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));  // cells 9 and 10 in x and z
+  EXPECT_EQ(data.GetCubeMask(9, 9), cube::Word(2, 3));    // pattern 12
+  EXPECT_EQ(data.GetCubeMask(10, 9), cube::Word(2, 2));   // pattern 9
+  EXPECT_EQ(data.GetCubeMask(9, 10), cube::Word(2, 0));   // pattern 6
+  EXPECT_EQ(data.GetCubeMask(10, 10), cube::Word(2, 1));  // pattern 3
+  EXPECT_EQ(data.GetEditorMask(9, 9), BitOf(EditorCellMask::UnMonster));
+  EXPECT_EQ(data.GetCellPass(10, 10), static_cast<int>(PassType::Road));
+  EXPECT_TRUE(AnyTerrainDirty());
+  const std::string after = Bytes(data);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(Bytes(data), before);
+  EXPECT_EQ(data.GetCellPass(10, 10), 0);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Bytes(data), after);
+  // One cell next to a road on its left: a plain piece.
+  brush.SetSizeX(1);
+  brush.SetSizeZ(1);
+  EXPECT_TRUE(Stroke(brush, {23, 0, 25}));  // cell (11, 12), left of it (10, 12) is no road
+  data.SetCubeMask(4, 4, cube::Word(1));
+  EXPECT_TRUE(Stroke(brush, {11, 0, 9}));   // cell (5, 4)
+  EXPECT_EQ(data.GetCubeMask(5, 4), cube::Word(1, 0));
+  // A cell that already holds the piece keeps its mask and pass.
+  data.SetEditorMask(5, 4, 0);
+  data.SetCellPass(5, 4, 0);
+  EXPECT_FALSE(Stroke(brush, {11, 0, 9}));
+  EXPECT_EQ(data.GetEditorMask(5, 4), 0);
+  EXPECT_EQ(data.GetCellPass(5, 4), 0);
+}
+
+TEST_F(CubeBrushTest, PartReplacementAndWholeGridOperations) {
+  SceneData& data = Load();
+  CubeBrush& brush = Cube(1);
+  brush.SetOperType(CubeBrush::BrushPart);
+  brush.SetPartReplace(editor.Get(), &data, std::make_shared<std::vector<int>>(std::vector<int>{5}),
+                       std::make_shared<std::vector<int>>(std::vector<int>{7, 9}));
+  data.SetCubeMask(10, 10, cube::Word(5));
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(CellUtil::GetTexIndex(data.GetCubeMask(10, 10)), 9);
+
+  const int cells = 32 * 32;
+  brush.BrushSetTex(editor.Get(), &data, {4});
+  EXPECT_EQ(Painted(data, 4), cells);
+  data.SetCubeMask(31, 31, cube::Word(8, 2));
+  data.SetCubeMask(0, 31, cube::Word(8));
+  brush.Replace(editor.Get(), &data, 4, 3);
+  EXPECT_EQ(Painted(data, 3), cells - 2);
+  const std::string before = Bytes(data);
+  brush.Swap(editor.Get(), &data, 3, 8);
+  EXPECT_EQ(data.GetCubeMask(31, 31), cube::Word(3, 2));
+  EXPECT_EQ(Painted(data, 8), cells - 2);
+  EXPECT_TRUE(AnyTerrainDirty());
+  brush.Swap(editor.Get(), &data, 3, 8);
+  EXPECT_EQ(Bytes(data), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/stage_editor.h"
 #include "engine/input/input.h"
@@ -21,6 +22,7 @@ const std::vector<Ref<BrushBase>>& BrushBase::AllBrush() {
   static const std::vector<Ref<BrushBase>> all = [] {
     std::vector<Ref<BrushBase>> brushes;
     brushes.push_back(MakeRef<HeightBrush>());
+    brushes.push_back(MakeRef<CubeBrush>());
     return brushes;
   }();
   return all;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_panels.h"
 #include "editor/stage_editor.h"
@@ -51,6 +52,28 @@ void DrawHeightBrush(HeightBrush& brush) {
   }
 }
 
+const std::vector<std::string> kCubeOperations = {"Draw", "Rotate", "Hole", "All", "Road", "Replace part"};
+const std::vector<std::string> kHeightMasks = {"Any height", "Equal", "Lower", "Lower or equal", "Higher",
+                                               "Higher or equal"};
+
+void DrawCubeBrush(CubeBrush& brush) {
+  int operation = brush.OperType();
+  if (Gui::Choice(operation, kCubeOperations, GuiPlace::Sized(-1))) brush.SetOperType(operation);
+  Gui::Row([&] {
+    Gui::Label("Texture", GuiPlace::Sized(110));
+    Gui::Number(brush.BrushTexIndex, GuiPlace::Sized(80));
+  });
+  Gui::Row([&] {
+    Gui::Label("Chance (%)", GuiPlace::Sized(110));
+    int strength = brush.BrushStrength();
+    if (Gui::Number(strength, GuiPlace::Sized(80))) brush.SetBrushStrength(strength);
+  });
+  int heightMask = static_cast<int>(brush.HeightMask);
+  if (Gui::Choice(heightMask, kHeightMasks, GuiPlace::Sized(-1))) brush.HeightMask = static_cast<CubeBrush::EHeightMask>(heightMask);
+  Gui::Toggle("Hole", brush.HoleType);
+  Gui::Toggle("Random turns", brush.RandomTexture);
+}
+
 void DrawPanel(StageEditor& editor) {
   const auto& all = BrushBase::AllBrush();
   std::vector<std::string> names;
@@ -79,6 +102,7 @@ void DrawPanel(StageEditor& editor) {
   bool once = brush->EditOnce();
   if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
+  if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube);
 }
 
 }  // namespace
