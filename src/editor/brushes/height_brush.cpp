@@ -41,13 +41,6 @@ bool HeightBrush::IsModifyHeight() const { return _operType != BlockAdd && _oper
 
 void HeightBrush::RebuildBrush() { BuildMask(_strength); }
 
-std::vector<uint8_t> HeightBrush::HeightCopy(const SceneData& sceneData) {
-  const Ref<HeightAsset> heights = sceneData.GetHeightAsset();
-  if (!heights) return {};
-  const auto cells = heights->Cells();
-  return {cells.begin(), cells.end()};
-}
-
 bool HeightBrush::BrushBegin(StageEditor* stageEditor) {
   SceneData* sceneData = DataOf(stageEditor);
   if (ControlHeld() && sceneData &&
@@ -63,7 +56,6 @@ bool HeightBrush::BrushBegin(StageEditor* stageEditor) {
   if (_operType == Shake) return ModityShake(stageEditor, {});
   if (!IsModifyHeight()) return ModifyBlock(stageEditor);
   if (!_editOnce) return false;
-  if (_operType == BrushSmooth && sceneData) return ModityHeight(stageEditor, HeightCopy(*sceneData));
   return ModityHeight(stageEditor, {});
 }
 
@@ -74,8 +66,6 @@ bool HeightBrush::BrushUpdate(StageEditor* stageEditor) {
   }
   if (_operType == Shake || _editOnce) return false;
   if (!IsModifyHeight()) return _operType == BlockSet ? ModifyBlock(stageEditor) : false;
-  SceneData* sceneData = DataOf(stageEditor);
-  if (_operType == BrushSmooth && sceneData) return ModityHeight(stageEditor, HeightCopy(*sceneData));
   return ModityHeight(stageEditor, {});
 }
 
@@ -101,13 +91,15 @@ int HeightBrush::GetBrushHeight(StageEditor* stageEditor, int baseH, int x, int 
       SceneData* sceneData = DataOf(stageEditor);
       if (!sceneData) break;
       const BrushGrid grid = GridOf(*sceneData);
-      if (baseHeights.size() < static_cast<size_t>(grid.xCount) * grid.zCount) break;
+      const bool whole = baseHeights.size() >= static_cast<size_t>(grid.xCount) * grid.zCount;
+      if (!whole && _window.cells.empty()) break;
       // In twentieths, so that flat ground keeps its height exactly.
       int total = 0, k = 0;
       for (int dz = -1; dz <= 1; ++dz) {
         for (int dx = -1; dx <= 1; ++dx, ++k) {
           const int cx = std::clamp(x + dx, 0, grid.xCount - 1), cz = std::clamp(z + dz, 0, grid.zCount - 1);
-          total += kSmoothTwentieths[static_cast<size_t>(k)] * baseHeights[static_cast<size_t>(cx + grid.xCount * cz)];
+          const int sample = whole ? baseHeights[static_cast<size_t>(cx + grid.xCount * cz)] : _window.At(cx, cz);
+          total += kSmoothTwentieths[static_cast<size_t>(k)] * sample;
         }
       }
       result = total / 20 >> Constants::HEIGHT_STEP_BIT << Constants::HEIGHT_STEP_BIT;
@@ -136,13 +128,35 @@ bool HeightBrush::WriteHeights(SceneData& sceneData, const Rect& rect, const std
 bool HeightBrush::ModityHeight(StageEditor* stageEditor, std::span<const uint8_t> baseHeights) {
   SceneData* sceneData = DataOf(stageEditor);
   if (!sceneData) return false;
+  // Smoothing reads the heights before the call: those of the footprint and its border, unless given.
+  if (_operType == BrushSmooth && baseHeights.empty()) _window.Take(*sceneData, *this);
   std::vector<CellHeight> cells;
   ForEachCell(*sceneData, [&](int x, int z, int, int) {
     const int h = sceneData->GetCellHeight(x, z);
     const int n = GetBrushHeight(stageEditor, h, x, z, baseHeights);
     if (n != h) cells.push_back({x, z, ClampHeight(n)});
   });
+  _window.cells.clear();
   return WriteHeights(*sceneData, BrushRect(*sceneData), cells);
+}
+
+void HeightBrush::HeightWindow::Take(const SceneData& sceneData, const HeightBrush& brush) {
+  const BrushGrid grid = GridOf(sceneData);
+  const auto [cx, cz] = brush.CenterCell(sceneData);
+  x0 = std::clamp(cx + brush.SizeXMin() - 1, 0, std::max(grid.xCount - 1, 0));
+  z0 = std::clamp(cz + brush.SizeZMin() - 1, 0, std::max(grid.zCount - 1, 0));
+  const int x1 = std::clamp(cx + brush.SizeXMax(), 0, std::max(grid.xCount - 1, 0));
+  const int z1 = std::clamp(cz + brush.SizeZMax(), 0, std::max(grid.zCount - 1, 0));
+  width = x1 - x0 + 1;
+  cells.clear();
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) cells.push_back(sceneData.GetCellHeight(x, z));
+  }
+}
+
+int HeightBrush::HeightWindow::At(int x, int z) const {
+  const size_t index = static_cast<size_t>(x - x0 + width * (z - z0));
+  return x >= x0 && z >= z0 && x - x0 < width && index < cells.size() ? cells[index] : 0;
 }
 
 bool HeightBrush::ModifyBlock(StageEditor* stageEditor) {

@@ -51,8 +51,8 @@ class HeightBrush : public BrushBase {
   bool BrushEnd(StageEditor* stageEditor) override;
   void DrawGizmos(StageEditor* stageEditor) override;
 
-  /// Applies the current height operation to the footprint. `baseHeights` is the height grid before the call, which
-  /// only smoothing reads.
+  /// Applies the current height operation to the footprint. `baseHeights` is the whole height grid before the call,
+  /// which only smoothing reads; when it is empty, smoothing takes the heights under the brush itself.
   bool ModityHeight(StageEditor* stageEditor, std::span<const uint8_t> baseHeights);
   bool ModifyBlock(StageEditor* stageEditor);
   int GetBrushHeight(StageEditor* stageEditor, int baseH, int x, int z, std::span<const uint8_t> baseHeights) const;
@@ -75,10 +75,17 @@ class HeightBrush : public BrushBase {
   void WalkGradient(const SceneData& sceneData, Vec3 end, Cell&& cell) const;
   /// Records the terrain objects under `rect` and the height asset, writes, marks dirty and rebuilds.
   bool WriteHeights(SceneData& sceneData, const Rect& rect, const std::vector<CellHeight>& cells);
-  static std::vector<uint8_t> HeightCopy(const SceneData& sceneData);
+  /// The heights of the footprint and a border of one cell, as they were before a smoothing call.
+  struct HeightWindow {
+    void Take(const SceneData& sceneData, const HeightBrush& brush);
+    int At(int x, int z) const;
+    int x0 = 0, z0 = 0, width = 0;
+    std::vector<uint8_t> cells;
+  };
 
   int _strength = 1, _subStrength = 1, _subStrengthFlatRise = 1;
   std::array<int, kOperationCount> _strengthCache{};
+  HeightWindow _window;
 };
 
 }  // namespace quorvel
