@@ -10,6 +10,7 @@
 #include "editor/stage_editor.h"
 #include "engine/panels/gui.h"
 #include "foundation/editing/editor_adapter.h"
+#include "stage/scene_data.h"
 
 namespace quorvel {
 namespace {
@@ -112,6 +113,10 @@ bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pr
   if (!brush) {
     StrokeOpen() = false;
     return false;
+  }
+  // A brush takes the height of its position in height steps.
+  if (ground && editor.GetSceneData() && editor.GetSceneData()->Data().CellHeight > 0) {
+    ground->y /= editor.GetSceneData()->Data().CellHeight;
   }
   if (StrokeOpen()) {
     if (ground) brush->SetBrushPos(*ground);

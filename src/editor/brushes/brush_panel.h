@@ -13,7 +13,7 @@ class BrushStroke {
  public:
   /// Call once a frame with the ground under the pointer. A press starts a stroke (in a new undo group) when
   /// brushing is on, each later frame with the button held updates it, and the release ends it. True while the
-  /// brush takes the pointer.
+  /// brush takes the pointer. The brush gets the ground's height in height steps.
   static bool Drive(StageEditor& editor, std::optional<Vec3> ground, bool pressed, bool held);
   static bool Stroking();
   /// For the editor view's redraw: the current brush draws itself while brushing is on.
