@@ -29,7 +29,11 @@ void HeightBrush::SetStrength(int value) {
   const int v = std::max(1, value);
   if (v == _strength) return;
   _strength = v;
-  if (_operType >= 0 && _operType < kOperationCount) _strengthCache[static_cast<size_t>(_operType)] = v;
+  OnStrengthChanged();
+}
+
+void HeightBrush::OnStrengthChanged() {
+  if (_operType >= 0 && _operType < kOperationCount) _strengthCache[static_cast<size_t>(_operType)] = _strength;
 }
 
 void HeightBrush::OnOperTypeChanged() {

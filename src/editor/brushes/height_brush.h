@@ -70,6 +70,8 @@ class HeightBrush : public BrushBase {
     int x, z;
     uint8_t height;
   };
+  /// Remembers the strength for the current operation.
+  void OnStrengthChanged();
   /// Calls `cell(p, H, x, z)` for every cell that the gradient from the stored start to `end` visits.
   template <class Cell>
   void WalkGradient(const SceneData& sceneData, Vec3 end, Cell&& cell) const;
