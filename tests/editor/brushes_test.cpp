@@ -8,6 +8,7 @@
 #include "engine/base/files.h"
 #include "engine/base/random.h"
 #include "engine/input/input_injector.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/editor_adapter.h"
@@ -422,6 +423,36 @@ TEST_F(BrushTest, TheHostsPointerMakesOneUndoStepOfAStroke) {
   EXPECT_EQ(rebuilt, 2);
   editor->SetBrushEnable(false);
   editor->SetCurBrush(nullptr);
+}
+
+TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
+  SceneData& data = Load();
+  Fill(data, 5);
+  const auto cubes = [] {
+    return std::ranges::count_if(Gizmos::Recorded(), [](const GizmoShape& s) { return s.kind == GizmoShape::Kind::Mesh; });
+  };
+  HeightBrush& brush = Fresh();
+  brush.SetBrushShape(EBrushShape::Round);
+  brush.SetSizeX(4);
+  brush.SetBrushPos({21, 0, 21});
+  Gizmos::Clear();
+  brush.DrawGizmos(editor.Get());
+  EXPECT_EQ(cubes(), 12);
+  EXPECT_FLOAT_EQ(Gizmos::Recorded().front().position.y, 5.2f);
+  // During a ramp, one cube for each cell that the end of the drag would set.
+  brush.SetOperType(HeightBrush::Gradient);
+  brush.SetBrushPos({5, 10, 5});
+  brush.BrushBegin(editor.Get());
+  brush.SetBrushPos({25, 30, 9});
+  Gizmos::Clear();
+  brush.DrawGizmos(editor.Get());
+  EXPECT_EQ(cubes(), 20);
+  brush.SetBrushPos({5.5f, 30, 25});  // the start's column: nothing
+  Gizmos::Clear();
+  brush.DrawGizmos(editor.Get());
+  EXPECT_EQ(cubes(), 0);
+  brush.BrushEnd(editor.Get());
+  Gizmos::Clear();
 }
 
 namespace cube {
