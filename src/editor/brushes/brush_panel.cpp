@@ -57,6 +57,45 @@ const std::vector<std::string> kCubeOperations = {"Draw", "Rotate", "Hole", "All
 const std::vector<std::string> kHeightMasks = {"Any height", "Equal", "Lower", "Lower or equal", "Higher",
                                                "Higher or equal"};
 
+/// The numbers of a text such as "3, 4 7"; anything else is skipped.
+std::vector<int> Numbers(std::string_view text) {
+  std::vector<int> numbers;
+  int value = 0;
+  bool inNumber = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9' && value < 100000) {
+      value = value * 10 + (c - '0');
+      inNumber = true;
+    } else {
+      if (inNumber) numbers.push_back(value);
+      value = 0;
+      inNumber = false;
+    }
+  }
+  if (inNumber) numbers.push_back(value);
+  return numbers;
+}
+
+std::string Text(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int number : numbers) text += (text.empty() ? "" : " ") + std::to_string(number);
+  return text;
+}
+
+/// A list of textures as an editable line; true when it changed.
+bool TextureList(std::string_view label, const CubeBrush::TexList& list) {
+  bool changed = false;
+  Gui::Row([&] {
+    Gui::Label(label, GuiPlace::Sized(110));
+    std::string text = Text(*list);
+    if (Gui::TextField(text, GuiPlace::Sized(-1))) {
+      *list = Numbers(text);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
 void DrawCubeBrush(CubeBrush& brush) {
   int operation = brush.OperType();
   if (Gui::Choice(operation, kCubeOperations, GuiPlace::Sized(-1))) brush.SetOperType(operation);
@@ -73,6 +112,15 @@ void DrawCubeBrush(CubeBrush& brush) {
   if (Gui::Choice(heightMask, kHeightMasks, GuiPlace::Sized(-1))) brush.HeightMask = static_cast<CubeBrush::EHeightMask>(heightMask);
   Gui::Toggle("Hole", brush.HoleType);
   Gui::Toggle("Random turns", brush.RandomTexture);
+  if (operation == CubeBrush::BrushRoad) {
+    TextureList("Road pieces", brush.allTexIndexs);
+    TextureList("Corners", brush.triangleTexIndexs);
+    TextureList("Three-way", brush.halfTexIndexs);
+  }
+  if (operation == CubeBrush::BrushPart) {
+    TextureList("Replace", brush.oldTexIndexs);
+    TextureList("By", brush.newTexIndexs);
+  }
 }
 
 void DrawPanel(StageEditor& editor) {
