@@ -147,7 +147,11 @@ void DrawPanel(StageEditor& editor) {
     if (Gui::Number(sizeX, GuiPlace::Sized(60))) brush->SetSizeX(sizeX);
     if (brush->BrushShape() == EBrushShape::Rect && Gui::Number(sizeZ, GuiPlace::Sized(60))) brush->SetSizeZ(sizeZ);
   });
-  if (brush->SizeZ() == 0) brush->SetSizeZ(brush->SizeX());
+  if (brush->SizeX() == 0 || brush->SizeZ() == 0) {
+    // A cell brush starts without a footprint; the panel offers one of 4 cells.
+    brush->SetSizeX(brush->SizeX() == 0 ? 4 : brush->SizeX());
+    brush->SetSizeZ(brush->SizeX());
+  }
   bool once = brush->EditOnce();
   if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
