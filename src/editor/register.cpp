@@ -1,5 +1,6 @@
 #include "editor/register.h"
 
+#include "editor/brushes/brush_panel.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
 #include "editor/stage_editor.h"
@@ -11,6 +12,7 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeEditorRoot(types);
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
+  RegisterBrushPanel();
 }
 
 }  // namespace quorvel
