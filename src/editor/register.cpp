@@ -11,6 +11,7 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeStageEditor(types);
   DescribeEditorRoot(types);
   DescribeEditorCharacter(types);
+  AddEditorCharacterPanel();
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
 }

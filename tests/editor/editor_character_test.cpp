@@ -5,6 +5,7 @@
 #include "editor_test.h"
 #include "engine/input/input_injector.h"
 #include "engine/render/screen.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "stage/stage_manager.h"
 #include "world/actors/character.h"
@@ -94,6 +95,20 @@ TEST_F(EditorCharacterTest, DestroyingTheCharacterTakesItsObjectAndBody) {
   EXPECT_TRUE(body->IsDisposed());
   root->DestroyCharacter();  // no child: nothing happens
   EXPECT_TRUE(root->CreateCharacter({1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(EditorCharacterTest, QuittingDisposesTheCharacter) {
+  const Handle<EditorCharacter> walker = Walker();
+  Step(1);
+  const Ref<Character> body = walker->character();
+  Engine::ShutDown();
+  EXPECT_TRUE(body->IsDisposed());
 }
 
 }  // namespace
