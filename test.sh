@@ -8,5 +8,8 @@ preset=${PRESET:-dev}
 step "Checking the tiers"
 "$root/tools/check_tiers.sh"
 build "$preset" all
+# The software renderer draws on one thread in each test: the tests run side by side already, and the leak checker
+# stops every thread of a process at its end, which is less fragile with fewer of them.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 step "Testing ($preset)"
 ctest --test-dir "$root/build/$preset" --parallel "$(nproc)" --progress --output-on-failure --no-tests=error "$@"
