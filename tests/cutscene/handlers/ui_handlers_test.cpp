@@ -471,6 +471,49 @@ TEST_F(CutsceneUIHandlers, AvatarButtonsStartAtMaleAndMatureAndChangesTakeTheDef
   Config::AvatarDict = savedTable;
 }
 
+/// Stands for the cutscene UI controller that the script UI handler is given.
+struct ScriptUI final : ICinemaScriptUIController {
+  Handle<SceneObject> UIObject() const override { return object; }
+  bool ConnectLuaScript() const override { return connect; }
+  std::string& UIName() override { return name; }
+  Handle<SceneObject> object;
+  bool connect = true;
+  std::string name;
+};
+
+TEST_F(CutsceneUIHandlers, AScriptUIIsMadeFromItsModuleAndRegisteredWhileTheCutsceneLives) {
+  Lua(R"(
+    uiCalls = {}
+    local function note(text) uiCalls[#uiCalls + 1] = text end
+    package.loaded["UI.Cinema.story_opening"] = { new = function(object, manifest)
+      local ui = { name = object.Name }
+      function ui.release(self) note("release " .. self.name) end
+      return ui
+    end }
+    package.loaded["GamePlay.Cinema.Handler.CinemaPluginHandlerCSBridge"] = {
+      add = function(ui) note("add " .. ui.name) end, remove = function(ui) note("remove " .. ui.name) end }
+  )");
+  ScriptUI ui;
+  ui.object = SceneObject::Create("Story");
+  ui.name = "story.opening";
+  const auto handler = MakeRef<UICinemaControllerBehaviour>(&ui);
+  EXPECT_EQ(ui.name, "story_opening");
+  EXPECT_TRUE(handler->UILuaTable());
+  handler->Destroy();
+  EXPECT_EQ(Lua<std::string>("return table.concat(uiCalls, '; ')"), "add Story; remove Story; release Story");
+
+  // Without a script connection, or without a module, nothing is loaded or registered.
+  ScriptUI off = ui;
+  off.connect = false;
+  off.name = "story.opening";
+  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(&off)->UILuaTable());
+  EXPECT_EQ(off.name, "story.opening");
+  ScriptUI missing = ui;
+  missing.name = "none";
+  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(&missing)->UILuaTable());
+  EXPECT_EQ(Lua<int>("return #uiCalls"), 3);
+}
+
 /// The engine alone, without the game's screens, so that taps reach the widget through the event router; the
 /// handler takes the built-in cell values, as there are no scripts.
 class CutsceneQTEClicks : public test::EngineTest {
