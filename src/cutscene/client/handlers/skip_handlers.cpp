@@ -10,6 +10,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/controls/toggle.h"
+#include "foundation/helpers/extension_libs.h"
 #include "ui/core/manifest.h"
 
 namespace quorvel::cinema::handlers {
@@ -90,7 +91,7 @@ UICinemaControllerBehaviour::UICinemaControllerBehaviour(ICinemaScriptUIControll
   std::string& uiName = controller->UIName();
   if (!controller->ConnectLuaScript() || uiName.empty()) return;
   // The controller keeps the name as the module has it.
-  std::ranges::replace(uiName, '.', '_');
+  ExtensionLibs::ReplaceEx(uiName, '.', '_');
   const ScriptTable module = RequireModule(std::string(kModulePrefix) + uiName);
   if (!module) return;
   _uiLuaTable = CallScript<ScriptTable>(module, "new", object, manifest);
