@@ -2,6 +2,7 @@
 #include "cutscene/client/handlers/qte_handler.h"
 #include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/lua_bridge.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/controls/button.h"
@@ -46,11 +47,7 @@ class CutsceneUIHandlers : public test::GameTest {
     Time::Drive(0.04f);
     data->mCommonData->SetFPS(25);
     data->mCommonData->SetTimeLen(1);
-    savedLocalise = Services().localise;
-    Services().localise = [this](const std::string& key) {
-      const auto found = texts.find(key);
-      return found == texts.end() ? key : found->second;
-    };
+    Lua("cinemaTexts = {} package.loaded['i18n.Init'] = { GetStringTable = function() return cinemaTexts end }");
     MagicRandomTextTool::RandomLetterLib().clear();
 
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
@@ -73,7 +70,10 @@ class CutsceneUIHandlers : public test::GameTest {
     DestroyNow(ui);
     test::AddActor(*data, "UI", "ui");
   }
-  ~CutsceneUIHandlers() override { Services().localise = savedLocalise; }
+  /// A text of the scripts' string table, through which the cutscene client localises.
+  void SetText(const std::string& key, const std::string& text) {
+    Lua<ScriptTable>("return cinemaTexts").Set(key, text);
+  }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
     return test::AddTrack(*data, typeId, "UI/Panel", component, member);
@@ -114,8 +114,6 @@ class CutsceneUIHandlers : public test::GameTest {
   Handle<Transform> Qte() const { return Panel()->Find("panel_skip/qte"); }
 
   Handle<EventRouter> router = EventRouter::Ensure();
-  std::map<std::string, std::string> texts;
-  std::function<std::string(const std::string&)> savedLocalise;
   Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
   Ref<CinemaData> data = MakeRef<CinemaData>();
   Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
@@ -148,7 +146,7 @@ TEST_F(CutsceneUIHandlers, TheMarginHeightFollowsTheScreenAndTheConfiguration) {
 
 TEST_F(CutsceneUIHandlers, CaptionsFadeMarginsSlideAndTheSkipTextIsLocalised) {
   using C = CaptionController;
-  texts["hello"] = "Hello\\nthere";
+  SetText("hello", "Hello\\nthere");
   const auto margins = Track(Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN, "CaptionController", "CaptionShowBlackMargin");
   AddKey<EnableParamData<C::BlackMarginEvent>>(margins, 1);
   AddKey<EnableParamData<C::BlackMarginEvent>>(
@@ -209,13 +207,13 @@ TEST_F(CutsceneUIHandlers, CaptionsFadeMarginsSlideAndTheSkipTextIsLocalised) {
 }
 
 TEST_F(CutsceneUIHandlers, TheMiddleCaptionRevealsUtf16UnitsThroughGlyphsOfTheLibraryButItsLast) {
-  texts[std::string(MagicRandomTextTool::kLetterKey)] = "4E00; 4E8C\xEF\xBC\x8C" "4E09";  // 一, 二 and 三
-  texts["mid"] = "a\xF0\x9F\x98\x80";  // "a" and one character of two UTF-16 units
+  SetText(std::string(MagicRandomTextTool::kLetterKey), "4E00; 4E8C\xEF\xBC\x8C" "4E09");  // 一, 二 and 三
+  SetText("mid", "a\xF0\x9F\x98\x80");  // "a" and one character of two UTF-16 units
   const Handle<Label> label = SceneObject::Create("Middle")->AddComponent<Label>();
   MagicRandomTextTool tool(label);
   ASSERT_EQ(MagicRandomTextTool::RandomLetterLib().size(), 3u);
 
-  tool.OnSetText(Services().localise("mid"));
+  tool.OnSetText(CinemaI18NHelper::Instance().LocaleCinemaI18NText("mid"));
   ASSERT_EQ(tool.StringListStatus().size(), 3u);
   // One step of both timers per frame: a position starts each frame and shows its own character five steps later.
   const std::vector<std::u16string> glyphs{u"\u4E00", u"\u4E8C"};
@@ -244,7 +242,7 @@ TEST_F(CutsceneUIHandlers, TheMiddleCaptionRevealsUtf16UnitsThroughGlyphsOfTheLi
 
   // Without a library, random positions are spaces.
   MagicRandomTextTool::RandomLetterLib().clear();
-  texts.erase(std::string(MagicRandomTextTool::kLetterKey));
+  SetText(std::string(MagicRandomTextTool::kLetterKey), "");
   MagicRandomTextTool bare(label);
   bare.OnSetText("q");
   bare.OnUpdate(0.05f);
@@ -262,7 +260,7 @@ TEST_F(CutsceneUIHandlers, TheToolReadsItsTimingsFromTheConfiguration) {
 }
 
 TEST_F(CutsceneUIHandlers, BubblesTakeTheirTextWithoutLineBreaksAndTheUIItsTexts) {
-  texts["hi"] = "Hi\\nyou";
+  SetText("hi", "Hi\\nyou");
   ClientCinemaChatBubbleControllerAdapter bubble;
   const Handle<Label> label = SceneObject::Create("Bubble")->AddComponent<Label>();
   bubble.SetInitAdapterAction([&] {

@@ -1,6 +1,7 @@
 #include "cutscene/client/handlers/caption_handlers.h"
 
 #include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/base/log.h"
@@ -29,7 +30,7 @@ void ReadSetting(const ScriptTable& config, std::string_view name, T& value) {
   if (const std::optional<T> parsed = TryParse<T>(*text)) value = *parsed;
 }
 
-std::string Localise(const std::string& key) { return Services().localise(key); }
+std::string Localise(const std::string& key) { return CinemaI18NHelper::Instance().LocaleCinemaI18NText(key); }
 
 void ReplaceLineBreaks(std::string& text) {
   for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");

@@ -96,12 +96,12 @@ UICinemaControllerBehaviour::UICinemaControllerBehaviour(ICinemaScriptUIControll
   if (!module) return;
   _uiLuaTable = CallScript<ScriptTable>(module, "new", object, manifest);
   if (!_uiLuaTable) return;
-  if (const ScriptTable bridge = Services().bridge()) CallScript(bridge, "add", _uiLuaTable);
+  if (const ScriptTable bridge = CinemaManager::Instance().LuaBridge()) CallScript(bridge, "add", _uiLuaTable);
 }
 
 void UICinemaControllerBehaviour::Destroy() {
   if (_uiLuaTable) {
-    if (const ScriptTable bridge = Services().bridge()) CallScript(bridge, "remove", _uiLuaTable);
+    if (const ScriptTable bridge = CinemaManager::Instance().LuaBridge()) CallScript(bridge, "remove", _uiLuaTable);
     CallScript(_uiLuaTable, "release", _uiLuaTable);
     _uiLuaTable.Reset();
   }
