@@ -13,6 +13,7 @@
 #include "engine/assets/template.h"
 #include "engine/base/text.h"
 #include "engine/input/input_injector.h"
+#include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -66,6 +67,12 @@ class CutsceneUIHandlers : public test::GameTest {
     UIQTEContinuousClick& widget = *qte->GetSceneObject()->AddComponent<UIQTEContinuousClick>();
     widget.buttonSpeedConfigs = {{0, 3, "slow", 0}, {3, 100, "fast", 0}};
     widget.sliderConfigs = {{1, "full", 0}, {0.5f, "half", 0}, {0.5005f, "near half", 0}};
+    // The bubble sizes itself by the UI camera.
+    if (!SceneObject::Find("UICamera")) SceneObject::Create("UICamera")->AddComponent<Camera>();
+    const Handle<SceneObject> talk = SceneObject::Create("Talk", ui->GetTransform());
+    talk->AddComponent<ChatBubbleController>();
+    const auto bubble = widgets::AddRect(*widgets::AddCanvas(*talk), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*bubble, {"image_bubble"}), {"text_bubble"}, "");
     client->assets.Set("ui", Template::From(*ui));
     DestroyNow(ui);
     test::AddActor(*data, "UI", "ui");
@@ -279,8 +286,14 @@ TEST_F(CutsceneUIHandlers, BubblesTakeTheirTextWithoutLineBreaksAndTheUIItsTexts
   }
   EXPECT_EQ(ClientCinemaChatBubbleControllerAdapter::_GetRandomIndex(0), 1);
 
+  // Played: the bubble's key reaches the adapter that the binding installed.
+  const auto shows = test::AddTrack(*data, Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "UI/Panel/Talk", "ChatBubbleController",
+                                    "ChatBubbleShowText");
+  test::AddKey<ChatBubbleShowTextParamData>(shows, 1).param.randomEventNames->push_back("hi");
   // The cutscene UI's localisation handler is bound per controller and leaves it at unbinding.
   Start();
+  Run(3);
+  EXPECT_EQ(Panel()->Find("Talk/obj_temp/image_bubble/text_bubble")->GetComponent<Label>()->Text(), "Hi\\nyou");
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(log.TakeErrors(), 0);
   CinemaUII18NController& ui = *Panel()->GetComponent<CinemaUII18NController>();
