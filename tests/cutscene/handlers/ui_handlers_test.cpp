@@ -48,7 +48,7 @@ class CutsceneUIHandlers : public test::GameTest {
     Time::Drive(0.04f);
     data->mCommonData->SetFPS(25);
     data->mCommonData->SetTimeLen(1);
-    Lua("cinemaTexts = {} package.loaded['i18n.Init'] = { GetStringTable = function() return cinemaTexts end }");
+    Lua(R"(texts = {} package.loaded["i18n.Init"] = { GetStringTable = function() return texts end })");
     MagicRandomTextTool::RandomLetterLib().clear();
 
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
@@ -77,9 +77,10 @@ class CutsceneUIHandlers : public test::GameTest {
     DestroyNow(ui);
     test::AddActor(*data, "UI", "ui");
   }
-  /// A text of the scripts' string table, through which the cutscene client localises.
-  void SetText(const std::string& key, const std::string& text) {
-    Lua<ScriptTable>("return cinemaTexts").Set(key, text);
+  /// The scripts' text of `key`; none when `text` is.
+  void SetText(const std::string& key, std::optional<std::string> text) {
+    Lua(text ? fmt::format("texts[ [==[{}]==] ] = [==[{}]==]", key, *text)
+             : fmt::format("texts[ [==[{}]==] ] = nil", key));
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
@@ -249,7 +250,7 @@ TEST_F(CutsceneUIHandlers, TheMiddleCaptionRevealsUtf16UnitsThroughGlyphsOfTheLi
 
   // Without a library, random positions are spaces.
   MagicRandomTextTool::RandomLetterLib().clear();
-  SetText(std::string(MagicRandomTextTool::kLetterKey), "");
+  SetText(std::string(MagicRandomTextTool::kLetterKey), std::nullopt);
   MagicRandomTextTool bare(label);
   bare.OnSetText("q");
   bare.OnUpdate(0.05f);

@@ -4,11 +4,8 @@
 #include "cutscene/client/handlers/actor_handler.h"
 #include "cutscene/client/handlers/attach_handler.h"
 #include "cutscene/client/handlers/camera_handler.h"
-#include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
-#include "cutscene/client/handlers/qte_handler.h"
-#include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/handlers/small_handlers.h"
 #include "cutscene/client/handlers/target_handler.h"
 #include "cutscene/core/player/cinema_behaviour.h"
@@ -188,9 +185,6 @@ void AddCinemaHandlerRows() {
   CinemaHandlerTable::Add(1, &BindShapeTriggers);
   CinemaHandlerTable::Add(2, &BindSounds);
   CinemaHandlerTable::Add(3, &BindClientActors);
-  CinemaHandlerTable::Add(6, &BindCaptionRow);
-  CinemaHandlerTable::Add(7, &BindSkipRow);
-  CinemaHandlerTable::Add(8, &BindQTERow);
   CinemaHandlerTable::Add(10, &BindLogicJumps);
   CinemaHandlerTable::Add(11, &BindKeyFrameAnims);
   CinemaHandlerTable::Add(12, &BindCameraShakes);
