@@ -13,6 +13,7 @@
 #include "engine/assets/template.h"
 #include "engine/base/text.h"
 #include "engine/input/input_injector.h"
+#include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -66,6 +67,12 @@ class CutsceneUIHandlers : public test::GameTest {
     UIQTEContinuousClick& widget = *qte->GetSceneObject()->AddComponent<UIQTEContinuousClick>();
     widget.buttonSpeedConfigs = {{0, 3, "slow", 0}, {3, 100, "fast", 0}};
     widget.sliderConfigs = {{1, "full", 0}, {0.5f, "half", 0}, {0.5005f, "near half", 0}};
+    // The bubble sizes itself by the UI camera.
+    if (!SceneObject::Find("UICamera")) SceneObject::Create("UICamera")->AddComponent<Camera>();
+    const Handle<SceneObject> talk = SceneObject::Create("Talk", ui->GetTransform());
+    talk->AddComponent<ChatBubbleController>();
+    const auto bubble = widgets::AddRect(*widgets::AddCanvas(*talk), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*bubble, {"image_bubble"}), {"text_bubble"}, "");
     client->assets.Set("ui", Template::From(*ui));
     DestroyNow(ui);
     test::AddActor(*data, "UI", "ui");
@@ -280,8 +287,14 @@ TEST_F(CutsceneUIHandlers, BubblesTakeTheirTextWithoutLineBreaksAndTheUIItsTexts
   }
   EXPECT_EQ(ClientCinemaChatBubbleControllerAdapter::_GetRandomIndex(0), 1);
 
+  // Played: the bubble's key reaches the adapter that the binding installed.
+  const auto shows = test::AddTrack(*data, Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "UI/Panel/Talk", "ChatBubbleController",
+                                    "ChatBubbleShowText");
+  test::AddKey<ChatBubbleShowTextParamData>(shows, 1).param.randomEventNames->push_back("hi");
   // The cutscene UI's localisation handler is bound per controller and leaves it at unbinding.
   Start();
+  Run(3);
+  EXPECT_EQ(Panel()->Find("Talk/obj_temp/image_bubble/text_bubble")->GetComponent<Label>()->Text(), "Hi\\nyou");
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(log.TakeErrors(), 0);
   CinemaUII18NController& ui = *Panel()->GetComponent<CinemaUII18NController>();
@@ -468,6 +481,49 @@ TEST_F(CutsceneUIHandlers, AvatarButtonsStartAtMaleAndMatureAndChangesTakeTheDef
   EXPECT_EQ(Helper::SelectSkinID(), 0);
   Helper::Reset();
   Config::AvatarDict = savedTable;
+}
+
+/// Stands for the cutscene UI controller that the script UI handler is given.
+struct ScriptUI final : ICinemaScriptUIController {
+  Handle<SceneObject> UIObject() const override { return object; }
+  bool ConnectLuaScript() const override { return connect; }
+  std::string& UIName() override { return name; }
+  Handle<SceneObject> object;
+  bool connect = true;
+  std::string name;
+};
+
+TEST_F(CutsceneUIHandlers, AScriptUIIsMadeFromItsModuleAndRegisteredWhileTheCutsceneLives) {
+  Lua(R"(
+    uiCalls = {}
+    local function note(text) uiCalls[#uiCalls + 1] = text end
+    package.loaded["UI.Cinema.story_opening"] = { new = function(object, manifest)
+      local ui = { name = object.Name }
+      function ui.release(self) note("release " .. self.name) end
+      return ui
+    end }
+    package.loaded["GamePlay.Cinema.Handler.CinemaPluginHandlerCSBridge"] = {
+      add = function(ui) note("add " .. ui.name) end, remove = function(ui) note("remove " .. ui.name) end }
+  )");
+  ScriptUI ui;
+  ui.object = SceneObject::Create("Story");
+  ui.name = "story.opening";
+  const auto handler = MakeRef<UICinemaControllerBehaviour>(&ui);
+  EXPECT_EQ(ui.name, "story_opening");
+  EXPECT_TRUE(handler->UILuaTable());
+  handler->Destroy();
+  EXPECT_EQ(Lua<std::string>("return table.concat(uiCalls, '; ')"), "add Story; remove Story; release Story");
+
+  // Without a script connection, or without a module, nothing is loaded or registered.
+  ScriptUI off = ui;
+  off.connect = false;
+  off.name = "story.opening";
+  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(&off)->UILuaTable());
+  EXPECT_EQ(off.name, "story.opening");
+  ScriptUI missing = ui;
+  missing.name = "none";
+  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(&missing)->UILuaTable());
+  EXPECT_EQ(Lua<int>("return #uiCalls"), 3);
 }
 
 /// The engine alone, without the game's screens, so that taps reach the widget through the event router; the

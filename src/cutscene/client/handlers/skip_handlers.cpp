@@ -10,6 +10,8 @@
 #include "engine/base/text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/controls/toggle.h"
+#include "foundation/helpers/extension_libs.h"
+#include "ui/core/manifest.h"
 
 namespace quorvel::cinema::handlers {
 
@@ -75,6 +77,33 @@ void ShowSkipButtonBehaviour::Destroy() {
   if (_controller) {
     _controller->OnShowSkipButton.Remove(this, &ShowSkipButtonBehaviour::_OnShowSKipButton);
     _controller->OnHideSkipButton.Remove(this, &ShowSkipButtonBehaviour::_OnHideSkipButton);
+  }
+  _controller = nullptr;
+}
+
+// The script half of a cutscene UI.
+
+UICinemaControllerBehaviour::UICinemaControllerBehaviour(ICinemaScriptUIController* controller) {
+  if (!controller) return;
+  _controller = controller;
+  const Handle<SceneObject> object = controller->UIObject();
+  const Handle<Manifest> manifest = object ? object->GetComponent<Manifest>() : nullptr;
+  std::string& uiName = controller->UIName();
+  if (!controller->ConnectLuaScript() || uiName.empty()) return;
+  // The controller keeps the name as the module has it.
+  ExtensionLibs::ReplaceEx(uiName, '.', '_');
+  const ScriptTable module = RequireModule(std::string(kModulePrefix) + uiName);
+  if (!module) return;
+  _uiLuaTable = CallScript<ScriptTable>(module, "new", object, manifest);
+  if (!_uiLuaTable) return;
+  if (const ScriptTable bridge = CinemaManager::Instance().LuaBridge()) CallScript(bridge, "add", _uiLuaTable);
+}
+
+void UICinemaControllerBehaviour::Destroy() {
+  if (_uiLuaTable) {
+    if (const ScriptTable bridge = CinemaManager::Instance().LuaBridge()) CallScript(bridge, "remove", _uiLuaTable);
+    CallScript(_uiLuaTable, "release", _uiLuaTable);
+    _uiLuaTable.Reset();
   }
   _controller = nullptr;
 }

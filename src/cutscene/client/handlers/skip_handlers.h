@@ -36,6 +36,31 @@ class ShowSkipButtonBehaviour final : public CinemaBehaviourHandler {
   Handle<plugins::ShowSkipButtonController> _controller;
 };
 
+/// What the script half of a cutscene's own UI needs of its controller: the UI's object, whether it has a script and
+/// the UI's name, which the handler may rewrite.
+class ICinemaScriptUIController {
+ public:
+  virtual ~ICinemaScriptUIController() = default;
+  virtual Handle<SceneObject> UIObject() const = 0;
+  virtual bool ConnectLuaScript() const = 0;
+  virtual std::string& UIName() = 0;
+};
+
+/// Attaches the script module "UI.Cinema.<name>" to a cutscene's own UI and registers its object with the script
+/// bridge while the cutscene lives.
+class UICinemaControllerBehaviour final : public CinemaBehaviourHandler {
+ public:
+  static constexpr std::string_view kModulePrefix = "UI.Cinema.";
+
+  explicit UICinemaControllerBehaviour(ICinemaScriptUIController* controller);
+  void Destroy() override;
+  const ScriptTable& UILuaTable() const { return _uiLuaTable; }
+
+ private:
+  ICinemaScriptUIController* _controller = nullptr;
+  ScriptTable _uiLuaTable;
+};
+
 /// One gender or grow-stage button of the in-cutscene avatar editor: its object, which may carry a toggle, and the
 /// choice it stands for ("male", "female", "mature", ...).
 struct AvatarChangeButton {
