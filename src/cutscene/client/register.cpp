@@ -7,6 +7,7 @@
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/res_loader.h"
 #include "cutscene/client/scene_controllers.h"
+#include "cutscene/client/test_harness.h"
 #include "cutscene/client/work_station.h"
 
 namespace quorvel {
@@ -20,6 +21,7 @@ void RegisterCinemaClient(reflect::Registry& types) {
   cinema::DescribeCinemaManager(types);
   cinema::DescribeCinemaUnitHandle(types);
   cinema::DescribeCinemaSceneControllers(types);
+  cinema::DescribeCinemaTestHarness(types);
 }
 
 }  // namespace quorvel
