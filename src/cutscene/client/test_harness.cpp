@@ -340,6 +340,16 @@ void ClientAnimationButton::OnClick() {
 }
 
 void InstallCinemaTestHarness() {
+  plugins::ShapeTriggerBase::OnEditorPlay = [](plugins::ShapeTriggerBase& trigger, bool started) {
+    const Handle<SceneObject> object = SceneObject::Find(CinemaTestController::kClassName);
+    const Handle<CinemaTestController> walker = object ? object->GetComponent<CinemaTestController>() : nullptr;
+    if (!walker) return;
+    if (started) {
+      walker->AddShapeTrigger(&trigger);
+    } else {
+      walker->RemoveShapeTrigger(&trigger);
+    }
+  };
   if (plugins::ShakeCameraControllerForEitorOnly::MakeFreeFlyCamera) return;
   plugins::ShakeCameraControllerForEitorOnly::MakeFreeFlyCamera = [](SceneObject& object) -> Handle<Component> {
     const Handle<CamFly> own = object.GetComponent<CamFly>();

@@ -136,7 +136,10 @@ TEST_F(TestHarness, TheTestCharacterWalksWithTheCameraPitchAndLetsGoOfTheMapperW
   targets.clear();
   gate->OnCollectingTargetFunc.Raise(0, targets);
   EXPECT_TRUE(targets.empty());
-  walker->AddShapeTrigger(gate);
+  // In the editing tool a trigger hands itself to the test character at play start.
+  InstallCinemaTestHarness();
+  plugins::ShapeTriggerBase::OnEditorPlay(*gate, true);
+  EXPECT_EQ(walker->Triggers().size(), 1u);
 
   Destroy(walker->GetSceneObject());
   Step();
