@@ -1,6 +1,7 @@
 #include "editor_window.h"
 
 #include "core/console.h"
+#include "editor/brushes/brush_panel.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_root.h"
@@ -111,7 +112,8 @@ void FreeCamera::OnFrame() {
     _started = true;
     trans->SetEulerAngles({_pitch, _yaw, 0});
   }
-  if (Gui::HasKeyboard()) return;
+  // While the test character walks, the keys are its own and the third-person camera follows it.
+  if (Gui::HasKeyboard() || EditorRoot::Instance()->GetCharacter()) return;
   if (Input::IsHeld(InputKey::MouseRight)) {
     const Vec2 motion = Input::MouseMotion();
     _yaw += motion.x * 0.2f;
@@ -282,6 +284,8 @@ void EditorWindow::OnFrame() {
   if (Input::WasPressed(InputKey::Escape)) Quit();
 
   const Vec2 mouse = Input::MousePosition();
+  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
+  if (!_dragging && BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft))) return;
   if (Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer()) {
     if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
   }
@@ -294,7 +298,10 @@ void EditorWindow::OnFrame() {
   }
 }
 
-void EditorWindow::OnDrawGizmos() { Editor().DrawAreaGizmos(); }
+void EditorWindow::OnDrawGizmos() {
+  Editor().DrawAreaGizmos();
+  BrushStroke::DrawGizmos(Editor());
+}
 
 void EditorWindow::DrawStagePanel() {
   Gui::Window("Stage", _stageArea, [&] {
