@@ -9,6 +9,7 @@
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/res_loader.h"
 #include "cutscene/client/script_modules.h"
+#include "cutscene/client/test_harness.h"
 #include "cutscene/client/work_station.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/controllers.h"
@@ -69,10 +70,13 @@ ScriptTable CinemaManager::Init(bool inEditorMode) {
   GameResolutionListener& resolution = GameResolutionListener::Instance();
   resolution.OnGameResolutionChanged.Remove(this, &CinemaManager::_OnResolutionChanged);
   resolution.OnGameResolutionChanged.Add(this, &CinemaManager::_OnResolutionChanged);
+  ClientAnimationButton::FirePlayAnimation.Remove(this, &CinemaManager::Load);
+  ClientAnimationButton::FirePlayAnimation.Add(this, &CinemaManager::Load);
   CinemaUnit::SetClientRT(_clientProxy);
   // The plug-ins and the handlers that serve them are installed once per process.
   InstallCutscenePlugins();
   InstallCinemaHandlers();
+  InstallCinemaTestHarness();
   _clientProxy->Init();
   plugins::ClientActorHelper::Init(_clientProxy->actorProxy());
 
@@ -161,6 +165,7 @@ void CinemaManager::Release() {
   }
   _luaActorController.Reset();
   _unitTickableRunner.RemoveAllObjects();
+  ClientAnimationButton::FirePlayAnimation.Remove(this, &CinemaManager::Load);
   ClearTables();
   _inited = false;
 }

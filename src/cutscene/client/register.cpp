@@ -6,6 +6,8 @@
 #include "cutscene/client/client_proxies.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/res_loader.h"
+#include "cutscene/client/scene_controllers.h"
+#include "cutscene/client/test_harness.h"
 #include "cutscene/client/work_station.h"
 
 namespace quorvel {
@@ -18,6 +20,8 @@ void RegisterCinemaClient(reflect::Registry& types) {
   cinema::DescribeCinemaWorkStation(types);
   cinema::DescribeCinemaManager(types);
   cinema::DescribeCinemaUnitHandle(types);
+  cinema::DescribeCinemaSceneControllers(types);
+  cinema::DescribeCinemaTestHarness(types);
 }
 
 }  // namespace quorvel

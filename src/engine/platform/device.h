@@ -55,6 +55,8 @@ struct DeviceFacts {
   DeviceLanguage language = DeviceLanguage::English;
   /// Seconds without input until the screen sleeps; -1 for never, -2 for the system's setting.
   int32_t sleepTimeout = -2;
+  /// Whether the screen takes fingers; the desktop's does not.
+  bool touchSupported = false;
 
   std::string packageName = "com.quorvel.client";
   std::string versionName = "1.0.0";

@@ -7,6 +7,8 @@ namespace quorvel {
 enum class ShadowQuality { Off, HardOnly, All };
 /// 512, 1024, 2048 and 4096 texels.
 enum class ShadowResolution { Low, Medium, High, VeryHigh };
+/// The values of `QualityStore::shadowProjection`.
+enum class ShadowProjection { CloseFit = 0, StableFit = 1 };
 
 /// Switches that take whole parts of the frame out, to show what they cost. Described as the static class
 /// "QualitySettings".

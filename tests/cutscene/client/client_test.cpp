@@ -4,6 +4,7 @@
 #include "cutscene/client/client_proxies.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/res_loader.h"
+#include "cutscene/client/test_harness.h"
 #include "cutscene/client/work_station.h"
 #include "cutscene/core/player/actor_node.h"
 #include "cutscene/core/player/cinema_behaviour.h"
@@ -291,9 +292,11 @@ TEST_F(CinemaClientTest, AFullSetUpRunsAgainWithoutFailingOnItsOwnEntries) {
   EXPECT_FALSE(Manager().Init(false));
   EXPECT_FALSE(Manager().Init(false));
   EXPECT_EQ(GameScene::Instance().onPrepareStageStaticCinema.Count(), 1);
+  EXPECT_EQ(ClientAnimationButton::FirePlayAnimation.Count(), 1u);
   EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "shore"), "shore_night");
   Manager().Release();
   EXPECT_EQ(GameScene::Instance().onPrepareStageStaticCinema.Count(), 0);
+  EXPECT_EQ(ClientAnimationButton::FirePlayAnimation.Count(), 0u);
   EXPECT_FALSE(Manager().IsTimeIntervalLegal(5, "shore") && Manager().GetCinemaTimeIntervalGroupId("shore") != 0);
 }
 

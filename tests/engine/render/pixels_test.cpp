@@ -83,6 +83,20 @@ TEST_F(Pixels, ALitSkinnedMeshFollowsItsBoneAndCastsItsShadow) {
   EXPECT_THAT(Seen(1, 2), LooksLike(kWhite));
 }
 
+TEST_F(Pixels, AFlatAmbientLightsWithTheSkyColourAlone) {
+  Atmosphere& air = Atmosphere::Current();
+  air.ambientSky = kRed;
+  air.ambientEquator = kGreen;
+  air.ambientGround = kBlue;
+  AddQuad(kZero, Material::Default(), 8);
+  Step();
+  EXPECT_THAT(Seen(0, 0), testing::Not(LooksLike(kRed)));
+  air.ambientMode = AmbientMode::Flat;
+  Step();
+  EXPECT_THAT(Seen(0, 0), LooksLike(kRed));
+  air.ambientMode = AmbientMode::Trilight;
+}
+
 TEST_F(Pixels, LightsKeepToTheirRangeAndMaskAndLightmapsReplaceTheAmbient) {
   Atmosphere::Current().SetFlatAmbient(kBlack);
   const Handle<MeshRenderer> wall = AddQuad(kZero, Material::Default(), 8);

@@ -29,6 +29,9 @@ class TRegFunc {
     if (funcs->empty()) mDict.Remove(name);
   }
 
+  /// Removes every callback under the name.
+  void UnRegister(std::string_view name) { mDict.Remove(name); }
+
   void Clear() { mDict.Clear(); }
 
  protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_set>
 
 #include "cutscene/core/records/param_data.h"
@@ -98,13 +99,21 @@ class ShapeTriggerBase : public ShapeController, public IShapesTriggerController
   void SetTriggerTarget(int mask) { _triggerTarget = mask; }
 
   Event<int, TransformSet&> OnCollectingTargetFunc;
+  /// In the editing tool, told of each trigger at its play start (true) and end (false), for the test character.
+  static inline std::function<void(ShapeTriggerBase&, bool)> OnEditorPlay;
   /// Which characters are candidates: 1 the host player, 2 players.
   int _triggerTarget = 0;
 
  protected:
   void _OnInit() override;
   void _OnPlayingUpdate() override;
-  void _OnPlayEnd() override { Reset(); }
+  void _OnPlayStart() override {
+    if (IsEditor() && OnEditorPlay) OnEditorPlay(*this, true);
+  }
+  void _OnPlayEnd() override {
+    if (IsEditor() && OnEditorPlay) OnEditorPlay(*this, false);
+    Reset();
+  }
 
  private:
   std::unique_ptr<ShapesTrigger> _trigger;

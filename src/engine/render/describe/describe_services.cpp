@@ -16,6 +16,7 @@ namespace {
 
 void DescribeSettings(reflect::Registry& types) {
   types.Enum<FogMode::Linear, FogMode::Exponential, FogMode::ExponentialSquared>("FogMode");
+  types.Enum<AmbientMode::Skybox, AmbientMode::Trilight, AmbientMode::Flat, AmbientMode::Custom>("AmbientMode");
   types.Struct<Atmosphere>("Atmosphere")
       .StaticProperty("Current", &Atmosphere::Current)
       .Field("fog", &Atmosphere::fog)
@@ -24,6 +25,7 @@ void DescribeSettings(reflect::Registry& types) {
       .Field("fogDensity", &Atmosphere::fogDensity)
       .Field("fogStart", &Atmosphere::fogStart)
       .Field("fogEnd", &Atmosphere::fogEnd)
+      .Field("ambientMode", &Atmosphere::ambientMode)
       .Field("ambientSky", &Atmosphere::ambientSky)
       .Field("ambientEquator", &Atmosphere::ambientEquator)
       .Field("ambientGround", &Atmosphere::ambientGround)
@@ -38,6 +40,7 @@ void DescribeSettings(reflect::Registry& types) {
   types.Enum<ShadowQuality::Off, ShadowQuality::HardOnly, ShadowQuality::All>("ShadowQuality");
   types.Enum<ShadowResolution::Low, ShadowResolution::Medium, ShadowResolution::High, ShadowResolution::VeryHigh>(
       "ShadowResolution");
+  types.Enum<ShadowProjection::CloseFit, ShadowProjection::StableFit>("ShadowProjection");
   types.StaticClass("QualitySettings")
       .StaticField("enableSkipAnimationFrame", &QualitySwitches::enableSkipAnimationFrame)
       .StaticField("disableParticleSystemUpdate", &QualitySwitches::disableParticleSystemUpdate)

@@ -113,8 +113,9 @@ void SendAtmosphere(PropertySet& values) {
   values.SetVector(kFog, {air.fog ? static_cast<int>(air.fogMode) : 0, air.fogDensity, air.fogStart, air.fogEnd});
   values.SetColor(kFogColor, air.fogColor);
   values.SetColor(kAmbientSky, air.ambientSky * air.ambientIntensity);
-  values.SetColor(kAmbientEquator, air.ambientEquator * air.ambientIntensity);
-  values.SetColor(kAmbientGround, air.ambientGround * air.ambientIntensity);
+  const bool flat = air.ambientMode == AmbientMode::Flat;
+  values.SetColor(kAmbientEquator, (flat ? air.ambientSky : air.ambientEquator) * air.ambientIntensity);
+  values.SetColor(kAmbientGround, (flat ? air.ambientSky : air.ambientGround) * air.ambientIntensity);
   values.SetTexture(kReflection, air.reflection);
   values.SetFloat(kReflectionIntensity, air.reflectionIntensity);
 }

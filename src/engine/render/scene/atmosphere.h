@@ -13,6 +13,8 @@ class Material;
 class Texture;
 
 enum class FogMode { Linear = 1, Exponential, ExponentialSquared };
+/// Flat lights everything with the sky colour; the others blend the sky, equator and ground colours by the normal.
+enum class AmbientMode { Skybox = 0, Trilight = 1, Flat = 3, Custom = 4 };
 
 /// The fog, ambient light and sky of the scene. Each camera reads them after its `OnBeforeDraw` listeners.
 struct Atmosphere {
@@ -28,6 +30,7 @@ struct Atmosphere {
   float fogStart = 0;
   float fogEnd = 300;
 
+  AmbientMode ambientMode = AmbientMode::Trilight;
   Color ambientSky{0.212f, 0.227f, 0.259f};
   Color ambientEquator{0.114f, 0.125f, 0.133f};
   Color ambientGround{0.047f, 0.043f, 0.035f};
