@@ -112,7 +112,8 @@ void FreeCamera::OnFrame() {
     _started = true;
     trans->SetEulerAngles({_pitch, _yaw, 0});
   }
-  if (Gui::HasKeyboard()) return;
+  // While the test character walks, the keys are its own and the third-person camera follows it.
+  if (Gui::HasKeyboard() || EditorRoot::Instance()->GetCharacter()) return;
   if (Input::IsHeld(InputKey::MouseRight)) {
     const Vec2 motion = Input::MouseMotion();
     _yaw += motion.x * 0.2f;

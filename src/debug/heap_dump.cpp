@@ -68,8 +68,15 @@ bool IsGeneric(const TypeInfo& type) {
 /// A reference type that is not a container.
 bool IsClassLike(const TypeInfo& type) { return !IsValueLike(type) && !IsPointerLike(type) && !IsArray(type); }
 
+/// A character counts 1 whatever its width, as a boolean counts 4.
+bool IsCharacter(const TypeInfo& type) {
+  return type == reflect::TypeOf<char>() || type == reflect::TypeOf<char16_t>() ||
+         type == reflect::TypeOf<char32_t>() || type == reflect::TypeOf<wchar_t>();
+}
+
 int32_t InteropSize(const TypeInfo& type) {
   if (type.kind == Kind::Bool) return 4;
+  if (IsCharacter(type)) return 1;
   return type.lifecycle ? static_cast<int32_t>(type.lifecycle->size) : 0;
 }
 

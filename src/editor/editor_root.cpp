@@ -1,5 +1,7 @@
 #include "editor/editor_root.h"
 
+#include "editor/editor_character.h"
+
 #include "camera/camera_manager.h"
 #include "core/console.h"
 #include "cutscene/client/cinema_manager.h"
@@ -157,6 +159,38 @@ void EditorRoot::OnFrame() {
 
 void EditorRoot::OnAppQuit() {
   if (_stageEditor) InstanceCreator::Destroy(_stageEditor->GetSceneObject());
+  if (_character) DestroyCharacter();
+}
+
+Handle<EditorCharacter> EditorRoot::CreateCharacter(Vec3 pos) {
+  if (_character) return _character;
+  const Handle<Transform> rootTrans = SelfTrans();
+  Handle<SceneObject> child;
+  for (int i = 0; i < rootTrans->ChildCount(); ++i) {
+    const Handle<SceneObject> each = rootTrans->GetChild(i)->GetSceneObject();
+    if (each->Name() == EditorCharacter::EDITOR_CHARACTER) {
+      child = each;
+      break;
+    }
+  }
+  if (!child) {
+    child = InstanceCreator::New(EditorCharacter::EDITOR_CHARACTER, InstanceCreator::kNoCatalogue);
+    child->GetTransform()->SetParent(rootTrans);
+  }
+  _character = child->AddComponent<EditorCharacter>();
+  _character->SetPos(pos);
+  return _character;
+}
+
+void EditorRoot::DestroyCharacter() {
+  const Handle<Transform> rootTrans = SelfTrans();
+  bool found = false;
+  for (int i = 0; i < rootTrans->ChildCount() && !found; ++i) {
+    found = rootTrans->GetChild(i)->GetSceneObject()->Name() == EditorCharacter::EDITOR_CHARACTER;
+  }
+  if (!found) return;
+  if (_character) DestroyNow(_character->GetSceneObject());
+  _character = nullptr;
 }
 
 // The script helper
@@ -199,7 +233,10 @@ void DescribeEditorRoot(reflect::Registry& types) {
       .StaticProperty("Instance", &EditorRoot::Instance)
       .StaticMethod("GetStageEditor", &EditorRoot::GetStageEditor)
       .Method("InitRoot", &EditorRoot::InitRoot)
-      .Method("ReleaseRoot", &EditorRoot::ReleaseRoot);
+      .Method("ReleaseRoot", &EditorRoot::ReleaseRoot)
+      .Method("CreateCharacter", &EditorRoot::CreateCharacter)
+      .Method("GetCharacter", &EditorRoot::GetCharacter)
+      .Method("DestroyCharacter", &EditorRoot::DestroyCharacter);
 }
 
 }  // namespace quorvel

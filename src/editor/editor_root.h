@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/geometry.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
 
+class EditorCharacter;
 class StageEditor;
 
 /// The root of the editor tools, on the object "*EditorRoot" of an editor scene. It starts the services that the stage
@@ -22,6 +24,12 @@ class EditorRoot : public Component {
   static Handle<EditorRoot> Instance();
   /// The one stage editor, on the root's child "*StageEditor", made on first use.
   static Handle<StageEditor> GetStageEditor();
+
+  /// The test character on the root's child "*EditorCharacter", placed at `pos`; the one there is when it exists.
+  Handle<EditorCharacter> CreateCharacter(Vec3 pos);
+  Handle<EditorCharacter> GetCharacter() const { return _character; }
+  /// Destroys the character's object at once.
+  void DestroyCharacter();
 
   /// Starts the editor services once; in the game's scene "main", in play mode, it does nothing.
   void InitRoot();
@@ -41,6 +49,7 @@ class EditorRoot : public Component {
   Handle<SceneObject> _selfObj;
   Handle<Transform> _selfTrans;
   Handle<StageEditor> _stageEditor;
+  Handle<EditorCharacter> _character;
   bool _rootInited = false;
 };
 

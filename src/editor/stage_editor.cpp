@@ -126,6 +126,14 @@ Ref<Asset> StageEditor::SaveRecordAsset(const Ref<Asset>& working, std::string_v
   return asset;
 }
 
+// The cell monster saves live with the cell monsters.
+template Ref<CellMonsterAsset> StageEditor::SaveRecordAsset(const Ref<CellMonsterAsset>&, std::string_view, bool,
+                                                            const std::function<bool()>&, std::string_view,
+                                                            const std::function<void()>&);
+template Ref<CellMonsterBrushAsset> StageEditor::SaveRecordAsset(const Ref<CellMonsterBrushAsset>&, std::string_view,
+                                                                 bool, const std::function<bool()>&, std::string_view,
+                                                                 const std::function<void()>&);
+
 template <class Group>
 bool StageEditor::CheckPointsInScene(const std::vector<Ref<Group>>& groups) const {
   bool failed = false;

@@ -214,6 +214,62 @@ class StageEditor : public Component {
   /// Sets the height of every spawn point to the ground's, before the monsters are saved.
   void PrepareMonsterSave();
 
+  // Cell monsters: monsters that a brush scatters over one layer of a patch. None of this records undo.
+
+  Ref<CellMonsterAsset> cell_monster_asset() const;
+  Ref<CellMonsterBrushAsset> cell_monster_brush_asset() const;
+  Ref<CellTypeBrushAsset> cell_type_brush_asset() const;
+  /// Asks before saving records whose brush is gone.
+  Ref<CellMonsterAsset> SaveCellMonster(std::string_view assetPath);
+  Ref<CellMonsterBrushAsset> SaveCellMonsterBrush(std::string_view assetPath);
+  Ref<CellTypeBrushAsset> SaveCellTypeBrush(std::string_view assetPath);
+
+  Ref<CellMonsterBrushTarget> GetBrushTarget(int brush_id) const;
+  /// Named after its id, painting on editor mask 1, and selected.
+  Ref<CellMonsterBrushTarget> CreateMonsterBrushTarget();
+  void RemoveMonsterBrushTarget(const Ref<CellMonsterBrushTarget>& brush);
+  Ref<CellMonsterBrushData> AddMonsterBrushData(const Ref<CellMonsterBrushTarget>& brush);
+  static void RemoveMonsterBrushData(const Ref<CellMonsterBrushTarget>& brush, const Ref<CellMonsterBrushData>& data);
+
+  static bool HasLayer(const Ref<CellMonsterGroupTarget>& group, int layer);
+  /// The last record of the layer.
+  static Ref<CellMonsterTarget> GetCellMonster(const Ref<CellMonsterGroupTarget>& group, int layer);
+  static Ref<CellMonsterTarget> CreateCellMonsterTarget(int layer, int brush_id);
+  /// Nothing when the group has the layer.
+  static void AddCellMonsterTarget(const Ref<CellMonsterGroupTarget>& group, int layer, int brush_id);
+  void RemoveCellMonsterTarget(const Ref<CellMonsterGroupTarget>& group, const Ref<CellMonsterTarget>& target);
+  /// Gives the point to the scene, which shows it.
+  Ref<CellMonsterPointData> CreateCellMonsterPoint(Vec3 pos, Vec3 scale, float rot, int npc_id,
+                                                   const Ref<CellMonsterTarget>& target);
+  void AddCellMonsterData(Vec3 pos, Vec3 scale, float rot, int npc_id, const Ref<CellMonsterTarget>& target);
+  void RemoveCellMonsterPoint(const Ref<CellMonsterTarget>& target, const Ref<CellMonsterPointData>& point);
+  void RemoveCellMonsterByBrush(const Ref<CellMonsterBrushTarget>& brush);
+  /// Replaces the record's points by the brush's monsters, scattered at random over the patch. A brush that is
+  /// refused leaves the record as it was.
+  void BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, const Ref<CellMonsterTarget>& target,
+                        int patchIndex, const Ref<CellMonsterGroupTarget>& group);
+  /// Removes the points beyond the brush's count of their monster, and those that the brush does not hold.
+  void ModifCellMonster(const Ref<CellMonsterBrushTarget>& brush, const Ref<CellMonsterTarget>& target);
+  /// Whether a monster of `radius` at (x, z) keeps clear of the monsters and of the group's points.
+  bool CheckCellMonsterRadius(double radius, Vec2 position, std::span<const NPCData> monsters,
+                              const Ref<CellMonsterGroupTarget>& group) const;
+  /// 1 when equal; else 0 when they share bits, -1 when they share none, -2 when the shared bits are negative.
+  static int CheckMask(int cellMask, int brushMask);
+  Ref<CellMonsterTarget> FindMonsterGroup(const Ref<CellMonsterPointData>& point) const;
+  /// Searches the patch at `pos` only.
+  Ref<CellMonsterTarget> FindMonsterGroupbyPos(const Ref<CellMonsterPointData>& point, Vec3 pos) const;
+
+  // The brushes of cell types, and stage cutscene placements
+
+  Ref<CellTypeBrushTarget> GetCellTypeBrushTarget(int id) const;
+  /// White when no brush paints that type.
+  Color GetCellTypeBrushColor(int cellType) const;
+  Ref<CellTypeBrushTarget> CreateCellTypeBrushTarget();
+  /// The cells of its type become type 0.
+  void RemoveCellTypeBrushTarget(const Ref<CellTypeBrushTarget>& brush);
+  void AddStageCinema(const Ref<StageCinemaTarget>& placement);
+  void RemoveStageCinema(const Ref<StageCinemaTarget>& placement);
+
   // The item filter
 
   void CreateFilterRoot();

@@ -190,6 +190,19 @@ TEST_F(CutsceneActors, ANewIdOrPathLooksEverySegmentUpAgain) {
   EXPECT_EQ(log.TakeErrors("找不到名为 bone/foot"), 1);
 }
 
+TEST_F(CutsceneActors, APathMadeInvalidWhileWaitingForTheModelAttachesNothing) {
+  Start();
+  auto& prop = *Body()->Find("Prop")->GetComponent<ClientActorChildNode>();
+  prop.SetParent("bone/hand");
+  EXPECT_EQ(log.TakeErrors("找不到Id为 0"), 1);
+  prop.SetActorID(Actor().ActorID());
+  prop.SetParent("/");
+  EXPECT_EQ(log.TakeErrors("父节点字串 / 不合法"), 1);
+  proxy->Deliver();
+  EXPECT_EQ(prop.GetTransform()->Parent(), Body());
+  EXPECT_EQ(log.TakeErrors("父节点字串 / 不合法"), 1);
+}
+
 TEST_F(CutsceneActors, ADynamicParentTrackMountsOnTheModelAndWaitsWhileItIsRebuilt) {
   const auto gear = MakeRef<Template>("Sword");
   client->assets.Set("gear", gear);
@@ -217,6 +230,23 @@ TEST_F(CutsceneActors, ADynamicParentTrackMountsOnTheModelAndWaitsWhileItIsRebui
   proxy->Deliver();
   EXPECT_EQ(sword->Parent()->Parent()->GetSceneObject(),
             proxy->model->GetTransform()->Find("bone/hand")->GetSceneObject());
+}
+
+TEST_F(CutsceneActors, TheAnswerToAReplacedBuildIsIgnored) {
+  proxy->recycles = true;
+  Start();
+  const Handle<SceneObject> first = proxy->model;
+  ClientPlayer other = Actor().Player();
+  other.hair = 5;
+  Actor().FocusRebuildPlayer(other);
+  ASSERT_NE(proxy->model, first);
+  const Handle<CinemaAssetLoader> waits = Body()->GetComponent<CinemaAssetLoader>();
+  proxy->DeliverOldest();
+  EXPECT_FALSE(Actor().TargetGO());
+  EXPECT_FALSE(waits->isDone());
+  proxy->Deliver();
+  EXPECT_EQ(Actor().TargetGO(), proxy->model);
+  EXPECT_TRUE(waits->isDone());
 }
 
 TEST_F(CutsceneActors, LooksComeFromTheFirstKeyOrTheHostAndAreCorrectedBeforeBuilding) {
@@ -595,9 +625,15 @@ TEST_F(CutsceneAnimation, ALoadThatEndsInsideTheCallHoldsNothingBack) {
   source->rejectsAll = false;
   client->defers = true;
   controller->SetUsedAnimClipNames({"run_w"});
+  EXPECT_FALSE(controller->GetComponent<CinemaAssetLoader>()->isDone());
+  // Nothing is left to load in place of the released load, so the cutscene does not wait for it.
   controller->SetUsedAnimClipNames({});
+  EXPECT_TRUE(controller->GetComponent<CinemaAssetLoader>()->isDone());
   client->Deliver();
   EXPECT_EQ(client->openHandles, 0);
+  controller->SetUsedAnimClipNames({"run_w"});
+  controller->SetUsedAnimClipNames({""});
+  EXPECT_TRUE(controller->GetComponent<CinemaAssetLoader>()->isDone());
 }
 
 TEST(CutsceneAnimationRecords, KeysCompareByPathThenNameThenEveryField) {
@@ -741,6 +777,13 @@ TEST_F(CutsceneAnimation, EquipmentChangesOnlyForOtherIdsAndPreloadsHoldTheCutsc
   EXPECT_TRUE(waits->isDone());
   EXPECT_FALSE(preload->Enabled());
   EXPECT_EQ(preload->LoadedResList().size(), 2u);
+
+  // Answers inside the call count against the list without its empty paths.
+  client->defers = false;
+  const Handle<SceneObject> quick = SceneObject::CreateDormant("Quick");
+  quick->AddComponent<MBPreloadResources>()->preloadResPathList = {"", "chars/anims/run_m.anim"};
+  quick->Wake();
+  EXPECT_TRUE(quick->GetComponent<CinemaAssetLoader>()->isDone());
 
   // Only an empty path: nothing loads, and five seconds release the cutscene.
   const Handle<SceneObject> empty = SceneObject::CreateDormant("Empty");

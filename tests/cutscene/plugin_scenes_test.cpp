@@ -164,7 +164,7 @@ TEST_F(PluginScenes, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
   const auto shakes = Track(Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "CameraShakeShake");
   AddKey<CameraShakeShakeParamData>(shakes, 20, true).param.amplitude = 0.1f;
   AddKey<CameraShakeShakeParamData>(shakes, 30).param.amplitude = 0.3f;
-  using Timed = EnableParamData<AnimCameraShakeController::Event>;
+  using Timed = CameraShakeSetParamData;
   const auto timed = Track(Id::PROPERTY_CAMERA_SHAKE, "AnimCameraShakeController", "SetCameraShake");
   AddKey<Timed>(timed, 20).param.timeduration = 0.5f;
   AddKey<Timed>(timed, 22).param.enable = false;
@@ -601,8 +601,8 @@ TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
   *line.randomAudioNames = {"vo_hello"};
   AddKey<ChatBubbleShowTextParamData>(shows, 8).param.enable = false;
   const auto clears = Track(Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText");
-  AddKey<EnableParamData<ChatBubbleController::Param>>(clears, 5).param.enable = false;
-  AddKey<EnableParamData<ChatBubbleController::Param>>(clears, 6);
+  AddKey<ChatBubbleClearTextParamData>(clears, 5).param.enable = false;
+  AddKey<ChatBubbleClearTextParamData>(clears, 6);
   Load();
   const Handle<Transform> bubble = unit->GetActor("Talk")->Find("Talk/root/Bubble");
   ChatBubbleController& controller = *bubble->GetComponent<ChatBubbleController>();

@@ -44,7 +44,7 @@ class TestActorProxy : public Object, public IActorProxy {
     clipsAtDestroy.clear();
     if (const Handle<ClipPlayer> clips = go->GetComponent<ClipPlayer>())
       for (const Ref<ClipState>& state : clips->States()) clipsAtDestroy.push_back(state->Name());
-    DestroyNow(go);
+    recycles ? go->SetActive(false) : DestroyNow(go);
   }
   void ChangeExpress(Handle<Transform>, ClientExpressionController& controller) override {
     heard += fmt::format("face {} {} {}; ", controller.ActorID(), controller.Express().eye, controller.Express().mouth);
@@ -63,6 +63,13 @@ class TestActorProxy : public Object, public IActorProxy {
   void Deliver() {
     for (const auto& finish : std::exchange(_pending, {})) finish();
   }
+  /// Answers the oldest build only.
+  void DeliverOldest() {
+    if (_pending.empty()) return;
+    const auto finish = _pending.front();
+    _pending.erase(_pending.begin());
+    finish();
+  }
 
   std::string heard;
   std::vector<std::string> clipsAtDestroy;
@@ -72,6 +79,8 @@ class TestActorProxy : public Object, public IActorProxy {
   int32_t hostGender = 2;
   int32_t hostGrowStage = 3;
   Handle<SceneObject> model;
+  /// Models given back are kept for reuse, as a game's pool does, rather than destroyed.
+  bool recycles = false;
 
  private:
   Handle<SceneObject> Build(Handle<Transform> parent, ActorLoaded loaded) {

@@ -132,7 +132,11 @@ TEST_F(HeapSizeTest, ClassesGetAHeaderAndAMinimumAndValueTypesNeither) {
   ASSERT_TRUE(Record<Holder>().DynamicSizedFields);
   EXPECT_EQ(Record<Holder>().DynamicSizedFields->size(), 5u);
   EXPECT_EQ(Record<Holder>().Size, 16 + 7 * 8);
-  EXPECT_EQ(Dump::TypeData::Get(reflect::TypeOf<char>()).Size, 1);
+  for (const reflect::TypeInfo* character : {&reflect::TypeOf<char>(), &reflect::TypeOf<char16_t>(),
+                                             &reflect::TypeOf<char32_t>(), &reflect::TypeOf<wchar_t>()}) {
+    EXPECT_EQ(Dump::TypeData::Get(*character).Size, 1) << character->FullName();
+  }
+  EXPECT_EQ(Dump::TypeData::Get(reflect::TypeOf<uint16_t>()).Size, 2);
   EXPECT_EQ(Dump::TypeData::Get(reflect::TypeOf<bool>()).Size, 4);
 }
 

@@ -374,9 +374,9 @@ bool CSCinemaUnit::IsLodCanVisible(const Handle<Transform>& parent) {
 bool CSCinemaUnit::IsLodCanVisible_Static(const Handle<Transform>& parent, std::string_view name) {
   if (!Engine::IsPlaying()) return false;
   const CinemaListJsonData::Data* entry = Manager().FindEntry(name);
-  std::vector<float> distances;
-  if (entry) Manager().TryGetLodDistance(entry->id, distances);
-  return CanBeSeen(DistanceAt(distances), parent);
+  _staticLodDistances.clear();
+  if (entry) Manager().TryGetLodDistance(entry->id, _staticLodDistances);
+  return CanBeSeen(DistanceAt(_staticLodDistances), parent);
 }
 
 void CSCinemaUnit::OnResolutionChanged(int, int) {

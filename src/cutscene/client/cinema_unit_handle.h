@@ -5,6 +5,7 @@
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable.h"
 #include "cutscene/client/cinema_lists.h"
+#include "cutscene/core/player/cinema_behaviour.h"
 #include "engine/base/event.h"
 #include "engine/script/script_reference.h"
 #include "scene/items/cinema_obj.h"
@@ -25,6 +26,7 @@ namespace plugins {
 class CinemaCamera;
 class CinemaUICamera;
 class ClientActorController;
+class MBPreloadPlayerAvatarResources;
 }  // namespace plugins
 
 /// A game-side handler of one plug-in controller. It subscribes in its constructor and removes exactly those
@@ -143,6 +145,12 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   void SetPosAndRota(Vec3 position, Quat rotation);
   Handle<Transform> GetActorTransformFromActorName(std::string_view actorName) const;
   bool IsWaitLoaderListEmpty() const;
+  /// The first controller of type `T` that the player registered.
+  template <class T>
+  bool TryGetBehaviure(Handle<T>& controller) const {
+    controller = nullptr;
+    return _cinemaUnit && CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(_cinemaUnit), controller);
+  }
   float GetLodDistance() const;
   bool IsLodCanVisible(const Handle<Transform>& parent);
   /// For a cutscene that has no unit yet.
@@ -158,6 +166,13 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   const Handle<plugins::CinemaUICamera>& CinemaUICameraController() const { return _cinemaUICamera; }
   void SetCinemaUICamera(Handle<plugins::CinemaUICamera> camera) { _cinemaUICamera = std::move(camera); }
   void SetCinemaController(Handle<CinemaController> controller);
+  /// The cutscene's first player-avatar preload, for the avatar editor.
+  const Handle<plugins::MBPreloadPlayerAvatarResources>& PlayerAvatarResPreload() const {
+    return _playerAvatarResPreload;
+  }
+  void SetPlayerAvatarResPreload(Handle<plugins::MBPreloadPlayerAvatarResources> preload) {
+    _playerAvatarResPreload = std::move(preload);
+  }
 
   // For the binding table's rows.
   void AddBehaviour(const Ref<ICinemaBehaviour>& behaviour) { _cinemaBehaviours.push_back(behaviour); }
@@ -192,6 +207,8 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   void _OnGotoTagCallback(const std::string& tag);
   void _OnCinemaActorNodeDestroy(LodTickableTrackNode& node);
   void BuildLodNodes(const Ref<CinemaJsonData>& record);
+  /// Does nothing: the nodes are built from the record.
+  void _BuildLodTickableTrackNodes() {}
   void CacheRoots() const;
 
   int _id = 0;
@@ -200,6 +217,8 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   bool _isLoading = false;
   std::vector<float> _lodDistances;
   bool _hasLodDistances = false;
+  /// The distances that the class-wide rule looked up last.
+  static inline std::vector<float> _staticLodDistances;
   bool _lodVisible = false;
   Ref<CinemaUnit> _cinemaUnit;
   ScriptTable _luaCinemaUnit;
@@ -211,6 +230,7 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   mutable Handle<Transform> _pivot;
   Weak<Node> _parentNode;
   bool _autoPlay = false;
+  Handle<plugins::MBPreloadPlayerAvatarResources> _playerAvatarResPreload;
   std::vector<Ref<ICinemaBehaviour>> _cinemaBehaviours;
   std::vector<Ref<IUpdateableCinemaBehaviour>> _updateableCinemaBehaviours;
   std::vector<ScriptTable> _luaHandlerList;

@@ -4,6 +4,7 @@
 #include "cutscene/client/script_modules.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/transform.h"
 #include "graphics/game_graphics.h"
 #include "resources/resource_request.h"
@@ -88,6 +89,26 @@ Handle<Transform> CinemaLuaBridge::OnActorLoaded(const Ref<Model>& model) {
   return model->Manifest->GetTransform();
 }
 
+Ref<plugins::LuaDatas::MaterialEffectCfg::IProp> CinemaLuaBridge::CreateMaterialEffectProp(const std::string& name,
+                                                                                  const reflect::Value& value) {
+  using Cfg = plugins::LuaDatas::MaterialEffectCfg;
+  if (value.Is<double>() || value.Is<float>() || value.Is<int>() || value.Is<int64_t>())
+    return Cfg::FloatProp(name, value.As<float>());
+  if (const Vec4* vector = value.TryGet<Vec4>()) return Cfg::VectorProp(name, *vector);
+  if (const Color* color = value.TryGet<Color>()) return Cfg::ColorProp(name, *color);
+  if (const Mat4* matrix = value.TryGet<Mat4>()) return Cfg::MatrixProp(name, *matrix);
+  if (Texture* texture = value.TryGet<Texture>()) return MakeRef<Cfg::Prop<Ref<Texture>>>(name, Ref<Texture>(texture));
+  return Cfg::ObjectProp(name, value);
+}
+
+std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> CinemaLuaBridge::AddMaterialEffectPropToProps(
+    const std::optional<std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>>& props, const std::string& name,
+    const reflect::Value& value) {
+  std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> longer = props.value_or(std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>());
+  longer.push_back(CreateMaterialEffectProp(name, value));
+  return longer;
+}
+
 void CSCinemaManagerAdapter::EnabledGraphicsRender() {
   if (GameGraphics::HasInstance()) GameGraphics::Instance().SetMainCameraRenderEnable(true);
 }
@@ -152,7 +173,9 @@ void DescribeCinemaLuaBridge(reflect::Registry& types) {
       .StaticMethod("ReleaseActor", &Bridge::ReleaseActor)
       .StaticMethod("StartWaitActorLoadedCallback", &Bridge::StartWaitActorLoadedCallback)
       .StaticMethod("StopWaitActorLoadedCallback", &Bridge::StopWaitActorLoadedCallback)
-      .StaticMethod("OnActorLoaded", &Bridge::OnActorLoaded);
+      .StaticMethod("OnActorLoaded", &Bridge::OnActorLoaded)
+      .StaticMethod("CreateMaterialEffectProp", &Bridge::CreateMaterialEffectProp)
+      .StaticMethod("AddMaterialEffectPropToProps", &Bridge::AddMaterialEffectPropToProps);
   using Adapter = CSCinemaManagerAdapter;
   types.Class<Adapter>("CSCinemaManagerAdapter")
       .StaticField("Debug_Dump_CinemaRes_Tag", &Adapter::Debug_Dump_CinemaRes_Tag)

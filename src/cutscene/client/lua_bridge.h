@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "cutscene/plugins/actors/avatar_config.h"
 #include "engine/base/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
@@ -47,6 +48,13 @@ class CinemaLuaBridge : public Object {
                                            Callback<void()> callback);
   static bool StopWaitActorLoadedCallback(const Ref<Actor>& actor);
   static Handle<Transform> OnActorLoaded(const Ref<Model>& model);
+  /// A number, vector, colour, matrix or texture gives a property of that kind; anything else an object property.
+  static Ref<plugins::LuaDatas::MaterialEffectCfg::IProp> CreateMaterialEffectProp(const std::string& name,
+                                                                         const reflect::Value& value);
+  /// A new array, one longer than `props`, with the new property last.
+  static std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> AddMaterialEffectPropToProps(
+      const std::optional<std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>>& props, const std::string& name,
+      const reflect::Value& value);
   static int WaitingCount() { return _waitActorLoadedCallback.Count(); }
   static int UpdaterCount() { return static_cast<int>(_updaterActions.size()); }
 

@@ -141,7 +141,7 @@ void LayerMachine::Grant(const Wish& wish) {
 
 void LayerMachine::Enter(int state, float fadeSeconds, float start) {
   _hasEntered = true;
-  const Playing entered{state, std::isfinite(start) ? start : 0};
+  const Playing entered{.time = std::isfinite(start) ? start : 0, .state = state};
   if (!(fadeSeconds > 0)) {
     _shown.assign(1, entered);
     _next.reset();
@@ -150,7 +150,7 @@ void LayerMachine::Enter(int state, float fadeSeconds, float start) {
   // An interrupted fade is frozen where it is and fades out as a whole, so the pose does not jump.
   if (const float progress = Progress(); progress > 0) {
     for (Playing& playing : _shown) playing.share *= 1 - progress;
-    _shown.push_back({_next->state, _next->time, progress});
+    _shown.push_back({.time = _next->time, .state = _next->state, .share = progress});
   }
   if (_shown.size() > kMostStatesShown) {
     const auto faintest = std::ranges::min_element(_shown.begin() + 1, _shown.end(), {}, &Playing::share);
@@ -217,12 +217,14 @@ void LayerMachine::TakeTransition(double previousTime) {
 
 void LayerMachine::Mix() {
   if (weight <= 0) return;
-  Transform& root = *_animator->GetTransform();
+  // Looked up only for a clip: a layer in an empty state touches no more of the crowd's memory.
+  Transform* root = nullptr;
   const auto mix = [&](const Playing& playing, float share) {
     for (const auto& [clip, clipWeight] : BlendOf(playing.state).parts) {
       if (!clip) continue;
+      if (!root) root = &*_animator->GetTransform();
       const auto time = static_cast<float>((playing.time - LoopsBehind(*clip, playing.time)) * clip->Length());
-      _animator->_rig.Mix(root, *clip, WrapClipTime(time, clip->Length(), clip->wrap), share * clipWeight, _mask,
+      _animator->_rig.Mix(*root, *clip, WrapClipTime(time, clip->Length(), clip->wrap), share * clipWeight, _mask,
                           !_animator->appliesRootMotion);
     }
   };

@@ -30,9 +30,9 @@ class LayerMachine {
 
  private:
   struct Playing {
-    int state = 0;
     /// In lengths of the state.
     double time = 0;
+    int state = 0;
     /// Among the states being left.
     float share = 1;
   };
@@ -61,8 +61,8 @@ class LayerMachine {
     }
 
    private:
+    uint32_t _count = 0;
     std::array<Playing, kCapacity> _items{};
-    size_t _count = 0;
   };
   struct Wish {
     int state = 0;
@@ -90,17 +90,18 @@ class LayerMachine {
   void TakeTransition(double previousTime);
   bool CanTake(const GraphTransition& transition, double previousTime) const;
 
+  // What a step reads comes first, so that a layer at rest costs two cache lines of a crowd's memory.
   StateAnimator* _animator;
   const GraphLayer* _layer;
   int _index;
-  BoneMask _mask;
-  /// The current state first, then those whose fade-in was interrupted. Empty for a layer without states.
-  ShownStates _shown;
-  std::optional<Playing> _next;
+  bool _hasEntered = true;
   float _fadeSeconds = 0;
   float _fadeElapsed = 0;
-  bool _hasEntered = true;
+  std::optional<Playing> _next;
   std::optional<Wish> _request;
+  /// The current state first, then those whose fade-in was interrupted. Empty for a layer without states.
+  ShownStates _shown;
+  BoneMask _mask;
 };
 
 }  // namespace quorvel

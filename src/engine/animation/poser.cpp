@@ -24,12 +24,14 @@ Poser::~Poser() = default;
 
 void Poser::AdvanceAll(bool fixedStep) {
   const bool canCull = !Camera::AllEnabled().empty();
-  Global<LiveList<Poser>>().ForEach([&](Poser& poser) {
-    if ((poser.clock == PoseClock::FixedStep) != fixedStep) return;
-    const bool pose = !canCull || poser.culling == PoseCulling::Never || poser.IsSeen();
-    if (!pose && poser.culling == PoseCulling::SkipAll) return;
-    poser.Run(poser.clock == PoseClock::Unscaled ? Time::UnscaledDelta() : Time::Delta(), pose);
-  }, [](const Poser& poser) { poser.FetchAhead(); });
+  Global<LiveList<Poser>>().ForEach(
+      [&](Poser& poser) {
+        if ((poser.clock == PoseClock::FixedStep) != fixedStep) return;
+        const bool pose = !canCull || poser.culling == PoseCulling::Never || poser.IsSeen();
+        if (!pose && poser.culling == PoseCulling::SkipAll) return;
+        poser.Run(poser.clock == PoseClock::Unscaled ? Time::UnscaledDelta() : Time::Delta(), pose);
+      },
+      [](const Poser& poser) { poser.FetchAhead(); }, kStepBytes);
 }
 
 void Poser::Rebind() {

@@ -30,6 +30,9 @@ class Poser : public Component {
 
   /// For the engine: advances the live players that follow the fixed steps, or all the others.
   static void AdvanceAll(bool fixedStep);
+  /// The members that a step of either player reads lie within this many bytes from its start, which are fetched a
+  /// few players ahead.
+  static constexpr size_t kStepBytes = 512;
 
   PoseCulling culling = PoseCulling::SkipPose;
   PoseClock clock = PoseClock::Frame;

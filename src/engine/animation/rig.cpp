@@ -5,18 +5,9 @@
 namespace quorvel {
 namespace {
 
-constexpr int kChannelsPerBone = 3;
 constexpr float kNoWeight = 1e-5f;
 /// How many bones ahead `Apply` fetches a bone's memory.
 constexpr size_t kFetchAhead = 4;
-
-/// A hint only: the address need not be valid any more, as nothing is read from it.
-void FetchBone(const void* address) {
-  const auto* bytes = static_cast<const char*>(address);
-  for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(bytes + offset, 1);
-}
-
-BoneChannel KindOf(size_t channel) { return static_cast<BoneChannel>(channel % kChannelsPerBone); }
 
 /// A rotation and its negative are the same turn, and must not cancel out.
 void Accumulate(Vec4& sum, Vec4 value, float weight, BoneChannel kind) {
@@ -65,12 +56,21 @@ int Rig::IndexOf(Transform& bone) {
   const auto found = std::find(_bones.begin(), _bones.end(), handle);
   if (found != _bones.end()) return static_cast<int>(found - _bones.begin());
   const Quat turn = bone.LocalRotation();
-  for (Vec4 rest : {Vec4(bone.LocalPosition(), 0), Vec4(turn.x, turn.y, turn.z, turn.w), Vec4(bone.LocalScale(), 0)}) {
-    _channels.push_back({.rest = rest});
-  }
+  _rests.push_back({Vec4(bone.LocalPosition(), 0), Vec4(turn.x, turn.y, turn.z, turn.w), Vec4(bone.LocalScale(), 0)});
+  _channelOf.push_back({-1, -1, -1});
   _bones.push_back(handle);
   _boneAddresses.push_back(&bone);
   return static_cast<int>(_bones.size()) - 1;
+}
+
+int Rig::ChannelOf(Transform& bone, BoneChannel kind) {
+  const int index = IndexOf(bone);
+  int& channel = _channelOf[index][static_cast<size_t>(kind)];
+  if (channel < 0) {
+    channel = static_cast<int>(_channels.size());
+    _channels.push_back({.bone = index, .kind = kind});
+  }
+  return channel;
 }
 
 const Rig::Binding& Rig::Bind(Transform& root, const MotionClip& clip) {
@@ -82,7 +82,7 @@ const Rig::Binding& Rig::Bind(Transform& root, const MotionClip& clip) {
   Binding& binding = _bindings.emplace_back(Binding{&clip, clip.Version()});
   for (const BoneTrack& track : clip.Tracks()) {
     const Handle<Transform> bone = root.Find(track.path);
-    binding.channels.push_back(bone ? IndexOf(*bone) * kChannelsPerBone + static_cast<int>(track.channel) : -1);
+    binding.channels.push_back(bone ? ChannelOf(*bone, track.channel) : -1);
   }
   return binding;
 }
@@ -97,9 +97,10 @@ void Rig::Mix(Transform& root, const MotionClip& clip, float time, float weight,
   for (size_t i = 0; i < binding.channels.size(); ++i) {
     const int index = binding.channels[i];
     const BoneTrack& track = clip.Tracks()[i];
-    if (index < 0 || (isMasked && !mask._admitted[index / kChannelsPerBone])) continue;
+    if (index < 0) continue;
     Channel& channel = _channels[index];
-    if (channel.weight >= 1 || (!withRoot && track.path.empty())) continue;
+    if ((isMasked && !mask._admitted[channel.bone]) || channel.weight >= 1 || (!withRoot && track.path.empty()))
+      continue;
     if (channel.layerWeight == 0) _inLayer.push_back(index);
     Accumulate(channel.layerSum, track.Sample(time), weight, track.channel);
     channel.layerWeight += weight;
@@ -110,7 +111,7 @@ void Rig::EndLayer(float weight) {
   for (int index : _inLayer) {
     Channel& channel = _channels[index];
     const float taken = std::min(channel.layerWeight, 1.0f) * weight * (1 - channel.weight);
-    Accumulate(channel.sum, channel.layerSum, taken / channel.layerWeight, KindOf(index));
+    Accumulate(channel.sum, channel.layerSum, taken / channel.layerWeight, channel.kind);
     channel.weight += taken;
     channel.layerSum = {};
     channel.layerWeight = 0;
@@ -119,39 +120,45 @@ void Rig::EndLayer(float weight) {
 }
 
 void Rig::Apply(Remainder remainder) {
-  // Bone by bone, so that each bone is looked up once for its three channels.
-  for (size_t bone = 0; bone < kFetchAhead && bone < _boneAddresses.size(); ++bone) FetchBone(_boneAddresses[bone]);
-  for (size_t bone = 0; bone < _bones.size(); ++bone) {
-    if (bone + kFetchAhead < _boneAddresses.size()) FetchBone(_boneAddresses[bone + kFetchAhead]);
-    Transform* transform = nullptr;
-    bool isLookedUp = false;
-    for (size_t index = bone * kChannelsPerBone; index < (bone + 1) * kChannelsPerBone; ++index) {
-      Channel& channel = _channels[index];
-      const bool isDriven = channel.weight > 0;
-      const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
-      if (!isDriven && !returnsToRest) continue;
-      if (remainder == Remainder::Shared) {
-        channel.sum /= channel.weight;
-      } else if (channel.weight < 1) {
-        Accumulate(channel.sum, channel.rest, 1 - channel.weight, KindOf(index));
-      }
-      if (!std::exchange(isLookedUp, true)) transform = _bones[bone].Get();
-      if (transform) SetChannel(*transform, KindOf(index), channel.sum);
-      channel.sum = {};
-      channel.weight = 0;
+  const auto fetch = [&](size_t index) {
+    if (index < _channels.size()) Transform::FetchPose(_boneAddresses[static_cast<size_t>(_channels[index].bone)]);
+  };
+  for (size_t index = 0; index < kFetchAhead; ++index) fetch(index);
+  // The channels of a bone lie together as they were bound, so a bone is mostly looked up once for them.
+  int lookedUp = -1;
+  Transform* transform = nullptr;
+  for (size_t index = 0; index < _channels.size(); ++index) {
+    fetch(index + kFetchAhead);
+    Channel& channel = _channels[index];
+    const bool isDriven = channel.weight > 0;
+    const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
+    if (!isDriven && !returnsToRest) continue;
+    if (remainder == Remainder::Shared) {
+      channel.sum /= channel.weight;
+    } else if (channel.weight < 1) {
+      Accumulate(channel.sum, _rests[static_cast<size_t>(channel.bone)][static_cast<size_t>(channel.kind)],
+                 1 - channel.weight, channel.kind);
     }
+    if (std::exchange(lookedUp, channel.bone) != channel.bone)
+      transform = _bones[static_cast<size_t>(channel.bone)].Get();
+    if (transform) SetChannel(*transform, channel.kind, channel.sum);
+    channel.sum = {};
+    channel.weight = 0;
   }
 }
 
 void Rig::FetchAhead() const {
-  for (const void* part : {static_cast<const void*>(_channels.data()), static_cast<const void*>(_bindings.data()),
-                           static_cast<const void*>(_boneAddresses.data())}) {
+  const auto* channels = reinterpret_cast<const char*>(_channels.data());
+  for (size_t offset = 0; offset < _channels.size() * sizeof(Channel); offset += 64)
+    __builtin_prefetch(channels + offset);
+  for (const void* part : {static_cast<const void*>(_bindings.data()), static_cast<const void*>(_boneAddresses.data()),
+                           static_cast<const void*>(_bones.data())}) {
     __builtin_prefetch(part);
   }
 }
 
 void Rig::Disturb(Transform& bone) {
-  _channels[IndexOf(bone) * kChannelsPerBone + static_cast<int>(BoneChannel::Rotation)].isAwayFromRest = true;
+  _channels[static_cast<size_t>(ChannelOf(bone, BoneChannel::Rotation))].isAwayFromRest = true;
 }
 
 }  // namespace quorvel

@@ -59,24 +59,34 @@ class Rig {
   void Rebind() { _bindings.clear(); }
 
  private:
+  /// One channel of one bone that a clip drives or that was disturbed; a crowd steps every frame, so only those are
+  /// kept, close together.
   struct Channel {
-    Vec4 layerSum, sum, rest;
+    Vec4 layerSum, sum;
     float layerWeight = 0, weight = 0;
+    int bone = 0;
+    BoneChannel kind = BoneChannel::Position;
     bool isAwayFromRest = false;
   };
+  /// The pose a bone had when it was bound, by channel; read only when the layers leave some weight.
+  using RestPose = std::array<Vec4, 3>;
   struct Binding {
     Weak<const MotionClip> clip;
     uint32_t version = 0;
-    /// For each track, three times its bone's index plus its channel; -1 without a bone.
+    /// For each track, its channel; -1 without a bone.
     std::vector<int> channels;
   };
 
   int IndexOf(Transform& bone);
+  int ChannelOf(Transform& bone, BoneChannel kind);
   const Binding& Bind(Transform& root, const MotionClip& clip);
 
   std::vector<Handle<Transform>> _bones;
   /// Where each bone lay when it was bound, only to fetch it ahead of use: a crowd's bones do not stay in the cache.
   std::vector<const Transform*> _boneAddresses;
+  std::vector<RestPose> _rests;
+  /// For each bone and kind, its channel; -1 when nothing drives it.
+  std::vector<std::array<int, 3>> _channelOf;
   std::vector<Channel> _channels;
   std::vector<int> _inLayer;
   std::vector<Binding> _bindings;

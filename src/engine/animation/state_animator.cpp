@@ -161,10 +161,14 @@ void StateAnimator::OnDisable() {
 
 void StateAnimator::FetchAhead() const {
   Poser::FetchAhead();
+  __builtin_prefetch(_graph.Peek());
   __builtin_prefetch(_values.data());
-  const auto* machines = reinterpret_cast<const char*>(_machines.data());
-  const size_t bytes = _machines.size() * sizeof(LayerMachine);
-  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(machines + offset);
+  // A machine's mask and its states beyond the first are read only while clips are mixed or fades overlap.
+  for (const LayerMachine& machine : _machines) {
+    const auto* bytes = reinterpret_cast<const char*>(&machine);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+  }
 }
 
 void StateAnimator::Step(float seconds, bool pose) {

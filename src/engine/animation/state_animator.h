@@ -89,7 +89,6 @@ class StateAnimator : public Poser {
   /// Whether the first layer's tracks of the object itself move it on from where it is, in place of setting its pose.
   bool appliesRootMotion = false;
   bool isHumanoid = false;
-  HumanoidBones humanoidBones;
 
  protected:
   void OnDisable() override;
@@ -115,16 +114,22 @@ class StateAnimator : public Poser {
   LayerMachine* MachineWith(std::string_view state, int layer);
   void WarnOnce(std::string_view kind, std::string_view name);
 
+  // What a step reads lies within the first `kStepBytes` of the player.
   Ref<AnimatorGraph> _graph;
   Ref<StateGraph> _running;
   uint32_t _runningVersion = 0;
+  bool _isInIkPass = false;
   std::vector<ParameterValue> _values;
   /// Cleared once every layer has had its look at them.
   std::vector<int> _spentTriggers;
   std::vector<LayerMachine> _machines;
+
+ public:
+  HumanoidBones humanoidBones;
+
+ private:
   std::vector<std::string> _warnedOf;
   HumanoidIk _ik;
-  bool _isInIkPass = false;
 };
 
 }  // namespace quorvel

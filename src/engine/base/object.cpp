@@ -6,16 +6,20 @@
 #include "engine/base/object_watch.h"
 
 namespace quorvel {
+
+// It never moves, so readers take no lock.
+constinit std::atomic<uint32_t> object_slots::generations[object_slots::kCount]{};
+
 namespace {
 
 struct Slot {
   Object* object = nullptr;
-  std::atomic<uint32_t> generation{0};
   uint32_t nextFree = 0;
 };
 
-// Zero-filled, so only the pages in use cost memory; it never moves, so readers take no lock. Slot 0 stands for none.
-constexpr uint32_t kSlotCount = 1 << 22;
+using object_slots::generations;
+constexpr uint32_t kSlotCount = object_slots::kCount;
+// Zero-filled, like the generations.
 constinit Slot slots[kSlotCount];
 constinit std::mutex slotMutex;
 constinit uint32_t firstFree = 0;
@@ -33,15 +37,11 @@ void FreeSlot(ObjectId id) {
   const std::lock_guard lock(slotMutex);
   Slot& slot = slots[id.slot];
   slot.object = nullptr;
-  slot.generation.fetch_add(1, std::memory_order_relaxed);
+  generations[id.slot].fetch_add(1, std::memory_order_relaxed);
   slot.nextFree = std::exchange(firstFree, id.slot);
 }
 
 }  // namespace
-
-bool ObjectId::IsAlive() const {
-  return slot != 0 && slots[slot].generation.load(std::memory_order_relaxed) == generation;
-}
 
 void WatchAbandonedObjects(void (*watcher)(const Object&)) { abandonWatcher = watcher; }
 
@@ -50,15 +50,12 @@ Object::~Object() {
   FreeSlot(_identity.load(std::memory_order_acquire));
 }
 
-ObjectId Object::Identity() const {
-  ObjectId id = _identity.load(std::memory_order_acquire);
-  if (id.slot != 0 || _destroyed) return id;
-
+ObjectId Object::TakeIdentity() const {
   const std::lock_guard lock(slotMutex);
-  id = _identity.load(std::memory_order_acquire);
+  ObjectId id = _identity.load(std::memory_order_acquire);
   if (id.slot == 0) {
     id.slot = TakeSlot();
-    id.generation = slots[id.slot].generation.load(std::memory_order_relaxed);
+    id.generation = generations[id.slot].load(std::memory_order_relaxed);
     slots[id.slot].object = const_cast<Object*>(this);
     _identity.store(id, std::memory_order_release);
   }

@@ -5,13 +5,23 @@
 
 namespace quorvel {
 
+namespace object_slots {
+/// How many objects can be referred to weakly at once. Slot 0 stands for none.
+inline constexpr uint32_t kCount = 1 << 22;
+/// The generation of each slot, apart from the rest of the slot: a handle's test reads only this, and a crowd's
+/// handles then share cache lines four times as densely. Zero-filled, so only the pages in use cost memory.
+extern std::atomic<uint32_t> generations[kCount];
+}  // namespace object_slots
+
 /// Names one object for as long as it lives: a place in the slot table and the generation of that place.
 struct ObjectId {
   uint32_t slot = 0;
   uint32_t generation = 0;
 
   /// Whether the object has been neither destroyed nor freed.
-  bool IsAlive() const;
+  bool IsAlive() const {
+    return slot != 0 && object_slots::generations[slot].load(std::memory_order_relaxed) == generation;
+  }
   /// The id as one number, unique over the whole run; 0 for none.
   uint64_t Key() const { return uint64_t{generation} << 32 | slot; }
   bool operator==(const ObjectId&) const = default;
@@ -31,7 +41,10 @@ class Object {
 
   bool IsDestroyed() const { return _destroyed; }
   /// The identity that weak references check; given out on first use.
-  ObjectId Identity() const;
+  ObjectId Identity() const {
+    const ObjectId id = _identity.load(std::memory_order_acquire);
+    return id.slot != 0 || _destroyed ? id : TakeIdentity();
+  }
   /// How many `Ref`s own this object.
   uint32_t OwnerCount() const { return _owners.load(std::memory_order_relaxed); }
 
@@ -46,6 +59,7 @@ class Object {
   friend class Handle;
 
   static Object* Find(ObjectId id);
+  ObjectId TakeIdentity() const;
   void Retain() const;
   void Drop() const;
 

@@ -24,14 +24,18 @@ class LiveList {
   }
 
   /// Also hands `fetch` each live component a few turns ahead of its work, to ask for the memory that the work will
-  /// read; a large crowd does not stay in the cache from one frame to the next.
+  /// read; a large crowd does not stay in the cache from one frame to the next. The first `ownBytes` of the component
+  /// itself, which `fetch` reads, are asked for before that.
   template <class Work, class Fetch>
-  void ForEach(const Work& work, const Fetch& fetch) {
+  void ForEach(const Work& work, const Fetch& fetch, size_t ownBytes = 64) {
     bool hasStrays = false;
     for (size_t i = 0; i < _entries.size(); ++i) {
       if constexpr (!std::is_same_v<Fetch, NoFetch>) {
         // Only a hint: the memory of a component that is gone is never read.
-        if (i + 2 * kFetchDistance < _entries.size()) __builtin_prefetch(_entries[i + 2 * kFetchDistance].address);
+        if (i + 2 * kFetchDistance < _entries.size()) {
+          const auto* own = static_cast<const char*>(_entries[i + 2 * kFetchDistance].address);
+          for (size_t offset = 0; offset < ownBytes; offset += 64) __builtin_prefetch(own + offset);
+        }
         if (i + kFetchDistance < _entries.size()) {
           if (T* next = _entries[i + kFetchDistance].component.Get(); next && next->IsLive()) fetch(*next);
         }

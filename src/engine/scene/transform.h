@@ -102,17 +102,28 @@ class Transform : public Component {
   void Unlink();
   void TakePlaceOf(Transform& replaced);
 
+  // What setting the local pose reads and writes comes first, together: animation sets a crowd's bones every frame.
+  mutable bool _stale = true;
+  bool _watched = false;
+  mutable uint32_t _poseVersion = 0;
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale = kOne;
-  mutable Mat4 _world;
-  mutable Quat _worldRotation;
-  mutable uint32_t _poseVersion = 0;
-  mutable bool _stale = true;
-  bool _watched = false;
+  std::vector<Transform*> _children;
   SceneObject* _host = nullptr;
   Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
+  mutable Mat4 _world;
+  mutable Quat _worldRotation;
+
+ public:
+  /// Asks for the memory that setting the local pose touches, without reading it. A hint only: `address` need not
+  /// hold a transform any more.
+  static void FetchPose(const void* address) {
+    const auto* pose = static_cast<const char*>(address) + sizeof(Component);
+    __builtin_prefetch(address);
+    __builtin_prefetch(pose, 1);
+    __builtin_prefetch(pose + 63, 1);
+  }
 };
 
 }  // namespace quorvel

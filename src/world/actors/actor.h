@@ -37,6 +37,13 @@ class Actor : public Entity, public IActor {
   static inline int SERVER_DISTANCE = 80;
   static inline int DefaultVisibleLod = 16;
 
+  /// A model and the bone it hangs on, as callers pass them around.
+  struct ModelInfo {
+    std::string AttachBone;
+    Ref<quorvel::Model> Model;
+    int ModelType = 0;
+  };
+
   /// The stage manager calls it whenever its slice size is set.
   static void OnSliceSizeChanged(float sliceSize);
   static int GetLodLimit(int baseLod, int dynamicOffset);

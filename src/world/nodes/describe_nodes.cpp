@@ -48,7 +48,7 @@ void DescribeAxis(NodeClass node, const char* getter) {
 }
 
 void DescribeRotation(NodeClass node) {
-  node.Method("GetRotation", &Node::GetRotation, Defaults(Space::World))
+  node.Method("GetRotation", Overload<Space>(&Node::GetRotation), Defaults(Space::World))
       .Method(
           "GetRotation",
           [](Node& self, float& x, float& y, float& z, float& w, Space space) {
@@ -110,7 +110,7 @@ void DescribeNode(reflect::Registry& types) {
       .Method("GetLocalToWorldMatrix", &Node::GetLocalToWorldMatrix)
       .Method("GetWorldToLocalMatrix", &Node::GetWorldToLocalMatrix)
       .Method("GetParent", &Node::GetParent)
-      .Method("SetParent", &Node::SetParent, Defaults(true))
+      .Method("SetParent", Overload<const Handle<Transform>&, bool>(&Node::SetParent), Defaults(true))
       .Method("GetChildCount", &Node::GetChildCount)
       .Method("DetachChildren", &Node::DetachChildren);
   DescribeSounds(node);

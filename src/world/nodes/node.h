@@ -34,9 +34,59 @@ class ISFXController : public IController {
   virtual void SetSFXSwitch(std::string_view switchGroup, std::string_view switchState) = 0;
 };
 
+/// What scripts and services do to a node's transform. A subclass sees every change of position, rotation and
+/// scale in the three setters that take a space.
+class ITransformController : public IController {
+ public:
+  virtual int32_t GetInstanceID() const = 0;
+  virtual bool GetActive() const = 0;
+  virtual void SetActive(bool active) = 0;
+  virtual Vec3 GetPosition() const = 0;
+  virtual Vec3 GetPosition(Space space) const = 0;
+  virtual void SetPosition(Vec3 position) = 0;
+  virtual void SetPosition(Vec3 position, Space space) = 0;
+  virtual Quat GetRotation() const = 0;
+  virtual Quat GetRotation(Space space) const = 0;
+  virtual void SetRotationH(Vec3 dir) = 0;
+  virtual void SetRotation(Vec3 dir, Vec3 up) = 0;
+  virtual void SetRotation(Quat rotation) = 0;
+  virtual void SetRotation(Quat rotation, Space space) = 0;
+  virtual Vec3 GetEulerAngles() const = 0;
+  virtual Vec3 GetEulerAngles(Space space) const = 0;
+  virtual void SetEulerAngles(Vec3 angles) = 0;
+  virtual void SetEulerAngles(Vec3 angles, Space space) = 0;
+  virtual Vec3 GetRight() const = 0;
+  virtual Vec3 GetForward() const = 0;
+  virtual Vec3 GetUp() const = 0;
+  virtual float GetAngleH() const = 0;
+  virtual void SetAngleH(float angle) = 0;
+  virtual Vec3 GetScale() const = 0;
+  virtual Vec3 GetScale(Space space) const = 0;
+  virtual void SetScale(float scale) = 0;
+  virtual void SetScale(Vec3 scale) = 0;
+  virtual void SetScale(Vec3 scale, Space space) = 0;
+  virtual Mat4 GetLocalToWorldMatrix() const = 0;
+  virtual Mat4 GetWorldToLocalMatrix() const = 0;
+  virtual Handle<Transform> GetParent() const = 0;
+  virtual void SetParent(const Handle<Transform>& parent) = 0;
+  virtual void SetParent(const Handle<Transform>& parent, bool worldPositionStays) = 0;
+  virtual int GetChildCount() const = 0;
+  virtual void AttachChild(const Handle<Transform>& child) = 0;
+  virtual void AttachChild(const Handle<Transform>& child, Vec3 position) = 0;
+  virtual void AttachChild(const Handle<Transform>& child, Vec3 position, Quat rotation) = 0;
+  virtual void AttachChild(const Handle<Transform>& child, Vec3 position, Quat rotation, Vec3 scale) = 0;
+  virtual void DetachChild(const Handle<Transform>& child) = 0;
+  virtual void SetLayer(int layer) = 0;
+  virtual int GetLayer() const = 0;
+};
+
 /// One scene object that can be pooled, with its sounds, its identity for ray picks and at most one loaded resource.
 /// Once the object is gone, setters do nothing and getters answer zero, the identity rotation or none.
-class Node : public Disposable, public IRecyclable, public IQueryController, public ISFXController {
+class Node : public Disposable,
+             public IRecyclable,
+             public IQueryController,
+             public ISFXController,
+             public ITransformController {
  public:
   /// Nodes that are made and not yet disposed.
   static inline int ObjectCount = 0;
@@ -79,52 +129,64 @@ class Node : public Disposable, public IRecyclable, public IQueryController, pub
   static void SetSFXSwitchWhoseState(const Ref<Node>& node, bool isCharacter, bool isActor);
   static void ResetSFXSwitchWhoseState(const Ref<Node>& node) { SetSFXSwitchWhoseState(node, false, false); }
 
-  int32_t GetInstanceID() const { return _instance ? _instance->InstanceId() : 0; }
-  bool GetActive() const { return _instance && _instance->ActiveSelf(); }
-  void SetActive(bool active);
-  int GetLayer() const { return _instance ? _instance->Layer() : 0; }
+  int32_t GetInstanceID() const final { return _instance ? _instance->InstanceId() : 0; }
+  bool GetActive() const final { return _instance && _instance->ActiveSelf(); }
+  void SetActive(bool active) final;
+  int GetLayer() const final { return _instance ? _instance->Layer() : 0; }
   /// Also of everything below it.
-  virtual void SetLayer(int layer);
+  void SetLayer(int layer) override;
 
   // Every change of position, rotation or scale ends in one of the three virtual setters.
 
-  Vec3 GetPosition(Space space = Space::World) const;
-  void SetPosition(Vec3 position) { SetPosition(position, Space::World); }
-  virtual void SetPosition(Vec3 position, Space space);
+  Vec3 GetPosition() const final { return GetPosition(Space::World); }
+  Vec3 GetPosition(Space space) const final;
+  void SetPosition(Vec3 position) final { SetPosition(position, Space::World); }
+  void SetPosition(Vec3 position, Space space) override;
 
-  Quat GetRotation(Space space = Space::World) const;
-  void SetRotation(Quat rotation) { SetRotation(rotation, Space::World); }
-  virtual void SetRotation(Quat rotation, Space space);
+  Quat GetRotation() const final { return GetRotation(Space::World); }
+  Quat GetRotation(Space space) const final;
+  void SetRotation(Quat rotation) final { SetRotation(rotation, Space::World); }
+  void SetRotation(Quat rotation, Space space) override;
   /// These two ignore a direction without length; the second drops its height first.
-  void SetRotation(Vec3 dir, Vec3 up);
-  void SetRotationH(Vec3 dir);
-  Vec3 GetEulerAngles(Space space = Space::World) const { return ToEuler(GetRotation(space)); }
-  void SetEulerAngles(Vec3 angles, Space space = Space::World) { SetRotation(FromEuler(angles), space); }
+  void SetRotation(Vec3 dir, Vec3 up) final;
+  void SetRotationH(Vec3 dir) final;
+  Vec3 GetEulerAngles() const final { return GetEulerAngles(Space::World); }
+  Vec3 GetEulerAngles(Space space) const final { return ToEuler(GetRotation(space)); }
+  void SetEulerAngles(Vec3 angles) final { SetEulerAngles(angles, Space::World); }
+  void SetEulerAngles(Vec3 angles, Space space) final { SetRotation(FromEuler(angles), space); }
   /// Signed degrees about the vertical axis.
-  float GetAngleH() const;
-  void SetAngleH(float angle) { SetRotation(AngleAxis(angle, kUp)); }
-  Vec3 GetRight() const { return _transform ? _transform->Right() : kZero; }
-  Vec3 GetForward() const { return _transform ? _transform->Forward() : kZero; }
-  Vec3 GetUp() const { return _transform ? _transform->Up() : kZero; }
+  float GetAngleH() const final;
+  void SetAngleH(float angle) final { SetRotation(AngleAxis(angle, kUp)); }
+  Vec3 GetRight() const final { return _transform ? _transform->Right() : kZero; }
+  Vec3 GetForward() const final { return _transform ? _transform->Forward() : kZero; }
+  Vec3 GetUp() const final { return _transform ? _transform->Up() : kZero; }
 
-  Vec3 GetScale(Space space = Space::Self) const;
-  void SetScale(float scale);
-  void SetScale(Vec3 scale) { SetScale(scale, Space::Self); }
+  /// The local scale.
+  Vec3 GetScale() const final { return GetScale(Space::Self); }
+  Vec3 GetScale(Space space) const final;
+  void SetScale(float scale) final;
+  void SetScale(Vec3 scale) final { SetScale(scale, Space::Self); }
   /// Ignored unless every component is above 0; in world space, those of the parent's scale too.
-  virtual void SetScale(Vec3 scale, Space space);
+  void SetScale(Vec3 scale, Space space) override;
 
-  Mat4 GetLocalToWorldMatrix() const { return _transform ? _transform->LocalToWorld() : Mat4(0); }
-  Mat4 GetWorldToLocalMatrix() const { return _transform ? _transform->WorldToLocal() : Mat4(0); }
+  Mat4 GetLocalToWorldMatrix() const final { return _transform ? _transform->LocalToWorld() : Mat4(0); }
+  Mat4 GetWorldToLocalMatrix() const final { return _transform ? _transform->WorldToLocal() : Mat4(0); }
 
-  Handle<Transform> GetParent() const { return _transform ? _transform->Parent() : nullptr; }
-  void SetParent(const Handle<Transform>& parent, bool worldPositionStays = true);
-  int GetChildCount() const { return _transform ? _transform->ChildCount() : 0; }
+  Handle<Transform> GetParent() const final { return _transform ? _transform->Parent() : nullptr; }
+  /// Keeps the world pose.
+  void SetParent(const Handle<Transform>& parent) final { SetParent(parent, true); }
+  void SetParent(const Handle<Transform>& parent, bool worldPositionStays) final;
+  int GetChildCount() const final { return _transform ? _transform->ChildCount() : 0; }
   /// The pose is local. A child node takes it through its own setters.
-  void AttachChild(const Handle<Transform>& child, Vec3 position = kZero, Quat rotation = kNoRotation,
-                   Vec3 scale = kOne);
+  void AttachChild(const Handle<Transform>& child) final { AttachChild(child, kZero); }
+  void AttachChild(const Handle<Transform>& child, Vec3 position) final { AttachChild(child, position, kNoRotation); }
+  void AttachChild(const Handle<Transform>& child, Vec3 position, Quat rotation) final {
+    AttachChild(child, position, rotation, kOne);
+  }
+  void AttachChild(const Handle<Transform>& child, Vec3 position, Quat rotation, Vec3 scale) final;
   void AttachChild(const Ref<Node>& child, Vec3 position = kZero, Quat rotation = kNoRotation, Vec3 scale = kOne);
   /// Parks the child under the hidden recycle root.
-  void DetachChild(const Handle<Transform>& child);
+  void DetachChild(const Handle<Transform>& child) final;
   void DetachChild(const Ref<Node>& child);
   /// Makes every child a root of the scene.
   void DetachChildren();

@@ -40,23 +40,26 @@ class CinemaClientTest : public test::StageTest {
  public:
   void SetUp() override {
     test::StageTest::SetUp();
-    WriteCutscene("shore", 3);
-    WriteCutscene("shore_low", 1);
-    WriteCutscene("shore_night", 1);
     const Handle<SceneObject> built = SceneObject::CreateDormant("player");
     built->AddComponent<plugins::ClientActorController>();
     built->AddComponent<CinemaAssetLoader>();
+    built->AddComponent<MeshRenderer>();
     SaveTemplate(*built, AssetFolder(), "props/player.prefab");
+    WriteCutscene("shore", 3);
+    WriteCutscene("shore_low", 1, "props/player.prefab");
+    WriteCutscene("shore_night", 1);
     WriteCutscene("crowd", 1, "props/player.prefab");
+    WriteCutscene("trio", 1, "props/hero.prefab", 3);
     files = {
         {"data/cinema/cinema_list.json", R"({"cinema_list":[{"id":7,"type":1,"path":"shore"},
-           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":10,"type":1,"path":"crowd"},{"id":7,"type":2,"path":"shore"}]})"},
+           {"id":8,"type":1,"path":"shore_night"},{"id":9,"type":3,"path":"gate"},{"id":10,"type":1,"path":"crowd"},{"id":11,"type":1,"path":"trio"},{"id":7,"type":2,"path":"shore"}]})"},
         {"data/cinema/cinema_quality_list.json",
          R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
         {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
            {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}],
            "operations":[{"data":{"startDelay":0,"startGotoFrame":20,"endDelay":0.5,"endGotoTag":"outro"}}]}})"},
         {"data/cinema/crowd.json", R"({"extend":{"materials":[{"data":{"targetPath":"Hero"}}]}})"},
+        {"data/cinema/trio.json", R"({"extend":{"renderLods":[0,-1,120]}})"},
         {"scripts/Init.lua", "Main = {}"},
         {"scripts/GamePlay/Cinema/CinemaManager.lua", SampleScript("GamePlay/Cinema/CinemaManager.lua")},
         {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua", R"(
@@ -88,7 +91,8 @@ class CinemaClientTest : public test::StageTest {
   }
 
   /// A cutscene of `seconds` with one actor "Hero", which has a renderer, or one that the scripts build.
-  void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab") {
+  void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab",
+                     int actors = 1) {
     if (!heroSaved) {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
@@ -99,9 +103,11 @@ class CinemaClientTest : public test::StageTest {
     CinemaData data;
     data.mCommonData->SetFPS(30);
     data.mCommonData->SetTimeLen(seconds);
-    const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
-    actor->mName = "Hero";
-    actor->mResData->mPath = actorPath;
+    for (int i = 0; i < actors; ++i) {
+      const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
+      actor->mName = i == 0 ? std::string("Hero") : fmt::format("Hero{}", i);
+      actor->mResData->mPath = actorPath;
+    }
     ByteWriter writer;
     data.Write(writer);
     const std::string base = fmt::format("prefab/cinema/animation/{}", name);
@@ -151,17 +157,15 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_EQ(unit->LodNodeCount(), 1);
   EXPECT_EQ(unit->RealRoot()->Parent(), shown()->GetTransform());
 
-  // The actor is built by the scripts, under the name of the cutscene node that holds it.
+  // The low variant's actor is built by the scripts, under the name of the cutscene node that holds it, and the
+  // cutscene counts as loaded once they report its model.
+  EXPECT_EQ(Lua<std::string>("return built[1].name"), "Hero");
+  EXPECT_EQ(Lua<int>("return built[1].type * 10 + built[1].gender"), 11);
+  EXPECT_EQ(unit->LoadingCounter(), 1);
+  Lua<Callback<void(Handle<Transform>)>>("return pending")(SceneObject::Create("model")->GetTransform());
+  EXPECT_EQ(unit->LoadingCounter(), 0);
   Ref<ActorNode> hero = unit->Unit()->FindActorNodeFromActorList(0);
   ASSERT_TRUE(hero);
-  int loadedCalls = 0;
-  plugins::ClientActorHelper::BuildPlayer(hero->transform(), 3, plugins::ClientPlayer{}, [&](Handle<Transform>) {
-    ++loadedCalls;
-  });
-  EXPECT_EQ(Lua<std::string>("return built[1].name"), std::string(hero->transform()->Parent()->Name()));
-  EXPECT_EQ(Lua<int>("return built[1].id * 10 + built[1].type"), 31);
-  Lua("pending(nil)");
-  EXPECT_EQ(loadedCalls, 1);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGender(1), 2);
   EXPECT_EQ(plugins::ClientActorHelper::GetHostPlayerGrowStage(3), 3);
 
@@ -178,6 +182,7 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_EQ(Manager().CinemaResLoader()->PendingCount(), 0u);
   EXPECT_TRUE(ClientCinemaResLoader::UsingResList().empty());
   EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_FALSE(gone.Lock());
   EXPECT_FALSE(player.Lock());
 }
@@ -202,6 +207,34 @@ TEST_F(CinemaClientTest, ACutsceneCountsAsLoadedOnceTheScriptsHaveBuiltItsActor)
   Step(2);
   EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+}
+
+TEST_F(CinemaClientTest, ActorsSwitchTheirRenderersOffAboveTheirRenderLevel) {
+  Start();
+  Manager().Init(false);
+  GameQualitySetting::SetProfileLevel(1);
+  const auto unit = MakeRef<CSCinemaUnit>("trio");
+  unit->Load("prefab/cinema/animation/trio.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+  // The second actor has no level of detail.
+  ASSERT_EQ(unit->LodNodes().size(), 2u);
+  const auto renderer = [&](int actor) {
+    return unit->Unit()->FindActorNodeFromActorList(actor)->Renderers().front();
+  };
+  struct Case {
+    int node;
+    int level;
+    bool visible;
+  };
+  for (const Case& c : {Case{0, 9, false}, Case{0, 8, true}, Case{1, 101, false}, Case{1, 100, true}}) {
+    unit->LodNodes()[c.node]->SetRenderLod(c.level);
+    EXPECT_EQ(renderer(c.node == 0 ? 0 : 2)->Enabled(), c.visible) << c.node << " " << c.level;
+  }
+  EXPECT_EQ(unit->LodNodes()[0]->VisibleLod(), 8);
+  unit->Destroy();
+  unit->OnDestroy();
+  EXPECT_EQ(unit->LodNodeCount(), 0);
 }
 
 TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
@@ -372,9 +405,15 @@ TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
   EXPECT_EQ(calls, 2);
   EXPECT_THROW(loader.LoadAsync(std::vector<std::string>{"a"}, nullptr), Failure);
 
-  loader.Release();
+  // With caching switched off a shared handle is released for good, and leaves the cache.
+  ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = false;
+  loader.Unload(second);
   EXPECT_FALSE(second->isValid());
   EXPECT_EQ(loader.CachedCount(), 0u);
+  EXPECT_FALSE(loader.LoadAsync("props/hero.prefab", nullptr) == second);
+  ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = true;
+  loader.Release();
+  EXPECT_EQ(loader.PendingCount(), 0u);
 }
 
 TEST_F(CinemaClientTest, AtQualityZeroALowVariantIsLoadedWhenThereIsOne) {
@@ -398,6 +437,11 @@ TEST_F(CinemaClientTest, AtQualityZeroALowVariantIsLoadedWhenThereIsOne) {
     unit->OnDestroy();
   }
   log.TakeErrors();
+  // A cutscene that the list does not know binds nothing and does not join the manager.
+  const auto stray = MakeRef<CSCinemaUnit>("unlisted");
+  stray->OnLoaded();
+  EXPECT_EQ(log.TakeErrors("[CSCinemaUnit]OnLoaded:[unlisted] cannot find json data!!!"), 1);
+  EXPECT_EQ(Manager().UnitCount(), 0);
 }
 
 TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJumpOnTime) {
@@ -466,6 +510,29 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
   CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(false, 0);
   CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(false, 0);
+}
+
+TEST_F(CinemaClientTest, TheBridgeBuildsMaterialPropertiesAndTheHelperLocalisesKeys) {
+  files["scripts/i18n/Init.lua"] = R"(return { GetStringTable = function() return { hello = "Hi", blank = "" } end })";
+  Start();
+  using Cfg = plugins::LuaDatas::MaterialEffectCfg;
+  const std::vector<Ref<Cfg::IProp>> one = CinemaLuaBridge::AddMaterialEffectPropToProps(std::nullopt, "_Amount", 0.5);
+  ASSERT_EQ(one.size(), 1u);
+  const auto number = one[0].As<Cfg::Prop<float>>();
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->prop_name, "_Amount");
+  EXPECT_EQ(number->value, 0.5f);
+  const auto two = CinemaLuaBridge::AddMaterialEffectPropToProps(one, "_Tint", reflect::Value(Color(1, 0, 0, 1)));
+  EXPECT_EQ(one.size(), 1u);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two[1].As<Cfg::Prop<Color>>());
+  EXPECT_TRUE(CinemaLuaBridge::CreateMaterialEffectProp("_Offset", reflect::Value(Vec4(1, 2, 3, 4))).As<Cfg::Prop<Vec4>>());
+
+  CinemaI18NHelper& texts = CinemaI18NHelper::Instance();
+  EXPECT_EQ(texts.LocaleCinemaI18NText("hello"), "Hi");
+  EXPECT_EQ(texts.LocaleCinemaI18NText("blank"), "blank");
+  EXPECT_EQ(texts.LocaleCinemaI18NText("unknown"), "unknown");
+  EXPECT_EQ(texts.LocaleCinemaI18NText(""), "");
 }
 
 TEST_F(CinemaClientTest, TheActorProxyNamesUnitsAndTestsResourcePaths) {

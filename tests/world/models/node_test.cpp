@@ -2,6 +2,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
+#include "engine/sound/sound_events.h"
 #include "engine/sound/sound_components.h"
 #include "support/core_test.h"
 #include "support/near.h"
@@ -77,6 +78,68 @@ TEST_F(Nodes, EachSetterStopsOnlyItsOwnMove) {
   EXPECT_THAT(node->GetPosition(), IsNear({6.25f, 1.25f, 0}));
   EXPECT_NEAR(node->GetAngleH(), 45, 1e-3f);
   EXPECT_EQ(node->GetScale(), kOne);
+}
+
+TEST_F(Nodes, TheTransformInterfaceEndsInTheSubclassSetters) {
+  ITransformController& controller = *node;
+  node->TranslateTo({9, 9, 9}, 1);
+  node->ScaleTo(3, 1);
+  controller.SetPosition({1, 2, 3});
+  controller.SetScale(2.0f);
+  controller.SetEulerAngles({0, 90, 0});
+  node->Tick(0.5f);
+  EXPECT_THAT(controller.GetPosition(), IsNear({1, 2, 3}));
+  EXPECT_EQ(controller.GetScale(), Vec3(2));
+  EXPECT_NEAR(controller.GetAngleH(), 90, 1e-3f);
+
+  const Handle<Transform> child = SceneObject::Create("child")->GetTransform();
+  child->SetLocalScale(Vec3(5));
+  controller.AttachChild(child, {0, 1, 0}, AngleAxis(30, kUp));
+  EXPECT_EQ(controller.GetChildCount(), 1);
+  EXPECT_EQ(child->LocalPosition(), Vec3(0, 1, 0));
+  EXPECT_EQ(child->LocalRotation(), AngleAxis(30, kUp));
+  EXPECT_EQ(child->LocalScale(), kOne);
+  controller.DetachChild(child);
+  EXPECT_EQ(controller.GetChildCount(), 0);
+}
+
+TEST_F(Nodes, AnswerNeutrallyOnceTheEngineDestroyedTheirObject) {
+  node->SetLayer(3);
+  DestroyNow(node->ProtectedInstance());
+  const ITransformController& controller = *node;
+  EXPECT_EQ(controller.GetInstanceID(), 0);
+  EXPECT_FALSE(controller.GetActive());
+  EXPECT_EQ(controller.GetPosition(Space::Self), kZero);
+  EXPECT_EQ(controller.GetRotation(), kNoRotation);
+  EXPECT_EQ(controller.GetScale(Space::World), kZero);
+  EXPECT_EQ(controller.GetForward(), kZero);
+  EXPECT_EQ(controller.GetWorldToLocalMatrix(), Mat4(0));
+  EXPECT_EQ(controller.GetParent(), nullptr);
+  EXPECT_EQ(controller.GetChildCount(), 0);
+  EXPECT_EQ(controller.GetLayer(), 0);
+}
+
+TEST_F(Nodes, TheCharacterMarkComesBeforeTheActorMark) {
+  AudioEngine::Init();
+  const Handle<SceneObject> object = node->ProtectedInstance();
+  const auto playedAs = [&](std::optional<bool> isCharacter, std::optional<bool> isActor) {
+    SoundEvents::SetSwitch(SFXController::SelfOrOthersSwitchGroup, "", object);
+    if (isCharacter) node->SfxController()->SetIsCharacter(*isCharacter);
+    if (isActor) node->SfxController()->SetIsActor(*isActor);
+    EXPECT_TRUE(node->PlaySFX("step"));
+    return SoundEvents::Switch(SFXController::SelfOrOthersSwitchGroup, object);
+  };
+  EXPECT_EQ(playedAs({}, {}), "");
+  EXPECT_EQ(playedAs(true, {}), "Me");
+  EXPECT_EQ(playedAs({}, false), "Me");
+  EXPECT_EQ(playedAs(false, {}), "");
+  EXPECT_EQ(playedAs(true, {}), "Me");
+  EXPECT_EQ(playedAs(false, {}), "He");
+
+  Node::SetSFXSwitchWhoseState(node, false, true);
+  EXPECT_EQ(playedAs({}, {}), "He");
+  Node::ResetSFXSwitchWhoseState(node);
+  EXPECT_EQ(playedAs({}, {}), "");
 }
 
 using Manifests = test::CoreTest;

@@ -2,9 +2,12 @@
 
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
+#include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/client_proxies.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
 #include "scene/game_scene.h"
+#include "ui/core/ui_manager.h"
 
 namespace quorvel::cinema::handlers {
 
@@ -16,8 +19,8 @@ Ref<SmartCamera> GameSmartCamera() {
 
 }  // namespace
 
-CinemaCameraBehaviour::CinemaCameraBehaviour(const Handle<plugins::CinemaCamera>& cam,
-                                             CinemaPlayMode cinemaPlayMode) {
+CinemaCameraBehaviour::CinemaCameraBehaviour(const Handle<plugins::CinemaCamera>& cam, CinemaPlayMode cinemaPlayMode,
+                                             const std::vector<Handle<plugins::SmoothTransition>>& cameraTransfers) {
   _cameraPlugins = cam;
   _smartCamera = GameSmartCamera();
   if (_smartCamera) _mainCamera = _smartCamera->GetCamera();
@@ -32,6 +35,50 @@ CinemaCameraBehaviour::CinemaCameraBehaviour(const Handle<plugins::CinemaCamera>
                            cinemaPlayMode == CinemaPlayMode::Mode7InteracTarget;
   _followPos = !interactive;
   _followRota = !interactive;
+  for (const Handle<plugins::SmoothTransition>& transfer : cameraTransfers) {
+    if (!transfer || transfer->TargetType() != plugins::ClientTargetType::Camera) continue;
+    HoldTransfer(transfer);
+    transfer->OnTargetTypeChange.Add(this, &CinemaCameraBehaviour::_OnSmoothTargetChange);
+    if (cinemaPlayMode == CinemaPlayMode::Mode7InteracTarget) transfer->SetFollowRota(false);
+    break;
+  }
+}
+
+void CinemaCameraBehaviour::HoldTransfer(const Handle<plugins::SmoothTransition>& transfer) {
+  _cameraTransfer = transfer;
+  transfer->SetTraget(_smartCameraTrans, _followPos);
+  transfer->OnGetFixedOriPosAndRota.Add(this, &CinemaCameraBehaviour::_OnFixSmoothPosAndRota);
+}
+
+void CinemaCameraBehaviour::_OnSmoothTargetChange(plugins::SmoothTransition& transfer,
+                                                  plugins::ClientTargetType /*oldType*/,
+                                                  plugins::ClientTargetType newType) {
+  if (newType != plugins::ClientTargetType::Camera) return;
+  if (_cameraTransfer) {
+    _cameraTransfer->SetTraget(nullptr, true);
+    _cameraTransfer->OnGetFixedOriPosAndRota.Remove(this, &CinemaCameraBehaviour::_OnFixSmoothPosAndRota);
+  }
+  _cameraTransfer = Handle<plugins::SmoothTransition>(&transfer);
+  transfer.SetTraget(_smartCameraTrans, true);
+  transfer.OnGetFixedOriPosAndRota.Add(this, &CinemaCameraBehaviour::_OnFixSmoothPosAndRota);
+}
+
+void CinemaCameraBehaviour::_OnFixSmoothPosAndRota(Vec3& pos, Quat& rota, bool& fixed) {
+  using State = plugins::SmoothTransition::State;
+  if (!_cameraTransfer || _cameraTransfer->SmoothState() != State::LastOut || !_smartCamera ||
+      _smartCamera->StateType() == _cameraOriStateType || !_smartCameraTrans) {
+    return;
+  }
+  const Vec3 position = _smartCameraTrans->Position();
+  const Quat rotation = _smartCameraTrans->Rotation();
+  const float fieldOfView = _mainCamera ? _mainCamera->fieldOfView : 0;
+  ResumeCameraMode();
+  pos = _smartCameraTrans->Position();
+  rota = _smartCameraTrans->Rotation();
+  _smartCameraTrans->SetPosition(position);
+  _smartCameraTrans->SetRotation(rotation);
+  if (_mainCamera) _mainCamera->fieldOfView = fieldOfView;
+  fixed = true;
 }
 
 void CinemaCameraBehaviour::OnCinemaPlay() {
@@ -50,8 +97,12 @@ void CinemaCameraBehaviour::OnCinemaPlay() {
   }
   if (_cameraPlugins) {
     _cameraPlugins->SetHandler(Share<plugins::ICinemaCameraHandler>(*this));
-    if (_cameraPlugins->UICamera && Services().uiCamera) {
-      if (const Handle<quorvel::Camera> uiCamera = Services().uiCamera()) {
+    if (_cameraPlugins->UICamera) {
+      // The cutscene client's UI proxy knows the UI camera; before it is set up, as in an editor, it is found alike.
+      const Ref<ClientCinemaProxy>& proxy = CinemaManager::Instance().ClientProxy();
+      Handle<quorvel::Camera> uiCamera = proxy && proxy->UIProxy() ? proxy->UIProxy()->UICamera() : nullptr;
+      if (!uiCamera) uiCamera = UIManager::FindUICamera();
+      if (uiCamera) {
         _uiCamera = uiCamera;
         _uiCamTrans = uiCamera->GetTransform();
         _cacheUICamFieldOfView = uiCamera->fieldOfView;
@@ -72,16 +123,18 @@ void CinemaCameraBehaviour::Update(float dt) {
     _cameraOriStateType = _smartCamera->StateType();
     _smartCamera->Stay();
   }
-  // A smooth hand-over of the camera, when the cutscene has one, places the main camera itself outside its idle and
-  // always states; without one the cutscene camera places it throughout.
-  if (_cameraPlugins && _smartCameraTrans && _cameraTrans) {
+  // A smooth hand-over of the camera places the main camera itself outside its idle and always states.
+  using State = plugins::SmoothTransition::State;
+  const bool placed = !_cameraTransfer || _cameraTransfer->SmoothState() == State::Idle ||
+                      _cameraTransfer->SmoothState() == State::Always;
+  if (placed && _cameraPlugins && _smartCameraTrans && _cameraTrans) {
     if (_followPos) _smartCameraTrans->SetPosition(_cameraTrans->Position());
     Quat gyro = kNoRotation;
     if (_cameraPlugins->TryUpdateGetGyro(dt, gyro, false)) {
       const Vec3 angles = ToEuler(gyro);
-      _smartCameraTrans->SetRotation(
-          angles == Vec3(0) ? _cameraTrans->Rotation()
-                            : Slerp(_cameraTrans->Rotation(), gyro, _cameraPlugins->GyroInfo().lowPassFilterFactor * dt));
+      _smartCameraTrans->SetRotation(angles == Vec3(0) ? _cameraTrans->Rotation()
+                                                       : Slerp(_cameraTrans->Rotation(), gyro,
+                                                               _cameraPlugins->GyroInfo().lowPassFilterFactor * dt));
     } else if (_followRota) {
       _smartCameraTrans->SetRotation(_cameraTrans->Rotation());
     }
@@ -138,6 +191,9 @@ void CinemaCameraBehaviour::Destroy() {
   // The cutscene camera's component may already be gone when its controller reports its own destruction, so a flag
   // and not the component makes the second call the one that does nothing.
   if (std::exchange(_destroyed, true)) return;
+  if (_cameraTransfer) {
+    _cameraTransfer->OnGetFixedOriPosAndRota.Remove(this, &CinemaCameraBehaviour::_OnFixSmoothPosAndRota);
+  }
   if (_smartCamera) ResumeCameraMode();
   OnCinemaPlayEnd();
   _uiCamera = nullptr;
@@ -157,6 +213,26 @@ void CinemaCameraBehaviour::OnResetCamera() {
   if (!_cameraPlugins || !_camera) return;
   _camera->SetEnabled(true);
   _camera->SetEnabled(false);
+}
+
+CinemaCameraShakeBehaviour::CinemaCameraShakeBehaviour(const Handle<plugins::AnimCameraShakeController>& controller) {
+  if (!controller) return;
+  _controller = controller;
+  controller->OnSetCameraShake.Add(this, &CinemaCameraShakeBehaviour::_OnSetCameraShake);
+}
+
+void CinemaCameraShakeBehaviour::_OnSetCameraShake(plugins::ShakeEaseType easeType, float durationTime,
+                                                   float xAmplitude, float yAmplitude, float xShakeCount,
+                                                   float yShakeCount) {
+  if (const Ref<SmartCamera> smartCamera = GameSmartCamera()) {
+    smartCamera->ShakeAnim(static_cast<quorvel::ShakeEaseType>(easeType), durationTime, xAmplitude, yAmplitude,
+                           xShakeCount, yShakeCount);
+  }
+}
+
+void CinemaCameraShakeBehaviour::Destroy() {
+  if (_controller) _controller->OnSetCameraShake.Remove(this, &CinemaCameraShakeBehaviour::_OnSetCameraShake);
+  _controller = nullptr;
 }
 
 bool CinemaCameraShakeShakeAdapter::EnsureCamera() {

@@ -2,7 +2,9 @@
 
 #include "camera/camera_states.h"
 #include "cutscene/client/handlers/handler_base.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "engine/base/color.h"
 #include "engine/render/scene/camera.h"
 
@@ -18,7 +20,8 @@ namespace quorvel::cinema::handlers {
 /// settings that it saved at play start, and destruction resumes the camera's own mode.
 class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler, public plugins::ICinemaCameraHandler {
  public:
-  CinemaCameraBehaviour(const Handle<plugins::CinemaCamera>& cam, CinemaPlayMode cinemaPlayMode);
+  CinemaCameraBehaviour(const Handle<plugins::CinemaCamera>& cam, CinemaPlayMode cinemaPlayMode,
+                        const std::vector<Handle<plugins::SmoothTransition>>& cameraTransfers);
 
   void Destroy() override;
   void OnCinemaPlay() override;
@@ -33,10 +36,16 @@ class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler, pub
 
   bool FollowPos() const { return _followPos; }
   bool FollowRota() const { return _followRota; }
+  /// The transition that moves the game camera, or none.
+  const Handle<plugins::SmoothTransition>& CameraTransfer() const { return _cameraTransfer; }
 
  private:
+  void _OnSmoothTargetChange(plugins::SmoothTransition& transfer, plugins::ClientTargetType oldType,
+                             plugins::ClientTargetType newType);
+  void _OnFixSmoothPosAndRota(Vec3& pos, Quat& rota, bool& fixed);
   void _OnCinemaCameraDestroyed(plugins::CinemaCamera& cam);
   void ResumeCameraMode();
+  void HoldTransfer(const Handle<plugins::SmoothTransition>& transfer);
 
   bool _waitCinemaPlay = true;
   bool _destroyed = false;
@@ -48,6 +57,7 @@ class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler, pub
   Handle<Transform> _smartCameraTrans;
   Handle<Transform> _cameraOriTarget;
   Handle<Transform> _uiCamTrans;
+  Handle<plugins::SmoothTransition> _cameraTransfer;
   FSMStateType _cameraOriStateType = FSMStateType::Stay;
   bool _followPos = true;
   bool _followRota = true;
@@ -67,13 +77,13 @@ class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler, pub
 
 /// Shakes the main camera by the offsets of a cutscene's shake controller, and puts it back where the shake began
 /// unless something else places the camera each frame.
-class CinemaCameraShakeShakeAdapter final : public Object {
+class CinemaCameraShakeShakeAdapter final : public Object, public plugins::ICinemaCameraShakeShakeAdapter {
  public:
-  void OnUpdate();
-  void OnLateUpdate(float xOffsetAmp, float yOffsetAmp, float zOffsetAmp);
-  void Destroy() {}
-  void OnShakeShakeStart();
-  void OnShakeShakeEnd();
+  void OnUpdate() override;
+  void OnLateUpdate(float xOffsetAmp, float yOffsetAmp, float zOffsetAmp) override;
+  void Destroy() override {}
+  void OnShakeShakeStart() override;
+  void OnShakeShakeEnd() override;
 
  private:
   bool EnsureCamera();
@@ -86,6 +96,19 @@ class CinemaCameraShakeShakeAdapter final : public Object {
   Vec3 _afterShakeUpdatePos{0};
   Vec3 _beforeShakeUpdatePos{0};
   bool _cameraNeedGoBackOnShakeEnd = false;
+};
+
+/// Hands a cutscene's eased two-axis shakes to the game camera.
+class CinemaCameraShakeBehaviour final : public CinemaBehaviourHandler {
+ public:
+  explicit CinemaCameraShakeBehaviour(const Handle<plugins::AnimCameraShakeController>& controller);
+  void Destroy() override;
+
+ private:
+  void _OnSetCameraShake(plugins::ShakeEaseType easeType, float durationTime, float xAmplitude, float yAmplitude,
+                         float xShakeCount, float yShakeCount);
+
+  Handle<plugins::AnimCameraShakeController> _controller;
 };
 
 }  // namespace quorvel::cinema::handlers

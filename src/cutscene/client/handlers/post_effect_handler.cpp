@@ -21,9 +21,9 @@ using Data = plugins::PostEffectData;
 using Id = plugins::DataType;
 
 constexpr std::string_view kEffectNames[PostEffectBit::Max] = {
-    "@ScreenGray", "@DepthOfField", "@Vignetting",          "@TiltShift",   "@ScreenFade",
-    "@RadialBlur", "@InvertColor",  "@ColorTwitch",         "@ColorCorrection",
-    "@CharacterSceneBloom",         "@Glow",                "@ColorCorrectLerp", "@SimpleSharp"};
+    "@ScreenGray", "@DepthOfField",     "@Vignetting",  "@TiltShift",       "@ScreenFade",
+    "@RadialBlur", "@InvertColor",      "@ColorTwitch", "@ColorCorrection", "@CharacterSceneBloom",
+    "@Glow",       "@ColorCorrectLerp", "@SimpleSharp"};
 
 /// The enable key of each effect type follows the block start by ten for each type, plus one.
 constexpr int EnableId(int bit) { return Id::POST_EFFECT_START + 10 * (bit + 1) + 1; }
@@ -39,8 +39,7 @@ struct ParamKey {
 
 constexpr ParamKey kParamKeys[] = {
     {Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, PostEffectBit::DepthOfField, ValueKind::Float, Data::FocusPropName},
-    {Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL, PostEffectBit::DepthOfField, ValueKind::Int,
-     Data::FocusLevelPropName},
+    {Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL, PostEffectBit::DepthOfField, ValueKind::Int, Data::FocusLevelPropName},
     {Id::POST_EFFECT_VIGNETTING_COLOR, PostEffectBit::Vignetting, ValueKind::Color, Data::ColorPropName},
     {Id::POST_EFFECT_VIGNETTING_PARAM, PostEffectBit::Vignetting, ValueKind::Vector, Data::ParamPropName},
     {Id::POST_EFFECT_TILT_SHIFT_PARAM, PostEffectBit::TiltShift, ValueKind::Vector, Data::ParamPropName},
@@ -48,8 +47,7 @@ constexpr ParamKey kParamKeys[] = {
     {Id::POST_EFFECT_RADIAL_BLUR_PARAM, PostEffectBit::RadialBlur, ValueKind::Vector, Data::ParamPropName},
     {Id::POST_EFFECT_INVERT_COLOR_GRAYSCALE, PostEffectBit::InvertColor, ValueKind::Color, Data::GrayscalePropName},
     {Id::POST_EFFECT_COLOR_TWITCH_PARAM, PostEffectBit::ColorTwitch, ValueKind::Vector, Data::ParamPropName},
-    {Id::POST_EFFECT_COLOR_CORRECTION_OVERLAY, PostEffectBit::ColorCorrection, ValueKind::Color,
-     Data::OverlayPropName},
+    {Id::POST_EFFECT_COLOR_CORRECTION_OVERLAY, PostEffectBit::ColorCorrection, ValueKind::Color, Data::OverlayPropName},
     {Id::POST_EFFECT_COLOR_CORRECTION_GRAYSCALE, PostEffectBit::ColorCorrection, ValueKind::Color,
      Data::GrayscalePropName},
     {Id::POST_EFFECT_GLOW_COLOR, PostEffectBit::Glow, ValueKind::Color, Data::GlowColorPropName},
@@ -232,8 +230,7 @@ void CinemaPostEffectBehaviour::OnChangeEffect(int enableMask, int disableMask, 
   }
 }
 
-void CinemaPostEffectBehaviour::OnUpdateEffectParams(int /*enableMask*/, int /*disableMask*/,
-                                                     Records effectParams) {
+void CinemaPostEffectBehaviour::OnUpdateEffectParams(int /*enableMask*/, int /*disableMask*/, Records effectParams) {
   if (!_postEffectQueue) return;
   for (int bit = 0; bit < PostEffectBit::Max && static_cast<size_t>(bit) < effectParams.size(); ++bit) {
     if (const Ref<quorvel::PostEffect> effect = Active(bit)) WriteTo(effectParams[static_cast<size_t>(bit)], effect);

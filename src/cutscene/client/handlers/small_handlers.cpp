@@ -1,11 +1,14 @@
 #include "cutscene/client/handlers/small_handlers.h"
 
 #include "audio/audio_engine.h"
+#include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/lua_bridge.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/text/label.h"
 #include "graphics/shader_globals.h"
+#include "stage/daytime/day_time_manager.h"
 #include "world/entities/world_entity_collector.h"
 
 namespace quorvel::cinema::handlers {
@@ -50,11 +53,8 @@ NameBoardBehaviour::NameBoardBehaviour(const Handle<plugins::NameBoardController
 
 void NameBoardBehaviour::_OnSetText(Handle<Label> mainText, Handle<Label> subText, const std::string& mainString,
                                     const std::string& subString) {
-  const auto localise = [](const std::string& key) {
-    return Services().localise ? Services().localise(key) : key;
-  };
-  if (mainText) mainText->SetText(localise(mainString));
-  if (subText) subText->SetText(localise(subString));
+  if (mainText) mainText->SetText(CinemaI18NHelper::Instance().LocaleCinemaI18NText(mainString));
+  if (subText) subText->SetText(CinemaI18NHelper::Instance().LocaleCinemaI18NText(subString));
 }
 
 void NameBoardBehaviour::Destroy() {
@@ -122,21 +122,31 @@ CinemaLogicJumpBehaviour::CinemaLogicJumpBehaviour(const Handle<plugins::LogicJu
 
 std::string_view CinemaLogicJumpBehaviour::SetMethod(LogicJumpType type) {
   switch (type) {
-    case LogicJumpType::GATHER_ITEM: return "StartMonitorGatherItem";
-    case LogicJumpType::COMMIT_TASK: return "StartMonitorCommitedTask";
-    case LogicJumpType::NPC_DEATH: return "StartMonitorNPCDeath";
-    case LogicJumpType::CHECK_HAS_ITEM: return "JumpInstantlyIfHasItem";
-    case LogicJumpType::CHECK_NPC_DEIED: return "JumpInstantlyIfNpcDied";
-    default: return {};
+    case LogicJumpType::GATHER_ITEM:
+      return "StartMonitorGatherItem";
+    case LogicJumpType::COMMIT_TASK:
+      return "StartMonitorCommitedTask";
+    case LogicJumpType::NPC_DEATH:
+      return "StartMonitorNPCDeath";
+    case LogicJumpType::CHECK_HAS_ITEM:
+      return "JumpInstantlyIfHasItem";
+    case LogicJumpType::CHECK_NPC_DEIED:
+      return "JumpInstantlyIfNpcDied";
+    default:
+      return {};
   }
 }
 
 std::string_view CinemaLogicJumpBehaviour::CancelMethod(LogicJumpType type) {
   switch (type) {
-    case LogicJumpType::GATHER_ITEM: return "CancelMonitorGatherItem";
-    case LogicJumpType::COMMIT_TASK: return "CancelMonitorCommitedTask";
-    case LogicJumpType::NPC_DEATH: return "CancelMonitorNPCDeath";
-    default: return {};
+    case LogicJumpType::GATHER_ITEM:
+      return "CancelMonitorGatherItem";
+    case LogicJumpType::COMMIT_TASK:
+      return "CancelMonitorCommitedTask";
+    case LogicJumpType::NPC_DEATH:
+      return "CancelMonitorNPCDeath";
+    default:
+      return {};
   }
 }
 
@@ -189,8 +199,7 @@ void CinemaAudioBehaviour::_OnSwitchesChange(plugins::SoundController& controlle
   AudioEngine::SetSwitch(group, state, controller.GetSceneObject());
 }
 
-void CinemaAudioBehaviour::_OnRtpcChange(plugins::SoundController& controller, const std::string& name,
-                                         double value) {
+void CinemaAudioBehaviour::_OnRtpcChange(plugins::SoundController& controller, const std::string& name, double value) {
   AudioEngine::SetRTPCValue(name, value, controller.GetSceneObject());
 }
 
@@ -205,10 +214,78 @@ void CinemaAudioBehaviour::Destroy() {
   _controller = nullptr;
 }
 
+CinemaDaytimeBehaviour::CinemaDaytimeBehaviour(const Handle<plugins::DaytimeController>& controller) {
+  if (!controller) return;
+  _controller = controller;
+  Subscribe(false);
+  Subscribe(true);
+}
+
+void CinemaDaytimeBehaviour::Subscribe(bool subscribe) {
+  using Self = CinemaDaytimeBehaviour;
+  plugins::DaytimeController& controller = *_controller;
+  if (subscribe) {
+    controller.OnDaytimeEnable.Add(this, &Self::_OnDaytimeEnable);
+    controller.OnDaytimeDisable.Add(this, &Self::_OnDaytimeDisable);
+    controller.OnWeatherEnable.Add(this, &Self::_OnWeatherEnable);
+    controller.OnChangeDaytime.Add(this, &Self::_OnChangeDaytime);
+  } else {
+    controller.OnDaytimeEnable.Remove(this, &Self::_OnDaytimeEnable);
+    controller.OnDaytimeDisable.Remove(this, &Self::_OnDaytimeDisable);
+    controller.OnWeatherEnable.Remove(this, &Self::_OnWeatherEnable);
+    controller.OnChangeDaytime.Remove(this, &Self::_OnChangeDaytime);
+  }
+}
+
+void CinemaDaytimeBehaviour::OnCinemaPlay() {
+  if (_controller) _OnDaytimeEnable(*_controller);
+}
+
+void CinemaDaytimeBehaviour::_OnDaytimeEnable(plugins::DaytimeController& controller) {
+  if (!DayTimeManager::HasInstance()) return;
+  DayTimeManager& days = DayTimeManager::Instance();
+  controller.SetFrame(days.CloneFrame());
+  days.SetOverrideFrame(controller.Frame());
+}
+
+void CinemaDaytimeBehaviour::_OnDaytimeDisable(plugins::DaytimeController& controller) {
+  if (!DayTimeManager::HasInstance()) return;
+  DayTimeManager& days = DayTimeManager::Instance();
+  // An override that someone else set stays.
+  if (days.OverrideFrame() && days.OverrideFrame() == controller.Frame()) days.SetOverrideFrame(nullptr);
+}
+
+void CinemaDaytimeBehaviour::_OnWeatherEnable(plugins::DaytimeController& /*controller*/, bool enable) {
+  CallScript(CinemaManager::Instance().LuaBridge(), "setWeatherEnable", enable);
+}
+
+void CinemaDaytimeBehaviour::Destroy() {
+  if (!_controller) return;
+  Subscribe(false);
+  _OnWeatherEnable(*_controller, true);
+  _OnDaytimeDisable(*_controller);
+  _controller = nullptr;
+}
+
+namespace {
+
+struct GrassDefault {
+  Vec4 _defaultGrassShaderVec4{0.3f, 0.15f, 0, 0};
+  bool _inited = false;
+};
+
+GrassDefault& Grass() {
+  static GrassDefault grass;
+  return grass;
+}
+
+}  // namespace
+
+Vec4 CinemaShakeGrassBehaviour::DefaultGrassShaderVec4() { return Grass()._defaultGrassShaderVec4; }
+
 CinemaShakeGrassBehaviour::CinemaShakeGrassBehaviour(const Handle<plugins::ShakeGrassController>& controller) {
-  if (!_inited) {
-    _defaultGrassShaderVec4 = Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE);
-    _inited = true;
+  if (!std::exchange(Grass()._inited, true)) {
+    Grass()._defaultGrassShaderVec4 = Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE);
   }
   if (!controller) return;
   _controller = controller;
@@ -223,7 +300,7 @@ void CinemaShakeGrassBehaviour::_OnSetShakeGrass(float frequency, float amplitud
 }
 
 void CinemaShakeGrassBehaviour::Destroy() {
-  Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, _defaultGrassShaderVec4);
+  Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, DefaultGrassShaderVec4());
   if (_controller) {
     _controller->OnSetShakeGrass.Remove(this, &CinemaShakeGrassBehaviour::_OnSetShakeGrass);
     _controller->OnControllerPlayStart.Remove(this, &CinemaShakeGrassBehaviour::_OnPlayStart);

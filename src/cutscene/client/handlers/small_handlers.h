@@ -1,9 +1,11 @@
 #pragma once
 
 #include "cutscene/client/handlers/handler_base.h"
+#include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/name_board.h"
@@ -23,8 +25,7 @@ class KeyFramePlayAnimBehaviour final : public CinemaBehaviourHandler {
   void Destroy() override;
 
  private:
-  void _OnPlayKeyFrameAnim(plugins::AnimType animType, plugins::KeyFrameAnimPlayMode playMode,
-                           const std::string& path);
+  void _OnPlayKeyFrameAnim(plugins::AnimType animType, plugins::KeyFrameAnimPlayMode playMode, const std::string& path);
 
   Handle<plugins::KeyFramePlayAnimController> _controller;
   ScriptTable _luaModule;
@@ -84,6 +85,16 @@ class CinemaLogicJumpBehaviour final : public CinemaBehaviourHandler {
   ScriptTable _logicJump;
 };
 
+/// Holds the cutscene's preload controller, which loads and gives back its resources itself.
+class PreloadResourceBehaviour final : public CinemaBehaviourHandler {
+ public:
+  explicit PreloadResourceBehaviour(const Handle<plugins::MBPreloadResources>& controller) : _controller(controller) {}
+  void Destroy() override { _controller = nullptr; }
+
+ private:
+  Handle<plugins::MBPreloadResources> _controller;
+};
+
 /// Plays a cutscene's music, sound events and 2D sounds and sets its switches and parameters.
 class CinemaAudioBehaviour final : public CinemaBehaviourHandler {
  public:
@@ -100,20 +111,36 @@ class CinemaAudioBehaviour final : public CinemaBehaviourHandler {
   Handle<plugins::SoundController> _controller;
 };
 
+/// Lets a camera cutscene drive the time of day: while it plays, the day clock shows a frame that the cutscene
+/// animates, and the scripts switch the weather.
+class CinemaDaytimeBehaviour final : public CinemaBehaviourHandler {
+ public:
+  explicit CinemaDaytimeBehaviour(const Handle<plugins::DaytimeController>& controller);
+  void OnCinemaPlay() override;
+  void Destroy() override;
+
+ private:
+  void _OnDaytimeEnable(plugins::DaytimeController& controller);
+  void _OnDaytimeDisable(plugins::DaytimeController& controller);
+  void _OnWeatherEnable(plugins::DaytimeController& controller, bool enable);
+  void _OnChangeDaytime(plugins::DaytimeController& /*controller*/, std::string /*namePath*/) {}
+  void Subscribe(bool subscribe);
+
+  Handle<plugins::DaytimeController> _controller;
+};
+
 /// Sways the world's grass as the cutscene says, and puts the sway of the first such handler back afterwards.
 class CinemaShakeGrassBehaviour final : public CinemaBehaviourHandler {
  public:
   explicit CinemaShakeGrassBehaviour(const Handle<plugins::ShakeGrassController>& controller);
   void Destroy() override;
 
-  static Vec4 DefaultGrassShaderVec4() { return _defaultGrassShaderVec4; }
+  /// The sway that the first handler of the process found, which every handler puts back.
+  static Vec4 DefaultGrassShaderVec4();
 
  private:
   void _OnSetShakeGrass(float frequency, float amplitude);
   void _OnPlayStart() { OnCinemaPlay(); }
-
-  static inline Vec4 _defaultGrassShaderVec4{0.3f, 0.15f, 0, 0};
-  static inline bool _inited = false;
 
   Handle<plugins::ShakeGrassController> _controller;
   Vec4 _tempVec4{0.3f, 0.15f, 0, 0};

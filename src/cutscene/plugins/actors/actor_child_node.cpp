@@ -90,6 +90,8 @@ void Node::_TryAttach(const Handle<Transform>& modelRoot) {
 }
 
 void Node::_Attach(const Handle<Transform>& modelRoot) {
+  // The path may have become invalid while the node waited for the model; no segments would find the root itself.
+  if (_parentNameSegment.empty()) return Log::Error("[ClientActorChildNode]父节点字串 {} 不合法!!!", _parent);
   if (!modelRoot) return Log::Error("[ClientActorChildNode]动画中找不到名为 {} 的节点!!!", _parent);
   Handle<Transform> found = modelRoot;
   for (const std::string& segment : _parentNameSegment) {

@@ -289,14 +289,15 @@ void Controller::SetTarget(Weak<IAnimationTarget> target) {
 
 void Controller::SetUsedAnimClipNames(const std::vector<std::string>& names) {
   _ReleaseLoader();
-  if (names.empty()) return;
+  // The released load will never answer; with nothing to load in its place the cutscene must not wait for it.
+  if (names.empty()) return _DropPendingLoad();
   _usedAnimClipNameList.clear();
   for (const std::string& name : names) {
     std::string lower = text::ToLower(name);
     if (!lower.empty() && std::ranges::find(_usedAnimClipNameList, lower) == _usedAnimClipNameList.end())
       _usedAnimClipNameList.push_back(std::move(lower));
   }
-  if (_usedAnimClipNameList.empty()) return;
+  if (_usedAnimClipNameList.empty()) return _DropPendingLoad();
   // Before the load starts, as it may be over when the call returns.
   if (_waitLoader && !_isWaiting) {
     _isWaiting = true;
@@ -372,6 +373,10 @@ void Controller::_LoadAnimClips() {
   loader->Load({this, &Controller::_OnAnimClipsLoaded});
 }
 
+void Controller::_DropPendingLoad() {
+  if (_waitLoader && std::exchange(_isWaiting, false)) _waitLoader->SetIsDone(true);
+}
+
 void Controller::_ReleaseLoader() {
   if (const Ref<AnimClipsLoader> loader = std::exchange(_animClipsLoader, nullptr))
     loader->Release({this, &Controller::_OnAnimClipsLoaded});
@@ -382,7 +387,7 @@ void Controller::_OnAnimClipsLoaded(AnimClipsLoader& loader) {
   if (isCurrent) _loadedAnimClips = _animClipsLoader;
   if (isCurrent || _loadedAnimClips) {
     if (_handler) _FeedHandler(loader.loadedAnimClips);
-    if (_waitLoader && std::exchange(_isWaiting, false)) _waitLoader->SetIsDone(true);
+    _DropPendingLoad();
   }
   if (const Handle<ClipPlayer> own = GetComponent<ClipPlayer>()) {
     own->SetEnabled(false);

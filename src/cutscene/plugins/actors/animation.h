@@ -202,6 +202,8 @@ class AnimationController : public MBCinemaBehaviour, public IAnimationControlle
  private:
   void _LoadAnimClips();
   void _ReleaseLoader();
+  /// Withdraws the pending mark of a load that will not answer.
+  void _DropPendingLoad();
   void _OnAnimClipsLoaded(AnimClipsLoader& loader);
   void _Rebuild();
   void _Clear();

@@ -345,10 +345,13 @@ bool Controller::_RebuildPlayer() {
     _player.growstage = 4;
   }
   const Weak<Controller> self = this;
-  _actor =
-      ClientActorHelper::BuildPlayer(GetTransform(), _actorID, _player, _animClipPath, [self](Handle<Transform> root) {
-        if (self && self->_actor && root) self->_OnLoaded(root);
-      });
+  // A replaced model may be recycled rather than destroyed, so its late answer would still name a live root.
+  const int build = ++_buildSerial;
+  _actor = ClientActorHelper::BuildPlayer(GetTransform(), _actorID, _player, _animClipPath,
+                                          [self, build](Handle<Transform> root) {
+                                            if (self && self->_buildSerial == build && self->_actor && root)
+                                              self->_OnLoaded(root);
+                                          });
   if (const Handle<PlayerEquipmentController> equipment = GetComponent<PlayerEquipmentController>())
     equipment->FocusChangeEquip();
   _AttachActor();
@@ -360,10 +363,13 @@ bool Controller::_RebuildNpc() {
   _DestoryActor();
   if (_npc.npcId < 1) return false;
   const Weak<Controller> self = this;
-  _actor = ClientActorHelper::BuildNpc(GetTransform(), _actorID, _npc, _animClipPath, [self](Handle<Transform> root) {
-    // A build that answers after its controller is gone has no one to tell.
-    if (self) self->_OnLoaded(root);
-  });
+  const int build = ++_buildSerial;
+  _actor =
+      ClientActorHelper::BuildNpc(GetTransform(), _actorID, _npc, _animClipPath, [self, build](Handle<Transform> root) {
+        // A build that answers after its controller is gone has no one to tell, and one that a newer build
+        // replaced is not the model.
+        if (self && (self->_buildSerial == build || !self->_actor)) self->_OnLoaded(root);
+      });
   _AttachActor();
   _npcChanged = false;
   return true;

@@ -178,6 +178,8 @@ class ClientActorController : public MBCinemaBehaviour,
 
   static inline int32_t _dynamicIDPool = 1;
   int32_t _actorID;
+  /// Counts the builds, so that the answer to a build that a newer one replaced is told apart.
+  int _buildSerial = 0;
   bool _enablePreview = false;
   bool _playerChanged = false;
   bool _npcChanged = false;

@@ -50,6 +50,9 @@ class AnimCameraShakeController : public MBCinemaEventBehaviour {
   std::optional<Event> _eventSetCameraShake;
 };
 
+/// The key of the timed shake.
+using CameraShakeSetParamData = EnableParamData<AnimCameraShakeController::Event>;
+
 /// What the game supplies to `CameraShakeShake`: it moves the camera by the offsets it is given and puts it back.
 class ICinemaCameraShakeShakeAdapter {
  public:

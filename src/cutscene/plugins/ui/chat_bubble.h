@@ -133,6 +133,9 @@ class ChatBubbleShowTextParamData final : public ParamData {
   TextList ReadList(ByteReader& reader) const;
 };
 
+/// The key that clears a bubble.
+using ChatBubbleClearTextParamData = EnableParamData<ChatBubbleController::Param>;
+
 void ListChatBubblePlugins();
 
 }  // namespace quorvel::cinema::plugins

@@ -6,6 +6,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/base/files.h"
 #include "engine/base/text.h"
+#include "engine/platform/folders.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
@@ -77,7 +78,9 @@ Ref<Texture> IconOf(const std::string& key, bool& listed) {
 
 }  // namespace
 
-std::string UIFollowI18NHelper::UI_FOLLOW_I18N_TEXT_PATH() { return files::Join(DataFolder, UI_FOLLOW_I18N_TEXT_NAME); }
+std::string UIFollowI18NHelper::UI_FOLLOW_I18N_TEXT_PATH() {
+  return files::Join(DataFolder.empty() ? Folders::ApplicationData() : DataFolder, UI_FOLLOW_I18N_TEXT_NAME);
+}
 
 void UIFollowI18NHelper::InitData() {
   const std::string path = UI_FOLLOW_I18N_TEXT_PATH();

@@ -16,8 +16,8 @@ namespace quorvel::cinema::plugins {
 struct UIFollowI18NHelper {
   /// Where the table lies below the application's data folder.
   static constexpr std::string_view UI_FOLLOW_I18N_TEXT_NAME = "Resources/UIFollowI18N/UIFollowI18N.txt";
-  /// The application's data folder; the game sets it at start-up.
-  static inline std::string DataFolder = ".";
+  /// Where the table's folder lies; empty for the application's data folder.
+  static inline std::string DataFolder;
   static std::string UI_FOLLOW_I18N_TEXT_PATH();
 
   static inline OrderedMap<std::string, std::string> keyMapValue;
