@@ -455,6 +455,22 @@ TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
   Gizmos::Clear();
 }
 
+TEST_F(BrushTest, AFootprintEditsOnlyTheGridAndNoneBeforeItHasASize) {
+  SceneData& data = Load();
+  Fill(data, 10);
+  const auto brush = MakeRef<HeightBrush>();
+  brush->SetStrength(5);
+  EXPECT_FALSE(Stroke(*brush, {21, 0, 21}));
+  EXPECT_EQ(Heights(data), std::vector<uint8_t>(32 * 32, 10));
+  brush->SetSizeX(4);
+  brush->SetSizeZ(4);
+  EXPECT_TRUE(Stroke(*brush, {1, 0, 1}));  // offsets -2 to 1 around cell (0, 0)
+  EXPECT_EQ(data.GetCellHeight(0, 0), 15);
+  EXPECT_EQ(data.GetCellHeight(1, 1), 15);
+  EXPECT_EQ(data.GetCellHeight(2, 0), 10);
+  EXPECT_EQ(std::ranges::count(Heights(data), 15), 4);
+}
+
 namespace cube {
 
 uint16_t Word(int tex, int rot = 0) {
