@@ -38,7 +38,7 @@ double StrokeSeconds(int cells) {
   const float cellSize = data->Data().CellSize3d;
   const Vec3 start = Vec3(cells / 2.0f, 0, cells / 2.0f) * cellSize;
   double seconds = kInfinity;
-  for (int run = 0; run < 7; ++run) {
+  for (int run = 0; run < 25; ++run) {
     seconds = std::min(
         seconds, bench::Seconds([&] {
           EditorAdapter::IncrementCurrentGroup();
