@@ -38,17 +38,18 @@ double StrokeSeconds(int cells) {
   const float cellSize = data->Data().CellSize3d;
   const Vec3 start = Vec3(cells / 2.0f, 0, cells / 2.0f) * cellSize;
   double seconds = kInfinity;
-  for (int run = 0; run < 7; ++run) {
-    seconds = std::min(seconds, bench::Seconds([&] {
-    EditorAdapter::IncrementCurrentGroup();
-    brush.SetBrushPos(start);
-    brush.BrushBegin(editor.Get());
-    for (int i = 0; i < kUpdates; ++i) {
-      brush.SetBrushPos(start + Vec3(static_cast<float>(i) * cellSize, 0, static_cast<float>(i) * cellSize / 2));
-      brush.BrushUpdate(editor.Get());
-    }
-    brush.BrushEnd(editor.Get());
-    }));
+  for (int run = 0; run < 25; ++run) {
+    seconds = std::min(
+        seconds, bench::Seconds([&] {
+          EditorAdapter::IncrementCurrentGroup();
+          brush.SetBrushPos(start);
+          brush.BrushBegin(editor.Get());
+          for (int i = 0; i < kUpdates; ++i) {
+            brush.SetBrushPos(start + Vec3(static_cast<float>(i) * cellSize, 0, static_cast<float>(i) * cellSize / 2));
+            brush.BrushUpdate(editor.Get());
+          }
+          brush.BrushEnd(editor.Get());
+        }));
     host->Undo();  // outside the time: the next stroke smooths the same ground
   }
   host->Uninstall();

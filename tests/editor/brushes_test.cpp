@@ -1,8 +1,8 @@
 #include "editor/brushes/brush_panel.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
-#include "editor/editor_panels.h"
 #include "editor/editor_host.h"
+#include "editor/editor_panels.h"
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
@@ -149,8 +149,8 @@ struct HeightCase {
   const char* name;
   int op;
   int strength;
-  int start;                 // the flat ground before the stroke
-  int expected;              // at the centre cell after it
+  int start;     // the flat ground before the stroke
+  int expected;  // at the centre cell after it
   int subStrength = 1;
 };
 
@@ -429,7 +429,8 @@ TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
   SceneData& data = Load();
   Fill(data, 5);
   const auto cubes = [] {
-    return std::ranges::count_if(Gizmos::Recorded(), [](const GizmoShape& s) { return s.kind == GizmoShape::Kind::Mesh; });
+    return std::ranges::count_if(Gizmos::Recorded(),
+                                 [](const GizmoShape& s) { return s.kind == GizmoShape::Kind::Mesh; });
   };
   HeightBrush& brush = Fresh();
   brush.SetBrushShape(EBrushShape::Round);
@@ -453,6 +454,22 @@ TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
   EXPECT_EQ(cubes(), 0);
   brush.BrushEnd(editor.Get());
   Gizmos::Clear();
+}
+
+TEST_F(BrushTest, AFootprintEditsOnlyTheGridAndNoneBeforeItHasASize) {
+  SceneData& data = Load();
+  Fill(data, 10);
+  const auto brush = MakeRef<HeightBrush>();
+  brush->SetStrength(5);
+  EXPECT_FALSE(Stroke(*brush, {21, 0, 21}));
+  EXPECT_EQ(Heights(data), std::vector<uint8_t>(32 * 32, 10));
+  brush->SetSizeX(4);
+  brush->SetSizeZ(4);
+  EXPECT_TRUE(Stroke(*brush, {1, 0, 1}));  // offsets -2 to 1 around cell (0, 0)
+  EXPECT_EQ(data.GetCellHeight(0, 0), 15);
+  EXPECT_EQ(data.GetCellHeight(1, 1), 15);
+  EXPECT_EQ(data.GetCellHeight(2, 0), 10);
+  EXPECT_EQ(std::ranges::count(Heights(data), 15), 4);
 }
 
 namespace cube {
@@ -545,8 +562,8 @@ TEST_F(CubeBrushTest, ARoadPicksItsPiecesAndUndoTakesBackItsMaskAndPass) {
   const auto corner = std::make_shared<std::vector<int>>(std::vector<int>{2});
   const auto half = std::make_shared<std::vector<int>>(std::vector<int>{3});
   brush.RoadSetTex(editor.Get(), &data, plain, corner, half);
-  EXPECT_EQ(brush.allTexIndexs, plain);  // the caller's lists, not copies
-  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));  // cells 9 and 10 in x and z
+  EXPECT_EQ(brush.allTexIndexs, plain);                   // the caller's lists, not copies
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));                // cells 9 and 10 in x and z
   EXPECT_EQ(data.GetCubeMask(9, 9), cube::Word(2, 3));    // pattern 12
   EXPECT_EQ(data.GetCubeMask(10, 9), cube::Word(2, 2));   // pattern 9
   EXPECT_EQ(data.GetCubeMask(9, 10), cube::Word(2, 0));   // pattern 6
@@ -565,7 +582,7 @@ TEST_F(CubeBrushTest, ARoadPicksItsPiecesAndUndoTakesBackItsMaskAndPass) {
   brush.SetSizeZ(1);
   EXPECT_TRUE(Stroke(brush, {23, 0, 25}));  // cell (11, 12), left of it (10, 12) is no road
   data.SetCubeMask(4, 4, cube::Word(1));
-  EXPECT_TRUE(Stroke(brush, {11, 0, 9}));   // cell (5, 4)
+  EXPECT_TRUE(Stroke(brush, {11, 0, 9}));  // cell (5, 4)
   EXPECT_EQ(data.GetCubeMask(5, 4), cube::Word(1, 0));
   // A cell that already holds the piece keeps its mask and pass.
   data.SetEditorMask(5, 4, 0);

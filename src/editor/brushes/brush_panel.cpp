@@ -21,9 +21,9 @@ bool& StrokeOpen() {
 }
 
 const std::vector<std::string> kShapes = {"Rect", "Round"};
-const std::vector<std::string> kHeightOperations = {"Rise",  "Fall",   "Set",      "Smooth", "Zero", "Block add",
-                                                    "Block remove", "Block set", "Gradient", "Shake", "Flat",
-                                                    "Flat rise"};
+const std::vector<std::string> kHeightOperations = {"Rise",     "Fall",      "Set",          "Smooth",
+                                                    "Zero",     "Block add", "Block remove", "Block set",
+                                                    "Gradient", "Shake",     "Flat",         "Flat rise"};
 const std::vector<std::string> kGradientTypes = {"Free", "X", "Y", "Line"};
 
 void DrawHeightBrush(HeightBrush& brush) {
@@ -42,20 +42,23 @@ void DrawHeightBrush(HeightBrush& brush) {
       Gui::Label("Tolerance", GuiPlace::Sized(110));
       int tolerance = operation == HeightBrush::Flat ? brush.SubStrength() : brush.SubStrengthFlatRise();
       if (Gui::Number(tolerance, GuiPlace::Sized(80))) {
-        if (operation == HeightBrush::Flat) brush.SetSubStrength(tolerance);
-        else brush.SetSubStrengthFlatRise(tolerance);
+        if (operation == HeightBrush::Flat)
+          brush.SetSubStrength(tolerance);
+        else
+          brush.SetSubStrengthFlatRise(tolerance);
       }
     });
   }
   if (operation == HeightBrush::Gradient) {
     int type = static_cast<int>(brush.gradientType);
-    if (Gui::Choice(type, kGradientTypes, GuiPlace::Sized(-1))) brush.gradientType = static_cast<HeightBrush::GradientType>(type);
+    if (Gui::Choice(type, kGradientTypes, GuiPlace::Sized(-1)))
+      brush.gradientType = static_cast<HeightBrush::GradientType>(type);
   }
 }
 
 const std::vector<std::string> kCubeOperations = {"Draw", "Rotate", "Hole", "All", "Road", "Replace part"};
-const std::vector<std::string> kHeightMasks = {"Any height", "Equal", "Lower", "Lower or equal", "Higher",
-                                               "Higher or equal"};
+const std::vector<std::string> kHeightMasks = {"Any height",     "Equal",  "Lower",
+                                               "Lower or equal", "Higher", "Higher or equal"};
 
 /// The numbers of a text such as "3, 4 7"; anything else is skipped.
 std::vector<int> Numbers(std::string_view text) {
@@ -109,7 +112,8 @@ void DrawCubeBrush(CubeBrush& brush) {
     if (Gui::Number(strength, GuiPlace::Sized(80))) brush.SetBrushStrength(strength);
   });
   int heightMask = static_cast<int>(brush.HeightMask);
-  if (Gui::Choice(heightMask, kHeightMasks, GuiPlace::Sized(-1))) brush.HeightMask = static_cast<CubeBrush::EHeightMask>(heightMask);
+  if (Gui::Choice(heightMask, kHeightMasks, GuiPlace::Sized(-1)))
+    brush.HeightMask = static_cast<CubeBrush::EHeightMask>(heightMask);
   Gui::Toggle("Hole", brush.HoleType);
   Gui::Toggle("Random turns", brush.RandomTexture);
   if (operation == CubeBrush::BrushRoad) {

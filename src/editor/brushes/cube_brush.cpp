@@ -17,9 +17,13 @@ SceneData* DataOf(StageEditor* stageEditor) { return stageEditor ? stageEditor->
 /// Uniform over low..high, both included.
 int Draw(int low, int high) { return RandomSource::Shared().Range(low, high + 1); }
 
-bool Listed(const CubeBrush::TexList& list, int value) { return list && std::ranges::find(*list, value) != list->end(); }
+bool Listed(const CubeBrush::TexList& list, int value) {
+  return list && std::ranges::find(*list, value) != list->end();
+}
 
-BrushBase::TypeList TerrainType() { return BrushBase::TypeList(std::vector<GameScene::ObjType>{&reflect::TypeOf<TerrainObj>()}); }
+BrushBase::TypeList TerrainType() {
+  return BrushBase::TypeList(std::vector<GameScene::ObjType>{&reflect::TypeOf<TerrainObj>()});
+}
 
 struct CubeCell {
   int x, z;
@@ -81,12 +85,18 @@ bool CubeBrush::IsHadTex(uint16_t cubeMask) const {
 
 bool CubeBrush::HeightTest(int h, int ref) const {
   switch (HeightMask) {
-    case EHeightMask::None: return true;
-    case EHeightMask::Equal: return h == ref;
-    case EHeightMask::Low: return h < ref;
-    case EHeightMask::LowEqual: return h <= ref;
-    case EHeightMask::High: return h > ref;
-    case EHeightMask::HighEqual: return h >= ref;
+    case EHeightMask::None:
+      return true;
+    case EHeightMask::Equal:
+      return h == ref;
+    case EHeightMask::Low:
+      return h < ref;
+    case EHeightMask::LowEqual:
+      return h <= ref;
+    case EHeightMask::High:
+      return h > ref;
+    case EHeightMask::HighEqual:
+      return h >= ref;
   }
   return false;
 }
@@ -101,18 +111,36 @@ bool CubeBrush::Getroad(const SceneData& sceneData, int x, int z, int ix, int iz
   const std::vector<int>* list = allTexIndexs.get();
   int rot = 0;
   switch (pattern) {
-    case 3: list = triangleTexIndexs.get(), rot = 1; break;
-    case 6: list = triangleTexIndexs.get(), rot = 0; break;
-    case 7: list = halfTexIndexs.get(), rot = 2; break;
-    case 9: list = triangleTexIndexs.get(), rot = 2; break;
-    case 11: list = halfTexIndexs.get(), rot = 3; break;
-    case 12: list = triangleTexIndexs.get(), rot = 3; break;
-    case 13: list = halfTexIndexs.get(), rot = 0; break;
-    case 14: list = halfTexIndexs.get(), rot = 1; break;
-    default: break;
+    case 3:
+      list = triangleTexIndexs.get(), rot = 1;
+      break;
+    case 6:
+      list = triangleTexIndexs.get(), rot = 0;
+      break;
+    case 7:
+      list = halfTexIndexs.get(), rot = 2;
+      break;
+    case 9:
+      list = triangleTexIndexs.get(), rot = 2;
+      break;
+    case 11:
+      list = halfTexIndexs.get(), rot = 3;
+      break;
+    case 12:
+      list = triangleTexIndexs.get(), rot = 3;
+      break;
+    case 13:
+      list = halfTexIndexs.get(), rot = 0;
+      break;
+    case 14:
+      list = halfTexIndexs.get(), rot = 1;
+      break;
+    default:
+      break;
   }
   if (!list || list->empty()) return false;
-  CellUtil::SetTexIndex(cube, (*list)[static_cast<size_t>(RandomSource::Shared().Range(0, static_cast<int>(list->size())))]);
+  CellUtil::SetTexIndex(cube,
+                        (*list)[static_cast<size_t>(RandomSource::Shared().Range(0, static_cast<int>(list->size())))]);
   CellUtil::SetRot(cube, rot);
   mask |= BitOf(EditorCellMask::UnMonster);
   pass = static_cast<int>(PassType::Road);
@@ -163,12 +191,17 @@ bool CubeBrush::Modity(StageEditor* stageEditor) {
           CellUtil::SetRot(cube, (CellUtil::GetRot(old) + step) % 4);
         }
         break;
-      case BrushHole: CellUtil::SetHole(cube, HoleType); break;
+      case BrushHole:
+        CellUtil::SetHole(cube, HoleType);
+        break;
       case BrushRoad:
         if (!Getroad(*sceneData, x, z, ix, iz, cube, mask, pass)) abandoned = true;
         break;
-      case BrushPart: ReplacePart(old, cube); break;
-      default: break;
+      case BrushPart:
+        ReplacePart(old, cube);
+        break;
+      default:
+        break;
     }
     if (cube != old) cells.push_back({x, z, cube, mask, static_cast<uint8_t>(pass)});
   });
@@ -196,9 +229,9 @@ bool CubeBrush::Modity(StageEditor* stageEditor) {
 void CubeBrush::RebuildAll(SceneData& sceneData) {
   const auto& data = sceneData.Data();
   if (GameScene::HasInstance()) {
-    GameScene::Instance().RebuildNodes(
-        Rect{0, 0, data.CellSize3d * static_cast<float>(data.xCount), data.CellSize3d * static_cast<float>(data.zCount)},
-        TerrainType());
+    GameScene::Instance().RebuildNodes(Rect{0, 0, data.CellSize3d * static_cast<float>(data.xCount),
+                                            data.CellSize3d * static_cast<float>(data.zCount)},
+                                       TerrainType());
   }
 }
 
@@ -208,7 +241,8 @@ void CubeBrush::BrushSetTex(StageEditor*, SceneData* sceneData, const std::vecto
   for (int z = 0; z < grid.zCount; ++z) {
     for (int x = 0; x < grid.xCount; ++x) {
       uint16_t cube = sceneData->GetCubeMask(x, z);
-      CellUtil::SetTexIndex(cube, texIndexs[static_cast<size_t>(RandomSource::Shared().Range(0, static_cast<int>(texIndexs.size())))]);
+      CellUtil::SetTexIndex(
+          cube, texIndexs[static_cast<size_t>(RandomSource::Shared().Range(0, static_cast<int>(texIndexs.size())))]);
       sceneData->SetCubeMask(x, z, cube);
     }
   }
@@ -236,8 +270,10 @@ void CubeBrush::Swap(StageEditor*, SceneData* sceneData, int texBase, int texRel
     for (int x = 0; x < grid.xCount; ++x) {
       uint16_t cube = sceneData->GetCubeMask(x, z);
       const int tex = CellUtil::GetTexIndex(cube);
-      if (tex == texBase) CellUtil::SetTexIndex(cube, texRelpace);
-      else if (tex == texRelpace) CellUtil::SetTexIndex(cube, texBase);
+      if (tex == texBase)
+        CellUtil::SetTexIndex(cube, texRelpace);
+      else if (tex == texRelpace)
+        CellUtil::SetTexIndex(cube, texBase);
       sceneData->SetCubeMask(x, z, cube);
     }
   }

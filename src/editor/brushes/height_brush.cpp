@@ -41,7 +41,9 @@ void HeightBrush::OnOperTypeChanged() {
   SetStrength(known ? _strengthCache[static_cast<size_t>(_operType)] : 1);
 }
 
-bool HeightBrush::IsModifyHeight() const { return _operType != BlockAdd && _operType != BlockRemove && _operType != BlockSet; }
+bool HeightBrush::IsModifyHeight() const {
+  return _operType != BlockAdd && _operType != BlockRemove && _operType != BlockSet;
+}
 
 void HeightBrush::RebuildBrush() { BuildMask(_strength); }
 
@@ -88,9 +90,15 @@ int HeightBrush::GetBrushHeight(StageEditor* stageEditor, int baseH, int x, int 
   const int s = _strength;
   int result = baseH;
   switch (_operType) {
-    case BrushRise: result = ControlHeld() ? baseH - s : baseH + s; break;
-    case BrushFall: result = ControlHeld() ? baseH + s : baseH - s; break;
-    case BrushSet: result = s; break;
+    case BrushRise:
+      result = ControlHeld() ? baseH - s : baseH + s;
+      break;
+    case BrushFall:
+      result = ControlHeld() ? baseH + s : baseH - s;
+      break;
+    case BrushSet:
+      result = s;
+      break;
     case BrushSmooth: {
       SceneData* sceneData = DataOf(stageEditor);
       if (!sceneData) break;
@@ -109,9 +117,14 @@ int HeightBrush::GetBrushHeight(StageEditor* stageEditor, int baseH, int x, int 
       result = total / 20 >> Constants::HEIGHT_STEP_BIT << Constants::HEIGHT_STEP_BIT;
       break;
     }
-    case Flat: result = s <= baseH && baseH <= s + _subStrength ? s : baseH; break;
-    case FlatRise: result = s - _subStrengthFlatRise <= baseH && baseH <= s ? s : baseH; break;
-    default: break;
+    case Flat:
+      result = s <= baseH && baseH <= s + _subStrength ? s : baseH;
+      break;
+    case FlatRise:
+      result = s - _subStrengthFlatRise <= baseH && baseH <= s ? s : baseH;
+      break;
+    default:
+      break;
   }
   return std::clamp(result, 0, 255);
 }
@@ -173,10 +186,17 @@ bool HeightBrush::ModifyBlock(StageEditor* stageEditor) {
     const int b = sceneData->GetBlock(index);
     int value = b;
     switch (_operType) {
-      case BlockAdd: value = control ? b - _strength : b + _strength; break;
-      case BlockRemove: value = control ? b + _strength : b - _strength; break;
-      case BlockSet: value = _strength - sceneData->GetCellHeight(x, z); break;
-      default: break;
+      case BlockAdd:
+        value = control ? b - _strength : b + _strength;
+        break;
+      case BlockRemove:
+        value = control ? b + _strength : b - _strength;
+        break;
+      case BlockSet:
+        value = _strength - sceneData->GetCellHeight(x, z);
+        break;
+      default:
+        break;
     }
     values[index] = ClampHeight(value);
   });

@@ -49,12 +49,19 @@ void HeightBrush::WalkGradient(const SceneData& sceneData, Vec3 end, Cell&& cell
       // The end height is added once to every value.
       double h = 0;
       switch (gradientType) {
-        case GradientType::X: h = std::floor(rv + ey); break;
-        case GradientType::Y: h = std::floor(firstRow[static_cast<size_t>(std::abs(c))] + ey); break;
-        default: h = v < 0 ? std::ceil(v + ey) : std::floor(v + ey); break;
+        case GradientType::X:
+          h = std::floor(rv + ey);
+          break;
+        case GradientType::Y:
+          h = std::floor(firstRow[static_cast<size_t>(std::abs(c))] + ey);
+          break;
+        default:
+          h = v < 0 ? std::ceil(v + ey) : std::floor(v + ey);
+          break;
       }
       cell(Vec3{static_cast<float>(px), 0, static_cast<float>(pz)}, h,
-           static_cast<int>(std::trunc(px * data.InvCellSize3d)), static_cast<int>(std::trunc(pz * data.InvCellSize3d)));
+           static_cast<int>(std::trunc(px * data.InvCellSize3d)),
+           static_cast<int>(std::trunc(pz * data.InvCellSize3d)));
     }
   }
 }
@@ -93,9 +100,11 @@ bool HeightBrush::ModityShake(StageEditor* stageEditor, std::span<const uint8_t>
                              h - sceneData->GetCellHeight(xl, zu), h - sceneData->GetCellHeight(xl, zd)};
         if (std::ranges::none_of(diffs, [](int diff) { return diff > 4; })) return;
         const int drop = std::ranges::max(diffs);
-        const float dx = _brushPos.x - cellSize * static_cast<float>(x), dz = _brushPos.z - cellSize * static_cast<float>(z);
+        const float dx = _brushPos.x - cellSize * static_cast<float>(x),
+                    dz = _brushPos.z - cellSize * static_cast<float>(z);
         const float dist = std::sqrt(dx * dx + dz * dz);
-        const int n = static_cast<int>(std::trunc(std::max(0.0f, static_cast<float>(h) - dist / K * static_cast<float>(drop))));
+        const int n =
+            static_cast<int>(std::trunc(std::max(0.0f, static_cast<float>(h) - dist / K * static_cast<float>(drop))));
         if (n != h) cells.push_back({x, z, static_cast<uint8_t>(std::clamp(n, 0, 255))});
       },
       true);
