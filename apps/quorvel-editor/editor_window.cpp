@@ -180,6 +180,19 @@ void EditorWindow::Refresh() {
     EditorHost::ReplaceSceneRecords(&reflect::TypeOf<MonsterPointData>(), points);
     if (Editor().sel_monster) Editor().sel_monster = Editor().GetMonsterGroupTarget(Editor().sel_monster->DataID());
   }
+  if (const Ref<CellMonsterAsset> cellMonsters = Editor().cell_monster_asset()) {
+    std::vector<Ref<EditorData>> points;
+    for (const Ref<CellMonsterGroupTarget>& group : Items(cellMonsters->index_monster_lists)) {
+      if (!group) continue;
+      for (const Ref<CellMonsterTarget>& target : group->monster_list) {
+        for (const Ref<CellMonsterPointData>& point : target->point_list) points.push_back(point);
+      }
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<CellMonsterPointData>(), points);
+    if (const Ref<CellMonsterBrushTarget> brush = Editor().sel_brush_monster_target) {
+      Editor().sel_brush_monster_target = Editor().GetBrushTarget(brush->brush_id);
+    }
+  }
   // Undo put copies of the records in place of those that the scene shows.
   if (const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target()) {
     std::vector<Ref<EditorData>> corners;

@@ -4,6 +4,7 @@
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
 #include "editor/stage_editor.h"
+#include "editor/tool_panels.h"
 
 namespace quorvel {
 
@@ -12,6 +13,7 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeEditorRoot(types);
   DescribeEditorCharacter(types);
   AddEditorCharacterPanel();
+  AddCellMonsterPanel();
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
 }
