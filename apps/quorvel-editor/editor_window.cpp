@@ -449,9 +449,14 @@ void EditorWindow::OnGui() {
   DrawStagePanel();
   DrawAreaPanel();
   DrawMonsterPanel();
-  float y = 440;
+  // Below the monster panel, then in columns to its left once the screen's foot is reached.
+  float x = Screen::Width() - 330.0f, y = 440;
   for (const EditorPanels::Panel& panel : EditorPanels::All()) {
-    Rect area{Screen::Width() - 330.0f, y, 320, 300};
+    if (y + 300 > Screen::Height() && y > 10) {
+      x -= 330;
+      y = 10;
+    }
+    Rect area{x, y, 320, 300};
     Gui::Window(panel.title, area, [&] { panel.draw(Editor()); });
     y += 310;
   }
