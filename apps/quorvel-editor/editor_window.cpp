@@ -1,6 +1,7 @@
 #include "editor_window.h"
 
 #include "core/console.h"
+#include "editor/brushes/brush_panel.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_root.h"
@@ -296,6 +297,8 @@ void EditorWindow::OnFrame() {
   if (Input::WasPressed(InputKey::Escape)) Quit();
 
   const Vec2 mouse = Input::MousePosition();
+  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
+  if (!_dragging && BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft))) return;
   if (Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer()) {
     if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
   }
@@ -308,7 +311,10 @@ void EditorWindow::OnFrame() {
   }
 }
 
-void EditorWindow::OnDrawGizmos() { Editor().DrawAreaGizmos(); }
+void EditorWindow::OnDrawGizmos() {
+  Editor().DrawAreaGizmos();
+  BrushStroke::DrawGizmos(Editor());
+}
 
 void EditorWindow::DrawStagePanel() {
   Gui::Window("Stage", _stageArea, [&] {

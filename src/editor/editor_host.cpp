@@ -10,6 +10,7 @@
 #include "engine/reflect/type_info.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/game_scene.h"
+#include "stage/records/cell_layers.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -26,8 +27,30 @@ std::string_view Relative(std::string_view assetPath) {
   return assetPath.starts_with(kDataFolder) ? assetPath.substr(kDataFolder.size()) : assetPath;
 }
 
+/// The cell grids of a stage: their snapshots copy the cells directly, since the stored form of a grid is a long text.
+Ref<EditorAssetBase> AsGrid(const Ref<EngineObject>& target) {
+  if (target.As<HeightAsset>() || target.As<MaskAsset>() || target.As<CubeMaskAsset>() ||
+      target.As<EditorMaskAsset>() || target.As<CellTypeAsset>() || target.As<CellPassAsset>()) {
+    return target.As<EditorAssetBase>();
+  }
+  return nullptr;
+}
+
+/// A copy of the stored members of `target`.
+Ref<Object> Snapshot(const Ref<EngineObject>& target) {
+  if (const Ref<EditorAssetBase> grid = AsGrid(target)) {
+    const Ref<EditorAssetBase> copy = reflect::ClassOf(*grid).Create().Cast<EditorAssetBase>();
+    copy->CopyFrom(grid);
+    return copy;
+  }
+  return reflect::CloneObject(*target);
+}
+
 /// Puts the stored members of `from` into `target`; `from` stays as it was.
-void CopyInto(const Object& from, EngineObject& target) { reflect::Cloner().Copy(from, target); }
+void CopyInto(const Ref<Object>& from, const Ref<EngineObject>& target) {
+  if (const Ref<EditorAssetBase> grid = AsGrid(target)) return grid->CopyFrom(from.As<EditorAssetBase>());
+  reflect::Cloner().Copy(*from, *target);
+}
 
 }  // namespace
 
@@ -90,7 +113,7 @@ void EditorHost::RecordObject(const Ref<EngineObject>& target, std::string_view 
   Group& group = _undo.back();
   _redo.clear();
   if (std::ranges::any_of(group.entries, [&](const Entry& entry) { return entry.target == target; })) return;
-  group.entries.push_back({target, reflect::CloneObject(*target), nullptr});
+  group.entries.push_back({target, Snapshot(target), nullptr});
 }
 
 void EditorHost::IncrementCurrentGroup() {
@@ -124,14 +147,14 @@ void EditorHost::Restore(Group& group, bool undo) {
   if (undo) {
     for (auto entry = group.entries.rbegin(); entry != group.entries.rend(); ++entry) {
       if (!entry->target) continue;
-      entry->after = reflect::CloneObject(*entry->target);
-      CopyInto(*entry->before, *entry->target);
+      entry->after = Snapshot(entry->target);
+      CopyInto(entry->before, entry->target);
       SetDirty(entry->target);
     }
   } else {
     for (Entry& entry : group.entries) {
       if (!entry.target || !entry.after) continue;
-      CopyInto(*entry.after, *entry.target);
+      CopyInto(entry.after, entry.target);
       SetDirty(entry.target);
     }
   }

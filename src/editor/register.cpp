@@ -1,5 +1,6 @@
 #include "editor/register.h"
 
+#include "editor/brushes/brush_panel.h"
 #include "editor/editor_character.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
@@ -16,6 +17,7 @@ void RegisterEditor(reflect::Registry& types) {
   AddCellMonsterPanel();
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
+  RegisterBrushPanel();
 }
 
 }  // namespace quorvel

@@ -778,6 +778,13 @@ TEST_F(CutsceneAnimation, EquipmentChangesOnlyForOtherIdsAndPreloadsHoldTheCutsc
   EXPECT_FALSE(preload->Enabled());
   EXPECT_EQ(preload->LoadedResList().size(), 2u);
 
+  // Answers inside the call count against the list without its empty paths.
+  client->defers = false;
+  const Handle<SceneObject> quick = SceneObject::CreateDormant("Quick");
+  quick->AddComponent<MBPreloadResources>()->preloadResPathList = {"", "chars/anims/run_m.anim"};
+  quick->Wake();
+  EXPECT_TRUE(quick->GetComponent<CinemaAssetLoader>()->isDone());
+
   // Only an empty path: nothing loads, and five seconds release the cutscene.
   const Handle<SceneObject> empty = SceneObject::CreateDormant("Empty");
   empty->AddComponent<MBPreloadResources>()->preloadResPathList = {""};

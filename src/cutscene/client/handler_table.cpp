@@ -1,6 +1,9 @@
 #include "core/console.h"
 #include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/handler_base.h"
+#include "cutscene/client/handlers/qte_handler.h"
+#include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/equipment.h"
@@ -60,6 +63,9 @@ void BindAnchorController(CinemaBinding& binding) {
 
 void InstallCinemaHandlers() {
   if (CinemaHandlerTable::Count() > 0) return;
+  CinemaHandlerTable::Add(6, &handlers::BindCaptionRow);
+  CinemaHandlerTable::Add(7, &handlers::BindSkipRow);
+  CinemaHandlerTable::Add(8, &handlers::BindQTERow);
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
   CinemaHandlerTable::Add(20, &CheckRealRoot);

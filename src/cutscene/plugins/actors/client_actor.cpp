@@ -364,13 +364,12 @@ bool Controller::_RebuildNpc() {
   if (_npc.npcId < 1) return false;
   const Weak<Controller> self = this;
   const int build = ++_buildSerial;
-  _actor = ClientActorHelper::BuildNpc(GetTransform(), _actorID, _npc, _animClipPath,
-                                       [self, build](Handle<Transform> root) {
-                                         // A build that answers after its controller is gone has no one to tell, and
-                                         // one that a newer build replaced is not the model.
-                                         if (self && (self->_buildSerial == build || !self->_actor))
-                                           self->_OnLoaded(root);
-                                       });
+  _actor =
+      ClientActorHelper::BuildNpc(GetTransform(), _actorID, _npc, _animClipPath, [self, build](Handle<Transform> root) {
+        // A build that answers after its controller is gone has no one to tell, and one that a newer build
+        // replaced is not the model.
+        if (self && (self->_buildSerial == build || !self->_actor)) self->_OnLoaded(root);
+      });
   _AttachActor();
   _npcChanged = false;
   return true;

@@ -66,14 +66,12 @@ void MBPreloadResources::_OnAwake() {
   _waitLoader->SetIsDone(false);
   const Ref<IResLoader> resLoader = CinemaUnit::resLoaderRT();
   if (!resLoader) return;
+  // Empty paths go first, so that an answer given inside the call is counted against the final list.
+  std::erase(preloadResPathList, std::string());
   const Weak<MBPreloadResources> self = this;
-  for (size_t i = preloadResPathList.size(); i-- > 0;) {
-    if (i >= preloadResPathList.size()) continue;
-    if (preloadResPathList[i].empty()) {
-      preloadResPathList.erase(preloadResPathList.begin() + static_cast<ptrdiff_t>(i));
-      continue;
-    }
-    resLoader->LoadAsync(preloadResPathList[i], [self, resLoader](const Ref<IRes>& res) {
+  const std::vector<std::string> paths = preloadResPathList;
+  for (size_t i = paths.size(); i-- > 0;) {
+    resLoader->LoadAsync(paths[i], [self, resLoader](const Ref<IRes>& res) {
       // A load that arrives after the cutscene has ended is given back at once.
       if (self && !self->_isReleased) return self->_OnLoaded(res);
       if (res) resLoader->Unload(res);
