@@ -13,11 +13,10 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeStageEditor(types);
   DescribeEditorRoot(types);
   DescribeEditorCharacter(types);
-  AddEditorCharacterPanel();
-  AddCellMonsterPanel();
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
   RegisterBrushPanel();
+  AddToolPanel();
 }
 
 }  // namespace quorvel

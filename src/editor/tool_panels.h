@@ -2,9 +2,8 @@
 
 namespace quorvel {
 
-/// The host's panels of the test character (start and stop walking the stage) and of the cell monsters (their
-/// brushes, and filling or trimming the patch in the middle of the view).
-void AddEditorCharacterPanel();
-void AddCellMonsterPanel();
+/// The host's panel of the tools: the test character (start and stop walking the stage) and the cell monsters (their
+/// brushes, and filling or trimming the patch under the camera).
+void AddToolPanel();
 
 }  // namespace quorvel
