@@ -181,6 +181,19 @@ void EditorWindow::Refresh() {
     EditorHost::ReplaceSceneRecords(&reflect::TypeOf<MonsterPointData>(), points);
     if (Editor().sel_monster) Editor().sel_monster = Editor().GetMonsterGroupTarget(Editor().sel_monster->DataID());
   }
+  if (const Ref<CellMonsterAsset> cellMonsters = Editor().cell_monster_asset()) {
+    std::vector<Ref<EditorData>> points;
+    for (const Ref<CellMonsterGroupTarget>& group : Items(cellMonsters->index_monster_lists)) {
+      if (!group) continue;
+      for (const Ref<CellMonsterTarget>& target : group->monster_list) {
+        for (const Ref<CellMonsterPointData>& point : target->point_list) points.push_back(point);
+      }
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<CellMonsterPointData>(), points);
+    if (const Ref<CellMonsterBrushTarget> brush = Editor().sel_brush_monster_target) {
+      Editor().sel_brush_monster_target = Editor().GetBrushTarget(brush->brush_id);
+    }
+  }
   // Undo put copies of the records in place of those that the scene shows.
   if (const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target()) {
     std::vector<Ref<EditorData>> corners;
@@ -442,9 +455,14 @@ void EditorWindow::OnGui() {
   DrawStagePanel();
   DrawAreaPanel();
   DrawMonsterPanel();
-  float y = 440;
+  // Below the monster panel, then in columns to its left once the screen's foot is reached.
+  float x = Screen::Width() - 330.0f, y = 440;
   for (const EditorPanels::Panel& panel : EditorPanels::All()) {
-    Rect area{Screen::Width() - 330.0f, y, 320, 300};
+    if (y + 300 > Screen::Height() && y > 10) {
+      x -= 330;
+      y = 10;
+    }
+    Rect area{x, y, 320, 300};
     Gui::Window(panel.title, area, [&] { panel.draw(Editor()); });
     y += 310;
   }

@@ -50,7 +50,5 @@ class EditorCharacter : public Component {
 };
 
 void DescribeEditorCharacter(reflect::Registry& types);
-/// Its panel in the host: start and stop walking the loaded stage.
-void AddEditorCharacterPanel();
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
 #include "editor/stage_editor.h"
+#include "editor/tool_panels.h"
 
 namespace quorvel {
 
@@ -12,10 +13,10 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeStageEditor(types);
   DescribeEditorRoot(types);
   DescribeEditorCharacter(types);
-  AddEditorCharacterPanel();
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
   RegisterBrushPanel();
+  AddToolPanel();
 }
 
 }  // namespace quorvel

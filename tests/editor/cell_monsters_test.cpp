@@ -1,6 +1,9 @@
 #include <climits>
 
+#include "editor/editor_host.h"
 #include "editor_test.h"
+#include "engine/assets/asset_file.h"
+#include "engine/base/files.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/scene_obj.h"
 
@@ -221,6 +224,41 @@ TEST_F(CellMonsters, CellTypeBrushesNameColourAndClearTheirCells) {
   EXPECT_EQ(data.GetCellType(900), 0);
   EXPECT_FALSE(editor->GetCellTypeBrushTarget(1));
   EXPECT_EQ(editor->SaveCellTypeBrush("Assets/cell_type_brush.asset")->cell_brush_list.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+
+namespace quorvel {
+namespace {
+
+TEST_F(CellMonsters, TheHostUndoesAFillAndSavesTheFile) {
+  const Ref<EditorHost> host = MakeRef<EditorHost>(folder.Path("project/assets"));
+  files::CreateFolder(host->AssetsFolder());
+  host->Install();
+  Load();
+  const Ref<CellMonsterTarget> target = Paint({{1001, 3}});
+  const Ref<CellMonsterAsset> asset = editor->cell_monster_asset();
+  const std::string before = AssetToText(*asset);
+
+  EditorAdapter::IncrementCurrentGroup();
+  const int group = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordObject(asset, "Fill cell monsters");
+  editor->BrushCellMonster(brush, target, 0, Group(0));
+  EditorAdapter::SetDirty(asset);
+  EditorAdapter::CollapseUndoOperations(group);
+  ASSERT_EQ(target->point_list.size(), 3u);
+  const std::string filled = AssetToText(*asset);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(AssetToText(*editor->cell_monster_asset()), before);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(AssetToText(*editor->cell_monster_asset()), filled);
+
+  ASSERT_TRUE(editor->SaveCellMonster("Assets/stage/cell_monster.asset"));
+  const std::string saved = files::ReadText(host->AssetsFolder() + "/stage/cell_monster.asset");
+  EXPECT_NE(saved.find("1001"), std::string::npos);
+  host->Uninstall();
 }
 
 }  // namespace

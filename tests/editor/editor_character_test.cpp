@@ -97,12 +97,6 @@ TEST_F(EditorCharacterTest, DestroyingTheCharacterTakesItsObjectAndBody) {
   EXPECT_TRUE(root->CreateCharacter({1, 1, 1}));
 }
 
-}  // namespace
-}  // namespace quorvel
-
-namespace quorvel {
-namespace {
-
 TEST_F(EditorCharacterTest, QuittingDisposesTheCharacter) {
   const Handle<EditorCharacter> walker = Walker();
   Step(1);
