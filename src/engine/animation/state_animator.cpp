@@ -172,6 +172,8 @@ void StateAnimator::FetchAhead() const {
 
 void StateAnimator::Step(float seconds, bool pose) {
   if (!Prepare()) return;
+  // The bones are set last, so their memory has the steps and the mixing to arrive in.
+  if (pose) _rig.FetchBones();
   for (LayerMachine& machine : _machines) machine.Step(std::isfinite(speed) ? seconds * speed : 0);
   for (int trigger : _spentTriggers) _values[trigger] = {};
   _spentTriggers.clear();
