@@ -160,7 +160,8 @@ void StateAnimator::OnDisable() {
 
 void StateAnimator::FetchAhead() const {
   Poser::FetchAhead();
-  __builtin_prefetch(_graph.Peek());
+  const auto* graph = reinterpret_cast<const char*>(_graph.Peek());
+  for (size_t offset = 0; graph && offset < 3 * 64; offset += 64) __builtin_prefetch(graph + offset);
   __builtin_prefetch(_values.data());
   // A machine's mask and its states beyond the first are read only while clips are mixed or fades overlap.
   for (const LayerMachine& machine : _machines) {
