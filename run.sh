@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Builds Quorvel and its sample game and starts it. Options are passed on; see ./run.sh --help.
+# With --editor first, it starts the stage editor on a copy of the sample's source instead (./run.sh --editor --help).
 # PRESET chooses another build than "release".
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 
 preset=${PRESET:-release}
+if [[ ${1:-} == --editor ]]; then
+  shift
+  build "$preset" quorvel-editor sample_content
+  exec "$root/build/$preset/bin/quorvel-editor" "$@"
+fi
 build "$preset" quorvel sample_content
 exec "$root/build/$preset/bin/quorvel" "$@"

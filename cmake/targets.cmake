@@ -17,9 +17,10 @@ quorvel_precompiled(quorvel_pch)
 quorvel_precompiled(quorvel_test_pch <gtest/gtest.h> <gmock/gmock.h>)
 target_link_libraries(quorvel_test_pch PRIVATE GTest::gmock)
 
-# quorvel_library(NAME [LIBRARY...]): a static library that folders fill with target_sources.
+# quorvel_library(NAME [LIBRARY...]): a library that folders fill with target_sources; static unless
+# QUORVEL_LIBRARY_TYPE says otherwise.
 function(quorvel_library name)
-  add_library(${name} STATIC ${PROJECT_BINARY_DIR}/generated/quorvel_pch.cpp)
+  add_library(${name} ${QUORVEL_LIBRARY_TYPE} ${PROJECT_BINARY_DIR}/generated/quorvel_pch.cpp)
   target_link_libraries(${name} PUBLIC fmt::fmt ${ARGN})
   target_precompile_headers(${name} REUSE_FROM quorvel_pch)
 endfunction()

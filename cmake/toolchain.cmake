@@ -23,6 +23,13 @@ if(QUORVEL_SANITIZE)
   add_link_options(-fsanitize=${QUORVEL_SANITIZE})
 endif()
 
+# Shared tiers keep one copy of the code for all the test programs: a sanitized build of forty programs that each
+# carry every tier would fill a disk.
+set(QUORVEL_LIBRARY_TYPE STATIC CACHE STRING "STATIC or SHARED: how the tiers are linked")
+if(QUORVEL_LIBRARY_TYPE STREQUAL "SHARED")
+  add_compile_options(-fPIC)
+endif()
+
 # Paths are hashed relative to the checkout, so several work trees share one cache.
 find_program(CCACHE ccache)
 if(CCACHE)

@@ -2,8 +2,10 @@
 
 #include "app/main.h"
 #include "app/tour.h"
+#include "debug/instance_profiler.h"
 #include "engine/base/text.h"
 #include "engine/host/host.h"
+#include "engine/platform/device.h"
 #include "engine/platform/command_line.h"
 
 namespace {
@@ -34,6 +36,12 @@ int main(int count, char** arguments) {
   Ref<Tour> tour;
   const int exitCode = RunHost(options, [&] {
     if (playTour) tour = Tour::Start({shots, text::Split(legs, ',', text::Empties::Drop)});
+    // On a desktop the memory profiler's results open in the viewer of text files.
+    if (options.interactive && !options.headless) {
+      GameMemProfiler::InstanceProfiler::openFile = [](const std::string& path) {
+        Device::OpenWithDefaultProgram(path);
+      };
+    }
     Main::Start();
   });
   return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;

@@ -16,6 +16,7 @@ void WriteIsland(Content& content);
 void WriteGraphics(Content& content);
 void WriteDayTime(Content& content);
 void WriteGuideLine(Content& content);
+void WriteCutscenes(Content& content);
 
 struct Step {
   std::string_view name;
@@ -36,6 +37,7 @@ inline constexpr Step kSteps[] = {
     {"user interface", &WriteUserInterface},
     {"island", &WriteIsland},
     {"day time", &WriteDayTime},
+    {"cutscenes", &WriteCutscenes},
 };
 
 }  // namespace quorvel::sample

@@ -37,3 +37,6 @@ function Main.Release()
   end
   features = {}
 end
+
+-- The stage editor's start: it needs the classes and the data tables, but none of the game's features.
+function Main.EditInit() end

@@ -9,6 +9,7 @@
 #include "core/defines.h"
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
+#include "cutscene/client/cinema_manager.h"
 #include "engine/base/files.h"
 #include "engine/base/text.h"
 #include "engine/platform/device.h"
@@ -84,6 +85,7 @@ void Client::InitGameAndScripts() {
 
 void Client::Release() {
   _inited = false;
+  cinema::CinemaManager::Instance().Release();
   ScriptManager::Instance().Release();
   Game::Instance().Release();
   ForEachPoolManager([](auto& pools) { pools.Release(); });
@@ -106,6 +108,7 @@ void Client::Update() {
 void Client::Tick(float deltaTime) {
   if (!_inited) return;
   Game::Instance().Tick(deltaTime);
+  if (cinema::CinemaManager::Instance().Inited()) cinema::CinemaManager::Instance().Tick(deltaTime);
   ScriptManager::Instance().Update();
   RawImgAnimManager::Instance().Update(deltaTime);
   if (VoiceManagerAgent::Instance().IsInited()) VoiceManagerAgent::Instance().Tick();
@@ -127,7 +130,9 @@ void Client::LateUpdate() {
 }
 
 // The scripts' "FixedUpdate" is deliberately not driven.
-void Client::FixedUpdate() {}
+void Client::FixedUpdate() {
+  if (_inited && cinema::CinemaManager::Instance().Inited()) cinema::CinemaManager::Instance().FixedUpdate(Time::FixedDelta());
+}
 
 void Client::OnFocus(bool focus) {
   Game::Instance().OnFocus(focus);

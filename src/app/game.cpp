@@ -8,6 +8,7 @@
 #include "core/game_hooks.h"
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
+#include "debug/heap_dump.h"
 #include "debug/lua_analysers.h"
 #include "debug/optimize_debugger.h"
 #include "engine/assets/asset_store.h"
@@ -122,7 +123,9 @@ void DescribeGame(reflect::Registry& types) {
       .Method("GameFuncShield", &Game::GameFuncShield)
       .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze)
       .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat)
-      .StaticMethod("OptimizeDebug", &OptimizeDebugger::OptimizeDebug);
+      .StaticMethod("OptimizeDebug", &OptimizeDebugger::OptimizeDebug)
+      .StaticMethod("DumpEngineHeap", &EngineHeapDump_For_Mobile::Create)
+      .StaticMethod("FastDumpEngineHeap", &EngineHeapDump_For_Mobile::FastCreate);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "actions/register.h"
 #include "animation/register.h"
+#include "app/cinema_wiring.h"
 #include "app/client.h"
 #include "app/game.h"
 #include "app/splash.h"
@@ -13,6 +14,7 @@
 #include "camera/register.h"
 #include "core/core_main.h"
 #include "core/register.h"
+#include "cutscene/client/register.h"
 #include "cutscene/register.h"
 #include "debug/lua_call_counters.h"
 #include "debug/register.h"
@@ -45,6 +47,7 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterGameAnimation(types);
   RegisterCameras(types);
   RegisterCutscenes(types);
+  RegisterCinemaClient(types);
   RegisterStage(types);
   RegisterScene(types);
   RegisterWorld(types);
@@ -64,6 +67,7 @@ void RegisterApp(reflect::Registry& types) {
 
 void ConnectHooks() {
   ConnectStage();
+  ConnectCinemas();
   MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
   CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
   CoreMain::tickSignGestures = [] {

@@ -30,7 +30,7 @@ class ShakeController {
   float _factor = 0;
 };
 
-enum class ShakeEaseType { FadeIn, FadeOut, Constant };
+enum class ShakeEaseType : int32_t { FadeIn, FadeOut, Constant };
 
 /// An eased shake across the camera's right and up axes.
 class ShakeController2 {

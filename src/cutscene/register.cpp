@@ -1,26 +1,42 @@
 #include "cutscene/register.h"
 
+#include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/core/player/authoring.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
+#include "cutscene/plugins/actors/actor_child_node.h"
 #include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/clip_players.h"
+#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/equipment.h"
+#include "cutscene/plugins/actors/expression.h"
+#include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/plugins/ui/name_board.h"
+#include "cutscene/plugins/ui/qte.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
@@ -59,6 +75,43 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
       .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
   types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
+  using SmoothState = SmoothTransition::State;
+  types.Enum<SmoothState::Idle, SmoothState::FirstIn, SmoothState::Always, SmoothState::LastOut, SmoothState::Overed>(
+      "SmoothTransition.State");
+  types.Class<SmoothTransition, MBCinemaBehaviour>("SmoothTransition")
+      .Field("targetType", &SmoothTransition::targetType, reflect::kNoPlayback)
+      .Property("TargetType", &SmoothTransition::TargetType, &SmoothTransition::SetTargetType)
+      .Method("SetTraget", &SmoothTransition::SetTraget)
+      .Method("SetFollowRota", &SmoothTransition::SetFollowRota)
+      .Property("SmoothState", &SmoothTransition::SmoothState)
+      .Property("IsFirst", &SmoothTransition::IsFirst)
+      .Property("IsLast", &SmoothTransition::IsLast)
+      .Property("FirstFinishFrameIndex", &SmoothTransition::FirstFinishFrameIndex)
+      .Property("LastFinishFrameIndex", &SmoothTransition::LastFinishFrameIndex);
+  types.Class<AttachActorTransition, MBCinemaBehaviour>("AttachActorTransition")
+      .Property("IsRelative", &AttachActorTransition::IsRelative, &AttachActorTransition::SetIsRelative,
+                reflect::kNoPlayback)
+      .Property("LockFrame", &AttachActorTransition::LockFrame, &AttachActorTransition::SetLockFrame,
+                reflect::kNoPlayback)
+      .Property("Transiting", &AttachActorTransition::Transiting, &AttachActorTransition::SetTransiting,
+                reflect::kNoPlayback)
+      .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
+                reflect::kNoPlayback);
+  types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
+  types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
+      .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::kNoPlayback)
+      .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
+      .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
+  types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
+  types.Class<ShakeCameraControllerForEitorOnly, Component>("ShakeCameraControllerForEitorOnly")
+      .Field("timeduration", &ShakeCameraControllerForEitorOnly::timeduration)
+      .Field("xAmplitude", &ShakeCameraControllerForEitorOnly::xAmplitude)
+      .Field("yAmplitude", &ShakeCameraControllerForEitorOnly::yAmplitude)
+      .Field("xCount", &ShakeCameraControllerForEitorOnly::xCount)
+      .Field("yCount", &ShakeCameraControllerForEitorOnly::yCount)
+      .Field("easeTye", &ShakeCameraControllerForEitorOnly::easeTye)
+      .Method("Shake", &ShakeCameraControllerForEitorOnly::Shake)
+      .Method("UpdateBackUp", &ShakeCameraControllerForEitorOnly::UpdateBackUp);
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
   types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
@@ -72,7 +125,96 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
+      .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::kNoPlayback)
+      .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::kNoPlayback)
+      .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::kNoPlayback)
+      .Field("_namePath", &DaytimeController::_namePath, reflect::kNoPlayback)
+      .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::kNoPlayback)
+      .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
+                reflect::kNoPlayback)
+      .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
+                reflect::kNoPlayback)
+      .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::kNoPlayback)
+      .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor,
+                reflect::kNoPlayback)
+      .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable, &DaytimeController::SetBgTintColorEnable,
+                reflect::kNoPlayback)
+      .Property("bgTexture", &DaytimeController::bgTexture);
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
+  types.Class<ChatBubbleController, MBCinemaEventBehaviour>("ChatBubbleController")
+      .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::kNoPlayback)
+      .Field("zThreshold", &ChatBubbleController::zThreshold, reflect::kNoPlayback)
+      .Field("minTextScale", &ChatBubbleController::minTextScale, reflect::kNoPlayback)
+      .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::kNoPlayback)
+      .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::kNoPlayback)
+      .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::kNoPlayback);
+  types.Class<UIFollowController, MBCinemaEventBehaviour>("UIFollowController")
+      .Field("textTitle", &UIFollowController::textTitle, reflect::kNoPlayback)
+      .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::kNoPlayback)
+      .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::kNoPlayback)
+      .Field("textLevel", &UIFollowController::textLevel, reflect::kNoPlayback)
+      .Field("textPlayerName", &UIFollowController::textPlayerName, reflect::kNoPlayback)
+      .Field("rawImageTask", &UIFollowController::rawImageTask, reflect::kNoPlayback)
+      .Field("cullDistance", &UIFollowController::cullDistance, reflect::kNoPlayback)
+      .Field("zThreshold", &UIFollowController::zThreshold, reflect::kNoPlayback)
+      .Field("minTextScale", &UIFollowController::minTextScale, reflect::kNoPlayback)
+      .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::kNoPlayback)
+      .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::kNoPlayback)
+      .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::kNoPlayback);
+  using Click = UIQTEContinuousClick;
+  types.Struct<Click::ButtonSpeedConfig>("UIQTEContinuousClick.ButtonSpeedConfig")
+      .Field("minSpeed", &Click::ButtonSpeedConfig::minSpeed)
+      .Field("maxSpeed", &Click::ButtonSpeedConfig::maxSpeed)
+      .Field("gotoTag", &Click::ButtonSpeedConfig::gotoTag)
+      .Field("gotoFrame", &Click::ButtonSpeedConfig::gotoFrame);
+  types.Struct<Click::SliderConfig>("UIQTEContinuousClick.SliderConfig")
+      .Field("sliderPercent", &Click::SliderConfig::sliderPercent)
+      .Field("gotoTag", &Click::SliderConfig::gotoTag)
+      .Field("gotoFrame", &Click::SliderConfig::gotoFrame);
+  types.Class<Click, CinemaBehaviour>("UIQTEContinuousClick")
+      .Field("buttonSpeedConfigs", &Click::buttonSpeedConfigs, reflect::kNoPlayback)
+      .Field("sliderConfigs", &Click::sliderConfigs, reflect::kNoPlayback)
+      .Property("TameButton", &Click::TameButton)
+      .Property("ProgressSlider", &Click::ProgressSlider)
+      .Method("GoToCinema", &Click::GoToCinema)
+      .Method("GoToFrame", &Click::GoToFrame)
+      .Method("GoToTag", &Click::GoToTag);
+  types.Class<UIQTESlider, MBCinemaBehaviour>("UIQTESlider")
+      .Field("slider", &UIQTESlider::slider, reflect::kNoPlayback)
+      .Field("button", &UIQTESlider::button, reflect::kNoPlayback)
+      .Field("tweenGroupMgr", &UIQTESlider::tweenGroupMgr, reflect::kNoPlayback)
+      .Field("MaxRatio", &UIQTESlider::MaxRatio, reflect::kNoPlayback)
+      .Field("minIncreaseSpeed", &UIQTESlider::minIncreaseSpeed, reflect::kNoPlayback)
+      .Field("maxIncreaseSpeed", &UIQTESlider::maxIncreaseSpeed, reflect::kNoPlayback)
+      .Field("minDecreaseSpeed", &UIQTESlider::minDecreaseSpeed, reflect::kNoPlayback)
+      .Field("maxDecreaseSpeed", &UIQTESlider::maxDecreaseSpeed, reflect::kNoPlayback)
+      .Field("INIT_RATIO", &UIQTESlider::INIT_RATIO, reflect::kNoPlayback)
+      .Field("waitClickAfterDecrease", &UIQTESlider::waitClickAfterDecrease, reflect::kNoPlayback)
+      .Field("ClickCounter", &UIQTESlider::ClickCounter, reflect::kNoPlayback)
+      .Field("clickCountReset", &UIQTESlider::clickCountReset, reflect::kNoPlayback)
+      .Field("clickCountPlayTweenGroup", &UIQTESlider::clickCountPlayTweenGroup, reflect::kNoPlayback)
+      .Field("clickCountGotoTag", &UIQTESlider::clickCountGotoTag, reflect::kNoPlayback)
+      .Field("clickCountGotoFrame", &UIQTESlider::clickCountGotoFrame, reflect::kNoPlayback)
+      .Field("successedPlayTweenGroup", &UIQTESlider::successedPlayTweenGroup, reflect::kNoPlayback)
+      .Field("successedGotoTag", &UIQTESlider::successedGotoTag, reflect::kNoPlayback)
+      .Field("successedGotoFrame", &UIQTESlider::successedGotoFrame, reflect::kNoPlayback)
+      .Field("failedPlayTweenGroup", &UIQTESlider::failedPlayTweenGroup, reflect::kNoPlayback)
+      .Field("failedGotoTag", &UIQTESlider::failedGotoTag, reflect::kNoPlayback)
+      .Field("failedGotoFrame", &UIQTESlider::failedGotoFrame, reflect::kNoPlayback)
+      .Property("clickCount", &UIQTESlider::clickCount);
+  types.Class<UIQTEButtonGfx, CinemaBehaviour>("UIQTEButtonGfx")
+      .Field("gfxGoPrototype", &UIQTEButtonGfx::gfxGoPrototype, reflect::kNoPlayback)
+      .Field("button", &UIQTEButtonGfx::button, reflect::kNoPlayback)
+      .Field("maxCloneGfxGoCount", &UIQTEButtonGfx::maxCloneGfxGoCount, reflect::kNoPlayback);
+  types.Class<UIQTEContinuousClickTest, CinemaBehaviour>("UIQTEContinuousClickTest")
+      .Field("GotoTag", &UIQTEContinuousClickTest::GotoTag, reflect::kNoPlayback)
+      .Field("GotoFrame", &UIQTEContinuousClickTest::GotoFrame, reflect::kNoPlayback);
+  types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
+      .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
+      .StaticMethod("InitData", &UIFollowI18NHelper::InitData)
+      .StaticMethod("ClearData", &UIFollowI18NHelper::ClearData)
+      .StaticMethod("GetUIFollowI18NStr", &UIFollowI18NHelper::GetUIFollowI18NStr);
   types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
       .Field("Mask", &TopMaskController::Mask)
       .Field("Visible", &TopMaskController::Visible)
@@ -133,6 +275,137 @@ void DescribeActorRecords(reflect::Registry& types) {
       .Field("colorId", &ClientNpc::colorId);
 }
 
+void DescribeActorPlugins(reflect::Registry& types) {
+  using namespace plugins;
+  using enum ClientTargetType;
+  types.Enum<Nothing, Camera, HostPlayer, HostRider, CinemaActor, NpcTemplate, SelectTarget>("ClientTargetType");
+  types.Struct<ClientTargetInfo>("ClientTargetInfo")
+      .Field("type", &ClientTargetInfo::type)
+      .Field("param", &ClientTargetInfo::param)
+      .Field("numberParam", &ClientTargetInfo::numberParam);
+  types.Struct<ClientTargetVisibleParams>("ClientTargetVisibleParams")
+      .Field("visible", &ClientTargetVisibleParams::visible);
+  types.Class<ClientTargetController, MBCinemaBehaviour>("ClientTargetController")
+      .Field("_targetInfo", &ClientTargetController::_targetInfo, reflect::kNoPlayback)
+      .Field("_visible", &ClientTargetController::_visible, reflect::kNoPlayback)
+      .Method("SetTarget", &ClientTargetController::SetTarget)
+      .Method("SetVisible", &ClientTargetController::SetVisible)
+      .Property("TargetInfo", &ClientTargetController::TargetInfo)
+      .Property("TargetVisible", &ClientTargetController::TargetVisible);
+  types.Struct<ClientMaterialEffector>("ClientMaterialEffector")
+      .Field("name", &ClientMaterialEffector::name)
+      .Field("priority", &ClientMaterialEffector::priority)
+      .Field("stop", &ClientMaterialEffector::stop);
+  types.Class<MaterialEffectorController, MBCinemaBehaviour>("MaterialEffectorController")
+      .Field("onTargetChange", &MaterialEffectorController::onTargetChange, reflect::kUnstored)
+      .Field("onEffectorChange", &MaterialEffectorController::onEffectorChange, reflect::kUnstored)
+      .Property("Target", &MaterialEffectorController::Target)
+      .Property("ClientEffector", &MaterialEffectorController::ClientEffector);
+  using Template = ClientActorTemplateType;
+  types.Enum<Template::Monster, Template::Npc, Template::Player>("ClientActorTemplateType");
+  types.Struct<ClientExpression>("ClientExpression")
+      .Field("eye", &ClientExpression::eye)
+      .Field("mouth", &ClientExpression::mouth)
+      .Field("eyePathIndex", &ClientExpression::eyePathIndex)
+      .Field("mouthPathIndex", &ClientExpression::mouthPathIndex)
+      .Field("bindHostPlayer", &ClientExpression::bindHostPlayer)
+      .StaticMethod("Default", &ClientExpression::Default);
+  using Express = ClientExpressionController;
+  types.Class<Express, MBCinemaBehaviour>("ClientExpressionController")
+      .Field("TemplateType", &Express::TemplateType, reflect::kNoPlayback)
+      .Field("ExpressRenderer", &Express::ExpressRenderer, reflect::kNoPlayback)
+      .Property("Express", &Express::Express)
+      .Property("EyePathIndex", &Express::EyePathIndex, &Express::SetEyePathIndex, reflect::kNoPlayback)
+      .Property("MouthPathIndex", &Express::MouthPathIndex, &Express::SetMouthPathIndex, reflect::kNoPlayback)
+      .Property("ActorID", &Express::ActorID)
+      .Method("IsRobotActor", &Express::IsRobotActor)
+      .Method("GetModelExpressPath", &Express::GetModelExpressPath)
+      .Method("FocusChangeExpress", &Express::FocusChangeExpress);
+  types.Struct<PlayerEquipInfo>("PlayerEquipInfo")
+      .Field("bindHostPlayer", &PlayerEquipInfo::bindHostPlayer)
+      .Field("equipItemIds", &PlayerEquipInfo::equipItemIds)
+      .Constructor<bool>()
+      .StaticMethod("Default", &PlayerEquipInfo::Default);
+  using Equipment = PlayerEquipmentController;
+  types.Class<Equipment, MBCinemaBehaviour>("PlayerEquipmentController")
+      .Field("_equip", &Equipment::_equip, reflect::kNoPlayback)
+      .Property("IsActorBuilding", &Equipment::IsActorBuilding)
+      .Method("FocusChangeEquip", &Equipment::FocusChangeEquip)
+      .Method("FocusRebuildEquips", &Equipment::FocusRebuildEquips);
+  types.Class<MBPreloadResources, MBCinemaBehaviour>("MBPreloadResources")
+      .Field("preloadResPathList", &MBPreloadResources::preloadResPathList, reflect::kNoPlayback);
+  types.Class<MBPreloadPlayerAvatarResources, MBPreloadResources>("MBPreloadPlayerAvatarResources");
+  types.Class<MBPreloadRobotResources, MBPreloadResources>("MBPreloadRobotResources");
+  using Body = HumanoidBodyTypes;
+  types.Enum<Body::WholeBody, Body::Nothing, Body::UpbodySpine, Body::UpbodySpinea, Body::UpbodyLeftarm,
+             Body::UpbodyRightarm, Body::Upbody>("HumanoidBodyTypes");
+  types.Struct<AnimationParams>("AnimationParams")
+      .Field("animClipPath", &AnimationParams::animClipPath)
+      .Field("animClipName", &AnimationParams::animClipName)
+      .Field("fadeLength", &AnimationParams::fadeLength)
+      .Field("startTime", &AnimationParams::startTime)
+      .Field("speed", &AnimationParams::speed)
+      .Field("waitOther", &AnimationParams::waitOther)
+      .Field("humanoidType", &AnimationParams::humanoidType);
+  using Animation = AnimationController;
+  types.Class<Animation, MBCinemaBehaviour>("AnimationController")
+      .Field("OnAnimControllerLoaded", &Animation::OnAnimControllerLoaded, reflect::kUnstored)
+      .Field("_animClipNames", &Animation::_animClipNames, reflect::kNoPlayback)
+      .Field("_animClipPaths", &Animation::_animClipPaths, reflect::kNoPlayback)
+      .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically, reflect::kNoPlayback)
+      .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::kNoPlayback)
+      .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::kNoPlayback)
+      .Method("PlayAnimation", &Animation::PlayAnimation)
+      .Method("UpdateAnimationElapse", &Animation::UpdateAnimationElapse)
+      .Method("SetUsedAnimClipNames", &Animation::SetUsedAnimClipNames)
+      .Method("ReSetUsedAnimClipNames", &Animation::ReSetUsedAnimClipNames)
+      .Property("UsedAnimClipNames", &Animation::UsedAnimClipNames)
+      .Property("PlayerGender", &Animation::PlayerGender)
+      .Property("IsPlayer", &Animation::IsPlayer)
+      .Property("PlayerGrowStage", &Animation::PlayerGrowStage)
+      .Property("AnimClipPath", &Animation::AnimClipPath)
+      .Property("HumanoidBodyType", &Animation::HumanoidBodyType)
+      .Property("TargetGO", &Animation::TargetGO)
+      .StaticMethod("GetFileNameWithPath",
+                    [](std::string defaultPath, std::string reference, std::string exName) {
+                      std::string path;
+                      std::string name = Animation::GetFileNameWithPath(defaultPath, reference, exName, path);
+                      return std::vector<std::string>{std::move(name), std::move(path)};
+                    })
+      .StaticProperty("AnimClipExName", [] { return std::string(Animation::AnimClipExName); })
+      .StaticProperty("ManPrefix", [] { return std::string(Animation::ManPrefix); })
+      .StaticProperty("WomanPrefax", [] { return std::string(Animation::WomanPrefax); })
+      .StaticProperty("PlayerManRepPath", [] { return std::string(Animation::PlayerManRepPath); })
+      .StaticProperty("PlayerWomanRepPath", [] { return std::string(Animation::PlayerWomanRepPath); })
+      .StaticProperty("PlayerBoyRepPath", [] { return std::string(Animation::PlayerBoyRepPath); })
+      .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); });
+  using Actor = ClientActorController;
+  types.Class<Actor, MBCinemaBehaviour>("ClientActorController")
+      .Field("IsRobot", &Actor::IsRobot, reflect::kNoPlayback)
+      .Field("_actorType", &Actor::_actorType, reflect::kNoPlayback)
+      .Field("_player", &Actor::_player, reflect::kNoPlayback)
+      .Field("_npc", &Actor::_npc, reflect::kNoPlayback)
+      .Field("OnActorLoaded", &Actor::OnActorLoaded, reflect::kUnstored)
+      .Property("ActorID", &Actor::ActorID)
+      .Property("ActorType", &Actor::ActorType, &Actor::SetActorType, reflect::kNoPlayback)
+      .Property("IsPlayer", &Actor::IsPlayer)
+      .Property("IsLoaded", &Actor::IsLoaded)
+      .Property("AnimClipPath", &Actor::AnimClipPath)
+      .Property("RealAnimName", &Actor::RealAnimName)
+      .Property("TargetGO", &Actor::TargetGO)
+      .Method("GetTargetActorInstance", &Actor::GetTargetActorInstance)
+      .Method("SetBindToHostPlayer", &Actor::SetBindToHostPlayer)
+      .Method("FocusRebuildPlayer", &Actor::FocusRebuildPlayer)
+      .Method("FocusChangePlayer", &Actor::FocusChangePlayer)
+      .Method("FocusChangeNpc", &Actor::FocusChangeNpc)
+      .Method("SetTargetRotaAppend", &Actor::SetTargetRotaAppend)
+      .Method("IsAnimNameInTemplate", &Actor::IsAnimNameInTemplate)
+      .Method("SetAnimName", &Actor::SetAnimName);
+  types.Class<ClientActorChildNode, MBCinemaBehaviour>("ClientActorChildNode")
+      .Field("_actorId", &ClientActorChildNode::_actorId, reflect::kNoPlayback)
+      .Field("_parent", &ClientActorChildNode::_parent, reflect::kNoPlayback);
+}
+
 void DescribeAvatarTables(reflect::Registry& types) {
   using namespace plugins::LuaDatas;
   using Config = PlayerAvatarConfig;
@@ -158,6 +431,7 @@ void DescribeAvatarTables(reflect::Registry& types) {
       .Field("DisplayName", &Config::SkinTable::DisplayName)
       .Field("SkinColor", &Config::SkinTable::SkinColor)
       .Field("FaceList", &Config::SkinTable::FaceList)
+      .Method("SetBody", &Config::SkinTable::SetBody)
       .StaticMethod("Create", &Config::SkinTable::Create);
   types.Class<Config::Avatar>("PlayerAvatarConfig.Avatar")
       .Field("HairList", &Config::Avatar::HairList)
@@ -169,6 +443,67 @@ void DescribeAvatarTables(reflect::Registry& types) {
   types.Class<Config>("PlayerAvatarConfig")
       .StaticMethod("Clear", &Config::Clear)
       .StaticMethod("SetAvatar", &Config::SetAvatar);
+  types.Class<ExpressionDef::Exp>("ExpressionDef.Exp")
+      .Field("eye", &ExpressionDef::Exp::eye)
+      .Field("mouth", &ExpressionDef::Exp::mouth)
+      .StaticMethod("Create", &ExpressionDef::Exp::Create);
+  types.Class<ExpressionDef>("ExpressionDef")
+      .StaticMethod("Clear", &ExpressionDef::Clear)
+      .StaticMethod("Set", &ExpressionDef::Set);
+  using Face = FaceExpression::Template;
+  types.Class<Face>("FaceExpression.Template")
+      .Field("type", &Face::type)
+      .Field("key", &Face::key)
+      .Field("pathIndex", &Face::pathIndex)
+      .Field("value", &Face::value)
+      .StaticMethod("Create", &Face::Create);
+  types.Class<FaceExpression>("FaceExpression")
+      .StaticMethod("Clear", &FaceExpression::Clear)
+      .StaticMethod("Set", &FaceExpression::Set);
+  types.Class<GlobalDictTables>("GlobalDictTables")
+      .StaticMethod("Clear", &GlobalDictTables::Clear)
+      .StaticMethod("Set", &GlobalDictTables::Set)
+      .StaticMethod("SetPlayerCustomizeSkinName", &GlobalDictTables::SetPlayerCustomizeSkinName);
+  using Effect = MaterialEffectCfg::Template;
+  types.Class<MaterialEffectCfg::IProp>("MaterialEffectCfg.IProp");
+  types.Class<Effect>("MaterialEffectCfg.Template")
+      .Field("mat_name", &Effect::mat_name)
+      .Field("type", &Effect::type)
+      .Field("effective_time", &Effect::effective_time)
+      .Field("prop", &Effect::prop)
+      .Field("fade_time", &Effect::fade_time)
+      .Field("start_value", &Effect::start_value)
+      .Field("props", &Effect::props)
+      .Field("loop_time", &Effect::loop_time)
+      .Field("heartbeat_time", &Effect::heartbeat_time)
+      .StaticMethod("Create", &Effect::Create);
+  types.Class<MaterialEffectCfg>("MaterialEffectCfg")
+      .StaticMethod("Clear", &MaterialEffectCfg::Clear)
+      .StaticMethod("Set", &MaterialEffectCfg::Set)
+      .StaticMethod("FloatProp", &MaterialEffectCfg::FloatProp)
+      .StaticMethod("ColorProp", &MaterialEffectCfg::ColorProp)
+      .StaticMethod("MatrixProp", &MaterialEffectCfg::MatrixProp)
+      .StaticMethod("VectorProp", &MaterialEffectCfg::VectorProp)
+      .StaticMethod("ObjectProp", &MaterialEffectCfg::ObjectProp)
+      .StaticMethod("AddProp", &MaterialEffectCfg::AddProp);
+  types.Class<PlayerCfg::Model::Skin>("PlayerCfg.Model.Skin")
+      .Field("Path", &PlayerCfg::Model::Skin::Path)
+      .Field("Bone", &PlayerCfg::Model::Skin::Bone)
+      .StaticMethod("Create", &PlayerCfg::Model::Skin::Create);
+  types.Class<PlayerCfg::Model>("PlayerCfg.Model")
+      .Field("Basic", &PlayerCfg::Model::Basic)
+      .Method("SetSkin", &PlayerCfg::Model::SetSkin)
+      .StaticMethod("Create", &PlayerCfg::Model::Create);
+  types.Class<PlayerCfg>("PlayerCfg")
+      .StaticField("DefaultExpression", &PlayerCfg::DefaultExpression)
+      .StaticMethod("Clear", &PlayerCfg::Clear)
+      .StaticMethod("SetModel", &PlayerCfg::SetModel)
+      .StaticMethod("SetGFX", &PlayerCfg::SetGFX)
+      .StaticMethod("SetPhysics", &PlayerCfg::SetPhysics);
+  types.Class<RobotCfg>("RobotCfg")
+      .StaticMethod("Clear", &RobotCfg::Clear)
+      .StaticMethod("AddModelPath", &RobotCfg::AddModelPath)
+      .StaticMethod("AddMaterialPath", &RobotCfg::AddMaterialPath);
   using Helper = PlayerAvatarConfigHelper;
   types.Class<Helper>("PlayerAvatarConfigHelper")
       .StaticMethod("SelectAvatar", &Helper::SelectAvatar)
@@ -243,10 +578,12 @@ void RegisterCutscenes(reflect::Registry& types) {
   DescribeComponents(types);
   DescribePluginControllers(types);
   DescribeActorRecords(types);
+  DescribeActorPlugins(types);
   DescribeAvatarTables(types);
   DescribeUnit(types);
   DescribeAssets(types);
   DescribeUserData(types);
+  cinema::handlers::DescribeCinemaHandlers(types);
 }
 
 void InstallCutscenePlugins() {
@@ -258,12 +595,25 @@ void InstallCutscenePlugins() {
   plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
   plugins::ListCameraPlugins();
+  plugins::ListSmoothTransitionPlugins();
+  plugins::ListCameraShakePlugins();
+  plugins::ListAttachActorTransitionPlugins();
   plugins::ListLogicJumpPlugins();
   plugins::ListShapePlugins();
   plugins::ListPostEffectPlugins();
+  plugins::ListDaytimePlugins();
   plugins::ListShakeGrassPlugins();
   plugins::ListNameBoardPlugins();
+  plugins::ListChatBubblePlugins();
+  plugins::ListUIFollowPlugins();
   plugins::ListKeyFramePlayAnimPlugins();
+  plugins::ListClientActorPlugins();
+  plugins::ListActorChildNodePlugins();
+  plugins::ListClientTargetPlugins();
+  plugins::ListExpressionPlugins();
+  plugins::ListMaterialEffectorPlugins();
+  plugins::ListAnimationPlugins();
+  plugins::InstallAnimationHandlers();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
 

@@ -117,8 +117,7 @@ std::string AnimatorControllerDebuger::DebugInfo() {
       if (clip.clip) clips += clip.clip->Name() + " ";
     }
     const StateInfo next = _animator->NextState(layer);
-    // The progress of the transition, in lengths of the state being entered.
-    const float progress = _animator->IsInTransition(layer) ? next.normalizedTime : 0;
+    const float progress = _animator->TransitionProgress(layer);
     info += fmt::format("  {}({}) nextState:{} trans:{}\n", GetStateName(_animator->CurrentState(layer)), clips,
                         GetStateName(next), text::ToString(progress));
   }

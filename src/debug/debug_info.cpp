@@ -4,10 +4,12 @@
 
 #include "core/scripting/script_manager.h"
 #include "debug/watchers.h"
+#include "engine/assets/built_in_assets.h"
 #include "engine/base/text.h"
 #include "engine/panels/gui.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/render/screen.h"
@@ -28,18 +30,21 @@
 namespace quorvel {
 namespace {
 
+/// The custom buttons' picture, where the built-in assets have one.
+constexpr std::string_view kButtonPicture = "Texture/DebugInfoBtn";
+
 struct Shared {
-  bool started = false;
-  std::string debugText;
-  Vec2 textSize;
-  Vec2 scroll;
-  Handle<DebugInfo> instance;
-  std::vector<DebugInfo::CustomButton> waitAdd;
-  std::set<std::string> waitDel;
-  std::vector<DebugInfo::CustomButton> real;
+  bool m_bStart = false;
+  std::string m_debugText;
+  Vec2 m_debutTextSize;
+  Vec2 m_scrollPosition;
+  Handle<DebugInfo> m_instance;
+  std::vector<DebugInfo::CustomButton> m_waitAddCusButtons;
+  std::set<std::string> m_waitDelCusButtons;
+  std::vector<DebugInfo::CustomButton> m_RealCusButtons;
   /// The button removed by the call just before, which an addition right after takes the place of.
   std::string justRemoved;
-  GuiStyle logStyle;
+  GuiStyle m_guiStyleLog;
 };
 
 Shared& S() {
@@ -91,20 +96,20 @@ int64_t KiB(double bytes) { return static_cast<int64_t>(bytes) / 1024; }
 }  // namespace
 
 void DebugInfo::Create() {
-  if (S().instance) return;
-  S().instance = SceneObject::Create("DebugInfo")->AddComponent<DebugInfo>();
+  if (S().m_instance) return;
+  S().m_instance = SceneObject::Create("DebugInfo")->AddComponent<DebugInfo>();
 }
 
-const Handle<DebugInfo>& DebugInfo::Instance() { return S().instance; }
+const Handle<DebugInfo>& DebugInfo::Instance() { return S().m_instance; }
 
 void DebugInfo::RefreshLogSize() {
-  if (!S().started) return;
-  S().textSize = Gui::Measure(S().debugText, S().logStyle, 280);
-  if (S().textSize.y > 280) S().scroll.y = S().textSize.y - 280;
+  if (!S().m_bStart) return;
+  S().m_debutTextSize = Gui::Measure(S().m_debugText, S().m_guiStyleLog, 280);
+  if (S().m_debutTextSize.y > 280) S().m_scrollPosition.y = S().m_debutTextSize.y - 280;
 }
 
 void DebugInfo::AddDebugLog(const std::string& line) {
-  std::string& log = S().debugText;
+  std::string& log = S().m_debugText;
   const int length = text::Utf16Length(log);
   if (length > kMaxLogLength) log = text::Substring(log, length / 3);
   log += line;
@@ -112,29 +117,29 @@ void DebugInfo::AddDebugLog(const std::string& line) {
   RefreshLogSize();
 }
 
-const std::string& DebugInfo::DebugText() { return S().debugText; }
-Vec2 DebugInfo::ScrollPosition() { return S().scroll; }
+const std::string& DebugInfo::DebugText() { return S().m_debugText; }
+Vec2 DebugInfo::ScrollPosition() { return S().m_scrollPosition; }
 
 void DebugInfo::AddCustomButton(const std::string& buttonText, DelCustomButton callback) {
-  auto& waiting = S().waitAdd;
+  auto& waiting = S().m_waitAddCusButtons;
   std::erase_if(waiting, [&](const CustomButton& entry) { return entry.text == buttonText; });
   waiting.push_back({buttonText, std::move(callback), std::exchange(S().justRemoved, {})});
 }
 
 void DebugInfo::RemoveCustomButton(const std::string& buttonText) {
-  S().waitDel.insert(buttonText);
+  S().m_waitDelCusButtons.insert(buttonText);
   S().justRemoved = buttonText;
 }
 
 void DebugInfo::ClearCustomButton() {
-  S().waitDel.clear();
-  for (const CustomButton& entry : S().real) S().waitDel.insert(entry.text);
+  S().m_waitDelCusButtons.clear();
+  for (const CustomButton& entry : S().m_RealCusButtons) S().m_waitDelCusButtons.insert(entry.text);
   S().justRemoved.clear();
 }
 
 std::vector<std::string> DebugInfo::ShownButtons() {
   std::vector<std::string> texts;
-  for (const CustomButton& entry : S().real) texts.push_back(entry.text);
+  for (const CustomButton& entry : S().m_RealCusButtons) texts.push_back(entry.text);
   return texts;
 }
 
@@ -187,14 +192,22 @@ void DebugInfo::OnFirstFrame() {
   const Vec2 screen = Screen::Size();
   m_debugWindowRect = {screen.x - 300, screen.y - 300, 300, 300};
   m_profilerWindowRect = {screen.x - 300, 0, 300, 170};
-  S().started = true;
+  S().m_bStart = true;
   AddCustomButtons();
   StartRoutine(UpdateFps());
+  myStyle.fontSize = 20;
+  myStyle.alignment = Vec2(0.5f);
+  myStyle.textColor = {0.85f, 0.85f, 0.85f, 1};
+  if (BuiltInAssets::Contains(kButtonPicture)) myStyle.picture = BuiltInAssets::Load<Texture>(kButtonPicture);
+  btnStyle.fontSize = 18;
+  btnStyle.alignment = Vec2(0.5f);
+  btnStyle.textColor = {0.85f, 0.85f, 0.85f, 1};
+  btnStyle.background = Color{0.08f, 0.08f, 0.1f, 0.9f};
   GetSceneObject()->SurviveSceneLoads();
 }
 
 void DebugInfo::OnDestroy() {
-  S().started = false;
+  S().m_bStart = false;
   Component::OnDestroy();
 }
 
@@ -230,8 +243,8 @@ void DebugInfo::ShowButtons() {
   const int logicHeight = std::max(750, UIRootAdapter::GetLogicHeight());
   const int h = screenHeight * 50 / logicHeight;
   const int step = h + screenHeight * 10 / logicHeight;
-  auto& real = S().real;
-  for (CustomButton& added : S().waitAdd) {
+  auto& real = S().m_RealCusButtons;
+  for (CustomButton& added : S().m_waitAddCusButtons) {
     const auto same = std::find_if(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == added.text; });
     if (same != real.end()) {
       same->callback = added.callback;
@@ -241,15 +254,11 @@ void DebugInfo::ShowButtons() {
         std::find_if(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == added.replaces; });
     real.insert(added.replaces.empty() ? real.end() : place, added);
   }
-  S().waitAdd.clear();
-  GuiStyle style;
-  style.fontSize = 20;
-  style.alignment = Vec2(0.5f);
-  style.textColor = {0.85f, 0.85f, 0.85f, 1};
+  S().m_waitAddCusButtons.clear();
   float x = 0, y = static_cast<float>(step);
   const std::vector<CustomButton> shown = real;
   for (const CustomButton& entry : shown) {
-    if (Gui::Button(entry.text, Rect{x, y, 200, static_cast<float>(h)}, style) && entry.callback) {
+    if (Gui::Button(entry.text, Rect{x, y, 200, static_cast<float>(h)}, myStyle) && entry.callback) {
       entry.callback(entry.text);
     }
     y += static_cast<float>(step);
@@ -260,8 +269,8 @@ void DebugInfo::ShowButtons() {
   }
   // A button that takes a removed one's place goes there now, and shows from the next pass like any addition.
   for (CustomButton& entry : real) {
-    if (!S().waitDel.contains(entry.text)) continue;
-    auto& waiting = S().waitAdd;
+    if (!S().m_waitDelCusButtons.contains(entry.text)) continue;
+    auto& waiting = S().m_waitAddCusButtons;
     const auto heir = std::find_if(waiting.begin(), waiting.end(),
                                    [&](const CustomButton& added) { return added.replaces == entry.text; });
     if (heir == waiting.end() ||
@@ -272,21 +281,21 @@ void DebugInfo::ShowButtons() {
     entry.replaces.clear();
     waiting.erase(heir);
   }
-  std::erase_if(real, [](const CustomButton& entry) { return S().waitDel.contains(entry.text); });
-  S().waitDel.clear();
+  std::erase_if(real, [](const CustomButton& entry) { return S().m_waitDelCusButtons.contains(entry.text); });
+  S().m_waitDelCusButtons.clear();
 }
 
 void DebugInfo::LogWindow() {
-  S().logStyle.textColor = kWhite;
-  S().logStyle.alignment = Vec2(0, 0);
-  S().logStyle.wraps = true;
+  S().m_guiStyleLog.textColor = kWhite;
+  S().m_guiStyleLog.alignment = Vec2(0, 0);
+  S().m_guiStyleLog.wraps = true;
   RefreshLogSize();
   Gui::Window("日志窗口", m_debugWindowRect, [&] {
-    Gui::ScrollView(Rect{0, 20, 300, 280}, S().scroll,
-                    [&] { Gui::Label(S().debugText, Rect{5, 0, 280, S().textSize.y + 20}, S().logStyle); });
+    Gui::ScrollView(Rect{0, 20, 300, 280}, S().m_scrollPosition,
+                    [&] { Gui::Label(S().m_debugText, Rect{5, 0, 280, S().m_debutTextSize.y + 20}, S().m_guiStyleLog); });
     if (Gui::Button("X", Rect{270, 2, 20, 15})) m_bEnableDebugWindow = false;
     if (Gui::Button("Clear", Rect{20, 2, 50, 15})) {
-      S().debugText.clear();
+      S().m_debugText.clear();
       RefreshLogSize();
     }
   });
@@ -298,14 +307,19 @@ void DebugInfo::ProfilerWindow() {
     const HeapFigures heap = HeapFigures::Now();
     const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
     const double script = lua ? static_cast<double>(lua->MemoryBytes()) : 0;
-    memoryKiB = {KiB(heap.allocated), KiB(script), KiB(script), KiB(heap.allocated), KiB(heap.reserved),
-                 KiB(heap.unusedReserved)};
+    m_usedHeapSize = KiB(heap.allocated);
+    m_scriptHeapSize = m_scriptUsedSize = KiB(script);
+    m_totalAllocatedMemory = KiB(heap.allocated);
+    m_totalReservedMemory = KiB(heap.reserved);
+    m_totalUnusedReservedMemory = KiB(heap.unusedReserved);
   }
   static constexpr const char* kCaptions[] = {"使用堆大小\t\t: ",    "脚本堆大小\t\t: ", "脚本占用\t\t: ",
                                               "本地内存总量\t: ", "存储总量\t: ",     "未使用存储总量\t: "};
+  const int64_t figures[] = {m_usedHeapSize,         m_scriptHeapSize,      m_scriptUsedSize,
+                             m_totalAllocatedMemory, m_totalReservedMemory, m_totalUnusedReservedMemory};
   Gui::Window("性能窗口", m_profilerWindowRect, [&] {
     for (int i = 0; i < 6; ++i) {
-      Gui::Label(fmt::format("{}{}k", kCaptions[i], memoryKiB[i]), Rect{5, 20 + 22.5f * static_cast<float>(i), 300, 20});
+      Gui::Label(fmt::format("{}{}k", kCaptions[i], figures[i]), Rect{5, 20 + 22.5f * static_cast<float>(i), 300, 20});
     }
   });
 }
@@ -317,12 +331,7 @@ void DebugInfo::OnGui() {
   const float x0 = static_cast<float>((ToInt(screen.x) - 250) / 2);
   if (Gui::Button(">>>", Rect{x0, 0, 250, m_BtnHeightOffset})) s_bShowDebugInfo = !s_bShowDebugInfo;
   if (!s_bShowDebugInfo) return;
-  GuiStyle style;
-  style.fontSize = 18;
-  style.alignment = Vec2(0.5f);
-  style.textColor = {0.85f, 0.85f, 0.85f, 1};
-  style.background = Color{0.08f, 0.08f, 0.1f, 0.9f};
-  if (Gui::Button(InfoText(), Rect{x0, m_BtnHeightOffset, 250, 120}, style)) m_bShowDebugButtons = !m_bShowDebugButtons;
+  if (Gui::Button(InfoText(), Rect{x0, m_BtnHeightOffset, 250, 120}, btnStyle)) m_bShowDebugButtons = !m_bShowDebugButtons;
   if (m_bShowDebugButtons) ShowButtons();
   if (m_bEnableDebugWindow) LogWindow();
   if (m_bEnableProfilerWindow) ProfilerWindow();

@@ -9,6 +9,7 @@
 #include "engine/base/event.h"
 #include "engine/base/geometry.h"
 #include "engine/reflect/forward.h"
+#include "engine/panels/gui.h"
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
 
@@ -56,7 +57,11 @@ class DebugInfo : public Component {
   bool showParticleInfo = false;
   bool showDeviceInfo = false;
   Rect m_debugWindowRect, m_profilerWindowRect;
-  std::array<int64_t, 6> memoryKiB{};
+  /// The last memory sample, in KiB.
+  int64_t m_usedHeapSize = 0, m_scriptHeapSize = 0, m_scriptUsedSize = 0, m_totalAllocatedMemory = 0,
+          m_totalReservedMemory = 0, m_totalUnusedReservedMemory = 0;
+  /// Of the custom buttons, and of the text block's button; made at start.
+  GuiStyle myStyle, btnStyle;
 
  private:
   void OnCreate() override;

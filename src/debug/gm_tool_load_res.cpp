@@ -117,18 +117,19 @@ void GMTool_LoadRes::OnDestroy() {
 }
 
 void GMTool_LoadRes::OnGui() {
-  const GuiStyle style = Large();
-  Gui::Button("筛选", Rect{0, 0, 200, 100}, style);
-  Gui::TextField(filterStr, Rect{200, 0, 300, 100}, style);
-  if (Gui::Button("收集", Rect{500, 0, 200, 100}, style)) Collect();
-  Gui::Label(fmt::format("总计{}", loadNames.size()), Rect{0, 100, 200, 100}, style);
+  if (!style) style = Large();
+  if (!styleTextField) styleTextField = Large();
+  Gui::Button("筛选", Rect{0, 0, 200, 100}, *style);
+  Gui::TextField(filterStr, Rect{200, 0, 300, 100}, *styleTextField);
+  if (Gui::Button("收集", Rect{500, 0, 200, 100}, *style)) Collect();
+  Gui::Label(fmt::format("总计{}", loadNames.size()), Rect{0, 100, 200, 100}, *style);
   for (const auto& [value, area] : {std::pair{&loadStart, Rect{200, 100, 200, 100}},
                                     std::pair{&loadEnd, Rect{400, 100, 200, 100}}}) {
     std::string typed = std::to_string(*value);
-    if (Gui::TextField(typed, area, style)) *value = text::TryParse<int>(typed).value_or(0);
+    if (Gui::TextField(typed, area, *styleTextField)) *value = text::TryParse<int>(typed).value_or(0);
   }
-  if (Gui::Button("创建", Rect{0, 200, 200, 100}, style)) CreateRange();
-  if (Gui::Button("关闭", Rect{200, 200, 200, 100}, style)) DestroyNow(GetSceneObject());
+  if (Gui::Button("创建", Rect{0, 200, 200, 100}, *style)) CreateRange();
+  if (Gui::Button("关闭", Rect{200, 200, 200, 100}, *style)) DestroyNow(GetSceneObject());
 }
 
 void DescribeGMTools(reflect::Registry& types) {

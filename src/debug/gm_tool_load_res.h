@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/panels/gui.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
@@ -44,6 +46,8 @@ class GMTool_LoadRes : public Component {
   int loadStart = 0;
   int loadEnd = 0;
   Vec3 basePos;
+  /// The panel's button and text-field styles, made on first draw.
+  std::optional<GuiStyle> style, styleTextField;
   std::vector<LoadTemplate> loadTemplateList;
 
  private:

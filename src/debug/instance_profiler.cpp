@@ -20,7 +20,8 @@ namespace {
 struct State {
   DetailFlags detailFlags = DetailFlags::None;
   std::vector<Sampler> samplers;
-  uint32_t goIndex = 0;
+  /// The last creation number given out.
+  uint32_t _s_go_index = 0;
   std::map<int, std::map<int, Result>> resultCache;
 };
 
@@ -40,7 +41,7 @@ std::string OneLine(std::string text) {
 ProfileTag CreateProfileTag(const std::string& catalogue) {
   ProfileTag tag;
   tag.catalogue = catalogue;
-  tag.index = ++S().goIndex;
+  tag.index = ++S()._s_go_index;
   if (Has(DetailFlags::CreatedTime)) {
     tag.time = Time::RealTime();
     tag.frame = Time::Frame();
@@ -62,20 +63,6 @@ void AddTag(const Handle<SceneObject>& obj, const Handle<SceneObject>& original,
   if (original && !original->GetTransform()->Parent() && !original->GetComponent<MBProfilerTag>()) {
     InstanceProfiler::_AddNewTag(original, "untraced(prototype)");
   }
-}
-
-Result Compare(int i, int j) {
-  Result result{i, j, {}, {}, {}};
-  const auto& earlier = S().samplers[i].instances;
-  const auto& later = S().samplers[j].instances;
-  auto holds = [](const std::vector<InstanceSampler>& list, uint32_t index) {
-    return std::any_of(list.begin(), list.end(), [&](const InstanceSampler& entry) { return entry.index == index; });
-  };
-  for (const InstanceSampler& entry : earlier) (holds(later, entry.index) ? result.survivals : result.deads).push_back(entry);
-  for (const InstanceSampler& entry : later) {
-    if (!holds(earlier, entry.index)) result.news.push_back(entry);
-  }
-  return result;
 }
 
 }  // namespace
@@ -117,15 +104,21 @@ void InstanceProfiler::Sample(const std::string& name) {
   sampler.name = name;
   sampler.time = Time::RealTime();
   sampler.frame = Time::Frame();
+  sampler.instances = _SampleAllInstances();
+  sampler.enable = true;
+  S().samplers.push_back(std::move(sampler));
+}
+
+std::vector<InstanceSampler> InstanceProfiler::_SampleAllInstances() {
+  std::vector<InstanceSampler> instances;
   for (const Handle<SceneObject>& root : Scene::Roots()) {
     Handle<MBProfilerTag> tag = root->GetComponent<MBProfilerTag>();
     if (!tag) tag = _AddNewTag(root, "untraced(unknow)");
     if (!tag) continue;
     const ProfileTag& t = tag->tag;
-    sampler.instances.push_back({root->Name(), root->Name(), t.catalogue, t.frame, t.time, t.index, t.callStack});
+    instances.push_back({root->Name(), root->Name(), t.catalogue, t.frame, t.time, t.index, t.callStack});
   }
-  sampler.enable = true;
-  S().samplers.push_back(std::move(sampler));
+  return instances;
 }
 
 Sampler InstanceProfiler::GetSampler(int index) {
@@ -149,6 +142,20 @@ void InstanceProfiler::ClearAll() {
   S().resultCache.clear();
 }
 
+Result InstanceProfiler::_CreateResults(int i, int j) {
+  Result result{i, j, {}, {}, {}};
+  const auto& earlier = S().samplers[i].instances;
+  const auto& later = S().samplers[j].instances;
+  auto holds = [](const std::vector<InstanceSampler>& list, uint32_t index) {
+    return std::any_of(list.begin(), list.end(), [&](const InstanceSampler& entry) { return entry.index == index; });
+  };
+  for (const InstanceSampler& entry : earlier) (holds(later, entry.index) ? result.survivals : result.deads).push_back(entry);
+  for (const InstanceSampler& entry : later) {
+    if (!holds(earlier, entry.index)) result.news.push_back(entry);
+  }
+  return result;
+}
+
 std::vector<Result> InstanceProfiler::GetResults(int start, int end) {
   std::vector<Result> results;
   if (!IsOn() || start >= end || S().samplers.empty() || end >= SamplersCount() || start < 0) return results;
@@ -157,7 +164,7 @@ std::vector<Result> InstanceProfiler::GetResults(int start, int end) {
       if (!S().samplers[i].enable || !S().samplers[j].enable) continue;
       auto& row = S().resultCache[i];
       auto found = row.find(j);
-      if (found == row.end()) found = row.emplace(j, Compare(i, j)).first;
+      if (found == row.end()) found = row.emplace(j, _CreateResults(i, j)).first;
       results.push_back(found->second);
     }
   }
@@ -197,11 +204,16 @@ std::string InstanceProfiler::ShowResults(int start, int end) {
 void InstanceProfiler::AddTagsToTemplate(const Handle<SceneObject>& original) {
   if (!IsOn() || !original) return;
   original->GetOrAddComponent<MBProfilerTag>();
+  _AddTagToDependences(original);
 }
+
+void InstanceProfiler::_AddTagToDependences(const Handle<SceneObject>&) {}
+void InstanceProfiler::_RemoveTagFromDependences(const Handle<SceneObject>&) {}
 
 void InstanceProfiler::RemoveTagsFromTemplate(const Handle<SceneObject>& original) {
   if (!IsOn() || !original) return;
   for (const Handle<MBProfilerTag>& tag : original->GetComponentsInChildren<MBProfilerTag>(true)) DestroyNow(tag);
+  _RemoveTagFromDependences(original);
 }
 
 }  // namespace quorvel::GameMemProfiler

@@ -70,6 +70,12 @@ class InstanceProfiler {
   static void SetDetailFlags(DetailFlags flags);
   static bool IsOn();
 
+  /// An object with the tag that it is to get later. Nothing uses it yet.
+  struct DelayTag {
+    Handle<SceneObject> obj;
+    ProfileTag tag;
+  };
+
   static void OnCreated(Ref<EngineObject> obj, Ref<EngineObject> original, const std::string& catalogue);
   static Handle<MBProfilerTag> _AddNewTag(const Handle<SceneObject>& obj, const std::string& catalogue);
 
@@ -87,6 +93,15 @@ class InstanceProfiler {
 
   static void AddTagsToTemplate(const Handle<SceneObject>& original);
   static void RemoveTagsFromTemplate(const Handle<SceneObject>& original);
+
+ private:
+  /// The entries of a sample: each root of the active scene with its tag, tagged now when it has none.
+  static std::vector<InstanceSampler> _SampleAllInstances();
+  /// The comparison of samples `i` and `j`, matched by creation number.
+  static Result _CreateResults(int i, int j);
+  /// What a template's clones take from other files; tags reach no further than the template, so these do nothing.
+  static void _AddTagToDependences(const Handle<SceneObject>& original);
+  static void _RemoveTagFromDependences(const Handle<SceneObject>& original);
 };
 
 }  // namespace GameMemProfiler

@@ -135,10 +135,22 @@ void DescribeLuaAnalysers(reflect::Registry& types) {
       .Method("Start", &LuaAnalyserWindow::Start)
       .Method("Stop", &LuaAnalyserWindow::Stop)
       .Field("_extraFileName", &LuaAnalyserWindow::_extraFileName);
+  // Each window names the state of the analysis after its own kind.
+  const auto startedAt = [](const LuaAnalyserWindow& window) { return static_cast<int64_t>(window.StartTime()); };
   types.Class<MBLuaCPUPerformAnalyze, LuaAnalyserWindow>("MBLuaCPUPerformAnalyze")
-      .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze);
+      .StaticMethod("LuaCPUPerformAnalyze", &MBLuaCPUPerformAnalyze::LuaCPUPerformAnalyze)
+      .Property("_luaCPUPerformAnalyzeSavePath", &LuaAnalyserWindow::SavePath)
+      .Property("_timeCPUPerformAnalyze", startedAt)
+      .Property("_cpuPerformAnalyzeStarted", &LuaAnalyserWindow::IsStarted);
   types.Class<MBLuaMemoryAllocCheck, LuaAnalyserWindow>("MBLuaMemoryAllocCheck")
-      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat);
+      .StaticMethod("LuaMemoryAllocStat", &MBLuaMemoryAllocCheck::LuaMemoryAllocStat)
+      .Property("_luaMemoryDumpSavePath", &LuaAnalyserWindow::SavePath)
+      .Property("_timeStartRecordAlloc", startedAt)
+      .Property("_recordAllocStarted", &LuaAnalyserWindow::IsStarted);
+  types.Struct<SearchValueInfo>("SearchValueInfo")
+      .Field("value", &SearchValueInfo::value)
+      .Field("key", &SearchValueInfo::key)
+      .Field("luaValueInfo", &SearchValueInfo::luaValueInfo);
 }
 
 }  // namespace quorvel

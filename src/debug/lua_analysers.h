@@ -37,6 +37,10 @@ class LuaAnalyserWindow : public Component {
   /// Makes the stop call with the report's path; nothing without a helper table. Answers the path.
   std::string Stop();
   bool IsStarted() const { return _started; }
+  /// The report folder, once the window has been created.
+  const std::string& SavePath() const { return _savePath; }
+  /// When the window was made, and then when the analysis was last started.
+  std::time_t StartTime() const { return _startTime; }
 
   Rect _windowRect;
   std::string _extraFileName;
@@ -72,6 +76,14 @@ class MBLuaMemoryAllocCheck : public LuaAnalyserWindow {
   static const Kind kKind;
   MBLuaMemoryAllocCheck() : LuaAnalyserWindow(kKind) {}
   static void LuaMemoryAllocStat();
+};
+
+/// What the Lua debugging support says of one value found by a search. Nothing in the program makes one.
+struct SearchValueInfo {
+  Ref<Object> value;
+  std::string key;
+  /// The Lua debugger's description of the value.
+  std::string luaValueInfo;
 };
 
 void DescribeLuaAnalysers(reflect::Registry& types);

@@ -56,9 +56,9 @@ const std::map<std::string, std::vector<std::string>>* LuaCallNativeProfileTrack
 }
 
 void LuaCallNativeProfileTrack::RemoveHandlers() {
-  Hooks().onNamedCall.Remove({this, &LuaCallNativeProfileTrack::_onCallFunction});
-  Hooks().onNamedGet.Remove({this, &LuaCallNativeProfileTrack::_onCallPropertyGet});
-  Hooks().onNamedSet.Remove({this, &LuaCallNativeProfileTrack::_onCallPropertySet});
+  Hooks().onCallFunctionWithCalssName.Remove({this, &LuaCallNativeProfileTrack::_onCallFunction});
+  Hooks().onCallPropertyGetWithCalssName.Remove({this, &LuaCallNativeProfileTrack::_onCallPropertyGet});
+  Hooks().onCallPropertySetWithCalssName.Remove({this, &LuaCallNativeProfileTrack::_onCallPropertySet});
 }
 
 void LuaCallNativeProfileTrack::StartStatistics() {
@@ -67,9 +67,9 @@ void LuaCallNativeProfileTrack::StartStatistics() {
   _luaCallStatisticDic.Clear();
   BuildHints();
   RemoveHandlers();
-  Hooks().onNamedCall.Add({this, &LuaCallNativeProfileTrack::_onCallFunction});
-  Hooks().onNamedGet.Add({this, &LuaCallNativeProfileTrack::_onCallPropertyGet});
-  Hooks().onNamedSet.Add({this, &LuaCallNativeProfileTrack::_onCallPropertySet});
+  Hooks().onCallFunctionWithCalssName.Add({this, &LuaCallNativeProfileTrack::_onCallFunction});
+  Hooks().onCallPropertyGetWithCalssName.Add({this, &LuaCallNativeProfileTrack::_onCallPropertyGet});
+  Hooks().onCallPropertySetWithCalssName.Add({this, &LuaCallNativeProfileTrack::_onCallPropertySet});
   enableFrameCount = true;
   crtFrameCount = 0;
 }
@@ -128,15 +128,15 @@ void LuaCallNativeProfileTrack::_ClearLuaCallPerFrameStatisticsData() {
 void LuaCallProfiler::CallCollectBegin() {
   _frame = Time::Frame();
   luaCalls.clear();
-  Hooks().onCall = {this, &LuaCallProfiler::onCallFunction};
-  Hooks().onGet = {this, &LuaCallProfiler::onCallPropertyGet};
-  Hooks().onSet = {this, &LuaCallProfiler::onCallPropertySet};
+  Hooks().onCallFunction = {this, &LuaCallProfiler::onCallFunction};
+  Hooks().onCallPropertyGet = {this, &LuaCallProfiler::onCallPropertyGet};
+  Hooks().onCallPropertySet = {this, &LuaCallProfiler::onCallPropertySet};
 }
 
 std::string LuaCallProfiler::CallCollectStop() {
-  Hooks().onCall = nullptr;
-  Hooks().onGet = nullptr;
-  Hooks().onSet = nullptr;
+  Hooks().onCallFunction = nullptr;
+  Hooks().onCallPropertyGet = nullptr;
+  Hooks().onCallPropertySet = nullptr;
   const std::string name = fmt::format("LuaFrameCall_{}f_{}.txt", _frame, luaCalls.size());
   std::string lines;
   for (const std::string& call : luaCalls) {

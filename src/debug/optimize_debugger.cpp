@@ -19,7 +19,7 @@ namespace quorvel {
 namespace {
 
 Handle<SceneObject>& UiCamera() {
-  static Handle<SceneObject> camera;
+  Handle<SceneObject>& camera = OptimizeDebugger::s_objUiCamera;
   if (!camera) camera = SceneObject::Find("UICamera");
   return camera;
 }

@@ -37,6 +37,8 @@ class OptimizeDebugger : public Component {
 
   static const std::array<std::string, 5> s_conditionDesc;
   static const std::array<ConditionFunc, 5> s_conditionFunc;
+  /// The object "UICamera", looked up again while none is held.
+  static inline Handle<SceneObject> s_objUiCamera;
   /// The plain diffuse shader that the shading switch puts on the main camera.
   static constexpr std::string_view kDiffuseShader = "Quorvel/Lit";
 

@@ -4,6 +4,7 @@
 #include "debug/collider_helper.h"
 #include "debug/debug_info.h"
 #include "debug/gm_tool_load_res.h"
+#include "debug/heap_dump.h"
 #include "debug/instance_profiler.h"
 #include "debug/lua_analysers.h"
 #include "debug/lua_call_counters.h"
@@ -32,6 +33,7 @@ void RegisterDebug(reflect::Registry& types) {
   DescribeAnimatorDebugger(types);
   DescribeSmallPanels(types);
   DescribeTestObjects(types);
+  DescribeHeapDump(types);
 }
 
 }  // namespace quorvel

@@ -29,10 +29,13 @@ void UITouchsEventDebugGUI::OnGui() {
   const Handle<EventRouter> router = EventRouter::Current();
   if (!router) return;
   const std::string status = router->Status();
-  GuiStyle style;
-  style.fontSize = 25;
-  style.alignment = Vec2(0, 0);
-  style.wraps = true;
+  if (!PreviewLabelStyle) {
+    PreviewLabelStyle.emplace();
+    PreviewLabelStyle->fontSize = 25;
+    PreviewLabelStyle->alignment = Vec2(0, 0);
+    PreviewLabelStyle->wraps = true;
+  }
+  GuiStyle& style = *PreviewLabelStyle;
   const std::string path = SelectPath();
   if (path != _lastSelectPath) {
     _lastSelectPath = path;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/base/geometry.h"
+#include "engine/panels/gui.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
@@ -21,6 +23,8 @@ class UITouchsEventDebugGUI : public Component {
 
   std::string _lastSelectPath;
   Vec2 _scrollPos;
+  /// Made on first use.
+  std::optional<GuiStyle> PreviewLabelStyle;
 };
 
 /// The testers' GM commands.

@@ -1,12 +1,20 @@
 #include "debug/test_objects.h"
 
+#include <cmath>
+
 #include "core/console.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/renderer.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "engine/scene/transform.h"
 #include "foundation/persistence/persistence.h"
+#include "stage/stage_manager.h"
+#include "world/entities/entity.h"
 
 namespace quorvel {
 namespace {
@@ -41,6 +49,55 @@ JsonTest::ComplexType JsonTest::Sample() {
 void JsonTest::Write() { Persistence::json.Save("test.json", Sample()); }
 
 using Unit = MBFullLodRunnerTest::TestUnitObj;
+
+void MBFullLodRunnerTest::OnCreate() {
+  Component::OnCreate();
+  hostPlayer = Entity::CreateEntity(0);
+  StageManager::Instance().SetHostPlayer(hostPlayer);
+  const Handle<Transform> host = hostPlayer->GetLodTransform();
+  for (int i = 0; i < kCubeCount; ++i) {
+    const Handle<SceneObject> cube = CreatePrimitive(Primitive::Cube);
+    cube->SetName(std::to_string(i));
+    if (material) cube->GetComponent<Renderer>()->SetSharedMaterial(material);
+    const Handle<Unit> unit = cube->AddComponent<Unit>();
+    unit->ID = i;
+    unit->hostPlayer = host;
+    const float radius = 20 + 0.06f * static_cast<float>(i), angle = 0.72f * static_cast<float>(i);
+    cube->GetTransform()->SetPosition({radius * std::sin(angle), 0, radius * std::cos(angle)});
+    _runner.AddObject(static_cast<IFlexible&>(*unit));
+    units.push_back(unit);
+  }
+}
+
+void MBFullLodRunnerTest::OnFirstFrame() {
+  for (const Handle<Unit>& unit : units) {
+    if (unit) unit->timeStart = Time::RealTime();
+  }
+}
+
+void MBFullLodRunnerTest::OnFrame() {
+  if (const Handle<Transform> host = hostPlayer ? hostPlayer->GetLodTransform() : nullptr) {
+    host->SetPosition(GetTransform()->Position());
+  }
+  _runner.Tick(Time::Delta());
+}
+
+void MBFullLodRunnerTest::OnDestroy() {
+  for (const Handle<Unit>& unit : units) {
+    if (unit) _runner.RemoveObject(static_cast<IFlexible&>(*unit));
+  }
+  Component::OnDestroy();
+}
+
+void MBFullLodRunnerTest::OnDrawGizmos() {
+  const Color before = Gizmos::CurrentColor();
+  const Vec3 center = GetTransform()->Position();
+  Gizmos::SetCurrentColor(kYellow);
+  Gizmos::WireSphere(center, LodFlexibleWorker::LodDistanceInterval * 7);
+  Gizmos::SetCurrentColor(kRed);
+  Gizmos::WireSphere(center, LodFlexibleWorker::LodDistanceInterval * 9);
+  Gizmos::SetCurrentColor(before);
+}
 
 void Unit::OnCreate() {
   Component::OnCreate();
@@ -141,6 +198,10 @@ void DescribeTestObjects(reflect::Registry& types) {
       .Field("genericType1List", &J::ComplexType::genericType1List)
       .Field("genericType2List", &J::ComplexType::genericType2List);
   types.StaticClass("JsonTest").StaticMethod("Write", &J::Write);
+  types.Class<MBFullLodRunnerTest, Component>("MBFullLodRunnerTest")
+      .Constant("debug_vaildLod", MBFullLodRunnerTest::debug_vaildLod)
+      .Field("material", &MBFullLodRunnerTest::material)
+      .Field("units", &MBFullLodRunnerTest::units, reflect::kUnstored);
   types.Class<Unit, Component>("MBFullLodRunnerTest.TestUnitObj")
       .Field("ID", &Unit::ID)
       .Field("tickLod", &Unit::tickLod)

@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable.h"
 #include "engine/base/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
+
+class Entity;
+class Material;
 
 /// Writes a sample of nested, generic and list members to "test.json", to check the JSON serializer.
 struct JsonTest {
@@ -37,10 +41,13 @@ struct JsonTest {
   static void Write();
 };
 
-/// The fixtures of the full-level-of-detail runner test.
-struct MBFullLodRunnerTest {
+/// The full-level-of-detail runner test: 500 cubes on a spiral around a stand-in host player, ticked by a runner of
+/// their own, which show their levels as colours. Placed by a developer; nothing creates it.
+class MBFullLodRunnerTest : public Component {
+ public:
   /// The level beyond which a test object is hidden.
   static constexpr int debug_vaildLod = 7;
+  static constexpr int kCubeCount = 500;
 
   /// Does a fixed amount of work in each tick tier and shows its levels as colours.
   class TestUnitObj : public Component, public IFullLodObject {
@@ -72,6 +79,20 @@ struct MBFullLodRunnerTest {
     int _renderLodSelf = 2147483647, _tickLodSelf = 2147483647;
     Handle<Transform> _transform;
   };
+
+  /// Given to every cube.
+  Ref<Material> material;
+  std::vector<Handle<TestUnitObj>> units;
+  Ref<Entity> hostPlayer;
+
+ private:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+  void OnDrawGizmos() override;
+
+  ClientFullLodRunner _runner{false};
 };
 
 /// Logs its lifecycle steps.

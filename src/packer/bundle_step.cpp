@@ -90,6 +90,9 @@ void WriteBundles(PackJob& job) {
     writer.Save(files::Join(folder, bundleName));
   });
   WriteMapping(folder, mapping);
+  // The tools' list of every asset of every bundle build; this build is the only one.
+  const std::optional<PackFileMapping> builds[] = {mapping};
+  WriteMappingJson(files::Join(folder, "merged_res_mapping.json"), PackFileMapping::Merge(builds));
   WriteManifest(files::Join(folder, "asset"), record);
   WriteDependences(files::Join(folder, TrieForm::kBaseName), record);
 }

@@ -71,13 +71,17 @@ void WriteZip(const std::string& path, const PackFiles& entries) {
   writer.Finish();
 }
 
-void WriteMapping(const std::string& folder, const PackFileMapping& mapping, std::span<const PackFileMapping> others) {
+void WriteMappingJson(const std::string& path, const PackFileMapping& mapping) {
   Json::Items items;
   for (const auto& [packName, names] : mapping.items) {
     items.push_back(Json::Members{{"packName", packName}, {"resourceNames", Json::Items(names.begin(), names.end())}});
   }
   const Json json = Json::Members{{"items", std::move(items)}};
-  files::WriteText(files::Join(folder, "res_mapping.json"), json.Dump(Json::Layout::Indented));
+  files::WriteText(path, json.Dump(Json::Layout::Indented));
+}
+
+void WriteMapping(const std::string& folder, const PackFileMapping& mapping, std::span<const PackFileMapping> others) {
+  WriteMappingJson(files::Join(folder, "res_mapping.json"), mapping);
   files::Write(files::Join(folder, "res_mapping.byte"), mapping.ToBinary(others));
 }
 

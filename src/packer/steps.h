@@ -20,7 +20,7 @@ void CompileActions(PackJob& job);
 void ExportStages(PackJob& job);
 /// The list of the shaders that the client loads at start-up: all of them, unless the source has its own list.
 void ListShaders(PackJob& job);
-/// The bundles, their manifest, the mapping files and the dependence files.
+/// The bundles, their manifest, the mapping files, the merged mapping of the tools and the dependence files.
 void WriteBundles(PackJob& job);
 /// The zip packs of scripts and data, with their indexes and mapping files.
 void WriteRawPacks(PackJob& job);
@@ -36,6 +36,8 @@ void WritePackage(PackJob& job);
 
 /// Writes an archive of `entries`, packing them on all cores.
 void WriteZip(const std::string& path, const PackFiles& entries);
+/// Writes the JSON form of a mapping file.
+void WriteMappingJson(const std::string& path, const PackFileMapping& mapping);
 /// Writes both forms of a mapping file into `folder`; `others` fill the same table.
 void WriteMapping(const std::string& folder, const PackFileMapping& mapping,
                   std::span<const PackFileMapping> others = {});

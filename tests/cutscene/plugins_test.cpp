@@ -1,17 +1,28 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
+#include "cutscene/plugins/actors/actor_child_node.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/animation.h"
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/camera/smooth_transition.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
+#include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
 #include "cutscene/plugins/scene/shake_grass.h"
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
@@ -28,6 +39,7 @@
 #include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
+#include "test_actor_proxy.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -76,11 +88,37 @@ class CutscenePlugins : public EngineTest {
     const auto lens = MakeRef<Template>("Lens");
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
+    lens->Root()->AddComponent<SmoothTransition>();
+    lens->Root()->AddComponent<AnimCameraShakeController>();
+    lens->Root()->AddComponent<CameraShakeShake>();
+    lens->Root()->AddComponent<DaytimeController>();
+    SceneObject::Create("Walker", lens->Root()->GetTransform())->AddComponent<AttachActorTransition>();
+    const Handle<SceneObject> talk = SceneObject::Create("Talk", lens->Root()->GetTransform());
+    talk->AddComponent<ChatBubbleController>();
+    const auto bubble = widgets::AddRect(*widgets::AddCanvas(*talk), widgets::Slot::Filling("obj_temp"));
+    widgets::AddLabel(*widgets::AddPanel(*bubble, {"image_bubble"}), {"text_bubble"}, "");
+    SceneObject::Create("UICamera")->AddComponent<Camera>();
+    SceneObject::Create("Plate", lens->Root()->GetTransform())->AddComponent<UIFollowController>();
+    folder.Write(UIFollowI18NHelper::UI_FOLLOW_I18N_TEXT_NAME, "title=Title\n");
+    UIFollowI18NHelper::DataFolder = folder.Path();
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
+
+    // Without an asset loader on its object, the character is built only when asked.
+    const auto hero = MakeRef<Template>("Body");
+    hero->Root()->AddComponent<ClientActorController>();
+    hero->Root()->AddComponent<ClientExpressionController>();
+    hero->Root()->AddComponent<PlayerEquipmentController>();
+    hero->Root()->AddComponent<ClientTargetController>();
+    hero->Root()->AddComponent<MaterialEffectorController>();
+    hero->Root()->AddComponent<ClipPlayer>()->AddClip(MakeRef<MotionClip>("run_m"));
+    SceneObject::Create("Prop", hero->Root()->GetTransform())->AddComponent<ClientActorChildNode>();
+    SceneObject::Create("Dancer", hero->Root()->GetTransform())->AddComponent<AnimationController>();
+    client->assets.Set("hero", hero);
+    AddActor(*data, "Hero", "hero");
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
@@ -161,6 +199,40 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardController", "NameBoardAnchorMode", "UI/Panel/panel_skip/Board"},
     {Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardController", "NameBoardAnchorPosition",
      "UI/Panel/panel_skip/Board"},
+    {Id::PROPERTY_CLIENT_PLAYER, "ClientActorController", "Player", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_NPC, "ClientActorController", "Npc", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_ENABLE, "ClientActorController", "TargetEnable", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_TRANS_POS, "ClientActorController", "TargetPos", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, "ClientActorController", "TargetRota", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_TRANS_SCALE, "ClientActorController", "TargetScale", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, "ClientActorController", "TargetAnim", "Hero/Body"},
+    {Id::PROPERTY_ACTOR_CHILD_NODE_ACTOR_ID, "ClientActorChildNode", "ActorID", "Hero/Body/Prop"},
+    {Id::PROPERTY_ACTOR_CHILD_NODE_PARENT, "ClientActorChildNode", "Parent", "Hero/Body/Prop"},
+    {Id::PROPERTY_CLIENT_EXPRESS, "ClientExpressionController", "Express", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_TARGET_INFO, "ClientTargetController", "TargetInfo", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_TARGET_VISIBLE, "ClientTargetController", "TargetVisible", "Hero/Body"},
+    {Id::PROPERTY_MATERIAL_EFFECTOR_TARGET_TYPE, "MaterialEffectorController", "Target", "Hero/Body"},
+    {Id::PROPERTY_CLIENT_MATERIAL_EFFECTOR, "MaterialEffectorController", "Effector", "Hero/Body"},
+    {Id::PROPERTY_ANIMATION_CONTROLLER, "AnimationController", "PlayAnimParams", "Hero/Body/Dancer"},
+    {Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO, "CinemaCamera", "FovSmooth", "Cam/Lens"},
+    {Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothTransition", "SmoothInfo", "Cam/Lens"},
+    {cinema::DataType::PROPERTY_REFLECT_ENUM, "SmoothTransition", "TargetType", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE, "AnimCameraShakeController", "SetCameraShake", "Cam/Lens"},
+    {Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "CameraShakeShake", "Cam/Lens"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_MODE, "AttachActorTransition", "IsRelative", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_TARGET_TYPE, "AttachActorTransition", "TargetInfo", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_ANCHOR_TARGET, "AttachActorTransition", "AnchorTarget", "Cam/Lens/Walker"},
+    {Id::PROPERTY_ATAC_TRANSITION_LOCKON, "AttachActorTransition", "LockFrame", "Cam/Lens/Walker"},
+    {Id::PROPERTY_DAYTIME, "DaytimeController", "DaytimeEnable", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 22, "DaytimeController", "Fog", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 23, "DaytimeController", "FogMode", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 24, "DaytimeController", "FogColor", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 102, "DaytimeController", "SkyBlend", "Cam/Lens"},
+    {Id::PROPERTY_DAYTIME + 155, "DaytimeController", "BloomIntensity", "Cam/Lens"},
+    {Id::PARAM_DT_WEATHER_ENABLE, "DaytimeController", "WeatherEnable", "Cam/Lens"},
+    {Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText", "Cam/Lens/Talk"},
+    {Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText", "Cam/Lens/Talk"},
+    {Id::PROPERTY_UIFOLLOW, "UIFollowController", "UIFollowShowContent", "Cam/Lens/Plate"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -201,12 +273,21 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   read->Read(reader);
   EXPECT_EQ(BytesOf(*read), written);
 
+  const auto proxy = MakeRef<TestActorProxy>();
+  ClientActorHelper::Init(proxy);
   Start();
   Run();
+  unit->GetActor("Hero")->Find("Body")->GetComponent<ClientActorController>()->FocusChangePlayer();
+  Run();
+  proxy->Deliver();
+  Run();
+  ClientActorHelper::Release();
   for (const Member& member : kMembers) {
     SCOPED_TRACE(member.name);
     const auto node = std::ranges::find_if(
-        unit->trackNodeList(), [&](const Ref<TrackNode>& track) { return track->data()->methodName() == member.name; });
+        unit->trackNodeList(), [&](const Ref<TrackNode>& track) {
+          return track->data()->componentName() == member.component && track->data()->methodName() == member.name;
+        });
     ASSERT_NE(node, unit->trackNodeList().end());
     EXPECT_TRUE((*node)->compInst());
     const auto info = TypeMngr::Instance().FindClassInfo(member.component)->FindMethod(member.name);
@@ -848,6 +929,10 @@ TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange
   EXPECT_EQ(Helper::GetHairTable(1, 4, 11)->Path, "hair11");
   Helper::Reset();
   Config::Clear();
+  // The listeners hold this test's locals.
+  for (EventBase* event : std::initializer_list<EventBase*>{&Helper::OnHairChanged, &Helper::OnSkinChanged,
+                                                           &Helper::OnFaceChanged, &Helper::OnGenderChanged})
+    event->Clear();
 }
 
 }  // namespace

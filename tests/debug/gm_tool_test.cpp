@@ -19,6 +19,7 @@ class GMToolTest : public test::GameTest {
 
 TEST_F(GMToolTest, ListsTemplatesButThoseOfTheUIAndTheStages) {
   Boot();
+  files::Remove(files::Join(PathTools::BuildinGameDataPath(), "asset/merged_res_mapping.json"));
   EXPECT_TRUE(GMTool_LoadRes::GetAllAssets().empty());
   EXPECT_EQ(log.TakeErrors(), 1);
   WriteMapping({"prefab/npc/abc.prefab", "prefab/ui/menu.prefab", "prefab/stage/s.prefab", "prefab/uiish.prefab",
@@ -35,6 +36,13 @@ TEST_F(GMToolTest, ListsTemplatesButThoseOfTheUIAndTheStages) {
   tool->filterStr = "";
   tool->Collect();
   EXPECT_EQ(tool->loadNames.size(), 3u);
+}
+
+TEST_F(GMToolTest, AnInstalledGameListsItsPackedTemplates) {
+  folder.Write("source/assets/prefab/npc/guard.prefab", "{}");
+  folder.Write("source/assets/prefab/ui/menu.prefab", "{}");
+  Boot();
+  EXPECT_EQ(GMTool_LoadRes::GetAllAssets(), std::vector<std::string>{"prefab/npc/guard.prefab"});
 }
 
 TEST_F(GMToolTest, RequestsTheRangeThatLiesInTheListAndPlacesItInRowsOfTen) {

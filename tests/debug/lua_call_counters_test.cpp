@@ -31,7 +31,7 @@ TEST_F(LuaCallCountersTest, OneFramesCallsGoToAFileOneLineEach) {
   EXPECT_EQ(text::Lines(written).size(), count);
   EXPECT_FALSE(text::Contains(written, "\t"));
   EXPECT_EQ(profiler->_frame, -1);
-  EXPECT_FALSE(Global<ScriptHooks>().onCall);
+  EXPECT_FALSE(Global<ScriptHooks>().onCallFunction);
   files::Remove(name);
 }
 
@@ -39,7 +39,7 @@ TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {
   Boot();
   int othersHeard = 0;
   const ScriptHooks::Named::Listener others = [&](ScriptState&, std::string_view, std::string_view) { ++othersHeard; };
-  Global<ScriptHooks>().onNamedCall.Add(others);
+  Global<ScriptHooks>().onCallFunctionWithCalssName.Add(others);
   Lua("GameScene.PlayLuaCallNativeProfileTrack()");
   Step();
   const Handle<SceneObject> object = SceneObject::Find("LuaCallNativeTrack");
@@ -47,7 +47,7 @@ TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {
   const auto track = object->GetComponent<LuaCallNativeProfileTrack>();
   track->StartStatistics();
   track->StartStatistics();
-  EXPECT_EQ(Global<ScriptHooks>().onNamedCall.Count(), 2u);
+  EXPECT_EQ(Global<ScriptHooks>().onCallFunctionWithCalssName.Count(), 2u);
   ASSERT_TRUE(LuaCallNativeProfileTrack::HintDic());
   EXPECT_EQ(LuaCallNativeProfileTrack::HintDic()->size(), 2u);
   Step(3);
@@ -58,7 +58,7 @@ TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {
   track->StopStatistics();
   Step();
   EXPECT_FALSE(object);
-  EXPECT_EQ(Global<ScriptHooks>().onNamedCall.Count(), 1u);
+  EXPECT_EQ(Global<ScriptHooks>().onCallFunctionWithCalssName.Count(), 1u);
   EXPECT_GT(othersHeard, 0);
 }
 

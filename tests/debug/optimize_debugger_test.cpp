@@ -1,6 +1,8 @@
 #include "debug/optimize_debugger.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/render/quality.h"
+#include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "support/game/game_test.h"
 
@@ -64,6 +66,30 @@ TEST_F(OptimizeDebuggerTest, AClickSwitchesTheUICameraOffAndTheAutoTestVisitsEac
   for (const auto& samples : panel->_autoTest->_conditionFps) EXPECT_EQ(samples.size(), 4u);
   EXPECT_TRUE(uiCamera->ActiveSelf());  // every switch is off at the end
   EXPECT_TRUE(panel->_autoTest->Result().starts_with("2s 平均fps:"));
+}
+
+TEST_F(OptimizeDebuggerTest, TheSwitchesReachTheEnginesNamedSwitchesAndTheMainCamerasOwn) {
+  Boot();
+  const Handle<Camera> camera = Camera::Main();
+  ASSERT_TRUE(camera);
+  const auto engineSwitches = [] {
+    return std::array{QualitySwitches::enableSkipAnimationFrame, QualitySwitches::disableParticleSystemRender,
+                      QualitySwitches::disableParticleSystemUpdate, QualitySwitches::skipTransparentRender};
+  };
+  EXPECT_TRUE(OptimizeDebugger::_StopAnimation(true));
+  EXPECT_TRUE(OptimizeDebugger::_StopParticle(true));
+  EXPECT_TRUE(OptimizeDebugger::_StopTranslucence(true));
+  EXPECT_EQ(engineSwitches(), (std::array{true, true, true, true}));
+  EXPECT_TRUE(camera->skipTransparentRender);
+  Step(2);
+  EXPECT_FALSE(OptimizeDebugger::_StopAnimation(false));
+  EXPECT_FALSE(OptimizeDebugger::_StopParticle(false));
+  EXPECT_FALSE(OptimizeDebugger::_StopTranslucence(false));
+  EXPECT_EQ(engineSwitches(), (std::array{false, false, false, false}));
+  EXPECT_FALSE(camera->skipTransparentRender);
+  EXPECT_EQ(Lua<bool>("QualitySettings.skipTransparentRender = true; return QualitySettings.skipTransparentRender"),
+            true);
+  QualitySwitches::skipTransparentRender = false;
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ constexpr int kGateZ = 40;
 
 class ChunkedNavigationTest : public test::EngineTest {
  public:
-  /// A plain with a cliff wall along z, which has one gate.
-  static Ref<ChunkedNavigation> Walled(int side) {
+  /// A plain with a cliff wall along z, which has one gate, or none for a gate outside it.
+  static Ref<ChunkedNavigation> Walled(int side, int gateZ = kGateZ) {
     Bitmap picture(side, side);
     picture.Fill({0, 1, 255, 255});
     for (int z = 0; z < side && side > kWallX; ++z) {
-      if (z != kGateZ) picture.SetPixel(kWallX, z, {9, 1, 255, 255});
+      if (z != gateZ) picture.SetPixel(kWallX, z, {9, 1, 255, 255});
     }
     auto grid = MakeRef<ChunkedNavigation>();
     grid->Init(side, side, CHUNK_SIZE);
@@ -53,6 +53,22 @@ TEST_F(ChunkedNavigationTest, APathTakesTheGateUnlessItIsBlocked) {
   grid->RemoveBlocks(gate);
   grid->Update();
   EXPECT_EQ(Cross(*grid), path);
+}
+
+// The searches read the grid's own tables, which must follow a block before the next update and a chunk set anew.
+TEST_F(ChunkedNavigationTest, ABlockCountsAtOnceAndAChunkSetAnewReplacesTheOld) {
+  const auto grid = Walled(48);
+  const auto gated = Walled(48);
+  const auto gateless = Walled(48, -1);
+  const std::vector<uint32_t> step{Cross(*grid).at(5)};
+  grid->AddBlocks(step);
+  EXPECT_THAT(Cross(*grid), testing::Not(testing::Contains(step[0])));
+  EXPECT_EQ(Cross(*grid).back(), grid->ToCellID(45, 3));
+
+  grid->SetChunk(Ref(gateless->GetChunk(kWallX / CHUNK_SIZE, kGateZ / CHUNK_SIZE)));
+  EXPECT_FALSE(grid->FindChunkPath(2, 2, 45, 3));
+  grid->SetChunk(Ref(gated->GetChunk(kWallX / CHUNK_SIZE, kGateZ / CHUNK_SIZE)));
+  EXPECT_EQ(Cross(*grid).back(), grid->ToCellID(45, 3));
 }
 
 TEST_F(ChunkedNavigationTest, ASavedGridLoadsChunksOnDemandAndFindsTheSamePath) {

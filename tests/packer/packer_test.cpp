@@ -4,6 +4,7 @@
 #include "engine/assets/bundle_manifest.h"
 #include "engine/base/files.h"
 #include "engine/platform/zip_reader.h"
+#include "foundation/path_tools.h"
 #include "packer/commands.h"
 #include "packer/steps.h"
 #include "resources/mapping/asset_file_mapping.h"
@@ -47,6 +48,11 @@ TEST_F(PackerTest, ReferencesBecomeDependencesBetweenAssetsAndBundles) {
   EXPECT_THAT(AssetFileMapping::LoadAssetManifest()->AllDependencies(lamp->bundle_name),
               ElementsAre("maps.bundle", "looks.bundle"));
   EXPECT_EQ(ZipReader(Folders::Package()).Find("assets/productdata/cur_version"), 0);
+  // The tools' merged mapping of the one bundle build is the asset folder's own.
+  const std::string assetFolder = files::Join(PathTools::BuildinGameDataPath(), "asset");
+  const std::string merged = files::ReadText(files::Join(assetFolder, "merged_res_mapping.json"));
+  EXPECT_EQ(merged, files::ReadText(files::Join(assetFolder, "res_mapping.json")));
+  EXPECT_THAT(merged, HasSubstr(R"("Props/Lamp.prefab")"));
 }
 
 TEST_F(PackerTest, ListedActionsAreCompiledAndAMissingOneIsRefused) {

@@ -7,4 +7,5 @@ return {
   "Sounds",
   "Interface",
   "Island",
+  "Cinema",
 }

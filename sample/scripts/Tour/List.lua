@@ -11,5 +11,6 @@ return {
   "audio",
   "graphics",
   "daytime",
+  "cutscene",
   "debug",
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "cutscene/core/records/param_data.h"
 #include "engine/base/files.h"
 #include "engine/base/json.h"
@@ -117,6 +119,42 @@ class EnableParamData : public ParamData {
     ParamData::OnWrite(writer);
     std::apply([&](const auto&... fields) { (WriteValue(writer, fields), ...); }, param.Fields());
   }
+};
+
+/// A count of seconds towards a total; a negative total is endless, kept as the largest float.
+struct Timer {
+  static constexpr float kEndless = std::numeric_limits<float>::max();
+
+  Timer() = default;
+  explicit Timer(float seconds) { Redefine(seconds); }
+  void Redefine(float seconds) {
+    total = seconds < 0 ? kEndless : seconds;
+    current = 0;
+  }
+  float Total() const { return total; }
+  float Current() const { return current; }
+  float Remain() const { return total - current; }
+  bool IsInfinite() const { return total == kEndless; }
+  bool IsFinite() const { return total < kEndless; }
+  bool IsPositiveFinite() const { return total > 0 && total < kEndless; }
+  bool IsExceed() const { return current >= total; }
+  bool IsNotExceed() const { return current < total; }
+  void Reset() { current = 0; }
+  void Exceed() { current = total; }
+  /// The share of the total that has passed: 1 for a total of about 0; for an endless one, 0 until the end.
+  float Unit() const {
+    if (total <= std::numeric_limits<float>::denorm_min()) return 1;
+    if (IsInfinite()) return current < kEndless ? 0.0f : 1.0f;
+    return current / total;
+  }
+  /// Counts a positive `delta`, never past the total; answers whether the total is reached.
+  bool Increase(float delta) {
+    if (delta > 0) current = std::min(current + delta, total);
+    return current >= total;
+  }
+
+  float total = 0;
+  float current = 0;
 };
 
 struct JsonUtils {

@@ -40,9 +40,12 @@ ClientObjectMaker& PluginMaker() { return *GlobalObject::Instance().objectMaker.
 void RegisterMember(const reflect::TypeInfo& component, const MemberSpec& spec, MemberReader read,
                     TypeObjectMaker<TrackNode>::Creator makeNode) {
   TypeMngr::Instance().Register(component, MakeRef<PluginMethodInfo>(spec, std::move(read)));
-  PluginMaker().RegTrackData(spec.PropertyID,
-                             [spec] { return MakeRef<PluginTrackData>(spec.PropertyID, spec.ParamID); });
-  PluginMaker().RegTrackNode(spec.PropertyID, std::move(makeNode));
+  RegisterTrack(spec.PropertyID, spec.ParamID, std::move(makeNode));
+}
+
+void RegisterTrack(int propertyId, int paramId, TypeObjectMaker<TrackNode>::Creator makeNode) {
+  PluginMaker().RegTrackData(propertyId, [=] { return MakeRef<PluginTrackData>(propertyId, paramId); });
+  PluginMaker().RegTrackNode(propertyId, std::move(makeNode));
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -61,6 +61,9 @@ using MemberReader = std::function<reflect::Value(Object*)>;
 void RegisterMember(const reflect::TypeInfo& component, const MemberSpec& spec, MemberReader read,
                     TypeObjectMaker<TrackNode>::Creator makeNode);
 
+/// Registers a plain track record and its run-time track under `propertyId`, for a member whose info is another's.
+void RegisterTrack(int propertyId, int paramId, TypeObjectMaker<TrackNode>::Creator makeNode);
+
 /// `component` as a `T`. Null stays null, and another class throws.
 template <class T>
 T* ComponentAs(Object* component) {

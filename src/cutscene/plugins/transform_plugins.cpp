@@ -152,12 +152,12 @@ struct ClassInfoTransform : ClassInfoCustom {
 struct PropertyTransform : CustomCinemaPluginAttribute {};
 using PluginTransform = PluginBase<ClassInfoTransform, PropertyTransform>;
 
+}  // namespace
+
 Handle<Transform> MountNodeOf(const Handle<Transform>& host) {
   const Handle<Transform> mount = host->Find(kMountNodeName);
   return mount ? mount : CreateNode(kMountNodeName, host);
 }
-
-}  // namespace
 
 void TransformParentTrackNode::SetNodeParam(const Ref<ParamData>& data) {
   const auto& key = KeyAs<TransformParamData>(*data);

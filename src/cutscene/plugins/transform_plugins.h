@@ -23,6 +23,9 @@ struct TransformRotationParamData
   int mCircleCount = 0;
 };
 
+/// The node below `host` that other actors are mounted on, made when missing.
+Handle<Transform> MountNodeOf(const Handle<Transform>& host);
+
 /// Moves its target under a mount node of another actor, or under the cutscene's root.
 class TransformParentTrackNode : public TransformTrackNode {
  public:

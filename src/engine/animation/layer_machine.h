@@ -19,6 +19,8 @@ class LayerMachine {
   void Mix();
 
   bool IsInTransition() const { return _next.has_value(); }
+  /// The share of the fade that has passed.
+  float Progress() const { return _next ? Clamp01(_fadeElapsed / _fadeSeconds) : 0; }
   /// Whether a state, the first one included, was entered since the last call.
   bool TakeEntry() { return std::exchange(_hasEntered, false) && !_shown.empty(); }
   StateInfo Info(bool next) const;
@@ -82,7 +84,6 @@ class LayerMachine {
   const Playing* Shown(bool next) const;
   Blend BlendOf(int state) const;
   float SpeedOf(int state) const;
-  float Progress() const { return _next ? Clamp01(_fadeElapsed / _fadeSeconds) : 0; }
   void Grant(const Wish& wish);
   void Enter(int state, float fadeSeconds, float start);
   void Advance(Playing& playing, float seconds, float share);

@@ -6,6 +6,7 @@
 #include "engine/animation/swing_chain.h"
 #include "engine/assets/importer.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/quality.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 
@@ -179,6 +180,7 @@ void DescribeAnimator(reflect::Registry& types) {
       .Method("Play", &StateAnimator::Play, Defaults(StateAnimator::kAnyLayer, nullptr))
       .Method("CrossFade", &StateAnimator::CrossFade, Defaults(StateAnimator::kAnyLayer, nullptr))
       .Method("IsInTransition", &StateAnimator::IsInTransition)
+      .Method("TransitionProgress", &StateAnimator::TransitionProgress)
       .Method("CurrentState", &StateAnimator::CurrentState)
       .Method("NextState", &StateAnimator::NextState)
       .Method("CurrentClips", &StateAnimator::CurrentClips)
@@ -231,8 +233,12 @@ void RegisterAnimation(reflect::Registry& types) {
   for (const char* extension : {".glb", ".gltf"}) Importers::Register(extension, {ImportGltf, noReferences});
 
   Engine::AddStep(FramePhase::Input, SwingChain::RestAll);
-  Engine::AddStep(FramePhase::Physics, [] { Poser::AdvanceAll(true); });
-  Engine::AddStep(FramePhase::Animation, [] { Poser::AdvanceAll(false); });
+  Engine::AddStep(FramePhase::Physics, [] {
+    if (!QualitySwitches::enableSkipAnimationFrame) Poser::AdvanceAll(true);
+  });
+  Engine::AddStep(FramePhase::Animation, [] {
+    if (!QualitySwitches::enableSkipAnimationFrame) Poser::AdvanceAll(false);
+  });
   Engine::AddStep(FramePhase::Effects, SwingChain::SwingAll);
 }
 

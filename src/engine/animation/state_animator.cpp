@@ -135,6 +135,7 @@ void StateAnimator::CrossFade(std::string_view state, float duration, int layer,
 }
 
 bool StateAnimator::IsInTransition(int layer) { return MachineAt(layer) && _machines[layer].IsInTransition(); }
+float StateAnimator::TransitionProgress(int layer) { return MachineAt(layer) ? _machines[layer].Progress() : 0; }
 StateInfo StateAnimator::CurrentState(int layer) {
   return MachineAt(layer) ? _machines[layer].Info(false) : StateInfo();
 }

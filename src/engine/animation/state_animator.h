@@ -71,6 +71,8 @@ class StateAnimator : public Poser {
   /// `duration` is in lengths of the current state.
   void CrossFade(std::string_view state, float duration, int layer = kAnyLayer, std::optional<float> start = {});
   bool IsInTransition(int layer);
+  /// How far the layer's transition has come, from 0 to 1; 0 when there is none.
+  float TransitionProgress(int layer);
   /// During a transition, the state being left.
   StateInfo CurrentState(int layer);
   StateInfo NextState(int layer);

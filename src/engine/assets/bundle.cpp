@@ -1,5 +1,6 @@
 #include "engine/assets/bundle.h"
 
+#include <atomic>
 #include <future>
 
 #include "engine/assets/bundle_format.h"
@@ -67,7 +68,10 @@ Ref<Bundle> Keep(SharedContents contents) {
 
 }  // namespace
 
-Bundle::Bundle(SharedContents contents) : _contents(std::move(contents)) {}
+Bundle::Bundle(SharedContents contents) : _contents(std::move(contents)) {
+  static std::atomic<int32_t> lastId{0};
+  _instanceId = ++lastId;
+}
 
 Ref<Bundle> Bundle::Open(std::string_view file) {
   return GuardedOr(nullptr, [&] { return Keep(ReadContents(file)); });

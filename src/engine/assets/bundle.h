@@ -35,6 +35,8 @@ class Bundle final : public AssetStore {
 
   /// The name that it was written with, such as "prefab/stage/weather".
   const std::string& Name() const;
+  /// Positive, and never given to another bundle.
+  int32_t InstanceId() const { return _instanceId; }
   /// The paths of its files, sorted.
   std::vector<std::string> Paths() const;
   Ref<AssetLoad> LoadAsync(std::string_view path);
@@ -50,6 +52,7 @@ class Bundle final : public AssetStore {
   std::vector<uint8_t> Read(const std::string& file) override;
 
   std::shared_ptr<const BundleContents> _contents;
+  int32_t _instanceId = 0;
   /// A file that a worker has unpacked, while its import runs.
   std::map<std::string, std::vector<uint8_t>> _unpacked;
 };

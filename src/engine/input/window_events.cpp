@@ -140,6 +140,7 @@ void WindowEvents::Dispatch(const SDL_Event& event) {
     case SDL_APP_LOWMEMORY:
       return Engine::LowMemory().Raise();
     case SDL_QUIT:
+      if (allowClose && !allowClose()) return;
       return Engine::Quit();
   }
 }

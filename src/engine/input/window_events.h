@@ -18,6 +18,9 @@ class WindowEvents {
 
   void Poll();
 
+  /// When set, closing the window quits only if it answers true; a host with unsaved work asks first.
+  static inline bool (*allowClose)() = nullptr;
+
  private:
   void Dispatch(const SDL_Event& event);
   void HandleFinger(const SDL_Event& event);

@@ -4,6 +4,7 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
@@ -109,7 +110,7 @@ ParticleDrawer::View ParticleDrawer::ViewOf(const Camera& camera) {
 
 RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
   const ParticleEmitter* emitter = Emitter();
-  if (!emitter) return {};
+  if (!emitter || QualitySwitches::disableParticleSystemRender) return {};
   const View view = ViewOf(camera);
   const Mat4 toWorld = emitter->ParticlesToWorld();
   const float scale = SizeScale(toWorld);

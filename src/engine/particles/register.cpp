@@ -3,6 +3,7 @@
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/quality.h"
 #include "engine/scene/engine.h"
 
 namespace quorvel {
@@ -93,7 +94,9 @@ void RegisterParticles(reflect::Registry& types) {
   DescribeSettings(types);
   DescribeEmitter(types);
   DescribeDrawer(types);
-  Engine::AddStep(FramePhase::Effects, ParticleEmitter::AdvanceAll);
+  Engine::AddStep(FramePhase::Effects, [] {
+    if (!QualitySwitches::disableParticleSystemUpdate) ParticleEmitter::AdvanceAll();
+  });
 }
 
 }  // namespace quorvel

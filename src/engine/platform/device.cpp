@@ -1,17 +1,21 @@
 #include "engine/platform/device.h"
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/global.h"
+#include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/platform/md5.h"
 
@@ -167,6 +171,19 @@ void Device::SetClipboard(std::string_view text) {
 void Device::ConnectClipboard(std::function<std::string()> read, std::function<void(const std::string&)> write) {
   Global<ClipboardState>().read = std::move(read);
   Global<ClipboardState>().write = std::move(write);
+}
+
+bool Device::OpenWithDefaultProgram(const std::string& path, const std::string& opener) {
+  std::string program = opener, argument = path;
+  char* const arguments[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  if (const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ); failure != 0) {
+    Log::Warning("{} cannot open {}: {}", opener, path, std::strerror(failure));
+    return false;
+  }
+  // Reaped on the side, so that the program may stay open as long as it likes.
+  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  return true;
 }
 
 }  // namespace quorvel

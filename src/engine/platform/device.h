@@ -81,6 +81,10 @@ class Device {
   static void SetClipboard(std::string_view text);
   /// A window connects the desktop's clipboard; without one (or with empty functions) the text stays in the process.
   static void ConnectClipboard(std::function<std::string()> read, std::function<void(const std::string&)> write);
+
+  /// Opens a file with the desktop's program for its kind: `opener` (by default "xdg-open") runs with the path as its
+  /// one argument, through no shell, and is not waited for. A missing opener is logged as a warning.
+  static bool OpenWithDefaultProgram(const std::string& path, const std::string& opener = "xdg-open");
 };
 
 }  // namespace quorvel

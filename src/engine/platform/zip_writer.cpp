@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/base/failure.h"
 #include "engine/platform/zip_format.h"
@@ -39,7 +40,7 @@ void WriteSharedFields(ByteWriter& writer, std::string_view name, const ZipPaylo
   writer.Write<uint16_t>(kNeededVersion);
   writer.Write<uint16_t>(zip::kUtf8Flag);
   writer.Write<uint16_t>(payload.method);
-  writer.Write<uint32_t>(kFixedDate);
+  writer.Write<uint32_t>(payload.date ? payload.date : kFixedDate);
   writer.Write<uint32_t>(payload.crc);
   writer.Write<uint32_t>(payload.packed.size());
   writer.Write<uint32_t>(payload.size);
@@ -61,6 +62,15 @@ void WriteWideEnd(ByteWriter& writer, uint64_t count, uint64_t size, uint64_t of
 }
 
 }  // namespace
+
+uint32_t ZipPayload::LocalDate(int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!localtime_r(&time, &local) || local.tm_year < 80) return kFixedDate;
+  const auto day = static_cast<uint32_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  const auto clock = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  return day << 16 | clock;
+}
 
 ZipPayload ZipPayload::Pack(std::span<const uint8_t> bytes, int level) {
   ZipPayload payload{.size = bytes.size()};

@@ -19,14 +19,19 @@ struct ZipPayload {
 
   /// Level 0 stores; 1 to 12 deflate, unless that would not make the bytes fewer.
   static ZipPayload Pack(std::span<const uint8_t> bytes, int level = kDefaultLevel);
+  /// A local time, from seconds since 1970, in the format's own form; times before 1980 give its first day.
+  static uint32_t LocalDate(int64_t seconds);
 
   std::vector<uint8_t> packed;
   uint64_t size = 0;
   uint32_t crc = 0;
   uint16_t method = 0;
+  /// As `LocalDate` gives it; 0 stands for the fixed date.
+  uint32_t date = 0;
 };
 
-/// Writes a zip archive of up to 4 GiB. Entries carry one fixed date, so equal input gives equal bytes.
+/// Writes a zip archive of up to 4 GiB. Entries carry one fixed date unless given another, so equal input gives
+/// equal bytes.
 /// The archive takes its name in `Finish`; until then a file of that name is untouched and may be the one being
 /// copied from, which is how an archive is updated. Every failure throws.
 class ZipWriter {

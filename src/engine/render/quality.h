@@ -8,6 +8,19 @@ enum class ShadowQuality { Off, HardOnly, All };
 /// 512, 1024, 2048 and 4096 texels.
 enum class ShadowResolution { Low, Medium, High, VeryHigh };
 
+/// Switches that take whole parts of the frame out, to show what they cost. Described as the static class
+/// "QualitySettings".
+struct QualitySwitches {
+  /// Poses stay as they are: animators and clip players are not advanced.
+  static inline bool enableSkipAnimationFrame = false;
+  /// Particles are not emitted or moved.
+  static inline bool disableParticleSystemUpdate = false;
+  /// Particles are not drawn.
+  static inline bool disableParticleSystemRender = false;
+  /// No camera draws the transparent queue.
+  static inline bool skipTransparentRender = false;
+};
+
 /// The engine's quality settings.
 struct QualityStore {
   static constexpr int kLevelCount = 6;

@@ -275,7 +275,7 @@ const Member& ChooseOverload(Lua lua, const BoundMember& bound) {
 bool HasFittingOverload(Lua lua, const BoundMember& bound) { return BestOverload(lua, bound) != nullptr; }
 
 int CallMember(Lua lua, BoundMember& bound) {
-  Report(lua, bound, &ScriptHooks::onCall, &ScriptHooks::onNamedCall);
+  Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
   const Member& method = bound.overloads.size() == 1 ? *bound.overloads[0] : ChooseOverload(lua, bound);
   const reflect::Function& function = method.function;
   const Signature& signature = *function.signature;
@@ -296,7 +296,7 @@ int CallMember(Lua lua, BoundMember& bound) {
 }
 
 int GetMember(Lua lua, BoundMember& bound) {
-  Report(lua, bound, &ScriptHooks::onGet, &ScriptHooks::onNamedGet);
+  Report(lua, bound, &ScriptHooks::onCallPropertyGet, &ScriptHooks::onCallPropertyGetWithCalssName);
   const Member& member = *bound.overloads[0];
   const Route route = RouteTo(member);
   const reflect::Function& getter = member.function;
@@ -312,7 +312,7 @@ int GetMember(Lua lua, BoundMember& bound) {
 }
 
 int SetMember(Lua lua, BoundMember& bound) {
-  Report(lua, bound, &ScriptHooks::onSet, &ScriptHooks::onNamedSet);
+  Report(lua, bound, &ScriptHooks::onCallPropertySet, &ScriptHooks::onCallPropertySetWithCalssName);
   const Member& member = *bound.overloads[0];
   if (!IsAssignable(member)) Fail<CastFailure>("cannot be assigned");
   lua_settop(lua, 2);

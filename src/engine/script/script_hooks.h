@@ -14,8 +14,8 @@ struct ScriptHooks {
   using Named = Event<ScriptState&, std::string_view /*className*/, std::string_view /*memberName*/>;
 
   /// Each holds one listener; the named ones hold any number.
-  Plain onCall, onGet, onSet;
-  Named onNamedCall, onNamedGet, onNamedSet;
+  Plain onCallFunction, onCallPropertyGet, onCallPropertySet;
+  Named onCallFunctionWithCalssName, onCallPropertyGetWithCalssName, onCallPropertySetWithCalssName;
 };
 
 }  // namespace quorvel

@@ -51,8 +51,6 @@ struct Cell {
   uint8_t passMask = 0;
   /// How many blockers cover it.
   uint8_t BlockRef = 0;
-  /// Belongs to the search under way; `INVALID_ID` between searches.
-  uint32_t searchNode = INVALID_ID;
 };
 
 /// The cells of one chunk that are connected inside it.
@@ -75,8 +73,6 @@ class ChunkLayer : public Object {
   bool IsDisable() const { return !children.empty(); }
 
   std::vector<Ref<ChunkLayer>> children;
-  /// Belongs to the search under way; `INVALID_ID` between searches.
-  uint32_t searchNode = INVALID_ID;
 
  private:
   uint32_t _id;

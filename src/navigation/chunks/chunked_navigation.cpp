@@ -15,6 +15,9 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
   _cellXCount = cellXCount;
   _cellZCount = cellZCount;
   _allChunks.resize(ChunkCount());
+  _cellTable.assign(size_t{ChunkCount()} * kChunkCells, {});
+  _chunkTable.assign(ChunkCount(), {});
+  _edgeCostTable.assign(ChunkCount(), {});
   return !path.empty() && _chunkLoader.Init(path);
 }
 
@@ -24,6 +27,12 @@ void ChunkedNavigation::Release() {
   }
   _allChunks.clear();
   _dirtyChunks.clear();
+  _cellTable.clear();
+  _layerTable.clear();
+  _layerObjects.clear();
+  _chunkTable.clear();
+  _edgeCostTable.clear();
+  _unusedLayerEntries = 0;
 }
 
 Chunk* ChunkedNavigation::LoadChunk(uint32_t chunkIndex) {
@@ -45,7 +54,66 @@ void ChunkedNavigation::SetChunk(const Ref<Chunk>& chunk) {
   if (chunk->ChunkX() >= ChunkXCount() || chunk->ChunkZ() >= ChunkZCount() || _allChunks.empty()) {
     return Log::Error("Navigation chunk ({}, {}) lies outside the grid", chunk->ChunkX(), chunk->ChunkZ());
   }
-  _allChunks[chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount()] = chunk;
+  const uint32_t chunkIndex = chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount();
+  _allChunks[chunkIndex] = chunk;
+  TakeChunk(chunkIndex);
+}
+
+void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
+  const Chunk& chunk = *_allChunks[chunkIndex];
+  const uint32_t left = chunkIndex % ChunkXCount() * CHUNK_SIZE;
+  const uint32_t top = chunkIndex / ChunkXCount() * CHUNK_SIZE;
+  for (uint32_t index = 0; index < kChunkCells; ++index) {
+    const uint32_t x = left + index % CHUNK_SIZE, z = top + index / CHUNK_SIZE;
+    CellEntry& entry = _cellTable[chunkIndex * kChunkCells + index];
+    if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
+      const Cell& cell = chunk.Cells()[index];
+      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID, 0};
+    } else {
+      entry = {};
+    }
+  }
+  _chunkTable[chunkIndex].loaded = true;
+  for (const EDir edge : kStraightDirs) {
+    for (uint32_t position = 0; position < CHUNK_SIZE; ++position)
+      _edgeCostTable[chunkIndex][static_cast<int>(edge)][position] = chunk.EdgeCost(edge, position);
+  }
+  TakeLayers(chunkIndex);
+}
+
+void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
+  ChunkEntry& entry = _chunkTable[chunkIndex];
+  const Chunk* chunk = _allChunks[chunkIndex].Get();
+  const auto enabled = chunk ? static_cast<uint32_t>(std::ranges::count_if(
+                                   chunk->Layers(), [](const Ref<ChunkLayer>& layer) { return !layer->IsDisable(); }))
+                             : 0;
+  if (enabled > entry.capacity) {
+    _unusedLayerEntries += entry.capacity;
+    entry.firstLayer = static_cast<uint32_t>(_layerTable.size());
+    entry.capacity = static_cast<uint16_t>(enabled);
+    _layerTable.resize(_layerTable.size() + enabled);
+    _layerObjects.resize(_layerTable.size());
+  }
+  entry.layerCount = 0;
+  for (const Ref<ChunkLayer>& layer : chunk ? chunk->Layers() : std::span<const Ref<ChunkLayer>>()) {
+    if (layer->IsDisable()) continue;
+    const auto mask = [&](EDir edge) { return static_cast<uint16_t>(layer->EdgeMask(edge)); };
+    _layerObjects[entry.firstLayer + entry.layerCount] = layer.Get();
+    _layerTable[entry.firstLayer + entry.layerCount++] = {
+        {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)},
+        static_cast<uint8_t>(layer->ChunkX()),
+        static_cast<uint8_t>(layer->ChunkZ()),
+        INVALID_ID,
+        0};
+  }
+}
+
+uint32_t ChunkedNavigation::LayerKey(uint32_t chunkIndex, const ChunkLayer* layer) const {
+  const ChunkEntry& entry = _chunkTable[chunkIndex];
+  for (uint32_t key = entry.firstLayer; key < entry.firstLayer + entry.layerCount; ++key) {
+    if (_layerObjects[key] == layer) return key;
+  }
+  return INVALID_ID;
 }
 
 ChunkLayer* ChunkedNavigation::GetLayerByPos(uint32_t x, uint32_t z) {
@@ -65,7 +133,7 @@ ChunkLayer* ChunkedNavigation::GetChunkLayer(uint32_t layerID) {
   return chunk && index < chunk->Layers().size() ? chunk->Layers()[index].Get() : nullptr;
 }
 
-Cell* ChunkedNavigation::GetCell(uint32_t x, uint32_t z) {
+const Cell* ChunkedNavigation::GetCell(uint32_t x, uint32_t z) {
   Chunk* chunk =
       x < _cellXCount && z < _cellZCount ? GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) : nullptr;
   return chunk ? chunk->GetCell(LocalIndex(x, z)) : nullptr;
@@ -107,6 +175,8 @@ bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool 
     const Ref<Chunk> chunk = GetChunkByCellID(id);
     if (!chunk || !((*chunk).*change)(CellIDToChunkCellIndex(id))) continue;
     changed = true;
+    const uint32_t x = CellIDToCellX(id), z = CellIDToCellZ(id);
+    if (z < _cellZCount) _cellTable[CellKey(x, z)].walkable = chunk->Cells()[CellIDToChunkCellIndex(id)].CanWalk();
     if (std::ranges::find(_dirtyChunks, chunk) == _dirtyChunks.end()) _dirtyChunks.push_back(chunk);
   }
   return changed;
@@ -114,8 +184,20 @@ bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool 
 
 void ChunkedNavigation::Update() {
   if (_dirtyChunks.empty()) return;
-  for (const Ref<Chunk>& chunk : _dirtyChunks) chunk->UpdateLayers();
+  for (const Ref<Chunk>& chunk : _dirtyChunks) {
+    chunk->UpdateLayers();
+    // A dirty chunk may have been replaced in its slot since; then the slot's layers are the new chunk's.
+    const uint32_t chunkIndex = chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount();
+    if (chunkIndex < _allChunks.size() && _allChunks[chunkIndex] == chunk) TakeLayers(chunkIndex);
+  }
   _dirtyChunks.clear();
+  if (_unusedLayerEntries > _layerTable.size() / 2) {
+    _layerTable.clear();
+    _layerObjects.clear();
+    _unusedLayerEntries = 0;
+    for (ChunkEntry& entry : _chunkTable) entry.firstLayer = entry.capacity = entry.layerCount = 0;
+    for (uint32_t chunkIndex = 0; chunkIndex < _allChunks.size(); ++chunkIndex) TakeLayers(chunkIndex);
+  }
   if (onBlockChanged) onBlockChanged();
 }
 

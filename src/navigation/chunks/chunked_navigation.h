@@ -73,8 +73,9 @@ class ChunkedNavigation : public Object {
   ChunkLayer* GetLayerByPos(uint32_t x, uint32_t z);
   bool GetChunkAndLayer(uint32_t x, uint32_t z, Ref<Chunk>& chunk, Ref<ChunkLayer>& layer);
   ChunkLayer* GetChunkLayer(uint32_t layerID);
-  Cell* GetCell(uint32_t x, uint32_t z);
-  Cell* GetCell(uint32_t id) { return GetCell(CellIDToCellX(id), CellIDToCellZ(id)); }
+  /// Cells change only through the grid, which keeps its search tables in step with them.
+  const Cell* GetCell(uint32_t x, uint32_t z);
+  const Cell* GetCell(uint32_t id) { return GetCell(CellIDToCellX(id), CellIDToCellZ(id)); }
   /// These two load nothing.
   std::vector<Cell> GetAllCells() const;
   int GetLoadedChunkCount() const;
@@ -149,8 +150,14 @@ class ChunkedNavigation : public Object {
   static uint32_t LocalIndex(uint32_t x, uint32_t z) { return x % CHUNK_SIZE + z % CHUNK_SIZE * CHUNK_SIZE; }
 
   Chunk* LoadChunk(uint32_t chunkIndex);
+  /// Copies what the searches read of the chunk in the slot into the grid's tables.
+  void TakeChunk(uint32_t chunkIndex);
+  /// Copies the enabled layers of the chunk in the slot, in their order, into the layer table.
+  void TakeLayers(uint32_t chunkIndex);
+  /// Where a layer of the chunk in the slot stands in the layer table; `INVALID_ID` when it is not enabled.
+  uint32_t LayerKey(uint32_t chunkIndex, const ChunkLayer* layer) const;
   bool ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool (Chunk::*change)(uint32_t));
-  ChunkPath FindChunkPath(ChunkLayer& start, ChunkLayer& end);
+  ChunkPath FindChunkPath(uint32_t startKey, uint32_t endKey);
   ChunkRange GetChunkRange(std::span<const LayerWay> ways) const;
   void BeginRequest(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
 
@@ -159,15 +166,59 @@ class ChunkedNavigation : public Object {
   std::vector<Ref<Chunk>> _allChunks;
   ChunkLoader _chunkLoader;
   std::vector<Ref<Chunk>> _dirtyChunks;
-  Frontier<ChunkLayer, LayerOrder> _layerFrontier;
-  Frontier<Cell, CellOrder> _cellFrontier;
-  /// The cells of one chunk of a cell search's rectangle, fetched when first needed.
-  struct WindowChunk {
-    Cell* cells = nullptr;
-    uint32_t cellCount = 0;
-    bool fetched = false;
+  Frontier<LayerOrder> _layerFrontier;
+  Frontier<CellOrder> _cellFrontier;
+
+  // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
+  // blocks and layers: a search walks arrays rather than objects.
+
+  /// A cell's place in the cell table: chunk by chunk, so that the cells a search walks lie close together.
+  uint32_t CellKey(uint32_t x, uint32_t z) const {
+    return (x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) * kChunkCells + LocalIndex(x, z);
+  }
+  uint32_t CellKeyToCellX(uint32_t key) const { return key / kChunkCells % ChunkXCount() * CHUNK_SIZE + key % CHUNK_SIZE; }
+  uint32_t CellKeyToCellZ(uint32_t key) const {
+    return key / kChunkCells / ChunkXCount() * CHUNK_SIZE + key % kChunkCells / CHUNK_SIZE;
+  }
+
+  /// One cell, by its `CellKey`; `present` is false until a chunk with that cell is loaded.
+  struct CellEntry {
+    uint8_t cost = 0;
+    uint8_t passMask = 0;
+    bool walkable = false;
+    bool present = false;
+    /// The cell search's node, which counts only while `stamp` is that search's.
+    uint32_t searchNode = INVALID_ID;
+    uint32_t stamp = 0;
   };
-  std::vector<WindowChunk> _windowChunks;
+  std::vector<CellEntry> _cellTable;
+  /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`.
+  struct LayerEntry {
+    std::array<uint16_t, 4> edgeMask;
+    uint8_t chunkX, chunkZ;
+    /// The layer search's node, which counts only while `stamp` is that search's.
+    uint32_t searchNode = INVALID_ID;
+    uint32_t stamp = 0;
+  };
+  std::vector<LayerEntry> _layerTable;
+  std::vector<ChunkLayer*> _layerObjects;
+  /// The layers of one chunk slot in the layer table.
+  struct ChunkEntry {
+    uint32_t firstLayer = 0;
+    uint16_t layerCount = 0, capacity = 0;
+    bool loaded = false;
+  };
+  std::vector<ChunkEntry> _chunkTable;
+  /// The costs along each chunk's edges, by chunk slot.
+  std::vector<std::array<std::array<uint8_t, CHUNK_SIZE>, 4>> _edgeCostTable;
+  /// Layer entries left behind by chunks whose layers no longer fit in their place.
+  size_t _unusedLayerEntries = 0;
+  /// Each search stamps the entries that it opens with an even number of its own, and those that it closes with the
+  /// next odd one, so that no search has to clear the stamps of the last.
+  uint32_t _cellStamp = 0;
+  uint32_t _layerStamp = 0;
+  /// Which chunks of a cell search's rectangle it has asked the grid for.
+  std::vector<bool> _windowFetched;
 };
 
 void DescribeChunkedNavigation(reflect::Registry& types);

@@ -24,13 +24,17 @@ float CellDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
   return std::sqrt(dz * dz + dx * dx);
 }
 
-/// The cost of the cheapest of the cells at `crossings` along one edge of `chunk`.
-float CheapestCrossing(const Chunk& chunk, EDir edge, uint32_t crossings) {
+/// The cost of the cheapest of the cells at `crossings` along one edge of a chunk.
+float CheapestCrossing(const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t crossings) {
   uint8_t cheapest = UINT8_MAX;
-  for (; crossings != 0; crossings &= crossings - 1) {
-    cheapest = std::min(cheapest, chunk.EdgeCost(edge, std::countr_zero(crossings)));
-  }
+  for (; crossings != 0; crossings &= crossings - 1) cheapest = std::min(cheapest, edgeCosts[std::countr_zero(crossings)]);
   return cheapest;
+}
+
+float LayerDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
+  const auto dx = static_cast<int>(ax - bx);
+  const auto dz = static_cast<int>(az - bz);
+  return std::sqrt(static_cast<float>(dx * dx + dz * dz));
 }
 
 /// The set bit nearest to `wanted`, the higher one of two.
@@ -65,46 +69,77 @@ uint32_t ChooseCrossing(std::span<const Ref<ChunkLayer>> layers, EDir move, uint
   return crossing.value_or(wanted);
 }
 
+/// The open stamp of a new search; when the numbers run out, every entry's stamp starts again from none.
+template <class Entry>
+uint32_t NextStamp(uint32_t& stamp, std::vector<Entry>& entries) {
+  stamp += 2;
+  if (stamp < 2) {
+    for (Entry& entry : entries) entry.stamp = 0;
+    stamp = 2;
+  }
+  return stamp;
+}
+
 }  // namespace
 
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ) {
   ChunkLayer* start = GetLayerByPos(beginX, beginZ);
   ChunkLayer* end = GetLayerByPos(endX, endZ);
   if (!start || !end) return std::nullopt;
-  return start == end ? ChunkPath({Ref(start)}) : FindChunkPath(*start, *end);
+  if (start == end) return ChunkPath({Ref(start)});
+  const auto slotOf = [&](uint32_t x, uint32_t z) { return x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount(); };
+  const uint32_t startKey = LayerKey(slotOf(beginX, beginZ), start);
+  const uint32_t endKey = LayerKey(slotOf(endX, endZ), end);
+  return startKey == INVALID_ID || endKey == INVALID_ID ? std::nullopt : FindChunkPath(startKey, endKey);
 }
 
-ChunkPath ChunkedNavigation::FindChunkPath(ChunkLayer& start, ChunkLayer& end) {
+ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
   auto& frontier = _layerFrontier;
-  const ScopeExit reset([&] { frontier.ResetNav(); });
-  const Span2 direct(start.ChunkX(), start.ChunkZ(), end.ChunkX(), end.ChunkZ());
+  frontier.Begin();
+  const uint32_t opened = NextStamp(_layerStamp, _layerTable), closed = opened + 1;
+  const LayerEntry start = _layerTable[startKey];
+  const LayerEntry end = _layerTable[endKey];
+  const Span2 direct(start.chunkX, start.chunkZ, end.chunkX, end.chunkZ);
 
-  frontier.Open({&start, start.ChunkX(), start.ChunkZ()});
+  _layerTable[startKey].searchNode = frontier.Open({startKey, start.chunkX, start.chunkZ});
+  _layerTable[startKey].stamp = opened;
   for (int budget = kLayerBudget; frontier.HasOpen(); --budget) {
     if (budget == 0) {
       Log::Error("loopWatcher out range");
       break;
     }
     const uint32_t current = frontier.CloseBest();
-    const SearchNode<ChunkLayer> from = frontier[current];
+    const SearchNode from = frontier[current];
+    _layerTable[from.key].stamp = closed;
+    // A copy: loading a chunk below may move the table.
+    const std::array<uint16_t, 4> exits = _layerTable[from.key].edgeMask;
     for (const EDir dir : kStraightDirs) {
+      const uint32_t leaving = exits[static_cast<int>(dir)];
       const uint32_t x = from.x + OffsetOf(dir).x;
       const uint32_t z = from.z + OffsetOf(dir).z;
-      const Chunk* chunk = from.record->EdgeMask(dir) != 0 ? GetChunk(x, z) : nullptr;
-      if (!chunk) continue;
-      for (const Ref<ChunkLayer>& candidate : chunk->Layers()) {
-        ChunkLayer& layer = *candidate;
-        const bool isKnown = layer.searchNode != INVALID_ID;
-        const uint32_t crossings = from.record->EdgeMask(dir) & layer.EdgeMask(GetOppositeDir(dir));
-        if (crossings == 0 || layer.IsDisable() || (isKnown && frontier[layer.searchNode].IsClosed())) continue;
-        if (&layer == &end) return frontier.PathTo(current, end, [](ChunkLayer& step) { return Ref(&step); });
+      if (leaving == 0 || x >= ChunkXCount() || z >= ChunkZCount()) continue;
+      const uint32_t chunkIndex = x + z * ChunkXCount();
+      if (!_chunkTable[chunkIndex].loaded && !LoadChunk(chunkIndex)) continue;
+      const ChunkEntry& chunk = _chunkTable[chunkIndex];
+      const int entering = static_cast<int>(GetOppositeDir(dir));
+      for (uint32_t key = chunk.firstLayer; key < chunk.firstLayer + chunk.layerCount; ++key) {
+        LayerEntry& layer = _layerTable[key];
+        const uint32_t crossings = leaving & layer.edgeMask[entering];
+        if (crossings == 0 || layer.stamp == closed) continue;
+        if (key == endKey) {
+          std::vector<Ref<ChunkLayer>> path;
+          frontier.PathTo(current, key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
+          return path;
+        }
 
-        const float g = CheapestCrossing(*chunk, GetOppositeDir(dir), crossings) + from.G;
-        if (isKnown) {
+        const float g = CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings) + from.G;
+        if (layer.stamp == opened) {
           frontier.Relax(layer.searchNode, current, g);
         } else {
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
-          frontier.Open({&layer, x, z, current, g, LayerDistance(layer, end) * detour});
+          layer.stamp = opened;
+          layer.searchNode = frontier.Open(
+              {key, x, z, current, g, LayerDistance(layer.chunkX, layer.chunkZ, end.chunkX, end.chunkZ) * detour});
         }
       }
     }
@@ -144,60 +179,66 @@ LayerWays ChunkedNavigation::GetLayerWays(uint32_t beginX, uint32_t beginZ, uint
 // No cell is expanded twice, so the search needs no budget. The goal is taken as soon as it is seen.
 CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint32_t targetLayerID, uint32_t chunkXMin,
                                           uint32_t chunkXMax, uint32_t chunkZMin, uint32_t chunkZMax) {
-  Cell* const begin = GetCell(beginID);
+  const Cell* const begin = GetCell(beginID);
   const Cell* const end = GetCell(endID);
   if (!begin || !end) return std::nullopt;
   if (begin == end) return std::vector{*begin};
 
   auto& frontier = _cellFrontier;
-  const ScopeExit reset([&] { frontier.ResetNav(); });
+  frontier.Begin();
+  const uint32_t opened = NextStamp(_cellStamp, _cellTable), closed = opened + 1;
   const ChunkLayer* const target = GetChunkLayer(targetLayerID);
-  const uint32_t endX = CellIDToCellX(endID);
-  const uint32_t endZ = CellIDToCellZ(endID);
-  const Span2 direct(CellIDToCellX(beginID), CellIDToCellZ(beginID), endX, endZ);
+  const uint32_t beginX = CellIDToCellX(beginID), beginZ = CellIDToCellZ(beginID);
+  const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
+  const Span2 direct(beginX, beginZ, endX, endZ);
+  const uint8_t stepMask = Cell::PASS_8 ? 0xff : 0x0f;
+  const uint32_t chunksAcross = ChunkXCount();
 
-  // The rectangle's chunks by their place in it, so that a step finds its cell without asking the grid.
+  // The cells of the rectangle's chunks that lie inside the grid; a chunk is asked for when a step first needs it.
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
   const uint32_t windowDepth = chunkZMax > chunkZMin ? chunkZMax - chunkZMin : 0;
-  _windowChunks.assign(size_t{windowWidth} * windowDepth, {});
-  const auto cellAt = [&](uint32_t x, uint32_t z) -> Cell* {
-    if (!CellInChunks(x, z, chunkXMin, chunkXMax, chunkZMin, chunkZMax) || x >= _cellXCount || z >= _cellZCount) {
-      return nullptr;
-    }
-    WindowChunk& window = _windowChunks[x / CHUNK_SIZE - chunkXMin + size_t{z / CHUNK_SIZE - chunkZMin} * windowWidth];
-    if (!window.fetched) {
-      window.fetched = true;
-      if (Chunk* const chunk = GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount())) {
-        window.cells = chunk->GetCell(0);
-        window.cellCount = static_cast<uint32_t>(chunk->Cells().size());
-      }
-    }
-    const uint32_t local = LocalIndex(x, z);
-    return local < window.cellCount ? window.cells + local : nullptr;
+  const uint32_t left = chunkXMin * CHUNK_SIZE, top = chunkZMin * CHUNK_SIZE;
+  const uint32_t width = windowWidth ? std::min(windowWidth * CHUNK_SIZE, _cellXCount - std::min(left, _cellXCount)) : 0;
+  const uint32_t depth = windowDepth ? std::min(windowDepth * CHUNK_SIZE, _cellZCount - std::min(top, _cellZCount)) : 0;
+  _windowFetched.assign(size_t{windowWidth} * windowDepth, false);
+  const auto fetch = [&](uint32_t x, uint32_t z) {
+    const size_t window = x / CHUNK_SIZE - chunkXMin + size_t{z / CHUNK_SIZE - chunkZMin} * windowWidth;
+    if (_windowFetched[window]) return false;
+    _windowFetched[window] = true;
+    return GetChunk(x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) != nullptr;
   };
 
-  frontier.Open({begin, CellIDToCellX(beginID), CellIDToCellZ(beginID)});
+  const uint32_t beginKey = CellKey(beginX, beginZ);
+  _cellTable[beginKey].searchNode = frontier.Open({beginKey, beginX, beginZ});
+  _cellTable[beginKey].stamp = opened;
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
-    const SearchNode<Cell> from = frontier[current];
-    for (uint32_t steps = from.record->OpenSteps(); steps != 0; steps &= steps - 1) {
+    const SearchNode from = frontier[current];
+    _cellTable[from.key].stamp = closed;
+    for (uint32_t steps = _cellTable[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
       const int step = std::countr_zero(steps);
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
-      Cell* const cell = cellAt(x, z);
-      if (!cell || !cell->CanWalk()) continue;
-      if (cell == end || InLayer(x, z, target)) {
-        return frontier.PathTo(current, *cell, [](const Cell& on) {
-          return Cell{on.cellID, on.cost, on.passMask, on.BlockRef};
-        });
+      if (x - left >= width || z - top >= depth) continue;
+      const uint32_t key = (x / CHUNK_SIZE + z / CHUNK_SIZE * chunksAcross) * kChunkCells + LocalIndex(x, z);
+      if (!_cellTable[key].present && !fetch(x, z)) continue;
+      CellEntry& cell = _cellTable[key];
+      if (!cell.present || !cell.walkable) continue;
+      if ((x == endX && z == endZ) || InLayer(x, z, target)) {
+        std::vector<Cell> path;
+        frontier.PathTo(
+            current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
+        return path;
       }
+      if (cell.stamp == closed) continue;
 
-      const float g = (step < 4 ? 1 : kDiagonalStep) * cell->cost + from.G;
-      if (cell->searchNode == INVALID_ID) {
+      const float g = (step < 4 ? 1 : kDiagonalStep) * cell.cost + from.G;
+      if (cell.stamp != opened) {
         const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
-        frontier.Open({cell, x, z, current, g, CellDistance(x, z, endX, endZ) * cell->cost * detour});
-      } else if (!frontier[cell->searchNode].IsClosed()) {
-        frontier.Relax(cell->searchNode, current, g);
+        cell.stamp = opened;
+        cell.searchNode = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
+      } else {
+        frontier.Relax(cell.searchNode, current, g);
       }
     }
   }

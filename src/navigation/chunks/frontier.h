@@ -1,18 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "navigation/chunks/directions.h"
 
 namespace quorvel::nav {
 
-/// What a search knows of one cell or layer.
-template <class Record>
+/// What a search knows of one cell or layer, which it names by its `key`: its place in the grid's table.
 struct SearchNode {
   bool IsClosed() const { return heapPlace == INVALID_ID; }
 
-  Record* record;
+  uint32_t key;
   /// The cell, or the chunk.
   uint32_t x, z;
   uint32_t parent = INVALID_ID;
@@ -21,27 +21,40 @@ struct SearchNode {
   uint32_t heapPlace = INVALID_ID;
 };
 
-/// An open node's rank. Ties are settled by `slot`, its place in a table that reuses the last freed place first;
-/// which of several equal paths is found depends on that.
+/// A float's bits as an unsigned number that sorts as the floats do (-0 just before +0).
+constexpr uint32_t SortingBits(float value) {
+  const auto bits = std::bit_cast<uint32_t>(value);
+  return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+/// An open node's place in the order, F (and G for cells) folded into `rank`. Ties are settled by `slot`, its place
+/// in a table that reuses the last freed place first; which of several equal paths is found depends on that.
 struct OpenEntry {
-  float F, G;
+  uint64_t rank;
   uint32_t slot;
   uint32_t node;
 };
 
-/// The open and closed nodes of an A* search, in storage that is kept from one search to the next.
-/// `Before(a, b)` says which of two open entries is expanded first.
-template <class Record, class Before>
+/// The open and closed nodes of an A* search, in storage that is kept from one search to the next. The caller keeps
+/// with each key the node that `Open` answered and whether it is open or closed. `Before(a, b)` says which of two open
+/// entries is expanded first.
+template <class Before>
 class Frontier {
  public:
-  using Node = SearchNode<Record>;
+  using Node = SearchNode;
+
+  /// Forgets the last search.
+  void Begin() {
+    _nodes.clear();
+    _heap.clear();
+    _freeSlots.clear();
+  }
 
   bool HasOpen() const { return !_heap.empty(); }
   const Node& operator[](uint32_t node) const { return _nodes[node]; }
-
-  /// Opens a record that the search has not met.
-  void Open(const Node& node) {
-    const uint32_t index = node.record->searchNode = static_cast<uint32_t>(_nodes.size());
+  /// Opens a key that the search has not met, and answers its node.
+  [[gnu::always_inline]] uint32_t Open(const Node& node) {
+    const auto index = static_cast<uint32_t>(_nodes.size());
     _nodes.push_back(node);
     auto slot = static_cast<uint32_t>(_heap.size());
     if (!_freeSlots.empty()) {
@@ -49,7 +62,8 @@ class Frontier {
       _freeSlots.pop_back();
     }
     _heap.emplace_back();
-    Raise(_heap.size() - 1, {node.G + node.H, node.G, slot, index});
+    Raise(_heap.size() - 1, {Before::Rank(node.G + node.H, node.G, slot), slot, index});
+    return index;
   }
 
   /// Gives an open node the way over `parent` when that is cheaper.
@@ -58,7 +72,8 @@ class Frontier {
     if (!(g < node.G)) return;
     node.G = g;
     node.parent = parent;
-    Raise(node.heapPlace, {g + node.H, g, _heap[node.heapPlace].slot, index});
+    const uint32_t slot = _heap[node.heapPlace].slot;
+    Raise(node.heapPlace, {Before::Rank(g + node.H, g, slot), slot, index});
   }
 
   uint32_t CloseBest() {
@@ -71,21 +86,14 @@ class Frontier {
     return best.node;
   }
 
-  /// `convert(record)` for each node from the start to `last`, and then for `goal`.
-  template <class Convert>
-  auto PathTo(uint32_t last, Record& goal, const Convert& convert) const {
-    std::vector path{convert(goal)};
+  /// `convert(key)` for each node from the start to `last`, and then for `goal`, into `path`.
+  template <class Path, class Convert>
+  void PathTo(uint32_t last, uint32_t goal, const Convert& convert, Path& path) const {
+    path.clear();
+    path.push_back(convert(goal, INVALID_ID));
     for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].parent)
-      path.push_back(convert(*_nodes[node].record));
+      path.push_back(convert(_nodes[node].key, node));
     std::reverse(path.begin(), path.end());
-    return path;
-  }
-
-  void ResetNav() {
-    for (const Node& node : _nodes) node.record->searchNode = INVALID_ID;
-    _nodes.clear();
-    _heap.clear();
-    _freeSlots.clear();
   }
 
  private:
@@ -104,10 +112,10 @@ class Frontier {
   void Sink(OpenEntry entry) {
     size_t place = 0;
     for (size_t first = 1; first < _heap.size(); first = kArity * place + 1) {
+      // The least child, chosen without branches.
       size_t child = first;
-      for (size_t other = first + 1; other < std::min(first + kArity, _heap.size()); ++other) {
-        if (Before()(_heap[other], _heap[child])) child = other;
-      }
+      for (size_t other = first + 1; other < std::min(first + kArity, _heap.size()); ++other)
+        child = Before()(_heap[other], _heap[child]) ? other : child;
       if (!Before()(_heap[child], entry)) break;
       Put(place, _heap[child]);
       place = child;
@@ -120,13 +128,17 @@ class Frontier {
   std::vector<uint32_t> _freeSlots;
 };
 
+/// The least F first, and of equal ones the latest slot.
 struct LayerOrder {
-  bool operator()(const OpenEntry& a, const OpenEntry& b) const { return a.F != b.F ? a.F < b.F : a.slot > b.slot; }
+  static uint64_t Rank(float F, float, uint32_t slot) { return uint64_t{SortingBits(F)} << 32 | ~slot; }
+  bool operator()(const OpenEntry& a, const OpenEntry& b) const { return a.rank < b.rank; }
 };
 
+/// The least F first, then the least G, then the earliest slot.
 struct CellOrder {
+  static uint64_t Rank(float F, float G, uint32_t) { return uint64_t{SortingBits(F)} << 32 | SortingBits(G); }
   bool operator()(const OpenEntry& a, const OpenEntry& b) const {
-    return a.F != b.F ? a.F < b.F : a.G != b.G ? a.G < b.G : a.slot < b.slot;
+    return a.rank < b.rank || (a.rank == b.rank && a.slot < b.slot);
   }
 };
 

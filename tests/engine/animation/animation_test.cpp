@@ -6,6 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/primitives.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
@@ -152,6 +153,15 @@ TEST_F(AnimationTest, AQueuedFadeWaitsForTheOthersToEnd) {
   EXPECT_TRUE(player.IsPlaying("idle") && player.IsPlaying("bow"));
   StepSeconds(0.3f);
   EXPECT_FLOAT_EQ(Leg(), 5);
+
+  // The quality switch holds every pose where it is.
+  player.Play("bow", StopScope::All);
+  QualitySwitches::enableSkipAnimationFrame = true;
+  StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(Leg(), 5);
+  QualitySwitches::enableSkipAnimationFrame = false;
+  StepSeconds(0.5f);
+  EXPECT_LT(Leg(), 1);
 }
 
 TEST_F(AnimationTest, ParametersSteerTransitionsAndBlends) {
@@ -191,8 +201,11 @@ TEST_F(AnimationTest, CrossFadesLastInLengthsAndSurviveInterruption) {
         {{"a", {{Slide("a", 0, 0, ClipWrap::Loop, 4)}}}, {"b", {{Still("b", 8)}}}, {"c", {{Still("c", 20)}}}}}});
   animator.CrossFade("b", 0.5f);
   EXPECT_FALSE(animator.IsInTransition(0));
+  EXPECT_EQ(animator.TransitionProgress(0), 0);
   animator.Advance(1);
   EXPECT_FLOAT_EQ(Leg(), 4);
+  EXPECT_FLOAT_EQ(animator.TransitionProgress(0), 0.5f);
+  EXPECT_EQ(animator.TransitionProgress(3), 0);
   EXPECT_EQ(animator.CurrentState(0).Name(), "a");
   EXPECT_EQ(animator.NextState(0).Name(), "b");
   animator.CrossFade("c", 0.25f);

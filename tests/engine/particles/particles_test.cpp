@@ -2,6 +2,7 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/primitives.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -148,6 +149,19 @@ TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
   Step();
   EXPECT_EQ(redAt(88, 96), 255);
   EXPECT_EQ(redAt(64, 112), 0);
+
+  // The quality switches take drawing and moving out.
+  QualitySwitches::disableParticleSystemRender = true;
+  Step();
+  EXPECT_EQ(redAt(88, 96), 0);
+  QualitySwitches::disableParticleSystemRender = false;
+  QualitySwitches::disableParticleSystemUpdate = true;
+  jet.Play();
+  const float age = jet.Particles()[0].age;
+  Step(3);
+  EXPECT_EQ(jet.Particles()[0].age, age);
+  EXPECT_EQ(redAt(88, 96), 255);
+  QualitySwitches::disableParticleSystemUpdate = false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <thread>
 
 #include "engine/base/files.h"
 #include "engine/base/global.h"
@@ -88,6 +89,17 @@ TEST_F(PlatformTest, TheJavaSideAnswersFromTheDeviceAndRefusesWhatItLacks) {
   EXPECT_THROW(info->Call("missing"), KeyFailure);
   EXPECT_THROW(JavaBridge::Open(""), KeyFailure);
   EXPECT_THROW(JavaBridge::New("com.common.SystemInfo"), KeyFailure);
+}
+
+TEST_F(PlatformTest, AFileOpensWithItsPathAsTheOpenersOneArgumentAndNoShell) {
+  const std::string path = folder.Path("a b;touch c");
+  ASSERT_TRUE(Device::OpenWithDefaultProgram(path, "touch"));
+  for (int i = 0; i < 500 && !files::IsFile(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(files::IsFile(path));
+  EXPECT_FALSE(files::IsFile(folder.Path("a b")));
+  EXPECT_FALSE(files::IsFile("c"));
+  EXPECT_FALSE(Device::OpenWithDefaultProgram(path, "quorvel-no-such-opener"));
+  EXPECT_TRUE(log.Contains("quorvel-no-such-opener cannot open"));
 }
 
 TEST(DeviceLanguages, FollowTheLocale) {

@@ -224,6 +224,15 @@ TEST_F(Pixels, TransparentThingsDrawFarToNearAndExtraMaterialsRepaint) {
   far->SharedMaterial()->SetQueue(RenderQueue::kTransparent + 1);
   Step();
   EXPECT_THAT(Seen(-2, 0), LooksLike(Color(0.25f, 0, 0.5f)));
+
+  // The quality switch and the camera's own leave the transparent queue out; the opaque one stays.
+  for (bool* skip : {&QualitySwitches::skipTransparentRender, &camera->skipTransparentRender}) {
+    *skip = true;
+    Step();
+    EXPECT_THAT(Seen(-2, 0), LooksLike(kBlack));
+    EXPECT_THAT(Seen(2, 0), LooksLike(kCyan));
+    *skip = false;
+  }
 }
 
 TEST_F(Pixels, ABrokenShaderNamesItsLineOnceAndDrawsMagenta) {

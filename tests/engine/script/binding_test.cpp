@@ -383,10 +383,10 @@ TEST_F(Binding, HooksHearEveryAccess) {
     };
   };
   auto& hooks = Global<ScriptHooks>();
-  hooks.onNamedCall.Add(note("call"));
-  hooks.onNamedGet.Add(note("get"));
-  hooks.onNamedSet.Add(note("set"));
-  hooks.onCall = [&](ScriptState& state) { heard.push_back(state.StackTrace()); };
+  hooks.onCallFunctionWithCalssName.Add(note("call"));
+  hooks.onCallPropertyGetWithCalssName.Add(note("get"));
+  hooks.onCallPropertySetWithCalssName.Add(note("set"));
+  hooks.onCallFunction = [&](ScriptState& state) { heard.push_back(state.StackTrace()); };
   lua->DoString("torch.Lit = torch.Lit\ntorch:Toggle()");
   EXPECT_THAT(heard, ElementsAre("get Torch.Lit", "set Torch.Lit", HasSubstr("chunk:2"), "call Torch.Toggle"));
 }

@@ -1,5 +1,5 @@
 -- The developers' tools over the island: the information panel opens with its log, the frame-rate overlay is
--- switched on, and the optimisation panel turns the UI camera off and on again.
+-- switched on, the optimisation panel turns the UI camera off and on again, and both heap dumps are taken.
 
 local Island = require("Features.Island")
 
@@ -27,6 +27,11 @@ return function(leg)
   Framework.OptimizeDebugger._StopParticle(true)
   Framework.OptimizeDebugger._StopParticle(false)
   Game.OptimizeDebug(0)
+
+  Game.DumpEngineHeap()
+  Game.FastDumpEngineHeap()
+  leg:Check(EngineHeapDump_For_Mobile.engineHeapDumpRootPath:find("fast_engine_heap_dump$") ~= nil,
+            "the heap dumps were taken")
 
   leg:Seconds(1.2)
   leg:Check(DebugInfo.s_bShowDebugInfo, "the information panel is open")

@@ -141,6 +141,7 @@ class CinemaUnit : public Object {
   void OnLoadFinish(const CinemaLoadRes& res);
   void Discover(Component& component);
   void OnAssetLoaderDone(CinemaAssetLoader& loader);
+  void WaitFor(CinemaAssetLoader& loader);
   void InterDestroyAndNotify();
   void InnerDestroy();
 

@@ -71,6 +71,12 @@ void CinemaUnit::OnLoadSuccess() {
   DiscoveryNode();
   if (mCinemaResource != loaded) return;
   if (Data()) loaded->InitTracks();
+  if (mCinemaResource != loaded) return;
+  // Controllers and tracks may have asked their loaders for more while they were bound.
+  if (const Handle<Transform> start = root())
+    for (const Handle<CinemaAssetLoader>& loader :
+         start->GetSceneObject()->GetComponentsInChildren<CinemaAssetLoader>(true))
+      if (loader && !loader->isDone()) WaitFor(*loader);
   mNotify.Notify("OnLoadFinish");
 }
 
@@ -102,9 +108,13 @@ void CinemaUnit::Discover(Component& component) {
       _dynamicParentNodes.Set(parent->Name(), dynamic);
   } else if (const Handle<CinemaAssetLoader> loader = dynamic_cast<CinemaAssetLoader*>(&component);
              loader && !loader->isDone()) {
-    if (std::ranges::find(_waitLoaderList, loader) == _waitLoaderList.end()) _waitLoaderList.push_back(loader);
-    loader->SetLoadFinishCallBack({this, &CinemaUnit::OnAssetLoaderDone});
+    WaitFor(*loader);
   }
+}
+
+void CinemaUnit::WaitFor(CinemaAssetLoader& loader) {
+  if (std::ranges::find(_waitLoaderList, Handle(&loader)) == _waitLoaderList.end()) _waitLoaderList.push_back(&loader);
+  loader.SetLoadFinishCallBack({this, &CinemaUnit::OnAssetLoaderDone});
 }
 
 void CinemaUnit::OnAssetLoaderDone(CinemaAssetLoader& loader) { std::erase(_waitLoaderList, Handle(&loader)); }

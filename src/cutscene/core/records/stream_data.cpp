@@ -68,6 +68,13 @@ int StreamDataBase::ReadListCount(ByteReader& reader) {
   return count;
 }
 
+int StreamDataBase::ReadCountWithin(ByteReader& reader, int64_t minItemSize) const {
+  const int count = reader.Read<int32_t>();
+  if (count > 0 && count * minItemSize > BytesLeft(reader))
+    Fail<FormatFailure>("a list of {} items overruns its block", count);
+  return count;
+}
+
 void StreamDataBase::ReportUnknownType(int typeId) {
   Log::Error("错误的属性数据类型 {:X}", static_cast<uint32_t>(typeId));
 }

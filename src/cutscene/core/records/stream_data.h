@@ -95,6 +95,9 @@ class StreamDataBase : public Object, public IStreamData {
 
   /// Not held against the bytes left: lists grow item by item, so a file that is cut short keeps its first items.
   static int ReadListCount(ByteReader& reader);
+  /// A count that may be 0 or less. A positive one whose items, of at least `minItemSize` bytes each, cannot fit in
+  /// the rest of the block fails as cut data does, before anything is made for them.
+  int ReadCountWithin(ByteReader& reader, int64_t minItemSize) const;
 
   /// Reads the block as a `T` for its type id, then again into what `make` gives for that. None when it gives none.
   template <class T, class Make>

@@ -16,6 +16,7 @@ class Transform;
 namespace quorvel::cinema::plugins {
 
 class ClientExpressionController;
+
 struct PlayerEquipInfo;
 
 enum class ClientActorType : int32_t { Player = 1, Npc = 2 };

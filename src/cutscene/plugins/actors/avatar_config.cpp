@@ -47,6 +47,59 @@ void GlobalDictTables::Clear() {
   MaterialEffectPriority = {};
 }
 
+OrderedMap<std::string, int>* GlobalDictTables::Table(std::string_view name) {
+  if (name == "CONSTANT_UNIT_GENDER") return &CONSTANT_UNIT_GENDER;
+  if (name == "CONSTANT_UNIT_GROW_STAGE") return &CONSTANT_UNIT_GROW_STAGE;
+  if (name == "PlayerCustomizeDef") return &PlayerCustomizeDef;
+  if (name == "Miscellaneous_EXPRESSION_TYPE") return &Miscellaneous_EXPRESSION_TYPE;
+  if (name == "MaterialEffectPriority") return &MaterialEffectPriority;
+  return nullptr;
+}
+
+bool GlobalDictTables::Set(std::string_view table, std::string key, int value) {
+  OrderedMap<std::string, int>* found = Table(table);
+  if (found) found->Set(std::move(key), value);
+  return found != nullptr;
+}
+
+std::optional<int> GlobalDictTables::Get(std::string_view table, const std::string& key) {
+  const OrderedMap<std::string, int>* found = Table(table);
+  const int* value = found ? found->Find(key) : nullptr;
+  return value ? std::optional<int>(*value) : std::nullopt;
+}
+
+Ref<MaterialEffectCfg::Template> MaterialEffectCfg::Template::Create(std::string matName, uint8_t type,
+                                                                     float effectTime, float loopTime,
+                                                                     float heartbeatTime) {
+  const auto record = MakeRef<Template>();
+  record->mat_name = std::move(matName);
+  record->type = type;
+  record->effective_time = effectTime;
+  record->loop_time = loopTime;
+  record->heartbeat_time = heartbeatTime;
+  return record;
+}
+
+Ref<MaterialEffectCfg::IProp> MaterialEffectCfg::ObjectProp(std::string name, reflect::Value value) {
+  return MakeRef<Prop<reflect::Value>>(std::move(name), std::move(value));
+}
+Ref<MaterialEffectCfg::IProp> MaterialEffectCfg::FloatProp(std::string name, float value) {
+  return MakeRef<Prop<float>>(std::move(name), value);
+}
+Ref<MaterialEffectCfg::IProp> MaterialEffectCfg::ColorProp(std::string name, quorvel::Color value) {
+  return MakeRef<Prop<quorvel::Color>>(std::move(name), value);
+}
+Ref<MaterialEffectCfg::IProp> MaterialEffectCfg::MatrixProp(std::string name, Mat4 value) {
+  return MakeRef<Prop<Mat4>>(std::move(name), value);
+}
+Ref<MaterialEffectCfg::IProp> MaterialEffectCfg::VectorProp(std::string name, Vec4 value) {
+  return MakeRef<Prop<Vec4>>(std::move(name), value);
+}
+
+void MaterialEffectCfg::AddProp(const Ref<Template>& effect, Ref<IProp> prop) {
+  if (effect) effect->props.push_back(std::move(prop));
+}
+
 Ref<Config::HairColorTable> Config::HairColorTable::Create(int32_t id, quorvel::Color color, std::string path,
                                                            std::string bone) {
   const auto record = MakeRef<HairColorTable>();

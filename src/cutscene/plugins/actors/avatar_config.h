@@ -9,6 +9,7 @@
 #include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/value.h"
 
 /// Tables that the game's scripts fill: the looks of player avatars, player models, expressions, material effects
 /// and constants. The scripts fill the dictionaries through the `Set...` functions.
@@ -22,6 +23,7 @@ struct ExpressionDef {
   };
   static inline OrderedMap<std::string, Ref<Exp>> Dict;
   static void Clear() { Dict = {}; }
+  static void Set(std::string name, Ref<Exp> expression) { Dict.Set(std::move(name), std::move(expression)); }
 };
 
 struct FaceExpression {
@@ -34,6 +36,7 @@ struct FaceExpression {
   };
   static inline OrderedMap<std::string, Ref<Template>> Dict;
   static void Clear() { Dict = {}; }
+  static void Set(std::string name, Ref<Template> expression) { Dict.Set(std::move(name), std::move(expression)); }
 };
 
 struct GlobalDictTables {
@@ -44,6 +47,56 @@ struct GlobalDictTables {
   static inline OrderedMap<std::string, int> Miscellaneous_EXPRESSION_TYPE;
   static inline OrderedMap<std::string, int> MaterialEffectPriority;
   static void Clear();
+
+  /// One of the tables from text to number, by its name; none for another name.
+  static OrderedMap<std::string, int>* Table(std::string_view name);
+  /// False, with nothing changed, for a name that is not such a table.
+  static bool Set(std::string_view table, std::string key, int value);
+  /// None for a missing table or key.
+  static std::optional<int> Get(std::string_view table, const std::string& key);
+  static void SetPlayerCustomizeSkinName(int skin, std::string name) {
+    PlayerCustomizeSkinName.Set(skin, std::move(name));
+  }
+};
+
+/// The material effects that the game can put on characters, by name.
+struct MaterialEffectCfg {
+  /// A shader property that an effect sets.
+  struct IProp : Object {};
+  /// A shader property of a value of type `T`: a number, a colour, a matrix, a vector or any value.
+  template <class T>
+  struct Prop final : IProp {
+    Prop(std::string name, T propValue) : prop_name(std::move(name)), value(std::move(propValue)) {}
+    std::string prop_name = "_Amount";
+    T value;
+  };
+
+  struct Template : Object {
+    static Ref<Template> Create(std::string matName, uint8_t type, float effectTime, float loopTime,
+                                float heartbeatTime);
+    std::string mat_name = "prefab/material_templete/disslove_templete.mat";
+    uint8_t type = 0;
+    float effective_time = 2;
+    Ref<IProp> prop;
+    float fade_time = 0.5f;
+    float start_value = 0;
+    std::vector<Ref<IProp>> props;
+    float loop_time = 0;
+    float heartbeat_time = 0;
+  };
+
+  static inline OrderedMap<std::string, Ref<Template>> Table;
+  static void Clear() { Table = {}; }
+  static void Set(std::string name, Ref<Template> effect) { Table.Set(std::move(name), std::move(effect)); }
+
+  /// What the scripts build properties with.
+  static Ref<IProp> ObjectProp(std::string name, reflect::Value value);
+  static Ref<IProp> FloatProp(std::string name, float value);
+  static Ref<IProp> ColorProp(std::string name, quorvel::Color value);
+  static Ref<IProp> MatrixProp(std::string name, Mat4 value);
+  static Ref<IProp> VectorProp(std::string name, Vec4 value);
+  /// Appends to the template's `props`.
+  static void AddProp(const Ref<Template>& effect, Ref<IProp> prop);
 };
 
 struct PlayerAvatarConfig {
@@ -80,6 +133,7 @@ struct PlayerAvatarConfig {
     Color SkinColor = kWhite;
     OrderedMap<int, std::string> BodyDict;
     std::vector<Ref<FaceTable>> FaceList;
+    void SetBody(int part, std::string path) { BodyDict.Set(part, std::move(path)); }
   };
   struct Avatar : Object {
     static Ref<Avatar> Create(int32_t hairId, int32_t skinId, int32_t faceId);
@@ -108,6 +162,7 @@ struct PlayerCfg {
     static Ref<Model> Create(std::string path);
     std::string Basic;
     OrderedMap<int, Ref<Skin>> Skins;
+    void SetSkin(int id, Ref<Skin> skin) { Skins.Set(id, std::move(skin)); }
   };
 
   static inline std::string DefaultExpression = "eyeOpen";
@@ -115,6 +170,8 @@ struct PlayerCfg {
   static inline OrderedMap<std::string, std::string> GFXs;
   static inline OrderedMap<std::string, float> Physics;
   static void Clear();
+  static void SetGFX(std::string key, std::string path) { GFXs.Set(std::move(key), std::move(path)); }
+  static void SetPhysics(std::string key, float value) { Physics.Set(std::move(key), value); }
   static void SetModel(int gender, int key, Ref<Model> model);
   /// Appends every model's path, repeats included.
   static void GetAllModelBasicPath(std::vector<std::string>& list);
@@ -124,6 +181,8 @@ struct RobotCfg {
   static inline std::vector<std::string> robotModelPaths;
   static inline std::vector<std::string> robotMaterialPaths;
   static void Clear();
+  static void AddModelPath(std::string path) { robotModelPaths.push_back(std::move(path)); }
+  static void AddMaterialPath(std::string path) { robotMaterialPaths.push_back(std::move(path)); }
 };
 
 /// The looks chosen in the cutscene's avatar editor; every change is announced.

@@ -20,6 +20,34 @@ struct CinemaCameraPluginAttribute : CustomCinemaPluginAttribute {};
 
 using CinemaCameraGyroInfo = CinemaPluginT<CinemaCameraGyroInfoValue, CinemaCamera>;
 
+/// The smoothed field of view. The track's first key eases in from the game camera's own field of view and, on a
+/// track of three or more keys, its last key eases back to it: the keys of the loaded cutscene are changed so.
+class FovSmoothTrackNode final : public StructTrackNode<CinemaPluginFloatParam, CinemaCamera, BetweenTrackNode> {
+ public:
+  using StructTrackNode::StructTrackNode;
+
+ private:
+  void _SetNodeParam(Record& param) override {
+    const auto& keys = keyFrameNodeList();
+    const auto beginOf = [](const Ref<KeyFrameNode>& key) { return key->beginData()->mParamData.Get(); };
+    if (!keys.empty() && beginOf(keys.front()) == &param) {
+      param.value.value = mController->OnFovSmoothStart(param.value.value);
+    } else if (keys.size() >= 2 && beginOf(keys[keys.size() - 2]) == &param) {
+      if (const Ref<KeyFrameData>& last = keys[keys.size() - 2]->endData()) {
+        if (const Ref<Record> end = last->mParamData.As<Record>())
+          end->value.value = mController->OnFovSmoothEnd(end->value.value);
+      }
+    }
+    StructTrackNode::_SetNodeParam(param);
+  }
+
+  void _OnBetween(const Record& first, const Record& second, float rate, Record& result) override {
+    result.value.value = Lerp(first.value.value, second.value.value, Clamp01(rate));
+  }
+};
+
+using CameraFovSmoothInfo = CinemaPluginT<CinemaPluginFloatParam, CinemaCamera, FovSmoothTrackNode>;
+
 struct CinemaCameraPluginSubPlugin : ICinemaPlugin {
   void Install() override {
     CinemaCameraGyroInfo(
@@ -29,6 +57,16 @@ struct CinemaCameraPluginSubPlugin : ICinemaPlugin {
            return camera != nullptr;
          },
          [](CinemaCamera& camera, const CinemaCameraGyroInfoValue& value) { camera.SetGyroInfo(value); }})
+        .Install();
+    CameraFovSmoothInfo({Id::PARAM_CINEMA_CAMERA_FOV_SMOOTH_INFO, Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO,
+                         "FovSmooth", "fov过度"},
+                        {[](CinemaCamera* camera, CinemaPluginFloatParam& value) {
+                           if (camera) value.value = camera->FovSmooth();
+                           return camera != nullptr;
+                         },
+                         [](CinemaCamera& camera, const CinemaPluginFloatParam& value) {
+                           camera.SetFovSmooth(value.value);
+                         }})
         .Install();
   }
 };

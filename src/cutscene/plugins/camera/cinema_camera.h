@@ -7,7 +7,12 @@
 
 namespace quorvel {
 class Camera;
-}
+
+namespace Framework {
+/// The library's gyroscope camera controller is the game's own.
+using EngineGyroScope1 = EngineGyroScope;
+}  // namespace Framework
+}  // namespace quorvel
 
 namespace quorvel::cinema::plugins {
 

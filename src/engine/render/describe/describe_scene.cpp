@@ -115,6 +115,7 @@ void DescribeCamera(reflect::Registry& types) {
       .Field("cullingMask", OfCamera(&Camera::cullingMask))
       .Field("cullDistances", OfCamera(&Camera::cullDistances), reflect::kUnstored)
       .Field("cullsSpherically", OfCamera(&Camera::cullsSpherically))
+      .Field("skipTransparentRender", OfCamera(&Camera::skipTransparentRender), reflect::kUnstored)
       .Field("clearMode", OfCamera(&Camera::clearMode))
       .Field("backgroundColor", OfCamera(&Camera::backgroundColor))
       .Field("sky", OfCamera(&Camera::sky))

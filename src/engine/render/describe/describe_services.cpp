@@ -38,6 +38,11 @@ void DescribeSettings(reflect::Registry& types) {
   types.Enum<ShadowQuality::Off, ShadowQuality::HardOnly, ShadowQuality::All>("ShadowQuality");
   types.Enum<ShadowResolution::Low, ShadowResolution::Medium, ShadowResolution::High, ShadowResolution::VeryHigh>(
       "ShadowResolution");
+  types.StaticClass("QualitySettings")
+      .StaticField("enableSkipAnimationFrame", &QualitySwitches::enableSkipAnimationFrame)
+      .StaticField("disableParticleSystemUpdate", &QualitySwitches::disableParticleSystemUpdate)
+      .StaticField("disableParticleSystemRender", &QualitySwitches::disableParticleSystemRender)
+      .StaticField("skipTransparentRender", &QualitySwitches::skipTransparentRender);
   types.Struct<QualityStore>("QualityStore")
       .StaticProperty("Current", &QualityStore::Current)
       .Property("Level", &QualityStore::Level, &QualityStore::SetLevel)

@@ -172,7 +172,9 @@ void CameraPass::DrawScene(const Ref<RenderTexture>& picture) {
   drawReplaced(&DrawQueue::DrawOpaque);
   RunCommands(CameraStage::AfterOpaque);
   RunCommands(CameraStage::BeforeTransparent);
-  drawReplaced(&DrawQueue::DrawTransparent);
+  if (!QualitySwitches::skipTransparentRender && !_camera.skipTransparentRender) {
+    drawReplaced(&DrawQueue::DrawTransparent);
+  }
   RunCommands(CameraStage::AfterTransparent);
   view.keywords = 0;
   if (_camera.showsGizmos) Gizmos::Render();

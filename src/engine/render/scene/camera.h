@@ -62,6 +62,8 @@ struct CameraSettings {
   std::array<float, 32> cullDistances{};
   /// Measures those distances from the camera instead of along its axis.
   bool cullsSpherically = false;
+  /// Leaves out the transparent queue, as the quality switch of that name does for every camera.
+  bool skipTransparentRender = false;
   ClearMode clearMode = ClearMode::Sky;
   Color backgroundColor{0.192f, 0.302f, 0.475f, 0};
   /// Replaces the atmosphere's sky for this camera.

@@ -1,0 +1,460 @@
+#include "editor_window.h"
+
+#include "core/console.h"
+#include "editor/brushes/brush_panel.h"
+#include "editor/editor_objects.h"
+#include "editor/editor_panels.h"
+#include "editor/editor_root.h"
+#include "editor/record_fields.h"
+#include "editor/stage_editor.h"
+#include "engine/input/input.h"
+#include "engine/input/window_events.h"
+#include "engine/panels/gui.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/screen.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+#include "foundation/editing/editor_adapter.h"
+#include "scene/game_scene.h"
+#include "scene/items/template_obj.h"
+#include "stage/scene_data.h"
+#include "stage/stage_path_helper.h"
+#include "stage/tick/area_manager.h"
+
+namespace quorvel {
+namespace {
+
+Handle<EditorWindow>& TheWindow() {
+  static Handle<EditorWindow> window;
+  return window;
+}
+
+bool Control() { return Input::IsHeld(InputKey::LeftControl) || Input::IsHeld(InputKey::RightControl); }
+
+/// How near to a corner, on the ground, a click picks it.
+constexpr float kPickDistance = 3;
+
+}  // namespace
+
+// The application
+
+Ref<IApplication> EditorApplication::Make() {
+  static Ref<EditorApplication> application;
+  if (!application) application = MakeRef<EditorApplication>();
+  return application;
+}
+
+void EditorApplication::Init() {
+  Scene::Open("editor");
+  const auto host = MakeRef<EditorHost>(project.assetsFolder);
+  host->Install();
+  // The view is the main camera, which the graphics take up when the editor root starts them.
+  const Handle<SceneObject> view = SceneObject::Create("EditorCamera");
+  view->SurviveSceneLoads();
+  view->SetTag(kMainCameraTag);
+  const Handle<Camera> camera = view->AddComponent<Camera>();
+  camera->showsGizmos = true;
+  camera->farClip = 3000;
+  camera->depth = 10;
+  view->AddComponent<FreeCamera>();
+  EditorRoot::Instance();
+  // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
+  TemplateObj::editMode = true;
+  TemplateObj::onTemplateSelected = [](const StageItemTarget& item) {
+    const Ref<SceneData> data = GameScene::CurrentData();
+    return data && data->CheckTemplateMonster(item.pos());
+  };
+
+  const std::string path = "Assets/" + StagePathHelper::GetEditorStagePath(project.stageId);
+  const Ref<EditorStageAsset> stage =
+      host->LoadAssetAtPath(path, reflect::TypeOf<EditorStageAsset>()).As<EditorStageAsset>();
+  const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
+  if (!stage) {
+    Console::Error::WriteLine("There is no stage at {0}", path);
+  } else {
+    editor->LoadStage(stage, camera);
+    if (const Ref<SceneData> data = editor->GetSceneData()) {
+      host->SetDocument(data->GetEditorStageAsset(), path);
+      const float size = data->Data().RealSize;
+      view->GetTransform()->SetPosition({size / 2, 60, size / 2 - 80});
+    }
+  }
+  host->afterUndoRedo = [] {
+    if (TheWindow()) TheWindow()->Refresh();
+  };
+
+  const Handle<EditorWindow> window = view->AddComponent<EditorWindow>();
+  window->host = host;
+  window->camera = camera;
+  window->stagePath = path;
+  TheWindow() = window;
+  WindowEvents::allowClose = [] { return !TheWindow() || TheWindow()->AllowClose(); };
+  _inited = true;
+}
+
+void EditorApplication::Release() {
+  WindowEvents::allowClose = nullptr;
+  if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
+  const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
+  editor->Clear();
+  EditorRoot::Instance()->ReleaseRoot();
+}
+
+// The free camera
+
+void FreeCamera::OnFrame() {
+  const Handle<Transform> trans = GetTransform();
+  if (!_started) {
+    _started = true;
+    trans->SetEulerAngles({_pitch, _yaw, 0});
+  }
+  // While the test character walks, the keys are its own and the third-person camera follows it.
+  if (Gui::HasKeyboard() || EditorRoot::Instance()->GetCharacter()) return;
+  if (Input::IsHeld(InputKey::MouseRight)) {
+    const Vec2 motion = Input::MouseMotion();
+    _yaw += motion.x * 0.2f;
+    _pitch = std::clamp(_pitch - motion.y * 0.2f, -89.0f, 89.0f);
+    trans->SetEulerAngles({_pitch, _yaw, 0});
+  }
+  const float fast = Input::IsHeld(InputKey::LeftShift) ? 4.0f : 1.0f;
+  const float step = speed * fast * Time::UnscaledDelta();
+  Vec3 move = kZero;
+  if (!Input::IsHeld(InputKey::LeftControl)) {
+    if (Input::IsHeld(InputKey::W)) move += trans->Forward();
+    if (Input::IsHeld(InputKey::S)) move -= trans->Forward();
+    if (Input::IsHeld(InputKey::D)) move += trans->Right();
+    if (Input::IsHeld(InputKey::A)) move -= trans->Right();
+    if (Input::IsHeld(InputKey::E)) move += kUp;
+    if (Input::IsHeld(InputKey::Q)) move -= kUp;
+  }
+  if (!Gui::HasPointer()) move += trans->Forward() * Input::WheelMotion().y * 4.0f;
+  trans->SetPosition(trans->Position() + move * step);
+}
+
+// The window
+
+StageEditor& EditorWindow::Editor() { return *EditorRoot::GetStageEditor(); }
+
+std::optional<Vec3> EditorWindow::GroundUnder(Vec2 screenPoint) const {
+  if (!camera || !GameScene::HasInstance() || !GameScene::Instance().GetSceneData()) return std::nullopt;
+  return GameScene::Instance().Raycast(camera->ScreenRay(screenPoint), 5000, false);
+}
+
+void EditorWindow::EditAreas(std::string_view name, const std::function<void()>& edit) {
+  EditorAdapter::IncrementCurrentGroup();
+  EditorAdapter::SetCurrentGroupName(name);
+  const int group = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordObject(Editor().stage_area_target(), name);
+  edit();
+  EditorAdapter::SetDirty(Editor().stage_area_target());
+  EditorAdapter::CollapseUndoOperations(group);
+}
+
+void EditorWindow::EditMonsters(std::string_view name, const std::function<void()>& edit) {
+  EditorAdapter::IncrementCurrentGroup();
+  EditorAdapter::SetCurrentGroupName(name);
+  const int group = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordObject(Editor().monster_group_asset(), name);
+  edit();
+  EditorAdapter::SetDirty(Editor().monster_group_asset());
+  EditorAdapter::CollapseUndoOperations(group);
+}
+
+Vec3 EditorWindow::ViewCenter() const {
+  const std::optional<Vec3> ground = GroundUnder({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  const Ref<SceneData> data = GameScene::CurrentData();
+  const float size = data ? data->Data().RealSize : 0;
+  return ground.value_or(Vec3(size / 2, 0, size / 2));
+}
+
+void EditorWindow::Refresh() {
+  Editor().OnUndoRedoCallback();
+  if (const Ref<MonsterGroupAsset> monsters = Editor().monster_group_asset()) {
+    std::vector<Ref<EditorData>> points;
+    for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
+      for (const Ref<MonsterPointData>& point : group->point_list) points.push_back(point);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<MonsterPointData>(), points);
+    if (Editor().sel_monster) Editor().sel_monster = Editor().GetMonsterGroupTarget(Editor().sel_monster->DataID());
+  }
+  // Undo put copies of the records in place of those that the scene shows.
+  if (const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target()) {
+    std::vector<Ref<EditorData>> corners;
+    for (const Ref<StageAreaTarget>& area : areas->area_list) {
+      for (const Ref<AreaPointData>& point : Items(area->points)) corners.push_back(point);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<AreaPointData>(), corners);
+    if (Editor().SelArea) Editor().SelArea = Editor().GetArea(Editor().SelArea->DataID());
+  }
+}
+
+void EditorWindow::Save() {
+  host->RunAsking([&] {
+    if (!host->HasUnsavedEdits()) {
+      _status = "Nothing to save";
+      return;
+    }
+    _status = host->SaveAssets() ? "Saved " + stagePath : "Saving failed; the files are as they were";
+  });
+}
+
+void EditorWindow::Undo() {
+  const std::string name = host->UndoName();
+  _status = host->Undo() ? "Undid " + name : "Nothing to undo";
+}
+
+void EditorWindow::Redo() {
+  const std::string name = host->RedoName();
+  _status = host->Redo() ? "Redid " + name : "Nothing to redo";
+}
+
+void EditorWindow::AddArea() {
+  if (!Editor().GetSceneData()) return;
+  const Vec3 at = ViewCenter();
+  EditAreas("Add area", [&] {
+    Editor().SelArea = Editor().CreateArea(at, StageEditor::Default);
+    Editor().PointIndex = 0;
+    Editor().DrawArea = true;
+  });
+  _status = "Added " + Editor().SelArea->name;
+}
+
+bool EditorWindow::AllowClose() {
+  if (!host || !host->HasUnsavedEdits() || _quitting) return true;
+  Quit();
+  return false;
+}
+
+void EditorWindow::Quit() {
+  host->RunAsking([&] {
+    if (host->HasUnsavedEdits() && !EditorAdapter::Dialog(kStageQuestion)) return;
+    _quitting = true;
+    Engine::Quit();
+  });
+}
+
+void EditorWindow::Pick(Vec3 ground) {
+  const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target();
+  if (!areas) return;
+  float best = kPickDistance;
+  for (const Ref<StageAreaTarget>& area : areas->area_list) {
+    const std::span<const Ref<AreaPointData>> points = Items(area->points);
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+      const Vec3 corner = points[i]->pos();
+      const float distance = Length(Vec2(corner.x - ground.x, corner.z - ground.z));
+      if (distance < best) {
+        best = distance;
+        Editor().SelArea = area;
+        Editor().PointIndex = i;
+        Editor().DrawArea = true;
+        _dragging = true;
+      }
+    }
+  }
+  if (_dragging) {
+    Editor().AreaDraging = true;
+    Editor().AreaDragPos = ground;
+  }
+}
+
+void EditorWindow::Drop(Vec3 ground) {
+  _dragging = false;
+  StageEditor& editor = Editor();
+  editor.AreaDraging = false;
+  const Ref<StageAreaTarget> area = editor.SelArea;
+  if (!area || editor.PointIndex >= area->PointCount()) return;
+  if (StageAreaUtil::CheckCross(area.Get(), editor.PointIndex, ground)) {
+    _status = "The outline would cross itself";
+    return;
+  }
+  const Ref<AreaPointData> point = (*area->points)[editor.PointIndex];
+  EditAreas("Move corner", [&] { point->SetPos({ground.x, point->pos().y, ground.z}); });
+  if (const Handle<SceneObj> shown = GameScene::Instance().GetObjByEditData(point)) shown->NeedRebuild();
+  _status = fmt::format("Moved corner {} of {}", editor.PointIndex, area->name);
+}
+
+void EditorWindow::OnFrame() {
+  if (Control() && Input::WasPressed(InputKey::Z)) Undo();
+  if (Control() && Input::WasPressed(InputKey::Y)) Redo();
+  if (Control() && Input::WasPressed(InputKey::S)) Save();
+  if (Input::WasPressed(InputKey::Escape)) Quit();
+
+  const Vec2 mouse = Input::MousePosition();
+  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
+  if (!_dragging && BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft))) return;
+  if (Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer()) {
+    if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
+  }
+  if (_dragging) {
+    const std::optional<Vec3> ground = GroundUnder(mouse);
+    if (ground) Editor().AreaDragPos = *ground;
+    if (Input::WasReleased(InputKey::MouseLeft) || !Input::IsHeld(InputKey::MouseLeft)) {
+      Drop(Editor().AreaDragPos);
+    }
+  }
+}
+
+void EditorWindow::OnDrawGizmos() {
+  Editor().DrawAreaGizmos();
+  BrushStroke::DrawGizmos(Editor());
+}
+
+void EditorWindow::DrawStagePanel() {
+  Gui::Window("Stage", _stageArea, [&] {
+    Gui::Label(stagePath);
+    Gui::Label(host->HasUnsavedEdits() ? "Unsaved edits" : "Saved");
+    Gui::Row([&] {
+      if (Gui::Button("Save (Ctrl+S)", GuiPlace::Sized(130))) Save();
+      if (Gui::Button("Quit", GuiPlace::Sized(80))) Quit();
+    });
+    Gui::Row([&] {
+      if (Gui::Button("Undo (Ctrl+Z)", GuiPlace::Sized(130))) Undo();
+      if (Gui::Button("Redo (Ctrl+Y)", GuiPlace::Sized(130))) Redo();
+    });
+    Gui::Label(host->CanUndo() ? "Undo: " + host->UndoName() : "Nothing to undo");
+    Gui::Label(host->CanRedo() ? "Redo: " + host->RedoName() : "Nothing to redo");
+    Gui::Label(_status);
+    Gui::Label("Right drag turns, W A S D Q E fly, the wheel moves on");
+  });
+}
+
+void EditorWindow::DrawAreaPanel() {
+  StageEditor& editor = Editor();
+  const Ref<StageAreaTargetAsset> areas = editor.stage_area_target();
+  if (!areas) return;
+  Gui::Window("Areas", _areaArea, [&] {
+    Gui::Row([&] {
+      if (Gui::Button("Add area", GuiPlace::Sized(90))) AddArea();
+      if (editor.SelArea && Gui::Button("Clone", GuiPlace::Sized(70))) {
+        EditAreas("Clone area", [&] { editor.SelArea = editor.CloneArea(editor.SelArea); });
+      }
+      if (editor.SelArea && Gui::Button("Remove", GuiPlace::Sized(80))) {
+        EditAreas("Remove area", [&] { editor.RemoveArea(std::exchange(editor.SelArea, nullptr)); });
+      }
+    });
+    Gui::ScrollView(GuiPlace::Sized(-1, 110), _areaScroll, [&] {
+      for (const Ref<StageAreaTarget>& area : areas->area_list) {
+        const bool selected = area == editor.SelArea;
+        if (Gui::Button((selected ? "> " : "") + area->name, GuiPlace::Sized(-1))) {
+          editor.SelArea = area;
+          editor.PointIndex = 0;
+          editor.DrawArea = true;
+        }
+      }
+    });
+    const Ref<StageAreaTarget> area = editor.SelArea;
+    if (!area) return Gui::Label("Click a corner on the ground, or add an area");
+    Gui::Label(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
+    Gui::Row([&] {
+      if (Gui::Button("Add corner", GuiPlace::Sized(100))) {
+        EditAreas("Add corner", [&] { editor.PointIndex = std::max(0, editor.AddPoint(area, editor.PointIndex)); });
+      }
+      if (area->PointCount() > 3 && Gui::Button("Remove corner", GuiPlace::Sized(120))) {
+        EditAreas("Remove corner", [&] {
+          editor.RemoveAreaPoint(area, editor.PointIndex);
+          editor.PointIndex = 0;
+        });
+      }
+    });
+    DrawRecordFields(*area, [&](const std::function<void()>& store) { EditAreas("Edit area", store); });
+  });
+}
+
+void EditorWindow::DrawMonsterPanel() {
+  StageEditor& editor = Editor();
+  const Ref<MonsterGroupAsset> monsters = editor.monster_group_asset();
+  if (!monsters) return;
+  _monsterArea.x = Screen::Width() - 310.0f;
+  Gui::Window("Monsters", _monsterArea, [&] {
+    Gui::Row([&] {
+      if (Gui::Button("Add group", GuiPlace::Sized(100))) {
+        EditMonsters("Add monster group", [&] {
+          editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster)->npc_tid = 1001;
+        });
+      }
+      if (editor.sel_monster && Gui::Button("Remove", GuiPlace::Sized(80))) {
+        EditMonsters("Remove monster group", [&] {
+          const Ref<MonsterGroupTarget> group = std::exchange(editor.sel_monster, nullptr);
+          while (!group->point_list.empty()) editor.RemoveMonsterPoint(group, group->point_list.back());
+          editor.RemoveMonster(group);
+        });
+      }
+    });
+    Gui::ScrollView(GuiPlace::Sized(-1, 90), _monsterScroll, [&] {
+      for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
+        const std::string label = fmt::format("{}{} ({} points)", group == editor.sel_monster ? "> " : "", group->name,
+                                              group->point_list.size());
+        if (Gui::Button(label, GuiPlace::Sized(-1))) editor.sel_monster = group;
+      }
+    });
+    const Ref<MonsterGroupTarget> group = editor.sel_monster;
+    if (!group) return Gui::Label("Add a group, then its spawn points");
+    Gui::Row([&] {
+      if (Gui::Button("Add point", GuiPlace::Sized(100))) {
+        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
+          if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) _status = "The group takes no more points";
+        });
+      }
+      if (editor.SelArea && Gui::Button("Scatter in area", GuiPlace::Sized(130))) {
+        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
+          StageEditor::AddAreaToList(group, editor.SelArea->DataID(), true);
+          group->random = true;
+          editor.UpdateRandomMonster(group, true);
+        });
+      }
+    });
+    DrawRecordFields(*group, [&](const std::function<void()>& store) { EditMonsters("Edit monster group", store); });
+  });
+}
+
+void EditorWindow::DrawQuestion() {
+  const std::optional<EditorHost::Question>& question = host->PendingQuestion();
+  if (!question) return;
+  Rect area{Screen::Width() / 2.0f - 200, 200, 400, 140};
+  Gui::Window("Question", area, [&] {
+    GuiStyle wrapping;
+    wrapping.wraps = true;
+    Gui::Label(question->message, GuiPlace::Sized(-1, 60), wrapping);
+    Gui::Row([&] {
+      if (Gui::Button("Yes", GuiPlace::Sized(120))) host->Answer(true);
+      if (Gui::Button("No", GuiPlace::Sized(120))) host->Answer(false);
+    });
+  });
+}
+
+void EditorWindow::DrawProgress() {
+  const std::optional<EditorHost::ProgressBar>& bar = host->Progress();
+  if (!bar) return;
+  Rect area{Screen::Width() / 2.0f - 200, 360, 400, 110};
+  Gui::Window(bar->title, area, [&] {
+    Gui::Label(bar->info);
+    Gui::Progress(bar->progress, GuiPlace::Sized(-1, 20));
+    if (Gui::Button("Cancel", GuiPlace::Sized(100))) host->CancelProgress();
+  });
+}
+
+void EditorWindow::OnGui() {
+  if (!host) return;
+  DrawStagePanel();
+  DrawAreaPanel();
+  DrawMonsterPanel();
+  float y = 440;
+  for (const EditorPanels::Panel& panel : EditorPanels::All()) {
+    Rect area{Screen::Width() - 330.0f, y, 320, 300};
+    Gui::Window(panel.title, area, [&] { panel.draw(Editor()); });
+    y += 310;
+  }
+  DrawQuestion();
+  DrawProgress();
+}
+
+void DescribeEditorWindow(reflect::Registry& types) {
+  types.Class<FreeCamera, Component>("FreeCamera");
+  types.Class<EditorWindow, Component>("EditorWindow");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,23 @@
+#include "cutscene/client/register.h"
+
+#include "cutscene/client/cinema_lists.h"
+#include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/client_proxies.h"
+#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/res_loader.h"
+#include "cutscene/client/work_station.h"
+
+namespace quorvel {
+
+void RegisterCinemaClient(reflect::Registry& types) {
+  cinema::DescribeCinemaLists(types);
+  cinema::DescribeCinemaResLoader(types);
+  cinema::DescribeCinemaClientProxies(types);
+  cinema::DescribeCinemaLuaBridge(types);
+  cinema::DescribeCinemaWorkStation(types);
+  cinema::DescribeCinemaManager(types);
+  cinema::DescribeCinemaUnitHandle(types);
+}
+
+}  // namespace quorvel

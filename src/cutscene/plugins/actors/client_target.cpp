@@ -1,0 +1,133 @@
+#include "cutscene/plugins/actors/client_target.h"
+
+#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/data_type.h"
+#include "cutscene/plugins/properties.h"
+
+namespace quorvel::cinema::plugins {
+
+namespace {
+
+using Id = plugins::DataType;
+using Controller = ClientTargetController;
+
+struct ClientTargetClassInfo : ClassInfoT<Controller> {
+  ClientTargetClassInfo() : ClassInfoT("游戏对象控制") {}
+
+ protected:
+  std::vector<std::string_view> _funcMask() const override { return {"TargetInfo", "TargetVisible"}; }
+};
+struct ClientTargetPluginAttribute : CustomCinemaPluginAttribute {};
+
+using ClientTargetInfoPlugins = CinemaPluginT<ClientTargetInfo, Controller>;
+using ClientTargetVisiblePlugins = CinemaPluginT<ClientTargetVisibleParams, Controller>;
+
+struct ClientTargetSubPlugins : ICinemaPlugin {
+  void Install() override {
+    ClientTargetInfoPlugins({Id::PARAM_CLIENT_TARGET_INFO, Id::PROPERTY_CLIENT_TARGET_INFO, "TargetInfo", "目标"},
+                            {[](Controller* controller, ClientTargetInfo& info) {
+                               return controller && controller->TryGetTargetParams(info);
+                             },
+                             [](Controller& controller, const ClientTargetInfo& info) { controller.SetTarget(info); }})
+        .Install();
+    ClientTargetVisiblePlugins(
+        {Id::PARAM_CLIENT_TARGET_VISIBLE, Id::PROPERTY_CLIENT_TARGET_VISIBLE, "TargetVisible", "显隐"},
+        {[](Controller* controller, ClientTargetVisibleParams& visible) {
+           return controller && controller->TryGetVisibleParams(visible);
+         },
+         [](Controller& controller, const ClientTargetVisibleParams& visible) { controller.SetVisible(visible); }})
+        .Install();
+  }
+};
+
+using ClientTargetVisiblePlugin = PluginBase<ClientTargetClassInfo, ClientTargetPluginAttribute>;
+
+}  // namespace
+
+void ClientTargetInfo::OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/) {
+  int32_t stored = 0;
+  ReadValue(reader, stored);
+  type = static_cast<ClientTargetType>(stored);
+  ReadValue(reader, param.emplace());
+  ReadValue(reader, numberParam);
+}
+
+void ClientTargetInfo::OnWrite(ByteWriter& writer) const {
+  WriteValue(writer, static_cast<int32_t>(type));
+  WriteValue(writer, param.value_or(""));
+  WriteValue(writer, numberParam);
+}
+
+void ClientTargetVisibleParams::OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/) {
+  ReadValue(reader, visible);
+}
+
+void ClientTargetVisibleParams::OnWrite(ByteWriter& writer) const { WriteValue(writer, visible); }
+
+void Controller::SetHandler(std::shared_ptr<IClientTargetHandler> handler) {
+  if (handler == _handler) return;
+  _handler = std::move(handler);
+  if (_handler) _BindAnimationController();
+}
+
+void Controller::SetTarget(const ClientTargetInfo& info) {
+  if (info == _targetInfo) return;
+  _targetInfo = info;
+  if (!_handler) return;
+  const std::shared_ptr<IClientTargetHandler> handler = _handler;
+  handler->OnChangeTarget(_targetInfo);
+  if (_handler) _OnVisibleStep(false);
+}
+
+bool Controller::TryGetTargetParams(ClientTargetInfo& info) const {
+  info = _targetInfo;
+  return true;
+}
+
+void Controller::SetVisible(const ClientTargetVisibleParams& visible) {
+  _visibleChange = true;
+  _visible = visible;
+  if (IVisibleClientTargetHandler* handler = _VisibleHandler()) {
+    _visibleChange = false;
+    const std::shared_ptr<IClientTargetHandler> kept = _handler;
+    handler->OnChangeVisible(_targetInfo, _visible);
+  }
+}
+
+bool Controller::TryGetVisibleParams(ClientTargetVisibleParams& visible) const {
+  visible = _visible;
+  return true;
+}
+
+void Controller::_OnInit() {
+  if (!_animationController) _animationController = GetComponent<plugins::AnimationController>();
+}
+
+void Controller::_BindAnimationController() {
+  const auto* lender = dynamic_cast<IAnimationClientTargetHandler*>(_handler.get());
+  if (!_animationController || !lender) return;
+  _animationController->SetAnimController(lender->AnimationController());
+  _animationController->SetTarget(lender->AnimationTarget());
+}
+
+void Controller::_OnVisibleStep(bool record) {
+  if (IVisibleClientTargetHandler* handler = _VisibleHandler(); record && handler)
+    _targetVisibleState = handler->GetTargetVisible(_targetInfo);
+  _visible.visible = _targetVisibleState;
+  if (IVisibleClientTargetHandler* handler = _VisibleHandler(); _visibleChange && handler) {
+    _visibleChange = false;
+    const std::shared_ptr<IClientTargetHandler> kept = _handler;
+    handler->OnChangeVisible(_targetInfo, _visible);
+  }
+}
+
+IVisibleClientTargetHandler* Controller::_VisibleHandler() const {
+  return dynamic_cast<IVisibleClientTargetHandler*>(_handler.get());
+}
+
+void ListClientTargetPlugins() {
+  AssemblyUtility::List<ClientTargetPluginAttribute, ClientTargetSubPlugins>();
+  AssemblyUtility::List<CinemaPlugin, ClientTargetVisiblePlugin>();
+}
+
+}  // namespace quorvel::cinema::plugins

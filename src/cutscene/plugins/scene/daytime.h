@@ -1,0 +1,48 @@
+#pragma once
+
+#include "cutscene/plugins/controllers.h"
+#include "engine/base/event.h"
+#include "stage/daytime/day_time_frame.h"
+
+namespace quorvel::cinema::plugins {
+
+/// Takes over the scene's time-of-day look while a cutscene plays. The game's day-time handler gives it a copy of the
+/// day clock's current frame and makes that copy the clock's override; the value tracks then edit that frame.
+class DaytimeController : public MBCinemaBehaviour {
+ public:
+  /// The frame shared with the day clock.
+  const Ref<DayTimeFrame>& Frame() const { return _dayTimeFrame; }
+  /// Keeps the background texture of the frame held before.
+  void SetFrame(Ref<DayTimeFrame> frame);
+  Ref<Texture> bgTexture() const { return _dayTimeFrame->bgTexture; }
+
+  bool DaytimeEnable() const { return _daytimeEnable; }
+  /// A change raises `OnDaytimeEnable` or `OnDaytimeDisable`.
+  void SetDaytimeEnable(bool enable);
+  bool WeatherEnable() const { return _weatherEnable; }
+  /// Announced also when unchanged.
+  void SetWeatherEnable(bool enable);
+  const std::string& NamePath() const { return _namePath; }
+  /// Announced also when unchanged.
+  void SetNamePath(std::string path);
+
+  Color BgTintColor() const { return _dayTimeFrame->bgTintColor->color; }
+  void SetBgTintColor(Color color) { _dayTimeFrame->bgTintColor->color = color; }
+  bool BgTintColorEnable() const { return _dayTimeFrame->bgTintColor->enable; }
+  void SetBgTintColorEnable(bool enable) { _dayTimeFrame->bgTintColor->enable = enable; }
+
+  quorvel::Event<DaytimeController&> OnDaytimeEnable;
+  quorvel::Event<DaytimeController&> OnDaytimeDisable;
+  quorvel::Event<DaytimeController&, bool> OnWeatherEnable;
+  quorvel::Event<DaytimeController&, std::string> OnChangeDaytime;
+
+  bool _daytimeEnable = true;
+  /// The frame that the component comes with, until the game gives its own.
+  Ref<DayTimeFrame> _dayTimeFrame = MakeRef<DayTimeFrame>();
+  bool _weatherEnable = true;
+  std::string _namePath;
+};
+
+void ListDaytimePlugins();
+
+}  // namespace quorvel::cinema::plugins

@@ -1,0 +1,199 @@
+#include "editor/brushes/brush_panel.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor/brushes/cube_brush.h"
+#include "editor/brushes/height_brush.h"
+#include "editor/editor_panels.h"
+#include "editor/stage_editor.h"
+#include "engine/panels/gui.h"
+#include "foundation/editing/editor_adapter.h"
+#include "stage/scene_data.h"
+
+namespace quorvel {
+namespace {
+
+bool& StrokeOpen() {
+  static bool open = false;
+  return open;
+}
+
+const std::vector<std::string> kShapes = {"Rect", "Round"};
+const std::vector<std::string> kHeightOperations = {"Rise",  "Fall",   "Set",      "Smooth", "Zero", "Block add",
+                                                    "Block remove", "Block set", "Gradient", "Shake", "Flat",
+                                                    "Flat rise"};
+const std::vector<std::string> kGradientTypes = {"Free", "X", "Y", "Line"};
+
+void DrawHeightBrush(HeightBrush& brush) {
+  int operation = brush.OperType();
+  if (Gui::Choice(operation, kHeightOperations, GuiPlace::Sized(-1))) brush.SetOperType(operation);
+  Gui::Row([&] {
+    Gui::Label("Strength", GuiPlace::Sized(110));
+    int strength = brush.Strength();
+    if (Gui::Number(strength, GuiPlace::Sized(80))) {
+      brush.SetStrength(strength);
+      brush.RebuildBrush();
+    }
+  });
+  if (operation == HeightBrush::Flat || operation == HeightBrush::FlatRise) {
+    Gui::Row([&] {
+      Gui::Label("Tolerance", GuiPlace::Sized(110));
+      int tolerance = operation == HeightBrush::Flat ? brush.SubStrength() : brush.SubStrengthFlatRise();
+      if (Gui::Number(tolerance, GuiPlace::Sized(80))) {
+        if (operation == HeightBrush::Flat) brush.SetSubStrength(tolerance);
+        else brush.SetSubStrengthFlatRise(tolerance);
+      }
+    });
+  }
+  if (operation == HeightBrush::Gradient) {
+    int type = static_cast<int>(brush.gradientType);
+    if (Gui::Choice(type, kGradientTypes, GuiPlace::Sized(-1))) brush.gradientType = static_cast<HeightBrush::GradientType>(type);
+  }
+}
+
+const std::vector<std::string> kCubeOperations = {"Draw", "Rotate", "Hole", "All", "Road", "Replace part"};
+const std::vector<std::string> kHeightMasks = {"Any height", "Equal", "Lower", "Lower or equal", "Higher",
+                                               "Higher or equal"};
+
+/// The numbers of a text such as "3, 4 7"; anything else is skipped.
+std::vector<int> Numbers(std::string_view text) {
+  std::vector<int> numbers;
+  int value = 0;
+  bool inNumber = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9' && value < 100000) {
+      value = value * 10 + (c - '0');
+      inNumber = true;
+    } else {
+      if (inNumber) numbers.push_back(value);
+      value = 0;
+      inNumber = false;
+    }
+  }
+  if (inNumber) numbers.push_back(value);
+  return numbers;
+}
+
+std::string Text(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int number : numbers) text += (text.empty() ? "" : " ") + std::to_string(number);
+  return text;
+}
+
+/// A list of textures as an editable line; true when it changed.
+bool TextureList(std::string_view label, const CubeBrush::TexList& list) {
+  bool changed = false;
+  Gui::Row([&] {
+    Gui::Label(label, GuiPlace::Sized(110));
+    std::string text = Text(*list);
+    if (Gui::TextField(text, GuiPlace::Sized(-1))) {
+      *list = Numbers(text);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+void DrawCubeBrush(CubeBrush& brush) {
+  int operation = brush.OperType();
+  if (Gui::Choice(operation, kCubeOperations, GuiPlace::Sized(-1))) brush.SetOperType(operation);
+  Gui::Row([&] {
+    Gui::Label("Texture", GuiPlace::Sized(110));
+    Gui::Number(brush.BrushTexIndex, GuiPlace::Sized(80));
+  });
+  Gui::Row([&] {
+    Gui::Label("Chance (%)", GuiPlace::Sized(110));
+    int strength = brush.BrushStrength();
+    if (Gui::Number(strength, GuiPlace::Sized(80))) brush.SetBrushStrength(strength);
+  });
+  int heightMask = static_cast<int>(brush.HeightMask);
+  if (Gui::Choice(heightMask, kHeightMasks, GuiPlace::Sized(-1))) brush.HeightMask = static_cast<CubeBrush::EHeightMask>(heightMask);
+  Gui::Toggle("Hole", brush.HoleType);
+  Gui::Toggle("Random turns", brush.RandomTexture);
+  if (operation == CubeBrush::BrushRoad) {
+    TextureList("Road pieces", brush.allTexIndexs);
+    TextureList("Corners", brush.triangleTexIndexs);
+    TextureList("Three-way", brush.halfTexIndexs);
+  }
+  if (operation == CubeBrush::BrushPart) {
+    TextureList("Replace", brush.oldTexIndexs);
+    TextureList("By", brush.newTexIndexs);
+  }
+}
+
+void DrawPanel(StageEditor& editor) {
+  const auto& all = BrushBase::AllBrush();
+  std::vector<std::string> names;
+  int current = -1;
+  for (size_t i = 0; i < all.size(); ++i) {
+    names.push_back(all[i]->GetName());
+    if (all[i] == editor.CurBrush()) current = static_cast<int>(i);
+  }
+  bool enabled = editor.BrushEnable();
+  if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
+  int chosen = current < 0 ? 0 : current;
+  if (Gui::Choice(chosen, names, GuiPlace::Sized(-1)) || current < 0) {
+    if (chosen >= 0 && chosen < static_cast<int>(all.size())) editor.SetCurBrush(all[static_cast<size_t>(chosen)]);
+  }
+  const Ref<BrushBase> brush = editor.CurBrush();
+  if (!brush) return;
+  int shape = static_cast<int>(brush->BrushShape());
+  if (Gui::Choice(shape, kShapes, GuiPlace::Sized(-1))) brush->SetBrushShape(static_cast<EBrushShape>(shape));
+  Gui::Row([&] {
+    Gui::Label("Size", GuiPlace::Sized(60));
+    int sizeX = brush->SizeX(), sizeZ = brush->SizeZ();
+    if (Gui::Number(sizeX, GuiPlace::Sized(60))) brush->SetSizeX(sizeX);
+    if (brush->BrushShape() == EBrushShape::Rect && Gui::Number(sizeZ, GuiPlace::Sized(60))) brush->SetSizeZ(sizeZ);
+  });
+  if (brush->SizeX() == 0 || brush->SizeZ() == 0) {
+    // A cell brush starts without a footprint; the panel offers one of 4 cells.
+    brush->SetSizeX(brush->SizeX() == 0 ? 4 : brush->SizeX());
+    brush->SetSizeZ(brush->SizeX());
+  }
+  bool once = brush->EditOnce();
+  if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
+  if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
+  if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube);
+}
+
+}  // namespace
+
+bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pressed, bool held) {
+  const Ref<BrushBase> brush = editor.CurBrush();
+  if (!brush) {
+    StrokeOpen() = false;
+    return false;
+  }
+  // A brush takes the height of its position in height steps.
+  if (ground && editor.GetSceneData() && editor.GetSceneData()->Data().CellHeight > 0) {
+    ground->y /= editor.GetSceneData()->Data().CellHeight;
+  }
+  if (StrokeOpen()) {
+    if (ground) brush->SetBrushPos(*ground);
+    if (held) {
+      brush->BrushUpdate(&editor);
+    } else {
+      StrokeOpen() = false;
+      brush->BrushEnd(&editor);
+    }
+    return true;
+  }
+  if (ground) brush->SetBrushPos(*ground);
+  if (!pressed || !ground || !editor.BrushEnable() || !editor.GetSceneData()) return false;
+  EditorAdapter::IncrementCurrentGroup();
+  StrokeOpen() = true;
+  brush->BrushBegin(&editor);
+  return true;
+}
+
+bool BrushStroke::Stroking() { return StrokeOpen(); }
+
+void BrushStroke::DrawGizmos(StageEditor& editor) {
+  if (editor.BrushEnable() && editor.CurBrush() && editor.GetSceneData()) editor.CurBrush()->DrawGizmos(&editor);
+}
+
+void RegisterBrushPanel() { EditorPanels::Add("Brushes", DrawPanel); }
+
+}  // namespace quorvel

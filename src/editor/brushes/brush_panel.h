@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/base/geometry.h"
+
+namespace quorvel {
+
+class StageEditor;
+
+/// Turns the host's pointer into the stroke calls of the stage editor's current brush.
+class BrushStroke {
+ public:
+  /// Call once a frame with the ground under the pointer. A press starts a stroke (in a new undo group) when
+  /// brushing is on, each later frame with the button held updates it, and the release ends it. True while the
+  /// brush takes the pointer. The brush gets the ground's height in height steps.
+  static bool Drive(StageEditor& editor, std::optional<Vec3> ground, bool pressed, bool held);
+  static bool Stroking();
+  /// For the editor view's redraw: the current brush draws itself while brushing is on.
+  static void DrawGizmos(StageEditor& editor);
+};
+
+/// Adds the brush panel to `EditorPanels`: the brush list, the brushing switch and the current brush's settings.
+void RegisterBrushPanel();
+
+}  // namespace quorvel

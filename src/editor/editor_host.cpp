@@ -1,0 +1,309 @@
+#include "editor/editor_host.h"
+
+#include <algorithm>
+
+#include "core/console.h"
+#include "engine/assets/asset_file.h"
+#include "engine/assets/asset_store.h"
+#include "engine/base/files.h"
+#include "engine/reflect/clone.h"
+#include "engine/reflect/type_info.h"
+#include "foundation/editing/editor_adapter.h"
+#include "scene/game_scene.h"
+#include "stage/records/cell_layers.h"
+#include "stage/records/editor_data.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view kDataFolder = "Assets/";
+
+EditorHost*& Installed() {
+  static EditorHost* host = nullptr;
+  return host;
+}
+
+std::string_view Relative(std::string_view assetPath) {
+  return assetPath.starts_with(kDataFolder) ? assetPath.substr(kDataFolder.size()) : assetPath;
+}
+
+/// The cell grids of a stage: their snapshots copy the cells directly, since the stored form of a grid is a long text.
+Ref<EditorAssetBase> AsGrid(const Ref<EngineObject>& target) {
+  if (target.As<HeightAsset>() || target.As<MaskAsset>() || target.As<CubeMaskAsset>() ||
+      target.As<EditorMaskAsset>() || target.As<CellTypeAsset>() || target.As<CellPassAsset>()) {
+    return target.As<EditorAssetBase>();
+  }
+  return nullptr;
+}
+
+/// A copy of the stored members of `target`.
+Ref<Object> Snapshot(const Ref<EngineObject>& target) {
+  if (const Ref<EditorAssetBase> grid = AsGrid(target)) {
+    const Ref<EditorAssetBase> copy = reflect::ClassOf(*grid).Create().Cast<EditorAssetBase>();
+    copy->CopyFrom(grid);
+    return copy;
+  }
+  return reflect::CloneObject(*target);
+}
+
+/// Puts the stored members of `from` into `target`; `from` stays as it was.
+void CopyInto(const Ref<Object>& from, const Ref<EngineObject>& target) {
+  if (const Ref<EditorAssetBase> grid = AsGrid(target)) return grid->CopyFrom(from.As<EditorAssetBase>());
+  reflect::Cloner().Copy(*from, *target);
+}
+
+}  // namespace
+
+EditorHost::EditorHost(std::string assetsFolder)
+    : _assetsFolder(std::move(assetsFolder)), _store(MakeRef<FolderStore>(_assetsFolder)) {}
+
+EditorHost::~EditorHost() { Uninstall(); }
+
+EditorHost* EditorHost::Current() { return Installed(); }
+
+void EditorHost::Install() {
+  Installed() = this;
+  auto& hooks = EditorAdapter::Hooks();
+  const auto host = [] { return Installed(); };
+  hooks._recordObject = [=](const Ref<EngineObject>& target, std::string_view name) {
+    host()->RecordObject(target, name);
+  };
+  hooks._registerCompleteObjectUndo = hooks._recordObject;
+  hooks._registerCompleteObjectUndoArray = [=](std::span<const Ref<EngineObject>> targets, std::string_view name) {
+    for (const Ref<EngineObject>& target : targets) host()->RecordObject(target, name);
+  };
+  hooks._incrementCurrentGroup = [=] { host()->IncrementCurrentGroup(); };
+  hooks._setCurrentGroupName = [=](std::string_view name) { host()->SetCurrentGroupName(name); };
+  hooks._getCurrentGroupName = [=] { return host()->GetCurrentGroupName(); };
+  hooks._collapseUndoOperations = [=](int group) { host()->CollapseUndoOperations(group); };
+  hooks._getGetCurrentGroup = [=] { return host()->GetCurrentGroup(); };
+  hooks._setDirty = [=](const Ref<EngineObject>& target) { host()->SetDirty(target); };
+  hooks._isPaused = [] { return false; };
+  hooks._loadAssetAtPath = [=](std::string_view path, const reflect::TypeInfo& type) {
+    return host()->LoadAssetAtPath(path, type);
+  };
+  hooks._createAsset = [=](const Ref<EngineObject>& asset, std::string_view path) { host()->CreateAsset(asset, path); };
+  hooks._saveAssets = [=] { host()->SaveAssets(); };
+  hooks._getGetAssetPath = [=](const Ref<EngineObject>& target) {
+    const Ref<Asset> asset = target.As<Asset>();
+    return asset && !asset->Path().empty() ? std::string(kDataFolder) + asset->Path() : std::string();
+  };
+  hooks._isPlayingOrWillChangePlaymode = [] { return false; };
+  hooks._funRefresh = [=] { host()->_store->Refresh(); };
+  hooks._funDialog = [=](std::string_view message) { return host()->Dialog(message); };
+  hooks._funDisplayCancelableProgressBar = [=](std::string_view title, std::string_view info, float progress) {
+    return host()->DisplayCancelableProgressBar(title, info, progress);
+  };
+  hooks._funClearProgressBar = [=] { host()->ClearProgressBar(); };
+}
+
+void EditorHost::Uninstall() {
+  if (Installed() != this) return;
+  EditorAdapter::Hooks() = {};
+  Installed() = nullptr;
+}
+
+// Undo
+
+void EditorHost::RecordObject(const Ref<EngineObject>& target, std::string_view name) {
+  if (!target) return;
+  if (_undo.empty() || _undo.back().id != _nextGroup) {
+    _undo.push_back({_nextGroup, _openName.empty() ? std::string(name) : _openName, {}});
+  }
+  Group& group = _undo.back();
+  _redo.clear();
+  if (std::ranges::any_of(group.entries, [&](const Entry& entry) { return entry.target == target; })) return;
+  group.entries.push_back({target, Snapshot(target), nullptr});
+}
+
+void EditorHost::IncrementCurrentGroup() {
+  ++_nextGroup;
+  _openName.clear();
+}
+
+void EditorHost::SetCurrentGroupName(std::string_view name) {
+  _openName = name;
+  if (!_undo.empty() && _undo.back().id == _nextGroup) _undo.back().name = name;
+}
+
+std::string EditorHost::GetCurrentGroupName() const { return _lastName.empty() ? _openName : _lastName; }
+
+void EditorHost::CollapseUndoOperations(int groupID) {
+  const auto first = std::ranges::find_if(_undo, [&](const Group& group) { return group.id >= groupID; });
+  if (first == _undo.end()) return;
+  Group merged{first->id, {}, {}};
+  for (auto each = first; each != _undo.end(); ++each) {
+    if (merged.name.empty()) merged.name = each->name;
+    for (Entry& entry : each->entries) {
+      const bool known = std::ranges::any_of(merged.entries, [&](const Entry& e) { return e.target == entry.target; });
+      if (!known) merged.entries.push_back(std::move(entry));
+    }
+  }
+  _undo.erase(first, _undo.end());
+  _undo.push_back(std::move(merged));
+}
+
+void EditorHost::Restore(Group& group, bool undo) {
+  if (undo) {
+    for (auto entry = group.entries.rbegin(); entry != group.entries.rend(); ++entry) {
+      if (!entry->target) continue;
+      entry->after = Snapshot(entry->target);
+      CopyInto(entry->before, entry->target);
+      SetDirty(entry->target);
+    }
+  } else {
+    for (Entry& entry : group.entries) {
+      if (!entry.target || !entry.after) continue;
+      CopyInto(entry.after, entry.target);
+      SetDirty(entry.target);
+    }
+  }
+  _lastName = group.name;
+  if (afterUndoRedo) afterUndoRedo();
+  _lastName.clear();
+}
+
+bool EditorHost::Undo() {
+  if (_undo.empty()) return false;
+  Group group = std::move(_undo.back());
+  _undo.pop_back();
+  Restore(group, true);
+  _redo.push_back(std::move(group));
+  ++_nextGroup;
+  return true;
+}
+
+bool EditorHost::Redo() {
+  if (_redo.empty()) return false;
+  Group group = std::move(_redo.back());
+  _redo.pop_back();
+  Restore(group, false);
+  _undo.push_back(std::move(group));
+  ++_nextGroup;
+  return true;
+}
+
+void EditorHost::ReplaceSceneRecords(const reflect::TypeInfo* type, const std::vector<Ref<EditorData>>& records) {
+  if (!GameScene::HasInstance() || !GameScene::Instance().GetSceneData()) return;
+  GameScene& scene = GameScene::Instance();
+  std::vector<Ref<EditorData>> shown;
+  for (const std::vector<Ref<EditorData>>& list : scene.ObjDatas().Values()) {
+    for (const Ref<EditorData>& record : list) {
+      if (record && &reflect::ClassOf(*record) == type) shown.push_back(record);
+    }
+  }
+  for (const Ref<EditorData>& record : shown) scene.RemoveEditData(record);
+  for (const Ref<EditorData>& record : records) scene.AddEditData(record, true);
+}
+
+// Assets
+
+std::string EditorHost::FileOf(std::string_view path) const {
+  return files::SafeJoin(_assetsFolder, Relative(path));
+}
+
+Ref<EngineObject> EditorHost::LoadAssetAtPath(std::string_view assetPath, const reflect::TypeInfo& type) {
+  const std::string relative(Relative(assetPath));
+  for (const auto& [asset, path] : _created) {
+    if (path == relative) return type.IsInstance(*asset) ? asset : nullptr;
+  }
+  if (!files::IsFile(FileOf(relative))) return nullptr;
+  const Ref<Asset> asset = _store->Load(relative);
+  return asset && type.IsInstance(*asset) ? asset : nullptr;
+}
+
+void EditorHost::CreateAsset(const Ref<EngineObject>& object, std::string_view assetPath) {
+  const Ref<Asset> asset = object.As<Asset>();
+  if (!asset) return Console::Error::WriteLine("CreateAsset: {0} is no asset", assetPath);
+  const std::string relative(Relative(assetPath));
+  std::erase_if(_created, [&](const auto& created) { return created.second == relative; });
+  _created.emplace_back(asset, relative);
+  _dirty.push_back({asset, relative});
+  SaveAssets();
+}
+
+void EditorHost::SetDocument(const Ref<Asset>& root, std::string_view assetPath) {
+  _document = root;
+  _documentPath = Relative(assetPath);
+  _dirty.clear();
+}
+
+std::string EditorHost::PathOf(const Asset& asset) const {
+  for (const auto& [created, path] : _created) {
+    if (created.Get() == &asset) return path;
+  }
+  if (&asset == _document.Get()) return _documentPath;
+  const std::string& path = asset.Path();
+  return path.find('#') == std::string::npos ? path : std::string();
+}
+
+void EditorHost::SetDirty(const Ref<EngineObject>& target) {
+  Ref<Asset> asset = target.As<Asset>();
+  std::string path = asset ? PathOf(*asset) : std::string();
+  if (path.empty()) {
+    // A sub-asset or a scene object: what is saved is the document it belongs to.
+    if (!_document) return;
+    asset = _document;
+    path = _documentPath;
+  }
+  if (std::ranges::any_of(_dirty, [&](const Dirty& dirty) { return dirty.asset == asset; })) return;
+  _dirty.push_back({asset, path});
+}
+
+bool EditorHost::SaveAssets() {
+  bool allSaved = true;
+  std::vector<Dirty> failed;
+  for (const Dirty& dirty : _dirty) {
+    const std::string file = FileOf(dirty.path);
+    const std::string temporary = file + ".saving";
+    const bool saved = Guarded([&] {
+      const std::string text = AssetToText(*dirty.asset);
+      files::CreateFolder(files::Parent(file));
+      try {
+        files::WriteText(temporary, text);
+        files::Move(temporary, file);
+      } catch (...) {
+        Guarded([&] { files::Remove(temporary); });
+        throw;
+      }
+    });
+    if (!saved) {
+      Console::Error::WriteLine("Saving {0} failed; the file is as it was", dirty.path);
+      failed.push_back(dirty);
+      allSaved = false;
+    }
+  }
+  _dirty = std::move(failed);
+  return allSaved;
+}
+
+// Dialogs and progress
+
+bool EditorHost::Dialog(std::string_view message) {
+  if (_answer) return *std::exchange(_answer, std::nullopt);
+  _question = Question{std::string(message), _running};
+  return false;
+}
+
+void EditorHost::RunAsking(const std::function<void()>& action) {
+  const std::function<void()> outer = std::exchange(_running, action);
+  Guarded(action);
+  _running = outer;
+}
+
+void EditorHost::Answer(bool yes) {
+  if (!_question) return;
+  const Question question = *std::exchange(_question, std::nullopt);
+  if (!yes || !question.retry) return;
+  _answer = true;
+  RunAsking(question.retry);
+  _answer.reset();
+}
+
+bool EditorHost::DisplayCancelableProgressBar(std::string_view title, std::string_view info, float progress) {
+  const bool cancelled = _progress && _progress->cancelRequested;
+  _progress = ProgressBar{std::string(title), std::string(info), std::clamp(progress, 0.0f, 1.0f), cancelled};
+  return cancelled;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/base/event.h"
+#include "engine/reflect/forward.h"
+
+namespace quorvel {
+
+class EditorData;
+class FolderStore;
+
+/// The host of the stage editor: it fills the hooks of `EditorAdapter` while it is installed. Undo keeps snapshots of
+/// whole objects in named groups; assets are the files below one folder, the data folder "Assets/"; a dialog and the
+/// progress bar are states that the host's window shows.
+class EditorHost : public Object {
+ public:
+  /// One recorded object, as it was before and, once undone, as it was after.
+  struct Entry {
+    Ref<EngineObject> target;
+    Ref<Object> before;
+    Ref<Object> after;
+  };
+  struct Group {
+    int id = 0;
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  /// What the window asks; the answer runs `onAnswer` again with the dialog answering it.
+  struct Question {
+    std::string message;
+    std::function<void()> retry;
+  };
+  struct ProgressBar {
+    std::string title, info;
+    float progress = 0;
+    bool cancelRequested = false;
+  };
+
+  explicit EditorHost(std::string assetsFolder);
+  ~EditorHost() override;
+
+  /// Fills the hooks; the last host installed serves them.
+  void Install();
+  void Uninstall();
+  static EditorHost* Current();
+
+  // Undo
+
+  void RecordObject(const Ref<EngineObject>& target, std::string_view name);
+  void IncrementCurrentGroup();
+  void SetCurrentGroupName(std::string_view name);
+  /// The name of the group just undone or redone, else of the open group.
+  std::string GetCurrentGroupName() const;
+  int GetCurrentGroup() const { return _nextGroup; }
+  /// Joins the groups from `groupID` on into one step, named after the first with a name.
+  void CollapseUndoOperations(int groupID);
+  bool CanUndo() const { return !_undo.empty(); }
+  bool CanRedo() const { return !_redo.empty(); }
+  std::string UndoName() const { return CanUndo() ? _undo.back().name : std::string(); }
+  std::string RedoName() const { return CanRedo() ? _redo.back().name : std::string(); }
+  /// Restores the objects of the last step; false when there is none. `afterUndoRedo` runs after either.
+  bool Undo();
+  bool Redo();
+  Callback<void()> afterUndoRedo;
+  const std::vector<Group>& UndoSteps() const { return _undo; }
+  /// Restoring a record asset puts copies of its records in place, so the scene shows these instead of the
+  /// records of that exact class that it holds.
+  static void ReplaceSceneRecords(const reflect::TypeInfo* type, const std::vector<Ref<EditorData>>& records);
+
+  // Assets
+
+  /// "Assets/x" is the file x of the folder; none for another class.
+  Ref<EngineObject> LoadAssetAtPath(std::string_view assetPath, const reflect::TypeInfo& type);
+  void CreateAsset(const Ref<EngineObject>& asset, std::string_view assetPath);
+  /// What is saved on behalf of objects without a file of their own: a stage's sub-assets belong to its root.
+  void SetDocument(const Ref<Asset>& root, std::string_view assetPath);
+  void SetDirty(const Ref<EngineObject>& target);
+  bool HasUnsavedEdits() const { return !_dirty.empty(); }
+  /// Writes every dirty asset through a temporary file, so that a failure leaves the old file whole. False when one
+  /// failed; it stays dirty and the failure is logged.
+  bool SaveAssets();
+  const std::string& AssetsFolder() const { return _assetsFolder; }
+
+  // Dialogs and progress
+
+  /// Answers a pending retry's question, and otherwise asks: the window shows `PendingQuestion`.
+  bool Dialog(std::string_view message);
+  /// Runs `action`; when it asks, the window offers to run it again with the answer yes.
+  void RunAsking(const std::function<void()>& action);
+  const std::optional<Question>& PendingQuestion() const { return _question; }
+  void Answer(bool yes);
+  bool DisplayCancelableProgressBar(std::string_view title, std::string_view info, float progress);
+  void ClearProgressBar() { _progress.reset(); }
+  const std::optional<ProgressBar>& Progress() const { return _progress; }
+  void CancelProgress() {
+    if (_progress) _progress->cancelRequested = true;
+  }
+
+ private:
+  struct Dirty {
+    Ref<Asset> asset;
+    std::string path;
+  };
+  void Restore(Group& group, bool undo);
+  std::string PathOf(const Asset& asset) const;
+  std::string FileOf(std::string_view path) const;
+
+  std::string _assetsFolder;
+  Ref<FolderStore> _store;
+  std::vector<Group> _undo, _redo;
+  int _nextGroup = 1;
+  std::string _openName;
+  std::string _lastName;
+  Ref<Asset> _document;
+  std::string _documentPath;
+  std::vector<Dirty> _dirty;
+  std::vector<std::pair<Ref<Asset>, std::string>> _created;
+  std::optional<Question> _question;
+  std::optional<bool> _answer;
+  std::function<void()> _running;
+  std::optional<ProgressBar> _progress;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace quorvel {
+
+class EditorData;
+
+/// Draws the fields of a record that have a property descriptor, in their sort order, as panel controls. An edit is
+/// handed to `apply` as an action that stores it (through the record's key when the field has one), so that the caller
+/// can wrap it in an undo step. Call it from a GUI pass.
+void DrawRecordFields(EditorData& record, const std::function<void(const std::function<void()>& store)>& apply);
+
+}  // namespace quorvel

@@ -1,0 +1,605 @@
+#include "editor/brushes/brush_panel.h"
+#include "editor/brushes/cube_brush.h"
+#include "editor/brushes/height_brush.h"
+#include "editor/editor_panels.h"
+#include "editor/editor_host.h"
+#include "editor_test.h"
+#include "engine/assets/asset_file.h"
+#include "engine/base/files.h"
+#include "engine/base/random.h"
+#include "engine/input/input_injector.h"
+#include "engine/render/gizmos.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/editing/editor_adapter.h"
+#include "scene/terrain/terrain_obj.h"
+
+namespace quorvel {
+namespace {
+
+/// A stage editor over a blank stage whose terrain is streamed in, with a host for undo.
+class BrushTest : public test::EditorTest {
+ public:
+  BrushTest() : host(MakeRef<EditorHost>(folder.Path("project/assets"))) {
+    files::CreateFolder(host->AssetsFolder());
+    host->Install();
+  }
+  ~BrushTest() override { host->Uninstall(); }
+
+  SceneData& Load(int cells = 32) {
+    BootEditor();
+    editor = EditorRoot::GetStageEditor();
+    camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+    camera->GetTransform()->SetLocalPose({32, 40, -10}, FromEuler(50, 0, 0));
+    editor->LoadStage(Blank(cells), camera);
+    GameScene::Instance().SetSceneCamera(camera);
+    EXPECT_TRUE(StepUntil([&] { return !Terrain().empty(); }));
+    Step();
+    return *editor->GetSceneData();
+  }
+  std::vector<Handle<TerrainObj>> Terrain() const {
+    std::vector<Handle<SceneObj>> objs;
+    GameScene::Instance().GetObjByType(Rect{0, 0, 1000, 1000}, &reflect::TypeOf<TerrainObj>(), objs);
+    std::vector<Handle<TerrainObj>> terrain;
+    for (const Handle<SceneObj>& obj : objs) terrain.push_back(obj.As<TerrainObj>());
+    return terrain;
+  }
+  bool AnyTerrainDirty() const {
+    return std::ranges::any_of(Terrain(), [](const Handle<TerrainObj>& t) { return t && t->MeshDirty(); });
+  }
+  void Fill(SceneData& data, uint8_t height) {
+    const Ref<HeightAsset> heights = data.GetHeightAsset();
+    std::ranges::fill(heights->Cells(), height);
+  }
+  std::vector<uint8_t> Heights(SceneData& data) const {
+    const auto cells = data.GetHeightAsset()->Cells();
+    return {cells.begin(), cells.end()};
+  }
+  /// One stroke at `at`, with `updates` updates.
+  /// As the host does on a press, each stroke starts a new undo group.
+  bool Stroke(BrushBase& brush, Vec3 at, int updates = 0, Vec3 end = {}) {
+    EditorAdapter::IncrementCurrentGroup();
+    brush.SetBrushPos(at);
+    bool changed = brush.BrushBegin(editor.Get());
+    for (int i = 0; i < updates; ++i) {
+      brush.SetBrushPos(updates > 1 ? at + (end - at) * (static_cast<float>(i + 1) / updates) : end);
+      changed |= brush.BrushUpdate(editor.Get());
+    }
+    if (updates > 0) brush.SetBrushPos(end);
+    changed |= brush.BrushEnd(editor.Get());
+    return changed;
+  }
+  static HeightBrush& Fresh(int size = 1) {
+    static Ref<HeightBrush> brush;
+    brush = MakeRef<HeightBrush>();
+    brush->SetSizeX(size);
+    brush->SetSizeZ(size);
+    return *brush;
+  }
+
+  Ref<EditorHost> host;
+  Handle<Camera> camera;
+};
+
+TEST(BrushRegistry, IsBuiltOnceInOrderAndFindsByExactClass) {
+  const auto& all = BrushBase::AllBrush();
+  EXPECT_EQ(&all, &BrushBase::AllBrush());
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all[0]->GetName(), "高度刷");
+  EXPECT_EQ(all[0]->GetIconName(), "HeightBrush");
+  EXPECT_EQ(BrushBase::GetBrush<HeightBrush>(), all[0]);
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[1]->GetName(), "方格刷");
+  EXPECT_EQ(BrushBase::GetBrush<CubeBrush>(), all[1]);
+  EXPECT_FALSE(BrushBase::GetBrush(typeid(BrushBase)));
+}
+
+TEST(BrushFootprint, SizesAndMasksFollowTheShape) {
+  HeightBrush brush;
+  EXPECT_EQ(brush.SizeX(), 0);
+  EXPECT_TRUE(brush.BrushData().empty());
+  brush.SetSizeX(0);
+  EXPECT_EQ(brush.SizeX(), 1);
+  brush.SetSizeZ(2);
+  EXPECT_EQ(brush.SizeZMin(), -1);
+  EXPECT_EQ(brush.SizeZMax(), 1);
+  brush.SetBrushShape(EBrushShape::Round);
+  brush.SetSizeX(5);
+  EXPECT_EQ(brush.SizeZ(), 5);
+  brush.SetSizeZ(2);
+  EXPECT_EQ(brush.SizeZ(), 5);
+  const auto marked = [&] { return std::ranges::count_if(brush.BrushData(), [](int e) { return e != 0; }); };
+  brush.SetSizeX(4);
+  EXPECT_EQ(marked(), 12);
+  EXPECT_EQ(brush.BrushData()[0], 0);
+  EXPECT_EQ(brush.SizeXMin(), -2);
+  EXPECT_EQ(brush.SizeXMax(), 2);
+  brush.SetSizeX(1);
+  EXPECT_EQ(marked(), 1);
+  brush.SetSizeX(2);
+  EXPECT_EQ(marked(), 4);
+  brush.SetBrushShape(static_cast<EBrushShape>(7));
+  brush.RebuildBrush();
+  EXPECT_EQ(marked(), 0);
+}
+
+TEST(HeightBrushSettings, StrengthIsRememberedPerOperation) {
+  HeightBrush brush;
+  brush.SetStrength(5);
+  brush.SetOperType(HeightBrush::BrushSet);
+  EXPECT_EQ(brush.Strength(), 1);
+  brush.SetOperType(HeightBrush::BrushRise);
+  EXPECT_EQ(brush.Strength(), 5);
+  brush.SetStrength(0);
+  EXPECT_EQ(brush.Strength(), 1);
+  brush.SetOperType(99);  // outside the cache
+  EXPECT_EQ(brush.Strength(), 1);
+}
+
+TEST_F(BrushTest, WithoutAStageEditorAStrokeChangesNothing) {
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(3);
+  EXPECT_FALSE(brush.BrushBegin(nullptr));
+  EXPECT_FALSE(brush.ModityGradient(nullptr));
+  EXPECT_FALSE(brush.ModityShake(nullptr, {}));
+  EXPECT_FALSE(brush.ModifyBlock(nullptr));
+}
+
+struct HeightCase {
+  const char* name;
+  int op;
+  int strength;
+  int start;                 // the flat ground before the stroke
+  int expected;              // at the centre cell after it
+  int subStrength = 1;
+};
+
+TEST_F(BrushTest, EachHeightOperationChangesTheCellsUndoAndRedoTheBytes) {
+  const HeightCase cases[] = {
+      {"rise", HeightBrush::BrushRise, 10, 250, 255},
+      {"fall", HeightBrush::BrushFall, 10, 5, 0},
+      {"set", HeightBrush::BrushSet, 42, 3, 42},
+      {"flat", HeightBrush::Flat, 10, 13, 10, 3},
+      {"flat leaves above", HeightBrush::Flat, 10, 14, 14, 3},
+      {"flat rise", HeightBrush::FlatRise, 10, 7, 10, 3},
+      {"flat rise leaves below", HeightBrush::FlatRise, 10, 6, 6, 3},
+  };
+  SceneData& data = Load();
+  for (const HeightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(data, static_cast<uint8_t>(c.start));
+    Step();
+    HeightBrush& brush = Fresh();
+    brush.SetSizeX(3);
+    brush.SetSizeZ(3);
+    brush.SetOperType(c.op);
+    brush.SetStrength(c.strength);
+    brush.SetSubStrength(c.subStrength);
+    brush.SetSubStrengthFlatRise(c.subStrength);
+    const std::vector<uint8_t> before = Heights(data);
+    ASSERT_FALSE(AnyTerrainDirty());
+    const bool changed = Stroke(brush, {21, 0, 21});
+    EXPECT_EQ(changed, c.expected != c.start);
+    EXPECT_EQ(data.GetCellHeight(10, 10), c.expected);
+    EXPECT_EQ(data.GetCellHeight(9, 11), c.expected);
+    EXPECT_EQ(data.GetCellHeight(12, 10), c.start);  // outside the 3 x 3 footprint
+    if (!changed) continue;
+    EXPECT_TRUE(AnyTerrainDirty());
+    const std::vector<uint8_t> after = Heights(data);
+    EXPECT_EQ(host->UndoName(), StageEditor::STAGE_HEIGHT_UNDO);
+    ASSERT_TRUE(host->Undo());
+    EXPECT_EQ(Heights(data), before);
+    ASSERT_TRUE(host->Redo());
+    EXPECT_EQ(Heights(data), after);
+  }
+}
+
+TEST_F(BrushTest, ControlTurnsRiseIntoFallAndSamplesTheTargetHeight) {
+  SceneData& data = Load();
+  Fill(data, 42);
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(1);
+  brush.SetOperType(HeightBrush::BrushSet);
+  InputInjector::Press(InputKey::LeftControl);
+  Step();
+  ASSERT_TRUE(BrushBase::ControlHeld());
+  Stroke(brush, {21, 0, 21});
+  EXPECT_EQ(brush.Strength(), 42);
+  brush.SetOperType(HeightBrush::BrushRise);
+  brush.SetStrength(5);
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(data.GetCellHeight(10, 10), 37);
+  data.SetCellHeight(3, 3, 0);
+  brush.SetOperType(HeightBrush::BrushSet);
+  Stroke(brush, {7, 0, 7});
+  EXPECT_EQ(brush.Strength(), 1);
+  InputInjector::Release(InputKey::LeftControl);
+  Step();
+}
+
+TEST_F(BrushTest, SmoothingKeepsFlatGroundAndAveragesFromTheHeightsBefore) {
+  SceneData& data = Load();
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(5);
+  brush.SetSizeZ(5);
+  brush.SetOperType(HeightBrush::BrushSmooth);
+  for (int flat : {7, 14, 23, 100}) {
+    Fill(data, static_cast<uint8_t>(flat));
+    EXPECT_FALSE(Stroke(brush, {21, 0, 21})) << flat;
+    EXPECT_EQ(data.GetCellHeight(10, 10), flat);
+  }
+  Fill(data, 0);
+  data.SetCellHeight(10, 10, 100);
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(data.GetCellHeight(10, 10), 40);  // 8 / 20 of 100
+  EXPECT_EQ(data.GetCellHeight(11, 10), 10);  // read before the centre was written
+  EXPECT_EQ(data.GetCellHeight(11, 11), 5);
+  // At the grid's edge, the edge cells stand in for the missing neighbours.
+  Fill(data, 0);
+  data.SetCellHeight(0, 0, 20);
+  brush.SetSizeX(1);
+  brush.SetSizeZ(1);
+  Stroke(brush, {1, 0, 1});
+  EXPECT_EQ(data.GetCellHeight(0, 0), 20 * 13 / 20);  // itself at weights 1, 2, 2 and 8
+}
+
+TEST_F(BrushTest, EditOnceOffEditsOnEveryUpdateAndNotAtTheStart) {
+  SceneData& data = Load();
+  Fill(data, 10);
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(1);
+  brush.SetEditOnce(false);
+  brush.SetStrength(2);
+  brush.SetBrushPos({21, 0, 21});
+  EXPECT_FALSE(brush.BrushBegin(editor.Get()));
+  EXPECT_EQ(data.GetCellHeight(10, 10), 10);
+  EXPECT_TRUE(brush.BrushUpdate(editor.Get()));
+  EXPECT_TRUE(brush.BrushUpdate(editor.Get()));
+  brush.BrushEnd(editor.Get());
+  EXPECT_EQ(data.GetCellHeight(10, 10), 14);
+}
+
+TEST_F(BrushTest, BlockOperationsWriteTheBlockAssetWithUndo) {
+  SceneData& data = Load();
+  Fill(data, 12);
+  data.SetCellHeight(11, 10, 25);
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(2);
+  brush.SetSizeZ(1);
+  brush.SetOperType(HeightBrush::BlockSet);
+  brush.SetStrength(20);
+  const std::string before = AssetToText(*data.GetBlockAsset());
+  EXPECT_TRUE(Stroke(brush, {23, 0, 21}));  // cells 10 and 11 of row 10
+  EXPECT_EQ(data.GetBlock(10, 10), 8);
+  EXPECT_EQ(data.GetBlock(11, 10), 0);
+  EXPECT_EQ(host->UndoName(), StageEditor::STAGE_BLOCK_UNDO);
+  const std::string after = AssetToText(*data.GetBlockAsset());
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(AssetToText(*data.GetBlockAsset()), before);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(AssetToText(*data.GetBlockAsset()), after);
+  brush.SetOperType(HeightBrush::BlockAdd);
+  brush.SetStrength(255);
+  EXPECT_TRUE(Stroke(brush, {23, 0, 21}));
+  EXPECT_TRUE(Stroke(brush, {23, 0, 21}));  // already full, still true
+  EXPECT_EQ(data.GetBlock(10, 10), 255);
+}
+
+TEST_F(BrushTest, AGradientRampsBetweenItsEndsAndAddsTheEndHeightOnce) {
+  SceneData& data = Load();
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(1);
+  brush.SetOperType(HeightBrush::Gradient);
+  const auto row = [&] {
+    std::vector<int> heights;
+    for (int x = 2; x < 12; ++x) heights.push_back(data.GetCellHeight(x, 2));
+    return heights;
+  };
+  // Rising from 10 to 30 over ten cells in x and one in z.
+  Fill(data, 0);
+  EXPECT_FALSE(Stroke(brush, {5, 10, 5}, 1, {25, 30, 7}));
+  std::vector<int> rising = row();
+  EXPECT_EQ(rising.front(), 10);
+  EXPECT_TRUE(std::ranges::is_sorted(rising));
+  EXPECT_GT(rising.back(), 20);
+  EXPECT_EQ(data.GetCellHeight(12, 2), 0);  // the end's own column is left out
+  EXPECT_EQ(data.GetCellHeight(2, 3), 0);   // and its row
+  EXPECT_EQ(brush.beginGradientPos, Vec3{});
+  EXPECT_FALSE(brush.beginGradient);
+  // Falling from 30 to 10: the ramp itself, not the drop.
+  Fill(data, 0);
+  Stroke(brush, {5, 30, 5}, 1, {25, 10, 7});
+  std::vector<int> falling = row();
+  EXPECT_EQ(falling.front(), 30);
+  EXPECT_TRUE(std::ranges::is_sorted(falling, std::greater<>()));
+  EXPECT_LT(falling.back(), 20);
+  EXPECT_GE(falling.back(), 10);
+  // A level ramp keeps its height.
+  Fill(data, 0);
+  Stroke(brush, {5, 17, 5}, 1, {25, 17, 9});
+  EXPECT_EQ(row(), std::vector<int>(10, 17));
+  EXPECT_EQ(data.GetCellHeight(5, 3), 17);
+  // Undo restores the heights that were there.
+  const std::vector<uint8_t> after = Heights(data);
+  EXPECT_EQ(host->UndoName(), StageEditor::STAGE_HEIGHT_UNDO);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(Heights(data), std::vector<uint8_t>(after.size(), 0));
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Heights(data), after);
+  // An end in the start's column changes nothing.
+  Fill(data, 0);
+  Stroke(brush, {5, 10, 5}, 1, {5.5f, 30, 25});
+  EXPECT_EQ(Heights(data), std::vector<uint8_t>(after.size(), 0));
+}
+
+TEST_F(BrushTest, GradientTypesCopyTheFirstCellOfARowOrColumn) {
+  SceneData& data = Load();
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(1);
+  brush.SetOperType(HeightBrush::Gradient);
+  brush.gradientType = HeightBrush::GradientType::X;
+  Fill(data, 0);
+  Stroke(brush, {5, 10, 5}, 1, {25, 30, 25});
+  for (int z = 2; z < 12; ++z) {
+    for (int x = 2; x < 12; ++x) ASSERT_EQ(data.GetCellHeight(x, z), data.GetCellHeight(2, z)) << x << "," << z;
+  }
+  EXPECT_NE(data.GetCellHeight(2, 2), data.GetCellHeight(2, 11));
+  brush.gradientType = HeightBrush::GradientType::Y;
+  Fill(data, 0);
+  Stroke(brush, {5, 10, 5}, 1, {25, 30, 25});
+  for (int z = 2; z < 12; ++z) {
+    for (int x = 2; x < 12; ++x) ASSERT_EQ(data.GetCellHeight(x, z), data.GetCellHeight(x, 2)) << x << "," << z;
+  }
+  brush.gradientType = HeightBrush::GradientType::LINE;
+  brush.SetSizeX(3);
+  Fill(data, 0);
+  Stroke(brush, {5, 10, 5}, 1, {25, 30, 5.5f + 20});
+  EXPECT_NE(data.GetCellHeight(6, 6), 0);   // on the line
+  EXPECT_EQ(data.GetCellHeight(11, 2), 0);  // far from it
+}
+
+TEST_F(BrushTest, ShakeWearsDownSteepCellsOnceWithUndo) {
+  SceneData& data = Load();
+  HeightBrush& brush = Fresh();
+  brush.SetSizeX(4);
+  brush.SetSizeZ(4);
+  brush.SetOperType(HeightBrush::Shake);
+  brush.SetEditOnce(false);
+  Fill(data, 20);
+  EXPECT_FALSE(Stroke(brush, {20, 0, 20}, 3, {20, 0, 20}));
+  // Cell (10, 10) has its low corner at (20, 20); (11, 10) at (22, 20), 2 from the brush.
+  data.SetCellHeight(10, 10, 30);
+  data.SetCellHeight(11, 10, 30);
+  const std::vector<uint8_t> before = Heights(data);
+  EXPECT_TRUE(Stroke(brush, {20, 0, 20}, 3, {20, 0, 20}));
+  EXPECT_EQ(data.GetCellHeight(10, 10), 30);      // at the brush position
+  EXPECT_EQ(data.GetCellHeight(11, 10), 30 - 3);  // 30 - 10 * 2 / 8, truncated
+  EXPECT_EQ(host->UndoName(), StageEditor::STAGE_HEIGHT_UNDO);
+  const std::vector<uint8_t> after = Heights(data);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(Heights(data), before);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Heights(data), after);
+}
+
+TEST_F(BrushTest, TheHostsPointerMakesOneUndoStepOfAStroke) {
+  SceneData& data = Load();
+  ASSERT_TRUE(std::ranges::any_of(EditorPanels::All(), [](const auto& p) { return p.title == "Brushes"; }));
+  const Ref<HeightBrush> brush = BrushBase::GetBrush<HeightBrush>();
+  brush->SetSizeX(2);
+  brush->SetSizeZ(2);
+  brush->SetOperType(HeightBrush::BrushRise);
+  brush->SetStrength(3);
+  brush->SetEditOnce(false);
+  editor->SetCurBrush(brush);
+  const std::vector<uint8_t> before = Heights(data);
+  // Brushing off: the pointer is left to the other tools.
+  EXPECT_FALSE(BrushStroke::Drive(*editor, Vec3{21, 0, 21}, true, true));
+  editor->SetBrushEnable(true);
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{21, 0, 21}, true, true));
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{21, 0, 21}, false, true));
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{23, 0, 21}, false, true));
+  EXPECT_TRUE(BrushStroke::Drive(*editor, Vec3{23, 0, 21}, false, false));
+  EXPECT_FALSE(BrushStroke::Stroking());
+  // Not at the press; then cells 9 and 10, then 10 and 11.
+  EXPECT_EQ(data.GetCellHeight(9, 10), 3);
+  EXPECT_EQ(data.GetCellHeight(10, 10), 6);
+  EXPECT_EQ(data.GetCellHeight(11, 10), 3);
+  EXPECT_EQ(data.GetCellHeight(12, 10), 0);
+  EXPECT_TRUE(AnyTerrainDirty());
+  const std::vector<uint8_t> after = Heights(data);
+  ASSERT_EQ(host->UndoSteps().size(), 1u);
+  int rebuilt = 0;
+  host->afterUndoRedo = [&] {
+    editor->OnUndoRedoCallback();
+    rebuilt += AnyTerrainDirty();
+  };
+  Step();
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(Heights(data), before);
+  Step();
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Heights(data), after);
+  EXPECT_EQ(rebuilt, 2);
+  editor->SetBrushEnable(false);
+  editor->SetCurBrush(nullptr);
+}
+
+TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
+  SceneData& data = Load();
+  Fill(data, 5);
+  const auto cubes = [] {
+    return std::ranges::count_if(Gizmos::Recorded(), [](const GizmoShape& s) { return s.kind == GizmoShape::Kind::Mesh; });
+  };
+  HeightBrush& brush = Fresh();
+  brush.SetBrushShape(EBrushShape::Round);
+  brush.SetSizeX(4);
+  brush.SetBrushPos({21, 0, 21});
+  Gizmos::Clear();
+  brush.DrawGizmos(editor.Get());
+  EXPECT_EQ(cubes(), 12);
+  EXPECT_FLOAT_EQ(Gizmos::Recorded().front().position.y, 5.2f);
+  // During a ramp, one cube for each cell that the end of the drag would set.
+  brush.SetOperType(HeightBrush::Gradient);
+  brush.SetBrushPos({5, 10, 5});
+  brush.BrushBegin(editor.Get());
+  brush.SetBrushPos({25, 30, 9});
+  Gizmos::Clear();
+  brush.DrawGizmos(editor.Get());
+  EXPECT_EQ(cubes(), 20);
+  brush.SetBrushPos({5.5f, 30, 25});  // the start's column: nothing
+  Gizmos::Clear();
+  brush.DrawGizmos(editor.Get());
+  EXPECT_EQ(cubes(), 0);
+  brush.BrushEnd(editor.Get());
+  Gizmos::Clear();
+}
+
+namespace cube {
+
+uint16_t Word(int tex, int rot = 0) {
+  uint16_t word = 0;
+  CellUtil::SetTexIndex(word, tex);
+  CellUtil::SetRot(word, rot);
+  return word;
+}
+
+}  // namespace cube
+
+class CubeBrushTest : public BrushTest {
+ public:
+  CubeBrush& Cube(int size) {
+    static Ref<CubeBrush> brush;
+    brush = MakeRef<CubeBrush>();
+    brush->SetSizeX(size);
+    brush->SetSizeZ(size);
+    return *brush;
+  }
+  std::string Bytes(SceneData& data) const {
+    return AssetToText(*data.GetCubeMaskAsset()) + AssetToText(*data.GetEditorMaskAsset()) +
+           AssetToText(*data.GetCellPassAsset());
+  }
+  int Painted(SceneData& data, int tex) const {
+    return static_cast<int>(std::ranges::count_if(data.GetCubeMaskAsset()->Cells(),
+                                                  [&](uint16_t word) { return CellUtil::GetTexIndex(word) == tex; }));
+  }
+};
+
+TEST_F(CubeBrushTest, DrawingRotatingAndHolesFollowStrengthAndHeight) {
+  SceneData& data = Load();
+  RandomSource::Shared().Seed(7);
+  CubeBrush& brush = Cube(3);
+  brush.BrushTexIndex = 5;
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(Painted(data, 5), 9);
+  EXPECT_TRUE(AnyTerrainDirty());
+  brush.BrushTexIndex = 6;
+  for (int strength : {1, 0}) {
+    brush.SetBrushStrength(strength);
+    EXPECT_FALSE(Stroke(brush, {21, 0, 21})) << strength;
+  }
+  EXPECT_EQ(Painted(data, 6), 0);
+  // Only the cells lower than the centre: the centre and the higher row stay.
+  brush.SetBrushStrength(100);
+  brush.HeightMask = CubeBrush::EHeightMask::Low;
+  for (int z = 9; z <= 11; ++z) {
+    for (int x = 9; x <= 11; ++x) data.SetCellHeight(x, z, static_cast<uint8_t>(10 + z - 10));
+  }
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(Painted(data, 6), 3);
+  EXPECT_EQ(CellUtil::GetTexIndex(data.GetCubeMask(9, 9)), 6);
+  EXPECT_EQ(CellUtil::GetTexIndex(data.GetCubeMask(10, 10)), 5);
+  // A turn of rotation 3 gives 0; a hole sets the bit; "all" changes nothing.
+  data.SetCubeMask(10, 10, cube::Word(5, 3));
+  brush.SetOperType(CubeBrush::BrushRot);
+  EXPECT_EQ(brush.BrushStrength(), 100);
+  brush.SetSizeX(1);
+  brush.SetSizeZ(1);
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(CellUtil::GetRot(data.GetCubeMask(10, 10)), 0);
+  brush.SetOperType(CubeBrush::BrushHole);
+  brush.HoleType = true;
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_TRUE(CellUtil::IsHole(data.GetCubeMask(10, 10)));
+  brush.SetOperType(CubeBrush::BrushAll);
+  EXPECT_FALSE(Stroke(brush, {21, 0, 21}));
+  // Each stroke is one step, undone to the bytes before it and redone.
+  // (The "all" stroke, too, is a step: a stroke records before it knows what changes.)
+  const std::string after = Bytes(data);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(CellUtil::GetRot(data.GetCubeMask(10, 10)), 3);
+  EXPECT_EQ(host->RedoName(), StageEditor::STAGE_CUBE_UNDO);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Bytes(data), after);
+}
+
+TEST_F(CubeBrushTest, ARoadPicksItsPiecesAndUndoTakesBackItsMaskAndPass) {
+  SceneData& data = Load();
+  CubeBrush& brush = Cube(2);
+  brush.SetOperType(CubeBrush::BrushRoad);
+  // Without road pieces the stroke is abandoned before any write.
+  const std::string before = Bytes(data);
+  EXPECT_FALSE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(Bytes(data), before);
+  const auto plain = std::make_shared<std::vector<int>>(std::vector<int>{1});
+  const auto corner = std::make_shared<std::vector<int>>(std::vector<int>{2});
+  const auto half = std::make_shared<std::vector<int>>(std::vector<int>{3});
+  brush.RoadSetTex(editor.Get(), &data, plain, corner, half);
+  EXPECT_EQ(brush.allTexIndexs, plain);  // the caller's lists, not copies
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));  // cells 9 and 10 in x and z
+  EXPECT_EQ(data.GetCubeMask(9, 9), cube::Word(2, 3));    // pattern 12
+  EXPECT_EQ(data.GetCubeMask(10, 9), cube::Word(2, 2));   // pattern 9
+  EXPECT_EQ(data.GetCubeMask(9, 10), cube::Word(2, 0));   // pattern 6
+  EXPECT_EQ(data.GetCubeMask(10, 10), cube::Word(2, 1));  // pattern 3
+  EXPECT_EQ(data.GetEditorMask(9, 9), BitOf(EditorCellMask::UnMonster));
+  EXPECT_EQ(data.GetCellPass(10, 10), static_cast<int>(PassType::Road));
+  EXPECT_TRUE(AnyTerrainDirty());
+  const std::string after = Bytes(data);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(Bytes(data), before);
+  EXPECT_EQ(data.GetCellPass(10, 10), 0);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Bytes(data), after);
+  // One cell next to a road on its left: a plain piece.
+  brush.SetSizeX(1);
+  brush.SetSizeZ(1);
+  EXPECT_TRUE(Stroke(brush, {23, 0, 25}));  // cell (11, 12), left of it (10, 12) is no road
+  data.SetCubeMask(4, 4, cube::Word(1));
+  EXPECT_TRUE(Stroke(brush, {11, 0, 9}));   // cell (5, 4)
+  EXPECT_EQ(data.GetCubeMask(5, 4), cube::Word(1, 0));
+  // A cell that already holds the piece keeps its mask and pass.
+  data.SetEditorMask(5, 4, 0);
+  data.SetCellPass(5, 4, 0);
+  EXPECT_FALSE(Stroke(brush, {11, 0, 9}));
+  EXPECT_EQ(data.GetEditorMask(5, 4), 0);
+  EXPECT_EQ(data.GetCellPass(5, 4), 0);
+}
+
+TEST_F(CubeBrushTest, PartReplacementAndWholeGridOperations) {
+  SceneData& data = Load();
+  CubeBrush& brush = Cube(1);
+  brush.SetOperType(CubeBrush::BrushPart);
+  brush.SetPartReplace(editor.Get(), &data, std::make_shared<std::vector<int>>(std::vector<int>{5}),
+                       std::make_shared<std::vector<int>>(std::vector<int>{7, 9}));
+  data.SetCubeMask(10, 10, cube::Word(5));
+  EXPECT_TRUE(Stroke(brush, {21, 0, 21}));
+  EXPECT_EQ(CellUtil::GetTexIndex(data.GetCubeMask(10, 10)), 9);
+
+  const int cells = 32 * 32;
+  brush.BrushSetTex(editor.Get(), &data, {4});
+  EXPECT_EQ(Painted(data, 4), cells);
+  data.SetCubeMask(31, 31, cube::Word(8, 2));
+  data.SetCubeMask(0, 31, cube::Word(8));
+  brush.Replace(editor.Get(), &data, 4, 3);
+  EXPECT_EQ(Painted(data, 3), cells - 2);
+  const std::string before = Bytes(data);
+  brush.Swap(editor.Get(), &data, 3, 8);
+  EXPECT_EQ(data.GetCubeMask(31, 31), cube::Word(3, 2));
+  EXPECT_EQ(Painted(data, 8), cells - 2);
+  EXPECT_TRUE(AnyTerrainDirty());
+  brush.Swap(editor.Get(), &data, 3, 8);
+  EXPECT_EQ(Bytes(data), before);
+}
+
+}  // namespace
+}  // namespace quorvel

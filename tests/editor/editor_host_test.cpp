@@ -1,0 +1,166 @@
+#include "editor/editor_host.h"
+#include "editor_test.h"
+#include "engine/assets/asset_file.h"
+#include "engine/base/files.h"
+#include "foundation/editing/editor_adapter.h"
+
+namespace quorvel {
+namespace {
+
+class EditorHostTest : public test::EditorTest {
+ public:
+  EditorHostTest() : host(MakeRef<EditorHost>(folder.Path("project/assets"))) {
+    files::CreateFolder(host->AssetsFolder());
+    host->Install();
+  }
+
+  /// What the panel's button does: one undo step around the edit.
+  Ref<StageAreaTarget> AddArea(Vec3 at) {
+    EditorAdapter::IncrementCurrentGroup();
+    EditorAdapter::SetCurrentGroupName("Add area");
+    const int group = EditorAdapter::GetCurrentGroup();
+    EditorAdapter::RecordObject(editor->stage_area_target(), "Add area");
+    const Ref<StageAreaTarget> area = editor->CreateArea(at, StageEditor::Default);
+    EditorAdapter::CollapseUndoOperations(group);
+    return area;
+  }
+
+  Ref<EditorHost> host;
+};
+
+TEST_F(EditorHostTest, UndoRestoresTheBytesAndRedoRepeatsThem) {
+  LoadBlank();
+  const Ref<StageAreaTargetAsset> areas = editor->stage_area_target();
+  const std::string before = AssetToText(*areas);
+  AddArea({20, 0, 20});
+  AddArea({40, 0, 40});
+  const std::string after = AssetToText(*areas);
+  ASSERT_NE(before, after);
+  EXPECT_EQ(host->UndoSteps().size(), 2u);
+  EXPECT_EQ(host->UndoName(), "Add area");
+
+  std::vector<std::string> undone;
+  host->afterUndoRedo = [&] { undone.push_back(EditorAdapter::GetCurrentGroupName()); };
+  ASSERT_TRUE(host->Undo());
+  ASSERT_TRUE(host->Undo());
+  EXPECT_FALSE(host->Undo());
+  EXPECT_EQ(AssetToText(*areas), before);
+  EXPECT_TRUE(areas->area_list.empty());
+  ASSERT_TRUE(host->Redo());
+  ASSERT_TRUE(host->Redo());
+  EXPECT_FALSE(host->Redo());
+  EXPECT_EQ(AssetToText(*areas), after);
+  EXPECT_EQ(undone, std::vector<std::string>(4, "Add area"));
+
+  // A new edit forgets what could be redone.
+  host->Undo();
+  AddArea({60, 0, 60});
+  EXPECT_FALSE(host->CanRedo());
+}
+
+TEST_F(EditorHostTest, AfterAnUndoTheSceneShowsTheRestoredRecords) {
+  LoadBlank();
+  const Ref<StageAreaTargetAsset> areas = editor->stage_area_target();
+  AddArea({20, 0, 20});
+  AddArea({40, 0, 40});
+  const auto shownCorners = [] {
+    std::vector<Ref<EditorData>> shown;
+    for (const auto& list : GameScene::Instance().ObjDatas().Values()) {
+      for (const Ref<EditorData>& record : list) {
+        if (record.As<AreaPointData>()) shown.push_back(record);
+      }
+    }
+    return shown;
+  };
+  ASSERT_EQ(shownCorners().size(), 8u);
+  host->afterUndoRedo = [&] {
+    std::vector<Ref<EditorData>> corners;
+    for (const Ref<StageAreaTarget>& area : areas->area_list) {
+      for (const Ref<AreaPointData>& point : Items(area->points)) corners.push_back(point);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<AreaPointData>(), corners);
+  };
+  host->Undo();
+  EXPECT_EQ(shownCorners().size(), 4u);
+  host->Redo();
+  const std::vector<Ref<EditorData>> shown = shownCorners();
+  ASSERT_EQ(shown.size(), 8u);
+  for (const Ref<AreaPointData>& point : *areas->area_list[1]->points) {
+    EXPECT_NE(std::ranges::find(shown, Ref<EditorData>(point)), shown.end());
+  }
+}
+
+TEST_F(EditorHostTest, CollapsingJoinsTheGroupsOfAStroke) {
+  LoadBlank();
+  EditorAdapter::IncrementCurrentGroup();
+  const int stroke = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::SetCurrentGroupName(StageEditor::STAGE_MONSTER_UNDO);
+  EditorAdapter::RecordObject(editor->monster_group_asset(), StageEditor::STAGE_MONSTER_UNDO);
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  for (int i = 0; i < 3; ++i) {
+    EditorAdapter::IncrementCurrentGroup();
+    EditorAdapter::RecordObject(editor->monster_group_asset(), StageEditor::STAGE_MONSTER_UNDO);
+    editor->AddMonsterPoint({4.0f + i, 0, 4}, kOne, 0, group);
+  }
+  EXPECT_EQ(host->UndoSteps().size(), 4u);
+  EditorAdapter::CollapseUndoOperations(stroke);
+  ASSERT_EQ(host->UndoSteps().size(), 1u);
+  EXPECT_EQ(host->UndoName(), StageEditor::STAGE_MONSTER_UNDO);
+  host->Undo();
+  EXPECT_TRUE(editor->monster_group_asset()->monster_list.empty());
+}
+
+TEST_F(EditorHostTest, SavesGoThroughTheFolderAndAFailureKeepsTheOldFile) {
+  LoadBlank();
+  AddArea({20, 0, 20});
+  const Ref<StageAreaTargetAsset> saved = editor->SaveAreas("Assets/stage/areas.asset");
+  ASSERT_TRUE(saved);
+  const std::string file = host->AssetsFolder() + "/stage/areas.asset";
+  const std::string first = files::ReadText(file);
+  EXPECT_NE(first.find("Area_"), std::string::npos);
+  EXPECT_FALSE(host->HasUnsavedEdits());
+  EXPECT_EQ(EditorAdapter::LoadAssetAtPath("Assets/stage/areas.asset", reflect::TypeOf<StageAreaTargetAsset>()),
+            saved);
+  EXPECT_FALSE(EditorAdapter::LoadAssetAtPath("Assets/stage/areas.asset", reflect::TypeOf<MonsterGroupAsset>()));
+
+  AddArea({40, 0, 40});
+  files::CreateFolder(file + ".saving");  // the temporary file cannot be written
+  EXPECT_EQ(editor->SaveAreas("Assets/stage/areas.asset"), saved);  // the save's failure is the host's to report
+  EXPECT_EQ(log.TakeErrors("Saving stage/areas.asset failed"), 1);
+  log.TakeErrors();
+  EXPECT_EQ(files::ReadText(file), first);
+  EXPECT_TRUE(host->HasUnsavedEdits());
+  files::RemoveFolder(file + ".saving");
+  EXPECT_TRUE(host->SaveAssets());
+  EXPECT_NE(files::ReadText(file), first);
+}
+
+TEST_F(EditorHostTest, AQuestionRunsTheActionAgainWhenAnswered) {
+  LoadBlank();
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  group->npc_tid = 1001;
+  editor->AddMonsterPoint({-5, 0, 5}, kOne, 0, group);  // outside the stage
+  Ref<MonsterGroupAsset> saved;
+  host->RunAsking([&] { saved = editor->SaveMonster("Assets/monsters.asset"); });
+  EXPECT_FALSE(saved);
+  ASSERT_TRUE(host->PendingQuestion());
+  EXPECT_EQ(host->PendingQuestion()->message, "导出怪物数据发生错误请检查日志 是否继续保存");
+  host->Answer(true);
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(host->PendingQuestion());
+  EXPECT_TRUE(files::IsFile(host->AssetsFolder() + "/monsters.asset"));
+  EXPECT_EQ(log.TakeErrors("保存怪物数据错误超出 场景范围"), 2);
+}
+
+TEST_F(EditorHostTest, TheProgressBarReportsACancel) {
+  EXPECT_FALSE(EditorAdapter::DisplayCancelableProgressBar("Ocean", "cells", 0.25f));
+  ASSERT_TRUE(host->Progress());
+  EXPECT_FLOAT_EQ(host->Progress()->progress, 0.25f);
+  host->CancelProgress();
+  EXPECT_TRUE(EditorAdapter::DisplayCancelableProgressBar("Ocean", "cells", 0.5f));
+  EditorAdapter::ClearProgressBar();
+  EXPECT_FALSE(host->Progress());
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "editor/editor_root.h"
+#include "editor/register.h"
+#include "editor/stage_editor.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/scene.h"
+#include "scene/game_scene.h"
+#include "stage/scene_data.h"
+#include "support/game/game_test.h"
+
+namespace quorvel::test {
+
+/// A booted game with the editor's classes, and a stage editor over a blank stage.
+class EditorTest : public GameTest {
+ public:
+  /// What the cutscene manager reads when the editor starts it.
+  inline static const Files kNoCutscenes = {
+      {"data/cinema/cinema_list.json", R"({"cinema_list":[]})"},
+      {"data/cinema/cinema_quality_list.json", R"({"quality_list":[]})"},
+      {"scripts/GamePlay/Cinema/CinemaManager.lua", "return {}"},
+      {"scripts/GamePlay/Cinema/ClientActorController.lua", "return {}"},
+      {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua",
+       "return { GetAnimTimeIntervalReferenceTable = function() return {} end,"
+       "         GetAnimTimeIntervalTable = function() return {} end }"},
+  };
+
+  EditorTest() { RegisterEditor(reflect::Types()); }
+
+  static Ref<EditorStageAsset> Blank(int cells = 32) {
+    StageSettings settings;
+    settings.id = 1;
+    settings.xCount = settings.zCount = cells;
+    settings.patchSize = 16;
+    settings.cellSize = {2, 1, 2};
+    return EditorStageAsset::CreateBlank(settings);
+  }
+
+  /// Boots the game and opens an editor scene, since the root stays idle in the game's own.
+  /// The game gets an empty data helper unless `files` has one, and no cutscenes.
+  void BootEditor(Files files = {}) {
+    files.emplace("scripts/EditorUse/EditorDataHelper.lua", "EditorHelper = { GetData = function() end }");
+    files.insert(kNoCutscenes.begin(), kNoCutscenes.end());
+    Boot(files);
+    Scene::Open("editor");
+  }
+
+  StageEditor& LoadBlank(int cells = 32) {
+    BootEditor();
+    editor = EditorRoot::GetStageEditor();
+    editor->LoadStage(Blank(cells), nullptr);
+    return *editor;
+  }
+
+  Handle<StageEditor> editor;
+};
+
+}  // namespace quorvel::test
