@@ -157,6 +157,8 @@ void Rig::FetchAhead() const {
   }
 }
 
+void Rig::FetchBones() const { std::ranges::for_each(_boneAddresses, &Transform::FetchPose); }
+
 void Rig::Disturb(Transform& bone) {
   _channels[static_cast<size_t>(ChannelOf(bone, BoneChannel::Rotation))].isAwayFromRest = true;
 }

@@ -55,6 +55,8 @@ class Rig {
   void Disturb(Transform& bone);
   /// Asks for the memory of the pose being mixed, ahead of `Mix`.
   void FetchAhead() const;
+  /// Asks for the memory of the bones, ahead of `Apply`; what `FetchAhead` asked for is read.
+  void FetchBones() const;
   /// Forgets which bone each track drives.
   void Rebind() { _bindings.clear(); }
 

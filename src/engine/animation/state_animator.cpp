@@ -161,7 +161,8 @@ void StateAnimator::OnDisable() {
 
 void StateAnimator::FetchAhead() const {
   Poser::FetchAhead();
-  __builtin_prefetch(_graph.Peek());
+  const auto* graph = reinterpret_cast<const char*>(_graph.Peek());
+  for (size_t offset = 0; graph && offset < 3 * 64; offset += 64) __builtin_prefetch(graph + offset);
   __builtin_prefetch(_values.data());
   // A machine's mask and its states beyond the first are read only while clips are mixed or fades overlap.
   for (const LayerMachine& machine : _machines) {
@@ -173,6 +174,8 @@ void StateAnimator::FetchAhead() const {
 
 void StateAnimator::Step(float seconds, bool pose) {
   if (!Prepare()) return;
+  // The bones are set last, so their memory has the steps and the mixing to arrive in.
+  if (pose) _rig.FetchBones();
   for (LayerMachine& machine : _machines) machine.Step(std::isfinite(speed) ? seconds * speed : 0);
   for (int trigger : _spentTriggers) _values[trigger] = {};
   _spentTriggers.clear();

@@ -126,6 +126,8 @@ void Transform::MarkMoved() {
       if (component->_watchesMoves) component->OnMoved();
     }
   }
+  // The children are asked for together first, as a crowd's bones are rarely in the cache.
+  for (const Transform* child : _children) FetchPose(child);
   for (Transform* child : _children) child->MarkMoved();
 }
 
