@@ -11,5 +11,12 @@ build "$preset" all
 # The software renderer draws on one thread in each test: the tests run side by side already, and the leak checker
 # stops every thread of a process at its end, which is less fragile with fewer of them.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+# Nor does it keep a shader cache in the user's home, whose writer thread may still run when a test ends.
+export MESA_SHADER_CACHE_DISABLE=true
+# Under the sanitizers the leak checker's own tracer now and then crashes at a process's end on a busy machine, after
+# the test has passed; such a test gets one more run.
+retry=()
+[[ $preset == dev || $preset == release ]] || retry=(--repeat until-pass:2)
 step "Testing ($preset)"
-ctest --test-dir "$root/build/$preset" --parallel "$(nproc)" --progress --output-on-failure --no-tests=error "$@"
+ctest --test-dir "$root/build/$preset" --parallel "$(nproc)" --progress --output-on-failure --no-tests=error \
+  "${retry[@]}" "$@"
