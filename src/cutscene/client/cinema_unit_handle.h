@@ -20,6 +20,7 @@ class ActorNode;
 class CinemaController;
 class CinemaUnit;
 class CSCinemaUnit;
+class UICinemaController;
 struct CinemaLoadRes;
 
 namespace plugins {
@@ -67,7 +68,7 @@ struct CinemaBinding {
   /// Found by the camera row, for a camera record only.
   Handle<plugins::CinemaCamera> cinemaCamera;
   /// The cutscene's UI controllers, once their row has run.
-  std::vector<Handle<Component>> uiControllers;
+  std::vector<Handle<UICinemaController>> uiControllers;
   bool hasRealRoot = false;
 };
 

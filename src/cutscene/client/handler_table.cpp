@@ -63,11 +63,14 @@ void BindAnchorController(CinemaBinding& binding) {
 
 void InstallCinemaHandlers() {
   if (CinemaHandlerTable::Count() > 0) return;
+  CinemaHandlerTable::Add(4, &handlers::BindUIControllerRow);
+  CinemaHandlerTable::Add(5, &handlers::BindAvatarButtonRow);
   CinemaHandlerTable::Add(6, &handlers::BindCaptionRow);
   CinemaHandlerTable::Add(7, &handlers::BindSkipRow);
   CinemaHandlerTable::Add(8, &handlers::BindQTERow);
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
+  CinemaHandlerTable::Add(19, &handlers::BindUICanvasCameraRow);
   CinemaHandlerTable::Add(20, &CheckRealRoot);
   CinemaHandlerTable::Add(27, &KeepPlayerAvatarPreload);
   CinemaHandlerTable::Add(28, &BindAnchorController);

@@ -2,6 +2,7 @@
 
 #include "cutscene/client/cinema_lists.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/client_proxies.h"
 #include "cutscene/client/lua_bridge.h"
@@ -20,6 +21,7 @@ void RegisterCinemaClient(reflect::Registry& types) {
   cinema::DescribeCinemaWorkStation(types);
   cinema::DescribeCinemaManager(types);
   cinema::DescribeCinemaUnitHandle(types);
+  cinema::DescribeCinemaUIOptions(types);
   cinema::DescribeCinemaSceneControllers(types);
   cinema::DescribeCinemaTestHarness(types);
 }

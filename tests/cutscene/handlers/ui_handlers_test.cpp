@@ -1,3 +1,4 @@
+#include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/qte_handler.h"
 #include "cutscene/client/handlers/skip_handlers.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/text/label.h"
@@ -443,23 +445,29 @@ TEST_F(CutsceneUIHandlers, AvatarButtonsStartAtMaleAndMatureAndChangesTakeTheDef
   Config::SetAvatar(1, 4, avatar(11, 12, 13));
   Config::SetAvatar(2, 3, avatar(21, 22, 23));
   Config::SetAvatar(2, 4, avatar(31, 32, 33));
-  const auto toggleButton = [](std::string param) {
+  const auto toggleButton = []<class T>(std::string param, T*) {
     const Handle<SceneObject> object = SceneObject::Create(param);
     object->AddComponent<Toggle>();
-    return AvatarChangeButton{object, std::move(param)};
+    const Handle<T> button = object->AddComponent<T>();
+    button->param = std::move(param);
+    return button;
   };
-  const std::vector<AvatarChangeButton> genders{toggleButton("male"), toggleButton("female"), {nullptr, "male"}};
-  const std::vector<AvatarChangeButton> stages{toggleButton("child"), toggleButton("mature")};
+  UICinemaGenderChangeButton* gender_ = nullptr;
+  UICinemaGrowStageChangeButton* stage_ = nullptr;
+  const std::vector<Handle<UICinemaGenderChangeButton>> genders{toggleButton("male", gender_),
+                                                               toggleButton("female", gender_), nullptr};
+  const std::vector<Handle<UICinemaGrowStageChangeButton>> stages{toggleButton("child", stage_),
+                                                                  toggleButton("mature", stage_)};
   Helper::OnChangeGender(2);
 
   const auto gender = MakeRef<UICinemaGenderChngedBehaviour>(nullptr, genders);
   const auto stage = MakeRef<UICinemaGrowStageChngedBehaviour>(nullptr, stages);
   // Male has no child avatar.
   EXPECT_EQ(log.TakeErrors("can not find gender[1],grow[3] avatar data:"), 1);
-  EXPECT_TRUE(genders[0].button->GetComponent<Toggle>()->IsOn());
-  EXPECT_FALSE(genders[1].button->GetComponent<Toggle>()->IsOn());
-  EXPECT_FALSE(stages[0].button->GetComponent<Toggle>()->IsOn());
-  EXPECT_TRUE(stages[1].button->GetComponent<Toggle>()->IsOn());
+  EXPECT_TRUE(genders[0]->GetComponent<Toggle>()->IsOn());
+  EXPECT_FALSE(genders[1]->GetComponent<Toggle>()->IsOn());
+  EXPECT_FALSE(stages[0]->GetComponent<Toggle>()->IsOn());
+  EXPECT_TRUE(stages[1]->GetComponent<Toggle>()->IsOn());
   EXPECT_EQ(std::tuple(Helper::SelectGenderType(), Helper::SelectGrowStageType(), Helper::SelectSkinID()),
             std::tuple(1, 4, 12));
 
@@ -483,16 +491,6 @@ TEST_F(CutsceneUIHandlers, AvatarButtonsStartAtMaleAndMatureAndChangesTakeTheDef
   Config::AvatarDict = savedTable;
 }
 
-/// Stands for the cutscene UI controller that the script UI handler is given.
-struct ScriptUI final : ICinemaScriptUIController {
-  Handle<SceneObject> UIObject() const override { return object; }
-  bool ConnectLuaScript() const override { return connect; }
-  std::string& UIName() override { return name; }
-  Handle<SceneObject> object;
-  bool connect = true;
-  std::string name;
-};
-
 TEST_F(CutsceneUIHandlers, AScriptUIIsMadeFromItsModuleAndRegisteredWhileTheCutsceneLives) {
   Lua(R"(
     uiCalls = {}
@@ -505,24 +503,24 @@ TEST_F(CutsceneUIHandlers, AScriptUIIsMadeFromItsModuleAndRegisteredWhileTheCuts
     package.loaded["GamePlay.Cinema.Handler.CinemaPluginHandlerCSBridge"] = {
       add = function(ui) note("add " .. ui.name) end, remove = function(ui) note("remove " .. ui.name) end }
   )");
-  ScriptUI ui;
-  ui.object = SceneObject::Create("Story");
-  ui.name = "story.opening";
-  const auto handler = MakeRef<UICinemaControllerBehaviour>(&ui);
-  EXPECT_EQ(ui.name, "story_opening");
+  const auto makeUI = [](std::string name, bool connect) {
+    const Handle<UICinemaController> ui = SceneObject::Create("Story")->AddComponent<UICinemaController>();
+    ui->uiName = std::move(name);
+    ui->connectLuaScript = connect;
+    return ui;
+  };
+  const Handle<UICinemaController> ui = makeUI("story.opening", true);
+  const auto handler = MakeRef<UICinemaControllerBehaviour>(ui);
+  EXPECT_EQ(ui->uiName, "story_opening");
   EXPECT_TRUE(handler->UILuaTable());
   handler->Destroy();
   EXPECT_EQ(Lua<std::string>("return table.concat(uiCalls, '; ')"), "add Story; remove Story; release Story");
 
   // Without a script connection, or without a module, nothing is loaded or registered.
-  ScriptUI off = ui;
-  off.connect = false;
-  off.name = "story.opening";
-  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(&off)->UILuaTable());
-  EXPECT_EQ(off.name, "story.opening");
-  ScriptUI missing = ui;
-  missing.name = "none";
-  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(&missing)->UILuaTable());
+  const Handle<UICinemaController> off = makeUI("story.opening", false);
+  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(off)->UILuaTable());
+  EXPECT_EQ(off->uiName, "story.opening");
+  EXPECT_FALSE(MakeRef<UICinemaControllerBehaviour>(makeUI("none", true))->UILuaTable());
   EXPECT_EQ(Lua<int>("return #uiCalls"), 3);
 }
 
@@ -598,6 +596,165 @@ TEST_F(CutsceneQTEClicks, RealTapsFillTheBarAndJumpByTheirSpeed) {
   plain.back()->Destroy();
   EXPECT_EQ(tame->onClick->Count(), 0);
   EXPECT_EQ(slider->onValueChanged->Count(), 0);
+}
+
+/// The cutscene's panel carries its own UI controller with avatar options in the corners of the screen, and one
+/// option off the UI.
+class CutsceneUIOptions : public CutsceneQTEClicks {
+ public:
+  CutsceneUIOptions() {
+    if (!reflect::TypeOf<UICinemaController>().IsDescribed()) DescribeCinemaUIOptions(reflect::Types());
+    using Config = LuaDatas::PlayerAvatarConfig;
+    savedTable = Config::AvatarDict;
+    Config::Clear();
+    const auto avatar = [](int hair, int skin, int face, bool skins) {
+      const Ref<Config::Avatar> made = Config::Avatar::Create(hair, skin, face);
+      made->HairList.push_back(Config::HairTable::Create("hair", ""));
+      made->HairList.back()->ColorList.push_back(Config::HairColorTable::Create(hair, kWhite, "hair", "head"));
+      if (!skins) return made;
+      made->SkinList.push_back(Config::SkinTable::Create(skin, "skin", kWhite));
+      made->SkinList.back()->FaceList.push_back(Config::FaceTable::Create(face, "face", "", "face"));
+      return made;
+    };
+    Config::SetAvatar(1, 3, avatar(1, 2, 3, true));
+    Config::SetAvatar(1, 4, avatar(11, 12, 13, true));
+    Config::SetAvatar(2, 3, avatar(21, 22, 23, false));
+    Config::SetAvatar(2, 4, avatar(31, 32, 33, true));
+
+    const Ref<Template> old(dynamic_cast<Template*>(client->assets.GetOr("ui").Get()));
+    const Handle<SceneObject> ui = old->Spawn();
+    ui->AddComponent<UICinemaController>();
+    const auto options = widgets::AddRect(*ui->GetComponent<Canvas>(), widgets::Slot::Filling("avatar"));
+    const auto male = widgets::AddToggle(*options, {"male", {-24, 24}, {12, 12}}, "");
+    male->SetOn(true);
+    Option<UICinemaGenderChangeButton>(*male, "male", "boy");
+    Option<UICinemaGenderChangeButton>(*widgets::AddToggle(*options, {"female", {-8, 24}, {12, 12}}, ""), "female",
+                                       "girl");
+    Option<UICinemaGenderChangeButton>(*widgets::AddButton(*options, {"other", {8, 24}, {12, 12}}, ""), "other",
+                                       "same");
+    Option<UICinemaGrowStageChangeButton>(*widgets::AddButton(*options, {"teen", {24, 24}, {12, 12}}, ""), "teen",
+                                          "kept?");
+    Option<UICinemaAvatarRandomButton>(*widgets::AddButton(*options, {"random", {-24, -24}, {12, 12}}, ""), "",
+                                       "rolled");
+    // Not a UI element: inert.
+    SceneObject::Create("plain", options->GetTransform())->AddComponent<UICinemaAvatarRandomButton>()->AutoExecute =
+        true;
+    client->assets.Set("ui", Template::From(*ui));
+    DestroyNow(ui);
+  }
+  ~CutsceneUIOptions() override {
+    LuaDatas::PlayerAvatarConfigHelper::Reset();
+    LuaDatas::PlayerAvatarConfig::AvatarDict = savedTable;
+  }
+  template <class T>
+  static void Option(const Component& on, std::string param, std::string tag) {
+    const Handle<T> option = on.GetSceneObject()->AddComponent<T>();
+    option->AutoExecute = true;
+    option->param = std::move(param);
+    option->GotoTag = std::move(tag);
+  }
+  std::string ClickAt(std::string_view path) { return Click(Panel()->Find(fmt::format("avatar/{}", path))); }
+  UICinemaController& UI() const { return *Panel()->GetComponent<UICinemaController>(); }
+
+  OrderedMap<int, OrderedMap<int, Ref<LuaDatas::PlayerAvatarConfig::Avatar>>> savedTable;
+};
+
+TEST_F(CutsceneUIOptions, TheControllerRegistersItsOptionsByExactClassAndRealClicksChangeTheAvatarAndJump) {
+  using Helper = LuaDatas::PlayerAvatarConfigHelper;
+  Helper::OnChangeGender(2);
+  client->assets.Set("scene", test::CutsceneFile(*data));
+  ASSERT_TRUE(unit->Load("scene", nullptr));
+  unit->Play(true);
+  Step();
+  unit->Update(0);
+
+  // The male toggle was on: its choice became the selection without a jump.
+  EXPECT_EQ(Helper::SelectGenderType(), 1);
+  EXPECT_EQ(log.TakeErrors("只有ui才能挂UICinemaOpt组件"), 1);
+  EXPECT_EQ(UI().uiName, "Panel");
+  EXPECT_TRUE(UI().Canvas());
+  std::vector<Handle<UICinemaGenderChangeButton>> genders;
+  ASSERT_TRUE(UI().TryGetUIOpts(genders));
+  ASSERT_EQ(genders.size(), 3u);
+  EXPECT_EQ(genders[0]->param, "male");
+  EXPECT_EQ(genders[2]->param, "other");
+  Handle<UICinemaGenderChangeButton> first;
+  EXPECT_TRUE(UI().TryGetUIOpt(first));
+  EXPECT_EQ(first, genders[0]);
+  Handle<UICinemaEventSender> base;
+  EXPECT_FALSE(UI().TryGetUIOpt(base));
+  std::vector<Handle<UICinemaAvatarRandomButton>> randoms;
+  ASSERT_TRUE(UI().TryGetUIOpts(randoms));
+  EXPECT_EQ(randoms.size(), 2u);
+  EXPECT_FALSE(randoms[1]->EventHolder());
+  int clicked = 0;
+  const auto count = [&clicked](Handle<UICinemaEventSender>) { ++clicked; };
+  genders[1]->OnClickItem.Add(count);
+
+  EXPECT_EQ(ClickAt("female"), "girl");
+  EXPECT_EQ(Helper::SelectGenderType(), 2);
+  EXPECT_EQ(clicked, 1);
+  // Switched off, the toggle neither jumps nor reports.
+  EXPECT_EQ(ClickAt("female"), "");
+  EXPECT_EQ(clicked, 1);
+  // An unknown gender changes nothing but still jumps.
+  EXPECT_EQ(ClickAt("other"), "same");
+  EXPECT_EQ(Helper::SelectGenderType(), 2);
+  // The grow stage's tag follows the gender, whatever it held.
+  EXPECT_EQ(ClickAt("teen"), "nv");
+  EXPECT_EQ(Helper::SelectGrowStageType(), 3);
+  // The male toggle was still on: the first click turns it off.
+  EXPECT_EQ(ClickAt("male"), "");
+  EXPECT_EQ(ClickAt("male"), "boy");
+  EXPECT_EQ(ClickAt("teen"), "nan");
+
+  // Female and teen has no skins: the hair colour is drawn, skin and face stay.
+  Helper::OnChangeGender(2);
+  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()), std::tuple(0, 0, 0));
+  EXPECT_EQ(ClickAt("random"), "rolled");
+  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()),
+            std::tuple(21, 0, 0));
+  Helper::OnChangeGrowStage(4);
+  EXPECT_EQ(ClickAt("random"), "rolled");
+  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()),
+            std::tuple(31, 32, 33));
+  genders[1]->OnClickItem.Remove(count);
+}
+
+TEST_F(CutsceneUIOptions, AJumpWithoutTagChangesTheFrameOnlyWhilePlayingAndWithoutControllerItIsLogged) {
+  client->assets.Set("scene", test::CutsceneFile(*data));
+  ASSERT_TRUE(unit->Load("scene", nullptr));
+  std::vector<Handle<UICinemaAvatarRandomButton>> randoms;
+  ASSERT_TRUE(UI().TryGetUIOpts(randoms));
+  UICinemaOpt& option = *randoms[0];
+  option.GotoTag.clear();
+  option.GotoFrame = 10;
+  option.Execute();
+  EXPECT_EQ(unit->frame(), 0);
+  unit->Play(true);
+  Step();
+  unit->Update(0);
+  option.Execute();
+  EXPECT_EQ(unit->frame(), 10);
+  option.GotoEnabled = false;
+  option.GotoFrame = 3;
+  option.Execute();
+  EXPECT_EQ(unit->frame(), 10);
+
+  // A UI without a current router gets one named "EventSystem".
+  DestroyNow(router->GetSceneObject());
+  UI().Reset();
+  ASSERT_TRUE(EventRouter::Current());
+  EXPECT_EQ(EventRouter::Current()->GetSceneObject()->Name(), "EventSystem");
+  const Handle<SceneObject> made = EventRouter::Current()->GetSceneObject();
+  UI().Reset();
+  EXPECT_EQ(EventRouter::Current()->GetSceneObject(), made);
+
+  const Handle<UICinemaGenderChangeButton> loose = SceneObject::Create("loose")->AddComponent<UICinemaGenderChangeButton>();
+  loose->Execute();
+  EXPECT_EQ(log.TakeErrors("没有找到控制器！"), 1);
+  // One report of the option off the UI per initialisation.
+  EXPECT_EQ(log.TakeErrors("只有ui才能挂UICinemaOpt组件"), 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cutscene/client/handlers/skip_handlers.h"
 
+#include "camera/camera_manager.h"
 #include "core/console.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_unit_handle.h"
@@ -7,8 +8,12 @@
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/client_actor.h"
 #include "engine/base/text.h"
 #include "engine/scene/scene_object.h"
+#include "cutscene/plugins/camera/cinema_camera.h"
+#include "engine/render/scene/camera.h"
+#include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/controls/toggle.h"
 #include "foundation/helpers/extension_libs.h"
 #include "ui/core/manifest.h"
@@ -17,10 +22,11 @@ namespace quorvel::cinema::handlers {
 
 namespace {
 
-void SetToggles(const std::vector<AvatarChangeButton>& buttons, std::string_view onParam) {
-  for (const AvatarChangeButton& each : buttons) {
-    if (!each.button) continue;
-    if (const Handle<Toggle> toggle = each.button->GetComponent<Toggle>()) toggle->SetOn(each.param == onParam);
+template <class T>
+void SetToggles(const std::vector<Handle<T>>& buttons, std::string_view onParam) {
+  for (const Handle<T>& each : buttons) {
+    if (!each) continue;
+    if (const Handle<Toggle> toggle = each->template GetComponent<Toggle>()) toggle->SetOn(each->param == onParam);
   }
 }
 
@@ -83,13 +89,13 @@ void ShowSkipButtonBehaviour::Destroy() {
 
 // The script half of a cutscene UI.
 
-UICinemaControllerBehaviour::UICinemaControllerBehaviour(ICinemaScriptUIController* controller) {
+UICinemaControllerBehaviour::UICinemaControllerBehaviour(const Handle<UICinemaController>& controller) {
   if (!controller) return;
   _controller = controller;
-  const Handle<SceneObject> object = controller->UIObject();
+  const Handle<SceneObject> object = controller->GetSceneObject();
   const Handle<Manifest> manifest = object ? object->GetComponent<Manifest>() : nullptr;
-  std::string& uiName = controller->UIName();
-  if (!controller->ConnectLuaScript() || uiName.empty()) return;
+  std::string& uiName = controller->uiName;
+  if (!controller->connectLuaScript || uiName.empty()) return;
   // The controller keeps the name as the module has it.
   ExtensionLibs::ReplaceEx(uiName, '.', '_');
   const ScriptTable module = RequireModule(std::string(kModulePrefix) + uiName);
@@ -111,7 +117,7 @@ void UICinemaControllerBehaviour::Destroy() {
 // The avatar editor's buttons.
 
 UICinemaGenderChngedBehaviour::UICinemaGenderChngedBehaviour(
-    const Handle<plugins::ClientActorController>& /*controller*/, const std::vector<AvatarChangeButton>& genderChangeBtns) {
+    const Handle<plugins::ClientActorController>& /*controller*/, const std::vector<Handle<UICinemaGenderChangeButton>>& genderChangeBtns) {
   using Config = plugins::LuaDatas::PlayerAvatarConfig;
   std::string dump = "PlayerAvatarConfig=\n";
   for (const auto& [gender, stages] : Config::AvatarDict) {
@@ -150,7 +156,7 @@ void UICinemaGenderChngedBehaviour::Destroy() {
 
 UICinemaGrowStageChngedBehaviour::UICinemaGrowStageChngedBehaviour(
     const Handle<plugins::ClientActorController>& /*controller*/,
-    const std::vector<AvatarChangeButton>& growStageChangeBtns) {
+    const std::vector<Handle<UICinemaGrowStageChangeButton>>& growStageChangeBtns) {
   using Config = plugins::LuaDatas::PlayerAvatarConfig;
   auto& changed = plugins::LuaDatas::PlayerAvatarConfigHelper::OnGrowStageChanged;
   changed.Remove(this, &UICinemaGrowStageChngedBehaviour::_OnGrowStageChanged);
@@ -182,6 +188,46 @@ void BindSkipRow(CinemaBinding& binding) {
   std::vector<Ref<ICinemaBehaviour>> plain;
   BindSkipHandlers(binding.player, plain);
   for (const Ref<ICinemaBehaviour>& each : plain) binding.unit.AddBehaviour(each);
+}
+
+void BindUIControllerRow(CinemaBinding& binding) {
+  if (!binding.player) return;
+  CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), binding.uiControllers);
+  // The item lists' avatar adapters join here once the cutscene's item lists exist.
+  for (const Handle<UICinemaController>& controller : binding.uiControllers)
+    binding.unit.AddBehaviour(MakeRef<UICinemaControllerBehaviour>(controller));
+}
+
+void BindAvatarButtonRow(CinemaBinding& binding) {
+  if (!binding.player) return;
+  std::vector<Handle<plugins::ClientActorController>> actors;
+  if (!CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), actors)) return;
+  std::vector<Handle<UICinemaGenderChangeButton>> genders;
+  for (const Handle<UICinemaController>& controller : binding.uiControllers)
+    if (controller && controller->TryGetUIOpts(genders)) break;
+  if (!genders.empty()) binding.unit.AddBehaviour(MakeRef<UICinemaGenderChngedBehaviour>(actors.front(), genders));
+  std::vector<Handle<UICinemaGrowStageChangeButton>> stages;
+  for (const Handle<UICinemaController>& controller : binding.uiControllers)
+    if (controller && controller->TryGetUIOpts(stages)) break;
+  if (!stages.empty()) binding.unit.AddBehaviour(MakeRef<UICinemaGrowStageChngedBehaviour>(actors.front(), stages));
+}
+
+void BindUICanvasCameraRow(CinemaBinding& binding) {
+  if (binding.uiControllers.empty()) return;
+  const Handle<plugins::CinemaUICamera>& uiCamera = binding.unit.CinemaUICameraController();
+  const Handle<Camera> ui = uiCamera ? uiCamera->Camera() : nullptr;
+  const Handle<Camera> cutscene = binding.cinemaCamera ? binding.cinemaCamera->Camera() : nullptr;
+  for (const Handle<UICinemaController>& controller : binding.uiControllers) {
+    const Handle<Canvas> canvas = controller ? controller->Canvas() : nullptr;
+    if (!canvas || canvas->Mode() != CanvasMode::World) continue;
+    Handle<Camera> camera = ui;
+    if (!camera && CameraManager::HasInstance()) camera = CameraManager::Instance().MainCamera();
+    if (!camera) camera = cutscene;
+    if (!camera)
+      if (const Handle<SceneObject> named = SceneObject::Find("UICamera")) camera = named->GetComponent<Camera>();
+    if (!camera) camera = Camera::Main();
+    canvas->SetCamera(camera);
+  }
 }
 
 }  // namespace quorvel::cinema::handlers

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/ui/skip_button.h"
@@ -36,36 +37,19 @@ class ShowSkipButtonBehaviour final : public CinemaBehaviourHandler {
   Handle<plugins::ShowSkipButtonController> _controller;
 };
 
-/// What the script half of a cutscene's own UI needs of its controller: the UI's object, whether it has a script and
-/// the UI's name, which the handler may rewrite.
-class ICinemaScriptUIController {
- public:
-  virtual ~ICinemaScriptUIController() = default;
-  virtual Handle<SceneObject> UIObject() const = 0;
-  virtual bool ConnectLuaScript() const = 0;
-  virtual std::string& UIName() = 0;
-};
-
 /// Attaches the script module "UI.Cinema.<name>" to a cutscene's own UI and registers its object with the script
 /// bridge while the cutscene lives.
 class UICinemaControllerBehaviour final : public CinemaBehaviourHandler {
  public:
   static constexpr std::string_view kModulePrefix = "UI.Cinema.";
 
-  explicit UICinemaControllerBehaviour(ICinemaScriptUIController* controller);
+  explicit UICinemaControllerBehaviour(const Handle<UICinemaController>& controller);
   void Destroy() override;
   const ScriptTable& UILuaTable() const { return _uiLuaTable; }
 
  private:
-  ICinemaScriptUIController* _controller = nullptr;
+  Handle<UICinemaController> _controller;
   ScriptTable _uiLuaTable;
-};
-
-/// One gender or grow-stage button of the in-cutscene avatar editor: its object, which may carry a toggle, and the
-/// choice it stands for ("male", "female", "mature", ...).
-struct AvatarChangeButton {
-  Handle<SceneObject> button;
-  std::string param;
 };
 
 /// Starts the avatar editor at male and mature and, at each gender change, puts back the defaults of the new
@@ -73,7 +57,7 @@ struct AvatarChangeButton {
 class UICinemaGenderChngedBehaviour final : public CinemaBehaviourHandler {
  public:
   UICinemaGenderChngedBehaviour(const Handle<plugins::ClientActorController>& controller,
-                                const std::vector<AvatarChangeButton>& genderChangeBtns);
+                                const std::vector<Handle<UICinemaGenderChangeButton>>& genderChangeBtns);
   void Destroy() override;
 
  private:
@@ -84,7 +68,7 @@ class UICinemaGenderChngedBehaviour final : public CinemaBehaviourHandler {
 class UICinemaGrowStageChngedBehaviour final : public CinemaBehaviourHandler {
  public:
   UICinemaGrowStageChngedBehaviour(const Handle<plugins::ClientActorController>& controller,
-                                   const std::vector<AvatarChangeButton>& growStageChangeBtns);
+                                   const std::vector<Handle<UICinemaGrowStageChangeButton>>& growStageChangeBtns);
   void Destroy() override;
 
  private:
@@ -95,5 +79,11 @@ class UICinemaGrowStageChngedBehaviour final : public CinemaBehaviourHandler {
 void BindSkipHandlers(const Ref<CinemaUnit>& player, std::vector<Ref<ICinemaBehaviour>>& plain);
 /// The binding table's row.
 void BindSkipRow(CinemaBinding& binding);
+/// Step 4: a script half for each UI controller of the cutscene, which the binding keeps for the rows after it.
+void BindUIControllerRow(CinemaBinding& binding);
+/// Step 5: the avatar editor's gender and grow-stage handlers, for a cutscene with an actor.
+void BindAvatarButtonRow(CinemaBinding& binding);
+/// Step 19: world-space canvases of the UI controllers get a camera.
+void BindUICanvasCameraRow(CinemaBinding& binding);
 
 }  // namespace quorvel::cinema::handlers
