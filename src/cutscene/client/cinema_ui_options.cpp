@@ -190,6 +190,12 @@ void UICinemaController::_OnDestroy() {
   }
 }
 
+void UICinemaFontText::SetFontName(const std::string& name) {
+  if (name == _fontName) return;
+  _fontName = name;
+  OnFontIndexChange.Raise(Handle<UICinemaFontText>(this), _fontName);
+}
+
 void DescribeCinemaUIOptions(reflect::Registry& types) {
   types.Class<UICinemaOpt, Component>("UICinemaOpt")
       .Method("Init", &UICinemaOpt::Init)
@@ -210,6 +216,10 @@ void DescribeCinemaUIOptions(reflect::Registry& types) {
       .Field("uiName", &UICinemaController::uiName)
       .Property("Canvas", &UICinemaController::Canvas)
       .Method("Reset", &UICinemaController::Reset);
+  types.Class<UICinemaFontText, Label>("UICinemaFontText")
+      .Property("fontName", &UICinemaFontText::fontName, &UICinemaFontText::SetFontName)
+      .Property("font", &UICinemaFontText::font, &UICinemaFontText::SetFont, reflect::kNoPlayback)
+      .Field("OnFontIndexChange", &UICinemaFontText::OnFontIndexChange);
 }
 
 }  // namespace quorvel::cinema

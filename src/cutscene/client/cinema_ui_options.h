@@ -8,6 +8,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/event.h"
 #include "engine/base/ordered_map.h"
+#include "engine/widgets/text/label.h"
 
 namespace quorvel {
 class Canvas;
@@ -135,6 +136,23 @@ class UICinemaController : public plugins::MBCinemaBehaviour {
   Handle<quorvel::Canvas> _canvas;
   Handle<Transform> _cinemaRoot;
   OrderedMap<std::type_index, std::vector<Handle<UICinemaOpt>>> _uiOptDict;
+};
+
+/// A text element of a cutscene UI that names its font, so that the game can pick the font for the language.
+class UICinemaFontText : public Label {
+ public:
+  const std::string& fontName() const { return _fontName; }
+  /// A new name is stored and reported; the same name again does nothing.
+  void SetFontName(const std::string& name);
+  /// The font shown; writing it leaves the font as it is.
+  Ref<Font> font() const { return GetFont(); }
+  void SetFont(const Ref<Font>&) {}
+
+  /// The text element and its new font name.
+  quorvel::Event<Handle<UICinemaFontText>, std::string> OnFontIndexChange;
+
+ private:
+  std::string _fontName;
 };
 
 void DescribeCinemaUIOptions(reflect::Registry& types);

@@ -757,5 +757,19 @@ TEST_F(CutsceneUIOptions, AJumpWithoutTagChangesTheFrameOnlyWhilePlayingAndWitho
   EXPECT_EQ(log.TakeErrors("只有ui才能挂UICinemaOpt组件"), 3);
 }
 
+TEST_F(CutsceneUIOptions, AFontNameIsReportedOnlyWhenItChanges) {
+  const Handle<UICinemaFontText> text = SceneObject::Create("text")->AddComponent<UICinemaFontText>();
+  std::vector<std::string> names;
+  text->OnFontIndexChange.Add([&names](Handle<UICinemaFontText> from, std::string name) {
+    EXPECT_TRUE(from);
+    names.push_back(std::move(name));
+  });
+  text->SetFontName("serif");
+  text->SetFontName("serif");
+  text->SetFontName("");
+  EXPECT_EQ(names, (std::vector<std::string>{"serif", ""}));
+  EXPECT_EQ(text->fontName(), "");
+}
+
 }  // namespace
 }  // namespace quorvel::cinema::handlers
