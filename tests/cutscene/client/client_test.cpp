@@ -1,5 +1,7 @@
 #include "actions/gfx_action.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/cinema_ui_options.h"
+#include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/client_proxies.h"
 #include "cutscene/client/lua_bridge.h"
@@ -18,6 +20,9 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/graphics/images.h"
 #include "graphics/game_quality_setting.h"
 #include "scene/items/cinema_obj.h"
@@ -92,8 +97,9 @@ class CinemaClientTest : public test::StageTest {
   }
 
   /// A cutscene of `seconds` with one actor "Hero", which has a renderer, or one that the scripts build.
+  /// The actors after the first use `otherPath` when it is given.
   void WriteCutscene(std::string_view name, float seconds, std::string_view actorPath = "props/hero.prefab",
-                     int actors = 1) {
+                     int actors = 1, std::string_view otherPath = {}) {
     if (!heroSaved) {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
@@ -107,7 +113,7 @@ class CinemaClientTest : public test::StageTest {
     for (int i = 0; i < actors; ++i) {
       const auto actor = data.mActorList.emplace_back(MakeRef<ActorData>());
       actor->mName = i == 0 ? std::string("Hero") : fmt::format("Hero{}", i);
-      actor->mResData->mPath = actorPath;
+      actor->mResData->mPath = i > 0 && !otherPath.empty() ? otherPath : actorPath;
     }
     ByteWriter writer;
     data.Write(writer);
@@ -208,6 +214,54 @@ TEST_F(CinemaClientTest, ACutsceneCountsAsLoadedOnceTheScriptsHaveBuiltItsActor)
   Step(2);
   EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
+}
+
+TEST_F(CinemaClientTest, ACutsceneUIGetsItsScriptHalfAvatarHandlersAndAWorldCanvasCamera) {
+  using Helper = plugins::LuaDatas::PlayerAvatarConfigHelper;
+  const Handle<SceneObject> ui = SceneObject::CreateDormant("ui");
+  ui->AddComponent<CinemaController>();
+  widgets::AddCanvas(*ui)->SetMode(CanvasMode::World);
+  ui->AddComponent<UICinemaController>()->connectLuaScript = false;
+  const auto add = [&]<class T>(std::string name, bool on, T*) {
+    const Handle<Toggle> toggle = widgets::AddToggle(*ui->GetComponent<Canvas>(), {name}, "");
+    toggle->SetOn(on);
+    toggle->GetSceneObject()->AddComponent<T>()->param = std::move(name);
+  };
+  add("male", false, static_cast<UICinemaGenderChangeButton*>(nullptr));
+  add("female", true, static_cast<UICinemaGenderChangeButton*>(nullptr));
+  add("teen", false, static_cast<UICinemaGrowStageChangeButton*>(nullptr));
+  SaveTemplate(*ui, AssetFolder(), "props/avatar_ui.prefab");
+  WriteCutscene("avatar", 1, "props/player.prefab", 2, "props/avatar_ui.prefab");
+  std::string& list = files["data/cinema/cinema_list.json"];
+  list.replace(list.rfind("]}"), 2, R"(,{"id":12,"type":1,"path":"avatar"}]})");
+  Start();
+  Manager().Init(false);
+  const auto unit = MakeRef<CSCinemaUnit>("avatar");
+  unit->Load("prefab/cinema/animation/avatar.asset",
+             Callback<void(const CinemaLoadRes&)>(unit.Get(), [&](const CinemaLoadRes&) { unit->OnLoaded(); }));
+  ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
+
+  const auto count = [&]<class T>(T*) {
+    int found = 0;
+    for (const auto& each : unit->Behaviours()) found += dynamic_cast<T*>(each.Get()) != nullptr;
+    return found;
+  };
+  EXPECT_EQ(count(static_cast<handlers::UICinemaControllerBehaviour*>(nullptr)), 1);
+  EXPECT_EQ(count(static_cast<handlers::UICinemaGenderChngedBehaviour*>(nullptr)), 1);
+  EXPECT_EQ(count(static_cast<handlers::UICinemaGrowStageChngedBehaviour*>(nullptr)), 1);
+  // The UI's female toggle chose at init; the gender handler then starts the editor at male and mature.
+  EXPECT_EQ(log.TakeErrors("avatar data:"), 4);
+  const Handle<Transform> actor = unit->Unit()->GetActor("Hero1");
+  ASSERT_TRUE(actor);
+  const auto genders = actor->GetSceneObject()->GetComponentsInChildren<UICinemaGenderChangeButton>(true);
+  ASSERT_EQ(genders.size(), 2u);
+  EXPECT_TRUE(genders[0]->GetComponent<Toggle>()->IsOn());
+  EXPECT_FALSE(genders[1]->GetComponent<Toggle>()->IsOn());
+  EXPECT_EQ(std::pair(Helper::SelectGenderType(), Helper::SelectGrowStageType()), std::pair(1, 4));
+  EXPECT_TRUE(actor->GetSceneObject()->GetComponentInChildren<Canvas>(true)->GetCamera());
+  unit->Destroy();
+  unit->OnDestroy();
+  Helper::Reset();
 }
 
 TEST_F(CinemaClientTest, ActorsSwitchTheirRenderersOffAboveTheirRenderLevel) {
