@@ -19,6 +19,8 @@ namespace quorvel {
 class BrushBase;
 class Camera;
 class Material;
+class Mesh;
+struct combine_info_template;
 class SceneData;
 class StrongholdHelper;
 class TemplateObj;
@@ -32,6 +34,7 @@ struct CombineMeshPosData {
   Vec3 rot;
   Vec3 scale = kOne;
   int index = 0;
+  int qualityLevel = 5;
 };
 
 /// The component through which a developer edits one stage in the host editor. It loads a stage in edit mode, keeps the
@@ -269,6 +272,34 @@ class StageEditor : public Component {
   void RemoveCellTypeBrushTarget(const Ref<CellTypeBrushTarget>& brush);
   void AddStageCinema(const Ref<StageCinemaTarget>& placement);
   void RemoveStageCinema(const Ref<StageCinemaTarget>& placement);
+
+  // Small-mesh placements (grass and its like). None of this opens an undo group; the brush does.
+
+  /// The quality rows of the combine brush's template information; unset or null while no combine brush is there.
+  static inline std::function<const combine_info_template*()> combine_info_source;
+  Ref<CombineAsset> combine_asset() const;
+  Ref<CombineAsset> SaveCombine(std::string_view savePath);
+  /// A readable mesh whose first texture coordinates all lie within 0 to 1.
+  static bool CheckMeshCanCombine(const Ref<Mesh>& mesh);
+  bool AddCombineMesh(const Ref<Mesh>& mesh, const Ref<Material>& material, std::span<const CombineMeshPosData> posList,
+                      Vec3 brushPos, bool useDefaultQualityLevel = true);
+  bool RemoveCombineMesh(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, bool checkMesh);
+  /// Over a square, with strict bounds.
+  bool RemoveCombineMeshByIndex(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, bool checkMesh);
+  /// Every mesh within the circle takes the level.
+  bool QualityCombineMesh(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, int qualityLevel);
+  bool ReplaceCombineObj(const Ref<Mesh>& beforeMesh, const Ref<Material>& beforeMaterial, const Ref<Mesh>& afterMesh,
+                         const Ref<Material>& afterMaterial, Vec3 brushPos, float radius);
+  // Whole-stage passes over the quality levels and the records
+  void PerRebuildAllQuality();
+  void PerRebuildCurrQuality();
+  void PerRemoveCombine();
+  /// Drops the placements without a mesh; the records stay.
+  void RemoveCombineMesh();
+  /// Drops the records without placements, from the asset and from the scene.
+  void RemoveEmpty();
+  /// True when a mesh failed its check.
+  bool CheckCombineMesh() const;
 
   // The item filter
 

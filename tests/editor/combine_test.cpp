@@ -1,0 +1,218 @@
+#include <algorithm>
+
+#include "editor/editor_host.h"
+#include "editor_test.h"
+#include "engine/base/files.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "foundation/editing/editor_adapter.h"
+#include "scene/scene_obj.h"
+#include "stage/export/combine_mesh_util.h"
+#include "stage/export/grid_export.h"
+
+namespace quorvel {
+namespace {
+
+/// A blank stage of 32 by 32 cells of 2 units, and a tuft mesh of `vertices` vertices.
+class CombineEditing : public test::EditorTest {
+ public:
+  CombineEditing() {
+    StageEditor::combine_info_source = [this] { return &rows; };
+  }
+  ~CombineEditing() override { StageEditor::combine_info_source = {}; }
+
+  static Ref<Mesh> Tuft(std::string_view name, int vertices = 4) {
+    const auto mesh = MakeRef<Mesh>();
+    mesh->SetName(name);
+    mesh->SetPositions(std::vector<Vec3>(static_cast<size_t>(vertices)));
+    return mesh;
+  }
+
+  bool Add(const Ref<Mesh>& m, const Ref<Material>& mat, std::vector<Vec3> at, bool defaultLevel = true) {
+    std::vector<CombineMeshPosData> list;
+    for (Vec3 p : at) list.push_back({.pos = p, .rot = kZero, .scale = kOne, .qualityLevel = 4});
+    return editor->AddCombineMesh(m, mat, list, kZero, defaultLevel);
+  }
+
+  std::vector<Ref<CombineData>>& Records() const { return editor->combine_asset()->datas; }
+  static bool Shown(const Ref<CombineData>& record) {
+    return static_cast<bool>(GameScene::Instance().GetObjByEditData(record));
+  }
+  std::vector<int> Levels() const {
+    std::vector<int> levels;
+    for (const auto& record : Records())
+      for (const auto& p : record->posDatas) levels.push_back(p.qualityLevel);
+    return levels;
+  }
+
+  combine_info_template rows;
+  Ref<Mesh> mesh = Tuft("tuft");
+  Ref<Material> material = MakeRef<Material>(), other = MakeRef<Material>();
+};
+
+TEST_F(CombineEditing, AddingRefusesEmptyInputAndGroupsByNodeAndMaterial) {
+  LoadBlank();
+  EXPECT_FALSE(Add(mesh, material, {}));
+  EXPECT_FALSE(Add(nullptr, material, {{3, 0, 3}}));
+  EXPECT_FALSE(Add(mesh, nullptr, {{3, 0, 3}}));
+  EXPECT_FALSE(Add(mesh, material, {{-3, 0, 3}}));  // outside the stage, dropped
+  EXPECT_TRUE(Records().empty());
+
+  ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}, {3.5f, 0, 3}}));
+  ASSERT_TRUE(Add(mesh, material, {{4, 0, 3}}));
+  ASSERT_TRUE(Add(mesh, other, {{3, 0, 4}}));
+  ASSERT_EQ(Records().size(), 2u);
+  EXPECT_EQ(Records()[0]->posDatas.size(), 3u);
+  EXPECT_EQ(Records()[0]->nodeID(), editor->GetSceneData()->GetOwnerID(3, 3));
+  EXPECT_EQ(Records()[1]->material, other);
+  EXPECT_TRUE(Shown(Records()[0]));
+  EXPECT_TRUE(Shown(Records()[1]));
+  EXPECT_EQ(Records()[0]->posDatas[0].pos, Vec3(3, 0, 3));
+  EXPECT_EQ(Records()[0]->posDatas[0].mesh, mesh);
+}
+
+TEST_F(CombineEditing, TheLevelComesFromTheTemplateRows) {
+  LoadBlank();
+  rows.data = {{"tuft", 3}, {"pebble", 4}, {"pebble", 5}};
+  ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}}));
+  ASSERT_TRUE(Add(Tuft("pebble"), material, {{3, 0, 3}}));
+  EXPECT_EQ(log.TakeErrors("该种类型草在配置文件中存在多个信息"), 1);
+  ASSERT_TRUE(Add(Tuft("moss"), material, {{3, 0, 3}}));
+  ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}}, false));
+  EXPECT_EQ(Levels(), (std::vector<int>{3, -1, -1, 4}));
+
+  StageEditor::combine_info_source = {};
+  EXPECT_FALSE(Add(mesh, material, {{3, 0, 3}}));
+  EXPECT_TRUE(Add(mesh, material, {{3, 0, 3}}, false));
+}
+
+TEST_F(CombineEditing, CircleAndSquareRemovalDifferOnTheBorder) {
+  LoadBlank();
+  const Ref<Mesh> pebble = Tuft("pebble");
+  ASSERT_TRUE(Add(mesh, material, {{11, 0, 10}, {20, 0, 20}}));
+  ASSERT_TRUE(Add(pebble, material, {{10, 0, 10.5f}}));
+  // Radius of half a cell: the square test is strict, the circle includes its rim.
+  EXPECT_FALSE(editor->RemoveCombineMeshByIndex(mesh, {10, 0, 10}, 1, true));
+  EXPECT_TRUE(editor->RemoveCombineMesh(mesh, {10, 0, 10}, 1, true));
+  ASSERT_EQ(Records()[0]->posDatas.size(), 2u);
+  EXPECT_EQ(Records()[0]->posDatas[1].mesh, pebble);
+  EXPECT_TRUE(editor->RemoveCombineMeshByIndex(mesh, {10, 0, 10}, 1, false));
+  EXPECT_EQ(Records()[0]->posDatas.size(), 1u);
+  EXPECT_TRUE(Shown(Records()[0]));
+
+  // The last placement gone: out of the scene, still in the asset.
+  EXPECT_TRUE(editor->RemoveCombineMesh(nullptr, {20, 0, 20}, 1, false));
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_TRUE(Records()[0]->posDatas.empty());
+  EXPECT_FALSE(Shown(Records()[0]));
+}
+
+TEST_F(CombineEditing, QualityAndReplaceWorkWithinTheCircle) {
+  LoadBlank();
+  const Ref<Mesh> pebble = Tuft("pebble"), moss = Tuft("moss");
+  ASSERT_TRUE(Add(mesh, material, {{10, 0, 10}, {30, 0, 30}}, false));
+  ASSERT_TRUE(Add(pebble, material, {{10.5f, 0, 10}}, false));
+  EXPECT_TRUE(editor->QualityCombineMesh(mesh, {10, 0, 10}, 2, 3));
+  EXPECT_EQ(Levels(), (std::vector<int>{3, 4, 3}));
+  EXPECT_FALSE(editor->QualityCombineMesh(mesh, {50, 0, 50}, 2, 3));
+
+  EXPECT_TRUE(editor->ReplaceCombineObj(mesh, material, moss, other, {10, 0, 10}, 2));
+  EXPECT_FALSE(editor->ReplaceCombineObj(mesh, material, moss, other, {10, 0, 10}, 2));
+  ASSERT_EQ(Records().size(), 2u);
+  ASSERT_EQ(Records()[0]->posDatas.size(), 2u);
+  EXPECT_EQ(Records()[0]->posDatas[0].pos, Vec3(30, 0, 30));
+  EXPECT_EQ(Records()[0]->posDatas[1].mesh, pebble);
+  ASSERT_EQ(Records()[1]->posDatas.size(), 1u);
+  EXPECT_EQ(Records()[1]->material, other);
+  EXPECT_EQ(Records()[1]->posDatas[0].mesh, moss);
+  EXPECT_EQ(Records()[1]->posDatas[0].qualityLevel, 3);
+  EXPECT_EQ(Records()[1]->posDatas[0].pos, Vec3(10, 0, 10));
+}
+
+TEST_F(CombineEditing, RebuildingFillsTheBudgetsOfEachNode) {
+  LoadBlank();
+  const Ref<Mesh> big = Tuft("big", 500);
+  std::vector<Vec3> at;
+  for (int i = 0; i < 10; ++i) at.push_back({2.0f + i * 0.3f, 0, 3});
+  ASSERT_TRUE(Add(big, material, at, false));
+  ASSERT_TRUE(Add(mesh, other, {{3, 0, 4}}, false));
+  rows.data = {{"tuft", 0}};
+  editor->PerRebuildAllQuality();
+  std::vector<int> levels = Levels();
+  EXPECT_EQ(levels.back(), 5);  // a row of level 0 ends at 5
+  levels.pop_back();
+  std::ranges::sort(levels);
+  // 4 × 500 fill the low budget; the middle one needs 2 more.
+  EXPECT_EQ(levels, (std::vector<int>{3, 3, 3, 3, 4, 4, 5, 5, 5, 5}));
+
+  // The levels stand as they are when no row asks for a reset.
+  const std::vector<int> before = Levels();
+  editor->PerRebuildCurrQuality();
+  EXPECT_EQ(Levels(), before);
+
+  rows.data = {{"big", 4}};
+  editor->PerRebuildAllQuality();
+  std::vector<int> kept(10, 4);
+  kept.push_back(3);  // without a row, the tuft is the one left for the low budget
+  EXPECT_EQ(Levels(), kept);
+}
+
+TEST_F(CombineEditing, RebuildsNeedTheCombineBrush) {
+  LoadBlank();
+  StageEditor::combine_info_source = {};
+  editor->PerRebuildAllQuality();
+  EXPECT_EQ(log.TakeErrors("草笔刷错误请重新加载地形"), 1);
+  StageEditor::combine_info_source = [] { return static_cast<const combine_info_template*>(nullptr); };
+  editor->PerRebuildCurrQuality();
+  EXPECT_EQ(log.TakeErrors("缺少草配置数据"), 1);
+}
+
+TEST_F(CombineEditing, ThinningDropsNearDuplicatesAndEmptiedRecordsLeaveTheScene) {
+  LoadBlank();
+  // Each alone in its cell: only the duplicate step can touch them.
+  std::vector<CombineMeshPosData> large{{.pos = {1.9f, 0, 1}, .scale = kOne}, {.pos = {2.2f, 0, 1}, .scale = kOne}};
+  std::vector<CombineMeshPosData> small{{.pos = {1.9f, 0, 5}, .scale = Vec3(0.5f)},
+                                        {.pos = {2.2f, 0, 5}, .scale = Vec3(0.5f)}};
+  ASSERT_TRUE(editor->AddCombineMesh(mesh, material, large, kZero, false));
+  ASSERT_TRUE(editor->AddCombineMesh(mesh, material, small, kZero, false));
+  ASSERT_TRUE(Add(mesh, other, {{40, 0, 40}}, false));
+  const Ref<CombineData> emptied = Records()[1];
+  emptied->posDatas.clear();  // emptied by an earlier pass, still shown
+
+  editor->PerRemoveCombine();
+  EXPECT_EQ(log.TakeErrors("删除空节点  1"), 1);
+  ASSERT_EQ(Records().size(), 1u);
+  std::vector<float> xs;
+  for (const auto& p : Records()[0]->posDatas) xs.push_back(p.pos.x);
+  EXPECT_EQ(xs, (std::vector<float>{2.2f, 1.9f, 2.2f}));
+  EXPECT_FALSE(Shown(emptied));
+
+  // Later painting there makes a new record, which the asset holds.
+  ASSERT_TRUE(Add(mesh, other, {{40, 0, 40}}, false));
+  ASSERT_EQ(Records().size(), 2u);
+  EXPECT_NE(Records()[1], emptied);
+
+  editor->RemoveEmpty();
+  EXPECT_EQ(log.TakeErrors("删除空节点  0"), 1);
+}
+
+TEST_F(CombineEditing, AStrokeUndoesThroughTheHost) {
+  const auto host = MakeRef<EditorHost>(folder.Path("project/assets"));
+  files::CreateFolder(host->AssetsFolder());
+  host->Install();
+  LoadBlank();
+  EditorAdapter::IncrementCurrentGroup();
+  EditorAdapter::SetCurrentGroupName(StageEditor::STAGE_COMBINE_MESH_UNDO);
+  const int group = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordObject(editor->combine_asset(), StageEditor::STAGE_COMBINE_MESH_UNDO);
+  ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}, {9, 0, 9}}, false));
+  EditorAdapter::CollapseUndoOperations(group);
+  ASSERT_EQ(Levels().size(), 2u);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_TRUE(Levels().empty());
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(Levels(), (std::vector<int>{4, 4}));
+}
+
+}  // namespace
+}  // namespace quorvel
