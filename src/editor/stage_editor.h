@@ -290,6 +290,12 @@ class StageEditor : public Component {
   bool QualityCombineMesh(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, int qualityLevel);
   bool ReplaceCombineObj(const Ref<Mesh>& beforeMesh, const Ref<Material>& beforeMaterial, const Ref<Mesh>& afterMesh,
                          const Ref<Material>& afterMaterial, Vec3 brushPos, float radius);
+  /// A template of exactly one mesh renderer, with a mesh that can combine. Both outputs are null first.
+  static bool CheckTemplateCanCombine(const Handle<SceneObject>& template_obj, Ref<Mesh>& mesh, Ref<Material>& material,
+                                      bool outLog = true);
+  /// Over the whole stage.
+  void ReplaceCombineObj(const Handle<SceneObject>& beforeTemplate, const Handle<SceneObject>& afterTemplate);
+  void RemoveCombineObj(const Handle<SceneObject>& template_obj);
   // Whole-stage passes over the quality levels and the records
   void PerRebuildAllQuality();
   void PerRebuildCurrQuality();

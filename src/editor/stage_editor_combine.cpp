@@ -11,6 +11,8 @@
 #include "engine/base/random.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
 #include "scene/game_scene.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/scene_obj.h"
@@ -333,6 +335,90 @@ bool StageEditor::ReplaceCombineObj(const Ref<Mesh>& beforeMesh, const Ref<Mater
     RefreshRecord(record);
   }
   return any;
+}
+
+bool StageEditor::CheckTemplateCanCombine(const Handle<SceneObject>& template_obj, Ref<Mesh>& mesh,
+                                          Ref<Material>& material, bool outLog) {
+  mesh = nullptr;
+  material = nullptr;
+  if (!template_obj) return false;
+  const std::vector<Handle<Renderer>> renderers = template_obj->GetComponentsInChildren<Renderer>(true);
+  const char* fault = nullptr;
+  Ref<Mesh> shared;
+  if (renderers.size() != 1) {
+    fault = "渲染器数量错误，只能有一个渲染器，并且是MeshRenderer";
+  } else if (typeid(*renderers[0].Get()) != typeid(MeshRenderer)) {
+    fault = "渲染器类型错误，只有MeshRenderer可以合并";
+  } else if (!(shared = static_cast<MeshRenderer*>(renderers[0].Get())->SharedMesh())) {
+    // The mesh renderer holds its mesh itself; without one it has nothing to filter.
+    fault = "没有找到MeshFilter";
+  } else if (!CheckMeshCanCombine(shared)) {
+    fault = "无法合并。Mesh错误";
+  }
+  if (fault) {
+    if (outLog) Console::Error::WriteLine(fault);
+    return false;
+  }
+  mesh = shared;
+  material = renderers[0]->SharedMaterial();
+  return true;
+}
+
+void StageEditor::ReplaceCombineObj(const Handle<SceneObject>& beforeTemplate,
+                                    const Handle<SceneObject>& afterTemplate) {
+  if (!beforeTemplate) {
+    Console::Error::WriteLine("没有选择被替换草");
+    return;
+  }
+  if (!afterTemplate) {
+    Console::Error::WriteLine("没有选择替换草");
+    return;
+  }
+  Ref<Mesh> beforeMesh, afterMesh;
+  Ref<Material> beforeMaterial, afterMaterial;
+  if (!CheckTemplateCanCombine(beforeTemplate, beforeMesh, beforeMaterial) ||
+      !CheckTemplateCanCombine(afterTemplate, afterMesh, afterMaterial)) {
+    Console::Error::WriteLine("数据错误");
+    return;
+  }
+  const Ref<CombineAsset> asset = combine_asset();
+  if (!asset || !_sceneData) return;
+  // By index: the additions append records, which have nothing to match.
+  for (size_t i = 0; i < asset->datas.size(); ++i) {
+    const Ref<CombineData> record = asset->datas[i];
+    if (!record) continue;
+    std::vector<CombineMeshPosData> moved;
+    if (SameMainTexture(_sceneData->GetCombineMaterial(*record), beforeMaterial)) {
+      RemoveWhere(*record, [&](const CombinePosData& p) {
+        if (p.mesh != beforeMesh) return false;
+        moved.push_back({.pos = p.pos, .rot = ToEuler(p.rot), .scale = p.scale, .qualityLevel = p.qualityLevel});
+        return true;
+      });
+      std::reverse(moved.begin(), moved.end());
+    }
+    if (!moved.empty()) AddCombineMesh(afterMesh, afterMaterial, moved, kZero, false);
+    RefreshRecord(record);
+  }
+}
+
+void StageEditor::RemoveCombineObj(const Handle<SceneObject>& template_obj) {
+  if (!template_obj) {
+    Console::Error::WriteLine("没有选择删除草");
+    return;
+  }
+  Ref<Mesh> mesh;
+  Ref<Material> material;
+  if (!CheckTemplateCanCombine(template_obj, mesh, material)) {
+    Console::Error::WriteLine("数据错误");
+    return;
+  }
+  const Ref<CombineAsset> asset = combine_asset();
+  if (!asset) return;
+  for (const Ref<CombineData>& record : asset->datas) {
+    if (!record) continue;
+    RemoveWhere(*record, [&](const CombinePosData& p) { return p.mesh == mesh; });
+    RefreshRecord(record);
+  }
 }
 
 void StageEditor::PerRebuildAllQuality() {

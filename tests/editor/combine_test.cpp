@@ -5,6 +5,10 @@
 #include "engine/base/files.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/skinned_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/scene_obj.h"
 #include "stage/export/combine_mesh_util.h"
@@ -194,6 +198,92 @@ TEST_F(CombineEditing, ThinningDropsNearDuplicatesAndEmptiedRecordsLeaveTheScene
 
   editor->RemoveEmpty();
   EXPECT_EQ(log.TakeErrors("删除空节点  0"), 1);
+}
+
+Handle<SceneObject> Template(const Ref<Mesh>& mesh, const Ref<Material>& material) {
+  const Handle<SceneObject> object = SceneObject::Create("grass");
+  const Handle<MeshRenderer> renderer = object->AddComponent<MeshRenderer>();
+  renderer->SetSharedMesh(mesh);
+  renderer->SetSharedMaterial(material);
+  return object;
+}
+
+TEST_F(CombineEditing, TemplatesNeedOneMeshRendererWithACombinableMesh) {
+  LoadBlank();
+  Ref<Mesh> m = mesh;
+  Ref<Material> mat = material;
+  EXPECT_FALSE(StageEditor::CheckTemplateCanCombine({}, m, mat));
+  EXPECT_FALSE(m || mat);
+
+  const Handle<SceneObject> good = Template(mesh, material);
+  ASSERT_TRUE(StageEditor::CheckTemplateCanCombine(good, m, mat));
+  EXPECT_EQ(m, mesh);
+  EXPECT_EQ(mat, material);
+
+  const Handle<SceneObject> two = Template(mesh, material);
+  Template(mesh, material)->GetTransform()->SetParent(two->GetTransform());
+  const Handle<SceneObject> skinned = SceneObject::Create("skinned");
+  skinned->AddComponent<SkinnedRenderer>();
+  const Ref<Mesh> unreadable = Tuft("stiff"), wideUv = Tuft("wide");
+  unreadable->SetReadable(false);
+  wideUv->SetUvs(0, std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1.5f}, {0, 1}});
+  struct Case {
+    Handle<SceneObject> object;
+    std::string_view error, warning;
+  };
+  const Case cases[] = {
+      {two, "渲染器数量错误", ""},
+      {skinned, "渲染器类型错误", ""},
+      {Template(nullptr, material), "没有找到MeshFilter", ""},
+      {Template(unreadable, material), "Mesh错误", "stiff 无法合并， mesh不可读"},
+      {Template(wideUv, material), "Mesh错误", "wide 无法合并， uv含有<0或者>1的值"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(StageEditor::CheckTemplateCanCombine(c.object, m, mat)) << c.error;
+    EXPECT_EQ(log.TakeErrors(c.error), 1) << c.error;
+    if (!c.warning.empty()) {
+      EXPECT_TRUE(log.Contains(c.warning)) << c.warning;
+    }
+    EXPECT_FALSE(StageEditor::CheckTemplateCanCombine(c.object, m, mat, false));
+    EXPECT_EQ(log.TakeErrors(c.error), 0);
+  }
+}
+
+TEST_F(CombineEditing, WholeStageReplaceAndRemoveFollowTheTemplates) {
+  LoadBlank();
+  const Ref<Mesh> moss = Tuft("moss"), pebble = Tuft("pebble");
+  ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}, {50, 0, 50}}, false));
+  ASSERT_TRUE(Add(pebble, material, {{3, 0, 4}}, false));
+
+  editor->ReplaceCombineObj(Handle<SceneObject>{}, Template(moss, other));
+  EXPECT_EQ(log.TakeErrors("没有选择被替换草"), 1);
+  editor->ReplaceCombineObj(Template(mesh, material), Handle<SceneObject>{});
+  EXPECT_EQ(log.TakeErrors("没有选择替换草"), 1);
+  editor->ReplaceCombineObj(Template(mesh, material), Template(nullptr, other));
+  EXPECT_EQ(log.TakeErrors("数据错误"), 1);
+  log.TakeErrors("没有找到MeshFilter");
+
+  const size_t before = Records().size();
+  editor->ReplaceCombineObj(Template(mesh, material), Template(moss, other));
+  int tufts = 0, mosses = 0;
+  for (const auto& record : Records())
+    for (const auto& p : record->posDatas) {
+      tufts += p.mesh == mesh;
+      mosses += p.mesh == moss && record->material == other;
+    }
+  EXPECT_EQ(tufts, 0);
+  EXPECT_EQ(mosses, 2);
+  EXPECT_GT(Records().size(), before);
+
+  editor->RemoveCombineObj(Handle<SceneObject>{});
+  EXPECT_EQ(log.TakeErrors("没有选择删除草"), 1);
+  editor->RemoveCombineObj(Template(pebble, nullptr));  // the material is not compared
+  for (const auto& record : Records()) {
+    for (const auto& p : record->posDatas) EXPECT_NE(p.mesh, pebble);
+    if (record->posDatas.empty()) {
+      EXPECT_FALSE(Shown(record));
+    }
+  }
 }
 
 TEST_F(CombineEditing, AStrokeUndoesThroughTheHost) {
