@@ -194,6 +194,13 @@ void EditorWindow::Refresh() {
       Editor().sel_brush_monster_target = Editor().GetBrushTarget(brush->brush_id);
     }
   }
+  if (const Ref<CombineAsset> combine = Editor().combine_asset()) {
+    std::vector<Ref<EditorData>> groups;
+    for (const Ref<CombineData>& group : combine->datas) {
+      if (group && !group->posDatas.empty()) groups.push_back(group);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<CombineData>(), groups);
+  }
   // Undo put copies of the records in place of those that the scene shows.
   if (const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target()) {
     std::vector<Ref<EditorData>> corners;

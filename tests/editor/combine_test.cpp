@@ -298,10 +298,30 @@ TEST_F(CombineEditing, AStrokeUndoesThroughTheHost) {
   ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}, {9, 0, 9}}, false));
   EditorAdapter::CollapseUndoOperations(group);
   ASSERT_EQ(Levels().size(), 2u);
+  // What the editor window does after each step: the scene shows the restored groups.
+  host->afterUndoRedo = [&] {
+    std::vector<Ref<EditorData>> groups;
+    for (const auto& record : Records()) {
+      if (!record->posDatas.empty()) groups.push_back(record);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<CombineData>(), groups);
+  };
+  const auto shownGroups = [] {
+    size_t count = 0;
+    for (const auto& list : GameScene::Instance().ObjDatas().Values()) {
+      for (const Ref<EditorData>& record : list) count += record.As<CombineData>() ? 1 : 0;
+    }
+    return count;
+  };
+  const size_t shown = shownGroups();
+  ASSERT_GT(shown, 0u);
   ASSERT_TRUE(host->Undo());
   EXPECT_TRUE(Levels().empty());
+  EXPECT_EQ(shownGroups(), 0u);
   ASSERT_TRUE(host->Redo());
   EXPECT_EQ(Levels(), (std::vector<int>{4, 4}));
+  EXPECT_EQ(shownGroups(), shown);
+  for (const auto& record : Records()) EXPECT_TRUE(Shown(record));
 }
 
 }  // namespace
