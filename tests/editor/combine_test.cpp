@@ -286,6 +286,26 @@ TEST_F(CombineEditing, WholeStageReplaceAndRemoveFollowTheTemplates) {
   }
 }
 
+TEST_F(CombineEditing, TheSaveCopiesTheEditsAndTheCheckFindsBadMeshes) {
+  LoadBlank();
+  const Ref<Mesh> stiff = Tuft("stiff");
+  ASSERT_TRUE(Add(mesh, material, {{3, 0, 3}, {30, 0, 30}}, false));
+  EXPECT_FALSE(editor->CheckCombineMesh());
+  ASSERT_TRUE(Add(stiff, material, {{3, 0, 3}}, false));
+  stiff->SetReadable(false);
+  EXPECT_TRUE(editor->CheckCombineMesh());
+  EXPECT_TRUE(log.Contains("stiff 无法合并， mesh不可读"));
+
+  const Ref<CombineAsset> saved = editor->SaveCombine("Assets/stage/combine.asset");
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved, editor->combine_asset());
+  EXPECT_EQ(saved->Name(), "combine");
+  ASSERT_EQ(saved->datas.size(), Records().size());
+  size_t placements = 0;
+  for (const auto& record : saved->datas) placements += record->posDatas.size();
+  EXPECT_EQ(placements, 3u);
+}
+
 TEST_F(CombineEditing, AStrokeUndoesThroughTheHost) {
   const auto host = MakeRef<EditorHost>(folder.Path("project/assets"));
   files::CreateFolder(host->AssetsFolder());
