@@ -36,6 +36,12 @@ void RefreshRecord(const Ref<CombineData>& record) {
   }
 }
 
+/// Whether the scene lists the record under its node, live or not.
+bool Listed(const Ref<CombineData>& record) {
+  const auto* list = GameScene::Instance().ObjDatas().Find(record->nodeID());
+  return list && std::ranges::find(*list, Ref<EditorData>(record)) != list->end();
+}
+
 bool SameMainTexture(const Ref<Material>& a, const Ref<Material>& b) {
   if (!a || !b) return a == b;
   return a->MainTexture() == b->MainTexture();
@@ -260,7 +266,9 @@ bool StageEditor::AddCombineMesh(const Ref<Mesh>& mesh, const Ref<Material>& mat
   }
   for (auto& [record, placement] : added) {
     Handle<SceneObj> obj = scene.GetObjByEditData(record);
-    if (!obj) obj = scene.AddEditData(record, true);
+    // A record listed under a node that is not live gets its object when the node is; listing it again would show it
+    // twice.
+    if (!obj && !Listed(record)) obj = scene.AddEditData(record, true);
     record->posDatas.push_back(std::move(placement));
     if (obj) obj->NeedRebuild();
     EditorAdapter::SetDirty(asset);
@@ -519,7 +527,7 @@ void StageEditor::RemoveEmpty() {
   std::erase_if(asset->datas, [&](const Ref<CombineData>& record) {
     if (record && !record->posDatas.empty()) return false;
     // The scene would otherwise keep handing the record to later painting, which would then never be saved.
-    if (record && hasScene && GameScene::Instance().GetObjByEditData(record)) GameScene::Instance().RemoveEditData(record);
+    if (record && hasScene && Listed(record)) GameScene::Instance().RemoveEditData(record);
     ++removed;
     return true;
   });

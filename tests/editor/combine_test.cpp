@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/editor_host.h"
 #include "editor_test.h"
@@ -9,7 +10,10 @@
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "content.h"
 #include "foundation/editing/editor_adapter.h"
+#include "island_builder.h"
+#include "steps.h"
 #include "scene/scene_obj.h"
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/grid_export.h"
@@ -39,8 +43,14 @@ class CombineEditing : public test::EditorTest {
   }
 
   std::vector<Ref<CombineData>>& Records() const { return editor->combine_asset()->datas; }
+  /// Listed by the scene under its node, exactly once.
   static bool Shown(const Ref<CombineData>& record) {
-    return static_cast<bool>(GameScene::Instance().GetObjByEditData(record));
+    size_t count = 0;
+    for (const auto& list : GameScene::Instance().ObjDatas().Values()) {
+      count += static_cast<size_t>(std::ranges::count(list, Ref<EditorData>(record)));
+    }
+    EXPECT_LE(count, 1u);
+    return count == 1;
   }
   std::vector<int> Levels() const {
     std::vector<int> levels;
@@ -304,6 +314,43 @@ TEST_F(CombineEditing, TheSaveCopiesTheEditsAndTheCheckFindsBadMeshes) {
   size_t placements = 0;
   for (const auto& record : saved->datas) placements += record->posDatas.size();
   EXPECT_EQ(placements, 3u);
+}
+
+TEST_F(CombineEditing, OnTheSampleIslandPaintingJoinsTheGroupsTheSceneShows) {
+  BootEditor();
+  files::CreateFolder(AssetFolder());
+  std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
+  sample::Content content(folder.Path("source"));
+  sample::WriteBuildings(content);
+  const Ref<EditorStageAsset> stage = sample::BuildIsland(1, 64);
+  sample::AddIslandContent(content, stage);
+  editor = EditorRoot::GetStageEditor();
+  editor->LoadStage(stage, nullptr);
+  ASSERT_FALSE(Records().empty());
+  const Ref<CombineData> group = Records().front();
+  ASSERT_FALSE(group->posDatas.empty());
+  ASSERT_TRUE(Shown(group));
+  const size_t groups = Records().size(), before = group->posDatas.size();
+  const CombinePosData first = group->posDatas.front();
+
+  ASSERT_TRUE(editor->AddCombineMesh(first.mesh, group->material, std::vector<CombineMeshPosData>{{.pos = kZero}},
+                                     first.pos, false));
+  EXPECT_EQ(Records().size(), groups);
+  EXPECT_EQ(group->posDatas.size(), before + 1);
+  EXPECT_TRUE(Shown(group));  // listed once, though its node is not live
+  EXPECT_TRUE(editor->RemoveCombineMesh(first.mesh, first.pos, 0.01f, true));
+  EXPECT_EQ(group->posDatas.size(), before - 1);
+
+  rows.data = {};
+  editor->PerRebuildAllQuality();
+  int low = 0;
+  for (const auto& record : Records()) {
+    for (const auto& p : record->posDatas) {
+      EXPECT_TRUE(p.qualityLevel >= 3 && p.qualityLevel <= 5);
+      low += p.qualityLevel == 3;
+    }
+  }
+  EXPECT_GT(low, 0);
 }
 
 TEST_F(CombineEditing, AStrokeUndoesThroughTheHost) {
