@@ -1,7 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "cutscene/plugins/actors/actor_proxy.h"
+#include "engine/base/math.h"
+#include "engine/scene/component.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/scroll_view.h"
+#include "engine/widgets/controls/toggle.h"
+
+namespace quorvel {
+class AnyAsset;
+}  // namespace quorvel
 
 /// The avatar strips of a cutscene UI: where a snapping strip centres its items, and what each avatar list holds.
 namespace quorvel::cinema {
@@ -59,6 +72,116 @@ struct AvatarListData {
   static bool Concerns(Change change, UICinemaListItemType type);
   /// Makes a clicked entry's value the selection of the list's avatar part.
   static void Apply(UICinemaListItemType type, int value);
+};
+
+/// Where the items of a strip come from.
+class IUICinemaItemListAdapter : public Object {
+ public:
+  /// The next item, made from the template; none when there is no further item.
+  virtual Handle<SceneObject> CreateItem(const Handle<SceneObject>& itemTemplate) = 0;
+  /// Detaches the adapter and destroys what it made.
+  virtual void Destroy() = 0;
+  /// 0 for an item that it did not make.
+  virtual int GetValueWithItem(const Handle<SceneObject>& item) = 0;
+  virtual void SetRebuildItemListAction(std::function<void()> action) = 0;
+  virtual int ItemCount() = 0;
+  /// The item that shows the current selection.
+  virtual int SelectIndex() = 0;
+};
+
+/// Fills a strip with one part of the selected avatar and rebuilds it whenever a change of the selection concerns
+/// that part.
+class UICinemaClientActorItemListAdapter final : public IUICinemaItemListAdapter {
+ public:
+  explicit UICinemaClientActorItemListAdapter(UICinemaListItemType type) : _listType(type) {}
+  ~UICinemaClientActorItemListAdapter() override;
+
+  Handle<SceneObject> CreateItem(const Handle<SceneObject>& itemTemplate) override;
+  void Destroy() override;
+  int GetValueWithItem(const Handle<SceneObject>& item) override;
+  void SetRebuildItemListAction(std::function<void()> action) override;
+  int ItemCount() override { return AvatarListData::ItemCount(_listType); }
+  int SelectIndex() override { return _selectIndex; }
+
+  UICinemaListItemType ListType() const { return _listType; }
+
+ private:
+  void OnGenderChanged(plugins::ClientPlayer, int) { Changed(AvatarListData::Change::Gender); }
+  void OnHairChanged(int, int) { Changed(AvatarListData::Change::Hair); }
+  void OnSkinChanged(int, int) { Changed(AvatarListData::Change::Skin); }
+  void OnFaceChanged(int, int) { Changed(AvatarListData::Change::Face); }
+  void Changed(AvatarListData::Change change);
+  void Unsubscribe();
+  void Clear();
+
+  UICinemaListItemType _listType;
+  /// In the order made.
+  std::vector<std::pair<Handle<SceneObject>, int>> _itemList;
+  std::vector<std::pair<Handle<SceneObject>, Ref<AnyAsset>>> _refTextureList;
+  std::function<void()> _OnRebuildItemList;
+  int _selectIndex = 0;
+};
+
+/// A strip of items in a scroll view that keeps one item in the middle of the viewport, steps by its previous and
+/// next buttons, and turns a click on an item into a change of the avatar selection. It sits on the scroll view's
+/// content.
+class UICinemaItemList : public Component {
+ public:
+  static constexpr const char* kNoTemplate = "没有找到有效的Item模板，列表无法创建";
+  static constexpr const char* kNoItem = "没有找到合适的Item生成器";
+
+  void SetItemListAdapter(Ref<IUICinemaItemListAdapter> adapter);
+  const Ref<IUICinemaItemListAdapter>& ItemListAdapter() const { return _itemListAdapter; }
+  /// Builds the strip; the cutscene UI runs it when it sets its options up.
+  void Init();
+  /// The item source without an adapter; the base has none.
+  virtual Handle<SceneObject> CreateItem() { return {}; }
+  virtual int ItemCount() { return 0; }
+
+  const ItemListSnapping& Snapping() const { return _snapping; }
+  Vec2 ViewPortSize() const { return _scrollViewPortSize; }
+
+  bool AutoExecute = false;
+  UICinemaListItemType ItemType = UICinemaListItemType::None;
+  Handle<RectTransform> ItemTemplate;
+  Handle<quorvel::ScrollView> ScrollView;
+  Handle<Button> PreviousButton;
+  Handle<Button> NextButton;
+  /// The list's own jump after an item click, in the cutscene editor or with `AutoExecute`; the cutscene UI
+  /// that holds the list sets it.
+  std::function<void()> Execute;
+
+ protected:
+  void OnDestroy() override;
+  virtual void _OnInitItemList();
+  virtual void _OnClickItem(const Handle<SceneObject>& sender);
+
+ private:
+  void SetUpCentring(int count);
+  void _FixedToClosest(float offset, bool buttonsOnly);
+  void OnPrevious() { _FixedToClosest(_snapping.ItemSize(), false); }
+  void OnNext() { _FixedToClosest(-_snapping.ItemSize(), false); }
+  void OnScrolled(Vec2) { _FixedToClosest(0, true); }
+  void ListenToButtons(bool listen);
+  bool Horizontal() const;
+
+  Ref<IUICinemaItemListAdapter> _itemListAdapter;
+  /// Weak: a click may destroy the item it came from.
+  Handle<SceneObject> _lastClickItem;
+  /// The items' click listeners, by item.
+  struct ItemClick {
+    Handle<Button> button;
+    Handle<Toggle> toggle;
+    PlainEvent::Listener onClick;
+    WidgetEvent<bool>::Listener onToggle;
+  };
+  std::vector<ItemClick> _itemClicks;
+  PlainEvent::Listener _onPrevious{this, &UICinemaItemList::OnPrevious};
+  PlainEvent::Listener _onNext{this, &UICinemaItemList::OnNext};
+  WidgetEvent<Vec2>::Listener _onScrolled{this, &UICinemaItemList::OnScrolled};
+  ItemListSnapping _snapping;
+  Vec2 _scrollViewPortSize{0};
+  Vec3 _startPos{0};
 };
 
 }  // namespace quorvel::cinema

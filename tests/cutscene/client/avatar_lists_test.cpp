@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "engine/input/input_injector.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/builders.h"
+#include "engine/widgets/events/event_router.h"
+#include "engine/widgets/graphics/images.h"
+#include "engine/widgets/layout/layout_groups.h"
+#include "support/engine_test.h"
 
 namespace quorvel::cinema {
 namespace {
@@ -131,6 +138,155 @@ TEST(AvatarListData, EachChangeConcernsItsOwnLists) {
   EXPECT_EQ(concerned(Change::Hair), (std::vector<Type>{Type::UIPlayerHairList, Type::UIPlayerHairColorList}));
   EXPECT_EQ(concerned(Change::Skin), (std::vector<Type>{Type::UIPlayerSkinList, Type::UIPlayerFaceList}));
   EXPECT_EQ(concerned(Change::Face), std::vector<Type>{Type::UIPlayerFaceList});
+}
+
+/// Avatar strips on the real widgets, clicked and dragged through the event router.
+class AvatarStrips : public test::EngineTest {
+ protected:
+  using Config = plugins::LuaDatas::PlayerAvatarConfig;
+  using Helper = plugins::LuaDatas::PlayerAvatarConfigHelper;
+
+  AvatarStrips() {
+    Config::Clear();
+    Helper::Reset();
+    auto avatar = Config::Avatar::Create(1, 40, 0);
+    for (int style = 0; style < 5; ++style) {
+      auto hair = Config::HairTable::Create("style", "");
+      for (int colour = 0; colour <= style % 2; ++colour)
+        hair->ColorList.push_back(Config::HairColorTable::Create(10 * style + colour + 1, kWhite, "hair", ""));
+      avatar->HairList.push_back(hair);
+    }
+    avatar->SkinList.push_back(Config::SkinTable::Create(40, "skin", kWhite));
+    avatar->SkinList.push_back(Config::SkinTable::Create(41, "dark", kBlack));
+    Config::SetAvatar(1, 4, avatar);
+    Helper::ChangeToDefault(1, 4);
+  }
+  ~AvatarStrips() override {
+    Helper::Reset();
+    Config::Clear();
+  }
+
+  /// A horizontal strip 300 wide of items 100 wide, 10 apart, with its jump buttons below.
+  Handle<UICinemaItemList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type) {
+    const auto view = widgets::AddScrollView(*canvas, {name, position, {300, 120}}, kHorizontal);
+    view->limit = ScrollLimit::None;
+    view->inertia = false;
+    view->viewport->SetPivot({0, 1});
+    const auto layout = view->content->GetSceneObject()->AddComponent<LineLayout>(kHorizontal);
+    layout->SetSpacing(10);
+    layout->SetSetsWidths(false);
+    layout->SetSetsHeights(false);
+    const auto item = widgets::AddButton(*view->content, {"item", {}, {100, 80}}, "");
+    widgets::Add<TextureImage>(*item, {"rawimage_color", {}, {20, 20}});
+    const auto list = view->content->GetSceneObject()->AddComponent<UICinemaItemList>();
+    list->ItemType = type;
+    list->ScrollView = view;
+    list->PreviousButton = widgets::AddButton(*canvas, {"previous", position + Vec2(-100, -80), {60, 30}}, "<");
+    list->NextButton = widgets::AddButton(*canvas, {"next", position + Vec2(100, -80), {60, 30}}, ">");
+    list->Init();
+    list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(type));
+    Step();
+    return list;
+  }
+  static std::vector<Handle<SceneObject>> Items(const UICinemaItemList& list) {
+    std::vector<Handle<SceneObject>> items;
+    const auto content = list.GetTransform();
+    for (int i = 0; i < content->ChildCount(); ++i)
+      if (content->GetChild(i)->GetSceneObject()->ActiveSelf()) items.push_back(content->GetChild(i)->GetSceneObject());
+    return items;
+  }
+  void Click(const Handle<SceneObject>& object) {
+    const auto rect = object->GetComponent<RectTransform>();
+    InputInjector::Click(rect->PointToWorld({rect->LocalRect().Center(), 0}));
+    ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+    Step();
+  }
+  float Scrolled(const UICinemaItemList& list) const { return list.GetTransform()->LocalPosition().x; }
+
+  Handle<EventRouter> router = EventRouter::Ensure();
+  Handle<Canvas> canvas = widgets::AddCanvas(*SceneObject::Create("Menu"));
+};
+
+TEST_F(AvatarStrips, ButtonsStepThroughTheStripAndStopTwoItemsFromEitherEnd) {
+  const auto hair = Strip("hair", {0, 150}, UICinemaListItemType::UIPlayerHairList);
+  ASSERT_EQ(Items(*hair).size(), 5u);
+  EXPECT_EQ(hair->Snapping().CenterPositions(), (std::vector<float>{100, -10, -120, -230, -340}));
+  // A new adapter's first build snaps to the position nearest the start: the second item's.
+  EXPECT_EQ(Scrolled(*hair), -10);
+  EXPECT_FALSE(hair->PreviousButton->Interactable());
+  EXPECT_TRUE(hair->NextButton->Interactable());
+
+  Click(hair->NextButton->GetSceneObject());
+  EXPECT_EQ(Scrolled(*hair), -120);
+  EXPECT_TRUE(hair->PreviousButton->Interactable());
+  EXPECT_TRUE(hair->NextButton->Interactable());
+  Click(hair->NextButton->GetSceneObject());
+  EXPECT_EQ(Scrolled(*hair), -230);
+  EXPECT_FALSE(hair->NextButton->Interactable());
+  Click(hair->PreviousButton->GetSceneObject());
+  Click(hair->PreviousButton->GetSceneObject());
+  EXPECT_EQ(Scrolled(*hair), -10);
+  EXPECT_FALSE(hair->PreviousButton->Interactable());
+  EXPECT_TRUE(hair->NextButton->Interactable());
+
+  // A drag only rethinks the buttons; the content stays where the finger left it.
+  const Vec2 middle = hair->ScrollView->GetRectTransform()->PointToWorld({0, 0, 0});
+  InputInjector::BeginTouch(0, middle);
+  for (const Vec2& point : {middle, middle - Vec2(40, 0), middle - Vec2(120, 0)}) {
+    InputInjector::MoveTouch(0, point);
+    ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+  }
+  InputInjector::EndTouch(0);
+  ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+  Step(2);
+  EXPECT_LT(Scrolled(*hair), -60);
+  EXPECT_GT(Scrolled(*hair), -120);
+  EXPECT_TRUE(hair->PreviousButton->Interactable());
+  EXPECT_TRUE(hair->NextButton->Interactable());
+}
+
+TEST_F(AvatarStrips, AClickedHairItemChangesTheSelectionAndRebuildsOnlyTheHairStrips) {
+  const auto hair = Strip("hair", {0, 150}, UICinemaListItemType::UIPlayerHairList);
+  const auto colours = Strip("colours", {0, -20}, UICinemaListItemType::UIPlayerHairColorList);
+  const auto skins = Strip("skins", {0, -190}, UICinemaListItemType::UIPlayerSkinList);
+  int jumps = 0;
+  hair->AutoExecute = true;
+  hair->Execute = [&] { ++jumps; };
+  EXPECT_EQ(Items(*colours).size(), 1u);
+  // Two skins fit: the buttons are off for good.
+  EXPECT_FALSE(skins->PreviousButton->Interactable());
+  EXPECT_FALSE(skins->NextButton->Interactable());
+  const auto skinItems = Items(*skins);
+  EXPECT_TRUE(Items(*skins)[0]->GetComponent<Button>());
+
+  const auto clicked = Items(*hair)[1];
+  Click(clicked);  // destroys the clicked item and builds the strip anew
+  EXPECT_EQ(Helper::SelectHairIndex(), 1);
+  EXPECT_EQ(Helper::SelectHairID(), 11);
+  EXPECT_EQ(jumps, 1);
+  EXPECT_FALSE(clicked);
+  ASSERT_EQ(Items(*hair).size(), 5u);
+  EXPECT_EQ(Items(*colours).size(), 2u);
+  EXPECT_EQ(Items(*skins), skinItems);
+  // The rebuilt strip opens at the selection.
+  EXPECT_EQ(Scrolled(*hair), -120);
+
+  // The same item twice in a row counts once; a rebuilt item is another object.
+  Helper::OnChangeHairIndex(0);
+  Step();
+  EXPECT_EQ(Scrolled(*hair), -10);
+  Click(Items(*hair)[0]);
+  Click(Items(*hair)[0]);
+  EXPECT_EQ(jumps, 2);
+  Click(Items(*hair)[1]);
+  EXPECT_EQ(Helper::SelectHairIndex(), 1);
+  EXPECT_EQ(jumps, 3);
+
+  // Attaching the same adapter again neither destroys nor rebuilds it.
+  const auto items = Items(*colours);
+  colours->SetItemListAdapter(colours->ItemListAdapter());
+  Step();
+  EXPECT_EQ(Items(*colours), items);
 }
 
 }  // namespace
