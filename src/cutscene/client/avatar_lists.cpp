@@ -6,6 +6,7 @@
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/graphics/clip_mask.h"
 #include "engine/widgets/graphics/images.h"
@@ -408,6 +409,33 @@ void UICinemaItemList::_OnClickItem(const Handle<SceneObject>& sender) {
 
 void UICinemaItemList::OnDestroy() {
   if (_itemListAdapter) std::exchange(_itemListAdapter, nullptr)->Destroy();
+}
+
+}  // namespace quorvel::cinema
+
+namespace quorvel::cinema {
+
+void DescribeCinemaAvatarLists(reflect::Registry& types) {
+  using enum UICinemaListItemType;
+  types.Enum<None, UIPlayerHairList, UIPlayerHairColorList, UIPlayerSkinList, UIPlayerFaceList>(
+      "UICinemaListItemType");
+  types.Class<IUICinemaItemListAdapter>("IUICinemaItemListAdapter")
+      .Method("CreateItem", &IUICinemaItemListAdapter::CreateItem)
+      .Method("Destroy", &IUICinemaItemListAdapter::Destroy)
+      .Method("GetValueWithItem", &IUICinemaItemListAdapter::GetValueWithItem)
+      .Method("ItemCount", &IUICinemaItemListAdapter::ItemCount)
+      .Method("SelectIndex", &IUICinemaItemListAdapter::SelectIndex);
+  types.Class<UICinemaClientActorItemListAdapter, IUICinemaItemListAdapter>("UICinemaClientActorItemListAdapter")
+      .Constructor<UICinemaListItemType>();
+  types.Class<UICinemaItemList, Component>("UICinemaItemList")
+      .Field("AutoExecute", &UICinemaItemList::AutoExecute)
+      .Field("ItemType", &UICinemaItemList::ItemType)
+      .Field("ItemTemplate", &UICinemaItemList::ItemTemplate)
+      .Field("ScrollView", &UICinemaItemList::ScrollView)
+      .Field("PreviousButton", &UICinemaItemList::PreviousButton)
+      .Field("NextButton", &UICinemaItemList::NextButton)
+      .Method("SetItemListAdapter", &UICinemaItemList::SetItemListAdapter)
+      .Method("Init", &UICinemaItemList::Init);
 }
 
 }  // namespace quorvel::cinema

@@ -14,6 +14,9 @@
 
 namespace quorvel {
 class AnyAsset;
+namespace reflect {
+class Registry;
+}  // namespace reflect
 }  // namespace quorvel
 
 /// The avatar strips of a cutscene UI: where a snapping strip centres its items, and what each avatar list holds.
@@ -183,5 +186,7 @@ class UICinemaItemList : public Component {
   Vec2 _scrollViewPortSize{0};
   Vec3 _startPos{0};
 };
+
+void DescribeCinemaAvatarLists(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cutscene/client/register.h"
+#include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/register.h"
+#include "engine/reflect/registry.h"
+#include "engine/script/script_state.h"
 #include "engine/input/input_injector.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/builders.h"
@@ -167,7 +172,8 @@ class AvatarStrips : public test::EngineTest {
   }
 
   /// A horizontal strip 300 wide of items 100 wide, 10 apart, with its jump buttons below.
-  Handle<UICinemaItemList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type) {
+  Handle<UICinemaItemList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type,
+                                 bool attach = true) {
     const auto view = widgets::AddScrollView(*canvas, {name, position, {300, 120}}, kHorizontal);
     view->limit = ScrollLimit::None;
     view->inertia = false;
@@ -184,7 +190,7 @@ class AvatarStrips : public test::EngineTest {
     list->PreviousButton = widgets::AddButton(*canvas, {"previous", position + Vec2(-100, -80), {60, 30}}, "<");
     list->NextButton = widgets::AddButton(*canvas, {"next", position + Vec2(100, -80), {60, 30}}, ">");
     list->Init();
-    list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(type));
+    if (attach) list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(type));
     Step();
     return list;
   }
@@ -287,6 +293,27 @@ TEST_F(AvatarStrips, AClickedHairItemChangesTheSelectionAndRebuildsOnlyTheHairSt
   colours->SetItemListAdapter(colours->ItemListAdapter());
   Step();
   EXPECT_EQ(Items(*colours), items);
+}
+
+TEST_F(AvatarStrips, ScriptsGiveAStripItsAdapter) {
+  reflect::Registry& types = reflect::Types();
+  if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(types);
+  if (!reflect::TypeOf<UICinemaItemList>().IsDescribed()) RegisterCinemaClient(types);
+  const auto skins = Strip("skins", {0, 0}, UICinemaListItemType::UIPlayerSkinList, false);
+  EXPECT_TRUE(Items(*skins).empty());  // the base item source has nothing
+
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("list", skins);
+  lua->DoString(R"(
+    list:SetItemListAdapter(UICinemaClientActorItemListAdapter(UICinemaListItemType.UIPlayerSkinList))
+  )");
+  Step();
+  ASSERT_EQ(Items(*skins).size(), 2u);
+  Click(Items(*skins)[1]);
+  EXPECT_EQ(Helper::SelectSkinID(), 41);
+  Destroy(skins->GetSceneObject());
+  Step();
+  EXPECT_EQ(Helper::OnSkinChanged.Count(), 0);
 }
 
 }  // namespace
