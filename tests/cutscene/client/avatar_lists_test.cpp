@@ -316,5 +316,40 @@ TEST_F(AvatarStrips, ScriptsGiveAStripItsAdapter) {
   EXPECT_EQ(Helper::OnSkinChanged.Count(), 0);
 }
 
+/// Promises items that it never makes.
+class EmptySourceList : public UICinemaItemList {
+ public:
+  int ItemCount() override { return 2; }
+};
+
+TEST_F(AvatarStrips, StripsWithoutTemplateOrItemsSayWhyAndBuildNothing) {
+  const auto bare = widgets::AddScrollView(*canvas, {"bare", {}, {300, 120}}, kHorizontal);
+  const auto list = bare->content->GetSceneObject()->AddComponent<UICinemaItemList>();
+  list->Init();
+  EXPECT_EQ(log.TakeErrors(UICinemaItemList::kNoTemplate), 1);
+  list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(UICinemaListItemType::UIPlayerHairList));
+  EXPECT_EQ(bare->content->ChildCount(), 0);
+  EXPECT_EQ(log.TakeErrors(UICinemaItemList::kNoItem), 5);  // one for each hair style
+  list->SetItemListAdapter(nullptr);
+
+  const auto view = widgets::AddScrollView(*canvas, {"empty", {}, {300, 120}}, kHorizontal);
+  widgets::AddButton(*view->content, {"item", {}, {100, 80}}, "");
+  const auto empty = view->content->GetSceneObject()->AddComponent<EmptySourceList>();
+  empty->Init();
+  EXPECT_EQ(log.TakeErrors(UICinemaItemList::kNoItem), 2);
+
+  // A list of no avatar part has no items; a gender change still rebuilds it, the other changes leave it alone.
+  const auto none = MakeRef<UICinemaClientActorItemListAdapter>(UICinemaListItemType::None);
+  empty->SetItemListAdapter(none);
+  EXPECT_EQ(none->ItemCount(), 0);
+  Helper::OnChangeHairIndex(1);
+  Helper::OnChangeSkin(41);
+  EXPECT_EQ(log.TakeErrors(), 0);
+  Helper::OnChangeGender(2);
+  Helper::OnChangeGender(1);
+  EXPECT_EQ(view->content->ChildCount(), 1);
+  EXPECT_EQ(log.TakeErrors(), 0);
+}
+
 }  // namespace
 }  // namespace quorvel::cinema
