@@ -299,6 +299,7 @@ TEST_F(AvatarStrips, ScriptsGiveAStripItsAdapter) {
   reflect::Registry& types = reflect::Types();
   if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(types);
   if (!reflect::TypeOf<UICinemaItemList>().IsDescribed()) RegisterCinemaClient(types);
+  const size_t listeners = Helper::OnSkinChanged.Count();
   const auto skins = Strip("skins", {0, 0}, UICinemaListItemType::UIPlayerSkinList, false);
   EXPECT_TRUE(Items(*skins).empty());  // the base item source has nothing
 
@@ -313,7 +314,7 @@ TEST_F(AvatarStrips, ScriptsGiveAStripItsAdapter) {
   EXPECT_EQ(Helper::SelectSkinID(), 41);
   Destroy(skins->GetSceneObject());
   Step();
-  EXPECT_EQ(Helper::OnSkinChanged.Count(), 0);
+  EXPECT_EQ(Helper::OnSkinChanged.Count(), listeners);
 }
 
 /// Promises items that it never makes.
