@@ -10,6 +10,8 @@ namespace quorvel {
 
 struct CellTypeBrushTarget;
 
+/// The brush panel's settings of the cell value brushes and the water block brush; nothing for other brushes.
+void DrawCellBrushSettings(const Ref<BrushBase>& brush, StageEditor& editor);
 /// Draws a cube over each cell of the brush footprint that lies in the scene, at the terrain height.
 void DrawFootprintCubes(const BrushBase& brush, StageEditor* stageEditor, Color color);
 
