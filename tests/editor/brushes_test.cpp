@@ -10,6 +10,7 @@
 #include "engine/base/files.h"
 #include "engine/base/random.h"
 #include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
@@ -924,6 +925,39 @@ TEST_F(BrushTest, CellBrushGizmosColourTheFootprintByOperation) {
   EXPECT_EQ(colours(pass, CellPassBrush::BrushCover).first, 0u);
   EXPECT_EQ(colours(water, WaterBlockBrush::BrushFall).second, std::vector<Color>{kGreen});
   EXPECT_EQ(colours(water, 7).second, std::vector<Color>{kRed});
+}
+
+class PanelBody : public Component {
+ public:
+  explicit PanelBody(Gui::Body body) : _body(std::move(body)) {}
+
+ private:
+  void OnGui() override { _body(); }
+  Gui::Body _body;
+};
+
+TEST_F(BrushTest, ThePanelPicksBitsAndTheStagesCellTypeRecord) {
+  SceneData& data = Load();
+  const Ref<CellTypeBrushTarget> record = MakeRef<CellTypeBrushTarget>();
+  record->cell_type = 7;
+  record->brush_name = "sand";
+  data.GetCellTypeBrushAsset()->cell_brush_list.push_back(record);
+  const Ref<BrushBase> mask = MakeRef<MaskBrush>();
+  const Ref<CellTypeBrush> type = MakeRef<CellTypeBrush>();
+  Rect area{0, 0, 400, 900};
+  SceneObject::Create("Panel")->AddComponent<PanelBody>([&] {
+    Gui::Window("Cell brushes", area, [&] {
+      DrawCellBrushSettings(mask, *editor);
+      DrawCellBrushSettings(type, *editor);
+    });
+  });
+  Step(3);
+  ASSERT_TRUE(Gui::Find("Ocean"));
+  InputInjector::MoveMouse(Gui::Find("Ocean")->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(3);
+  EXPECT_EQ(mask.As<MaskBrush>()->MaskType(), std::vector<int>{3});
+  EXPECT_EQ(type->sel_cell_type_brush, record);  // the stage's record itself
 }
 
 }  // namespace
