@@ -799,10 +799,15 @@ TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
     }
     const std::string after = cells::Bytes(data, c.layer);
     EXPECT_EQ(host->UndoName(), StageEditor::STAGE_MASK_UNDO);
+    if (c.changed) {
+      EXPECT_NE(after, before);
+    }
     ASSERT_TRUE(host->Undo());
     EXPECT_EQ(cells::Bytes(data, c.layer), before);
+    EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.a);
     ASSERT_TRUE(host->Redo());
     EXPECT_EQ(cells::Bytes(data, c.layer), after);
+    EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.aAfter);
   }
 }
 
@@ -879,7 +884,9 @@ TEST_F(BrushTest, CellBrushesRefuseWithoutTheirInputsAndRememberTheStageEditor) 
   water.SetSizeZ(1);
   water.SetOperType(WaterBlockBrush::BrushFall);
   data.GetWaterAsset()->waterBlock = nullptr;
-  EXPECT_TRUE(Stroke(water, {21, 0, 21}));
+  const size_t steps = host->UndoSteps().size();
+  EXPECT_TRUE(Stroke(water, {21, 0, 21}));     // true although nothing changed
+  EXPECT_EQ(host->UndoSteps().size(), steps);  // and nothing recorded
   ASSERT_TRUE(data.GetWaterAsset()->waterBlock);
   EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 0);
   InputInjector::Press(InputKey::LeftControl);
