@@ -173,6 +173,22 @@ class StageEditor : public Component {
   bool CanCreateAreaData(const Ref<StageAreaTarget>& area) const;
   void DrawAreaGizmos() const;
 
+  // Stage paths: ordered points on the ground, each shown by its own scene object
+
+  /// Named after its id and selected, with no point selected.
+  Ref<StagePathTarget> CreateStagePathTarget(StagePathTarget::PathType path_type);
+  void RemoveStagePathTarget(const Ref<StagePathTarget>& stage_path);
+  /// A point on the ground, with no rotation and scale 0, given to the scene; it does not join the path.
+  Ref<PathPointData> CreatePathPoint(Vec3 pos, const Ref<StagePathTarget>& stage_path);
+  void AddPathPoint(const Ref<StagePathTarget>& stage_path, Vec3 pos);
+  /// Inserts a point halfway from `path_data` (the last point when not found) to the next one, wrapping to the first.
+  Ref<PathPointData> AddPathPoint(const Ref<StagePathTarget>& stage_path, const Ref<PathPointData>& path_data);
+  void RemovePathPoint(const Ref<StagePathTarget>& stage_path, const Ref<PathPointData>& path_point_data);
+  static int GetPointIndex(const Ref<StagePathTarget>& stage_path, const Ref<PathPointData>& path_data);
+  /// A point of the selected path; a loop wraps the index.
+  bool GetPoint(int index, Vec3& pos) const;
+  void DrawStagePathGizmos() const;
+
   // Monster groups and their spawn points
 
   Ref<MonsterGroupTarget> CreateMonsterGroupTarget(MonsterGroupTarget::EditorType type);
@@ -216,6 +232,17 @@ class StageEditor : public Component {
   void CreateDistanceResultObj();
   /// Sets the height of every spawn point to the ground's, before the monsters are saved.
   void PrepareMonsterSave();
+
+  // Quest records: single-point task monster groups, and task areas on the task layer
+
+  Ref<MonsterGroupTarget> CreateTaskMonsterGroupTarget();
+  void RemoveTaskMonster(const Ref<MonsterGroupTarget>& monster);
+  Ref<StageAreaTarget> CreateTaskArea(Vec3 pos);
+  Ref<StageAreaTarget> CloneTaskArea(const Ref<StageAreaTarget>& clonearea);
+  void RemoveTaskArea(const Ref<StageAreaTarget>& area);
+  Ref<StageAreaTarget> GetTaskArea(int id) const;
+  /// The selected task area, and the guide line that the host fills.
+  void DrawTaskGizmos() const;
 
   // Cell monsters: monsters that a brush scatters over one layer of a patch. None of this records undo.
 

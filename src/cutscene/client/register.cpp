@@ -1,5 +1,6 @@
 #include "cutscene/client/register.h"
 
+#include "cutscene/client/avatar_lists.h"
 #include "cutscene/client/cinema_lists.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_unit_handle.h"
@@ -22,6 +23,7 @@ void RegisterCinemaClient(reflect::Registry& types) {
   cinema::DescribeCinemaUnitHandle(types);
   cinema::DescribeCinemaSceneControllers(types);
   cinema::DescribeCinemaTestHarness(types);
+  cinema::DescribeCinemaAvatarLists(types);
 }
 
 }  // namespace quorvel
