@@ -194,6 +194,13 @@ void EditorWindow::Refresh() {
       Editor().sel_brush_monster_target = Editor().GetBrushTarget(brush->brush_id);
     }
   }
+  if (const Ref<CombineAsset> combine = Editor().combine_asset()) {
+    std::vector<Ref<EditorData>> groups;
+    for (const Ref<CombineData>& group : combine->datas) {
+      if (group && !group->posDatas.empty()) groups.push_back(group);
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<CombineData>(), groups);
+  }
   // Undo put copies of the records in place of those that the scene shows.
   if (const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target()) {
     std::vector<Ref<EditorData>> corners;
@@ -202,6 +209,23 @@ void EditorWindow::Refresh() {
     }
     EditorHost::ReplaceSceneRecords(&reflect::TypeOf<AreaPointData>(), corners);
     if (Editor().SelArea) Editor().SelArea = Editor().GetArea(Editor().SelArea->DataID());
+  }
+  if (const Ref<StagePathTargetAsset> paths = Editor().stage_path_asset()) {
+    std::vector<Ref<EditorData>> points;
+    Ref<StagePathTarget> selected;
+    Ref<PathPointData> selectedPoint;
+    for (const Ref<StagePathTarget>& path : paths->path_list) {
+      if (Editor().sel_stage_path && path->DataID() == Editor().sel_stage_path->DataID()) selected = path;
+      for (const Ref<PathPointData>& point : Items(path->points)) {
+        points.push_back(point);
+        if (Editor().sel_stage_path_point && point->GUID() == Editor().sel_stage_path_point->GUID()) {
+          selectedPoint = point;
+        }
+      }
+    }
+    EditorHost::ReplaceSceneRecords(&reflect::TypeOf<PathPointData>(), points);
+    Editor().sel_stage_path = selected;
+    Editor().sel_stage_path_point = selectedPoint;
   }
 }
 
@@ -313,6 +337,8 @@ void EditorWindow::OnFrame() {
 
 void EditorWindow::OnDrawGizmos() {
   Editor().DrawAreaGizmos();
+  Editor().DrawStagePathGizmos();
+  Editor().DrawTaskGizmos();
   BrushStroke::DrawGizmos(Editor());
 }
 

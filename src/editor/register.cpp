@@ -4,6 +4,7 @@
 #include "editor/editor_character.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
+#include "editor/path_panel.h"
 #include "editor/stage_editor.h"
 #include "editor/tool_panels.h"
 
@@ -17,6 +18,7 @@ void RegisterEditor(reflect::Registry& types) {
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
   RegisterBrushPanel();
   AddToolPanel();
+  AddPathPanel();
 }
 
 }  // namespace quorvel

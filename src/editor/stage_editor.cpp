@@ -286,7 +286,33 @@ void DescribeStageEditor(reflect::Registry& types) {
       .Method("CloneArea", &T::CloneArea)
       .Method("RemoveArea", &T::RemoveArea)
       .Method("GetArea", &T::GetArea)
-      .Method("CanCreateAreaData", &T::CanCreateAreaData);
+      .Method("CanCreateAreaData", &T::CanCreateAreaData)
+      .Field("sel_stage_path_point", &T::sel_stage_path_point)
+      .Field("PathDraging", &T::PathDraging)
+      .Field("PathDragPos", &T::PathDragPos)
+      .Field("DrawStagePath", &T::DrawStagePath)
+      .Method("CreateStagePathTarget", &T::CreateStagePathTarget)
+      .Method("RemoveStagePathTarget", &T::RemoveStagePathTarget)
+      .Method("CreatePathPoint", &T::CreatePathPoint)
+      .Method("AddPathPoint", static_cast<void (T::*)(const Ref<StagePathTarget>&, Vec3)>(&T::AddPathPoint))
+      .Method("InsertPathPoint",
+              static_cast<Ref<PathPointData> (T::*)(const Ref<StagePathTarget>&, const Ref<PathPointData>&)>(
+                  &T::AddPathPoint))
+      .Method("RemovePathPoint", &T::RemovePathPoint)
+      .Method("GetPointIndex", &T::GetPointIndex)
+      .Field("sel_task_monster", &T::sel_task_monster)
+      .Field("sel_task_area", &T::sel_task_area)
+      .Field("TaskAreaDraging", &T::TaskAreaDraging)
+      .Field("TaskAreaDragPos", &T::TaskAreaDragPos)
+      .Field("TaskPointIndex", &T::TaskPointIndex)
+      .Field("DrawTaskArea", &T::DrawTaskArea)
+      .Field("DrawTaskTrackLine", &T::DrawTaskTrackLine)
+      .Method("CreateTaskMonsterGroupTarget", &T::CreateTaskMonsterGroupTarget)
+      .Method("RemoveTaskMonster", &T::RemoveTaskMonster)
+      .Method("CreateTaskArea", &T::CreateTaskArea)
+      .Method("CloneTaskArea", &T::CloneTaskArea)
+      .Method("RemoveTaskArea", &T::RemoveTaskArea)
+      .Method("GetTaskArea", &T::GetTaskArea);
 }
 
 }  // namespace quorvel

@@ -19,6 +19,8 @@ namespace quorvel {
 class BrushBase;
 class Camera;
 class Material;
+class Mesh;
+struct combine_info_template;
 class SceneData;
 class StrongholdHelper;
 class TemplateObj;
@@ -32,6 +34,7 @@ struct CombineMeshPosData {
   Vec3 rot;
   Vec3 scale = kOne;
   int index = 0;
+  int qualityLevel = 5;
 };
 
 /// The component through which a developer edits one stage in the host editor. It loads a stage in edit mode, keeps the
@@ -170,6 +173,22 @@ class StageEditor : public Component {
   bool CanCreateAreaData(const Ref<StageAreaTarget>& area) const;
   void DrawAreaGizmos() const;
 
+  // Stage paths: ordered points on the ground, each shown by its own scene object
+
+  /// Named after its id and selected, with no point selected.
+  Ref<StagePathTarget> CreateStagePathTarget(StagePathTarget::PathType path_type);
+  void RemoveStagePathTarget(const Ref<StagePathTarget>& stage_path);
+  /// A point on the ground, with no rotation and scale 0, given to the scene; it does not join the path.
+  Ref<PathPointData> CreatePathPoint(Vec3 pos, const Ref<StagePathTarget>& stage_path);
+  void AddPathPoint(const Ref<StagePathTarget>& stage_path, Vec3 pos);
+  /// Inserts a point halfway from `path_data` (the last point when not found) to the next one, wrapping to the first.
+  Ref<PathPointData> AddPathPoint(const Ref<StagePathTarget>& stage_path, const Ref<PathPointData>& path_data);
+  void RemovePathPoint(const Ref<StagePathTarget>& stage_path, const Ref<PathPointData>& path_point_data);
+  static int GetPointIndex(const Ref<StagePathTarget>& stage_path, const Ref<PathPointData>& path_data);
+  /// A point of the selected path; a loop wraps the index.
+  bool GetPoint(int index, Vec3& pos) const;
+  void DrawStagePathGizmos() const;
+
   // Monster groups and their spawn points
 
   Ref<MonsterGroupTarget> CreateMonsterGroupTarget(MonsterGroupTarget::EditorType type);
@@ -213,6 +232,17 @@ class StageEditor : public Component {
   void CreateDistanceResultObj();
   /// Sets the height of every spawn point to the ground's, before the monsters are saved.
   void PrepareMonsterSave();
+
+  // Quest records: single-point task monster groups, and task areas on the task layer
+
+  Ref<MonsterGroupTarget> CreateTaskMonsterGroupTarget();
+  void RemoveTaskMonster(const Ref<MonsterGroupTarget>& monster);
+  Ref<StageAreaTarget> CreateTaskArea(Vec3 pos);
+  Ref<StageAreaTarget> CloneTaskArea(const Ref<StageAreaTarget>& clonearea);
+  void RemoveTaskArea(const Ref<StageAreaTarget>& area);
+  Ref<StageAreaTarget> GetTaskArea(int id) const;
+  /// The selected task area, and the guide line that the host fills.
+  void DrawTaskGizmos() const;
 
   // Cell monsters: monsters that a brush scatters over one layer of a patch. None of this records undo.
 
@@ -269,6 +299,40 @@ class StageEditor : public Component {
   void RemoveCellTypeBrushTarget(const Ref<CellTypeBrushTarget>& brush);
   void AddStageCinema(const Ref<StageCinemaTarget>& placement);
   void RemoveStageCinema(const Ref<StageCinemaTarget>& placement);
+
+  // Small-mesh placements (grass and its like). None of this opens an undo group; the brush does.
+
+  /// The quality rows of the combine brush's template information; unset or null while no combine brush is there.
+  static inline std::function<const combine_info_template*()> combine_info_source;
+  Ref<CombineAsset> combine_asset() const;
+  Ref<CombineAsset> SaveCombine(std::string_view savePath);
+  /// A readable mesh whose first texture coordinates all lie within 0 to 1.
+  static bool CheckMeshCanCombine(const Ref<Mesh>& mesh);
+  bool AddCombineMesh(const Ref<Mesh>& mesh, const Ref<Material>& material, std::span<const CombineMeshPosData> posList,
+                      Vec3 brushPos, bool useDefaultQualityLevel = true);
+  bool RemoveCombineMesh(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, bool checkMesh);
+  /// Over a square, with strict bounds.
+  bool RemoveCombineMeshByIndex(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, bool checkMesh);
+  /// Every mesh within the circle takes the level.
+  bool QualityCombineMesh(const Ref<Mesh>& mesh, Vec3 brushPos, float radius, int qualityLevel);
+  bool ReplaceCombineObj(const Ref<Mesh>& beforeMesh, const Ref<Material>& beforeMaterial, const Ref<Mesh>& afterMesh,
+                         const Ref<Material>& afterMaterial, Vec3 brushPos, float radius);
+  /// A template of exactly one mesh renderer, with a mesh that can combine. Both outputs are null first.
+  static bool CheckTemplateCanCombine(const Handle<SceneObject>& template_obj, Ref<Mesh>& mesh, Ref<Material>& material,
+                                      bool outLog = true);
+  /// Over the whole stage.
+  void ReplaceCombineObj(const Handle<SceneObject>& beforeTemplate, const Handle<SceneObject>& afterTemplate);
+  void RemoveCombineObj(const Handle<SceneObject>& template_obj);
+  // Whole-stage passes over the quality levels and the records
+  void PerRebuildAllQuality();
+  void PerRebuildCurrQuality();
+  void PerRemoveCombine();
+  /// Drops the placements without a mesh; the records stay.
+  void RemoveCombineMesh();
+  /// Drops the records without placements, from the asset and from the scene.
+  void RemoveEmpty();
+  /// True when a mesh failed its check.
+  bool CheckCombineMesh() const;
 
   // The item filter
 

@@ -10,6 +10,8 @@
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "scene/game_scene.h"
+#include "scene/grass/combine_obj.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -115,12 +117,37 @@ void DrawTestCharacter(StageEditor& editor) {
   }
 }
 
+/// The whole-stage passes over the grass placements, each one undo step; the scene then rebuilds the grass.
+void DrawGrass(StageEditor& editor) {
+  const Ref<CombineAsset> combine = editor.combine_asset();
+  if (!combine) return;
+  const auto pass = [&](std::string_view label, const std::function<void()>& run) {
+    if (!Gui::Button(label, GuiPlace::Sized(200))) return;
+    EditorAdapter::IncrementCurrentGroup();
+    EditorAdapter::SetCurrentGroupName(StageEditor::STAGE_COMBINE_MESH_UNDO);
+    const int group = EditorAdapter::GetCurrentGroup();
+    EditorAdapter::RecordObject(combine, StageEditor::STAGE_COMBINE_MESH_UNDO);
+    run();
+    EditorAdapter::SetDirty(combine);
+    EditorAdapter::CollapseUndoOperations(group);
+    GameScene::Instance().MarkSceneObjDirty(&reflect::TypeOf<CombineObj>());
+  };
+  pass("Rebuild all quality levels", [&] { editor.PerRebuildAllQuality(); });
+  pass("Rebuild unset quality levels", [&] { editor.PerRebuildCurrQuality(); });
+  pass("Thin crowded grass", [&] { editor.PerRemoveCombine(); });
+  pass("Remove grass without mesh", [&] { editor.RemoveCombineMesh(); });
+  pass("Remove empty groups", [&] { editor.RemoveEmpty(); });
+  // The meshes that cannot combine are logged.
+  if (Gui::Button("Check grass meshes", GuiPlace::Sized(200))) editor.CheckCombineMesh();
+}
+
 }  // namespace
 
 void AddToolPanel() {
   EditorPanels::Add("Tools", [](StageEditor& editor) {
     if (Gui::Section("Test character")) DrawTestCharacter(editor);
     if (Gui::Section("Cell monsters")) DrawCellMonsters(editor);
+    if (Gui::Section("Grass", false)) DrawGrass(editor);
   });
 }
 

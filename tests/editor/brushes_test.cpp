@@ -1,6 +1,8 @@
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/cell_brushes.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/water_block_brush.h"
 #include "editor/editor_host.h"
 #include "editor/editor_panels.h"
 #include "editor_test.h"
@@ -8,11 +10,14 @@
 #include "engine/base/files.h"
 #include "engine/base/random.h"
 #include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/terrain/terrain_obj.h"
+#include "stage/records/cell_layers.h"
+#include "stage/records/water_records.h"
 
 namespace quorvel {
 namespace {
@@ -91,6 +96,15 @@ TEST(BrushRegistry, IsBuiltOnceInOrderAndFindsByExactClass) {
   ASSERT_GE(all.size(), 2u);
   EXPECT_EQ(all[1]->GetName(), "方格刷");
   EXPECT_EQ(BrushBase::GetBrush<CubeBrush>(), all[1]);
+  // The later brushes follow in registry order, whichever of the others are in between.
+  const std::vector<std::string> names = {"功能刷", "类型刷", "编辑功能刷", "通过性刷", "水逻辑块刷"};
+  size_t at = 0;
+  for (const Ref<BrushBase>& brush : all) {
+    if (at < names.size() && brush->GetName() == names[at]) ++at;
+  }
+  EXPECT_EQ(at, names.size());
+  EXPECT_EQ(BrushBase::GetBrush<WaterBlockBrush>()->GetIconName(), "WaterBlockBrush");
+  EXPECT_EQ(BrushBase::GetBrush<CellTypeBrush>()->GetIconName(), "CellTypeBrush");
   EXPECT_FALSE(BrushBase::GetBrush(typeid(BrushBase)));
 }
 
@@ -616,6 +630,341 @@ TEST_F(CubeBrushTest, PartReplacementAndWholeGridOperations) {
   EXPECT_TRUE(AnyTerrainDirty());
   brush.Swap(editor.Get(), &data, 3, 8);
   EXPECT_EQ(Bytes(data), before);
+}
+
+// The brushes that paint one per-cell value.
+namespace cells {
+
+enum class Layer { Mask, EditorMask, Type, Pass, Water };
+
+int Read(SceneData& data, Layer layer, int x, int z) {
+  switch (layer) {
+    case Layer::Mask:
+      return data.Getmask(x, z);
+    case Layer::EditorMask:
+      return data.GetEditorMask(x, z);
+    case Layer::Type:
+      return data.GetCellType(x, z);
+    case Layer::Pass:
+      return data.GetCellPass(x, z);
+    case Layer::Water: {
+      const auto& block = data.GetWaterAsset()->waterBlock;
+      return block ? block->GetWaterBlock(data.ToCellIndexI(x, z)) : 0;
+    }
+  }
+  return 0;
+}
+
+void Write(SceneData& data, Layer layer, int x, int z, int value) {
+  switch (layer) {
+    case Layer::Mask:
+      data.SetMask(x, z, static_cast<uint16_t>(value));
+      break;
+    case Layer::EditorMask:
+      data.SetEditorMask(x, z, value);
+      break;
+    case Layer::Type:
+      data.SetCellType(x, z, static_cast<uint16_t>(value));
+      break;
+    case Layer::Pass:
+      data.SetCellPass(x, z, static_cast<uint8_t>(value));
+      break;
+    case Layer::Water: {
+      auto& block = data.GetWaterAsset()->waterBlock;
+      if (!block) block = WaterBlock::CreateTarget();
+      block->SetWaterBlock(data.ToCellIndexI(x, z), static_cast<uint8_t>(value));
+      break;
+    }
+  }
+}
+
+std::string Bytes(SceneData& data, Layer layer) {
+  switch (layer) {
+    case Layer::Mask:
+      return AssetToText(*data.GetMaskAsset());
+    case Layer::EditorMask:
+      return AssetToText(*data.GetEditorMaskAsset());
+    case Layer::Type:
+      return AssetToText(*data.GetCellTypeAsset());
+    case Layer::Pass:
+      return AssetToText(*data.GetCellPassAsset());
+    case Layer::Water:
+      return AssetToText(*data.GetWaterAsset());
+  }
+  return {};
+}
+
+template <class T>
+Ref<BrushBase> WithMask(std::vector<int> types) {
+  const Ref<T> brush = MakeRef<T>();
+  for (int n : types) brush->AddType(n);
+  return brush;
+}
+
+Ref<BrushBase> OfType(int type) {
+  const Ref<CellTypeBrush> brush = MakeRef<CellTypeBrush>();
+  brush->sel_cell_type_brush = MakeRef<CellTypeBrushTarget>();
+  brush->sel_cell_type_brush->cell_type = type;
+  return brush;
+}
+
+Ref<BrushBase> OfPass(uint8_t pass) {
+  const Ref<CellPassBrush> brush = MakeRef<CellPassBrush>();
+  brush->SetPassType(pass);
+  return brush;
+}
+
+Ref<BrushBase> OfWater(int strength) {
+  const Ref<WaterBlockBrush> brush = MakeRef<WaterBlockBrush>();
+  brush->SetStrength(strength);
+  return brush;
+}
+
+}  // namespace cells
+
+struct CellCase {
+  const char* name;
+  cells::Layer layer;
+  std::function<Ref<BrushBase>()> make;
+  int op;
+  int a, b;                  // cells (10, 10) and (9, 10) before; the rest of the 2 x 2 footprint holds 0
+  int aAfter, bAfter, zero;  // the same cells after, and what the zero cells become
+  bool changed;
+};
+
+TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
+  using cells::Layer;
+  constexpr int kAll = -1;
+  const CellCase cases[] = {
+      {"mask draw", Layer::Mask, [] { return cells::WithMask<MaskBrush>({0, 8}); }, MaskBrush::BrushDraw, 0, 2, 0x101,
+       0x103, 0x101, true},
+      {"mask delete", Layer::Mask, [] { return cells::WithMask<MaskBrush>({0, 8}); }, MaskBrush::BrushDelete, 0x103,
+       0xffff, 2, 0xfefe, 0, true},
+      {"mask bits modulo 32, above 15 dropped", Layer::Mask, [] { return cells::WithMask<MaskBrush>({16, 33}); },
+       MaskBrush::BrushDraw, 0, 1, 2, 3, 2, true},
+      {"mask empty list", Layer::Mask, [] { return cells::WithMask<MaskBrush>({}); }, MaskBrush::BrushDraw, 5, 0, 5, 0,
+       0, false},
+      {"mask empty list delete", Layer::Mask, [] { return cells::WithMask<MaskBrush>({}); }, MaskBrush::BrushDelete, 5,
+       0, 5, 0, 0, false},
+      {"mask has no cover", Layer::Mask, [] { return cells::WithMask<MaskBrush>({1}); }, MaskBrush::BrushCover, 5, 0,
+       5, 0, 0, false},
+      {"editor mask cover", Layer::EditorMask, [] { return cells::WithMask<EditorMaskBrush>({2}); },
+       EditorMaskBrush::BrushCover, 7, 0x40000, 4, 4, 4, true},
+      {"editor mask bit 31", Layer::EditorMask, [] { return cells::WithMask<EditorMaskBrush>({31}); },
+       EditorMaskBrush::BrushDraw, 0, 1, INT32_MIN, INT32_MIN | 1, INT32_MIN, true},
+      {"editor mask delete bit 31", Layer::EditorMask, [] { return cells::WithMask<EditorMaskBrush>({31, 0}); },
+       EditorMaskBrush::BrushDelete, kAll, 2, 0x7ffffffe, 2, 0, true},
+      {"type draw only on no type", Layer::Type, [] { return cells::OfType(5); }, CellTypeBrush::BrushDraw, 3, 0, 3, 5,
+       5, true},
+      {"type delete only its type", Layer::Type, [] { return cells::OfType(5); }, CellTypeBrush::BrushDelete, 5, 3, 0,
+       3, 0, true},
+      {"type cover", Layer::Type, [] { return cells::OfType(5); }, CellTypeBrush::BrushCover, 3, 0, 5, 5, 5, true},
+      {"pass draw only on pass 0", Layer::Pass, [] { return cells::OfPass(1); }, CellPassBrush::BrushDraw, 2, 0, 2, 1,
+       1, true},
+      {"pass delete only its value", Layer::Pass, [] { return cells::OfPass(1); }, CellPassBrush::BrushDelete, 1, 2, 0,
+       2, 0, true},
+      {"water rise", Layer::Water, [] { return cells::OfWater(5); }, WaterBlockBrush::BrushRise, 0, 253, 5, 255, 5,
+       true},
+      {"water fall removes at 0", Layer::Water, [] { return cells::OfWater(5); }, WaterBlockBrush::BrushFall, 3, 9, 0,
+       4, 0, true},
+  };
+  SceneData& data = Load();
+  for (const CellCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ref<BrushBase> brush = c.make();
+    brush->SetSizeX(2);
+    brush->SetSizeZ(2);
+    brush->SetOperType(c.op);
+    if (const auto water = brush.As<WaterBlockBrush>()) water->SetStrength(5);
+    for (int z : {9, 10}) {
+      for (int x : {9, 10}) cells::Write(data, c.layer, x, z, 0);
+    }
+    cells::Write(data, c.layer, 10, 10, c.a);
+    cells::Write(data, c.layer, 9, 10, c.b);
+    cells::Write(data, c.layer, 12, 10, 1);
+    Step();
+    const std::string before = cells::Bytes(data, c.layer);
+    const std::string undoBefore = host->UndoName();
+    EXPECT_EQ(Stroke(*brush, {21, 0, 21}), c.changed);
+    EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.aAfter);
+    EXPECT_EQ(cells::Read(data, c.layer, 9, 10), c.bAfter);
+    EXPECT_EQ(cells::Read(data, c.layer, 9, 9), c.zero);
+    EXPECT_EQ(cells::Read(data, c.layer, 10, 9), c.zero);
+    EXPECT_EQ(cells::Read(data, c.layer, 12, 10), 1);  // outside the footprint
+    EXPECT_FALSE(AnyTerrainDirty());                   // no shown node depends on these values
+    if (c.layer == Layer::Water) {
+      // The water block brush records nothing for undo.
+      EXPECT_EQ(host->UndoName(), undoBefore);
+      continue;
+    }
+    const std::string after = cells::Bytes(data, c.layer);
+    EXPECT_EQ(host->UndoName(), StageEditor::STAGE_MASK_UNDO);
+    if (c.changed) {
+      EXPECT_NE(after, before);
+    }
+    ASSERT_TRUE(host->Undo());
+    EXPECT_EQ(cells::Bytes(data, c.layer), before);
+    EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.a);
+    ASSERT_TRUE(host->Redo());
+    EXPECT_EQ(cells::Bytes(data, c.layer), after);
+    EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.aAfter);
+  }
+}
+
+TEST(CellBrushSettings, MasksChecksAndStrengthFollowTheirSettings) {
+  MaskBrush mask;
+  EXPECT_TRUE(mask.MaskType().empty());
+  EXPECT_EQ(mask.GetAddMask(), 0);
+  EXPECT_EQ(mask.GetRemoveMask(), 0xffff);
+  mask.AddType(0);
+  mask.AddType(8);
+  mask.AddType(8);
+  EXPECT_EQ(mask.MaskType(), (std::vector<int>{0, 8}));
+  EXPECT_EQ(mask.CheckMask(0x101), 1);
+  EXPECT_EQ(mask.CheckMask(0x100), 0);
+  EXPECT_EQ(mask.CheckMask(0x2), -1);
+  mask.RemoveType(0);
+  mask.RemoveType(3);
+  EXPECT_EQ(mask.GetAddMask(), 0x100);
+
+  EditorMaskBrush editor;
+  editor.AddType(31);
+  editor.AddType(2);
+  EXPECT_EQ(editor.GetAddMask(), static_cast<int32_t>(0x80000004u));
+  EXPECT_EQ(editor.CheckMask(static_cast<int32_t>(0x80000004u)), 1);
+  EXPECT_EQ(editor.CheckMask(4 | 8), 0);
+  EXPECT_EQ(editor.CheckMask(8), -1);
+  EXPECT_EQ(editor.CheckMask(INT32_MIN | 8), -2);  // the shared bits are negative
+
+  CellPassBrush pass;
+  pass.SetPassType(3);
+  EXPECT_EQ(pass.CheckPass(3), 1);
+  EXPECT_EQ(pass.CheckPass(0), -1);
+
+  WaterBlockBrush water;
+  EXPECT_EQ(water.Strength(), WaterBlockBrush::WATER_BLOCK_DEFAULT_HEIGHT);
+  EXPECT_TRUE(water.EditOnce());
+  water.SetStrength(0);
+  EXPECT_EQ(water.Strength(), 1);
+  water.SetSizeX(1);
+  water.SetSizeZ(1);
+  water.SetStrength(9);
+  EXPECT_EQ(water.BrushData(), std::vector<int>{9});  // the strength marks the footprint
+  water.SetOperType(WaterBlockBrush::BrushFall);
+  EXPECT_EQ(water.Strength(), 5);
+  water.SetStrength(9);
+  water.SetOperType(WaterBlockBrush::BrushRise);
+  EXPECT_EQ(water.Strength(), 5);
+}
+
+TEST_F(BrushTest, CellBrushesRefuseWithoutTheirInputsAndRememberTheStageEditor) {
+  SceneData& data = Load();
+  CellTypeBrush type;
+  type.SetSizeX(1);
+  type.SetSizeZ(1);
+  EXPECT_EQ(type.CheckCellType(5), (Color{0, 0, 0, 1}));  // no stroke yet
+  EXPECT_FALSE(Stroke(type, {21, 0, 21}));                // no record chosen
+  EXPECT_EQ(type.CheckCellType(5), (Color{0, 0, 0, 1}));
+  EXPECT_FALSE(MaskBrush().BrushBegin(nullptr));
+  EXPECT_FALSE(WaterBlockBrush().BrushBegin(nullptr));
+  const Ref<CellTypeBrushAsset> records = data.GetCellTypeBrushAsset();
+  const Ref<CellTypeBrushTarget> record = MakeRef<CellTypeBrushTarget>();
+  record->cell_type = 6;
+  record->brush_color = Color{0, 0, 1, 1};
+  records->cell_brush_list.push_back(record);
+  type.sel_cell_type_brush = record;
+  EXPECT_TRUE(Stroke(type, {21, 0, 21}));
+  EXPECT_EQ(data.GetCellType(10, 10), 6);
+  EXPECT_EQ(type.CheckCellType(6), editor->GetCellTypeBrushColor(6));
+  EXPECT_EQ(type.sel_cell_type_brush, record);  // the chosen record itself, not a copy
+
+  // Control turns a fall into a rise; a stage without a water block record gets one.
+  WaterBlockBrush water;
+  water.SetSizeX(1);
+  water.SetSizeZ(1);
+  water.SetOperType(WaterBlockBrush::BrushFall);
+  data.GetWaterAsset()->waterBlock = nullptr;
+  const size_t steps = host->UndoSteps().size();
+  EXPECT_TRUE(Stroke(water, {21, 0, 21}));     // true although nothing changed
+  EXPECT_EQ(host->UndoSteps().size(), steps);  // and nothing recorded
+  ASSERT_TRUE(data.GetWaterAsset()->waterBlock);
+  EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 0);
+  InputInjector::Press(InputKey::LeftControl);
+  Step();
+  EXPECT_TRUE(Stroke(water, {21, 0, 21}));
+  InputInjector::Release(InputKey::LeftControl);
+  Step();
+  EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 5);
+}
+
+TEST_F(BrushTest, CellBrushGizmosColourTheFootprintByOperation) {
+  Load();
+  const auto colours = [&](BrushBase& brush, int op) {
+    brush.SetBrushShape(EBrushShape::Round);
+    brush.SetSizeX(4);
+    brush.SetOperType(op);
+    brush.SetBrushPos({21, 0, 21});
+    Gizmos::Clear();
+    brush.DrawGizmos(editor.Get());
+    std::vector<Color> seen;
+    size_t cubes = 0;
+    for (const GizmoShape& s : Gizmos::Recorded()) {
+      if (s.kind != GizmoShape::Kind::Mesh) continue;
+      ++cubes;
+      Color colour = s.color;
+      colour.a = 1;  // the shade of the cube's sides is not the brush's to choose
+      if (seen.empty() || !(seen.back() == colour)) seen.push_back(colour);
+    }
+    Gizmos::Clear();
+    return std::pair{cubes, seen};
+  };
+  MaskBrush mask;
+  EditorMaskBrush editorMask;
+  CellTypeBrush type;
+  CellPassBrush pass;
+  WaterBlockBrush water;
+  EXPECT_EQ(colours(mask, MaskBrush::BrushDraw), (std::pair{size_t{12}, std::vector<Color>{kGreen}}));
+  EXPECT_EQ(colours(mask, MaskBrush::BrushDelete).second, std::vector<Color>{kRed});
+  EXPECT_EQ(colours(mask, MaskBrush::BrushCover).first, 0u);
+  EXPECT_EQ(colours(editorMask, EditorMaskBrush::BrushCover).second, std::vector<Color>{kYellow});
+  EXPECT_EQ(colours(type, CellTypeBrush::BrushCover).second, std::vector<Color>{kYellow});
+  EXPECT_EQ(colours(pass, CellPassBrush::BrushDelete).second, std::vector<Color>{kRed});
+  EXPECT_EQ(colours(pass, CellPassBrush::BrushCover).first, 0u);
+  EXPECT_EQ(colours(water, WaterBlockBrush::BrushFall).second, std::vector<Color>{kGreen});
+  EXPECT_EQ(colours(water, 7).second, std::vector<Color>{kRed});
+}
+
+class PanelBody : public Component {
+ public:
+  explicit PanelBody(Gui::Body body) : _body(std::move(body)) {}
+
+ private:
+  void OnGui() override { _body(); }
+  Gui::Body _body;
+};
+
+TEST_F(BrushTest, ThePanelPicksBitsAndTheStagesCellTypeRecord) {
+  SceneData& data = Load();
+  const Ref<CellTypeBrushTarget> record = MakeRef<CellTypeBrushTarget>();
+  record->cell_type = 7;
+  record->brush_name = "sand";
+  data.GetCellTypeBrushAsset()->cell_brush_list.push_back(record);
+  const Ref<BrushBase> mask = MakeRef<MaskBrush>();
+  const Ref<CellTypeBrush> type = MakeRef<CellTypeBrush>();
+  Rect area{0, 0, 400, 900};
+  SceneObject::Create("Panel")->AddComponent<PanelBody>([&] {
+    Gui::Window("Cell brushes", area, [&] {
+      DrawCellBrushSettings(mask, *editor);
+      DrawCellBrushSettings(type, *editor);
+    });
+  });
+  Step(3);
+  ASSERT_TRUE(Gui::Find("Ocean"));
+  InputInjector::MoveMouse(Gui::Find("Ocean")->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(3);
+  EXPECT_EQ(mask.As<MaskBrush>()->MaskType(), std::vector<int>{3});
+  EXPECT_EQ(type->sel_cell_type_brush, record);  // the stage's record itself
 }
 
 }  // namespace

@@ -135,6 +135,53 @@ TEST_F(EditorHostTest, SavesGoThroughTheFolderAndAFailureKeepsTheOldFile) {
   EXPECT_NE(files::ReadText(file), first);
 }
 
+TEST_F(EditorHostTest, PathEditsUndoAndAreReadBackAfterASave) {
+  LoadBlank();
+  const Ref<StagePathTargetAsset> paths = editor->stage_path_asset();
+  const auto step = [&](std::string_view name, const std::function<void()>& edit) {
+    EditorAdapter::IncrementCurrentGroup();
+    EditorAdapter::SetCurrentGroupName(name);
+    const int group = EditorAdapter::GetCurrentGroup();
+    EditorAdapter::RecordObject(paths, name);
+    edit();
+    EditorAdapter::SetDirty(paths);
+    EditorAdapter::CollapseUndoOperations(group);
+  };
+  Ref<StagePathTarget> path;
+  step("Add path", [&] {
+    path = editor->CreateStagePathTarget(StagePathTarget::PathType::LOOP);
+    path->group_id = 2;  // a path without a group fails the save's check
+  });
+  step("Add path point", [&] {
+    editor->AddPathPoint(path, Vec3(10, 0, 10));
+    editor->AddPathPoint(path, Vec3(30, 0, 10));
+  });
+  const std::string twoPoints = AssetToText(*paths);
+  step("Insert path point", [&] { editor->AddPathPoint(path, (*path->points)[1]); });
+  const std::string threePoints = AssetToText(*paths);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(AssetToText(*paths), twoPoints);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(AssetToText(*paths), threePoints);
+
+  const Ref<StagePathTargetAsset> saved = editor->SaveStagePath("Assets/stage/path.asset");
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(host->HasUnsavedEdits());
+  const Ref<EditorHost> reader = MakeRef<EditorHost>(host->AssetsFolder());
+  reader->Install();
+  const Ref<StagePathTargetAsset> read = EditorAdapter::LoadAssetAtPath("Assets/stage/path.asset",
+                                                                        reflect::TypeOf<StagePathTargetAsset>())
+                                             .As<StagePathTargetAsset>();
+  ASSERT_TRUE(read);
+  EXPECT_NE(read, saved);
+  ASSERT_EQ(read->path_list.size(), 1u);
+  ASSERT_EQ(Items(read->path_list[0]->points).size(), 3u);
+  EXPECT_EQ((*read->path_list[0]->points)[2]->pos(), Vec3(20, 0, 10));
+  EXPECT_EQ((*read->path_list[0]->points)[2]->scale(), kZero);
+  EXPECT_EQ(AssetToText(*read), AssetToText(*saved));
+  host->Install();
+}
+
 TEST_F(EditorHostTest, AQuestionRunsTheActionAgainWhenAnswered) {
   LoadBlank();
   const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);

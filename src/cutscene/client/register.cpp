@@ -1,5 +1,6 @@
 #include "cutscene/client/register.h"
 
+#include "cutscene/client/avatar_lists.h"
 #include "cutscene/client/cinema_lists.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_ui_options.h"
@@ -24,6 +25,7 @@ void RegisterCinemaClient(reflect::Registry& types) {
   cinema::DescribeCinemaUIOptions(types);
   cinema::DescribeCinemaSceneControllers(types);
   cinema::DescribeCinemaTestHarness(types);
+  cinema::DescribeCinemaAvatarLists(types);
 }
 
 }  // namespace quorvel

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "editor/brushes/cell_brushes.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/water_block_brush.h"
 #include "editor/stage_editor.h"
 #include "engine/input/input.h"
 #include "foundation/editing/gizmos_helper.h"
@@ -23,6 +25,11 @@ const std::vector<Ref<BrushBase>>& BrushBase::AllBrush() {
     std::vector<Ref<BrushBase>> brushes;
     brushes.push_back(MakeRef<HeightBrush>());
     brushes.push_back(MakeRef<CubeBrush>());
+    brushes.push_back(MakeRef<MaskBrush>());
+    brushes.push_back(MakeRef<CellTypeBrush>());
+    brushes.push_back(MakeRef<EditorMaskBrush>());
+    brushes.push_back(MakeRef<CellPassBrush>());
+    brushes.push_back(MakeRef<WaterBlockBrush>());
     return brushes;
   }();
   return all;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/brushes/cell_brushes.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_panels.h"
@@ -160,6 +161,7 @@ void DrawPanel(StageEditor& editor) {
   if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
   if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube);
+  DrawCellBrushSettings(brush, editor);
 }
 
 }  // namespace
