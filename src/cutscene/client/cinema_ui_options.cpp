@@ -45,7 +45,7 @@ void UICinemaOpt::Init(const Handle<CinemaController>& controller, const Handle<
 void UICinemaOpt::Execute() {
   if (!GotoEnabled) return;
   if (!_controller) return Log::Error("没有找到控制器！");
-  if (GotoTag.empty()) return _controller->SetGotoFrame(GotoFrame);
+  if (GotoTag.empty()) return _controller->ChangeFrameIdx(GotoFrame);
   if (const Ref<CinemaUnit>& unit = _controller->cinemaUnit()) unit->cmdParse().ExeCmd("GotoTag", {GotoTag});
 }
 

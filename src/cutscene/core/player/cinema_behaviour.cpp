@@ -54,7 +54,7 @@ void CinemaBehaviourManager::Remove(const Weak<CinemaUnit>& unit, CinemaBehaviou
   if (controllers->empty()) Remove(unit);
 }
 
-void CinemaController::SetGotoFrame(int frameIdx) {
+void CinemaController::ChangeFrameIdx(int frameIdx) {
   if (cinemaUnit() && cinemaUnit()->isPlay()) cinemaUnit()->SetFrame(frameIdx);
 }
 

@@ -93,7 +93,9 @@ class CinemaController : public CinemaBehaviour {
  public:
   /// Setting these two acts; they hold no value.
   int GotoFrame() const { return 0; }
-  void SetGotoFrame(int frameIdx);
+  void SetGotoFrame(int frameIdx) { ChangeFrameIdx(frameIdx); }
+  /// Moves the cutscene to the frame, only while it plays.
+  void ChangeFrameIdx(int frameIdx);
   std::string EvtName() const { return {}; }
   void SetEvtName(const std::string& name);
 
