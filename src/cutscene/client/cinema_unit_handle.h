@@ -72,6 +72,21 @@ struct CinemaBinding {
   bool hasRealRoot = false;
 };
 
+/// The controllers of kind `T` that the binding cutscene registered, in their order.
+template <class T>
+std::vector<Handle<T>> Each(const CinemaBinding& binding) {
+  std::vector<Handle<T>> found;
+  CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), found);
+  return found;
+}
+
+/// The first of them, or none.
+template <class T>
+Handle<T> First(const CinemaBinding& binding) {
+  const std::vector<Handle<T>> found = Each<T>(binding);
+  return found.empty() ? nullptr : found.front();
+}
+
 /// The rows that bind handlers to a loaded cutscene's controllers, by step and then in the order they were added.
 class CinemaHandlerTable {
  public:

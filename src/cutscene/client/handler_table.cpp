@@ -15,19 +15,6 @@
 namespace quorvel::cinema {
 namespace {
 
-template <class T>
-std::vector<Handle<T>> Each(const CinemaBinding& binding) {
-  std::vector<Handle<T>> found;
-  CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), found);
-  return found;
-}
-
-template <class T>
-Handle<T> First(const CinemaBinding& binding) {
-  const std::vector<Handle<T>> found = Each<T>(binding);
-  return found.empty() ? nullptr : found.front();
-}
-
 /// Step 17: a camera cutscene drives the game's main and UI cameras as its record says.
 void BindCinemaCamera(CinemaBinding& binding) {
   if (!binding.cameraRecord) return;

@@ -18,19 +18,6 @@ namespace quorvel::cinema::handlers {
 
 namespace {
 
-template <class T>
-std::vector<Handle<T>> Each(const CinemaBinding& binding) {
-  std::vector<Handle<T>> found;
-  CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), found);
-  return found;
-}
-
-template <class T>
-Handle<T> First(const CinemaBinding& binding) {
-  const std::vector<Handle<T>> found = Each<T>(binding);
-  return found.empty() ? nullptr : found.front();
-}
-
 void Add(CinemaBinding& binding, const Ref<ICinemaBehaviour>& handler) { binding.unit.AddBehaviour(handler); }
 
 /// Step 1.
