@@ -7,6 +7,9 @@
 #include "editor/path_panel.h"
 #include "editor/stage_editor.h"
 #include "editor/tool_panels.h"
+#include "editor/tools/collision_test_helper.h"
+#include "editor/tools/gfx_action_editor.h"
+#include "editor/tools/mb_show_building_box.h"
 
 namespace quorvel {
 
@@ -15,6 +18,9 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeEditorRoot(types);
   DescribeEditorCharacter(types);
   DescribeEditorObjects(types);
+  DescribeGFXActionEditor(types);
+  DescribeCollisionTestHelper(types);
+  DescribeBuildingBox(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
   RegisterBrushPanel();
   AddToolPanel();

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/instance_creator.h"
+#include "debug/collider_helper.h"
 #include "editor/editor_objects.h"
 #include "engine/base/files.h"
 #include "engine/reflect/registry.h"
@@ -243,6 +244,22 @@ void StageEditor::ClearItemFilterResultGizmos() {
   instanceCacheForCheckRepeat = {};
   FilterInstanceCache = {};
   ClearFilterRoot();
+}
+
+void StageEditor::SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj) {
+  if (!gameObj || std::ranges::find(instanceCacheForCheckRepeat, gameObj) != instanceCacheForCheckRepeat.end()) return;
+  instanceCacheForCheckRepeat.push_back(gameObj);
+  const Handle<Transform> source = gameObj->GetTransform();
+  const Handle<SceneObject> copy = InstanceCreator::Instantiate(*gameObj);
+  FilterInstanceCache.push_back(copy);
+  const Handle<Transform> trans = copy->GetTransform();
+  trans->SetPosition(source->Position());
+  trans->SetRotation(source->Rotation());
+  trans->SetParent(filterRoot ? filterRoot->GetTransform() : nullptr);
+  copy->SetName(gameObj->Name());
+  for (const Handle<CollisionCollector>& collector : copy->GetComponentsInChildren<CollisionCollector>(true)) {
+    if (collector) DestroyNow(collector->GetSceneObject());
+  }
 }
 
 void DescribeStageEditor(reflect::Registry& types) {

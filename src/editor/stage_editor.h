@@ -339,6 +339,9 @@ class StageEditor : public Component {
   void CreateFilterRoot();
   void ClearFilterRoot();
   void ClearItemFilterResultGizmos();
+  /// Puts a copy of `gameObj` under the filter root, once between two clearings; the copy keeps no collision
+  /// collector, so that it is not taken for a probe.
+  void SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj);
 
   // The selection, written by the host's windows
 
