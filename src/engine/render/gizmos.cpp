@@ -63,8 +63,13 @@ void TraceBox(Corner corner, Line line) {
 
 Vec3 CornerSigns(int corner) { return Vec3(corner & 1, corner >> 1 & 1, corner >> 2) * 2.0f - 1.0f; }
 
+/// A wire circle whose plane passes this near its centre's viewer, in radii, is seen edge-on.
+constexpr float kEdgeOn = 0.01f;
+
+/// The three great circles of the unit sphere, but those whose plane holds the perspective eye `eye` (in the sphere's
+/// space): seen edge-on, they would be lines across the whole view, which is all that a sphere around the eye shows.
 template <class Line>
-void TraceSphere(Line line) {
+void TraceSphere(Vec3 eye, Line line) {
   const auto onCircle = [](int axis, int step) {
     Vec3 point;
     point[axis] = std::cos(2 * kPi * static_cast<float>(step) / kCircleSegments);
@@ -72,6 +77,7 @@ void TraceSphere(Line line) {
     return point;
   };
   for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(eye[(axis + 2) % 3]) < kEdgeOn) continue;
     for (int step = 0; step < kCircleSegments; ++step) line(onCircle(axis, step), onCircle(axis, step + 1));
   }
 }
@@ -85,7 +91,7 @@ void TraceMesh(const Mesh& mesh, Line line) {
 }
 
 /// Draws a solid shape, or adds a wire shape's lines.
-void Paint(Overlay& overlay, const GizmoShape& shape) {
+void Paint(Overlay& overlay, const GizmoShape& shape, std::optional<Vec3> eye) {
   const Mat4 toWorld = shape.kind == Kind::Line
                            ? shape.matrix
                            : shape.matrix * ComposeMatrix(shape.position, shape.rotation, shape.extent);
@@ -106,7 +112,7 @@ void Paint(Overlay& overlay, const GizmoShape& shape) {
     case Kind::WireCube:
       return TraceBox([](int corner) { return CornerSigns(corner) * 0.5f; }, line);
     case Kind::WireSphere:
-      return TraceSphere(line);
+      return eye ? TraceSphere(MultiplyPoint(Inverse(toWorld), *eye), line) : TraceSphere(Vec3(kInfinity), line);
     case Kind::WireMesh:
       return shape.mesh ? TraceMesh(*shape.mesh, line) : void();
     case Kind::Cube:
@@ -182,7 +188,7 @@ void Gizmos::Collect() {
   Guarded([] { State().collecting.Raise(); });
 }
 
-void Gizmos::Render() {
+void Gizmos::Render(std::optional<Vec3> eye) {
   Overlay& overlay = State();
   if (overlay.shapes.empty()) return;
   if (!overlay.material) overlay.material = MakeBlendedMaterial();
@@ -190,7 +196,7 @@ void Gizmos::Render() {
   overlay.points.clear();
   overlay.colors.clear();
   overlay.indices.clear();
-  for (const GizmoShape& shape : overlay.shapes) Paint(overlay, shape);
+  for (const GizmoShape& shape : overlay.shapes) Paint(overlay, shape, eye);
 
   overlay.lines->SetPositions(overlay.points);
   overlay.lines->SetColors(overlay.colors);

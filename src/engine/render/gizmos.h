@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,8 +62,8 @@ class Gizmos {
   static Event<>& Collecting();
   static void SetSelection(std::vector<Handle<SceneObject>> objects);
 
-  /// For the renderer: draws the recorded shapes in the current view; forgets what has expired.
-  static void Render();
+  /// For the renderer: draws the recorded shapes in the current view, whose eye is `eye` in a perspective view.
+  static void Render(std::optional<Vec3> eye);
   static void EndFrame();
 };
 

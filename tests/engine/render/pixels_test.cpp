@@ -425,6 +425,37 @@ TEST_F(Pixels, GizmosAreRecordedAndDrawnOnlyForCamerasThatShowThem) {
   EXPECT_THAT(Seen(0, -1.95f), LooksLike(kBlack));
 }
 
+TEST_F(Pixels, AWireSphereShowsNoCircleSeenEdgeOn) {
+  struct Ring : Component {
+    void OnDrawGizmos() override {
+      Gizmos::SetCurrentColor(kYellow);
+      Gizmos::WireSphere(center, 2);
+    }
+    Vec3 center;
+  };
+  const auto yellow = [] {
+    const Bitmap shot = Screen::Capture();
+    int count = 0;
+    for (int y = 0; y < shot.Height(); ++y) {
+      for (int x = 0; x < shot.Width(); ++x) count += shot.Pixel(x, y).r > 128 && shot.Pixel(x, y).g > 128;
+    }
+    return count;
+  };
+  camera->orthographic = false;
+  camera->showsGizmos = true;
+  const Handle<Ring> ring = SceneObject::Create()->AddComponent<Ring>();
+  // Around the eye every circle is edge-on: drawn, they were a cross through the middle of the view.
+  ring->center = camera->GetTransform()->Position();
+  Step();
+  EXPECT_EQ(yellow(), 0);
+  // Ahead, the circle that faces the eye is drawn, and the two seen edge-on are not.
+  ring->center = kZero;
+  Step();
+  EXPECT_GT(yellow(), 20);
+  EXPECT_THAT(Screen::Capture().Pixel(32, 32).ToColor(), LooksLike(kBlack));
+  EXPECT_THAT(Screen::Capture().Pixel(32, 40).ToColor(), LooksLike(kBlack));
+}
+
 TEST_F(Pixels, FramesThatNobodyLooksAtAreNotRasterisedButAScreenshotIs) {
   Screen::SetRasterizing(false);
   AddQuad({2, 2, 0}, Unlit(kRed));

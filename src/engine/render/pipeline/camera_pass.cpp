@@ -177,7 +177,9 @@ void CameraPass::DrawScene(const Ref<RenderTexture>& picture) {
   }
   RunCommands(CameraStage::AfterTransparent);
   view.keywords = 0;
-  if (_camera.showsGizmos) Gizmos::Render();
+  if (_camera.showsGizmos) {
+    Gizmos::Render(_camera.orthographic ? std::nullopt : std::optional(_camera.GetTransform()->Position()));
+  }
 }
 
 void CameraPass::FillQueue() {
