@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
+#include "engine/reflect/registry.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"
@@ -53,18 +54,19 @@ constexpr Command kCommands[] = {
 };
 
 /// Runs `action` inside an engine without a screen, whose home lasts only that long.
-void RunInEngine(const Action& action) {
+void RunInEngine(const Action& action, void (*describeGame)(reflect::Registry&)) {
   std::string home = std::filesystem::temp_directory_path() / "quorvel-pack-XXXXXX";
   if (!mkdtemp(home.data())) Fail<IoFailure>("Cannot make the folder {}", home);
   const ScopeExit removeHome([&] { Guarded([&] { files::RemoveFolder(home); }); });
   const RunningEngine engine({.content = home, .home = home});
   Console::Init();
+  if (describeGame) describeGame(reflect::Types());
   action();
 }
 
 }  // namespace
 
-int RunPackCommand(int count, const char* const* arguments) {
+int RunPackCommand(int count, const char* const* arguments, void (*describeGame)(reflect::Registry&)) {
   CommandLine line("quorvel-pack", "Builds the content of a Quorvel game.");
   std::array<Action, std::size(kCommands)> actions;
   size_t chosen = 0;
@@ -74,7 +76,7 @@ int RunPackCommand(int count, const char* const* arguments) {
   }
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
   try {
-    RunInEngine(actions[chosen]);
+    RunInEngine(actions[chosen], describeGame);
     return 0;
   } catch (const std::exception& failure) {
     fmt::print(stderr, "quorvel-pack: {}\n", failure.what());

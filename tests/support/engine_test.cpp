@@ -8,7 +8,8 @@ namespace quorvel::test {
 
 EngineTest::EngineTest(const ScreenOptions& screen) {
   std::filesystem::create_directory(folder.Path("content"));
-  _engine.emplace(EngineOptions{folder.Path("content"), folder.Path("home"), screen, kFrameSeconds});
+  _options = EngineOptions{folder.Path("content"), folder.Path("home"), screen, kFrameSeconds};
+  _engine.emplace(_options);
 }
 
 void EngineTest::Step(int frames) {

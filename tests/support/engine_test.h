@@ -26,12 +26,16 @@ class EngineTest : public testing::Test {
   [[nodiscard]] bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
   /// Shuts the engine down before the test ends, to look at what that leaves.
   void StopEngine() { _engine.reset(); }
+  /// After `StopEngine`, starts a fresh engine over the same folders, as a second run of a program would. The
+  /// classes above the engine's must be described again.
+  void StartEngine() { _engine.emplace(_options); }
 
   LogCapture log;
   /// Holds "content" and "home"; the rest of it is free for the test.
   TempFolder folder;
 
  private:
+  EngineOptions _options;
   std::optional<RunningEngine> _engine;
 };
 
