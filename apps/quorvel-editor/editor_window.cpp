@@ -481,15 +481,16 @@ void EditorWindow::OnGui() {
   DrawStagePanel();
   DrawAreaPanel();
   DrawMonsterPanel();
-  // Below the monster panel, then in columns to its left once the screen's foot is reached.
+  // At first below the monster panel, then in columns to its left once the screen's foot is reached; from then on
+  // where the user drags them.
   float x = Screen::Width() - 330.0f, y = 440;
   for (const EditorPanels::Panel& panel : EditorPanels::All()) {
     if (y + 300 > Screen::Height() && y > 10) {
       x -= 330;
       y = 10;
     }
-    Rect area{x, y, 320, 300};
-    Gui::Window(panel.title, area, [&] { panel.draw(Editor()); });
+    const auto placed = _panelAreas.try_emplace(panel.title, Rect{x, y, 320, 300}).first;
+    Gui::Window(panel.title, placed->second, [&] { panel.draw(Editor()); });
     y += 310;
   }
   DrawQuestion();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "core/application.h"
@@ -100,6 +101,8 @@ class EditorWindow final : public Component {
   Vec2 _areaScroll;
   Rect _monsterArea{970, 10, 300, 420};
   Vec2 _monsterScroll;
+  /// The tool panels' places, by title.
+  std::map<std::string, Rect, std::less<>> _panelAreas;
   bool _dragging = false;
   std::string _status;
   bool _quitting = false;
