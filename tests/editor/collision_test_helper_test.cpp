@@ -120,8 +120,7 @@ TEST_F(CollisionTestHelperTest, TheBottomLeftCornerIsFoundWhereverTheListStarts)
 TEST_F(CollisionTestHelperTest, ABadStartEndsTheTestWithoutResults) {
   Item("A", {5, 0, 5});
   Item("B", {6.4f, 0, 5});
-  const OptionalList<Vec3> rects[] = {std::nullopt,
-                                      std::vector<Vec3>{{0, 0, 0}, {20, 0, 0}, {20, 0, 20}},
+  const OptionalList<Vec3> rects[] = {std::nullopt, std::vector<Vec3>{{0, 0, 0}, {20, 0, 0}, {20, 0, 20}},
                                       // No corner holds both the smallest x and the smallest z.
                                       std::vector<Vec3>{{0, 0, 10}, {10, 0, 0}, {20, 0, 10}, {10, 0, 20}}};
   for (const OptionalList<Vec3>& rect : rects) {

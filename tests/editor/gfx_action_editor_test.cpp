@@ -32,7 +32,8 @@ class GFXActionEditorTest : public EditorTest {
 
   /// The scene component, with `app` in place of the action editor's own application before its first frame.
   Handle<GFXActionEditorMain> Place(const Ref<IApplication>& app) {
-    const Handle<GFXActionEditorMain> main = SceneObject::Create("GFXActionEditor")->AddComponent<GFXActionEditorMain>();
+    const Handle<GFXActionEditorMain> main =
+        SceneObject::Create("GFXActionEditor")->AddComponent<GFXActionEditorMain>();
     GFXActionEditorMain::application = app;
     return main;
   }

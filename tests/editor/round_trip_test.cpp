@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "app/register.h"
+#include "content.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_host.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
 #include "island_builder.h"
-#include "content.h"
 #include "packer/commands.h"
 #include "stage/cell_util.h"
 #include "stage/stage_manager.h"
@@ -166,8 +166,8 @@ TEST_F(EditorRoundTrip, EditsSavedAndPackedAreThereInTheGame) {
         } else if (const auto grass = record.As<CombineData>(); grass && grass->exportDatas) {
           const Vec3 node = game->GetNodePos(grass->nodeID());
           for (const CombineExportData& each : *grass->exportDatas) {
-            hasTuft |= SqrLength(Vec2(each.export_pos.x + node.x - kGrass.x, each.export_pos.z + node.z - kGrass.z)) <
-                       0.01f;
+            hasTuft |=
+                SqrLength(Vec2(each.export_pos.x + node.x - kGrass.x, each.export_pos.z + node.z - kGrass.z)) < 0.01f;
           }
         }
       }

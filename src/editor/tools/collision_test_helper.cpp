@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::array<Vec3, 8> Offsets(float d) {
   const float e = d / CollisionTestHelper::CONSTANT_SQRT2;
-  return {Vec3(d, 0, 0), Vec3(0, 0, d), Vec3(-d, 0, 0), Vec3(0, 0, -d),
+  return {Vec3(d, 0, 0), Vec3(0, 0, d),  Vec3(-d, 0, 0),  Vec3(0, 0, -d),
           Vec3(e, 0, e), Vec3(-e, 0, e), Vec3(-e, 0, -e), Vec3(e, 0, -e)};
 }
 
@@ -158,7 +158,8 @@ void CollisionTestHelper::CollectResults() {
       const std::vector<Handle<SceneObject>> nearer = Touched(nearProbes);
       const auto far = _maxOffsetCollisionCollectorList.Find(object);
       std::vector<Handle<SceneObject>> reached = far ? Touched(*far) : std::vector<Handle<SceneObject>>{};
-      std::erase_if(reached, [&](const Handle<SceneObject>& each) { return std::ranges::find(nearer, each) != nearer.end(); });
+      std::erase_if(reached,
+                    [&](const Handle<SceneObject>& each) { return std::ranges::find(nearer, each) != nearer.end(); });
       bool stored = false;
       for (const Handle<SceneObject>& touched : reached) {
         if (!touched || touched == object || touched->GetComponent<CollisionCollector>()) continue;

@@ -85,9 +85,7 @@ void GFXActionEditorMain::OnAppPause(bool paused) {
 
 void GFXActionEditorMain::OnAppQuit() { ReleaseApplication(); }
 
-void GFXActionEditorMain::OnDestroy() {
-  ReleaseApplication();
-}
+void GFXActionEditorMain::OnDestroy() { ReleaseApplication(); }
 
 void DescribeGFXActionEditor(reflect::Registry& types) {
   using R = GFXActionEditorRun;

@@ -14,9 +14,9 @@ class Mesh;
 class Transform;
 
 /// A designer's tool for building models: it stands the model on the ground facing +x, measures the box that its
-/// meshes fill, and lays a grid of cells under it. A screen grid of buttons marks how many layers of height the building
-/// takes in each cell (left click adds one, right click takes one away, middle click unmarks); the marks are drawn as
-/// stacked blocks and go to and from comma-separated text for a spreadsheet.
+/// meshes fill, and lays a grid of cells under it. A screen grid of buttons marks how many layers of height the
+/// building takes in each cell (left click adds one, right click takes one away, middle click unmarks); the marks are
+/// drawn as stacked blocks and go to and from comma-separated text for a spreadsheet.
 class MBShowBuildingBox : public Component {
  public:
   /// The cells under the measured box; the counts are `max` − `min`.
