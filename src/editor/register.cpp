@@ -1,6 +1,7 @@
 #include "editor/register.h"
 
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/combine_mesh_brush.h"
 #include "editor/editor_character.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
@@ -16,6 +17,11 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeEditorCharacter(types);
   DescribeEditorObjects(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
+  // New placements take their quality level from the registered small-mesh brush's table.
+  StageEditor::combine_info_source = [] {
+    const Ref<CombineMeshBrush> brush = BrushBase::GetBrush<CombineMeshBrush>();
+    return brush ? brush->combine_info_list.get() : nullptr;
+  };
   RegisterBrushPanel();
   AddToolPanel();
   AddPathPanel();

@@ -63,6 +63,8 @@ void StageEditor::OnUndoRedoCallback() {
     }
   } else if (name == STAGE_BLOCK_UNDO) {
     if (const Ref<BlockAsset> blocks = _sceneData->GetBlockAsset()) blocks->UpdateDic();
+  } else {
+    RefreshAfterBrushUndo(name);
   }
 }
 

@@ -113,6 +113,9 @@ class StageEditor : public Component {
   void Clear();
   /// For the host after each undo or redo: rebuilds what the undone group changed.
   void OnUndoRedoCallback();
+  /// After an undo or redo of a placement brush's group: the scene shows the restored records, and the selected
+  /// groups are the restored ones.
+  void RefreshAfterBrushUndo(std::string_view groupName);
 
   const Ref<SceneData>& GetSceneData() const { return _sceneData; }
   void SetSceneData(const Ref<SceneData>& data) { _sceneData = data; }
@@ -299,6 +302,10 @@ class StageEditor : public Component {
   void RemoveCellTypeBrushTarget(const Ref<CellTypeBrushTarget>& brush);
   void AddStageCinema(const Ref<StageCinemaTarget>& placement);
   void RemoveStageCinema(const Ref<StageCinemaTarget>& placement);
+  /// Shows the item in the scene, then adds it to the stage's items.
+  void AddStageItem(const Ref<StageItemTarget>& item);
+  /// Takes the item out of the stage's items, then out of the scene.
+  void RemoveStageItem(const Ref<StageItemTarget>& itemData);
 
   // Small-mesh placements (grass and its like). None of this opens an undo group; the brush does.
 
@@ -333,6 +340,27 @@ class StageEditor : public Component {
   void RemoveEmpty();
   /// True when a mesh failed its check.
   bool CheckCombineMesh() const;
+  /// The combine records of the nodes that the square around `brushPos` touches, in node and list order.
+  std::vector<Ref<CombineData>> CombineRecordsUnder(Vec3 brushPos, float radius) const;
+
+  // Small-mesh fills over whole regions, and the brush targets that mark them. None of this opens an undo group.
+
+  Ref<CombineMeshBrushAsset> combine_mesh_brush() const;
+  Ref<CombineMeshBrushAsset> SaveCombineMeshBrush(std::string_view assetPath);
+  Ref<CombineMeshBrushTarget> GetCombineBrushTarget(int brush_id) const;
+  /// Named after its id, and selected.
+  Ref<CombineMeshBrushTarget> CreateCombineBrushTarget();
+  void RemoveCombineBrushTarget(const Ref<CombineMeshBrushTarget>& target);
+  Ref<CombineMeshBrushData> AddCombineBrushData(const Ref<CombineMeshBrushTarget>& target);
+  static void RemoveCombineBrushData(const Ref<CombineMeshBrushTarget>& target,
+                                     const Ref<CombineMeshBrushData>& entry);
+  /// Does nothing.
+  void RemoveIndexByBrush(const Ref<CombineMeshBrushTarget>& /*target*/) {}
+  /// Replaces the brush's meshes in the cells that `datas` (one brush id per cell) marks with its id by a random
+  /// scattering of its entries, patch by patch. True when the brush was refused; then nothing changed.
+  bool RandomCombineMesh(std::span<const int> datas, const Ref<CombineMeshBrushTarget>& target);
+  /// Covers a share of the cells of each terrain texture with that texture's template.
+  void TextureCombineMesh();
 
   // The item filter
 
