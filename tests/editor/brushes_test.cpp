@@ -1157,5 +1157,42 @@ TEST_F(BrushTest, ThePanelPicksBitsAndTheStagesCellTypeRecord) {
   EXPECT_EQ(type->sel_cell_type_brush, record);  // the stage's record itself
 }
 
+TEST_F(BrushTest, ThePanelShowsThePlacementBrushesWithTheirGroupAndTargets) {
+  Load();
+  const auto grass = std::make_shared<combine_info_template>();
+  const Ref<CombineMeshBrush> combine = MakeRef<CombineMeshBrush>();
+  const Ref<MonsterBrush> monster = MakeRef<MonsterBrush>();
+  const Ref<StageItemBrush> item = MakeRef<StageItemBrush>();
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  const Ref<StageItemTarget> placed = StageItemTarget::CreateTarget(0, 0);
+  placed->item_res_name = "prefab/missing.prefab";
+  placed->SetPos({3, 0, 3});
+  editor->stageDataItemAsset()->stageItems.emplace().push_back(placed);
+  Ref<BrushBase> shown = combine;
+  Rect area{0, 0, 500, 1400};
+  SceneObject::Create("Panel")->AddComponent<PanelBody>([&] {
+    Gui::Window("Placement brushes", area, [&] { DrawPlacementBrushSettings(shown, *editor); });
+  });
+  Step(3);
+  EXPECT_TRUE(Gui::Find("New pattern"));
+  ASSERT_TRUE(Gui::Find("New target"));
+  InputInjector::MoveMouse(Gui::Find("New target")->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(3);
+  ASSERT_TRUE(editor->sel_brush_combine_target);
+  EXPECT_EQ(host->UndoName(), StageEditor::STAGE_COMBINE_MESH_UNDO);
+  EXPECT_TRUE(Gui::Find(editor->sel_brush_combine_target->brush_name));
+
+  shown = monster;  // the selected group's fields come from its descriptors
+  Step(3);
+  EXPECT_TRUE(Gui::Find("刷怪组名字"));
+  EXPECT_TRUE(Gui::Find(fmt::format("Into: {} (0 points)", group->name)));
+
+  shown = item;  // the stage's item models to copy
+  Step(3);
+  EXPECT_EQ(item->resName, "prefab/missing.prefab");
+  log.TakeErrors();
+}
+
 }  // namespace
 }  // namespace quorvel

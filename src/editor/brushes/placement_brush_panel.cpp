@@ -113,6 +113,35 @@ std::vector<int> PatchInView(const SceneData& data, int brushId) {
   return marks;
 }
 
+/// One row of the texture table at a time: the texture index, its share and its mesh.
+void TextureTable(CombineMeshBrush& brush, StageEditor& editor) {
+  const Ref<CombineMeshBrushAsset> targets = editor.combine_mesh_brush();
+  static int texture = 0;
+  IntField("Texture", texture, [&](int v) {
+    texture = std::clamp(v, 0, static_cast<int>(targets->combine_texture_list.size()) - 1);
+  });
+  Ref<CombineTextureData>& slot = targets->combine_texture_list[static_cast<size_t>(texture)];
+  const auto edit = [&](std::string_view name, const std::function<void()>& apply) {
+    EditGrass(editor, name, [&] {
+      if (!slot) slot = CombineTextureData::CreateTarget(0, 0);
+      apply();
+    });
+  };
+  FloatField("Share", slot ? slot->combine_count : 1, [&](float v) {
+    edit("Edit texture grass", [&] { slot->SetData(CombineTextureData::str_COMBINECOUNT, v); });
+  });
+  Gui::Label(slot && slot->combine_trans ? "Mesh: " + slot->combine_trans->Name() : "No mesh", GuiPlace::Sized(-1));
+  if (Gui::Button("Use the brush's mesh", GuiPlace::Sized(-1)) && brush.PaintMesh() && brush.MeshMat()) {
+    edit("Edit texture grass", [&] {
+      slot->SetData(CombineTextureData::str_TEXINDEX, texture);
+      slot->SetData(CombineTextureData::str_COMBINETRANS, GrassTemplate(brush.PaintMesh(), brush.MeshMat()));
+    });
+  }
+  if (Gui::Button("Fill by terrain texture", GuiPlace::Sized(-1))) {
+    EditGrass(editor, "Fill grass by texture", [&] { editor.TextureCombineMesh(); });
+  }
+}
+
 void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
   const Ref<CombineMeshBrushAsset> targets = editor.combine_mesh_brush();
   if (!targets || !editor.combine_asset()) return;
@@ -152,9 +181,7 @@ void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
       editor.RandomCombineMesh(PatchInView(*editor.GetSceneData(), target->brush_id), target);
     });
   }
-  if (Gui::Button("Fill by terrain texture", GuiPlace::Sized(-1))) {
-    EditGrass(editor, "Fill grass by texture", [&] { editor.TextureCombineMesh(); });
-  }
+  TextureTable(brush, editor);
 }
 
 void DrawCombine(CombineMeshBrush& brush, StageEditor& editor) {
@@ -187,16 +214,27 @@ void DrawCombine(CombineMeshBrush& brush, StageEditor& editor) {
   CombineTargets(brush, editor);
 }
 
+/// The group that the brush paints into, with its fields; an edit is one undo step over `asset`.
 template <class Group>
-void GroupLabel(const Ref<Group>& group, std::string_view none) {
+void GroupFields(const Ref<Group>& group, const Ref<EngineObject>& asset, std::string_view none) {
   Gui::Label(group ? fmt::format("Into: {} ({} points)", group->name, group->point_list.size()) : std::string(none),
              GuiPlace::Sized(-1));
+  if (!group) return;
+  DrawRecordFields(*group, [&](const std::function<void()>& store) {
+    EditorAdapter::IncrementCurrentGroup();
+    EditorAdapter::SetCurrentGroupName(StageEditor::STAGE_MONSTER_UNDO);
+    const int step = EditorAdapter::GetCurrentGroup();
+    EditorAdapter::RecordObject(asset, "Edit monster group");
+    store();
+    EditorAdapter::SetDirty(asset);
+    EditorAdapter::CollapseUndoOperations(step);
+  });
 }
 
 void DrawMonsters(const Ref<BrushBase>& brush, StageEditor& editor) {
   Operation(*brush, kMonsterOperations);
   if (const Ref<TaskMonsterBrush> task = brush.As<TaskMonsterBrush>()) {
-    GroupLabel(editor.sel_task_monster, "No task monster group selected");
+    GroupFields(editor.sel_task_monster, editor.task_asset(), "No task monster group selected");
     if (!editor.sel_task_monster && editor.task_asset() && Gui::Button("New task group", GuiPlace::Sized(-1))) {
       EditorAdapter::RecordObject(editor.task_asset(), StageEditor::STAGE_MONSTER_UNDO);
       editor.CreateTaskMonsterGroupTarget();
@@ -204,7 +242,7 @@ void DrawMonsters(const Ref<BrushBase>& brush, StageEditor& editor) {
     Pattern(*task, false, {});
     Scales(*task);
   } else if (const Ref<RareMonsterBrush> rare = brush.As<RareMonsterBrush>()) {
-    GroupLabel(editor.sel_rare_monster, "No rare monster group selected");
+    GroupFields(editor.sel_rare_monster, editor.monster_group_asset(), "No rare monster group selected");
     if (editor.monster_group_asset() && Gui::Button("New rare group", GuiPlace::Sized(-1))) {
       EditorAdapter::RecordObject(editor.monster_group_asset(), StageEditor::STAGE_MONSTER_UNDO);
       editor.CreateRareMonsterGroupTarget();
@@ -212,7 +250,7 @@ void DrawMonsters(const Ref<BrushBase>& brush, StageEditor& editor) {
     Pattern(*rare, true, [&](int v) { rare->SetRandomCount(v); });
     Scales(*rare);
   } else if (const Ref<MonsterBrush> monster = brush.As<MonsterBrush>()) {
-    GroupLabel(editor.sel_monster, "Select a monster group first");
+    GroupFields(editor.sel_monster, editor.monster_group_asset(), "Select a monster group first");
     Pattern(*monster, true, [&](int v) { monster->SetRandomCount(v); });
     Scales(*monster);
   }
