@@ -10,6 +10,7 @@
 #include "engine/assets/template.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -489,6 +490,59 @@ TEST_F(PlacementTest, BrushTargetsAreNamedAfterTheNextIdAndSelected) {
   EXPECT_TRUE(target->combine_list.empty());
   editor->RemoveCombineBrushTarget(target);
   EXPECT_FALSE(editor->GetCombineBrushTarget(5));
+}
+
+/// The shapes that a brush's preview draws, line segments and others apart, with the colours of the lines.
+struct Preview {
+  size_t lines = 0, others = 0;
+  std::set<std::string> lineColours;
+};
+
+Preview Draw(BrushBase& brush, StageEditor& editor) {
+  Gizmos::Clear();
+  brush.DrawGizmos(&editor);
+  Preview preview;
+  for (const GizmoShape& shape : Gizmos::Recorded()) {
+    if (shape.kind == GizmoShape::Kind::Line) {
+      ++preview.lines;
+      preview.lineColours.insert(fmt::format("{} {} {}", shape.color.r, shape.color.g, shape.color.b));
+    } else {
+      ++preview.others;
+    }
+  }
+  Gizmos::Clear();
+  return preview;
+}
+
+TEST_F(PlacementTest, PreviewsShowThePatternAndWhatAStrokeWouldTake) {
+  LoadBlank();
+  const std::string yellow = fmt::format("{} {} {}", kYellow.r, kYellow.g, kYellow.b), red = "1 0 0";
+  MonsterBrush monster;
+  monster.SetSizeX(2);
+  monster.SetRandomCount(3);
+  monster.SetBrushPos({21, 0, 21});
+  const Preview add = Draw(monster, *editor);
+  EXPECT_EQ(add.lines, 36u);  // the ring
+  EXPECT_EQ(add.lineColours, std::set<std::string>{yellow});
+  EXPECT_GT(add.others, 0u);  // a cube for each sample
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  editor->AddMonsterPoint({23, 0, 21}, kOne, 0, group);  // on the rim: taken by a stroke, not outlined
+  monster.SetOperType(MonsterBrush::MonsterRemove);
+  const Preview rim = Draw(monster, *editor);
+  EXPECT_EQ(rim.lineColours, std::set<std::string>{red});
+  EXPECT_EQ(rim.others, 0u);
+  editor->AddMonsterPoint({22, 0, 21}, kOne, 0, group);
+  EXPECT_GT(Draw(monster, *editor).others, 0u);
+
+  // Grass shows its pattern only once a mesh is chosen; its ring is yellow whatever the operation.
+  CombineMeshBrush grass;
+  grass.SetBrushPos({21, 0, 21});
+  EXPECT_EQ(Draw(grass, *editor).others, 0u);
+  grass.SetMeshAndMat(tuft, material, "tuft");
+  EXPECT_EQ(Draw(grass, *editor).others, 2u);  // solid and wire
+  grass.SetOperType(static_cast<int>(CombineMeshBrush::EOperationType::CombineClear));
+  EXPECT_EQ(Draw(grass, *editor).lineColours, std::set<std::string>{yellow});
+  log.TakeErrors("please check data npc_template");
 }
 
 }  // namespace
