@@ -95,9 +95,9 @@ class BrushTest : public test::EditorTest {
 TEST(BrushRegistry, IsBuiltOnceInOrderAndFindsByExactClass) {
   const auto& all = BrushBase::AllBrush();
   EXPECT_EQ(&all, &BrushBase::AllBrush());
-  const std::vector<std::string> names = {"高度刷",     "方格刷",     "功能刷",   "小模型刷", "怪刷",
-                                          "怪刷",       "静物刷",     "动画刷",   "类型刷",   "编辑功能刷",
-                                          "通过性刷",   "任务怪刷",   "水逻辑块刷"};
+  const std::vector<std::string> names = {"高度刷",   "方格刷",   "功能刷",    "小模型刷", "怪刷",
+                                          "怪刷",     "静物刷",   "动画刷",    "类型刷",   "编辑功能刷",
+                                          "通过性刷", "任务怪刷", "水逻辑块刷"};
   ASSERT_EQ(all.size(), names.size());
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(all[i]->GetName(), names[i]) << i;
   EXPECT_EQ(all[0]->GetIconName(), "HeightBrush");
@@ -1044,8 +1044,8 @@ struct PlacementCase {
   const char* name;
   std::function<Ref<BrushBase>(StageEditor&, Vec3)> make;  // the brush, with what a stroke there needs
   int op;
-  std::function<std::string(StageEditor&)> bytes;    // the data that the stroke should change
-  std::function<size_t()> shown;                     // the scene's records of that kind
+  std::function<std::string(StageEditor&)> bytes;  // the data that the stroke should change
+  std::function<size_t()> shown;                   // the scene's records of that kind
   int shownChange;
   bool result;  // what the stroke answers
   std::string_view group;
@@ -1068,27 +1068,27 @@ TEST_F(BrushTest, EachPlacementBrushChangesItsRecordsUndoAndRedoTheBytes) {
        StageEditor::STAGE_COMBINE_MESH_UNDO},
       {"grass low quality", combine(Op::CombineLowQuality), 7, CombineBytes, ShownGrass, 0, true,
        StageEditor::STAGE_COMBINE_MESH_UNDO},
-      {"monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<MonsterBrush>(e, at, false); }, 0, MonsterBytes,
-       Shown<MonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
-      {"monster remove", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<MonsterBrush>(e, at, true); }, 1, MonsterBytes,
-       Shown<MonsterPointData>, -1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<MonsterBrush>(e, at, false); }, 0,
+       MonsterBytes, Shown<MonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"monster remove", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<MonsterBrush>(e, at, true); }, 1,
+       MonsterBytes, Shown<MonsterPointData>, -1, true, StageEditor::STAGE_MONSTER_UNDO},
       {"rare monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<RareMonsterBrush>(e, at, false); }, 0,
        MonsterBytes, Shown<RareMonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
       {"rare monster remove", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<RareMonsterBrush>(e, at, true); }, 1,
        MonsterBytes, Shown<RareMonsterPointData>, -1, true, StageEditor::STAGE_MONSTER_UNDO},
-      {"task monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<TaskMonsterBrush>(e, at, false); }, 0, TaskBytes,
-       Shown<MonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"task monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<TaskMonsterBrush>(e, at, false); }, 0,
+       TaskBytes, Shown<MonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
       {"item add", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, false); }, 0, ItemBytes,
        Shown<StageItemTarget>, 1, true, StageEditor::STAGE_ITEM_UNDO},
       // Remove and quality strokes answer false and leave their group open, yet they are undone.
       {"item remove", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, true); }, 1, ItemBytes,
        Shown<StageItemTarget>, -1, false, StageEditor::STAGE_ITEM_UNDO},
-      {"item low quality", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, true); }, 2, ItemBytes,
-       Shown<StageItemTarget>, 0, false, StageEditor::STAGE_ITEM_UNDO},
-      {"cutscene add", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageCinemaBrush>(e, at, false); }, 0, CinemaBytes,
-       Shown<StageCinemaTarget>, 1, true, StageEditor::STAGE_CINEMA_UNDO},
-      {"cutscene remove", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageCinemaBrush>(e, at, true); }, 1, CinemaBytes,
-       Shown<StageCinemaTarget>, -1, false, StageEditor::STAGE_CINEMA_UNDO},
+      {"item low quality", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, true); }, 2,
+       ItemBytes, Shown<StageItemTarget>, 0, false, StageEditor::STAGE_ITEM_UNDO},
+      {"cutscene add", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageCinemaBrush>(e, at, false); }, 0,
+       CinemaBytes, Shown<StageCinemaTarget>, 1, true, StageEditor::STAGE_CINEMA_UNDO},
+      {"cutscene remove", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageCinemaBrush>(e, at, true); }, 1,
+       CinemaBytes, Shown<StageCinemaTarget>, -1, false, StageEditor::STAGE_CINEMA_UNDO},
   };
   Load();
   host->afterUndoRedo = [&] { editor->OnUndoRedoCallback(); };
@@ -1170,9 +1170,8 @@ TEST_F(BrushTest, ThePanelShowsThePlacementBrushesWithTheirGroupAndTargets) {
   editor->stageDataItemAsset()->stageItems.emplace().push_back(placed);
   Ref<BrushBase> shown = combine;
   Rect area{0, 0, 500, 1400};
-  SceneObject::Create("Panel")->AddComponent<PanelBody>([&] {
-    Gui::Window("Placement brushes", area, [&] { DrawPlacementBrushSettings(shown, *editor); });
-  });
+  SceneObject::Create("Panel")->AddComponent<PanelBody>(
+      [&] { Gui::Window("Placement brushes", area, [&] { DrawPlacementBrushSettings(shown, *editor); }); });
   Step(3);
   EXPECT_TRUE(Gui::Find("New pattern"));
   ASSERT_TRUE(Gui::Find("New target"));

@@ -60,7 +60,8 @@ TEST(PlacementPattern, CountSeedAndRangesShapeThePattern) {
   brush.SetRotMin(0);
   brush.SetRotMax(360);
   ASSERT_EQ(again.randomList().size(), brush.randomList().size());
-  for (size_t i = 0; i < brush.randomList().size(); ++i) EXPECT_EQ(again.randomList()[i].pos, brush.randomList()[i].pos);
+  for (size_t i = 0; i < brush.randomList().size(); ++i)
+    EXPECT_EQ(again.randomList()[i].pos, brush.randomList()[i].pos);
 
   TaskMonsterBrush task;
   task.SetSizeX(5);

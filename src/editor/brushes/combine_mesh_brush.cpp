@@ -56,7 +56,8 @@ bool CombineMeshBrush::Modify(StageEditor* stageEditor) {
   const Ref<CombineAsset> asset = stageEditor ? stageEditor->combine_asset() : nullptr;
   if (!asset) return false;
   // An add that the stage editor will refuse records nothing, so that it leaves no empty undo step.
-  if (_operType == static_cast<int>(EOperationType::CombineAdd) && (!_mesh || !_meshMat || !combine_info_list)) return false;
+  if (_operType == static_cast<int>(EOperationType::CombineAdd) && (!_mesh || !_meshMat || !combine_info_list))
+    return false;
   if (_operType < 0 || _operType > static_cast<int>(EOperationType::CombineReplace)) return false;
   EditorAdapter::RecordObject(asset, StageEditor::STAGE_COMBINE_MESH_UNDO);
   const Vec3 p = _brushPos;

@@ -60,13 +60,11 @@ class CombineMeshBrush : public PlacementBrush {
   /// The edit of the current operation; true collapses the stroke into one undo step.
   bool Modify(StageEditor* stageEditor);
   /// Places the pattern around `brushPos` at the terrain's height.
-  bool AddCombineMesh(StageEditor* stageEditor, const Ref<Mesh>& mesh, const Ref<Material>& material,
-                      Vec3 brushPos);
+  bool AddCombineMesh(StageEditor* stageEditor, const Ref<Mesh>& mesh, const Ref<Material>& material, Vec3 brushPos);
   bool RemoveCombineMesh(StageEditor* stageEditor, Vec3 brushPos, float radius, bool checkMesh);
   bool QualityCombineMesh(StageEditor* stageEditor, Vec3 brushPos, float radius, int qualityLevel);
-  bool ReplaceCombineObj(StageEditor* stageEditor, const Ref<Mesh>& beforeMesh,
-                         const Ref<Material>& beforeMat, const Ref<Mesh>& afterMesh,
-                         const Ref<Material>& afterMat, Vec3 brushPos, float radius);
+  bool ReplaceCombineObj(StageEditor* stageEditor, const Ref<Mesh>& beforeMesh, const Ref<Material>& beforeMat,
+                         const Ref<Mesh>& afterMesh, const Ref<Material>& afterMat, Vec3 brushPos, float radius);
   /// Sets the placements within the circle (rim included) onto the terrain.
   bool CombineAutoHeight(StageEditor* stageEditor, Vec3 brushPos, float radius);
   /// Marks the combined meshes of the node under `brushPos` for rebuild; true when it holds combine records.

@@ -71,7 +71,7 @@ bool MonsterPointBrush<Group, Point>::Modify(StageEditor* stageEditor) {
 
 template <class Group, class Point>
 bool MonsterPointBrush<Group, Point>::AddMonster(StageEditor* stageEditor, const std::vector<PosData>& posList,
-                                                Vec3 brushPos) {
+                                                 Vec3 brushPos) {
   if (!stageEditor || !stageEditor->GetSceneData() || posList.empty()) return false;
   const Ref<Group> group = Selected(*stageEditor);
   if (!group) return false;

@@ -14,8 +14,8 @@
 #include "engine/panels/gui.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
-#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
@@ -27,8 +27,8 @@
 namespace quorvel {
 namespace {
 
-const std::vector<std::string> kCombineOperations = {"Add",    "Remove",  "Clear",  "Onto the ground", "Rebuild",
-                                                     "High",   "Middle",  "Low",    "Replace"};
+const std::vector<std::string> kCombineOperations = {"Add",  "Remove", "Clear", "Onto the ground", "Rebuild",
+                                                     "High", "Middle", "Low",   "Replace"};
 const std::vector<std::string> kMonsterOperations = {"Add", "Remove"};
 const std::vector<std::string> kItemOperations = {"Add", "Remove", "Low", "Middle", "High"};
 
@@ -101,7 +101,8 @@ std::vector<int> PatchInView(const SceneData& data, int brushId) {
   const AssetDataBase& geometry = data.Data();
   Vec3 at{geometry.RealSize / 2, 0, geometry.RealSize / 2};
   if (const Handle<Camera> camera = Camera::Main()) at = camera->GetTransform()->Position();
-  const Vec2i cell = data.PosToXZ(std::clamp(at.x, 0.0f, geometry.RealSize - 1), std::clamp(at.z, 0.0f, geometry.RealSize - 1));
+  const Vec2i cell =
+      data.PosToXZ(std::clamp(at.x, 0.0f, geometry.RealSize - 1), std::clamp(at.z, 0.0f, geometry.RealSize - 1));
   const int size = std::max(geometry.PatchSize, 1);
   const int x0 = cell.x / size * size, z0 = cell.y / size * size;
   std::vector<int> marks(static_cast<size_t>(geometry.xCount * geometry.zCount), 0);
@@ -117,9 +118,8 @@ std::vector<int> PatchInView(const SceneData& data, int brushId) {
 void TextureTable(CombineMeshBrush& brush, StageEditor& editor) {
   const Ref<CombineMeshBrushAsset> targets = editor.combine_mesh_brush();
   static int texture = 0;
-  IntField("Texture", texture, [&](int v) {
-    texture = std::clamp(v, 0, static_cast<int>(targets->combine_texture_list.size()) - 1);
-  });
+  IntField("Texture", texture,
+           [&](int v) { texture = std::clamp(v, 0, static_cast<int>(targets->combine_texture_list.size()) - 1); });
   Ref<CombineTextureData>& slot = targets->combine_texture_list[static_cast<size_t>(texture)];
   const auto edit = [&](std::string_view name, const std::function<void()>& apply) {
     EditGrass(editor, name, [&] {
@@ -177,9 +177,8 @@ void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
     }
   });
   if (Gui::Button("Fill the patch in view", GuiPlace::Sized(-1))) {
-    EditGrass(editor, "Fill grass", [&] {
-      editor.RandomCombineMesh(PatchInView(*editor.GetSceneData(), target->brush_id), target);
-    });
+    EditGrass(editor, "Fill grass",
+              [&] { editor.RandomCombineMesh(PatchInView(*editor.GetSceneData(), target->brush_id), target); });
   }
   TextureTable(brush, editor);
 }
