@@ -407,6 +407,20 @@ class StageEditor : public Component {
   /// Takes a record out of the scene, and logs when the scene did not hold it.
   static void RemoveFromScene(const Ref<EditorData>& record);
 
+  // What stage areas and task areas share
+  /// A new area on `layer` with a corner, and its scene object, at each of `corners`; appended to `list`.
+  Ref<StageAreaTarget> MakeArea(std::vector<Ref<StageAreaTarget>>& list, int id, std::string name, uint32_t layer,
+                                std::span<const Vec3> corners);
+  /// Takes the corners out of the scene and the area out of `list`, when there is one.
+  static void RemoveAreaFrom(std::vector<Ref<StageAreaTarget>>* list, const Ref<StageAreaTarget>& area);
+  static Ref<StageAreaTarget> FindArea(std::span<const Ref<StageAreaTarget>> list, int id);
+  /// The corners of a new area around `pos`, in the order they are added.
+  static std::vector<Vec3> SquareAround(Vec3 pos);
+  /// The stored positions of the corners of `area`.
+  static std::vector<Vec3> CornersOf(const StageAreaTarget& area);
+  /// The corners and edges on the ground; while dragging, the two edges of corner `selected` moved to `dragPos`.
+  void DrawOutline(const StageAreaTarget& area, int selected, bool dragging, Vec3 dragPos) const;
+
   Ref<SceneData> _sceneData;
   Ref<BrushBase> _curBrush;
   bool _brushEnable = false;
