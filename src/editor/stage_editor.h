@@ -113,6 +113,9 @@ class StageEditor : public Component {
   void Clear();
   /// For the host after each undo or redo: rebuilds what the undone group changed.
   void OnUndoRedoCallback();
+  /// Renders the loaded stage from straight above, tile by tile, with two pixels to a world unit, and writes the PNG
+  /// to `filePath` beside the data folder. The main camera streams each tile in and is left over the last one.
+  void CreateStagePriveiew(std::string_view filePath);
 
   const Ref<SceneData>& GetSceneData() const { return _sceneData; }
   void SetSceneData(const Ref<SceneData>& data) { _sceneData = data; }
@@ -334,11 +337,51 @@ class StageEditor : public Component {
   /// True when a mesh failed its check.
   bool CheckCombineMesh() const;
 
-  // The item filter
+  // Copy stages: square regions that stand for other stages, strongholds and relics. None of this records undo.
+
+  /// The drawer of the copy stages; made on first use, on the object of the editor root's stage editor.
+  Handle<StrongholdHelper> strongholdHelper();
+  void SetStrongholdHelper(const Handle<StrongholdHelper>& helper) { _strongholdHelper = helper; }
+  Ref<CopyStageTarget> GetCopyStage(int id) const;
+  /// A copy of `SelStage` centred at `centerPos`, turned by `SelRotType`; selected, and shown by the drawer.
+  Ref<CopyStageTarget> CreateCopyStageTarget(CopyStageTarget::CopyStageType curr_type, Vec3 centerPos);
+  void RemoveCopyStage(const Ref<CopyStageTarget>& copy_stage);
+  /// Empties the imported monsters, areas and items; the copy stage stays.
+  static void RemoveCopyStageInfo(const Ref<CopyStageTarget>& copy_stage);
+  /// A copy of `_monster` for the copy stage, with an id of the copy stage's kind, that cannot be edited; it joins no
+  /// list.
+  Ref<MonsterGroupTarget> CreateMonsterGroupTarget(const Ref<MonsterGroupTarget>& _monster,
+                                                   const Ref<CopyStageTarget>& copy_stage);
+  /// Has the drawer show the loaded stage's copy stages.
+  void InitCopyStage();
+  void ResetSceneTool();
+
+  // Stage items: the still models placed on a stage. The item brush records their undo.
+
+  /// A record that joins nothing yet.
+  static Ref<StageItemTarget> CreateStageItemTarget(Vec3 pos, Vec3 rot, Vec3 scale, std::string_view resName,
+                                                    int parentID = 0);
+  /// Shows the item in the scene, then adds it to the stage.
+  void AddStageItem(const Ref<StageItemTarget>& item);
+  void RemoveStageItem(const Ref<StageItemTarget>& itemData);
+
+  // The item filter: copies of items and objects that editor tools collect under "FilterRoot", each at most once
+  // between two clearings, and the four corners of the region that they were collected from
 
   void CreateFilterRoot();
   void ClearFilterRoot();
   void ClearItemFilterResultGizmos();
+  void ClearItemFilterRect();
+  /// Takes exactly four corners; anything else leaves the region as it was.
+  void SaveFilterRectToItemFilter(std::span<const Vec3> filterRect);
+  /// A copy of the item's model, or a cube (which is logged) while it has none.
+  void SaveTemplateObjToItemFilter(const Handle<TemplateObj>& templateObj);
+  /// A copy of the object, without the parts that collect collisions.
+  void SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj);
+  /// The object itself moves under the filter's root.
+  void SaveInstanceToItemFilterDirect(const Handle<SceneObject>& gameObj);
+  void SetItemFilterRectGizmosActive(bool show) { FilterRectShow = show; }
+  void SetItemFilterResultGizmosActive(bool show) { FilterResultShow = show; }
 
   // The selection, written by the host's windows
 
@@ -365,7 +408,6 @@ class StageEditor : public Component {
   int SelBrushScene = -1;
   int SelRotType = 0;
   Ref<EditorStageAsset> SelStage;
-  Ref<StrongholdHelper> strongholdHelper;
   bool showInfo = true;
   Handle<SceneObject> filterRoot;
   std::vector<Handle<TemplateObj>> templateObjCacheForCheckRepeat;
@@ -403,6 +445,9 @@ class StageEditor : public Component {
   bool CheckPointsInScene(const std::vector<Ref<Group>>& groups) const;
 
  private:
+  /// The editor view's drawing: block boxes near the camera, the brush, the selected area, task area and path, the
+  /// spawn points of a distance check, and the item filter's region and results.
+  void OnDrawGizmos() override;
   void ReplaceMaterial(Ref<Material>& slot, const Ref<Material>& material);
   /// Takes a record out of the scene, and logs when the scene did not hold it.
   static void RemoveFromScene(const Ref<EditorData>& record);
@@ -427,6 +472,7 @@ class StageEditor : public Component {
   float _blockApha = 1.0f;
   Handle<SceneObject> _selfInstance;
   Ref<Material> _prospectMaterial, _backGroundMaterial, _priviewBrushMaterial;
+  Handle<StrongholdHelper> _strongholdHelper;
 };
 
 void DescribeStageEditor(reflect::Registry& types);
