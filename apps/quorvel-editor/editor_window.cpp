@@ -341,13 +341,6 @@ void EditorWindow::OnFrame() {
   }
 }
 
-void EditorWindow::OnDrawGizmos() {
-  Editor().DrawAreaGizmos();
-  Editor().DrawStagePathGizmos();
-  Editor().DrawTaskGizmos();
-  BrushStroke::DrawGizmos(Editor());
-}
-
 void EditorWindow::DrawStagePanel() {
   Gui::Window("Stage", _stageArea, [&] {
     Gui::Label(stagePath);

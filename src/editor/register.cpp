@@ -5,7 +5,9 @@
 #include "editor/editor_character.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
+#include "editor/overlay_helpers.h"
 #include "editor/path_panel.h"
+#include "editor/seed_helpers.h"
 #include "editor/stage_editor.h"
 #include "editor/tool_panels.h"
 
@@ -16,6 +18,8 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeEditorRoot(types);
   DescribeEditorCharacter(types);
   DescribeEditorObjects(types);
+  DescribeOverlayHelpers(types);
+  DescribeSeedHelpers(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
   // New placements take their quality level from the registered small-mesh brush's table.
   StageEditor::combine_info_source = [] {

@@ -116,6 +116,9 @@ class StageEditor : public Component {
   /// After an undo or redo of a placement brush's group: the scene shows the restored records, and the selected
   /// groups are the restored ones.
   void RefreshAfterBrushUndo(std::string_view groupName);
+  /// Renders the loaded stage from straight above, tile by tile, with two pixels to a world unit, and writes the PNG
+  /// to `filePath` beside the data folder. The main camera streams each tile in and is left over the last one.
+  void CreateStagePriveiew(std::string_view filePath);
 
   const Ref<SceneData>& GetSceneData() const { return _sceneData; }
   void SetSceneData(const Ref<SceneData>& data) { _sceneData = data; }
@@ -302,10 +305,6 @@ class StageEditor : public Component {
   void RemoveCellTypeBrushTarget(const Ref<CellTypeBrushTarget>& brush);
   void AddStageCinema(const Ref<StageCinemaTarget>& placement);
   void RemoveStageCinema(const Ref<StageCinemaTarget>& placement);
-  /// Shows the item in the scene, then adds it to the stage's items.
-  void AddStageItem(const Ref<StageItemTarget>& item);
-  /// Takes the item out of the stage's items, then out of the scene.
-  void RemoveStageItem(const Ref<StageItemTarget>& itemData);
 
   // Small-mesh placements (grass and its like). None of this opens an undo group; the brush does.
 
@@ -362,11 +361,51 @@ class StageEditor : public Component {
   /// Covers a share of the cells of each terrain texture with that texture's template.
   void TextureCombineMesh();
 
-  // The item filter
+  // Copy stages: square regions that stand for other stages, strongholds and relics. None of this records undo.
+
+  /// The drawer of the copy stages; made on first use, on the object of the editor root's stage editor.
+  Handle<StrongholdHelper> strongholdHelper();
+  void SetStrongholdHelper(const Handle<StrongholdHelper>& helper) { _strongholdHelper = helper; }
+  Ref<CopyStageTarget> GetCopyStage(int id) const;
+  /// A copy of `SelStage` centred at `centerPos`, turned by `SelRotType`; selected, and shown by the drawer.
+  Ref<CopyStageTarget> CreateCopyStageTarget(CopyStageTarget::CopyStageType curr_type, Vec3 centerPos);
+  void RemoveCopyStage(const Ref<CopyStageTarget>& copy_stage);
+  /// Empties the imported monsters, areas and items; the copy stage stays.
+  static void RemoveCopyStageInfo(const Ref<CopyStageTarget>& copy_stage);
+  /// A copy of `_monster` for the copy stage, with an id of the copy stage's kind, that cannot be edited; it joins no
+  /// list.
+  Ref<MonsterGroupTarget> CreateMonsterGroupTarget(const Ref<MonsterGroupTarget>& _monster,
+                                                   const Ref<CopyStageTarget>& copy_stage);
+  /// Has the drawer show the loaded stage's copy stages.
+  void InitCopyStage();
+  void ResetSceneTool();
+
+  // Stage items: the still models placed on a stage. The item brush records their undo.
+
+  /// A record that joins nothing yet.
+  static Ref<StageItemTarget> CreateStageItemTarget(Vec3 pos, Vec3 rot, Vec3 scale, std::string_view resName,
+                                                    int parentID = 0);
+  /// Shows the item in the scene, then adds it to the stage.
+  void AddStageItem(const Ref<StageItemTarget>& item);
+  void RemoveStageItem(const Ref<StageItemTarget>& itemData);
+
+  // The item filter: copies of items and objects that editor tools collect under "FilterRoot", each at most once
+  // between two clearings, and the four corners of the region that they were collected from
 
   void CreateFilterRoot();
   void ClearFilterRoot();
   void ClearItemFilterResultGizmos();
+  void ClearItemFilterRect();
+  /// Takes exactly four corners; anything else leaves the region as it was.
+  void SaveFilterRectToItemFilter(std::span<const Vec3> filterRect);
+  /// A copy of the item's model, or a cube (which is logged) while it has none.
+  void SaveTemplateObjToItemFilter(const Handle<TemplateObj>& templateObj);
+  /// A copy of the object, without the parts that collect collisions.
+  void SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj);
+  /// The object itself moves under the filter's root.
+  void SaveInstanceToItemFilterDirect(const Handle<SceneObject>& gameObj);
+  void SetItemFilterRectGizmosActive(bool show) { FilterRectShow = show; }
+  void SetItemFilterResultGizmosActive(bool show) { FilterResultShow = show; }
 
   // The selection, written by the host's windows
 
@@ -393,7 +432,6 @@ class StageEditor : public Component {
   int SelBrushScene = -1;
   int SelRotType = 0;
   Ref<EditorStageAsset> SelStage;
-  Ref<StrongholdHelper> strongholdHelper;
   bool showInfo = true;
   Handle<SceneObject> filterRoot;
   std::vector<Handle<TemplateObj>> templateObjCacheForCheckRepeat;
@@ -431,9 +469,26 @@ class StageEditor : public Component {
   bool CheckPointsInScene(const std::vector<Ref<Group>>& groups) const;
 
  private:
+  /// The editor view's drawing: block boxes near the camera, the brush, the selected area, task area and path, the
+  /// spawn points of a distance check, and the item filter's region and results.
+  void OnDrawGizmos() override;
   void ReplaceMaterial(Ref<Material>& slot, const Ref<Material>& material);
   /// Takes a record out of the scene, and logs when the scene did not hold it.
   static void RemoveFromScene(const Ref<EditorData>& record);
+
+  // What stage areas and task areas share
+  /// A new area on `layer` with a corner, and its scene object, at each of `corners`; appended to `list`.
+  Ref<StageAreaTarget> MakeArea(std::vector<Ref<StageAreaTarget>>& list, int id, std::string name, uint32_t layer,
+                                std::span<const Vec3> corners);
+  /// Takes the corners out of the scene and the area out of `list`, when there is one.
+  static void RemoveAreaFrom(std::vector<Ref<StageAreaTarget>>* list, const Ref<StageAreaTarget>& area);
+  static Ref<StageAreaTarget> FindArea(std::span<const Ref<StageAreaTarget>> list, int id);
+  /// The corners of a new area around `pos`, in the order they are added.
+  static std::vector<Vec3> SquareAround(Vec3 pos);
+  /// The stored positions of the corners of `area`.
+  static std::vector<Vec3> CornersOf(const StageAreaTarget& area);
+  /// The corners and edges on the ground; while dragging, the two edges of corner `selected` moved to `dragPos`.
+  void DrawOutline(const StageAreaTarget& area, int selected, bool dragging, Vec3 dragPos) const;
 
   Ref<SceneData> _sceneData;
   Ref<BrushBase> _curBrush;
@@ -441,6 +496,7 @@ class StageEditor : public Component {
   float _blockApha = 1.0f;
   Handle<SceneObject> _selfInstance;
   Ref<Material> _prospectMaterial, _backGroundMaterial, _priviewBrushMaterial;
+  Handle<StrongholdHelper> _strongholdHelper;
 };
 
 void DescribeStageEditor(reflect::Registry& types);

@@ -403,14 +403,4 @@ void StageEditor::RemoveStageCinema(const Ref<StageCinemaTarget>& placement) {
   GameScene::Instance().RemoveEditData(placement);
 }
 
-void StageEditor::AddStageItem(const Ref<StageItemTarget>& item) {
-  GameScene::Instance().AddEditData(item, true);
-  if (_sceneData) _sceneData->AddStageItem(item);
-}
-
-void StageEditor::RemoveStageItem(const Ref<StageItemTarget>& itemData) {
-  if (_sceneData) _sceneData->RemoveStageItem(itemData);
-  GameScene::Instance().RemoveEditData(itemData);
-}
-
 }  // namespace quorvel

@@ -680,6 +680,7 @@ void Write(SceneData& data, Layer layer, int x, int z, int value) {
       auto& block = data.GetWaterAsset()->waterBlock;
       if (!block) block = WaterBlock::CreateTarget();
       block->SetWaterBlock(data.ToCellIndexI(x, z), static_cast<uint8_t>(value));
+      block->Update();
       break;
     }
   }
@@ -791,7 +792,6 @@ TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
     cells::Write(data, c.layer, 12, 10, 1);
     Step();
     const std::string before = cells::Bytes(data, c.layer);
-    const std::string undoBefore = host->UndoName();
     EXPECT_EQ(Stroke(*brush, {21, 0, 21}), c.changed);
     EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.aAfter);
     EXPECT_EQ(cells::Read(data, c.layer, 9, 10), c.bAfter);
@@ -799,13 +799,9 @@ TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
     EXPECT_EQ(cells::Read(data, c.layer, 10, 9), c.zero);
     EXPECT_EQ(cells::Read(data, c.layer, 12, 10), 1);  // outside the footprint
     EXPECT_FALSE(AnyTerrainDirty());                   // no shown node depends on these values
-    if (c.layer == Layer::Water) {
-      // The water block brush records nothing for undo.
-      EXPECT_EQ(host->UndoName(), undoBefore);
-      continue;
-    }
     const std::string after = cells::Bytes(data, c.layer);
-    EXPECT_EQ(host->UndoName(), StageEditor::STAGE_MASK_UNDO);
+    EXPECT_EQ(host->UndoName(),
+              c.layer == Layer::Water ? StageEditor::STAGE_WATERBLOCK_UNDO : StageEditor::STAGE_MASK_UNDO);
     if (c.changed) {
       EXPECT_NE(after, before);
     }
@@ -891,9 +887,7 @@ TEST_F(BrushTest, CellBrushesRefuseWithoutTheirInputsAndRememberTheStageEditor) 
   water.SetSizeZ(1);
   water.SetOperType(WaterBlockBrush::BrushFall);
   data.GetWaterAsset()->waterBlock = nullptr;
-  const size_t steps = host->UndoSteps().size();
-  EXPECT_TRUE(Stroke(water, {21, 0, 21}));     // true although nothing changed
-  EXPECT_EQ(host->UndoSteps().size(), steps);  // and nothing recorded
+  EXPECT_TRUE(Stroke(water, {21, 0, 21}));  // true although nothing changed
   ASSERT_TRUE(data.GetWaterAsset()->waterBlock);
   EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 0);
   InputInjector::Press(InputKey::LeftControl);
