@@ -1168,6 +1168,7 @@ TEST_F(BrushTest, ThePanelShowsThePlacementBrushesWithTheirGroupAndTargets) {
       [&] { Gui::Window("Placement brushes", area, [&] { DrawPlacementBrushSettings(shown, *editor); }); });
   Step(3);
   EXPECT_TRUE(Gui::Find("New pattern"));
+  EXPECT_TRUE(Gui::Find("Fill by terrain texture"));  // with no target chosen yet
   ASSERT_TRUE(Gui::Find("New target"));
   InputInjector::MoveMouse(Gui::Find("New target")->Center());
   InputInjector::Tap(InputKey::MouseLeft);

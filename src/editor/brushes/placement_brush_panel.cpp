@@ -180,7 +180,6 @@ void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
     EditGrass(editor, "Fill grass",
               [&] { editor.RandomCombineMesh(PatchInView(*editor.GetSceneData(), target->brush_id), target); });
   }
-  TextureTable(brush, editor);
 }
 
 void DrawCombine(CombineMeshBrush& brush, StageEditor& editor) {
@@ -211,6 +210,7 @@ void DrawCombine(CombineMeshBrush& brush, StageEditor& editor) {
     FloatField("Scale to", brush.ScaleMax().x, [&](float v) { brush.SetScaleMax(Vec3(v)); });
   }
   CombineTargets(brush, editor);
+  if (editor.combine_mesh_brush() && editor.combine_asset()) TextureTable(brush, editor);
 }
 
 /// The group that the brush paints into, with its fields; an edit is one undo step over `asset`.
