@@ -10,7 +10,6 @@
 #include "editor/seed_helpers.h"
 #include "editor/stage_editor.h"
 #include "engine/panels/gui.h"
-#include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
@@ -33,23 +32,15 @@ PanelState& State() {
   return state;
 }
 
-/// The ground under the main camera, else the middle of the stage.
-Vec3 CameraGround(const SceneData& data) {
-  const float middle = data.Data().RealSize / 2;
-  Vec3 at{middle, 0, middle};
-  if (const Handle<Camera> camera = Camera::Main()) at = camera->GetTransform()->Position();
-  return {at.x, data.GetTerrainHeight(at.x, at.z), at.z};
+/// The ground below the main camera.
+Vec3 CameraGround(const StageEditor& editor) {
+  const Vec3 at = EditorPanels::InView(editor);
+  return {at.x, editor.GetSceneData()->GetTerrainHeight(at.x, at.z), at.z};
 }
 
 /// One undo step of the copy-stage records around `edit`.
 void EditCopyStages(StageEditor& editor, std::string_view name, const std::function<void()>& edit) {
-  EditorAdapter::IncrementCurrentGroup();
-  EditorAdapter::SetCurrentGroupName(name);
-  const int group = EditorAdapter::GetCurrentGroup();
-  EditorAdapter::RecordObject(editor.copy_stage_asset(), name);
-  edit();
-  EditorAdapter::SetDirty(editor.copy_stage_asset());
-  EditorAdapter::CollapseUndoOperations(group);
+  EditorPanels::UndoStep(name, editor.copy_stage_asset(), edit);
 }
 
 void DrawCopyStages(StageEditor& editor) {
@@ -67,7 +58,7 @@ void DrawCopyStages(StageEditor& editor) {
     if (Gui::Button("Add at camera", GuiPlace::Sized(120))) {
       EditCopyStages(editor, "Add copy stage", [&] {
         editor.CreateCopyStageTarget(static_cast<CopyStageTarget::CopyStageType>(state.copyType),
-                                     CameraGround(*editor.GetSceneData()));
+                                     CameraGround(editor));
       });
     }
   });
@@ -113,7 +104,7 @@ void DrawOceanSeed(StageEditor& editor) {
   if (Gui::Button(state.seedTool ? "Move to the camera" : "Seed at the camera", GuiPlace::Sized(160))) {
     if (!state.seedTool) state.seedTool = SceneObject::Create("*OceanSeed")->AddComponent<OceanSeedHelper>();
     state.seedTool->SetStage(editor.GetSceneData());
-    state.seedTool->GetTransform()->SetPosition(CameraGround(*editor.GetSceneData()));
+    state.seedTool->GetTransform()->SetPosition(CameraGround(editor));
     state.seedTool->UpdatePosition();
   }
   const Handle<OceanSeedHelper> tool = state.seedTool;
