@@ -57,8 +57,7 @@ void DrawCopyStages(StageEditor& editor) {
     Gui::Choice(state.copyType, kCopyTypes, GuiPlace::Sized(110));
     if (Gui::Button("Add at camera", GuiPlace::Sized(120))) {
       EditCopyStages(editor, "Add copy stage", [&] {
-        editor.CreateCopyStageTarget(static_cast<CopyStageTarget::CopyStageType>(state.copyType),
-                                     CameraGround(editor));
+        editor.CreateCopyStageTarget(static_cast<CopyStageTarget::CopyStageType>(state.copyType), CameraGround(editor));
       });
     }
   });
@@ -84,7 +83,8 @@ void DrawCopyStages(StageEditor& editor) {
       EditCopyStages(editor, "Clear copy stage imports", [&] { StageEditor::RemoveCopyStageInfo(copy); });
     }
   });
-  DrawRecordFields(*copy, [&](const std::function<void()>& store) { EditCopyStages(editor, "Edit copy stage", store); });
+  DrawRecordFields(*copy,
+                   [&](const std::function<void()>& store) { EditCopyStages(editor, "Edit copy stage", store); });
 }
 
 void DrawPreview(StageEditor& editor) {
