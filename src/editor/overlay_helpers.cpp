@@ -54,8 +54,8 @@ void SceneBrushHelper::DrawBrushGizmos() const {
   const int nx = countX / k, nz = countZ / k;
   for (int i = -nx; i < nx; ++i) {
     for (int j = -nz; j < nz; ++j) {
-      const Vec3 c = sceneData->AlignCell(Vec3(s * static_cast<float>(i) + base.x, base.y,
-                                               s * static_cast<float>(j) + base.z));
+      const Vec3 c =
+          sceneData->AlignCell(Vec3(s * static_cast<float>(i) + base.x, base.y, s * static_cast<float>(j) + base.z));
       GizmosHelper::DrawCube(c + Vec3(0, 0.2f, 0), size, Color{0, 1, 0, 1});
     }
   }

@@ -9,6 +9,7 @@
 #include "editor/path_panel.h"
 #include "editor/seed_helpers.h"
 #include "editor/stage_editor.h"
+#include "editor/stage_tools_panel.h"
 #include "editor/tool_panels.h"
 
 namespace quorvel {
@@ -29,6 +30,7 @@ void RegisterEditor(reflect::Registry& types) {
   RegisterBrushPanel();
   AddToolPanel();
   AddPathPanel();
+  AddStageToolsPanel();
 }
 
 }  // namespace quorvel

@@ -105,8 +105,8 @@ void OceanSeedHelper::OnDrawGizmos() {
   if (!_sceneData) return;
   const Vec3 p = GetTransform()->Position();
   const Vec2i cell = Cell();
-  const bool blocked = _sceneData->GetCellWaterBlock(cell.x, cell.y) != 0 ||
-                       _priviewH < _sceneData->GetCellHeight(cell.x, cell.y);
+  const bool blocked =
+      _sceneData->GetCellWaterBlock(cell.x, cell.y) != 0 || _priviewH < _sceneData->GetCellHeight(cell.x, cell.y);
   const Vec3 scale = GetTransform()->LocalScale();
   const Vec3 at(p.x, p.y + WaterUtil::HEIGHT_OFFSET, p.z);
   const GizmosColor color(blocked ? Color{1, 0, 0, 0.25f} : Color{0, 1, 0, 0.5f});

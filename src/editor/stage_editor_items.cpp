@@ -47,8 +47,8 @@ void StageEditor::SaveFilterRectToItemFilter(std::span<const Vec3> filterRect) {
 }
 
 void StageEditor::SaveTemplateObjToItemFilter(const Handle<TemplateObj>& templateObj) {
-  if (!templateObj || std::ranges::find(templateObjCacheForCheckRepeat, templateObj) !=
-                          templateObjCacheForCheckRepeat.end()) {
+  if (!templateObj ||
+      std::ranges::find(templateObjCacheForCheckRepeat, templateObj) != templateObjCacheForCheckRepeat.end()) {
     return;
   }
   const Vec3 pos = templateObj->Pos();
@@ -68,8 +68,7 @@ void StageEditor::SaveTemplateObjToItemFilter(const Handle<TemplateObj>& templat
 }
 
 void StageEditor::SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj) {
-  if (!gameObj ||
-      std::ranges::find(instanceCacheForCheckRepeat, gameObj) != instanceCacheForCheckRepeat.end()) {
+  if (!gameObj || std::ranges::find(instanceCacheForCheckRepeat, gameObj) != instanceCacheForCheckRepeat.end()) {
     return;
   }
   instanceCacheForCheckRepeat.push_back(gameObj);

@@ -26,6 +26,8 @@ const Quat kLookingDown = FromEuler(90, 0, 0);
 
 void StageEditor::CreateStagePriveiew(std::string_view filePath) {
   const AssetDataBase& geometry = Require(_sceneData.Get()).Data();
+  // A path that leaves the project fails here, before the scene is touched.
+  const std::string file = EditorAdapter::FileOfAsset(filePath);
   const int w = 2 * ToInt(geometry.CellSize3d * static_cast<float>(geometry.xCount));
   Bitmap picture(w, w, PixelFormat::Rgb24);
 
@@ -60,7 +62,7 @@ void StageEditor::CreateStagePriveiew(std::string_view filePath) {
   }
   scene.SetSceneCamera(streaming);
 
-  files::Write(EditorAdapter::FileOfAsset(filePath), picture.EncodePng());
+  files::Write(file, picture.EncodePng());
   EditorAdapter::Refresh();
 
   preview->target = nullptr;

@@ -90,6 +90,12 @@ TEST_F(StagePreviewTest, AStageNarrowerThanATileGivesAnUnrenderedPicture) {
   ASSERT_EQ(picture.Width(), 32);
   for (const auto& [x, y] : {std::pair{0, 0}, {16, 16}, {31, 31}}) EXPECT_FALSE(Rendered(picture.Pixel(x, y)));
   EXPECT_EQ(GameScene::Instance().SceneCamera(), streaming);
+
+  // A path out of the project is refused before anything is drawn or moved.
+  const Vec3 before = Camera::Main()->GetTransform()->Position();
+  EXPECT_ANY_THROW(editor->CreateStagePriveiew("../../outside.png"));
+  EXPECT_EQ(Camera::Main()->GetTransform()->Position(), before);
+  for (const Handle<SceneObject>& root : Scene::Roots()) EXPECT_NE(root->Name(), "*PriviewCamera");
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ TEST_F(ToolTest, TheBrushFootprintShowsItsCellsAndAnArrowAlongTheRotation) {
     int rot;
     Vec3 tip;
   };
-  for (const Case& c : {Case{0, {21, 4, 30}}, Case{1, {30, 4, 21}}, Case{2, {21, 4, 12}}, Case{3, {12, 4, 21}},
-                       Case{5, {21, 4, 30}}}) {
+  for (const Case& c :
+       {Case{0, {21, 4, 30}}, Case{1, {30, 4, 21}}, Case{2, {21, 4, 12}}, Case{3, {12, 4, 21}}, Case{5, {21, 4, 30}}}) {
     SCOPED_TRACE(c.rot);
     helper->ChangeRot(c.rot);
     const Vec3 at = tip();
@@ -317,7 +317,8 @@ class GizmoPassTest : public ToolTest {
 
   static void Show(SceneConfig::EVisibleMask mask, bool on) {
     const auto bit = static_cast<uint32_t>(mask);
-    SceneConfig::editorVisisbleMask = on ? SceneConfig::editorVisisbleMask | bit : SceneConfig::editorVisisbleMask & ~bit;
+    SceneConfig::editorVisisbleMask =
+        on ? SceneConfig::editorVisisbleMask | bit : SceneConfig::editorVisisbleMask & ~bit;
   }
 
  private:
@@ -358,9 +359,8 @@ TEST_F(GizmoPassTest, BlockBoxesStandOnTheirCellsWhenTheirSwitchIsOn) {
 TEST_F(GizmoPassTest, TheBrushTheDistanceCheckAndTheFilterAreDrawnOnTheirSwitches) {
   StageEditor& stage = LoadBlank();
   const auto solidRedBoxes = [] {
-    return std::ranges::count_if(Drawn(GizmoShape::Kind::Cube), [](const GizmoShape& s) {
-      return s.color == kRed && s.extent == Vec3(1, 2, 1);
-    });
+    return std::ranges::count_if(Drawn(GizmoShape::Kind::Cube),
+                                 [](const GizmoShape& s) { return s.color == kRed && s.extent == Vec3(1, 2, 1); });
   };
   const Ref<HeightBrush> brush = MakeRef<HeightBrush>();
   brush->SetSizeX(1);

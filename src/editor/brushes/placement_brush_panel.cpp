@@ -8,13 +8,13 @@
 #include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/monster_brush.h"
 #include "editor/brushes/stage_item_brush.h"
+#include "editor/editor_panels.h"
 #include "editor/record_fields.h"
 #include "editor/stage_editor.h"
 #include "engine/assets/template.h"
 #include "engine/panels/gui.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
-#include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -70,17 +70,14 @@ void Scales(PatternBrush& brush) {
   FloatField("Scale to", brush.ScaleMax(), [&](float v) { brush.SetScaleMax(v); });
 }
 
-/// One undo step of a panel edit over the stage's small meshes and their brush targets.
-void EditGrass(StageEditor& editor, std::string_view name, const std::function<void()>& edit) {
-  EditorAdapter::IncrementCurrentGroup();
-  EditorAdapter::SetCurrentGroupName(StageEditor::STAGE_COMBINE_MESH_UNDO);
-  const int group = EditorAdapter::GetCurrentGroup();
-  EditorAdapter::RecordObject(editor.combine_asset(), name);
-  EditorAdapter::RecordObject(editor.combine_mesh_brush(), name);
-  edit();
-  EditorAdapter::SetDirty(editor.combine_asset());
-  EditorAdapter::SetDirty(editor.combine_mesh_brush());
-  EditorAdapter::CollapseUndoOperations(group);
+/// One undo step of a panel edit over the stage's small meshes and their brush targets; the group's name has the
+/// scene show the restored grass after an undo.
+void EditGrass(StageEditor& editor, const std::function<void()>& edit) {
+  EditorPanels::UndoStep(StageEditor::STAGE_COMBINE_MESH_UNDO, editor.combine_asset(), [&] {
+    EditorAdapter::RecordObject(editor.combine_mesh_brush(), StageEditor::STAGE_COMBINE_MESH_UNDO);
+    edit();
+    EditorAdapter::SetDirty(editor.combine_mesh_brush());
+  });
 }
 
 /// A template of one mesh renderer, for the brush targets, that the stage's grass already uses.
@@ -97,12 +94,11 @@ Ref<Template> GrassTemplate(const Ref<Mesh>& mesh, const Ref<Material>& material
 }
 
 /// The cells of the patch under the camera, marked with the target's id.
-std::vector<int> PatchInView(const SceneData& data, int brushId) {
+std::vector<int> PatchInView(const StageEditor& editor, int brushId) {
+  const SceneData& data = *editor.GetSceneData();
   const AssetDataBase& geometry = data.Data();
-  Vec3 at{geometry.RealSize / 2, 0, geometry.RealSize / 2};
-  if (const Handle<Camera> camera = Camera::Main()) at = camera->GetTransform()->Position();
-  const Vec2i cell =
-      data.PosToXZ(std::clamp(at.x, 0.0f, geometry.RealSize - 1), std::clamp(at.z, 0.0f, geometry.RealSize - 1));
+  const Vec3 at = EditorPanels::InView(editor);
+  const Vec2i cell = data.PosToXZ(std::min(at.x, geometry.RealSize - 1), std::min(at.z, geometry.RealSize - 1));
   const int size = std::max(geometry.PatchSize, 1);
   const int x0 = cell.x / size * size, z0 = cell.y / size * size;
   std::vector<int> marks(static_cast<size_t>(geometry.xCount * geometry.zCount), 0);
@@ -121,24 +117,23 @@ void TextureTable(CombineMeshBrush& brush, StageEditor& editor) {
   IntField("Texture", texture,
            [&](int v) { texture = std::clamp(v, 0, static_cast<int>(targets->combine_texture_list.size()) - 1); });
   Ref<CombineTextureData>& slot = targets->combine_texture_list[static_cast<size_t>(texture)];
-  const auto edit = [&](std::string_view name, const std::function<void()>& apply) {
-    EditGrass(editor, name, [&] {
+  const auto edit = [&](const std::function<void()>& apply) {
+    EditGrass(editor, [&] {
       if (!slot) slot = CombineTextureData::CreateTarget(0, 0);
       apply();
     });
   };
-  FloatField("Share", slot ? slot->combine_count : 1, [&](float v) {
-    edit("Edit texture grass", [&] { slot->SetData(CombineTextureData::str_COMBINECOUNT, v); });
-  });
+  FloatField("Share", slot ? slot->combine_count : 1,
+             [&](float v) { edit([&] { slot->SetData(CombineTextureData::str_COMBINECOUNT, v); }); });
   Gui::Label(slot && slot->combine_trans ? "Mesh: " + slot->combine_trans->Name() : "No mesh", GuiPlace::Sized(-1));
   if (Gui::Button("Use the brush's mesh", GuiPlace::Sized(-1)) && brush.PaintMesh() && brush.MeshMat()) {
-    edit("Edit texture grass", [&] {
+    edit([&] {
       slot->SetData(CombineTextureData::str_TEXINDEX, texture);
       slot->SetData(CombineTextureData::str_COMBINETRANS, GrassTemplate(brush.PaintMesh(), brush.MeshMat()));
     });
   }
   if (Gui::Button("Fill by terrain texture", GuiPlace::Sized(-1))) {
-    EditGrass(editor, "Fill grass by texture", [&] { editor.TextureCombineMesh(); });
+    EditGrass(editor, [&] { editor.TextureCombineMesh(); });
   }
 }
 
@@ -147,7 +142,7 @@ void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
   if (!targets || !editor.combine_asset()) return;
   Gui::Label("Fill targets", GuiPlace::Sized(-1));
   if (Gui::Button("New target", GuiPlace::Sized(-1))) {
-    EditGrass(editor, "Add grass target", [&] { editor.CreateCombineBrushTarget(); });
+    EditGrass(editor, [&] { editor.CreateCombineBrushTarget(); });
   }
   for (const Ref<CombineMeshBrushTarget>& target : targets->combine_brush_list) {
     const bool selected = target == editor.sel_brush_combine_target;
@@ -157,28 +152,27 @@ void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
   }
   const Ref<CombineMeshBrushTarget> target = editor.sel_brush_combine_target;
   if (!target) return;
-  const auto store = [&](const std::function<void()>& apply) { EditGrass(editor, "Edit grass target", apply); };
+  const auto store = [&](const std::function<void()>& apply) { EditGrass(editor, apply); };
   DrawRecordFields(*target, store);
   for (const Ref<CombineMeshBrushData>& entry : target->combine_list) {
     if (entry) DrawRecordFields(*entry, store);
   }
   Gui::Row([&] {
     if (Gui::Button("Add the brush's mesh", GuiPlace::Sized(170)) && brush.PaintMesh() && brush.MeshMat()) {
-      EditGrass(editor, "Add grass entry", [&] {
+      EditGrass(editor, [&] {
         const Ref<CombineMeshBrushData> entry = editor.AddCombineBrushData(target);
         entry->SetData(CombineMeshBrushData::str_COMBINETRANS, GrassTemplate(brush.PaintMesh(), brush.MeshMat()));
       });
     }
     if (Gui::Button("Remove target", GuiPlace::Sized(120))) {
-      EditGrass(editor, "Remove grass target", [&] {
+      EditGrass(editor, [&] {
         editor.RemoveCombineBrushTarget(target);
         editor.sel_brush_combine_target = nullptr;
       });
     }
   });
   if (Gui::Button("Fill the patch in view", GuiPlace::Sized(-1))) {
-    EditGrass(editor, "Fill grass",
-              [&] { editor.RandomCombineMesh(PatchInView(*editor.GetSceneData(), target->brush_id), target); });
+    EditGrass(editor, [&] { editor.RandomCombineMesh(PatchInView(editor, target->brush_id), target); });
   }
 }
 
@@ -220,13 +214,7 @@ void GroupFields(const Ref<Group>& group, const Ref<EngineObject>& asset, std::s
              GuiPlace::Sized(-1));
   if (!group) return;
   DrawRecordFields(*group, [&](const std::function<void()>& store) {
-    EditorAdapter::IncrementCurrentGroup();
-    EditorAdapter::SetCurrentGroupName(StageEditor::STAGE_MONSTER_UNDO);
-    const int step = EditorAdapter::GetCurrentGroup();
-    EditorAdapter::RecordObject(asset, "Edit monster group");
-    store();
-    EditorAdapter::SetDirty(asset);
-    EditorAdapter::CollapseUndoOperations(step);
+    EditorPanels::UndoStep(StageEditor::STAGE_MONSTER_UNDO, asset, store);
   });
 }
 
