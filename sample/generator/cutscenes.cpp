@@ -7,7 +7,12 @@
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/core/tracks/object_maker.h"
+#include "cutscene/plugins/actors/attach_transition.h"
 #include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/equipment.h"
+#include "cutscene/plugins/actors/material_effector.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
 #include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
@@ -310,6 +315,27 @@ void WriteStory(Content& content) {
                             scene.IndexOf(vignetting), scene.IndexOf(tint)));
 }
 
+/// A cutscene anchored in the world: a gate that notices who walks through it, a walker that the scripts lead to its
+/// place, an effect on the player, a cutscene UI camera and preloaded resources. Its tag jumps go to the scripts.
+void WriteGate(Content& content) {
+  Scene scene(content, "shore_gate", 3);
+  const Handle<SceneObject> gate = Root("Gate");
+  gate->AddComponent<cinema::CinemaController>();
+  gate->AddComponent<MBPreloadResources>();
+  gate->AddComponent<MBPreloadPlayerAvatarResources>();
+  gate->AddComponent<MaterialEffectorController>();
+  gate->AddComponent<ClientTargetController>();
+  SceneObject::Create("Arch", gate->GetTransform())->AddComponent<ShapeTriggerController>();
+  SceneObject::Create("Walker", gate->GetTransform())->AddComponent<AttachActorTransition>();
+  const Handle<SceneObject> eye = SceneObject::Create("UIEye", gate->GetTransform());
+  eye->AddComponent<Camera>()->cullingMask = 1 << LayerUtil::LAYER_UI;
+  eye->AddComponent<CinemaUICamera>();
+  scene.Actor("Gate", gate);
+  const auto tags = scene.Track(CoreId::PROPERTY_REFLECT_STRING, "Gate/Gate", "CinemaController", "TagName");
+  Scene::Key<cinema::StringParamData>(tags, 1).mVal = "open";
+  scene.Save(false);
+}
+
 /// A live cutscene in which the player shapes the hero: gender toggles, grow-stage and random buttons, a strip of
 /// hair styles and a tap button, each of which jumps to its own tag.
 void WriteAvatarMaker(Content& content) {
@@ -398,6 +424,7 @@ void WriteCutscenes(Content& content) {
   }
   WriteStory(content);
   WriteAvatarMaker(content);
+  WriteGate(content);
   // The icons of the hair styles (Features/Avatars.lua): one to four strands.
   for (int style = 1; style <= 4; ++style) {
     content.Paint(fmt::format("textures/cinema/hair_{}.png", style), 32, 32, [style](int x, int y) {
@@ -411,7 +438,8 @@ void WriteCutscenes(Content& content) {
 {"id":101,"type":1,"path":"shore_day"},
 {"id":102,"type":1,"path":"shore_night"},
 {"id":103,"type":3,"path":"shore_story"},
-{"id":104,"type":1,"path":"avatar_maker"}]})");
+{"id":104,"type":1,"path":"avatar_maker"},
+{"id":105,"type":2,"path":"shore_gate"}]})");
   // Per quality level: -1 always seen, else the largest distance from the player.
   content.Write("data/cinema/cinema_quality_list.json", R"({"quality_list":[
 {"id":101,"distances":[40,60,80,80,80]},
@@ -419,6 +447,7 @@ void WriteCutscenes(Content& content) {
   for (const Cutscene& cutscene : kCutscenes)
     content.Write(fmt::format("data/cinema/{}.json", cutscene.name), R"({"playMode":0,"extend":{"renderLods":[0]}})");
   content.Write("data/cinema/avatar_maker.json", R"({"playMode":0,"extend":{"renderLods":[0]}})");
+  content.Write("data/cinema/shore_gate.json", R"({"playMode":0})");
   content.Write("data/cinema/cache_cinema_res.json", R"({"data":["prefab/cinema/actors/player.prefab"]})");
 }
 

@@ -1,10 +1,21 @@
 #include <filesystem>
+#include <set>
+#include <typeindex>
 
 #include "actions/gfx_action.h"
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/handlers/actor_handler.h"
+#include "cutscene/client/handlers/attach_handler.h"
+#include "cutscene/client/handlers/camera_handler.h"
+#include "cutscene/client/handlers/caption_handlers.h"
+#include "cutscene/client/handlers/post_effect_handler.h"
+#include "cutscene/client/handlers/qte_handler.h"
+#include "cutscene/client/handlers/skip_handlers.h"
+#include "cutscene/client/handlers/small_handlers.h"
+#include "cutscene/client/handlers/target_handler.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
@@ -120,6 +131,38 @@ class SampleCutscenes : public test::GameTest {
     return -1;
   }
 };
+
+TEST_F(SampleCutscenes, BetweenThemTheCutscenesBindEveryKindOfHandler) {
+  using namespace handlers;
+  std::set<std::type_index> bound;
+  bool uiCamera = false, avatarPreload = false;
+  for (const std::string_view name : {"shore_story", "avatar_maker", "shore_gate"}) {
+    const auto unit = Lua<Ref<CSCinemaUnit>>(fmt::format("return Cinema.manager:load('{}', false, false)", name));
+    ASSERT_TRUE(StepUntil([&] { return unit->IsLoaded() && CinemaManager::Instance().UnitCount() > 0; }, 200))
+        << name;
+    for (const auto& each : unit->Behaviours()) bound.insert(typeid(*each.Get()));
+    for (const auto& each : unit->UpdateableBehaviours()) bound.insert(typeid(*each.Get()));
+    uiCamera = uiCamera || unit->CinemaUICameraController();
+    avatarPreload = avatarPreload || unit->PlayerAvatarResPreload();
+    unit->Destroy();
+    unit->OnDestroy();
+  }
+  for (const std::type_index& kind :
+       {std::type_index(typeid(ShapeTriggerCinemaBehaviour)), std::type_index(typeid(CinemaAudioBehaviour)),
+        std::type_index(typeid(ClientActorBehaviour)), std::type_index(typeid(UICinemaControllerBehaviour)),
+        std::type_index(typeid(UICinemaGenderChngedBehaviour)), std::type_index(typeid(UICinemaGrowStageChngedBehaviour)),
+        std::type_index(typeid(ShowSkipButtonBehaviour)), std::type_index(typeid(QTEContinuousClickBehaviour)),
+        std::type_index(typeid(CinemaLogicJumpBehaviour)), std::type_index(typeid(KeyFramePlayAnimBehaviour)),
+        std::type_index(typeid(CinemaCameraShakeBehaviour)), std::type_index(typeid(CinemaShakeGrassBehaviour)),
+        std::type_index(typeid(NameBoardBehaviour)), std::type_index(typeid(CinemaUII18NBehaviour)),
+        std::type_index(typeid(CinemaCameraBehaviour)), std::type_index(typeid(AttachActorTransitionBehaviour)),
+        std::type_index(typeid(CinemaDaytimeBehaviour)), std::type_index(typeid(CinemaPostEffectBehaviour)),
+        std::type_index(typeid(ClientTargetBehaviour)), std::type_index(typeid(PreloadResourceBehaviour))})
+    EXPECT_TRUE(bound.contains(kind)) << kind.name();
+  EXPECT_TRUE(uiCamera);
+  EXPECT_TRUE(avatarPreload);
+  EXPECT_EQ(log.TakeErrors(), 0);
+}
 
 TEST_F(SampleCutscenes, AStoryFromTheScriptsTakesTheGameOverAndGivesEverythingBack) {
   SmartCamera& smart = *CameraManager::Instance().SmartCamera();
