@@ -226,8 +226,7 @@ void WriteStory(Content& content) {
   camera.nearClip = 0.1f;
   camera.farClip = 300;
   camera.cullingMask = LayerUtil::CameraMask();
-  // The game camera takes the lens's clearing: a dusk sky.
-  camera.clearMode = ClearMode::Color;
+  // The game camera takes the lens's background: a dusk sky.
   camera.backgroundColor = Color(0.96f, 0.7f, 0.52f);
   lens->AddComponent<CinemaCamera>();
   lens->AddComponent<DaytimeController>();
@@ -249,6 +248,7 @@ void WriteStory(Content& content) {
   Scene::Key<cinema::BoolParamData>(
       scene.Track(Id::PARAM_DT_WEATHER_ENABLE, "Cam/Lens", "DaytimeController", "WeatherEnable"), 0)
       .mVal = false;
+
   auto& shake =
       Scene::On<AnimCameraShakeController::Event>(
           scene.Track(Id::PROPERTY_CAMERA_SHAKE, "Cam/Lens", "AnimCameraShakeController", "SetCameraShake"), 4);
