@@ -178,6 +178,12 @@ void EditorWindow::Refresh() {
     for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
       for (const Ref<MonsterPointData>& point : group->point_list) points.push_back(point);
     }
+    // Task monster groups show the same kind of point.
+    if (const Ref<TaskAsset> tasks = Editor().task_asset()) {
+      for (const Ref<MonsterGroupTarget>& group : tasks->task_monster) {
+        for (const Ref<MonsterPointData>& point : group->point_list) points.push_back(point);
+      }
+    }
     EditorHost::ReplaceSceneRecords(&reflect::TypeOf<MonsterPointData>(), points);
     if (Editor().sel_monster) Editor().sel_monster = Editor().GetMonsterGroupTarget(Editor().sel_monster->DataID());
   }
@@ -333,13 +339,6 @@ void EditorWindow::OnFrame() {
       Drop(Editor().AreaDragPos);
     }
   }
-}
-
-void EditorWindow::OnDrawGizmos() {
-  Editor().DrawAreaGizmos();
-  Editor().DrawStagePathGizmos();
-  Editor().DrawTaskGizmos();
-  BrushStroke::DrawGizmos(Editor());
 }
 
 void EditorWindow::DrawStagePanel() {

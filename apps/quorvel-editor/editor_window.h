@@ -78,7 +78,6 @@ class EditorWindow final : public Component {
  private:
   void OnFrame() override;
   void OnGui() override;
-  void OnDrawGizmos() override;
 
   StageEditor& Editor();
   /// One undo step of the stage's areas around `edit`.

@@ -73,13 +73,17 @@ void SaveFlightView(const Content& content) {
 
 }  // namespace
 
-void WriteIsland(Content& content) {
+void AddIslandMaterials(const Content& content, const Ref<EditorStageAsset>& stage) {
   constexpr int kTop = 8 * kTopTilePixels, kSide = TerrainAtlas::kSidePixels;
-  const Ref<EditorStageAsset> stage = BuildIsland(kStageId, kCells);
   stage->topMaterial =
       SaveMaterials(content, "top", content.Paint("textures/terrain/top.clamp.png", kTop, kTop, &TopPixel));
   stage->sideMaterial =
       SaveMaterials(content, "side", content.Paint("textures/terrain/side.clamp.png", kSide, kSide, &SidePixel));
+}
+
+void WriteIsland(Content& content) {
+  const Ref<EditorStageAsset> stage = BuildIsland(kStageId, kCells);
+  AddIslandMaterials(content, stage);
   AddIslandContent(content, stage);
   content.Save(*stage, StagePathHelper::GetEditorStagePath(kStageId));
   SaveFlightView(content);

@@ -17,6 +17,8 @@ float Noise(Vec2 at);
 Ref<EditorStageAsset> BuildIsland(int id, int cells, int patchSize = 16, float cellWidth = 2);
 
 class Content;
+/// The terrain's atlases and materials, saved into the content.
+void AddIslandMaterials(const Content& content, const Ref<EditorStageAsset>& stage);
 /// Trees and rocks with their far stand-ins, grass, the sea and two lakes, with their templates and materials.
 void AddIslandContent(const Content& content, const Ref<EditorStageAsset>& stage);
 

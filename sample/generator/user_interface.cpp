@@ -49,6 +49,11 @@ menu_story = "The village is quiet today.\nWalk with <b>W A S D</b>."
 menu_language = "中文"
 menu_film = "Play the film"
 menu_close = "Back"
+UI_ANIMATION_TEXT_SKIP = "Skip"
+RANDOM_ANIM_LETTER_SYMBOL = "0023;0025;0026;002A;003F;0040;2591;2592"
+CINEMA_STORY_LINE_1 = "The tide comes in as the sun goes down."
+CINEMA_STORY_LINE_2 = "Somewhere past the hills, the road goes on."
+CINEMA_STORY_BUBBLE = "What a view!"
 )";
 constexpr std::string_view kChinese = R"(hud_menu = "菜单"
 hud_you = "旅人"
@@ -57,6 +62,11 @@ menu_story = "今天的村庄十分安静。\n用 <b>W A S D</b> 行走。"
 menu_language = "English"
 menu_film = "播放影片"
 menu_close = "返回"
+UI_ANIMATION_TEXT_SKIP = "跳过"
+RANDOM_ANIM_LETTER_SYMBOL = "0023;0025;0026;002A;003F;0040;2591;2592"
+CINEMA_STORY_LINE_1 = "夕阳西下，潮水涨起。"
+CINEMA_STORY_LINE_2 = "山的那边，路还在延伸。"
+CINEMA_STORY_BUBBLE = "好美的景色！"
 )";
 
 /// Hills under a sun; both `place` and `sunHeight` run from 0 to 1.

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "editor/stage_editor.h"
 #include "engine/base/global.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/transform.h"
+#include "foundation/editing/editor_adapter.h"
+#include "stage/scene_data.h"
 
 namespace quorvel {
 namespace {
@@ -23,5 +28,22 @@ void EditorPanels::Add(std::string title, Draw draw) {
 void EditorPanels::Remove(const std::string& title) { std::erase_if(List(), [&](const Panel& p) { return p.title == title; }); }
 
 const std::vector<EditorPanels::Panel>& EditorPanels::All() { return List(); }
+
+void EditorPanels::UndoStep(std::string_view name, const Ref<EngineObject>& asset, const std::function<void()>& edit) {
+  EditorAdapter::IncrementCurrentGroup();
+  EditorAdapter::SetCurrentGroupName(name);
+  const int group = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordObject(asset, name);
+  edit();
+  EditorAdapter::SetDirty(asset);
+  EditorAdapter::CollapseUndoOperations(group);
+}
+
+Vec3 EditorPanels::InView(const StageEditor& editor) {
+  const float size = editor.GetSceneData()->Data().RealSize;
+  Vec3 at{size / 2, 0, size / 2};
+  if (const Handle<Camera> camera = Camera::Main()) at = camera->GetTransform()->Position();
+  return {std::clamp(at.x, 0.0f, size), 0, std::clamp(at.z, 0.0f, size)};
+}
 
 }  // namespace quorvel

@@ -5,9 +5,6 @@
 #include "editor/record_fields.h"
 #include "editor/stage_editor.h"
 #include "engine/panels/gui.h"
-#include "engine/render/scene/camera.h"
-#include "engine/scene/transform.h"
-#include "foundation/editing/editor_adapter.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -15,21 +12,7 @@ namespace {
 
 /// One undo step over the stage's paths.
 void EditPaths(StageEditor& editor, std::string_view name, const std::function<void()>& edit) {
-  EditorAdapter::IncrementCurrentGroup();
-  EditorAdapter::SetCurrentGroupName(name);
-  const int group = EditorAdapter::GetCurrentGroup();
-  EditorAdapter::RecordObject(editor.stage_path_asset(), name);
-  edit();
-  EditorAdapter::SetDirty(editor.stage_path_asset());
-  EditorAdapter::CollapseUndoOperations(group);
-}
-
-/// The ground below the camera, else the middle of the stage.
-Vec3 InView(const StageEditor& editor) {
-  const float size = editor.GetSceneData()->Data().RealSize;
-  Vec3 at{size / 2, 0, size / 2};
-  if (const Handle<Camera> camera = Camera::Main()) at = camera->GetTransform()->Position();
-  return {std::clamp(at.x, 0.0f, size), 0, std::clamp(at.z, 0.0f, size)};
+  EditorPanels::UndoStep(name, editor.stage_path_asset(), edit);
 }
 
 constexpr const char* TypeName(StagePathTarget::PathType type) {
@@ -79,7 +62,7 @@ void DrawPaths(StageEditor& editor) {
   Gui::Row([&] {
     if (Gui::Button("Add point", GuiPlace::Sized(90))) {
       EditPaths(editor, "Add path point", [&] {
-        editor.AddPathPoint(path, InView(editor));
+        editor.AddPathPoint(path, EditorPanels::InView(editor));
         editor.sel_stage_path_point = path->points->back();
       });
     }

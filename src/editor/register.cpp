@@ -1,11 +1,15 @@
 #include "editor/register.h"
 
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/combine_mesh_brush.h"
 #include "editor/editor_character.h"
 #include "editor/editor_objects.h"
 #include "editor/editor_root.h"
+#include "editor/overlay_helpers.h"
 #include "editor/path_panel.h"
+#include "editor/seed_helpers.h"
 #include "editor/stage_editor.h"
+#include "editor/stage_tools_panel.h"
 #include "editor/tool_panels.h"
 #include "editor/tools/collision_test_helper.h"
 #include "editor/tools/gfx_action_editor.h"
@@ -21,10 +25,18 @@ void RegisterEditor(reflect::Registry& types) {
   DescribeGFXActionEditor(types);
   DescribeCollisionTestHelper(types);
   DescribeBuildingBox(types);
+  DescribeOverlayHelpers(types);
+  DescribeSeedHelpers(types);
   // The brushes describe themselves and add their panels (`EditorPanels`) here, in the registry's order.
+  // New placements take their quality level from the registered small-mesh brush's table.
+  StageEditor::combine_info_source = [] {
+    const Ref<CombineMeshBrush> brush = BrushBase::GetBrush<CombineMeshBrush>();
+    return brush ? brush->combine_info_list.get() : nullptr;
+  };
   RegisterBrushPanel();
   AddToolPanel();
   AddPathPanel();
+  AddStageToolsPanel();
 }
 
 }  // namespace quorvel

@@ -2,7 +2,6 @@
 
 #include "core/console.h"
 #include "core/instance_creator.h"
-#include "debug/collider_helper.h"
 #include "editor/editor_objects.h"
 #include "engine/base/files.h"
 #include "engine/reflect/registry.h"
@@ -64,6 +63,8 @@ void StageEditor::OnUndoRedoCallback() {
     }
   } else if (name == STAGE_BLOCK_UNDO) {
     if (const Ref<BlockAsset> blocks = _sceneData->GetBlockAsset()) blocks->UpdateDic();
+  } else {
+    RefreshAfterBrushUndo(name);
   }
 }
 
@@ -246,22 +247,6 @@ void StageEditor::ClearItemFilterResultGizmos() {
   ClearFilterRoot();
 }
 
-void StageEditor::SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj) {
-  if (!gameObj || std::ranges::find(instanceCacheForCheckRepeat, gameObj) != instanceCacheForCheckRepeat.end()) return;
-  instanceCacheForCheckRepeat.push_back(gameObj);
-  const Handle<Transform> source = gameObj->GetTransform();
-  const Handle<SceneObject> copy = InstanceCreator::Instantiate(*gameObj);
-  FilterInstanceCache.push_back(copy);
-  const Handle<Transform> trans = copy->GetTransform();
-  trans->SetPosition(source->Position());
-  trans->SetRotation(source->Rotation());
-  trans->SetParent(filterRoot ? filterRoot->GetTransform() : nullptr);
-  copy->SetName(gameObj->Name());
-  for (const Handle<CollisionCollector>& collector : copy->GetComponentsInChildren<CollisionCollector>(true)) {
-    if (collector) DestroyNow(collector->GetSceneObject());
-  }
-}
-
 void DescribeStageEditor(reflect::Registry& types) {
   using T = StageEditor;
   types.Class<T, Component>("StageEditor")
@@ -299,6 +284,13 @@ void DescribeStageEditor(reflect::Registry& types) {
       .Method("ModifCellMonster", &T::ModifCellMonster)
       .Method("CreateCellTypeBrushTarget", &T::CreateCellTypeBrushTarget)
       .Method("GetCellTypeBrushColor", &T::GetCellTypeBrushColor)
+      .Field("sel_brush_combine_target", &T::sel_brush_combine_target)
+      .Method("SaveCombineMeshBrush", &T::SaveCombineMeshBrush)
+      .Method("GetCombineBrushTarget", &T::GetCombineBrushTarget)
+      .Method("CreateCombineBrushTarget", &T::CreateCombineBrushTarget)
+      .Method("RemoveCombineBrushTarget", &T::RemoveCombineBrushTarget)
+      .Method("AddCombineBrushData", &T::AddCombineBrushData)
+      .Method("TextureCombineMesh", &T::TextureCombineMesh)
       .Method("CreateArea", &T::CreateArea)
       .Method("CloneArea", &T::CloneArea)
       .Method("RemoveArea", &T::RemoveArea)

@@ -113,6 +113,12 @@ class StageEditor : public Component {
   void Clear();
   /// For the host after each undo or redo: rebuilds what the undone group changed.
   void OnUndoRedoCallback();
+  /// After an undo or redo of a placement brush's group: the scene shows the restored records, and the selected
+  /// groups are the restored ones.
+  void RefreshAfterBrushUndo(std::string_view groupName);
+  /// Renders the loaded stage from straight above, tile by tile, with two pixels to a world unit, and writes the PNG
+  /// to `filePath` beside the data folder. The main camera streams each tile in and is left over the last one.
+  void CreateStagePriveiew(std::string_view filePath);
 
   const Ref<SceneData>& GetSceneData() const { return _sceneData; }
   void SetSceneData(const Ref<SceneData>& data) { _sceneData = data; }
@@ -333,15 +339,73 @@ class StageEditor : public Component {
   void RemoveEmpty();
   /// True when a mesh failed its check.
   bool CheckCombineMesh() const;
+  /// The combine records of the nodes that the square around `brushPos` touches, in node and list order.
+  std::vector<Ref<CombineData>> CombineRecordsUnder(Vec3 brushPos, float radius) const;
 
-  // The item filter
+  // Small-mesh fills over whole regions, and the brush targets that mark them. None of this opens an undo group.
+
+  Ref<CombineMeshBrushAsset> combine_mesh_brush() const;
+  Ref<CombineMeshBrushAsset> SaveCombineMeshBrush(std::string_view assetPath);
+  Ref<CombineMeshBrushTarget> GetCombineBrushTarget(int brush_id) const;
+  /// Named after its id, and selected.
+  Ref<CombineMeshBrushTarget> CreateCombineBrushTarget();
+  void RemoveCombineBrushTarget(const Ref<CombineMeshBrushTarget>& target);
+  Ref<CombineMeshBrushData> AddCombineBrushData(const Ref<CombineMeshBrushTarget>& target);
+  static void RemoveCombineBrushData(const Ref<CombineMeshBrushTarget>& target,
+                                     const Ref<CombineMeshBrushData>& entry);
+  /// Does nothing.
+  void RemoveIndexByBrush(const Ref<CombineMeshBrushTarget>& /*target*/) {}
+  /// Replaces the brush's meshes in the cells that `datas` (one brush id per cell) marks with its id by a random
+  /// scattering of its entries, patch by patch. True when the brush was refused; then nothing changed.
+  bool RandomCombineMesh(std::span<const int> datas, const Ref<CombineMeshBrushTarget>& target);
+  /// Covers a share of the cells of each terrain texture with that texture's template.
+  void TextureCombineMesh();
+
+  // Copy stages: square regions that stand for other stages, strongholds and relics. None of this records undo.
+
+  /// The drawer of the copy stages; made on first use, on the object of the editor root's stage editor.
+  Handle<StrongholdHelper> strongholdHelper();
+  void SetStrongholdHelper(const Handle<StrongholdHelper>& helper) { _strongholdHelper = helper; }
+  Ref<CopyStageTarget> GetCopyStage(int id) const;
+  /// A copy of `SelStage` centred at `centerPos`, turned by `SelRotType`; selected, and shown by the drawer.
+  Ref<CopyStageTarget> CreateCopyStageTarget(CopyStageTarget::CopyStageType curr_type, Vec3 centerPos);
+  void RemoveCopyStage(const Ref<CopyStageTarget>& copy_stage);
+  /// Empties the imported monsters, areas and items; the copy stage stays.
+  static void RemoveCopyStageInfo(const Ref<CopyStageTarget>& copy_stage);
+  /// A copy of `_monster` for the copy stage, with an id of the copy stage's kind, that cannot be edited; it joins no
+  /// list.
+  Ref<MonsterGroupTarget> CreateMonsterGroupTarget(const Ref<MonsterGroupTarget>& _monster,
+                                                   const Ref<CopyStageTarget>& copy_stage);
+  /// Has the drawer show the loaded stage's copy stages.
+  void InitCopyStage();
+  void ResetSceneTool();
+
+  // Stage items: the still models placed on a stage. The item brush records their undo.
+
+  /// A record that joins nothing yet.
+  static Ref<StageItemTarget> CreateStageItemTarget(Vec3 pos, Vec3 rot, Vec3 scale, std::string_view resName,
+                                                    int parentID = 0);
+  /// Shows the item in the scene, then adds it to the stage.
+  void AddStageItem(const Ref<StageItemTarget>& item);
+  void RemoveStageItem(const Ref<StageItemTarget>& itemData);
+
+  // The item filter: copies of items and objects that editor tools collect under "FilterRoot", each at most once
+  // between two clearings, and the four corners of the region that they were collected from
 
   void CreateFilterRoot();
   void ClearFilterRoot();
   void ClearItemFilterResultGizmos();
-  /// Puts a copy of `gameObj` under the filter root, once between two clearings; the copy keeps no collision
-  /// collector, so that it is not taken for a probe.
+  void ClearItemFilterRect();
+  /// Takes exactly four corners; anything else leaves the region as it was.
+  void SaveFilterRectToItemFilter(std::span<const Vec3> filterRect);
+  /// A copy of the item's model, or a cube (which is logged) while it has none.
+  void SaveTemplateObjToItemFilter(const Handle<TemplateObj>& templateObj);
+  /// A copy of the object, without the parts that collect collisions.
   void SaveInstanceToItemFilter(const Handle<SceneObject>& gameObj);
+  /// The object itself moves under the filter's root.
+  void SaveInstanceToItemFilterDirect(const Handle<SceneObject>& gameObj);
+  void SetItemFilterRectGizmosActive(bool show) { FilterRectShow = show; }
+  void SetItemFilterResultGizmosActive(bool show) { FilterResultShow = show; }
 
   // The selection, written by the host's windows
 
@@ -368,7 +432,6 @@ class StageEditor : public Component {
   int SelBrushScene = -1;
   int SelRotType = 0;
   Ref<EditorStageAsset> SelStage;
-  Ref<StrongholdHelper> strongholdHelper;
   bool showInfo = true;
   Handle<SceneObject> filterRoot;
   std::vector<Handle<TemplateObj>> templateObjCacheForCheckRepeat;
@@ -406,9 +469,26 @@ class StageEditor : public Component {
   bool CheckPointsInScene(const std::vector<Ref<Group>>& groups) const;
 
  private:
+  /// The editor view's drawing: block boxes near the camera, the brush, the selected area, task area and path, the
+  /// spawn points of a distance check, and the item filter's region and results.
+  void OnDrawGizmos() override;
   void ReplaceMaterial(Ref<Material>& slot, const Ref<Material>& material);
   /// Takes a record out of the scene, and logs when the scene did not hold it.
   static void RemoveFromScene(const Ref<EditorData>& record);
+
+  // What stage areas and task areas share
+  /// A new area on `layer` with a corner, and its scene object, at each of `corners`; appended to `list`.
+  Ref<StageAreaTarget> MakeArea(std::vector<Ref<StageAreaTarget>>& list, int id, std::string name, uint32_t layer,
+                                std::span<const Vec3> corners);
+  /// Takes the corners out of the scene and the area out of `list`, when there is one.
+  static void RemoveAreaFrom(std::vector<Ref<StageAreaTarget>>* list, const Ref<StageAreaTarget>& area);
+  static Ref<StageAreaTarget> FindArea(std::span<const Ref<StageAreaTarget>> list, int id);
+  /// The corners of a new area around `pos`, in the order they are added.
+  static std::vector<Vec3> SquareAround(Vec3 pos);
+  /// The stored positions of the corners of `area`.
+  static std::vector<Vec3> CornersOf(const StageAreaTarget& area);
+  /// The corners and edges on the ground; while dragging, the two edges of corner `selected` moved to `dragPos`.
+  void DrawOutline(const StageAreaTarget& area, int selected, bool dragging, Vec3 dragPos) const;
 
   Ref<SceneData> _sceneData;
   Ref<BrushBase> _curBrush;
@@ -416,6 +496,7 @@ class StageEditor : public Component {
   float _blockApha = 1.0f;
   Handle<SceneObject> _selfInstance;
   Ref<Material> _prospectMaterial, _backGroundMaterial, _priviewBrushMaterial;
+  Handle<StrongholdHelper> _strongholdHelper;
 };
 
 void DescribeStageEditor(reflect::Registry& types);

@@ -1,5 +1,6 @@
 // The stage editor's areas: named outlines on the ground.
 #include "core/console.h"
+#include "editor/outline_gizmos.h"
 #include "editor/stage_editor.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
@@ -14,49 +15,65 @@ void StageEditor::RemoveFromScene(const Ref<EditorData>& record) {
   }
 }
 
-Ref<StageAreaTarget> StageEditor::CreateArea(Vec3 pos, uint32_t layer) {
-  const Ref<StageAreaTargetAsset> areas = stage_area_target();
-  Require(areas.Get());
-  const Ref<StageAreaTarget> area = StageAreaTarget::CreateTarget(0, areas->editor_area_id());
-  area->name = fmt::format("{0}_{1}", "Area", area->DataID());
+std::vector<Vec3> StageEditor::SquareAround(Vec3 pos) {
+  return {Vec3(pos.x + 10, 0, pos.z - 10), Vec3(pos.x + 10, 0, pos.z + 10), Vec3(pos.x - 10, 0, pos.z + 10),
+          Vec3(pos.x - 10, 0, pos.z - 10)};
+}
+
+std::vector<Vec3> StageEditor::CornersOf(const StageAreaTarget& area) {
+  std::vector<Vec3> corners;
+  for (const Ref<AreaPointData>& point : Items(area.points)) {
+    if (point) corners.push_back(point->pos());
+  }
+  return corners;
+}
+
+Ref<StageAreaTarget> StageEditor::MakeArea(std::vector<Ref<StageAreaTarget>>& list, int id, std::string name,
+                                           uint32_t layer, std::span<const Vec3> corners) {
+  const Ref<StageAreaTarget> area = StageAreaTarget::CreateTarget(0, id);
+  area->name = std::move(name);
   area->layer = layer;
-  AddPoint(area, Vec3(pos.x + 10, 0, pos.z - 10));
-  AddPoint(area, Vec3(pos.x + 10, 0, pos.z + 10));
-  AddPoint(area, Vec3(pos.x - 10, 0, pos.z + 10));
-  AddPoint(area, Vec3(pos.x - 10, 0, pos.z - 10));
-  areas->area_list.push_back(area);
+  for (const Vec3& corner : corners) AddPoint(area, corner);
+  list.push_back(area);
   return area;
+}
+
+void StageEditor::RemoveAreaFrom(std::vector<Ref<StageAreaTarget>>* list, const Ref<StageAreaTarget>& area) {
+  if (!area) return;
+  for (const Ref<AreaPointData>& point : Items(area->points)) RemoveFromScene(point);
+  if (list) std::erase(*list, area);
+  area->OnDestory();
+}
+
+Ref<StageAreaTarget> StageEditor::FindArea(std::span<const Ref<StageAreaTarget>> list, int id) {
+  for (const Ref<StageAreaTarget>& area : list) {
+    if (area && area->DataID() == id) return area;
+  }
+  return nullptr;
+}
+
+Ref<StageAreaTarget> StageEditor::CreateArea(Vec3 pos, uint32_t layer) {
+  StageAreaTargetAsset& areas = Require(stage_area_target().Get());
+  const int id = areas.editor_area_id();
+  return MakeArea(areas.area_list, id, fmt::format("{0}_{1}", "Area", id), layer, SquareAround(pos));
 }
 
 Ref<StageAreaTarget> StageEditor::CloneArea(const Ref<StageAreaTarget>& source) {
-  const Ref<StageAreaTargetAsset> areas = stage_area_target();
-  Require(areas.Get());
+  StageAreaTargetAsset& areas = Require(stage_area_target().Get());
   const StageAreaTarget& from = Require(source.Get());
-  const Ref<StageAreaTarget> area = StageAreaTarget::CreateTarget(0, areas->editor_area_id());
-  area->name = fmt::format("{0}_{1}", "Area", area->DataID());
-  area->layer = Default;
-  area->name = area->name + "_clone_" + from.name;
-  for (const Ref<AreaPointData>& point : Items(from.points)) {
-    if (point) AddPoint(area, point->pos());
-  }
-  areas->area_list.push_back(area);
-  return area;
+  const int id = areas.editor_area_id();
+  return MakeArea(areas.area_list, id, fmt::format("{0}_{1}", "Area", id) + "_clone_" + from.name, Default,
+                  CornersOf(from));
 }
 
 void StageEditor::RemoveArea(const Ref<StageAreaTarget>& area) {
-  if (!area) return;
-  for (const Ref<AreaPointData>& point : Items(area->points)) RemoveFromScene(point);
-  if (const Ref<StageAreaTargetAsset> areas = stage_area_target()) std::erase(areas->area_list, area);
-  area->OnDestory();
+  const Ref<StageAreaTargetAsset> areas = stage_area_target();
+  RemoveAreaFrom(areas ? &areas->area_list : nullptr, area);
 }
 
 Ref<StageAreaTarget> StageEditor::GetArea(int id) const {
   const Ref<StageAreaTargetAsset> areas = stage_area_target();
-  if (!areas) return nullptr;
-  for (const Ref<StageAreaTarget>& area : areas->area_list) {
-    if (area && area->DataID() == id) return area;
-  }
-  return nullptr;
+  return areas ? FindArea(areas->area_list, id) : nullptr;
 }
 
 Ref<AreaPointData> StageEditor::CreateAreaPoint(Vec3 pos, const Ref<StageAreaTarget>& area) {
@@ -111,34 +128,32 @@ bool StageEditor::CanCreateAreaData(const Ref<StageAreaTarget>& area) const {
          data.functions.empty() || data.pks.empty() || data.sounds.empty();
 }
 
-void StageEditor::DrawAreaGizmos() const {
-  if (!_sceneData || !DrawArea || !SelArea) return;
-  const StageAreaTarget& area = *SelArea;
+void StageEditor::DrawOutline(const StageAreaTarget& area, int selected, bool dragging, Vec3 dragPos) const {
+  using namespace outline_gizmos;
   const SceneData& data = *_sceneData;
-  constexpr float G = GIZMO_SIZE;
-  constexpr Color green{0, 1, 0, 1}, yellow{1, 0.92156863f, 0.015686275f, 1}, red{1, 0, 0, 1};
-  const auto onGround = [&](Vec3 p) { return Vec3(p.x, data.GetTerrainHeight(p.x, p.z), p.z); };
-  const auto tripleLine = [&](Vec3 a, Vec3 b, Color color) {
-    GizmosHelper::DrawLine(a, b, color);
-    GizmosHelper::DrawLine(a - Vec3(0, G, 0), b - Vec3(0, G, 0), color);
-    GizmosHelper::DrawLine(a + Vec3(0, G, 0), b + Vec3(0, G, 0), color);
-  };
   const std::span<const Ref<AreaPointData>> points = Items(area.points);
   const int n = static_cast<int>(points.size());
   for (int i = 0; i < n; ++i) {
-    const Vec3 a = onGround(points[i]->pos()), b = onGround(points[(i + 1) % n]->pos());
-    GizmosHelper::DrawCylinder(a, G, 4 * G, i == PointIndex ? yellow : green);
-    tripleLine(a, b, green);
+    const Vec3 a = OnGround(data, points[i]->pos()), b = OnGround(data, points[(i + 1) % n]->pos());
+    Marker(a, i == selected ? kYellow : kGreen);
+    TripleLine(a, b, kGreen);
   }
-  if (AreaDraging) {
-    const Vec3 before = onGround(StageAreaUtil::GetPointSafe(&area, PointIndex - 1));
-    const Vec3 after = onGround(StageAreaUtil::GetPointSafe(&area, PointIndex + 1));
-    Color color = StageAreaUtil::CheckCross(&area, PointIndex, AreaDragPos) ? red : yellow;
-    color.a *= 0.33f;
-    GizmosHelper::DrawCylinder(AreaDragPos, G, 4 * G, color);
-    tripleLine(before, AreaDragPos, color);
-    tripleLine(AreaDragPos, after, color);
-  }
+  if (!dragging || n == 0) return;
+  const Vec3 before = OnGround(data, StageAreaUtil::GetPointSafe(&area, selected - 1));
+  const Vec3 after = OnGround(data, StageAreaUtil::GetPointSafe(&area, selected + 1));
+  Color color = StageAreaUtil::CheckCross(&area, selected, dragPos) ? kRed : kYellow;
+  color.a *= 0.33f;
+  Marker(dragPos, color);
+  TripleLine(before, dragPos, color);
+  TripleLine(dragPos, after, color);
+}
+
+void StageEditor::DrawAreaGizmos() const {
+  if (!_sceneData || !DrawArea || !SelArea) return;
+  const StageAreaTarget& area = *SelArea;
+  DrawOutline(area, PointIndex, AreaDraging, AreaDragPos);
+  const std::span<const Ref<AreaPointData>> points = Items(area.points);
+  constexpr Color red = kRed;
   if (area.stageAreaData && !area.stageAreaData->resurrects.empty()) {
     const AreaBaseData::AreaResurrect& resurrect = area.stageAreaData->resurrects.front();
     const Vec3 graveyard(resurrect.graveyard_pos.x, resurrect.graveyard_pos.y, resurrect.graveyard_pos.z);

@@ -534,6 +534,11 @@ void StageEditor::RemoveEmpty() {
   Console::Error::WriteLine("删除空节点  {0}", removed);
 }
 
+std::vector<Ref<CombineData>> StageEditor::CombineRecordsUnder(Vec3 brushPos, float radius) const {
+  if (!_sceneData || !GameScene::HasInstance()) return {};
+  return RecordsUnder(*_sceneData, brushPos, radius);
+}
+
 bool StageEditor::CheckCombineMesh() const {
   const Ref<CombineAsset> asset = combine_asset();
   if (!asset) return false;

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "core/console.h"
+#include "editor/outline_gizmos.h"
 #include "editor/stage_editor.h"
-#include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
 
@@ -101,40 +101,33 @@ bool StageEditor::GetPoint(int index, Vec3& pos) const {
 }
 
 void StageEditor::DrawStagePathGizmos() const {
+  using namespace outline_gizmos;
   if (!_sceneData || !DrawStagePath || !sel_stage_path) return;
   const SceneData& data = *_sceneData;
   const StagePathTarget& path = *sel_stage_path;
-  constexpr float G = GIZMO_SIZE;
   constexpr float longest = 40;
-  constexpr Color green{0, 1, 0, 1}, yellow{1, 0.92156863f, 0.015686275f, 1}, red{1, 0, 0, 1};
-  const auto onGround = [&](Vec3 p) { return Vec3(p.x, data.GetTerrainHeight(p.x, p.z), p.z); };
   const auto flatLength = [](Vec3 a, Vec3 b) { return std::hypot(b.x - a.x, b.z - a.z); };
-  const auto tripleLine = [&](Vec3 a, Vec3 b, Color color) {
-    GizmosHelper::DrawLine(a, b, color);
-    GizmosHelper::DrawLine(a - Vec3(0, G, 0), b - Vec3(0, G, 0), color);
-    GizmosHelper::DrawLine(a + Vec3(0, G, 0), b + Vec3(0, G, 0), color);
-  };
   const std::span<const Ref<PathPointData>> points = Items(path.points);
   const int n = static_cast<int>(points.size());
   const bool loop = path.path_type == StagePathTarget::PathType::LOOP;
   for (int i = 0; i < n; ++i) {
     const bool selected = sel_stage_path_point && points[i]->GUID() == sel_stage_path_point->GUID();
-    const Vec3 a = onGround(points[i]->pos());
-    GizmosHelper::DrawCylinder(a, G, 4 * G, selected ? yellow : green);
+    const Vec3 a = OnGround(data, points[i]->pos());
+    Marker(a, selected ? kYellow : kGreen);
     const bool last = i == n - 1;
     if (n == 1 || (n == 2 && last) || (!loop && last)) continue;
-    const Vec3 b = onGround(points[last ? 0 : i + 1]->pos());
-    tripleLine(a, b, flatLength(a, b) < longest ? green : red);
+    const Vec3 b = OnGround(data, points[last ? 0 : i + 1]->pos());
+    TripleLine(a, b, flatLength(a, b) < longest ? kGreen : kRed);
   }
   if (!PathDraging) return;
   const int index = GetPointIndex(sel_stage_path, sel_stage_path_point);
   if (index < 0) return;
   Vec3 before, after;
   const bool hasBefore = GetPoint(index - 1, before), hasAfter = GetPoint(index + 1, after);
-  GizmosHelper::DrawCylinder(PathDragPos, G, 4 * G, yellow);
-  const auto dragLine = [&](Vec3 a, Vec3 b) { tripleLine(a, b, flatLength(a, b) > longest ? red : green); };
-  if (hasBefore) dragLine(onGround(before), PathDragPos);
-  if (hasAfter) dragLine(PathDragPos, onGround(after));
+  Marker(PathDragPos, kYellow);
+  const auto dragLine = [&](Vec3 a, Vec3 b) { TripleLine(a, b, flatLength(a, b) > longest ? kRed : kGreen); };
+  if (hasBefore) dragLine(OnGround(data, before), PathDragPos);
+  if (hasAfter) dragLine(PathDragPos, OnGround(data, after));
 }
 
 }  // namespace quorvel

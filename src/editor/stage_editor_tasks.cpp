@@ -1,10 +1,9 @@
 // The stage editor's quest records: task monster groups, and task areas on the task layer.
 #include "core/console.h"
+#include "editor/outline_gizmos.h"
 #include "editor/stage_editor.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
-#include "stage/scene_data.h"
-#include "stage/tick/area_manager.h"
 
 namespace quorvel {
 
@@ -35,79 +34,34 @@ void StageEditor::RemoveTaskMonster(const Ref<MonsterGroupTarget>& monster) {
 }
 
 Ref<StageAreaTarget> StageEditor::CreateTaskArea(Vec3 pos) {
-  const Ref<TaskAsset> asset = task_asset();
-  Require(asset.Get());
-  const Ref<StageAreaTarget> area = StageAreaTarget::CreateTarget(0, asset->editor_area_id());
-  area->name = fmt::format("{0}_{1}", TASK_AREA, area->DataID());
-  area->layer = Task;
-  AddPoint(area, Vec3(pos.x + 10, 0, pos.z - 10));
-  AddPoint(area, Vec3(pos.x + 10, 0, pos.z + 10));
-  AddPoint(area, Vec3(pos.x - 10, 0, pos.z + 10));
-  AddPoint(area, Vec3(pos.x - 10, 0, pos.z - 10));
-  asset->task_area.push_back(area);
-  return area;
+  TaskAsset& asset = Require(task_asset().Get());
+  const int id = asset.editor_area_id();
+  return MakeArea(asset.task_area, id, fmt::format("{0}_{1}", TASK_AREA, id), Task, SquareAround(pos));
 }
 
 Ref<StageAreaTarget> StageEditor::CloneTaskArea(const Ref<StageAreaTarget>& clonearea) {
-  const Ref<TaskAsset> asset = task_asset();
-  Require(asset.Get());
+  TaskAsset& asset = Require(task_asset().Get());
   const StageAreaTarget& from = Require(clonearea.Get());
-  const Ref<StageAreaTarget> area = StageAreaTarget::CreateTarget(0, asset->editor_area_id());
-  area->name = fmt::format("{0}_{1}", TASK_AREA, area->DataID()) + "_clone_" + from.name;
-  area->layer = Task;
-  for (const Ref<AreaPointData>& point : Items(from.points)) {
-    if (point) AddPoint(area, point->pos());
-  }
-  asset->task_area.push_back(area);
-  return area;
+  const int id = asset.editor_area_id();
+  return MakeArea(asset.task_area, id, fmt::format("{0}_{1}", TASK_AREA, id) + "_clone_" + from.name, Task,
+                  CornersOf(from));
 }
 
 void StageEditor::RemoveTaskArea(const Ref<StageAreaTarget>& area) {
-  if (!area) return;
-  for (const Ref<AreaPointData>& point : Items(area->points)) RemoveFromScene(point);
-  if (const Ref<TaskAsset> asset = task_asset()) std::erase(asset->task_area, area);
-  area->OnDestory();
+  const Ref<TaskAsset> asset = task_asset();
+  RemoveAreaFrom(asset ? &asset->task_area : nullptr, area);
 }
 
 Ref<StageAreaTarget> StageEditor::GetTaskArea(int id) const {
   const Ref<TaskAsset> asset = task_asset();
-  if (!asset) return nullptr;
-  for (const Ref<StageAreaTarget>& area : asset->task_area) {
-    if (area && area->DataID() == id) return area;
-  }
-  return nullptr;
+  return asset ? FindArea(asset->task_area, id) : nullptr;
 }
 
 void StageEditor::DrawTaskGizmos() const {
   if (!_sceneData) return;
-  const SceneData& data = *_sceneData;
-  constexpr float G = GIZMO_SIZE;
-  constexpr Color green{0, 1, 0, 1}, yellow{1, 0.92156863f, 0.015686275f, 1}, red{1, 0, 0, 1};
-  const auto onGround = [&](Vec3 p) { return Vec3(p.x, data.GetTerrainHeight(p.x, p.z), p.z); };
-  const auto tripleLine = [&](Vec3 a, Vec3 b, Color color) {
-    GizmosHelper::DrawLine(a, b, color);
-    GizmosHelper::DrawLine(a - Vec3(0, G, 0), b - Vec3(0, G, 0), color);
-    GizmosHelper::DrawLine(a + Vec3(0, G, 0), b + Vec3(0, G, 0), color);
-  };
   if (DrawTaskArea) {
     if (!sel_task_area || !sel_task_area->points) return;
-    const StageAreaTarget& area = *sel_task_area;
-    const std::span<const Ref<AreaPointData>> points = Items(area.points);
-    const int n = static_cast<int>(points.size());
-    for (int i = 0; i < n; ++i) {
-      const Vec3 a = onGround(points[i]->pos()), b = onGround(points[(i + 1) % n]->pos());
-      GizmosHelper::DrawCylinder(a, G, 4 * G, i == TaskPointIndex ? yellow : green);
-      tripleLine(a, b, green);
-    }
-    if (TaskAreaDraging && n > 0) {
-      const Vec3 before = onGround(StageAreaUtil::GetPointSafe(&area, TaskPointIndex - 1));
-      const Vec3 after = onGround(StageAreaUtil::GetPointSafe(&area, TaskPointIndex + 1));
-      Color color = StageAreaUtil::CheckCross(&area, TaskPointIndex, TaskAreaDragPos) ? red : yellow;
-      color.a *= 0.33f;
-      GizmosHelper::DrawCylinder(TaskAreaDragPos, G, 4 * G, color);
-      tripleLine(before, TaskAreaDragPos, color);
-      tripleLine(TaskAreaDragPos, after, color);
-    }
+    DrawOutline(*sel_task_area, TaskPointIndex, TaskAreaDraging, TaskAreaDragPos);
   }
   if (DrawTaskTrackLine) {
     // A scene's stage data always carries its geometry, an empty one for an empty stage.
@@ -115,7 +69,7 @@ void StageEditor::DrawTaskGizmos() const {
       Console::WriteLine("SceneData or SceneData.Data is null");
       return;
     }
-    for (const Vec3& point : TrackLine) GizmosHelper::DrawSphere(point, 0.5f, red);
+    for (const Vec3& point : TrackLine) GizmosHelper::DrawSphere(point, 0.5f, kRed);
   }
 }
 

@@ -1,7 +1,10 @@
 #include "editor/brushes/brush_panel.h"
 #include "editor/brushes/cell_brushes.h"
+#include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/monster_brush.h"
+#include "editor/brushes/stage_item_brush.h"
 #include "editor/brushes/water_block_brush.h"
 #include "editor/editor_host.h"
 #include "editor/editor_panels.h"
@@ -11,11 +14,14 @@
 #include "engine/base/random.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/terrain/terrain_obj.h"
+#include "stage/export/grid_export.h"
 #include "stage/records/cell_layers.h"
 #include "stage/records/water_records.h"
 
@@ -89,20 +95,21 @@ class BrushTest : public test::EditorTest {
 TEST(BrushRegistry, IsBuiltOnceInOrderAndFindsByExactClass) {
   const auto& all = BrushBase::AllBrush();
   EXPECT_EQ(&all, &BrushBase::AllBrush());
-  ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all[0]->GetName(), "高度刷");
+  const std::vector<std::string> names = {"高度刷",   "方格刷",   "功能刷",    "小模型刷", "怪刷",
+                                          "怪刷",     "静物刷",   "动画刷",    "类型刷",   "编辑功能刷",
+                                          "通过性刷", "任务怪刷", "水逻辑块刷"};
+  ASSERT_EQ(all.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(all[i]->GetName(), names[i]) << i;
   EXPECT_EQ(all[0]->GetIconName(), "HeightBrush");
   EXPECT_EQ(BrushBase::GetBrush<HeightBrush>(), all[0]);
-  ASSERT_GE(all.size(), 2u);
-  EXPECT_EQ(all[1]->GetName(), "方格刷");
   EXPECT_EQ(BrushBase::GetBrush<CubeBrush>(), all[1]);
-  // The later brushes follow in registry order, whichever of the others are in between.
-  const std::vector<std::string> names = {"功能刷", "类型刷", "编辑功能刷", "通过性刷", "水逻辑块刷"};
-  size_t at = 0;
-  for (const Ref<BrushBase>& brush : all) {
-    if (at < names.size() && brush->GetName() == names[at]) ++at;
-  }
-  EXPECT_EQ(at, names.size());
+  EXPECT_EQ(BrushBase::GetBrush<CombineMeshBrush>(), all[3]);
+  // Exact classes: a derived brush does not stand for its base.
+  EXPECT_EQ(BrushBase::GetBrush<MonsterBrush>(), all[4]);
+  EXPECT_EQ(BrushBase::GetBrush<TaskMonsterBrush>(), all[11]);
+  EXPECT_EQ(BrushBase::GetBrush<StageItemBrush>(), all[6]);
+  EXPECT_EQ(BrushBase::GetBrush<StageCinemaBrush>(), all[7]);
+  EXPECT_EQ(all[7]->GetIconName(), "DefaultIcon");
   EXPECT_EQ(BrushBase::GetBrush<WaterBlockBrush>()->GetIconName(), "WaterBlockBrush");
   EXPECT_EQ(BrushBase::GetBrush<CellTypeBrush>()->GetIconName(), "CellTypeBrush");
   EXPECT_FALSE(BrushBase::GetBrush(typeid(BrushBase)));
@@ -673,6 +680,7 @@ void Write(SceneData& data, Layer layer, int x, int z, int value) {
       auto& block = data.GetWaterAsset()->waterBlock;
       if (!block) block = WaterBlock::CreateTarget();
       block->SetWaterBlock(data.ToCellIndexI(x, z), static_cast<uint8_t>(value));
+      block->Update();
       break;
     }
   }
@@ -784,7 +792,6 @@ TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
     cells::Write(data, c.layer, 12, 10, 1);
     Step();
     const std::string before = cells::Bytes(data, c.layer);
-    const std::string undoBefore = host->UndoName();
     EXPECT_EQ(Stroke(*brush, {21, 0, 21}), c.changed);
     EXPECT_EQ(cells::Read(data, c.layer, 10, 10), c.aAfter);
     EXPECT_EQ(cells::Read(data, c.layer, 9, 10), c.bAfter);
@@ -792,13 +799,9 @@ TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
     EXPECT_EQ(cells::Read(data, c.layer, 10, 9), c.zero);
     EXPECT_EQ(cells::Read(data, c.layer, 12, 10), 1);  // outside the footprint
     EXPECT_FALSE(AnyTerrainDirty());                   // no shown node depends on these values
-    if (c.layer == Layer::Water) {
-      // The water block brush records nothing for undo.
-      EXPECT_EQ(host->UndoName(), undoBefore);
-      continue;
-    }
     const std::string after = cells::Bytes(data, c.layer);
-    EXPECT_EQ(host->UndoName(), StageEditor::STAGE_MASK_UNDO);
+    EXPECT_EQ(host->UndoName(),
+              c.layer == Layer::Water ? StageEditor::STAGE_WATERBLOCK_UNDO : StageEditor::STAGE_MASK_UNDO);
     if (c.changed) {
       EXPECT_NE(after, before);
     }
@@ -884,9 +887,7 @@ TEST_F(BrushTest, CellBrushesRefuseWithoutTheirInputsAndRememberTheStageEditor) 
   water.SetSizeZ(1);
   water.SetOperType(WaterBlockBrush::BrushFall);
   data.GetWaterAsset()->waterBlock = nullptr;
-  const size_t steps = host->UndoSteps().size();
-  EXPECT_TRUE(Stroke(water, {21, 0, 21}));     // true although nothing changed
-  EXPECT_EQ(host->UndoSteps().size(), steps);  // and nothing recorded
+  EXPECT_TRUE(Stroke(water, {21, 0, 21}));  // true although nothing changed
   ASSERT_TRUE(data.GetWaterAsset()->waterBlock);
   EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 0);
   InputInjector::Press(InputKey::LeftControl);
@@ -934,6 +935,189 @@ TEST_F(BrushTest, CellBrushGizmosColourTheFootprintByOperation) {
   EXPECT_EQ(colours(water, 7).second, std::vector<Color>{kRed});
 }
 
+// The brushes that place records.
+namespace placed {
+
+/// How many records of exactly this class the scene shows.
+template <class Record>
+size_t Shown() {
+  size_t count = 0;
+  for (const auto& list : GameScene::Instance().ObjDatas().Values()) {
+    for (const Ref<EditorData>& record : list) count += record && typeid(*record) == typeid(Record);
+  }
+  return count;
+}
+
+/// The grass placements in the records that the scene shows.
+size_t ShownGrass() {
+  size_t count = 0;
+  for (const auto& list : GameScene::Instance().ObjDatas().Values()) {
+    for (const Ref<EditorData>& record : list) {
+      if (const Ref<CombineData> grass = record.As<CombineData>()) count += grass->posDatas.size();
+    }
+  }
+  return count;
+}
+
+Ref<Mesh> Tuft() {
+  const auto mesh = MakeRef<Mesh>();
+  mesh->SetName("tuft");
+  mesh->SetPositions(std::vector<Vec3>(4));
+  return mesh;
+}
+
+struct Grass {
+  Ref<Mesh> mesh = Tuft();
+  Ref<Material> material = MakeRef<Material>();
+};
+
+Grass& TheGrass() {
+  static Grass grass;
+  return grass;
+}
+
+Ref<BrushBase> CombineBrush(StageEditor& editor, Vec3 at, int op, float seedHeight) {
+  const Ref<CombineMeshBrush> brush = MakeRef<CombineMeshBrush>();
+  brush->SetMeshAndMat(TheGrass().mesh, TheGrass().material, "tuft");
+  brush->combine_info_list = std::make_shared<combine_info_template>();
+  if (op != static_cast<int>(CombineMeshBrush::EOperationType::CombineAdd)) {
+    CombineMeshPosData placement{.pos = {at.x + 0.5f, seedHeight, at.z}, .qualityLevel = 5};
+    EXPECT_TRUE(editor.AddCombineMesh(TheGrass().mesh, TheGrass().material, std::span(&placement, 1), kZero, false));
+  }
+  return brush;
+}
+
+template <class Brush>
+Ref<BrushBase> MonsterBrushFor(StageEditor& editor, Vec3 at, bool seedPoint) {
+  const Vec3 seedAt = at + Vec3(0.5f, 0, 0);
+  const Ref<Brush> brush = MakeRef<Brush>();
+  if constexpr (std::is_same_v<Brush, RareMonsterBrush>) {
+    const auto group = editor.CreateRareMonsterGroupTarget();
+    if (seedPoint) editor.AddRareMonsterPoint(seedAt, kOne, 0, group);
+  } else if constexpr (std::is_same_v<Brush, TaskMonsterBrush>) {
+    const auto group = editor.CreateTaskMonsterGroupTarget();
+    if (seedPoint) editor.AddMonsterPoint(seedAt, kOne, 0, group);
+  } else {
+    const auto group = editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+    if (seedPoint) editor.AddMonsterPoint(seedAt, kOne, 0, group);
+  }
+  return brush;
+}
+
+template <class Brush>
+Ref<BrushBase> ItemBrushFor(StageEditor& editor, Vec3 at, bool seedRecord) {
+  const Ref<Brush> brush = MakeRef<Brush>();
+  static Handle<SceneObject> seed;
+  if (!seed) seed = SceneObject::CreateDormant("rock");
+  brush->seedObj = seed;
+  brush->item_info_list = std::make_shared<item_info_template>();
+  brush->itemSize = 2;
+  if (!seedRecord) return brush;
+  if constexpr (std::is_same_v<Brush, StageCinemaBrush>) {
+    const Ref<StageCinemaTarget> record = StageCinemaTarget::CreateTarget(0, 0);
+    record->SetPos(at + Vec3(0.5f, 0, 0));
+    editor.AddStageCinema(record);
+  } else {
+    const Ref<StageItemTarget> record = StageItemTarget::CreateTarget(0, 0);
+    record->SetPos(at + Vec3(0.5f, 0, 0));
+    record->quality_level = 3;
+    editor.AddStageItem(record);
+  }
+  return brush;
+}
+
+std::string CombineBytes(StageEditor& editor) { return AssetToText(*editor.combine_asset()); }
+std::string MonsterBytes(StageEditor& editor) { return AssetToText(*editor.monster_group_asset()); }
+std::string TaskBytes(StageEditor& editor) { return AssetToText(*editor.task_asset()); }
+std::string ItemBytes(StageEditor& editor) { return AssetToText(*editor.stageDataItemAsset()); }
+std::string CinemaBytes(StageEditor& editor) { return AssetToText(*editor.stage_data_cinema_asset()); }
+
+}  // namespace placed
+
+struct PlacementCase {
+  const char* name;
+  std::function<Ref<BrushBase>(StageEditor&, Vec3)> make;  // the brush, with what a stroke there needs
+  int op;
+  std::function<std::string(StageEditor&)> bytes;  // the data that the stroke should change
+  std::function<size_t()> shown;                   // the scene's records of that kind
+  int shownChange;
+  bool result;  // what the stroke answers
+  std::string_view group;
+};
+
+TEST_F(BrushTest, EachPlacementBrushChangesItsRecordsUndoAndRedoTheBytes) {
+  using namespace placed;
+  using Op = CombineMeshBrush::EOperationType;
+  const auto combine = [](Op op, float seedHeight = 0) {
+    return [=](StageEditor& e, Vec3 at) { return CombineBrush(e, at, static_cast<int>(op), seedHeight); };
+  };
+  const PlacementCase cases[] = {
+      {"grass add", combine(Op::CombineAdd), 0, CombineBytes, ShownGrass, 1, true,
+       StageEditor::STAGE_COMBINE_MESH_UNDO},
+      {"grass remove", combine(Op::CombineRemove), 1, CombineBytes, ShownGrass, -1, true,
+       StageEditor::STAGE_COMBINE_MESH_UNDO},
+      {"grass clear", combine(Op::CombineClear), 2, CombineBytes, ShownGrass, -1, true,
+       StageEditor::STAGE_COMBINE_MESH_UNDO},
+      {"grass onto the ground", combine(Op::CombineAutoHeight, 5), 3, CombineBytes, ShownGrass, 0, true,
+       StageEditor::STAGE_COMBINE_MESH_UNDO},
+      {"grass low quality", combine(Op::CombineLowQuality), 7, CombineBytes, ShownGrass, 0, true,
+       StageEditor::STAGE_COMBINE_MESH_UNDO},
+      {"monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<MonsterBrush>(e, at, false); }, 0,
+       MonsterBytes, Shown<MonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"monster remove", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<MonsterBrush>(e, at, true); }, 1,
+       MonsterBytes, Shown<MonsterPointData>, -1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"rare monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<RareMonsterBrush>(e, at, false); }, 0,
+       MonsterBytes, Shown<RareMonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"rare monster remove", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<RareMonsterBrush>(e, at, true); }, 1,
+       MonsterBytes, Shown<RareMonsterPointData>, -1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"task monster add", [](StageEditor& e, Vec3 at) { return MonsterBrushFor<TaskMonsterBrush>(e, at, false); }, 0,
+       TaskBytes, Shown<MonsterPointData>, 1, true, StageEditor::STAGE_MONSTER_UNDO},
+      {"item add", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, false); }, 0, ItemBytes,
+       Shown<StageItemTarget>, 1, true, StageEditor::STAGE_ITEM_UNDO},
+      // Remove and quality strokes answer false and leave their group open, yet they are undone.
+      {"item remove", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, true); }, 1, ItemBytes,
+       Shown<StageItemTarget>, -1, false, StageEditor::STAGE_ITEM_UNDO},
+      {"item low quality", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageItemBrush>(e, at, true); }, 2,
+       ItemBytes, Shown<StageItemTarget>, 0, false, StageEditor::STAGE_ITEM_UNDO},
+      {"cutscene add", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageCinemaBrush>(e, at, false); }, 0,
+       CinemaBytes, Shown<StageCinemaTarget>, 1, true, StageEditor::STAGE_CINEMA_UNDO},
+      {"cutscene remove", [](StageEditor& e, Vec3 at) { return ItemBrushFor<StageCinemaBrush>(e, at, true); }, 1,
+       CinemaBytes, Shown<StageCinemaTarget>, -1, false, StageEditor::STAGE_CINEMA_UNDO},
+  };
+  Load();
+  host->afterUndoRedo = [&] { editor->OnUndoRedoCallback(); };
+  // The host's table of quality levels, which new grass reads.
+  BrushBase::GetBrush<CombineMeshBrush>()->combine_info_list = std::make_shared<combine_info_template>();
+  float x = 0;
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case strokes ground of its own.
+    x += 4;
+    const Vec3 at{x, 0, 21};
+    const Ref<BrushBase> brush = c.make(*editor, at);
+    brush->SetSizeX(2);
+    brush->SetOperType(c.op);
+    const std::string before = c.bytes(*editor);
+    const size_t shownBefore = c.shown();
+    EXPECT_EQ(Stroke(*brush, at), c.result);
+    const std::string after = c.bytes(*editor);
+    const size_t shownAfter = c.shown();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(static_cast<int>(shownAfter) - static_cast<int>(shownBefore), c.shownChange);
+    EXPECT_EQ(host->UndoName(), c.group);
+    ASSERT_TRUE(host->Undo());
+    EXPECT_EQ(c.bytes(*editor), before);
+    EXPECT_EQ(c.shown(), shownBefore);
+    ASSERT_TRUE(host->Redo());
+    EXPECT_EQ(c.bytes(*editor), after);
+    EXPECT_EQ(c.shown(), shownAfter);
+  }
+  host->afterUndoRedo = nullptr;
+  BrushBase::GetBrush<CombineMeshBrush>()->combine_info_list = nullptr;
+  // The points' monsters have no template in this game's data.
+  log.TakeErrors("please check data npc_template");
+}
+
 class PanelBody : public Component {
  public:
   explicit PanelBody(Gui::Body body) : _body(std::move(body)) {}
@@ -965,6 +1149,43 @@ TEST_F(BrushTest, ThePanelPicksBitsAndTheStagesCellTypeRecord) {
   Step(3);
   EXPECT_EQ(mask.As<MaskBrush>()->MaskType(), std::vector<int>{3});
   EXPECT_EQ(type->sel_cell_type_brush, record);  // the stage's record itself
+}
+
+TEST_F(BrushTest, ThePanelShowsThePlacementBrushesWithTheirGroupAndTargets) {
+  Load();
+  const auto grass = std::make_shared<combine_info_template>();
+  const Ref<CombineMeshBrush> combine = MakeRef<CombineMeshBrush>();
+  const Ref<MonsterBrush> monster = MakeRef<MonsterBrush>();
+  const Ref<StageItemBrush> item = MakeRef<StageItemBrush>();
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  const Ref<StageItemTarget> placed = StageItemTarget::CreateTarget(0, 0);
+  placed->item_res_name = "prefab/missing.prefab";
+  placed->SetPos({3, 0, 3});
+  editor->stageDataItemAsset()->stageItems.emplace().push_back(placed);
+  Ref<BrushBase> shown = combine;
+  Rect area{0, 0, 500, 1400};
+  SceneObject::Create("Panel")->AddComponent<PanelBody>(
+      [&] { Gui::Window("Placement brushes", area, [&] { DrawPlacementBrushSettings(shown, *editor); }); });
+  Step(3);
+  EXPECT_TRUE(Gui::Find("New pattern"));
+  EXPECT_TRUE(Gui::Find("Fill by terrain texture"));  // with no target chosen yet
+  ASSERT_TRUE(Gui::Find("New target"));
+  InputInjector::MoveMouse(Gui::Find("New target")->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(3);
+  ASSERT_TRUE(editor->sel_brush_combine_target);
+  EXPECT_EQ(host->UndoName(), StageEditor::STAGE_COMBINE_MESH_UNDO);
+  EXPECT_TRUE(Gui::Find(editor->sel_brush_combine_target->brush_name));
+
+  shown = monster;  // the selected group's fields come from its descriptors
+  Step(3);
+  EXPECT_TRUE(Gui::Find("刷怪组名字"));
+  EXPECT_TRUE(Gui::Find(fmt::format("Into: {} (0 points)", group->name)));
+
+  shown = item;  // the stage's item models to copy
+  Step(3);
+  EXPECT_EQ(item->resName, "prefab/missing.prefab");
+  log.TakeErrors();
 }
 
 }  // namespace

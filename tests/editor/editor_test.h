@@ -4,6 +4,7 @@
 #include "editor/register.h"
 #include "editor/stage_editor.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
@@ -25,14 +26,14 @@ class EditorTest : public GameTest {
        "         GetAnimTimeIntervalTable = function() return {} end }"},
   };
 
-  EditorTest() { RegisterEditor(reflect::Types()); }
+  explicit EditorTest(const ScreenOptions& screen = {}) : GameTest(screen) { RegisterEditor(reflect::Types()); }
 
-  static Ref<EditorStageAsset> Blank(int cells = 32) {
+  static Ref<EditorStageAsset> Blank(int cells = 32, Vec3 cellSize = {2, 1, 2}) {
     StageSettings settings;
     settings.id = 1;
     settings.xCount = settings.zCount = cells;
     settings.patchSize = 16;
-    settings.cellSize = {2, 1, 2};
+    settings.cellSize = cellSize;
     return EditorStageAsset::CreateBlank(settings);
   }
 
@@ -45,10 +46,10 @@ class EditorTest : public GameTest {
     Scene::Open("editor");
   }
 
-  StageEditor& LoadBlank(int cells = 32) {
+  StageEditor& LoadBlank(int cells = 32, Vec3 cellSize = {2, 1, 2}) {
     BootEditor();
     editor = EditorRoot::GetStageEditor();
-    editor->LoadStage(Blank(cells), nullptr);
+    editor->LoadStage(Blank(cells, cellSize), nullptr);
     return *editor;
   }
 

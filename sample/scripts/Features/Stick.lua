@@ -20,6 +20,8 @@ function Stick.Show()
   skillButton.onPointerDown:Add(OnSkillDown)
 end
 
+function Stick.IsShown() return asset ~= nil end
+
 function Stick.Hide()
   if asset then
     joystick:ResetState()

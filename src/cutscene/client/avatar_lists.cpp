@@ -286,7 +286,7 @@ void UICinemaItemList::SetItemListAdapter(Ref<IUICinemaItemListAdapter> adapter)
   });
 }
 
-void UICinemaItemList::Init() {
+void UICinemaItemList::_OnInit() {
   const Handle<Transform> content = GetTransform();
   if (!ItemTemplate && content->ChildCount() > 0) ItemTemplate = content->GetChild(0).As<RectTransform>();
   if (!ItemTemplate) {
@@ -312,7 +312,6 @@ void UICinemaItemList::_OnInitItemList() {
   const Handle<UICinemaItemList> self(this);
   const Ref<IUICinemaItemListAdapter> adapter = _itemListAdapter;
   const int count = adapter ? adapter->ItemCount() : ItemCount();
-  std::erase_if(_itemClicks, [](const ItemClick& click) { return !click.button && !click.toggle; });
   for (int i = 0; i < count && self; ++i) {
     const Handle<SceneObject> item =
         adapter ? adapter->CreateItem(ItemTemplate ? ItemTemplate->GetSceneObject() : Handle<SceneObject>()) : CreateItem();
@@ -330,22 +329,15 @@ void UICinemaItemList::_OnInitItemList() {
     transform->SetLocalScale(scale);
     item->SetActive(true);
 
-    ItemClick click;
-    const Handle<SceneObject> sender = item;
-    click.button = item->GetComponent<Button>();
-    click.toggle = click.button ? Handle<Toggle>() : item->GetComponent<Toggle>();
-    if (click.button) {
-      click.onClick = PlainEvent::Listener([self, sender] {
-        if (self) self->_OnClickItem(sender);
-      });
-      click.button->onClick->Add(click.onClick);
-    } else if (click.toggle) {
-      click.onToggle = WidgetEvent<bool>::Listener([self, sender](bool) {
-        if (self) self->_OnClickItem(sender);
-      });
-      click.toggle->onValueChanged->Add(click.onToggle);
+    Handle<UICinemaEventSender> sender = item->GetComponent<UICinemaEventSender>();
+    if (!sender) {
+      sender = item->AddComponent<UICinemaEventSender>();
+      sender->GotoEnabled = false;
     }
-    _itemClicks.push_back(std::move(click));
+    sender->AutoExecute = true;
+    sender->Init(_controller, _uiController);
+    sender->OnClickItem.Remove(this, &UICinemaItemList::_OnClickItem);
+    sender->OnClickItem.Add(this, &UICinemaItemList::_OnClickItem);
   }
   if (!self) return;
   SetUpCentring(count);
@@ -396,18 +388,18 @@ void UICinemaItemList::_FixedToClosest(float offset, bool buttonsOnly) {
   if (NextButton) NextButton->SetInteractable(!closest.last);
 }
 
-void UICinemaItemList::_OnClickItem(const Handle<SceneObject>& sender) {
+void UICinemaItemList::_OnClickItem(Handle<UICinemaEventSender> sender) {
   if (sender == _lastClickItem) return;
   const Handle<UICinemaItemList> self(this);
   // The change may destroy the clicked item and rebuild the strip, or detach the adapter.
   if (const Ref<IUICinemaItemListAdapter> adapter = _itemListAdapter)
-    AvatarListData::Apply(ItemType, adapter->GetValueWithItem(sender));
+    AvatarListData::Apply(ItemType, adapter->GetValueWithItem(sender ? sender->GetSceneObject() : nullptr));
   if (!self) return;
-  if ((plugins::MBCinemaBehaviour::IsEditor() || AutoExecute) && Execute) Execute();
+  if (plugins::MBCinemaBehaviour::IsEditor() || AutoExecute) Execute();
   if (self) _lastClickItem = sender;
 }
 
-void UICinemaItemList::OnDestroy() {
+void UICinemaItemList::_OnDestroy() {
   if (_itemListAdapter) std::exchange(_itemListAdapter, nullptr)->Destroy();
 }
 
@@ -427,15 +419,14 @@ void DescribeCinemaAvatarLists(reflect::Registry& types) {
       .Method("SelectIndex", &IUICinemaItemListAdapter::SelectIndex);
   types.Class<UICinemaClientActorItemListAdapter, IUICinemaItemListAdapter>("UICinemaClientActorItemListAdapter")
       .Constructor<UICinemaListItemType>();
-  types.Class<UICinemaItemList, Component>("UICinemaItemList")
+  types.Class<UICinemaItemList, UICinemaOpt>("UICinemaItemList")
       .Field("AutoExecute", &UICinemaItemList::AutoExecute)
       .Field("ItemType", &UICinemaItemList::ItemType)
       .Field("ItemTemplate", &UICinemaItemList::ItemTemplate)
       .Field("ScrollView", &UICinemaItemList::ScrollView)
       .Field("PreviousButton", &UICinemaItemList::PreviousButton)
       .Field("NextButton", &UICinemaItemList::NextButton)
-      .Method("SetItemListAdapter", &UICinemaItemList::SetItemListAdapter)
-      .Method("Init", &UICinemaItemList::Init);
+      .Method("SetItemListAdapter", &UICinemaItemList::SetItemListAdapter);
 }
 
 }  // namespace quorvel::cinema

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
@@ -126,17 +127,17 @@ class UICinemaClientActorItemListAdapter final : public IUICinemaItemListAdapter
 };
 
 /// A strip of items in a scroll view that keeps one item in the middle of the viewport, steps by its previous and
-/// next buttons, and turns a click on an item into a change of the avatar selection. It sits on the scroll view's
-/// content.
-class UICinemaItemList : public Component {
+/// next buttons, and turns a click on an item into a change of the avatar selection. It is an option of the cutscene
+/// UI that sits on the scroll view's content; its own jump runs after an item click in the cutscene editor or with
+/// `AutoExecute`.
+class UICinemaItemList : public UICinemaOpt {
  public:
   static constexpr const char* kNoTemplate = "没有找到有效的Item模板，列表无法创建";
   static constexpr const char* kNoItem = "没有找到合适的Item生成器";
 
+  /// The same adapter again changes nothing; another one destroys the one before and rebuilds the strip.
   void SetItemListAdapter(Ref<IUICinemaItemListAdapter> adapter);
   const Ref<IUICinemaItemListAdapter>& ItemListAdapter() const { return _itemListAdapter; }
-  /// Builds the strip; the cutscene UI runs it when it sets its options up.
-  void Init();
   /// The item source without an adapter; the base has none.
   virtual Handle<SceneObject> CreateItem() { return {}; }
   virtual int ItemCount() { return 0; }
@@ -146,18 +147,20 @@ class UICinemaItemList : public Component {
 
   bool AutoExecute = false;
   UICinemaListItemType ItemType = UICinemaListItemType::None;
+  /// Default: the content's first child.
   Handle<RectTransform> ItemTemplate;
+  /// Without it the strip does not snap.
   Handle<quorvel::ScrollView> ScrollView;
   Handle<Button> PreviousButton;
   Handle<Button> NextButton;
-  /// The list's own jump after an item click, in the cutscene editor or with `AutoExecute`; the cutscene UI
-  /// that holds the list sets it.
-  std::function<void()> Execute;
 
  protected:
-  void OnDestroy() override;
+  /// Builds the strip once the cutscene UI has bound the list.
+  void _OnInit() override;
+  void _OnDestroy() override;
+  void OnDestroy() override { _OnDestroy(); }
   virtual void _OnInitItemList();
-  virtual void _OnClickItem(const Handle<SceneObject>& sender);
+  virtual void _OnClickItem(Handle<UICinemaEventSender> sender);
 
  private:
   void SetUpCentring(int count);
@@ -170,15 +173,7 @@ class UICinemaItemList : public Component {
 
   Ref<IUICinemaItemListAdapter> _itemListAdapter;
   /// Weak: a click may destroy the item it came from.
-  Handle<SceneObject> _lastClickItem;
-  /// The items' click listeners, by item.
-  struct ItemClick {
-    Handle<Button> button;
-    Handle<Toggle> toggle;
-    PlainEvent::Listener onClick;
-    WidgetEvent<bool>::Listener onToggle;
-  };
-  std::vector<ItemClick> _itemClicks;
+  Handle<UICinemaEventSender> _lastClickItem;
   PlainEvent::Listener _onPrevious{this, &UICinemaItemList::OnPrevious};
   PlainEvent::Listener _onNext{this, &UICinemaItemList::OnNext};
   WidgetEvent<Vec2>::Listener _onScrolled{this, &UICinemaItemList::OnScrolled};

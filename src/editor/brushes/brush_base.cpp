@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "editor/brushes/cell_brushes.h"
+#include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/monster_brush.h"
+#include "editor/brushes/stage_item_brush.h"
 #include "editor/brushes/water_block_brush.h"
 #include "editor/stage_editor.h"
 #include "engine/input/input.h"
@@ -20,15 +23,21 @@ BrushGrid GridOf(const SceneData& sceneData) {
 }
 
 const std::vector<Ref<BrushBase>>& BrushBase::AllBrush() {
-  // The registry order; the brushes still to come take their places here.
+  // The registry order, which hosts show.
   static const std::vector<Ref<BrushBase>> all = [] {
     std::vector<Ref<BrushBase>> brushes;
     brushes.push_back(MakeRef<HeightBrush>());
     brushes.push_back(MakeRef<CubeBrush>());
     brushes.push_back(MakeRef<MaskBrush>());
+    brushes.push_back(MakeRef<CombineMeshBrush>());
+    brushes.push_back(MakeRef<MonsterBrush>());
+    brushes.push_back(MakeRef<RareMonsterBrush>());
+    brushes.push_back(MakeRef<StageItemBrush>());
+    brushes.push_back(MakeRef<StageCinemaBrush>());
     brushes.push_back(MakeRef<CellTypeBrush>());
     brushes.push_back(MakeRef<EditorMaskBrush>());
     brushes.push_back(MakeRef<CellPassBrush>());
+    brushes.push_back(MakeRef<TaskMonsterBrush>());
     brushes.push_back(MakeRef<WaterBlockBrush>());
     return brushes;
   }();

@@ -7,6 +7,7 @@
 #include "editor/brushes/cell_brushes.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/placement_brush.h"
 #include "editor/editor_panels.h"
 #include "editor/stage_editor.h"
 #include "engine/panels/gui.h"
@@ -162,6 +163,7 @@ void DrawPanel(StageEditor& editor) {
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
   if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube);
   DrawCellBrushSettings(brush, editor);
+  DrawPlacementBrushSettings(brush, editor);
 }
 
 }  // namespace

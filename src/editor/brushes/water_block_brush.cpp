@@ -5,6 +5,7 @@
 #include "editor/brushes/cell_brushes.h"
 #include "editor/stage_editor.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/editing/editor_adapter.h"
 #include "stage/records/water_records.h"
 #include "stage/scene_data.h"
 
@@ -49,7 +50,12 @@ bool WaterBlockBrush::ModifyWaterBlock(StageEditor* stageEditor) {
     values[index] = static_cast<uint8_t>(std::clamp(block.GetWaterBlock(index) + step, 0, 255));
   });
   if (values.empty()) return false;
+  // The host's undo keeps the stored lists, so they must hold the bytes before and after the stroke.
+  block.Update();
+  EditorAdapter::RecordObject(water, StageEditor::STAGE_WATERBLOCK_UNDO);
   for (const auto& [index, value] : values) block.SetWaterBlock(index, value);
+  block.Update();
+  EditorAdapter::SetDirty(water);
   return true;
 }
 

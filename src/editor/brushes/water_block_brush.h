@@ -4,7 +4,8 @@
 
 namespace quorvel {
 
-/// Raises and lowers the water logic block byte of cells, kept in the stage's water asset. Records no undo.
+/// Raises and lowers the water logic block byte of cells, kept in the stage's water asset. It records the asset for
+/// undo in the group that the host opened for the stroke, and opens or joins no group of its own.
 class WaterBlockBrush : public BrushBase {
  public:
   enum EOperationType : int { BrushRise, BrushFall };

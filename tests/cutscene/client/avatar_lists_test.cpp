@@ -145,6 +145,13 @@ TEST(AvatarListData, EachChangeConcernsItsOwnLists) {
   EXPECT_EQ(concerned(Change::Face), std::vector<Type>{Type::UIPlayerFaceList});
 }
 
+/// Counts the list's own jumps.
+class CountingList : public UICinemaItemList {
+ public:
+  void Execute() override { ++jumps; }
+  int jumps = 0;
+};
+
 /// Avatar strips on the real widgets, clicked and dragged through the event router.
 class AvatarStrips : public test::EngineTest {
  protected:
@@ -172,7 +179,7 @@ class AvatarStrips : public test::EngineTest {
   }
 
   /// A horizontal strip 300 wide of items 100 wide, 10 apart, with its jump buttons below.
-  Handle<UICinemaItemList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type,
+  Handle<CountingList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type,
                                  bool attach = true) {
     const auto view = widgets::AddScrollView(*canvas, {name, position, {300, 120}}, kHorizontal);
     view->limit = ScrollLimit::None;
@@ -184,12 +191,12 @@ class AvatarStrips : public test::EngineTest {
     layout->SetSetsHeights(false);
     const auto item = widgets::AddButton(*view->content, {"item", {}, {100, 80}}, "");
     widgets::Add<TextureImage>(*item, {"rawimage_color", {}, {20, 20}});
-    const auto list = view->content->GetSceneObject()->AddComponent<UICinemaItemList>();
+    const auto list = view->content->GetSceneObject()->AddComponent<CountingList>();
     list->ItemType = type;
     list->ScrollView = view;
     list->PreviousButton = widgets::AddButton(*canvas, {"previous", position + Vec2(-100, -80), {60, 30}}, "<");
     list->NextButton = widgets::AddButton(*canvas, {"next", position + Vec2(100, -80), {60, 30}}, ">");
-    list->Init();
+    list->Init({}, {});
     if (attach) list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(type));
     Step();
     return list;
@@ -255,21 +262,23 @@ TEST_F(AvatarStrips, AClickedHairItemChangesTheSelectionAndRebuildsOnlyTheHairSt
   const auto hair = Strip("hair", {0, 150}, UICinemaListItemType::UIPlayerHairList);
   const auto colours = Strip("colours", {0, -20}, UICinemaListItemType::UIPlayerHairColorList);
   const auto skins = Strip("skins", {0, -190}, UICinemaListItemType::UIPlayerSkinList);
-  int jumps = 0;
   hair->AutoExecute = true;
-  hair->Execute = [&] { ++jumps; };
   EXPECT_EQ(Items(*colours).size(), 1u);
   // Two skins fit: the buttons are off for good.
   EXPECT_FALSE(skins->PreviousButton->Interactable());
   EXPECT_FALSE(skins->NextButton->Interactable());
   const auto skinItems = Items(*skins);
-  EXPECT_TRUE(Items(*skins)[0]->GetComponent<Button>());
+  // Each item forwards its clicks through an event sender that jumps nowhere itself.
+  const auto sender = skinItems[0]->GetComponent<UICinemaEventSender>();
+  ASSERT_TRUE(sender);
+  EXPECT_FALSE(sender->GotoEnabled);
+  EXPECT_TRUE(sender->EventHolder());
 
   const auto clicked = Items(*hair)[1];
   Click(clicked);  // destroys the clicked item and builds the strip anew
   EXPECT_EQ(Helper::SelectHairIndex(), 1);
   EXPECT_EQ(Helper::SelectHairID(), 11);
-  EXPECT_EQ(jumps, 1);
+  EXPECT_EQ(hair->jumps, 1);
   EXPECT_FALSE(clicked);
   ASSERT_EQ(Items(*hair).size(), 5u);
   EXPECT_EQ(Items(*colours).size(), 2u);
@@ -283,10 +292,10 @@ TEST_F(AvatarStrips, AClickedHairItemChangesTheSelectionAndRebuildsOnlyTheHairSt
   EXPECT_EQ(Scrolled(*hair), -10);
   Click(Items(*hair)[0]);
   Click(Items(*hair)[0]);
-  EXPECT_EQ(jumps, 2);
+  EXPECT_EQ(hair->jumps, 2);
   Click(Items(*hair)[1]);
   EXPECT_EQ(Helper::SelectHairIndex(), 1);
-  EXPECT_EQ(jumps, 3);
+  EXPECT_EQ(hair->jumps, 3);
 
   // Attaching the same adapter again neither destroys nor rebuilds it.
   const auto items = Items(*colours);
@@ -326,7 +335,7 @@ class EmptySourceList : public UICinemaItemList {
 TEST_F(AvatarStrips, StripsWithoutTemplateOrItemsSayWhyAndBuildNothing) {
   const auto bare = widgets::AddScrollView(*canvas, {"bare", {}, {300, 120}}, kHorizontal);
   const auto list = bare->content->GetSceneObject()->AddComponent<UICinemaItemList>();
-  list->Init();
+  list->Init({}, {});
   EXPECT_EQ(log.TakeErrors(UICinemaItemList::kNoTemplate), 1);
   list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(UICinemaListItemType::UIPlayerHairList));
   EXPECT_EQ(bare->content->ChildCount(), 0);
@@ -336,7 +345,7 @@ TEST_F(AvatarStrips, StripsWithoutTemplateOrItemsSayWhyAndBuildNothing) {
   const auto view = widgets::AddScrollView(*canvas, {"empty", {}, {300, 120}}, kHorizontal);
   widgets::AddButton(*view->content, {"item", {}, {100, 80}}, "");
   const auto empty = view->content->GetSceneObject()->AddComponent<EmptySourceList>();
-  empty->Init();
+  empty->Init({}, {});
   EXPECT_EQ(log.TakeErrors(UICinemaItemList::kNoItem), 2);
 
   // A list of no avatar part has no items; a gender change still rebuilds it, the other changes leave it alone.

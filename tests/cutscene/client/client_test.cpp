@@ -46,6 +46,9 @@ class CinemaClientTest : public test::StageTest {
  public:
   void SetUp() override {
     test::StageTest::SetUp();
+    // Class-wide settings that earlier tests of this process may have changed.
+    GameQualitySetting::SetProfileLevel(1);
+    plugins::LuaDatas::PlayerAvatarConfigHelper::Reset();
     const Handle<SceneObject> built = SceneObject::CreateDormant("player");
     built->AddComponent<plugins::ClientActorController>();
     built->AddComponent<CinemaAssetLoader>();
@@ -94,6 +97,15 @@ class CinemaClientTest : public test::StageTest {
             getHostPlayerGenderForCS = function(old) return 2 end,
           })"},
     };
+  }
+
+  void TearDown() override {
+    ClientCinemaUIProxy::ALLOW_POST_BLACK_GRADUALLY = true;
+    ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = true;
+    CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(false, 0);
+    CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(false, 0);
+    plugins::LuaDatas::PlayerAvatarConfigHelper::Reset();
+    test::StageTest::TearDown();
   }
 
   /// A cutscene of `seconds` with one actor "Hero", which has a renderer, or one that the scripts build.
@@ -261,7 +273,6 @@ TEST_F(CinemaClientTest, ACutsceneUIGetsItsScriptHalfAvatarHandlersAndAWorldCanv
   EXPECT_TRUE(actor->GetSceneObject()->GetComponentInChildren<Canvas>(true)->GetCamera());
   unit->Destroy();
   unit->OnDestroy();
-  Helper::Reset();
 }
 
 TEST_F(CinemaClientTest, ActorsSwitchTheirRenderersOffAboveTheirRenderLevel) {
@@ -418,7 +429,6 @@ TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
   EXPECT_TRUE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
   proxy.TopMaskShow(false);
   EXPECT_FALSE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
-  ClientCinemaUIProxy::ALLOW_POST_BLACK_GRADUALLY = true;
   proxy.Release();
   Step();
   EXPECT_EQ(uiRoot->ChildCount(), 0);
@@ -468,7 +478,6 @@ TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
   EXPECT_FALSE(second->isValid());
   EXPECT_EQ(loader.CachedCount(), 0u);
   EXPECT_FALSE(loader.LoadAsync("props/hero.prefab", nullptr) == second);
-  ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = true;
   loader.Release();
   EXPECT_EQ(loader.PendingCount(), 0u);
 }
@@ -547,10 +556,12 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   Start();
   const Ref<Actor> actor = CinemaLuaBridge::CreateActor(55);
   int calls = 0;
+  const int waiting = CinemaLuaBridge::WaitingCount();
+  const int updaters = CinemaLuaBridge::UpdaterCount();
   CinemaLuaBridge::StartWaitActorLoadedCallback(actor, std::nullopt, [&] { calls += 10; });
   CinemaLuaBridge::StartWaitActorLoadedCallback(actor, std::vector<int>{0}, [&] { ++calls; });
-  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), 1);
-  EXPECT_EQ(CinemaLuaBridge::UpdaterCount(), 1);
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), waiting + 1);
+  EXPECT_EQ(CinemaLuaBridge::UpdaterCount(), updaters + 1);
   CinemaLuaBridge bridge;
   for (int i = 0; i < 300; ++i) bridge.Update(0.03f);
   EXPECT_EQ(calls, 0);
@@ -561,12 +572,10 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   EXPECT_EQ(calls, 0);
   bridge.Update(0.03f);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), 0);
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), waiting);
   EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(actor));
   CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(true, -5);
   EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
-  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(false, 0);
-  CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(false, 0);
 }
 
 TEST_F(CinemaClientTest, TheBridgeBuildsMaterialPropertiesAndTheHelperLocalisesKeys) {

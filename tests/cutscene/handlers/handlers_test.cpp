@@ -596,7 +596,9 @@ TEST_F(CutsceneHandlers, AShakeReturnsTheCameraUnlessSomethingElsePlacesIt) {
 }
 
 TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
-  const Vec4 grassBefore{0.5f, 0.25f, 0, 0};
+  // The sway to come back to is the one that the process's first grass handler found: the world's present one when
+  // this is the first, the one that an earlier test's first handler found otherwise.
+  const Vec4 grassBefore = CinemaShakeGrassBehaviour::DefaultGrassShaderVec4();
   Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, grassBefore);
   Options options;
   options.cinemaType = CinemaType::Anchor;
@@ -647,6 +649,8 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE), Vec4(3, 0.5f, 0, 0));
   EXPECT_EQ(CinemaShakeGrassBehaviour::DefaultGrassShaderVec4(), grassBefore);
 
+  // A change of the world's sway since does not move what the handlers put back.
+  Shader::Globals().SetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE, Vec4(9, 9, 0, 0));
   Unbind();
   EXPECT_EQ(Shader::Globals().GetVector(ShaderPropertyIds::GRASS_WAVE_CYCLE), grassBefore);
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"), "release unit");

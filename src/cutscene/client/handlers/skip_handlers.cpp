@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "core/console.h"
+#include "cutscene/client/avatar_lists.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/caption_handlers.h"
@@ -193,9 +194,14 @@ void BindSkipRow(CinemaBinding& binding) {
 void BindUIControllerRow(CinemaBinding& binding) {
   if (!binding.player) return;
   CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(binding.player), binding.uiControllers);
-  // The item lists' avatar adapters join here once the cutscene's item lists exist.
-  for (const Handle<UICinemaController>& controller : binding.uiControllers)
+  for (const Handle<UICinemaController>& controller : binding.uiControllers) {
+    std::vector<Handle<UICinemaItemList>> lists;
+    if (controller && controller->TryGetUIOpts(lists)) {
+      for (const Handle<UICinemaItemList>& list : lists)
+        if (list) list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(list->ItemType));
+    }
     binding.unit.AddBehaviour(MakeRef<UICinemaControllerBehaviour>(controller));
+  }
 }
 
 void BindAvatarButtonRow(CinemaBinding& binding) {
