@@ -2,8 +2,11 @@
 
 #include "app/register.h"
 #include "content.h"
+#include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/monster_brush.h"
+#include "editor/brushes/stage_item_brush.h"
 #include "editor/editor_host.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
@@ -15,6 +18,7 @@
 #include "island_builder.h"
 #include "packer/commands.h"
 #include "stage/cell_util.h"
+#include "stage/export/grid_export.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
 #include "steps.h"
@@ -90,24 +94,49 @@ TEST_F(EditorRoundTrip, EditsSavedAndPackedAreThereInTheGame) {
   roads->RoadSetTex(editor.Get(), &data, pieces, pieces, pieces);
   ASSERT_TRUE(Stroke(*roads, *editor, kRoad));
 
+  // Grass, an item and monsters, each with its brush.
+  const auto placements = [&] {
+    std::vector<Vec3> all;
+    for (const Ref<CombineData>& group : editor->combine_asset()->datas) {
+      for (const CombinePosData& placement : group->posDatas) all.push_back(placement.pos);
+    }
+    return all;
+  };
+  const std::vector<Vec3> before = placements();
   const Ref<CombineData> tufts = editor->combine_asset()->datas.front();
-  const CombinePosData tuft = tufts->posDatas.front();
-  Step(editor->combine_asset(), [&] {
-    ASSERT_TRUE(editor->AddCombineMesh(tuft.mesh, tufts->material, std::vector<CombineMeshPosData>{{.pos = kZero}},
-                                       kGrass, false));
-  });
+  const Ref<Mesh> tuft = tufts->posDatas.front().mesh;
+  const auto grass = MakeRef<CombineMeshBrush>();
+  grass->SetMeshAndMat(tuft, tufts->material, tuft->Name());
+  grass->SetSizeX(1);
+  grass->SetSizeZ(1);
+  grass->SetRandomCount(1);
+  grass->combine_info_list = std::make_shared<combine_info_template>();
+  // New placements take their quality level from the brush's table, as from the registered brush's in the window.
+  StageEditor::combine_info_source = [rows = grass->combine_info_list] { return rows.get(); };
+  ASSERT_TRUE(Stroke(*grass, *editor, kGrass));
+  std::vector<Vec3> added = placements();
+  std::erase_if(added, [&](Vec3 at) { return std::ranges::find(before, at) != before.end(); });
+  ASSERT_EQ(added.size(), 1u);
+  const Vec3 grassAt = added.front();
 
-  const Ref<StageItemTarget> item = StageItemTarget::CreateTarget();
-  item->item_res_name = (*editor->stageDataItemAsset()->stageItems).front()->item_res_name;
-  item->SetPos(kItem);
-  item->SetScale(kOne);
-  Step(editor->stageDataItemAsset(), [&] { data.AddStageItem(item); });
+  const auto items = MakeRef<StageItemBrush>();
+  items->resName = (*editor->stageDataItemAsset()->stageItems).front()->item_res_name;
+  items->seedObj = SceneObject::CreateDormant(files::Stem(items->resName));
+  items->item_info_list = std::make_shared<item_info_template>();
+  items->SetSizeX(1);
+  items->SetSizeZ(1);
+  items->SetRandomCount(1);
+  ASSERT_TRUE(Stroke(*items, *editor, kItem));
+  const Ref<StageItemTarget> item = Items(editor->stageDataItemAsset()->stageItems).back();
+  ASSERT_EQ(item->item_res_name, items->resName);
 
-  Step(editor->monster_group_asset(), [&] {
-    const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
-    group->npc_tid = 1001;
-    ASSERT_TRUE(editor->AddMonsterPoint({40, 0, 40}, kOne, 0, group));
-  });
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  group->npc_tid = 1001;
+  const auto monsters = MakeRef<MonsterBrush>();
+  monsters->SetSizeX(1);
+  monsters->SetSizeZ(1);
+  ASSERT_TRUE(Stroke(*monsters, *editor, {40, 0, 40}));
+
   Step(editor->stage_area_target(), [&] { editor->CreateArea({50, 0, 50}, StageEditor::Default)->name = "Meadow"; });
   Step(editor->stage_path_asset(), [&] {
     const Ref<StagePathTarget> path = editor->CreateStagePathTarget(StagePathTarget::PathType::LOOP);
@@ -162,12 +191,12 @@ TEST_F(EditorRoundTrip, EditsSavedAndPackedAreThereInTheGame) {
     for (const auto& records : GameScene::Instance().ObjDatas().Values()) {
       for (const Ref<EditorData>& record : records) {
         if (const auto placed = record.As<StageItemTarget>()) {
-          hasItem |= placed->item_res_name == item->item_res_name && SqrLength(placed->pos() - kItem) < 0.01f;
+          hasItem |= placed->item_res_name == item->item_res_name && SqrLength(placed->pos() - item->pos()) < 0.01f;
         } else if (const auto grass = record.As<CombineData>(); grass && grass->exportDatas) {
           const Vec3 node = game->GetNodePos(grass->nodeID());
           for (const CombineExportData& each : *grass->exportDatas) {
             hasTuft |=
-                SqrLength(Vec2(each.export_pos.x + node.x - kGrass.x, each.export_pos.z + node.z - kGrass.z)) < 0.01f;
+                SqrLength(Vec2(each.export_pos.x + node.x - grassAt.x, each.export_pos.z + node.z - grassAt.z)) < 0.01f;
           }
         }
       }
