@@ -608,6 +608,8 @@ TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
   ChatBubbleController& controller = *bubble->GetComponent<ChatBubbleController>();
   const auto adapter = std::make_shared<BubbleAdapter>();
   controller.SetChatBubbleControllerAdapter(adapter);
+  // Off the middle of the screen, at the same depth.
+  unit->GetActor("Talk")->Find("Talk/root/robot/body/head")->SetLocalPosition({3, 1.5f, 16.5f});
   Start();
   Run(4);
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
@@ -617,6 +619,11 @@ TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
   EXPECT_TRUE(image->GetSceneObject()->ActiveSelf());
   EXPECT_NEAR(image->LocalScale().x, 0.75f, 1e-5f);
   EXPECT_TRUE(image->Parent()->GetSceneObject()->ActiveSelf());
+  // The bubble draws over the screen by itself, as the captions do, not through the game's UI camera that a cutscene
+  // may hide; it stands where its speaker's head is on screen.
+  EXPECT_EQ(bubble->GetComponent<Canvas>()->Mode(), CanvasMode::Overlay);
+  const Vec2 head = eye->GetComponent<Camera>()->WorldToScreen(adapter->mount->GetTransform()->Position());
+  EXPECT_LE(glm::distance(Vec2(image->Position()), head), 5.5f) << ToString(head);
 
   // Behind the camera the bubble is hidden.
   eye->GetTransform()->SetPosition({0, 0, 40});

@@ -55,6 +55,8 @@ void InstallCinemaHandlers() {
   CinemaHandlerTable::Add(6, &handlers::BindCaptionRow);
   CinemaHandlerTable::Add(7, &handlers::BindSkipRow);
   CinemaHandlerTable::Add(8, &handlers::BindQTERow);
+  CinemaHandlerTable::Add(9, &handlers::BindChatBubbleRow);
+  CinemaHandlerTable::Add(16, &handlers::BindCinemaUII18NRow);
   CinemaHandlerTable::Add(17, &BindCinemaCamera);
   CinemaHandlerTable::Add(18, &BindCinemaUICamera);
   CinemaHandlerTable::Add(19, &handlers::BindUICanvasCameraRow);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <typeindex>
 
 #include "audio/audio_engine.h"
 #include "camera/camera_manager.h"
@@ -7,6 +8,7 @@
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/actor_handler.h"
 #include "cutscene/client/handlers/camera_handler.h"
+#include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/post_effect_handler.h"
 #include "cutscene/client/handlers/small_handlers.h"
 #include "cutscene/client/handlers/target_handler.h"
@@ -139,7 +141,8 @@ class CutsceneHandlers : public test::GameTest {
              [](SceneObject& o) { o.AddComponent<LogicJumpController>(); },
              [](SceneObject& o) { o.AddComponent<ShakeGrassController>(); },
              [](SceneObject& o) { o.AddComponent<KeyFramePlayAnimController>(); },
-             [](SceneObject& o) { o.AddComponent<CinemaController>(); }}) {
+             [](SceneObject& o) { o.AddComponent<CinemaController>(); },
+             [](SceneObject& o) { o.AddComponent<CinemaUII18NController>(); }}) {
       add(*stage->Root());
     }
     SceneObject::Create("Gate", stage->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
@@ -604,7 +607,14 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   options.cinemaType = CinemaType::Anchor;
   options.listId = 7;
   Bind(std::move(options));
-  EXPECT_EQ(Plain().size(), 7u);
+  // The handlers keep the order of the binding table: the UI's localisation comes after the name boards.
+  std::vector<std::type_index> kinds;
+  for (const auto& handler : Plain()) kinds.emplace_back(typeid(*handler.Get()));
+  EXPECT_EQ(kinds, (std::vector<std::type_index>{
+                       typeid(ShapeTriggerCinemaBehaviour), typeid(CinemaAudioBehaviour),
+                       typeid(CinemaLogicJumpBehaviour), typeid(KeyFramePlayAnimBehaviour),
+                       typeid(CinemaShakeGrassBehaviour), typeid(NameBoardBehaviour), typeid(CinemaUII18NBehaviour),
+                       typeid(CinemaPostEffectBehaviour)}));
 
   // Logic jumps: a method for each watched type, none for accepted tasks, and no cancel for the instant checks.
   LogicJumpController& jumps = On<LogicJumpController>();

@@ -409,24 +409,42 @@ void CinemaUII18NBehaviour::Destroy() {
 
 // Binding.
 
-void BindCaptionHandlers(const Ref<CinemaUnit>& player, std::vector<Ref<ICinemaBehaviour>>& plain) {
+void BindCaptionAdapters(const Ref<CinemaUnit>& player) {
   if (!player) return;
   for (const Handle<plugins::CaptionController>& caption : Each<plugins::CaptionController>(player)) {
     caption->SetCaptionControllerAdapter(
         Share<plugins::ICinemaCaptionControllerAdapter>(*MakeRef<ClientCinemaCaptionControllerAdapter>()));
   }
+}
+
+void BindChatBubbleAdapters(const Ref<CinemaUnit>& player) {
+  if (!player) return;
   for (const Handle<plugins::ChatBubbleController>& bubble : Each<plugins::ChatBubbleController>(player)) {
     bubble->SetChatBubbleControllerAdapter(
         Share<plugins::ICinemaChatBubbleControllerAdapter>(*MakeRef<ClientCinemaChatBubbleControllerAdapter>()));
   }
+}
+
+void BindCinemaUII18NHandlers(const Ref<CinemaUnit>& player, std::vector<Ref<ICinemaBehaviour>>& plain) {
+  if (!player) return;
   for (const Handle<plugins::CinemaUII18NController>& ui : Each<plugins::CinemaUII18NController>(player)) {
     plain.push_back(MakeRef<CinemaUII18NBehaviour>(ui));
   }
 }
 
-void BindCaptionRow(CinemaBinding& binding) {
+void BindCaptionHandlers(const Ref<CinemaUnit>& player, std::vector<Ref<ICinemaBehaviour>>& plain) {
+  BindCaptionAdapters(player);
+  BindChatBubbleAdapters(player);
+  BindCinemaUII18NHandlers(player, plain);
+}
+
+void BindCaptionRow(CinemaBinding& binding) { BindCaptionAdapters(binding.player); }
+
+void BindChatBubbleRow(CinemaBinding& binding) { BindChatBubbleAdapters(binding.player); }
+
+void BindCinemaUII18NRow(CinemaBinding& binding) {
   std::vector<Ref<ICinemaBehaviour>> plain;
-  BindCaptionHandlers(binding.player, plain);
+  BindCinemaUII18NHandlers(binding.player, plain);
   for (const Ref<ICinemaBehaviour>& each : plain) binding.unit.AddBehaviour(each);
 }
 

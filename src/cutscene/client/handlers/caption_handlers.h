@@ -163,10 +163,18 @@ class CinemaUII18NBehaviour final : public CinemaBehaviourHandler {
   Handle<plugins::CinemaUII18NController> _controller;
 };
 
-/// Installs a caption adapter on each caption controller and a bubble adapter on each chat bubble of the player, and
-/// adds a localisation handler per cutscene UI controller to `plain`.
+/// Installs a caption adapter on each caption controller of the player.
+void BindCaptionAdapters(const Ref<CinemaUnit>& player);
+/// Installs a bubble adapter on each chat bubble of the player.
+void BindChatBubbleAdapters(const Ref<CinemaUnit>& player);
+/// Adds a localisation handler per cutscene UI controller of the player to `plain`.
+void BindCinemaUII18NHandlers(const Ref<CinemaUnit>& player, std::vector<Ref<ICinemaBehaviour>>& plain);
+/// The three above at once.
 void BindCaptionHandlers(const Ref<CinemaUnit>& player, std::vector<Ref<ICinemaBehaviour>>& plain);
-/// The binding table's row.
+/// The binding table's rows: captions, then (after the skip buttons and the quick-time widgets) the bubbles, then
+/// (after the name boards) the UI localisation, so that the handlers keep the table's order.
 void BindCaptionRow(CinemaBinding& binding);
+void BindChatBubbleRow(CinemaBinding& binding);
+void BindCinemaUII18NRow(CinemaBinding& binding);
 
 }  // namespace quorvel::cinema::handlers

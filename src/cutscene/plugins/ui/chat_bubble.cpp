@@ -152,11 +152,14 @@ Handle<Transform> Controller::_GetFollowTransform() const {
 
 Handle<Camera> Controller::_GetMainCamera() const { return Camera::Main(); }
 
-Handle<Camera> Controller::_GetUICamera() { return ScreenFollow::FindUICamera(IsEditor(), false); }
-
-void Controller::_InitCanvas(const Handle<Camera>& uiCamera) {
+// The bubble belongs to the cutscene, not to the game's UI: like the captions it draws over the screen on its own, so a
+// cutscene that hides the game's UI (its camera then draws nothing) still shows it.
+void Controller::_InitCanvas() {
   _canvas = GetComponent<Canvas>();
-  if (uiCamera && _canvas) ScreenFollow::InitCanvas(*_canvas, uiCamera, orderInLayer);
+  if (!_canvas) return;
+  _canvas->SetMode(CanvasMode::Overlay);
+  _canvas->sortingOrder = orderInLayer;
+  _canvas->hasExtraChannels = false;
 }
 
 void Controller::_SetChatBubbleText(const std::string& text) {
@@ -198,8 +201,7 @@ void Controller::_OnInit() {
   OnSetChatBubbleTextWithAudio.Add(this, &Controller::_OnSetChatBubbleTextWithAudio);
   _SetChatBubbleGoActive(false);
   _mainCamera = _GetMainCamera();
-  _uiCamera = _GetUICamera();
-  _InitCanvas(_uiCamera);
+  _InitCanvas();
 }
 
 void Controller::_OnPlayStart() {
@@ -219,17 +221,16 @@ void Controller::_OnPlayingUpdate() {
   const Vec2 screen = Screen::Size();
   if (point.z < 0 || point.z > cullDistance) return _SetChatBubbleParentGoActive(false);
   if (!_rectTfBubble) return;
-  if (_uiCamera) {
-    const Handle<RectTransform> parent = _rectTfBubble->Parent() ? _rectTfBubble->Parent()->GetComponent<RectTransform>()
-                                                                 : nullptr;
-    const std::optional<Vec2> local =
-        parent ? parent->ScreenToLocal({point.x * screen.x, point.y * screen.y}, _uiCamera) : std::nullopt;
-    if (local) {
-      const Vec3 at = _rectTfBubble->LocalPosition();
-      if (std::abs(local->x - at.x) + std::abs(local->y - at.y) > 5) _rectTfBubble->SetLocalPosition({*local, 0});
-    }
-    _SetChatBubbleParentGoActive(true);
+  const Handle<RectTransform> parent = _rectTfBubble->Parent() ? _rectTfBubble->Parent()->GetComponent<RectTransform>()
+                                                               : nullptr;
+  // An overlay canvas takes screen points without a camera.
+  const std::optional<Vec2> local =
+      parent ? parent->ScreenToLocal({point.x * screen.x, point.y * screen.y}, nullptr) : std::nullopt;
+  if (local) {
+    const Vec3 at = _rectTfBubble->LocalPosition();
+    if (std::abs(local->x - at.x) + std::abs(local->y - at.y) > 5) _rectTfBubble->SetLocalPosition({*local, 0});
   }
+  _SetChatBubbleParentGoActive(true);
   _SetChatBubbleTextSceale(_CaculateTextScale(point.z));
 }
 

@@ -93,9 +93,9 @@ class ChatBubbleController : public MBCinemaEventBehaviour {
 
  private:
   void _OnInitChatBubbleControllerAdapter();
-  Handle<Camera> _GetUICamera();
   Handle<Camera> _GetMainCamera() const;
-  void _InitCanvas(const Handle<Camera>& uiCamera);
+  /// Puts the bubble's canvas over the screen, below the rest of the screen's overlays by `orderInLayer`.
+  void _InitCanvas();
   void _SetChatBubbleText(const std::string& text);
   void _SetChatBubbleGoActive(bool active);
   void _SetChatBubbleParentGoActive(bool active);
@@ -110,7 +110,6 @@ class ChatBubbleController : public MBCinemaEventBehaviour {
   Handle<Label> _textChatBubble;
   Handle<RectTransform> _rectTfBubble;
   Handle<Camera> _mainCamera;
-  Handle<Camera> _uiCamera;
   Handle<Canvas> _canvas;
   std::shared_ptr<ICinemaChatBubbleControllerAdapter> _chatBubbleControllerAdapter;
 };
