@@ -183,7 +183,7 @@ void TextOmission::SetTextWithEllipsis(Label& label, std::string_view content) {
 }
 
 void DescribeTextHelper(reflect::Registry& types) {
-  Helper helper = types.Class<TextHelper>("TextHelper");
+  Helper helper = types.Class<TextHelper>("Framework.UI.UIHelper.TextHelper");
   DescribeSetters<Label>(helper);
   DescribeSetters<InputField>(helper);
   DescribeSetters<DropDownOption>(helper);
