@@ -28,7 +28,7 @@ constexpr std::string_view kProbe = R"(
 local arguments = {
   {n = 0}, {n = 2}, {"x", n = 1}, {{}, n = 1}, {-1, n = 1}, {-1, -1, -1, -1, n = 4}, {1e300, 1e300, n = 2},
   {0/0, 0/0, n = 2}, {-2^31, 2^31, -2^31, n = 3}, {true, n = 1}, {print, n = 1}, {{1, 2, 3}, {x = 1}, n = 2},
-  {"", "", "", "", "", "", "", "", n = 8},
+  {"", "", "", "", "", "", "", "", n = 8}, {1e9, n = 1}, {1e9, 1e9, 1e9, n = 3},
 }
 local values = {{}, "x", -1, 1e300, 0/0, -2^31, true, print, false}
 local dead = SceneObject.New("dead")
@@ -42,6 +42,8 @@ local function CallAll(member, self)
   end
   for _, given in ipairs(arguments) do Call(unpack(given, 1, given.n)) end
   for _, other in ipairs(others) do Call(other, other, other) end
+  -- An object given to itself, as in a parent of its own.
+  if self ~= nil then Call(self, self) end
 end
 
 local function Probe(target, name, isMethod, isStatic)
