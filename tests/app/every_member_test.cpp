@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "core/scripting/script_manager.h"
+#include "engine/base/files.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
@@ -80,6 +82,9 @@ return Probe, function(doomed) others[#others] = doomed or false end
 const std::map<std::string, std::string> kLeftOut = {
     {"ProductConfig.ChangeApplication", "hands the run to the launcher, which closes the game and its scripts"},
     {"VLTXLuaTools.ChangeApplication", "returns to the launcher on the next frame"},
+    {"ClientLogUploader.UploadLastLogCrash", "sends the game's logs to the upload server"},
+    {"ClientLogUploader.UploadLastLogManually", "sends the game's logs to the upload server"},
+    {"ClientLogUploader.UploadLogManually", "sends the game's logs to the upload server"},
 };
 
 class EveryMember : public test::GameTest {
@@ -96,7 +101,6 @@ class EveryMember : public test::GameTest {
       return {};
     }
     if (type.IsA(reflect::TypeOf<Component>())) {
-      if (!type.CanCreate() && !type.IsDescribed()) return {};
       const Handle<SceneObject> host = SceneObject::Create("probe");
       hosts.push_back(host);
       try {
@@ -132,6 +136,11 @@ class EveryMember : public test::GameTest {
 
 TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
   Boot();
+  // Members that write or delete a file by a relative name do it inside the test's own folder.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  const ScopeExit goBack([&] { std::filesystem::current_path(workingFolder); });
+  files::CreateFolder(folder.Path("work"));
+  std::filesystem::current_path(folder.Path("work"));
   ScriptState& lua = *ScriptManager::Instance().Lua();
   const std::vector<Value> functions = lua.Load(kProbe, "=probe").CallValues();
   const ScriptFunction probe = functions.at(0).As<ScriptFunction>();
