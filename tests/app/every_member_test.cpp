@@ -109,22 +109,24 @@ class EveryMember : public test::GameTest {
       }
       return {};
     }
-    if (type.CanCreate()) {
-      try {
-        return type.Create();
-      } catch (const std::exception&) {
-      }
-    }
+    // The game's own one, where the class keeps one, so that the calls meet the state that scripts meet.
     isMade = false;
-    for (const Ref<EngineObject>& object : EngineObject::All()) {
-      if (type.IsInstance(*object)) return Ref<Object>(object);
-    }
     for (const char* name : {"Instance", "GetInstance"}) {
       const Member* member = type.Find(name);
       if (!member || !member->isStatic) continue;
       try {
         Value found = member->kind == reflect::MemberKind::Method ? member->Invoke({}) : member->Get({});
         if (!found.IsNone()) return found;
+      } catch (const std::exception&) {
+      }
+    }
+    for (const Ref<EngineObject>& object : EngineObject::All()) {
+      if (type.IsInstance(*object)) return Ref<Object>(object);
+    }
+    isMade = true;
+    if (type.CanCreate()) {
+      try {
+        return type.Create();
       } catch (const std::exception&) {
       }
     }
@@ -158,6 +160,11 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
     if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
     bool isMade = false;
     const Value instance = InstanceOf(*type, isMade);
+    if (trace)
+      std::fprintf(stderr, "class %s: %s\n", std::string(type->FullName()).c_str(),
+                   instance.IsNone() ? "no instance"
+                   : isMade          ? "made"
+                                     : "the game's");
     keepDoomed.Call(Value());
     if (isMade && instance.TryGet<EngineObject>()) {
       const Value doomed = InstanceOf(*type, isMade);
