@@ -48,12 +48,34 @@ local function CallAll(member, self)
   if self ~= nil then Call(self, self) end
 end
 
+local function Nothing() end
+
+-- What a list, map or event from a member offers, from places that are not there and items of the wrong kind.
+local function Poke(value)
+  if type(value) ~= "userdata" then return end
+  for _, key in ipairs({0, 1, -1, 1e9, 0/0, "x", {}, true}) do
+    pcall(function() return value[key] end)
+    pcall(function() value[key] = {} end)
+  end
+  pcall(function() return #value end)
+  pcall(function() for _ in pairs(value) do end end)
+  pcall(tostring, value)
+  for _, operation in ipairs({"Add", "Insert", "Remove", "RemoveAt", "IndexOf", "Contains", "ToTable", "Raise"}) do
+    for _, given in ipairs({{n = 0}, {{}, n = 1}, {-1, "x", n = 2}, {1e9, 1, n = 2}, {Nothing, n = 1}, {0/0, n = 1}}) do
+      pcall(function() return value[operation](value, unpack(given, 1, given.n)) end)
+    end
+  end
+  pcall(function() return value:Clear() end)
+end
+
 local function Probe(target, name, isMethod, isStatic)
   local doomed = others[#others]
   local wrongs = 0
   local read, member = pcall(function() return target[name] end)
   if isMethod then
     if not read then return false, 0 end
+    local ok, result = pcall(member, not isStatic and target or nil)
+    if ok then Poke(result) end
     CallAll(member, not isStatic and target or nil)
     for _, other in ipairs(others) do
       pcall(member, other)
@@ -63,6 +85,7 @@ local function Probe(target, name, isMethod, isStatic)
     if doomed and not isStatic and pcall(member, doomed) then wrongs = wrongs + 1 end
     return true, wrongs
   end
+  if read then Poke(member) end
   local function Assign(value) target[name] = value end
   for _, value in ipairs(values) do pcall(Assign, value) end
   pcall(Assign, nil)
