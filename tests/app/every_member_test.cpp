@@ -183,11 +183,8 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
     if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
     bool isMade = false;
     const Value instance = InstanceOf(*type, isMade);
-    if (trace)
-      std::fprintf(stderr, "class %s: %s\n", std::string(type->FullName()).c_str(),
-                   instance.IsNone() ? "no instance"
-                   : isMade          ? "made"
-                                     : "the game's");
+    const char* origin = instance.IsNone() ? "no instance" : isMade ? "made" : "the game's";
+    if (trace) std::fprintf(stderr, "class %s: %s\n", std::string(type->FullName()).c_str(), origin);
     keepDoomed.Call(Value());
     if (isMade && instance.TryGet<EngineObject>()) {
       const Value doomed = InstanceOf(*type, isMade);
