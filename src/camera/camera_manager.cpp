@@ -139,7 +139,7 @@ void CameraManager::SetRobotDirection(float x, float y, float z) {
 
 void DescribeCameraManager(reflect::Registry& types) {
   using Self = CameraManager;
-  auto type = types.Class<Self, Component>("CameraManager");
+  auto type = types.Class<Self, Component>("Framework.GameCamera.CameraManager");
   type.StaticProperty("Instance", &Self::Instance)
       .Property("MainCamera", &Self::MainCamera)
       .Property("MainCamTrans", &Self::MainCamTrans)

@@ -263,6 +263,7 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          ImageHelper.SetColorEx(wrapper, 1, 0, 0, 1)
          RectTransformHelper.SetRectWidth(object, 40)
          assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
+         assert(Framework.UI.UIHelper.RectTransformHelper == RectTransformHelper)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
          TweenAlpha.Begin(object, 0, 0.5)
          wrapper.fillAmount = 1.5

@@ -1,7 +1,6 @@
 #include "ui/core/ui_item.h"
 
 #include "engine/base/global.h"
-#include "engine/base/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"
@@ -25,6 +24,18 @@ Handle<UIItem> _CreatorTemplateFunc(Component& rawObject) {
 struct CreatorState {
   bool _inited = false;
 };
+
+// The names of the pose methods in each space, in the order that `Pose::Describe` gives them.
+constexpr const char* kLocalNames[] = {
+    "GetLocalPosition",  "GetLocalPositionX",     "GetLocalPositionY", "SetLocalPosition",  "SetLocalPositionX",
+    "SetLocalPositionY", "SetLocalPositionXY",    "GetLocalRotation",  "GetLocalRotationX", "GetLocalRotationY",
+    "GetLocalRotationZ", "GetLocalRotationEuler", "SetLocalRotation",  "SetLocalRotationX", "SetLocalRotationY",
+    "SetLocalRotationZ", "SetLocalRotationXYZ"};
+constexpr const char* kWorldNames[] = {
+    "GetPosition",   "GetPositionX", "GetPositionY", "SetPosition",  "SetPositionX",  "SetPositionY",
+    "SetPositionXY", "GetRotation",  "GetRotationX", "GetRotationY", "GetRotationZ",  "GetRotationEuler",
+    "SetRotation",   "SetRotationX", "SetRotationY", "SetRotationZ", "SetRotationXYZ"};
+static_assert(std::size(kLocalNames) == std::size(kWorldNames));
 
 /// The pose of an item in one space. Setting a position puts it on the plane z = 0.
 template <Space kSpace>
@@ -57,26 +68,27 @@ struct Pose {
   }
 
   static void Describe(reflect::ClassBuilder<UIItem>& item) {
-    const auto add = [&](std::string_view pattern, const reflect::MethodFunction& method) {
-      item.Method(text::Format(pattern, kLocal ? "Local" : "").c_str(), method);
-    };
-    add("Get{0}Position", &Position);
-    add("Get{0}PositionX", [](UIItem& self) { return Position(self).x; });
-    add("Get{0}PositionY", [](UIItem& self) { return Position(self).y; });
-    add("Set{0}Position", &SetPosition);
-    add("Set{0}PositionX", [](UIItem& self, float x) { SetPosition(self, {x, Position(self).y}); });
-    add("Set{0}PositionY", [](UIItem& self, float y) { SetPosition(self, {Position(self).x, y}); });
-    add("Set{0}PositionXY", [](UIItem& self, float x, float y) { SetPosition(self, {x, y}); });
-    add("Get{0}Rotation", &Rotation);
-    add("Get{0}RotationX", &Angle<0>);
-    add("Get{0}RotationY", &Angle<1>);
-    add("Get{0}RotationZ", &Angle<2>);
-    add("Get{0}RotationEuler", [](UIItem& self) { return ToEuler(Rotation(self)); });
-    add("Set{0}Rotation", &SetRotation);
-    add("Set{0}RotationX", &SetAngle<0>);
-    add("Set{0}RotationY", &SetAngle<1>);
-    add("Set{0}RotationZ", &SetAngle<2>);
-    add("Set{0}RotationXYZ", [](UIItem& self, float x, float y, float z) { SetRotation(self, FromEuler(x, y, z)); });
+    const auto& names = kLocal ? kLocalNames : kWorldNames;
+    int next = 0;
+    const auto add = [&](const reflect::MethodFunction& method) { item.Method(names[next++], method); };
+    add(&Position);
+    add([](UIItem& self) { return Position(self).x; });
+    add([](UIItem& self) { return Position(self).y; });
+    add(&SetPosition);
+    add([](UIItem& self, float x) { SetPosition(self, {x, Position(self).y}); });
+    add([](UIItem& self, float y) { SetPosition(self, {Position(self).x, y}); });
+    add([](UIItem& self, float x, float y) { SetPosition(self, {x, y}); });
+    add(&Rotation);
+    add(&Angle<0>);
+    add(&Angle<1>);
+    add(&Angle<2>);
+    add([](UIItem& self) { return ToEuler(Rotation(self)); });
+    add(&SetRotation);
+    add(&SetAngle<0>);
+    add(&SetAngle<1>);
+    add(&SetAngle<2>);
+    add([](UIItem& self, float x, float y, float z) { SetRotation(self, FromEuler(x, y, z)); });
+    if (next != static_cast<int>(std::size(kLocalNames))) Fail("the pose methods and their names differ in number");
   }
 };
 

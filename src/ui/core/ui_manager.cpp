@@ -109,16 +109,31 @@ void UIBackground::Release() {
   DoEnd();
 }
 
+namespace {
+
+/// The properties of the background material.
+struct BackgroundIds {
+  PropertyId _mainTexID{"_MainTex"};
+  PropertyId _blurTexID{"_BlurTex"};
+  PropertyId _lerpID{"_Lerp"};
+};
+
+const BackgroundIds& Ids() {
+  static const BackgroundIds ids;
+  return ids;
+}
+
+}  // namespace
+
 void UIBackground::Tick(float seconds) {
-  static const PropertyId lerpId("_Lerp");
   _lerp += seconds;
-  if (_material) _material->SetFloat(lerpId, Clamp01(_lerp / _lerpLength));
+  if (_material) _material->SetFloat(Ids()._lerpID, Clamp01(_lerp / _lerpLength));
 }
 
 void UIBackground::FillMaterial() {
   if (!_material) return;
-  _material->SetTexture("_MainTex", _background);
-  _material->SetTexture("_BlurTex", _background);
+  _material->SetTexture(Ids()._mainTexID, _background);
+  _material->SetTexture(Ids()._blurTexID, _background);
   Tick(0);
 }
 

@@ -11,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-constexpr float kCentimetresPerInch = 2.54f;
+constexpr float _inc2cm = 2.54f;
 
 Vec2 UISize() { return {UIUtility::UIWidth(), UIUtility::UIHeight()}; }
 Vec2 Polar(float radius, float angle) {
@@ -37,13 +37,13 @@ Vec2 UIUtility::UISizeToScreen(Vec2 uiSize) { return uiSize / UISize() * Screen:
 Vec2 UIUtility::ScreenSizeToUI(Vec2 screenSize) { return screenSize / Screen::Size() * UISize(); }
 
 Vec2 UIUtility::UIToCM(Vec2 size_ui, std::optional<float> ppi) {
-  return UISizeToScreen(size_ui) / ppi.value_or(PPI()) * kCentimetresPerInch;
+  return UISizeToScreen(size_ui) / ppi.value_or(PPI()) * _inc2cm;
 }
 float UIUtility::UIToCM(float radius_ui, float angle, std::optional<float> ppi) {
   return Length(UIToCM(Polar(radius_ui, angle), ppi));
 }
 Vec2 UIUtility::CMToUI(Vec2 size_cm, std::optional<float> ppi) {
-  return size_cm / kCentimetresPerInch * ppi.value_or(PPI()) / Vec2(OriginalWidth(), OriginalHeight()) * UISize();
+  return size_cm / _inc2cm * ppi.value_or(PPI()) / Vec2(OriginalWidth(), OriginalHeight()) * UISize();
 }
 float UIUtility::CMToUI(float radius_cm, float angle, std::optional<float> ppi) {
   return Length(CMToUI(Polar(radius_cm, angle), ppi));
@@ -72,7 +72,7 @@ int UIRootAdapter::GetLogicWidth() {
 }
 
 void UICommonUtils::ReplaceBreakingSpace(Label& label) {
-  if (text::Contains(label.Text(), " ")) label.SetText(text::Replace(label.Text(), " ", "\u00A0"));
+  if (text::Contains(label.Text(), spaceStr)) label.SetText(text::Replace(label.Text(), spaceStr, noBreakingSpaceStr));
 }
 
 void MBWrapBox::OnFrame() {

@@ -16,9 +16,9 @@ class Transform;
 /// Converts between pixels, centimetres and the UI's own space, which is 1920 wide with its origin in the centre.
 class UIUtility {
  public:
-  static float UIWidth() { return 1920; }
+  static float UIWidth() { return _uiWidth; }
   /// At most 1080.
-  static float UIHeight() { return UIWidth() / std::max(16.0f / 9, AspectRatio()); }
+  static float UIHeight() { return UIWidth() / std::max(_uiAspectRatio, AspectRatio()); }
   static float AspectRatio();
   static float PPI();
   /// The screen size that centimetres are converted with: the first one seen, unless set.
@@ -43,6 +43,9 @@ class UIUtility {
   static std::string Time2String(int time_seconds);
 
  private:
+  static constexpr float _uiWidth = 1920;
+  /// The widest screen, width over height, at which the UI keeps its full height.
+  static constexpr float _uiAspectRatio = 16.0f / 9;
   static inline float _originalWidth = -1, _originalHeight = -1;
 };
 
@@ -63,6 +66,8 @@ class UIRootAdapter : public Component {
 };
 
 struct UICommonUtils : Object {
+  static constexpr std::string_view spaceStr = " ";
+  static constexpr std::string_view noBreakingSpaceStr = "\u00A0";
   /// Keeps the label from breaking lines at its spaces.
   static void ReplaceBreakingSpace(Label& label);
 };

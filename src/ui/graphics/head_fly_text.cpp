@@ -9,9 +9,11 @@
 namespace quorvel {
 namespace {
 
-constexpr float kGrowTime = 0.05f, kFadeTime = 0.15f, kEndTime = 0.6f;
-constexpr float kPeakSize = 1.6f;
-constexpr float kDriftDistance = 200;
+// A text keeps its size until the first time, grows until the second, then shrinks, fades and drifts until the third.
+constexpr float _phase1Size = 1, _phase2Size = 1.6f, _phase3Size = 1;
+constexpr float _phase1Time = 0.05f, _phase2Time = 0.15f, _phase3Time = 0.6f;
+/// The whole drift is the direction times the speed, in UI units.
+constexpr float _phase3MoveSpeed = 40, _directionX = 5, _directionY = 5;
 
 }  // namespace
 
@@ -30,11 +32,12 @@ void UIHeadFlyText::Tick() {
   if (!_transform) IsDead = true;
   if (IsDead) return;
   const float age = Time::Now() - _startTime;
-  if (age < kFadeTime)
-    return _transform->SetLocalScale(Vec3(Lerp(1.0f, kPeakSize, InverseLerp(kGrowTime, kFadeTime, age))));
-  const float share = InverseLerp(kFadeTime, kEndTime, age);
-  IsDead = age >= kEndTime;
-  _transform->SetLocalScale(Vec3(IsDead ? kPeakSize : Lerp(kPeakSize, 1.0f, share)));
+  if (age < _phase2Time)
+    return _transform->SetLocalScale(Vec3(Lerp(_phase1Size, _phase2Size, InverseLerp(_phase1Time, _phase2Time, age))));
+  const float share = InverseLerp(_phase2Time, _phase3Time, age);
+  IsDead = age >= _phase3Time;
+  // The last step leaves it at its peak size, faded out.
+  _transform->SetLocalScale(Vec3(IsDead ? _phase2Size : Lerp(_phase2Size, _phase3Size, share)));
   Drift(share);
 }
 
@@ -42,7 +45,8 @@ void UIHeadFlyText::Drift(float share) {
   for (const Handle<Graphic>& graphic : _canvasRendererList) {
     if (graphic) graphic->SetTint(graphic->Tint().WithAlpha(1 - share));
   }
-  _transform->SetLocalPosition({Vec2(_originLocalPosition) + Vec2(_isHeal ? 1 : -1, 1) * (share * kDriftDistance), 0});
+  const Vec2 direction(_isHeal ? _directionX : -_directionX, _directionY);
+  _transform->SetLocalPosition({Vec2(_originLocalPosition) + direction * (share * _phase3MoveSpeed), 0});
 }
 
 void UIHeadFlyText::Release() {

@@ -30,12 +30,13 @@ void HrefOverlay::OnPopulateMesh(WidgetMesh& mesh) {
 
 void HrefText::SetText(std::string_view origin) {
   if (!origin.empty() && origin == _origin_text) return;
-  static const Regex link(R"((?s)<a\s+([^>\n]+)>(.*?)(</a>))");
+  // Shared by all labels.
+  static const Regex _href_regex(R"((?s)<a\s+([^>\n]+)>(.*?)(</a>))");
   _origin_text = origin;
   _href_infos.clear();
   std::string output;
   size_t copied = 0;
-  for (const RegexMatch& match : link.FindAll(_origin_text)) {
+  for (const RegexMatch& match : _href_regex.FindAll(_origin_text)) {
     output.append(_origin_text, copied, match.position - copied).append("<color=#" + GetHrefColorString() + ">");
     const int start = text::Utf16Length(output);
     _href_infos.push_back({4 * start, 4 * (start + text::Utf16Length(match.groups[2])) - 1, match.groups[1]});

@@ -15,7 +15,6 @@ constexpr int kHeaderSize = 64;
 constexpr size_t kNameUnits = 6;
 constexpr int kEmptyTextSize = 6;
 constexpr int kEmptyClashSize = 14;
-constexpr int kIndexItemSize = 8;
 
 std::u16string ReadUnits(ByteReader& reader, int64_t byteCount) {
   const ByteView bytes = reader.ReadBytes(byteCount);
@@ -40,7 +39,9 @@ uint32_t I18NTemplate::GetASCIIHashCode(std::string_view key) {
 }
 
 int I18NTemplate::TextItemSize(std::string_view source) { return 2 * text::Utf16Length(source) + kEmptyTextSize; }
-int I18NTemplate::ClashItemSize(std::string_view key) { return 2 * text::Utf16Length(key) + kEmptyClashSize; }
+int I18NTemplate::ClashItem::ClashItemSize(std::string_view key) {
+  return 2 * text::Utf16Length(key) + kEmptyClashSize;
+}
 
 void I18NTemplate::InitLanguage(std::string_view language) {
   const std::string path = ResourceManager2::GetRealFileFullPath(
@@ -84,19 +85,21 @@ void I18NTemplate::ReadClashTable(const Head& head) {
   for (ByteReader reader(table); !reader.AtEnd();) {
     const auto size = reader.Read<int32_t>();
     if (size < kEmptyClashSize || size > BUFFER_SIZE) Fail<FormatFailure>("a clash item has the size {}", size);
-    clash_hcode.insert(reader.Read<uint32_t>());
-    const auto offset = reader.Read<int32_t>();
-    clash_key_offset.Add(text::FromUtf16(ReadUnits(reader, size - kEmptyClashSize)), offset);
+    ClashItem item{.hcode = reader.Read<uint32_t>(), .offset = reader.Read<int32_t>()};
+    item.key = text::FromUtf16(ReadUnits(reader, size - kEmptyClashSize));
     reader.Skip(2);
+    clash_hcode.insert(item.hcode);
+    clash_key_offset.Add(item.key, item.offset);
   }
 }
 
 void I18NTemplate::ReadIndex(const Head& head) {
   const Bytes table = i18n_file.ReadRange(head.offset, head.size);
-  hcode_offset.reserve(table.size() / kIndexItemSize);
+  static_assert(sizeof(IndexItem) == 8);
+  hcode_offset.reserve(table.size() / sizeof(IndexItem));
   for (ByteReader reader(table); !reader.AtEnd();) {
-    const auto hcode = reader.Read<uint32_t>();
-    if (!hcode_offset.emplace(hcode, reader.Read<int32_t>()).second) Fail<KeyFailure>("{} is indexed twice", hcode);
+    const auto item = reader.Read<IndexItem>();
+    if (!hcode_offset.emplace(item.hcode, item.offset).second) Fail<KeyFailure>("{} is indexed twice", item.hcode);
   }
 }
 
@@ -197,7 +200,7 @@ Bytes WriteLanguageFile(std::string_view language, const StringMap<std::string>&
     const bool clashes = keysOfHash[hcode] > 1 || hcode == 0;
     Chunk& table = clashes ? clash : index;
     if (clashes) {
-      const int size = I18NTemplate::ClashItemSize(key);
+      const int size = I18NTemplate::ClashItem::ClashItemSize(key);
       if (size > I18NTemplate::BUFFER_SIZE) Fail<RangeFailure>("The key {} is too long", key);
       table.items.Write<int32_t>(size);
     }

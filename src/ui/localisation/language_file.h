@@ -25,7 +25,20 @@ class I18NTemplate : public Singleton<I18NTemplate> {
   /// Uses the low byte of each UTF-16 unit; stored files have these codes.
   static uint32_t GetASCIIHashCode(std::string_view key);
   static int TextItemSize(std::string_view source);
-  static int ClashItemSize(std::string_view key);
+
+  /// A key whose hash code other keys share, found by its spelling.
+  struct ClashItem {
+    static int ClashItemSize(std::string_view key);
+
+    uint32_t hcode = 0;
+    int32_t offset = 0;
+    std::string key;
+  };
+  /// A key that has its hash code alone. Stored files have this layout.
+  struct IndexItem {
+    uint32_t hcode;
+    int32_t offset;
+  };
 
   /// A file whose header is refused leaves the open one in use; one with damaged tables leaves none open.
   void InitLanguage(std::string_view language);

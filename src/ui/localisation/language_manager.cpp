@@ -19,12 +19,12 @@ namespace quorvel {
 namespace {
 
 /// By `DeviceLanguage`. Scripts compare with "unknow" as it is spelt.
-constexpr std::string_view kCodes[] = {"af-ZA", "ar-AE", "eu-ES", "be-BY", "bg-BG", "ca-ES", "zh-CN", "cs-CZ", "da-DK",
-                                       "nl-NL", "en-US", "et-EE", "fo-FO", "fi-FI", "fr-FR", "de-DE", "el-GR", "he-IL",
-                                       "hu-HU", "is-IS", "id-ID", "it-IT", "ja-JP", "ko-KR", "lv-LV", "lt-LT", "nb-NO",
-                                       "pl-PL", "pt-PT", "ro-RO", "ru-RU", "sh-HR", "sk-SK", "sl-SI", "es-ES", "sv-SE",
-                                       "th-TH", "tr-TR", "uk-UA", "vi-VN", "zh-CN", "zh-TW", "unknow"};
-static_assert(std::size(kCodes) == static_cast<size_t>(DeviceLanguage::Unknown) + 1);
+constexpr std::string_view _systemLanguageCodeDict[] = {
+    "af-ZA", "ar-AE", "eu-ES", "be-BY", "bg-BG", "ca-ES", "zh-CN", "cs-CZ", "da-DK", "nl-NL", "en-US",
+    "et-EE", "fo-FO", "fi-FI", "fr-FR", "de-DE", "el-GR", "he-IL", "hu-HU", "is-IS", "id-ID", "it-IT",
+    "ja-JP", "ko-KR", "lv-LV", "lt-LT", "nb-NO", "pl-PL", "pt-PT", "ro-RO", "ru-RU", "sh-HR", "sk-SK",
+    "sl-SI", "es-ES", "sv-SE", "th-TH", "tr-TR", "uk-UA", "vi-VN", "zh-CN", "zh-TW", "unknow"};
+static_assert(std::size(_systemLanguageCodeDict) == static_cast<size_t>(DeviceLanguage::Unknown) + 1);
 
 void _onAutoSelectorI18NFont(Component& label) { I18NHelper::Instance().InitFont(&label); }
 
@@ -41,8 +41,8 @@ LanguageJsonConfig LanguageJsonConfig::DefaultConfig() {
 
 bool LanguageCode::TryGetCode(DeviceLanguage sysLang, std::string& code) {
   const auto row = static_cast<size_t>(sysLang);
-  if (row < std::size(kCodes)) code = kCodes[row];
-  return row < std::size(kCodes);
+  if (row < std::size(_systemLanguageCodeDict)) code = _systemLanguageCodeDict[row];
+  return row < std::size(_systemLanguageCodeDict);
 }
 
 std::string LanguageCode::GetCode(DeviceLanguage sysLang) {
@@ -104,10 +104,12 @@ void LanguageManager::LoadBuiltInFonts() {
   AssetStore::UnloadUnusedAssets();
   const LanguageJsonConfig::Language* entry = _configs.Find(_currentLanguage);
   if (!entry) return;
-  for (const std::string& family : {entry->font, entry->boldFont}) {
-    const std::string name = family + "_" + _currentLanguage;
-    _loadedFontDict.Set(name, BuiltInAssets::Load<Font>(text::Format(_config.fontPathFormat, _currentLanguage, name)));
-  }
+  for (const std::string& family : {entry->font, entry->boldFont})
+    _loadFont(_currentLanguage, family + "_" + _currentLanguage);
+}
+
+void LanguageManager::_loadFont(std::string_view lang, const std::string& fontName) {
+  _loadedFontDict.Set(fontName, BuiltInAssets::Load<Font>(text::Format(_config.fontPathFormat, lang, fontName)));
 }
 
 void LanguageManager::LoadBuiltInTexts() {

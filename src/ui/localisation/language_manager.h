@@ -64,6 +64,8 @@ class LanguageManager : public Singleton<LanguageManager> {
 
  private:
   void LoadBuiltInFonts();
+  /// A font that is missing is kept as none, in place of the one of that name before.
+  void _loadFont(std::string_view lang, const std::string& fontName);
   void LoadBuiltInTexts();
 
   std::string _currentLanguage;

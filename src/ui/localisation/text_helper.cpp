@@ -27,6 +27,10 @@ double NumberOf(const reflect::Value& value) {
   return spelt ? text::Parse<double>(*spelt) : value.As<double>();
 }
 
+/// By the digit of a specifier: at least that many digits, or that many decimals.
+constexpr std::string_view int_formats[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8"};
+constexpr std::string_view float_formats[] = {"F1", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
+
 /// Only the last digit of a specifier counts.
 MaybeText GetParameter(std::string_view specifier, const reflect::Value& argument) {
   const char kind = specifier.back();
@@ -37,10 +41,10 @@ MaybeText GetParameter(std::string_view specifier, const reflect::Value& argumen
   const size_t length = specifier.size();
   if (length != 2 && length != 4 && !(length == 5 && kind == 'f')) return std::nullopt;
   const int digits = length == 2 ? 0 : specifier[length - 2] - '0';
-  if (digits > 8) return std::nullopt;
-  if (kind == 'd') return text::ToString(ToInt(NumberOf(argument)), fmt::format("D{}", digits));
+  if (digits >= static_cast<int>(std::size(int_formats))) return std::nullopt;
+  if (kind == 'd') return text::ToString(ToInt(NumberOf(argument)), int_formats[digits]);
   if (argument.Is<std::string>()) return argument.ToString();
-  return text::ToString(NumberOf(argument), fmt::format("F{}", std::max(digits, 1)));
+  return text::ToString(NumberOf(argument), float_formats[digits]);
 }
 
 Code LookUp(uint32_t hcode, MaybeText& found) { return I18NTemplate::Instance().GetI18NByHCode(hcode, found); }
@@ -183,7 +187,7 @@ void TextOmission::SetTextWithEllipsis(Label& label, std::string_view content) {
 }
 
 void DescribeTextHelper(reflect::Registry& types) {
-  Helper helper = types.Class<TextHelper>("TextHelper");
+  Helper helper = types.Class<TextHelper>("Framework.UI.UIHelper.TextHelper");
   DescribeSetters<Label>(helper);
   DescribeSetters<InputField>(helper);
   DescribeSetters<DropDownOption>(helper);

@@ -29,30 +29,39 @@ reflect::ClassBuilder<Kind> DescribeKind(reflect::Registry& types, std::string_v
       .StaticMethod("Begin", &Kind::template BeginAs<Kind>, Defaults(0.0f));
 }
 
+/// The helpers' names for one end of a tween.
+struct EndNames {
+  const char* set;
+  const char* setX;
+  const char* setY;
+  const char* getX;
+  const char* getY;
+};
+
 template <class Kind, Vec3 ValueTween<Vec3>::*kEnd>
-void DescribeEnd(reflect::ClassBuilder<void>& helper, const std::string& end) {
+void DescribeEnd(reflect::ClassBuilder<void>& helper, const EndNames& names) {
   helper
-      .StaticMethod(("Set" + end).c_str(),
+      .StaticMethod(names.set,
                     [](Kind* tween, float x, float y, float z) {
                       if (tween) tween->*kEnd = {x, y, z};
                     })
-      .StaticMethod(("Set" + end + "X").c_str(),
+      .StaticMethod(names.setX,
                     [](Kind* tween, float x) {
                       if (tween) (tween->*kEnd).x = x;
                     })
-      .StaticMethod(("Set" + end + "Y").c_str(),
+      .StaticMethod(names.setY,
                     [](Kind* tween, float y) {
                       if (tween) (tween->*kEnd).y = y;
                     })
-      .StaticMethod(("Get" + end + "X").c_str(), [](Kind* tween) { return tween ? (tween->*kEnd).x : 0; })
-      .StaticMethod(("Get" + end + "Y").c_str(), [](Kind* tween) { return tween ? (tween->*kEnd).y : 0; });
+      .StaticMethod(names.getX, [](Kind* tween) { return tween ? (tween->*kEnd).x : 0; })
+      .StaticMethod(names.getY, [](Kind* tween) { return tween ? (tween->*kEnd).y : 0; });
 }
 
 template <class Kind>
 reflect::ClassBuilder<void> DescribeEnds(reflect::Registry& types, std::string_view name) {
   auto helper = types.StaticClass(name);
-  DescribeEnd<Kind, &Kind::from>(helper, "From");
-  DescribeEnd<Kind, &Kind::to>(helper, "To");
+  DescribeEnd<Kind, &Kind::from>(helper, {"SetFrom", "SetFromX", "SetFromY", "GetFromX", "GetFromY"});
+  DescribeEnd<Kind, &Kind::to>(helper, {"SetTo", "SetToX", "SetToY", "GetToX", "GetToY"});
   return helper;
 }
 
@@ -73,8 +82,8 @@ void ReplayFill(TweenImageFillAmout* tweener, float from, float to, float time,
 }
 
 void DescribeHelpers(reflect::Registry& types) {
-  DescribeEnds<TweenRectPosition>(types, "TweenRectPositionHelper");
-  DescribeEnds<TweenPosition>(types, "TweenPositionHelper")
+  DescribeEnds<TweenRectPosition>(types, "Framework.UI.UIHelper.TweenRectPositionHelper");
+  DescribeEnds<TweenPosition>(types, "Framework.UI.UIHelper.TweenPositionHelper")
       .StaticMethod("AddOnFinished",
                     [](TweenPosition* tween, EventDelegate& entry) {
                       if (tween) tween->AddOnFinished(entry);

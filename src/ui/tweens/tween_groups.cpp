@@ -8,7 +8,27 @@
 
 namespace quorvel {
 namespace {
+
+/// What is done to each tween of a group.
+using DoSomeTween = void (*)(UITweener& tween);
+
+/// Separates the numbers of a list of groups.
+constexpr std::string_view delimiter = ", ";
+
 bool IsIn(const Handle<UITweener>& tween, int group) { return tween && (group == 0 || tween->tweenGroup == group); }
+
+void PlayTweener(UITweener& tween) { tween.Play(true); }
+
+void ResetToBeginningTweener(UITweener& tween) {
+  tween.ResetToBeginning();
+  tween.SetEnabled(false);
+}
+
+void ResetToBeginningAndPlayTweener(UITweener& tween) {
+  tween.ResetToBeginning();
+  tween.Play(true);
+}
+
 }  // namespace
 
 Handle<SceneObject> UITweenGroupManager::root() { return _root ? _root : _root = GetSceneObject(); }
@@ -18,33 +38,21 @@ const std::vector<Handle<UITweener>>& UITweenGroupManager::tweeners() {
   return *_tweeners;
 }
 
-void UITweenGroupManager::ForGroup(int group, void (*action)(UITweener&)) {
+void UITweenGroupManager::ForGroup(int group, DoSomeTween action) {
   for (const Handle<UITweener>& tween : std::vector(tweeners())) {
     if (IsIn(tween, group) && tween->GetSceneObject()->ActiveSelf()) action(*tween);
   }
 }
 
 void UITweenGroupManager::ForGroups(std::string_view groups, void (UITweenGroupManager::*action)(int)) {
-  for (const std::string& piece : text::SplitAny(groups, ", ")) (this->*action)(text::Parse<int>(piece));
+  for (const std::string& piece : text::SplitAny(groups, delimiter)) (this->*action)(text::Parse<int>(piece));
 }
 
-void UITweenGroupManager::PlayGroup(int group) {
-  ForGroup(group, [](UITweener& tween) { tween.Play(true); });
-}
+void UITweenGroupManager::PlayGroup(int group) { ForGroup(group, &PlayTweener); }
 
-void UITweenGroupManager::ResetToBeginningGroup(int group) {
-  ForGroup(group, [](UITweener& tween) {
-    tween.ResetToBeginning();
-    tween.SetEnabled(false);
-  });
-}
+void UITweenGroupManager::ResetToBeginningGroup(int group) { ForGroup(group, &ResetToBeginningTweener); }
 
-void UITweenGroupManager::ResetToBeginningAndPlayGroup(int group) {
-  ForGroup(group, [](UITweener& tween) {
-    tween.ResetToBeginning();
-    tween.Play(true);
-  });
-}
+void UITweenGroupManager::ResetToBeginningAndPlayGroup(int group) { ForGroup(group, &ResetToBeginningAndPlayTweener); }
 
 void UITweenGroupManager::ResetToBeginningAndPlayGroupOneByOne(int group) {
   ResetToBeginningGroup(group);
@@ -115,7 +123,9 @@ void DescribeTweenGroups(reflect::Registry& types) {
       .Method("ResetToBeginningGroups", &UITweenGroupManager::ResetToBeginningGroups)
       .Method("ResetToBeginningAndPlayGroups", &UITweenGroupManager::ResetToBeginningAndPlayGroups)
       .Method("ResetToBeginningAndPlayGroupOneByOne", &UITweenGroupManager::ResetToBeginningAndPlayGroupOneByOne);
-  for (int group = 1; group <= 10; ++group) manager.Constant(fmt::format("Group{}", group).c_str(), group);
+  const char* const groups[] = {"Group1", "Group2", "Group3", "Group4", "Group5",
+                                "Group6", "Group7", "Group8", "Group9", "Group10"};
+  for (int group = 1; group <= 10; ++group) manager.Constant(groups[group - 1], group);
   types.Class<UITweenerGroupHelper, Component>("UITweenerGroupHelper")
       .Field("_tweenGroup", &UITweenerGroupHelper::_tweenGroup, reflect::kHidden)
       .Field("_delay", &UITweenerGroupHelper::_delay, reflect::kHidden)

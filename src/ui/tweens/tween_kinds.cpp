@@ -181,18 +181,24 @@ void TweenShake::OnUpdate(float factor, bool) {
 
 void TweenShake::SetValue(Vec3 offset) {
   Transform& target = *GetTransform();
-  const auto rect = GetTransform().As<RectTransform>();
-  if (!_rest)
-    _rest = {rect ? rect->AnchoredPosition3D() : target.LocalPosition(), target.Position(), target.LocalScale(),
-             target.LocalEulerAngles(), target.EulerAngles()};
+  if (!_rest) {
+    const auto rect = GetTransform().As<RectTransform>();
+    _rest = {.is3D = !rect,
+             .localPosition = target.LocalPosition(),
+             .ancheredPosition3D = rect ? rect->AnchoredPosition3D() : Vec3(),
+             .position = target.Position(),
+             .scale = target.LocalScale(),
+             .localAngles = target.LocalEulerAngles(),
+             .angles = target.EulerAngles()};
+  }
   _offset = offset;
   if (shakeType == ShakeType::eScale) return target.SetLocalScale(_rest->scale + offset);
   if (shakeType != ShakeType::ePosition)
     return isLocal ? target.SetLocalEulerAngles(_rest->localAngles + offset)
                    : target.SetEulerAngles(_rest->angles + offset);
   if (!isLocal) return target.SetPosition(_rest->position + offset);
-  rect ? rect->SetAnchoredPosition3D(_rest->localPosition + offset)
-       : target.SetLocalPosition(_rest->localPosition + offset);
+  if (_rest->is3D) return target.SetLocalPosition(_rest->localPosition + offset);
+  GetTransform().As<RectTransform>()->SetAnchoredPosition3D(_rest->ancheredPosition3D + offset);
 }
 
 TweenTransform::Pose::Pose(const Transform& transform)

@@ -239,8 +239,10 @@ class TweenShake : public UITweener {
   ShakeType shakeType = ShakeType::ePosition;
 
  private:
+  /// Where the object was when it was first shaken; a rect transform keeps its anchored position instead.
   struct Pose {
-    Vec3 localPosition, position, scale, localAngles, angles;
+    bool is3D;
+    Vec3 localPosition, ancheredPosition3D, position, scale, localAngles, angles;
   };
   void OnUpdate(float factor, bool isFinished) override;
 

@@ -79,7 +79,7 @@ Vec2 WorldToLocal(Camera& camera, RectTransform* rect, Vec3 point) {
 }
 
 void DescribeRectTransformHelper(reflect::Registry& types) {
-  types.StaticClass("RectTransformHelper")
+  types.StaticClass("Framework.UI.UIHelper.RectTransformHelper")
       .StaticMethod("SetAnchorMinMax",
                     [](Target target, float minX, float minY, float maxX, float maxY) {
                       if (const auto rect = RectOf(target)) rect->SetAnchors({minX, minY}, {maxX, maxY});
@@ -183,7 +183,7 @@ void SetMainTexUV(UIRawImage& image, float x, float y, float z, float w) {
 
 void DescribeLayoutHelpers(reflect::Registry& types) {
   DescribeRectTransformHelper(types);
-  types.StaticClass("SliderHelper")
+  types.StaticClass("Framework.UI.UIHelper.SliderHelper")
       .StaticMethod("SetMinValue",
                     [](Slider* slider, float value) {
                       if (slider) slider->SetMinValue(value);
@@ -198,13 +198,13 @@ void DescribeLayoutHelpers(reflect::Registry& types) {
                     })
       .StaticMethod("GetValue", [](Slider* slider) { return slider ? slider->Value() : 0; })
       .StaticMethod("SetInterval", &SetInterval);
-  types.StaticClass("ToggleHelper")
+  types.StaticClass("Framework.UI.UIHelper.ToggleHelper")
       .StaticMethod("SetIsOnEx",
                     [](Toggle* toggle, bool on) {
                       if (toggle) toggle->SetOn(on);
                     })
       .StaticMethod("GetIsOnEx", [](Toggle* toggle) { return toggle && toggle->IsOn(); });
-  types.StaticClass("DropdownHelper")
+  types.StaticClass("Framework.UI.UIHelper.DropdownHelper")
       .StaticMethod("InitOptions", &InitOptions, Defaults(nullptr))
       .StaticMethod("ReleaseSprite", &ReleaseSprite)
       .StaticMethod("UpdateOptionText", &UpdateOptionText)

@@ -1,0 +1,240 @@
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "core/scripting/script_manager.h"
+#include "engine/base/files.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/messages.h"
+#include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+using reflect::Kind;
+using reflect::Member;
+using reflect::TypeInfo;
+using reflect::Value;
+
+// Calls one member every way that a careless script could: without arguments, with arguments of every wrong kind, on
+// values of other classes, and on a destroyed object. Every call is in a pcall, so all that may come of one is a Lua
+// error; a crash, an abort or a hang ends the test. Answers whether the member could be reached, and how many calls on
+// a destroyed object of the class wrongly succeeded.
+constexpr std::string_view kProbe = R"(
+local arguments = {
+  {n = 0}, {n = 2}, {"x", n = 1}, {{}, n = 1}, {-1, n = 1}, {-1, -1, -1, -1, n = 4}, {1e300, 1e300, n = 2},
+  {0/0, 0/0, n = 2}, {-2^31, 2^31, -2^31, n = 3}, {true, n = 1}, {print, n = 1}, {{1, 2, 3}, {x = 1}, n = 2},
+  {"", "", "", "", "", "", "", "", n = 8}, {1e9, n = 1}, {1e9, 1e9, 1e9, n = 3},
+}
+local values = {{}, "x", -1, 1e300, 0/0, -2^31, true, print, false}
+local dead = SceneObject.New("dead")
+EngineObject.DestroyNow(dead)
+-- Wrong receivers, and wrong objects to pass. The last place is for a destroyed object of the class at hand.
+local others = {1, "x", Vec3(), dead, SceneObject.New("stranger"), false}
+
+local function CallAll(member, self)
+  local function Call(...)
+    if self == nil then pcall(member, ...) else pcall(member, self, ...) end
+  end
+  for _, given in ipairs(arguments) do Call(unpack(given, 1, given.n)) end
+  for _, other in ipairs(others) do Call(other, other, other) end
+  -- An object given to itself, as in a parent of its own.
+  if self ~= nil then Call(self, self) end
+end
+
+local function Nothing() end
+
+-- What a list, map or event from a member offers, from places that are not there and items of the wrong kind.
+local function Poke(value)
+  if type(value) ~= "userdata" then return end
+  for _, key in ipairs({0, 1, -1, 1e9, 0/0, "x", {}, true}) do
+    pcall(function() return value[key] end)
+    pcall(function() value[key] = {} end)
+  end
+  pcall(function() return #value end)
+  pcall(function() for _ in pairs(value) do end end)
+  pcall(tostring, value)
+  for _, operation in ipairs({"Add", "Insert", "Remove", "RemoveAt", "IndexOf", "Contains", "ToTable", "Raise"}) do
+    for _, given in ipairs({{n = 0}, {{}, n = 1}, {-1, "x", n = 2}, {1e9, 1, n = 2}, {Nothing, n = 1}, {0/0, n = 1}}) do
+      pcall(function() return value[operation](value, unpack(given, 1, given.n)) end)
+    end
+  end
+  pcall(function() return value:Clear() end)
+end
+
+local function Probe(target, name, isMethod, isStatic)
+  local doomed = others[#others]
+  local wrongs = 0
+  local read, member = pcall(function() return target[name] end)
+  if isMethod then
+    if not read then return false, 0 end
+    local ok, result = pcall(member, not isStatic and target or nil)
+    if ok then Poke(result) end
+    CallAll(member, not isStatic and target or nil)
+    for _, other in ipairs(others) do
+      pcall(member, other)
+      pcall(function() return other[name](other) end)
+    end
+    pcall(member)
+    if doomed and not isStatic and pcall(member, doomed) then wrongs = wrongs + 1 end
+    return true, wrongs
+  end
+  if read then Poke(member) end
+  local function Assign(value) target[name] = value end
+  for _, value in ipairs(values) do pcall(Assign, value) end
+  pcall(Assign, nil)
+  if read then pcall(Assign, member) end
+  for _, other in ipairs(others) do
+    pcall(function() return other[name] end)
+    pcall(function() other[name] = 1 end)
+  end
+  if doomed and not isStatic and pcall(function() return doomed[name] end) then wrongs = wrongs + 1 end
+  return true, wrongs
+end
+
+return Probe, function(doomed) others[#others] = doomed or false end
+)";
+
+/// Members that would end the run, wipe what the test stands on, or wait on the network, with why.
+const std::map<std::string, std::string> kLeftOut = {
+    {"ProductConfig.ChangeApplication", "hands the run to the launcher, which closes the game and its scripts"},
+    {"VLTXLuaTools.ChangeApplication", "returns to the launcher on the next frame"},
+    {"ClientLogUploader.UploadLastLogCrash", "sends the game's logs to the upload server"},
+    {"ClientLogUploader.UploadLastLogManually", "sends the game's logs to the upload server"},
+    {"ClientLogUploader.UploadLogManually", "sends the game's logs to the upload server"},
+};
+
+class EveryMember : public test::GameTest {
+ protected:
+  /// A live value of `type` for the members to work on, or none. `isMade` tells one made here from one of the game's.
+  Value InstanceOf(const TypeInfo& type, bool& isMade) {
+    isMade = true;
+    if (type == reflect::TypeOf<EngineObject>() || type == reflect::TypeOf<SceneObject>()) {
+      hosts.push_back(SceneObject::Create("probe"));
+      return Ref<Object>(hosts.back().Get());
+    }
+    if (type.kind == Kind::Struct) {
+      if (type.lifecycle && type.lifecycle->construct) return Value::Default(type);
+      return {};
+    }
+    if (type.IsA(reflect::TypeOf<Component>())) {
+      const Handle<SceneObject> host = SceneObject::Create("probe");
+      hosts.push_back(host);
+      try {
+        if (Handle<Component> made = AddComponent(*host, type)) return Ref<Object>(made.Get());
+      } catch (const std::exception&) {
+      }
+      return {};
+    }
+    // The game's own one, where the class keeps one, so that the calls meet the state that scripts meet.
+    isMade = false;
+    for (const char* name : {"Instance", "GetInstance"}) {
+      const Member* member = type.Find(name);
+      if (!member || !member->isStatic) continue;
+      try {
+        Value found = member->kind == reflect::MemberKind::Method ? member->Invoke({}) : member->Get({});
+        if (!found.IsNone()) return found;
+      } catch (const std::exception&) {
+      }
+    }
+    for (const Ref<EngineObject>& object : EngineObject::All()) {
+      if (type.IsInstance(*object)) return Ref<Object>(object);
+    }
+    isMade = true;
+    if (type.CanCreate()) {
+      try {
+        return type.Create();
+      } catch (const std::exception&) {
+      }
+    }
+    return {};
+  }
+
+  std::vector<Handle<SceneObject>> hosts;
+};
+
+TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
+  Boot();
+  // Members that write or delete a file by a relative name do it inside the test's own folder.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  const ScopeExit goBack([&] { std::filesystem::current_path(workingFolder); });
+  files::CreateFolder(folder.Path("work"));
+  std::filesystem::current_path(folder.Path("work"));
+  ScriptState& lua = *ScriptManager::Instance().Lua();
+  const std::vector<Value> functions = lua.Load(kProbe, "=probe").CallValues();
+  const ScriptFunction probe = functions.at(0).As<ScriptFunction>();
+  const ScriptFunction keepDoomed = functions.at(1).As<ScriptFunction>();
+  // Names each member before it is called, for when one brings the process down.
+  const bool trace = std::getenv("QUORVEL_PROBE_TRACE") != nullptr;
+
+  std::vector<std::string> unreachable;
+  std::vector<std::string> aliveWhenDestroyed;
+  std::set<std::string> skipped;
+  size_t probed = 0;
+  // Describing is over, but a call may still describe a late class; the walk covers what was there at the start.
+  const std::vector<const TypeInfo*> types(reflect::Types().All().begin(), reflect::Types().All().end());
+  for (const TypeInfo* type : types) {
+    if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
+    bool isMade = false;
+    const Value instance = InstanceOf(*type, isMade);
+    const char* origin = instance.IsNone() ? "no instance" : isMade ? "made" : "the game's";
+    if (trace) std::fprintf(stderr, "class %s: %s\n", std::string(type->FullName()).c_str(), origin);
+    keepDoomed.Call(Value());
+    if (isMade && instance.TryGet<EngineObject>()) {
+      const Value doomed = InstanceOf(*type, isMade);
+      if (auto* object = isMade ? doomed.TryGet<EngineObject>() : nullptr) {
+        keepDoomed.Call(doomed);
+        // A transform goes only with its object.
+        auto* component = dynamic_cast<Component*>(object);
+        DestroyNow(component ? Handle<EngineObject>(component->GetSceneObject()) : Handle<EngineObject>(object));
+      }
+    }
+
+    std::set<std::string_view> seen;
+    for (const Member* member : type->Members()) {
+      if (member->Has(reflect::kHidden) || member->kind == reflect::MemberKind::Constant) continue;
+      if (!seen.insert(member->name).second) continue;
+      const std::string full = fmt::format("{}.{}", type->FullName(), member->name);
+      if (kLeftOut.contains(full)) {
+        skipped.insert(full);
+        continue;
+      }
+      if (trace) std::fprintf(stderr, "probing %s\n", full.c_str());
+      const Value target = member->isStatic || instance.IsNone() ? Value(type) : instance;
+      try {
+        const auto [reached, wrongs] =
+            probe.CallMany<bool, int>(target, member->name, member->IsMethod(), member->isStatic);
+        ++probed;
+        if (!reached) unreachable.push_back(full);
+        if (wrongs != 0) aliveWhenDestroyed.push_back(full);
+      } catch (const std::exception& failure) {
+        ADD_FAILURE() << full << ": " << failure.what();
+      }
+    }
+    // Many calls log and carry on; what matters here is that the process does.
+    log.TakeErrors();
+    for (const Handle<SceneObject>& host : hosts) DestroyNow(host);
+    hosts.clear();
+    Step();
+    log.TakeErrors();
+  }
+
+  EXPECT_GT(probed, 10000u);
+  EXPECT_THAT(unreachable, testing::IsEmpty());
+  EXPECT_THAT(aliveWhenDestroyed, testing::IsEmpty());
+  for (const auto& [name, why] : kLeftOut) EXPECT_TRUE(skipped.contains(name)) << name << " is no longer described";
+  Step(3);
+  EXPECT_EQ(lua.DoString("return 1 + 1").As<int>(), 2);
+  // What the calls started, such as a memory report, may still log as it ends.
+  StopEngine();
+  log.TakeErrors();
+}
+
+}  // namespace
+}  // namespace quorvel
