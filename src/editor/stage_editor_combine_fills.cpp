@@ -206,8 +206,9 @@ void StageEditor::TextureCombineMesh() {
   for (size_t k = 0; k < slots.size(); ++k) {
     std::vector<int>& cells = byTexture[k];
     if (!slots[k] || !slots[k]->combine_trans || cells.empty()) continue;
-    const double target = std::ceil(static_cast<double>(slots[k]->combine_count) * static_cast<double>(cells.size()));
-    while (static_cast<double>(cells.size()) > target) TakeRandom(cells);
+    // In single precision, as the share is stored: a share of 0.1 over ten cells keeps one, not two.
+    const float target = std::ceil(slots[k]->combine_count * static_cast<float>(cells.size()));
+    while (static_cast<float>(cells.size()) > target) TakeRandom(cells);
   }
   std::vector<std::vector<CombineMeshPosData>> placements(slots.size());
   for (size_t k = 0; k < slots.size(); ++k) {
