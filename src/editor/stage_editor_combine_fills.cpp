@@ -5,7 +5,6 @@
 #include "core/console.h"
 #include "editor/stage_editor.h"
 #include "engine/assets/template.h"
-#include "engine/base/files.h"
 #include "engine/base/math.h"
 #include "engine/base/random.h"
 #include "engine/render/assets/material.h"
@@ -56,18 +55,7 @@ Ref<CombineMeshBrushAsset> StageEditor::combine_mesh_brush() const {
 
 Ref<CombineMeshBrushAsset> StageEditor::SaveCombineMeshBrush(std::string_view assetPath) {
   const Ref<CombineMeshBrushAsset> working = combine_mesh_brush();
-  if (!working) return nullptr;
-  Ref<CombineMeshBrushAsset> asset =
-      EditorAdapter::LoadAssetAtPath(assetPath, reflect::TypeOf<CombineMeshBrushAsset>()).Cast<CombineMeshBrushAsset>();
-  if (!asset) {
-    asset = MakeRef<CombineMeshBrushAsset>();
-    asset->SetName(files::Stem(assetPath));
-    EditorAdapter::CreateAsset(asset, assetPath);
-  }
-  asset->SaveData(working);
-  EditorAdapter::SetDirty(asset);
-  EditorAdapter::SaveAssets();
-  return asset;
+  return working ? StoreAsset(working, assetPath) : nullptr;
 }
 
 Ref<CombineMeshBrushTarget> StageEditor::GetCombineBrushTarget(int brush_id) const {

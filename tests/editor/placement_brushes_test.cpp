@@ -496,6 +496,12 @@ TEST_F(PlacementTest, BrushTargetsAreNamedAfterTheNextIdAndSelected) {
   EXPECT_EQ(editor->GetCombineBrushTarget(5), target);
   const Ref<CombineMeshBrushData> entry = editor->AddCombineBrushData(target);
   EXPECT_EQ(entry->brush_id, 5);
+  // The save asks nothing and stores the targets in a new asset named after its file.
+  const Ref<CombineMeshBrushAsset> saved = editor->SaveCombineMeshBrush("Assets/grass_brush.asset");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Name(), "grass_brush");
+  ASSERT_EQ(saved->combine_brush_list.size(), 1u);
+  EXPECT_EQ(saved->combine_brush_list[0]->brush_name, "<Brush-5>");
   StageEditor::RemoveCombineBrushData(target, entry);
   EXPECT_TRUE(target->combine_list.empty());
   editor->RemoveCombineBrushTarget(target);
