@@ -116,6 +116,11 @@ Ref<Asset> StageEditor::SaveRecordAsset(const Ref<Asset>& working, std::string_v
   if (extraChecks && extraChecks()) failed = true;
   if (failed && !EditorAdapter::Dialog(message)) return nullptr;
   if (prepare) prepare();
+  return StoreAsset(working, assetPath);
+}
+
+template <class Asset>
+Ref<Asset> StageEditor::StoreAsset(const Ref<Asset>& working, std::string_view assetPath) {
   Ref<Asset> asset = EditorAdapter::LoadAssetAtPath(assetPath, reflect::TypeOf<Asset>()).template Cast<Asset>();
   if (!asset) {
     asset = MakeRef<Asset>();
@@ -135,6 +140,9 @@ template Ref<CellMonsterAsset> StageEditor::SaveRecordAsset(const Ref<CellMonste
 template Ref<CellMonsterBrushAsset> StageEditor::SaveRecordAsset(const Ref<CellMonsterBrushAsset>&, std::string_view,
                                                                  bool, const std::function<bool()>&, std::string_view,
                                                                  const std::function<void()>&);
+// Saves that ask nothing, whatever the asset's own check says.
+template Ref<CellTypeBrushAsset> StageEditor::StoreAsset(const Ref<CellTypeBrushAsset>&, std::string_view);
+template Ref<CombineMeshBrushAsset> StageEditor::StoreAsset(const Ref<CombineMeshBrushAsset>&, std::string_view);
 
 template <class Group>
 bool StageEditor::CheckPointsInScene(const std::vector<Ref<Group>>& groups) const {

@@ -464,6 +464,10 @@ class StageEditor : public Component {
   Ref<Asset> SaveRecordAsset(const Ref<Asset>& working, std::string_view assetPath, bool needsWorking,
                              const std::function<bool()>& extraChecks, std::string_view message,
                              const std::function<void()>& prepare = {});
+  /// Loads the asset at the path, or creates one named after the file, copies `working` in and saves it; asks
+  /// nothing.
+  template <class Asset>
+  static Ref<Asset> StoreAsset(const Ref<Asset>& working, std::string_view assetPath);
   /// Logs each spawn point of the groups that lies outside the stage; true when there was one.
   template <class Group>
   bool CheckPointsInScene(const std::vector<Ref<Group>>& groups) const;

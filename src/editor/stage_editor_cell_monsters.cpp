@@ -4,7 +4,6 @@
 #include "core/console.h"
 #include "editor/editor_root.h"
 #include "editor/stage_editor.h"
-#include "engine/base/files.h"
 #include "engine/base/random.h"
 #include "scene/game_scene.h"
 #include "scene/scene_obj.h"
@@ -63,19 +62,8 @@ Ref<CellMonsterBrushAsset> StageEditor::SaveCellMonsterBrush(std::string_view as
 
 Ref<CellTypeBrushAsset> StageEditor::SaveCellTypeBrush(std::string_view assetPath) {
   const Ref<CellTypeBrushAsset> working = cell_type_brush_asset();
-  if (!working) return nullptr;
   // This save asks nothing, whatever the asset's own check says.
-  Ref<CellTypeBrushAsset> asset =
-      EditorAdapter::LoadAssetAtPath(assetPath, reflect::TypeOf<CellTypeBrushAsset>()).Cast<CellTypeBrushAsset>();
-  if (!asset) {
-    asset = MakeRef<CellTypeBrushAsset>();
-    asset->SetName(files::Stem(assetPath));
-    EditorAdapter::CreateAsset(asset, assetPath);
-  }
-  asset->SaveData(working);
-  EditorAdapter::SetDirty(asset);
-  EditorAdapter::SaveAssets();
-  return asset;
+  return working ? StoreAsset(working, assetPath) : nullptr;
 }
 
 // Monster brushes

@@ -5,7 +5,6 @@
 #include "core/console.h"
 #include "editor/stage_editor.h"
 #include "engine/assets/template.h"
-#include "engine/base/files.h"
 #include "engine/base/math.h"
 #include "engine/base/random.h"
 #include "engine/render/assets/material.h"
@@ -56,18 +55,7 @@ Ref<CombineMeshBrushAsset> StageEditor::combine_mesh_brush() const {
 
 Ref<CombineMeshBrushAsset> StageEditor::SaveCombineMeshBrush(std::string_view assetPath) {
   const Ref<CombineMeshBrushAsset> working = combine_mesh_brush();
-  if (!working) return nullptr;
-  Ref<CombineMeshBrushAsset> asset =
-      EditorAdapter::LoadAssetAtPath(assetPath, reflect::TypeOf<CombineMeshBrushAsset>()).Cast<CombineMeshBrushAsset>();
-  if (!asset) {
-    asset = MakeRef<CombineMeshBrushAsset>();
-    asset->SetName(files::Stem(assetPath));
-    EditorAdapter::CreateAsset(asset, assetPath);
-  }
-  asset->SaveData(working);
-  EditorAdapter::SetDirty(asset);
-  EditorAdapter::SaveAssets();
-  return asset;
+  return working ? StoreAsset(working, assetPath) : nullptr;
 }
 
 Ref<CombineMeshBrushTarget> StageEditor::GetCombineBrushTarget(int brush_id) const {
@@ -206,8 +194,9 @@ void StageEditor::TextureCombineMesh() {
   for (size_t k = 0; k < slots.size(); ++k) {
     std::vector<int>& cells = byTexture[k];
     if (!slots[k] || !slots[k]->combine_trans || cells.empty()) continue;
-    const double target = std::ceil(static_cast<double>(slots[k]->combine_count) * static_cast<double>(cells.size()));
-    while (static_cast<double>(cells.size()) > target) TakeRandom(cells);
+    // In single precision, as the share is stored: a share of 0.1 over ten cells keeps one, not two.
+    const float target = std::ceil(slots[k]->combine_count * static_cast<float>(cells.size()));
+    while (static_cast<float>(cells.size()) > target) TakeRandom(cells);
   }
   std::vector<std::vector<CombineMeshPosData>> placements(slots.size());
   for (size_t k = 0; k < slots.size(); ++k) {

@@ -449,20 +449,28 @@ TEST_F(PlacementTest, ATextureFillCoversItsShareOfTheCellsThatAllowMonsters) {
   };
   paint(2, 0, 10);
   paint(3, 100, 10);
+  paint(4, 200, 10);
   for (int i = 100; i < 103; ++i) data.SetEditorMask(i, BitOf(EditorCellMask::UnMonster));
   const Ref<CombineMeshBrushAsset> brushes = editor->combine_mesh_brush();
-  for (const int texture : {2, 3}) brushes->combine_texture_list[texture] = CombineTextureData::CreateTarget(0, 0);
+  for (const int texture : {2, 3, 4}) brushes->combine_texture_list[texture] = CombineTextureData::CreateTarget(0, 0);
   brushes->combine_texture_list[2]->SetData(CombineTextureData::str_COMBINECOUNT, 0.5f);
   brushes->combine_texture_list[2]->SetData(CombineTextureData::str_COMBINETRANS, GrassTemplate(tuft, material));
   const Ref<Mesh> moss = Tuft("moss");
   brushes->combine_texture_list[3]->SetData(CombineTextureData::str_COMBINETRANS, GrassTemplate(moss, material));
+  // A tenth of ten cells is one cell, counted in the share's own precision.
+  const Ref<Mesh> fern = Tuft("fern");
+  brushes->combine_texture_list[4]->SetData(CombineTextureData::str_COMBINECOUNT, 0.1f);
+  brushes->combine_texture_list[4]->SetData(CombineTextureData::str_COMBINETRANS, GrassTemplate(fern, material));
   editor->TextureCombineMesh();
-  size_t tufts = 0, mosses = 0;
+  size_t tufts = 0, mosses = 0, ferns = 0;
   for (const CombinePosData& p : Placements()) {
     const int cell = data.PosToIndex(p.pos);
     if (p.mesh == tuft) {
       ++tufts;
       EXPECT_LT(cell, 10);
+    } else if (p.mesh == fern) {
+      ++ferns;
+      EXPECT_GE(cell, 200);
     } else {
       ++mosses;
       EXPECT_GE(cell, 103);
@@ -472,6 +480,7 @@ TEST_F(PlacementTest, ATextureFillCoversItsShareOfTheCellsThatAllowMonsters) {
   }
   EXPECT_EQ(tufts, 5u);
   EXPECT_EQ(mosses, 7u);  // all ten kept, less the three closed to monsters
+  EXPECT_EQ(ferns, 1u);
   StageEditor::combine_info_source = {};
 }
 
@@ -487,6 +496,12 @@ TEST_F(PlacementTest, BrushTargetsAreNamedAfterTheNextIdAndSelected) {
   EXPECT_EQ(editor->GetCombineBrushTarget(5), target);
   const Ref<CombineMeshBrushData> entry = editor->AddCombineBrushData(target);
   EXPECT_EQ(entry->brush_id, 5);
+  // The save asks nothing and stores the targets in a new asset named after its file.
+  const Ref<CombineMeshBrushAsset> saved = editor->SaveCombineMeshBrush("Assets/grass_brush.asset");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Name(), "grass_brush");
+  ASSERT_EQ(saved->combine_brush_list.size(), 1u);
+  EXPECT_EQ(saved->combine_brush_list[0]->brush_name, "<Brush-5>");
   StageEditor::RemoveCombineBrushData(target, entry);
   EXPECT_TRUE(target->combine_list.empty());
   editor->RemoveCombineBrushTarget(target);

@@ -118,22 +118,31 @@ std::vector<Ref<Record>> StageItemBrush::Under(const OptionalList<Ref<Record>>& 
   return hit;
 }
 
-bool StageItemBrush::RemoveItem(StageEditor* stageEditor, Vec3 brushPos) {
-  const Ref<StageDataItemAsset> items = stageEditor ? stageEditor->stageDataItemAsset() : nullptr;
-  if (!items || Items(items->stageItems).empty()) return false;
+template <class Asset, class Record>
+std::vector<Ref<Record>> StageItemBrush::Take(const Ref<Asset>& asset, OptionalList<Ref<Record>> Asset::*list,
+                                              Vec3 brushPos, std::string_view undoGroup) const {
+  if (!asset || Items((*asset).*list).empty()) return {};
   // A copy of the list as it stood: each removal changes it.
-  const std::vector<Ref<StageItemTarget>> hit = Under(items->stageItems, brushPos);
-  if (!hit.empty()) EditorAdapter::RecordObject(items, StageEditor::STAGE_ITEM_UNDO);
-  for (const Ref<StageItemTarget>& item : hit) stageEditor->RemoveStageItem(item);
+  std::vector<Ref<Record>> hit = Under((*asset).*list, brushPos);
+  if (!hit.empty()) EditorAdapter::RecordObject(asset, undoGroup);
+  return hit;
+}
+
+bool StageItemBrush::RemoveItem(StageEditor* stageEditor, Vec3 brushPos) {
+  if (!stageEditor) return false;
+  for (const Ref<StageItemTarget>& item : Take(stageEditor->stageDataItemAsset(), &StageDataItemAsset::stageItems,
+                                               brushPos, StageEditor::STAGE_ITEM_UNDO)) {
+    stageEditor->RemoveStageItem(item);
+  }
   return false;
 }
 
 bool StageItemBrush::ModifyQuality(StageEditor* stageEditor, Vec3 brushPos, int quality_level) {
-  const Ref<StageDataItemAsset> items = stageEditor ? stageEditor->stageDataItemAsset() : nullptr;
-  if (!items || Items(items->stageItems).empty()) return false;
-  const std::vector<Ref<StageItemTarget>> hit = Under(items->stageItems, brushPos);
-  if (!hit.empty()) EditorAdapter::RecordObject(items, StageEditor::STAGE_ITEM_UNDO);
-  for (const Ref<StageItemTarget>& item : hit) item->quality_level = quality_level;
+  if (!stageEditor) return false;
+  for (const Ref<StageItemTarget>& item : Take(stageEditor->stageDataItemAsset(), &StageDataItemAsset::stageItems,
+                                               brushPos, StageEditor::STAGE_ITEM_UNDO)) {
+    item->quality_level = quality_level;
+  }
   return false;
 }
 
@@ -229,11 +238,12 @@ bool StageCinemaBrush::_AddCinema(StageEditor* stageEditor, const std::vector<Po
 }
 
 bool StageCinemaBrush::_RemoveCinema(StageEditor* stageEditor, Vec3 brushPos) {
-  const Ref<StageDataCinemaAsset> cinemas = stageEditor ? stageEditor->stage_data_cinema_asset() : nullptr;
-  if (!cinemas || Items(cinemas->liveCinemas).empty()) return false;
-  const std::vector<Ref<StageCinemaTarget>> hit = Under(cinemas->liveCinemas, brushPos);
-  if (!hit.empty()) EditorAdapter::RecordObject(cinemas, StageEditor::STAGE_CINEMA_UNDO);
-  for (const Ref<StageCinemaTarget>& record : hit) stageEditor->RemoveStageCinema(record);
+  if (!stageEditor) return false;
+  for (const Ref<StageCinemaTarget>& record :
+       Take(stageEditor->stage_data_cinema_asset(), &StageDataCinemaAsset::liveCinemas, brushPos,
+            StageEditor::STAGE_CINEMA_UNDO)) {
+    stageEditor->RemoveStageCinema(record);
+  }
   return false;
 }
 

@@ -49,6 +49,11 @@ class StageItemBrush : public PatternBrush {
   /// The records that a remove or quality stroke selects, and that the preview outlines.
   template <class Record>
   std::vector<Ref<Record>> Under(const OptionalList<Ref<Record>>& list, Vec3 brushPos) const;
+  /// What a remove or quality stroke takes from the asset's list, which is recorded for undo first; none when the
+  /// list is missing or empty.
+  template <class Asset, class Record>
+  std::vector<Ref<Record>> Take(const Ref<Asset>& asset, OptionalList<Ref<Record>> Asset::*list, Vec3 brushPos,
+                                std::string_view undoGroup) const;
   void DrawRecords(StageEditor& stageEditor) const;
 };
 
