@@ -65,7 +65,7 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
   const uint32_t top = chunkIndex / ChunkXCount() * CHUNK_SIZE;
   for (uint32_t index = 0; index < kChunkCells; ++index) {
     const uint32_t x = left + index % CHUNK_SIZE, z = top + index / CHUNK_SIZE;
-    CellEntry& entry = _cellTable[chunkIndex * kChunkCells + index];
+    CellEntry& entry = _cellTable[CellKey(x, z)];
     if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
       const Cell& cell = chunk.Cells()[index];
       entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID, 0};

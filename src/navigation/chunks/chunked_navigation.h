@@ -172,14 +172,11 @@ class ChunkedNavigation : public Object {
   // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
   // blocks and layers: a search walks arrays rather than objects.
 
-  /// A cell's place in the cell table: chunk by chunk, so that the cells a search walks lie close together.
-  uint32_t CellKey(uint32_t x, uint32_t z) const {
-    return (x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) * kChunkCells + LocalIndex(x, z);
-  }
-  uint32_t CellKeyToCellX(uint32_t key) const { return key / kChunkCells % ChunkXCount() * CHUNK_SIZE + key % CHUNK_SIZE; }
-  uint32_t CellKeyToCellZ(uint32_t key) const {
-    return key / kChunkCells / ChunkXCount() * CHUNK_SIZE + key % kChunkCells / CHUNK_SIZE;
-  }
+  /// A cell's place in the cell table: row by row over whole chunks, so that a neighbour is a fixed step away.
+  uint32_t CellStride() const { return ChunkXCount() * CHUNK_SIZE; }
+  uint32_t CellKey(uint32_t x, uint32_t z) const { return x + z * CellStride(); }
+  uint32_t CellKeyToCellX(uint32_t key) const { return key % CellStride(); }
+  uint32_t CellKeyToCellZ(uint32_t key) const { return key / CellStride(); }
 
   /// One cell, by its `CellKey`; `present` is false until a chunk with that cell is loaded.
   struct CellEntry {

@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kLayerBudget = kChunkCells * 64;
 const float kDiagonalStep = std::sqrt(2.0f);
+/// The length of each of a cell's eight steps.
+const std::array<float, 8> kStepLength{1, 1, 1, 1, kDiagonalStep, kDiagonalStep, kDiagonalStep, kDiagonalStep};
 
 /// The rectangle between a search's two ends, both included.
 struct Span2 {
@@ -192,7 +194,6 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
   const Span2 direct(beginX, beginZ, endX, endZ);
   const uint8_t stepMask = Cell::PASS_8 ? 0xff : 0x0f;
-  const uint32_t chunksAcross = ChunkXCount();
 
   // The cells of the rectangle's chunks that lie inside the grid; a chunk is asked for when a step first needs it.
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
@@ -209,22 +210,31 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   };
 
   const uint32_t beginKey = CellKey(beginX, beginZ);
+  const uint32_t endKey = CellKey(endX, endZ);
+  std::array<uint32_t, 8> keySteps;
+  for (int step = 0; step < 8; ++step)
+    keySteps[step] = NEIGHBOR_OFFSET_8[step].x + NEIGHBOR_OFFSET_8[step].z * CellStride();
+  const auto reached = [&](uint32_t key, uint32_t x, uint32_t z) {
+    return key == endKey || (target && InLayer(x, z, target));
+  };
+
   _cellTable[beginKey].searchNode = frontier.Open({beginKey, beginX, beginZ});
   _cellTable[beginKey].stamp = opened;
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
-    _cellTable[from.key].stamp = closed;
-    for (uint32_t steps = _cellTable[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
+    CellEntry* const cells = _cellTable.data();
+    cells[from.key].stamp = closed;
+    for (uint32_t steps = cells[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
       const int step = std::countr_zero(steps);
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
       if (x - left >= width || z - top >= depth) continue;
-      const uint32_t key = (x / CHUNK_SIZE + z / CHUNK_SIZE * chunksAcross) * kChunkCells + LocalIndex(x, z);
-      if (!_cellTable[key].present && !fetch(x, z)) continue;
-      CellEntry& cell = _cellTable[key];
+      const uint32_t key = from.key + keySteps[step];
+      if (!cells[key].present && !fetch(x, z)) continue;
+      CellEntry& cell = cells[key];
       if (!cell.present || !cell.walkable) continue;
-      if ((x == endX && z == endZ) || InLayer(x, z, target)) {
+      if (reached(key, x, z)) {
         std::vector<Cell> path;
         frontier.PathTo(
             current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
@@ -232,7 +242,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       }
       if (cell.stamp == closed) continue;
 
-      const float g = (step < 4 ? 1 : kDiagonalStep) * cell.cost + from.G;
+      const float g = kStepLength[step] * cell.cost + from.G;
       if (cell.stamp != opened) {
         const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
         cell.stamp = opened;

@@ -137,9 +137,12 @@ struct LayerOrder {
 /// The least F first, then the least G, then the earliest slot.
 struct CellOrder {
   static uint64_t Rank(float F, float G, uint32_t) { return uint64_t{SortingBits(F)} << 32 | SortingBits(G); }
-  bool operator()(const OpenEntry& a, const OpenEntry& b) const {
-    return a.rank < b.rank || (a.rank == b.rank && a.slot < b.slot);
-  }
+  bool operator()(const OpenEntry& a, const OpenEntry& b) const { return Whole(a) < Whole(b); }
+
+ private:
+  // One comparison, without a branch.
+  __extension__ using Wide = unsigned __int128;
+  static Wide Whole(const OpenEntry& entry) { return Wide{entry.rank} << 32 | entry.slot; }
 };
 
 }  // namespace quorvel::nav
