@@ -184,14 +184,17 @@ class ChunkedNavigation : public Object {
     uint8_t passMask = 0;
     bool walkable = false;
     bool present = false;
-    /// The cell search's node, which counts only while `stamp` is that search's.
-    uint32_t searchNode = INVALID_ID;
+    /// Whether the cell search's node in `_cellSearchNodes` counts: only while this is that search's.
     uint32_t stamp = 0;
   };
   std::vector<CellEntry> _cellTable;
+  /// Apart from the cells, which every step of a search reads, since only the cells that it opens need one.
+  std::vector<uint32_t> _cellSearchNodes;
   /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`.
   struct LayerEntry {
     std::array<uint16_t, 4> edgeMask;
+    /// The cost of the cheapest cell of each edge mask, for a layer that all of it faces.
+    std::array<uint8_t, 4> cheapestExit;
     uint8_t chunkX, chunkZ;
     /// The layer search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;

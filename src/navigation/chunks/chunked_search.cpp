@@ -134,7 +134,10 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
           return path;
         }
 
-        const float g = CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings) + from.G;
+        const float cheapest = crossings == layer.edgeMask[entering]
+                                   ? layer.cheapestExit[entering]
+                                   : CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings);
+        const float g = cheapest + from.G;
         if (layer.stamp == opened) {
           frontier.Relax(layer.searchNode, current, g);
         } else {
@@ -218,18 +221,22 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     return key == endKey || (target && InLayer(x, z, target));
   };
 
-  _cellTable[beginKey].searchNode = frontier.Open({beginKey, beginX, beginZ});
+  const float outside = CELL_OUT_RECT_FACTOR_ENABLE ? CELL_OUT_RECT_FACTOR : 1;
+  uint32_t* const nodes = _cellSearchNodes.data();
+  nodes[beginKey] = frontier.Open({beginKey, beginX, beginZ});
   _cellTable[beginKey].stamp = opened;
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
     CellEntry* const cells = _cellTable.data();
     cells[from.key].stamp = closed;
+    // Away from the rectangle's border every neighbour lies inside it.
+    const bool inner = width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
     for (uint32_t steps = cells[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
       const int step = std::countr_zero(steps);
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
-      if (x - left >= width || z - top >= depth) continue;
+      if (!inner && (x - left >= width || z - top >= depth)) continue;
       const uint32_t key = from.key + keySteps[step];
       if (!cells[key].present && !fetch(x, z)) continue;
       CellEntry& cell = cells[key];
@@ -244,11 +251,11 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
 
       const float g = kStepLength[step] * cell.cost + from.G;
       if (cell.stamp != opened) {
-        const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
+        const float detour = direct.Contains(x, z) ? 1 : outside;
         cell.stamp = opened;
-        cell.searchNode = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
+        nodes[key] = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
       } else {
-        frontier.Relax(cell.searchNode, current, g);
+        frontier.Relax(nodes[key], current, g);
       }
     }
   }
