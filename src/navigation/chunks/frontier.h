@@ -116,11 +116,18 @@ class Frontier {
   }
   void Sink(OpenEntry entry) {
     size_t place = 0;
-    for (size_t first = 1; first < _heap.size(); first = kArity * place + 1) {
-      // The least child, chosen without branches.
+    const size_t count = _heap.size();
+    for (size_t first = 1; first < count; first = kArity * place + 1) {
+      // The least child, chosen without branches; two pairs first when the place has all four.
       size_t child = first;
-      for (size_t other = first + 1; other < std::min(first + kArity, _heap.size()); ++other)
-        child = Before()(_heap[other], _heap[child]) ? other : child;
+      if (first + kArity <= count) {
+        const size_t low = Before()(_heap[first + 1], _heap[first]) ? first + 1 : first;
+        const size_t high = Before()(_heap[first + 3], _heap[first + 2]) ? first + 3 : first + 2;
+        child = Before()(_heap[high], _heap[low]) ? high : low;
+      } else {
+        for (size_t other = first + 1; other < count; ++other)
+          child = Before()(_heap[other], _heap[child]) ? other : child;
+      }
       if (!Before()(_heap[child], entry)) break;
       Put(place, _heap[child]);
       place = child;
