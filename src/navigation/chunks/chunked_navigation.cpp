@@ -14,6 +14,8 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
   _chunkLoader.Release();
   _cellXCount = cellXCount;
   _cellZCount = cellZCount;
+  _chunkXCount = (cellXCount + CHUNK_SIZE - 1) / CHUNK_SIZE;
+  _chunkZCount = (cellZCount + CHUNK_SIZE - 1) / CHUNK_SIZE;
   _allChunks.resize(ChunkCount());
   _cellTable.assign(size_t{ChunkCount()} * kChunkCells, {});
   _cellSearchNodes.assign(_cellTable.size(), INVALID_ID);

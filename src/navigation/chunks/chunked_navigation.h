@@ -52,8 +52,8 @@ class ChunkedNavigation : public Object {
   uint32_t CellXCount() const { return _cellXCount; }
   uint32_t CellZCount() const { return _cellZCount; }
   uint32_t ChunkSize() const { return CHUNK_SIZE; }
-  uint32_t ChunkXCount() const { return (_cellXCount + CHUNK_SIZE - 1) / CHUNK_SIZE; }
-  uint32_t ChunkZCount() const { return (_cellZCount + CHUNK_SIZE - 1) / CHUNK_SIZE; }
+  uint32_t ChunkXCount() const { return _chunkXCount; }
+  uint32_t ChunkZCount() const { return _chunkZCount; }
   uint32_t ChunkCount() const { return ChunkXCount() * ChunkZCount(); }
   /// Positions given to `ToCellX` and `ToCellZ` are in cells.
   float InvCellSize() const { return 1; }
@@ -163,6 +163,8 @@ class ChunkedNavigation : public Object {
 
   uint32_t _cellXCount = 0;
   uint32_t _cellZCount = 0;
+  uint32_t _chunkXCount = 0;
+  uint32_t _chunkZCount = 0;
   std::vector<Ref<Chunk>> _allChunks;
   ChunkLoader _chunkLoader;
   std::vector<Ref<Chunk>> _dirtyChunks;

@@ -39,6 +39,29 @@ float LayerDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
   return std::sqrt(static_cast<float>(dx * dx + dz * dz));
 }
 
+/// The cost of reaching a layer from one of the next chunk over `crossings`: its cheapest cell among them, plus the
+/// other layer's G.
+float LayerCalcG(uint8_t cheapestOfAll, const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t allExits,
+                 uint32_t crossings, float fromG) {
+  const float cheapest = crossings == allExits ? cheapestOfAll : CheapestCrossing(edgeCosts, crossings);
+  return cheapest + fromG;
+}
+
+/// A layer newly met: its estimate counts chunks, not costs.
+SearchNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
+                        float detour) {
+  return {key, x, z, parent, g, LayerDistance(x, z, endX, endZ) * detour};
+}
+
+/// Entering a cell costs the step's length times the cell's cost.
+float CellCalcG(int step, uint8_t cost, float fromG) { return kStepLength[step] * cost + fromG; }
+
+/// A cell newly met: its estimate is the straight distance to the end at the cell's own cost.
+SearchNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
+                       uint32_t endZ, float detour) {
+  return {key, x, z, parent, g, CellDistance(x, z, endX, endZ) * cost * detour};
+}
+
 /// The set bit nearest to `wanted`, the higher one of two.
 std::optional<uint32_t> NearestCrossing(uint32_t crossings, uint32_t wanted) {
   for (uint32_t distance = 0; distance < CHUNK_SIZE; ++distance) {
@@ -134,17 +157,14 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
           return path;
         }
 
-        const float cheapest = crossings == layer.edgeMask[entering]
-                                   ? layer.cheapestExit[entering]
-                                   : CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings);
-        const float g = cheapest + from.G;
+        const float g = LayerCalcG(layer.cheapestExit[entering], _edgeCostTable[chunkIndex][entering],
+                                   layer.edgeMask[entering], crossings, from.G);
         if (layer.stamp == opened) {
           frontier.Relax(layer.searchNode, current, g);
         } else {
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
           layer.stamp = opened;
-          layer.searchNode = frontier.Open(
-              {key, x, z, current, g, LayerDistance(layer.chunkX, layer.chunkZ, end.chunkX, end.chunkZ) * detour});
+          layer.searchNode = frontier.Open(LayerCalcFGH(key, x, z, current, g, end.chunkX, end.chunkZ, detour));
         }
       }
     }
@@ -249,11 +269,11 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       }
       if (cell.stamp == closed) continue;
 
-      const float g = kStepLength[step] * cell.cost + from.G;
+      const float g = CellCalcG(step, cell.cost, from.G);
       if (cell.stamp != opened) {
         const float detour = direct.Contains(x, z) ? 1 : outside;
         cell.stamp = opened;
-        nodes[key] = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
+        nodes[key] = frontier.Open(CalcCellFGH(key, x, z, current, g, cell.cost, endX, endZ, detour));
       } else {
         frontier.Relax(nodes[key], current, g);
       }
