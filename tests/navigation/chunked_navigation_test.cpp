@@ -1,5 +1,8 @@
 #include "navigation/chunks/chunked_navigation.h"
 
+#include <map>
+#include <random>
+
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
 #include "navigation/chunks/texture_builder.h"
@@ -88,6 +91,231 @@ TEST_F(ChunkedNavigationTest, ADamagedFileIsSurvived) {
     if (grid->Init(16, 16, CHUNK_SIZE, folder.Path("damaged"))) grid->FindPathSync2(0, 0, 15, 15);
   });
   EXPECT_GT(log.TakeErrors(), 0);
+}
+
+/// The searches as plainly as they can be put: open and closed sets in which a new entry takes the place freed last,
+/// and the next node found by scanning the open set in place order. The grid's own searches must find the very same
+/// paths, ties included.
+class PlainSearch {
+ public:
+  explicit PlainSearch(ChunkedNavigation& grid) : _grid(grid) {}
+
+  std::vector<uint32_t> Path(uint32_t sx, uint32_t sz, uint32_t ex, uint32_t ez) {
+    std::vector<uint32_t> cells;
+    const std::optional<std::vector<Ref<ChunkLayer>>> layers = ChunkPath(sx, sz, ex, ez);
+    const LayerWays ways = _grid.GetLayerWays(sx, sz, ex, ez, layers);
+    for (size_t first = 0; ways && first < ways->size(); first += ChunkedNavigation::STEP_LAYER_COUNT) {
+      const size_t last = std::min(ways->size(), first + ChunkedNavigation::STEP_LAYER_COUNT) - 1;
+      uint32_t xMin = UINT32_MAX, zMin = UINT32_MAX, xMax = 0, zMax = 0;
+      for (size_t i = first; i <= last; ++i) {
+        const uint32_t x = LayerIDToChunkX((*ways)[i].layerID), z = LayerIDToChunkZ((*ways)[i].layerID);
+        xMin = std::min(xMin, x == 0 ? 0 : x - 1);
+        zMin = std::min(zMin, z == 0 ? 0 : z - 1);
+        xMax = std::max(xMax, std::min(x + 2, _grid.ChunkXCount()));
+        zMax = std::max(zMax, std::min(z + 2, _grid.ChunkZCount()));
+      }
+      const std::optional<std::vector<uint32_t>> step =
+          CellPath((*ways)[first].GetBeginCell(_grid.CellXCount()), (*ways)[last].GetEndCell(_grid.CellXCount()),
+                   xMin, xMax, zMin, zMax);
+      if (!step) break;
+      cells.insert(cells.end(), step->begin(), step->end());
+    }
+    return cells;
+  }
+
+  std::optional<std::vector<Ref<ChunkLayer>>> ChunkPath(uint32_t sx, uint32_t sz, uint32_t ex, uint32_t ez) {
+    Ref<Chunk> chunk;
+    Ref<ChunkLayer> start, end;
+    if (!_grid.GetChunkAndLayer(sx, sz, chunk, start) || !_grid.GetChunkAndLayer(ex, ez, chunk, end)) return {};
+    if (start == end) return std::vector{start};
+    Places open, closed;
+    std::map<uint32_t, Values> values;
+    open.Add(start->ID());
+    const auto rect = [&](const ChunkLayer& layer) {
+      return layer.ChunkX() >= std::min(start->ChunkX(), end->ChunkX()) &&
+             layer.ChunkX() <= std::max(start->ChunkX(), end->ChunkX()) &&
+             layer.ChunkZ() >= std::min(start->ChunkZ(), end->ChunkZ()) &&
+             layer.ChunkZ() <= std::max(start->ChunkZ(), end->ChunkZ());
+    };
+    // The cheapest edge cell of b facing a, plus a's G.
+    const auto costFrom = [&](const ChunkLayer& b, const ChunkLayer& a) {
+      const EDir dir = GetDir(b, a);
+      uint8_t cheapest = UINT8_MAX;
+      for (uint32_t p = 0; p < CHUNK_SIZE; ++p) {
+        if (Crossings(a, b) >> p & 1)
+          cheapest = std::min(cheapest, _grid.GetChunk(b.ChunkX(), b.ChunkZ())->EdgeCost(dir, p));
+      }
+      return cheapest * LayerDistance(b, a) + values[a.ID()].G;
+    };
+    while (!open.Empty()) {
+      uint32_t best = INVALID_ID;
+      for (const uint32_t id : open.InOrder()) {
+        if (best == INVALID_ID || values[id].F <= values[best].F) best = id;
+      }
+      open.Remove(best);
+      closed.Add(best);
+      const ChunkLayer& from = *_grid.GetChunkLayer(best);
+      for (const EDir dir : kStraightDirs) {
+        Chunk* next = _grid.GetChunk(from.ChunkX() + OffsetOf(dir).x, from.ChunkZ() + OffsetOf(dir).z);
+        for (const Ref<ChunkLayer>& layer : next ? next->Layers() : std::span<const Ref<ChunkLayer>>()) {
+          if (layer->IsDisable() || closed.Has(layer->ID()) || !IsLayersLinked(from, *layer)) continue;
+          Values& to = values[layer->ID()];
+          if (layer == end) {
+            to.parent = best;
+            std::vector<Ref<ChunkLayer>> path{end};
+            for (uint32_t id = best; id != INVALID_ID; id = values[id].parent) path.insert(path.begin(), Ref(_grid.GetChunkLayer(id)));
+            return path;
+          }
+          if (open.Has(layer->ID())) {
+            if (const float g = costFrom(*layer, from); g < to.G) to = {g + to.H, g, to.H, best};
+            continue;
+          }
+          to.parent = best;
+          to.H = LayerDistance(*layer, *end);
+          to.G = costFrom(*layer, from);
+          to.F = to.G + to.H;
+          if (!rect(*layer)) to.H *= 2, to.F = to.H + to.G;
+          open.Add(layer->ID());
+        }
+      }
+    }
+    return {};
+  }
+
+  std::optional<std::vector<uint32_t>> CellPath(uint32_t begin, uint32_t end, uint32_t xMin, uint32_t xMax,
+                                                uint32_t zMin, uint32_t zMax) {
+    if (begin == end) return std::vector{begin};
+    const auto x = [&](uint32_t id) { return id % _grid.CellXCount(); };
+    const auto z = [&](uint32_t id) { return id / _grid.CellXCount(); };
+    const auto distance = [&](uint32_t a, uint32_t b) {
+      const auto dx = static_cast<float>(static_cast<int>(x(a) - x(b)));
+      const auto dz = static_cast<float>(static_cast<int>(z(a) - z(b)));
+      return std::sqrt(dz * dz + dx * dx);
+    };
+    Places open, closed;
+    std::map<uint32_t, Values> values;
+    open.Add(begin);
+    while (!open.Empty()) {
+      uint32_t best = INVALID_ID;
+      for (const uint32_t id : open.InOrder()) {
+        const Values& v = values[id];
+        if (best == INVALID_ID || v.F < values[best].F || (v.F == values[best].F && v.G < values[best].G)) best = id;
+      }
+      open.Remove(best);
+      closed.Add(best);
+      const Cell& from = *_grid.GetCell(best);
+      for (int i = 0; i < 8; ++i) {
+        if (!from.CanPass(NEIGHBOR_DIR_8[i].alongX, NEIGHBOR_DIR_8[i].alongZ)) continue;
+        const uint32_t nx = x(best) + NEIGHBOR_OFFSET_8[i].x, nz = z(best) + NEIGHBOR_OFFSET_8[i].z;
+        if (!_grid.CellInChunks(nx, nz, xMin, xMax, zMin, zMax)) continue;
+        const Cell* cell = _grid.GetCell(nx, nz);
+        if (!cell || !cell->CanWalk()) continue;
+        Values& to = values[cell->cellID];
+        if (cell->cellID == end) {
+          std::vector<uint32_t> path{end};
+          for (uint32_t id = best; id != INVALID_ID; id = values[id].parent) path.insert(path.begin(), id);
+          return path;
+        }
+        if (closed.Has(cell->cellID)) continue;
+        if (open.Has(cell->cellID)) {
+          if (const float g = distance(cell->cellID, best) * cell->cost + values[best].G; g < to.G)
+            to = {g + to.H, g, to.H, best};
+          continue;
+        }
+        to.parent = best;
+        to.H = distance(cell->cellID, end) * cell->cost;
+        to.G = values[best].G + distance(cell->cellID, best) * cell->cost;
+        to.F = to.G + to.H;
+        const bool inside = nx >= std::min(x(begin), x(end)) && nx <= std::max(x(begin), x(end)) &&
+                            nz >= std::min(z(begin), z(end)) && nz <= std::max(z(begin), z(end));
+        if (!inside) to.H *= 2, to.F = to.H + to.G;
+        open.Add(cell->cellID);
+      }
+    }
+    return {};
+  }
+
+ private:
+  struct Values {
+    float F = 0, G = 0, H = 0;
+    uint32_t parent = INVALID_ID;
+  };
+  /// Ids in places; a new one takes the place freed last.
+  class Places {
+   public:
+    void Add(uint32_t id) {
+      uint32_t place = static_cast<uint32_t>(_places.size());
+      if (_free.empty()) {
+        _places.push_back(id);
+      } else {
+        place = _free.back();
+        _free.pop_back();
+        _places[place] = id;
+      }
+      _where[id] = place;
+    }
+    void Remove(uint32_t id) {
+      _places[_where.at(id)] = INVALID_ID;
+      _free.push_back(_where.at(id));
+      _where.erase(id);
+    }
+    bool Has(uint32_t id) const { return _where.contains(id); }
+    bool Empty() const { return _where.empty(); }
+    std::vector<uint32_t> InOrder() const {
+      std::vector<uint32_t> ids;
+      for (const uint32_t id : _places) {
+        if (id != INVALID_ID) ids.push_back(id);
+      }
+      return ids;
+    }
+
+   private:
+    std::vector<uint32_t> _places, _free;
+    std::map<uint32_t, uint32_t> _where;
+  };
+
+  ChunkedNavigation& _grid;
+};
+
+TEST_F(ChunkedNavigationTest, OnSeededStagesTheSearchesFindThePathsOfThePlainScan) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    // Not whole chunks, so that the high edges are partial; a few plains of one cost, where ties abound.
+    const uint32_t width = 40 + below(60), depth = 40 + below(60);
+    const bool plain = seed % 3 == 0;
+    Bitmap picture(width, depth);
+    for (uint32_t z = 0; z < depth; ++z) {
+      for (uint32_t x = 0; x < width; ++x) {
+        const auto height = static_cast<uint8_t>(plain ? 0 : std::array{0, 1, 2, 1}[(x / 6 + z / 9 + seed) % 4]);
+        const auto cost = static_cast<uint8_t>(plain ? 16 : std::array{1, 3, 16, 16}[below(4)]);
+        picture.SetPixel(x, z, {height, cost, static_cast<uint8_t>(below(9) == 0 ? 0 : 255), 255});
+      }
+    }
+    const auto grid = MakeRef<ChunkedNavigation>();
+    grid->Init(width, depth, CHUNK_SIZE);
+    ChunkedNavigationHelper::CreateFromTexture(*grid, picture, 1);
+    std::vector<uint32_t> blocks;
+    for (int wall = 0; wall < 3; ++wall) {
+      const uint32_t x = below(width), z0 = below(depth);
+      for (uint32_t z = z0; z < std::min(depth, z0 + 20); ++z) blocks.push_back(grid->ToCellID(x, z));
+    }
+    grid->AddBlocks(blocks);
+    grid->Update();
+    Cell::PASS_8 = seed != 4;
+
+    PlainSearch plainSearch(*grid);
+    int found = 0;
+    for (int route = 0; route < 25; ++route) {
+      const uint32_t sx = below(width), sz = below(depth), ex = below(width), ez = below(depth);
+      std::vector<uint32_t> ours;
+      for (const Cell& cell : grid->FindPathSync2(sx, sz, ex, ez)) ours.push_back(cell.cellID);
+      ASSERT_EQ(ours, plainSearch.Path(sx, sz, ex, ez)) << "seed " << seed << " route " << route;
+      found += !ours.empty();
+    }
+    EXPECT_GT(found, 10) << "seed " << seed;
+  }
+  Cell::PASS_8 = true;
 }
 
 /// Hills, rough patches, pools and a few blockers: the routes over it, ties among equal paths included, are pinned by

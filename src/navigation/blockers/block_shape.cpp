@@ -29,6 +29,12 @@ std::pair<float, float> GetXRange(std::span<const Vec2> points) {
   return {least.x, greatest.x};
 }
 
+/// Widens the range of column `key`, which starts empty.
+void MergeLineCrossRange(const YRange& range, OrderedMap<int, YRange>& columns, int key) {
+  YRange* column = columns.Find(key);
+  (column ? *column : columns.Add(key, YRange{static_cast<float>(key)})).Or(range);
+}
+
 }  // namespace
 
 std::unique_ptr<BlockShape> BlockShape::GenShape(const Collider* collider) {
@@ -116,13 +122,14 @@ std::vector<Vec2i> Rasterization::Rasterize(const BlockShape& shape) {
   const auto [minX, maxX] = GetXRange(shape.GetPoints());
   OrderedMap<int, YRange> columns;
   for (const Vec2& corner : shape.GetPoints()) {
-    if (const std::optional<YRange> range = shape.GetCrossRange(corner.x)) columns[FloorToInt(corner.x)].Or(*range);
+    if (const std::optional<YRange> range = shape.GetCrossRange(corner.x))
+      MergeLineCrossRange(*range, columns, FloorToInt(corner.x));
   }
   for (int boundary = CeilToInt(minX); static_cast<float>(boundary) < maxX; ++boundary) {
     const std::optional<YRange> range = shape.GetCrossRange(static_cast<float>(boundary));
     if (!range) continue;
-    columns[boundary].Or(*range);
-    columns[boundary - 1].Or(*range);
+    MergeLineCrossRange(*range, columns, boundary);
+    MergeLineCrossRange(*range, columns, boundary - 1);
   }
 
   std::vector<Vec2i> cells;

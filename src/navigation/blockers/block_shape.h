@@ -52,7 +52,9 @@ class BlockShape {
 
   void SetPosition(Vec3 position) { _position = {position.x, position.z}; }
   void SetScale(Vec3 scale) { _scale = {scale.x, scale.z}; }
-  void SetYAngle(float degrees) { _yAngle = degrees / 180 * kPi; }
+  void SetYAngle(float degrees) { _yAngle = AngleToRadian(degrees); }
+
+  static float AngleToRadian(float angle) { return angle / 180 * kPi; }
 
  protected:
   std::array<Vec2, 4> _points;

@@ -14,8 +14,11 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
   _chunkLoader.Release();
   _cellXCount = cellXCount;
   _cellZCount = cellZCount;
+  _chunkXCount = (cellXCount + CHUNK_SIZE - 1) / CHUNK_SIZE;
+  _chunkZCount = (cellZCount + CHUNK_SIZE - 1) / CHUNK_SIZE;
   _allChunks.resize(ChunkCount());
   _cellTable.assign(size_t{ChunkCount()} * kChunkCells, {});
+  _cellSearchNodes.assign(_cellTable.size(), INVALID_ID);
   _chunkTable.assign(ChunkCount(), {});
   _edgeCostTable.assign(ChunkCount(), {});
   return !path.empty() && _chunkLoader.Init(path);
@@ -28,6 +31,7 @@ void ChunkedNavigation::Release() {
   _allChunks.clear();
   _dirtyChunks.clear();
   _cellTable.clear();
+  _cellSearchNodes.clear();
   _layerTable.clear();
   _layerObjects.clear();
   _chunkTable.clear();
@@ -65,10 +69,10 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
   const uint32_t top = chunkIndex / ChunkXCount() * CHUNK_SIZE;
   for (uint32_t index = 0; index < kChunkCells; ++index) {
     const uint32_t x = left + index % CHUNK_SIZE, z = top + index / CHUNK_SIZE;
-    CellEntry& entry = _cellTable[chunkIndex * kChunkCells + index];
+    CellEntry& entry = _cellTable[CellKey(x, z)];
     if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
       const Cell& cell = chunk.Cells()[index];
-      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, INVALID_ID, 0};
+      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, 0};
     } else {
       entry = {};
     }
@@ -98,9 +102,17 @@ void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
   for (const Ref<ChunkLayer>& layer : chunk ? chunk->Layers() : std::span<const Ref<ChunkLayer>>()) {
     if (layer->IsDisable()) continue;
     const auto mask = [&](EDir edge) { return static_cast<uint16_t>(layer->EdgeMask(edge)); };
+    const auto cheapest = [&](EDir edge) {
+      uint8_t least = UINT8_MAX;
+      for (uint32_t position = 0; position < CHUNK_SIZE; ++position) {
+        if (layer->EdgeMask(edge) >> position & 1) least = std::min(least, chunk->EdgeCost(edge, position));
+      }
+      return least;
+    };
     _layerObjects[entry.firstLayer + entry.layerCount] = layer.Get();
     _layerTable[entry.firstLayer + entry.layerCount++] = {
         {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)},
+        {cheapest(EDir::X_NEG), cheapest(EDir::X), cheapest(EDir::Z_NEG), cheapest(EDir::Z)},
         static_cast<uint8_t>(layer->ChunkX()),
         static_cast<uint8_t>(layer->ChunkZ()),
         INVALID_ID,

@@ -52,8 +52,8 @@ class ChunkedNavigation : public Object {
   uint32_t CellXCount() const { return _cellXCount; }
   uint32_t CellZCount() const { return _cellZCount; }
   uint32_t ChunkSize() const { return CHUNK_SIZE; }
-  uint32_t ChunkXCount() const { return (_cellXCount + CHUNK_SIZE - 1) / CHUNK_SIZE; }
-  uint32_t ChunkZCount() const { return (_cellZCount + CHUNK_SIZE - 1) / CHUNK_SIZE; }
+  uint32_t ChunkXCount() const { return _chunkXCount; }
+  uint32_t ChunkZCount() const { return _chunkZCount; }
   uint32_t ChunkCount() const { return ChunkXCount() * ChunkZCount(); }
   /// Positions given to `ToCellX` and `ToCellZ` are in cells.
   float InvCellSize() const { return 1; }
@@ -163,6 +163,8 @@ class ChunkedNavigation : public Object {
 
   uint32_t _cellXCount = 0;
   uint32_t _cellZCount = 0;
+  uint32_t _chunkXCount = 0;
+  uint32_t _chunkZCount = 0;
   std::vector<Ref<Chunk>> _allChunks;
   ChunkLoader _chunkLoader;
   std::vector<Ref<Chunk>> _dirtyChunks;
@@ -172,14 +174,11 @@ class ChunkedNavigation : public Object {
   // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
   // blocks and layers: a search walks arrays rather than objects.
 
-  /// A cell's place in the cell table: chunk by chunk, so that the cells a search walks lie close together.
-  uint32_t CellKey(uint32_t x, uint32_t z) const {
-    return (x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()) * kChunkCells + LocalIndex(x, z);
-  }
-  uint32_t CellKeyToCellX(uint32_t key) const { return key / kChunkCells % ChunkXCount() * CHUNK_SIZE + key % CHUNK_SIZE; }
-  uint32_t CellKeyToCellZ(uint32_t key) const {
-    return key / kChunkCells / ChunkXCount() * CHUNK_SIZE + key % kChunkCells / CHUNK_SIZE;
-  }
+  /// A cell's place in the cell table: row by row over whole chunks, so that a neighbour is a fixed step away.
+  uint32_t CellStride() const { return ChunkXCount() * CHUNK_SIZE; }
+  uint32_t CellKey(uint32_t x, uint32_t z) const { return x + z * CellStride(); }
+  uint32_t CellKeyToCellX(uint32_t key) const { return key % CellStride(); }
+  uint32_t CellKeyToCellZ(uint32_t key) const { return key / CellStride(); }
 
   /// One cell, by its `CellKey`; `present` is false until a chunk with that cell is loaded.
   struct CellEntry {
@@ -187,14 +186,17 @@ class ChunkedNavigation : public Object {
     uint8_t passMask = 0;
     bool walkable = false;
     bool present = false;
-    /// The cell search's node, which counts only while `stamp` is that search's.
-    uint32_t searchNode = INVALID_ID;
+    /// Whether the cell search's node in `_cellSearchNodes` counts: only while this is that search's.
     uint32_t stamp = 0;
   };
   std::vector<CellEntry> _cellTable;
+  /// Apart from the cells, which every step of a search reads, since only the cells that it opens need one.
+  std::vector<uint32_t> _cellSearchNodes;
   /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`.
   struct LayerEntry {
     std::array<uint16_t, 4> edgeMask;
+    /// The cost of the cheapest cell of each edge mask, for a layer that all of it faces.
+    std::array<uint8_t, 4> cheapestExit;
     uint8_t chunkX, chunkZ;
     /// The layer search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;

@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kLayerBudget = kChunkCells * 64;
 const float kDiagonalStep = std::sqrt(2.0f);
+/// The length of each of a cell's eight steps.
+const std::array<float, 8> kStepLength{1, 1, 1, 1, kDiagonalStep, kDiagonalStep, kDiagonalStep, kDiagonalStep};
 
 /// The rectangle between a search's two ends, both included.
 struct Span2 {
@@ -35,6 +37,29 @@ float LayerDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
   const auto dx = static_cast<int>(ax - bx);
   const auto dz = static_cast<int>(az - bz);
   return std::sqrt(static_cast<float>(dx * dx + dz * dz));
+}
+
+/// The cost of reaching a layer from one of the next chunk over `crossings`: its cheapest cell among them, plus the
+/// other layer's G.
+float LayerCalcG(uint8_t cheapestOfAll, const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t allExits,
+                 uint32_t crossings, float fromG) {
+  const float cheapest = crossings == allExits ? cheapestOfAll : CheapestCrossing(edgeCosts, crossings);
+  return cheapest + fromG;
+}
+
+/// A layer newly met: its estimate counts chunks, not costs.
+SearchNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
+                        float detour) {
+  return {key, x, z, parent, g, LayerDistance(x, z, endX, endZ) * detour};
+}
+
+/// Entering a cell costs the step's length times the cell's cost.
+float CellCalcG(int step, uint8_t cost, float fromG) { return kStepLength[step] * cost + fromG; }
+
+/// A cell newly met: its estimate is the straight distance to the end at the cell's own cost.
+SearchNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
+                       uint32_t endZ, float detour) {
+  return {key, x, z, parent, g, CellDistance(x, z, endX, endZ) * cost * detour};
 }
 
 /// The set bit nearest to `wanted`, the higher one of two.
@@ -132,14 +157,14 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
           return path;
         }
 
-        const float g = CheapestCrossing(_edgeCostTable[chunkIndex][entering], crossings) + from.G;
+        const float g = LayerCalcG(layer.cheapestExit[entering], _edgeCostTable[chunkIndex][entering],
+                                   layer.edgeMask[entering], crossings, from.G);
         if (layer.stamp == opened) {
           frontier.Relax(layer.searchNode, current, g);
         } else {
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
           layer.stamp = opened;
-          layer.searchNode = frontier.Open(
-              {key, x, z, current, g, LayerDistance(layer.chunkX, layer.chunkZ, end.chunkX, end.chunkZ) * detour});
+          layer.searchNode = frontier.Open(LayerCalcFGH(key, x, z, current, g, end.chunkX, end.chunkZ, detour));
         }
       }
     }
@@ -192,7 +217,6 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
   const Span2 direct(beginX, beginZ, endX, endZ);
   const uint8_t stepMask = Cell::PASS_8 ? 0xff : 0x0f;
-  const uint32_t chunksAcross = ChunkXCount();
 
   // The cells of the rectangle's chunks that lie inside the grid; a chunk is asked for when a step first needs it.
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
@@ -209,22 +233,35 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   };
 
   const uint32_t beginKey = CellKey(beginX, beginZ);
-  _cellTable[beginKey].searchNode = frontier.Open({beginKey, beginX, beginZ});
+  const uint32_t endKey = CellKey(endX, endZ);
+  std::array<uint32_t, 8> keySteps;
+  for (int step = 0; step < 8; ++step)
+    keySteps[step] = NEIGHBOR_OFFSET_8[step].x + NEIGHBOR_OFFSET_8[step].z * CellStride();
+  const auto reached = [&](uint32_t key, uint32_t x, uint32_t z) {
+    return key == endKey || (target && InLayer(x, z, target));
+  };
+
+  const float outside = CELL_OUT_RECT_FACTOR_ENABLE ? CELL_OUT_RECT_FACTOR : 1;
+  uint32_t* const nodes = _cellSearchNodes.data();
+  nodes[beginKey] = frontier.Open({beginKey, beginX, beginZ});
   _cellTable[beginKey].stamp = opened;
   while (frontier.HasOpen()) {
     const uint32_t current = frontier.CloseBest();
     const SearchNode from = frontier[current];
-    _cellTable[from.key].stamp = closed;
-    for (uint32_t steps = _cellTable[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
+    CellEntry* const cells = _cellTable.data();
+    cells[from.key].stamp = closed;
+    // Away from the rectangle's border every neighbour lies inside it.
+    const bool inner = width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
+    for (uint32_t steps = cells[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
       const int step = std::countr_zero(steps);
       const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
       const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
-      if (x - left >= width || z - top >= depth) continue;
-      const uint32_t key = (x / CHUNK_SIZE + z / CHUNK_SIZE * chunksAcross) * kChunkCells + LocalIndex(x, z);
-      if (!_cellTable[key].present && !fetch(x, z)) continue;
-      CellEntry& cell = _cellTable[key];
+      if (!inner && (x - left >= width || z - top >= depth)) continue;
+      const uint32_t key = from.key + keySteps[step];
+      if (!cells[key].present && !fetch(x, z)) continue;
+      CellEntry& cell = cells[key];
       if (!cell.present || !cell.walkable) continue;
-      if ((x == endX && z == endZ) || InLayer(x, z, target)) {
+      if (reached(key, x, z)) {
         std::vector<Cell> path;
         frontier.PathTo(
             current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
@@ -232,13 +269,13 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       }
       if (cell.stamp == closed) continue;
 
-      const float g = (step < 4 ? 1 : kDiagonalStep) * cell.cost + from.G;
+      const float g = CellCalcG(step, cell.cost, from.G);
       if (cell.stamp != opened) {
-        const float detour = CELL_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? CELL_OUT_RECT_FACTOR : 1;
+        const float detour = direct.Contains(x, z) ? 1 : outside;
         cell.stamp = opened;
-        cell.searchNode = frontier.Open({key, x, z, current, g, CellDistance(x, z, endX, endZ) * cell.cost * detour});
+        nodes[key] = frontier.Open(CalcCellFGH(key, x, z, current, g, cell.cost, endX, endZ, detour));
       } else {
-        frontier.Relax(cell.searchNode, current, g);
+        frontier.Relax(nodes[key], current, g);
       }
     }
   }

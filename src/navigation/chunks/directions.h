@@ -29,7 +29,11 @@ inline constexpr DirPair NEIGHBOR_DIR_8[] = {
 
 constexpr bool IsStraight(EDir dir) { return dir >= EDir::X_NEG && dir <= EDir::Z; }
 constexpr bool IsAlongX(EDir dir) { return dir == EDir::X_NEG || dir == EDir::X; }
-constexpr Offset2 OffsetOf(EDir dir) { return NEIGHBOR_OFFSET_8[static_cast<int>(dir)]; }
+/// The offsets of the four straight directions, by `EDir`.
+inline constexpr Offset2 NEIGHBOR_OFFSET_4[] = {NEIGHBOR_OFFSET_8[0], NEIGHBOR_OFFSET_8[1], NEIGHBOR_OFFSET_8[2],
+                                                NEIGHBOR_OFFSET_8[3]};
+
+constexpr Offset2 OffsetOf(EDir dir) { return NEIGHBOR_OFFSET_4[static_cast<int>(dir)]; }
 
 constexpr EDir GetOppositeDir(EDir dir) {
   return IsStraight(dir) ? static_cast<EDir>(static_cast<int>(dir) ^ 1) : EDir::NONE;

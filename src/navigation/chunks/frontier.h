@@ -30,9 +30,14 @@ constexpr uint32_t SortingBits(float value) {
 /// An open node's place in the order, F (and G for cells) folded into `rank`. Ties are settled by `slot`, its place
 /// in a table that reuses the last freed place first; which of several equal paths is found depends on that.
 struct OpenEntry {
-  uint64_t rank;
-  uint32_t slot;
-  uint32_t node;
+  OpenEntry() = default;
+  OpenEntry(uint64_t rank, uint32_t slot, uint32_t node) : rank(rank), place(uint64_t{slot} << 32 | node) {}
+  uint32_t Slot() const { return static_cast<uint32_t>(place >> 32); }
+  uint32_t Node() const { return static_cast<uint32_t>(place); }
+
+  uint64_t rank = 0;
+  /// The slot above the node: no two open entries share a slot, so `place` orders them as the slots do.
+  uint64_t place = 0;
 };
 
 /// The open and closed nodes of an A* search, in storage that is kept from one search to the next. The caller keeps
@@ -72,7 +77,7 @@ class Frontier {
     if (!(g < node.G)) return;
     node.G = g;
     node.parent = parent;
-    const uint32_t slot = _heap[node.heapPlace].slot;
+    const uint32_t slot = _heap[node.heapPlace].Slot();
     Raise(node.heapPlace, {Before::Rank(g + node.H, g, slot), slot, index});
   }
 
@@ -81,9 +86,9 @@ class Frontier {
     const OpenEntry last = _heap.back();
     _heap.pop_back();
     if (!_heap.empty()) Sink(last);
-    _freeSlots.push_back(best.slot);
-    _nodes[best.node].heapPlace = INVALID_ID;
-    return best.node;
+    _freeSlots.push_back(best.Slot());
+    _nodes[best.Node()].heapPlace = INVALID_ID;
+    return best.Node();
   }
 
   /// `convert(key)` for each node from the start to `last`, and then for `goal`, into `path`.
@@ -99,7 +104,7 @@ class Frontier {
  private:
   void Put(size_t place, const OpenEntry& entry) {
     _heap[place] = entry;
-    _nodes[entry.node].heapPlace = static_cast<uint32_t>(place);
+    _nodes[entry.Node()].heapPlace = static_cast<uint32_t>(place);
   }
   // Four children to a place: a shallower heap, and the children of one place share a cache line.
   static constexpr size_t kArity = 4;
@@ -111,11 +116,18 @@ class Frontier {
   }
   void Sink(OpenEntry entry) {
     size_t place = 0;
-    for (size_t first = 1; first < _heap.size(); first = kArity * place + 1) {
-      // The least child, chosen without branches.
+    const size_t count = _heap.size();
+    for (size_t first = 1; first < count; first = kArity * place + 1) {
+      // The least child, chosen without branches; two pairs first when the place has all four.
       size_t child = first;
-      for (size_t other = first + 1; other < std::min(first + kArity, _heap.size()); ++other)
-        child = Before()(_heap[other], _heap[child]) ? other : child;
+      if (first + kArity <= count) {
+        const size_t low = Before()(_heap[first + 1], _heap[first]) ? first + 1 : first;
+        const size_t high = Before()(_heap[first + 3], _heap[first + 2]) ? first + 3 : first + 2;
+        child = Before()(_heap[high], _heap[low]) ? high : low;
+      } else {
+        for (size_t other = first + 1; other < count; ++other)
+          child = Before()(_heap[other], _heap[child]) ? other : child;
+      }
       if (!Before()(_heap[child], entry)) break;
       Put(place, _heap[child]);
       place = child;
@@ -137,9 +149,12 @@ struct LayerOrder {
 /// The least F first, then the least G, then the earliest slot.
 struct CellOrder {
   static uint64_t Rank(float F, float G, uint32_t) { return uint64_t{SortingBits(F)} << 32 | SortingBits(G); }
-  bool operator()(const OpenEntry& a, const OpenEntry& b) const {
-    return a.rank < b.rank || (a.rank == b.rank && a.slot < b.slot);
-  }
+  bool operator()(const OpenEntry& a, const OpenEntry& b) const { return Whole(a) < Whole(b); }
+
+ private:
+  // One comparison, without a branch.
+  __extension__ using Wide = unsigned __int128;
+  static Wide Whole(const OpenEntry& entry) { return Wide{entry.rank} << 64 | entry.place; }
 };
 
 }  // namespace quorvel::nav
