@@ -173,10 +173,14 @@ class EventPropertyT {
     std::function<void(TC&, const TParam&)> SetValue;
   };
 
+  /// `TParamData` and `TTrackData` name the member's records when they are types of its own (see
+  /// `MemberSpecOf`); by default its records are shared ones under the ids of `spec`.
+  template <class TParamData = KeyRecord<Record>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
+    static_assert(std::derived_from<TParamData, Record>);
     const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
-    KeyRecord<Record>::Register(spec.ParamID);
-    RegisterMember(
+    TParamData::Register(spec.ParamID);
+    RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
         [access](Object* component) {
           const TC* controller = ComponentAs<TC>(component);
@@ -185,12 +189,19 @@ class EventPropertyT {
         [access] { return MakeRef<Node>(access); });
   }
 
-  template <class Getter, class Setter>
+  template <class TParamData = KeyRecord<Record>, class TTrackData = void, class Getter, class Setter>
   requires std::is_member_function_pointer_v<Getter>
   static void RegisterPlugins(const MemberSpec& spec, Getter get, Setter set) {
-    RegisterPlugins(
+    RegisterPlugins<TParamData, TTrackData>(
         spec, [get](TC& controller) { return TParam((controller.*get)()); },
         [set](TC& controller, const TParam& value) { (controller.*set)(value); });
+  }
+
+  /// For a member whose records are types of its own, which carry its ids.
+  template <class TParamData, class TTrackData, class Getter, class Setter>
+  static void RegisterPlugins(std::string propName, std::string displayName, Getter get, Setter set) {
+    RegisterPlugins<TParamData, TTrackData>(
+        MemberSpecOf<TParamData, TTrackData>(std::move(propName), std::move(displayName)), get, set);
   }
 
  private:

@@ -15,14 +15,18 @@ struct LogicJumpClassInfo : ClassInfoT<Controller> {
 };
 struct LogicJumpPluginAttribute : CustomCinemaPluginAttribute {};
 
+using LogicJumpSetParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SET_LOGIC_JUMP>;
+using LogicJumpSetTrackData = MemberTrackKind<Id::PROPERTY_SET_LOGIC_JUMP, Id::PARAM_SET_LOGIC_JUMP>;
+using LogicJumpCancelParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CANCEL_LOGIC_JUMP>;
+using LogicJumpCancelTrackData = MemberTrackKind<Id::PROPERTY_CANCEL_LOGIC_JUMP, Id::PARAM_CANCEL_LOGIC_JUMP>;
+
 struct LogicJumpSubPlugin : ICinemaPlugin {
   void Install() override {
     using Jumps = EventPropertyT<Controller::Event, Controller>;
-    Jumps::RegisterPlugins({Id::PARAM_SET_LOGIC_JUMP, Id::PROPERTY_SET_LOGIC_JUMP, "SetLogicJump", "设置逻辑跳转"},
-                           &Controller::SetLogicJump, &Controller::SetSetLogicJump);
-    Jumps::RegisterPlugins(
-        {Id::PARAM_CANCEL_LOGIC_JUMP, Id::PROPERTY_CANCEL_LOGIC_JUMP, "CancelLogicJump", "取消逻辑跳转"},
-        &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
+    Jumps::RegisterPlugins<LogicJumpSetParamData, LogicJumpSetTrackData>(
+        "SetLogicJump", "设置逻辑跳转", &Controller::SetLogicJump, &Controller::SetSetLogicJump);
+    Jumps::RegisterPlugins<LogicJumpCancelParamData, LogicJumpCancelTrackData>(
+        "CancelLogicJump", "取消逻辑跳转", &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
   }
 };
 

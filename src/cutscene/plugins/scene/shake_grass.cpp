@@ -14,13 +14,16 @@ struct ShakeGrassClassInfo : ClassInfoT<Controller> {
 };
 struct ShakeGrassPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Id = plugins::DataType;
+using ShakeGrassSetParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SHAKE_GRASS>;
+using ShakeGrassSetTrackData = MemberTrackKind<Id::PROPERTY_SHAKE_GRASS, Id::PARAM_SHAKE_GRASS>;
+
 struct ShakeGrassSubPlugin : ICinemaPlugin {
   void Install() override {
     // Applied on every frame that is not paused, blended or not.
-    EventPropertyT<Controller::Event, Controller, false>::RegisterPlugins(
-        {plugins::DataType::PARAM_SHAKE_GRASS, plugins::DataType::PROPERTY_SHAKE_GRASS, "SetShakeGrass",
-         "设置海草摇摆"},
-        &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
+    EventPropertyT<Controller::Event, Controller, false>::RegisterPlugins<ShakeGrassSetParamData,
+                                                                          ShakeGrassSetTrackData>(
+        "SetShakeGrass", "设置海草摇摆", &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
   }
 };
 

@@ -17,18 +17,24 @@ struct NameBoardClassInfo : ClassInfoT<Controller> {
 };
 struct NameBoardPluginAttribute : CustomCinemaPluginAttribute {};
 
+using NameBoardShowTextParamData = KeyRecord<EnableParamData<Controller::string2Param>, Id::PARAM_NAMEBOARD_SHOW_TEXT>;
+using NameBoardClearTextParamData = KeyRecord<EnableParamData<EnableParam>, Id::PARAM_NAMEBOARD_CLEAR_TEXT>;
+using NameBoardAnchorModeParamData =
+    KeyRecord<EnableParamData<Controller::AnchorModeParam>, Id::PARAM_NAMEBOARD_ANCHOR_MODE>;
+using NameBoardAnchorPositionParamData = KeyRecord<EnableParamData<Vector2Param>, Id::PARAM_NAMEBOARD_ANCHOR_POSITION>;
+
 struct NameBoardSubPlugin : ICinemaPlugin {
   void Install() override {
-    EventPropertyT<Controller::string2Param, Controller>::RegisterPlugins(
+    EventPropertyT<Controller::string2Param, Controller>::RegisterPlugins<NameBoardShowTextParamData>(
         {Id::PARAM_NAMEBOARD_SHOW_TEXT, Id::PROPERTY_NAMEBOARD_SHOW_TEXT, "NameBoardShowText", "显示姓名牌"},
         &Controller::NameBoardShowName, &Controller::SetNameBoardShowName);
-    EventPropertyT<EnableParam, Controller>::RegisterPlugins(
+    EventPropertyT<EnableParam, Controller>::RegisterPlugins<NameBoardClearTextParamData>(
         {Id::PARAM_NAMEBOARD_CLEAR_TEXT, Id::PROPERTY_NAMEBOARD_CLEAR_TEXT, "NameBoardClearText", "隐藏姓名牌"},
         &Controller::NameBoardClearName, &Controller::SetNameBoardClearName);
-    EventPropertyT<Controller::AnchorModeParam, Controller>::RegisterPlugins(
+    EventPropertyT<Controller::AnchorModeParam, Controller>::RegisterPlugins<NameBoardAnchorModeParamData>(
         {Id::PARAM_NAMEBOARD_ANCHOR_MODE, Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardAnchorMode", "锚点类型"},
         &Controller::NameBoardSetAnchorMode, &Controller::SetNameBoardSetAnchorMode);
-    EventPropertyT<Vector2Param, Controller>::RegisterPlugins(
+    EventPropertyT<Vector2Param, Controller>::RegisterPlugins<NameBoardAnchorPositionParamData>(
         {Id::PARAM_NAMEBOARD_ANCHOR_POSITION, Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardAnchorPosition",
          "姓名牌位置"},
         &Controller::NameBoardSetPosition, &Controller::SetNameBoardSetPosition);

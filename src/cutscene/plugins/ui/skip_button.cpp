@@ -31,18 +31,24 @@ struct ShowSkipButtonClassInfo : ClassInfoT<Controller> {
 };
 struct ShowSkipButtonPluginAttribute : CustomCinemaPluginAttribute {};
 
+using ShowSkipButtonParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SHOW_SKIP_BUTTON>;
+using ShowSkipButtonTrackData = MemberTrackKind<Id::PROPERTY_SHOW_SKIP_BUTTON, Id::PARAM_SHOW_SKIP_BUTTON>;
+using HideSkipButtonParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_HIDE_SKIP_BUTTON>;
+using HideSkipButtonTrackData = MemberTrackKind<Id::PROPERTY_HIDE_SKIP_BUTTON, Id::PARAM_HIDE_SKIP_BUTTON>;
+using CaptionSetSkipFrameParamData = KeyRecord<EnableParamData<Controller::IntEvent>, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
+using CaptionSetSkipFrameTrackData =
+    MemberTrackKind<Id::PROPERTY_CAPTION_SET_SKIP_FRAME, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
+
 struct ShowSkipButtonSubPlugin : ICinemaPlugin {
   void Install() override {
     using Shows = EventPropertyT<Controller::Event, Controller>;
-    Shows::RegisterPlugins(
-        {Id::PARAM_SHOW_SKIP_BUTTON, Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSKipButton", "显示跳过按钮"},
-        &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
-    Shows::RegisterPlugins(
-        {Id::PARAM_HIDE_SKIP_BUTTON, Id::PROPERTY_HIDE_SKIP_BUTTON, "HideSKipButton", "隐藏跳过按钮"},
-        &Controller::HideSKipButton, &Controller::SetHideSKipButton);
-    EventPropertyT<Controller::IntEvent, Controller>::RegisterPlugins(
-        {Id::PARAM_CAPTION_SET_SKIP_FRAME, Id::PROPERTY_CAPTION_SET_SKIP_FRAME, "CaptionSetSkipFrame", "跳到指定帧"},
-        &Controller::CaptionSetSkipFrame, &Controller::SetCaptionSetSkipFrame);
+    Shows::RegisterPlugins<ShowSkipButtonParamData, ShowSkipButtonTrackData>(
+        "ShowSKipButton", "显示跳过按钮", &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
+    Shows::RegisterPlugins<HideSkipButtonParamData, HideSkipButtonTrackData>(
+        "HideSKipButton", "隐藏跳过按钮", &Controller::HideSKipButton, &Controller::SetHideSKipButton);
+    EventPropertyT<Controller::IntEvent, Controller>::RegisterPlugins<CaptionSetSkipFrameParamData,
+                                                                      CaptionSetSkipFrameTrackData>(
+        "CaptionSetSkipFrame", "跳到指定帧", &Controller::CaptionSetSkipFrame, &Controller::SetCaptionSetSkipFrame);
   }
 };
 
