@@ -173,61 +173,74 @@ class EventPropertyT {
     std::function<void(TC&, const TParam&)> SetValue;
   };
 
-  /// `TParamData` and `TTrackData` name the member's records when they are types of its own (see
+  /// The run-time track of a member whose key records are `TParamData`: `Record`, or a fixed-id `KeyRecord` of it
+  /// when the member's records are types of its own.
+  template <class TParamData = Record>
+  class Node;
+
+  /// `TTrackNode` and `TTrackData` name the member's track node and track record when they are types of its own (see
   /// `MemberSpecOf`); by default its records are shared ones under the ids of `spec`.
-  template <class TParamData = KeyRecord<Record>, class TTrackData = void>
+  template <class TTrackNode = Node<>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
-    static_assert(std::derived_from<TParamData, Record>);
+    using TParamData = typename TTrackNode::ParamData;
     const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
-    TParamData::Register(spec.ParamID);
+    std::conditional_t<std::is_same_v<TParamData, Record>, KeyRecord<Record>, TParamData>::Register(spec.ParamID);
     RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
         [access](Object* component) {
           const TC* controller = ComponentAs<TC>(component);
           return controller ? reflect::Value(access->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
         },
-        [access] { return MakeRef<Node>(access); });
+        [access] { return MakeRef<TTrackNode>(access); });
   }
 
-  template <class TParamData = KeyRecord<Record>, class TTrackData = void, class Getter, class Setter>
+  template <class TTrackNode = Node<>, class TTrackData = void, class Getter, class Setter>
   requires std::is_member_function_pointer_v<Getter>
   static void RegisterPlugins(const MemberSpec& spec, Getter get, Setter set) {
-    RegisterPlugins<TParamData, TTrackData>(
+    RegisterPlugins<TTrackNode, TTrackData>(
         spec, [get](TC& controller) { return TParam((controller.*get)()); },
         [set](TC& controller, const TParam& value) { (controller.*set)(value); });
   }
 
-  /// For a member whose records are types of its own, which carry its ids.
-  template <class TParamData, class TTrackData, class Getter, class Setter>
+  /// For a member whose records and track node are types of its own; the records carry its ids.
+  template <class TTrackNode, class TTrackData, class Getter, class Setter>
   static void RegisterPlugins(std::string propName, std::string displayName, Getter get, Setter set) {
-    RegisterPlugins<TParamData, TTrackData>(
-        MemberSpecOf<TParamData, TTrackData>(std::move(propName), std::move(displayName)), get, set);
+    RegisterPlugins<TTrackNode, TTrackData>(
+        MemberSpecOf<typename TTrackNode::ParamData, TTrackData>(std::move(propName), std::move(displayName)), get,
+        set);
   }
 
  private:
   static constexpr bool kBlends = requires(const TParam& value) { TParam::Between(value, value, 0.0f); };
 
-  class BlendingNode : public BetweenTrackNode<Record, TC> {
-    void _OnBetween(const Record& first, const Record& second, float rate, Record& result) override {
+  template <class TParamData>
+  class BlendingNode : public BetweenTrackNode<TParamData, TC> {
+    void _OnBetween(const TParamData& first, const TParamData& second, float rate, TParamData& result) override {
       result.param = TParam::Between(first.param, second.param, Clamp01(rate));
     }
   };
+};
 
-  class Node final : public std::conditional_t<!kOneShot && kBlends, BlendingNode, TypedTrackNode<Record, TC>> {
-   public:
-    explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot>
+template <class TParamData>
+class EventPropertyT<TParam, TC, kOneShot>::Node final
+    : public std::conditional_t<!kOneShot && kBlends, BlendingNode<TParamData>, TypedTrackNode<TParamData, TC>> {
+  static_assert(std::derived_from<TParamData, Record>);
 
-   private:
-    void _GetNodeParam(Record& param) override { param.param = _access->GetValue(*this->mController); }
-    void _SetNodeParam(Record& param) override {
-      const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
-      if (!unit || unit->isPause()) return;
-      const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
-      if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
-    }
+ public:
+  using ParamData = TParamData;
+  explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
 
-    std::shared_ptr<Access> _access;
-  };
+ private:
+  void _GetNodeParam(TParamData& param) override { param.param = _access->GetValue(*this->mController); }
+  void _SetNodeParam(TParamData& param) override {
+    const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
+    if (!unit || unit->isPause()) return;
+    const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
+    if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
+  }
+
+  std::shared_ptr<Access> _access;
 };
 
 }  // namespace quorvel::cinema::plugins

@@ -30,18 +30,23 @@ using SoundPostEventTrackData = MemberTrackKind<Id::PROPERTY_SOUND_POST_EVENT, I
 using SoundPlay2DSoundTrackData = MemberTrackKind<Id::PROPERTY_SOUND_PLAY_2DSOUND, Id::PARAM_SOUND_PLAY_2DSOUND>;
 using SoundSwitchesTrackData = MemberTrackKind<Id::PROPERTY_SOUND_SWITCHES, Id::PARAM_SOUND_SWITCHES>;
 using SoundRtpcTrackData = MemberTrackKind<Id::PROPERTY_SOUND_RTPC, Id::PARAM_SOUND_RTPC>;
+using SoundBgmTrackNode = Events::Node<SoundBgmParamData>;
+using SoundPostEventTrackNode = Events::Node<SoundPostEventParamData>;
+using SoundPlay2DSoundTrackNode = Events::Node<SoundPlay2DSoundParamData>;
+using SoundSwitchesTrackNode = Switches::Node<SoundSwitchesParamData>;
+using SoundRtpcTrackNode = Rtpcs::Node<SoundRtpcParamData>;
 
 struct SoundSubPlugin : ICinemaPlugin {
   void Install() override {
-    Events::RegisterPlugins<SoundBgmParamData, SoundBgmTrackData>("BGM", "背景音乐", &Controller::BGM,
+    Events::RegisterPlugins<SoundBgmTrackNode, SoundBgmTrackData>("BGM", "背景音乐", &Controller::BGM,
                                                                   &Controller::SetBGM);
-    Events::RegisterPlugins<SoundPostEventParamData, SoundPostEventTrackData>(
+    Events::RegisterPlugins<SoundPostEventTrackNode, SoundPostEventTrackData>(
         "PostEvent", "声音名", &Controller::PostEvent, &Controller::SetPostEvent);
-    Events::RegisterPlugins<SoundPlay2DSoundParamData, SoundPlay2DSoundTrackData>(
+    Events::RegisterPlugins<SoundPlay2DSoundTrackNode, SoundPlay2DSoundTrackData>(
         "Play2DSound", "2D音效", &Controller::Play2DSound, &Controller::SetPlay2DSound);
-    Switches::RegisterPlugins<SoundSwitchesParamData, SoundSwitchesTrackData>(
+    Switches::RegisterPlugins<SoundSwitchesTrackNode, SoundSwitchesTrackData>(
         "Switches", "声音切换", &Controller::Switches, &Controller::SetSwitches);
-    Rtpcs::RegisterPlugins<SoundRtpcParamData, SoundRtpcTrackData>("Rtpc", "RTPC", &Controller::Rtpc,
+    Rtpcs::RegisterPlugins<SoundRtpcTrackNode, SoundRtpcTrackData>("Rtpc", "RTPC", &Controller::Rtpc,
                                                                    &Controller::SetRtpc);
   }
 };

@@ -17,6 +17,10 @@ struct NameBoardClassInfo : ClassInfoT<Controller> {
 };
 struct NameBoardPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Names = EventPropertyT<Controller::string2Param, Controller>;
+using Clears = EventPropertyT<EnableParam, Controller>;
+using AnchorModes = EventPropertyT<Controller::AnchorModeParam, Controller>;
+using Positions = EventPropertyT<Vector2Param, Controller>;
 using NameBoardShowTextParamData = KeyRecord<EnableParamData<Controller::string2Param>, Id::PARAM_NAMEBOARD_SHOW_TEXT>;
 using NameBoardClearTextParamData = KeyRecord<EnableParamData<EnableParam>, Id::PARAM_NAMEBOARD_CLEAR_TEXT>;
 using NameBoardAnchorModeParamData =
@@ -25,16 +29,16 @@ using NameBoardAnchorPositionParamData = KeyRecord<EnableParamData<Vector2Param>
 
 struct NameBoardSubPlugin : ICinemaPlugin {
   void Install() override {
-    EventPropertyT<Controller::string2Param, Controller>::RegisterPlugins<NameBoardShowTextParamData>(
+    Names::RegisterPlugins<Names::Node<NameBoardShowTextParamData>>(
         {Id::PARAM_NAMEBOARD_SHOW_TEXT, Id::PROPERTY_NAMEBOARD_SHOW_TEXT, "NameBoardShowText", "显示姓名牌"},
         &Controller::NameBoardShowName, &Controller::SetNameBoardShowName);
-    EventPropertyT<EnableParam, Controller>::RegisterPlugins<NameBoardClearTextParamData>(
+    Clears::RegisterPlugins<Clears::Node<NameBoardClearTextParamData>>(
         {Id::PARAM_NAMEBOARD_CLEAR_TEXT, Id::PROPERTY_NAMEBOARD_CLEAR_TEXT, "NameBoardClearText", "隐藏姓名牌"},
         &Controller::NameBoardClearName, &Controller::SetNameBoardClearName);
-    EventPropertyT<Controller::AnchorModeParam, Controller>::RegisterPlugins<NameBoardAnchorModeParamData>(
+    AnchorModes::RegisterPlugins<AnchorModes::Node<NameBoardAnchorModeParamData>>(
         {Id::PARAM_NAMEBOARD_ANCHOR_MODE, Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardAnchorMode", "锚点类型"},
         &Controller::NameBoardSetAnchorMode, &Controller::SetNameBoardSetAnchorMode);
-    EventPropertyT<Vector2Param, Controller>::RegisterPlugins<NameBoardAnchorPositionParamData>(
+    Positions::RegisterPlugins<Positions::Node<NameBoardAnchorPositionParamData>>(
         {Id::PARAM_NAMEBOARD_ANCHOR_POSITION, Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardAnchorPosition",
          "姓名牌位置"},
         &Controller::NameBoardSetPosition, &Controller::SetNameBoardSetPosition);
