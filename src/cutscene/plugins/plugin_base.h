@@ -67,6 +67,13 @@ void RegisterTrack(int propertyId, int paramId, TypeObjectMaker<TrackNode>::Crea
 template <int kPropertyId, int kParamId>
 using MemberTrackKind = TrackKind<TrackDataCustom, kPropertyId, kParamId>;
 
+/// Registers the track record `TTrackData`, a `MemberTrackKind`, and its run-time track under the record's id.
+template <class TTrackData>
+void RegisterTrack(TypeObjectMaker<TrackNode>::Creator makeNode) {
+  PluginMaker().RegTrackData(TTrackData::kTypeId, [] { return MakeRef<TTrackData>(); });
+  PluginMaker().RegTrackNode(TTrackData::kTypeId, std::move(makeNode));
+}
+
 /// Registers a member's descriptor, its track record and its run-time track. The track record is `TTrackData`, a
 /// `MemberTrackKind`, or a plain one with the ids of `spec` when that is void.
 template <class TTrackData = void>
@@ -78,8 +85,7 @@ void RegisterMember(const reflect::TypeInfo& component, const MemberSpec& spec, 
   } else {
     if (TTrackData::kTypeId != spec.PropertyID || TTrackData::kParamTypeId != spec.ParamID)
       Fail("the track record of {} has other ids", spec.PropName);
-    PluginMaker().RegTrackData(TTrackData::kTypeId, [] { return MakeRef<TTrackData>(); });
-    PluginMaker().RegTrackNode(TTrackData::kTypeId, std::move(makeNode));
+    RegisterTrack<TTrackData>(std::move(makeNode));
   }
 }
 
