@@ -104,6 +104,7 @@ class CutscenePlugins : public EngineTest {
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
+    SceneObject::Create("Zone", lens->Root()->GetTransform())->AddComponent<ShapeController>();
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
 
@@ -233,6 +234,8 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText", "Cam/Lens/Talk"},
     {Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText", "Cam/Lens/Talk"},
     {Id::PROPERTY_UIFOLLOW, "UIFollowController", "UIFollowShowContent", "Cam/Lens/Plate"},
+    {cinema::DataType::PROPERTY_REFLECT_ENUM, "ShapeController", "ShapeType", "Cam/Lens/Zone"},
+    {cinema::DataType::PROPERTY_REFLECT_VEC3, "ShapeController", "ShapeSize", "Cam/Lens/Zone"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -294,6 +297,17 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->paramType(), member.propertyId);
     EXPECT_FALSE(info->GetValue((*node)->compInst().Get()).IsNone());
+  }
+}
+
+TEST_F(CutscenePlugins, TheShapeOffersItsTypeAndSizeUnderTheirLabels) {
+  const auto shape = TypeMngr::Instance().FindClassInfo("ShapeController");
+  ASSERT_TRUE(shape);
+  for (const auto& [name, label] : {std::pair{"ShapeType", "形状"}, std::pair{"ShapeSize", "尺寸"}}) {
+    const auto info = shape->FindMethod(name);
+    ASSERT_TRUE(info) << name;
+    EXPECT_EQ(info->displayName(), label);
+    EXPECT_TRUE(info.As<ReflectionInfo>()) << name;
   }
 }
 

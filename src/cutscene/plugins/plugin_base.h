@@ -44,6 +44,29 @@ class ClassInfoT : public ClassInfoCustom {
   virtual std::vector<std::string_view> _funcMask() const { return {}; }
 };
 
+/// The info of a described member whose value is a `T`, offered under a display name of its own. Its tracks are the
+/// core's reflected tracks of that type.
+template <class T>
+class ReflectionInfoT final : public ReflectionInfo {
+ public:
+  ReflectionInfoT(const reflect::Member& member, std::string displayName)
+      : ReflectionInfo(member), _displayName(std::move(displayName)) {
+    if (&memberType() != &reflect::TypeOf<T>())
+      Fail<CastFailure>("the member {} is not a {}", member.name, reflect::TypeOf<T>().FullName());
+  }
+
+  std::string_view displayName() const override { return _displayName; }
+
+  /// Registers the info of `component`'s member `name`; nothing when the component describes no such member.
+  static void Register(const reflect::TypeInfo& component, std::string_view name, std::string displayName) {
+    if (const reflect::Member* member = component.Find(name))
+      TypeMngr::Instance().Register(component, MakeRef<ReflectionInfoT>(*member, std::move(displayName)));
+  }
+
+ private:
+  std::string _displayName;
+};
+
 /// The ids and names of one keyed member. All but the label are stored in cutscene files.
 struct MemberSpec {
   int ParamID = 0;

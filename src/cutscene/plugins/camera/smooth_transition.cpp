@@ -49,11 +49,7 @@ class SmoothTransitionTargetTypeTrackNode final : public TypedTrackNode<IntParam
 };
 
 /// The described `TargetType`, so that its tracks are the core's enumeration tracks.
-class SmoothTransitionTargetTypeMethodInfo final : public ReflectionInfo {
- public:
-  using ReflectionInfo::ReflectionInfo;
-  std::string_view displayName() const override { return "目标类型"; }
-};
+using SmoothTransitionTargetTypeMethodInfo = ReflectionInfoT<ClientTargetType>;
 
 using SmoothTransitionInfoTrackData =
     MemberTrackKind<Id::PROPERTY_SMOOTH_TRANSITION_INFO, Id::PARAM_SMOOTH_TRANSITION_INFO>;
@@ -74,8 +70,7 @@ struct CinemaCameraSubPlugin : ICinemaPlugin {
                                [] { return MakeRef<SmoothTransitionInfoParamData>(); });
     SmoothTransitionTargetTypeParamData::Register(Id::PARAM_SMOOTH_TRANSITION_TARGET_TYPE);
     RegisterTrack<SmoothTransitionTargetTypeTrackData>([] { return MakeRef<SmoothTransitionTargetTypeTrackNode>(); });
-    if (const reflect::Member* member = type.Find("TargetType"))
-      TypeMngr::Instance().Register(type, MakeRef<SmoothTransitionTargetTypeMethodInfo>(*member));
+    SmoothTransitionTargetTypeMethodInfo::Register(type, "TargetType", "目标类型");
   }
 };
 

@@ -63,6 +63,18 @@ struct ShapeTriggerSubPlugin : ICinemaPlugin {
   }
 };
 
+using ShapeTypeMethodInfo = ReflectionInfoT<EShapeType>;
+using ShapeSizeMethodInfo = ReflectionInfoT<Vec3>;
+
+/// Offers the shape's described type and size under their display names.
+struct ShapeSubPlugin : ICinemaPlugin {
+  void Install() override {
+    const reflect::TypeInfo& shape = reflect::TypeOf<ShapeController>();
+    ShapeTypeMethodInfo::Register(shape, "ShapeType", "形状");
+    ShapeSizeMethodInfo::Register(shape, "ShapeSize", "尺寸");
+  }
+};
+
 struct ShapeAttribute : CustomCinemaPluginAttribute {};
 using ShapePlugin = PluginBase<ShapeControllerClassInfo, ShapeAttribute>;
 using ShapeTriggerPlugin = PluginBase<ShapeTriggerControllerClassInfo, ShapeAttribute>;
@@ -278,7 +290,7 @@ void ShapeTriggerController::_OnDestroy() {
 }
 
 void ListShapePlugins() {
-  AssemblyUtility::List<ShapeAttribute, ShapeTriggerSubPlugin>();
+  AssemblyUtility::List<ShapeAttribute, ShapeTriggerSubPlugin, ShapeSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ShapeTriggerPlugin, ShapePlugin>();
 }
 
