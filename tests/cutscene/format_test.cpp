@@ -79,7 +79,7 @@ class CutsceneFormat : public EngineTest {
     AddKey<ColorParamData>(AddTrack(*data, DataType::PROPERTY_REFLECT_COLOR, "Hero/Body", "Lamp", "tint"), 7).mVal = {
         1, 0.5f, 0.25f, 0.75f};
     data->mResList.emplace_back(MakeRef<ResData>())->SetId(9);
-    data->mResList[0]->assetData->mPath = "bell.wav";
+    data->mResList[0]->mAssetData->mPath = "bell.wav";
     return data;
   }
 };

@@ -295,7 +295,7 @@ TEST_F(CutscenePlayer, TransformTracksMountHideAndChangeLayers) {
 TEST_F(CutscenePlayer, SoundKeysFindTheirClipAndFollowTheMusicVolume) {
   hero->Root()->AddComponent<SoundPlayer>();
   client->assets.Set("bell", MakeRef<SoundClip>(std::vector<int16_t>(44100), 1, 44100));
-  data->mResList.emplace_back(MakeRef<ResData>())->assetData->mPath = "bell";
+  data->mResList.emplace_back(MakeRef<ResData>())->mAssetData->mPath = "bell";
   AddKey<plugins::AudioPlayParamData>(Track(DataType::PROPERTY_AUDIO_PLAY, "SoundPlayer", "complexaudio"), 0)
       .mTargetData->mActorName = "Hero";
   AddKey<FloatParamData>(Track(DataType::PROPERTY_AUDIO_VOLUME, "SoundPlayer", "volume"), 0).mVal = 0.8f;

@@ -4,12 +4,12 @@
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/anchor.h"
 #include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/attach_transition.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/client_target.h"
-#include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
-#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/camera/smooth_transition.h"
@@ -22,10 +22,10 @@
 #include "cutscene/plugins/sound/sound_keys.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
-#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/plugins/ui/name_board.h"
 #include "cutscene/plugins/ui/skip_button.h"
 #include "cutscene/plugins/ui/top_mask.h"
+#include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
@@ -104,6 +104,7 @@ class CutscenePlugins : public EngineTest {
     SceneObject::Create("Anchor", lens->Root()->GetTransform())->AddComponent<CinemaAnchor>()->FollowAnchor = true;
     SceneObject::Create("Region", lens->Root()->GetTransform())->AddComponent<ShapeTriggerEventController>();
     SceneObject::Create("Gate", lens->Root()->GetTransform())->AddComponent<ShapeTriggerController>();
+    SceneObject::Create("Zone", lens->Root()->GetTransform())->AddComponent<ShapeController>();
     client->assets.Set("lens", lens);
     AddActor(*data, "Cam", "lens");
 
@@ -233,6 +234,8 @@ constexpr Member kMembers[] = {
     {Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleController", "ChatBubbleShowText", "Cam/Lens/Talk"},
     {Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleController", "ChatBubbleClearText", "Cam/Lens/Talk"},
     {Id::PROPERTY_UIFOLLOW, "UIFollowController", "UIFollowShowContent", "Cam/Lens/Plate"},
+    {cinema::DataType::PROPERTY_REFLECT_ENUM, "ShapeController", "ShapeType", "Cam/Lens/Zone"},
+    {cinema::DataType::PROPERTY_REFLECT_VEC3, "ShapeController", "ShapeSize", "Cam/Lens/Zone"},
 };
 
 /// Writes down what the controller asks of the game.
@@ -261,7 +264,8 @@ struct CaptionAdapter : ICinemaCaptionControllerAdapter {
 
 TEST_F(CutscenePlugins, ScriptsCanUseEveryMemberOfThePluginClasses) {
   for (const std::string& member : reflect::Types().UnusableMembers())
-    for (const Member& keyed : kMembers) EXPECT_FALSE(member.starts_with(fmt::format("{}.", keyed.component))) << member;
+    for (const Member& keyed : kMembers)
+      EXPECT_FALSE(member.starts_with(fmt::format("{}.", keyed.component))) << member;
 }
 
 TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
@@ -284,16 +288,26 @@ TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   ClientActorHelper::Release();
   for (const Member& member : kMembers) {
     SCOPED_TRACE(member.name);
-    const auto node = std::ranges::find_if(
-        unit->trackNodeList(), [&](const Ref<TrackNode>& track) {
-          return track->data()->componentName() == member.component && track->data()->methodName() == member.name;
-        });
+    const auto node = std::ranges::find_if(unit->trackNodeList(), [&](const Ref<TrackNode>& track) {
+      return track->data()->componentName() == member.component && track->data()->methodName() == member.name;
+    });
     ASSERT_NE(node, unit->trackNodeList().end());
     EXPECT_TRUE((*node)->compInst());
     const auto info = TypeMngr::Instance().FindClassInfo(member.component)->FindMethod(member.name);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->paramType(), member.propertyId);
     EXPECT_FALSE(info->GetValue((*node)->compInst().Get()).IsNone());
+  }
+}
+
+TEST_F(CutscenePlugins, TheShapeOffersItsTypeAndSizeUnderTheirLabels) {
+  const auto shape = TypeMngr::Instance().FindClassInfo("ShapeController");
+  ASSERT_TRUE(shape);
+  for (const auto& [name, label] : {std::pair{"ShapeType", "形状"}, std::pair{"ShapeSize", "尺寸"}}) {
+    const auto info = shape->FindMethod(name);
+    ASSERT_TRUE(info) << name;
+    EXPECT_EQ(info->displayName(), label);
+    EXPECT_TRUE(info.As<ReflectionInfo>()) << name;
   }
 }
 
@@ -931,7 +945,7 @@ TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange
   Config::Clear();
   // The listeners hold this test's locals.
   for (EventBase* event : std::initializer_list<EventBase*>{&Helper::OnHairChanged, &Helper::OnSkinChanged,
-                                                           &Helper::OnFaceChanged, &Helper::OnGenderChanged})
+                                                            &Helper::OnFaceChanged, &Helper::OnGenderChanged})
     event->Clear();
 }
 

@@ -190,9 +190,11 @@ class ParticlePlayTrackNode : public PlayNode<ParticleEmitter, ParticlePlayParam
 };
 
 struct AnimationPlay : ICinemaPlugin {
+  using AnimationPlayTrackData = MemberTrackKind<Id::PROPERTY_ANIMATION_PLAY, Id::PARAM_ANIMATION_PLAY>;
+
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_ANIMATION_PLAY, &MakeRef<AnimationPlayParamData>);
-    RegisterMember(
+    RegisterMember<AnimationPlayTrackData>(
         reflect::TypeOf<ClipPlayer>(), {Id::PARAM_ANIMATION_PLAY, Id::PROPERTY_ANIMATION_PLAY, "PlayClip", "播放动作"},
         [](Object* player) { return DefaultClipName(ComponentAs<ClipPlayer>(player)); },
         &MakeRef<AnimationPlayTrackNode>);
@@ -212,18 +214,22 @@ struct AudioVolume : ICinemaPlugin {
 };
 
 struct AudioPlay : ICinemaPlugin {
+  using AudioPlayTrackData = MemberTrackKind<Id::PROPERTY_AUDIO_PLAY, Id::PARAM_AUDIO_PLAY>;
+
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_AUDIO_PLAY, &MakeRef<AudioPlayParamData>);
-    RegisterMember(reflect::TypeOf<SoundPlayer>(),
-                   {Id::PARAM_AUDIO_PLAY, Id::PROPERTY_AUDIO_PLAY, "complexaudio", "声音"}, nullptr,
-                   &MakeRef<AudioPlayTrackNode>);
+    RegisterMember<AudioPlayTrackData>(reflect::TypeOf<SoundPlayer>(),
+                                       {Id::PARAM_AUDIO_PLAY, Id::PROPERTY_AUDIO_PLAY, "complexaudio", "声音"}, nullptr,
+                                       &MakeRef<AudioPlayTrackNode>);
   }
 };
 
 struct ParticlePlay : ICinemaPlugin {
+  using ParticlePlayTrackData = MemberTrackKind<Id::PROPERTY_PARTICLE_PLAY, Id::PARAM_PARTICLE_PLAY>;
+
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_PARTICLE_PLAY, &MakeRef<ParticlePlayParamData>);
-    RegisterMember(
+    RegisterMember<ParticlePlayTrackData>(
         reflect::TypeOf<ParticleEmitter>(),
         {Id::PARAM_PARTICLE_PLAY, Id::PROPERTY_PARTICLE_PLAY, "ParticleSystem", "粒子控制"},
         [](Object*) { return true; }, &MakeRef<ParticlePlayTrackNode>);

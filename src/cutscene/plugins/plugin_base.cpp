@@ -37,10 +37,8 @@ class PluginTrackData final : public TrackDataCustom {
 
 ClientObjectMaker& PluginMaker() { return *GlobalObject::Instance().objectMaker.Cast<ClientObjectMaker>(); }
 
-void RegisterMember(const reflect::TypeInfo& component, const MemberSpec& spec, MemberReader read,
-                    TypeObjectMaker<TrackNode>::Creator makeNode) {
+void RegisterMemberInfo(const reflect::TypeInfo& component, const MemberSpec& spec, MemberReader read) {
   TypeMngr::Instance().Register(component, MakeRef<PluginMethodInfo>(spec, std::move(read)));
-  RegisterTrack(spec.PropertyID, spec.ParamID, std::move(makeNode));
 }
 
 void RegisterTrack(int propertyId, int paramId, TypeObjectMaker<TrackNode>::Creator makeNode) {

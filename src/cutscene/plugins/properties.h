@@ -25,13 +25,31 @@ class PropertyT {
     bool IsBetween = false;
   };
 
+  /// The run-time track of a member whose key records are `TParamData`: `Record`, or a fixed-id `KeyRecord` of it
+  /// when the member's records are types of its own.
+  template <class TParamData = Record>
+  class Node;
+
+  /// `TTrackNode` and `TTrackData` name the member's track node and track record when they are types of its own (see
+  /// `MemberSpecOf`); by default its records are shared ones under the ids of `spec`.
+  template <class TTrackNode = Node<>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
+    using TParamData = typename TTrackNode::ParamData;
     const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
-    KeyRecord<Record>::Register(spec.ParamID);
-    RegisterMember(
+    std::conditional_t<std::is_same_v<TParamData, Record>, KeyRecord<Record>, TParamData>::Register(spec.ParamID);
+    RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
         [access](Object* component) { return reflect::Value(access->GetValue(Require(ComponentAs<TC>(component)))); },
-        [access] { return MakeRef<Node>(access); });
+        [access] { return MakeRef<TTrackNode>(access); });
+  }
+
+  /// For a member whose records and track node are types of its own; the records carry its ids.
+  template <class TTrackNode, class TTrackData>
+  static void RegisterPlugins(std::string propName, std::string displayName, decltype(Access::GetValue) get,
+                              decltype(Access::SetValue) set) {
+    RegisterPlugins<TTrackNode, TTrackData>(
+        MemberSpecOf<typename TTrackNode::ParamData, TTrackData>(std::move(propName), std::move(displayName)),
+        std::move(get), std::move(set));
   }
 
   /// For a field, which may be an enumeration.
@@ -46,31 +64,39 @@ class PropertyT {
   static constexpr bool kIsCurve = std::is_same_v<TVal, Curve>;
 
   /// What has no rule for blending holds the first key's value through the span.
-  class HoldingNode : public BetweenTrackNode<Record, TC> {
-    void _OnBetween(const Record& first, const Record& /*second*/, float /*rate*/, Record& result) override {
+  template <class TParamData>
+  class HoldingNode : public BetweenTrackNode<TParamData, TC> {
+    void _OnBetween(const TParamData& first, const TParamData& /*second*/, float /*rate*/,
+                    TParamData& result) override {
       result.*kValue = first.*kValue;
       result.mIsBetween = first.mIsBetween;
     }
   };
+};
 
-  class Node final
-      : public std::conditional_t<std::is_same_v<TVal, std::string>, TypedTrackNode<Record, TC>, HoldingNode> {
-   public:
-    explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+template <class Record, class TC, auto kValue>
+template <class TParamData>
+class PropertyT<Record, TC, kValue>::Node final
+    : public std::conditional_t<std::is_same_v<TVal, std::string>, TypedTrackNode<TParamData, TC>,
+                                HoldingNode<TParamData>> {
+  static_assert(std::derived_from<TParamData, Record>);
 
-   private:
-    void _GetNodeParam(Record& param) override {
-      if constexpr (kIsCurve) param.mIsBetween = _access->IsBetween;
-      param.*kValue = _access->GetValue(*this->mController);
-    }
+ public:
+  using ParamData = TParamData;
+  explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
 
-    void _SetNodeParam(Record& param) override {
-      if constexpr (kIsCurve) _access->IsBetween = param.mIsBetween;
-      _access->SetValue(*this->mController, param.*kValue);
-    }
+ private:
+  void _GetNodeParam(TParamData& param) override {
+    if constexpr (kIsCurve) param.mIsBetween = _access->IsBetween;
+    param.*kValue = _access->GetValue(*this->mController);
+  }
 
-    std::shared_ptr<Access> _access;
-  };
+  void _SetNodeParam(TParamData& param) override {
+    if constexpr (kIsCurve) _access->IsBetween = param.mIsBetween;
+    _access->SetValue(*this->mController, param.*kValue);
+  }
+
+  std::shared_ptr<Access> _access;
 };
 
 template <class TC>
@@ -173,50 +199,74 @@ class EventPropertyT {
     std::function<void(TC&, const TParam&)> SetValue;
   };
 
+  /// The run-time track of a member whose key records are `TParamData`: `Record`, or a fixed-id `KeyRecord` of it
+  /// when the member's records are types of its own.
+  template <class TParamData = Record>
+  class Node;
+
+  /// `TTrackNode` and `TTrackData` name the member's track node and track record when they are types of its own (see
+  /// `MemberSpecOf`); by default its records are shared ones under the ids of `spec`.
+  template <class TTrackNode = Node<>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
+    using TParamData = typename TTrackNode::ParamData;
     const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
-    KeyRecord<Record>::Register(spec.ParamID);
-    RegisterMember(
+    std::conditional_t<std::is_same_v<TParamData, Record>, KeyRecord<Record>, TParamData>::Register(spec.ParamID);
+    RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
         [access](Object* component) {
           const TC* controller = ComponentAs<TC>(component);
           return controller ? reflect::Value(access->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
         },
-        [access] { return MakeRef<Node>(access); });
+        [access] { return MakeRef<TTrackNode>(access); });
   }
 
-  template <class Getter, class Setter>
+  template <class TTrackNode = Node<>, class TTrackData = void, class Getter, class Setter>
   requires std::is_member_function_pointer_v<Getter>
   static void RegisterPlugins(const MemberSpec& spec, Getter get, Setter set) {
-    RegisterPlugins(
+    RegisterPlugins<TTrackNode, TTrackData>(
         spec, [get](TC& controller) { return TParam((controller.*get)()); },
         [set](TC& controller, const TParam& value) { (controller.*set)(value); });
+  }
+
+  /// For a member whose records and track node are types of its own; the records carry its ids.
+  template <class TTrackNode, class TTrackData, class Getter, class Setter>
+  static void RegisterPlugins(std::string propName, std::string displayName, Getter get, Setter set) {
+    RegisterPlugins<TTrackNode, TTrackData>(
+        MemberSpecOf<typename TTrackNode::ParamData, TTrackData>(std::move(propName), std::move(displayName)), get,
+        set);
   }
 
  private:
   static constexpr bool kBlends = requires(const TParam& value) { TParam::Between(value, value, 0.0f); };
 
-  class BlendingNode : public BetweenTrackNode<Record, TC> {
-    void _OnBetween(const Record& first, const Record& second, float rate, Record& result) override {
+  template <class TParamData>
+  class BlendingNode : public BetweenTrackNode<TParamData, TC> {
+    void _OnBetween(const TParamData& first, const TParamData& second, float rate, TParamData& result) override {
       result.param = TParam::Between(first.param, second.param, Clamp01(rate));
     }
   };
+};
 
-  class Node final : public std::conditional_t<!kOneShot && kBlends, BlendingNode, TypedTrackNode<Record, TC>> {
-   public:
-    explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot>
+template <class TParamData>
+class EventPropertyT<TParam, TC, kOneShot>::Node final
+    : public std::conditional_t<!kOneShot && kBlends, BlendingNode<TParamData>, TypedTrackNode<TParamData, TC>> {
+  static_assert(std::derived_from<TParamData, Record>);
 
-   private:
-    void _GetNodeParam(Record& param) override { param.param = _access->GetValue(*this->mController); }
-    void _SetNodeParam(Record& param) override {
-      const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
-      if (!unit || unit->isPause()) return;
-      const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
-      if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
-    }
+ public:
+  using ParamData = TParamData;
+  explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
 
-    std::shared_ptr<Access> _access;
-  };
+ private:
+  void _GetNodeParam(TParamData& param) override { param.param = _access->GetValue(*this->mController); }
+  void _SetNodeParam(TParamData& param) override {
+    const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
+    if (!unit || unit->isPause()) return;
+    const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
+    if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
+  }
+
+  std::shared_ptr<Access> _access;
 };
 
 }  // namespace quorvel::cinema::plugins

@@ -105,40 +105,70 @@ class TransformEnableTrackNode : public TransformTrackNode {
   Ref<BoolParamData> mTempData = MakeRef<BoolParamData>();
 };
 
-template <class Node, class Read>
-void AddMember(const MemberSpec& spec, Read read) {
-  const auto inspect = [read](Object* component) {
-    return reflect::Value(std::invoke(read, Require(ComponentAs<Transform>(component))));
-  };
-  RegisterMember(reflect::TypeOf<Transform>(), spec, inspect, &MakeRef<Node>);
-}
+using TransformPositionTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_POSITION, Id::PARAM_TRANSFORM_POSITION>;
+using TransformRotationTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_ROTATION, Id::PARAM_TRANSFORM_ROTATION>;
+using TransformZoomTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_ZOOM, Id::PARAM_VECTOR3>;
+using TransformLayerTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_LAYER, Id::PARAM_STRING>;
 
-struct TransformMembers : ICinemaPlugin {
-  void Install() override {
-    AddMember<TransformParentTrackNode>(
-        {Id::PARAM_TRANSFORM, Id::PROPERTY_TRANSFORM_PARENT, "Parent", "父节点", "parent"}, &Transform::Parent);
-    AddMember<TransformZoomTrackNode>({Id::PARAM_VECTOR3, Id::PROPERTY_TRANSFORM_ZOOM, "Zoom", "缩放", "localScale"},
-                                      &Transform::LocalScale);
-    AddMember<TransformRotationTrackNode>(
-        {Id::PARAM_TRANSFORM_ROTATION, Id::PROPERTY_TRANSFORM_ROTATION, "Rotation", "旋转", "localRotation"},
-        &Transform::LocalRotation);
-    AddMember<TransformPositionTrackNode>(
-        {Id::PARAM_TRANSFORM_POSITION, Id::PROPERTY_TRANSFORM_POSITION, "Position", "位置", "localPosition"},
-        &Transform::LocalPosition);
-    AddMember<TransformLayerTrackNode>(
-        {Id::PARAM_STRING, Id::PROPERTY_TRANSFORM_LAYER, "Layer", "层", "layer"},
-        [](Transform& node) { return LayerNames::NameOf(node.GetSceneObject()->Layer()); });
-    AddMember<TransformEnableTrackNode>({Id::PARAM_BOOL, Id::PROPERTY_TRANSFORM_ENABLE, "Enable", "开关", "ObjEnable"},
-                                        [](Transform& node) { return node.GetSceneObject()->ActiveSelf(); });
+/// One member of the transform, with its run-time track `Node` and the record `Track` made for its tracks.
+template <class Node, class Track>
+struct TransformMember final : ICinemaPlugin {
+  void Install() override;
 
-    ClientObjectMaker& maker = PluginMaker();
-    maker.RegParamData(Id::PARAM_TRANSFORM_POSITION, &MakeRef<TransformPositionParamData>);
-    maker.RegParamData(Id::PARAM_TRANSFORM_ROTATION, &MakeRef<TransformRotationParamData>);
-    // Stored files have these two under the ids of the core's reflected tracks.
-    maker.RegTrackData(Id::PROPERTY_TRANSFORM_PARENT, &MakeRef<TrackDataReflectTransform>);
-    maker.RegTrackData(Id::PROPERTY_TRANSFORM_ENABLE, &MakeRef<TrackDataReflectBool>);
+  template <class Read>
+  static void Add(const MemberSpec& spec, Read read) {
+    const auto inspect = [read](Object* component) {
+      return reflect::Value(std::invoke(read, Require(ComponentAs<Transform>(component))));
+    };
+    RegisterMemberInfo(reflect::TypeOf<Transform>(), spec, inspect);
+    PluginMaker().RegTrackData(spec.PropertyID, &MakeRef<Track>);
+    PluginMaker().RegTrackNode(spec.PropertyID, &MakeRef<Node>);
   }
 };
+
+// Stored files have the parent's and the switch's tracks under the ids of the core's reflected tracks.
+using TransformParent = TransformMember<TransformParentTrackNode, TrackDataReflectTransform>;
+using TransformZoom = TransformMember<TransformZoomTrackNode, TransformZoomTrackData>;
+using TransformRotation = TransformMember<TransformRotationTrackNode, TransformRotationTrackData>;
+using TransformPosition = TransformMember<TransformPositionTrackNode, TransformPositionTrackData>;
+using TransformLayer = TransformMember<TransformLayerTrackNode, TransformLayerTrackData>;
+using TransformEnable = TransformMember<TransformEnableTrackNode, TrackDataReflectBool>;
+
+template <>
+void TransformParent::Install() {
+  Add({Id::PARAM_TRANSFORM, Id::PROPERTY_TRANSFORM_PARENT, "Parent", "父节点", "parent"}, &Transform::Parent);
+}
+
+template <>
+void TransformZoom::Install() {
+  Add({Id::PARAM_VECTOR3, Id::PROPERTY_TRANSFORM_ZOOM, "Zoom", "缩放", "localScale"}, &Transform::LocalScale);
+}
+
+template <>
+void TransformRotation::Install() {
+  Add({Id::PARAM_TRANSFORM_ROTATION, Id::PROPERTY_TRANSFORM_ROTATION, "Rotation", "旋转", "localRotation"},
+      &Transform::LocalRotation);
+  PluginMaker().RegParamData(Id::PARAM_TRANSFORM_ROTATION, &MakeRef<TransformRotationParamData>);
+}
+
+template <>
+void TransformPosition::Install() {
+  Add({Id::PARAM_TRANSFORM_POSITION, Id::PROPERTY_TRANSFORM_POSITION, "Position", "位置", "localPosition"},
+      &Transform::LocalPosition);
+  PluginMaker().RegParamData(Id::PARAM_TRANSFORM_POSITION, &MakeRef<TransformPositionParamData>);
+}
+
+template <>
+void TransformLayer::Install() {
+  Add({Id::PARAM_STRING, Id::PROPERTY_TRANSFORM_LAYER, "Layer", "层", "layer"},
+      [](Transform& node) { return LayerNames::NameOf(node.GetSceneObject()->Layer()); });
+}
+
+template <>
+void TransformEnable::Install() {
+  Add({Id::PARAM_BOOL, Id::PROPERTY_TRANSFORM_ENABLE, "Enable", "开关", "ObjEnable"},
+      [](Transform& node) { return node.GetSceneObject()->ActiveSelf(); });
+}
 
 struct ClassInfoTransform : ClassInfoCustom {
   ClassInfoTransform() : ClassInfoCustom(reflect::TypeOf<Transform>(), "变换") {}
@@ -182,7 +212,8 @@ Ref<ParamData> TransformParentTrackNode::GetNodeParam() {
 }
 
 void ListTransformPlugins() {
-  AssemblyUtility::List<PropertyTransform, TransformMembers>();
+  AssemblyUtility::List<PropertyTransform, TransformParent, TransformZoom, TransformRotation, TransformPosition,
+                        TransformLayer, TransformEnable>();
   AssemblyUtility::List<CinemaPlugin, PluginTransform>();
 }
 

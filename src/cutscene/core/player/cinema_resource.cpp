@@ -137,12 +137,12 @@ void CinemaResource::LoadAssets(Finished callback) {
   const Ref<CinemaResource> self = this;
   OnLoadAssetsFinish = std::move(callback);
   std::erase_if(mData->mActorList, [](const Ref<ActorData>& actor) { return actor->mResData->mPath.empty(); });
-  std::erase_if(mData->mResList, [](const Ref<ResData>& res) { return res->assetData->mPath.empty(); });
+  std::erase_if(mData->mResList, [](const Ref<ResData>& res) { return res->mAssetData->mPath.empty(); });
 
   const std::vector<Ref<ActorData>> actors = ActorsToLoad();
   std::vector<Ref<AssetData>> assets;
   for (const Ref<ActorData>& actor : std::views::reverse(actors)) assets.push_back(actor->mResData);
-  for (const Ref<ResData>& res : std::views::reverse(mData->mResList)) assets.push_back(res->assetData);
+  for (const Ref<ResData>& res : std::views::reverse(mData->mResList)) assets.push_back(res->mAssetData);
   mNeedLoadActorCount = static_cast<int>(actors.size());
   mResCount = static_cast<int>(assets.size());
 
@@ -275,7 +275,7 @@ void CinemaResource::Destroy() {
   for (const Ref<ActorNode>& actor : std::exchange(actorNodeList, {})) actor->Destroy();
   if (const Ref<CinemaData> parsed = std::exchange(mData, nullptr)) {
     for (const Ref<ActorData>& actor : parsed->mActorList) actor->mResData->UnLoad();
-    for (const Ref<ResData>& res : parsed->mResList) res->assetData->UnLoad();
+    for (const Ref<ResData>& res : parsed->mResList) res->mAssetData->UnLoad();
   }
   SafeDestroyNode(mCinema);
   mRoot = mPivot = mParent = nullptr;

@@ -177,7 +177,7 @@ Ref<EngineObject> CinemaUnit::GetAsset(int id) const {
 
 std::string CinemaUnit::GetAssetName(int id) const {
   const Ref<ResData> res = FindRes(id);
-  return res ? res->assetData->mPath : std::string();
+  return res ? res->mAssetData->mPath : std::string();
 }
 
 Ref<ActorNode> CinemaUnit::FindActorNode(std::string_view name) const {

@@ -57,11 +57,11 @@ void AssetData::OnWrite(ByteWriter& writer) {
   WriteValue(writer, mPath);
 }
 
-ResData::ResData() : assetData(InstalledMaker().MakeStreamData(DataType::ASSET).As<AssetData>()) {}
+ResData::ResData() : mAssetData(InstalledMaker().MakeStreamData(DataType::ASSET).As<AssetData>()) {}
 
 bool ResData::Equals(const StreamDataBase& other) const {
   const auto* res = dynamic_cast<const ResData*>(&other);
-  return res && mID == res->mID && assetData->Equals(*res->assetData);
+  return res && mID == res->mID && mAssetData->Equals(*res->mAssetData);
 }
 
 void ResData::SetId(int id) {
@@ -72,13 +72,13 @@ void ResData::SetId(int id) {
 void ResData::OnRead(ByteReader& reader) {
   StreamDataBase::OnRead(reader);
   SetId(reader.Read<int32_t>());
-  assetData->Read(reader);
+  mAssetData->Read(reader);
 }
 
 void ResData::OnWrite(ByteWriter& writer) {
   StreamDataBase::OnWrite(writer);
   WriteValue(writer, mID);
-  assetData->Write(writer);
+  mAssetData->Write(writer);
 }
 
 bool ActorData::Equals(const StreamDataBase& other) const {

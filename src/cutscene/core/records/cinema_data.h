@@ -49,9 +49,9 @@ class ResData : public StreamDataBase {
 
   int Id() const { return mID; }
   void SetId(int id);
-  const Ref<EngineObject>& asset() const { return assetData->GetTemplate(); }
+  const Ref<EngineObject>& asset() const { return mAssetData->GetTemplate(); }
 
-  Ref<AssetData> assetData;
+  Ref<AssetData> mAssetData;
 
  protected:
   void OnRead(ByteReader& reader) override;

@@ -89,6 +89,7 @@ template <class Base, int kId, int kParamId>
 class TrackKind : public Base {
  public:
   static constexpr int kTypeId = kId;
+  static constexpr int kParamTypeId = kParamId;
   int TypeId() const override { return kId; }
   int ParamTypeId() const override { return kParamId; }
 };

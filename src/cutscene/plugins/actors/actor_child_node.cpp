@@ -23,14 +23,22 @@ struct ClientActorChildNodeClassInfo : ClassInfoT<Node> {
 };
 struct ClientActorChildNodePluginAttribute : CustomCinemaPluginAttribute {};
 
+using ClientActorChildNodeActorIDParamData = KeyRecord<IntParamData, Id::PARAM_ACTOR_CHILD_NODE_ACTOR_ID>;
+using ClientActorChildNodeParentParamData = KeyRecord<StringParamData, Id::PARAM_ACTOR_CHILD_NODE_PARENT>;
+using ClientActorChildNodeActorIDTrackData =
+    MemberTrackKind<Id::PROPERTY_ACTOR_CHILD_NODE_ACTOR_ID, Id::PARAM_ACTOR_CHILD_NODE_ACTOR_ID>;
+using ClientActorChildNodeParentTrackData =
+    MemberTrackKind<Id::PROPERTY_ACTOR_CHILD_NODE_PARENT, Id::PARAM_ACTOR_CHILD_NODE_PARENT>;
+using ClientActorChildNodeActorIDTrackNode = IntPropertyT<Node>::Node<ClientActorChildNodeActorIDParamData>;
+using ClientActorChildNodeParentTrackNode = StringPropertyT<Node>::Node<ClientActorChildNodeParentParamData>;
+
 struct ClientActorChildNodeSubPlugin : ICinemaPlugin {
   void Install() override {
-    IntPropertyT<Node>::RegisterPlugins(
-        {Id::PARAM_ACTOR_CHILD_NODE_ACTOR_ID, Id::PROPERTY_ACTOR_CHILD_NODE_ACTOR_ID, "ActorID", "ActorID"},
-        [](Node& node) { return node.ActorID(); }, [](Node& node, const int& id) { node.SetActorID(id); });
-    StringPropertyT<Node>::RegisterPlugins(
-        {Id::PARAM_ACTOR_CHILD_NODE_PARENT, Id::PROPERTY_ACTOR_CHILD_NODE_PARENT, "Parent", "父节点"},
-        [](Node& node) { return node.Parent(); },
+    IntPropertyT<Node>::RegisterPlugins<ClientActorChildNodeActorIDTrackNode, ClientActorChildNodeActorIDTrackData>(
+        "ActorID", "ActorID", [](Node& node) { return node.ActorID(); },
+        [](Node& node, const int& id) { node.SetActorID(id); });
+    StringPropertyT<Node>::RegisterPlugins<ClientActorChildNodeParentTrackNode, ClientActorChildNodeParentTrackData>(
+        "Parent", "父节点", [](Node& node) { return node.Parent(); },
         [](Node& node, const std::string& parent) { node.SetParent(parent); });
   }
 };

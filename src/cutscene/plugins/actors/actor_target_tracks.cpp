@@ -14,6 +14,7 @@ using Controller = ClientActorController;
 template <class Record, class TVal>
 class TargetTrackNode final : public TypedTrackNode<Record, Controller> {
  public:
+  using ParamData = Record;
   using Getter = TVal (Controller::*)() const;
   using Setter = void (Controller::*)(TVal);
   TargetTrackNode(Getter get, Setter set) : _get(get), _set(set) {}
@@ -32,15 +33,32 @@ class TargetTrackNode final : public TypedTrackNode<Record, Controller> {
   Setter _set;
 };
 
-template <class Record, class TVal>
-void RegisterTarget(int paramId, int propertyId, std::string name, std::string displayName,
-                    TVal (Controller::*get)() const, void (Controller::*set)(TVal)) {
-  PluginMaker().RegParamData(paramId, &MakeRef<Record>);
-  RegisterMember(
-      reflect::TypeOf<Controller>(), {paramId, propertyId, std::move(name), std::move(displayName)},
+/// Registers a transform member whose track node is `TTrackNode` and whose track record `TTrackData` carries its ids.
+template <class TTrackNode, class TTrackData>
+void RegisterTarget(std::string name, std::string displayName, typename TTrackNode::Getter get,
+                    typename TTrackNode::Setter set) {
+  PluginMaker().RegParamData(TTrackData::kParamTypeId, &MakeRef<typename TTrackNode::ParamData>);
+  RegisterMember<TTrackData>(
+      reflect::TypeOf<Controller>(),
+      {TTrackData::kParamTypeId, TTrackData::kTypeId, std::move(name), std::move(displayName)},
       [get](Object* controller) { return reflect::Value((Require(ComponentAs<Controller>(controller)).*get)()); },
-      [get, set] { return MakeRef<TargetTrackNode<Record, TVal>>(get, set); });
+      [get, set] { return MakeRef<TTrackNode>(get, set); });
 }
+
+using ClientActorTargetEnableTrackNode = TargetTrackNode<ClientActorTargetEnableParamData, bool>;
+using ClientActorTargetPosTrackNode = TargetTrackNode<ClientActorTargetPosParamData, Vec3>;
+using ClientActorTargetRotaTrackNode = TargetTrackNode<ClientActorTargetRotaParamData, Quat>;
+using ClientActorTargetScaleTrackNode = TargetTrackNode<ClientActorTargetScaleParamData, Vec3>;
+using ClientActorTargetEnableTrackData =
+    MemberTrackKind<Id::PROPERTY_CLIENT_ACTOR_ENABLE, Id::PARAM_CLIENT_ACTOR_ENABLE>;
+using ClientActorTargetPosTrackData =
+    MemberTrackKind<Id::PROPERTY_CLIENT_ACTOR_TRANS_POS, Id::PARAM_CLIENT_ACTOR_TRANS_POS>;
+using ClientActorTargetRotaTrackData =
+    MemberTrackKind<Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, Id::PARAM_CLIENT_ACTOR_TRANS_ROTA>;
+using ClientActorTargetScaleTrackData =
+    MemberTrackKind<Id::PROPERTY_CLIENT_ACTOR_TRANS_SCALE, Id::PARAM_CLIENT_ACTOR_TRANS_SCALE>;
+using ClientActorTargetAnimTrackData =
+    MemberTrackKind<Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, Id::PARAM_CLIENT_ACTOR_ANIM_PLAY>;
 
 /// Plays the controller's template clips on the model, and follows the cutscene's time, pause and continue.
 class ClientActorTargetAnimTrackNode final : public TrackNode {
@@ -159,20 +177,16 @@ class ClientActorTargetAnimTrackNode final : public TrackNode {
 }  // namespace
 
 void InstallActorTargetMembers() {
-  RegisterTarget<ClientActorTargetEnableParamData, bool>(Id::PARAM_CLIENT_ACTOR_ENABLE,
-                                                         Id::PROPERTY_CLIENT_ACTOR_ENABLE, "TargetEnable", "目标开关",
-                                                         &Controller::TargetEnable, &Controller::SetTargetEnable);
-  RegisterTarget<ClientActorTargetPosParamData, Vec3>(Id::PARAM_CLIENT_ACTOR_TRANS_POS,
-                                                      Id::PROPERTY_CLIENT_ACTOR_TRANS_POS, "TargetPos", "目标位置",
-                                                      &Controller::TargetPos, &Controller::SetTargetPos);
-  RegisterTarget<ClientActorTargetRotaParamData, Quat>(Id::PARAM_CLIENT_ACTOR_TRANS_ROTA,
-                                                       Id::PROPERTY_CLIENT_ACTOR_TRANS_ROTA, "TargetRota", "目标旋转",
-                                                       &Controller::TargetRota, &Controller::SetTargetRota);
-  RegisterTarget<ClientActorTargetScaleParamData, Vec3>(
-      Id::PARAM_CLIENT_ACTOR_TRANS_SCALE, Id::PROPERTY_CLIENT_ACTOR_TRANS_SCALE, "TargetScale", "目标缩放",
-      &Controller::TargetScale, &Controller::SetTargetScale);
+  RegisterTarget<ClientActorTargetEnableTrackNode, ClientActorTargetEnableTrackData>(
+      "TargetEnable", "目标开关", &Controller::TargetEnable, &Controller::SetTargetEnable);
+  RegisterTarget<ClientActorTargetPosTrackNode, ClientActorTargetPosTrackData>(
+      "TargetPos", "目标位置", &Controller::TargetPos, &Controller::SetTargetPos);
+  RegisterTarget<ClientActorTargetRotaTrackNode, ClientActorTargetRotaTrackData>(
+      "TargetRota", "目标旋转", &Controller::TargetRota, &Controller::SetTargetRota);
+  RegisterTarget<ClientActorTargetScaleTrackNode, ClientActorTargetScaleTrackData>(
+      "TargetScale", "目标缩放", &Controller::TargetScale, &Controller::SetTargetScale);
   PluginMaker().RegParamData(Id::PARAM_CLIENT_ACTOR_ANIM_PLAY, &MakeRef<ClientActorTargetAnimParamData>);
-  RegisterMember(
+  RegisterMember<ClientActorTargetAnimTrackData>(
       reflect::TypeOf<Controller>(),
       {Id::PARAM_CLIENT_ACTOR_ANIM_PLAY, Id::PROPERTY_CLIENT_ACTOR_ANIM_PLAY, "TargetAnim", "目标动作"},
       // The track's component is the model's clip player, below the controller.

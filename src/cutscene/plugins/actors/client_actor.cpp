@@ -61,15 +61,18 @@ class ClientNpcTrackNode final : public TypedTrackNode<ClientNpcParamData, Contr
   }
 };
 
+using ClientPlayerTrackData = MemberTrackKind<Id::PROPERTY_CLIENT_PLAYER, Id::PARAM_CLIENT_PLAYER>;
+using ClientNpcTrackData = MemberTrackKind<Id::PROPERTY_CLIENT_NPC, Id::PARAM_CLIENT_NPC>;
+
 struct ClientActorSubPlugin : ICinemaPlugin {
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_CLIENT_PLAYER, &MakeRef<ClientPlayerParamData>);
-    RegisterMember(
+    RegisterMember<ClientPlayerTrackData>(
         reflect::TypeOf<Controller>(), {Id::PARAM_CLIENT_PLAYER, Id::PROPERTY_CLIENT_PLAYER, "Player", "玩家"},
         [](Object* controller) { return reflect::Value(Require(ComponentAs<Controller>(controller)).Player()); },
         &MakeRef<ClientPlayerTrackNode>);
     PluginMaker().RegParamData(Id::PARAM_CLIENT_NPC, &MakeRef<ClientNpcParamData>);
-    RegisterMember(
+    RegisterMember<ClientNpcTrackData>(
         reflect::TypeOf<Controller>(), {Id::PARAM_CLIENT_NPC, Id::PROPERTY_CLIENT_NPC, "Npc", "NPC"},
         [](Object* controller) { return reflect::Value(Require(ComponentAs<Controller>(controller)).Npc()); },
         &MakeRef<ClientNpcTrackNode>);

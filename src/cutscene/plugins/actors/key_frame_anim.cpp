@@ -14,12 +14,16 @@ struct KeyFramePlayAnimClassInfo : ClassInfoT<Controller> {
 };
 struct KeyFramePlayAnimPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Id = plugins::DataType;
+using Plays = EventPropertyT<Controller::Event, Controller>;
+using KeyFramePlayAnimSetParamData = KeyRecord<Plays::Record, Id::PARAM_PLAY_KEY_FRAME_ANIM>;
+using KeyFramePlayAnimSetTrackData = MemberTrackKind<Id::PROPERTY_PLAY_KEY_FRAME_ANIM, Id::PARAM_PLAY_KEY_FRAME_ANIM>;
+using KeyFramePlayAnimSetTrackNode = Plays::Node<KeyFramePlayAnimSetParamData>;
+
 struct KeyFramePlayAnimSubPlugin : ICinemaPlugin {
   void Install() override {
-    EventPropertyT<Controller::Event, Controller>::RegisterPlugins(
-        {plugins::DataType::PARAM_PLAY_KEY_FRAME_ANIM, plugins::DataType::PROPERTY_PLAY_KEY_FRAME_ANIM, "SetPlayAnim",
-         "关键帧播动画"},
-        &Controller::SetPlayAnim, &Controller::SetSetPlayAnim);
+    Plays::RegisterPlugins<KeyFramePlayAnimSetTrackNode, KeyFramePlayAnimSetTrackData>(
+        "SetPlayAnim", "关键帧播动画", &Controller::SetPlayAnim, &Controller::SetSetPlayAnim);
   }
 };
 

@@ -22,11 +22,16 @@ struct CameraShakeClassInfo : ClassInfoT<AnimCameraShakeController> {
 };
 struct CameraShakePluginAttribute : CustomCinemaPluginAttribute {};
 
+using Shakes = EventPropertyT<AnimCameraShakeController::Event, AnimCameraShakeController>;
+using CameraShakeSetParamData = KeyRecord<Shakes::Record, Id::PARAM_CAMERA_SHAKE>;
+using CameraShakeSetTrackData = MemberTrackKind<Id::PROPERTY_CAMERA_SHAKE, Id::PARAM_CAMERA_SHAKE>;
+using CameraShakeSetTrackNode = Shakes::Node<CameraShakeSetParamData>;
+
 struct CameraShakeSubPlugin : ICinemaPlugin {
   void Install() override {
     using Controller = AnimCameraShakeController;
-    EventPropertyT<Controller::Event, Controller>::RegisterPlugins(
-        {Id::PARAM_CAMERA_SHAKE, Id::PROPERTY_CAMERA_SHAKE, "SetCameraShake", "相机震屏"},
+    Shakes::RegisterPlugins<CameraShakeSetTrackNode, CameraShakeSetTrackData>(
+        "SetCameraShake", "相机震屏",
         [](Controller& controller) { return controller.SetCameraShake().value_or(Controller::Event()); },
         [](Controller& controller, const Controller::Event& value) { controller.SetSetCameraShake(value); });
   }
@@ -78,17 +83,19 @@ class CameraShakeShakeTrackNode final : public TypedTrackNode<CameraShakeShakePa
   Ref<CameraShakeShakeParamData> tmpCameraShakeShakeParamData = MakeRef<CameraShakeShakeParamData>();
 };
 
+using CameraShakeShakeTrackData = MemberTrackKind<Id::PROPERTY_CAMERA_SHAKE_SHAKE, Id::PARAM_CAMERA_SHAKE_SHAKE>;
+
 struct CameraShakeShakeSubPlugin : ICinemaPlugin {
   void Install() override {
-    RegisterMember(reflect::TypeOf<CameraShakeShake>(),
-                   {Id::PARAM_CAMERA_SHAKE_SHAKE, Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "动画震屏(2)"},
-                   [](Object* component) {
-                     const CameraShakeShake* controller = ComponentAs<CameraShakeShake>(component);
-                     return controller ? reflect::Value(controller->SetShakeShakeEvent().value_or(
-                                             CameraShakeShake::Event()))
-                                       : reflect::Value();
-                   },
-                   [] { return MakeRef<CameraShakeShakeTrackNode>(); });
+    RegisterMember<CameraShakeShakeTrackData>(
+        reflect::TypeOf<CameraShakeShake>(),
+        {Id::PARAM_CAMERA_SHAKE_SHAKE, Id::PROPERTY_CAMERA_SHAKE_SHAKE, "CameraShakeShake", "动画震屏(2)"},
+        [](Object* component) {
+          const CameraShakeShake* controller = ComponentAs<CameraShakeShake>(component);
+          return controller ? reflect::Value(controller->SetShakeShakeEvent().value_or(CameraShakeShake::Event()))
+                            : reflect::Value();
+        },
+        [] { return MakeRef<CameraShakeShakeTrackNode>(); });
     PluginMaker().RegParamData(Id::PARAM_CAMERA_SHAKE_SHAKE, [] { return MakeRef<CameraShakeShakeParamData>(); });
   }
 };
@@ -115,8 +122,7 @@ void CameraShakeShakeParamData::OnRead(ByteReader& reader) {
   if (count <= 0) return;
   // A count that the rest of the block cannot hold is damage, found before anything is made for it.
   const int64_t left = mBlockBeg + mBlockSize - static_cast<int64_t>(reader.Position());
-  if (int64_t{count} * kStoredKeySize > left)
-    Fail<FormatFailure>("a curve of {} keys overruns its block", count);
+  if (int64_t{count} * kStoredKeySize > left) Fail<FormatFailure>("a curve of {} keys overruns its block", count);
   param.mCurve_amplitude.keys.clear();
   for (int32_t i = 0; i < count; ++i) {
     CurveKey key;
@@ -148,9 +154,10 @@ void CameraShakeShakeParamData::OnWrite(ByteWriter& writer) {
 
 std::string AnimCameraShakeController::Event::ToString() const {
   const auto ease = static_cast<size_t>(shakeEaseType);
-  return fmt::format("(enable:【{}】,shakeEaseType:【{}】,xAmplitude:【{}】,yAmplitude:【{}】,xShakeCount:【{}】,yShakeCount:【{}】)",
-                     enable ? "True" : "False", ease < std::size(kEaseNames) ? kEaseNames[ease] : "?", xAmplitude,
-                     yAmplitude, xShakeCount, yShakeCount);
+  return fmt::format(
+      "(enable:【{}】,shakeEaseType:【{}】,xAmplitude:【{}】,yAmplitude:【{}】,xShakeCount:【{}】,yShakeCount:【{}】)",
+      enable ? "True" : "False", ease < std::size(kEaseNames) ? kEaseNames[ease] : "?", xAmplitude, yAmplitude,
+      xShakeCount, yShakeCount);
 }
 
 void AnimCameraShakeController::SetSetCameraShake(const Event& value) {

@@ -24,8 +24,8 @@ class SmoothTransitionInfoTrackNode final : public TypedTrackNode<SmoothTransiti
   void _GetNodeParam(SmoothTransitionInfoParamData& param) override {
     param.isFirst = mController->IsFirst();
     param.isLast = mController->IsLast();
-    param.finishFrame =
-        static_cast<int16_t>(param.isFirst ? mController->FirstFinishFrameIndex() : mController->LastFinishFrameIndex());
+    param.finishFrame = static_cast<int16_t>(param.isFirst ? mController->FirstFinishFrameIndex()
+                                                           : mController->LastFinishFrameIndex());
     if (const Ref<SmoothTransitionInfo>& info = mController->SmoothInfo(); info && info->speedCurve)
       param.mCurve = *info->speedCurve;
   }
@@ -49,28 +49,28 @@ class SmoothTransitionTargetTypeTrackNode final : public TypedTrackNode<IntParam
 };
 
 /// The described `TargetType`, so that its tracks are the core's enumeration tracks.
-class SmoothTransitionTargetTypeMethodInfo final : public ReflectionInfo {
- public:
-  using ReflectionInfo::ReflectionInfo;
-  std::string_view displayName() const override { return "目标类型"; }
-};
+using SmoothTransitionTargetTypeMethodInfo = ReflectionInfoT<ClientTargetType>;
+
+using SmoothTransitionInfoTrackData =
+    MemberTrackKind<Id::PROPERTY_SMOOTH_TRANSITION_INFO, Id::PARAM_SMOOTH_TRANSITION_INFO>;
+using SmoothTransitionTargetTypeTrackData =
+    MemberTrackKind<Id::PROPERTY_SMOOTH_TRANSITION_TARGET_TYPE, Id::PARAM_SMOOTH_TRANSITION_TARGET_TYPE>;
 
 struct CinemaCameraSubPlugin : ICinemaPlugin {
   void Install() override {
     const reflect::TypeInfo& type = reflect::TypeOf<SmoothTransition>();
-    RegisterMember(type, {Id::PARAM_SMOOTH_TRANSITION_INFO, Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothInfo", "平滑过度"},
-                   [](Object* component) {
-                     const SmoothTransition* controller = ComponentAs<SmoothTransition>(component);
-                     return controller && controller->SmoothInfo() ? reflect::Value(controller->SmoothInfo())
-                                                                   : reflect::Value();
-                   },
-                   [] { return MakeRef<SmoothTransitionInfoTrackNode>(); });
-    PluginMaker().RegParamData(Id::PARAM_SMOOTH_TRANSITION_INFO, [] { return MakeRef<SmoothTransitionInfoParamData>(); });
+    RegisterMember<SmoothTransitionInfoTrackData>(
+        type, {Id::PARAM_SMOOTH_TRANSITION_INFO, Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothInfo", "平滑过度"},
+        [](Object* component) {
+          const SmoothTransition* controller = ComponentAs<SmoothTransition>(component);
+          return controller && controller->SmoothInfo() ? reflect::Value(controller->SmoothInfo()) : reflect::Value();
+        },
+        [] { return MakeRef<SmoothTransitionInfoTrackNode>(); });
+    PluginMaker().RegParamData(Id::PARAM_SMOOTH_TRANSITION_INFO,
+                               [] { return MakeRef<SmoothTransitionInfoParamData>(); });
     SmoothTransitionTargetTypeParamData::Register(Id::PARAM_SMOOTH_TRANSITION_TARGET_TYPE);
-    RegisterTrack(Id::PROPERTY_SMOOTH_TRANSITION_TARGET_TYPE, Id::PARAM_SMOOTH_TRANSITION_TARGET_TYPE,
-                  [] { return MakeRef<SmoothTransitionTargetTypeTrackNode>(); });
-    if (const reflect::Member* member = type.Find("TargetType"))
-      TypeMngr::Instance().Register(type, MakeRef<SmoothTransitionTargetTypeMethodInfo>(*member));
+    RegisterTrack<SmoothTransitionTargetTypeTrackData>([] { return MakeRef<SmoothTransitionTargetTypeTrackNode>(); });
+    SmoothTransitionTargetTypeMethodInfo::Register(type, "TargetType", "目标类型");
   }
 };
 
@@ -190,10 +190,9 @@ void SmoothTransition::OnFixedStep() {
       }
       if (_followPos) _targetTrans->SetPosition(Lerp(_targetOriPos, self->Position(), *rate));
       const Handle<Transform> root = cinemaUnit()->root();
-      const Quat goal = _followRota ? self->Rotation()
-                                    : LookRotation((root ? root->Position() : Vec3(0)) - _targetOriPos);
-      _targetTrans->SetRotation(
-          Lerp(_targetOriRota, FromEuler(ToEuler(goal) + _smoothInfo->rotaAngleOffset), *rate));
+      const Quat goal =
+          _followRota ? self->Rotation() : LookRotation((root ? root->Position() : Vec3(0)) - _targetOriPos);
+      _targetTrans->SetRotation(Lerp(_targetOriRota, FromEuler(ToEuler(goal) + _smoothInfo->rotaAngleOffset), *rate));
       return;
     }
     case State::Idle:

@@ -15,14 +15,20 @@ struct LogicJumpClassInfo : ClassInfoT<Controller> {
 };
 struct LogicJumpPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Jumps = EventPropertyT<Controller::Event, Controller>;
+using LogicJumpSetParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SET_LOGIC_JUMP>;
+using LogicJumpSetTrackData = MemberTrackKind<Id::PROPERTY_SET_LOGIC_JUMP, Id::PARAM_SET_LOGIC_JUMP>;
+using LogicJumpCancelParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CANCEL_LOGIC_JUMP>;
+using LogicJumpCancelTrackData = MemberTrackKind<Id::PROPERTY_CANCEL_LOGIC_JUMP, Id::PARAM_CANCEL_LOGIC_JUMP>;
+using LogicJumpSetTrackNode = Jumps::Node<LogicJumpSetParamData>;
+using LogicJumpCancelTrackNode = Jumps::Node<LogicJumpCancelParamData>;
+
 struct LogicJumpSubPlugin : ICinemaPlugin {
   void Install() override {
-    using Jumps = EventPropertyT<Controller::Event, Controller>;
-    Jumps::RegisterPlugins({Id::PARAM_SET_LOGIC_JUMP, Id::PROPERTY_SET_LOGIC_JUMP, "SetLogicJump", "设置逻辑跳转"},
-                           &Controller::SetLogicJump, &Controller::SetSetLogicJump);
-    Jumps::RegisterPlugins(
-        {Id::PARAM_CANCEL_LOGIC_JUMP, Id::PROPERTY_CANCEL_LOGIC_JUMP, "CancelLogicJump", "取消逻辑跳转"},
-        &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
+    Jumps::RegisterPlugins<LogicJumpSetTrackNode, LogicJumpSetTrackData>(
+        "SetLogicJump", "设置逻辑跳转", &Controller::SetLogicJump, &Controller::SetSetLogicJump);
+    Jumps::RegisterPlugins<LogicJumpCancelTrackNode, LogicJumpCancelTrackData>(
+        "CancelLogicJump", "取消逻辑跳转", &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
   }
 };
 

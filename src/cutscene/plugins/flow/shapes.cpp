@@ -16,40 +16,62 @@ struct ShapeControllerClassInfo : ClassInfoT<ShapeController> {
   ShapeControllerClassInfo() : ClassInfoT("区域") {}
 };
 struct ShapeTriggerControllerClassInfo : ClassInfoT<ShapeTriggerController> {
+  /// The member names of the enter and leave tracks.
+  static constexpr std::string_view EnterName = "Enter";
+  static constexpr std::string_view LeaveName = "Leave";
+
   ShapeTriggerControllerClassInfo() : ClassInfoT("区域触发器") {}
 };
+using Names = ShapeTriggerControllerClassInfo;
+using Id = plugins::DataType;
+using Trigger = ShapeTriggerController;
 
 /// The enter and leave tracks share one id; the member name tells them apart.
 class ShapeTriggerEventTrackNode : public TypedTrackNode<ShapeTriggerEventParamData, ShapeTriggerController> {
   void _GetNodeParam(ShapeTriggerEventParamData& param) override {
-    if (mData->methodName() == "Enter") param.mEventData = mController->Enter();
-    if (mData->methodName() == "Leave") param.mEventData = mController->Leave();
+    if (mData->methodName() == Names::EnterName) param.mEventData = mController->Enter();
+    if (mData->methodName() == Names::LeaveName) param.mEventData = mController->Leave();
   }
   void _SetNodeParam(ShapeTriggerEventParamData& param) override {
-    if (mData->methodName() == "Enter") mController->SetEnter(param.mEventData);
-    if (mData->methodName() == "Leave") mController->SetLeave(param.mEventData);
+    if (mData->methodName() == Names::EnterName) mController->SetEnter(param.mEventData);
+    if (mData->methodName() == Names::LeaveName) mController->SetLeave(param.mEventData);
   }
 };
+
+using ShapeTriggerEventTrackData = MemberTrackKind<Id::PROPERTY_SHAPE_TRIGGER_EVENT, Id::PARAM_SHAPE_TRIGGER_EVENT>;
+using ShapeTriggerTargetParamData = KeyRecord<IntParamData, Id::PARAM_SHAPE_TRIGGER_TARGET>;
+using ShapeTriggerTargetTrackData = MemberTrackKind<Id::PROPERTY_SHAPE_TRIGGER_TARGET, Id::PARAM_SHAPE_TRIGGER_TARGET>;
+using ShapeTriggerTargetTrackNode = IntPropertyT<Trigger>::Node<ShapeTriggerTargetParamData>;
 
 /// The shape's type and size are its described properties, keyed by the core's reflected tracks.
 struct ShapeTriggerSubPlugin : ICinemaPlugin {
   void Install() override {
-    using Id = plugins::DataType;
-    using Trigger = ShapeTriggerController;
-    IntPropertyT<Trigger>::RegisterPlugins(
-        {Id::PARAM_SHAPE_TRIGGER_TARGET, Id::PROPERTY_SHAPE_TRIGGER_TARGET, "TriggerTarget", "触发目标"},
-        &Trigger::TriggerTarget, &Trigger::SetTriggerTarget);
+    IntPropertyT<Trigger>::RegisterPlugins<ShapeTriggerTargetTrackNode, ShapeTriggerTargetTrackData>(
+        "TriggerTarget", "触发目标", &Trigger::TriggerTarget, &Trigger::SetTriggerTarget);
     PluginMaker().RegParamData(Id::PARAM_SHAPE_TRIGGER_EVENT, &MakeRef<ShapeTriggerEventParamData>);
-    for (const auto& [name, label] : {std::pair{"Enter", "进入"}, std::pair{"Leave", "离开"}}) {
-      RegisterMember(
-          reflect::TypeOf<Trigger>(), {Id::PARAM_SHAPE_TRIGGER_EVENT, Id::PROPERTY_SHAPE_TRIGGER_EVENT, name, label},
+    for (const auto& [name, label] : {std::pair{Names::EnterName, "进入"}, std::pair{Names::LeaveName, "离开"}}) {
+      RegisterMember<ShapeTriggerEventTrackData>(
+          reflect::TypeOf<Trigger>(),
+          {Id::PARAM_SHAPE_TRIGGER_EVENT, Id::PROPERTY_SHAPE_TRIGGER_EVENT, std::string(name), label},
           [name](Object* component) {
             const Trigger* trigger = ComponentAs<Trigger>(component);
             if (!trigger) return reflect::Value();
-            return reflect::Value(std::string_view(name) == "Enter" ? trigger->Enter() : trigger->Leave());
+            return reflect::Value(name == Names::EnterName ? trigger->Enter() : trigger->Leave());
           },
           &MakeRef<ShapeTriggerEventTrackNode>);
     }
+  }
+};
+
+using ShapeTypeMethodInfo = ReflectionInfoT<EShapeType>;
+using ShapeSizeMethodInfo = ReflectionInfoT<Vec3>;
+
+/// Offers the shape's described type and size under their display names.
+struct ShapeSubPlugin : ICinemaPlugin {
+  void Install() override {
+    const reflect::TypeInfo& shape = reflect::TypeOf<ShapeController>();
+    ShapeTypeMethodInfo::Register(shape, "ShapeType", "形状");
+    ShapeSizeMethodInfo::Register(shape, "ShapeSize", "尺寸");
   }
 };
 
@@ -84,14 +106,16 @@ bool ShapeUtility::PointInRegion(Vec3 point, const Shape::Cube& cube) {
 void ShapesTrigger::UpdateTrigger(int mask, std::span<const Shape> shapes) {
   if (shapes.empty() || !_triggerController) return;
   _tempInsideList.clear();
-  TransformSet candidates;
-  _triggerController->OnCollectingTarget(mask, candidates);
-  for (Transform* candidate : candidates) {
+  // Emptied first too: a collector that threw may have left entries of a past frame.
+  _cachedCollectingTargetList.clear();
+  _triggerController->OnCollectingTarget(mask, _cachedCollectingTargetList);
+  for (Transform* candidate : _cachedCollectingTargetList) {
     const Handle<Transform> alive(candidate);
     if (!alive) continue;
     for (const Shape& shape : shapes)
       if (ShapeUtility::PointInShape(alive->Position(), shape)) _tempInsideList.push_back(alive);
   }
+  _cachedCollectingTargetList.clear();
   const size_t before = _insideTargetList.size();
   _insideTargetList.clear();
   for (const Handle<Transform>& inside : _tempInsideList)
@@ -266,7 +290,7 @@ void ShapeTriggerController::_OnDestroy() {
 }
 
 void ListShapePlugins() {
-  AssemblyUtility::List<ShapeAttribute, ShapeTriggerSubPlugin>();
+  AssemblyUtility::List<ShapeAttribute, ShapeTriggerSubPlugin, ShapeSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ShapeTriggerPlugin, ShapePlugin>();
 }
 

@@ -65,6 +65,8 @@ class ShapesTrigger {
   IShapesTriggerController* _triggerController = nullptr;
   std::vector<Handle<Transform>> _tempInsideList;
   std::vector<Handle<Transform>> _insideTargetList;
+  /// What the controller gathers each frame; kept between frames so that its storage is reused.
+  TransformSet _cachedCollectingTargetList;
 };
 
 /// A shaped region on its object.

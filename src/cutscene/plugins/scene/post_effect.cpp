@@ -61,7 +61,7 @@ constexpr std::string_view KindName(Kind kind) {
 bool Differs(Vec4 a, Vec4 b) { return Dot(a - b, a - b) >= 1e-10f; }
 
 /// One keyed property of the controller: a switch, or a field of a record.
-struct Track {
+struct PostEffectTrack {
   int id;
   const char* name;
   int bit;
@@ -70,47 +70,107 @@ struct Track {
 };
 
 using Id = plugins::DataType;
-constexpr Track kTracks[] = {
-    {Id::POST_EFFECT_SCREEN_GRAY_ENABLE, "ScreenGrayEnable", Bit::ScreenGray},
-    {Id::POST_EFFECT_DEPTH_OF_FIELD_ENABLE, "DepthOfFieldEnable", Bit::DepthOfField},
-    {Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, "DepthOfField_Focus", Bit::DepthOfField, Kind::Float, Data::FocusPropName},
-    {Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL, "DepthOfField_FocusLevel", Bit::DepthOfField, Kind::Float,
-     Data::FocusLevelPropName},
-    {Id::POST_EFFECT_VIGNETTING_ENABLE, "VignettingEnable", Bit::Vignetting},
-    {Id::POST_EFFECT_VIGNETTING_COLOR, "Vignetting_Color", Bit::Vignetting, Kind::Color, Data::ColorPropName},
-    {Id::POST_EFFECT_VIGNETTING_PARAM, "Vignetting_Param", Bit::Vignetting, Kind::Vector, Data::ParamPropName},
-    {Id::POST_EFFECT_TILT_SHIFT_ENABLE, "TiltShiftEnable", Bit::TiltShift},
-    {Id::POST_EFFECT_TILT_SHIFT_PARAM, "TiltShift_Param", Bit::TiltShift, Kind::Vector, Data::ParamPropName},
-    {Id::POST_EFFECT_SCREEN_FADE_ENABLE, "ScreenFadeEnable", Bit::ScreenFade},
-    {Id::POST_EFFECT_SCREEN_FADE_FADE_COLOR, "ScreenFade_FadeColor", Bit::ScreenFade, Kind::Color,
-     Data::FadeColorPropName},
-    {Id::POST_EFFECT_RADIAL_BLUR_ENABLE, "RadialBlurEnable", Bit::RadialBlur},
-    {Id::POST_EFFECT_RADIAL_BLUR_PARAM, "RadialBlur_Param", Bit::RadialBlur, Kind::Vector, Data::ParamPropName},
-    {Id::POST_EFFECT_INVERT_COLOR_ENABLE, "InvertColorEnable", Bit::InvertColor},
-    {Id::POST_EFFECT_INVERT_COLOR_GRAYSCALE, "InvertColor_Grayscale", Bit::InvertColor, Kind::Color,
-     Data::GrayscalePropName},
-    {Id::POST_EFFECT_COLOR_TWITCH_ENABLE, "ColorTwitchEnable", Bit::ColorTwitch},
-    {Id::POST_EFFECT_COLOR_TWITCH_PARAM, "ColorTwitch_Param", Bit::ColorTwitch, Kind::Vector, Data::ParamPropName},
-    {Id::POST_EFFECT_COLOR_CORRECTION_ENABLE, "ColorCorrectionEnable", Bit::ColorCorrection},
-    {Id::POST_EFFECT_COLOR_CORRECTION_OVERLAY, "ColorCorrection_Overlay", Bit::ColorCorrection, Kind::Color,
-     Data::OverlayPropName},
-    {Id::POST_EFFECT_COLOR_CORRECTION_GRAYSCALE, "ColorCorrection_Grayscale", Bit::ColorCorrection, Kind::Color,
-     Data::GrayscalePropName},
-    {Id::POST_EFFECT_BLOOM_ENABLE, "BloomEnable", Bit::Bloom},
-    {Id::POST_EFFECT_GLOW_ENABLE, "GlowEnable", Bit::Glow},
-    {Id::POST_EFFECT_GLOW_COLOR, "Glow_GlowColor", Bit::Glow, Kind::Color, Data::GlowColorPropName},
-    {Id::POST_EFFECT_GLOW_FACTOR, "Glow_GlowFactor", Bit::Glow, Kind::Float, Data::GlowFactorPropName},
-    {Id::POST_EFFECT_GLOW_PIXOFFSET, "Glow_PixOffset", Bit::Glow, Kind::Vector, Data::PixOffsetPropName},
-    {Id::POST_EFFECT_COLOR_CORRECT_LERP_ENABLE, "ColorCorrectLerpEnable", Bit::ColorCorrectLerp},
-    {Id::POST_EFFECT_COLOR_CORRECT_LERP_WEIGHT, "ColorCorrectLerp_Weight", Bit::ColorCorrectLerp, Kind::Float,
-     Data::WeightPropName},
-    {Id::POST_EFFECT_COLOR_CORRECT_LERP_FACTOR, "ColorCorrectLerp_Factor", Bit::ColorCorrectLerp, Kind::Float,
-     Data::FactorPropName},
-    {Id::POST_EFFECT_SIMPLE_SHARP_ENABLE, "SimpleSharpEnable", Bit::SimpleSharp},
-    {Id::POST_EFFECT_SIMPLE_SHARP_SAMPLE_SCALE, "SimpleSharp_sampleScale", Bit::SimpleSharp, Kind::Float,
-     Data::SampleScalePropName},
-    {Id::POST_EFFECT_SIMPLE_SHARP_LERP, "SimpleSharp_lerp", Bit::SimpleSharp, Kind::Float, Data::LerpPropName},
-};
+constexpr PostEffectTrack PostEffectTrackScreenGrayEnable{Id::POST_EFFECT_SCREEN_GRAY_ENABLE, "ScreenGrayEnable",
+                                                          Bit::ScreenGray};
+constexpr PostEffectTrack PostEffectTrackDepthOfFieldEnable{Id::POST_EFFECT_DEPTH_OF_FIELD_ENABLE, "DepthOfFieldEnable",
+                                                            Bit::DepthOfField};
+constexpr PostEffectTrack PostEffectTrackDepthOfField_Focus{Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, "DepthOfField_Focus",
+                                                            Bit::DepthOfField, Kind::Float, Data::FocusPropName};
+constexpr PostEffectTrack PostEffectTrackDepthOfField_FocusLevel{Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL,
+                                                                 "DepthOfField_FocusLevel", Bit::DepthOfField,
+                                                                 Kind::Float, Data::FocusLevelPropName};
+constexpr PostEffectTrack PostEffectTrackVignettingEnable{Id::POST_EFFECT_VIGNETTING_ENABLE, "VignettingEnable",
+                                                          Bit::Vignetting};
+constexpr PostEffectTrack PostEffectTrackVignetting_Color{Id::POST_EFFECT_VIGNETTING_COLOR, "Vignetting_Color",
+                                                          Bit::Vignetting, Kind::Color, Data::ColorPropName};
+constexpr PostEffectTrack PostEffectTrackVignetting_Param{Id::POST_EFFECT_VIGNETTING_PARAM, "Vignetting_Param",
+                                                          Bit::Vignetting, Kind::Vector, Data::ParamPropName};
+constexpr PostEffectTrack PostEffectTrackTiltShiftEnable{Id::POST_EFFECT_TILT_SHIFT_ENABLE, "TiltShiftEnable",
+                                                         Bit::TiltShift};
+constexpr PostEffectTrack PostEffectTrackTiltShift_Param{Id::POST_EFFECT_TILT_SHIFT_PARAM, "TiltShift_Param",
+                                                         Bit::TiltShift, Kind::Vector, Data::ParamPropName};
+constexpr PostEffectTrack PostEffectTrackScreenFadeEnable{Id::POST_EFFECT_SCREEN_FADE_ENABLE, "ScreenFadeEnable",
+                                                          Bit::ScreenFade};
+constexpr PostEffectTrack PostEffectTrackScreenFade_FadeColor{Id::POST_EFFECT_SCREEN_FADE_FADE_COLOR,
+                                                              "ScreenFade_FadeColor", Bit::ScreenFade, Kind::Color,
+                                                              Data::FadeColorPropName};
+constexpr PostEffectTrack PostEffectTrackRadialBlurEnable{Id::POST_EFFECT_RADIAL_BLUR_ENABLE, "RadialBlurEnable",
+                                                          Bit::RadialBlur};
+constexpr PostEffectTrack PostEffectTrackRadialBlur_Param{Id::POST_EFFECT_RADIAL_BLUR_PARAM, "RadialBlur_Param",
+                                                          Bit::RadialBlur, Kind::Vector, Data::ParamPropName};
+constexpr PostEffectTrack PostEffectTrackInvertColorEnable{Id::POST_EFFECT_INVERT_COLOR_ENABLE, "InvertColorEnable",
+                                                           Bit::InvertColor};
+constexpr PostEffectTrack PostEffectTrackInvertColor_Grayscale{Id::POST_EFFECT_INVERT_COLOR_GRAYSCALE,
+                                                               "InvertColor_Grayscale", Bit::InvertColor, Kind::Color,
+                                                               Data::GrayscalePropName};
+constexpr PostEffectTrack PostEffectTrackColorTwitchEnable{Id::POST_EFFECT_COLOR_TWITCH_ENABLE, "ColorTwitchEnable",
+                                                           Bit::ColorTwitch};
+constexpr PostEffectTrack PostEffectTrackColorTwitch_Param{Id::POST_EFFECT_COLOR_TWITCH_PARAM, "ColorTwitch_Param",
+                                                           Bit::ColorTwitch, Kind::Vector, Data::ParamPropName};
+constexpr PostEffectTrack PostEffectTrackColorCorrectionEnable{Id::POST_EFFECT_COLOR_CORRECTION_ENABLE,
+                                                               "ColorCorrectionEnable", Bit::ColorCorrection};
+constexpr PostEffectTrack PostEffectTrackColorCorrection_Overlay{Id::POST_EFFECT_COLOR_CORRECTION_OVERLAY,
+                                                                 "ColorCorrection_Overlay", Bit::ColorCorrection,
+                                                                 Kind::Color, Data::OverlayPropName};
+constexpr PostEffectTrack PostEffectTrackColorCorrection_Grayscale{Id::POST_EFFECT_COLOR_CORRECTION_GRAYSCALE,
+                                                                   "ColorCorrection_Grayscale", Bit::ColorCorrection,
+                                                                   Kind::Color, Data::GrayscalePropName};
+constexpr PostEffectTrack PostEffectTrackBloomEnable{Id::POST_EFFECT_BLOOM_ENABLE, "BloomEnable", Bit::Bloom};
+constexpr PostEffectTrack PostEffectTrackGlowEnable{Id::POST_EFFECT_GLOW_ENABLE, "GlowEnable", Bit::Glow};
+constexpr PostEffectTrack PostEffectTrackGlow_GlowColor{Id::POST_EFFECT_GLOW_COLOR, "Glow_GlowColor", Bit::Glow,
+                                                        Kind::Color, Data::GlowColorPropName};
+constexpr PostEffectTrack PostEffectTrackGlow_GlowFactor{Id::POST_EFFECT_GLOW_FACTOR, "Glow_GlowFactor", Bit::Glow,
+                                                         Kind::Float, Data::GlowFactorPropName};
+constexpr PostEffectTrack PostEffectTrackGlow_PixOffset{Id::POST_EFFECT_GLOW_PIXOFFSET, "Glow_PixOffset", Bit::Glow,
+                                                        Kind::Vector, Data::PixOffsetPropName};
+constexpr PostEffectTrack PostEffectTrackColorCorrectLerpEnable{Id::POST_EFFECT_COLOR_CORRECT_LERP_ENABLE,
+                                                                "ColorCorrectLerpEnable", Bit::ColorCorrectLerp};
+constexpr PostEffectTrack PostEffectTrackColorCorrectLerp_Weight{Id::POST_EFFECT_COLOR_CORRECT_LERP_WEIGHT,
+                                                                 "ColorCorrectLerp_Weight", Bit::ColorCorrectLerp,
+                                                                 Kind::Float, Data::WeightPropName};
+constexpr PostEffectTrack PostEffectTrackColorCorrectLerp_Factor{Id::POST_EFFECT_COLOR_CORRECT_LERP_FACTOR,
+                                                                 "ColorCorrectLerp_Factor", Bit::ColorCorrectLerp,
+                                                                 Kind::Float, Data::FactorPropName};
+constexpr PostEffectTrack PostEffectTrackSimpleSharpEnable{Id::POST_EFFECT_SIMPLE_SHARP_ENABLE, "SimpleSharpEnable",
+                                                           Bit::SimpleSharp};
+constexpr PostEffectTrack PostEffectTrackSimpleSharp_sampleScale{Id::POST_EFFECT_SIMPLE_SHARP_SAMPLE_SCALE,
+                                                                 "SimpleSharp_sampleScale", Bit::SimpleSharp,
+                                                                 Kind::Float, Data::SampleScalePropName};
+constexpr PostEffectTrack PostEffectTrackSimpleSharp_lerp{Id::POST_EFFECT_SIMPLE_SHARP_LERP, "SimpleSharp_lerp",
+                                                          Bit::SimpleSharp, Kind::Float, Data::LerpPropName};
+
+/// In the order of installation.
+constexpr const PostEffectTrack* kTracks[] = {&PostEffectTrackScreenGrayEnable,
+                                              &PostEffectTrackDepthOfFieldEnable,
+                                              &PostEffectTrackDepthOfField_Focus,
+                                              &PostEffectTrackDepthOfField_FocusLevel,
+                                              &PostEffectTrackVignettingEnable,
+                                              &PostEffectTrackVignetting_Color,
+                                              &PostEffectTrackVignetting_Param,
+                                              &PostEffectTrackTiltShiftEnable,
+                                              &PostEffectTrackTiltShift_Param,
+                                              &PostEffectTrackScreenFadeEnable,
+                                              &PostEffectTrackScreenFade_FadeColor,
+                                              &PostEffectTrackRadialBlurEnable,
+                                              &PostEffectTrackRadialBlur_Param,
+                                              &PostEffectTrackInvertColorEnable,
+                                              &PostEffectTrackInvertColor_Grayscale,
+                                              &PostEffectTrackColorTwitchEnable,
+                                              &PostEffectTrackColorTwitch_Param,
+                                              &PostEffectTrackColorCorrectionEnable,
+                                              &PostEffectTrackColorCorrection_Overlay,
+                                              &PostEffectTrackColorCorrection_Grayscale,
+                                              &PostEffectTrackBloomEnable,
+                                              &PostEffectTrackGlowEnable,
+                                              &PostEffectTrackGlow_GlowColor,
+                                              &PostEffectTrackGlow_GlowFactor,
+                                              &PostEffectTrackGlow_PixOffset,
+                                              &PostEffectTrackColorCorrectLerpEnable,
+                                              &PostEffectTrackColorCorrectLerp_Weight,
+                                              &PostEffectTrackColorCorrectLerp_Factor,
+                                              &PostEffectTrackSimpleSharpEnable,
+                                              &PostEffectTrackSimpleSharp_sampleScale,
+                                              &PostEffectTrackSimpleSharp_lerp};
 
 struct PostEffectClassInfo : ClassInfoT<Controller> {
   PostEffectClassInfo() : ClassInfoT("后处理效果") {}
@@ -119,7 +179,8 @@ struct PostEffectPluginAttribute : CustomCinemaPluginAttribute {};
 
 struct PostEffectSubPlugin : ICinemaPlugin {
   void Install() override {
-    for (const Track& track : kTracks) {
+    for (const PostEffectTrack* row : kTracks) {
+      const PostEffectTrack& track = *row;
       const MemberSpec spec{track.id, track.id, track.name, "NOEDITOR"};
       const int bit = track.bit;
       const std::string_view name = track.propName;

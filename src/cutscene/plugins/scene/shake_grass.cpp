@@ -14,13 +14,17 @@ struct ShakeGrassClassInfo : ClassInfoT<Controller> {
 };
 struct ShakeGrassPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Id = plugins::DataType;
+/// Applied on every frame that is not paused, blended or not.
+using Sways = EventPropertyT<Controller::Event, Controller, false>;
+using ShakeGrassSetParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SHAKE_GRASS>;
+using ShakeGrassSetTrackData = MemberTrackKind<Id::PROPERTY_SHAKE_GRASS, Id::PARAM_SHAKE_GRASS>;
+using ShakeGrassSetTrackNode = Sways::Node<ShakeGrassSetParamData>;
+
 struct ShakeGrassSubPlugin : ICinemaPlugin {
   void Install() override {
-    // Applied on every frame that is not paused, blended or not.
-    EventPropertyT<Controller::Event, Controller, false>::RegisterPlugins(
-        {plugins::DataType::PARAM_SHAKE_GRASS, plugins::DataType::PROPERTY_SHAKE_GRASS, "SetShakeGrass",
-         "设置海草摇摆"},
-        &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
+    Sways::RegisterPlugins<ShakeGrassSetTrackNode, ShakeGrassSetTrackData>(
+        "SetShakeGrass", "设置海草摇摆", &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
   }
 };
 

@@ -16,20 +16,38 @@ struct SoundClassInfo : ClassInfoT<Controller> {
 };
 struct SoundPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Events = EventPropertyT<Controller::Event, Controller>;
+using Switches = EventPropertyT<Controller::Switch, Controller>;
+using Rtpcs = EventPropertyT<Controller::RTPC, Controller>;
+
+using SoundBgmParamData = KeyRecord<Events::Record, Id::PARAM_SOUND_BGM>;
+using SoundPostEventParamData = KeyRecord<Events::Record, Id::PARAM_SOUND_POST_EVENT>;
+using SoundPlay2DSoundParamData = KeyRecord<Events::Record, Id::PARAM_SOUND_PLAY_2DSOUND>;
+using SoundSwitchesParamData = KeyRecord<Switches::Record, Id::PARAM_SOUND_SWITCHES>;
+using SoundRtpcParamData = KeyRecord<Rtpcs::Record, Id::PARAM_SOUND_RTPC>;
+using SoundBgmTrackData = MemberTrackKind<Id::PROPERTY_SOUND_BGM, Id::PARAM_SOUND_BGM>;
+using SoundPostEventTrackData = MemberTrackKind<Id::PROPERTY_SOUND_POST_EVENT, Id::PARAM_SOUND_POST_EVENT>;
+using SoundPlay2DSoundTrackData = MemberTrackKind<Id::PROPERTY_SOUND_PLAY_2DSOUND, Id::PARAM_SOUND_PLAY_2DSOUND>;
+using SoundSwitchesTrackData = MemberTrackKind<Id::PROPERTY_SOUND_SWITCHES, Id::PARAM_SOUND_SWITCHES>;
+using SoundRtpcTrackData = MemberTrackKind<Id::PROPERTY_SOUND_RTPC, Id::PARAM_SOUND_RTPC>;
+using SoundBgmTrackNode = Events::Node<SoundBgmParamData>;
+using SoundPostEventTrackNode = Events::Node<SoundPostEventParamData>;
+using SoundPlay2DSoundTrackNode = Events::Node<SoundPlay2DSoundParamData>;
+using SoundSwitchesTrackNode = Switches::Node<SoundSwitchesParamData>;
+using SoundRtpcTrackNode = Rtpcs::Node<SoundRtpcParamData>;
+
 struct SoundSubPlugin : ICinemaPlugin {
   void Install() override {
-    using Events = EventPropertyT<Controller::Event, Controller>;
-    Events::RegisterPlugins({Id::PARAM_SOUND_BGM, Id::PROPERTY_SOUND_BGM, "BGM", "背景音乐"}, &Controller::BGM,
-                            &Controller::SetBGM);
-    Events::RegisterPlugins({Id::PARAM_SOUND_POST_EVENT, Id::PROPERTY_SOUND_POST_EVENT, "PostEvent", "声音名"},
-                            &Controller::PostEvent, &Controller::SetPostEvent);
-    Events::RegisterPlugins({Id::PARAM_SOUND_PLAY_2DSOUND, Id::PROPERTY_SOUND_PLAY_2DSOUND, "Play2DSound", "2D音效"},
-                            &Controller::Play2DSound, &Controller::SetPlay2DSound);
-    EventPropertyT<Controller::Switch, Controller>::RegisterPlugins(
-        {Id::PARAM_SOUND_SWITCHES, Id::PROPERTY_SOUND_SWITCHES, "Switches", "声音切换"}, &Controller::Switches,
-        &Controller::SetSwitches);
-    EventPropertyT<Controller::RTPC, Controller>::RegisterPlugins(
-        {Id::PARAM_SOUND_RTPC, Id::PROPERTY_SOUND_RTPC, "Rtpc", "RTPC"}, &Controller::Rtpc, &Controller::SetRtpc);
+    Events::RegisterPlugins<SoundBgmTrackNode, SoundBgmTrackData>("BGM", "背景音乐", &Controller::BGM,
+                                                                  &Controller::SetBGM);
+    Events::RegisterPlugins<SoundPostEventTrackNode, SoundPostEventTrackData>(
+        "PostEvent", "声音名", &Controller::PostEvent, &Controller::SetPostEvent);
+    Events::RegisterPlugins<SoundPlay2DSoundTrackNode, SoundPlay2DSoundTrackData>(
+        "Play2DSound", "2D音效", &Controller::Play2DSound, &Controller::SetPlay2DSound);
+    Switches::RegisterPlugins<SoundSwitchesTrackNode, SoundSwitchesTrackData>(
+        "Switches", "声音切换", &Controller::Switches, &Controller::SetSwitches);
+    Rtpcs::RegisterPlugins<SoundRtpcTrackNode, SoundRtpcTrackData>("Rtpc", "RTPC", &Controller::Rtpc,
+                                                                   &Controller::SetRtpc);
   }
 };
 

@@ -19,39 +19,64 @@ struct CaptionClassInfo : ClassInfoT<Controller> {
 };
 struct CaptionPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Texts = EventPropertyT<Controller::Event, Controller>;
+using Clears = EventPropertyT<Controller::Param, Controller>;
+using Margins = EventPropertyT<Controller::BlackMarginEvent, Controller>;
+using BlackScreens = EventPropertyT<Controller::BlackScreenEvent, Controller, false>;
+
+using CaptionShowTextParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CAPTION_SHOW_TEXT>;
+using CaptionClearTextParamData = KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_CLEAR_TEXT>;
+using CaptionShowBlackMarginParamData =
+    KeyRecord<EnableParamData<Controller::BlackMarginEvent>, Id::PARAM_CAPTION_SHOW_BLACK_MARGIN>;
+using CaptionHideBlackMarginParamData =
+    KeyRecord<EnableParamData<Controller::BlackMarginEvent>, Id::PARAM_CAPTION_HIDE_BLACK_MARGIN>;
+using CaptionShowMiddleTextParamData =
+    KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CAPTION_SHOW_MIDDLE_TEXT>;
+using CaptionClearMiddleTextParamData =
+    KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_CLEAR_MIDDLE_TEXT>;
+using CaptionShowMiddleCaptionBgParamData =
+    KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG>;
+using CaptionHideMiddleCaptionBgParamData =
+    KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG>;
+using CaptionBlackScreenParamData = KeyRecord<EnableParamData<Controller::BlackScreenEvent>, Id::PARAM_BLACK_SCREEN>;
+using CaptionBlackScreenTrackNode = BlackScreens::Node<CaptionBlackScreenParamData>;
+
 struct CaptionSubPlugin : ICinemaPlugin {
   void Install() override {
-    using Texts = EventPropertyT<Controller::Event, Controller>;
-    using Clears = EventPropertyT<Controller::Param, Controller>;
-    using Margins = EventPropertyT<Controller::BlackMarginEvent, Controller>;
-    Texts::RegisterPlugins(
+    Texts::RegisterPlugins<Texts::Node<CaptionShowTextParamData>>(
         {Id::PARAM_CAPTION_SHOW_TEXT, Id::PROPERTY_CAPTION_SHOW_TEXT, "CaptionShowText", "显示底部字幕"},
         &Controller::CaptionShowText, &Controller::SetCaptionShowText);
-    Clears::RegisterPlugins(
+    Clears::RegisterPlugins<Clears::Node<CaptionClearTextParamData>>(
         {Id::PARAM_CAPTION_CLEAR_TEXT, Id::PROPERTY_CAPTION_CLEAR_TEXT, "CaptionClearText", "清除底部字幕"},
         &Controller::CaptionClearText, &Controller::SetCaptionClearText);
-    Margins::RegisterPlugins({Id::PARAM_CAPTION_SHOW_BLACK_MARGIN, Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN,
-                              "CaptionShowBlackMargin", "显示上下黑边"},
-                             &Controller::CaptionShowBlackMargin, &Controller::SetCaptionShowBlackMargin);
-    Margins::RegisterPlugins({Id::PARAM_CAPTION_HIDE_BLACK_MARGIN, Id::PROPERTY_CAPTION_HIDE_BLACK_MARGIN,
-                              "CaptionHideBlackMargin", "隐藏上下黑边"},
-                             &Controller::CaptionHideBlackMargin, &Controller::SetCaptionHideBlackMargin);
-    EventPropertyT<Controller::BlackScreenEvent, Controller, false>::RegisterPlugins(
+    Margins::RegisterPlugins<Margins::Node<CaptionShowBlackMarginParamData>>(
+        {Id::PARAM_CAPTION_SHOW_BLACK_MARGIN, Id::PROPERTY_CAPTION_SHOW_BLACK_MARGIN, "CaptionShowBlackMargin",
+         "显示上下黑边"},
+        &Controller::CaptionShowBlackMargin, &Controller::SetCaptionShowBlackMargin);
+    Margins::RegisterPlugins<Margins::Node<CaptionHideBlackMarginParamData>>(
+        {Id::PARAM_CAPTION_HIDE_BLACK_MARGIN, Id::PROPERTY_CAPTION_HIDE_BLACK_MARGIN, "CaptionHideBlackMargin",
+         "隐藏上下黑边"},
+        &Controller::CaptionHideBlackMargin, &Controller::SetCaptionHideBlackMargin);
+    BlackScreens::RegisterPlugins<CaptionBlackScreenTrackNode>(
         {Id::PARAM_BLACK_SCREEN, Id::PROPERTY_BLACK_SCREEN, "CaptionBlackScreen", "黑屏效果"},
         &Controller::CaptionBlackScreen, &Controller::SetCaptionBlackScreen);
-    Texts::RegisterPlugins({Id::PARAM_CAPTION_SHOW_MIDDLE_TEXT, Id::PROPERTY_CAPTION_SHOW_MIDDLE_TEXT,
-                            "CaptionShowMiddleText", "【显示中部字幕】"},
-                           &Controller::CaptionShowMiddleText, &Controller::SetCaptionShowMiddleText);
-    Clears::RegisterPlugins({Id::PARAM_CAPTION_CLEAR_MIDDLE_TEXT, Id::PROPERTY_CAPTION_CLEAR_MIDDLE_TEXT,
-                             "CaptionClearMiddleText", "【清除中部字幕】"},
-                            &Controller::CaptionClearMiddleText, &Controller::SetCaptionClearMiddleText);
+    Texts::RegisterPlugins<Texts::Node<CaptionShowMiddleTextParamData>>(
+        {Id::PARAM_CAPTION_SHOW_MIDDLE_TEXT, Id::PROPERTY_CAPTION_SHOW_MIDDLE_TEXT, "CaptionShowMiddleText",
+         "【显示中部字幕】"},
+        &Controller::CaptionShowMiddleText, &Controller::SetCaptionShowMiddleText);
+    Clears::RegisterPlugins<Clears::Node<CaptionClearMiddleTextParamData>>(
+        {Id::PARAM_CAPTION_CLEAR_MIDDLE_TEXT, Id::PROPERTY_CAPTION_CLEAR_MIDDLE_TEXT, "CaptionClearMiddleText",
+         "【清除中部字幕】"},
+        &Controller::CaptionClearMiddleText, &Controller::SetCaptionClearMiddleText);
     // The stored member names say "MiddleTextBg", the controller's properties "MiddleCaptionBg".
-    Clears::RegisterPlugins({Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG, Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG,
-                             "CaptionShowMiddleTextBg", "【显示中字背景】"},
-                            &Controller::CaptionShowMiddleCaptionBg, &Controller::SetCaptionShowMiddleCaptionBg);
-    Clears::RegisterPlugins({Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG, Id::PROPERTY_CAPTION_HIDE_MIDDLECAPTION_BG,
-                             "CaptionHideMiddleTextBg", "【隐藏中字背景】"},
-                            &Controller::CaptionHideMiddleCaptionBg, &Controller::SetCaptionHideMiddleCaptionBg);
+    Clears::RegisterPlugins<Clears::Node<CaptionShowMiddleCaptionBgParamData>>(
+        {Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG, Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG, "CaptionShowMiddleTextBg",
+         "【显示中字背景】"},
+        &Controller::CaptionShowMiddleCaptionBg, &Controller::SetCaptionShowMiddleCaptionBg);
+    Clears::RegisterPlugins<Clears::Node<CaptionHideMiddleCaptionBgParamData>>(
+        {Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG, Id::PROPERTY_CAPTION_HIDE_MIDDLECAPTION_BG, "CaptionHideMiddleTextBg",
+         "【隐藏中字背景】"},
+        &Controller::CaptionHideMiddleCaptionBg, &Controller::SetCaptionHideMiddleCaptionBg);
   }
 };
 

@@ -17,18 +17,28 @@ struct NameBoardClassInfo : ClassInfoT<Controller> {
 };
 struct NameBoardPluginAttribute : CustomCinemaPluginAttribute {};
 
+using Names = EventPropertyT<Controller::string2Param, Controller>;
+using Clears = EventPropertyT<EnableParam, Controller>;
+using AnchorModes = EventPropertyT<Controller::AnchorModeParam, Controller>;
+using Positions = EventPropertyT<Vector2Param, Controller>;
+using NameBoardShowTextParamData = KeyRecord<EnableParamData<Controller::string2Param>, Id::PARAM_NAMEBOARD_SHOW_TEXT>;
+using NameBoardClearTextParamData = KeyRecord<EnableParamData<EnableParam>, Id::PARAM_NAMEBOARD_CLEAR_TEXT>;
+using NameBoardAnchorModeParamData =
+    KeyRecord<EnableParamData<Controller::AnchorModeParam>, Id::PARAM_NAMEBOARD_ANCHOR_MODE>;
+using NameBoardAnchorPositionParamData = KeyRecord<EnableParamData<Vector2Param>, Id::PARAM_NAMEBOARD_ANCHOR_POSITION>;
+
 struct NameBoardSubPlugin : ICinemaPlugin {
   void Install() override {
-    EventPropertyT<Controller::string2Param, Controller>::RegisterPlugins(
+    Names::RegisterPlugins<Names::Node<NameBoardShowTextParamData>>(
         {Id::PARAM_NAMEBOARD_SHOW_TEXT, Id::PROPERTY_NAMEBOARD_SHOW_TEXT, "NameBoardShowText", "显示姓名牌"},
         &Controller::NameBoardShowName, &Controller::SetNameBoardShowName);
-    EventPropertyT<EnableParam, Controller>::RegisterPlugins(
+    Clears::RegisterPlugins<Clears::Node<NameBoardClearTextParamData>>(
         {Id::PARAM_NAMEBOARD_CLEAR_TEXT, Id::PROPERTY_NAMEBOARD_CLEAR_TEXT, "NameBoardClearText", "隐藏姓名牌"},
         &Controller::NameBoardClearName, &Controller::SetNameBoardClearName);
-    EventPropertyT<Controller::AnchorModeParam, Controller>::RegisterPlugins(
+    AnchorModes::RegisterPlugins<AnchorModes::Node<NameBoardAnchorModeParamData>>(
         {Id::PARAM_NAMEBOARD_ANCHOR_MODE, Id::PROPERTY_NAMEBOARD_ANCHOR_MODE, "NameBoardAnchorMode", "锚点类型"},
         &Controller::NameBoardSetAnchorMode, &Controller::SetNameBoardSetAnchorMode);
-    EventPropertyT<Vector2Param, Controller>::RegisterPlugins(
+    Positions::RegisterPlugins<Positions::Node<NameBoardAnchorPositionParamData>>(
         {Id::PARAM_NAMEBOARD_ANCHOR_POSITION, Id::PROPERTY_NAMEBOARD_ANCHOR_POSITION, "NameBoardAnchorPosition",
          "姓名牌位置"},
         &Controller::NameBoardSetPosition, &Controller::SetNameBoardSetPosition);

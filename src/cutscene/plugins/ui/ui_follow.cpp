@@ -40,17 +40,20 @@ class UIFollowTrackNode final : public TypedTrackNode<UIFollowParamData, Control
   }
 };
 
+using UIFollowTrackData = MemberTrackKind<Id::PROPERTY_UIFOLLOW, Id::PARAM_UI_FOLLOW>;
+
 struct UIFollowSubPlugin : ICinemaPlugin {
   void Install() override {
-    RegisterMember(reflect::TypeOf<Controller>(),
-                   {Id::PARAM_UI_FOLLOW, Id::PROPERTY_UIFOLLOW, "UIFollowShowContent", "设置头顶UI内容"},
-                   [](Object* component) {
-                     const Controller* controller = ComponentAs<Controller>(component);
-                     return controller && controller->UIFollowShowContent()
-                                ? reflect::Value(controller->UIFollowShowContent()->ToString())
-                                : reflect::Value();
-                   },
-                   [] { return MakeRef<UIFollowTrackNode>(); });
+    RegisterMember<UIFollowTrackData>(
+        reflect::TypeOf<Controller>(),
+        {Id::PARAM_UI_FOLLOW, Id::PROPERTY_UIFOLLOW, "UIFollowShowContent", "设置头顶UI内容"},
+        [](Object* component) {
+          const Controller* controller = ComponentAs<Controller>(component);
+          return controller && controller->UIFollowShowContent()
+                     ? reflect::Value(controller->UIFollowShowContent()->ToString())
+                     : reflect::Value();
+        },
+        [] { return MakeRef<UIFollowTrackNode>(); });
     PluginMaker().RegParamData(Id::PARAM_UI_FOLLOW, [] { return MakeRef<UIFollowParamData>(); });
   }
 };
@@ -189,8 +192,8 @@ void Controller::_OnInit() {
 }
 
 void Controller::_OnPlayingUpdate() {
-  if (!_followTransform) _followTransform = ScreenFollow::FindAttachPoint(GetTransform(), FollowGoName, findMaxTimes,
-                                                                         IsEditor());
+  if (!_followTransform)
+    _followTransform = ScreenFollow::FindAttachPoint(GetTransform(), FollowGoName, findMaxTimes, IsEditor());
   if (!_mainCamera) _mainCamera = Camera::Main();
   if (!_followTransform || !_mainCamera) return;
   const Vec3 point = _mainCamera->WorldToViewport(_followTransform->Position());
