@@ -76,11 +76,12 @@ return function(seed)
     local hud = Interface.Windows()
     hud:Get("Boards"):AddFollow(host, hud:Get("Board").Transform)
 
-    -- The sky and the weather follow the scene camera that draws, lit by the clock's sun.
+    -- The sky and the weather follow the scene camera that draws, lit by the clock's sun. It takes the view's place,
+    -- whose camera only leads the streaming.
     local plain = GameScene.Instance.SceneCamera
     local control = graphics:CopyCreateCamera(nil, false, false)
     control.Cam:CopyFrom(plain)
-    control.Cam.depth = plain.depth + 1
+    plain.Enabled = false
     Island.Sun().Enabled = false
     air.sun = graphics.SceneLight
     local clock = DayTimeManager.Instance

@@ -117,6 +117,10 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
   const size_t count = emitter->Particles().size();
   QuadScratch& quads = Global<QuadScratch>();
   quads.Reserve(count);
+  quads.positions.resize(count * 4);
+  quads.colors.resize(count * 4);
+  Vec3* corners = quads.positions.data();
+  Color32* tints = quads.colors.data();
 
   for (const LiveParticle& particle : emitter->Particles()) {
     const Vec3 center = MultiplyPoint(toWorld, particle.position);
@@ -134,17 +138,25 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
       across = (view.right * cosine - view.up * sine) * half;
       along = (view.up * cosine + view.right * sine) * half;
     }
-    quads.positions.insert(quads.positions.end(), {center - across - along, center - across + along,
-                                                   center + across + along, center + across - along});
-    quads.colors.insert(quads.colors.end(), 4, Color32::From(emitter->ColorOf(particle)));
+    corners[0] = center - across - along;
+    corners[1] = center - across + along;
+    corners[2] = center + across + along;
+    corners[3] = center + across - along;
+    corners += 4;
+    std::fill_n(tints, 4, Color32::From(emitter->ColorOf(particle)));
+    tints += 4;
   }
 
   if (!_mesh) _mesh = MakeRef<Mesh>();
-  _mesh->Clear();
+  // The corners' texture places and the triangles are the same for any quads, so they change only with the count.
+  const bool sameCount = _mesh->VertexCount() == std::ssize(quads.positions) && _mesh->PartCount() == 1;
   _mesh->SetPositions(quads.positions);
   _mesh->SetColors(quads.colors);
-  _mesh->SetUvs(0, std::span<const Vec2>(quads.uvs).first(count * 4));
-  _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
+  if (!sameCount) {
+    _mesh->SetUvs(0, std::span<const Vec2>(quads.uvs).first(count * 4));
+    _mesh->SetPartCount(0);
+    _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
+  }
   return {_mesh.Get(), Mat4(1)};
 }
 
