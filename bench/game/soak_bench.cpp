@@ -1,6 +1,6 @@
 // Plays the sample at random for a long while, through stage changes, cutscenes and returns to the launcher: nothing
 // may be logged as an error, and the heap at the end is held against the heap after the first fifth, both taken at
-// the same place: on the green, at the end of a walk, which leaves the least behind.
+// the same place: on the green, at the end of the walk that opens a client's play after a return to the launcher.
 #include <cstdio>
 #include <optional>
 
@@ -13,9 +13,9 @@ namespace quorvel {
 namespace {
 
 constexpr int kFrames = 50'000;
-/// The round whose end is the place where the heap is taken, and the frames that the end may take to come after the
-/// last frame.
-constexpr std::string_view kMeasuredRound = "walk";
+/// The round whose end is the place where the heap is taken, and the frames that the last one may take to come after
+/// the last frame, which asks for a return to the launcher.
+constexpr std::string_view kMeasuredRound = "opening";
 constexpr int kLastRoundFrames = 10'000;
 
 struct Soak {
@@ -42,7 +42,7 @@ Soak Play(bench::SampleGame& game) {
     } else if (!step) {
       step = game.LoadScript("soak_play.lua").Call<ScriptFunction>(seed++);
     }
-    const std::string ended = step ? step->Call<std::string>() : "";
+    const std::string ended = step ? step->Call<std::string>(frame >= kFrames) : "";
     if (!ended.empty()) ++soak.rounds;
     if (ended == kMeasuredRound) {
       if (!soak.settledHeap && frame >= kFrames / 5) soak.settledHeap = heapAtRest();
@@ -51,7 +51,7 @@ Soak Play(bench::SampleGame& game) {
         return soak;
       }
     }
-    if (frame == kFrames + kLastRoundFrames) Fail("no walk ended in the {} frames after the last", kLastRoundFrames);
+    if (frame == kFrames + kLastRoundFrames) Fail("no client opened its play in {} more frames", kLastRoundFrames);
     Engine::RunFrame();
   }
 }

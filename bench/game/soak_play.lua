@@ -99,8 +99,11 @@ local ROUNDS = {
   { 40, "walk", Walk }, { 15, "menu", Menu }, { 15, "cutscene", Cutscene }, { 20, "stage", Stage },
   { 4, "launcher", Launcher },
 }
+-- Every client begins with a walk, so that the end of its first round is a place that each of them reaches alike.
+local OPENING = { 0, "opening", Walk }
 
-local function Pick()
+local function Pick(finishing)
+  if finishing then return ROUNDS[#ROUNDS] end
   local total = 0
   for _, round in ipairs(ROUNDS) do total = total + round[1] end
   local chosen = math.random() * total
@@ -112,23 +115,24 @@ local function Pick()
 end
 
 -- Answers a function that plays one frame's share and answers the name of the round that has just ended at rest
--- ("start" for the wait for the green), or else ""; it raises the driver's failure.
+-- ("start" for the wait for the green), or else "". Called with true, it goes back to the launcher after the round
+-- under way. It raises the driver's failure.
 return function(seed)
   math.randomseed(seed)
   local thread = coroutine.create(function()
     Until("the player is on the green", AtRest)
-    local ended = "start"
+    local ended, round = "start", OPENING
     while true do
-      coroutine.yield(ended)
-      local round = Pick()
+      local finishing = coroutine.yield(ended)
+      round = round or Pick(finishing)
       round[3]()
       InputInjector.ReleaseAll()
       Until("the player is back on the green", AtRest)
-      ended = round[2]
+      ended, round = round[2], nil
     end
   end)
-  return function()
-    local ok, answer = coroutine.resume(thread)
+  return function(finishing)
+    local ok, answer = coroutine.resume(thread, finishing)
     if not ok then error(debug.traceback(thread, tostring(answer)), 0) end
     return answer
   end
