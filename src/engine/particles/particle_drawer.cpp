@@ -61,22 +61,31 @@ const ParticleEmitter* ParticleDrawer::Emitter() {
   return _emitter && _emitter->ParticleCount() > 0 ? _emitter.Get() : nullptr;
 }
 
+// Culling and sorting ask for the bounds of every drawer they see; the frame is part of the key, so that a change of
+// the sizes over life shows by the next frame even while the particles stand still.
+const ParticleDrawer::Extent& ParticleDrawer::ExtentOf(const ParticleEmitter& emitter) {
+  if (_extent.frame == Time::Frame() && _extent.changes == emitter.ParticleChanges()) return _extent;
+  Extent extent{.low = Vec3(kInfinity), .high = Vec3(-kInfinity), .changes = emitter.ParticleChanges(),
+                .frame = Time::Frame()};
+  for (const LiveParticle& particle : emitter.Particles()) {
+    extent.low = glm::min(extent.low, particle.position);
+    extent.high = glm::max(extent.high, particle.position);
+    extent.size = std::max(extent.size, std::abs(emitter.SizeOf(particle)));
+    extent.sqrSpeed = std::max(extent.sqrSpeed, SqrLength(particle.velocity));
+  }
+  return _extent = extent;
+}
+
 Bounds ParticleDrawer::WorldBounds() {
   const ParticleEmitter* emitter = Emitter();
   if (!emitter) return {GetTransform()->Position(), kZero};
-  Vec3 low(kInfinity), high(-kInfinity);
-  float size = 0, sqrSpeed = 0;
-  for (const LiveParticle& particle : emitter->Particles()) {
-    low = glm::min(low, particle.position);
-    high = glm::max(high, particle.position);
-    size = std::max(size, std::abs(emitter->SizeOf(particle)));
-    sqrSpeed = std::max(sqrSpeed, SqrLength(particle.velocity));
-  }
+  const Extent& extent = ExtentOf(*emitter);
+  float size = extent.size;
   if (facing == ParticleFacing::Stretched) {
-    size += size * std::abs(lengthScale) + std::sqrt(sqrSpeed) * std::abs(velocityScale);
+    size += size * std::abs(lengthScale) + std::sqrt(extent.sqrSpeed) * std::abs(velocityScale);
   }
   const Mat4 toWorld = emitter->ParticlesToWorld();
-  Bounds bounds = Bounds::FromMinMax(low, high).Transformed(toWorld);
+  Bounds bounds = Bounds::FromMinMax(extent.low, extent.high).Transformed(toWorld);
   bounds.extents += size * SizeScale(toWorld);
   return bounds;
 }

@@ -147,6 +147,22 @@ TEST_F(ParticleTest, TheQuadsFollowTheCountOfParticles) {
   }
 }
 
+TEST_F(ParticleTest, TheBoundsFollowTheParticlesWithinAFrame) {
+  ParticleEmitter& jet = Jet();
+  const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
+  jet.Pause();
+  jet.Emit(1, {.position = Vec3(0, 2, 0), .size = 1});
+  EXPECT_THAT(drawer->WorldBounds().center, IsNear(Vec3(0, 2, 0)));
+  jet.Clear();
+  jet.Emit(1, {.position = Vec3(0, -3, 0), .size = 1});
+  EXPECT_THAT(drawer->WorldBounds().center, IsNear(Vec3(0, -3, 0)));
+  EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(1)));
+  // A new frame sees a new size over life, though the paused particle has not changed.
+  jet.sizeOverLife = Curve::Flat(4);
+  Step();
+  EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(4)));
+}
+
 TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
   const auto camera = SceneObject::Create()->AddComponent<Camera>();
   camera->GetTransform()->SetLocalPose({-10, 0, 0}, FromEuler(0, 90, 0));
