@@ -27,11 +27,11 @@ Frames Measure(const ScriptFunction& step) {
     Engine::RunFrame();
   }
   Frames frames;
+  frames.seconds.reserve(kMeasuredFrames);
   for (int frame = 0; frame < kMeasuredFrames; ++frame) {
     // The driving script's own share is left out.
     step.Call<bool>();
-    frames.allocations +=
-        bench::CountAllocations([&] { frames.seconds.push_back(bench::Seconds(&Engine::RunFrame)); });
+    frames.allocations += bench::CountAllocations([&] { frames.seconds.push_back(bench::Seconds(&Engine::RunFrame)); });
   }
   return frames;
 }

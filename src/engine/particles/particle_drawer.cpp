@@ -65,8 +65,8 @@ const ParticleEmitter* ParticleDrawer::Emitter() {
 // the sizes over life shows by the next frame even while the particles stand still.
 const ParticleDrawer::Extent& ParticleDrawer::ExtentOf(const ParticleEmitter& emitter) {
   if (_extent.frame == Time::Frame() && _extent.changes == emitter.ParticleChanges()) return _extent;
-  Extent extent{.low = Vec3(kInfinity), .high = Vec3(-kInfinity), .changes = emitter.ParticleChanges(),
-                .frame = Time::Frame()};
+  Extent extent{
+      .low = Vec3(kInfinity), .high = Vec3(-kInfinity), .changes = emitter.ParticleChanges(), .frame = Time::Frame()};
   for (const LiveParticle& particle : emitter.Particles()) {
     extent.low = glm::min(extent.low, particle.position);
     extent.high = glm::max(extent.high, particle.position);
