@@ -48,12 +48,11 @@ int main() {
     frames = Measure(game.LoadScript("game_frame.lua").Call<ScriptFunction>(1));
   } catch (const std::exception& failure) {
     fmt::print(stderr, "game: {}\n", failure.what());
+    game.Finish("game");
     return EXIT_FAILURE;
   }
   bench::Figure("game_frame_p99_ms", bench::Percentile(frames.seconds, 0.99) * 1000);
   bench::Figure("game_frame_allocs", static_cast<double>(frames.allocations) / kMeasuredFrames);
 
-  const std::vector<std::string> errors = game.TakeErrors();
-  for (const std::string& error : errors) fmt::print(stderr, "game: error: {}\n", error);
-  return errors.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+  return game.Finish("game");
 }

@@ -21,7 +21,7 @@ EngineOptions SampleEngine() {
 
 }  // namespace
 
-SampleGame::SampleGame() : _engine(SampleEngine()) {
+SampleGame::SampleGame() : _engine(std::in_place, SampleEngine()) {
   // Thousands of frames of the game's chatter would drown the figures; the errors are gathered instead.
   Log::SetEcho(false);
   _listener = [this](const LogEntry& entry) {
@@ -33,7 +33,17 @@ SampleGame::SampleGame() : _engine(SampleEngine()) {
   Main::Start();
 }
 
-SampleGame::~SampleGame() { Log::RemoveListener(_listener); }
+SampleGame::~SampleGame() {
+  _engine.reset();
+  Log::RemoveListener(_listener);
+}
+
+int SampleGame::Finish(std::string_view program) {
+  _engine.reset();
+  const std::scoped_lock lock(_errorsMutex);
+  for (const std::string& error : _errors) fmt::print(stderr, "{}: error: {}\n", program, error);
+  return _errors.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
 
 void SampleGame::WaitForClient() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
@@ -50,11 +60,6 @@ ScriptFunction SampleGame::LoadScript(std::string_view file) const {
 
 void SampleGame::CollectScriptGarbage() const {
   if (const Ref<ScriptState> lua = ScriptManager::Instance().Lua()) lua->Collect();
-}
-
-std::vector<std::string> SampleGame::TakeErrors() {
-  const std::scoped_lock lock(_errorsMutex);
-  return std::exchange(_errors, {});
 }
 
 }  // namespace quorvel::bench

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -26,11 +28,12 @@ class SampleGame {
   /// A full collection of the client's Lua state, if there is one.
   void CollectScriptGarbage() const;
 
-  /// The errors logged since the last call.
-  std::vector<std::string> TakeErrors();
+  /// Shuts the game and the engine down, then prints every error logged from the start to the end, each after
+  /// `program`. Answers the exit code: a failure if there was one.
+  int Finish(std::string_view program);
 
  private:
-  RunningEngine _engine;
+  std::optional<RunningEngine> _engine;
   Log::Listener _listener;
   std::mutex _errorsMutex;
   std::vector<std::string> _errors;

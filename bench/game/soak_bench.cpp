@@ -68,12 +68,11 @@ int main() {
     soak = Play(game);
   } catch (const std::exception& failure) {
     fmt::print(stderr, "soak: {}\n", failure.what());
+    game.Finish("soak");
     return EXIT_FAILURE;
   }
   fmt::print(stderr, "soak: {} rounds, {} returns to the launcher\n", soak.rounds, soak.launcherReturns);
   bench::Figure("soak_memory_growth", static_cast<double>(soak.endHeap) / static_cast<double>(soak.settledHeap));
 
-  const std::vector<std::string> errors = game.TakeErrors();
-  for (const std::string& error : errors) fmt::print(stderr, "soak: error: {}\n", error);
-  return errors.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+  return game.Finish("soak");
 }
