@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Builds and runs the tests, and checks the tiers. Options go to ctest: ./test.sh -L stage
-# PRESET chooses another build than "dev": asan or tsan.
+# PRESET chooses another build than "dev": asan, or tsan for the tests of threaded code.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 
 preset=${PRESET:-dev}
 step "Checking the tiers"
 "$root/tools/check_tiers.sh"
-build "$preset" all
+# The thread sanitizer checks the programs whose code runs on more than one thread, and only those.
+if [[ $preset == tsan ]]; then
+  build "$preset" threaded_tests
+  set -- -L threaded "$@"
+else
+  build "$preset" all
+fi
 # The software renderer draws on one thread in each test: the tests run side by side already, and the leak checker
 # stops every thread of a process at its end, which is less fragile with fewer of them.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Nor does it keep a shader cache in the user's home, whose writer thread may still run when a test ends.
 export MESA_SHADER_CACHE_DISABLE=true
-# Under the sanitizers the leak checker's own tracer now and then crashes at a process's end on a busy machine, after
-# the test has passed; such a test gets one more run.
+# The leak checker's own tracer now and then crashes at a process's end on a busy machine, after the test has passed;
+# such a test gets one more run. A race is never given one.
 retry=()
-[[ $preset == dev || $preset == release ]] || retry=(--repeat until-pass:2)
+[[ $preset != asan ]] || retry=(--repeat until-pass:2)
 step "Testing ($preset)"
 ctest --test-dir "$root/build/$preset" --parallel "$(nproc)" --progress --output-on-failure --no-tests=error \
   "${retry[@]}" "$@"

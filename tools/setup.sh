@@ -28,4 +28,5 @@ build() {
 }
 
 export LSAN_OPTIONS="suppressions=$root/tools/leak_suppressions.txt:print_suppressions=0"
+export TSAN_OPTIONS="suppressions=$root/tools/thread_suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1

@@ -61,22 +61,31 @@ const ParticleEmitter* ParticleDrawer::Emitter() {
   return _emitter && _emitter->ParticleCount() > 0 ? _emitter.Get() : nullptr;
 }
 
+// Culling and sorting ask for the bounds of every drawer they see; the frame is part of the key, so that a change of
+// the sizes over life shows by the next frame even while the particles stand still.
+const ParticleDrawer::Extent& ParticleDrawer::ExtentOf(const ParticleEmitter& emitter) {
+  if (_extent.frame == Time::Frame() && _extent.changes == emitter.ParticleChanges()) return _extent;
+  Extent extent{
+      .low = Vec3(kInfinity), .high = Vec3(-kInfinity), .changes = emitter.ParticleChanges(), .frame = Time::Frame()};
+  for (const LiveParticle& particle : emitter.Particles()) {
+    extent.low = glm::min(extent.low, particle.position);
+    extent.high = glm::max(extent.high, particle.position);
+    extent.size = std::max(extent.size, std::abs(emitter.SizeOf(particle)));
+    extent.sqrSpeed = std::max(extent.sqrSpeed, SqrLength(particle.velocity));
+  }
+  return _extent = extent;
+}
+
 Bounds ParticleDrawer::WorldBounds() {
   const ParticleEmitter* emitter = Emitter();
   if (!emitter) return {GetTransform()->Position(), kZero};
-  Vec3 low(kInfinity), high(-kInfinity);
-  float size = 0, sqrSpeed = 0;
-  for (const LiveParticle& particle : emitter->Particles()) {
-    low = glm::min(low, particle.position);
-    high = glm::max(high, particle.position);
-    size = std::max(size, std::abs(emitter->SizeOf(particle)));
-    sqrSpeed = std::max(sqrSpeed, SqrLength(particle.velocity));
-  }
+  const Extent& extent = ExtentOf(*emitter);
+  float size = extent.size;
   if (facing == ParticleFacing::Stretched) {
-    size += size * std::abs(lengthScale) + std::sqrt(sqrSpeed) * std::abs(velocityScale);
+    size += size * std::abs(lengthScale) + std::sqrt(extent.sqrSpeed) * std::abs(velocityScale);
   }
   const Mat4 toWorld = emitter->ParticlesToWorld();
-  Bounds bounds = Bounds::FromMinMax(low, high).Transformed(toWorld);
+  Bounds bounds = Bounds::FromMinMax(extent.low, extent.high).Transformed(toWorld);
   bounds.extents += size * SizeScale(toWorld);
   return bounds;
 }
@@ -117,6 +126,10 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
   const size_t count = emitter->Particles().size();
   QuadScratch& quads = Global<QuadScratch>();
   quads.Reserve(count);
+  quads.positions.resize(count * 4);
+  quads.colors.resize(count * 4);
+  Vec3* corners = quads.positions.data();
+  Color32* tints = quads.colors.data();
 
   for (const LiveParticle& particle : emitter->Particles()) {
     const Vec3 center = MultiplyPoint(toWorld, particle.position);
@@ -134,17 +147,25 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
       across = (view.right * cosine - view.up * sine) * half;
       along = (view.up * cosine + view.right * sine) * half;
     }
-    quads.positions.insert(quads.positions.end(), {center - across - along, center - across + along,
-                                                   center + across + along, center + across - along});
-    quads.colors.insert(quads.colors.end(), 4, Color32::From(emitter->ColorOf(particle)));
+    corners[0] = center - across - along;
+    corners[1] = center - across + along;
+    corners[2] = center + across + along;
+    corners[3] = center + across - along;
+    corners += 4;
+    std::fill_n(tints, 4, Color32::From(emitter->ColorOf(particle)));
+    tints += 4;
   }
 
   if (!_mesh) _mesh = MakeRef<Mesh>();
-  _mesh->Clear();
+  // The corners' texture places and the triangles are the same for any quads, so they change only with the count.
+  const bool sameCount = _mesh->VertexCount() == std::ssize(quads.positions) && _mesh->PartCount() == 1;
   _mesh->SetPositions(quads.positions);
   _mesh->SetColors(quads.colors);
-  _mesh->SetUvs(0, std::span<const Vec2>(quads.uvs).first(count * 4));
-  _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
+  if (!sameCount) {
+    _mesh->SetUvs(0, std::span<const Vec2>(quads.uvs).first(count * 4));
+    _mesh->SetPartCount(0);
+    _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
+  }
   return {_mesh.Get(), Mat4(1)};
 }
 

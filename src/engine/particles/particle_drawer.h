@@ -44,7 +44,17 @@ class ParticleDrawer : public Renderer {
   const ParticleEmitter* Emitter();
   View ViewOf(const Camera& camera);
 
+  /// What the particles span in their own space, kept while they and the frame stay the same.
+  struct Extent {
+    Vec3 low, high;
+    float size = 0, sqrSpeed = 0;
+    uint64_t changes = 0;
+    int frame = -1;
+  };
+  const Extent& ExtentOf(const ParticleEmitter& emitter);
+
   Handle<ParticleEmitter> _emitter;
+  Extent _extent;
   Ref<Mesh> _mesh;
   Handle<const Camera> _lastCamera;
   Vec3 _lastCameraPosition, _cameraVelocity;

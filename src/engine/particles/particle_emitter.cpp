@@ -51,18 +51,23 @@ void ParticleEmitter::Stop(bool withChildren, bool clear) {
   ForFamily(withChildren, [clear](ParticleEmitter& emitter) {
     emitter._state = State::Stopped;
     emitter._isEmitting = false;
-    if (clear) emitter._particles.clear();
+    if (clear) emitter.ClearParticles();
   });
 }
 
+void ParticleEmitter::ClearParticles() {
+  _particles.clear();
+  ++_particleChanges;
+}
+
 void ParticleEmitter::Clear(bool withChildren) {
-  ForFamily(withChildren, [](ParticleEmitter& emitter) { emitter._particles.clear(); });
+  ForFamily(withChildren, [](ParticleEmitter& emitter) { emitter.ClearParticles(); });
 }
 
 void ParticleEmitter::Simulate(float seconds, bool withChildren, bool restart) {
   ForFamily(withChildren, [=](ParticleEmitter& emitter) {
     if (restart) {
-      emitter._particles.clear();
+      emitter.ClearParticles();
       emitter.Reseed(true);
       emitter.BeginCycle();
     }
@@ -136,6 +141,7 @@ void ParticleEmitter::Advance(float seconds) {
   const Vec3 pull = Pull();
   for (LiveParticle& particle : _particles) MoveParticle(particle, seconds, pull);
   std::erase_if(_particles, [](const LiveParticle& particle) { return particle.age >= particle.lifetime; });
+  ++_particleChanges;
   if (_isEmitting) RunEmission(seconds);
 }
 
@@ -194,6 +200,7 @@ void ParticleEmitter::Spawn(int count, const EmitOptions& options, float oldest,
     if (!(age < particle.lifetime)) continue;
     MoveParticle(particle, age, pull);
     _particles.push_back(particle);
+    ++_particleChanges;
   }
 }
 

@@ -44,6 +44,8 @@ class ParticleEmitter : public Component {
   float CycleTime() const { return std::max(_time, 0.0f); }
   int ParticleCount() const { return static_cast<int>(_particles.size()); }
   std::span<const LiveParticle> Particles() const { return _particles; }
+  /// Goes up whenever the particles are moved, born or removed.
+  uint64_t ParticleChanges() const { return _particleChanges; }
   /// From the particles' space to the world.
   Mat4 ParticlesToWorld() const;
   /// As the lifetime curves have it now.
@@ -103,6 +105,7 @@ class ParticleEmitter : public Component {
   void Reseed(bool repeatably);
   void BeginCycle();
   void Advance(float seconds);
+  void ClearParticles();
   void RunEmission(float seconds);
   void EmitBetween(float from, float to, float secondsLeft);
   void Spawn(int count, const EmitOptions& options, float oldest = 0, float spacing = 0);
@@ -110,6 +113,7 @@ class ParticleEmitter : public Component {
   Vec3 Pull() const;
 
   std::vector<LiveParticle> _particles;
+  uint64_t _particleChanges = 0;
   RandomSource _random{0};
   uint64_t _drawnSeed = 0;
   State _state = State::Stopped;

@@ -1,6 +1,7 @@
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/bitmap.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene/camera.h"
@@ -127,6 +128,39 @@ TEST_F(ParticleTest, SimulatingToATimeIsRepeatableAndSurvivesCopying) {
   copy->Simulate(1.1f);
   EXPECT_NEAR(copy->SizeOf(copy->Particles()[0]), 2, 1e-3);
   EXPECT_NEAR(copy->ColorOf(copy->Particles()[0]).a, 0.5f, 1e-3);
+}
+
+TEST_F(ParticleTest, TheQuadsFollowTheCountOfParticles) {
+  const auto camera = SceneObject::Create()->AddComponent<Camera>();
+  ParticleEmitter& jet = Jet();
+  const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
+  jet.Pause();
+  for (const int count : {3, 3, 5, 1}) {
+    jet.Clear();
+    jet.Emit(count, {.color = kRed});
+    const Mesh& quads = *drawer->GeometryFor(*camera).mesh;
+    ASSERT_EQ(quads.VertexCount(), 4 * count);
+    ASSERT_EQ(quads.Uvs<2>(0).size(), 4u * count);
+    ASSERT_EQ(quads.Indices().size(), 6u * count);
+    EXPECT_EQ(std::ranges::max(quads.Indices()), 4u * count - 1);
+    EXPECT_EQ(quads.Colors().back(), Color32::From(kRed));
+  }
+}
+
+TEST_F(ParticleTest, TheBoundsFollowTheParticlesWithinAFrame) {
+  ParticleEmitter& jet = Jet();
+  const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
+  jet.Pause();
+  jet.Emit(1, {.position = Vec3(0, 2, 0), .size = 1});
+  EXPECT_THAT(drawer->WorldBounds().center, IsNear(Vec3(0, 2, 0)));
+  jet.Clear();
+  jet.Emit(1, {.position = Vec3(0, -3, 0), .size = 1});
+  EXPECT_THAT(drawer->WorldBounds().center, IsNear(Vec3(0, -3, 0)));
+  EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(1)));
+  // A new frame sees a new size over life, though the paused particle has not changed.
+  jet.sizeOverLife = Curve::Flat(4);
+  Step();
+  EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(4)));
 }
 
 TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
