@@ -4,16 +4,9 @@
 #include "engine/base/text.h"
 #include "engine/reflect/registry.h"
 #include "sdk/absent_calls.h"
-#include "sdk/android_helper.h"
 
 namespace quorvel {
 namespace {
-
-void TellJava(std::string_view method, const std::string& argument) try {
-  AndroidHelper::CallClassStatic(ZolbyAgent::ZOLBY_UTIL_CLASS, method, {argument});
-} catch (const std::exception&) {
-  // The game goes on without this piece of context.
-}
 
 void DescribePerformanceMonitor(reflect::Registry& types) {
   using sdk::kAbsent;
@@ -31,10 +24,17 @@ void DescribePerformanceMonitor(reflect::Registry& types) {
 
 }  // namespace
 
+void ZolbyAgent::TellJava(std::string_view method, const std::string& argument) try {
+  if (!_zolbyUtilClass) _zolbyUtilClass = JavaBridge::Open(ZOLBY_UTIL_CLASS);
+  _zolbyUtilClass->Call(method, {argument});
+} catch (const std::exception&) {
+  // The game goes on without this piece of context.
+}
+
 ZolbyAgent::Report& ZolbyAgent::Context() { return Global<Report>(); }
 
 void ZolbyAgent::TickVerySlow() {
-  const int64_t tick = Context().tickCount++;
+  const int64_t tick = Context().nowTickCount++;
   const auto isDue = [tick](int32_t frequency) { return frequency > 0 && tick % frequency == 0; };
   if (isDue(UpdateSceneDungeonAndPositionFreq) && findHost) {
     if (const std::optional<HostPlace> host = findHost()) UpdateSceneDungeonAndPosition(host->stageId, host->position);
@@ -54,7 +54,7 @@ void ZolbyAgent::SubmitActionString(std::string_view fullActionString,
                                     const std::optional<std::vector<std::string>>& reportKeys, int32_t maxCount,
                                     std::string_view separator) {
   if (!reportKeys || reportKeys->empty()) return;
-  std::vector<std::string>& actions = Context().actions;
+  std::vector<std::string>& actions = Context().reporttingActionList;
   std::ranges::move(text::SplitAny(fullActionString, separator, text::Empties::Drop), std::back_inserter(actions));
   const size_t kept = std::max(0, maxCount);
   if (actions.size() > kept) actions.erase(actions.begin(), actions.end() - kept);

@@ -8,6 +8,7 @@
 #include "engine/base/event.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/platform/java_bridge.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {
@@ -18,9 +19,10 @@ class ZolbyAgent {
   struct Report {
     std::string userId;
     std::map<std::string, std::string> sceneData;
-    /// Oldest first.
-    std::vector<std::string> actions;
-    int64_t tickCount = 0;
+    /// Recent action strings, oldest first.
+    std::vector<std::string> reporttingActionList;
+    /// Very slow ticks counted so far.
+    int64_t nowTickCount = 0;
   };
   struct HostPlace {
     int32_t stageId;
@@ -48,6 +50,13 @@ class ZolbyAgent {
   static inline std::optional<HostPlace> (*findHost)() = nullptr;
 
   static constexpr std::string_view ZOLBY_UTIL_CLASS = "com.common.ZolbyUtil";
+
+ private:
+  /// Ignores a failure of the Java side.
+  static void TellJava(std::string_view method, const std::string& argument);
+
+  /// Opened on first use and kept.
+  static inline Ref<JavaPeer> _zolbyUtilClass;
 };
 
 /// The base of the crash-report plug-in's log callbacks. Nothing derives from it.
