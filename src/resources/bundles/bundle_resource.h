@@ -51,7 +51,7 @@ class BundleResource final : public OriginalResource, public DependenceGraphic::
 
  private:
   std::string StartingPath();
-  void StartLoad();
+  void LoadSelf();
   void TakeLoadedBundle();
   void ClearBundle();
 
