@@ -140,7 +140,8 @@ void VoiceAI::CallChamberlain() {
 void VoiceAI::TestCallChamberlain(int testOrder) {
   constexpr std::string_view kSampleReply = R"({"response": {"instruction": {"command": [
       {"type": "OPEN_UI", "param": [{"name": "game_item_name", "value": "bag"}]}]}}})";
-  if (testOrder == static_cast<int>(VoiceOrder::ZXMUSIC_INSTALL) || testOrder == static_cast<int>(VoiceOrder::DEAL_OPEN)) {
+  if (testOrder == static_cast<int>(VoiceOrder::ZXMUSIC_INSTALL) ||
+      testOrder == static_cast<int>(VoiceOrder::DEAL_OPEN)) {
     const std::scoped_lock lock(_voiceOrderMutex);
     _onVoiceOrderParam.voiceOrder = static_cast<VoiceOrder>(testOrder);
     if (_onVoiceOrderParam.voiceOrder == VoiceOrder::DEAL_OPEN) _onVoiceOrderParam.orderValue = kSampleReply;

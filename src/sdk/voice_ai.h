@@ -16,14 +16,14 @@
 namespace quorvel {
 
 enum class VoiceAIOrder {
-    NONE,
-    OPEN_ILLUSTRATE,
-    OPEN_PLANETICKET,
-    OPEN_ACTIVITY,
-    OPEN_UI,
-    ZXMUSIC_INSTALL,
-    ZXMUSIC_UPDATE,
-    DEAL_OPEN
+  NONE,
+  OPEN_ILLUSTRATE,
+  OPEN_PLANETICKET,
+  OPEN_ACTIVITY,
+  OPEN_UI,
+  ZXMUSIC_INSTALL,
+  ZXMUSIC_UPDATE,
+  DEAL_OPEN
 };
 
 /// The assistant service's reply.

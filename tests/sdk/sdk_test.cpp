@@ -166,7 +166,8 @@ TEST_F(SdkTest, TheAssistantsAnswersAndCommandsAreDispatched) {
   assistant.QueueVoiceOrder({VoiceAI::VoiceOrder::ZXMUSIC_UPDATE, ""});
   assistant.CallChamberlain();
   EXPECT_FALSE(assistant.HasPendingAnswers());
-  EXPECT_EQ(TakeCalls(), "speech,0,hello speech,1,late requireZXMusicApp,true requireZXMusicApp,true requireZXMusicApp,false");
+  EXPECT_EQ(TakeCalls(),
+            "speech,0,hello speech,1,late requireZXMusicApp,true requireZXMusicApp,true requireZXMusicApp,false");
 
   // The answers are the main thread's to deliver.
   std::thread([&] { EXPECT_THROW(assistant.CallMusicCallBack(), Failure); }).join();

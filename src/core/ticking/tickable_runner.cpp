@@ -18,7 +18,8 @@ void TickableRunner::Tick(float deltaTime) {
 
     object.Tick(since(state.LastTickTime));
     if (takeTurn(_worker.Slow(), state.NextTickCountSlow)) object.TickSlow(since(state.LastTickTimeSlow));
-    if (takeTurn(_worker.VerySlow(), state.NextTickCountVerySlow)) object.TickVerySlow(since(state.LastTickTimeVerySlow));
+    if (takeTurn(_worker.VerySlow(), state.NextTickCountVerySlow))
+      object.TickVerySlow(since(state.LastTickTimeVerySlow));
   });
 }
 

@@ -56,14 +56,10 @@ class ObjectCache {
     _updating = true;
     const float limit = _liveTime * ObjectCacheSetting::ExpirationTimeScale;
     for (const auto& [key, alive] : _unusedObjects) {
-      if (ObjectCacheSetting::Now - alive.unusedTime > limit) _t_deletes.Add(key, alive);
+      if (ObjectCacheSetting::Now - alive.unusedTime <= limit) continue;
+      const Ref<V> expired = _unusedObjects.Take(key)->obj;
+      GuardedQuietly([&] { expired->RealRelease(); });
     }
-    // Destroying one may take another back into use, or empty the cache: only what is still cached goes.
-    for (const auto& [key, alive] : _t_deletes) {
-      if (!_unusedObjects.Remove(key)) continue;
-      GuardedQuietly([&] { alive.obj->RealRelease(); });
-    }
-    _t_deletes.Clear();
     _updating = false;
     for (const auto& [key, alive] : _penddingAddObjects) _unusedObjects.TryAdd(key, alive);
     _penddingAddObjects.Clear();
@@ -90,8 +86,6 @@ class ObjectCache {
 
   OrderedMap<K, AliveObject> _unusedObjects;
   OrderedMap<K, AliveObject> _penddingAddObjects;
-  /// The entries that expire in one update.
-  OrderedMap<K, AliveObject> _t_deletes;
   float _liveTime;
   bool _updating = false;
 };
