@@ -2,11 +2,25 @@
 
 #include "engine/base/global.h"
 #include "engine/base/text.h"
+#include "engine/platform/java_bridge.h"
 #include "engine/reflect/registry.h"
 #include "sdk/absent_calls.h"
 
 namespace quorvel {
 namespace {
+
+/// The Java class, opened on first use and kept until the globals go, with the bridge that made it.
+struct ZolbyUtil {
+  Ref<JavaPeer> _zolbyUtilClass;
+};
+
+void TellJava(std::string_view method, const std::string& argument) try {
+  Ref<JavaPeer>& utilClass = Global<ZolbyUtil>()._zolbyUtilClass;
+  if (!utilClass) utilClass = JavaBridge::Open(ZolbyAgent::ZOLBY_UTIL_CLASS);
+  utilClass->Call(method, {argument});
+} catch (const std::exception&) {
+  // The game goes on without this piece of context.
+}
 
 void DescribePerformanceMonitor(reflect::Registry& types) {
   using sdk::kAbsent;
@@ -23,13 +37,6 @@ void DescribePerformanceMonitor(reflect::Registry& types) {
 }
 
 }  // namespace
-
-void ZolbyAgent::TellJava(std::string_view method, const std::string& argument) try {
-  if (!_zolbyUtilClass) _zolbyUtilClass = JavaBridge::Open(ZOLBY_UTIL_CLASS);
-  _zolbyUtilClass->Call(method, {argument});
-} catch (const std::exception&) {
-  // The game goes on without this piece of context.
-}
 
 ZolbyAgent::Report& ZolbyAgent::Context() { return Global<Report>(); }
 

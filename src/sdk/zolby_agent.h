@@ -8,7 +8,6 @@
 #include "engine/base/event.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
-#include "engine/platform/java_bridge.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {
@@ -50,13 +49,6 @@ class ZolbyAgent {
   static inline std::optional<HostPlace> (*findHost)() = nullptr;
 
   static constexpr std::string_view ZOLBY_UTIL_CLASS = "com.common.ZolbyUtil";
-
- private:
-  /// Ignores a failure of the Java side.
-  static void TellJava(std::string_view method, const std::string& argument);
-
-  /// Opened on first use and kept.
-  static inline Ref<JavaPeer> _zolbyUtilClass;
 };
 
 /// The base of the crash-report plug-in's log callbacks. Nothing derives from it.
