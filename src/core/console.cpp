@@ -17,20 +17,33 @@ std::atomic<std::thread::id> mainThreadId;
 std::atomic<ConsoleFlags> currentFlags = ConsoleFlags::None;
 std::atomic<int32_t> sampledFrame = 0;
 std::atomic<float> sampledTime = 0;
-std::string collectedLines;
+/// Info lines collected while `FlushOnWrite` is clear.
+std::string sbLogText;
 float nextFlushLogTime = 0;
 
 bool Has(ConsoleFlags flag) { return (currentFlags.load() | flag) == currentFlags; }
 
-void FlushCollected() {
-  if (!collectedLines.empty()) Log::Write(LogKind::Info, std::exchange(collectedLines, {}));
+constexpr size_t kLogTextRoom = 1024;
+
+void CheckFlushLogText() {
+  if (!sbLogText.empty()) Log::Write(LogKind::Info, std::exchange(sbLogText, {}));
+}
+
+/// Lines written at once need no buffer; collected ones get room for a few.
+void OnFlagChanged() {
+  if (Has(ConsoleFlags::FlushOnWrite)) {
+    CheckFlushLogText();
+    sbLogText.shrink_to_fit();
+  } else {
+    sbLogText.reserve(kLogTextRoom);
+  }
 }
 
 void Output(LogKind level, const std::string& line) {
   if (level == LogKind::Info && !Has(ConsoleFlags::FlushOnWrite)) {
-    collectedLines += line + '\n';
+    sbLogText += line + '\n';
   } else {
-    FlushCollected();
+    CheckFlushLogText();
     Log::Write(level, line);
   }
   if (Has(ConsoleFlags::OpenStandardOutput)) fmt::print(level == LogKind::Error ? stderr : stdout, "{}\n", line);
@@ -68,15 +81,14 @@ void Console::Tick() {
   sampledTime = Time::RealTime();
   sampledFrame = Time::Frame();
   if (Has(ConsoleFlags::FlushOnWrite) || !Has(ConsoleFlags::FlushAtIntervals) || sampledTime < nextFlushLogTime) return;
-  FlushCollected();
+  CheckFlushLogText();
   nextFlushLogTime = sampledTime + kFlushInterval;
 }
 
 ConsoleFlags Console::Flags() { return currentFlags; }
 
 void Console::SetFlags(ConsoleFlags flags) {
-  currentFlags = flags;
-  if (Has(ConsoleFlags::FlushOnWrite)) FlushCollected();
+  if (currentFlags.exchange(flags) != flags) OnFlagChanged();
 }
 
 }  // namespace quorvel

@@ -11,11 +11,11 @@ namespace {
 using enum QuorvelDefines;
 using enum EngineDefines;
 
-constexpr QuorvelDefines kQuorvelDefines[] = {
+constexpr QuorvelDefines quorvelDefines[] = {
     QUORVEL_DISTRIBUTED,       QUORVEL_JSON_TO_LUA, QUORVEL_GAME_CONSOLE_DISABLE,
     QUORVEL_LUA_DEBUG_DISABLE, QUORVEL_JUVO,        QUORVEL_GOOGLE,
     ENGINE_NEWER_RELEASE,      QUORVEL_USEOBB,      QUORVEL_GOOGLE_FETCH_OBB};
-constexpr EngineDefines kEngineDefines[] = {ENGINE_ANDROID, ENGINE_OPTIMAL};
+constexpr EngineDefines engineDefines[] = {ENGINE_ANDROID, ENGINE_OPTIMAL};
 
 struct Switch {
   std::string_view name;
@@ -30,8 +30,8 @@ std::vector<Switch> AllSwitches() {
 
 }  // namespace
 
-bool Defines::IsOn(QuorvelDefines define) { return std::ranges::count(kQuorvelDefines, define) != 0; }
-bool Defines::IsOn(EngineDefines define) { return std::ranges::count(kEngineDefines, define) != 0; }
+bool Defines::IsOn(QuorvelDefines define) { return std::ranges::count(quorvelDefines, define) != 0; }
+bool Defines::IsOn(EngineDefines define) { return std::ranges::count(engineDefines, define) != 0; }
 
 std::string Defines::Dump() {
   std::string text = "Current Defines:\n";

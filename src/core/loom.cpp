@@ -13,6 +13,9 @@ namespace {
 // Not a `Global`, since the first use may come from any thread.
 std::mutex locker;
 std::vector<Loom::Action> receivedActions;
+/// The actions that the current `Tick` runs; main thread only. The two lists trade places, so a steady stream of
+/// actions allocates nothing.
+std::vector<Loom::Action> tempActions;
 
 void Run(const Loom::Action& action) {
   try {
@@ -30,7 +33,10 @@ std::vector<Loom::Action> TakeReceived() {
 }  // namespace
 
 void Loom::Prepare() {
-  AtShutDown([] { TakeReceived(); });
+  AtShutDown([] {
+    TakeReceived();
+    tempActions = {};
+  });
   ThreadPool::Shared();
 }
 
@@ -45,7 +51,14 @@ void Loom::RunAsync(Action action) {
 }
 
 void Loom::Tick() {
-  for (const Action& action : TakeReceived()) Run(action);
+  // An action that ticks again finds the list busy and leaves the new actions to the next frame.
+  if (!tempActions.empty()) return;
+  {
+    const std::scoped_lock lock(locker);
+    tempActions.swap(receivedActions);
+  }
+  for (const Action& action : tempActions) Run(action);
+  tempActions.clear();
 }
 
 }  // namespace quorvel

@@ -107,11 +107,11 @@ class Factory : public FactoryBase {
   template <class SubProductT, class SubProductDescriptorT>
   void AddFactoryMethod(FactoryMethodDelegate factory, InitialseMethodDelegate method = nullptr) {
     Pair(typeid(SubProductT), typeid(SubProductDescriptorT));
-    _recipes.Add(typeid(SubProductT), {std::move(factory), std::move(method)});
+    _factories.Add(typeid(SubProductT), {std::move(factory), std::move(method)});
   }
   template <class SubProductT, class SubProductDescriptorT>
   void ReplaceFactoryMethod(FactoryMethodDelegate factory, InitialseMethodDelegate method = nullptr) {
-    _recipes.Remove(Unpair(typeid(SubProductDescriptorT)));
+    _factories.Remove(Unpair(typeid(SubProductDescriptorT)));
     AddFactoryMethod<SubProductT, SubProductDescriptorT>(std::move(factory), std::move(method));
   }
 
@@ -137,13 +137,13 @@ class Factory : public FactoryBase {
   template <class T>
   Ref<T> Make(std::type_index product, const ProductDescriptor& desc) const {
     // A copy, since either function may replace the recipe.
-    const Recipe recipe = _recipes.At(product);
+    const Recipe recipe = _factories.At(product);
     const Ref<T> made = recipe.factory().template As<T>();
     if (made && recipe.method) recipe.method(*made, desc);
     return made;
   }
 
-  OrderedMap<std::type_index, Recipe> _recipes;
+  OrderedMap<std::type_index, Recipe> _factories;
 };
 
 /// Like `Factory`, with a pool for each descriptor class. An unknown descriptor class is no failure here.

@@ -22,8 +22,27 @@ bool LoadCallbacks<Key, Request>::Begin(const Key& key, const Ref<Request>& requ
   const Ref<Entry>& entry = _entries.Add(key, MakeRef<Entry>());
   entry->key = key;
   entry->request = request;
-  entry->listeners.push_back(listener);
+  entry->Add(listener);
   return true;
+}
+
+template <class Key, class Request>
+void LoadCallbacks<Key, Request>::Entry::Add(const Listener& listener) {
+  if (Empty()) {
+    singleListener = listener;
+    return;
+  }
+  if (singleListener) multiListeners.push_back(*std::exchange(singleListener, std::nullopt));
+  multiListeners.push_back(listener);
+}
+
+template <class Key, class Request>
+bool LoadCallbacks<Key, Request>::Entry::Remove(const Listener& listener) {
+  if (singleListener == listener) {
+    singleListener.reset();
+    return true;
+  }
+  return std::erase(multiListeners, listener) > 0;
 }
 
 template <class Key, class Request>
@@ -40,8 +59,8 @@ template <class Key, class Request>
 bool LoadCallbacks<Key, Request>::AddListener(const Key& key, const Listener& listener) {
   const Ref<Entry> entry = _entries.GetOr(key);
   if (!entry || RefusesChange(*entry, "AddListener", listener)) return false;
-  if (std::ranges::find(entry->listeners, listener) != entry->listeners.end()) return false;
-  entry->listeners.push_back(listener);
+  if (entry->Has(listener)) return false;
+  entry->Add(listener);
   return true;
 }
 
@@ -49,7 +68,7 @@ template <class Key, class Request>
 void LoadCallbacks<Key, Request>::RemoveListener(const Key& key, const Listener& listener) {
   const Ref<Entry> entry = _entries.GetOr(key);
   if (!entry || RefusesChange(*entry, "RemoveListener", listener)) return;
-  if (std::erase(entry->listeners, listener) > 0 && entry->listeners.empty()) Close(*entry);
+  if (entry->Remove(listener) && entry->Empty()) Close(*entry);
 }
 
 template <class Key, class Request>
@@ -70,7 +89,8 @@ bool LoadCallbacks<Key, Request>::TryFireEvent(Entry& entry) {
   const ScopeExit fired([&] { entry.firingEvent = false; });
   try {
     if (!entry.request->IsLoaded()) return false;
-    for (auto listener = entry.listeners.rbegin(); listener != entry.listeners.rend(); ++listener) {
+    if (entry.singleListener && entry.singleListener->call) entry.singleListener->call(*entry.request);
+    for (auto listener = entry.multiListeners.rbegin(); listener != entry.multiListeners.rend(); ++listener) {
       if (listener->call) listener->call(*entry.request);
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,19 @@ class LoadCallbacks {
 
  private:
   struct Entry : Object {
+    bool Has(const Listener& listener) const {
+      return singleListener == listener || std::ranges::find(multiListeners, listener) != multiListeners.end();
+    }
+    void Add(const Listener& listener);
+    /// Whether it was there.
+    bool Remove(const Listener& listener);
+    bool Empty() const { return !singleListener && multiListeners.empty(); }
+
     Key key;
     Ref<Request> request;
-    std::vector<Listener> listeners;
+    /// The common case of one listener needs no list. From the second on, all are in the list, the first one first.
+    std::optional<Listener> singleListener;
+    std::vector<Listener> multiListeners;
     bool firingEvent = false;
   };
 

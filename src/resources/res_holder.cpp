@@ -26,9 +26,12 @@ void ResHolder::Hold(ResourceRequest2& request) {
   const Ref<AnyAsset> asset = request.ToAnyAsset();
   if (!asset) return;
   aaList.push_back(asset);
-  std::vector<Handle<SceneObject>> warmed(std::max(0, resNames.GetOr(request.ResourceName())));
-  for (Handle<SceneObject>& instance : warmed) instance = asset->SpawnInstance();
+  // Taken out while in use, in case a spawned object's scripts warm up another asset.
+  std::vector<Handle<SceneObject>> warmed = std::exchange(listCache, {});
+  for (int i = 0; i < resNames.GetOr(request.ResourceName()); ++i) warmed.push_back(asset->SpawnInstance());
   for (const Handle<SceneObject>& instance : warmed) asset->Recycle(instance);
+  warmed.clear();
+  listCache = std::move(warmed);
 }
 
 void ResHolder::Clear() {

@@ -10,6 +10,7 @@ namespace quorvel {
 
 class AnyAsset;
 class ResourceRequest2;
+class SceneObject;
 
 /// Preloads resources, warms their pools and keeps them loaded until it is cleared.
 class ResHolder final : public Object {
@@ -27,6 +28,8 @@ class ResHolder final : public Object {
   /// Pending loads, newest first.
   std::vector<Ref<ResourceRequest2>> rrList;
   std::vector<Ref<AnyAsset>> aaList;
+  /// The instances of one warm-up, reused by the next.
+  std::vector<Handle<SceneObject>> listCache;
 };
 
 }  // namespace quorvel

@@ -29,12 +29,18 @@
 namespace quorvel {
 namespace {
 
-/// A name that ends in `tail` has a substitute that ends in `substitute` instead; the first that exists is taken.
+/// A name that ends in `old_tag` has a substitute that ends in `new_tag` instead; the first that exists is taken.
 struct LowResourceRule {
-  std::string_view tail;
-  std::string_view substitute;
+  std::string_view old_tag;
+  std::string_view new_tag;
   bool isSecondLevel = false;
 };
+
+/// `str` with its last `old_tag.size()` characters replaced by `new_tag`; none when it is shorter.
+std::optional<std::string> ReplaceStringTail(std::string_view str, std::string_view old_tag, std::string_view new_tag) {
+  if (str.size() < old_tag.size()) return std::nullopt;
+  return std::string(str.substr(0, str.size() - old_tag.size())).append(new_tag);
+}
 
 constexpr LowResourceRule kLowResourceRules[] = {
     {".prefab", "_l2.prefab", true},
@@ -123,8 +129,10 @@ void ResourceManager2::AddLoader(const Ref<Loader>& loader) {
   loader->Init();
 }
 
+void ResourceManager2::ReleasePackageFiles() { packageFiles.clear(); }
+
 void ResourceManager2::OnRelease() {
-  packageFiles.clear();
+  ReleasePackageFiles();
   funResNameOverride = nullptr;
   ClearHoldRes();
   _rfileLoader.Reset();
@@ -338,20 +346,24 @@ bool ResourceManager2::HasResource(std::string_view name) {
   return static_cast<bool>(_GetLoader(std::string(name), true));
 }
 
-bool ResourceManager2::_BytesFileExits(std::string_view name) {
+const std::vector<std::string>& ResourceManager2::BytesFolders() {
   if (!_bytesFolders) {
     _bytesFolders = DistributedRFileLoader::ConfiguredFolders();
     _bytesFolders->insert(_bytesFolders->begin(), PathTools::BuildStubRoot());
   }
-  return DistributedRFileLoader::FindIn(*_bytesFolders, name).has_value();
+  return *_bytesFolders;
+}
+
+bool ResourceManager2::_BytesFileExits(std::string_view name) {
+  return DistributedRFileLoader::FindIn(BytesFolders(), name).has_value();
 }
 
 std::string ResourceManager2::TryGetLowLeveResourceName(const std::string& name) {
   for (const LowResourceRule& rule : kLowResourceRules) {
-    if (!name.ends_with(rule.tail)) continue;
+    if (!name.ends_with(rule.old_tag)) continue;
     if (rule.isSecondLevel && !(L2_RESOURCE_ENABLE && QualityStore::Current().Level() == 0)) continue;
-    const std::string candidate = name.substr(0, name.size() - rule.tail.size()).append(rule.substitute);
-    if (HasResource(candidate)) return candidate;
+    const std::optional<std::string> candidate = ReplaceStringTail(name, rule.old_tag, rule.new_tag);
+    if (candidate && HasResource(*candidate)) return *candidate;
   }
   return name;
 }

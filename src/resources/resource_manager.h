@@ -158,6 +158,9 @@ class ResourceManager2 final : public SingletonComponent<ResourceManager2>, publ
   Ref<Loader> _GetLoader(const std::string& resourceName, bool includeResourcesLoader) const;
   bool _BytesFileExits(std::string_view name);
   void InitPackageFiles();
+  void ReleasePackageFiles();
+  /// The stub root, then the configured folders; built on first use.
+  const std::vector<std::string>& BytesFolders();
   void WarnWhenDispatching(std::string_view resourceName, std::string_view caller) const;
   bool Listen(const std::string& resourceName, const LoadListener<ResourceRequest2>& listener);
   bool Listen(const std::vector<std::string>& names, const LoadListener<ResourceRequestGroup2>& listener, int& handle);

@@ -13,10 +13,27 @@ namespace {
 using sdk::kAbsent;
 using Text = std::string;
 
-constexpr const char* kAccountTexts[] = {
-    "SdkRoleName",        "SdkRoleSex",         "SdkRolePictureSmall", "SdkRolePictureMiddle", "SdkRolePictureLarge",
-    "SdkRoleGpsCity",     "SdkAppleEmail",      "SdkAppleNamePrefix",  "SdkAppleGivenName",    "SdkAppleMiddleName",
-    "SdkAppleFamilyName", "SdkAppleNameSuffix", "SdkAppleNickname"};
+template <const std::string& kText>
+Text AccountText() {
+  return kText;
+}
+
+void DescribeAccountTexts(auto& tools) {
+  using V = VLTXLuaTools;
+  tools.StaticProperty("SdkRoleName", &AccountText<V::_roleName>)
+      .StaticProperty("SdkRoleSex", &AccountText<V::_roleSex>)
+      .StaticProperty("SdkRolePictureSmall", &AccountText<V::_rolePictureSmall>)
+      .StaticProperty("SdkRolePictureMiddle", &AccountText<V::_rolePictureMiddle>)
+      .StaticProperty("SdkRolePictureLarge", &AccountText<V::_rolePictureLarge>)
+      .StaticProperty("SdkRoleGpsCity", &AccountText<V::_roleGpsCity>)
+      .StaticProperty("SdkAppleEmail", &AccountText<V::_apple_email>)
+      .StaticProperty("SdkAppleNamePrefix", &AccountText<V::_apple_namePrefix>)
+      .StaticProperty("SdkAppleGivenName", &AccountText<V::_apple_givenName>)
+      .StaticProperty("SdkAppleMiddleName", &AccountText<V::_apple_middleName>)
+      .StaticProperty("SdkAppleFamilyName", &AccountText<V::_apple_familyName>)
+      .StaticProperty("SdkAppleNameSuffix", &AccountText<V::_apple_nameSuffix>)
+      .StaticProperty("SdkAppleNickname", &AccountText<V::_apple_nickname>);
+}
 
 template <size_t kSize>
 struct Name {
@@ -114,7 +131,7 @@ void VLTXLuaTools::ChangeApplication(std::optional<MainState::ApplicationData> a
 
 void DescribeVLTXLuaTools(reflect::Registry& types) {
   auto tools = types.StaticClass("VLTXLuaTools");
-  for (const char* name : kAccountTexts) tools.StaticProperty(name, kAbsent<0, Text>);
+  DescribeAccountTexts(tools);
   DescribeGroups(tools);
   DescribeAbsent(tools);
   tools.StaticMethod("ChangeApplication", &VLTXLuaTools::ChangeApplication)

@@ -1,6 +1,7 @@
 #include "sdk/voice_ai.h"
 
 #include "core/console.h"
+#include "engine/base/failure.h"
 #include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
@@ -10,20 +11,6 @@ namespace quorvel {
 namespace {
 
 using VoiceOrder = VoiceAI::VoiceOrder;
-
-/// The callback runs outside the lock, so it may queue answers itself.
-template <class... Fields>
-void Dispatch(VoiceAI::Answers<Fields...>& answers, std::string_view name) {
-  std::unique_lock lock(answers.mutex);
-  const auto taken = std::exchange(answers.queued, {});
-  answers.pending = false;
-  lock.unlock();
-  const auto deliver = [&](const Fields&... fields) {
-    if (answers.callback) answers.callback(fields...);
-    Console::WriteLine("{0}============>{1}", name, (reflect::Value(fields).ToString() + ...));
-  };
-  for (const auto& answer : taken) std::apply(deliver, answer);
-}
 
 void DescribeEnumerations(reflect::Registry& types) {
   using V = VoiceAI;
@@ -74,50 +61,104 @@ std::optional<std::string> GameCommand::GetOrderValue() const {
   return commands[0].param[0].value;
 }
 
-void VoiceAI::SetCallbacks(decltype(engineStatus)::Listener onEngineStatus, decltype(speech)::Listener onSpeech,
-                           decltype(tts)::Listener onTts, decltype(music)::Listener onMusic) {
-  engineStatus.callback = std::move(onEngineStatus);
-  speech.callback = std::move(onSpeech);
-  tts.callback = std::move(onTts);
-  music.callback = std::move(onMusic);
+void VoiceAI::SetCallbacks(EngineStatusCallback onEngineStatus, SpeechCallback onSpeech, TTSCallback onTts,
+                           MusicCallback onMusic) {
+  _engineStatusCallback = std::move(onEngineStatus);
+  _speechCallback = std::move(onSpeech);
+  _ttsCallback = std::move(onTts);
+  _musicCallback = std::move(onMusic);
 }
 
-void VoiceAI::CallEngineStatusCallBack() { Dispatch(engineStatus, "CallEngineStatusCallBack"); }
-void VoiceAI::CallSpeechCallBack() { Dispatch(speech, "CallSpeechCallBack"); }
-void VoiceAI::CallTTSCallBack() { Dispatch(tts, "CallTTSCallBack"); }
-void VoiceAI::CallMusicCallBack() { Dispatch(music, "CallMusicCallBack"); }
+template <class Record>
+void VoiceAI::Push(AnswerList<Record>& list, std::atomic<bool>& pending, Record record) {
+  const std::scoped_lock lock(list.mutex);
+  list.records.push_back(std::move(record));
+  pending = true;
+}
+
+void VoiceAI::Queue(EngineStatusParams answer) { Push(_onEngineStatusParams, _isCallEngineStatus, std::move(answer)); }
+void VoiceAI::Queue(SpeechParams answer) { Push(_onSpeechParams, _isCallSpeech, std::move(answer)); }
+void VoiceAI::Queue(TTSParams answer) { Push(_onTTSParams, _isCallTTS, std::move(answer)); }
+void VoiceAI::Queue(MusicParams answer) { Push(_onMusicParams, _isCallMusic, std::move(answer)); }
+
+void VoiceAI::QueueVoiceOrder(VoiceOrderParam order) {
+  const std::scoped_lock lock(_voiceOrderMutex);
+  _onVoiceOrderParam = std::move(order);
+  _isCallChamberlain = true;
+}
+
+bool VoiceAI::HasPendingAnswers() const {
+  return _isCallEngineStatus || _isCallSpeech || _isCallTTS || _isCallMusic || _isCallChamberlain;
+}
+
+/// The callback runs outside the lock, so it may queue answers itself.
+template <class Record, class Listener>
+void VoiceAI::Dispatch(AnswerList<Record>& list, std::atomic<bool>& pending, const Listener& callback,
+                       std::string_view name) {
+  if (std::this_thread::get_id() != _mainThread) throw Failure(fmt::format("VoiceAI.{} off the main thread", name));
+  std::unique_lock lock(list.mutex);
+  const std::vector<Record> taken = std::exchange(list.records, {});
+  pending = false;
+  lock.unlock();
+  for (const Record& answer : taken) {
+    std::apply(
+        [&](const auto&... fields) {
+          if (callback) callback(fields...);
+          Console::WriteLine("{0}============>{1}", name, (reflect::Value(fields).ToString() + ...));
+        },
+        answer.Fields());
+  }
+}
+
+void VoiceAI::CallEngineStatusCallBack() {
+  Dispatch(_onEngineStatusParams, _isCallEngineStatus, _engineStatusCallback, "CallEngineStatusCallBack");
+}
+void VoiceAI::CallSpeechCallBack() { Dispatch(_onSpeechParams, _isCallSpeech, _speechCallback, "CallSpeechCallBack"); }
+void VoiceAI::CallTTSCallBack() { Dispatch(_onTTSParams, _isCallTTS, _ttsCallback, "CallTTSCallBack"); }
+void VoiceAI::CallMusicCallBack() { Dispatch(_onMusicParams, _isCallMusic, _musicCallback, "CallMusicCallBack"); }
 
 const ScriptTable& VoiceAI::Chamberlain() {
   if (!_luaChamberlain) _luaChamberlain = sdk::RequireModule("GamePlay.HostSubSystem.Robot.Chamberlain");
   return _luaChamberlain;
 }
 
-void VoiceAI::CallChamberlain(VoiceOrder order, std::string_view orderValue) {
+void VoiceAI::CallChamberlain() {
+  std::unique_lock lock(_voiceOrderMutex);
+  const VoiceOrderParam param = _onVoiceOrderParam;
+  _isCallChamberlain = false;
+  lock.unlock();
+  const VoiceOrder order = param.voiceOrder;
   Console::WriteLine("VoiceAI============>CallChamberlain=={0}", reflect::Value(order).ToString());
-  if (!Chamberlain()) return;
+  if (order == VoiceOrder::NONE || !Chamberlain()) return;
   if (order == VoiceOrder::ZXMUSIC_INSTALL || order == VoiceOrder::ZXMUSIC_UPDATE) {
     sdk::CallModule(_luaChamberlain, "requireZXMusicApp", order == VoiceOrder::ZXMUSIC_INSTALL);
   } else if (order == VoiceOrder::DEAL_OPEN) {
-    DealOpen(orderValue);
+    DealOpen(param.orderValue);
   }
 }
 
 void VoiceAI::TestCallChamberlain(int testOrder) {
   constexpr std::string_view kSampleReply = R"({"response": {"instruction": {"command": [
       {"type": "OPEN_UI", "param": [{"name": "game_item_name", "value": "bag"}]}]}}})";
-  const auto order = static_cast<VoiceOrder>(testOrder);
-  const bool isKnown = order == VoiceOrder::ZXMUSIC_INSTALL || order == VoiceOrder::DEAL_OPEN;
-  CallChamberlain(isKnown ? order : VoiceOrder::NONE, kSampleReply);
+  if (testOrder == static_cast<int>(VoiceOrder::ZXMUSIC_INSTALL) ||
+      testOrder == static_cast<int>(VoiceOrder::DEAL_OPEN)) {
+    const std::scoped_lock lock(_voiceOrderMutex);
+    _onVoiceOrderParam.voiceOrder = static_cast<VoiceOrder>(testOrder);
+    if (_onVoiceOrderParam.voiceOrder == VoiceOrder::DEAL_OPEN) _onVoiceOrderParam.orderValue = kSampleReply;
+  }
+  CallChamberlain();
 }
 
 void VoiceAI::DealOpen(std::string_view reply) {
-  const auto command = JsonUtil::FromJson<GameCommand>(reply, PathTools::ProductDataPath() + "/voiceai_debug.txt");
-  if (!command) return SetError(-1, "_gameCommand is null");
-  const std::string value = command->GetOrderValue().value_or("");
-  if (command->GetVoiceOrder() != VoiceOrder::NONE && !value.empty()) {
-    sdk::CallModule(_luaChamberlain, "openRelatedUI", command->GetVoiceOrder(), value, command->GetTtsUrl(),
-                    command->GetResponceDesc());
-  } else if (command->GetTtsUrl().empty()) {
+  _gameCommand = JsonUtil::FromJson<GameCommand>(reply, PathTools::ProductDataPath() + "/voiceai_debug.txt");
+  if (!_gameCommand) return SetError(-1, "_gameCommand is null");
+  // A copy, since the scripts may run another reply while this one opens its window.
+  const GameCommand command = *_gameCommand;
+  const std::string value = command.GetOrderValue().value_or("");
+  if (command.GetVoiceOrder() != VoiceOrder::NONE && !value.empty()) {
+    sdk::CallModule(_luaChamberlain, "openRelatedUI", command.GetVoiceOrder(), value, command.GetTtsUrl(),
+                    command.GetResponceDesc());
+  } else if (command.GetTtsUrl().empty()) {
     SetError(-2, "_gameCommand order and desc are both null");
   }
 }
@@ -146,8 +187,8 @@ void DescribeVoiceAI(reflect::Registry& types) {
       .Method("GetIsEnviroment", [](VoiceAI&) { return false; })
       .Method("StartTalk", [](VoiceAI&) { return -1; })
       .Method("StopStage", [](VoiceAI&) { return -1; })
-      .Method("GetStage", [](VoiceAI&) { return VoiceAI::Stage::NONE; })
-      .Method("GetCurrentMusicPlayState", [](VoiceAI&) { return VoiceAI::MusicPlayState::STOP; })
+      .Method("GetStage", &VoiceAI::GetStage)
+      .Method("GetCurrentMusicPlayState", &VoiceAI::GetCurrentMusicPlayState)
       .Method("PlayTTS", [](VoiceAI&, std::string /*urlorText*/, bool /*isUrlorText*/, std::string /*ttsText*/) {});
 }
 

@@ -2,15 +2,22 @@
 
 #include "engine/base/global.h"
 #include "engine/base/text.h"
+#include "engine/platform/java_bridge.h"
 #include "engine/reflect/registry.h"
 #include "sdk/absent_calls.h"
-#include "sdk/android_helper.h"
 
 namespace quorvel {
 namespace {
 
+/// The Java class, opened on first use and kept until the globals go, with the bridge that made it.
+struct ZolbyUtil {
+  Ref<JavaPeer> _zolbyUtilClass;
+};
+
 void TellJava(std::string_view method, const std::string& argument) try {
-  AndroidHelper::CallClassStatic(ZolbyAgent::ZOLBY_UTIL_CLASS, method, {argument});
+  Ref<JavaPeer>& utilClass = Global<ZolbyUtil>()._zolbyUtilClass;
+  if (!utilClass) utilClass = JavaBridge::Open(ZolbyAgent::ZOLBY_UTIL_CLASS);
+  utilClass->Call(method, {argument});
 } catch (const std::exception&) {
   // The game goes on without this piece of context.
 }
@@ -34,7 +41,7 @@ void DescribePerformanceMonitor(reflect::Registry& types) {
 ZolbyAgent::Report& ZolbyAgent::Context() { return Global<Report>(); }
 
 void ZolbyAgent::TickVerySlow() {
-  const int64_t tick = Context().tickCount++;
+  const int64_t tick = Context().nowTickCount++;
   const auto isDue = [tick](int32_t frequency) { return frequency > 0 && tick % frequency == 0; };
   if (isDue(UpdateSceneDungeonAndPositionFreq) && findHost) {
     if (const std::optional<HostPlace> host = findHost()) UpdateSceneDungeonAndPosition(host->stageId, host->position);
@@ -54,7 +61,7 @@ void ZolbyAgent::SubmitActionString(std::string_view fullActionString,
                                     const std::optional<std::vector<std::string>>& reportKeys, int32_t maxCount,
                                     std::string_view separator) {
   if (!reportKeys || reportKeys->empty()) return;
-  std::vector<std::string>& actions = Context().actions;
+  std::vector<std::string>& actions = Context().reporttingActionList;
   std::ranges::move(text::SplitAny(fullActionString, separator, text::Empties::Drop), std::back_inserter(actions));
   const size_t kept = std::max(0, maxCount);
   if (actions.size() > kept) actions.erase(actions.begin(), actions.end() - kept);

@@ -18,9 +18,10 @@ class ZolbyAgent {
   struct Report {
     std::string userId;
     std::map<std::string, std::string> sceneData;
-    /// Oldest first.
-    std::vector<std::string> actions;
-    int64_t tickCount = 0;
+    /// Recent action strings, oldest first.
+    std::vector<std::string> reporttingActionList;
+    /// Very slow ticks counted so far.
+    int64_t nowTickCount = 0;
   };
   struct HostPlace {
     int32_t stageId;

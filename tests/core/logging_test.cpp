@@ -58,6 +58,20 @@ TEST_F(LoggingTest, CollectedLinesLeaveAtTheIntervalOrBeforeAWarning) {
   EXPECT_EQ(log.Entries().end()[-2].message, "c\n");
 }
 
+TEST_F(LoggingTest, AnActionThatTicksTheQueueAgainLeavesNewWorkToTheNextTick) {
+  std::vector<int> order;
+  Loom::QueueOnMainThread([&] {
+    order.push_back(1);
+    Loom::QueueOnMainThread([&] { order.push_back(3); });
+    Loom::Tick();
+  });
+  Loom::QueueOnMainThread([&] { order.push_back(2); });
+  Loom::Tick();
+  EXPECT_THAT(order, ElementsAre(1, 2));
+  Loom::Tick();
+  EXPECT_THAT(order, ElementsAre(1, 2, 3));
+}
+
 TEST_F(LoggingTest, WorkAndLinesFromOtherThreadsArriveInTheNextTick) {
   std::vector<int> order;
   Loom::QueueOnMainThread([] { Fail("a failing action"); });

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "app/client.h"
 #include "app/main.h"
@@ -151,12 +152,25 @@ TEST_F(SdkTest, OnlyKeyAndValueDotsReachJavaAndACacheIsReplayedOnce) {
 TEST_F(SdkTest, TheAssistantsAnswersAndCommandsAreDispatched) {
   VoiceAI& assistant = VoiceAI::Instance();
   Lua("VoiceAI.Instance:SetCallbacks(nil, Recorder('speech'), nil, nil)");
-  assistant.speech.Add(VoiceAI::SpeechState::ASR, "hello");
-  assistant.speech.Add(VoiceAI::SpeechState::TIMEOUT, "late");
+  assistant.Queue(VoiceAI::SpeechParams{VoiceAI::SpeechState::ASR, "hello"});
+  assistant.Queue(VoiceAI::SpeechParams{VoiceAI::SpeechState::TIMEOUT, "late"});
+  assistant.Queue(VoiceAI::TTSParams{VoiceAI::TTSState::START, "unheard"});
+  EXPECT_TRUE(assistant.HasPendingAnswers());
   assistant.CallSpeechCallBack();
   assistant.CallSpeechCallBack();
+  assistant.CallTTSCallBack();
+  EXPECT_FALSE(assistant.HasPendingAnswers());
   assistant.TestCallChamberlain(5);
-  EXPECT_EQ(TakeCalls(), "speech,0,hello speech,1,late requireZXMusicApp,true");
+  // Any other test order replays the last one.
+  assistant.TestCallChamberlain(3);
+  assistant.QueueVoiceOrder({VoiceAI::VoiceOrder::ZXMUSIC_UPDATE, ""});
+  assistant.CallChamberlain();
+  EXPECT_FALSE(assistant.HasPendingAnswers());
+  EXPECT_EQ(TakeCalls(),
+            "speech,0,hello speech,1,late requireZXMusicApp,true requireZXMusicApp,true requireZXMusicApp,false");
+
+  // The answers are the main thread's to deliver.
+  std::thread([&] { EXPECT_THROW(assistant.CallMusicCallBack(), Failure); }).join();
 
   const std::pair<const char*, const char*> kReplies[] = {
       {R"({"desc": "d", "url": "u", "command": [{"type": "OPEN_UI", "param": [{"value": "bag"}]}]})",
@@ -165,8 +179,9 @@ TEST_F(SdkTest, TheAssistantsAnswersAndCommandsAreDispatched) {
       {R"({"command": []})", "playTTSforErrorCode,-2"},
       {"broken", "playTTSforErrorCode,-1"}};
   for (const auto& [instruction, calls] : kReplies) {
-    assistant.CallChamberlain(VoiceAI::VoiceOrder::DEAL_OPEN,
-                              fmt::format(R"({{"response": {{"instruction": {}}}}})", instruction));
+    assistant.QueueVoiceOrder(
+        {VoiceAI::VoiceOrder::DEAL_OPEN, fmt::format(R"({{"response": {{"instruction": {}}}}})", instruction)});
+    assistant.CallChamberlain();
     if (assistant.IsErrorDisplayPending()) assistant.CallErrorDisplay();
     EXPECT_EQ(TakeCalls(), calls);
   }

@@ -36,7 +36,7 @@ class Recorder : public Object {
     Close();
     _logWriter = files::File(path, files::File::Mode::Create);
     Log::AddListener(_listener, Log::Threads::Any);
-    guideLogReceived.Add(this, &Recorder::OnGuideMessage);
+    guideLogReceived.Add(this, &Recorder::GuideLogCallBack);
   }
 
   void WritePending() {
@@ -49,16 +49,16 @@ class Recorder : public Object {
 
   void Close() {
     Log::RemoveListener(_listener);
-    guideLogReceived.Remove(this, &Recorder::OnGuideMessage);
+    guideLogReceived.Remove(this, &Recorder::GuideLogCallBack);
     _logWriter.Close();
   }
 
   Event<const std::string&, int> guideLogReceived;
 
  private:
-  void OnEntry(const LogEntry& entry) { Record(entry.message, Items(entry)); }
+  void HandlerLogCallBack(const LogEntry& entry) { Record(entry.message, Items(entry)); }
 
-  void OnGuideMessage(const std::string& message, int type) {
+  void GuideLogCallBack(const std::string& message, int type) {
     const bool marked = type >= 1 && type <= std::ssize(kGuideMarkers);
     Record(message, fmt::format("{}{}\n", marked ? kGuideMarkers[type - 1] : "", message));
   }
@@ -70,7 +70,7 @@ class Recorder : public Object {
     _logs += items;
   }
 
-  const Log::Listener _listener{this, &Recorder::OnEntry};
+  const Log::Listener _listener{this, &Recorder::HandlerLogCallBack};
   files::File _logWriter;
   std::mutex _mutex;
   std::optional<std::string> _lastLogString;

@@ -40,8 +40,10 @@ std::string LuaScriptUtils::FindFileError(std::string_view name) {
   if (name.empty()) return {};
   const std::string file = WithExtension(name);
   if (name.starts_with('/')) return fmt::format("\n\tno file '{0}'", file);
-  return fmt::format("\n\tno file '{0}' in '{1}'\n\tno file '{0}' in '{2}'", file, MappingFileName("script"),
-                     MappingFileName("data"));
+  const std::string luaScriptBundleMappingFileName = MappingFileName("script");
+  const std::string luaDataBundleMappingFileName = MappingFileName("data");
+  return fmt::format("\n\tno file '{0}' in '{1}'\n\tno file '{0}' in '{2}'", file, luaScriptBundleMappingFileName,
+                     luaDataBundleMappingFileName);
 }
 
 }  // namespace quorvel

@@ -58,7 +58,7 @@ void FullLodRunner::TickObject(IFullLodObject& object, Container::Wrapper& wrapp
     return true;
   };
   // The count grows by one, not to the current cycle, so a late-comer is checked on every tick until it has caught up.
-  const auto takeCheck = [&](TierQuota& tier, int& dueCycle) {
+  const auto takeCheck = [&](TierQuota tier, int& dueCycle) {
     if (!stillHere() || !tier.Take(dueCycle)) return false;
     ++dueCycle;
     return true;
@@ -68,11 +68,11 @@ void FullLodRunner::TickObject(IFullLodObject& object, Container::Wrapper& wrapp
     if (state.LastTickTime == 0) state.LastTickTime = _elapsedTime;
     object.Tick(since(state.LastTickTime));
   }
-  if (takeCheck(_lodTickableWorker.slow, state.NextCheckTickCountSlow) &&
+  if (takeCheck(_lodTickableWorker.Slow(), state.NextCheckTickCountSlow) &&
       takeStep(Priority::TickSlow, state.NextTickCountSlow)) {
     object.TickSlow(since(state.LastTickTimeSlow));
   }
-  if (takeCheck(_lodTickableWorker.verySlow, state.NextCheckTickCountVerySlow) &&
+  if (takeCheck(_lodTickableWorker.VerySlow(), state.NextCheckTickCountVerySlow) &&
       takeStep(Priority::TickVerySlow, state.NextTickCountVerySlow)) {
     object.TickVerySlow(since(state.LastTickTimeVerySlow));
   }

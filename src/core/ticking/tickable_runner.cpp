@@ -10,15 +10,16 @@ void TickableRunner::Tick(float deltaTime) {
   _objs.ForEach([this, now = _elapsedTime](ITickable& object, Container::Wrapper& wrapper) {
     LodTickableWrapper& state = wrapper.state;
     const auto since = [now](float& last) { return now - std::exchange(last, now); };
-    const auto takeTurn = [&](TierQuota& tier, int& dueCycle) {
+    const auto takeTurn = [&](TierQuota tier, int& dueCycle) {
       if (wrapper.object.Peek() != &object || !tier.Take(dueCycle)) return false;
       dueCycle = tier.Cycle() + 1;
       return true;
     };
 
     object.Tick(since(state.LastTickTime));
-    if (takeTurn(_worker.slow, state.NextTickCountSlow)) object.TickSlow(since(state.LastTickTimeSlow));
-    if (takeTurn(_worker.verySlow, state.NextTickCountVerySlow)) object.TickVerySlow(since(state.LastTickTimeVerySlow));
+    if (takeTurn(_worker.Slow(), state.NextTickCountSlow)) object.TickSlow(since(state.LastTickTimeSlow));
+    if (takeTurn(_worker.VerySlow(), state.NextTickCountVerySlow))
+      object.TickVerySlow(since(state.LastTickTimeVerySlow));
   });
 }
 

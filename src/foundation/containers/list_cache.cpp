@@ -33,7 +33,7 @@ struct ListCache::State {
   };
 
   std::mutex locker;
-  OrderedMap<std::type_index, Shelf> shelves;
+  OrderedMap<std::type_index, Shelf> allList;
   OrderedMap<uintptr_t, ListHandle> usings;
 };
 
@@ -47,7 +47,7 @@ void ListCache::Tick(float deltaTime) {
   State& state = Global<State>();
   const std::lock_guard lock(state.locker);
   bool trimmed = false;
-  for (auto& [element, shelf] : state.shelves) {
+  for (auto& [element, shelf] : state.allList) {
     shelf.secondsSinceTrim += deltaTime;
     if (trimmed || !(shelf.secondsSinceTrim > kTrimSeconds)) continue;
     trimmed = true;
@@ -59,7 +59,7 @@ void ListCache::Tick(float deltaTime) {
 void ListCache::ClearHalfList() {
   State& state = Global<State>();
   const std::lock_guard lock(state.locker);
-  for (auto& [element, shelf] : state.shelves) {
+  for (auto& [element, shelf] : state.allList) {
     for (size_t i = 0; i < shelf.lists.size(); i += 2) shelf.lists[i].list.reset();
     std::erase_if(shelf.lists, [](const State::Idle& idle) { return !idle.list; });
     shelf.secondsSinceTrim = 0;
@@ -90,7 +90,7 @@ void* ListCache::Take(const std::type_info& element, size_t capacity) {
   if (!LIST_CACHE_ENABLE) return nullptr;
   State& state = Global<State>();
   const std::lock_guard lock(state.locker);
-  State::Shelf* shelf = state.shelves.Find(element);
+  State::Shelf* shelf = state.allList.Find(element);
   if (!shelf || shelf->lists.empty()) return nullptr;
   const auto chosen = std::min(shelf->FirstWith(capacity), shelf->lists.end() - 1);
   void* list = chosen->list.release();
@@ -103,7 +103,7 @@ void ListCache::Keep(const std::type_info& element, size_t capacity, AnyList lis
   const std::lock_guard lock(state.locker);
   state.usings.Remove(IdentityOf(list.get()));
   if (!LIST_CACHE_ENABLE) return;
-  State::Shelf& shelf = state.shelves[element];
+  State::Shelf& shelf = state.allList[element];
   shelf.lists.insert(shelf.FirstWith(capacity), {capacity, std::move(list)});
 }
 

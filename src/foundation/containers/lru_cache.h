@@ -14,11 +14,11 @@ namespace quorvel {
 
 /// A map of bounded size that forgets the entry used longest ago. Every lookup that finds its key is a use and a hit.
 /// Only `Clear` disposes values. A key that is an empty reference is never stored.
-template <class Key, class Value>
+template <class TKey, class TValue>
 class LruCache {
  public:
-  using CacheItem = std::pair<Key, Value>;
-  using Lookup = const detail::KeyView<Key>&;
+  using CacheItem = std::pair<TKey, TValue>;
+  using Lookup = const detail::KeyView<TKey>&;
 
   /// A capacity of 0 still keeps one entry.
   explicit LruCache(int capacity) : _capacity(capacity) {
@@ -32,7 +32,7 @@ class LruCache {
   float HitRate() const { return _hitCount < 1 ? 0 : _hitCount / static_cast<float>(_hitCount + _addCount); }
 
   /// The value, or null; good until the next change.
-  Value* TryGetValue(Lookup key) {
+  TValue* TryGetValue(Lookup key) {
     const Node* node = _dict.Find(key);
     if (!node) return nullptr;
     SetRecentEntry(*node);
@@ -41,14 +41,14 @@ class LruCache {
   }
   bool ContainsKey(Lookup key) { return TryGetValue(key) != nullptr; }
   /// Throws for a missing key.
-  Value& At(Lookup key) {
-    Value* value = TryGetValue(key);
+  TValue& At(Lookup key) {
+    TValue* value = TryGetValue(key);
     if (!value) Fail<KeyFailure>("key ={}", TextOf(key));
     return *value;
   }
 
   /// A full cache first forgets its eldest entry. A key that is still there then throws.
-  void Add(Key key, Value value) {
+  void Add(TKey key, TValue value) {
     if (IsNone(key)) return;
     // The eldest entry's node is used again, so a full cache allocates nothing.
     std::list<CacheItem> spare;
@@ -67,9 +67,9 @@ class LruCache {
     ++_addCount;
   }
   /// Replaces or adds.
-  void Set(Key key, Value value) {
+  void Set(TKey key, TValue value) {
     if (IsNone(key)) Fail<NullFailure>("key is null");
-    if (Value* present = TryGetValue(key)) {
+    if (TValue* present = TryGetValue(key)) {
       *present = std::move(value);
     } else {
       Add(std::move(key), std::move(value));
@@ -82,8 +82,8 @@ class LruCache {
   }
   /// Disposes the values, in the order of `Items`, up to the first that is not disposable.
   void Clear() {
-    if constexpr (requires(Value value) { value.template As<IDisposable>(); }) {
-      for (const Value& value : Values()) {
+    if constexpr (requires(TValue value) { value.template As<IDisposable>(); }) {
+      for (const TValue& value : Values()) {
         const auto disposable = value.template As<IDisposable>();
         if (!disposable) break;
         disposable->Dispose();
@@ -97,8 +97,8 @@ class LruCache {
 
   /// Copies in the order of an `OrderedMap`; taking them is no use of the entries.
   std::vector<CacheItem> Items() const { return Collect<CacheItem>(std::identity()); }
-  std::vector<Key> Keys() const { return _dict.Keys(); }
-  std::vector<Value> Values() const { return Collect<Value>(&CacheItem::second); }
+  std::vector<TKey> Keys() const { return _dict.Keys(); }
+  std::vector<TValue> Values() const { return Collect<TValue>(&CacheItem::second); }
 
   std::string ToString() const {
     std::vector<std::string> items;
@@ -110,8 +110,8 @@ class LruCache {
  private:
   using Node = typename std::list<CacheItem>::iterator;
 
-  static bool IsNone(const Key& key) {
-    if constexpr (!std::is_arithmetic_v<Key> && requires { !key; }) return !key;
+  static bool IsNone(const TKey& key) {
+    if constexpr (!std::is_arithmetic_v<TKey> && requires { !key; }) return !key;
     return false;
   }
   template <class T>
@@ -119,7 +119,7 @@ class LruCache {
     if constexpr (std::is_constructible_v<text::Argument, const T&>) return text::ToString(value);
     return DemangledName(typeid(T));
   }
-  [[noreturn]] static void FailDuplicate(const CacheItem& present, const Value& value) {
+  [[noreturn]] static void FailDuplicate(const CacheItem& present, const TValue& value) {
     const KeyFailure failure("Duplicate key: " + TextOf(present.first));
     Console::Error::WriteLine("[LruCache._AddToDict()] key={0}, value={1}, oldValue={2}, ex={3}", TextOf(present.first),
                               TextOf(value), TextOf(present.second), failure.what());
@@ -136,7 +136,7 @@ class LruCache {
   int _capacity;
   int64_t _hitCount = 0;
   int64_t _addCount = 0;
-  OrderedMap<Key, Node> _dict;
+  OrderedMap<TKey, Node> _dict;
   /// Eldest first.
   std::list<CacheItem> _cacheList;
 };

@@ -53,7 +53,10 @@ void AssetResource::LoadSelfBundle(const std::string& bundleName) {
 
 void AssetResource::SetBundleRelation() {
   for (const Ref<AssetResource>& referred : _refAssets) {
-    if (referred->_mainBundleResource) _mainBundleResource->AddRefBundle(*referred->_mainBundleResource);
+    BundleResource* bundle = referred->_mainBundleResource.Get();
+    if (bundle && bundle != _mainBundleResource.Get() && !_mainBundleResource->ExistRefHandle(*bundle)) {
+      _mainBundleResource->AddRefBundle(*bundle);
+    }
   }
 }
 

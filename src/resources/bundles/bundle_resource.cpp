@@ -44,11 +44,11 @@ void BundleResource::Update() {
   if (IsLoading()) {
     if (_selfRequest->IsDone()) TakeLoadedBundle();
   } else if (_status == Status::Waiting && BundleResourceManager::Instance().GetBundleQuotaInThisFrame() != 0) {
-    StartLoad();
+    LoadSelf();
   }
 }
 
-void BundleResource::StartLoad() {
+void BundleResource::LoadSelf() {
   try {
     _selfRequest = ResourceUtility::AssetBundleLoadFromFileAsync(StartingPath());
     _status = Status::Loading;

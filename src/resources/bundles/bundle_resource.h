@@ -34,6 +34,7 @@ class BundleResource final : public OriginalResource, public DependenceGraphic::
 
   /// Holds `bundle` from now on, unless it is held already.
   void AddRefBundle(BundleResource& bundle);
+  bool ExistRefHandle(BundleResource& bundle) const { return _refBundles.Contains(&bundle); }
   /// Queues the bundle whatever its count; the bundles that it holds are not told.
   void MakeToDel();
   int GetAssetRefCount() const { return _assetRefCount; }
@@ -51,7 +52,7 @@ class BundleResource final : public OriginalResource, public DependenceGraphic::
 
  private:
   std::string StartingPath();
-  void StartLoad();
+  void LoadSelf();
   void TakeLoadedBundle();
   void ClearBundle();
 

@@ -26,6 +26,17 @@ class DistributedAssetManager final : public ResourceObjectManager {
   void _DestroyRawObject(const Ref<Object>&) override {}
 };
 
+/// The kinds differ only in their names, which the diagnostics show.
+class ResourceAssetRequest final : public ReadyRequest {
+ public:
+  using ReadyRequest::ReadyRequest;
+};
+
+class EditorDistributedAssetRequest final : public ReadyRequest {
+ public:
+  using ReadyRequest::ReadyRequest;
+};
+
 class DistributedAssetRequest final : public ReadyRequest {
  public:
   using ReadyRequest::ReadyRequest;
@@ -68,7 +79,7 @@ bool ResourceAssetLoader::Contains(const std::string& resourceName) {
 Ref<RequestBase> ResourceAssetLoader::_CreateRequest(const std::string& resourceName) {
   Ref<Asset> asset = BuiltInAssets::Load(StoreName(resourceName));
   if (!asset) asset = BuiltInAssets::Load(StoreName(StoreName(resourceName)));
-  if (asset) return MakeRef<ReadyRequest>(resourceName, *this, asset);
+  if (asset) return MakeRef<ResourceAssetRequest>(resourceName, *this, asset);
   Console::Error::WriteLine("[ResourceAssetLoader] resourceName dosen't exist ! resourceName={0}", resourceName);
   return nullptr;
 }
@@ -90,7 +101,7 @@ bool EditorDistributedAssetLoader::Contains(const std::string& resourceName) {
 Ref<RequestBase> EditorDistributedAssetLoader::_CreateRequest(const std::string& resourceName) {
   const reflect::TypeInfo& OBJECT_TYPE = reflect::TypeOf<EngineObject>();
   if (const Ref<EngineObject> asset = EditorAdapter::LoadAssetAtPath("Assets/" + resourceName, OBJECT_TYPE)) {
-    return MakeRef<ReadyRequest>(resourceName, *this, asset);
+    return MakeRef<EditorDistributedAssetRequest>(resourceName, *this, asset);
   }
   Console::Error::WriteLine("[EditorDistributedAssetLoader] resourceName dosen't exist ! resourceName={0}",
                             resourceName);

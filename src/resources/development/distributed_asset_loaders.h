@@ -24,11 +24,17 @@ class ReadyRequest : public RequestBase, public IAnyAssetRequest {
 };
 
 /// A resource that never waits in the unused cache: it is destroyed with its last reference.
-class DistributedAsset final : public ResourceObject {
+class DistributedAsset : public ResourceObject {
  public:
   using ResourceObject::ResourceObject;
 
   bool Release() override { return ReleaseImmediately(); }
+};
+
+/// A loose raw file, which goes the same way.
+class DistributedRFile final : public DistributedAsset {
+ public:
+  using DistributedAsset::DistributedAsset;
 };
 
 /// Whether `rawObject` is an engine object; if not, that is logged and an error placeholder is made.

@@ -30,7 +30,7 @@ class DistributedRFileManager final : public ResourceObjectManager {
  private:
   Ref<ResourceObject> _CreateObject(const std::string& name, const Ref<Object>& rawObject) override {
     if (!rawObject.As<RFile>()) Fail<CastFailure>("raw Object must be RFile");
-    return MakeRef<DistributedAsset>(name, rawObject, *this);
+    return MakeRef<DistributedRFile>(name, rawObject, *this);
   }
   Ref<Object> _CreateRawObject(const std::string& name) override {
     std::string path;

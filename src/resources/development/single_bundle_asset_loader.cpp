@@ -10,6 +10,12 @@
 namespace quorvel {
 namespace {
 
+/// An asset of a bundle of its own; it waits in the unused cache like any other.
+class SingleBundleAsset final : public ResourceObject {
+ public:
+  using ResourceObject::ResourceObject;
+};
+
 class SingleBundleAssetManager final : public ResourceObjectManager {
  public:
   explicit SingleBundleAssetManager(SingleBundleAssetLoader& loader) : _loader(&loader) {}
@@ -29,7 +35,7 @@ class SingleBundleAssetManager final : public ResourceObjectManager {
   }
 
   Ref<ResourceObject> _CreateObject(const std::string& name, const Ref<Object>& rawObject) override {
-    return CheckEngineObject(name, rawObject) ? MakeRef<ResourceObject>(name, rawObject, *this) : nullptr;
+    return CheckEngineObject(name, rawObject) ? MakeRef<SingleBundleAsset>(name, rawObject, *this) : nullptr;
   }
 
   void _DestroyRawObject(const Ref<Object>& rawObject) override {

@@ -3,18 +3,18 @@
 namespace quorvel {
 
 void PackManager::Update() {
-  // Only the packs that are still in use and turn out unused stay in the list.
-  std::erase_if(_usingPacks, [](const Ref<Pack>& pack) {
-    if (pack->IsReleased()) return true;
+  // By index, since a pack's update may open another pack.
+  for (size_t i = 0; i < _usingObjectsKey.size(); ++i) {
+    const Ref<ResourceObject>* used = _usingObjects.Find(_usingObjectsKey[i]);
+    if (!used) continue;
+    const Ref<Pack> pack = used->Cast<Pack>();
     pack->Update();
-    return !pack->Unused();
-  });
-  for (const Ref<Pack>& pack : _usingPacks) {
+    if (pack->Unused()) _deletes.push_back(pack);
+  }
+  for (const Ref<Pack>& pack : _deletes) {
     if (!pack->IsReleased()) pack->Release();
   }
-
-  _usingPacks.clear();
-  for (const auto& [name, pack] : _usingObjects) _usingPacks.push_back(pack.Cast<Pack>());
+  _deletes.clear();
   ResourceObjectManager::Update();
 }
 

@@ -19,7 +19,8 @@ class PackManager : public ResourceObjectManager {
   void Update() override;
 
  private:
-  std::vector<Ref<Pack>> _usingPacks;
+  /// The packs that turned out unused in one update.
+  std::vector<Ref<Pack>> _deletes;
 };
 
 class PackLoader : public ObjectLoader {

@@ -70,33 +70,52 @@ Ref<ResourceObject> ResourceObjectManager::FindWorkingObject(const std::string& 
 
 Ref<ResourceObject> ResourceObjectManager::AddToUsingObjects(const std::string& resourceName,
                                                              Ref<ResourceObject> object) {
-  if (object) _usingObjects.Add(resourceName, object);
+  if (object) {
+    _usingObjects.Add(resourceName, object);
+    _usingObjects_changed = true;
+  }
   return object;
 }
 
-bool ResourceObjectManager::RemoveFromUsingObjects(const ResourceObject& object) {
+bool ResourceObjectManager::OnRemoveFromUsingObjects(const ResourceObject& object) {
   // The name may by now belong to a successor.
   const Ref<ResourceObject>* used = _usingObjects.Find(object.ResourceName());
-  return used && used->Peek() == &object && _usingObjects.Remove(object.ResourceName());
+  if (!used || used->Peek() != &object) return false;
+  _usingObjects.Remove(object.ResourceName());
+  _usingObjects_changed = true;
+  return true;
+}
+
+void ResourceObjectManager::RefreshUsingObjectsKey() {
+  if (!std::exchange(_usingObjects_changed, false)) return;
+  _usingObjectsKey.clear();
+  for (const auto& [name, object] : _usingObjects) _usingObjectsKey.push_back(name);
 }
 
 void ResourceObjectManager::ReleaseObject(ResourceObject& object) {
   const Ref<ResourceObject> kept(&object);
-  if (!_released && RemoveFromUsingObjects(object)) _unusedObjects.Recycle(kept);
+  if (!_released && OnRemoveFromUsingObjects(object)) _unusedObjects.Recycle(kept);
 }
 
 void ResourceObjectManager::ReleaseObjectImmediately(ResourceObject& object) {
   const Ref<ResourceObject> kept(&object);
-  if (RemoveFromUsingObjects(object)) return object.RealRelease();
+  if (OnRemoveFromUsingObjects(object)) return object.RealRelease();
   Console::Error::WriteLine("unmanged ro! name={0}, type={1}", object.ResourceName(), ClassNameOf(&object));
 }
 
-void ResourceObjectManager::Update() { _unusedObjects.Update(); }
+void ResourceObjectManager::Update() {
+  RefreshUsingObjectsKey();
+  _unusedObjects.Update();
+}
 
 bool ResourceObjectManager::Release() {
   if (_released) return true;
   Update();
-  for (const Ref<ResourceObject>& object : _usingObjects.Values()) ReleaseObject(*object);
+  // A kind's own update need not reach the base's.
+  RefreshUsingObjectsKey();
+  for (const std::string& name : std::vector(_usingObjectsKey)) {
+    if (const Ref<ResourceObject>* used = _usingObjects.Find(name)) ReleaseObject(**used);
+  }
   _unusedObjects.Release();
   _released = true;
   return true;

@@ -90,11 +90,16 @@ class ResourceObjectManager : public Object, public IResourceObjectManager, publ
   virtual void _DestroyRawObject(const Ref<Object>& rawObject) = 0;
 
   StringMap<Ref<ResourceObject>> _usingObjects;
+  /// The names of `_usingObjects` as the last `Update` left them, so that they can be walked while the map changes.
+  std::vector<std::string> _usingObjectsKey;
 
  private:
   Ref<ResourceObject> AddToUsingObjects(const std::string& resourceName, Ref<ResourceObject> object);
-  bool RemoveFromUsingObjects(const ResourceObject& object);
+  bool OnRemoveFromUsingObjects(const ResourceObject& object);
   Ref<ResourceObject> HandOut(Ref<ResourceObject> object);
+  void RefreshUsingObjectsKey();
+
+  bool _usingObjects_changed = false;
 
   ObjectCache<std::string, ResourceObject> _unusedObjects{0.5f};
   bool _released = false;

@@ -1,5 +1,7 @@
 #include "resources/pools/resource_pool_setting.h"
 
+#include <utility>
+
 #include "core/pool.h"
 #include "engine/base/global.h"
 #include "engine/base/numeric.h"
@@ -18,18 +20,25 @@ struct Listeners {
 };
 
 template <class T>
-void ScaleExpirationTimes(float scale) {
-  static const float originalIn = Pool<T>::inExpirationTime;
-  static const float originalOut = Pool<T>::outExpirationTime;
+void ScaleExpirationTimes(float scale, bool& inited, float& originalIn, float& originalOut) {
+  if (!std::exchange(inited, true)) {
+    originalIn = Pool<T>::inExpirationTime;
+    originalOut = Pool<T>::outExpirationTime;
+  }
   Pool<T>::inExpirationTime = originalIn * scale;
   Pool<T>::outExpirationTime = originalOut * scale;
 }
 
 }  // namespace
 
-void ResourcePoolSetting::SetNodePoolExpirationTimeScale(float scale) { ScaleExpirationTimes<Node>(scale); }
+void ResourcePoolSetting::SetNodePoolExpirationTimeScale(float scale) {
+  ScaleExpirationTimes<Node>(scale, _initedNodePool, _originalNodeInExpirationTime, _originaNodelOutExpirationTime);
+}
 
-void ResourcePoolSetting::SetInstancePoolExpirationTimeScale(float scale) { ScaleExpirationTimes<SceneObject>(scale); }
+void ResourcePoolSetting::SetInstancePoolExpirationTimeScale(float scale) {
+  ScaleExpirationTimes<SceneObject>(scale, _initedInstancePool, _originalInstanceInExpirationTime,
+                                    _originaInstanceOutExpirationTime);
+}
 
 void ResourcePoolSetting::SetObjectCacheExpirationTimeScale(float scale) {
   ObjectCacheSetting::ExpirationTimeScale = scale;

@@ -18,6 +18,15 @@ class ResourcePoolSetting {
 
   /// Hands that capacity to the pools of higher tiers: effects, models, skins and material records.
   static Event<int>& OnPoolMaxCacheSize();
+
+ private:
+  /// The pools' expiry times as they were before the first scale, in seconds.
+  static inline bool _initedNodePool = false;
+  static inline float _originalNodeInExpirationTime = 0;
+  static inline float _originaNodelOutExpirationTime = 0;
+  static inline bool _initedInstancePool = false;
+  static inline float _originalInstanceInExpirationTime = 0;
+  static inline float _originaInstanceOutExpirationTime = 0;
 };
 
 }  // namespace quorvel
