@@ -34,19 +34,31 @@ std::optional<Vec3> WaterSeedHelper::SeedCenter() const {
   return p;
 }
 
+bool WaterSeedHelper::PlaceOnSeed() {
+  const std::optional<Vec3> center = SeedCenter();
+  _placed = center.has_value();
+  _heightMoved = false;
+  if (!center) return false;
+  GetTransform()->SetPosition(*center);
+  _placedY = center->y;
+  return true;
+}
+
 void WaterSeedHelper::SetSeed(const Ref<OceanSeedData>& seed) {
   _seed = seed;
-  if (const std::optional<Vec3> center = SeedCenter()) {
-    GetTransform()->SetPosition(*center);
-    _placedY = center->y;
-    _heightMoved = false;
-  }
+  PlaceOnSeed();
   GetSceneObject()->SetActive(static_cast<bool>(_seed));
 }
 
 void WaterSeedHelper::OnFrame() {
   const Ref<SceneData> data = GameScene::CurrentData();
   if (!_seed || !data) return;
+  // A seed attached before its stage was loaded takes its place first, so that the handle's stray position is not
+  // written over the record.
+  if (!_placed) {
+    PlaceOnSeed();
+    return;
+  }
   const Vec3 cellSize = data->Data().CellSize;
   const Vec3 p = GetTransform()->Position();
   const int x = FloorToInt(p.x / cellSize.x), z = FloorToInt(p.z / cellSize.z);

@@ -31,12 +31,16 @@ class WaterSeedHelper : public Component {
   void OnDrawGizmos() override;
   /// The centre of the seed's cell, at its water height and lifted to the drawn surface.
   std::optional<Vec3> SeedCenter() const;
+  /// Moves the handle onto the seed's centre; false while there is no seed or no loaded stage.
+  bool PlaceOnSeed();
 
   Ref<OceanSeedData> _seed;
   /// Where `SetSeed` put the handle; the stored height follows the handle only once it has left that height, since
   /// the lift to the surface alone would raise it by a step where a step is half a unit or less.
   float _placedY = 0;
   bool _heightMoved = false;
+  /// Whether the handle has been put on the attached seed yet.
+  bool _placed = false;
 };
 
 /// A free seed tool: it snaps its object to cell centres at the preview height, shows whether a seed could start

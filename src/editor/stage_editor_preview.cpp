@@ -5,6 +5,7 @@
 #include "engine/base/numeric.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/render_texture.h"
+#include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -21,6 +22,21 @@ constexpr float kTileUnits = 32;
 constexpr float kStreamingHeight = 255, kPreviewHeight = 275;
 
 const Quat kLookingDown = FromEuler(90, 0, 0);
+
+/// Draws `camera` with the scene's fog off. The preview camera stands far above the ground, so the distance fog
+/// meant for the player's view would veil the whole picture; the scene's fog is back on once the tile is drawn.
+void RenderWithoutFog(Camera& camera) {
+  Atmosphere& air = Atmosphere::Current();
+  const bool fog = air.fog;
+  air.fog = false;
+  try {
+    camera.Render();
+  } catch (...) {
+    air.fog = fog;
+    throw;
+  }
+  air.fog = fog;
+}
 
 }  // namespace
 
@@ -56,7 +72,7 @@ void StageEditor::CreateStagePriveiew(std::string_view filePath) {
       main->GetTransform()->SetPosition({x, kStreamingHeight, z});
       scene.UpdateScene();
       previewObject->GetTransform()->SetPosition({x, kPreviewHeight, z});
-      preview->Render();
+      RenderWithoutFog(*preview);
       picture.Paste(texture->Read(), a * kTilePixels, i * kTilePixels);
     }
   }

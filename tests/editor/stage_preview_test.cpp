@@ -4,6 +4,7 @@
 #include "editor_test.h"
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
+#include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -46,7 +47,15 @@ TEST_F(StagePreviewTest, ThePictureShowsTheIslandFromAbove) {
   const Ref<EditorStageAsset> island = sample::BuildIsland(1, 64);
   sample::AddIslandMaterials(content, island);
   Open(island);
+  // A red fog that swallows everything a unit away: the camera far above the ground must see through it.
+  Atmosphere& air = Atmosphere::Current();
+  air.fog = true;
+  air.fogMode = FogMode::Linear;
+  air.fogColor = kRed;
+  air.fogStart = 0;
+  air.fogEnd = 1;
   editor->CreateStagePriveiew("Assets/preview/island.png");
+  EXPECT_TRUE(air.fog);
   EXPECT_EQ(refreshed, 1);
 
   // 64 cells of 2 units, 2 pixels to a unit.
@@ -54,10 +63,12 @@ TEST_F(StagePreviewTest, ThePictureShowsTheIslandFromAbove) {
   ASSERT_EQ(picture.Width(), 256);
   ASSERT_EQ(picture.Height(), 256);
   // The land in the middle is green, the sea at the rim blue.
-  const Color32 land = picture.Pixel(128, 128), sea = picture.Pixel(3, 3);
+  const Color32 land = picture.Pixel(70, 70), sea = picture.Pixel(3, 3);
   EXPECT_GT(land.g, land.b);
   EXPECT_GT(sea.b, sea.r);
   EXPECT_GT(sea.b, land.b);
+  EXPECT_GT(land.g, land.r);
+  EXPECT_GT(sea.b, sea.r);
   if (const char* keep = std::getenv("QUORVEL_KEEP_PREVIEW")) files::Write(keep, picture.EncodePng());
 
   // The streaming camera is back; the main camera looks down over the last tile; the preview camera is gone.

@@ -453,6 +453,25 @@ TEST_F(ToolTest, AttachingASeedKeepsItsHeightAndDraggingEditsTheRecord) {
   EXPECT_FALSE(object->ActiveSelf());
 }
 
+TEST_F(ToolTest, ASeedAttachedBeforeItsStageIsLoadedKeepsItsRecord) {
+  BootEditor();
+  const auto seed = MakeRef<OceanSeedData>();
+  seed->x = 3;
+  seed->z = 4;
+  seed->height = 8;
+  const Handle<SceneObject> object = SceneObject::Create("Seed");
+  const Handle<WaterSeedHelper> helper = object->AddComponent<WaterSeedHelper>();
+  helper->SetSeed(seed);
+  EXPECT_EQ(object->GetTransform()->Position(), Vec3(0, 0, 0));
+  Step();
+  EditorRoot::GetStageEditor()->LoadStage(Blank(32, {2, 0.5f, 2}), nullptr);
+  Step(2);
+  EXPECT_EQ(seed->x, 3);
+  EXPECT_EQ(seed->z, 4);
+  EXPECT_EQ(seed->height, 8);
+  EXPECT_EQ(object->GetTransform()->Position(), Vec3(7, 4.5f, 9));
+}
+
 TEST_F(ToolTest, TheSeedsWaterPlaneIsDrawnAtItsCell) {
   LoadBlank();
   const auto seed = MakeRef<OceanSeedData>();
