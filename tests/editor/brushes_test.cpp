@@ -474,6 +474,7 @@ TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
   Gizmos::Clear();
   brush.DrawGizmos(editor.Get());
   EXPECT_EQ(cubes(), 20);
+  EXPECT_FLOAT_EQ(Gizmos::Recorded().front().position.y, 10.2f);  // the start's height, end height added once
   brush.SetBrushPos({5.5f, 30, 25});  // the start's column: nothing
   Gizmos::Clear();
   brush.DrawGizmos(editor.Get());
