@@ -351,6 +351,11 @@ TEST_F(BrushTest, AGradientRampsBetweenItsEndsAndAddsTheEndHeightOnce) {
   Fill(data, 0);
   Stroke(brush, {5, 10, 5}, 1, {5.5f, 30, 25});
   EXPECT_EQ(Heights(data), std::vector<uint8_t>(after.size(), 0));
+  // A ramp below the ground writes 0 over its cells, so it reports a write although no byte changes.
+  brush.beginGradientPos = {5, -5, 5};
+  brush.endGradientPos = {25, -20, 7};
+  EXPECT_TRUE(brush.ModityGradient(editor.Get()));
+  EXPECT_EQ(Heights(data), std::vector<uint8_t>(after.size(), 0));
 }
 
 TEST_F(BrushTest, GradientTypesCopyTheFirstCellOfARowOrColumn) {
@@ -469,6 +474,7 @@ TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
   Gizmos::Clear();
   brush.DrawGizmos(editor.Get());
   EXPECT_EQ(cubes(), 20);
+  EXPECT_FLOAT_EQ(Gizmos::Recorded().front().position.y, 10.2f);  // the start's height, end height added once
   brush.SetBrushPos({5.5f, 30, 25});  // the start's column: nothing
   Gizmos::Clear();
   brush.DrawGizmos(editor.Get());
@@ -896,6 +902,16 @@ TEST_F(BrushTest, CellBrushesRefuseWithoutTheirInputsAndRememberTheStageEditor) 
   InputInjector::Release(InputKey::LeftControl);
   Step();
   EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 5);
+  // An operation that is neither a rise nor a fall keeps the bytes, with or without Control.
+  water.SetOperType(7);
+  for (bool control : {false, true}) {
+    if (control) InputInjector::Press(InputKey::LeftControl);
+    Step();
+    EXPECT_TRUE(Stroke(water, {21, 0, 21}));
+    EXPECT_EQ(data.GetWaterAsset()->waterBlock->GetWaterBlock(data.ToCellIndexI(10, 10)), 5) << control;
+  }
+  InputInjector::Release(InputKey::LeftControl);
+  Step();
 }
 
 TEST_F(BrushTest, CellBrushGizmosColourTheFootprintByOperation) {

@@ -71,9 +71,11 @@ bool HeightBrush::ModityGradient(StageEditor* stageEditor) {
   if (!sceneData) return false;
   std::vector<CellHeight> cells;
   WalkGradient(*sceneData, endGradientPos, [&](Vec3, double h, int x, int z) {
-    const double clamped = std::clamp(std::trunc(h), 0.0, 255.0);
-    const auto n = static_cast<uint8_t>(clamped);
-    if (n != sceneData->GetCellHeight(x, z)) cells.push_back({x, z, n});
+    // A height beyond the byte's range is written clamped, even where the cell already holds that bound.
+    const double whole = std::trunc(h);
+    if (whole != sceneData->GetCellHeight(x, z)) {
+      cells.push_back({x, z, static_cast<uint8_t>(std::clamp(whole, 0.0, 255.0))});
+    }
   });
   const auto& data = sceneData->Data();
   const Vec3 b = sceneData->AlignCell(beginGradientPos), e = sceneData->AlignCell(endGradientPos);

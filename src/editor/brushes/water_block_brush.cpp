@@ -43,7 +43,10 @@ bool WaterBlockBrush::ModifyWaterBlock(StageEditor* stageEditor) {
   if (!water->waterBlock) water->waterBlock = WaterBlock::CreateTarget();
   WaterBlock& block = *water->waterBlock;
   const bool control = ControlHeld();
-  const int step = (_operType == BrushRise) != control ? _strength : -_strength;
+  // Control turns a rise into a fall and back; any other operation leaves the bytes as they are.
+  int step = 0;
+  if (_operType == BrushRise) step = control ? -_strength : _strength;
+  if (_operType == BrushFall) step = control ? _strength : -_strength;
   OrderedMap<int, uint8_t> values;
   ForEachCell(*sceneData, [&](int x, int z, int, int) {
     const int index = sceneData->ToCellIndexI(x, z);
