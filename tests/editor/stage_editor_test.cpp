@@ -2,6 +2,9 @@
 #include "editor_test.h"
 #include "foundation/editing/editor_adapter.h"
 #include "engine/render/assets/material.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "scene/scene_obj.h"
 #include "stage/tick/area_manager.h"
 
@@ -165,6 +168,34 @@ TEST_F(EditorTest, MonsterGroupsTakePointsByTheirKind) {
   EXPECT_EQ(stage.GetMonsterGroupTarget(crowd->DataID()), crowd);
   stage.RemoveMonster(crowd);
   EXPECT_FALSE(stage.GetMonsterGroupTarget(crowd->DataID()));
+}
+
+TEST_F(EditorTest, DistanceMarkersReplaceTheLastCheck) {
+  StageEditor& stage = LoadBlank();
+  const Ref<MonsterGroupTarget> group = stage.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  stage.AddMonsterPoint({4, 0, 6}, kOne, 0, group);
+  stage.AddMonsterPoint({8, 0, 2}, kOne, 0, group);
+  const auto markers = [] {
+    std::vector<Handle<SceneObject>> found;
+    for (const Handle<SceneObject>& root : Scene::Roots()) {
+      if (root && root->Name() == "npc_distance_result") found.push_back(root);
+    }
+    return found;
+  };
+  stage.distance_result = group->point_list;
+  stage.CreateDistanceResultObj();
+  stage.CreateDistanceResultObj();
+  ASSERT_EQ(markers().size(), 1u);
+  const Handle<Transform> parent = markers()[0]->GetTransform();
+  ASSERT_EQ(parent->ChildCount(), 2);
+  EXPECT_EQ(parent->GetChild(1)->GetSceneObject()->Name(), "obj1");
+  EXPECT_EQ(parent->GetChild(1)->Position(), Vec3(8, 0, 2));
+
+  // A check that flags nothing leaves no marker of the one before.
+  stage.distance_result.clear();
+  stage.CreateDistanceResultObj();
+  ASSERT_EQ(markers().size(), 1u);
+  EXPECT_EQ(markers()[0]->GetTransform()->ChildCount(), 0);
 }
 
 TEST_F(EditorTest, AreaQuotasShareThePointsBySizeAndScatteringStaysInside) {
