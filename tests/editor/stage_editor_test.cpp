@@ -2,6 +2,7 @@
 #include "editor_test.h"
 #include "foundation/editing/editor_adapter.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -67,6 +68,37 @@ TEST_F(EditorTest, AreasAreSquaresWhoseEdgesTakeMidpoints) {
   EXPECT_EQ(clone->PointCount(), 3);
   stage.RemoveArea(clone);
   EXPECT_FALSE(stage.GetArea(clone->DataID()));
+}
+
+TEST_F(EditorTest, AreaCornersShowWhileTheirAreaIsSelectedAndSnapBackToTheirRecord) {
+  BootEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  camera->GetTransform()->SetLocalPose({32, 40, -10}, FromEuler(50, 0, 0));
+  stage.LoadStage(Blank(), camera);
+  const Ref<StageAreaTarget> area = stage.CreateArea({20, 0, 20}, 1);
+  const Ref<AreaPointData> corner = (*area->points)[0];
+  const Handle<EditorViewObj> shown = GameScene::Instance().GetObjByEditData(corner).Cast<EditorViewObj>();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(shown->ResObj()); }));
+  Step();
+  EXPECT_FALSE(shown->ResObj()->ActiveSelf());  // no area is selected
+  stage.SelArea = area;
+  Step();
+  EXPECT_TRUE(shown->ResObj()->ActiveSelf());
+  EXPECT_EQ(corner->nodeID(), 0);
+
+  const Vec3 place = shown->ResObj()->GetTransform()->Position();
+  EXPECT_FLOAT_EQ(place.x, 30);
+  EXPECT_FLOAT_EQ(place.z, 10);
+  shown->ResObj()->GetTransform()->SetPosition({5, 5, 5});  // dragged away in the view
+  Step(2);
+  EXPECT_EQ(shown->ResObj()->GetTransform()->Position(), place);
+
+  stage.SelArea = nullptr;
+  stage.sel_task_area = stage.CreateTaskArea({50, 0, 50});
+  Step();
+  EXPECT_FALSE(shown->ResObj()->ActiveSelf());
 }
 
 TEST_F(EditorTest, AreaDataCanBeAddedWhileAListIsEmpty) {
