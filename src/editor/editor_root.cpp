@@ -37,7 +37,14 @@ HelperState& Helper() { return Global<HelperState>(); }
 
 /// Calls one function of the helper table with text arguments and gathers every result.
 std::vector<reflect::Value> CallHelper(std::string_view function, std::span<const std::string> arguments) {
-  if (!Helper().luaHelper) EditorScriptHelper::Init();
+  if (!Helper().luaHelper) {
+    // A helper script that cannot run leaves no table: the queries then answer nothing, as without one.
+    try {
+      EditorScriptHelper::Init();
+    } catch (const std::exception& failure) {
+      Console::Error::WriteLine(failure.what());
+    }
+  }
   if (!Helper().luaHelper) {
     Console::Error::WriteLine("lua init error please play editor");
     return {};

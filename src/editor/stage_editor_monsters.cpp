@@ -340,11 +340,9 @@ void StageEditor::UpdateRandomMonster(const Ref<MonsterGroupTarget>& monster, bo
 }
 
 void StageEditor::CreateDistanceResultObj() {
-  if (distance_result.empty()) return;
-  {
-    for (const Handle<SceneObject>& root : Scene::Roots()) {
-      if (root && root->Name() == "npc_distance_result") DestroyNow(root);
-    }
+  // An empty result still replaces the markers of the last check.
+  for (const Handle<SceneObject>& root : Scene::Roots()) {
+    if (root && root->Name() == "npc_distance_result") DestroyNow(root);
   }
   const Handle<SceneObject> parent = InstanceCreator::New("npc_distance_result", InstanceCreator::kNoCatalogue);
   for (size_t i = 0; i < distance_result.size(); ++i) {

@@ -63,6 +63,13 @@ TEST_F(EditorTest, AFailedStartStillMarksTheRootStarted) {
   log.TakeErrors("mainCam is null");  // the editor scene has no camera of the game's
   log.TakeErrors("EditorDataHelper");
   EXPECT_TRUE(root->RootInited());
+  // The queries try the helper again, and answer nothing when it still cannot run.
+  std::vector<reflect::Value> found{reflect::Value(1)};
+  EXPECT_NO_THROW(found = EditorScriptHelper::GetData("npc_template", "7", "model"));
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(log.TakeErrors("lua init error please play editor"), 1);
+  EXPECT_EQ(log.TakeErrors("data is nil please check data npc_template,7,model"), 1);
+  log.TakeErrors("EditorDataHelper");
   root->ReleaseRoot();
   Step();
   log.TakeErrors("mainCam is null");  // the game's client makes its graphics again, without a camera here

@@ -2,6 +2,10 @@
 #include "editor_test.h"
 #include "foundation/editing/editor_adapter.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "scene/scene_obj.h"
 #include "stage/tick/area_manager.h"
 
@@ -64,6 +68,37 @@ TEST_F(EditorTest, AreasAreSquaresWhoseEdgesTakeMidpoints) {
   EXPECT_EQ(clone->PointCount(), 3);
   stage.RemoveArea(clone);
   EXPECT_FALSE(stage.GetArea(clone->DataID()));
+}
+
+TEST_F(EditorTest, AreaCornersShowWhileTheirAreaIsSelectedAndSnapBackToTheirRecord) {
+  BootEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  camera->GetTransform()->SetLocalPose({32, 40, -10}, FromEuler(50, 0, 0));
+  stage.LoadStage(Blank(), camera);
+  const Ref<StageAreaTarget> area = stage.CreateArea({20, 0, 20}, 1);
+  const Ref<AreaPointData> corner = (*area->points)[0];
+  const Handle<EditorViewObj> shown = GameScene::Instance().GetObjByEditData(corner).Cast<EditorViewObj>();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(shown->ResObj()); }));
+  Step();
+  EXPECT_FALSE(shown->ResObj()->ActiveSelf());  // no area is selected
+  stage.SelArea = area;
+  Step();
+  EXPECT_TRUE(shown->ResObj()->ActiveSelf());
+  EXPECT_EQ(corner->nodeID(), 0);
+
+  const Vec3 place = shown->ResObj()->GetTransform()->Position();
+  EXPECT_FLOAT_EQ(place.x, 30);
+  EXPECT_FLOAT_EQ(place.z, 10);
+  shown->ResObj()->GetTransform()->SetPosition({5, 5, 5});  // dragged away in the view
+  Step(2);
+  EXPECT_EQ(shown->ResObj()->GetTransform()->Position(), place);
+
+  stage.SelArea = nullptr;
+  stage.sel_task_area = stage.CreateTaskArea({50, 0, 50});
+  Step();
+  EXPECT_FALSE(shown->ResObj()->ActiveSelf());
 }
 
 TEST_F(EditorTest, AreaDataCanBeAddedWhileAListIsEmpty) {
@@ -165,6 +200,34 @@ TEST_F(EditorTest, MonsterGroupsTakePointsByTheirKind) {
   EXPECT_EQ(stage.GetMonsterGroupTarget(crowd->DataID()), crowd);
   stage.RemoveMonster(crowd);
   EXPECT_FALSE(stage.GetMonsterGroupTarget(crowd->DataID()));
+}
+
+TEST_F(EditorTest, DistanceMarkersReplaceTheLastCheck) {
+  StageEditor& stage = LoadBlank();
+  const Ref<MonsterGroupTarget> group = stage.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  stage.AddMonsterPoint({4, 0, 6}, kOne, 0, group);
+  stage.AddMonsterPoint({8, 0, 2}, kOne, 0, group);
+  const auto markers = [] {
+    std::vector<Handle<SceneObject>> found;
+    for (const Handle<SceneObject>& root : Scene::Roots()) {
+      if (root && root->Name() == "npc_distance_result") found.push_back(root);
+    }
+    return found;
+  };
+  stage.distance_result = group->point_list;
+  stage.CreateDistanceResultObj();
+  stage.CreateDistanceResultObj();
+  ASSERT_EQ(markers().size(), 1u);
+  const Handle<Transform> parent = markers()[0]->GetTransform();
+  ASSERT_EQ(parent->ChildCount(), 2);
+  EXPECT_EQ(parent->GetChild(1)->GetSceneObject()->Name(), "obj1");
+  EXPECT_EQ(parent->GetChild(1)->Position(), Vec3(8, 0, 2));
+
+  // A check that flags nothing leaves no marker of the one before.
+  stage.distance_result.clear();
+  stage.CreateDistanceResultObj();
+  ASSERT_EQ(markers().size(), 1u);
+  EXPECT_EQ(markers()[0]->GetTransform()->ChildCount(), 0);
 }
 
 TEST_F(EditorTest, AreaQuotasShareThePointsBySizeAndScatteringStaysInside) {
