@@ -366,15 +366,20 @@ TEST_F(CutsceneHandlers, WithTheBloomOnAtPlayStartThePlayEndKeepsTheBloomAndEnds
     Step();
   }
   effects.OnSomePostEffectEnable(PostEffectBit::Glow, true);
+  // A vignetting that the cutscene began and the game ended behind its back is still listed as the cutscene's.
+  effects.OnSomePostEffectEnable(PostEffectBit::Vignetting, true);
   Step();
   ASSERT_EQ(Users("@Glow"), 1);
+  ASSERT_EQ(Users("@Vignetting"), 1);
+  Chain().EndEffect("@Vignetting");
 
   PlayEnd();
   EXPECT_GE(Users("@CharacterSceneBloom"), 1);
   EXPECT_EQ(Users("@Glow"), 0);
   // What the game itself began of the cutscene's types ends with it.
   EXPECT_EQ(Users("@DepthOfField"), 0);
-  EXPECT_FALSE(log.Contains("surplus post effect"));
+  EXPECT_TRUE(log.Contains("surplus post effect[0] in cinema actor[Stage]"));
+  EXPECT_EQ(Users("@Vignetting"), 0);
   const int bloomAfter = Users("@CharacterSceneBloom");
   Unbind();
   EXPECT_EQ(Users("@CharacterSceneBloom"), bloomAfter);

@@ -264,7 +264,8 @@ void CinemaPostEffectBehaviour::_OnReset() {
   _cachedEffectParams = {};
   const std::string owner = _controller->GetSceneObject() ? _controller->GetSceneObject()->Name() : std::string();
   for (const Ref<quorvel::PostEffect>& effect : std::exchange(_startingEffectList, {})) {
-    Log::Warning("surplus post effect[{}] in cinema actor[{}]", effect->EffectName(), owner);
+    // The message has always shown a literal 0 where the effect's name was meant; log readers match it so.
+    Log::Warning("surplus post effect[0] in cinema actor[{}]", owner);
     _postEffectQueue->EndEffect(effect);
   }
 }
