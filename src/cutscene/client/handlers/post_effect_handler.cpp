@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/console.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/core/records/track_data.h"
 #include "cutscene/plugins/data_type.h"
-#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "graphics/game_graphics.h"
 #include "graphics/post/post_effect.h"
@@ -170,7 +170,7 @@ Ref<quorvel::PostEffect> CinemaPostEffectBehaviour::Active(int bit) const {
 Ref<quorvel::PostEffect> CinemaPostEffectBehaviour::Begin(std::string_view name) {
   const std::string effectName(name);
   Ref<quorvel::PostEffect> effect = _postEffectQueue->BeginEffect(effectName, effectName);
-  if (!effect) Log::Error("BeginEffect:{} failed", name);
+  if (!effect) Console::Error::WriteLine("BeginEffect:{0} failed", name);
   return effect;
 }
 
@@ -262,7 +262,7 @@ void CinemaPostEffectBehaviour::_OnReset() {
   const std::string owner = _controller->GetSceneObject() ? _controller->GetSceneObject()->Name() : std::string();
   for (const Ref<quorvel::PostEffect>& effect : std::exchange(_startingEffectList, {})) {
     // The message has always shown a literal 0 where the effect's name was meant; log readers match it so.
-    Log::Warning("surplus post effect[0] in cinema actor[{}]", owner);
+    Console::Warning::WriteLine("surplus post effect[0] in cinema actor[{0}]", owner);
     _postEffectQueue->EndEffect(effect);
   }
 }
