@@ -1,4 +1,5 @@
 #include "actions/gfx_action.h"
+#include "cutscene/client/actor_proxy.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/client/handlers/skip_handlers.h"
@@ -15,6 +16,7 @@
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/client_actor.h"
+#include "cutscene/plugins/actors/expression.h"
 #include "cutscene/core/player/cinema_resource.h"
 #include "engine/base/files.h"
 #include "engine/render/scene/camera.h"
@@ -618,6 +620,44 @@ TEST_F(CinemaClientTest, TheActorProxyNamesUnitsAndTestsResourcePaths) {
   EXPECT_EQ(plugins::ClientActorHelper::ReplacePlayerMainModelName("a/{model}", {}), "a/{model}");
   Manager().ActorProxy()->Release();
   EXPECT_EQ(Lua<int>("return destroyedAll"), 1);
+}
+
+TEST_F(CinemaClientTest, TheActorProxyKeepsOneExpressionPerTemplateFaceUntilItIsReset) {
+  files["scripts/GamePlay/Cinema/CinemaLuaAdapter.lua"] = R"(
+    faces = {}
+    return {
+      changePrefabExpress = function(expression, renderer, name, templateType, express)
+        faces[#faces + 1] = string.format("%s %s %s %s", name, templateType, tostring(expression ~= nil), express.eye)
+        return expression or TemplateExpression.ChangeTemplateExpress(renderer)
+      end,
+    })";
+  Start();
+  auto& proxy = dynamic_cast<ClientActorProxy&>(*Manager().ActorProxy());
+  const Handle<SceneObject> face = SceneObject::Create("face");
+  const Handle<MeshRenderer> renderer = face->AddComponent<MeshRenderer>();
+  const auto controller = face->AddComponent<plugins::ClientExpressionController>();
+  controller->ExpressRenderer = renderer;
+  controller->TemplateType = plugins::ClientActorTemplateType::Monster;
+  plugins::ClientExpression express;
+  express.eye = "smile";
+  controller->SetExpress(express);
+
+  // Low profiles show no expression changes.
+  proxy.ChangeExpress(face->GetTransform(), *controller);
+  EXPECT_FALSE(controller->Enabled());
+  EXPECT_EQ(Lua<int>("return faces and #faces or 0"), 0);
+
+  // The second change of the same face hands the script the expression of the first.
+  GameQualitySetting::SetProfileLevel(2);
+  proxy.ChangeExpress(face->GetTransform(), *controller);
+  proxy.ChangeExpress(face->GetTransform(), *controller);
+  EXPECT_EQ(Lua<std::string>("return table.concat(faces, '; ')"), "face monster false smile; face monster true smile");
+  EXPECT_EQ(proxy.TemplateExpressionCount(), 1u);
+
+  proxy.ResetExpress(face->AddComponent<MeshRenderer>());
+  EXPECT_EQ(proxy.TemplateExpressionCount(), 1u);
+  proxy.ResetExpress(renderer);
+  EXPECT_EQ(proxy.TemplateExpressionCount(), 0u);
 }
 
 }  // namespace

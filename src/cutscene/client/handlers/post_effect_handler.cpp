@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/console.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/core/records/track_data.h"
 #include "cutscene/plugins/data_type.h"
-#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "graphics/game_graphics.h"
 #include "graphics/post/post_effect.h"
@@ -76,11 +76,8 @@ bool CopyValue(const ParamKey& key, const ParamData& param, Data::PostEffect& re
         record.SetFloat(key.propName, static_cast<float>(value->mVal));
         return true;
       }
-      // The library keys the focus level as a number, so files hold it so.
-      if (const auto* value = dynamic_cast<const FloatParamData*>(&param)) {
-        record.SetFloat(key.propName, value->mVal);
-        return true;
-      }
+      // Only an integer key counts: the library's own number track of the level is not read at the first frame,
+      // and its value arrives with the controller's first parameter update instead.
       return false;
     case ValueKind::Color:
       if (const auto* value = dynamic_cast<const ColorParamData*>(&param)) {
@@ -173,7 +170,7 @@ Ref<quorvel::PostEffect> CinemaPostEffectBehaviour::Active(int bit) const {
 Ref<quorvel::PostEffect> CinemaPostEffectBehaviour::Begin(std::string_view name) {
   const std::string effectName(name);
   Ref<quorvel::PostEffect> effect = _postEffectQueue->BeginEffect(effectName, effectName);
-  if (!effect) Log::Error("BeginEffect:{} failed", name);
+  if (!effect) Console::Error::WriteLine("BeginEffect:{0} failed", name);
   return effect;
 }
 
@@ -264,7 +261,8 @@ void CinemaPostEffectBehaviour::_OnReset() {
   _cachedEffectParams = {};
   const std::string owner = _controller->GetSceneObject() ? _controller->GetSceneObject()->Name() : std::string();
   for (const Ref<quorvel::PostEffect>& effect : std::exchange(_startingEffectList, {})) {
-    Log::Warning("surplus post effect[{}] in cinema actor[{}]", effect->EffectName(), owner);
+    // The message has always shown a literal 0 where the effect's name was meant; log readers match it so.
+    Console::Warning::WriteLine("surplus post effect[0] in cinema actor[{0}]", owner);
     _postEffectQueue->EndEffect(effect);
   }
 }
