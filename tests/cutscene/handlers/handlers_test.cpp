@@ -252,8 +252,8 @@ class CutsceneHandlers : public test::GameTest {
 
 TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThroughTheGameChain) {
   using Data = PostEffectData;
-  // Tracks 0-2: depth of field on at frame 0 with its focus and a focus level keyed as a number, which the first frame
-  // does not take; the level keyed as an integer in track 3 counts. Tracks 4-5: the sharpening, which the game runs, off at frame 0 with its blend.
+  // Tracks 0-2: depth of field on at frame 0 with its focus and focus level; the level keyed as an integer in track 3
+  // counts too. Tracks 4-5: the sharpening, which the game runs, off at frame 0 with its blend.
   AddKey<BoolParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_ENABLE, "DepthOfFieldEnable"), 0).mVal = true;
   AddKey<FloatParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS, "DepthOfField_Focus"), 0).mVal = 0.625f;
   AddKey<FloatParamData>(Track(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL, "DepthOfField_FocusLevel"), 0).mVal = 2;
@@ -279,7 +279,7 @@ TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThrough
   Options options;
   options.postEffectFirstIndexs = std::vector<int>{-1, 0, 1, 2, 4, 5, 6, 7, 8, 9, 99};
   Bind(std::move(options));
-  // An integer key of the level is taken.
+  // The file holds the level as a number; an integer key of the same member is taken as well.
   const auto integer = MakeRef<KeyRecord<IntParamData>>(Id::POST_EFFECT_DEPTH_OF_FIELD_FOCUS_LEVEL);
   integer->mVal = 3;
   unit->trackDataList()[3]->AddKeyFrame(0)->mParamData = integer;
@@ -290,7 +290,7 @@ TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThrough
   using Bit = PostEffectBit;
   EXPECT_EQ(handler->NeedFirstApplyEffectMasks(), (1 << Bit::DepthOfField) | (1 << Bit::Vignetting) | (1 << Bit::Glow));
   EXPECT_EQ(handler->NeedFirstEndEffectMasks(), 1 << Bit::SimpleSharp);
-  EXPECT_EQ(handler->FirstApplyEffect(Bit::DepthOfField)->GetFloat(Data::FocusLevelPropName), 0.0f);
+  EXPECT_EQ(handler->FirstApplyEffect(Bit::DepthOfField)->GetFloat(Data::FocusLevelPropName), 2.0f);
   EXPECT_FALSE(handler->FirstApplyEffect(Bit::InvertColor));
   const auto withInteger = MakeRef<CinemaPostEffectBehaviour>(
       On<PostEffectController>().GetSceneObject()->GetComponent<PostEffectController>(), std::vector<int>{3});
@@ -306,7 +306,7 @@ TEST_F(CutsceneHandlers, TheFirstFrameOfTheListedTracksShowsFromPlayStartThrough
   ASSERT_EQ(Users("@DepthOfField"), 1);
   const Ref<Material> focus = Chain().GetEffect("@DepthOfField")->material;
   EXPECT_EQ(focus->GetFloat(Data::FocusPropName), 0.625f);
-  EXPECT_EQ(focus->GetFloat(Data::FocusLevelPropName), 0);
+  EXPECT_EQ(focus->GetFloat(Data::FocusLevelPropName), 2);
   EXPECT_EQ(sharp->refCount, 0);
   EXPECT_EQ(sharp->material->GetFloat(Data::LerpPropName), -0.5f);
   EXPECT_EQ(vignetting->material->GetColor(Data::ColorPropName), vignettingBefore);

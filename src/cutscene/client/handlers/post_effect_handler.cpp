@@ -76,8 +76,11 @@ bool CopyValue(const ParamKey& key, const ParamData& param, Data::PostEffect& re
         record.SetFloat(key.propName, static_cast<float>(value->mVal));
         return true;
       }
-      // Only an integer key counts: the library's own number track of the level is not read at the first frame,
-      // and its value arrives with the controller's first parameter update instead.
+      // The library keys the focus level as a number, so files hold it so.
+      if (const auto* value = dynamic_cast<const FloatParamData*>(&param)) {
+        record.SetFloat(key.propName, value->mVal);
+        return true;
+      }
       return false;
     case ValueKind::Color:
       if (const auto* value = dynamic_cast<const ColorParamData*>(&param)) {
