@@ -48,7 +48,7 @@ class TransformSlots {
     const std::lock_guard lock(_mutex);
     _free = new (address) Link{_free};
     if (--_taken > 0) return;
-    while (_blocks) ::operator delete(std::exchange(_blocks, _blocks->next), std::align_val_t{kLine});
+    while (_blocks) ::operator delete (std::exchange(_blocks, _blocks->next), std::align_val_t{kLine});
     _free = nullptr;
   }
 
@@ -57,6 +57,7 @@ class TransformSlots {
   static constexpr size_t kSlot = (sizeof(Transform) + kLine - 1) / kLine * kLine;
   /// The first slot of a block links the blocks.
   static constexpr size_t kSlotsPerBlock = 256;
+  static constexpr size_t kBlockBytes = kSlot * kSlotsPerBlock;
 
   struct Link {
     Link* next;
@@ -64,7 +65,7 @@ class TransformSlots {
 
   // Handed out from the start of the block, so that what is made in one go lies in one run.
   void Grow() {
-    auto* block = static_cast<std::byte*>(::operator new(kSlot * kSlotsPerBlock, std::align_val_t{kLine}));
+    auto* block = static_cast<std::byte*>(::operator new (kBlockBytes, std::align_val_t{kLine}));
     _blocks = new (block) Link{_blocks};
     for (size_t i = kSlotsPerBlock; i-- > 1;) _free = new (block + i * kSlot) Link{_free};
   }
