@@ -34,7 +34,7 @@ class LodObjectContainer {
       Wrapper& GetWrapper() const { return *container->_places[place]; }
       Iterator& operator++() {
         do {
-          ++place;
+          container->FetchAhead(++place);
         } while (place < container->_usedPlaces && !GetWrapper().object);
         return *this;
       }
@@ -99,6 +99,7 @@ class LodObjectContainer {
   void ForEach(Step&& step) {
     const Enumeration pass = LockSafeEnumerator();
     for (size_t place = 0; place < _usedPlaces; ++place) {
+      FetchAhead(place);
       Wrapper& wrapper = *_places[place];
       if (T* object = wrapper.object.Get()) step(*object, wrapper);
     }
@@ -106,6 +107,20 @@ class LodObjectContainer {
 
  private:
   using Objects = std::vector<Ref<T>>;
+
+  /// How many places ahead a pass asks for an object's memory; its wrapper is asked for twice as far ahead.
+  static constexpr size_t kFetchDistance = 3;
+  /// How much of each object is asked for, from where the runner sees it.
+  static constexpr size_t kFetchBytes = 256;
+
+  /// Asks for the memory of the objects a few places ahead, without reading it: a crowd's objects do not stay in the
+  /// cache from one pass to the next. Only a hint; nothing is read through a pointer that may be gone.
+  void FetchAhead(size_t place) const {
+    if (place + 2 * kFetchDistance < _usedPlaces) __builtin_prefetch(_places[place + 2 * kFetchDistance].get());
+    if (place + kFetchDistance >= _usedPlaces) return;
+    const auto* object = reinterpret_cast<const char*>(_places[place + kFetchDistance]->object.Peek());
+    for (size_t offset = 0; object && offset < kFetchBytes; offset += 64) __builtin_prefetch(object + offset);
+  }
 
   static bool Holds(const Objects& list, const T& object) {
     return std::any_of(list.begin(), list.end(), [&](const Ref<T>& held) { return held.Peek() == &object; });

@@ -43,7 +43,11 @@ class Poser : public Component {
 
   virtual void Step(float seconds, bool pose) = 0;
   /// Asks for the memory that the next `Step` reads, without reading it; called a few turns ahead of `Step`.
-  virtual void FetchAhead() const { _rig.FetchAhead(); }
+  virtual void FetchAhead() const {
+    _rig.FetchAhead();
+    // Whether it is seen is asked of its renderers first.
+    __builtin_prefetch(_renderers.data());
+  }
   /// Notes the events from `from` up to but not including `to`, both in seconds played; they are sent after `Step`.
   void PassEvents(MotionClip& clip, ClipWrap wrap, float from, float to);
 

@@ -33,6 +33,13 @@ void SceneState::RunFirstFrames() {
   _starting.clear();
 }
 
+namespace {
+
+/// How many components ahead a pass asks for their objects' memory; their own is asked for twice as far ahead.
+constexpr size_t kFetchDistance = 4;
+
+}  // namespace
+
 void SceneState::RunPass(ComponentPass pass) {
   constexpr std::array kCallbacks{&Component::OnFixedStep, &Component::OnFrame, &Component::OnLateFrame,
                                   &Component::OnGui, &Component::OnDrawGizmos};
@@ -40,6 +47,21 @@ void SceneState::RunPass(ComponentPass pass) {
   const bool isUpdate = pass <= ComponentPass::LateFrame;
   const std::vector<Component*>& components = _passes[static_cast<size_t>(pass)].components;
   for (size_t i = 0, count = components.size(); i < count; ++i) {
+    // A crowd's components and objects do not stay in the cache from one frame to the next, so their memory is asked
+    // for a few turns ahead: the component's first, then, once that has arrived, its object's.
+    if (i + 2 * kFetchDistance < count) {
+      if (const Component* ahead = components[i + 2 * kFetchDistance]) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    }
+    if (i + kFetchDistance < count) {
+      if (const Component* ahead = components[i + kFetchDistance]; ahead && isUpdate) {
+        // Its flags lie at its end.
+        if (const SceneObject* object = ahead->_object.Get())
+          __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(SceneObject) - 1);
+      }
+    }
     Component* component = components[i];
     if (!component || !component->_started || (isUpdate && component->_object->SkipsUpdate())) continue;
     Guarded([&] { (component->*callback)(); });

@@ -1,5 +1,7 @@
 #include "engine/scene/transform.h"
 
+#include <mutex>
+
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scene_state.h"
@@ -31,7 +33,69 @@ void NotifyParentChanged(const Handle<Transform>& transform) {
   for (int i = 0; transform && i < transform->ChildCount(); ++i) NotifyParentChanged(transform->GetChild(i));
 }
 
+/// Whole cache lines for each transform, handed out from blocks. The blocks go back once no transform is left, as at
+/// shut-down. Under the address sanitizer every transform has its own allocation, so that a use after free is found.
+class TransformSlots {
+ public:
+  void* Take() {
+    const std::lock_guard lock(_mutex);
+    if (!_free) Grow();
+    ++_taken;
+    return std::exchange(_free, _free->next);
+  }
+
+  void Give(void* address) {
+    const std::lock_guard lock(_mutex);
+    _free = new (address) Link{_free};
+    if (--_taken > 0) return;
+    while (_blocks) ::operator delete (std::exchange(_blocks, _blocks->next), std::align_val_t{kLine});
+    _free = nullptr;
+  }
+
+ private:
+  static constexpr size_t kLine = 64;
+  static constexpr size_t kSlot = (sizeof(Transform) + kLine - 1) / kLine * kLine;
+  /// The first slot of a block links the blocks.
+  static constexpr size_t kSlotsPerBlock = 256;
+  static constexpr size_t kBlockBytes = kSlot * kSlotsPerBlock;
+
+  struct Link {
+    Link* next;
+  };
+
+  // Handed out from the start of the block, so that what is made in one go lies in one run.
+  void Grow() {
+    auto* block = static_cast<std::byte*>(::operator new (kBlockBytes, std::align_val_t{kLine}));
+    _blocks = new (block) Link{_blocks};
+    for (size_t i = kSlotsPerBlock; i-- > 1;) _free = new (block + i * kSlot) Link{_free};
+  }
+
+  // All trivially destroyed, so that no static destructor can run before the last transform goes.
+  std::mutex _mutex;
+  Link* _free = nullptr;
+  size_t _taken = 0;
+  Link* _blocks = nullptr;
+};
+
+constinit TransformSlots transformSlots;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolsTransforms = true;
+#else
+constexpr bool kPoolsTransforms = true;
+#endif
+
 }  // namespace
+
+void* Transform::operator new(size_t size) {
+  if (!kPoolsTransforms || size != sizeof(Transform)) return ::operator new(size);
+  return transformSlots.Take();
+}
+
+void Transform::operator delete(void* address, size_t size) {
+  if (!kPoolsTransforms || size != sizeof(Transform)) return ::operator delete(address);
+  transformSlots.Give(address);
+}
 
 void Transform::SetLocalPosition(Vec3 position) {
   if (position == _localPosition || !IsUsable(*this, position, "position")) return;

@@ -102,27 +102,33 @@ class Transform : public Component {
   void Unlink();
   void TakePlaceOf(Transform& replaced);
 
-  // What setting the local pose reads and writes comes first, together: animation sets a crowd's bones every frame.
-  mutable bool _stale = true;
-  bool _watched = false;
-  mutable uint32_t _poseVersion = 0;
+  // Animation sets a crowd's bones every frame. What setting the local pose reads and writes comes first, in one
+  // cache line of a pooled transform; the children, which marking a move walks, and the world pose follow.
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale = kOne;
-  std::vector<Transform*> _children;
+  mutable bool _stale = true;
+  bool _watched = false;
+  mutable uint32_t _poseVersion = 0;
   SceneObject* _host = nullptr;
   Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
   mutable Mat4 _world;
   mutable Quat _worldRotation;
 
  public:
+  /// Transforms of exactly this class come from blocks of their own, on whole cache lines, in the order they are
+  /// made: the bones of one model lie together instead of between the other objects of its scene objects.
+  static void* operator new(size_t size);
+  static void operator delete(void* address, size_t size);
+
   /// Asks for the memory that setting the local pose touches, without reading it. A hint only: `address` need not
   /// hold a transform any more.
   static void FetchPose(const void* address) {
     const auto* pose = static_cast<const char*>(address) + sizeof(Component);
     __builtin_prefetch(address);
     __builtin_prefetch(pose, 1);
-    __builtin_prefetch(pose + 63, 1);
+    __builtin_prefetch(pose + 64, 1);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/base/numeric.h"
 #include "engine/script/classes.h"
 #include "engine/script/script_hooks.h"
+#include "engine/script/wide_integer.h"
 
 namespace quorvel::script {
 namespace {
@@ -188,6 +189,107 @@ class Arguments {
   Scratch _scratch;
 };
 
+/// The plain types, as `BoundMember::plainKinds` records them.
+enum PlainKind : uint8_t { kNotPlain, kVoid, kBool, kInt32, kFloat, kDouble };
+
+PlainKind PlainKindOf(const Parameter& parameter) {
+  if (parameter.passing != Passing::Copy) return kNotPlain;
+  const TypeInfo& type = *parameter.type;
+  if (type.kind == Kind::Void) return kVoid;
+  if (type == TypeOf<bool>()) return kBool;
+  if (type == TypeOf<int32_t>()) return kInt32;
+  if (type == TypeOf<float>()) return kFloat;
+  if (type == TypeOf<double>()) return kDouble;
+  return kNotPlain;
+}
+
+BoundMember::Shape ShapeOf(BoundMember& bound) {
+  if (bound.overloads.size() != 1) return BoundMember::Shape::General;
+  const Member& method = *bound.overloads[0];
+  const reflect::Function& function = method.function;
+  if (method.isStatic || !function || !function.receiver) return BoundMember::Shape::General;
+  const Signature& signature = *function.signature;
+  if (signature.count > BoundMember::kMostPlainParameters) return BoundMember::Shape::General;
+  for (size_t i = 0; i < signature.count; ++i) {
+    bound.plainKinds[i] = PlainKindOf(signature.parameters[i]);
+    if (bound.plainKinds[i] == kNotPlain || bound.plainKinds[i] == kVoid) return BoundMember::Shape::General;
+  }
+  bound.plainKinds[signature.count] = PlainKindOf(signature.result);
+  return bound.plainKinds[signature.count] == kNotPlain ? BoundMember::Shape::General : BoundMember::Shape::Plain;
+}
+
+/// Calls a plain method with exactly its arguments, of exactly its types, on a live object; answers how many results
+/// it pushed, or -1 when the call is not one of those. Nothing has been read or changed then, so the general way,
+/// which also reports what is wrong, starts afresh.
+int CallPlain(Lua lua, BoundMember& bound) {
+  const reflect::Function& function = bound.overloads[0]->function;
+  const Signature& signature = *function.signature;
+  const int count = static_cast<int>(signature.count);
+  if (lua_gettop(lua) != count + 1) return -1;
+  const Box* box = BoxAt(lua, 1);
+  if (!box || box->holds != Box::Holds::Object || !box->share->Get()) return -1;
+
+  union {
+    bool flag;
+    int32_t integer;
+    float single;
+    double number;
+  } plain[BoundMember::kMostPlainParameters];
+  void* addresses[BoundMember::kMostPlainParameters];
+  for (int i = 0; i < count; ++i) {
+    const int index = i + 2;
+    addresses[i] = &plain[i];
+    int isNumber = 0;
+    switch (bound.plainKinds[i]) {
+      case kBool:
+        if (!lua_isboolean(lua, index)) return -1;
+        plain[i].flag = lua_toboolean(lua, index);
+        continue;
+      case kInt32:
+        plain[i].integer = static_cast<int32_t>(ToInt<int64_t>(lua_tonumberx(lua, index, &isNumber)));
+        break;
+      case kFloat:
+        plain[i].single = static_cast<float>(lua_tonumberx(lua, index, &isNumber));
+        break;
+      default:
+        plain[i].number = lua_tonumberx(lua, index, &isNumber);
+        break;
+    }
+    if (!isNumber) return -1;
+  }
+
+  void* self = Receiver(*box, bound, *function.receiver);
+  switch (bound.plainKinds[count]) {
+    case kVoid:
+      signature.thunk(function.code, self, addresses, nullptr);
+      return 0;
+    case kBool: {
+      bool result;
+      signature.thunk(function.code, self, addresses, &result);
+      lua_pushboolean(lua, result);
+      return 1;
+    }
+    case kInt32: {
+      int32_t result;
+      signature.thunk(function.code, self, addresses, &result);
+      PushInteger(lua, Wide{int64_t{result}});
+      return 1;
+    }
+    case kFloat: {
+      float result;
+      signature.thunk(function.code, self, addresses, &result);
+      lua_pushnumber(lua, result);
+      return 1;
+    }
+    default: {
+      double result;
+      signature.thunk(function.code, self, addresses, &result);
+      lua_pushnumber(lua, result);
+      return 1;
+    }
+  }
+}
+
 /// The result's own type, or what it points to.
 const TypeInfo& Referred(const Parameter& result) {
   return result.type->kind == Kind::Pointer ? *result.type->element : *result.type;
@@ -276,6 +378,10 @@ bool HasFittingOverload(Lua lua, const BoundMember& bound) { return BestOverload
 
 int CallMember(Lua lua, BoundMember& bound) {
   Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
+  if (bound.shape == BoundMember::Shape::Unknown) bound.shape = ShapeOf(bound);
+  if (bound.shape == BoundMember::Shape::Plain) {
+    if (const int results = CallPlain(lua, bound); results >= 0) return results;
+  }
   const Member& method = bound.overloads.size() == 1 ? *bound.overloads[0] : ChooseOverload(lua, bound);
   const reflect::Function& function = method.function;
   const Signature& signature = *function.signature;

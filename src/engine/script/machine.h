@@ -70,6 +70,13 @@ struct BoundMember {
   const void* lastTable = nullptr;
   const TypeInfo* lastReceiver = nullptr;
   ptrdiff_t lastOffset = 0;
+
+  /// A method that takes and gives only numbers and flags is called past the general conversions; what each of its
+  /// parameters and then its result is, worked out on the first call.
+  enum class Shape : uint8_t { Unknown, Plain, General };
+  static constexpr size_t kMostPlainParameters = 8;
+  Shape shape = Shape::Unknown;
+  uint8_t plainKinds[kMostPlainParameters + 1]{};
 };
 
 /// The Lua state behind a `ScriptState`. It outlives `Close` for as long as Lua code is running.

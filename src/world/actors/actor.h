@@ -241,6 +241,8 @@ class Actor : public Entity, public IActor {
   void SyncBiprootToParent();
   void ClearSyncBoneInfo();
 
+  /// The main model's point of that name, or the mount's; none when there is no such point.
+  Handle<Transform> GetHangingPoint(Name pointName, bool mount) const;
   Vec3 GetHangingPointPos(Name pointName, bool mount) const;
   Vec3 NearestCandidate(NearestPoint& cache, Vec3 base, Vec3 viewer) const;
 

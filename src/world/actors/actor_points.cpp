@@ -48,10 +48,15 @@ Vec3 Actor::GetNamePosition(bool mount, Vec3 hostPos) {
   return NearestCandidate(_namePoint, GetHangingPointPos(Model::NAME_TRANSFORM, mount), hostPos);
 }
 
-Vec3 Actor::GetHangingPointPos(Name pointName, bool mount) const {
+Handle<Transform> Actor::GetHangingPoint(Name pointName, bool mount) const {
   const Ref<Model>& model = mount ? _parentModel : _model;
   const Handle<Transform>* point = model ? model->hangingPoint().Find(pointName) : nullptr;
-  return point && *point ? (*point)->Position() : GetPosition();
+  return point ? *point : nullptr;
+}
+
+Vec3 Actor::GetHangingPointPos(Name pointName, bool mount) const {
+  const Handle<Transform> point = GetHangingPoint(pointName, mount);
+  return point ? point->Position() : GetPosition();
 }
 
 Vec3 Actor::NearestCandidate(NearestPoint& cache, Vec3 base, Vec3 viewer) const {

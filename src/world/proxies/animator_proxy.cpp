@@ -126,7 +126,7 @@ void AnimatorProxy::ResetAnimator() {
   if (IsReady()) _controller()->ResetAnimator();
 }
 
-void AnimatorProxy::_ApplyCacheValues() {
+void AnimatorProxy::_ApplyCurrentState() {
   const auto controller = _controller();
   if (!controller) return;
   AnimatorCache& cache = _cache();

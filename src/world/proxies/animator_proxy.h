@@ -94,7 +94,9 @@ class AnimatorProxy final : public TypedGraphProxy<AnimatorCache, proxies::Anima
 
  private:
   ProxyOrder _GetOrder() const override { return ProxyOrder::Animator; }
-  void _ApplyCacheValues() override;
+  void _ApplyCacheValues() override { _ApplyCurrentState(); }
+  /// Plays the recorded state, then gives the controller the recorded triggers, bools, ints and floats, kind by kind.
+  void _ApplyCurrentState();
 };
 
 }  // namespace quorvel

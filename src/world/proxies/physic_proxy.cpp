@@ -98,12 +98,19 @@ bool PhysicProxy::GetCollisionEnable(int layer, bool isTrigger) {
 void PhysicProxy::_ApplyCacheValues() {
   const auto controller = _controller();
   if (!controller) return;
-  PhysicCache& cache = _cache();
-  for (auto& [layer, enable] : cache.colliderEnables) {
-    if (enable.Changed()) controller->SetColliderEnable(enable.GetValue(true), layer);
-  }
+  _ApplyEnables(*controller);
   // Last, so that it wins over an enable of the select layer.
-  if (cache.enable.Changed()) controller->SetQueryEnable(cache.enable.GetValue(true));
+  _ApplyQueryEnable(*controller);
+}
+
+void PhysicProxy::_ApplyEnables(PhysicController& controller) {
+  for (auto& [layer, enable] : _cache().colliderEnables) {
+    if (enable.Changed()) controller.SetColliderEnable(enable.GetValue(true), layer);
+  }
+}
+
+void PhysicProxy::_ApplyQueryEnable(PhysicController& controller) {
+  if (CacheValue<bool>& enable = _cache().enable; enable.Changed()) controller.SetQueryEnable(enable.GetValue(true));
 }
 
 }  // namespace quorvel

@@ -80,6 +80,8 @@ class PhysicProxy final : public TypedGraphProxy<PhysicCache, PhysicController>,
  private:
   ProxyOrder _GetOrder() const override { return ProxyOrder::Physic; }
   void _ApplyCacheValues() override;
+  void _ApplyEnables(PhysicController& controller);
+  void _ApplyQueryEnable(PhysicController& controller);
 };
 
 }  // namespace quorvel

@@ -95,14 +95,18 @@ void Skin::Dispose() {
 void Skin::ForgetWearer() {
   RevertMaterial(RevertType::All);
   _RevertBones();
-  _preparedMaterials.clear();
-  _preparedProps = {};
-  _prepareMaterialCopyProp.Clear();
-  preparedExpressionData.Clear();
+  _ClearPreparedMaterialInfo();
+  _ClearPreparedMaterialProp();
+  _ClearExpressionCache();
   if (!Manifest) return;
   for (const Handle<AttachedGfxBehavior>& effect : Manifest->attachedGfxControllers) {
     if (effect) effect->bone = nullptr;
   }
+}
+
+void Skin::_ClearPreparedMaterialProp() {
+  _preparedProps = {};
+  _prepareMaterialCopyProp.Clear();
 }
 
 void Skin::_RebuildRendererControllers() {

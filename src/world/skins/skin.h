@@ -88,6 +88,9 @@ class Skin final : public LodResBehavior {
   void ApplyOrRecord(Request request);
   void _ResetPreparedMaterials();
   void _ResetPreparedMaterialProps();
+  void _ClearPreparedMaterialInfo() { _preparedMaterials.clear(); }
+  void _ClearPreparedMaterialProp();
+  void _ClearExpressionCache() { preparedExpressionData.Clear(); }
   void _ReApplyExpressionCache();
   void _tickLoadTexture();
   void ShowTexture(int materialIndex, const ExpressionLoadData& load) const;

@@ -62,7 +62,7 @@ void TemplateExpression::Release() {
   }
   _material = _sharedMaterial = nullptr;
   _UnloadTextures();
-  _preparedExpressionData.Clear();
+  _ClearExpressionCache();
   _expressRenderer.Reset();
 }
 

@@ -31,6 +31,8 @@ class TemplateExpression final : public Object {
  private:
   void _LoadTexture(std::string_view texturePath, int materialIndex);
   void _UnloadTextures();
+  /// Forgets every expression asked for.
+  void _ClearExpressionCache() { _preparedExpressionData.Clear(); }
   void Apply(int materialIndex, const ExpressionLoadData& load);
 
   OrderedMap<int, ExpressionData> _preparedExpressionData;

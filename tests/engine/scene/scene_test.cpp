@@ -132,6 +132,32 @@ TEST_F(SceneTest, AnotherKindOfTransformTakesOverThePoseAndTheChildren) {
   ExpectNear(child->Position(), kUp);
 }
 
+TEST_F(SceneTest, TransformsHaveWholeCacheLinesOfTheirOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "each transform is allocated alone, so that a use after free is found";
+#else
+  // More than a block's worth, freed and made again in between.
+  std::vector<Handle<SceneObject>> objects;
+  for (int i = 0; i < 600; ++i) objects.push_back(SceneObject::Create());
+  for (size_t i = 0; i < objects.size(); i += 3) DestroyNow(objects[i]);
+  Engine::RunFrame();
+  for (int i = 0; i < 300; ++i) objects.push_back(SceneObject::Create());
+
+  std::vector<uintptr_t> addresses;
+  for (const Handle<SceneObject>& object : objects) {
+    if (object) addresses.push_back(reinterpret_cast<uintptr_t>(object->GetTransform().Get()));
+  }
+  std::ranges::sort(addresses);
+  EXPECT_EQ(addresses.size(), 700u);
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    EXPECT_EQ(addresses[i] % 64, 0u);
+    if (i > 0) {
+      EXPECT_GE(addresses[i] - addresses[i - 1], sizeof(Transform));
+    }
+  }
+#endif
+}
+
 TEST_F(SceneTest, OpeningASceneKeepsOnlyTheSurvivors) {
   const Handle<SceneObject> kept = SceneObject::Create();
   const Handle<SceneObject> dropped = SceneObject::Create();

@@ -47,6 +47,8 @@ class Torch : public ISwitch, public Prop {
   bool Lit() const { return _lit; }
   void SetLit(bool lit) { _lit = lit; }
   const std::vector<int>& Burns() const { return _burns; }
+  double Blend(int steps, float by, bool flip, double offset) { return (flip ? -steps : steps) * by + offset; }
+  int Half(int n) const { return n / 2; }
 
   float range;
   int seed = 0;
@@ -102,6 +104,8 @@ void DescribeProps(reflect::Registry& types) {
       .Field("measure", &Torch::measure)
       .Field("onOut", &Torch::onOut)
       .Property("Lit", &Torch::Lit, &Torch::SetLit)
+      .Method("Blend", &Torch::Blend)
+      .Method("Half", &Torch::Half)
       .Property("Burns", &Torch::Burns)
       .StaticField("count", &Torch::count)
       .StaticProperty(
@@ -212,6 +216,27 @@ TEST_F(Binding, ConvertsArgumentsAndResults) {
       {"Quat.FromEuler(0, 90, 0) * Vec3.forward == Vec3.right, Vec3() == Vec3.up, Rect() == Rect()", "true,false,true"},
   };
   for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
+}
+
+// Methods of numbers and flags alone are called past the general conversions; what those do must not change.
+TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
+  const std::pair<const char*, const char*> cases[]{
+      {"torch:Blend(3, 0.5, false, 0.25), torch:Blend(3, 0.5, true, 0.25), torch:Half(7.9), torch:Half(-3)",
+       "1.75,-1.25,3,-1"},
+      {"torch:Blend('3', 0.5, false, 0), torch:Blend(Int64(3), 0.5, false, 0), torch:Blend(3, 0.5, false, 0, nil)",
+       "1.5,1.5,1.5"},
+      {"torch:Half(2^31), Util.Pick(torch:Half(9))", "-1073741824,int"},
+  };
+  for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
+  const std::pair<const char*, const char*> mistakes[]{
+      {"torch:Blend(3, 0.5, 1, 0)", "Torch.Blend: argument 3: expected bool, got number"},
+      {"torch:Blend(3, 0.5, false)", "Torch.Blend: argument 4: expected double, got no value"},
+      {"torch:Blend(3, 0.5, false, 0, 1)", "Torch.Blend: takes 4 arguments, got 5"},
+      {"torch.Half(3)", "Torch.Half: expected Torch, got number"},
+      {"torch.Half(Prop(), 3)", "Torch.Half: expected Torch, got Prop"},
+      {"torch:Destroy() torch:Half(3)", "Torch.Half: the Torch has been destroyed"},
+  };
+  for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
 }
 
 TEST_F(Binding, KeepsEveryBitOfLongIntegers) {
