@@ -53,6 +53,11 @@ void CinemaLuaBridge::StartWaitActorLoadedCallback(const Ref<Actor>& actor,
                                                    Callback<void()> callback) {
   if (!actor) return;
   Ref<WaitActorLoadedCallback>& record = _waitActorLoadedCallback[actor.Get()];
+  if (record && record->_actor.Lock() != actor) {
+    // The record of an actor that has gone since, now found again at the same place: it starts afresh.
+    record->_actor = actor;
+    record->frameCount = 0;
+  }
   if (!record) {
     record = MakeRef<WaitActorLoadedCallback>();
     record->_actor = actor;

@@ -576,6 +576,24 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(actor));
   CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(true, -5);
   EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
+
+  // An actor that goes while it is awaited leaves its record behind; a new actor at the same place still gets its
+  // own wait and its callback.
+  const Actor* gone = nullptr;
+  {
+    const auto first = MakeRef<Actor>();
+    gone = first.Get();
+    CinemaLuaBridge::StartWaitActorLoadedCallback(first, std::nullopt, [&] { calls += 100; });
+  }
+  std::vector<Ref<Actor>> tries;
+  while (tries.size() < 64 && (tries.empty() || tries.back().Get() != gone)) tries.push_back(MakeRef<Actor>());
+  if (tries.back().Get() != gone) GTEST_SKIP() << "no actor was made at the place of the one that went";
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(true, 1);
+  CinemaLuaBridge::StartWaitActorLoadedCallback(tries.back(), std::nullopt, [&] { calls += 1000; });
+  bridge.Update(0.03f);
+  bridge.Update(0.03f);
+  EXPECT_EQ(calls, 1001);
+  EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(tries.back()));
 }
 
 TEST_F(CinemaClientTest, TheBridgeBuildsMaterialPropertiesAndTheHelperLocalisesKeys) {
