@@ -550,6 +550,21 @@ TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJ
   EXPECT_EQ(Manager().UnitCount(), 0);
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
   EXPECT_EQ(work->OperationType(), -1);
+
+  // A player that went without stopping its works leaves nothing that a new player at its place would take for its own.
+  const CinemaUnit* gone = nullptr;
+  {
+    const auto dropped = MakeRef<CSCinemaUnit>("shore");
+    gone = dropped->Unit().Get();
+    Manager().WorkStation()->OnEvent(dropped, CinemaWorkType::Operation, note);
+  }
+  EXPECT_EQ(started, 2);
+  std::vector<Ref<CSCinemaUnit>> tries;
+  while (tries.size() < 64 && (tries.empty() || tries.back()->Unit().Get() != gone))
+    tries.push_back(MakeRef<CSCinemaUnit>("shore"));
+  if (tries.back()->Unit().Get() != gone) GTEST_SKIP() << "no player was made at the place of the one that went";
+  Manager().WorkStation()->OnEvent(tries.back(), CinemaWorkType::Operation, note);
+  EXPECT_EQ(started, 3);
 }
 
 TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
