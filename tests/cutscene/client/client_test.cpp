@@ -438,7 +438,7 @@ TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
 }
 
 TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
-  files["data/cinema/cache_cinema_res.json"] = R"({"data":["props/hero.prefab"]})";
+  files["data/cinema/cache_cinema_res.json"] = R"({"data":["props/hero.prefab","props/hero.prefab"]})";
   Start();
   ClientCinemaResLoader loader;
   loader.LoadNeedCacheCinemaRes();
