@@ -429,7 +429,12 @@ TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
   EXPECT_TRUE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
   proxy.TopMaskShow(false);
   EXPECT_FALSE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  // A release while the UI is hidden gives it back, since the cutscene's own show comes too late.
+  proxy.MainUIShow(false);
   proxy.Release();
+  EXPECT_EQ(uiCamera->cullingMask, 0x20);
+  proxy.MainUIShow(true);
+  EXPECT_EQ(uiCamera->cullingMask, 0x20);
   Step();
   EXPECT_EQ(uiRoot->ChildCount(), 0);
 
