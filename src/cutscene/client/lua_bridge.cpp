@@ -28,9 +28,11 @@ const ScriptTable& CinemaLuaBridge::Bridge() {
 
 void CinemaLuaBridge::Update(float deltaTime) {
   if (_updaterActions.empty()) return;
-  // An updater removes itself when its actor has loaded.
+  // An updater removes itself when its actor has loaded, and a callback may stop the wait of another actor, which
+  // then no longer runs.
   const std::vector<Ref<WaitActorLoadedCallback>> updaters = _updaterActions;
-  for (const Ref<WaitActorLoadedCallback>& updater : updaters) updater->Update(deltaTime);
+  for (const Ref<WaitActorLoadedCallback>& updater : updaters)
+    if (std::ranges::find(_updaterActions, updater) != _updaterActions.end()) updater->Update(deltaTime);
 }
 
 Ref<Actor> CinemaLuaBridge::CreateActor(int actorId) {

@@ -597,8 +597,23 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(true, -5);
   EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
 
+  // A callback that stops the wait for another actor in the same update keeps that actor's callback from running.
+  const Ref<Actor> stopper = CinemaLuaBridge::CreateActor(56);
+  const Ref<Actor> stopped = CinemaLuaBridge::CreateActor(57);
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(true, 1);
+  CinemaLuaBridge::StartWaitActorLoadedCallback(stopper, std::nullopt, [&] {
+    calls += 10;
+    CinemaLuaBridge::StopWaitActorLoadedCallback(stopped);
+  });
+  CinemaLuaBridge::StartWaitActorLoadedCallback(stopped, std::nullopt, [&] { calls += 10000; });
+  bridge.Update(0.03f);
+  bridge.Update(0.03f);
+  EXPECT_EQ(calls, 11);
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), waiting);
+
   // An actor that goes while it is awaited leaves its record behind; a new actor at the same place still gets its
   // own wait and its callback.
+  calls = 0;
   const Actor* gone = nullptr;
   {
     const auto first = MakeRef<Actor>();
@@ -612,7 +627,7 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   CinemaLuaBridge::StartWaitActorLoadedCallback(tries.back(), std::nullopt, [&] { calls += 1000; });
   bridge.Update(0.03f);
   bridge.Update(0.03f);
-  EXPECT_EQ(calls, 1001);
+  EXPECT_EQ(calls, 1000);
   EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(tries.back()));
 }
 
