@@ -252,8 +252,6 @@ class CSCinemaUnit final : public IStageCinemaUnit, public ITickable {
   std::vector<ScriptTable> _luaHandlerList;
   ClientLodFlexibleRunner _actorNodeLodFlexibleRunner{true};
   std::vector<Ref<LodTickableTrackNode>> _lodNodes;
-  /// Whether the play-start and play-end steps are subscribed, so that the unit can leave the player cleanly.
-  int _playSubscriptions = 0;
 };
 
 void DescribeCinemaUnitHandle(reflect::Registry& types);

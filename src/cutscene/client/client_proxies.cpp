@@ -101,6 +101,8 @@ void ClientCinemaUIProxy::FixedUpdate(float deltaTime) {
 }
 
 void ClientCinemaUIProxy::Release() {
+  // The cutscenes that hid the UI give it back only after this, when no camera is known any more.
+  if (_uiHidden && _uiCamera) _uiCamera->cullingMask = _layerUI;
   _uiCamera = nullptr;
   _uiHidden = false;
   _uiRootTrans = nullptr;

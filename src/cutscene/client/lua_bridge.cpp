@@ -28,9 +28,11 @@ const ScriptTable& CinemaLuaBridge::Bridge() {
 
 void CinemaLuaBridge::Update(float deltaTime) {
   if (_updaterActions.empty()) return;
-  // An updater removes itself when its actor has loaded.
+  // An updater removes itself when its actor has loaded, and a callback may stop the wait of another actor, which
+  // then no longer runs.
   const std::vector<Ref<WaitActorLoadedCallback>> updaters = _updaterActions;
-  for (const Ref<WaitActorLoadedCallback>& updater : updaters) updater->Update(deltaTime);
+  for (const Ref<WaitActorLoadedCallback>& updater : updaters)
+    if (std::ranges::find(_updaterActions, updater) != _updaterActions.end()) updater->Update(deltaTime);
 }
 
 Ref<Actor> CinemaLuaBridge::CreateActor(int actorId) {
@@ -53,6 +55,11 @@ void CinemaLuaBridge::StartWaitActorLoadedCallback(const Ref<Actor>& actor,
                                                    Callback<void()> callback) {
   if (!actor) return;
   Ref<WaitActorLoadedCallback>& record = _waitActorLoadedCallback[actor.Get()];
+  if (record && record->_actor.Lock() != actor) {
+    // The record of an actor that has gone since, now found again at the same place: it starts afresh.
+    record->_actor = actor;
+    record->frameCount = 0;
+  }
   if (!record) {
     record = MakeRef<WaitActorLoadedCallback>();
     record->_actor = actor;

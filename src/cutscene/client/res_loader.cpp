@@ -142,8 +142,12 @@ void ClientCinemaResLoader::Release() {
 void ClientCinemaResLoader::LoadNeedCacheCinemaRes() {
   if (!ALLOW_CACHE_CINEMA_RES) return;
   if (cacheResPaths.empty() && Persistence::JsonPersistence::Exists(kCacheListPath)) {
-    if (const std::optional<MyJsonClass> list = Persistence::JsonPersistence::Load<MyJsonClass>(kCacheListPath))
-      cacheResPaths = list->data;
+    if (const std::optional<MyJsonClass> list = Persistence::JsonPersistence::Load<MyJsonClass>(kCacheListPath)) {
+      // A set of paths: a path listed twice is loaded once.
+      cacheResPaths.clear();
+      for (const std::string& path : list->data)
+        if (std::ranges::find(cacheResPaths, path) == cacheResPaths.end()) cacheResPaths.push_back(path);
+    }
   }
   for (const std::string& path : std::vector(cacheResPaths)) LoadAsync(path, nullptr);
 }

@@ -96,10 +96,20 @@ void CinemaWorkStation::Init(std::span<const CinemaListJsonData::Data> entries,
   }
 }
 
+void CinemaWorkStation::Track(const Ref<CinemaUnit>& player) {
+  // The sets of a player that went without stopping its works are not the new one's. Their works may run for
+  // other players by now, so they are only dropped.
+  if (const Weak<CinemaUnit>* known = _players.Find(player.Get()); known && known->Lock() != player) {
+    _workingList.Remove(player.Get());
+    _updatableWorkingList.Remove(player.Get());
+  }
+  _players.Set(player.Get(), player);
+}
+
 void CinemaWorkStation::StartWorkByRealLoaded(const std::string& name, const Ref<CinemaUnit>& player) {
   const Works* works = _staticLoadedWorks.Find(name);
   if (!player || !works) return;
-  _players.Set(player.Get(), player);
+  Track(player);
   WorkSet& set = _workingList[player.Get()];
   set.clear();
   for (const Ref<ICinemaWork>& work : std::vector(*works)) {
@@ -115,7 +125,7 @@ void CinemaWorkStation::OnEvent(const Ref<CSCinemaUnit>& unit, CinemaWorkType ty
   const Ref<CinemaUnit> player = unit->Unit();
   for (const Ref<ICinemaWork>& work : std::vector(*works)) {
     if (work->WorkType() != type) continue;
-    _players.Set(player.Get(), player);
+    Track(player);
     WorkSet& set = (work->IsUpdatable() ? _updatableWorkingList : _workingList)[player.Get()];
     if ((std::ranges::find(set, work) != std::ranges::end(set))) continue;
     work->DoWork(*player);

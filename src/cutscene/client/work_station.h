@@ -97,6 +97,8 @@ class CinemaWorkStation final : public Object {
   int WorkingCount() const { return _workingList.Count() + _updatableWorkingList.Count(); }
 
  private:
+  void Track(const Ref<CinemaUnit>& player);
+
   OrderedMap<std::string, Works> _staticLoadedWorks;
   OrderedMap<std::string, Works> _staticWaitEventWorks;
   OrderedMap<const CinemaUnit*, WorkSet> _workingList;

@@ -431,7 +431,12 @@ TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
   EXPECT_TRUE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
   proxy.TopMaskShow(false);
   EXPECT_FALSE(proxy.TopMask()->GetSceneObject()->ActiveSelf());
+  // A release while the UI is hidden gives it back, since the cutscene's own show comes too late.
+  proxy.MainUIShow(false);
   proxy.Release();
+  EXPECT_EQ(uiCamera->cullingMask, 0x20);
+  proxy.MainUIShow(true);
+  EXPECT_EQ(uiCamera->cullingMask, 0x20);
   Step();
   EXPECT_EQ(uiRoot->ChildCount(), 0);
 
@@ -440,7 +445,7 @@ TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
 }
 
 TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
-  files["data/cinema/cache_cinema_res.json"] = R"({"data":["props/hero.prefab"]})";
+  files["data/cinema/cache_cinema_res.json"] = R"({"data":["props/hero.prefab","props/hero.prefab"]})";
   Start();
   ClientCinemaResLoader loader;
   loader.LoadNeedCacheCinemaRes();
@@ -552,6 +557,21 @@ TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJ
   EXPECT_EQ(Manager().UnitCount(), 0);
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
   EXPECT_EQ(work->OperationType(), -1);
+
+  // A player that went without stopping its works leaves nothing that a new player at its place would take for its own.
+  const CinemaUnit* gone = nullptr;
+  {
+    const auto dropped = MakeRef<CSCinemaUnit>("shore");
+    gone = dropped->Unit().Get();
+    Manager().WorkStation()->OnEvent(dropped, CinemaWorkType::Operation, note);
+  }
+  EXPECT_EQ(started, 2);
+  std::vector<Ref<CSCinemaUnit>> tries;
+  while (tries.size() < 64 && (tries.empty() || tries.back()->Unit().Get() != gone))
+    tries.push_back(MakeRef<CSCinemaUnit>("shore"));
+  if (tries.back()->Unit().Get() != gone) GTEST_SKIP() << "no player was made at the place of the one that went";
+  Manager().WorkStation()->OnEvent(tries.back(), CinemaWorkType::Operation, note);
+  EXPECT_EQ(started, 3);
 }
 
 TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
@@ -578,6 +598,39 @@ TEST_F(CinemaClientTest, WaitsForActorModelsOnceEachAndGivesUpOnlyWhenAllowed) {
   EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(actor));
   CSCinemaManagerAdapter::SetAllowCinemaUnitTimeOutSkipLoadEnable(true, -5);
   EXPECT_EQ(CinemaUnit::MAX_WAITING_FRAME_COUNT, 450);
+
+  // A callback that stops the wait for another actor in the same update keeps that actor's callback from running.
+  const Ref<Actor> stopper = CinemaLuaBridge::CreateActor(56);
+  const Ref<Actor> stopped = CinemaLuaBridge::CreateActor(57);
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(true, 1);
+  CinemaLuaBridge::StartWaitActorLoadedCallback(stopper, std::nullopt, [&] {
+    calls += 10;
+    CinemaLuaBridge::StopWaitActorLoadedCallback(stopped);
+  });
+  CinemaLuaBridge::StartWaitActorLoadedCallback(stopped, std::nullopt, [&] { calls += 10000; });
+  bridge.Update(0.03f);
+  bridge.Update(0.03f);
+  EXPECT_EQ(calls, 11);
+  EXPECT_EQ(CinemaLuaBridge::WaitingCount(), waiting);
+
+  // An actor that goes while it is awaited leaves its record behind; a new actor at the same place still gets its
+  // own wait and its callback.
+  calls = 0;
+  const Actor* gone = nullptr;
+  {
+    const auto first = MakeRef<Actor>();
+    gone = first.Get();
+    CinemaLuaBridge::StartWaitActorLoadedCallback(first, std::nullopt, [&] { calls += 100; });
+  }
+  std::vector<Ref<Actor>> tries;
+  while (tries.size() < 64 && (tries.empty() || tries.back().Get() != gone)) tries.push_back(MakeRef<Actor>());
+  if (tries.back().Get() != gone) GTEST_SKIP() << "no actor was made at the place of the one that went";
+  CSCinemaManagerAdapter::SetAllowWaitActorTimeOutSkipLoadEnable(true, 1);
+  CinemaLuaBridge::StartWaitActorLoadedCallback(tries.back(), std::nullopt, [&] { calls += 1000; });
+  bridge.Update(0.03f);
+  bridge.Update(0.03f);
+  EXPECT_EQ(calls, 1000);
+  EXPECT_FALSE(CinemaLuaBridge::StopWaitActorLoadedCallback(tries.back()));
 }
 
 TEST_F(CinemaClientTest, TheBridgeBuildsMaterialPropertiesAndTheHelperLocalisesKeys) {
