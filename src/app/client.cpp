@@ -89,10 +89,10 @@ void Client::Release() {
   ScriptManager::Instance().Release();
   Game::Instance().Release();
   ForEachPoolManager([](auto& pools) { pools.Release(); });
+  RawImgAnimManager::Instance().Release();
   GameResolutionListener::Instance().Release();
   MateX::Instance().Release();
   ShaderManager::Instance().Release();
-  RawImgAnimManager::Instance().Release();
   _tickableRunner.RemoveAllObjects();
   UIStartup::Release();
   I18NTemplate::Instance().Release();
@@ -108,16 +108,16 @@ void Client::Update() {
 void Client::Tick(float deltaTime) {
   if (!_inited) return;
   Game::Instance().Tick(deltaTime);
-  if (cinema::CinemaManager::Instance().Inited()) cinema::CinemaManager::Instance().Tick(deltaTime);
   ScriptManager::Instance().Update();
-  RawImgAnimManager::Instance().Update(deltaTime);
+  // Cutscenes keep their pace whatever the game's time scale.
+  if (cinema::CinemaManager::Instance().Inited()) cinema::CinemaManager::Instance().Tick(Time::UnscaledDelta());
   if (VoiceManagerAgent::Instance().IsInited()) VoiceManagerAgent::Instance().Tick();
   if (VoiceAIAgent::Instance().IsInited()) VoiceAIAgent::Instance().Tick(deltaTime);
+  RawImgAnimManager::Instance().Update(deltaTime);
 }
 
 void Client::TickVerySlow(float /*deltaTime*/) {
-  if (!_inited) return;
-  ForEachPoolManager([](auto& pools) { pools.Tick(); });
+  if (_inited) ForEachPoolManager([](auto& pools) { pools.Tick(); });
   if (ModifyTag::USE_NATIVE_ZOLBY_UPDATE_USER_DATA) ZolbyAgent::TickVerySlow();
 }
 

@@ -4,6 +4,7 @@
 #include "camera/camera_hooks.h"
 #include "core/game_hooks.h"
 #include "core/ticking/lod_runners.h"
+#include "foundation/helpers/physics.h"
 #include "graphics/graphics_hooks.h"
 #include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
@@ -63,6 +64,11 @@ std::optional<ZolbyAgent::HostPlace> FindHost() {
 /// The host player, for the services below the stage.
 void ConnectHostPlayer() {
   CameraHooks::Get().hostPlayer = &HostTransform;
+  // Setting the same host again takes the centre of the levels of detail anew from the camera.
+  CameraHooks::Get().refreshLodCenter = [] {
+    StageManager& stages = StageManager::Instance();
+    stages.SetHostPlayer(stages.HostPlayer());
+  };
   WorldHooks::Instance().hostPlayer = &HostTransform;
   HostPlayerHook::exists = [] { return StageManager::Instance().HostPosition().has_value(); };
   ZolbyAgent::findHost = &FindHost;
@@ -114,6 +120,9 @@ void ConnectStage() {
   CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
   CameraHooks::Get().ground = []() -> const ICameraGround* {
     return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;
+  };
+  Physics::Hooks().raycastTerrain = [](const Ray& ray, float length) {
+    return GameScene::HasInstance() ? GameScene::Instance().Raycast(ray, length, false) : std::nullopt;
   };
   WorldHooks::Instance().attachToTerrain = &AttachToTerrain;
   WorldHooks::Instance().groundHeight = [](Vec3 at) {

@@ -101,7 +101,6 @@ void GameScene::Load(const Ref<AssetDataBase>& assetData, bool editMode) {
       return _sceneData.Reset();
     }
     BurnGrass::Instance().Init(*this);
-    StageHooks::Get().sceneLoaded.Raise(*this);
     CreateNode(0);
   });
 }
@@ -121,7 +120,6 @@ void GameScene::Unload() {
     _invisibleNodes.Clear();
     for (const Handle<SceneNode>& node : _allNodes.Values()) DestoryNode(node, false);
     _allNodes.Clear();
-    if (_sceneData) StageHooks::Get().sceneUnloaded.Raise(*this);
     if (BurnGrass::HasInstance()) BurnGrass::Instance().Final();
     _hasView = false;
     _lastCamPos = kZero;

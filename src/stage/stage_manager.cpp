@@ -51,7 +51,6 @@ Ref<ResourceRequestGroup2> StageManager::loadStage(int stageID) {
   if (!_loadingGroup) _loadingGroup = resources.LoadResources({StagePathHelper::GetExportStagePath(stageID)});
   if (!_areaManager) _areaManager = MakeRef<AreaManager2>();
   _areaManager->Reset();
-  StageHooks::Get().stageRequested.Raise();
   _isHostFinish = false;
   // An earlier edge request that has not been taken over is given back first.
   DisposeAndDrop(_stageEdgeRequest);

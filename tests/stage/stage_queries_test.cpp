@@ -1,7 +1,10 @@
+#include "camera/camera_hooks.h"
+#include "core/ticking/transform_lod.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/helpers/physics.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "stage/stage_test.h"
@@ -126,6 +129,30 @@ TEST_F(StageQueriesTest, SightCountsAndSliceSizeSetTheirNeighbours) {
   stages.SetSliceSize(14);
   EXPECT_EQ(Actor::SERVER_DISTANCE, 80);
   EXPECT_EQ(Actor::DefaultVisibleLod, 16);
+}
+
+TEST_F(StageQueriesTest, ThePhysicsAndTheCamerasReachTheLoadedStage) {
+  StageManager& stages = Stages();
+  BootStage();
+  const Vec3 eye(10.5f, 10, 10.5f);
+  const auto [hit, point] = Physics::RaycastScene(Ray(eye, Normalized(Vec3(0.3f, -1, 0.013f))), 50);
+  ASSERT_TRUE(hit) << "the terrain of the loaded stage";
+  EXPECT_NEAR(point.y, 2, 0.01f);
+  EXPECT_FALSE(Physics::RaycastScene(Ray(eye, Normalized(Vec3(0.3f, -1, 0.013f))), 5).first) << "beyond the length";
+  EXPECT_EQ(Physics::RaycastScene(Ray(eye, Normalized(Vec3(0.3f, 1, 0))), 50), std::pair(false, eye));
+
+  // A camera mode that asks for the centre of the levels of detail gets the host's again.
+  stages.SetHostPlayer(Host({2, 0, 2}));
+  LodCalculator::Instance().SetRenderLodDatum(nullptr, 5, 2.5f);
+  Step();
+  Transform& near = *stages.HostTransform();
+  EXPECT_EQ(TransformLod::GetRenderLod(near), LodCalculator::kLodWithoutCenter);
+  CameraHooks::Get().refreshLodCenter();
+  Step();
+  EXPECT_EQ(TransformLod::GetRenderLod(near), 0);
+
+  stages.destroy();
+  EXPECT_FALSE(Physics::RaycastScene(Ray(eye, Normalized(Vec3(0.3f, -1, 0.013f))), 50).first) << "no stage, no terrain";
 }
 
 TEST_F(StageQueriesTest, SlicesComeIntoSightAsTheHostCrossesThem) {
