@@ -30,9 +30,9 @@ Ref<Entity> EntityManager::CreateEntity(int64_t id) {
   try {
     entity = _CreateRealEntity(id);
     _OnAfterCreated(*entity);
-    _entities.AddObject(static_cast<IFullLodObject&>(*entity));
     _queryEntities[id] = entity;
     isRegistered = true;
+    _entities.AddObject(static_cast<IFullLodObject&>(*entity));
     EntityLodGroupManager::Instance().NeedReapply();
     OnEntityMapChange.Raise(entity, true, false);
   } catch (const std::exception& failure) {
