@@ -11,8 +11,8 @@
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
-#include "engine/render/screen.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -410,9 +410,8 @@ void EditorWindow::DrawMonsterPanel() {
   Gui::Window("Monsters", _monsterArea, [&] {
     Gui::Row([&] {
       if (Gui::Button("Add group", GuiPlace::Sized(100))) {
-        EditMonsters("Add monster group", [&] {
-          editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster)->npc_tid = 1001;
-        });
+        EditMonsters("Add monster group",
+                     [&] { editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster)->npc_tid = 1001; });
       }
       if (editor.sel_monster && Gui::Button("Remove", GuiPlace::Sized(80))) {
         EditMonsters("Remove monster group", [&] {

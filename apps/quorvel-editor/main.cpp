@@ -11,9 +11,7 @@
 namespace {
 
 /// The build puts the sample beside the folder of the programs.
-std::filesystem::path BuildFolder() {
-  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-}
+std::filesystem::path BuildFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path(); }
 
 /// A copy of the sample's source folder to edit, made when there is none yet.
 std::string DefaultProject() {

@@ -5,8 +5,8 @@
 #include "debug/instance_profiler.h"
 #include "engine/base/text.h"
 #include "engine/host/host.h"
-#include "engine/platform/device.h"
 #include "engine/platform/command_line.h"
+#include "engine/platform/device.h"
 
 namespace {
 

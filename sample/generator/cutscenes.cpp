@@ -11,13 +11,13 @@
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/actors/equipment.h"
-#include "cutscene/plugins/actors/material_effector.h"
-#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/material_effector.h"
 #include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/flow/logic_jump.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/params.h"
 #include "cutscene/plugins/scene/daytime.h"
 #include "cutscene/plugins/scene/post_effect.h"
@@ -82,8 +82,6 @@ void WriteCutscene(Content& content, const Cutscene& cutscene, bool low) {
 }
 
 constexpr Cutscene kCutscenes[] = {{"shore_welcome", 3, true}, {"shore_day", 4, true}, {"shore_night", 4, true}};
-
-
 
 // Cutscenes with their own tracks: a story shot by its own camera, and an avatar maker with a UI of its own.
 
@@ -184,8 +182,8 @@ Handle<SceneObject> CaptionPanel() {
   root->AddComponent<CinemaUII18NController>();
   const auto skip = widgets::AddRect(*root->GetComponent<Canvas>(), Slot::Filling("panel_skip"));
   MarginBar(*skip, "rawimage_bg1", true);
-  const auto caption = widgets::AddLabel(*MarginBar(*skip, "rawimage_bg2", false), Slot::Filling("text_description1"),
-                                         "", 26);
+  const auto caption =
+      widgets::AddLabel(*MarginBar(*skip, "rawimage_bg2", false), Slot::Filling("text_description1"), "", 26);
   caption->SetAlignment(Alignment::Center);
   caption->SetColor(kWhite);
   const auto middle = widgets::AddPanel(*skip, {"rawimage_middle_caption_bg", {}, {720, 60}}, kBlack.WithAlpha(0.4f));
@@ -207,8 +205,8 @@ Handle<SceneObject> SpeechBubble(float headHeight) {
   const auto text = widgets::AddLabel(*image, Slot::Filling("text_bubble", {8, 4}), "", 20);
   text->SetAlignment(Alignment::Center);
   text->SetColor(Color(0.1f, 0.1f, 0.15f));
-  const Handle<Transform> body = SceneObject::Create("body", SceneObject::Create("speaker", root)->GetTransform())
-                                     ->GetTransform();
+  const Handle<Transform> body =
+      SceneObject::Create("body", SceneObject::Create("speaker", root)->GetTransform())->GetTransform();
   SceneObject::Create("head", body)->GetTransform()->SetLocalPosition({0, headHeight, 0});
   return talk;
 }
@@ -237,7 +235,8 @@ void WriteStory(Content& content) {
   const auto rotation = scene.Track(CoreId::PROPERTY_TRANSFORM_ROTATION, "Cam/Lens", "Transform", "Rotation");
   const Vec3 target{0, 1.2f, 0};
   // Beside the hero and away from where the player stands when the scripts place the story in front of them.
-  for (const auto& [second, at] : {std::pair{0.0f, Vec3(-2.6f, 1.7f, 3.4f)}, std::pair{5.5f, Vec3(-3.4f, 1.5f, 0.8f)}}) {
+  for (const auto& [second, at] :
+       {std::pair{0.0f, Vec3(-2.6f, 1.7f, 3.4f)}, std::pair{5.5f, Vec3(-3.4f, 1.5f, 0.8f)}}) {
     Scene::Key<cinema::Vector3ParamData>(position, second, second == 0).mVal = at;
     Scene::Key<cinema::QuaternionParamData>(rotation, second, second == 0).mVal = LookRotation(target - at);
   }
@@ -249,9 +248,8 @@ void WriteStory(Content& content) {
       scene.Track(Id::PARAM_DT_WEATHER_ENABLE, "Cam/Lens", "DaytimeController", "WeatherEnable"), 0)
       .mVal = false;
 
-  auto& shake =
-      Scene::On<AnimCameraShakeController::Event>(
-          scene.Track(Id::PROPERTY_CAMERA_SHAKE, "Cam/Lens", "AnimCameraShakeController", "SetCameraShake"), 4);
+  auto& shake = Scene::On<AnimCameraShakeController::Event>(
+      scene.Track(Id::PROPERTY_CAMERA_SHAKE, "Cam/Lens", "AnimCameraShakeController", "SetCameraShake"), 4);
   shake.timeduration = 0.4f;
   shake.xAmplitude = shake.yAmplitude = 0.05f;
 
@@ -274,10 +272,9 @@ void WriteStory(Content& content) {
 
   scene.Actor("Talk", SpeechBubble(2.1f));
   ChatBubbleController::Event& line =
-      Scene::Key<ChatBubbleShowTextParamData>(
-          scene.Track(Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "Talk/Talk/root/Bubble", "ChatBubbleController",
-                      "ChatBubbleShowText"),
-          1.5f)
+      Scene::Key<ChatBubbleShowTextParamData>(scene.Track(Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "Talk/Talk/root/Bubble",
+                                                          "ChatBubbleController", "ChatBubbleShowText"),
+                                              1.5f)
           .param;
   *line.randomEventNames = {"CINEMA_STORY_BUBBLE"};
   *line.randomAudioNames = {"Play_Click"};
@@ -299,9 +296,8 @@ void WriteStory(Content& content) {
   Scene::Key<cinema::BoolParamData>(vignetting, 0).mVal = true;
   const auto tint = effect(Id::POST_EFFECT_VIGNETTING_COLOR, "Vignetting_Color");
   Scene::Key<cinema::ColorParamData>(tint, 0).mVal = Color(0.05f, 0.02f, 0.1f, 1);
-  Scene::On<SoundController::Event>(scene.Track(Id::PROPERTY_SOUND_POST_EVENT, "Stage/Stage", "SoundController",
-                                                "PostEvent"),
-                                    0.3f)
+  Scene::On<SoundController::Event>(
+      scene.Track(Id::PROPERTY_SOUND_POST_EVENT, "Stage/Stage", "SoundController", "PostEvent"), 0.3f)
       .eventName = "Play_Chime";
   auto& sway = Scene::On<ShakeGrassController::Event>(
       scene.Track(Id::PROPERTY_SHAKE_GRASS, "Stage/Stage", "ShakeGrassController", "SetShakeGrass"), 0.2f);

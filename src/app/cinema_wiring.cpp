@@ -53,7 +53,8 @@ Ref<ActionShow> BeginCutscene(const CinemaKeyFrame& key, Node& owner) {
   unit->SetAutoPlay(key.AutoPlay);
   const Ref<ActionCutscene> show = MakeRef<ActionCutscene>(unit);
   unit->AttachToNode(Ref<Node>(&owner));
-  const std::string path = fmt::format("{}{}{}", CinemaObj::RuntimeResRootPath, entry->path, CinemaObj::RuntimeResExName);
+  const std::string path =
+      fmt::format("{}{}{}", CinemaObj::RuntimeResRootPath, entry->path, CinemaObj::RuntimeResExName);
   if (!unit->Load(path, IStageCinemaUnit::Loaded(show.Get(), &ActionCutscene::OnLoaded))) return nullptr;
   // Loading starts the player afresh, which forgets an earlier wish to destroy itself.
   if (key.AutoDestroy) unit->AutoDestroy();

@@ -131,7 +131,8 @@ void Client::LateUpdate() {
 
 // The scripts' "FixedUpdate" is deliberately not driven.
 void Client::FixedUpdate() {
-  if (_inited && cinema::CinemaManager::Instance().Inited()) cinema::CinemaManager::Instance().FixedUpdate(Time::FixedDelta());
+  if (_inited && cinema::CinemaManager::Instance().Inited())
+    cinema::CinemaManager::Instance().FixedUpdate(Time::FixedDelta());
 }
 
 void Client::OnFocus(bool focus) {

@@ -129,7 +129,8 @@ void ConnectStage() {
     return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
   };
   MovableObject::groundHeight = &SmoothHeight;
-  StageHooks::Get().stageBuilt.Add([] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
+  StageHooks::Get().stageBuilt.Add(
+      [] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
   StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 

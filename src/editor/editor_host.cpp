@@ -198,9 +198,7 @@ void EditorHost::ReplaceSceneRecords(const reflect::TypeInfo* type, const std::v
 
 // Assets
 
-std::string EditorHost::FileOf(std::string_view path) const {
-  return files::SafeJoin(_assetsFolder, Relative(path));
-}
+std::string EditorHost::FileOf(std::string_view path) const { return files::SafeJoin(_assetsFolder, Relative(path)); }
 
 Ref<EngineObject> EditorHost::LoadAssetAtPath(std::string_view assetPath, const reflect::TypeInfo& type) {
   const std::string relative(Relative(assetPath));

@@ -166,8 +166,8 @@ Handle<SceneObj> MonsterObj::AddObjComponent(SceneObject& host) { return host.Ad
 std::string MonsterObj::GetMonsterRes(const MonsterGroupTarget& group) {
   std::string id;
   if (group.editor_type == MonsterGroupTarget::EditorType::Mob) {
-    const std::vector<reflect::Value> main = EditorScriptHelper::GetData("mob_template", fmt::format("{}", group.mob_id),
-                                                                         "main_npc_id");
+    const std::vector<reflect::Value> main =
+        EditorScriptHelper::GetData("mob_template", fmt::format("{}", group.mob_id), "main_npc_id");
     if (main.empty()) return {};
     id = FirstAsText(main);
   } else {
@@ -189,22 +189,30 @@ std::string MonsterObj::FindResName() {
 
 SceneConfig::EVisibleMask MonsterObj::CurrMonsterMask() const {
   switch (_curMonsterType) {
-    case MonsterType::Area: return Mask::Monster_Area;
-    case MonsterType::Point: return Mask::Monster_Point;
-    case MonsterType::Mob: return Mask::Monster_Mob;
-    case MonsterType::StrongHold: return Mask::Monster_StrongHold;
-    case MonsterType::Copy: return Mask::Monster_Copy;
-    case MonsterType::Relice: return Mask::Monster_Relice;
-    case MonsterType::Task: return Mask::Monster_Task;
-    default: return Mask::Monster_All;
+    case MonsterType::Area:
+      return Mask::Monster_Area;
+    case MonsterType::Point:
+      return Mask::Monster_Point;
+    case MonsterType::Mob:
+      return Mask::Monster_Mob;
+    case MonsterType::StrongHold:
+      return Mask::Monster_StrongHold;
+    case MonsterType::Copy:
+      return Mask::Monster_Copy;
+    case MonsterType::Relice:
+      return Mask::Monster_Relice;
+    case MonsterType::Task:
+      return Mask::Monster_Task;
+    default:
+      return Mask::Monster_All;
   }
 }
 
 void MonsterObj::DrawGizmos() {
   if (!_resObj || !KindVisible() || !monster_group) return;
   if (monster_group->editor_type != MonsterGroupTarget::EditorType::Mob) return;
-  const std::optional<double> r =
-      FirstNumber(EditorScriptHelper::GetData("mob_template", fmt::format("{}", monster_group->mob_id), "range_radius"));
+  const std::optional<double> r = FirstNumber(
+      EditorScriptHelper::GetData("mob_template", fmt::format("{}", monster_group->mob_id), "range_radius"));
   if (r) DrawRange(*_resObj, static_cast<float>(*r), Color(0, 0, 1, 1));
 }
 

@@ -6,8 +6,8 @@
 
 #include "engine/base/color.h"
 #include "engine/render/assets/primitives.h"
-#include "scene/scene_obj.h"
 #include "scene/scene_config.h"
+#include "scene/scene_obj.h"
 #include "stage/records/all_records.h"
 
 namespace quorvel {
@@ -68,7 +68,16 @@ class MonsterObjBase : public EditorViewObj {
 
 class MonsterObj final : public MonsterObjBase {
  public:
-  enum class MonsterType { Area = 0, Point = 1, Mob = 2, Resurrect = 3, StrongHold = 5, Copy = 6, Relice = 7, Task = 8 };
+  enum class MonsterType {
+    Area = 0,
+    Point = 1,
+    Mob = 2,
+    Resurrect = 3,
+    StrongHold = 5,
+    Copy = 6,
+    Relice = 7,
+    Task = 8
+  };
   static constexpr std::string_view NAME = "MonsterObj";
   static inline GetMonsterInfo onGetMonsterInfo;
 

@@ -25,7 +25,9 @@ void EditorPanels::Add(std::string title, Draw draw) {
   List().push_back({std::move(title), std::move(draw)});
 }
 
-void EditorPanels::Remove(const std::string& title) { std::erase_if(List(), [&](const Panel& p) { return p.title == title; }); }
+void EditorPanels::Remove(const std::string& title) {
+  std::erase_if(List(), [&](const Panel& p) { return p.title == title; });
+}
 
 const std::vector<EditorPanels::Panel>& EditorPanels::All() { return List(); }
 

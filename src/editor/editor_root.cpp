@@ -4,9 +4,9 @@
 
 #include "camera/camera_manager.h"
 #include "core/console.h"
-#include "cutscene/client/cinema_manager.h"
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
+#include "cutscene/client/cinema_manager.h"
 #include "editor/stage_editor.h"
 #include "engine/base/global.h"
 #include "engine/reflect/registry.h"

@@ -17,9 +17,12 @@ void EditPaths(StageEditor& editor, std::string_view name, const std::function<v
 
 constexpr const char* TypeName(StagePathTarget::PathType type) {
   switch (type) {
-    case StagePathTarget::PathType::LOOP: return "loop";
-    case StagePathTarget::PathType::ONEWAY: return "one way";
-    case StagePathTarget::PathType::RETURN: return "return";
+    case StagePathTarget::PathType::LOOP:
+      return "loop";
+    case StagePathTarget::PathType::ONEWAY:
+      return "one way";
+    case StagePathTarget::PathType::RETURN:
+      return "return";
   }
   return "";
 }
@@ -29,8 +32,8 @@ void DrawPaths(StageEditor& editor) {
   if (!paths || !editor.GetSceneData()) return;
   Gui::Toggle("Show the selected path", editor.DrawStagePath);
   Gui::Row([&] {
-    for (const auto type : {StagePathTarget::PathType::LOOP, StagePathTarget::PathType::ONEWAY,
-                            StagePathTarget::PathType::RETURN}) {
+    for (const auto type :
+         {StagePathTarget::PathType::LOOP, StagePathTarget::PathType::ONEWAY, StagePathTarget::PathType::RETURN}) {
       if (Gui::Button(fmt::format("New {}", TypeName(type)), GuiPlace::Sized(95))) {
         EditPaths(editor, "Add path", [&] { editor.CreateStagePathTarget(type); });
         editor.DrawStagePath = true;
@@ -38,8 +41,8 @@ void DrawPaths(StageEditor& editor) {
     }
   });
   for (const Ref<StagePathTarget>& path : paths->path_list) {
-    const std::string label = fmt::format("{}{} ({}, {} points)", path == editor.sel_stage_path ? "> " : "",
-                                          path->name, TypeName(path->path_type), Items(path->points).size());
+    const std::string label = fmt::format("{}{} ({}, {} points)", path == editor.sel_stage_path ? "> " : "", path->name,
+                                          TypeName(path->path_type), Items(path->points).size());
     if (Gui::Button(label, GuiPlace::Sized(-1)) && path != editor.sel_stage_path) {
       editor.sel_stage_path = path;
       editor.sel_stage_path_point = nullptr;

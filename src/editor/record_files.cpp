@@ -42,8 +42,8 @@ Bytes EditorDataRW::Encode(std::string_view text, Encoding encodeFormat) {
 }
 
 std::string EditorDataRW::Decode(ByteView bytes, Encoding encodeFormat) {
-  const bool marked = StartsWith(bytes, {0xEF, 0xBB, 0xBF}) || StartsWith(bytes, {0xFF, 0xFE}) ||
-                      StartsWith(bytes, {0xFE, 0xFF});
+  const bool marked =
+      StartsWith(bytes, {0xEF, 0xBB, 0xBF}) || StartsWith(bytes, {0xFF, 0xFE}) || StartsWith(bytes, {0xFE, 0xFF});
   if (marked || encodeFormat == Encoding::None || encodeFormat == Encoding::UTF8) return text::Decode(bytes);
   const bool bigEndian = encodeFormat == Encoding::BigEndianUnicode;
   std::u16string units;

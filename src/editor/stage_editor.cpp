@@ -196,7 +196,8 @@ Ref<StageDataItemAsset> StageEditor::SaveStageItem(std::string_view assetPath) {
     }
     return failed;
   };
-  return SaveRecordAsset<StageDataItemAsset>(working, assetPath, false, check, "保存静物数据错误请检查日志 是否继续保存");
+  return SaveRecordAsset<StageDataItemAsset>(working, assetPath, false, check,
+                                             "保存静物数据错误请检查日志 是否继续保存");
 }
 
 Ref<StagePathTargetAsset> StageEditor::SaveStagePath(std::string_view assetPath) {
@@ -208,7 +209,8 @@ Ref<TaskAsset> StageEditor::SaveTask(std::string_view assetPath) {
   const Ref<TaskAsset> working = task_asset();
   return SaveRecordAsset<TaskAsset>(
       working, assetPath, true, [&] { return working && CheckPointsInScene(working->task_monster); },
-      "导出怪物数据发生错误请检查日志 是否继续保存", [&] {
+      "导出怪物数据发生错误请检查日志 是否继续保存",
+      [&] {
         if (!working) return;
         for (const Ref<MonsterGroupTarget>& group : working->task_monster) {
           for (const Ref<MonsterPointData>& point : group->point_list) {

@@ -282,8 +282,8 @@ class StageEditor : public Component {
   void RemoveCellMonsterByBrush(const Ref<CellMonsterBrushTarget>& brush);
   /// Replaces the record's points by the brush's monsters, scattered at random over the patch. A brush that is
   /// refused leaves the record as it was.
-  void BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, const Ref<CellMonsterTarget>& target,
-                        int patchIndex, const Ref<CellMonsterGroupTarget>& group);
+  void BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, const Ref<CellMonsterTarget>& target, int patchIndex,
+                        const Ref<CellMonsterGroupTarget>& group);
   /// Removes the points beyond the brush's count of their monster, and those that the brush does not hold.
   void ModifCellMonster(const Ref<CellMonsterBrushTarget>& brush, const Ref<CellMonsterTarget>& target);
   /// Whether a monster of `radius` at (x, z) keeps clear of the monsters and of the group's points.
@@ -351,8 +351,7 @@ class StageEditor : public Component {
   Ref<CombineMeshBrushTarget> CreateCombineBrushTarget();
   void RemoveCombineBrushTarget(const Ref<CombineMeshBrushTarget>& target);
   Ref<CombineMeshBrushData> AddCombineBrushData(const Ref<CombineMeshBrushTarget>& target);
-  static void RemoveCombineBrushData(const Ref<CombineMeshBrushTarget>& target,
-                                     const Ref<CombineMeshBrushData>& entry);
+  static void RemoveCombineBrushData(const Ref<CombineMeshBrushTarget>& target, const Ref<CombineMeshBrushData>& entry);
   /// Does nothing.
   void RemoveIndexByBrush(const Ref<CombineMeshBrushTarget>& /*target*/) {}
   /// Replaces the brush's meshes in the cells that `datas` (one brush id per cell) marks with its id by a random

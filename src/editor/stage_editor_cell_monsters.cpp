@@ -160,8 +160,7 @@ void StageEditor::AddCellMonsterData(Vec3 pos, Vec3 scale, float rot, int npc_id
   target->AddToList(CellMonsterTarget::str_POINTLIST, CreateCellMonsterPoint(pos, scale, rot, npc_id, target));
 }
 
-void StageEditor::RemoveCellMonsterPoint(const Ref<CellMonsterTarget>& target,
-                                         const Ref<CellMonsterPointData>& point) {
+void StageEditor::RemoveCellMonsterPoint(const Ref<CellMonsterTarget>& target, const Ref<CellMonsterPointData>& point) {
   if (!target || !point) return;
   RemoveFromScene(point);
   const size_t before = target->point_list.size();
@@ -220,7 +219,8 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
       Console::Error::WriteLine("笔刷中 npc 数量填写错误 npc_id{0}", entry->npc_tid);
       error = true;
     }
-    for (int i = 0; i < entry->npc_count; ++i) monsters.emplace_back(entry->npc_tid, entry->min_scale, entry->max_scale);
+    for (int i = 0; i < entry->npc_count; ++i)
+      monsters.emplace_back(entry->npc_tid, entry->min_scale, entry->max_scale);
   }
   if (error) {
     Console::Error::WriteLine("配置怪点错误 请检查配置");

@@ -472,7 +472,9 @@ void StageEditor::PerRebuildCurrQuality() {
 void StageEditor::PerRemoveCombine() {
   const Ref<CombineAsset> asset = combine_asset();
   if (!asset || !_sceneData) return;
-  const auto large = [](const CombinePosData& p) { return p.scale.x > 0.75f && p.scale.y > 0.75f && p.scale.z > 0.75f; };
+  const auto large = [](const CombinePosData& p) {
+    return p.scale.x > 0.75f && p.scale.y > 0.75f && p.scale.z > 0.75f;
+  };
   for (const Placements& group : GroupByNode(*asset)) {
     for (size_t i = 0; i < group.size(); ++i) {
       if (!large(*group[i])) continue;

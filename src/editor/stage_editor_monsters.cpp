@@ -268,8 +268,12 @@ std::vector<Vec3> StageEditor::GetRandomPointList(const Ref<MonsterGroupTarget>&
   for (const int id : monster->add_areaid) {
     const Ref<StageAreaTarget> area = GetArea(id);
     if (!area || area->PointCount() <= 2) continue;
-    AreaInfo info{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
-                  std::numeric_limits<int>::min(), 0, area};
+    AreaInfo info{std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::min(),
+                  std::numeric_limits<int>::min(),
+                  0,
+                  area};
     for (const Ref<AreaPointData>& point : *area->points) {
       const int x = static_cast<int>(point->pos().x * geometry.InvCellSize3d);
       const int z = static_cast<int>(point->pos().z * geometry.InvCellSize3d);

@@ -85,13 +85,14 @@ TEST_F(ClipPlayers, TheAnimatorPlayerSwapsClipsIntoItsPlaceholdersByTurns) {
     return std::vector<GraphState>{{"empty"}, {"cinema_1", {{slot1}}}, {"cinema_2", {{slot2}}}};
   };
   const Ref graph = MakeRef<StateGraph>();
-  graph->SetLayers({{"wholebody_action", states()}, {.name = "cinema_upbody", .states = states(), .includedBones = {"arm"}}});
+  graph->SetLayers(
+      {{"wholebody_action", states()}, {.name = "cinema_upbody", .states = states(), .includedBones = {"arm"}}});
   const Ref overrides = MakeRef<OverrideGraph>(graph);
   const Handle<StateAnimator> animator = actor->AddComponent<StateAnimator>();
   animator->SetGraph(overrides);
   animator->appliesRootMotion = true;
-  AnimatorHandler handler(nullptr, animator, 1, 4, HumanoidBodyTypes::WholeBody, false,
-                          PoseClock::Frame, PoseCulling::Never, "");
+  AnimatorHandler handler(nullptr, animator, 1, 4, HumanoidBodyTypes::WholeBody, false, PoseClock::Frame,
+                          PoseCulling::Never, "");
   EXPECT_FALSE(animator->appliesRootMotion);
 
   const auto table = std::make_shared<AnimClipTable>();
@@ -143,8 +144,8 @@ TEST_F(ClipPlayers, AnAnimatorWithoutOverridesIsLeftAlone) {
   graph->SetLayers({{"wholebody_action", {{"empty"}}}});
   const Handle<StateAnimator> animator = actor->AddComponent<StateAnimator>();
   animator->SetGraph(graph);
-  AnimatorHandler handler(nullptr, animator, -1, 0, HumanoidBodyTypes::WholeBody, false,
-                          PoseClock::Frame, PoseCulling::Never, "");
+  AnimatorHandler handler(nullptr, animator, -1, 0, HumanoidBodyTypes::WholeBody, false, PoseClock::Frame,
+                          PoseCulling::Never, "");
   const auto table = std::make_shared<AnimClipTable>();
   table->Set("wave", {Slide("wave", 4, ClipWrap::Once, 1)});
   handler.SetAnimClips(table);

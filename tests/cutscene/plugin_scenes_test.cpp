@@ -67,8 +67,8 @@ class PluginScenes : public EngineTest {
     bubble->AddComponent<ChatBubbleController>()->FollowGoName = "robot\uFF1Ahead";
     const auto panel = widgets::AddRect(*widgets::AddCanvas(*bubble), widgets::Slot::Filling("obj_temp"));
     widgets::AddLabel(*widgets::AddPanel(*panel, {"image_bubble", {0, 0}, {100, 40}}), {"text_bubble"}, "");
-    const Handle<Transform> body = SceneObject::Create("body", SceneObject::Create("robot", root)->GetTransform())
-                                       ->GetTransform();
+    const Handle<Transform> body =
+        SceneObject::Create("body", SceneObject::Create("robot", root)->GetTransform())->GetTransform();
     SceneObject::Create("head", body)->GetTransform()->SetLocalPosition({0, 0, 16.5f});
     client->assets.Set("talk", talk);
     AddActor(*data, "Talk", "talk");
@@ -80,10 +80,10 @@ class PluginScenes : public EngineTest {
   }
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
-    const std::string_view path = component == "AttachActorTransition" ? "Walk/Walker"
-                                  : component == "DaytimeController"   ? "Day/Sky"
+    const std::string_view path = component == "AttachActorTransition"  ? "Walk/Walker"
+                                  : component == "DaytimeController"    ? "Day/Sky"
                                   : component == "ChatBubbleController" ? "Talk/Talk/root/Bubble"
-                                                                       : "Cam/Lens";
+                                                                        : "Cam/Lens";
     return AddTrack(*data, typeId, path, component, member);
   }
 
@@ -323,7 +323,8 @@ TEST_F(PluginScenes, TheTimedShakePreviewShakesItsOwnCamera) {
   // An endless shake stays at its first unit value, 0: only the up offset, once a frame and taken back between.
   preview->Shake(ShakeEaseType::Constant, -1, 1, 2, 6, 15);
   Step(3);
-  EXPECT_TRUE(Approximately(eye->GetTransform()->Position(), Vec3(0, 2, 0))) << ToString(eye->GetTransform()->Position());
+  EXPECT_TRUE(Approximately(eye->GetTransform()->Position(), Vec3(0, 2, 0)))
+      << ToString(eye->GetTransform()->Position());
   EXPECT_TRUE(preview->ShakeTimer().IsInfinite());
   preview->Shake(ShakeEaseType::FadeIn, 0, 1, 2, 6, 15);
   Step();
@@ -468,7 +469,6 @@ TEST_F(PluginScenes, ATransitionTimesOutWithOrWithoutAHandlerAndWithoutAPoseStay
   EXPECT_FALSE(Walker().Transiting());
   EXPECT_GT(unit->frame(), 60);
   unit->Destroy();
-
 }
 
 TEST_F(PluginScenes, WithoutAComputedPoseTheObjectStaysWhereItStands) {
@@ -514,10 +514,22 @@ TEST_F(PluginScenes, FinalPosesFaceTheirAnchor) {
       {"in front of the root", true, {0, 0, 0}, {5, 0, 5}, anchored(0, false, 2, 0, {}), {0, 0, 2}, {0, 0, -1}},
       {"turned by the angle", true, {0, 0, 0}, {5, 0, 5}, anchored(0, false, 2, 90, {}), {0, 0, 2}, {-1, 0, 0}},
       {"at an offset", true, {10, 0, 0}, {}, anchored(1, false, 0, 0, {1, 0, 0}), {11, 0, 0}, {-1, 0, 0}},
-      {"straight to a point", false, {}, {0, 5, 0}, anchored(0, true, 1, 0, {3, 0, 4}), {2.4f, 5, 3.2f},
-       {0.6f, 0, 0.8f}, 4},
-      {"away from a point too near", false, {}, {0, 0, 1}, anchored(0, true, 3, 0, {0, 0, 2}), {0, 0, -1},
-       {0, 0, 1}, 2},
+      {"straight to a point",
+       false,
+       {},
+       {0, 5, 0},
+       anchored(0, true, 1, 0, {3, 0, 4}),
+       {2.4f, 5, 3.2f},
+       {0.6f, 0, 0.8f},
+       4},
+      {"away from a point too near",
+       false,
+       {},
+       {0, 0, 1},
+       anchored(0, true, 3, 0, {0, 0, 2}),
+       {0, 0, -1},
+       {0, 0, 1},
+       2},
       {"at the anchor", false, {}, {7, 7, 7}, anchored(0, false, 0, 90, {1, 2, 3}), {1, 2, 3}, {1, 0, 0}},
   };
   for (const Case& test : cases) {
@@ -661,8 +673,8 @@ TEST_F(PluginScenes, ABubbleLineIsStoredWithItsListsAndScalesWithDepth) {
 
   // Three texts and one sound: the sound goes only with the first text.
   for (int i = 0; i < 40; ++i) {
-    const auto [text, sound] = ChatBubbleController::_GetFinalStringAndAudio(key.param.randomEventNames,
-                                                                             key.param.randomAudioNames);
+    const auto [text, sound] =
+        ChatBubbleController::_GetFinalStringAndAudio(key.param.randomEventNames, key.param.randomAudioNames);
     EXPECT_EQ(sound, text == "a" ? "sa" : "");
   }
   EXPECT_EQ(ChatBubbleController::_GetFinalStringAndAudio(nullptr, nullptr).first, "no text");
@@ -684,14 +696,14 @@ TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIs
     label->AddComponent<UIFollowController>()->FollowGoName = "hero";
     widgets::AddRect(*widgets::AddCanvas(*label), widgets::Slot::Filling("rect_transform_follow"));
   }
-  SceneObject::Create("name", SceneObject::Create("body", SceneObject::Create("hero", root)->GetTransform())
-                                  ->GetTransform())
+  SceneObject::Create("name",
+                      SceneObject::Create("body", SceneObject::Create("hero", root)->GetTransform())->GetTransform())
       ->GetTransform()
       ->SetLocalPosition({0, 0, 2.9f});
   client->assets.Set("plate", plate);
   AddActor(*data, "Plate", "plate");
-  const auto shows = AddTrack(*data, Id::PROPERTY_UIFOLLOW, "Plate/Plate/root/First", "UIFollowController",
-                              "UIFollowShowContent");
+  const auto shows =
+      AddTrack(*data, Id::PROPERTY_UIFOLLOW, "Plate/Plate/root/First", "UIFollowController", "UIFollowShowContent");
   UIFollowController::Event& content = AddKey<UIFollowParamData>(shows, 2).param;
   content = {{{true}}, "title_hero", "", "league_k", "", "player", "task_missing"};
   AddKey<UIFollowParamData>(shows, 4).param = {{{true}}, "title_hero", "badge_hero"};
@@ -702,7 +714,9 @@ TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIs
   Load();
   const Handle<Transform> first = unit->GetActor("Plate")->Find("Plate/root/First");
   UIFollowController& label = *first->GetComponent<UIFollowController>();
-  const auto widget = [&](std::string_view name) { return widgets::AddLabel(*first->GetComponent<Canvas>(), {name}, ""); };
+  const auto widget = [&](std::string_view name) {
+    return widgets::AddLabel(*first->GetComponent<Canvas>(), {name}, "");
+  };
   label.textTitle = widget("title");
   label.textLeagueName = widget("league");
   label.textPlayerName = widget("player");
@@ -889,12 +903,25 @@ TEST_F(PluginScenes, ScriptsFillTheConfigurationTables) {
   EXPECT_EQ(RobotCfg::robotModelPaths, std::vector<std::string>{"robot/jiqiren"});
 
   for (const std::string& member : reflect::Types().UnusableMembers()) {
-    for (const std::string_view holder : {"ExpressionDef", "FaceExpression", "GlobalDictTables", "MaterialEffectCfg",
-                                          "PlayerCfg", "RobotCfg", "SmoothTransition", "CameraShakeShake",
-                                          "AttachActorTransition", "ClientTargetInfo", "DaytimeController",
-                                          "ChatBubbleController", "UIFollowController", "UIFollowI18NHelper",
-                                          "UIQTEContinuousClick", "UIQTESlider", "UIQTEButtonGfx",
-                                          "UIQTEContinuousClickTest", "AnimCameraShakeController",
+    for (const std::string_view holder : {"ExpressionDef",
+                                          "FaceExpression",
+                                          "GlobalDictTables",
+                                          "MaterialEffectCfg",
+                                          "PlayerCfg",
+                                          "RobotCfg",
+                                          "SmoothTransition",
+                                          "CameraShakeShake",
+                                          "AttachActorTransition",
+                                          "ClientTargetInfo",
+                                          "DaytimeController",
+                                          "ChatBubbleController",
+                                          "UIFollowController",
+                                          "UIFollowI18NHelper",
+                                          "UIQTEContinuousClick",
+                                          "UIQTESlider",
+                                          "UIQTEButtonGfx",
+                                          "UIQTEContinuousClickTest",
+                                          "AnimCameraShakeController",
                                           "ShakeCameraControllerForEitorOnly"})
       EXPECT_FALSE(member.starts_with(fmt::format("{}.", holder))) << member;
   }

@@ -475,7 +475,7 @@ TEST_F(BrushTest, GizmosShowTheFootprintAndTheRampAboutToBeLaid) {
   brush.DrawGizmos(editor.Get());
   EXPECT_EQ(cubes(), 20);
   EXPECT_FLOAT_EQ(Gizmos::Recorded().front().position.y, 10.2f);  // the start's height, end height added once
-  brush.SetBrushPos({5.5f, 30, 25});  // the start's column: nothing
+  brush.SetBrushPos({5.5f, 30, 25});                              // the start's column: nothing
   Gizmos::Clear();
   brush.DrawGizmos(editor.Get());
   EXPECT_EQ(cubes(), 0);
@@ -750,23 +750,35 @@ TEST_F(BrushTest, EachCellValueBrushPaintsItsLayerWithOneUndoStep) {
   using cells::Layer;
   constexpr int kAll = -1;
   const CellCase cases[] = {
-      {"mask draw", Layer::Mask, [] { return cells::WithMask<MaskBrush>({0, 8}); }, MaskBrush::BrushDraw, 0, 2, 0x101,
-       0x103, 0x101, true},
-      {"mask delete", Layer::Mask, [] { return cells::WithMask<MaskBrush>({0, 8}); }, MaskBrush::BrushDelete, 0x103,
-       0xffff, 2, 0xfefe, 0, true},
-      {"mask bits modulo 32, above 15 dropped", Layer::Mask, [] { return cells::WithMask<MaskBrush>({16, 33}); },
+      {"mask draw", Layer::Mask,
+       [] {
+         return cells::WithMask<MaskBrush>({0, 8});
+       },
+       MaskBrush::BrushDraw, 0, 2, 0x101, 0x103, 0x101, true},
+      {"mask delete", Layer::Mask,
+       [] {
+         return cells::WithMask<MaskBrush>({0, 8});
+       },
+       MaskBrush::BrushDelete, 0x103, 0xffff, 2, 0xfefe, 0, true},
+      {"mask bits modulo 32, above 15 dropped", Layer::Mask,
+       [] {
+         return cells::WithMask<MaskBrush>({16, 33});
+       },
        MaskBrush::BrushDraw, 0, 1, 2, 3, 2, true},
       {"mask empty list", Layer::Mask, [] { return cells::WithMask<MaskBrush>({}); }, MaskBrush::BrushDraw, 5, 0, 5, 0,
        0, false},
       {"mask empty list delete", Layer::Mask, [] { return cells::WithMask<MaskBrush>({}); }, MaskBrush::BrushDelete, 5,
        0, 5, 0, 0, false},
-      {"mask has no cover", Layer::Mask, [] { return cells::WithMask<MaskBrush>({1}); }, MaskBrush::BrushCover, 5, 0,
-       5, 0, 0, false},
+      {"mask has no cover", Layer::Mask, [] { return cells::WithMask<MaskBrush>({1}); }, MaskBrush::BrushCover, 5, 0, 5,
+       0, 0, false},
       {"editor mask cover", Layer::EditorMask, [] { return cells::WithMask<EditorMaskBrush>({2}); },
        EditorMaskBrush::BrushCover, 7, 0x40000, 4, 4, 4, true},
       {"editor mask bit 31", Layer::EditorMask, [] { return cells::WithMask<EditorMaskBrush>({31}); },
        EditorMaskBrush::BrushDraw, 0, 1, INT32_MIN, INT32_MIN | 1, INT32_MIN, true},
-      {"editor mask delete bit 31", Layer::EditorMask, [] { return cells::WithMask<EditorMaskBrush>({31, 0}); },
+      {"editor mask delete bit 31", Layer::EditorMask,
+       [] {
+         return cells::WithMask<EditorMaskBrush>({31, 0});
+       },
        EditorMaskBrush::BrushDelete, kAll, 2, 0x7ffffffe, 2, 0, true},
       {"type draw only on no type", Layer::Type, [] { return cells::OfType(5); }, CellTypeBrush::BrushDraw, 3, 0, 3, 5,
        5, true},

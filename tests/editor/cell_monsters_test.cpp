@@ -30,11 +30,14 @@ class CellMonsters : public test::EditorTest {
     const AssetDataBase& data = editor->GetSceneData()->Data();
     for (int i = 0; i < xCells * zCells; ++i) editor->GetSceneData()->SetEditorMask(i, 1);  // the brushes' mask
     auto& groups = editor->cell_monster_asset()->index_monster_lists.emplace();
-    for (int i = 0; i < data.PatchXCount * data.PatchZCount; ++i) groups.push_back(CellMonsterGroupTarget::CreateTarget(0, 0));
+    for (int i = 0; i < data.PatchXCount * data.PatchZCount; ++i)
+      groups.push_back(CellMonsterGroupTarget::CreateTarget(0, 0));
     return *editor;
   }
 
-  Ref<CellMonsterGroupTarget> Group(int patch) const { return editor->cell_monster_asset()->index_monster_lists->at(patch); }
+  Ref<CellMonsterGroupTarget> Group(int patch) const {
+    return editor->cell_monster_asset()->index_monster_lists->at(patch);
+  }
 
   /// A brush with an entry for each (template, count), and the record of layer 0 that it paints in the patch.
   Ref<CellMonsterTarget> Paint(std::initializer_list<std::pair<int, int>> entries, int patch = 0) {
@@ -228,7 +231,6 @@ TEST_F(CellMonsters, CellTypeBrushesNameColourAndClearTheirCells) {
 
 }  // namespace
 }  // namespace quorvel
-
 
 namespace quorvel {
 namespace {

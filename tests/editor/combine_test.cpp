@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content.h"
 #include "editor/editor_host.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
@@ -10,13 +11,12 @@
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "content.h"
 #include "foundation/editing/editor_adapter.h"
 #include "island_builder.h"
-#include "steps.h"
 #include "scene/scene_obj.h"
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/grid_export.h"
+#include "steps.h"
 
 namespace quorvel {
 namespace {

@@ -119,12 +119,11 @@ TEST_F(EditorHostTest, SavesGoThroughTheFolderAndAFailureKeepsTheOldFile) {
   const std::string first = files::ReadText(file);
   EXPECT_NE(first.find("Area_"), std::string::npos);
   EXPECT_FALSE(host->HasUnsavedEdits());
-  EXPECT_EQ(EditorAdapter::LoadAssetAtPath("Assets/stage/areas.asset", reflect::TypeOf<StageAreaTargetAsset>()),
-            saved);
+  EXPECT_EQ(EditorAdapter::LoadAssetAtPath("Assets/stage/areas.asset", reflect::TypeOf<StageAreaTargetAsset>()), saved);
   EXPECT_FALSE(EditorAdapter::LoadAssetAtPath("Assets/stage/areas.asset", reflect::TypeOf<MonsterGroupAsset>()));
 
   AddArea({40, 0, 40});
-  files::CreateFolder(file + ".saving");  // the temporary file cannot be written
+  files::CreateFolder(file + ".saving");                            // the temporary file cannot be written
   EXPECT_EQ(editor->SaveAreas("Assets/stage/areas.asset"), saved);  // the save's failure is the host's to report
   EXPECT_EQ(log.TakeErrors("Saving stage/areas.asset failed"), 1);
   log.TakeErrors();
@@ -169,9 +168,9 @@ TEST_F(EditorHostTest, PathEditsUndoAndAreReadBackAfterASave) {
   EXPECT_FALSE(host->HasUnsavedEdits());
   const Ref<EditorHost> reader = MakeRef<EditorHost>(host->AssetsFolder());
   reader->Install();
-  const Ref<StagePathTargetAsset> read = EditorAdapter::LoadAssetAtPath("Assets/stage/path.asset",
-                                                                        reflect::TypeOf<StagePathTargetAsset>())
-                                             .As<StagePathTargetAsset>();
+  const Ref<StagePathTargetAsset> read =
+      EditorAdapter::LoadAssetAtPath("Assets/stage/path.asset", reflect::TypeOf<StagePathTargetAsset>())
+          .As<StagePathTargetAsset>();
   ASSERT_TRUE(read);
   EXPECT_NE(read, saved);
   ASSERT_EQ(read->path_list.size(), 1u);

@@ -1,8 +1,8 @@
+#include "core/instance_creator.h"
 #include "editor/editor_objects.h"
 #include "editor_test.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "core/instance_creator.h"
 #include "scene/scene_obj.h"
 
 namespace quorvel {

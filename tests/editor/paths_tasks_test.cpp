@@ -27,8 +27,8 @@ int Segments(std::span<const Vec3> ends, Color color) {
   int lines = 0;
   for (const GizmoShape& shape : Gizmos::Recorded()) {
     if (shape.kind != GizmoShape::Kind::Line || shape.color != color) continue;
-    if (isEnd(shape.position) && isEnd(shape.extent) && Vec2(shape.position.x, shape.position.z) !=
-                                                            Vec2(shape.extent.x, shape.extent.z)) {
+    if (isEnd(shape.position) && isEnd(shape.extent) &&
+        Vec2(shape.position.x, shape.position.z) != Vec2(shape.extent.x, shape.extent.z)) {
       ++lines;
     }
   }

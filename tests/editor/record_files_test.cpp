@@ -116,8 +116,8 @@ TEST_F(RecordFiles, JsonKeepsTheWholeTemplate) {
 }
 
 TEST_F(RecordFiles, EncodingsWriteTheirMarkAndReadBack) {
-  for (const auto encoding : {EditorDataRW::Encoding::UTF8, EditorDataRW::Encoding::Unicode,
-                              EditorDataRW::Encoding::BigEndianUnicode}) {
+  for (const auto encoding :
+       {EditorDataRW::Encoding::UTF8, EditorDataRW::Encoding::Unicode, EditorDataRW::Encoding::BigEndianUnicode}) {
     const std::string path = folder.Path("encoded.csv");
     EditorDataRW::WriteDataToCSV(path, table, encoding);
     const Bytes bytes = files::Read(path);

@@ -1,11 +1,11 @@
 #include "editor/editor_objects.h"
 #include "editor_test.h"
-#include "foundation/editing/editor_adapter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/editing/editor_adapter.h"
 #include "scene/scene_obj.h"
 #include "stage/tick/area_manager.h"
 
@@ -32,7 +32,10 @@ TEST_F(EditorTest, LoadingAStageAgainRegistersTheMonsterObjects) {
   EXPECT_TRUE(SceneObjFactory::allFactorys().Contains(&reflect::TypeOf<AreaPointData>()));
   stage.LoadStage(Blank(), nullptr);
   EXPECT_TRUE(SceneObjFactory::allFactorys().Contains(monster));
-  EXPECT_EQ(std::ranges::count_if(log.Entries(), [](const LogEntry& e) { return e.message.find("EditorDataFactory.Init()") != std::string::npos; }), 2);
+  EXPECT_EQ(std::ranges::count_if(
+                log.Entries(),
+                [](const LogEntry& e) { return e.message.find("EditorDataFactory.Init()") != std::string::npos; }),
+            2);
 }
 
 TEST_F(EditorTest, AreasAreSquaresWhoseEdgesTakeMidpoints) {

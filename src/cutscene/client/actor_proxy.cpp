@@ -4,14 +4,14 @@
 #include "cutscene/client/script_modules.h"
 #include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/expression.h"
-#include "graphics/game_quality_setting.h"
-#include "world/nodes/node_manifest.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "graphics/game_quality_setting.h"
 #include "resources/resource_manager.h"
 #include "world/actors/actor.h"
 #include "world/models/model.h"
+#include "world/nodes/node_manifest.h"
 #include "world/skins/template_expression.h"
 
 namespace quorvel::cinema {
@@ -127,9 +127,8 @@ void ClientActorProxy::ChangeExpress(Handle<Transform> root, ClientExpressionCon
   }
   // A template model that the cutscene placed itself.
   if (!renderer) return;
-  const auto at = std::ranges::find_if(_templateExpressList, [&](const Ref<TemplateExpression>& each) {
-    return each->Render() == renderer;
-  });
+  const auto at = std::ranges::find_if(_templateExpressList,
+                                       [&](const Ref<TemplateExpression>& each) { return each->Render() == renderer; });
   const Ref<TemplateExpression> found = at == _templateExpressList.end() ? nullptr : *at;
   const ScriptTable& adapter = Adapter();
   const std::string objectName(renderer->GetSceneObject()->Name());
@@ -137,16 +136,15 @@ void ClientActorProxy::ChangeExpress(Handle<Transform> root, ClientExpressionCon
   static constexpr std::string_view kTypeNames[] = {"monster", "npc", "player"};
   const int type = static_cast<int>(controller.TemplateType);
   const std::string_view typeName = type >= 0 && type < 3 ? kTypeNames[type] : "";
-  const Ref<TemplateExpression> answered = AskModule<Ref<TemplateExpression>>(
-      adapter, robot ? "changePrefabExpress_robot" : "changePrefabExpress", nullptr, found, renderer, objectName,
-      typeName, express);
+  const Ref<TemplateExpression> answered =
+      AskModule<Ref<TemplateExpression>>(adapter, robot ? "changePrefabExpress_robot" : "changePrefabExpress", nullptr,
+                                         found, renderer, objectName, typeName, express);
   if (!found && answered) _templateExpressList.push_back(answered);
 }
 
 void ClientActorProxy::ResetExpress(Handle<Renderer> expressRender) {
-  const auto at = std::ranges::find_if(_templateExpressList, [&](const Ref<TemplateExpression>& each) {
-    return each->Render() == expressRender;
-  });
+  const auto at = std::ranges::find_if(
+      _templateExpressList, [&](const Ref<TemplateExpression>& each) { return each->Render() == expressRender; });
   if (at == _templateExpressList.end()) return;
   const Ref<TemplateExpression> found = *at;
   _templateExpressList.erase(at);

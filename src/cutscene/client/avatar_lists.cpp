@@ -68,17 +68,20 @@ int AvatarListData::ItemCount(UICinemaListItemType type) {
   auto avatar = PlayerAvatarConfigHelper::SelectAvatar();
   if (!avatar) return 0;
   switch (type) {
-    case UICinemaListItemType::UIPlayerHairList: return static_cast<int>(avatar->HairList.size());
+    case UICinemaListItemType::UIPlayerHairList:
+      return static_cast<int>(avatar->HairList.size());
     case UICinemaListItemType::UIPlayerHairColorList: {
       auto hair = PlayerAvatarConfigHelper::SelectHair();
       return hair ? static_cast<int>(hair->ColorList.size()) : 0;
     }
-    case UICinemaListItemType::UIPlayerSkinList: return static_cast<int>(avatar->SkinList.size());
+    case UICinemaListItemType::UIPlayerSkinList:
+      return static_cast<int>(avatar->SkinList.size());
     case UICinemaListItemType::UIPlayerFaceList: {
       auto skin = PlayerAvatarConfigHelper::SelectSkin();
       return skin ? static_cast<int>(skin->FaceList.size()) : 0;
     }
-    case UICinemaListItemType::None: break;
+    case UICinemaListItemType::None:
+      break;
   }
   return 0;
 }
@@ -86,7 +89,8 @@ int AvatarListData::ItemCount(UICinemaListItemType type) {
 int AvatarListData::ValueAt(UICinemaListItemType type, int index) {
   auto avatar = PlayerAvatarConfigHelper::SelectAvatar();
   switch (type) {
-    case UICinemaListItemType::UIPlayerHairList: return index;
+    case UICinemaListItemType::UIPlayerHairList:
+      return index;
     case UICinemaListItemType::UIPlayerHairColorList: {
       auto hair = PlayerAvatarConfigHelper::SelectHair();
       auto entry = hair ? Entry(hair->ColorList, index) : nullptr;
@@ -101,18 +105,24 @@ int AvatarListData::ValueAt(UICinemaListItemType type, int index) {
       auto entry = skin ? Entry(skin->FaceList, index) : nullptr;
       return entry ? (*entry)->ID : 0;
     }
-    case UICinemaListItemType::None: break;
+    case UICinemaListItemType::None:
+      break;
   }
   return 0;
 }
 
 bool AvatarListData::IsSelected(UICinemaListItemType type, int value) {
   switch (type) {
-    case UICinemaListItemType::UIPlayerHairList: return PlayerAvatarConfigHelper::SelectHairIndex() == value;
-    case UICinemaListItemType::UIPlayerHairColorList: return PlayerAvatarConfigHelper::SelectHairID() == value;
-    case UICinemaListItemType::UIPlayerSkinList: return PlayerAvatarConfigHelper::SelectSkinID() == value;
-    case UICinemaListItemType::UIPlayerFaceList: return PlayerAvatarConfigHelper::SelectFaceID() == value;
-    case UICinemaListItemType::None: break;
+    case UICinemaListItemType::UIPlayerHairList:
+      return PlayerAvatarConfigHelper::SelectHairIndex() == value;
+    case UICinemaListItemType::UIPlayerHairColorList:
+      return PlayerAvatarConfigHelper::SelectHairID() == value;
+    case UICinemaListItemType::UIPlayerSkinList:
+      return PlayerAvatarConfigHelper::SelectSkinID() == value;
+    case UICinemaListItemType::UIPlayerFaceList:
+      return PlayerAvatarConfigHelper::SelectFaceID() == value;
+    case UICinemaListItemType::None:
+      break;
   }
   return false;
 }
@@ -121,7 +131,8 @@ std::optional<int> AvatarListData::SelectIndex(UICinemaListItemType type) {
   auto avatar = PlayerAvatarConfigHelper::SelectAvatar();
   if (!avatar) return std::nullopt;
   switch (type) {
-    case UICinemaListItemType::UIPlayerHairList: return PlayerAvatarConfigHelper::SelectHairIndex();
+    case UICinemaListItemType::UIPlayerHairList:
+      return PlayerAvatarConfigHelper::SelectHairIndex();
     case UICinemaListItemType::UIPlayerHairColorList: {
       auto hair = PlayerAvatarConfigHelper::SelectHair();
       if (!hair) return std::nullopt;
@@ -134,33 +145,44 @@ std::optional<int> AvatarListData::SelectIndex(UICinemaListItemType type) {
       if (!skin) return std::nullopt;
       return IndexOfId(skin->FaceList, PlayerAvatarConfigHelper::SelectFaceID());
     }
-    case UICinemaListItemType::None: break;
+    case UICinemaListItemType::None:
+      break;
   }
   return std::nullopt;
 }
 
 bool AvatarListData::Concerns(Change change, UICinemaListItemType type) {
   switch (change) {
-    case Change::Gender: return true;
+    case Change::Gender:
+      return true;
     case Change::Hair:
       return type == UICinemaListItemType::UIPlayerHairList || type == UICinemaListItemType::UIPlayerHairColorList;
     case Change::Skin:
       return type == UICinemaListItemType::UIPlayerSkinList || type == UICinemaListItemType::UIPlayerFaceList;
-    case Change::Face: return type == UICinemaListItemType::UIPlayerFaceList;
+    case Change::Face:
+      return type == UICinemaListItemType::UIPlayerFaceList;
   }
   return false;
 }
 
 void AvatarListData::Apply(UICinemaListItemType type, int value) {
   switch (type) {
-    case UICinemaListItemType::UIPlayerHairList: PlayerAvatarConfigHelper::OnChangeHairIndex(value); break;
-    case UICinemaListItemType::UIPlayerHairColorList: PlayerAvatarConfigHelper::OnChangeHair(value); break;
-    case UICinemaListItemType::UIPlayerSkinList: PlayerAvatarConfigHelper::OnChangeSkin(value); break;
-    case UICinemaListItemType::UIPlayerFaceList: PlayerAvatarConfigHelper::OnChangeFace(value); break;
-    case UICinemaListItemType::None: break;
+    case UICinemaListItemType::UIPlayerHairList:
+      PlayerAvatarConfigHelper::OnChangeHairIndex(value);
+      break;
+    case UICinemaListItemType::UIPlayerHairColorList:
+      PlayerAvatarConfigHelper::OnChangeHair(value);
+      break;
+    case UICinemaListItemType::UIPlayerSkinList:
+      PlayerAvatarConfigHelper::OnChangeSkin(value);
+      break;
+    case UICinemaListItemType::UIPlayerFaceList:
+      PlayerAvatarConfigHelper::OnChangeFace(value);
+      break;
+    case UICinemaListItemType::None:
+      break;
   }
 }
-
 
 // ---------------------------------------------------------------------------------------------------------------
 // The avatar adapter
@@ -244,7 +266,8 @@ Handle<SceneObject> UICinemaClientActorItemListAdapter::CreateItem(const Handle<
         showIcon(rawImage("rawimage_hair"), skin->FaceList[index]->DisplayIcon);
       break;
     }
-    case UICinemaListItemType::None: break;
+    case UICinemaListItemType::None:
+      break;
   }
   if (toggle) toggle->SetOnSilently(AvatarListData::IsSelected(_listType, value));
   item->SetName(itemTemplate->Name());
@@ -314,7 +337,8 @@ void UICinemaItemList::_OnInitItemList() {
   const int count = adapter ? adapter->ItemCount() : ItemCount();
   for (int i = 0; i < count && self; ++i) {
     const Handle<SceneObject> item =
-        adapter ? adapter->CreateItem(ItemTemplate ? ItemTemplate->GetSceneObject() : Handle<SceneObject>()) : CreateItem();
+        adapter ? adapter->CreateItem(ItemTemplate ? ItemTemplate->GetSceneObject() : Handle<SceneObject>())
+                : CreateItem();
     if (!item) {
       Log::Error(kNoItem);
       continue;
@@ -409,8 +433,7 @@ namespace quorvel::cinema {
 
 void DescribeCinemaAvatarLists(reflect::Registry& types) {
   using enum UICinemaListItemType;
-  types.Enum<None, UIPlayerHairList, UIPlayerHairColorList, UIPlayerSkinList, UIPlayerFaceList>(
-      "UICinemaListItemType");
+  types.Enum<None, UIPlayerHairList, UIPlayerHairColorList, UIPlayerSkinList, UIPlayerFaceList>("UICinemaListItemType");
   types.Class<IUICinemaItemListAdapter>("IUICinemaItemListAdapter")
       .Method("CreateItem", &IUICinemaItemListAdapter::CreateItem)
       .Method("Destroy", &IUICinemaItemListAdapter::Destroy)

@@ -67,7 +67,8 @@ struct AvatarListData {
 
   /// The number of entries of the list; 0 when the avatar, style, skin or list is missing.
   static int ItemCount(UICinemaListItemType type);
-  /// The value that entry `index` stands for: the style's index for hair styles, else the entry's id, 0 beyond the list.
+  /// The value that entry `index` stands for: the style's index for hair styles, else the entry's id, 0 beyond the
+  /// list.
   static int ValueAt(UICinemaListItemType type, int index);
   /// Whether the entry's value is the current selection.
   static bool IsSelected(UICinemaListItemType type, int value);

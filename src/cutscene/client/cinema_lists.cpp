@@ -18,10 +18,14 @@ Ref<CinemaJsonData> Read(std::string_view file) {
 
 Ref<CinemaJsonData> CinemaJsonData::LoadData(CinemaType type, std::string_view file) {
   switch (type) {
-    case CinemaType::Live: return Read<CinemaJsonData>(file);
-    case CinemaType::Anchor: return Read<AnchorCinemaJsonData>(file);
-    case CinemaType::Camera: return Read<CameraCinemaJsonData>(file);
-    default: return nullptr;
+    case CinemaType::Live:
+      return Read<CinemaJsonData>(file);
+    case CinemaType::Anchor:
+      return Read<AnchorCinemaJsonData>(file);
+    case CinemaType::Camera:
+      return Read<CameraCinemaJsonData>(file);
+    default:
+      return nullptr;
   }
 }
 

@@ -85,7 +85,8 @@ ScriptTable CinemaManager::Init(bool inEditorMode) {
   _cinemaListData = ReadList<CinemaListJsonData>(CinemaListJsonData::kPath);
   _cinemaDatas.assign(_cinemaListData.cinema_list.size(), nullptr);
   _qualityList = ReadList<CinemaQualityJsonData>(CinemaQualityJsonData::kPath).quality_list;
-  for (const CinemaQualityJsonData::Data& quality : _qualityList) _cinemaLodQualityDict.Set(quality.id, quality.distances);
+  for (const CinemaQualityJsonData::Data& quality : _qualityList)
+    _cinemaLodQualityDict.Set(quality.id, quality.distances);
   for (size_t i = 0; i < _cinemaListData.cinema_list.size(); ++i) {
     const CinemaListJsonData::Data& entry = _cinemaListData.cinema_list[i];
     const std::string file = PathTools::Combine("cinema", entry.path, true) + ".json";
@@ -329,7 +330,8 @@ void CSCinemaManagerAdapter::DebugDumpCinemaRes() {
 void DescribeCinemaManager(reflect::Registry& types) {
   using M = CinemaManager;
   types.Class<M>("CinemaManager")
-      .StaticProperty("Instance", []() -> auto& { return CinemaManager::Instance(); })
+      .StaticProperty(
+          "Instance", []() -> auto& { return CinemaManager::Instance(); })
       .StaticProperty("QualityLevel", &M::QualityLevel)
       .Method("Init", &M::Init)
       .Method("Release", &M::Release)

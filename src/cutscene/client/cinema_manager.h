@@ -26,7 +26,7 @@ class CSCinemaUnit;
 namespace plugins {
 class IActorProxy;
 class MBCinemaBehaviour;
-}
+}  // namespace plugins
 
 /// Sets up, ticks and releases the cutscene client: the lists, the day-phase and distance rules, the game's proxies
 /// and the scripts' manager object.

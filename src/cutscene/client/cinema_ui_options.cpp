@@ -64,7 +64,8 @@ void UICinemaEventSender::_OnInit() {
 
 void UICinemaEventSender::_OnDestroy() {
   if (!std::exchange(_eventHolder, false)) return;
-  if (const Handle<Button> button = GetComponent<Button>()) button->onClick->Remove({this, &UICinemaEventSender::_OnClick});
+  if (const Handle<Button> button = GetComponent<Button>())
+    button->onClick->Remove({this, &UICinemaEventSender::_OnClick});
   if (const Handle<Toggle> toggle = GetComponent<Toggle>())
     toggle->onValueChanged->Remove({this, &UICinemaEventSender::_OnToggle});
 }
@@ -104,8 +105,10 @@ int UICinemaGrowStageChangeButton::GrowStage() const {
 
 void UICinemaGrowStageChangeButton::Execute() {
   const int gender = Helper::SelectGenderType();
-  if (gender == plugins::LuaDatas::PlayerAvatarConfig::GenderFemale) GotoTag = "nv";
-  else if (gender == plugins::LuaDatas::PlayerAvatarConfig::GenderMale) GotoTag = "nan";
+  if (gender == plugins::LuaDatas::PlayerAvatarConfig::GenderFemale)
+    GotoTag = "nv";
+  else if (gender == plugins::LuaDatas::PlayerAvatarConfig::GenderMale)
+    GotoTag = "nan";
   if (const int stage = GrowStage()) Helper::OnChangeGrowStage(stage);
   UICinemaOpt::Execute();
 }

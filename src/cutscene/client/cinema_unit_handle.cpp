@@ -306,8 +306,7 @@ void CSCinemaUnit::_onPrePlayFinish() {
 void CSCinemaUnit::_onAftPlay() {
   if (_cinemaUnit) _cinemaUnit->evtNotify().UnRegister("AftPlay", {this, &CSCinemaUnit::_onAftPlay});
   for (const Ref<ICinemaBehaviour>& each : std::vector(_cinemaBehaviours)) each->OnCinemaPlayEnd();
-  for (const Ref<IUpdateableCinemaBehaviour>& each : std::vector(_updateableCinemaBehaviours))
-    each->OnCinemaPlayEnd();
+  for (const Ref<IUpdateableCinemaBehaviour>& each : std::vector(_updateableCinemaBehaviours)) each->OnCinemaPlayEnd();
   if (_cinemaUICamera && _cinemaUICamera->Camera()) {
     if (UIManager::HasInstance())
       if (const Handle<Camera> ui = UIManager::Instance().UICamera()) ui->SetEnabled(true);
@@ -398,11 +397,12 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
   types.Class<U>("CSCinemaUnit")
       .Constructor<std::string, ScriptTable>()
       .Field("OnDestroyed", &U::OnDestroyed)
-      .Method("Load", [](U& self, const std::string& path, const Callback<void(std::string)>& loaded) {
-        return self.Load(path, Callback<void(const CinemaLoadRes&)>(&self, [loaded](const CinemaLoadRes& res) {
-                           if (loaded) loaded(res.error);
-                         }));
-      })
+      .Method("Load",
+              [](U& self, const std::string& path, const Callback<void(std::string)>& loaded) {
+                return self.Load(path, Callback<void(const CinemaLoadRes&)>(&self, [loaded](const CinemaLoadRes& res) {
+                                   if (loaded) loaded(res.error);
+                                 }));
+              })
       .Method("Play", &U::Play, Defaults(false))
       .Method("Finish", &U::Finish)
       .Method("Destroy", &U::Destroy)
@@ -432,7 +432,8 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
       .Property("CinemaType", &U::GetCinemaType)
       .Property("LodVisible", &U::LodVisible)
       .Property("LuaCinemaUnit", &U::LuaCinemaUnit)
-      .Property("AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay);
+      .Property(
+          "AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay);
 }
 
 }  // namespace quorvel::cinema

@@ -50,8 +50,7 @@ void CinemaLuaBridge::ReleaseActor(int actorId) {
   if (const Ref<World> world = World::Current()) world->DestroyEntity(kActorEntity, actorId);
 }
 
-void CinemaLuaBridge::StartWaitActorLoadedCallback(const Ref<Actor>& actor,
-                                                   std::optional<std::vector<int>> modelIndexs,
+void CinemaLuaBridge::StartWaitActorLoadedCallback(const Ref<Actor>& actor, std::optional<std::vector<int>> modelIndexs,
                                                    Callback<void()> callback) {
   if (!actor) return;
   Ref<WaitActorLoadedCallback>& record = _waitActorLoadedCallback[actor.Get()];
@@ -96,8 +95,8 @@ Handle<Transform> CinemaLuaBridge::OnActorLoaded(const Ref<Model>& model) {
   return model->Manifest->GetTransform();
 }
 
-Ref<plugins::LuaDatas::MaterialEffectCfg::IProp> CinemaLuaBridge::CreateMaterialEffectProp(const std::string& name,
-                                                                                  const reflect::Value& value) {
+Ref<plugins::LuaDatas::MaterialEffectCfg::IProp> CinemaLuaBridge::CreateMaterialEffectProp(
+    const std::string& name, const reflect::Value& value) {
   using Cfg = plugins::LuaDatas::MaterialEffectCfg;
   if (value.Is<double>() || value.Is<float>() || value.Is<int>() || value.Is<int64_t>())
     return Cfg::FloatProp(name, value.As<float>());
@@ -111,7 +110,8 @@ Ref<plugins::LuaDatas::MaterialEffectCfg::IProp> CinemaLuaBridge::CreateMaterial
 std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> CinemaLuaBridge::AddMaterialEffectPropToProps(
     const std::optional<std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>>& props, const std::string& name,
     const reflect::Value& value) {
-  std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> longer = props.value_or(std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>());
+  std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> longer =
+      props.value_or(std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>());
   longer.push_back(CreateMaterialEffectProp(name, value));
   return longer;
 }
@@ -200,7 +200,8 @@ void DescribeCinemaLuaBridge(reflect::Registry& types) {
       .StaticMethod("SetTAAOpen", &Adapter::SetTAAOpen)
       .StaticMethod("SetAAALLOpen", &Adapter::SetAAALLOpen);
   types.Class<CinemaI18NHelper>("CinemaI18NHelper")
-      .StaticProperty("Instance", []() -> auto& { return CinemaI18NHelper::Instance(); })
+      .StaticProperty(
+          "Instance", []() -> auto& { return CinemaI18NHelper::Instance(); })
       .Method("LocaleCinemaI18NText", &CinemaI18NHelper::LocaleCinemaI18NText);
 }
 

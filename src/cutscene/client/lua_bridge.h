@@ -50,11 +50,11 @@ class CinemaLuaBridge : public Object {
   static Handle<Transform> OnActorLoaded(const Ref<Model>& model);
   /// A number, vector, colour, matrix or texture gives a property of that kind; anything else an object property.
   static Ref<plugins::LuaDatas::MaterialEffectCfg::IProp> CreateMaterialEffectProp(const std::string& name,
-                                                                         const reflect::Value& value);
+                                                                                   const reflect::Value& value);
   /// A new array, one longer than `props`, with the new property last.
   static std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>> AddMaterialEffectPropToProps(
-      const std::optional<std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>>& props, const std::string& name,
-      const reflect::Value& value);
+      const std::optional<std::vector<Ref<plugins::LuaDatas::MaterialEffectCfg::IProp>>>& props,
+      const std::string& name, const reflect::Value& value);
   static int WaitingCount() { return _waitActorLoadedCallback.Count(); }
   static int UpdaterCount() { return static_cast<int>(_updaterActions.size()); }
 

@@ -5,11 +5,11 @@
 #include "core/console.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/packaging.h"
+#include "engine/animation/motion_clip.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/persistence/persistence.h"
-#include "engine/animation/motion_clip.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
@@ -46,7 +46,8 @@ void ClientCinemaRes::Release() {
 }
 
 bool ClientCinemaResLoader::_needCache(const std::string& path) const {
-  return ALLOW_CACHE_CINEMA_RES && !path.empty() && (std::ranges::find(cacheResPaths, path) != std::ranges::end(cacheResPaths));
+  return ALLOW_CACHE_CINEMA_RES && !path.empty() &&
+         (std::ranges::find(cacheResPaths, path) != std::ranges::end(cacheResPaths));
 }
 
 void ClientCinemaResLoader::Count(const std::string& path) {

@@ -141,9 +141,9 @@ void AnimationArray::OnEvtReg() {
     if (!animationList[i].animClip) continue;
     const int index = static_cast<int>(i);
     cinemaUnit()->evtNotify().Register(EventName(animationList[i]), {this, [this, index] {
-                                                                        mStart = Time::Now();
-                                                                        mAnimIdx = index;
-                                                                      }});
+                                                                       mStart = Time::Now();
+                                                                       mAnimIdx = index;
+                                                                     }});
   }
 }
 
@@ -204,9 +204,7 @@ void ProcessModel::GotoBreak() {
 
 void ProcessModel::OnEvtReg() { cinemaUnit()->evtNotify().Register("drawable", {this, &ProcessModel::OnDrawable}); }
 
-void ProcessModel::OnEvtUnreg() {
-  cinemaUnit()->evtNotify().UnRegister("drawable", {this, &ProcessModel::OnDrawable});
-}
+void ProcessModel::OnEvtUnreg() { cinemaUnit()->evtNotify().UnRegister("drawable", {this, &ProcessModel::OnDrawable}); }
 
 bool ProcessModel::RayFrom(Vec2 point, Ray& ray) const {
   const Ref<CinemaUnit> unit = cinemaUnit();
@@ -269,8 +267,7 @@ void DescribeCinemaSceneControllers(reflect::Registry& types) {
       .Method("SetSubTitle", &CinemaSubtitle::SetSubTitle);
   types.Class<CinemaUIController, CinemaBehaviour>("CinemaUIController")
       .Property("showMainUI", &CinemaUIController::showMainUI, &CinemaUIController::ShowMainUI, reflect::kNoPlayback)
-      .Property("blackScreen", &CinemaUIController::blackScreen, &CinemaUIController::ShowTopMask,
-                reflect::kNoPlayback)
+      .Property("blackScreen", &CinemaUIController::blackScreen, &CinemaUIController::ShowTopMask, reflect::kNoPlayback)
       .Property("blackScreenColor", &CinemaUIController::blackScreenColor, &CinemaUIController::SetTopMaskColor,
                 reflect::kNoPlayback)
       .Method("ShowMainUI", &CinemaUIController::ShowMainUI)

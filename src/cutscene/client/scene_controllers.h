@@ -109,9 +109,7 @@ class BaseProgress : public CinemaBehaviour {
   void OnDisable() override { FiniEngineObject(); }
 
   /// Whether a value may move on; the next value is `value + dt * speed`.
-  bool MayStep(float value) const {
-    return !((speed < 0 && value <= limitMin) || (speed > 0 && value >= limitMax));
-  }
+  bool MayStep(float value) const { return !((speed < 0 && value <= limitMin) || (speed > 0 && value >= limitMax)); }
 
  private:
   void OnFrame() override;

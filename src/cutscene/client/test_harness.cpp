@@ -5,8 +5,8 @@
 
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/camera/camera_shake.h"
-#include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/controllers.h"
+#include "cutscene/plugins/flow/shapes.h"
 #include "engine/animation/state_animator.h"
 #include "engine/base/global.h"
 #include "engine/base/log.h"
@@ -26,15 +26,15 @@ namespace quorvel::cinema {
 using K = InputKey;
 
 const std::array<InputKey, VirtualJoystick::kButtonCount> VirtualJoystick::JoystickKeys{
-    PadButton(0), PadButton(1), PadButton(2), PadButton(3),  PadButton(4),  PadButton(5),  PadButton(6),
-    PadButton(7), PadButton(8), PadButton(9), PadButton(10), PadButton(11), MouseButton(0), MouseButton(1),
-    MouseButton(2)};
+    PadButton(0),  PadButton(1),  PadButton(2),   PadButton(3),   PadButton(4),
+    PadButton(5),  PadButton(6),  PadButton(7),   PadButton(8),   PadButton(9),
+    PadButton(10), PadButton(11), MouseButton(0), MouseButton(1), MouseButton(2)};
 const std::array<InputKey, VirtualJoystick::kButtonCount> VirtualJoystick::KeyboardKeys{
-    K::K, K::L, K::J, K::I, K::Q, K::E, K::U, K::O, K::Y, K::P, K::Z, K::X, MouseButton(0), MouseButton(1),
-    MouseButton(2)};
+    K::K, K::L, K::J, K::I, K::Q,           K::E,           K::U,          K::O,
+    K::Y, K::P, K::Z, K::X, MouseButton(0), MouseButton(1), MouseButton(2)};
 const std::array<std::string_view, VirtualJoystick::kButtonCount> VirtualJoystick::ButtonNames{
-    "A", "B", "X", "Y", "LB", "RB", "LT", "RT", "LS", "RS", "Select", "Start", "MouseButton0", "MouseButton1",
-    "MouseButton2"};
+    "A",  "B",  "X",      "Y",     "LB",           "RB",           "LT",          "RT",
+    "LS", "RS", "Select", "Start", "MouseButton0", "MouseButton1", "MouseButton2"};
 
 VirtualJoystick& VirtualJoystick::Inst() {
   static const Ref<VirtualJoystick> inst = MakeRef<VirtualJoystick>();
@@ -241,12 +241,14 @@ void CinemaTestController::_OnStart() {
 
 void CinemaTestController::_OnAddBehaviour(CinemaBehaviour& behaviour) {
   if (typeid(behaviour) == typeid(plugins::ShapeTriggerController))
-    AddShapeTrigger(Handle(&static_cast<plugins::ShapeTriggerBase&>(static_cast<plugins::ShapeTriggerController&>(behaviour))));
+    AddShapeTrigger(
+        Handle(&static_cast<plugins::ShapeTriggerBase&>(static_cast<plugins::ShapeTriggerController&>(behaviour))));
 }
 
 void CinemaTestController::_OnRemoveBehaviour(CinemaBehaviour& behaviour) {
   if (typeid(behaviour) == typeid(plugins::ShapeTriggerController))
-    RemoveShapeTrigger(Handle(&static_cast<plugins::ShapeTriggerBase&>(static_cast<plugins::ShapeTriggerController&>(behaviour))));
+    RemoveShapeTrigger(
+        Handle(&static_cast<plugins::ShapeTriggerBase&>(static_cast<plugins::ShapeTriggerController&>(behaviour))));
 }
 
 void CinemaTestController::AddShapeTrigger(const Handle<plugins::ShapeTriggerBase>& trigger) {
@@ -358,8 +360,7 @@ void InstallCinemaTestHarness() {
 }
 
 void DescribeCinemaTestHarness(reflect::Registry& types) {
-  types.StaticClass("VirtualButton")
-      .StaticMethod("GetButtonState", &VirtualButton::GetButtonState);
+  types.StaticClass("VirtualButton").StaticMethod("GetButtonState", &VirtualButton::GetButtonState);
   types.Class<VirtualJoystick>("Cinema.VirtualJoystick")
       .StaticProperty("Inst", &VirtualJoystick::InstRef)
       .Method("Update", &VirtualJoystick::Update)

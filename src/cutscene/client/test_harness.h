@@ -42,11 +42,21 @@ struct VirtualButton {
 class VirtualJoystick : public Object {
  public:
   static constexpr int kButtonCount = 15;
-  static constexpr std::array<int, kButtonCount> Buttons{
-      VirtualButton::A,  VirtualButton::B,  VirtualButton::X,      VirtualButton::Y,           VirtualButton::LB,
-      VirtualButton::RB, VirtualButton::LT, VirtualButton::RT,     VirtualButton::LS,          VirtualButton::RS,
-      VirtualButton::SELECT, VirtualButton::START, VirtualButton::MouseButton0, VirtualButton::MouseButton1,
-      VirtualButton::MouseButton2};
+  static constexpr std::array<int, kButtonCount> Buttons{VirtualButton::A,
+                                                         VirtualButton::B,
+                                                         VirtualButton::X,
+                                                         VirtualButton::Y,
+                                                         VirtualButton::LB,
+                                                         VirtualButton::RB,
+                                                         VirtualButton::LT,
+                                                         VirtualButton::RT,
+                                                         VirtualButton::LS,
+                                                         VirtualButton::RS,
+                                                         VirtualButton::SELECT,
+                                                         VirtualButton::START,
+                                                         VirtualButton::MouseButton0,
+                                                         VirtualButton::MouseButton1,
+                                                         VirtualButton::MouseButton2};
   static const std::array<InputKey, kButtonCount> JoystickKeys;
   static const std::array<InputKey, kButtonCount> KeyboardKeys;
   static const std::array<std::string_view, kButtonCount> ButtonNames;

@@ -12,16 +12,14 @@
 namespace quorvel {
 namespace {
 
-const std::vector<std::string> kMaskBits = {"UnWalkable", "Flyable",   "Swimable",  "Ocean",     "reserve4",
-                                            "reserve5",   "reserve6",  "reserve7",  "Room",      "Guard",
-                                            "Fortification", "reserve11", "reserve12", "reserve13", "reserve14",
-                                            "reserve15"};
+const std::vector<std::string> kMaskBits = {
+    "UnWalkable", "Flyable", "Swimable",      "Ocean",     "reserve4",  "reserve5",  "reserve6",  "reserve7",
+    "Room",       "Guard",   "Fortification", "reserve11", "reserve12", "reserve13", "reserve14", "reserve15"};
 const std::vector<std::string> kEditorMaskBits = {
-    "Monster",   "UnMonster", "Grass",     "Dirt",      "Forest",    "Marsh",      "Snow",
-    "Crystal",   "Scorch",    "Reserve2",  "Reserve3",  "Reserve4",  "Monster11",  "Monster12",
-    "Monster13", "Monster14", "Monster15", "Monster16", "Monster17", "Monster18",  "Monster19",
-    "Monster20", "Monster21", "Monster22", "Monster23", "Monster24", "Monster25",  "Monster26",
-    "Monster27", "LodMonster", "TemplateMonster"};
+    "Monster",   "UnMonster", "Grass",     "Dirt",      "Forest",    "Marsh",      "Snow",           "Crystal",
+    "Scorch",    "Reserve2",  "Reserve3",  "Reserve4",  "Monster11", "Monster12",  "Monster13",      "Monster14",
+    "Monster15", "Monster16", "Monster17", "Monster18", "Monster19", "Monster20",  "Monster21",      "Monster22",
+    "Monster23", "Monster24", "Monster25", "Monster26", "Monster27", "LodMonster", "TemplateMonster"};
 const std::vector<std::string> kDrawDelete = {"Draw", "Delete"};
 const std::vector<std::string> kDrawDeleteCover = {"Draw", "Delete", "Cover"};
 const std::vector<std::string> kPassValues = {"Pass", "UnPass", "Road", "RoughPass"};

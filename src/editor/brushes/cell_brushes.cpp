@@ -13,7 +13,6 @@ namespace {
 
 SceneData* DataOf(StageEditor* stageEditor) { return stageEditor ? stageEditor->GetSceneData().Get() : nullptr; }
 
-
 struct CellValue {
   int x, z, value;
 };

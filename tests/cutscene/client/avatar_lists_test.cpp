@@ -6,10 +6,10 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/register.h"
-#include "engine/reflect/registry.h"
-#include "engine/script/script_state.h"
 #include "engine/input/input_injector.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/graphics/images.h"
@@ -32,11 +32,11 @@ TEST(ItemListSnapping, CentresEachItemAndMarksTheTwoItemsAtEitherEnd) {
     int index;
     bool first, last;
   };
-  for (const Case& c : {Case{500, 100, 0, true, false}, Case{-5, -10, 1, true, false},
-                        Case{-120, -120, 2, false, false}, Case{-231, -230, 3, false, true},
-                        Case{-1000, -340, 4, false, true},
-                        // equally far from -10 and -120: the earlier wins
-                        Case{-65, -10, 1, true, false}}) {
+  for (const Case& c :
+       {Case{500, 100, 0, true, false}, Case{-5, -10, 1, true, false}, Case{-120, -120, 2, false, false},
+        Case{-231, -230, 3, false, true}, Case{-1000, -340, 4, false, true},
+        // equally far from -10 and -120: the earlier wins
+        Case{-65, -10, 1, true, false}}) {
     const auto closest = snap.ClosestTo(c.value);
     EXPECT_EQ(closest.position, c.position) << c.value;
     EXPECT_EQ(closest.index, c.index) << c.value;
@@ -102,10 +102,10 @@ TEST_F(AvatarListDataTest, ListsFollowTheSelectedAvatar) {
     std::vector<int> values;
     std::optional<int> select;
   };
-  for (const Case& c : {Case{Type::None, 0, {0}, std::nullopt}, Case{Type::UIPlayerHairList, 2, {0, 1, 2}, 0},
-                        Case{Type::UIPlayerHairColorList, 2, {11, 12, 0}, 1},
-                        Case{Type::UIPlayerSkinList, 2, {20, 40, 0}, 0},
-                        Case{Type::UIPlayerFaceList, 2, {30, 31, 0}, 0}}) {
+  for (const Case& c :
+       {Case{Type::None, 0, {0}, std::nullopt}, Case{Type::UIPlayerHairList, 2, {0, 1, 2}, 0},
+        Case{Type::UIPlayerHairColorList, 2, {11, 12, 0}, 1}, Case{Type::UIPlayerSkinList, 2, {20, 40, 0}, 0},
+        Case{Type::UIPlayerFaceList, 2, {30, 31, 0}, 0}}) {
     EXPECT_EQ(AvatarListData::ItemCount(c.type), c.count) << static_cast<int>(c.type);
     for (size_t i = 0; i < c.values.size(); ++i)
       EXPECT_EQ(AvatarListData::ValueAt(c.type, static_cast<int>(i)), c.values[i]) << static_cast<int>(c.type);
@@ -131,8 +131,8 @@ TEST_F(AvatarListDataTest, ListsFollowTheSelectedAvatar) {
 
 TEST(AvatarListData, EachChangeConcernsItsOwnLists) {
   using Change = AvatarListData::Change;
-  const std::vector<Type> all{Type::None, Type::UIPlayerHairList, Type::UIPlayerHairColorList,
-                              Type::UIPlayerSkinList, Type::UIPlayerFaceList};
+  const std::vector<Type> all{Type::None, Type::UIPlayerHairList, Type::UIPlayerHairColorList, Type::UIPlayerSkinList,
+                              Type::UIPlayerFaceList};
   auto concerned = [&](Change change) {
     std::vector<Type> types;
     for (Type type : all)
@@ -179,8 +179,7 @@ class AvatarStrips : public test::EngineTest {
   }
 
   /// A horizontal strip 300 wide of items 100 wide, 10 apart, with its jump buttons below.
-  Handle<CountingList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type,
-                                 bool attach = true) {
+  Handle<CountingList> Strip(std::string_view name, Vec2 position, UICinemaListItemType type, bool attach = true) {
     const auto view = widgets::AddScrollView(*canvas, {name, position, {300, 120}}, kHorizontal);
     view->limit = ScrollLimit::None;
     view->inertia = false;

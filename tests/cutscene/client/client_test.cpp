@@ -2,22 +2,22 @@
 #include "cutscene/client/actor_proxy.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_ui_options.h"
-#include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/client_proxies.h"
+#include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/client/res_loader.h"
 #include "cutscene/client/test_harness.h"
 #include "cutscene/client/work_station.h"
 #include "cutscene/core/player/actor_node.h"
 #include "cutscene/core/player/cinema_behaviour.h"
+#include "cutscene/core/player/cinema_resource.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/packaging.h"
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/expression.h"
-#include "cutscene/core/player/cinema_resource.h"
 #include "engine/base/files.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -287,9 +287,7 @@ TEST_F(CinemaClientTest, ActorsSwitchTheirRenderersOffAboveTheirRenderLevel) {
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
   // The second actor has no level of detail.
   ASSERT_EQ(unit->LodNodes().size(), 2u);
-  const auto renderer = [&](int actor) {
-    return unit->Unit()->FindActorNodeFromActorList(actor)->Renderers().front();
-  };
+  const auto renderer = [&](int actor) { return unit->Unit()->FindActorNodeFromActorList(actor)->Renderers().front(); };
   struct Case {
     int node;
     int level;
@@ -342,10 +340,10 @@ TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
     bool hasHost;
     bool visible;
   };
-  for (const Case& c : {Case{0, "shore", &near, true, true}, Case{0, "shore", &far, true, false},
-                        Case{1, "shore", &near, true, false}, Case{1, "shore", &near, false, true},
-                        Case{2, "shore", &far, true, true}, Case{0, "shore_night", &far, true, true},
-                        Case{0, "unlisted", &far, true, true}}) {
+  for (const Case& c :
+       {Case{0, "shore", &near, true, true}, Case{0, "shore", &far, true, false}, Case{1, "shore", &near, true, false},
+        Case{1, "shore", &near, false, true}, Case{2, "shore", &far, true, true},
+        Case{0, "shore_night", &far, true, true}, Case{0, "unlisted", &far, true, true}}) {
     GameQualitySetting::SetProfileLevel(c.level);
     host = c.hasHost ? std::optional(Vec3(8, 3, 20)) : std::nullopt;
     EXPECT_EQ(CSCinemaUnit::IsLodCanVisible_Static(*c.at, c.name), c.visible) << c.level << " " << c.name;
@@ -647,7 +645,8 @@ TEST_F(CinemaClientTest, TheBridgeBuildsMaterialPropertiesAndTheHelperLocalisesK
   EXPECT_EQ(one.size(), 1u);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_TRUE(two[1].As<Cfg::Prop<Color>>());
-  EXPECT_TRUE(CinemaLuaBridge::CreateMaterialEffectProp("_Offset", reflect::Value(Vec4(1, 2, 3, 4))).As<Cfg::Prop<Vec4>>());
+  EXPECT_TRUE(
+      CinemaLuaBridge::CreateMaterialEffectProp("_Offset", reflect::Value(Vec4(1, 2, 3, 4))).As<Cfg::Prop<Vec4>>());
 
   CinemaI18NHelper& texts = CinemaI18NHelper::Instance();
   EXPECT_EQ(texts.LocaleCinemaI18NText("hello"), "Hi");

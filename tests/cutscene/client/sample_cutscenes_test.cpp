@@ -96,8 +96,8 @@ class SampleCutscenes : public test::GameTest {
     const auto unit = Lua<Ref<CSCinemaUnit>>(fmt::format("return Cinema.Play('{}')", name));
     EXPECT_TRUE(unit);
     if (!unit) return nullptr;
-    EXPECT_TRUE(StepUntil([&] { return unit->IsLoaded() && unit->Unit()->isPlay() && unit->Unit()->frame() > 15; },
-                          400));
+    EXPECT_TRUE(
+        StepUntil([&] { return unit->IsLoaded() && unit->Unit()->isPlay() && unit->Unit()->frame() > 15; }, 400));
     return unit;
   }
   static Handle<Transform> Find(const CSCinemaUnit& unit, std::string_view actor, std::string_view path) {
@@ -105,9 +105,7 @@ class SampleCutscenes : public test::GameTest {
     return root ? root->Find(path) : nullptr;
   }
   static bool Shown(const Handle<Transform>& at) { return at && at->GetSceneObject()->ActiveInHierarchy(); }
-  static std::string Localised(std::string_view key) {
-    return CinemaI18NHelper::Instance().LocaleCinemaI18NText(key);
-  }
+  static std::string Localised(std::string_view key) { return CinemaI18NHelper::Instance().LocaleCinemaI18NText(key); }
   static int Users(std::string_view effect) {
     const Ref<PostEffect> found = GameGraphics::Instance().PostEffectQueue()->GetEffect(effect);
     return found ? found->refCount : 0;
@@ -138,8 +136,7 @@ TEST_F(SampleCutscenes, BetweenThemTheCutscenesBindEveryKindOfHandler) {
   bool uiCamera = false, avatarPreload = false;
   for (const std::string_view name : {"shore_story", "avatar_maker", "shore_gate"}) {
     const auto unit = Lua<Ref<CSCinemaUnit>>(fmt::format("return Cinema.manager:load('{}', false, false)", name));
-    ASSERT_TRUE(StepUntil([&] { return unit->IsLoaded() && CinemaManager::Instance().UnitCount() > 0; }, 200))
-        << name;
+    ASSERT_TRUE(StepUntil([&] { return unit->IsLoaded() && CinemaManager::Instance().UnitCount() > 0; }, 200)) << name;
     for (const auto& each : unit->Behaviours()) bound.insert(typeid(*each.Get()));
     for (const auto& each : unit->UpdateableBehaviours()) bound.insert(typeid(*each.Get()));
     uiCamera = uiCamera || unit->CinemaUICameraController();
@@ -147,17 +144,26 @@ TEST_F(SampleCutscenes, BetweenThemTheCutscenesBindEveryKindOfHandler) {
     unit->Destroy();
     unit->OnDestroy();
   }
-  for (const std::type_index& kind :
-       {std::type_index(typeid(ShapeTriggerCinemaBehaviour)), std::type_index(typeid(CinemaAudioBehaviour)),
-        std::type_index(typeid(ClientActorBehaviour)), std::type_index(typeid(UICinemaControllerBehaviour)),
-        std::type_index(typeid(UICinemaGenderChngedBehaviour)), std::type_index(typeid(UICinemaGrowStageChngedBehaviour)),
-        std::type_index(typeid(ShowSkipButtonBehaviour)), std::type_index(typeid(QTEContinuousClickBehaviour)),
-        std::type_index(typeid(CinemaLogicJumpBehaviour)), std::type_index(typeid(KeyFramePlayAnimBehaviour)),
-        std::type_index(typeid(CinemaCameraShakeBehaviour)), std::type_index(typeid(CinemaShakeGrassBehaviour)),
-        std::type_index(typeid(NameBoardBehaviour)), std::type_index(typeid(CinemaUII18NBehaviour)),
-        std::type_index(typeid(CinemaCameraBehaviour)), std::type_index(typeid(AttachActorTransitionBehaviour)),
-        std::type_index(typeid(CinemaDaytimeBehaviour)), std::type_index(typeid(CinemaPostEffectBehaviour)),
-        std::type_index(typeid(ClientTargetBehaviour)), std::type_index(typeid(PreloadResourceBehaviour))})
+  for (const std::type_index& kind : {std::type_index(typeid(ShapeTriggerCinemaBehaviour)),
+                                      std::type_index(typeid(CinemaAudioBehaviour)),
+                                      std::type_index(typeid(ClientActorBehaviour)),
+                                      std::type_index(typeid(UICinemaControllerBehaviour)),
+                                      std::type_index(typeid(UICinemaGenderChngedBehaviour)),
+                                      std::type_index(typeid(UICinemaGrowStageChngedBehaviour)),
+                                      std::type_index(typeid(ShowSkipButtonBehaviour)),
+                                      std::type_index(typeid(QTEContinuousClickBehaviour)),
+                                      std::type_index(typeid(CinemaLogicJumpBehaviour)),
+                                      std::type_index(typeid(KeyFramePlayAnimBehaviour)),
+                                      std::type_index(typeid(CinemaCameraShakeBehaviour)),
+                                      std::type_index(typeid(CinemaShakeGrassBehaviour)),
+                                      std::type_index(typeid(NameBoardBehaviour)),
+                                      std::type_index(typeid(CinemaUII18NBehaviour)),
+                                      std::type_index(typeid(CinemaCameraBehaviour)),
+                                      std::type_index(typeid(AttachActorTransitionBehaviour)),
+                                      std::type_index(typeid(CinemaDaytimeBehaviour)),
+                                      std::type_index(typeid(CinemaPostEffectBehaviour)),
+                                      std::type_index(typeid(ClientTargetBehaviour)),
+                                      std::type_index(typeid(PreloadResourceBehaviour))})
     EXPECT_TRUE(bound.contains(kind)) << kind.name();
   EXPECT_TRUE(uiCamera);
   EXPECT_TRUE(avatarPreload);

@@ -1,19 +1,17 @@
+#include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/qte_handler.h"
 #include "cutscene/client/handlers/skip_handlers.h"
-#include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/plugins/actors/avatar_config.h"
-#include "engine/widgets/controls/toggle.h"
-#include "engine/widgets/controls/button.h"
-#include "engine/widgets/controls/slider.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
 #include "engine/base/text.h"
 #include "engine/input/input_injector.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
@@ -22,13 +20,15 @@
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/slider.h"
+#include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/text/label.h"
 #include "graphics/cameras/game_resolution_listener.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 #include "support/game/game_test.h"
-#include "engine/reflect/registry.h"
 #include "ui/tweens/tween_kinds.h"
 
 namespace quorvel::cinema::handlers {
@@ -64,7 +64,8 @@ class CutsceneUIHandlers : public test::GameTest {
     widgets::AddLabel(*widgets::AddPanel(*skip, {"rawimage_middle_caption_bg"}), {"text_middle_caption"}, "");
     widgets::AddLabel(*widgets::AddButton(*skip, {"button_skip"}, ""), {"text_skip"}, "Skip");
     const auto qte = widgets::AddRect(*skip, widgets::Slot::Filling("qte"));
-    widgets::AddButton(*widgets::AddRect(*qte, widgets::Slot::Filling("image_button_bg")), {"button_tame", {}, {40, 40}}, "");
+    widgets::AddButton(*widgets::AddRect(*qte, widgets::Slot::Filling("image_button_bg")),
+                       {"button_tame", {}, {40, 40}}, "");
     widgets::AddSlider(*widgets::AddRect(*qte, widgets::Slot::Filling("image_progressbg")), {"slider", {0, -28}});
     UIQTEContinuousClick& widget = *qte->GetSceneObject()->AddComponent<UIQTEContinuousClick>();
     widget.buttonSpeedConfigs = {{0, 3, "slow", 0}, {3, 100, "fast", 0}};
@@ -109,7 +110,8 @@ class CutsceneUIHandlers : public test::GameTest {
     return Panel()->Find(path)->GetComponent<T>();
   }
   Handle<RectTransform> Bar(int i) const {
-    return On<RectTransform>(i == 0 ? CaptionController::upBlackMarginGoName : CaptionController::downBlackMarginGoName);
+    return On<RectTransform>(i == 0 ? CaptionController::upBlackMarginGoName
+                                    : CaptionController::downBlackMarginGoName);
   }
 
   /// Clicks through the event router and answers the tag that the cutscene was sent to, if any.
@@ -217,7 +219,9 @@ TEST_F(CutsceneUIHandlers, CaptionsFadeMarginsSlideAndTheSkipTextIsLocalised) {
 }
 
 TEST_F(CutsceneUIHandlers, TheMiddleCaptionRevealsUtf16UnitsThroughGlyphsOfTheLibraryButItsLast) {
-  SetText(std::string(MagicRandomTextTool::kLetterKey), "4E00; 4E8C\xEF\xBC\x8C" "4E09");  // 一, 二 and 三
+  SetText(std::string(MagicRandomTextTool::kLetterKey),
+          "4E00; 4E8C\xEF\xBC\x8C"
+          "4E09");                      // 一, 二 and 三
   SetText("mid", "a\xF0\x9F\x98\x80");  // "a" and one character of two UTF-16 units
   const Handle<Label> label = SceneObject::Create("Middle")->AddComponent<Label>();
   MagicRandomTextTool tool(label);
@@ -455,7 +459,7 @@ TEST_F(CutsceneUIHandlers, AvatarButtonsStartAtMaleAndMatureAndChangesTakeTheDef
   UICinemaGenderChangeButton* gender_ = nullptr;
   UICinemaGrowStageChangeButton* stage_ = nullptr;
   const std::vector<Handle<UICinemaGenderChangeButton>> genders{toggleButton("male", gender_),
-                                                               toggleButton("female", gender_), nullptr};
+                                                                toggleButton("female", gender_), nullptr};
   const std::vector<Handle<UICinemaGrowStageChangeButton>> stages{toggleButton("child", stage_),
                                                                   toggleButton("mature", stage_)};
   Helper::OnChangeGender(2);
@@ -538,7 +542,8 @@ class CutsceneQTEClicks : public test::EngineTest {
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
     ui->AddComponent<CinemaController>();
     const auto qte = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("qte"));
-    widgets::AddButton(*widgets::AddRect(*qte, widgets::Slot::Filling("image_button_bg")), {"button_tame", {}, {40, 40}}, "");
+    widgets::AddButton(*widgets::AddRect(*qte, widgets::Slot::Filling("image_button_bg")),
+                       {"button_tame", {}, {40, 40}}, "");
     widgets::AddSlider(*widgets::AddRect(*qte, widgets::Slot::Filling("image_progressbg")), {"slider", {0, -60}});
     UIQTEContinuousClick& widget = *qte->GetSceneObject()->AddComponent<UIQTEContinuousClick>();
     widget.buttonSpeedConfigs = {{0, 3, "slow", 0}, {3, 100, "fast", 0}};
@@ -712,12 +717,10 @@ TEST_F(CutsceneUIOptions, TheControllerRegistersItsOptionsByExactClassAndRealCli
   Helper::OnChangeGender(2);
   EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()), std::tuple(0, 0, 0));
   EXPECT_EQ(ClickAt("random"), "rolled");
-  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()),
-            std::tuple(21, 0, 0));
+  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()), std::tuple(21, 0, 0));
   Helper::OnChangeGrowStage(4);
   EXPECT_EQ(ClickAt("random"), "rolled");
-  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()),
-            std::tuple(31, 32, 33));
+  EXPECT_EQ(std::tuple(Helper::SelectHairID(), Helper::SelectSkinID(), Helper::SelectFaceID()), std::tuple(31, 32, 33));
   genders[1]->OnClickItem.Remove(count);
 }
 
@@ -750,7 +753,8 @@ TEST_F(CutsceneUIOptions, AJumpWithoutTagChangesTheFrameOnlyWhilePlayingAndWitho
   UI().Reset();
   EXPECT_EQ(EventRouter::Current()->GetSceneObject(), made);
 
-  const Handle<UICinemaGenderChangeButton> loose = SceneObject::Create("loose")->AddComponent<UICinemaGenderChangeButton>();
+  const Handle<UICinemaGenderChangeButton> loose =
+      SceneObject::Create("loose")->AddComponent<UICinemaGenderChangeButton>();
   loose->Execute();
   EXPECT_EQ(log.TakeErrors("没有找到控制器！"), 1);
   // One report of the option off the UI per initialisation.

@@ -96,11 +96,9 @@ TEST_F(SceneControllers, MemberTracksSetTheScenesFogAmbientShadowsAndTheGameUI) 
   AddKey<FloatParamData>(Track(Id::PROPERTY_REFLECT_FLOAT, "CinemaFogController", "fogBegDist"), 0).mVal = 7;
   AddKey<FloatParamData>(Track(Id::PROPERTY_REFLECT_FLOAT, "CinemaFogController", "fogEndDist"), 0).mVal = 70;
   AddKey<ColorParamData>(Track(Id::PROPERTY_REFLECT_COLOR, "CinemaAmbientController", "skyColor"), 0).mVal = kRed;
-  AddKey<ColorParamData>(Track(Id::PROPERTY_REFLECT_COLOR, "CinemaAmbientController", "groundColor"), 0).mVal =
-      kBlue;
+  AddKey<ColorParamData>(Track(Id::PROPERTY_REFLECT_COLOR, "CinemaAmbientController", "groundColor"), 0).mVal = kBlue;
   AddKey<FloatParamData>(Track(Id::PROPERTY_REFLECT_FLOAT, "CinemaShadowController", "shadowDistance"), 0).mVal = 12;
-  AddKey<ColorParamData>(Track(Id::PROPERTY_REFLECT_COLOR, "CinemaUIController", "blackScreenColor"), 0).mVal =
-      kGreen;
+  AddKey<ColorParamData>(Track(Id::PROPERTY_REFLECT_COLOR, "CinemaUIController", "blackScreenColor"), 0).mVal = kGreen;
   Atmosphere::Current().fogDensity = 0.05f;
   Start();
   client->switches.clear();
@@ -284,9 +282,8 @@ TEST_F(SceneControllers, PressingTheModelShakesItAndReleasingAfterTheDrawableEve
   Start();
   Run(2);
   std::vector<std::string> tags;
-  unit->cmdParse().Register("GotoTag", [&](const CommandArguments& args) {
-    tags.push_back(args.at(0).As<std::string>());
-  });
+  unit->cmdParse().Register("GotoTag",
+                            [&](const CommandArguments& args) { tags.push_back(args.at(0).As<std::string>()); });
   int cards = 0;
   unit->evtNotify().Register("TakeTheCard", [&] { ++cards; });
   Device::Facts().touchSupported = true;

@@ -24,7 +24,9 @@ class TestHarness : public test::EngineTest {
   TestHarness() { Time::Drive(0.1f); }
   ~TestHarness() override { VirtualJoystick::Inst().ClearRemappingButtonKey(); }
 
-  void Settle() { ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); })); }
+  void Settle() {
+    ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
+  }
   void Press(std::initializer_list<InputKey> keys) {
     for (const InputKey key : keys) InputInjector::Press(key);
     Settle();

@@ -1,5 +1,6 @@
 #include "cutscene/client/handlers/caption_handlers.h"
 
+#include "audio/audio_engine.h"
 #include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/text/label.h"
-#include "audio/audio_engine.h"
 #include "graphics/cameras/game_resolution_listener.h"
 #include "ui/core/manifest.h"
 #include "ui/localisation/i18n_helper.h"
@@ -333,8 +333,7 @@ void ClientCinemaCaptionControllerAdapter::_ShowBlackMargin(bool show, plugins::
     }
     SceneObject& object = *bar->GetSceneObject();
     object.SetActive(true);
-    ValueTween<Vec3>::BeginAs<TweenRectPosition>(object, duration,
-                                                  show ? _tweenPositionTo[i] : _tweenPositionFrom[i]);
+    ValueTween<Vec3>::BeginAs<TweenRectPosition>(object, duration, show ? _tweenPositionTo[i] : _tweenPositionFrom[i]);
   }
 }
 
@@ -380,7 +379,7 @@ void ClientCinemaChatBubbleControllerAdapter::SetAugioInstance(Handle<SceneObjec
 }
 
 void ClientCinemaChatBubbleControllerAdapter::OnSetChatBubbleTextWithAudio(const std::string& text,
-                                                                          const std::string& audioName) {
+                                                                           const std::string& audioName) {
   if (_textChatBubble) _textChatBubble->SetText(Localise(text));
   if (_audioInstance && !audioName.empty()) AudioEngine::PostEvent(audioName, _audioInstance);
 }
@@ -399,7 +398,8 @@ CinemaUII18NBehaviour::CinemaUII18NBehaviour(const Handle<plugins::CinemaUII18NC
 
 void CinemaUII18NBehaviour::_OnInitCinemaUII18N(Handle<SceneObject> object) {
   if (!object) return;
-  if (const Handle<Manifest> manifest = object->GetComponent<Manifest>()) I18NHelper::Instance().InitI18NText(*manifest);
+  if (const Handle<Manifest> manifest = object->GetComponent<Manifest>())
+    I18NHelper::Instance().InitI18NText(*manifest);
 }
 
 void CinemaUII18NBehaviour::Destroy() {

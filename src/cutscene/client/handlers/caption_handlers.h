@@ -132,7 +132,8 @@ class ClientCinemaCaptionControllerAdapter final : public Object, public plugins
 };
 
 /// Localises a speech bubble's text and plays its voice on the bubble's mount point.
-class ClientCinemaChatBubbleControllerAdapter final : public Object, public plugins::ICinemaChatBubbleControllerAdapter {
+class ClientCinemaChatBubbleControllerAdapter final : public Object,
+                                                      public plugins::ICinemaChatBubbleControllerAdapter {
  public:
   void OnSetChatBubbleTextWithAudio(const std::string& text, const std::string& audioName) override;
   void SetInitAdapterAction(std::function<void()> action) override;

@@ -73,7 +73,8 @@ void ButtonSpeedFSM::OnEvent(float buttonSpeed) {
   if (!_crtButtonSpeedState) return;
   _crtButtonSpeedState->ResetTimer();
   if (!_crtButtonSpeedState->OnEventButtonClick(buttonSpeed)) return;
-  const auto found = std::ranges::find_if(_stateList, [&](const auto& state) { return state->IsSpeedInInterval(buttonSpeed); });
+  const auto found =
+      std::ranges::find_if(_stateList, [&](const auto& state) { return state->IsSpeedInInterval(buttonSpeed); });
   if (found == _stateList.end()) {
     Console::Error::WriteLine("找不到速度区间，请策划确认配置，buttonSpeed is=={0}", buttonSpeed);
     return;
@@ -142,8 +143,7 @@ void QTEContinuousClickBehaviour::_InitConfig() {
         _luaPetManager ? CallScript<ScriptTable>(_luaPetManager, "GetTamePetEggTemplate", _luaPetManager)
                        : ScriptTable();
     if (!eggTemplate) {
-      Console::Warning::WriteLine(
-          "petEggTemplate is null, please check the config,using the default settings instead");
+      Console::Warning::WriteLine("petEggTemplate is null, please check the config,using the default settings instead");
     } else {
       // A value that is neither empty nor a number fails the set-up, which the binding reports.
       const auto read = [&](std::string_view field, float builtIn, std::string_view warning) {

@@ -10,10 +10,10 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/client_actor.h"
-#include "engine/base/text.h"
-#include "engine/scene/scene_object.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "engine/base/text.h"
 #include "engine/render/scene/camera.h"
+#include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/controls/toggle.h"
 #include "foundation/helpers/extension_libs.h"
@@ -42,13 +42,11 @@ ShowSkipButtonBehaviour::ShowSkipButtonBehaviour(const Handle<plugins::ShowSkipB
   controller->OnHideSkipButton.Add(this, &ShowSkipButtonBehaviour::_OnHideSkipButton);
 }
 
-void ShowSkipButtonBehaviour::_OnShowSKipButton(Handle<SceneObject> button, Condition condition,
-                                                std::string animID) {
+void ShowSkipButtonBehaviour::_OnShowSKipButton(Handle<SceneObject> button, Condition condition, std::string animID) {
   if (_IsConditionFufilled(condition, animID) && button) button->SetActive(true);
 }
 
-void ShowSkipButtonBehaviour::_OnHideSkipButton(Handle<SceneObject> button, Condition condition,
-                                                std::string animID) {
+void ShowSkipButtonBehaviour::_OnHideSkipButton(Handle<SceneObject> button, Condition condition, std::string animID) {
   if (_IsConditionFufilled(condition, animID) && button) button->SetActive(false);
 }
 
@@ -118,7 +116,8 @@ void UICinemaControllerBehaviour::Destroy() {
 // The avatar editor's buttons.
 
 UICinemaGenderChngedBehaviour::UICinemaGenderChngedBehaviour(
-    const Handle<plugins::ClientActorController>& /*controller*/, const std::vector<Handle<UICinemaGenderChangeButton>>& genderChangeBtns) {
+    const Handle<plugins::ClientActorController>& /*controller*/,
+    const std::vector<Handle<UICinemaGenderChangeButton>>& genderChangeBtns) {
   using Config = plugins::LuaDatas::PlayerAvatarConfig;
   std::string dump = "PlayerAvatarConfig=\n";
   for (const auto& [gender, stages] : Config::AvatarDict) {
@@ -136,7 +135,8 @@ UICinemaGenderChngedBehaviour::UICinemaGenderChngedBehaviour(
       continue;
     }
     for (const int stage : {Config::GrowstageChilden, Config::GrowstageMeuture}) {
-      if (!stages->Find(stage)) Console::Error::WriteLine("can not find gender[{0}],grow[{1}] avatar data:", gender, stage);
+      if (!stages->Find(stage))
+        Console::Error::WriteLine("can not find gender[{0}],grow[{1}] avatar data:", gender, stage);
     }
   }
   auto& changed = plugins::LuaDatas::PlayerAvatarConfigHelper::OnGenderChanged;
@@ -147,11 +147,13 @@ UICinemaGenderChngedBehaviour::UICinemaGenderChngedBehaviour(
 }
 
 void UICinemaGenderChngedBehaviour::_OnGenderChanged(plugins::ClientPlayer /*old*/, int gender) {
-  plugins::LuaDatas::PlayerAvatarConfigHelper::ChangeToDefault(gender, plugins::LuaDatas::PlayerAvatarConfigHelper::SelectGrowStageType());
+  plugins::LuaDatas::PlayerAvatarConfigHelper::ChangeToDefault(
+      gender, plugins::LuaDatas::PlayerAvatarConfigHelper::SelectGrowStageType());
 }
 
 void UICinemaGenderChngedBehaviour::Destroy() {
-  plugins::LuaDatas::PlayerAvatarConfigHelper::OnGenderChanged.Remove(this, &UICinemaGenderChngedBehaviour::_OnGenderChanged);
+  plugins::LuaDatas::PlayerAvatarConfigHelper::OnGenderChanged.Remove(this,
+                                                                      &UICinemaGenderChngedBehaviour::_OnGenderChanged);
   plugins::LuaDatas::PlayerAvatarConfigHelper::Reset();
 }
 
@@ -167,12 +169,13 @@ UICinemaGrowStageChngedBehaviour::UICinemaGrowStageChngedBehaviour(
 }
 
 void UICinemaGrowStageChngedBehaviour::_OnGrowStageChanged(plugins::ClientPlayer /*old*/, int growstage) {
-  plugins::LuaDatas::PlayerAvatarConfigHelper::ChangeToDefault(plugins::LuaDatas::PlayerAvatarConfigHelper::SelectGenderType(), growstage);
+  plugins::LuaDatas::PlayerAvatarConfigHelper::ChangeToDefault(
+      plugins::LuaDatas::PlayerAvatarConfigHelper::SelectGenderType(), growstage);
 }
 
 void UICinemaGrowStageChngedBehaviour::Destroy() {
-  plugins::LuaDatas::PlayerAvatarConfigHelper::OnGrowStageChanged.Remove(this,
-                                                               &UICinemaGrowStageChngedBehaviour::_OnGrowStageChanged);
+  plugins::LuaDatas::PlayerAvatarConfigHelper::OnGrowStageChanged.Remove(
+      this, &UICinemaGrowStageChngedBehaviour::_OnGrowStageChanged);
   plugins::LuaDatas::PlayerAvatarConfigHelper::Reset();
 }
 

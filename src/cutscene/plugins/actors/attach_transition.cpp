@@ -145,8 +145,8 @@ void AttachActorTransition::_Prepare() {
   const Handle<Transform> realRoot = _RealRoot();
   const Vec3 start = _handler->StartPos();
   bool posed = false;
-  if (TryGetFinalInfo(_relative, realRoot->Position(), realRoot->Forward(), start, _anchorTarget, _finalDist,
-                      _finalDir, _finalPos, _finalRota, &posed)) {
+  if (TryGetFinalInfo(_relative, realRoot->Position(), realRoot->Forward(), start, _anchorTarget, _finalDist, _finalDir,
+                      _finalPos, _finalRota, &posed)) {
     _finalDist = Length(_finalPos - start);
     _totalTime = _finalDist / _handler->Speed();
   }

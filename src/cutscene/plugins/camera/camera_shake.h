@@ -24,7 +24,9 @@ class AnimCameraShakeController : public MBCinemaEventBehaviour {
  public:
   struct Param : EnableParam {};
   struct Event : Param {
-    auto Fields() { return std::tie(enable, shakeEaseType, timeduration, xAmplitude, yAmplitude, xShakeCount, yShakeCount); }
+    auto Fields() {
+      return std::tie(enable, shakeEaseType, timeduration, xAmplitude, yAmplitude, xShakeCount, yShakeCount);
+    }
     bool operator==(const Event&) const = default;
     std::string ToString() const;
 

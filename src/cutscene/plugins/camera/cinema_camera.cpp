@@ -58,15 +58,13 @@ struct CinemaCameraPluginSubPlugin : ICinemaPlugin {
          },
          [](CinemaCamera& camera, const CinemaCameraGyroInfoValue& value) { camera.SetGyroInfo(value); }})
         .Install();
-    CameraFovSmoothInfo({Id::PARAM_CINEMA_CAMERA_FOV_SMOOTH_INFO, Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO,
-                         "FovSmooth", "fov过度"},
-                        {[](CinemaCamera* camera, CinemaPluginFloatParam& value) {
-                           if (camera) value.value = camera->FovSmooth();
-                           return camera != nullptr;
-                         },
-                         [](CinemaCamera& camera, const CinemaPluginFloatParam& value) {
-                           camera.SetFovSmooth(value.value);
-                         }})
+    CameraFovSmoothInfo(
+        {Id::PARAM_CINEMA_CAMERA_FOV_SMOOTH_INFO, Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO, "FovSmooth", "fov过度"},
+        {[](CinemaCamera* camera, CinemaPluginFloatParam& value) {
+           if (camera) value.value = camera->FovSmooth();
+           return camera != nullptr;
+         },
+         [](CinemaCamera& camera, const CinemaPluginFloatParam& value) { camera.SetFovSmooth(value.value); }})
         .Install();
   }
 };

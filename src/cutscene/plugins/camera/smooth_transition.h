@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/core/records/param_data.h"
+#include "cutscene/plugins/actors/client_target.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
 #include "engine/base/curve.h"

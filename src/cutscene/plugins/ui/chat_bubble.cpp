@@ -37,14 +37,14 @@ class ChatBubbleShowTextTrackNode final : public TypedTrackNode<ChatBubbleShowTe
 
 struct ChatBubbleSubPlugin : ICinemaPlugin {
   void Install() override {
-    RegisterMember(reflect::TypeOf<Controller>(),
-                   {Id::PARAM_CHAT_BUBBLE_SHOW_TEXT, Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleShowText",
-                    "显示泡泡文字"},
-                   [](Object* component) {
-                     const Controller* controller = ComponentAs<Controller>(component);
-                     return controller ? reflect::Value(controller->ChatBubbleShowText().ToString()) : reflect::Value();
-                   },
-                   [] { return MakeRef<ChatBubbleShowTextTrackNode>(); });
+    RegisterMember(
+        reflect::TypeOf<Controller>(),
+        {Id::PARAM_CHAT_BUBBLE_SHOW_TEXT, Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleShowText", "显示泡泡文字"},
+        [](Object* component) {
+          const Controller* controller = ComponentAs<Controller>(component);
+          return controller ? reflect::Value(controller->ChatBubbleShowText().ToString()) : reflect::Value();
+        },
+        [] { return MakeRef<ChatBubbleShowTextTrackNode>(); });
     PluginMaker().RegParamData(Id::PARAM_CHAT_BUBBLE_SHOW_TEXT, [] { return MakeRef<ChatBubbleShowTextParamData>(); });
     EventPropertyT<Controller::Param, Controller>::RegisterPlugins(
         {Id::PARAM_CHAT_BUBBLE_CLEAR_TEXT, Id::PROPERTY_CHAT_BUBBLE_CLEAR_TEXT, "ChatBubbleClearText", "清除泡泡文字"},
@@ -126,8 +126,7 @@ void Controller::_OnInitChatBubbleControllerAdapter() {
   if (_followTransform) _chatBubbleControllerAdapter->SetAugioInstance(_followTransform->GetSceneObject());
 }
 
-std::pair<std::string, std::string> Controller::_GetFinalStringAndAudio(const TextList& texts,
-                                                                         const TextList& sounds) {
+std::pair<std::string, std::string> Controller::_GetFinalStringAndAudio(const TextList& texts, const TextList& sounds) {
   std::pair<std::string, std::string> picked{"no text", ""};
   if (!texts || texts->empty()) return picked;
   const int index = _GetRandomIndex(static_cast<int>(texts->size()));
@@ -221,8 +220,8 @@ void Controller::_OnPlayingUpdate() {
   const Vec2 screen = Screen::Size();
   if (point.z < 0 || point.z > cullDistance) return _SetChatBubbleParentGoActive(false);
   if (!_rectTfBubble) return;
-  const Handle<RectTransform> parent = _rectTfBubble->Parent() ? _rectTfBubble->Parent()->GetComponent<RectTransform>()
-                                                               : nullptr;
+  const Handle<RectTransform> parent =
+      _rectTfBubble->Parent() ? _rectTfBubble->Parent()->GetComponent<RectTransform>() : nullptr;
   // An overlay canvas takes screen points without a camera.
   const std::optional<Vec2> local =
       parent ? parent->ScreenToLocal({point.x * screen.x, point.y * screen.y}, nullptr) : std::nullopt;
