@@ -1,4 +1,4 @@
-#include "actions/att_sub_caster.h"
+#include "actions/attacks/att_sub_caster.h"
 
 #include "actions/action_database.h"
 #include "actions/att_on_cast_info.h"

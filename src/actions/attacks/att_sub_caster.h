@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/att_caster.h"
+#include "actions/attacks/att_caster.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "actions/particle_control.h"
+#include "actions/effects/particle_control.h"
 
 #include "engine/base/failure.h"
 #include "engine/particles/particle_drawer.h"

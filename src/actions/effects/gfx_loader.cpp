@@ -1,4 +1,4 @@
-#include "actions/gfx_loader.h"
+#include "actions/effects/gfx_loader.h"
 
 #include "actions/gfx.h"
 #include "core/console.h"

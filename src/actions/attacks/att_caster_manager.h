@@ -1,7 +1,7 @@
 #pragma once
 
-#include "actions/att_line_caster.h"
-#include "actions/att_sub_caster.h"
+#include "actions/attacks/att_line_caster.h"
+#include "actions/attacks/att_sub_caster.h"
 #include "core/singleton.h"
 
 namespace quorvel {

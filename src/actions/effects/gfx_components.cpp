@@ -1,4 +1,4 @@
-#include "actions/gfx_components.h"
+#include "actions/effects/gfx_components.h"
 
 #include "core/console.h"
 #include "engine/reflect/registry.h"

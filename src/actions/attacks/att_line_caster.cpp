@@ -1,7 +1,7 @@
-#include "actions/att_line_caster.h"
+#include "actions/attacks/att_line_caster.h"
 
+#include "actions/effects/line_renderer_controller.h"
 #include "actions/gfx.h"
-#include "actions/line_renderer_controller.h"
 #include "world/models/model.h"
 
 namespace quorvel {

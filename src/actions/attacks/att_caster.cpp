@@ -1,4 +1,4 @@
-#include "actions/att_caster.h"
+#include "actions/attacks/att_caster.h"
 
 #include "actions/gfx.h"
 #include "world/models/model.h"

@@ -1,7 +1,7 @@
-#include "actions/line_helpers.h"
+#include "actions/effects/line_helpers.h"
 
+#include "actions/effects/line_renderer_controller.h"
 #include "actions/gfx.h"
-#include "actions/line_renderer_controller.h"
 #include "camera/camera_manager.h"
 #include "engine/reflect/registry.h"
 
