@@ -1,7 +1,7 @@
 #pragma once
 
-#include "camera/auto_rotation.h"
-#include "camera/pitch_yaw.h"
+#include "camera/controllers/auto_rotation.h"
+#include "camera/controllers/pitch_yaw.h"
 #include "engine/reflect/forward.h"
 #include "foundation/values/tween_value.h"
 

@@ -1,4 +1,4 @@
-#include "camera/auto_rotation.h"
+#include "camera/controllers/auto_rotation.h"
 
 #include "engine/base/numeric.h"
 

@@ -1,4 +1,4 @@
-#include "camera/tps_controller.h"
+#include "camera/controllers/tps_controller.h"
 
 #include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"

@@ -1,4 +1,4 @@
-#include "camera/free_controller.h"
+#include "camera/controllers/free_controller.h"
 
 #include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"

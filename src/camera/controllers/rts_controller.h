@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/pitch_yaw.h"
+#include "camera/controllers/pitch_yaw.h"
 #include "engine/base/geometry.h"
 #include "engine/reflect/forward.h"
 

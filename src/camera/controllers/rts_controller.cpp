@@ -1,4 +1,4 @@
-#include "camera/rts_controller.h"
+#include "camera/controllers/rts_controller.h"
 
 #include "camera/smart_camera.h"
 #include "engine/reflect/registry.h"
