@@ -2,11 +2,11 @@
 
 #include "app/main.h"
 #include "app/tour.h"
-#include "debug/instance_profiler.h"
+#include "debug/profiling/instance_profiler.h"
 #include "engine/base/text.h"
 #include "engine/host/host.h"
-#include "engine/platform/device.h"
 #include "engine/platform/command_line.h"
+#include "engine/platform/device.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "debug/scene_render_profiler.h"
+#include "debug/profiling/scene_render_profiler.h"
 
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
@@ -91,7 +91,8 @@ Routine SceneRenderProfiler::RenderPatch() {
   camera->allowsMultisampling = false;
   camera->usesOcclusionCulling = false;
   camera->orthographic = true;
-  if (stage) camera->orthographicSize = stage->Data().HalfCellSize3d * static_cast<float>(stage->Data().PatchSize) * 0.95f;
+  if (stage)
+    camera->orthographicSize = stage->Data().HalfCellSize3d * static_cast<float>(stage->Data().PatchSize) * 0.95f;
   camera->target = MakeRef<RenderTexture>(512, 512, 0);
 
   const Handle<Light> light = SceneLight();

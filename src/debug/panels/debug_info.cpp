@@ -1,4 +1,4 @@
-#include "debug/debug_info.h"
+#include "debug/panels/debug_info.h"
 
 #include <algorithm>
 
@@ -58,7 +58,8 @@ void ShowObj(bool show) {
   for (const Handle<SceneNode>& node : GameScene::Instance().VisibleList()) {
     if (!node) continue;
     for (const Handle<T>& part : node->GetSceneObject()->template GetComponentsInChildren<T>(true)) {
-      for (const Handle<Renderer>& renderer : part->GetSceneObject()->template GetComponentsInChildren<Renderer>(true)) {
+      for (const Handle<Renderer>& renderer :
+           part->GetSceneObject()->template GetComponentsInChildren<Renderer>(true)) {
         renderer->SetEnabled(show);
       }
     }
@@ -230,10 +231,10 @@ std::string DebugInfo::InfoText() const {
   if (showParticleInfo) info += "\n粒子数量:0\n粒子系统数量:0";
   if (showDeviceInfo) {
     const Vec2 screen = Screen::Size();
-    info += fmt::format("\nCPU频率:{} CPU核数{}\n设备内存{}\nGPU名称:{}\n设备型号:{}\n分辨率：{}*{}",
-                        Device::Facts().processorMegahertz, Device::Facts().processorCount,
-                        Device::Facts().memoryMegabytes, Screen::DeviceName(), Device::Facts().model, ToInt(screen.x),
-                        ToInt(screen.y));
+    info +=
+        fmt::format("\nCPU频率:{} CPU核数{}\n设备内存{}\nGPU名称:{}\n设备型号:{}\n分辨率：{}*{}",
+                    Device::Facts().processorMegahertz, Device::Facts().processorCount, Device::Facts().memoryMegabytes,
+                    Screen::DeviceName(), Device::Facts().model, ToInt(screen.x), ToInt(screen.y));
   }
   return info + "\n延迟时间: 0ms";
 }
@@ -245,7 +246,8 @@ void DebugInfo::ShowButtons() {
   const int step = h + screenHeight * 10 / logicHeight;
   auto& real = S().m_RealCusButtons;
   for (CustomButton& added : S().m_waitAddCusButtons) {
-    const auto same = std::find_if(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == added.text; });
+    const auto same =
+        std::find_if(real.begin(), real.end(), [&](const CustomButton& b) { return b.text == added.text; });
     if (same != real.end()) {
       same->callback = added.callback;
       continue;
@@ -291,8 +293,9 @@ void DebugInfo::LogWindow() {
   S().m_guiStyleLog.wraps = true;
   RefreshLogSize();
   Gui::Window("日志窗口", m_debugWindowRect, [&] {
-    Gui::ScrollView(Rect{0, 20, 300, 280}, S().m_scrollPosition,
-                    [&] { Gui::Label(S().m_debugText, Rect{5, 0, 280, S().m_debutTextSize.y + 20}, S().m_guiStyleLog); });
+    Gui::ScrollView(Rect{0, 20, 300, 280}, S().m_scrollPosition, [&] {
+      Gui::Label(S().m_debugText, Rect{5, 0, 280, S().m_debutTextSize.y + 20}, S().m_guiStyleLog);
+    });
     if (Gui::Button("X", Rect{270, 2, 20, 15})) m_bEnableDebugWindow = false;
     if (Gui::Button("Clear", Rect{20, 2, 50, 15})) {
       S().m_debugText.clear();
@@ -313,7 +316,7 @@ void DebugInfo::ProfilerWindow() {
     m_totalReservedMemory = KiB(heap.reserved);
     m_totalUnusedReservedMemory = KiB(heap.unusedReserved);
   }
-  static constexpr const char* kCaptions[] = {"使用堆大小\t\t: ",    "脚本堆大小\t\t: ", "脚本占用\t\t: ",
+  static constexpr const char* kCaptions[] = {"使用堆大小\t\t: ", "脚本堆大小\t\t: ", "脚本占用\t\t: ",
                                               "本地内存总量\t: ", "存储总量\t: ",     "未使用存储总量\t: "};
   const int64_t figures[] = {m_usedHeapSize,         m_scriptHeapSize,      m_scriptUsedSize,
                              m_totalAllocatedMemory, m_totalReservedMemory, m_totalUnusedReservedMemory};
@@ -331,7 +334,8 @@ void DebugInfo::OnGui() {
   const float x0 = static_cast<float>((ToInt(screen.x) - 250) / 2);
   if (Gui::Button(">>>", Rect{x0, 0, 250, m_BtnHeightOffset})) s_bShowDebugInfo = !s_bShowDebugInfo;
   if (!s_bShowDebugInfo) return;
-  if (Gui::Button(InfoText(), Rect{x0, m_BtnHeightOffset, 250, 120}, btnStyle)) m_bShowDebugButtons = !m_bShowDebugButtons;
+  if (Gui::Button(InfoText(), Rect{x0, m_BtnHeightOffset, 250, 120}, btnStyle))
+    m_bShowDebugButtons = !m_bShowDebugButtons;
   if (m_bShowDebugButtons) ShowButtons();
   if (m_bEnableDebugWindow) LogWindow();
   if (m_bEnableProfilerWindow) ProfilerWindow();

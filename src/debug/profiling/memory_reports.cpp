@@ -1,4 +1,4 @@
-#include "debug/memory_reports.h"
+#include "debug/profiling/memory_reports.h"
 
 #include <fmt/chrono.h>
 
@@ -62,8 +62,7 @@ std::string OutputMemory::Tabbed(std::string_view report) {
 }
 
 void OutputMemory::OnFirstFrame() {
-  const std::string name =
-      fmt::format("{}Memory_{:%Y%m%d%H%M%S}.txt", kEngineName, fmt::localtime(std::time(nullptr)));
+  const std::string name = fmt::format("{}Memory_{:%Y%m%d%H%M%S}.txt", kEngineName, fmt::localtime(std::time(nullptr)));
   path = Engine::IsEditor() ? name : PathTools::GameDataPath() + "/" + name;
   if (!Engine::IsEditor()) files::CreateFolder(PathTools::GameDataPath());
   _file.open(path, std::ios::binary | std::ios::trunc);
@@ -113,12 +112,11 @@ void OutputMemory::OnDestroy() {
 
 // The preload list
 
-void ResRecorder::OnFirstFrame() {
-  ResourceManager2::Instance().loadResEvent.Add({this, &ResRecorder::OnLoadRes});
-}
+void ResRecorder::OnFirstFrame() { ResourceManager2::Instance().loadResEvent.Add({this, &ResRecorder::OnLoadRes}); }
 
 void ResRecorder::OnDestroy() {
-  if (ResourceManager2::HasInstance()) ResourceManager2::Instance().loadResEvent.Remove({this, &ResRecorder::OnLoadRes});
+  if (ResourceManager2::HasInstance())
+    ResourceManager2::Instance().loadResEvent.Remove({this, &ResRecorder::OnLoadRes});
   Component::OnDestroy();
 }
 
@@ -171,7 +169,8 @@ void DebugResource::OnGui() {
 
 void DescribeMemoryReports(reflect::Registry& types) {
   types.Class<OutputMemory, Component>("Framework.OutputMemory")
-      .StaticProperty("ENABLE", [] { return false; }, &OutputMemory::SetENABLE)
+      .StaticProperty(
+          "ENABLE", [] { return false; }, &OutputMemory::SetENABLE)
       .Field("outpurSecond", &OutputMemory::outpurSecond)
       .Field("outputCount", &OutputMemory::outputCount);
   types.Class<ResRecorder, Component>("ResRecorder")

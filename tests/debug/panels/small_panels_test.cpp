@@ -1,4 +1,4 @@
-#include "debug/small_panels.h"
+#include "debug/panels/small_panels.h"
 #include "core/scripting/script_manager.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"

@@ -1,4 +1,4 @@
-#include "debug/memory_reports.h"
+#include "debug/profiling/memory_reports.h"
 #include "engine/base/files.h"
 #include "engine/base/text.h"
 #include "engine/platform/folders.h"

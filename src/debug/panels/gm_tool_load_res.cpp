@@ -1,4 +1,4 @@
-#include "debug/gm_tool_load_res.h"
+#include "debug/panels/gm_tool_load_res.h"
 
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -123,8 +123,8 @@ void GMTool_LoadRes::OnGui() {
   Gui::TextField(filterStr, Rect{200, 0, 300, 100}, *styleTextField);
   if (Gui::Button("收集", Rect{500, 0, 200, 100}, *style)) Collect();
   Gui::Label(fmt::format("总计{}", loadNames.size()), Rect{0, 100, 200, 100}, *style);
-  for (const auto& [value, area] : {std::pair{&loadStart, Rect{200, 100, 200, 100}},
-                                    std::pair{&loadEnd, Rect{400, 100, 200, 100}}}) {
+  for (const auto& [value, area] :
+       {std::pair{&loadStart, Rect{200, 100, 200, 100}}, std::pair{&loadEnd, Rect{400, 100, 200, 100}}}) {
     std::string typed = std::to_string(*value);
     if (Gui::TextField(typed, area, *styleTextField)) *value = text::TryParse<int>(typed).value_or(0);
   }
@@ -135,12 +135,12 @@ void GMTool_LoadRes::OnGui() {
 void DescribeGMTools(reflect::Registry& types) {
   using T = GMTool_LoadRes;
   types.Class<T, Component>("GMTool_LoadRes")
-      .StaticProperty("Create", [] { return false; }, &T::SetCreate)
+      .StaticProperty(
+          "Create", [] { return false; }, &T::SetCreate)
       .StaticMethod("GetAllAssets", &T::GetAllAssets)
       .Method("UnloadTemplates", &T::UnloadTemplates)
-      .Method("LoadTemplates", [](T& self, const std::vector<std::string>& names, int start, int end) {
-        self.LoadTemplates(&names, start, end);
-      })
+      .Method("LoadTemplates", [](T& self, const std::vector<std::string>& names, int start,
+                                  int end) { self.LoadTemplates(&names, start, end); })
       .Field("offset", &T::offset)
       .Field("allTemplates", &T::allTemplates)
       .Field("loadNames", &T::loadNames)

@@ -1,4 +1,4 @@
-#include "debug/instance_profiler.h"
+#include "debug/profiling/instance_profiler.h"
 
 #include <fstream>
 
@@ -149,7 +149,8 @@ Result InstanceProfiler::_CreateResults(int i, int j) {
   auto holds = [](const std::vector<InstanceSampler>& list, uint32_t index) {
     return std::any_of(list.begin(), list.end(), [&](const InstanceSampler& entry) { return entry.index == index; });
   };
-  for (const InstanceSampler& entry : earlier) (holds(later, entry.index) ? result.survivals : result.deads).push_back(entry);
+  for (const InstanceSampler& entry : earlier)
+    (holds(later, entry.index) ? result.survivals : result.deads).push_back(entry);
   for (const InstanceSampler& entry : later) {
     if (!holds(earlier, entry.index)) result.news.push_back(entry);
   }
@@ -183,8 +184,8 @@ std::string InstanceProfiler::ShowResults(int start, int end) {
   out << "from-to\tname\tstate\ttime\tcatalogue\tpath\tindex\tcallStack\t\n";
   for (size_t r = 0; r < results.size(); ++r) {
     const Result& result = results[r];
-    const std::string fromTo = fmt::format("#{}-{}\t", S().samplers[result.samplerIndex1].title(),
-                                           S().samplers[result.samplerIndex2].title());
+    const std::string fromTo =
+        fmt::format("#{}-{}\t", S().samplers[result.samplerIndex1].title(), S().samplers[result.samplerIndex2].title());
     auto write = [&](const std::vector<InstanceSampler>& list, std::string_view state) {
       for (const InstanceSampler& e : list) {
         out << fromTo << e.name << '\t' << state << '\t' << text::ToString(e.time) << '\t' << e.catalogue << '\t'
@@ -223,9 +224,9 @@ namespace quorvel {
 void DescribeInstanceProfiler(reflect::Registry& types) {
   using namespace GameMemProfiler;
   types.Enum<DetailFlags>("Framework.GameMemProfiler.DetailFlags", {{"None", DetailFlags::None},
-                                                                     {"CreatedTime", DetailFlags::CreatedTime},
-                                                                     {"CallStack", DetailFlags::CallStack},
-                                                                     {"All", DetailFlags::All}});
+                                                                    {"CreatedTime", DetailFlags::CreatedTime},
+                                                                    {"CallStack", DetailFlags::CallStack},
+                                                                    {"All", DetailFlags::All}});
   types.Class<MBProfilerTag, Component>("Framework.GameMemProfiler.MBProfilerTag");
   using P = InstanceProfiler;
   types.StaticClass("Framework.GameMemProfiler.InstanceProfiler")

@@ -1,4 +1,4 @@
-#include "debug/scene_render_profiler.h"
+#include "debug/profiling/scene_render_profiler.h"
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
 #include "engine/render/scene/camera.h"
@@ -38,14 +38,14 @@ class RenderProfilerTest : public test::StageTest {
   }
 
   Handle<SceneRenderProfiler> Begin() {
-    return SceneRenderProfiler::BeginPorfile([this](const std::optional<SceneRenderProfiler::ProfileFrame>& frame,
-                                                    bool end) {
-      if (end) {
-        ++ends;
-      } else {
-        reports.push_back(*frame);
-      }
-    });
+    return SceneRenderProfiler::BeginPorfile(
+        [this](const std::optional<SceneRenderProfiler::ProfileFrame>& frame, bool end) {
+          if (end) {
+            ++ends;
+          } else {
+            reports.push_back(*frame);
+          }
+        });
   }
 
   Snapshot before;

@@ -1,4 +1,4 @@
-#include "debug/small_panels.h"
+#include "debug/panels/small_panels.h"
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
@@ -75,7 +75,8 @@ void MBFeaturesToggle::OnFirstFrame() {
 void MBFeaturesToggle::SetCloseUICamera(bool close) {
   _closeUICamera = close;
   if (!_cameraUICamera) {
-    if (const Handle<SceneObject> object = SceneObject::Find("UICamera")) _cameraUICamera = object->GetComponent<Camera>();
+    if (const Handle<SceneObject> object = SceneObject::Find("UICamera"))
+      _cameraUICamera = object->GetComponent<Camera>();
   }
   if (_cameraUICamera) _cameraUICamera->SetEnabled(!close);
 }
@@ -150,8 +151,9 @@ void DescribeSmallPanels(reflect::Registry& types) {
   types.Class<UITouchsEventDebugGUI, Component>("UITouchsEventDebugGUI");
   using T = MBFeaturesToggle;
   types.Class<T, Component>("MBFeaturesToggle")
-      .StaticProperty("Instance", [] { return MBFeaturesToggle::Instance(); },
-                      [](const Handle<MBFeaturesToggle>& value) { MBFeaturesToggle::Instance() = value; })
+      .StaticProperty(
+          "Instance", [] { return MBFeaturesToggle::Instance(); },
+          [](const Handle<MBFeaturesToggle>& value) { MBFeaturesToggle::Instance() = value; })
       .Method("FeaturesToggle", &T::FeaturesToggle);
   types.Class<DebugCamera, Component>("DebugCamera").Method("CopySceneCamera", &DebugCamera::CopySceneCamera);
 }

@@ -1,8 +1,8 @@
-#include "debug/debug_info.h"
+#include "debug/panels/debug_info.h"
+#include "engine/base/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/scene/scene_object.h"
-#include "engine/base/text.h"
 #include "scene/terrain/terrain_obj.h"
 #include "support/game/game_test.h"
 
@@ -35,7 +35,7 @@ TEST_F(DebugInfoTest, TheToggleShowsTheBlockAndThePerformanceMenuKeepsItsOrder) 
   Click("帧率:");
   Step();
   EXPECT_EQ(DebugInfo::ShownButtons(), std::vector<std::string>{"性能相关"});
-  const std::vector<std::string> menu = {"隐藏CombineObj", "隐藏LodMeshObj",  "隐藏WaterObj", "隐藏TerrainObj",
+  const std::vector<std::string> menu = {"隐藏CombineObj",  "隐藏LodMeshObj",  "隐藏WaterObj", "隐藏TerrainObj",
                                          "隐藏TemplateObj", "隐藏DynamicMesh", "关闭阴影",     "返回主菜单"};
   for (int round = 0; round < 2; ++round) {
     Click("性能相关");

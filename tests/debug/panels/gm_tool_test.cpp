@@ -1,4 +1,4 @@
-#include "debug/gm_tool_load_res.h"
+#include "debug/panels/gm_tool_load_res.h"
 #include "engine/base/files.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/path_tools.h"

@@ -1,4 +1,4 @@
-#include "debug/instance_profiler.h"
+#include "debug/profiling/instance_profiler.h"
 #include "core/instance_creator.h"
 #include "engine/base/files.h"
 #include "engine/base/text.h"

@@ -1,4 +1,4 @@
-#include "debug/animator_debugger.h"
+#include "debug/panels/animator_debugger.h"
 
 #include <limits>
 
@@ -183,7 +183,7 @@ void AnimatorControllerDebuger::OnGui() {
           layer_selected == 0 ? std::span<const std::string>(baseStates) : std::span<const std::string>(otherStates);
       state_selected = ComboList(state_selected, states);
       _crossFadeTo = state_selected >= 0 && state_selected < static_cast<int>(states.size()) ? states[state_selected]
-                                                                                            : std::string();
+                                                                                             : std::string();
     });
     Gui::Row([&] {
       if (Gui::Button("show arg")) {
@@ -193,9 +193,9 @@ void AnimatorControllerDebuger::OnGui() {
       Gui::TextField(_arg, GuiPlace::Sized(120));
       Gui::Label("=" + _arg_value);
     });
-    for (auto [name, value] : {std::pair{"speed", &_speed}, std::pair{"move_dir", &_move_dir},
-                               std::pair{"is_moving", &_is_moving}, std::pair{"ride_action_arg", &_ride_action_arg},
-                               std::pair{"is_riding", &_is_riding}}) {
+    for (auto [name, value] :
+         {std::pair{"speed", &_speed}, std::pair{"move_dir", &_move_dir}, std::pair{"is_moving", &_is_moving},
+          std::pair{"ride_action_arg", &_ride_action_arg}, std::pair{"is_riding", &_is_riding}}) {
       Gui::Row([&] {
         if (Gui::Button(std::string("Set_") + name)) SetRow(name, *value);
         Gui::TextField(*value, GuiPlace::Sized(120));

@@ -1,4 +1,4 @@
-#include "debug/animator_debugger.h"
+#include "debug/panels/animator_debugger.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "support/engine_test.h"
