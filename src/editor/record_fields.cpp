@@ -7,8 +7,8 @@
 #include "engine/reflect/member.h"
 #include "engine/reflect/type_info.h"
 #include "engine/reflect/value.h"
-#include "stage/records/data_attribute.h"
 #include "stage/records/describe_records.h"
+#include "stage/records/editing/data_attribute.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -23,7 +23,8 @@ struct Row {
 std::vector<Row> RowsOf(const EditorData& record) {
   std::vector<Row> rows;
   for (const reflect::Member* member : reflect::ClassOf(record).Members()) {
-    if (const auto* panel = member->Attribute<DataAttribute>()) rows.push_back({member, panel, member->Attribute<DataKey>()});
+    if (const auto* panel = member->Attribute<DataAttribute>())
+      rows.push_back({member, panel, member->Attribute<DataKey>()});
   }
   std::ranges::stable_sort(rows, {}, [](const Row& row) { return row.panel->SortIndex(); });
   return rows;

@@ -1,7 +1,7 @@
-#include "stage/records/monster_groups.h"
+#include "stage/records/spawns/monster_groups.h"
 
 #include "stage/records/describe_records.h"
-#include "stage/records/problems.h"
+#include "stage/records/editing/problems.h"
 
 namespace quorvel {
 namespace {

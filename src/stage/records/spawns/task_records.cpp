@@ -1,7 +1,7 @@
-#include "stage/records/task_records.h"
+#include "stage/records/spawns/task_records.h"
 
 #include "stage/records/describe_records.h"
-#include "stage/records/problems.h"
+#include "stage/records/editing/problems.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "stage/records/area_records.h"
-#include "stage/records/monster_groups.h"
+#include "stage/records/spawns/monster_groups.h"
 
 namespace quorvel {
 

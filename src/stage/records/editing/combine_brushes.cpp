@@ -1,4 +1,4 @@
-#include "stage/records/combine_brushes.h"
+#include "stage/records/editing/combine_brushes.h"
 
 #include "engine/assets/template.h"
 #include "stage/records/describe_records.h"

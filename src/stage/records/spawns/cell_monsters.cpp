@@ -1,9 +1,9 @@
-#include "stage/records/cell_monsters.h"
+#include "stage/records/spawns/cell_monsters.h"
 
 #include <set>
 
 #include "stage/records/describe_records.h"
-#include "stage/records/problems.h"
+#include "stage/records/editing/problems.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 // The settings of the editor's tools that scatter grass and its like. The game never reads them.
 #pragma once
 
-#include "stage/records/brush_record.h"
+#include "stage/records/editing/brush_record.h"
 
 namespace quorvel {
 

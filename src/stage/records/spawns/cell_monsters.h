@@ -1,8 +1,8 @@
 // Monsters that are painted over the ground, patch by patch, and their brushes.
 #pragma once
 
-#include "stage/records/brush_record.h"
-#include "stage/records/monster_groups.h"
+#include "stage/records/editing/brush_record.h"
+#include "stage/records/spawns/monster_groups.h"
 
 namespace quorvel {
 
