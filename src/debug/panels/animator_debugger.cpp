@@ -193,10 +193,11 @@ void AnimatorControllerDebuger::OnGui() {
       Gui::TextField(_arg, GuiPlace::Sized(120));
       Gui::Label("=" + _arg_value);
     });
-    for (auto [name, value] :
+    for (const auto& field :
          {std::pair{"speed", &_speed}, std::pair{"move_dir", &_move_dir}, std::pair{"is_moving", &_is_moving},
           std::pair{"ride_action_arg", &_ride_action_arg}, std::pair{"is_riding", &_is_riding}}) {
-      Gui::Row([&] {
+      const auto [name, value] = field;
+      Gui::Row([&, name = name, value = value] {
         if (Gui::Button(std::string("Set_") + name)) SetRow(name, *value);
         Gui::TextField(*value, GuiPlace::Sized(120));
       });
