@@ -2,7 +2,7 @@
 
 #include "app/main.h"
 #include "app/tour.h"
-#include "debug/instance_profiler.h"
+#include "debug/profiling/instance_profiler.h"
 #include "engine/base/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"

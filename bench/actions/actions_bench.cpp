@@ -1,7 +1,7 @@
 // What playing the sample's skill a second time asks of the resources, once the first cast has loaded everything.
 
-#include "actions/att_caster_manager.h"
 #include "actions/att_on_cast_info.h"
+#include "actions/attacks/att_caster_manager.h"
 #include "app/client.h"
 #include "app/main.h"
 #include "app/register.h"

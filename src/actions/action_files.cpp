@@ -23,9 +23,16 @@ struct BinaryVisitor {
   void Visit(GFXActionDataMap& table) {
     Each(table.RedirectModelName, table.AnimationModelPath, table.ActionMap, table.DataMap);
   }
+  // Records are read and written field by field; the rest goes to the reader's or writer's `Leaf`. One overload of
+  // this form serves both, since a second one in a reader or writer would hide it from compilers that do not tell
+  // templates apart by their constraints.
   template <class T>
-  requires requires(T& record, BinaryVisitor& visitor) { record.Fields(visitor); }
-  void Visit(T& record) { record.Fields(*this); }
+  void Visit(T& item) {
+    if constexpr (requires(BinaryVisitor & visitor) { item.Fields(visitor); })
+      item.Fields(*this);
+    else
+      static_cast<Self*>(this)->Leaf(item);
+  }
 };
 
 struct BinaryIn : BinaryVisitor<BinaryIn> {
@@ -34,7 +41,7 @@ struct BinaryIn : BinaryVisitor<BinaryIn> {
 
   int Count() { return in.CheckCount(in.Read<uint16_t>()); }
   template <Scalar T>
-  void Visit(T& value) {
+  void Leaf(T& value) {
     value = in.Read<T>();
   }
   void Visit(std::string& text) {
@@ -79,13 +86,13 @@ struct BinaryOut : BinaryVisitor<BinaryOut> {
     out.Write<uint16_t>(static_cast<uint16_t>(count));
   }
   template <Scalar T>
-  void Visit(T& value) {
+  void Leaf(T& value) {
     out.Write<T>(value);
   }
   void Visit(std::string& text) { out.WriteString(text); }
   template <class Slot>
   requires requires(Slot& slot) { slot.operator->(); }
-  void Visit(Slot& slot) {
+  void Leaf(Slot& slot) {
     out.Write<uint8_t>(slot ? 1 : 0);
     if (slot) Visit(*slot);
   }

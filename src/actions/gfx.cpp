@@ -1,13 +1,13 @@
 #include "actions/gfx.h"
 
-#include "actions/gfx_loader.h"
-#include "actions/line_renderer_controller.h"
-#include "actions/particle_control.h"
+#include "actions/effects/gfx_loader.h"
+#include "actions/effects/line_renderer_controller.h"
+#include "actions/effects/particle_control.h"
 #include "core/console.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
-#include "world/nodes/trail_renderer_controller.h"
 #include "world/nodes/node_manifest.h"
+#include "world/nodes/trail_renderer_controller.h"
 
 namespace quorvel {
 
@@ -21,10 +21,14 @@ void GFX::Tell(void (GFXComponent::*operation)(Args...), Args... args) {
 void GFX::CallGFXComponentFunction(std::string_view name) {
   using Operation = void (GFXComponent::*)();
   static const std::pair<std::string_view, Operation> kOperations[] = {
-      {GFX_FUN_RECYCLE, &GFXComponent::Recycle},   {GFX_FUN_PLAY, &GFXComponent::Play},
-      {GFX_FUN_ONLOADED, &GFXComponent::OnLoaded}, {GFX_FUN_STOP, &GFXComponent::Stop},
-      {GFX_FUN_DISAPPERA, &GFXComponent::Disappear}, {GFX_FUN_UNLOAD, &GFXComponent::Unload},
-      {GFX_FUN_RESET_PARTICLE, &GFXComponent::ResetParticle}, {GFX_FUN_DISPOSE, &GFXComponent::Dispose},
+      {GFX_FUN_RECYCLE, &GFXComponent::Recycle},
+      {GFX_FUN_PLAY, &GFXComponent::Play},
+      {GFX_FUN_ONLOADED, &GFXComponent::OnLoaded},
+      {GFX_FUN_STOP, &GFXComponent::Stop},
+      {GFX_FUN_DISAPPERA, &GFXComponent::Disappear},
+      {GFX_FUN_UNLOAD, &GFXComponent::Unload},
+      {GFX_FUN_RESET_PARTICLE, &GFXComponent::ResetParticle},
+      {GFX_FUN_DISPOSE, &GFXComponent::Dispose},
       {GFX_FUN_RESUSE, &GFXComponent::Reuse}};
   const auto found = std::ranges::find(kOperations, name, &std::pair<std::string_view, Operation>::first);
   if (found != std::end(kOperations)) return Tell(found->second);
@@ -124,7 +128,8 @@ void GFX::SetMaxParticles(int maxParticles) {
 
 void GFX::SetVisible(bool visible) {
   if (_particalSystemController) _particalSystemController->SetActive(visible);
-  if (_lineRendererController && _lineRendererController->Render()) _lineRendererController->Render()->SetEnabled(visible);
+  if (_lineRendererController && _lineRendererController->Render())
+    _lineRendererController->Render()->SetEnabled(visible);
   Tell(&GFXComponent::SetVisible, visible);
 }
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "actions/gfx_components.h"
+#include "actions/effects/gfx_components.h"
 #include "core/singleton.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/values/timer.h"

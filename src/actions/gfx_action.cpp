@@ -1,7 +1,7 @@
 #include "actions/gfx_action.h"
 
 #include "actions/action_database.h"
-#include "actions/att_line_caster.h"
+#include "actions/attacks/att_line_caster.h"
 #include "actions/gfx.h"
 #include "animation/animator_controller.h"
 #include "core/console.h"

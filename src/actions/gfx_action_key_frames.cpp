@@ -1,6 +1,6 @@
 #include "actions/action_database.h"
-#include "actions/att_caster_manager.h"
 #include "actions/att_on_cast_info.h"
+#include "actions/attacks/att_caster_manager.h"
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
 #include "animation/face_components.h"

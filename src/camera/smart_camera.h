@@ -1,11 +1,11 @@
 #pragma once
 
 #include "camera/camera_states.h"
+#include "camera/controllers/free_controller.h"
+#include "camera/controllers/rts_controller.h"
+#include "camera/controllers/tps_controller.h"
 #include "camera/engine_gyro_scope.h"
-#include "camera/free_controller.h"
-#include "camera/rts_controller.h"
 #include "camera/shake_controllers.h"
-#include "camera/tps_controller.h"
 
 namespace quorvel {
 

@@ -5,8 +5,8 @@
 #include "engine/base/numeric.h"
 
 #include "camera/camera_manager.h"
+#include "camera/controllers/tps_controller.h"
 #include "camera/smart_camera.h"
-#include "camera/tps_controller.h"
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/assets/asset.h"
@@ -35,7 +35,9 @@ int LoadedStageId() {
   return data ? data->Data().ID() : -1;
 }
 
-std::string Field(const Vec3& v) { return fmt::format("({}, {}, {})", text::ToString(v.x), text::ToString(v.y), text::ToString(v.z)); }
+std::string Field(const Vec3& v) {
+  return fmt::format("({}, {}, {})", text::ToString(v.x), text::ToString(v.y), text::ToString(v.z));
+}
 std::string Field(float v) { return text::ToString(v); }
 template <class T>
 std::string Field(T v) {
@@ -192,11 +194,28 @@ void SceneProfileTrack::OnDestroy() {
 
 std::string SceneProfileTrack::FrameData::HeaderString() {
   std::string header = "\t";
-  for (const char* name : {"trackPos", "camPos", "camDir", "batches", "drawCalls", "frameTime", "renderTextureBytes",
-                           "renderTextureChanges", "renderTextureCount", "renderTime", "setPassCalls", "shadowCasters",
-                           "triangles", "usedTextureCount", "usedTextureMemorySize", "vertices", "visibleAnimations",
-                           "visibleSkinnedMeshes", "memoryManagedUsedSize", "memoryTempAllocatorSize",
-                           "memoryTotalAllocatedMemory", "memoryTotalReservedMemory"}) {
+  for (const char* name : {"trackPos",
+                           "camPos",
+                           "camDir",
+                           "batches",
+                           "drawCalls",
+                           "frameTime",
+                           "renderTextureBytes",
+                           "renderTextureChanges",
+                           "renderTextureCount",
+                           "renderTime",
+                           "setPassCalls",
+                           "shadowCasters",
+                           "triangles",
+                           "usedTextureCount",
+                           "usedTextureMemorySize",
+                           "vertices",
+                           "visibleAnimations",
+                           "visibleSkinnedMeshes",
+                           "memoryManagedUsedSize",
+                           "memoryTempAllocatorSize",
+                           "memoryTotalAllocatedMemory",
+                           "memoryTotalReservedMemory"}) {
     header += name;
     header += '\t';
   }
@@ -205,13 +224,28 @@ std::string SceneProfileTrack::FrameData::HeaderString() {
 
 std::string SceneProfileTrack::FrameData::ToString() const {
   std::string line;
-  for (const std::string& value :
-       {Field(trackPos), Field(camPos), Field(camDir), Field(batches), Field(drawCalls), Field(frameTime),
-        Field(renderTextureBytes), Field(renderTextureChanges), Field(renderTextureCount), Field(renderTime),
-        Field(setPassCalls), Field(shadowCasters), Field(triangles), Field(usedTextureCount),
-        Field(usedTextureMemorySize), Field(vertices), Field(visibleAnimations), Field(visibleSkinnedMeshes),
-        Field(memoryManagedUsedSize), Field(memoryTempAllocatorSize), Field(memoryTotalAllocatedMemory),
-        Field(memoryTotalReservedMemory)}) {
+  for (const std::string& value : {Field(trackPos),
+                                   Field(camPos),
+                                   Field(camDir),
+                                   Field(batches),
+                                   Field(drawCalls),
+                                   Field(frameTime),
+                                   Field(renderTextureBytes),
+                                   Field(renderTextureChanges),
+                                   Field(renderTextureCount),
+                                   Field(renderTime),
+                                   Field(setPassCalls),
+                                   Field(shadowCasters),
+                                   Field(triangles),
+                                   Field(usedTextureCount),
+                                   Field(usedTextureMemorySize),
+                                   Field(vertices),
+                                   Field(visibleAnimations),
+                                   Field(visibleSkinnedMeshes),
+                                   Field(memoryManagedUsedSize),
+                                   Field(memoryTempAllocatorSize),
+                                   Field(memoryTotalAllocatedMemory),
+                                   Field(memoryTotalReservedMemory)}) {
     line += value;
     line += '\t';
   }

@@ -7,7 +7,7 @@
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_style.h"
 #include "foundation/editing/gizmos_helper.h"
-#include "stage/records/task_records.h"
+#include "stage/records/spawns/task_records.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {

@@ -7,8 +7,8 @@
 #include "engine/reflect/member.h"
 #include "engine/reflect/type_info.h"
 #include "engine/reflect/value.h"
-#include "stage/records/data_attribute.h"
 #include "stage/records/describe_records.h"
+#include "stage/records/editing/data_attribute.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {

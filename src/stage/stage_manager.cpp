@@ -17,7 +17,7 @@
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
 #include "scene/game_scene.h"
-#include "stage/records/task_records.h"
+#include "stage/records/spawns/task_records.h"
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_path_helper.h"

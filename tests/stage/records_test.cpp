@@ -4,7 +4,7 @@
 #include "engine/render/assets/mesh.h"
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/grid_export.h"
-#include "stage/records/data_attribute.h"
+#include "stage/records/editing/data_attribute.h"
 #include "stage/stage_test.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include "stage/daytime/day_time_frame.h"
 #include "stage/daytime/day_time_manager.h"
-#include "stage/records/task_records.h"
+#include "stage/records/spawns/task_records.h"
 #include "stage/tick/addon_blocks.h"
 #include "stage/tick/area_manager.h"
 #include "stage/tick/local_actor_creator.h"

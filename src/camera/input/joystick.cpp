@@ -1,7 +1,5 @@
 #include "camera/input/joystick.h"
 
-#include <ranges>
-
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
@@ -175,7 +173,8 @@ void Joystick::RaiseParts() {
 }
 
 void Joystick::RestoreParts() {
-  for (auto& [part, index] : _raised | std::views::reverse) {
+  for (auto raised = _raised.rbegin(); raised != _raised.rend(); ++raised) {
+    auto& [part, index] = *raised;
     if (part) std::exchange(part, nullptr)->SetSiblingIndex(index);
   }
 }

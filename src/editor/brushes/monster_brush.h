@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/brushes/placement_brush.h"
-#include "stage/records/monster_groups.h"
+#include "stage/records/spawns/monster_groups.h"
 
 namespace quorvel {
 

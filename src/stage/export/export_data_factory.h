@@ -6,7 +6,7 @@
 #include "stage/export/terrain_records.h"
 #include "stage/records/mesh_records.h"
 #include "stage/records/record_pools.h"
-#include "stage/records/task_records.h"
+#include "stage/records/spawns/task_records.h"
 #include "stage/records/water_records.h"
 #include "stage/stage_resource_manager.h"
 

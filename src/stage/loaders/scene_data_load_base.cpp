@@ -3,8 +3,8 @@
 #include "scene/game_scene.h"
 #include "scene/terrain/terrain_atlas.h"
 #include "stage/cell_util.h"
+#include "stage/records/spawns/task_records.h"
 #include "stage/records/stage_cinemas.h"
-#include "stage/records/task_records.h"
 
 namespace quorvel {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/reflect/registry.h"
-#include "stage/records/data_attribute.h"
+#include "stage/records/editing/data_attribute.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "stage/records/area_records.h"
-#include "stage/records/task_records.h"
+#include "stage/records/spawns/task_records.h"
 #include "stage/stage_path_helper.h"
 #include "world/entities/entity.h"
 #include "world/nodes/movable_object.h"

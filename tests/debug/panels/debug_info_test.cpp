@@ -1,0 +1,70 @@
+#include "debug/panels/debug_info.h"
+#include "engine/base/text.h"
+#include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
+#include "engine/scene/scene_object.h"
+#include "scene/terrain/terrain_obj.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+class DebugInfoTest : public test::GameTest {
+ protected:
+  DebugInfoTest() : GameTest({ScreenDevice::OffScreen, 800, 600}) {}
+  void Click(std::string_view text) {
+    InputInjector::MoveMouse(Gui::Find(text).value().Center());
+    InputInjector::Tap(InputKey::MouseLeft);
+    Step(2);
+  }
+};
+
+TEST_F(DebugInfoTest, TheToggleShowsTheBlockAndThePerformanceMenuKeepsItsOrder) {
+  Boot();
+  Lua("DebugInfo.Create() DebugInfo.Create()");
+  Step(2);
+  EXPECT_TRUE(Gui::Find(">>>"));
+  EXPECT_FALSE(Gui::Find("帧率:"));
+  Click(">>>");
+  ASSERT_TRUE(Gui::Find("帧率:"));
+  const Handle<DebugInfo> panel = DebugInfo::Instance();
+  EXPECT_TRUE(panel->InfoText().ends_with("\n延迟时间: 0ms"));
+  panel->showParticleInfo = true;
+  EXPECT_TRUE(text::Contains(panel->InfoText(), "\n粒子数量:0\n粒子系统数量:0"));
+
+  Click("帧率:");
+  Step();
+  EXPECT_EQ(DebugInfo::ShownButtons(), std::vector<std::string>{"性能相关"});
+  const std::vector<std::string> menu = {"隐藏CombineObj",  "隐藏LodMeshObj",  "隐藏WaterObj", "隐藏TerrainObj",
+                                         "隐藏TemplateObj", "隐藏DynamicMesh", "关闭阴影",     "返回主菜单"};
+  for (int round = 0; round < 2; ++round) {
+    Click("性能相关");
+    Step();
+    EXPECT_EQ(DebugInfo::ShownButtons(), menu);
+    Click("隐藏TerrainObj");
+    Step();
+    std::vector<std::string> toggled = menu;
+    toggled[3] = "显示TerrainObj";
+    EXPECT_EQ(DebugInfo::ShownButtons(), toggled);
+    EXPECT_FALSE(TerrainObj::show);
+    Click("显示TerrainObj");
+    Step();
+    EXPECT_EQ(DebugInfo::ShownButtons(), menu);
+    Click("返回主菜单");
+    Step();
+    EXPECT_EQ(DebugInfo::ShownButtons(), std::vector<std::string>{"性能相关"});
+  }
+}
+
+TEST_F(DebugInfoTest, TheLogDropsAThirdPastItsLimit) {
+  Boot();
+  DebugInfo::AddDebugLog(std::string(8191, 'a'));  // 8192 with its line end
+  DebugInfo::AddDebugLog("b");
+  EXPECT_EQ(DebugInfo::DebugText().size(), 8194u);
+  DebugInfo::AddDebugLog("c");
+  EXPECT_EQ(DebugInfo::DebugText().size(), 8194u - 8194u / 3 + 2);
+  EXPECT_TRUE(DebugInfo::DebugText().ends_with("b\nc\n"));
+}
+
+}  // namespace
+}  // namespace quorvel

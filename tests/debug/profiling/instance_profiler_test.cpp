@@ -1,0 +1,78 @@
+#include "debug/profiling/instance_profiler.h"
+#include "core/instance_creator.h"
+#include "engine/base/files.h"
+#include "engine/base/text.h"
+#include "engine/scene/scene_object.h"
+#include "support/engine_test.h"
+
+namespace quorvel::GameMemProfiler {
+namespace {
+
+class InstanceProfilerTest : public test::EngineTest {
+ protected:
+  ~InstanceProfilerTest() override {
+    InstanceProfiler::ClearAll();
+    InstanceProfiler::SetDetailFlags(DetailFlags::None);
+    InstanceProfiler::Release();
+    InstanceProfiler::openFile = nullptr;
+  }
+};
+
+TEST_F(InstanceProfilerTest, OffItTouchesNothing) {
+  InstanceProfiler::Init();
+  const Handle<SceneObject> made = InstanceCreator::New("made");
+  EXPECT_FALSE(made->GetComponent<MBProfilerTag>());
+  InstanceProfiler::Sample("s");
+  EXPECT_EQ(InstanceProfiler::SamplersCount(), 0);
+  EXPECT_EQ(InstanceProfiler::ShowResults(0, 1), "");
+}
+
+TEST_F(InstanceProfilerTest, SamplesCompareBySerialNumber) {
+  InstanceProfiler::Init();
+  InstanceProfiler::SetDetailFlags(DetailFlags::All);
+  std::string opened;
+  InstanceProfiler::openFile = [&](const std::string& path) { opened = path; };
+  const Handle<SceneObject> kept = InstanceCreator::New("kept", "monsters");
+  const Handle<SceneObject> gone = InstanceCreator::New("gone");
+  const Handle<SceneObject> plain = SceneObject::Create("plain");
+  ASSERT_TRUE(kept->GetComponent<MBProfilerTag>());
+  EXPECT_EQ(kept->GetComponent<MBProfilerTag>()->tag.catalogue, "monsters");
+  EXPECT_FALSE(text::Contains(kept->GetComponent<MBProfilerTag>()->tag.callStack, "\n"));
+  EXPECT_NE(kept->GetComponent<MBProfilerTag>()->tag.callStack, "");
+  InstanceProfiler::Sample("first");
+  EXPECT_EQ(plain->GetComponent<MBProfilerTag>()->tag.catalogue, "untraced(unknow)");
+  EXPECT_EQ(plain->GetComponent<MBProfilerTag>()->tag.index, 3u);
+
+  DestroyNow(gone);
+  InstanceCreator::New("new");
+  InstanceProfiler::Sample("second");
+  EXPECT_TRUE(InstanceProfiler::GetResults(0, 2).empty());  // the end must lie below the count
+  InstanceProfiler::Sample("third");
+
+  const std::vector<Result> results = InstanceProfiler::GetResults(0, 2);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ((std::pair{results[1].samplerIndex1, results[1].samplerIndex2}), (std::pair{0, 2}));
+  EXPECT_EQ(results[0].survivals.size(), 2u);
+  ASSERT_EQ(results[0].deads.size(), 1u);
+  EXPECT_EQ(results[0].deads[0].name, "gone");
+  ASSERT_EQ(results[0].news.size(), 1u);
+  EXPECT_EQ(results[0].news[0].name, "new");
+  EXPECT_TRUE(results[2].news.empty() && results[2].deads.empty());
+
+  InstanceProfiler::SetSamplerEnable(1, false);
+  EXPECT_EQ(InstanceProfiler::GetResults(0, 2).size(), 1u);
+  const std::string path = InstanceProfiler::ShowResults(0, 2);
+  EXPECT_EQ(opened, path);
+  const std::vector<std::string> lines = text::Lines(files::ReadText(path));
+  ASSERT_EQ(lines.size(), 5u);  // the title, two survivals, one new and one dead
+  EXPECT_EQ(lines[0], "from-to\tname\tstate\ttime\tcatalogue\tpath\tindex\tcallStack\t");
+  EXPECT_TRUE(lines[1].starts_with("#first(go:3|f:"));
+  EXPECT_TRUE(text::Contains(lines[3], "\tnew\t"));
+  EXPECT_TRUE(text::Contains(lines[4], "gone\tdead\t"));
+
+  InstanceProfiler::SetSamplerEnable(0, false);
+  EXPECT_EQ(InstanceProfiler::ShowResults(0, 2), "");
+}
+
+}  // namespace
+}  // namespace quorvel::GameMemProfiler
