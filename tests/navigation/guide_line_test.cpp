@@ -81,6 +81,12 @@ TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
   EXPECT_EQ(Calls(), "success,changed(M),reach");
   EXPECT_EQ(Line().TargetPos(), kZero);
   EXPECT_FALSE(Line().GetLineRenderer()->Enabled());
+
+  // Scripts may also write the map id and the two ends.
+  Lua("local line = TrackLine.Instance; line.MapID = 3; line.HostPlayerPos = Vec3(1, 0, 2); line.TargetPos = Vec3(5, 0, 6)");
+  EXPECT_EQ(Line().MapID(), 3);
+  EXPECT_EQ(Line().HostPlayerPos(), Vec3(1, 0, 2));
+  EXPECT_EQ(Line().TargetPos(), Vec3(5, 0, 6));
 }
 
 TEST_F(GuideLineTest, OnTheOtherIslandTheLineEndsAtTheExit) {

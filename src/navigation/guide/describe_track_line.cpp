@@ -29,9 +29,9 @@ void DescribeTrackLine(reflect::Registry& types) {
       .Property("LastHostPlaterPos", [](const T& self) { return self._lastHostPlayerPos; },
                 [](T& self, Vec3 position) { self._lastHostPlayerPos = position; })
       .Property("Points", [](const T& self) { return self.Points(); })
-      .Property("MapID", &T::MapID)
-      .Property("TargetPos", &T::TargetPos)
-      .Property("HostPlayerPos", &T::HostPlayerPos);
+      .Property("MapID", &T::MapID, &T::SetMapID)
+      .Property("TargetPos", &T::TargetPos, &T::SetTargetPos)
+      .Property("HostPlayerPos", &T::HostPlayerPos, &T::SetHostPlayerPos);
 }
 
 }  // namespace quorvel::nav
