@@ -119,6 +119,24 @@ TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {
   EXPECT_TRUE(Line().Points().empty());
 }
 
+TEST_F(GuideLineTest, AStartThatFindsNoWayReportsNothing) {
+  // The target boxed in: the steps before the last find cells, the last one fails and ends the track unreported.
+  Line().SetTarget(At(20, 60));
+  Line().AddSphereBlock(1, At(20, 60).x, 0, At(20, 60).z, 6);
+  Step();
+  EXPECT_FALSE(Line().GetPathHandle()->HasData());
+  EXPECT_EQ(Calls(), "");
+
+  // The host boxed in, with no free cell near it: nothing is searched, from the stage's corner or elsewhere.
+  Line().RemoveSphereBlock(1);
+  Line().AddSphereBlock(2, host.x, 0, host.z, 24);
+  Line().SetTarget(At(20, 60));
+  EXPECT_FALSE(Line().GetPathHandle()->HasData());
+  Step();
+  EXPECT_EQ(Calls(), "");
+  EXPECT_TRUE(Line().Points().empty());
+}
+
 TEST_F(GuideLineTest, AStageChangeInMidSearchIsClean) {
   ChunkedNavigation::FINDEPATHSTEP2_CALL_INTERVAL = 1000;
   ChunkedNavigation::STEP_LAYER_COUNT = 1;
