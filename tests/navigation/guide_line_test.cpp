@@ -82,6 +82,19 @@ TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
   EXPECT_EQ(Line().TargetPos(), kZero);
   EXPECT_FALSE(Line().GetLineRenderer()->Enabled());
 
+  // SetTarget takes a position, or a map id and a position, and nothing else.
+  Lua("TrackLine.Instance:SetTarget(4, Vec3(8, 0, 8))");
+  EXPECT_EQ(Line().MapID(), 4);
+  EXPECT_EQ(Line().TargetPos(), Vec3(8, 0, 8));
+  for (const char* wrong : {"", "4", "'a', Vec3(1, 0, 1)", "Vec3(1, 0, 1), Vec3(2, 0, 2)"}) {
+    EXPECT_THAT(Lua<std::string>(fmt::format("local ok, e = pcall(function() TrackLine.Instance:SetTarget({}) end) "
+                                             "return tostring(e)",
+                                             wrong)),
+                testing::HasSubstr("invalid arguments to method: Framework.Stages.Navigation.TrackLine.SetTarget"))
+        << wrong;
+  }
+  Line().RemoveTarget();
+
   // Scripts may also write the map id and the two ends.
   Lua("local line = TrackLine.Instance; line.MapID = 3; line.HostPlayerPos = Vec3(1, 0, 2); line.TargetPos = Vec3(5, 0, 6)");
   EXPECT_EQ(Line().MapID(), 3);
