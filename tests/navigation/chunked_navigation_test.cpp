@@ -93,6 +93,104 @@ TEST_F(ChunkedNavigationTest, ADamagedFileIsSurvived) {
   EXPECT_GT(log.TakeErrors(), 0);
 }
 
+/// A container put together word by word: the header's two words, six reserved ones, then whatever follows.
+Bytes Container(int32_t memAlign, int32_t count, std::initializer_list<int32_t> rest, size_t size = 0) {
+  ByteWriter bytes;
+  for (const int32_t word : {memAlign, count, 0, 0, 0, 0, 0, 0}) bytes.Write<int32_t>(word);
+  for (const int32_t word : rest) bytes.Write<int32_t>(word);
+  Bytes data = bytes.Take();
+  if (data.size() < size) data.resize(size);
+  return data;
+}
+
+TEST_F(ChunkedNavigationTest, AContainerOpensOnlyWhenItsTableLiesInTheFile) {
+  // Entries sit from 32, aligned to the stored alignment 16; each is key, offset and length.
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool opens;
+  } cases[] = {
+      {"empty", Container(64, 0, {}), true},
+      {"short header", Bytes(20), false},
+      {"alignment 0", Container(0, 1, {7, 48, 4}, 52), false},
+      {"negative alignment", Container(-64, 0, {}), false},
+      {"entry past the end", Container(16, 1, {7, 48, 8}, 52), false},
+      {"negative length", Container(16, 1, {7, 48, -1}, 52), false},
+      {"negative offset", Container(16, 1, {7, -4, 4}, 52), false},
+      {"table past the end", Container(16, 3, {7, 48, 4}, 52), false},
+      {"key twice", Container(16, 2, {7, 56, 4, 7, 60, 0}, 60), false},
+      {"alignment 16", Container(16, 2, {7, 56, 4, 8, 60, 0}, 60), true},
+  };
+  for (const auto& [name, bytes, opens] : cases) {
+    files::Write(folder.Path("blobs"), bytes);
+    CombinedBinaryReader reader;
+    EXPECT_EQ(reader.Open(folder.Path("blobs")), opens) << name;
+    EXPECT_EQ(log.TakeErrors() > 0, !opens) << name;
+  }
+
+  // The last case opened: its blobs read by their entries, an empty one too, and nothing after Close.
+  CombinedBinaryReader reader;
+  ASSERT_TRUE(reader.Open(folder.Path("blobs")));
+  Bytes buffer;
+  ASSERT_TRUE(reader.ReadData(7, buffer));
+  EXPECT_EQ(reader.ReadData(7, buffer)->size(), 4u);
+  ASSERT_TRUE(reader.ReadData(8, buffer));
+  EXPECT_TRUE(reader.ReadData(8, buffer)->empty());
+  EXPECT_FALSE(reader.ReadData(9, buffer));
+  reader.Close();
+  EXPECT_FALSE(reader.ReadData(7, buffer));
+}
+
+TEST_F(ChunkedNavigationTest, AWrittenContainerAlignsItsTableAndBlobs) {
+  CombiendBinaryWriter writer;
+  EXPECT_TRUE(writer.Write(folder.Path("none")));
+  EXPECT_EQ(files::Read(folder.Path("none")), Container(64, 0, {}));
+
+  const Bytes blob{1, 2, 3};
+  EXPECT_TRUE(writer.AddData(5, blob));
+  EXPECT_FALSE(writer.AddData(5, Bytes{9}));
+  EXPECT_TRUE(writer.AddData(6, Bytes{}));
+  EXPECT_TRUE(writer.AddData(7, blob));
+  ASSERT_TRUE(writer.Write(folder.Path("three")));
+  // Table at 64 to 100; the blobs from 128, each at the next multiple of 64, the empty one taking no room.
+  Bytes expected = Container(64, 3, {}, 64);
+  ByteWriter table;
+  for (const int32_t word : {5, 128, 3, 6, 192, 0, 7, 192, 3}) table.Write<int32_t>(word);
+  expected.insert(expected.end(), table.Data().begin(), table.Data().end());
+  expected.resize(128);
+  expected.insert(expected.end(), blob.begin(), blob.end());
+  expected.resize(192);
+  expected.insert(expected.end(), blob.begin(), blob.end());
+  EXPECT_EQ(files::Read(folder.Path("three")), expected);
+}
+
+TEST_F(ChunkedNavigationTest, AGridServesOnlyTheChunksOfItsOwnStage) {
+  const auto grid = Walled(48);
+  EXPECT_EQ(grid->GetLoadedChunkCount(), 9);
+  // A second stage of the same size starts from empty slots, not from the first stage's chunks.
+  EXPECT_FALSE(grid->Init(48, 48, CHUNK_SIZE));
+  EXPECT_EQ(grid->GetLoadedChunkCount(), 0);
+  EXPECT_FALSE(grid->GetChunk(0));
+  EXPECT_FALSE(grid->FindChunkPath(2, 2, 45, 3));
+
+  // A chunk that names a place outside the grid is not stored.
+  grid->SetChunk(MakeRef<Chunk>(3, 0, std::vector<Cell>(kChunkCells), std::vector<Ref<ChunkLayer>>(), std::vector<bool>()));
+  EXPECT_EQ(log.TakeErrors(), 1);
+  EXPECT_EQ(grid->GetLoadedChunkCount(), 0);
+  EXPECT_FALSE(grid->GetChunk(3, 0));
+}
+
+TEST_F(ChunkedNavigationTest, ACellSearchRectanglePastTheGridIsCutToIt) {
+  const auto grid = Walled(48);
+  const uint32_t from = grid->ToCellID(2, 2), to = grid->ToCellID(45, 3);
+  const CellPath inside = grid->FindCellPath2(from, to, INVALID_ID, 0, 3, 0, 3);
+  ASSERT_TRUE(inside);
+  const CellPath beyond = grid->FindCellPath2(from, to, INVALID_ID, 0, UINT32_MAX, 0, UINT32_MAX);
+  ASSERT_TRUE(beyond);
+  EXPECT_EQ(beyond->size(), inside->size());
+  EXPECT_EQ(beyond->back().cellID, to);
+}
+
 /// The searches as plainly as they can be put: open and closed sets in which a new entry takes the place freed last,
 /// and the next node found by scanning the open set in place order. The grid's own searches must find the very same
 /// paths, ties included.

@@ -81,6 +81,25 @@ TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
   EXPECT_EQ(Calls(), "success,changed(M),reach");
   EXPECT_EQ(Line().TargetPos(), kZero);
   EXPECT_FALSE(Line().GetLineRenderer()->Enabled());
+
+  // SetTarget takes a position, or a map id and a position, and nothing else.
+  Lua("TrackLine.Instance:SetTarget(4, Vec3(8, 0, 8))");
+  EXPECT_EQ(Line().MapID(), 4);
+  EXPECT_EQ(Line().TargetPos(), Vec3(8, 0, 8));
+  for (const char* wrong : {"", "4", "'a', Vec3(1, 0, 1)", "Vec3(1, 0, 1), Vec3(2, 0, 2)"}) {
+    EXPECT_THAT(Lua<std::string>(fmt::format("local ok, e = pcall(function() TrackLine.Instance:SetTarget({}) end) "
+                                             "return tostring(e)",
+                                             wrong)),
+                testing::HasSubstr("invalid arguments to method: Framework.Stages.Navigation.TrackLine.SetTarget"))
+        << wrong;
+  }
+  Line().RemoveTarget();
+
+  // Scripts may also write the map id and the two ends.
+  Lua("local line = TrackLine.Instance; line.MapID = 3; line.HostPlayerPos = Vec3(1, 0, 2); line.TargetPos = Vec3(5, 0, 6)");
+  EXPECT_EQ(Line().MapID(), 3);
+  EXPECT_EQ(Line().HostPlayerPos(), Vec3(1, 0, 2));
+  EXPECT_EQ(Line().TargetPos(), Vec3(5, 0, 6));
 }
 
 TEST_F(GuideLineTest, OnTheOtherIslandTheLineEndsAtTheExit) {
@@ -108,6 +127,24 @@ TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {
   StageHooks::Get().hostPlayerPosition = nullptr;
   Line().SetTarget(At(10, 10));
   EXPECT_EQ(log.TakeErrors(), 1);
+  Step();
+  EXPECT_EQ(Calls(), "");
+  EXPECT_TRUE(Line().Points().empty());
+}
+
+TEST_F(GuideLineTest, AStartThatFindsNoWayReportsNothing) {
+  // The target boxed in: the steps before the last find cells, the last one fails and ends the track unreported.
+  Line().SetTarget(At(20, 60));
+  Line().AddSphereBlock(1, At(20, 60).x, 0, At(20, 60).z, 6);
+  Step();
+  EXPECT_FALSE(Line().GetPathHandle()->HasData());
+  EXPECT_EQ(Calls(), "");
+
+  // The host boxed in, with no free cell near it: nothing is searched, from the stage's corner or elsewhere.
+  Line().RemoveSphereBlock(1);
+  Line().AddSphereBlock(2, host.x, 0, host.z, 24);
+  Line().SetTarget(At(20, 60));
+  EXPECT_FALSE(Line().GetPathHandle()->HasData());
   Step();
   EXPECT_EQ(Calls(), "");
   EXPECT_TRUE(Line().Points().empty());

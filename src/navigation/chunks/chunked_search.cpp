@@ -219,6 +219,9 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const uint8_t stepMask = Cell::PASS_8 ? 0xff : 0x0f;
 
   // The cells of the rectangle's chunks that lie inside the grid; a chunk is asked for when a step first needs it.
+  // Chunks past the grid hold no cells, so a rectangle from a script that reaches beyond it is cut to the grid.
+  chunkXMax = std::min(chunkXMax, ChunkXCount());
+  chunkZMax = std::min(chunkZMax, ChunkZCount());
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
   const uint32_t windowDepth = chunkZMax > chunkZMin ? chunkZMax - chunkZMin : 0;
   const uint32_t left = chunkXMin * CHUNK_SIZE, top = chunkZMin * CHUNK_SIZE;

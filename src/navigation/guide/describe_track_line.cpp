@@ -14,8 +14,23 @@ void DescribeTrackLine(reflect::Registry& types) {
       .Property("IsRelease", &T::IsRelease)
       .Method("Release", &T::Release)
       .Method("SetLineVisible", &T::SetLineVisible)
-      .Method("SetTarget", Overload<Vec3>(&T::SetTarget))
-      .Method("SetTarget", Overload<int, Vec3>(&T::SetTarget))
+      // One argument or two, told apart by their count.
+      .Method("SetTarget",
+              [](T& self, const reflect::Value& first, const reflect::Value& second) {
+                constexpr std::string_view kWrong =
+                    "invalid arguments to method: Framework.Stages.Navigation.TrackLine.SetTarget";
+                if (second.IsNone() && first.Is<Vec3>()) return self.SetTarget(first.As<Vec3>());
+                if (!second.IsNone() && second.Is<Vec3>() && !first.IsNone() && !first.Is<Vec3>()) {
+                  std::optional<int> mapID;
+                  try {
+                    mapID = first.As<int>();
+                  } catch (const CastFailure&) {
+                  }
+                  if (mapID) return self.SetTarget(*mapID, second.As<Vec3>());
+                }
+                Fail<CastFailure>("{}", kWrong);
+              },
+              Defaults(nullptr, nullptr))
       .Method("RemoveTarget", &T::RemoveTarget)
       .Method("IsPosUnPass", &T::IsPosUnPass)
       .Method("AddSphereBlock", &T::AddSphereBlock)
@@ -29,9 +44,9 @@ void DescribeTrackLine(reflect::Registry& types) {
       .Property("LastHostPlaterPos", [](const T& self) { return self._lastHostPlayerPos; },
                 [](T& self, Vec3 position) { self._lastHostPlayerPos = position; })
       .Property("Points", [](const T& self) { return self.Points(); })
-      .Property("MapID", &T::MapID)
-      .Property("TargetPos", &T::TargetPos)
-      .Property("HostPlayerPos", &T::HostPlayerPos);
+      .Property("MapID", &T::MapID, &T::SetMapID)
+      .Property("TargetPos", &T::TargetPos, &T::SetTargetPos)
+      .Property("HostPlayerPos", &T::HostPlayerPos, &T::SetHostPlayerPos);
 }
 
 }  // namespace quorvel::nav

@@ -49,6 +49,10 @@ class TrackLine : public SingletonComponent<TrackLine> {
   int MapID() const { return _mapID; }
   Vec3 TargetPos() const { return _targetPos; }
   Vec3 HostPlayerPos() const { return _hostPlayerPos; }
+  /// Scripts may write these three; the line reads the new values from then on.
+  void SetMapID(int mapID) { _mapID = mapID; }
+  void SetTargetPos(Vec3 position) { _targetPos = position; }
+  void SetHostPlayerPos(Vec3 position) { _hostPlayerPos = position; }
   const std::vector<TrackCurvePoint>& Curve() const { return _trackCurvePoint; }
   const Ref<PathHandle>& GetPathHandle() const { return _pathHandle; }
   const Handle<LineRenderer>& GetLineRenderer() const { return _lineRenderer; }
