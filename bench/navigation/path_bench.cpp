@@ -28,7 +28,8 @@ float StepCost(int step, const Cell& entered) { return (step < 4 ? 1 : kDiagonal
 /// octile distance at the least cost of a cell, never overestimates, so the path it finds is the cheapest.
 class WholeGridSearch {
  public:
-  explicit WholeGridSearch(ChunkedNavigation& grid) : _grid(grid), _g(grid.CellXCount() * grid.CellZCount(), kInfinity) {
+  explicit WholeGridSearch(ChunkedNavigation& grid)
+      : _grid(grid), _g(grid.CellXCount() * grid.CellZCount(), kInfinity) {
     for (const Cell& cell : grid.GetAllCells()) _cells.push_back(cell);
     _closed.resize(_g.size());
     _leastCost = UINT8_MAX;
@@ -121,7 +122,8 @@ int main() {
   while (std::ssize(routes) < kRoutes) {
     const std::array<uint32_t, 4> route{cell(random), cell(random), cell(random), cell(random)};
     const float apart = std::hypot(static_cast<float>(route[0]) - route[2], static_cast<float>(route[1]) - route[3]);
-    if (apart < kShortest || grid->IsCellBlocked(route[0], route[1]) || grid->IsCellBlocked(route[2], route[3])) continue;
+    if (apart < kShortest || grid->IsCellBlocked(route[0], route[1]) || grid->IsCellBlocked(route[2], route[3]))
+      continue;
     const float cost = whole.Cost(grid->ToCellID(route[0], route[1]), grid->ToCellID(route[2], route[3]));
     if (cost == kInfinity) continue;
     routes.push_back(route);

@@ -110,7 +110,8 @@ void DescribeNumberForms(Builder& type) {
 }  // namespace
 
 void DescribeSmartCamera(reflect::Registry& types) {
-  types.Enum<FSMStateType::Stay, FSMStateType::TPS, FSMStateType::RTS, FSMStateType::Free>("Framework.Cameras.FSMStateType");
+  types.Enum<FSMStateType::Stay, FSMStateType::TPS, FSMStateType::RTS, FSMStateType::Free>(
+      "Framework.Cameras.FSMStateType");
   types.Enum<ShakeEaseType::FadeIn, ShakeEaseType::FadeOut, ShakeEaseType::Constant>("ShakeEaseType");
   types.Struct<DeviceGyroInfo>("DeviceGyroInfo")
       .Constructor<>()

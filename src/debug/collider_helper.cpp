@@ -14,10 +14,14 @@ namespace {
 
 const std::type_info* WantedKind(int colliderType) {
   switch (colliderType) {
-    case 3: return &typeid(BoxVolume);
-    case 2: return &typeid(CapsuleVolume);
-    case 1: return &typeid(SphereVolume);
-    default: return nullptr;
+    case 3:
+      return &typeid(BoxVolume);
+    case 2:
+      return &typeid(CapsuleVolume);
+    case 1:
+      return &typeid(SphereVolume);
+    default:
+      return nullptr;
   }
 }
 
@@ -51,8 +55,8 @@ std::string ColliderHelper::ToExcelStr() const {
   const Collider& collider = *_collider;
   std::vector<std::string> fields;
   auto add = [&](int kind, Vec3 center, float a, float b, float c) {
-    fields = {std::to_string(kind), Number(center.x), Number(center.y), Number(center.z), Number(a), Number(b),
-              Number(c)};
+    fields = {
+        std::to_string(kind), Number(center.x), Number(center.y), Number(center.z), Number(a), Number(b), Number(c)};
   };
   if (typeid(collider) == typeid(SphereVolume)) {
     const auto& sphere = static_cast<const SphereVolume&>(collider);
@@ -119,8 +123,9 @@ void DescribeColliderTools(reflect::Registry& types) {
       .Method("FromStr", &H::FromStr);
   using C = CollisionCollector;
   types.Class<C, Component>("CollisionCollector")
-      .Property("CollisionInstanceList", [](C& self) { return self.CollisionInstanceList(); },
-                [](C& self, std::vector<Handle<SceneObject>> list) { self.SetCollisionInstanceList(std::move(list)); })
+      .Property(
+          "CollisionInstanceList", [](C& self) { return self.CollisionInstanceList(); },
+          [](C& self, std::vector<Handle<SceneObject>> list) { self.SetCollisionInstanceList(std::move(list)); })
       .Property("BeginCollision", &C::BeginCollision, &C::SetBeginCollision)
       .Method("ClearCollisionInstanceList", &C::ClearCollisionInstanceList);
 }

@@ -112,8 +112,8 @@ const TypeInfo& ElementOf(const TypeInfo& type) {
 
 /// What a reference, optional or `Value` stands for, down to the value itself; empty for nothing.
 View Resolve(View value) {
-  while (value && (value.Type().kind == Kind::Ref || value.Type().kind == Kind::Optional ||
-                   value.Type().kind == Kind::Any)) {
+  while (value &&
+         (value.Type().kind == Kind::Ref || value.Type().kind == Kind::Optional || value.Type().kind == Kind::Any)) {
     value = value.Inner();
   }
   if (value && value.Type().kind == Kind::Class && !value.GetObject()) return {};
@@ -428,8 +428,8 @@ Dump::StructOrClass::StructOrClass(const EngineObject& object)
   walk.Run();
   if (Size < ROOT_MIN_SIZE) return;
   const bool isData = dynamic_cast<const DataAsset*>(&object) != nullptr;
-  TextFile file(fmt::format("{}/{}/{}-{}", engineHeapDumpRootPath, isData ? "sobjects" : "uobjects", Size,
-                            Sanitize(Identifier)));
+  TextFile file(
+      fmt::format("{}/{}/{}-{}", engineHeapDumpRootPath, isData ? "sobjects" : "uobjects", Size, Sanitize(Identifier)));
   file.Line(fmt::format("{} ({}): {} bytes", Identifier, ParsedType->FullName(), Size));
   WriteTree(file, *this);
   file.Close();
@@ -486,8 +486,8 @@ void Dump::StructOrClass::Write(std::string& writer, const std::string& indent) 
     for (size_t i = 0; i < depth; ++i) prefix += "    ";
     const std::string_view type = node.ParsedType ? node.ParsedType->FullName() : std::string_view();
     if (IsArray(*node.ParsedType)) {
-      fmt::format_to(std::back_inserter(writer), "{}{} ({}:{}) : {}\n", prefix, node.Identifier, type,
-                     node.ArraySize, node.Size);
+      fmt::format_to(std::back_inserter(writer), "{}{} ({}:{}) : {}\n", prefix, node.Identifier, type, node.ArraySize,
+                     node.Size);
     } else {
       fmt::format_to(std::back_inserter(writer), "{}{} ({}) : {}\n", prefix, node.Identifier, type, node.Size);
     }
@@ -531,7 +531,8 @@ void WriteObjectSection(TextFile& log, std::string_view header, int64_t total,
   log.Line(fmt::format("{}{}", header, total));
   for (const auto& root : roots) {
     if (root->Size < Dump::TYPE_MIN_SIZE_TO_PRINT) continue;
-    log.Line(fmt::format("    Type {} (ID: {}) of size {}", root->ParsedType->FullName(), root->InstanceID, root->Size));
+    log.Line(
+        fmt::format("    Type {} (ID: {}) of size {}", root->ParsedType->FullName(), root->InstanceID, root->Size));
   }
 }
 
@@ -591,7 +592,8 @@ void Dump::Create() {
   const std::string root = Folders::PersistentData() + "/engine_heap_dump";
   engineHeapDumpRootPath = root;
   if (files::IsFolder(root)) files::RemoveFolder(root);
-  for (const std::string_view sub : {"", "/sobjects", "/uobjects", "/statics"}) files::CreateFolder(root + std::string(sub));
+  for (const std::string_view sub : {"", "/sobjects", "/uobjects", "/statics"})
+    files::CreateFolder(root + std::string(sub));
   TextFile log(root + "/log.txt");
   std::vector<std::string> failures;
 

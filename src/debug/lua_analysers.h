@@ -29,8 +29,7 @@ class LuaAnalyserWindow : public Component {
   /// The folder of the reports, with a slash at its end.
   static std::string ReportFolder();
   /// The report's path for an analysis from `started` to `now`.
-  static std::string ReportPath(const Kind& kind, std::string_view extraFileName, std::time_t started,
-                                std::time_t now);
+  static std::string ReportPath(const Kind& kind, std::string_view extraFileName, std::time_t started, std::time_t now);
 
   /// Loads the helper, makes the start call and marks the analysis as running; nothing without a helper table.
   void Start();

@@ -22,8 +22,8 @@ std::optional<std::map<std::string, std::vector<std::string>>>& Hints() {
 
 void BuildHints() {
   if (Hints()) return;
-  const std::vector<std::string> getters = {"GetComponentEx",         "GetComponent",  "GetComponentInChildren",
-                                            "GetComponentInParent",   "GetComponents", "GetComponentsInChildren",
+  const std::vector<std::string> getters = {"GetComponentEx",       "GetComponent",  "GetComponentInChildren",
+                                            "GetComponentInParent", "GetComponents", "GetComponentsInChildren",
                                             "GetComponentsInParent"};
   std::vector<std::string> objectMembers = {"FindWithTag", "FindGameObjectWithTag", "FindGameObjectsWithTag", "Find"};
   objectMembers.insert(objectMembers.end(), getters.begin(), getters.end());

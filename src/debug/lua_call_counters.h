@@ -36,8 +36,8 @@ class LuaCallNativeProfileTrack : public Component {
   /// Ends the run and destroys the object.
   void StopStatistics();
 
-  void AddFrameData_LuaCall(const std::string& className, const std::string& methodName,
-                            const std::string& stackTrace, int frameCount);
+  void AddFrameData_LuaCall(const std::string& className, const std::string& methodName, const std::string& stackTrace,
+                            int frameCount);
   void AddFrameData_LuaCallStatistics(const std::string& className, const std::string& methodName);
   void AddFrameData_PerFrameLuaCallStatistics(const std::string& className, const std::string& methodName,
                                               int frameCount);

@@ -32,8 +32,8 @@ void SetBool(const reflect::Member* member, const reflect::View& self, bool valu
 
 }  // namespace
 
-const std::array<std::string, 5> OptimizeDebugger::s_conditionDesc = {
-    "停止动画", "替换Diffuse Shader", "停止UI绘制", "停止粒子绘制", "停止半透明物体绘制"};
+const std::array<std::string, 5> OptimizeDebugger::s_conditionDesc = {"停止动画", "替换Diffuse Shader", "停止UI绘制",
+                                                                      "停止粒子绘制", "停止半透明物体绘制"};
 const std::array<OptimizeDebugger::ConditionFunc, 5> OptimizeDebugger::s_conditionFunc = {
     &_StopAnimation, &_SetShaderDiffuse, &_StopUI, &_StopParticle, &_StopTranslucence};
 
@@ -55,7 +55,8 @@ bool OptimizeDebugger::_StopAnimation(bool active) {
 }
 
 bool OptimizeDebugger::_SetShaderDiffuse(bool active) {
-  if (const Handle<Camera> camera = MainCamera()) camera->SetReplacementShader(active ? Shader::Find(kDiffuseShader) : nullptr);
+  if (const Handle<Camera> camera = MainCamera())
+    camera->SetReplacementShader(active ? Shader::Find(kDiffuseShader) : nullptr);
   if (GameGraphics::HasInstance()) {
     if (const Handle<Transform> follow = GameGraphics::Instance().CamFollowNode()) {
       follow->GetSceneObject()->SetActive(!active);
@@ -201,8 +202,8 @@ std::string OptimizeDebugger::AutoTest::Result() const {
 
 void DescribeOptimizeDebugger(reflect::Registry& types) {
   using C = OptimizeDebugger::ConditionType;
-  types.Enum<C::DisableAnimaiton, C::ShaderDiffuse, C::DisableUI, C::DisableParticle, C::DisableTranslucence,
-             C::Count>("Framework.OptimizeDebugger.ConditionType");
+  types.Enum<C::DisableAnimaiton, C::ShaderDiffuse, C::DisableUI, C::DisableParticle, C::DisableTranslucence, C::Count>(
+      "Framework.OptimizeDebugger.ConditionType");
   using T = OptimizeDebugger;
   types.Class<T, Component>("Framework.OptimizeDebugger")
       .StaticMethod("_StopAnimation", &T::_StopAnimation)

@@ -21,8 +21,8 @@ namespace {
 
 void Work(int count) {
   for (int i = 0; i < count; ++i) {
-    const std::string discarded = fmt::format("frame= {0}, f={3}, id= {1}, Tick, time={2}, elapsed={4}, dt={5}", 0, 0,
-                                              0, 0, 0, 0);
+    const std::string discarded =
+        fmt::format("frame= {0}, f={3}, id= {1}, Tick, time={2}, elapsed={4}, dt={5}", 0, 0, 0, 0, 0, 0);
     (void)discarded;
   }
 }
@@ -40,8 +40,8 @@ JsonTest::ComplexType JsonTest::Sample() {
     const std::string at = fmt::format("[{}]", i);
     sample.commonTypeList.push_back({"commonTypeList" + at});
     sample.genericType1List.push_back({"genericType1List" + at + ".name", "genericType1List" + at + ".value"});
-    sample.genericType2List.push_back({"genericType2List" + at + ".name", "genericType2List" + at + ".value1",
-                                       "genericType2List" + at + ".value2"});
+    sample.genericType2List.push_back(
+        {"genericType2List" + at + ".name", "genericType2List" + at + ".value1", "genericType2List" + at + ".value2"});
   }
   return sample;
 }

@@ -70,15 +70,16 @@ void DescribeNavigationManager(reflect::Registry& types) {
       .Method("GetPathForMap", &M::GetPathForMap)
       .Method("PositionAreaPair", &M::PositionAreaPair)
       .Method("AreaDijkstra", &M::AreaDijkstra)
-      .StaticMethod("Dijkstra",
-                    [](const std::vector<std::vector<int>>& weights, int count, int start, int end, int infinity) {
-                      SquareTable<int> table(weights.size());
-                      for (size_t j = 0; j < weights.size(); ++j) {
-                        for (size_t k = 0; k < weights[j].size() && k < weights.size(); ++k) table.At(j, k) = weights[j][k];
-                      }
-                      return M::Dijkstra(table, count, start, end, infinity);
-                    },
-                    Defaults(M::INFINITY_WEIGHT))
+      .StaticMethod(
+          "Dijkstra",
+          [](const std::vector<std::vector<int>>& weights, int count, int start, int end, int infinity) {
+            SquareTable<int> table(weights.size());
+            for (size_t j = 0; j < weights.size(); ++j) {
+              for (size_t k = 0; k < weights[j].size() && k < weights.size(); ++k) table.At(j, k) = weights[j][k];
+            }
+            return M::Dijkstra(table, count, start, end, infinity);
+          },
+          Defaults(M::INFINITY_WEIGHT))
       .Method("ExitPosition", &M::ExitPosition)
       .Method("GetAreaConnectInfo", &M::GetAreaConnectInfo)
       .Property("AreaIds", [](const M& self) { return self.AreaIds(); })

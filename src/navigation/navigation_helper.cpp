@@ -21,8 +21,8 @@ void NavigationHelper::FillNavDataTexture(const SceneData* stage, Bitmap& textur
   const int width = stage->Data().xCount;
   const int height = stage->Data().zCount;
   if (texture.Width() < width || texture.Height() < height || texture.Format() == PixelFormat::Alpha8) {
-    Fail<RangeFailure>("a navigation picture of {} by {} cannot hold {} by {} cells", texture.Width(),
-                       texture.Height(), width, height);
+    Fail<RangeFailure>("a navigation picture of {} by {} cannot hold {} by {} cells", texture.Width(), texture.Height(),
+                       width, height);
   }
   std::vector<uint8_t> costs(static_cast<size_t>(width) * height);
   for (int z = 0; z < height; ++z) {
@@ -31,8 +31,9 @@ void NavigationHelper::FillNavDataTexture(const SceneData* stage, Bitmap& textur
       const int index = x + z * width;
       costs[index] = CellPassToCost(pass);
       const int rise = stage->GetRealCellHeight(x, z, 0, CellHeightType::All) + stage->GetOceanBlock(index);
-      texture.SetPixel(x, z, {static_cast<uint8_t>(std::min(rise, 255)), costs[index],
-                              static_cast<uint8_t>(CellCanPass(pass) ? 255 : 0), 255});
+      texture.SetPixel(x, z,
+                       {static_cast<uint8_t>(std::min(rise, 255)), costs[index],
+                        static_cast<uint8_t>(CellCanPass(pass) ? 255 : 0), 255});
     }
   }
   // Roads cost more near their edges, as an average over the cell's block of nine.

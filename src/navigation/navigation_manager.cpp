@@ -325,9 +325,11 @@ void NavigationManager::_LoadAreaRouteData(int stageID) {
   _areaIds.clear();
   for (size_t j = 0; j < n; ++j) {
     _areaIds.push_back(areas[j].area_id);
-    if (!areas[j].connectivity) Fail<FormatFailure>("island area {} of stage {} has no links", areas[j].area_id, stageID);
+    if (!areas[j].connectivity)
+      Fail<FormatFailure>("island area {} of stage {} has no links", areas[j].area_id, stageID);
     const auto& links = *areas[j].connectivity;
-    if (links.size() > n) Fail<FormatFailure>("island area {} of stage {} has more links than areas", areas[j].area_id, stageID);
+    if (links.size() > n)
+      Fail<FormatFailure>("island area {} of stage {} has more links than areas", areas[j].area_id, stageID);
     for (size_t k = 0; k < links.size(); ++k) {
       _graph.At(j, k) = links[k].weight;
       _exitPositions.At(j, k) = links[k].exit_pos;
@@ -363,7 +365,8 @@ std::optional<std::vector<int>> NavigationManager::AreaDijkstra(int startAreaID,
 
 std::vector<int> NavigationManager::Dijkstra(const SquareTable<int>& weights, int count, int start, int end,
                                              int infinity) {
-  if (count <= 0 || start < 0 || end < 0 || start >= count || end >= count || std::cmp_greater(count, weights.Count())) {
+  if (count <= 0 || start < 0 || end < 0 || start >= count || end >= count ||
+      std::cmp_greater(count, weights.Count())) {
     Fail<RangeFailure>("no route from area {} to area {} among {}", start, end, count);
   }
   std::vector<int64_t> dist(count);

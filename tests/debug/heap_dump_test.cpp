@@ -75,9 +75,7 @@ void DescribeTestClasses() {
       .Field("number", &NumberAndText::number)
       .Field("text", &NumberAndText::text);
   types.Class<Probe, Component>("HeapTest.Probe").Field("number", &Probe::number).Field("text", &Probe::text);
-  types.StaticClass("HeapTest.Statics")
-      .StaticField("count", &Statics::count)
-      .StaticField("pointer", &Statics::pointer);
+  types.StaticClass("HeapTest.Statics").StaticField("count", &Statics::count).StaticField("pointer", &Statics::pointer);
 }
 
 std::string Shell(const std::string& command) {
@@ -158,9 +156,8 @@ TEST_F(HeapSizeTest, ArraysAndTextsFollowTheModel) {
   ten->Write(lines, "  ");
   EXPECT_EQ(lines, "  ten (" + std::string(reflect::TypeOf<std::vector<int32_t>>().FullName()) + ":10) : 64\n");
 
-  for (const auto& [text, size] : std::vector<std::pair<std::string, int>>{{"", 32}, {"abc", 32}, {"abcd", 40},
-                                                                            {"abcdefg", 40}, {"abcdefgh", 48},
-                                                                            {"\xe4\xbd\xa0\xe5\xa5\xbd", 32}}) {
+  for (const auto& [text, size] : std::vector<std::pair<std::string, int>>{
+           {"", 32}, {"abc", 32}, {"abcd", 40}, {"abcdefg", 40}, {"abcdefgh", 48}, {"\xe4\xbd\xa0\xe5\xa5\xbd", 32}}) {
     Dump::SeenObjects seen;
     Dump::StructOrClass node("text", reflect::View(*empty), Record<Empty>(), seen);
     node.ParseItem(reflect::ViewOf(text), "t", seen);
@@ -236,8 +233,7 @@ TEST_F(HeapSizeTest, RootsWriteTheirFilesWhenTheyHoldAnything) {
   files::CreateFolder(folder.Path("dump/s"));
   const Dump::StructOrClass written(*reflect::Types().Find("HeapTest.Statics"), folder.Path("dump/") + "s/");
   ASSERT_TRUE(StepUntil([] { return Dump::ThreadJobsDone == 2; }));
-  EXPECT_EQ(files::ReadText(folder.Path("dump/s/4-HeapTest_Statics")),
-            "Static (HeapTest.Statics): 4 bytes\n");
+  EXPECT_EQ(files::ReadText(folder.Path("dump/s/4-HeapTest_Statics")), "Static (HeapTest.Statics): 4 bytes\n");
 }
 
 class HeapDumpTest : public test::StageTest {
@@ -318,8 +314,7 @@ TEST_F(HeapDumpTest, TheQuickDumpListsObjectsByKindWithRootsFirst) {
   const std::string childLine = "Child: heap_child\t" + std::to_string(child->InstanceId()) + "\n";
   ASSERT_NE(instances.find(rootLine), std::string::npos);
   ASSERT_NE(instances.find(childLine), std::string::npos);
-  EXPECT_EQ(instances.find("heap_child\t" + std::to_string(child->InstanceId()) + "\n"),
-            instances.find(childLine) + 7);
+  EXPECT_EQ(instances.find("heap_child\t" + std::to_string(child->InstanceId()) + "\n"), instances.find(childLine) + 7);
   EXPECT_LT(instances.find(rootLine), instances.find("Child: "));
   // A destroyed object is left out.
   DestroyNow(child);

@@ -40,8 +40,8 @@ TEST_F(LuaAnalysersTest, TheReportNamesTheSlowFunctionFirst) {
 
 TEST_F(LuaAnalysersTest, ReportNamesCountDaysAndLeaveOutAnEmptyExtra) {
   const std::time_t start = 1'000'000;
-  const std::string path = LuaAnalyserWindow::ReportPath(MBLuaMemoryAllocCheck::kKind, "", start,
-                                                         start + 26 * 3600 + 3 * 60 + 9);
+  const std::string path =
+      LuaAnalyserWindow::ReportPath(MBLuaMemoryAllocCheck::kKind, "", start, start + 26 * 3600 + 3 * 60 + 9);
   EXPECT_TRUE(path.ends_with(")-(1D02H03M09S).txt")) << path;
   EXPECT_EQ(std::count(path.begin(), path.end(), '('), 2);
   EXPECT_TRUE(text::Contains(path, "/lua_memory_dump/LuaMemoryAllocStat-("));

@@ -42,8 +42,8 @@ TEST(OptimizeQueuesTest, TypedQueuesBecomeRangesAndARunDescription) {
 TEST_F(OptimizeDebuggerTest, AClickSwitchesTheUICameraOffAndTheAutoTestVisitsEachCondition) {
   Boot();
   if (!SceneObject::Find("Main")) SceneObject::Create("Main");
-  const Handle<SceneObject> uiCamera = SceneObject::Find("UICamera") ? SceneObject::Find("UICamera")
-                                                                     : SceneObject::Create("UICamera");
+  const Handle<SceneObject> uiCamera =
+      SceneObject::Find("UICamera") ? SceneObject::Find("UICamera") : SceneObject::Create("UICamera");
   Lua("Game.OptimizeDebug(1)");
   Step(3);
   const auto panel = SceneObject::Find("Main")->GetComponent<OptimizeDebugger>();

@@ -7,8 +7,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "stage/stage_manager.h"
-#include "world/entities/entity.h"
 #include "support/game/game_test.h"
+#include "world/entities/entity.h"
 
 namespace quorvel {
 namespace {

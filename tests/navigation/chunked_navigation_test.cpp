@@ -174,7 +174,8 @@ TEST_F(ChunkedNavigationTest, AGridServesOnlyTheChunksOfItsOwnStage) {
   EXPECT_FALSE(grid->FindChunkPath(2, 2, 45, 3));
 
   // A chunk that names a place outside the grid is not stored.
-  grid->SetChunk(MakeRef<Chunk>(3, 0, std::vector<Cell>(kChunkCells), std::vector<Ref<ChunkLayer>>(), std::vector<bool>()));
+  grid->SetChunk(
+      MakeRef<Chunk>(3, 0, std::vector<Cell>(kChunkCells), std::vector<Ref<ChunkLayer>>(), std::vector<bool>()));
   EXPECT_EQ(log.TakeErrors(), 1);
   EXPECT_EQ(grid->GetLoadedChunkCount(), 0);
   EXPECT_FALSE(grid->GetChunk(3, 0));
@@ -213,8 +214,8 @@ class PlainSearch {
         zMax = std::max(zMax, std::min(z + 2, _grid.ChunkZCount()));
       }
       const std::optional<std::vector<uint32_t>> step =
-          CellPath((*ways)[first].GetBeginCell(_grid.CellXCount()), (*ways)[last].GetEndCell(_grid.CellXCount()),
-                   xMin, xMax, zMin, zMax);
+          CellPath((*ways)[first].GetBeginCell(_grid.CellXCount()), (*ways)[last].GetEndCell(_grid.CellXCount()), xMin,
+                   xMax, zMin, zMax);
       if (!step) break;
       cells.insert(cells.end(), step->begin(), step->end());
     }
@@ -261,7 +262,8 @@ class PlainSearch {
           if (layer == end) {
             to.parent = best;
             std::vector<Ref<ChunkLayer>> path{end};
-            for (uint32_t id = best; id != INVALID_ID; id = values[id].parent) path.insert(path.begin(), Ref(_grid.GetChunkLayer(id)));
+            for (uint32_t id = best; id != INVALID_ID; id = values[id].parent)
+              path.insert(path.begin(), Ref(_grid.GetChunkLayer(id)));
             return path;
           }
           if (open.Has(layer->ID())) {

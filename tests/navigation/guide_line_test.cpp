@@ -26,16 +26,20 @@ constexpr std::string_view kRoutes = R"({"data": [{"id": 1, "pathfinding_area": 
 
 GameArea Island(int id, float xMin, float xMax) {
   const float zMax = kSide * kCellWidth;
-  return {id, AreaBaseData::AreaResurrect::DATA_MASK, {{xMin, 0, 0}, {xMax, 0, 0}, {xMax, 0, zMax}, {xMin, 0, zMax}},
-          {xMin, 0, 0}, {xMax, 0, zMax}};
+  return {id,
+          AreaBaseData::AreaResurrect::DATA_MASK,
+          {{xMin, 0, 0}, {xMax, 0, 0}, {xMax, 0, zMax}, {xMin, 0, zMax}},
+          {xMin, 0, 0},
+          {xMax, 0, zMax}};
 }
 
 class GuideLineTest : public StageNavigationTest {
  public:
   void SetUp() override {
     areas = {Island(7, 0, 64), Island(9, 66, 128)};
-    BootStage([](int x, int) { return x == 32; }, {{"scripts/GamePlay/TrackLine/TrackLineManager.lua", std::string(kRecorder)},
-                                                   {"data/island_route_config/island_route_config.json", std::string(kRoutes)}});
+    BootStage([](int x, int) { return x == 32; },
+              {{"scripts/GamePlay/TrackLine/TrackLineManager.lua", std::string(kRecorder)},
+               {"data/island_route_config/island_route_config.json", std::string(kRoutes)}});
     StageManager::Instance().BeginAreaManager();
     StageHooks::Get().hostPlayerPosition = [this] { return std::optional(host); };
   }
@@ -96,7 +100,8 @@ TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
   Line().RemoveTarget();
 
   // Scripts may also write the map id and the two ends.
-  Lua("local line = TrackLine.Instance; line.MapID = 3; line.HostPlayerPos = Vec3(1, 0, 2); line.TargetPos = Vec3(5, 0, 6)");
+  Lua("local line = TrackLine.Instance; line.MapID = 3; line.HostPlayerPos = Vec3(1, 0, 2); line.TargetPos = Vec3(5, "
+      "0, 6)");
   EXPECT_EQ(Line().MapID(), 3);
   EXPECT_EQ(Line().HostPlayerPos(), Vec3(1, 0, 2));
   EXPECT_EQ(Line().TargetPos(), Vec3(5, 0, 6));

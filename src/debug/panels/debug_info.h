@@ -8,8 +8,8 @@
 
 #include "engine/base/event.h"
 #include "engine/base/geometry.h"
-#include "engine/reflect/forward.h"
 #include "engine/panels/gui.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
 

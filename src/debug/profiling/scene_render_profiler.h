@@ -26,8 +26,7 @@ class SceneRenderProfiler : public Component {
     std::string ToString() const;
 
     Vec3 pos;
-    int nodeID = 0, batches = 0, tris = 0, verts = 0, shadowCaster = 0, usedTextureCount = 0,
-        usedTextureMemorySize = 0;
+    int nodeID = 0, batches = 0, tris = 0, verts = 0, shadowCaster = 0, usedTextureCount = 0, usedTextureMemorySize = 0;
   };
   /// A record and false for each report; none and true once at the end of a whole pass.
   using EndCallback = std::function<void(const std::optional<ProfileFrame>&, bool)>;

@@ -29,7 +29,8 @@ float CellDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
 /// The cost of the cheapest of the cells at `crossings` along one edge of a chunk.
 float CheapestCrossing(const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t crossings) {
   uint8_t cheapest = UINT8_MAX;
-  for (; crossings != 0; crossings &= crossings - 1) cheapest = std::min(cheapest, edgeCosts[std::countr_zero(crossings)]);
+  for (; crossings != 0; crossings &= crossings - 1)
+    cheapest = std::min(cheapest, edgeCosts[std::countr_zero(crossings)]);
   return cheapest;
 }
 
@@ -153,7 +154,8 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
         if (crossings == 0 || layer.stamp == closed) continue;
         if (key == endKey) {
           std::vector<Ref<ChunkLayer>> path;
-          frontier.PathTo(current, key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
+          frontier.PathTo(
+              current, key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
           return path;
         }
 
@@ -225,7 +227,8 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const uint32_t windowWidth = chunkXMax > chunkXMin ? chunkXMax - chunkXMin : 0;
   const uint32_t windowDepth = chunkZMax > chunkZMin ? chunkZMax - chunkZMin : 0;
   const uint32_t left = chunkXMin * CHUNK_SIZE, top = chunkZMin * CHUNK_SIZE;
-  const uint32_t width = windowWidth ? std::min(windowWidth * CHUNK_SIZE, _cellXCount - std::min(left, _cellXCount)) : 0;
+  const uint32_t width =
+      windowWidth ? std::min(windowWidth * CHUNK_SIZE, _cellXCount - std::min(left, _cellXCount)) : 0;
   const uint32_t depth = windowDepth ? std::min(windowDepth * CHUNK_SIZE, _cellZCount - std::min(top, _cellZCount)) : 0;
   _windowFetched.assign(size_t{windowWidth} * windowDepth, false);
   const auto fetch = [&](uint32_t x, uint32_t z) {
@@ -267,7 +270,8 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       if (reached(key, x, z)) {
         std::vector<Cell> path;
         frontier.PathTo(
-            current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
+            current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); },
+            path);
         return path;
       }
       if (cell.stamp == closed) continue;

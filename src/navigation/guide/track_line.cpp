@@ -303,7 +303,8 @@ void TrackLine::ChangeSphereBlock(bool isAdd, float x, float, float z, float rad
   const Ref<ChunkedNavigation> chunks = Navigation().ChunkedNav();
   if (!chunks || chunks->ChunkCount() == 0) Fail<NullFailure>("no chunked navigation is loaded");
   _blockInputDataBuff = {x * kSphereFactor, z * kSphereFactor, radius * kSphereFactor};
-  const std::unique_ptr<BlockShape> shape = BlockShape::GenShape(BlockShape::BlockShapeType::Sphere, _blockInputDataBuff);
+  const std::unique_ptr<BlockShape> shape =
+      BlockShape::GenShape(BlockShape::BlockShapeType::Sphere, _blockInputDataBuff);
   _blockOutputCellsBuff = CalculateBlockCells(*chunks, *shape);
   if (!isAdd) {
     chunks->RemoveBlocks(_blockOutputCellsBuff);

@@ -27,8 +27,8 @@ std::vector<Vec3>& TrackLineHelper::Trim(std::vector<Vec3>& points, float trimDi
       const Vec3 d2 = Direction(points[i - 1], points[i]);
       const Vec3 d3 = Direction(points[i], points[i + 1]);
       const Vec3 d4 = Direction(points[i + 1], points[i + 2]);
-      const bool isFar = std::abs(points[i - 1].x - points[i].x) >= trimDis ||
-                         std::abs(points[i - 1].z - points[i].z) >= trimDis;
+      const bool isFar =
+          std::abs(points[i - 1].x - points[i].x) >= trimDis || std::abs(points[i - 1].z - points[i].z) >= trimDis;
       if (!isFar && SameDirection(d1, d2) && SameDirection(d2, d3) && SameDirection(d3, d4)) {
         points.erase(points.begin() + static_cast<ptrdiff_t>(i));
       } else {
@@ -47,11 +47,11 @@ std::vector<Vec3> TrackLineHelper::GetCurLine(const std::vector<TrackCurvePoint>
   Guarded([&] {
     const float start = curve[startIndex].length;
     for (int i = startIndex; i < count; ++i) {
-      const bool isStraight = i > 0 && i < count - 3 &&
-                              SameDirection(Direction(curve[i - 1].point, curve[i].point),
-                                            Direction(curve[i].point, curve[i + 1].point)) &&
-                              SameDirection(Direction(curve[i].point, curve[i + 1].point),
-                                            Direction(curve[i + 1].point, curve[i + 2].point));
+      const bool isStraight =
+          i > 0 && i < count - 3 &&
+          SameDirection(Direction(curve[i - 1].point, curve[i].point), Direction(curve[i].point, curve[i + 1].point)) &&
+          SameDirection(Direction(curve[i].point, curve[i + 1].point),
+                        Direction(curve[i + 1].point, curve[i + 2].point));
       if (isStraight || i == count - 1) {
         line.push_back(curve[i].point);
       } else {

@@ -192,7 +192,8 @@ void PathFinder::AddToOpen(PathNode* node) {
     _openList.push_back(node);
     return;
   }
-  const auto after = std::ranges::find_if(_openList, [&](PathNode* open) { return open->GetFValue() > node->GetFValue(); });
+  const auto after =
+      std::ranges::find_if(_openList, [&](PathNode* open) { return open->GetFValue() > node->GetFValue(); });
   _openList.insert(after, node);
 }
 
@@ -383,7 +384,8 @@ bool CombineGridHelper::Matches(int x, int z, const Grid& result) const {
 }
 
 std::optional<CombineGridHelper::Grid> CombineGridHelper::CombineOnce() {
-  const auto seed = std::ranges::find_if(baseGrids, [](const Grid& grid) { return grid.mask0 != 255 && !grid.combined; });
+  const auto seed =
+      std::ranges::find_if(baseGrids, [](const Grid& grid) { return grid.mask0 != 255 && !grid.combined; });
   if (seed == baseGrids.end()) return std::nullopt;
   Grid result = *seed;
   seed->combined = true;

@@ -14,7 +14,8 @@ WayPointData WayPointData::FromStageAsset(const std::vector<Ref<PathStationData>
     const size_t count = std::min(station.costOfNeighbors.size(), station.neighbors.size());
     for (size_t k = 0; k < count; ++k) {
       const int cost = station.costOfNeighbors[k];
-      if (cost != 0) edges.emplace_back(&data._points[i], data.GetWayPoint(station.neighbors[k]), static_cast<float>(cost));
+      if (cost != 0)
+        edges.emplace_back(&data._points[i], data.GetWayPoint(station.neighbors[k]), static_cast<float>(cost));
     }
     data._points[i].outEdges = std::move(edges);
   }
@@ -32,7 +33,8 @@ WayPoint* WayPointData::GetWayPointSafe(int position) {
 }
 
 GraphMap::GraphMap(WayPointData& data) : _wayPointData(&data) {
-  for (const WayPoint& point : data._GetWayPoints()) _nodes.push_back(std::make_unique<GraphNode>(point.id, point.position));
+  for (const WayPoint& point : data._GetWayPoints())
+    _nodes.push_back(std::make_unique<GraphNode>(point.id, point.position));
 }
 
 GraphNode* GraphMap::GetNode(int id) {

@@ -112,7 +112,8 @@ bool GridNodeEnumerator::MoveNext() {
     _itmask |= 1 << d;
     _lastMoveCost = IsDiagonal(d) ? 1.5f : 1;
     if (_map->IsTrackLine()) {
-      _lastMoveCost *= static_cast<float>(_map->GetPathWeight(GetNeighborNodeIndex(_node->Index(), d, _map->RowCount())));
+      _lastMoveCost *=
+          static_cast<float>(_map->GetPathWeight(GetNeighborNodeIndex(_node->Index(), d, _map->RowCount())));
     }
     return true;
   }

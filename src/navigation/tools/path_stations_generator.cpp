@@ -11,8 +11,8 @@
 #include "engine/render/assets/primitives.h"
 #include "engine/render/gizmos.h"
 #include "engine/scene/scene_object.h"
-#include "scene/game_scene.h"
 #include "navigation/navigation_manager.h"
+#include "scene/game_scene.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
 
@@ -96,8 +96,10 @@ PathStationsGenerator::PathStations& PathStationsGenerator::Stations() {
 void PathStationsGenerator::AddRandomStations(int count, std::array<float, 4> range) {
   const auto start = Clock::now();
   const bool isRanged = std::ranges::any_of(range, [](float bound) { return bound != 0; });
-  const int xMin = isRanged ? FloorToInt(range[0]) : 0, xMax = isRanged ? FloorToInt(range[1]) : sceneData->Data().xCount;
-  const int zMin = isRanged ? FloorToInt(range[2]) : 0, zMax = isRanged ? FloorToInt(range[3]) : sceneData->Data().zCount;
+  const int xMin = isRanged ? FloorToInt(range[0]) : 0,
+            xMax = isRanged ? FloorToInt(range[1]) : sceneData->Data().xCount;
+  const int zMin = isRanged ? FloorToInt(range[2]) : 0,
+            zMax = isRanged ? FloorToInt(range[3]) : sceneData->Data().zCount;
   RandomSource& random = RandomSource::Shared();
   for (int i = 0; i < count; ++i) {
     const int x = random.Range(xMin, xMax);
@@ -114,7 +116,8 @@ void PathStationsGenerator::ClearStations() {
 void PathStationsGenerator::RefreshAllNeighbors(float distance) {
   PathStations& stations = Stations();
   stations._disOfNeighbor = distance;
-  for (const Ref<PathStationData>& station : std::vector(stations.GetStationsList())) stations.RefreshNeighbors(station->id);
+  for (const Ref<PathStationData>& station : std::vector(stations.GetStationsList()))
+    stations.RefreshNeighbors(station->id);
 }
 
 std::vector<Vec2i> PathStationsGenerator::FindPathBetween(int fromX, int fromZ, int toX, int toZ) const {
@@ -181,7 +184,8 @@ void PathStationsGenerator::ShowGizmos() {
   for (const Ref<PathStationData>& station : list) {
     const Vec3 from = CellToPosition(GetIndex(station->x, station->z));
     for (size_t k = 0; k < station->neighbors.size(); ++k) {
-      if (!station->costOfNeighbors.empty() && (k >= station->costOfNeighbors.size() || station->costOfNeighbors[k] == 0))
+      if (!station->costOfNeighbors.empty() &&
+          (k >= station->costOfNeighbors.size() || station->costOfNeighbors[k] == 0))
         continue;
       const Ref<PathStationData> other = Stations().GetStation(station->neighbors[k]);
       if (!other) continue;

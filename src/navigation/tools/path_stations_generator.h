@@ -7,7 +7,6 @@
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/reflect/forward.h"
-#include "engine/base/ref.h"
 #include "stage/records/path_records.h"
 
 namespace quorvel {

@@ -215,7 +215,8 @@ RecordType ExportDataFactory::LOD_MESH_TYPE() { return &reflect::TypeOf<LodMesh>
 RecordType ExportDataFactory::OCEAN_MESH_TYPE() { return &reflect::TypeOf<OceanMesh>(); }
 RecordType ExportDataFactory::COMBINE_MESH_TYPE() { return &reflect::TypeOf<CombineData>(); }
 
-std::optional<CellInfo> ExportDataFactory::LoadCellInfo(int /*stage_id*/, int node_id, int real_node_id, EditorDataPools& pools) {
+std::optional<CellInfo> ExportDataFactory::LoadCellInfo(int /*stage_id*/, int node_id, int real_node_id,
+                                                        EditorDataPools& pools) {
   std::optional<CellInfo> info;
   const auto decode = [&](const CellInfoSFB& entry) {
     if (const CellInfoFB* node = FindNode(entry, real_node_id)) LoadNode(*node, pools, info.emplace());
