@@ -7,6 +7,8 @@ source "$(dirname "$0")/tools/setup.sh"
 preset=${PRESET:-dev}
 step "Checking the tiers"
 "$root/tools/check_tiers.sh"
+step "Checking the formatting"
+"$root/tools/check_format.sh"
 # The thread sanitizer checks the programs whose code runs on more than one thread, and only those.
 if [[ $preset == tsan ]]; then
   build "$preset" threaded_tests

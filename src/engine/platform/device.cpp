@@ -2,8 +2,8 @@
 
 #include <malloc.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>

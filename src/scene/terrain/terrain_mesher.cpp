@@ -58,8 +58,8 @@ void TerrainMesher::MergeMask::Reset(int xMin, int xMax, int zMin, int zMax) {
   _xMax = xMax;
   _zMin = zMin;
   _zMax = zMax;
-  const size_t words = (static_cast<size_t>(std::max(xMax - xMin, 0)) * std::max(zMax - zMin, 0) + INT_BIT_COUNT - 1) /
-                       INT_BIT_COUNT;
+  const size_t words =
+      (static_cast<size_t>(std::max(xMax - xMin, 0)) * std::max(zMax - zMin, 0) + INT_BIT_COUNT - 1) / INT_BIT_COUNT;
   if (_mask.size() >= words) {
     std::fill(_mask.begin(), _mask.end(), 0);
   } else {
@@ -210,8 +210,7 @@ TerrainMesher::Quad TerrainMesher::ToQuad(const TopMeshData& top) const {
   return {Local({top.ix, top.iz}), _cubeSize.y * top.h, top.rot, {top.xCount, top.zCount}};
 }
 
-void TerrainMesher::EditorModeBuildTopMeshData(HeightAndHoleCache& cells, MeshData& meshData,
-                                               int subIndex) const {
+void TerrainMesher::EditorModeBuildTopMeshData(HeightAndHoleCache& cells, MeshData& meshData, int subIndex) const {
   ScanTops(cells);
   if (TOP_MESH_DATA_CACHE.empty()) return;
   const int n = static_cast<int>(TOP_MESH_DATA_CACHE.size());
@@ -338,8 +337,7 @@ std::vector<MeshPosData> TerrainMesher::ExportSideMeshData(HeightAndHoleCache& c
   std::vector<MeshPosData> records;
   ScanWalls(cells, true, [&](const SideMerge& sm) {
     const int cubeIndex = use_side_index ? GetSideCubeIndex(sm.cubeIndex) : sm.cubeIndex;
-    records.push_back(
-        ToRecord({sm.x, sm.z}, sm.v.y, sm.side, {sm.countX, sm.countZ}, cubeIndex, sm.stepCount));
+    records.push_back(ToRecord({sm.x, sm.z}, sm.v.y, sm.side, {sm.countX, sm.countZ}, cubeIndex, sm.stepCount));
   });
   return records;
 }
@@ -396,7 +394,7 @@ MeshPosData TerrainMesher::ToRecord(Vec2i cell, float h, int rot, Vec2i count, i
     if (value < 0 || value > UINT8_MAX) Log::Error("TerrainMesher: the value {} does not fit a terrain record", value);
     return static_cast<uint8_t>(value);
   };
-  return {byte(cell.x),  byte(cell.y),  byte(ToInt(h)),   byte(rot),
+  return {byte(cell.x),  byte(cell.y),  byte(ToInt(h)),  byte(rot),
           byte(count.x), byte(count.y), byte(cubeIndex), byte(stepCount)};
 }
 
@@ -462,8 +460,7 @@ void TerrainMesher::RuntimeBuildMesh(const TerrrainMeshData& terrain, MeshData& 
   RuntimeBuildSide(terrain.side, sideMeshData);
 }
 
-void TerrainMesher::OptimalBuildTopTriangle(const std::vector<TerrrainMeshDataS>& all_pos,
-                                            SubTriangles& subTriangles) {
+void TerrainMesher::OptimalBuildTopTriangle(const std::vector<TerrrainMeshDataS>& all_pos, SubTriangles& subTriangles) {
   int k = 0;
   for (size_t q = 0; q < std::min(all_pos.size(), subTriangles.size()); ++q) {
     std::vector<int>& list = subTriangles[q];
@@ -497,10 +494,9 @@ void TerrainMesher::RuntimeBuilTriangle(const TerrrainMeshData& terrain, SubTria
   OptimalBuildSideTriangle(terrain.side, sideTriangles);
 }
 
-StageResourceManager::StageFileInfo TerrainMesher::OptimalBuildTopAndSideMesh(const SceneData& /*stage*/,
-                                                                             int nodeID,
-                                                                             const Ref<Mesh>& /*topMesh*/,
-                                                                             const Ref<Mesh>& /*sideMesh*/) {
+StageResourceManager::StageFileInfo TerrainMesher::OptimalBuildTopAndSideMesh(const SceneData& /*stage*/, int nodeID,
+                                                                              const Ref<Mesh>& /*topMesh*/,
+                                                                              const Ref<Mesh>& /*sideMesh*/) {
   // What the engine would load into the meshes from the terrain file is its own business.
   return StageResourceManager::Instance().GetTerrainIndex(nodeID);
 }

@@ -30,7 +30,7 @@ class TerrainMesher {
   static constexpr std::array<int, FOUR_SIDE> FOUR_SIDE_NEIGHBOR{3, 5, 1, 7};
   static constexpr Vec3 NORMAL_X_NEG{-1, 0, 0}, NORMAL_X{1, 0, 0}, NORMAL_Z_NEG{0, 0, -1}, NORMAL_Z{0, 0, 1};
   static constexpr Vec4 TANGENT_X_NEG{0, 0, -1, -1}, TANGENT_X{0, 0, 1, -1}, TANGENT_Z_NEG{1, 0, 0, -1},
-                        TANGENT_Z{-1, 0, 0, -1};
+      TANGENT_Z{-1, 0, 0, -1};
   static constexpr float FACE_INDEX_X_NEG = 5, FACE_INDEX_X = 4, FACE_INDEX_Z_NEG = 7, FACE_INDEX_Z = 6;
   static constexpr std::array<Vec3, FOUR_SIDE> FOUR_SIDE_NORMAL{NORMAL_X_NEG, NORMAL_X, NORMAL_Z_NEG, NORMAL_Z};
   static constexpr std::array<Vec4, FOUR_SIDE> FOUR_SIDE_TANGENT{TANGENT_X_NEG, TANGENT_X, TANGENT_Z_NEG, TANGENT_Z};
@@ -44,7 +44,7 @@ class TerrainMesher {
                                                                FACE_INDEX_Z};
   /// By the quarter turns of a top's texture.
   static constexpr Vec4 TANGENT_TOP_0{1, 0, 0, -1}, TANGENT_TOP_1{0, 0, -1, -1}, TANGENT_TOP_2{-1, 0, 0, -1},
-                        TANGENT_TOP_3{0, 0, 1, -1};
+      TANGENT_TOP_3{0, 0, 1, -1};
   static constexpr int MAX_MERGE_COUNT = INT32_MAX;
   static constexpr int DEFAULT_SIDE_VERTEX_COUNT = 512, DEFAULT_SIDE_TRIANGLE_COUNT = 512;
 
@@ -100,8 +100,8 @@ class TerrainMesher {
   static void OptimalBuildSideTriangle(const std::vector<TerrrainMeshDataS>& all_pos, SubTriangles& subTriangles);
   /// Where an engine with an optimised mode finds the node in the stage's terrain file; leaves both meshes alone.
   static StageResourceManager::StageFileInfo OptimalBuildTopAndSideMesh(const SceneData& stage, int nodeID,
-                                                                       const Ref<Mesh>& topMesh,
-                                                                       const Ref<Mesh>& sideMesh);
+                                                                        const Ref<Mesh>& topMesh,
+                                                                        const Ref<Mesh>& sideMesh);
   /// Unmerged, with plain atlas coordinates: a quad for each top and for each step of a wall.
   void UEBuildMesh(Mesh& topMesh, Mesh& sideMesh) const;
   /// A cell's low corner at `height` steps.

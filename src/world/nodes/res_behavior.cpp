@@ -7,10 +7,10 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "resources/any_asset.h"
-#include "world/nodes/trail_renderer_controller.h"
 #include "resources/frame_load_lock.h"
 #include "resources/resource_manager.h"
 #include "world/nodes/node_manifest.h"
+#include "world/nodes/trail_renderer_controller.h"
 #include "world/proxies/animator_proxy.h"
 
 namespace quorvel {

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Fails, naming the files, when a source file differs from what the formatter makes of it (.clang-format).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+unformatted=$(git ls-files -z -- 'src/*.h' 'src/*.cpp' 'apps/*.h' 'apps/*.cpp' 'tests/*.h' 'tests/*.cpp' \
+  'bench/*.h' 'bench/*.cpp' 'sample/*.h' 'sample/*.cpp' |
+  xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run -Werror 2>&1 |
+  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u || true)
+if [[ -n $unformatted ]]; then
+  echo "Not formatted (clang-format -i FILE):" >&2
+  sed 's/^/  /' <<<"$unformatted" >&2
+  exit 1
+fi
