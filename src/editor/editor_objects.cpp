@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/disposable.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
@@ -153,7 +154,7 @@ void MonsterObjBase::Unload() {
     }
     _resObj = nullptr;
   }
-  if (_resReq) std::exchange(_resReq, nullptr)->Dispose();
+  DisposeAndDrop(_resReq);
 }
 
 void MonsterObjBase::Final() {

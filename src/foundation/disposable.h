@@ -33,4 +33,11 @@ class Disposable : public Object, public IDisposable {
   bool _disposed = false;
 };
 
+/// Disposes what `held` points to, if anything, after letting go of it, so that a dispose which reaches back finds
+/// it empty.
+template <typename Pointer>
+void DisposeAndDrop(Pointer& held) {
+  if (held) std::exchange(held, nullptr)->Dispose();
+}
+
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/disposable.h"
 #include "foundation/helpers/layer_util.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
@@ -31,15 +32,6 @@
 #include "world/nodes/movable_object.h"
 
 namespace quorvel {
-namespace {
-
-template <class T>
-void DisposeAndDrop(Ref<T>& pending) {
-  if (pending) std::exchange(pending, nullptr)->Dispose();
-}
-
-}  // namespace
-
 StageManager::StageManager()
     : _areaManager(MakeRef<AreaManager2>()), _multiAddonBlockManager(MakeRef<MultiAddonBlockManager>()) {}
 

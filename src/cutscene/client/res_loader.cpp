@@ -9,6 +9,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/disposable.h"
 #include "foundation/persistence/persistence.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
@@ -32,12 +33,12 @@ bool ClientCinemaRes::UpdateLoad() {
   const std::vector<IResLoader::Loaded> callbacks = loadedCallback;
   for (const IResLoader::Loaded& callback : callbacks)
     if (callback) callback(self);
-  if (_request) std::exchange(_request, nullptr)->Dispose();
+  DisposeAndDrop(_request);
   return true;
 }
 
 void ClientCinemaRes::Release() {
-  if (_request) std::exchange(_request, nullptr)->Dispose();
+  DisposeAndDrop(_request);
   if (_anyAsset) {
     std::exchange(_anyAsset, nullptr)->Release();
   } else {

@@ -7,6 +7,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
+#include "foundation/disposable.h"
 #include "navigation/blockers/path_collider.h"
 #include "navigation/navigation_manager.h"
 #include "resources/any_asset.h"
@@ -93,7 +94,7 @@ void TrackLine::UnloadLineMat() {
     _aa = nullptr;
     _lineMat = nullptr;
   }
-  if (_rr) std::exchange(_rr, nullptr)->Dispose();
+  DisposeAndDrop(_rr);
 }
 
 // Targets

@@ -8,6 +8,7 @@
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/disposable.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
@@ -259,7 +260,7 @@ void TemplateObj::Unload() {
     _anyAssetList.clear();
     _alreadyLoadResourceNum = _alreadyCheckSubName = 0;
   }
-  if (_resReq) std::exchange(_resReq, nullptr)->Dispose();
+  DisposeAndDrop(_resReq);
   _isLoaded = false;
 }
 

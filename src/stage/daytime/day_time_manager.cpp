@@ -18,6 +18,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
+#include "foundation/disposable.h"
 #include "graphics/behaviours/details.h"
 #include "graphics/game_graphics.h"
 #include "graphics/graphic_utils.h"
@@ -35,11 +36,6 @@
 
 namespace quorvel {
 namespace {
-
-template <class T>
-void DisposeAndDrop(Ref<T>& pending) {
-  if (pending) std::exchange(pending, nullptr)->Dispose();
-}
 
 void ReleaseAndDrop(Ref<AnyAsset>& asset) {
   if (asset) std::exchange(asset, nullptr)->Release();

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine.h"
+#include "foundation/disposable.h"
 #include "world/actors/actor.h"
 #include "world/materials/renderer_controller.h"
 #include "world/models/model_manager.h"
@@ -120,7 +121,7 @@ void Model::TearDownInstance() {
   _upperBodyTransform = selectColliderTransform = nullptr;
   ClearHandIK();
   _ClearAnimator();
-  if (_skeleton) std::exchange(_skeleton, nullptr)->Dispose();
+  DisposeAndDrop(_skeleton);
 }
 
 void Model::Dispose() {

@@ -6,6 +6,7 @@
 #include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
+#include "foundation/disposable.h"
 #include "resources/any_asset.h"
 #include "resources/frame_load_lock.h"
 #include "resources/resource_manager.h"
@@ -67,7 +68,7 @@ void ResBehavior::_OnLoaded() {
 }
 
 void ResBehavior::Unload() {
-  if (_request) std::exchange(_request, nullptr)->Dispose();
+  DisposeAndDrop(_request);
   const Handle<SceneObject> instance = std::exchange(_ResInstance, nullptr);
   if (const Ref<AnyAsset> asset = std::exchange(_anyAsset, nullptr)) {
     asset->Recycle(instance);
@@ -83,8 +84,8 @@ void ResBehavior::Unload() {
 
 void ResBehavior::Dispose() {
   ResetShadow();
-  if (_physics) std::exchange(_physics, nullptr)->Dispose();
-  if (_animator) std::exchange(_animator, nullptr)->Dispose();
+  DisposeAndDrop(_physics);
+  DisposeAndDrop(_animator);
   Unload();
 }
 

@@ -1,6 +1,7 @@
 #include "world/skins/expression_data.h"
 
 #include "engine/base/log.h"
+#include "foundation/disposable.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 
@@ -23,7 +24,7 @@ bool ExpressionLoadData::TakeFinished() {
 }
 
 void ExpressionLoadData::Unload() {
-  if (request) std::exchange(request, nullptr)->Dispose();
+  DisposeAndDrop(request);
   if (anyAsset) std::exchange(anyAsset, nullptr)->Release();
   path.clear();
 }
