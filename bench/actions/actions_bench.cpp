@@ -2,17 +2,11 @@
 
 #include "actions/att_on_cast_info.h"
 #include "actions/attacks/att_caster_manager.h"
-#include "app/client.h"
-#include "app/main.h"
-#include "app/register.h"
-#include "engine/base/files.h"
-#include "engine/platform/folders.h"
-#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
-#include "packer/packer.h"
 #include "resources/resource_manager.h"
 #include "steps.h"
 #include "support/figures.h"
+#include "support/packed_client.h"
 #include "world/actors/actor.h"
 #include "world/models/model.h"
 #include "world/nodes/movable_object.h"
@@ -24,20 +18,10 @@ namespace {
 constexpr std::string_view kSkill = "bolt";
 
 void StartClient() {
-  RegisterGame(reflect::Types());
-  const std::string source = bench::ScratchFolder() + "/source";
-  files::CreateFolder(source + "/assets");
-  std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, source + "/assets/shaders", std::filesystem::copy_options::recursive);
-  sample::Content content(source);
-  sample::WriteHero(content);
-  sample::WriteSkills(content);
-  content.Write("scripts/Init.lua", "Main = {}");
-
-  const std::string game(Folders::Content());
-  PackGame({.source = source, .output = game});
-  Folders::Configure(game, std::string(Folders::PersistentData()));
-  Main::Start();
-  while (!Client::Instance().Inited()) Engine::RunFrame();
+  bench::StartPackedClient([](sample::Content& content) {
+    sample::WriteHero(content);
+    sample::WriteSkills(content);
+  });
 }
 
 Ref<Actor> MakeHero(int id, Vec3 position) {

@@ -1,24 +1,17 @@
 // What streaming costs in a frame of the whole client, on the null device, and whether the stage's size matters. The
 // islands have the sample's trees, rocks, grass, far meshes, sea and lakes.
-#include <filesystem>
 
-#include "app/client.h"
-#include "app/main.h"
-#include "app/register.h"
 #include "engine/assets/asset_file.h"
-#include "engine/base/files.h"
-#include "engine/platform/folders.h"
-#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "island_builder.h"
-#include "packer/packer.h"
 #include "scene/game_scene.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
 #include "steps.h"
 #include "support/figures.h"
+#include "support/packed_client.h"
 
 namespace quorvel {
 namespace {
@@ -31,23 +24,14 @@ constexpr int kLaps = 10;
 constexpr float kLapRadius = 260;
 
 void StartClient() {
-  RegisterGame(reflect::Types());
-  const std::string source = bench::ScratchFolder() + "/source";
-  files::CreateFolder(source + "/assets");
-  std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, source + "/assets/shaders", std::filesystem::copy_options::recursive);
-  sample::Content content(source);
-  sample::WriteBuildings(content);
-  for (const int cells : {kSmall, kLarge}) {
-    const Ref<EditorStageAsset> stage = sample::BuildIsland(cells, cells);
-    sample::AddIslandContent(content, stage);
-    content.Save(*stage, StagePathHelper::GetEditorStagePath(cells));
-  }
-  files::WriteText(source + "/scripts/Init.lua", "Main = {}");
-  const std::string game(Folders::Content());
-  PackGame({.source = source, .output = game});
-  Folders::Configure(game, std::string(Folders::PersistentData()));
-  Main::Start();
-  while (!Client::Instance().Inited()) Engine::RunFrame();
+  bench::StartPackedClient([](sample::Content& content) {
+    sample::WriteBuildings(content);
+    for (const int cells : {kSmall, kLarge}) {
+      const Ref<EditorStageAsset> stage = sample::BuildIsland(cells, cells);
+      sample::AddIslandContent(content, stage);
+      content.Save(*stage, StagePathHelper::GetEditorStagePath(cells));
+    }
+  });
   GameScene::Instance().SetSceneCamera(SceneObject::Create("Eye")->AddComponent<Camera>());
 }
 

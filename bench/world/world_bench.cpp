@@ -1,18 +1,12 @@
 // What a frame of the whole client costs with a crowd of the sample's heroes, on the null device.
 
-#include "app/client.h"
-#include "app/main.h"
-#include "app/register.h"
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/transform_lod.h"
-#include "engine/base/files.h"
-#include "engine/platform/folders.h"
-#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
-#include "packer/packer.h"
 #include "sdk/zolby_agent.h"
 #include "steps.h"
 #include "support/figures.h"
+#include "support/packed_client.h"
 #include "world/actors/actor.h"
 #include "world/nodes/movable_object.h"
 #include "world/nodes/res_behavior.h"
@@ -30,19 +24,7 @@ void RunCycle() {
 }
 
 void StartClient() {
-  RegisterGame(reflect::Types());
-  const std::string source = bench::ScratchFolder() + "/source";
-  files::CreateFolder(source + "/assets");
-  std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, source + "/assets/shaders", std::filesystem::copy_options::recursive);
-  sample::Content content(source);
-  sample::WriteHero(content);
-  content.Write("scripts/Init.lua", "Main = {}");
-
-  const std::string game(Folders::Content());
-  PackGame({.source = source, .output = game});
-  Folders::Configure(game, std::string(Folders::PersistentData()));
-  Main::Start();
-  while (!Client::Instance().Inited()) Engine::RunFrame();
+  bench::StartPackedClient([](sample::Content& content) { sample::WriteHero(content); });
 }
 
 /// Whatever their number, they are spread evenly over the same distances.
