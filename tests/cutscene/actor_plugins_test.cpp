@@ -38,16 +38,10 @@ void Patch(Bytes& bytes, std::string_view marker, ptrdiff_t offset, int32_t valu
 }
 
 /// A cutscene of 25 frames with an actor "Hero" whose object "Body" builds a player through `proxy`.
-class CutsceneActors : public EngineTest {
+class CutsceneActors : public CutsceneTest {
  public:
   CutsceneActors() {
-    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
-    InstallCutscenePlugins();
-    CinemaUnit::SetClientRT(client);
     ClientActorHelper::Init(proxy);
-    Time::Drive(0.0400005f);
-    data->mCommonData->SetFPS(25);
-    data->mCommonData->SetTimeLen(1);
 
     const Handle<SceneObject> body = hero->Root();
     body->AddComponent<ClientActorController>();
@@ -75,27 +69,11 @@ class CutsceneActors : public EngineTest {
     return AddTrack(*data, typeId, path, component, member);
   }
 
-  void Start() {
-    client->assets.Set("scene", CutsceneFile(*data));
-    unit->Load("scene", nullptr);
-    unit->Play(true);
-  }
-
-  void Run(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Step();
-      unit->Update(0);
-    }
-  }
-
   Handle<Transform> Body() const { return unit->GetActor("Hero")->Find("Body"); }
   ClientActorController& Actor() const { return *Body()->GetComponent<ClientActorController>(); }
 
-  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
   Ref<TestActorProxy> proxy = MakeRef<TestActorProxy>();
   Ref<Template> hero = MakeRef<Template>("Body");
-  Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
 };
 
 TEST_F(CutsceneActors, ACharacterPlaysTheClipOfItsLooksWithAFaceAndAPropAndGivesEverythingBack) {

@@ -46,11 +46,10 @@ struct Lamp : plugins::MBCinemaEventBehaviour {
   Color tint;
 };
 
-class CutscenePlayer : public EngineTest {
+class CutscenePlayer : public CutsceneTest {
  public:
   CutscenePlayer() {
     reflect::Registry& types = reflect::Types();
-    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(types);
     if (!reflect::TypeOf<Lamp>().IsDescribed()) {
       types.Enum<Fuel::Oil, Fuel::Wax, Fuel::Gas>("Fuel");
       types.Class<Lamp, plugins::MBCinemaEventBehaviour>("Lamp")
@@ -58,12 +57,6 @@ class CutscenePlayer : public EngineTest {
           .Field("fuel", &Lamp::fuel)
           .Field("aim", &Lamp::aim);
     }
-    InstallCutscenePlugins();
-    CinemaUnit::SetClientRT(client);
-    // 25 frames a second, and one in each step.
-    Time::Drive(0.0400005f);
-    data->mCommonData->SetFPS(25);
-    data->mCommonData->SetTimeLen(1);
     hero->Root()->AddComponent<Lamp>();
     hero->Root()->AddComponent<CinemaController>();
     client->assets.Set("hero", hero);
@@ -72,20 +65,6 @@ class CutscenePlayer : public EngineTest {
 
   Ref<TrackData> Track(int typeId, std::string_view component, std::string_view member) {
     return AddTrack(*data, typeId, "Hero/Body", component, member);
-  }
-  void Publish() { client->assets.Set("scene", CutsceneFile(*data)); }
-
-  void Start() {
-    Publish();
-    unit->Load("scene", nullptr);
-    unit->Play(true);
-  }
-
-  void Run(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Step();
-      unit->Update(0);
-    }
   }
 
   Handle<Transform> Body() const { return unit->GetActor("Hero")->Find("Body"); }
@@ -103,10 +82,7 @@ class CutscenePlayer : public EngineTest {
     EXPECT_FALSE(CinemaBehaviourManager::Inst().TryGet(lamps));
   }
 
-  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
   Ref<Template> hero = MakeRef<Template>("Body");
-  Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
 };
 
 TEST_F(CutscenePlayer, FadesAnimatesAndLeavesEverythingAsItWas) {

@@ -34,16 +34,9 @@ using namespace test;
 using Id = plugins::DataType;
 
 /// A cutscene of 25 frames a second with a camera actor "Cam" and an actor "Walk" whose node walks to its anchor.
-class PluginScenes : public EngineTest {
+class PluginScenes : public CutsceneTest {
  public:
-  PluginScenes() {
-    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
-    InstallCutscenePlugins();
-    CinemaUnit::SetClientRT(client);
-    Time::Drive(0.0400005f);
-    data->mCommonData->SetFPS(25);
-    data->mCommonData->SetTimeLen(4);
-
+  PluginScenes() : CutsceneTest(4) {
     const auto lens = MakeRef<Template>("Lens");
     lens->Root()->AddComponent<Camera>()->fieldOfView = 35;
     lens->Root()->AddComponent<CinemaCamera>();
@@ -105,13 +98,6 @@ class PluginScenes : public EngineTest {
     return (*node)->keyFrameNodeList().at(index)->beginData()->mParamData.template Cast<Record>();
   }
 
-  void Run(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Step();
-      unit->Update(0);
-    }
-  }
-
   template <class T>
   T& Lens() const {
     return *unit->GetActor("Cam")->Find("Lens")->GetComponent<T>();
@@ -119,10 +105,6 @@ class PluginScenes : public EngineTest {
   AttachActorTransition& Walker() const {
     return *unit->GetActor("Walk")->Find("Walker")->GetComponent<AttachActorTransition>();
   }
-
-  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
-  Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
 };
 
 struct GameCamera : ICinemaCameraHandler {

@@ -49,16 +49,9 @@ using namespace test;
 using Id = plugins::DataType;
 
 /// A cutscene of 25 frames whose actor "UI" carries the cutscene's own panel, with a controller of each family.
-class CutscenePlugins : public EngineTest {
+class CutscenePlugins : public CutsceneTest {
  public:
   CutscenePlugins() {
-    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
-    InstallCutscenePlugins();
-    CinemaUnit::SetClientRT(client);
-    Time::Drive(0.0400005f);
-    data->mCommonData->SetFPS(25);
-    data->mCommonData->SetTimeLen(1);
-
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
     ui->AddComponent<ShowSkipButtonController>();
     ui->AddComponent<CaptionController>();
@@ -126,19 +119,6 @@ class CutscenePlugins : public EngineTest {
     return AddTrack(*data, typeId, "UI/Panel", component, member);
   }
 
-  void Start() {
-    client->assets.Set("scene", CutsceneFile(*data));
-    unit->Load("scene", nullptr);
-    unit->Play(true);
-  }
-
-  void Run(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Step();
-      unit->Update(0);
-    }
-  }
-
   Handle<Transform> Panel() const { return unit->GetActor("UI")->Find("Panel"); }
   template <class T>
   T& On(std::string_view path = {}) const {
@@ -152,9 +132,6 @@ class CutscenePlugins : public EngineTest {
   }
 
   Handle<EventRouter> router = EventRouter::Ensure();
-  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
-  Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
 };
 
 struct Member {

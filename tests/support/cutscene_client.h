@@ -3,10 +3,14 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/core/tracks/object_maker.h"
+#include "cutscene/register.h"
 #include "engine/assets/asset.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+#include "support/engine_test.h"
 
 namespace quorvel::test {
 
@@ -119,5 +123,39 @@ Record& AddKey(const Ref<cinema::TrackData>& track, int frame, bool blends = fal
   key->mIsBetween = blends;
   return *key;
 }
+
+/// An engine with every cutscene plug-in installed, and a cutscene `data` of 25 frames a second and `seconds` long that
+/// `unit` plays in `client`; each step of the driven clock is one frame.
+class CutsceneTest : public EngineTest {
+ public:
+  explicit CutsceneTest(float seconds = 1, float frameSeconds = 0.0400005f) {
+    if (!reflect::TypeOf<cinema::CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
+    InstallCutscenePlugins();
+    cinema::CinemaUnit::SetClientRT(client);
+    Time::Drive(frameSeconds);
+    data->mCommonData->SetFPS(25);
+    data->mCommonData->SetTimeLen(seconds);
+  }
+
+  /// Serves `data` as the asset "scene".
+  void Publish() { client->assets.Set("scene", CutsceneFile(*data)); }
+  /// Publishes and loads the cutscene, and plays it.
+  void Start() {
+    Publish();
+    unit->Load("scene", nullptr);
+    unit->Play(true);
+  }
+  /// Steps `frames` frames and updates the cutscene after each.
+  void Run(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      unit->Update(0);
+    }
+  }
+
+  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
+  Ref<cinema::CinemaData> data = MakeRef<cinema::CinemaData>();
+  Ref<cinema::CinemaUnit> unit = MakeRef<cinema::CinemaUnit>();
+};
 
 }  // namespace quorvel::test

@@ -530,15 +530,9 @@ TEST_F(CutsceneUIHandlers, AScriptUIIsMadeFromItsModuleAndRegisteredWhileTheCuts
 
 /// The engine alone, without the game's screens, so that taps reach the widget through the event router; the
 /// handler takes the built-in cell values, as there are no scripts.
-class CutsceneQTEClicks : public test::EngineTest {
+class CutsceneQTEClicks : public test::CutsceneTest {
  public:
-  CutsceneQTEClicks() {
-    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(reflect::Types());
-    InstallCutscenePlugins();
-    CinemaUnit::SetClientRT(client);
-    Time::Drive(0.04f);
-    data->mCommonData->SetFPS(25);
-    data->mCommonData->SetTimeLen(1);
+  CutsceneQTEClicks() : CutsceneTest(1, 0.04f) {
     const Handle<SceneObject> ui = SceneObject::Create("Panel");
     ui->AddComponent<CinemaController>();
     const auto qte = widgets::AddRect(*widgets::AddCanvas(*ui), widgets::Slot::Filling("qte"));
@@ -569,9 +563,6 @@ class CutsceneQTEClicks : public test::EngineTest {
   }
 
   Handle<EventRouter> router = EventRouter::Ensure();
-  Ref<test::CutsceneClient> client = MakeRef<test::CutsceneClient>();
-  Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
   std::vector<Ref<ICinemaBehaviour>> plain;
 };
 

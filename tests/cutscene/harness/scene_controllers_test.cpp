@@ -40,17 +40,11 @@ Ref<Shader> SampleShader(std::string_view file) {
   return Shader::Parse(files::ReadText(fmt::format("{}/cinema/{}.shader", QUORVEL_SAMPLE_SHADERS, file)));
 }
 
-class SceneControllers : public EngineTest {
+class SceneControllers : public CutsceneTest {
  public:
   SceneControllers() {
     reflect::Registry& types = reflect::Types();
-    if (!reflect::TypeOf<CinemaUnit>().IsDescribed()) RegisterCutscenes(types);
     if (!reflect::TypeOf<CinemaFogController>().IsDescribed()) RegisterCinemaClient(types);
-    InstallCutscenePlugins();
-    CinemaUnit::SetClientRT(client);
-    Time::Drive(0.0400005f);
-    data->mCommonData->SetFPS(25);
-    data->mCommonData->SetTimeLen(1);
     AddActor(*data, "Hero", "hero");
     client->assets.Set("hero", hero);
   }
@@ -68,21 +62,12 @@ class SceneControllers : public EngineTest {
     ASSERT_TRUE(unit->Load("scene", nullptr));
     unit->Play(true);
   }
-  void Run(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Step();
-      unit->Update(0);
-    }
-  }
   template <class T>
   T& On() const {
     return *unit->GetActor("Hero")->Find("Body")->GetComponent<T>();
   }
 
-  Ref<CutsceneClient> client = MakeRef<CutsceneClient>();
   Ref<Template> hero = MakeRef<Template>("Body");
-  Ref<CinemaData> data = MakeRef<CinemaData>();
-  Ref<CinemaUnit> unit = MakeRef<CinemaUnit>();
 };
 
 TEST_F(SceneControllers, MemberTracksSetTheScenesFogAmbientShadowsAndTheGameUI) {
