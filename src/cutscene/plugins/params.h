@@ -121,6 +121,10 @@ class EnableParamData : public ParamData {
   }
 };
 
+/// The key of a text switch: the switch, then the text.
+template <std::derived_from<StringParam> T>
+using stringParamData = EnableParamData<T>;
+
 /// A count of seconds towards a total; a negative total is endless, kept as the largest float.
 struct Timer {
   static constexpr float kEndless = std::numeric_limits<float>::max();

@@ -4,9 +4,10 @@ namespace quorvel::cinema::plugins {
 
 namespace {
 
-class PluginMethodInfo final : public MethodInfoBase {
+/// The descriptor of one keyed member: the texts that its tracks store, and the id of its track node.
+class MethodInfo final : public MethodInfoBase {
  public:
-  PluginMethodInfo(MemberSpec spec, MemberReader read) : _spec(std::move(spec)), _read(std::move(read)) {}
+  MethodInfo(MemberSpec spec, MemberReader read) : _spec(std::move(spec)), _read(std::move(read)) {}
 
   std::string_view name() const override { return _spec.PropName; }
   std::string_view internalName() const override {
@@ -38,7 +39,7 @@ class PluginTrackData final : public TrackDataCustom {
 ClientObjectMaker& PluginMaker() { return *GlobalObject::Instance().objectMaker.Cast<ClientObjectMaker>(); }
 
 void RegisterMemberInfo(const reflect::TypeInfo& component, const MemberSpec& spec, MemberReader read) {
-  TypeMngr::Instance().Register(component, MakeRef<PluginMethodInfo>(spec, std::move(read)));
+  TypeMngr::Instance().Register(component, MakeRef<MethodInfo>(spec, std::move(read)));
 }
 
 void RegisterTrack(int propertyId, int paramId, TypeObjectMaker<TrackNode>::Creator makeNode) {

@@ -13,7 +13,9 @@ namespace quorvel::cinema::plugins {
 ///     ColorPropertyT<Lamp>::RegisterPlugins({kTintId, kTintId, "tint", "Tint"}, &Lamp::Tint, &Lamp::SetTint);
 ///
 /// The code is made once for each kind and controller, however many members there are.
-template <class Record, class TC, auto kValue = &Record::mVal>
+///
+/// With `kCarriesBetween`, each key also hands its between flag to the member (see `BetweenPropertyT`).
+template <class Record, class TC, auto kValue = &Record::mVal, bool kCarriesBetween = false>
 class PropertyT {
  public:
   using TVal = std::remove_cvref_t<decltype(std::declval<Record>().*kValue)>;
@@ -21,7 +23,7 @@ class PropertyT {
   struct Access {
     std::function<TVal(TC&)> GetValue;
     std::function<void(TC&, const TVal&)> SetValue;
-    /// For curves: the between flag of the key that was applied last, on any track.
+    /// With `kCarriesBetween`: the between flag of the key that was applied last, on any track.
     bool IsBetween = false;
   };
 
@@ -35,12 +37,14 @@ class PropertyT {
   template <class TTrackNode = Node<>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
     using TParamData = typename TTrackNode::ParamData;
-    const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
+    const auto PropInst = std::make_shared<Access>(Access{std::move(get), std::move(set)});
     std::conditional_t<std::is_same_v<TParamData, Record>, KeyRecord<Record>, TParamData>::Register(spec.ParamID);
     RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
-        [access](Object* component) { return reflect::Value(access->GetValue(Require(ComponentAs<TC>(component)))); },
-        [access] { return MakeRef<TTrackNode>(access); });
+        [PropInst](Object* component) {
+          return reflect::Value(PropInst->GetValue(Require(ComponentAs<TC>(component))));
+        },
+        [PropInst] { return MakeRef<TTrackNode>(PropInst); });
   }
 
   /// For a member whose records and track node are types of its own; the records carry its ids.
@@ -61,8 +65,6 @@ class PropertyT {
   }
 
  private:
-  static constexpr bool kIsCurve = std::is_same_v<TVal, Curve>;
-
   /// What has no rule for blending holds the first key's value through the span.
   template <class TParamData>
   class HoldingNode : public BetweenTrackNode<TParamData, TC> {
@@ -74,29 +76,29 @@ class PropertyT {
   };
 };
 
-template <class Record, class TC, auto kValue>
+template <class Record, class TC, auto kValue, bool kCarriesBetween>
 template <class TParamData>
-class PropertyT<Record, TC, kValue>::Node final
+class PropertyT<Record, TC, kValue, kCarriesBetween>::Node final
     : public std::conditional_t<std::is_same_v<TVal, std::string>, TypedTrackNode<TParamData, TC>,
                                 HoldingNode<TParamData>> {
   static_assert(std::derived_from<TParamData, Record>);
 
  public:
   using ParamData = TParamData;
-  explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+  explicit Node(std::shared_ptr<Access> access) : PropInst(std::move(access)) {}
 
  private:
   void _GetNodeParam(TParamData& param) override {
-    if constexpr (kIsCurve) param.mIsBetween = _access->IsBetween;
-    param.*kValue = _access->GetValue(*this->mController);
+    if constexpr (kCarriesBetween) param.mIsBetween = PropInst->IsBetween;
+    param.*kValue = PropInst->GetValue(*this->mController);
   }
 
   void _SetNodeParam(TParamData& param) override {
-    if constexpr (kIsCurve) _access->IsBetween = param.mIsBetween;
-    _access->SetValue(*this->mController, param.*kValue);
+    if constexpr (kCarriesBetween) PropInst->IsBetween = param.mIsBetween;
+    PropInst->SetValue(*this->mController, param.*kValue);
   }
 
-  std::shared_ptr<Access> _access;
+  std::shared_ptr<Access> PropInst;
 };
 
 template <class TC>
@@ -119,9 +121,13 @@ template <class TC>
 using VectorPropertyT = PropertyT<VectorParamData, TC>;
 template <class TC>
 using QuaternionPropertyT = PropertyT<QuaternionParamData, TC>;
+/// A property whose keys hand their between flag to the member with the value. The flag is one per member, shared by
+/// all its tracks.
+template <class Record, class TC, auto kValue = &Record::mVal>
+using BetweenPropertyT = PropertyT<Record, TC, kValue, true>;
 /// The value of a curve key is its own easing curve.
 template <class TC>
-using CurvePropertyT = PropertyT<ParamData, TC, &ParamData::mCurve>;
+using CurvePropertyT = BetweenPropertyT<ParamData, TC, &ParamData::mCurve>;
 
 /// How a member that is a struct is read and written. The controller of `GetValue` and `SetElapse` may be null.
 template <class TVal, class TC>
@@ -138,26 +144,28 @@ template <class TVal, class TC, template <class, class> class Base = TypedTrackN
 class StructTrackNode : public Base<ValueTypeParamData<TVal>, TC> {
  public:
   using Record = ValueTypeParamData<TVal>;
-  explicit StructTrackNode(StructAccess<TVal, TC> access) : _access(std::move(access)) {}
+  explicit StructTrackNode(std::shared_ptr<const StructAccess<TVal, TC>> access) : PropInst(std::move(access)) {}
 
  protected:
-  void _GetNodeParam(Record& param) override { _access.GetValue(this->mController.Get(), param.value); }
-  void _SetNodeParam(Record& param) override { _access.SetValue(*this->mController, param.value); }
+  void _GetNodeParam(Record& param) override { PropInst->GetValue(this->mController.Get(), param.value); }
+  void _SetNodeParam(Record& param) override { PropInst->SetValue(*this->mController, param.value); }
   void _SetNodeElapse(float elapseSecond, Record& param) override {
-    if (_access.SetElapse) _access.SetElapse(this->mController.Get(), elapseSecond, param.value);
+    if (PropInst->SetElapse) PropInst->SetElapse(this->mController.Get(), elapseSecond, param.value);
   }
 
  private:
-  StructAccess<TVal, TC> _access;
+  /// The member's one reader and writer, shared with its descriptor.
+  std::shared_ptr<const StructAccess<TVal, TC>> PropInst;
 };
 
 /// Makes a struct member keyable. When inspection cannot read it, `kKeepsLastRead` gives the last value, else none.
 template <class TVal, class TC, class TTrackNode = StructTrackNode<TVal, TC>, bool kKeepsLastRead = true>
 struct ValueTypePropertyT {
   static void RegisterPlugins(const MemberSpec& spec, const StructAccess<TVal, TC>& access) {
-    const auto read = [access, last = std::optional<TVal>()](Object* component) mutable {
+    const auto PropInst = std::make_shared<const StructAccess<TVal, TC>>(access);
+    const auto read = [PropInst, last = std::optional<TVal>()](Object* component) mutable {
       TVal value = last.value_or(TVal());
-      if (access.GetValue(ComponentAs<TC>(component), value)) {
+      if (PropInst->GetValue(ComponentAs<TC>(component), value)) {
         last = value;
       } else if (!kKeepsLastRead) {
         last.reset();
@@ -165,7 +173,7 @@ struct ValueTypePropertyT {
       return last ? reflect::Value(*last) : reflect::Value();
     };
     KeyRecord<ValueTypeParamData<TVal>>::Register(spec.ParamID);
-    RegisterMember(reflect::TypeOf<TC>(), spec, read, [access] { return MakeRef<TTrackNode>(access); });
+    RegisterMember(reflect::TypeOf<TC>(), spec, read, [PropInst] { return MakeRef<TTrackNode>(PropInst); });
   }
 };
 
@@ -209,15 +217,15 @@ class EventPropertyT {
   template <class TTrackNode = Node<>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
     using TParamData = typename TTrackNode::ParamData;
-    const auto access = std::make_shared<Access>(Access{std::move(get), std::move(set)});
+    const auto PropInst = std::make_shared<Access>(Access{std::move(get), std::move(set)});
     std::conditional_t<std::is_same_v<TParamData, Record>, KeyRecord<Record>, TParamData>::Register(spec.ParamID);
     RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
-        [access](Object* component) {
+        [PropInst](Object* component) {
           const TC* controller = ComponentAs<TC>(component);
-          return controller ? reflect::Value(access->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
+          return controller ? reflect::Value(PropInst->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
         },
-        [access] { return MakeRef<TTrackNode>(access); });
+        [PropInst] { return MakeRef<TTrackNode>(PropInst); });
   }
 
   template <class TTrackNode = Node<>, class TTrackData = void, class Getter, class Setter>
@@ -255,18 +263,18 @@ class EventPropertyT<TParam, TC, kOneShot>::Node final
 
  public:
   using ParamData = TParamData;
-  explicit Node(std::shared_ptr<Access> access) : _access(std::move(access)) {}
+  explicit Node(std::shared_ptr<Access> access) : PropInst(std::move(access)) {}
 
  private:
-  void _GetNodeParam(TParamData& param) override { param.param = _access->GetValue(*this->mController); }
+  void _GetNodeParam(TParamData& param) override { param.param = PropInst->GetValue(*this->mController); }
   void _SetNodeParam(TParamData& param) override {
     const Ref<CinemaUnit> unit = this->mCinemaUnit.Lock();
     if (!unit || unit->isPause()) return;
     const Ref<KeyFrameNode> key = this->getKeyFrameNode(unit->frame());
-    if (!kOneShot || (key && key->beginIdx() == unit->frame())) _access->SetValue(*this->mController, param.param);
+    if (!kOneShot || (key && key->beginIdx() == unit->frame())) PropInst->SetValue(*this->mController, param.param);
   }
 
-  std::shared_ptr<Access> _access;
+  std::shared_ptr<Access> PropInst;
 };
 
 }  // namespace quorvel::cinema::plugins

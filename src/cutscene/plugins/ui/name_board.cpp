@@ -21,7 +21,7 @@ using Names = EventPropertyT<Controller::string2Param, Controller>;
 using Clears = EventPropertyT<EnableParam, Controller>;
 using AnchorModes = EventPropertyT<Controller::AnchorModeParam, Controller>;
 using Positions = EventPropertyT<Vector2Param, Controller>;
-using NameBoardShowTextParamData = KeyRecord<EnableParamData<Controller::string2Param>, Id::PARAM_NAMEBOARD_SHOW_TEXT>;
+using NameBoardShowTextParamData = KeyRecord<stringParamData<Controller::string2Param>, Id::PARAM_NAMEBOARD_SHOW_TEXT>;
 using NameBoardClearTextParamData = KeyRecord<EnableParamData<EnableParam>, Id::PARAM_NAMEBOARD_CLEAR_TEXT>;
 using NameBoardAnchorModeParamData =
     KeyRecord<EnableParamData<Controller::AnchorModeParam>, Id::PARAM_NAMEBOARD_ANCHOR_MODE>;
