@@ -67,10 +67,12 @@ void Joystick::OnEnable() {
 }
 
 void Joystick::TakeBounds() {
-  const RectTransform& field = Field();
-  const Vec2 size = field.Size();
-  const Vec2 centreOffset = GetTransform().Cast<RectTransform>()->RectIn(field).Center() - field.LocalRect().Center();
-  const Vec2 middle = Vec2(GetTransform()->LocalPosition()) - centreOffset;
+  const Handle<RectTransform> knob = GetTransform().As<RectTransform>();
+  const Handle<RectTransform> field = knob ? knob->ParentRect() : nullptr;
+  if (!field) return;
+  const Vec2 size = field->Size();
+  const Vec2 centreOffset = knob->RectIn(*field).Center() - field->LocalRect().Center();
+  const Vec2 middle = Vec2(knob->LocalPosition()) - centreOffset;
   horizonal_bound = {middle.x - size.x / 2, middle.x + size.x / 2};
   vertical_bound = {middle.y - size.y / 2, middle.y + size.y / 2};
 }
