@@ -10,20 +10,42 @@
 namespace quorvel {
 namespace {
 
-constexpr std::string_view STATE_BUFFS[] = {"skill_0", "skill_1", "skill_2", "skill_3", "skill_4"};
-constexpr std::string_view LOOP_STATE_BUFFS[] = {"loop_skill_0"};
+/// The slot names. The controller asset names the placeholder clips of a slot after its state.
+struct SlotNames {
+  std::vector<std::string> STATE_BUFFS, CLIP_BUFFS, LOOP_STATE_BUFFS, LOOP_CLIP_BUFFS;
+};
+
+std::vector<std::string> Numbered(std::string_view prefix, int count) {
+  std::vector<std::string> names;
+  for (int slot = 0; slot < count; ++slot) names.push_back(fmt::format("{}{}", prefix, slot));
+  return names;
+}
+
+/// Made by the first simulator.
+const SlotNames& InitStaticVars() {
+  using Self = AnimationSimulator;
+  static const SlotNames names{Numbered(Self::STATE_PREFIX, Self::_stateBuffCount),
+                               Numbered(Self::STATE_PREFIX, Self::_stateBuffCount),
+                               Numbered(Self::LOOP_STATE_PREFIX, Self::_loopStateBuffCount),
+                               Numbered(Self::LOOP_STATE_PREFIX, Self::_loopStateBuffCount)};
+  return names;
+}
+
 /// In lengths of the state that is left.
 constexpr float kFadeToEmpty = 0.2f;
 
 bool IsLoopSlot(const StateInfo& state) {
-  return std::ranges::any_of(LOOP_STATE_BUFFS, [&](std::string_view slot) { return state.HasName(slot); });
+  return std::ranges::any_of(InitStaticVars().LOOP_STATE_BUFFS,
+                             [&](const std::string& slot) { return state.HasName(slot); });
 }
 
 }  // namespace
 
 AnimationSimulator::AnimationSimulator(AnimatorController& owner, bool isUpbody, bool isLoop)
-    : _animatorController(owner), _states(STATE_BUFFS) {
-  if (isLoop) _states = LOOP_STATE_BUFFS;
+    : _animatorController(owner) {
+  const SlotNames& slots = InitStaticVars();
+  _states = isLoop ? slots.LOOP_STATE_BUFFS : slots.STATE_BUFFS;
+  _originalClips = isLoop ? slots.LOOP_CLIP_BUFFS : slots.CLIP_BUFFS;
   for (int layer = 0, count = owner.GetLayerCount(); layer < count; ++layer) {
     std::string name = owner.GetLayerName(layer);
     if (name.starts_with(isUpbody ? UPBODY_LAYER_PREFIX : WHOLEBODY_LAYER_PREFIX)) _layers.push_back(std::move(name));
@@ -58,7 +80,7 @@ void AnimationSimulator::PlayAnimationClip(std::string_view clipName, std::span<
                                            std::span<const float> layerWeights, float fadeTime) {
   const int* slot = _clip2stateIndex.Find(clipName);
   if (!slot) return Log::Error("Cant find clip in animator. {}", clipName);
-  const std::string_view state = _states[*slot];
+  const std::string& state = _states[*slot];
 
   if (!layerNames.empty() && layerNames.size() == layerWeights.size()) {
     for (size_t i = 0; i < layerNames.size(); ++i) _layerWeights.Set(layerNames[i], layerWeights[i]);
@@ -106,7 +128,7 @@ bool AnimationSimulator::IsInTransition() const {
 }
 
 std::string AnimationSimulator::GetPlaceholderAnimationClip(int layerPosition, int slot) const {
-  return fmt::format("empty_{}_{}", At(_layers, layerPosition), At(_states, slot));
+  return fmt::format("empty_{}_{}", At(_layers, layerPosition), At(_originalClips, slot));
 }
 
 std::string AnimationSimulator::GetFullStateName(int layerPosition, std::string_view state) const {

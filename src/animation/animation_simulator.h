@@ -17,6 +17,12 @@ class MotionClip;
 /// one of a few slot states, on every layer of that part.
 class AnimationSimulator {
  public:
+  /// Slots of a one-shot simulator, which keeps that many recent clips, and of a looping one.
+  static constexpr int _stateBuffCount = 5;
+  static constexpr int _loopStateBuffCount = 1;
+  /// A slot's state is the prefix and the slot's number.
+  static constexpr std::string_view STATE_PREFIX = "skill_";
+  static constexpr std::string_view LOOP_STATE_PREFIX = "loop_skill_";
   static constexpr std::string_view UPBODY_LAYER_PREFIX = "upbody";
   static constexpr std::string_view WHOLEBODY_LAYER_PREFIX = "wholebody";
   static constexpr std::string_view STATE_EMPTY = "empty";
@@ -49,8 +55,9 @@ class AnimationSimulator {
   void FadeToEmpty(int layer);
 
   AnimatorController& _animatorController;
-  /// The slot states, whose names also end those of their placeholders.
-  std::span<const std::string_view> _states;
+  /// The state of each slot, and the name that ends those of the slot's placeholder clips.
+  std::span<const std::string> _states;
+  std::span<const std::string> _originalClips;
   std::vector<std::string> _layers;
   StringMap<int> _clip2stateIndex;
   StringMap<float> _layerWeights;

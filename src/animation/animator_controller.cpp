@@ -1,5 +1,7 @@
 #include "animation/animator_controller.h"
 
+#include <algorithm>
+
 #include "animation/clip_components.h"
 #include "animation/move_animator_event.h"
 #include "animation/parameter_names.h"
@@ -296,11 +298,34 @@ void AnimatorController::SetClip(std::string_view originalClipName, const Ref<Mo
   if (_overriderController) _overriderController->Replace(originalClipName, clip);
 }
 
-// Replacing a clip rebinds nothing, so a batch costs no more one by one than all at once.
+void AnimatorController::AnimationClipOverrides::Fill(const OverrideGraph& graph) {
+  _pairs.assign(graph.Overrides().begin(), graph.Overrides().end());
+}
+
+void AnimatorController::AnimationClipOverrides::Set(std::string_view originalName, Ref<MotionClip> clip) {
+  const auto found = std::ranges::find_if(
+      _pairs, [&](const ClipOverride& pair) { return pair.original && pair.original->Name() == originalName; });
+  if (found != _pairs.end()) found->replacement = std::move(clip);
+}
+
+// Several clips go to the graph in one call, so that the animator takes them up together.
 std::span<const Ref<MotionClip>> AnimatorController::OnClipsLoaded(std::span<const LoadedClip> loadedClips) {
-  _oldClips.resize(loadedClips.size());
+  _oldClips.clear();
+  if (loadedClips.size() == 1) {
+    _oldClips.push_back(OnClipLoaded(loadedClips[0].placeholder, loadedClips[0].clip));
+    return _oldClips;
+  }
+  if (!_overriderController) return _oldClips;
+  if (!_animationClipOverrides) _animationClipOverrides.emplace(_overriderController->Overrides().size());
+  _animationClipOverrides->Fill(*_overriderController);
+  for (const LoadedClip& loaded : loadedClips) {
+    _oldClips.push_back(GetStateClip(loaded.placeholder));
+    _animationClipOverrides->Set(loaded.placeholder, loaded.clip);
+  }
+  _overriderController->ApplyOverrides(_animationClipOverrides->Pairs());
   for (size_t i = loadedClips.size(); i-- > 0;) {
-    _oldClips[i] = OnClipLoaded(loadedClips[i].placeholder, loadedClips[i].clip);
+    if (_enableRecord) RecordClip(loadedClips[i].placeholder, loadedClips[i].clip);
+    AddMovementEvents(loadedClips[i].placeholder, loadedClips[i].clip);
   }
   return _oldClips;
 }
@@ -308,10 +333,15 @@ std::span<const Ref<MotionClip>> AnimatorController::OnClipsLoaded(std::span<con
 Ref<MotionClip> AnimatorController::OnClipLoaded(const std::string& placeholder, const Ref<MotionClip>& clip) {
   Ref<MotionClip> replaced = GetStateClip(placeholder);
   SetClip(placeholder, clip);
-  for (const MovementClip& movement : kMovementClips) {
-    if (clip && movement.placeholder == placeholder) AddAnimationClipEvent(*clip, movement.moveType, movement.function);
-  }
+  AddMovementEvents(placeholder, clip);
   return replaced;
+}
+
+void AnimatorController::AddMovementEvents(std::string_view placeholder, const Ref<MotionClip>& clip) {
+  if (!clip) return;
+  for (const MovementClip& movement : kMovementClips) {
+    if (movement.placeholder == placeholder) AddAnimationClipEvent(*clip, movement.moveType, movement.function);
+  }
 }
 
 void AnimatorController::AddAnimationClipEvent(MotionClip& clip, MOVETYPE moveType, std::string_view functionName) {
@@ -365,16 +395,21 @@ void AnimatorController::RecordParameters() const {
 
 std::string AnimatorController::DebugInfo() const {
   if (!_animator) return "animator == null";
-  std::string info;
+  std::vector<std::string> lines;
   for (int layer = 0, count = GetLayerCount(); layer < count; ++layer) {
     const StateInfo state = _animator->CurrentState(layer);
-    info += fmt::format("Layer: {}", layer);
+    std::string& line = lines.emplace_back(fmt::format("Layer: {}", layer));
     for (const std::string_view name : allstatus) {
-      if (state.HasName(name)) info += fmt::format("  {}", name);
+      if (state.HasName(name)) line += fmt::format("  {}", name);
     }
-    info += '\n';
   }
-  return info;
+  return DebugCombinStrings(lines);
+}
+
+std::string AnimatorController::DebugCombinStrings(std::span<const std::string> strings) {
+  std::string combined;
+  for (const std::string& line : strings) (combined += line) += '\n';
+  return combined;
 }
 
 void DescribeAnimatorController(reflect::Registry& types) {

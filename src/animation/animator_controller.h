@@ -33,6 +33,21 @@ class AnimatorController : public Object, public IAnimatorController {
     JUMP_END
   };
 
+  /// (original, replacement) pairs of the override graph, changed together and applied in one call.
+  class AnimationClipOverrides {
+   public:
+    explicit AnimationClipOverrides(size_t capacity) { _pairs.reserve(capacity); }
+
+    /// Takes the graph's present pairs.
+    void Fill(const OverrideGraph& graph);
+    /// Replaces the clip of the first pair whose original has that name; does nothing without one.
+    void Set(std::string_view originalName, Ref<MotionClip> clip);
+    const std::vector<ClipOverride>& Pairs() const { return _pairs; }
+
+   private:
+    std::vector<ClipOverride> _pairs;
+  };
+
   /// The start times of the sound key frames of a model's action; none when there is no such action.
   static inline std::optional<std::vector<float>> (*findActionSoundTimes)(std::string_view model,
                                                                           std::string_view action) = nullptr;
@@ -131,6 +146,8 @@ class AnimatorController : public Object, public IAnimatorController {
   std::string DebugInfo() const;
   std::string GetInstanceName() const { return _animator->Name(); }
   static std::string GetPlaceholderAnimationClip(std::string_view state) { return "empty_" + std::string(state); }
+  /// Each string followed by a line break.
+  static std::string DebugCombinStrings(std::span<const std::string> strings);
 
  private:
   using LoadedClip = AnimationClipLoader::LoadedClip;
@@ -141,6 +158,7 @@ class AnimatorController : public Object, public IAnimatorController {
   bool CanChangeClips() const { return !_wholebody.IsInTransition() && !_upbody.IsInTransition(); }
   std::span<const Ref<MotionClip>> OnClipsLoaded(std::span<const LoadedClip> loadedClips);
   Ref<MotionClip> OnClipLoaded(const std::string& placeholder, const Ref<MotionClip>& clip);
+  void AddMovementEvents(std::string_view placeholder, const Ref<MotionClip>& clip);
   void RecordParameters() const;
 
   Handle<StateAnimator> _animator;
@@ -154,6 +172,7 @@ class AnimatorController : public Object, public IAnimatorController {
   /// The targets of float parameters.
   StringMap<float> _floatValues;
   StringMap<Ref<MotionClip>> _clips;
+  std::optional<AnimationClipOverrides> _animationClipOverrides;
   std::vector<Ref<MotionClip>> _oldClips;
   std::vector<std::string> _clipsWaitingToChange;
   std::string PLAYACTION_SPEED_ARG;

@@ -29,18 +29,18 @@ void IKHelper::Init(const BoneLookup& findBone) {
 }
 
 std::optional<Vec3> IKHelper::GetLookAtPos() const {
-  if (!LeftHandTarget) return std::nullopt;
-  Vec3 point = LeftHandTarget->Position();
+  if (!_leftHandTarget) return std::nullopt;
+  Vec3 point = _leftHandTarget->Position();
   if (_headRoot) point.y = _headRoot->Position().y;
   return point;
 }
 
 std::optional<Vec3> IKHelper::GetLeftHandPos() const {
-  if (!LeftHandTarget) return std::nullopt;
+  if (!_leftHandTarget) return std::nullopt;
   return GuardedOr(std::nullopt, [&]() -> std::optional<Vec3> {
     const Vec3 shoulder = _leftArm->Position();
     const Vec3 forward = GetTransform()->Forward();
-    Vec3 direction = LeftHandTarget->Position() - shoulder;
+    Vec3 direction = _leftHandTarget->Position() - shoulder;
     if (Angle(forward, direction) > ARM_IK_DEGREE) {
       direction = AngleAxis(ARM_IK_DEGREE, Cross(forward, direction)) * forward;
     }
@@ -101,8 +101,8 @@ void DescribeIKHelper(reflect::Registry& types) {
       .Field("LEFT_HAND_IK_ENABE", &IKHelper::LEFT_HAND_IK_ENABE)
       .Field("drawGizmos", &IKHelper::drawGizmos)
       .Field("leftHandIKEnable", &IKHelper::leftHandIKEnable)
-      .Field("LookAtTarget", &IKHelper::LookAtTarget, reflect::kUnstored)
-      .Field("LeftHandTarget", &IKHelper::LeftHandTarget, reflect::kUnstored);
+      .Property("LookAtTarget", &IKHelper::LookAtTarget, &IKHelper::SetLookAtTarget)
+      .Property("LeftHandTarget", &IKHelper::LeftHandTarget, &IKHelper::SetLeftHandTarget);
 }
 
 }  // namespace quorvel

@@ -41,7 +41,7 @@ class IKHelper : public Component {
 
   /// Finds the head and the arm through the model's bone lookup.
   void Init(const BoneLookup& findBone);
-  void Final() { LeftHandTarget.Reset(); }
+  void Final() { _leftHandTarget.Reset(); }
 
   /// The target at the height of the head. Both are none without a `LeftHandTarget`.
   std::optional<Vec3> GetLookAtPos() const;
@@ -54,9 +54,12 @@ class IKHelper : public Component {
   bool drawGizmos = false;
   /// Whether the hand should reach now.
   bool leftHandIKEnable = false;
-  Handle<Transform> LookAtTarget;
+  /// Kept for the scripts; the head looks at `LeftHandTarget`.
+  const Handle<Transform>& LookAtTarget() const { return _lookAtTarget; }
+  void SetLookAtTarget(const Handle<Transform>& target) { _lookAtTarget = target; }
   /// What the hand reaches for and the head looks at.
-  Handle<Transform> LeftHandTarget;
+  const Handle<Transform>& LeftHandTarget() const { return _leftHandTarget; }
+  void SetLeftHandTarget(const Handle<Transform>& target) { _leftHandTarget = target; }
 
  protected:
   void OnCreate() override;
@@ -72,6 +75,8 @@ class IKHelper : public Component {
   Handle<Transform> _headRoot;
   Handle<Transform> _leftArm;
   TimeLerpValue _lookAtIKWeight;
+  Handle<Transform> _lookAtTarget;
+  Handle<Transform> _leftHandTarget;
   TimeLerpValue _leftHandIKWeight;
 };
 

@@ -121,6 +121,7 @@ void DescribeSwingBones(reflect::Registry& types) {
       .Field("m_DistantDisable", &SwingBone::m_DistantDisable)
       .Field("m_ReferenceObject", &SwingBone::m_ReferenceObject)
       .Field("m_DistanceToObject", &SwingBone::m_DistanceToObject)
+      .Property("LODParent", &SwingBone::LODParent, &SwingBone::SetLODParent)
       .Method("RefreshSettings", &SwingBone::RefreshSettings);
 }
 

@@ -43,6 +43,8 @@ class SwingBone : public Component {
   Handle<SwingChain> internalSwingBone();
   /// Runs on the first frame; settings that change later count only after another call.
   void RefreshSettings();
+  /// The levels-of-detail parent; setting it reaches the engine's chain at once.
+  const Handle<Transform>& LODParent() const { return m_LODParent; }
   void SetLODParent(const Handle<Transform>& parent);
 
   void OnDrawGizmosSelected() override;

@@ -11,13 +11,36 @@ enum class FSMStateType { Stay, TPS, RTS, Free };
 
 namespace cameras {
 
+/// The ids of the events that ask for a mode.
+enum class FSMEventType { Stay, TPS, RTS, Free };
+
+/// Asks the camera for the mode of its type.
+class FSMEvent : public FrameworkEvent {
+ public:
+  explicit FSMEvent(FSMEventType type) : FrameworkEvent(static_cast<int>(type)) {}
+};
+
+template <FSMEventType kType>
+class ModeEvent final : public FSMEvent {
+ public:
+  ModeEvent() : FSMEvent(kType) {}
+};
+
+using StayEvent = ModeEvent<FSMEventType::Stay>;
+using TPSEvent = ModeEvent<FSMEventType::TPS>;
+using RTSEvent = ModeEvent<FSMEventType::RTS>;
+using FreeEvent = ModeEvent<FSMEventType::Free>;
+
 /// Decides which controller moves the camera.
 class FSM final : public FiniteStateMachine<Weak<SmartCamera>> {
  public:
   using FiniteStateMachine::FiniteStateMachine;
 
-  /// False when that is the mode already.
-  bool Switch(FSMStateType mode) { return Input(MakeRef<FrameworkEvent>(static_cast<int>(mode))); }
+  /// Sends a new `Event`; false when its mode is the mode already.
+  template <class Event>
+  bool Send() {
+    return Input(MakeRef<Event>());
+  }
 
  private:
   Ref<State> CreateState(int stateType) override;

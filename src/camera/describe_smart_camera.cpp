@@ -62,10 +62,10 @@ void DescribeThirdPerson(Builder& type) {
     self.TPSController()->auto_rotate_move_dir = {x, y, z};
   });
   type.Method("SetCameraOffset", [](Self& self, float x, float y, float z) {
-    self.TPSController()->CameraOffset = {x, y, z};
+    self.TPSController()->SetCameraOffset({x, y, z});
   });
   type.Method("GetCameraOffset",
-              [](Self& self, float& x, float& y, float& z) { Unpack(self.TPSController()->CameraOffset, x, y, z); });
+              [](Self& self, float& x, float& y, float& z) { Unpack(self.TPSController()->CameraOffset(), x, y, z); });
 }
 
 void DescribeTopDown(Builder& type) {

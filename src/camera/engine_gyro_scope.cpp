@@ -30,11 +30,12 @@ void EngineGyroScope::OnDisable() {
 
 void EngineGyroScope::Reset(Vec3 forward, Quat rotation, bool landscape) {
   SetOnlyHorizontal(_onlyHorizontal, forward, rotation);
-  const Quat orientation = landscape ? kNoRotation : FromEuler(90, 0, 0);
-  _referanceRotation = Inverse(orientation) * Inverse(Calibration());
+  const Quat orientation = landscape ? _baseLandscapeIdentity : _basePortraitIdentity;
+  const Quat calibration = CurrentCalibration();
+  _referanceRotation = Inverse(orientation) * Inverse(calibration);
 }
 
-Quat EngineGyroScope::Calibration() const {
+Quat EngineGyroScope::CurrentCalibration() const {
   if (!_onlyHorizontal) return Input::Attitude();
   const Vec3 back = Input::Attitude() * -kForward;
   return FromToRotation(kUp, {back.x, back.y, 0});
@@ -48,7 +49,7 @@ void EngineGyroScope::SetOnlyHorizontal(bool only, Vec3 forward, Quat rotation) 
 bool EngineGyroScope::GetGyroRotation(float /*deltaTime*/, Quat& rotation, bool actual, bool lockAxisZ) const {
   if (!_enabled) return false;
   const Quat attitude = Input::Attitude();
-  const Vec3 angles = ToEuler(actual ? attitude * MakeQuat(0, 0, 1, 0) : Mirrored(_referanceRotation * attitude));
+  const Vec3 angles = ToEuler(actual ? attitude * _actualBaseIdentity : Mirrored(_referanceRotation * attitude));
   rotation = FromEuler(_FixedAngle(angles.x, _maxAngle.x), _FixedAngle(angles.y, _maxAngle.y),
                        lockAxisZ ? 0 : _FixedAngle(angles.z, _maxAngle.z));
   return true;

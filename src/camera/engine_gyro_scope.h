@@ -33,7 +33,15 @@ class EngineGyroScope {
   bool GetGyroRotation(float deltaTime, Quat& rotation, bool actual, bool lockAxisZ) const;
 
  private:
-  Quat Calibration() const;
+  /// The device's rest attitude in each orientation of the screen.
+  /// Portrait is a pitch of 90 degrees.
+  static constexpr Quat _basePortraitIdentity{0.70710678f, 0.70710678f, 0, 0};
+  static constexpr Quat _baseLandscapeIdentity = kNoRotation;
+  /// Turns the raw attitude into the scene's convention: x 0, y 0, z 1, w 0.
+  static constexpr Quat _actualBaseIdentity{0, 0, 0, 1};
+
+  /// The present attitude, taken as the rest position.
+  Quat CurrentCalibration() const;
 
   bool _enabled = false;
   bool _onlyHorizontal = false;

@@ -50,18 +50,18 @@ void SmartCamera::Final() {
 
 bool SmartCamera::Stay() {
   _followTarget.Reset();
-  return Switch(FSMStateType::Stay);
+  return Send<cameras::StayEvent>();
 }
 
 void SmartCamera::TPSFollow(const Handle<Transform>& target) {
   _followTarget = target;
-  if (target) Switch(FSMStateType::TPS);
+  if (target) Send<cameras::TPSEvent>();
 }
 
 void SmartCamera::RTSPivot(const Handle<Transform>& pivot) {
   _followTarget = pivot;
   if (!pivot) return;
-  Switch(FSMStateType::RTS);
+  Send<cameras::RTSEvent>();
   _rtsController->SetCurPos(pivot->Position());
 }
 

@@ -34,7 +34,7 @@ class SmartCamera : public Object {
   bool Stay();
   void TPSFollow(const Handle<Transform>& target);
   void RTSPivot(const Handle<Transform>& pivot);
-  void FreeCamera() { Switch(FSMStateType::Free); }
+  void FreeCamera() { Send<cameras::FreeEvent>(); }
   FSMStateType StateType() const { return _FSM ? static_cast<FSMStateType>(_FSM->GetStateType()) : FSMStateType::Stay; }
   bool IsFreeState() const { return StateType() == FSMStateType::Free; }
   Handle<Transform> FollowTarget() const { return _followTarget; }
@@ -88,7 +88,10 @@ class SmartCamera : public Object {
   void SetFar(float distance);
 
  private:
-  bool Switch(FSMStateType mode) { return _FSM && _FSM->Switch(mode); }
+  template <class Event>
+  bool Send() {
+    return _FSM && _FSM->Send<Event>();
+  }
   const FloatRange& DistanceRange() const;
   void StepFreely(float x, float y, bool level);
   void TickGyroScope(float deltaTime);

@@ -139,8 +139,16 @@ TEST_F(AnimatorTest, AClipIsHeldOnceForAsLongAsAPlaceholderShowsIt) {
   InstallClips();
   const Ref<AnyAsset> walk = Load("clips/walk.anim");
   const int unheld = walk->ReferenceCount();
+  controller->SetEnableRecord(true);
   Change({kWalk, "walk", kJump, "walk", "odd one out"});
   EXPECT_EQ(Shown(kWalk), "walk");
+  EXPECT_EQ(Shown(kJump), "walk");
+  const auto recorded = ACRecorder::Instance().GetCommands();
+  ASSERT_GE(recorded.size(), 2);
+  // A batch is recorded from its last pair to its first.
+  EXPECT_EQ(recorded.end()[-2].Cast<ACSetAnimationClip>()->KeyName, kJump);
+  EXPECT_EQ(recorded.back().Cast<ACSetAnimationClip>()->KeyName, kWalk);
+  controller->SetEnableRecord(false);
   EXPECT_EQ(walk->ReferenceCount(), unheld + 1);
 
   // Two requests for one clip end in the same tick; the clip that it replaces must be given back only once.
@@ -252,10 +260,10 @@ TEST_F(AnimationPartsTest, TheHandReachesWithinItsConeAndItsWeightFadesInRealTim
   helper->Init([&](std::string_view) { return arm; });
   EXPECT_FALSE(helper->GetLeftHandPos());
 
-  helper->LeftHandTarget = SceneObject::Create()->GetTransform();
-  helper->LeftHandTarget->SetPosition({0, 1, 9});
+  helper->SetLeftHandTarget(SceneObject::Create()->GetTransform());
+  helper->LeftHandTarget()->SetPosition({0, 1, 9});
   EXPECT_THAT(*helper->GetLeftHandPos(), IsNear({0, 1, 1}));
-  helper->LeftHandTarget->SetPosition({-1, 1, -9});
+  helper->LeftHandTarget()->SetPosition({-1, 1, -9});
   EXPECT_THAT(*helper->GetLeftHandPos(), IsNear({-0.5f, 1, 0.866f}));
 
   Time::SetScale(0);

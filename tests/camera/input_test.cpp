@@ -178,6 +178,14 @@ TEST_F(JoystickTest, TheKnobDragsTheDialAlongOrStopsAtItsEdge) {
   EXPECT_FALSE(stick->dial()->GetSceneObject()->ActiveSelf());
 }
 
+TEST_F(JoystickTest, TheKnobsCentreStaysInTheFieldAsItStoodWhenEnabled) {
+  stick->GetTransform().Cast<RectTransform>()->SetPivot({0, 0});
+  stick->SetEnabled(false);
+  stick->SetEnabled(true);
+  DragTo(500, 0);
+  EXPECT_NEAR(stick->GetTransform()->LocalPosition().x, 300 - 40, 1e-3f);
+}
+
 TEST_F(JoystickTest, ACancellationCanBeReadAfterTheRelease) {
   DragTo(0, 50);
   DragTo(0, 250);

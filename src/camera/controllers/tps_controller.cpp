@@ -159,7 +159,7 @@ void TPSController::_fixByRayCast(Transform& camera, const Orbit& orbit, const I
   if (!std::exchange(_focusApplyNow, false) && Approximately(orbit.position, _op_lastUnfixedCameraPos)) return;
   _op_lastUnfixedCameraPos = orbit.position;
   const Vec3 position = _skipFixCamera ? orbit.position : _fixByRayCast4(orbit, ground);
-  camera.SetPosition(_fixByScene(position + orbit.rotation * CameraOffset, ground));
+  camera.SetPosition(_fixByScene(position + orbit.rotation * _cameraOffset, ground));
 }
 
 Vec3 TPSController::_fixByRayCast4(const Orbit& orbit, const ICameraGround& ground) const {
@@ -189,7 +189,7 @@ void DescribeTPSController(reflect::Registry& types) {
       .Property("Rotation", &Self::Rotation)
       .Property("PositionOffset", &Self::PositionOffset, &Self::SetPositionOffset)
       .Property("PositionOffsetFar", &Self::PositionOffsetFar, &Self::SetPositionOffsetFar)
-      .Field("CameraOffset", &Self::CameraOffset)
+      .Property("CameraOffset", &Self::CameraOffset, &Self::SetCameraOffset)
       .Field("enableAutoCamera", &Self::enableAutoCamera)
       .Field("auto_rotate_target", &Self::auto_rotate_target)
       .Field("auto_rotate_focus", &Self::auto_rotate_focus)

@@ -65,7 +65,8 @@ class TPSController : public Object {
   void Tick(float deltaTime, SmartCamera& smartCamera);
 
   /// In the orbit's frame, added after the camera has been kept from walls.
-  Vec3 CameraOffset;
+  Vec3 CameraOffset() const { return _cameraOffset; }
+  void SetCameraOffset(Vec3 offset) { _cameraOffset = offset; }
   bool enableAutoCamera = true;
   /// While `auto_rotate_focus` is set the camera turns to this; otherwise it turns behind `auto_rotate_move_dir`.
   Handle<Transform> auto_rotate_target;
@@ -95,6 +96,7 @@ class TPSController : public Object {
   PitchYaw _look{-20, 90, 35};
   Vector3TweenValue _positionOffset{{0, 1.7f, 0}};
   Vector3TweenValue _positionOffsetFar{{0, 5, 0}};
+  Vec3 _cameraOffset;
   AutoRotationItem auto_yaw;
   /// A camera that would stand where it did last time casts no ray, unless `_focusApplyNow` is set.
   Vec3 _op_lastUnfixedCameraPos;

@@ -16,6 +16,8 @@ void Listen(bool listen, const Ref<Source>& event, const typename Source::Listen
   if (listen) event->Add(listener);
 }
 
+float clamp(float x, float min, float max) { return x < min ? min : x > max ? max : x; }
+
 /// `min` wins where the range is empty.
 Vec2 Within(Vec2 point, Vec2 min, Vec2 max) { return glm::max(min, glm::min(point, max)); }
 
@@ -61,6 +63,18 @@ void Joystick::OnEnable() {
   ListenToKnob(true);
   ListenToCancelArea(true);
   ShowParts(false);
+  TakeBounds();
+}
+
+void Joystick::TakeBounds() {
+  const Handle<RectTransform> knob = GetTransform().As<RectTransform>();
+  const Handle<RectTransform> field = knob ? knob->ParentRect() : nullptr;
+  if (!field) return;
+  const Vec2 size = field->Size();
+  const Vec2 centreOffset = knob->RectIn(*field).Center() - field->LocalRect().Center();
+  const Vec2 middle = Vec2(knob->LocalPosition()) - centreOffset;
+  horizonal_bound = {middle.x - size.x / 2, middle.x + size.x / 2};
+  vertical_bound = {middle.y - size.y / 2, middle.y + size.y / 2};
 }
 
 void Joystick::OnDisable() {
@@ -70,21 +84,21 @@ void Joystick::OnDisable() {
 
 void Joystick::ListenToKnob(bool listen) {
   if (_pointerClick) {
-    Listen(listen, _pointerClick->onPointerDown, {this, &Joystick::OnPress});
-    Listen(listen, _pointerClick->onPointerUp, {this, &Joystick::OnRelease});
-    Listen(listen, _pointerClick->onReset, {this, &Joystick::ZoomOut});
+    Listen(listen, _pointerClick->onPointerDown(), {this, &Joystick::OnPress});
+    Listen(listen, _pointerClick->onPointerUp(), {this, &Joystick::OnRelease});
+    Listen(listen, _pointerClick->onReset(), {this, &Joystick::ZoomOut});
   }
   if (_pointerDrag) {
-    Listen(listen, _pointerDrag->onBeginDrag, {this, &Joystick::OnBeginDrag});
-    Listen(listen, _pointerDrag->onDrag, {this, &Joystick::OnDrag});
-    Listen(listen, _pointerDrag->onEndDrag, {this, &Joystick::OnEndDrag});
+    Listen(listen, _pointerDrag->onBeginDrag(), {this, &Joystick::OnBeginDrag});
+    Listen(listen, _pointerDrag->onDrag(), {this, &Joystick::OnDrag});
+    Listen(listen, _pointerDrag->onEndDrag(), {this, &Joystick::OnEndDrag});
   }
 }
 
 void Joystick::ListenToCancelArea(bool listen) {
   if (!_cancelArea) return;
-  Listen(listen, _cancelArea->onPointerEnter, {this, &Joystick::OnEnterCancel});
-  Listen(listen, _cancelArea->onPointerExit, {this, &Joystick::OnExitCancel});
+  Listen(listen, _cancelArea->onPointerEnter(), {this, &Joystick::OnEnterCancel});
+  Listen(listen, _cancelArea->onPointerExit(), {this, &Joystick::OnExitCancel});
 }
 
 void Joystick::OnPress(Pointer pointer) {
@@ -126,8 +140,8 @@ void Joystick::OnDrag(Pointer pointer) {
   const std::optional<Vec2> pointed = enableDrag() ? PointInParent(*pointer) : std::nullopt;
   if (!pointed) return;
   Transform& knob = *GetTransform();
-  const Rect field = Field().LocalRect();
-  const Vec2 point = Within(*pointed, field.Min(), field.Max());
+  const Vec2 point = {clamp(pointed->x, horizonal_bound.x, horizonal_bound.y),
+                      clamp(pointed->y, vertical_bound.x, vertical_bound.y)};
   knob.SetLocalPosition({point, 0});
 
   const float radius = dialRadius();
@@ -163,20 +177,25 @@ void Joystick::OnExitCancel(Pointer pointer) {
 }
 
 void Joystick::RaiseParts() {
-  RestoreParts();
-  _raised = {{{_dial}, {GetTransform()}, {_cancelArea ? _cancelArea->GetTransform() : nullptr}}};
-  for (auto& [part, index] : _raised) {
-    if (!part) continue;
-    index = part->SiblingIndex();
+  const auto raise = [](Transform* part) {
+    if (!part) return -1;
+    const int index = part->SiblingIndex();
     part->SetAsLastSibling();
-  }
+    return index;
+  };
+  _oldDialIndex = raise(_dial.Get());
+  _oldJoystickIndex = raise(GetTransform().Get());
+  _oldCancelIndex = raise(_cancelArea ? _cancelArea->GetTransform().Get() : nullptr);
 }
 
 void Joystick::RestoreParts() {
-  for (auto raised = _raised.rbegin(); raised != _raised.rend(); ++raised) {
-    auto& [part, index] = *raised;
-    if (part) std::exchange(part, nullptr)->SetSiblingIndex(index);
-  }
+  const auto restore = [](Transform* part, int& index) {
+    if (part && index >= 0) part->SetSiblingIndex(index);
+    index = -1;
+  };
+  restore(_cancelArea ? _cancelArea->GetTransform().Get() : nullptr, _oldCancelIndex);
+  restore(GetTransform().Get(), _oldJoystickIndex);
+  restore(_dial.Get(), _oldDialIndex);
 }
 
 void Joystick::ShowParts(bool shown) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 
 #include "camera/input/pointer_triggers.h"
@@ -55,12 +54,6 @@ class Joystick : public UIComponent {
  private:
   using Pointer = Ref<PointerData>;
 
-  /// A part that a press has brought to the front, and where it was among its siblings.
-  struct RaisedPart {
-    Handle<Transform> part;
-    int index = 0;
-  };
-
   void ListenToKnob(bool listen);
   void ListenToCancelArea(bool listen);
   void OnPress(Pointer pointer);
@@ -72,6 +65,7 @@ class Joystick : public UIComponent {
   void OnExitCancel(Pointer pointer);
   void Release();
   void ZoomOut() { GetTransform()->SetLocalScale(joystickScale); }
+  void TakeBounds();
   void RaiseParts();
   void RestoreParts();
   void ShowParts(bool shown);
@@ -85,7 +79,10 @@ class Joystick : public UIComponent {
   Handle<PointerEventTrigger> _pointerClick;
   Handle<PointerDragTrigger> _pointerDrag;
   Handle<PointerEventTrigger> _cancelArea;
-  std::array<RaisedPart, 3> _raised;
+  /// Where a press found the parts among their siblings; -1 for none to put back.
+  int _oldDialIndex = -1;
+  int _oldJoystickIndex = -1;
+  int _oldCancelIndex = -1;
   /// In world space; taken at the first touch.
   std::optional<Vec3> _oldPos;
   Vec2 _offset;
@@ -96,6 +93,9 @@ class Joystick : public UIComponent {
   bool _pressing = false;
   bool _draging = false;
   bool _cancel = false;
+  /// The (lowest, highest) place of the knob on each axis, in its parent: there its centre stays inside the parent.
+  Vec2 horizonal_bound;
+  Vec2 vertical_bound;
 
   friend void DescribeJoystick(reflect::Registry& types);
 };

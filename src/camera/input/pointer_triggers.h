@@ -23,16 +23,27 @@ class PointerEventTrigger : public Component,
   /// Forgets a pointer that is over it or down on it, and raises `onReset` if there was one.
   void ResetState();
 
-  Ref<PointerEvent> onPointerEnter = MakeRef<PointerEvent>();
-  Ref<PointerEvent> onPointerExit = MakeRef<PointerEvent>();
-  Ref<PointerEvent> onPointerDown = MakeRef<PointerEvent>();
-  Ref<PointerEvent> onPointerUp = MakeRef<PointerEvent>();
-  Ref<PlainEvent> onReset = MakeRef<PlainEvent>();
+  // The events, which scripts may replace. None raises nothing.
+  const Ref<PointerEvent>& onPointerEnter() const { return m_onPointerEnter; }
+  void SetOnPointerEnter(Ref<PointerEvent> event) { m_onPointerEnter = std::move(event); }
+  const Ref<PointerEvent>& onPointerExit() const { return m_onPointerExit; }
+  void SetOnPointerExit(Ref<PointerEvent> event) { m_onPointerExit = std::move(event); }
+  const Ref<PointerEvent>& onPointerDown() const { return m_onPointerDown; }
+  void SetOnPointerDown(Ref<PointerEvent> event) { m_onPointerDown = std::move(event); }
+  const Ref<PointerEvent>& onPointerUp() const { return m_onPointerUp; }
+  void SetOnPointerUp(Ref<PointerEvent> event) { m_onPointerUp = std::move(event); }
+  const Ref<PlainEvent>& onReset() const { return m_reset; }
+  void SetOnReset(Ref<PlainEvent> event) { m_reset = std::move(event); }
 
  protected:
   void OnDisable() override { ResetState(); }
 
  private:
+  Ref<PointerEvent> m_onPointerEnter = MakeRef<PointerEvent>();
+  Ref<PointerEvent> m_onPointerExit = MakeRef<PointerEvent>();
+  Ref<PointerEvent> m_onPointerDown = MakeRef<PointerEvent>();
+  Ref<PointerEvent> m_onPointerUp = MakeRef<PointerEvent>();
+  Ref<PlainEvent> m_reset = MakeRef<PlainEvent>();
   bool down = false;
   bool enter = false;
 };
@@ -40,13 +51,22 @@ class PointerEventTrigger : public Component,
 /// Offers a widget's drag callbacks as events.
 class PointerDragTrigger : public Component, public HandlesBeginDrag, public HandlesDrag, public HandlesEndDrag {
  public:
-  void OnBeginDrag(PointerData& data) override { onBeginDrag->Raise(&data); }
-  void OnDrag(PointerData& data) override { onDrag->Raise(&data); }
-  void OnEndDrag(PointerData& data) override { onEndDrag->Raise(&data); }
+  void OnBeginDrag(PointerData& data) override;
+  void OnDrag(PointerData& data) override;
+  void OnEndDrag(PointerData& data) override;
 
-  Ref<PointerEvent> onBeginDrag = MakeRef<PointerEvent>();
-  Ref<PointerEvent> onDrag = MakeRef<PointerEvent>();
-  Ref<PointerEvent> onEndDrag = MakeRef<PointerEvent>();
+  // The events, which scripts may replace. None raises nothing.
+  const Ref<PointerEvent>& onBeginDrag() const { return m_onBeginDrag; }
+  void SetOnBeginDrag(Ref<PointerEvent> event) { m_onBeginDrag = std::move(event); }
+  const Ref<PointerEvent>& onDrag() const { return m_onDrag; }
+  void SetOnDrag(Ref<PointerEvent> event) { m_onDrag = std::move(event); }
+  const Ref<PointerEvent>& onEndDrag() const { return m_onEndDrag; }
+  void SetOnEndDrag(Ref<PointerEvent> event) { m_onEndDrag = std::move(event); }
+
+ private:
+  Ref<PointerEvent> m_onBeginDrag = MakeRef<PointerEvent>();
+  Ref<PointerEvent> m_onDrag = MakeRef<PointerEvent>();
+  Ref<PointerEvent> m_onEndDrag = MakeRef<PointerEvent>();
 };
 
 void DescribePointerTriggers(reflect::Registry& types);

@@ -294,7 +294,7 @@ void Model::EnableHandIK(bool enable) {
   if (reaches) EnsureIKHelper();
   if (!_ikHelper) return;
   _ikHelper->leftHandIKEnable = reaches;
-  _ikHelper->LeftHandTarget = target;
+  _ikHelper->SetLeftHandTarget(target);
 }
 
 void Model::EnsureIKHelper() {
