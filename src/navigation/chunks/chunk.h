@@ -14,8 +14,7 @@ class BitMask {
   static constexpr uint32_t UINT_BIT = 32;
 
   explicit BitMask(uint32_t bits = kChunkCells) : _words((bits + UINT_BIT - 1) / UINT_BIT) {}
-  template <class Iterator>
-  BitMask(Iterator firstWord, Iterator end) : _words(firstWord, end) {}
+  explicit BitMask(std::vector<uint32_t> words) : _words(std::move(words)) {}
 
   /// False beyond the mask.
   bool HasMask(uint32_t index) const {
