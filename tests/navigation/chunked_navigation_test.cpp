@@ -12,6 +12,8 @@
 namespace quorvel::nav {
 namespace {
 
+using namespace CombiendBinary;
+
 constexpr int kWallX = 20;
 constexpr int kGateZ = 40;
 

@@ -9,6 +9,8 @@
 namespace quorvel::nav {
 namespace {
 
+using namespace CombiendBinary;
+
 class GridSearchTest : public test::StageTest {
  public:
   GridSearchTest() {

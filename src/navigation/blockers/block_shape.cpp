@@ -8,13 +8,8 @@
 namespace quorvel::nav {
 namespace {
 
-constexpr float kOnSegment = 1e-6f;
 constexpr float kWidestShape = 4096;
 constexpr float kFarthestShape = 1 << 23;
-
-bool IsXInSegment(float value, float a, float b) {
-  return value >= std::min(a, b) - kOnSegment && value <= std::max(a, b) + kOnSegment;
-}
 
 Vec2 OnGround(Vec3 point) { return {point.x, point.z}; }
 
@@ -77,18 +72,18 @@ void PolygonBlock::UpdateData() {
   const Vec2 along = Vec2(std::sin(_yAngle), std::cos(_yAngle)) * (_scale.y * _height);
   const Vec2 rightFront = _position + across / 2.0f + along / 2.0f;
   _points = {rightFront - across, rightFront - along - across, rightFront - along, rightFront};
+  for (size_t i = 0; i < _points.size(); ++i) _segments[i] = {_points[i], _points[(i + 1) % _points.size()]};
 }
 
 std::optional<YRange> PolygonBlock::GetCrossRange(float x) const {
+  const Line upright({x, 0}, {x, 1});
   YRange range{x};
-  for (size_t i = 0; i < _points.size(); ++i) {
-    const Vec2 from = _points[i];
-    const Vec2 to = _points[(i + 1) % _points.size()];
-    if (!IsXInSegment(x, from.x, to.x)) continue;
-    if (from.x == to.x) {
-      range.Or({x, std::min(from.y, to.y), std::max(from.y, to.y)});
-    } else {
-      const float y = Lerp(from.y, to.y, InverseLerp(from.x, to.x, x));
+  for (const LineSegment& segment : _segments) {
+    if (!segment.IsXInSegment(x)) continue;
+    if (segment.GetLine().Parallel(upright)) {
+      range.y_min = std::min(segment.GetSourcePoint().y, segment.GetEndPoint().y);
+      range.y_max = std::max(segment.GetSourcePoint().y, segment.GetEndPoint().y);
+    } else if (const float y = Line::CaculateCrossPoint(segment.GetLine(), upright).y; segment.IsYInSegment(y)) {
       range.Or({x, y, y});
     }
   }

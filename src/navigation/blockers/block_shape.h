@@ -31,6 +31,49 @@ struct YRange {
   float y_max = -kMaxFloat;
 };
 
+/// The points (x, y) where a·x + b·y + c = 0.
+struct Line {
+  Line(Vec2 p, Vec2 q) : a(p.y - q.y), b(q.x - p.x), c(p.x * q.y - p.y * q.x) {}
+
+  /// Exactly: an upright line only with another one.
+  bool Parallel(const Line& other) const {
+    return b == 0 ? other.b == 0 : a / b == other.a / other.b && c / b == other.c / other.b;
+  }
+  /// Not for parallel lines.
+  static Vec2 CaculateCrossPoint(const Line& line1, const Line& line2) {
+    const float d = line1.a * line2.b - line2.a * line1.b;
+    return {(line1.b * line2.c - line2.b * line1.c) / d, (line2.a * line1.c - line1.a * line2.c) / d};
+  }
+
+  float a;
+  float b;
+  float c;
+};
+
+class LineSegment {
+ public:
+  LineSegment() : LineSegment({}, {}) {}
+  LineSegment(Vec2 source, Vec2 end) : _sourcePoint(source), _endPoint(end), _line(source, end) {}
+
+  const Line& GetLine() const { return _line; }
+  Vec2 GetSourcePoint() const { return _sourcePoint; }
+  Vec2 GetEndPoint() const { return _endPoint; }
+
+  /// Within the segment's extent, give or take a millionth.
+  bool IsXInSegment(float x) const { return IsBetween(x, _sourcePoint.x, _endPoint.x); }
+  bool IsYInSegment(float y) const { return IsBetween(y, _sourcePoint.y, _endPoint.y); }
+
+ private:
+  static bool IsBetween(float value, float a, float b) {
+    constexpr float kOnSegment = 1e-6f;
+    return value >= std::min(a, b) - kOnSegment && value <= std::max(a, b) + kOnSegment;
+  }
+
+  Vec2 _sourcePoint;
+  Vec2 _endPoint;
+  Line _line;
+};
+
 /// The setters only store; `UpdateData` works the shape out again.
 class BlockShape {
  public:
@@ -80,6 +123,8 @@ class PolygonBlock : public BlockShape {
  private:
   float _width;
   float _height;
+  /// From each corner to the next.
+  std::array<LineSegment, 4> _segments;
 };
 
 /// The rectangle around a mesh, turned as the mesh is.

@@ -27,11 +27,14 @@ void PathCollider::OnEnable() {
   OnTransformChanged();
   if (!colliderShape || !cn) return;
   colliderShape->UpdateCells();
-  cn->AddBlocks(colliderShape->Cells());
+  _lastCells = colliderShape->Cells();
+  _blockedIn = cn;
+  _blockedIn->AddBlocks(_lastCells);
 }
 
+// Blocks are counted per cell, so removing other cells than were added would leave some blocked for good.
 void PathCollider::OnDisable() {
-  if (colliderShape && cn) cn->RemoveBlocks(colliderShape->Cells());
+  if (_blockedIn) std::exchange(_blockedIn, nullptr)->RemoveBlocks(std::exchange(_lastCells, {}));
 }
 
 void PathCollider::OnFrame() {

@@ -52,7 +52,8 @@ class PolygonCollider : public PathColliderShape {
   std::unique_ptr<BlockShape> _blockShape;
 };
 
-/// Blocks its shape's cells while it is enabled; set both members before that. Moving it does not move the block.
+/// Blocks its shape's cells while it is enabled; set both members before that. Moving it does not move the block, and
+/// what it blocked is what it unblocks, whatever becomes of the shape or the navigation meanwhile.
 class PathCollider : public Component {
  public:
   Ref<PathColliderShape> colliderShape;
@@ -68,6 +69,9 @@ class PathCollider : public Component {
   Vec3 _lastPos;
   Quat _lastRot;
   Vec3 _lastScale;
+  /// The cells blocked when it was enabled, in the navigation that blocked them.
+  std::vector<uint32_t> _lastCells;
+  Ref<ChunkedNavigation> _blockedIn;
 };
 
 }  // namespace quorvel::nav

@@ -24,15 +24,15 @@ void Cell::SetPass(EDir a, EDir b, bool value) {
 }
 
 uint8_t Cell::AddBlock() {
-  if (BlockRef < UINT8_MAX) return ++BlockRef;
+  if (_blockRef < UINT8_MAX) return ++_blockRef;
   Log::Warning("Cell::AddBlock BlockRef out of range {}", cellID);
-  return BlockRef;
+  return _blockRef;
 }
 
 uint8_t Cell::RemoveBlock() {
-  if (BlockRef > 0) return --BlockRef;
+  if (_blockRef > 0) return --_blockRef;
   Log::Warning("Cell::RemoveBlock BlockRef out of range {}", cellID);
-  return BlockRef;
+  return _blockRef;
 }
 
 void ChunkLayer::UpdateEdgeMask(std::span<const Cell> cells) {

@@ -14,8 +14,7 @@ class BitMask {
   static constexpr uint32_t UINT_BIT = 32;
 
   explicit BitMask(uint32_t bits = kChunkCells) : _words((bits + UINT_BIT - 1) / UINT_BIT) {}
-  template <class Iterator>
-  BitMask(Iterator firstWord, Iterator end) : _words(firstWord, end) {}
+  explicit BitMask(std::vector<uint32_t> words) : _words(std::move(words)) {}
 
   /// False beyond the mask.
   bool HasMask(uint32_t index) const {
@@ -32,7 +31,12 @@ struct Cell {
   /// Whether diagonal steps count.
   static inline bool PASS_8 = true;
 
-  bool CanWalk() const { return BlockRef == 0; }
+  Cell(uint32_t cellID = INVALID_ID, uint8_t cost = 0, uint8_t passMask = 0)
+      : cellID(cellID), cost(cost), passMask(passMask) {}
+
+  /// How many blockers cover it.
+  uint8_t BlockRef() const { return _blockRef; }
+  bool CanWalk() const { return _blockRef == 0; }
   bool CanPass(EDir dir) const { return CanPass(dir, dir); }
   bool CanPass(EDir a, EDir b) const;
   void SetPass(EDir a, EDir b, bool value);
@@ -44,13 +48,14 @@ struct Cell {
   uint8_t RemoveBlock();
 
   /// x + z times the grid's width.
-  uint32_t cellID = INVALID_ID;
+  uint32_t cellID;
   /// What a step into this cell costs for each unit of its length.
-  uint8_t cost = 0;
+  uint8_t cost;
   /// Bit i allows the step by `NEIGHBOR_OFFSET_8[i]`.
-  uint8_t passMask = 0;
-  /// How many blockers cover it.
-  uint8_t BlockRef = 0;
+  uint8_t passMask;
+
+ private:
+  uint8_t _blockRef = 0;
 };
 
 /// The cells of one chunk that are connected inside it.

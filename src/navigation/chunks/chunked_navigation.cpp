@@ -151,8 +151,9 @@ const Cell* ChunkedNavigation::GetCell(uint32_t x, uint32_t z) {
   return chunk ? chunk->GetCell(LocalIndex(x, z)) : nullptr;
 }
 
-std::vector<Cell> ChunkedNavigation::GetAllCells() const {
-  std::vector<Cell> all;
+const std::vector<Cell>& ChunkedNavigation::GetAllCells() {
+  std::vector<Cell>& all = _allcells;
+  all.clear();
   for (const Ref<Chunk>& chunk : _allChunks) {
     for (uint32_t index = 0; chunk && index < chunk->Cells().size(); ++index) {
       // Chunks at the high edges are filled up with cells that lie outside the grid.

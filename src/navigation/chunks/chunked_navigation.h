@@ -76,8 +76,8 @@ class ChunkedNavigation : public Object {
   /// Cells change only through the grid, which keeps its search tables in step with them.
   const Cell* GetCell(uint32_t x, uint32_t z);
   const Cell* GetCell(uint32_t id) { return GetCell(CellIDToCellX(id), CellIDToCellZ(id)); }
-  /// These two load nothing.
-  std::vector<Cell> GetAllCells() const;
+  /// These two load nothing. The list is refilled by the next call.
+  const std::vector<Cell>& GetAllCells();
   int GetLoadedChunkCount() const;
 
   /// Clamped into the grid.
@@ -167,6 +167,7 @@ class ChunkedNavigation : public Object {
   uint32_t _chunkZCount = 0;
   std::vector<Ref<Chunk>> _allChunks;
   ChunkLoader _chunkLoader;
+  std::vector<Cell> _allcells;
   std::vector<Ref<Chunk>> _dirtyChunks;
   Frontier<LayerOrder> _layerFrontier;
   Frontier<CellOrder> _cellFrontier;

@@ -121,7 +121,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uin
 
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
   auto& frontier = _layerFrontier;
-  frontier.Begin();
+  frontier.ResetNav();
   const uint32_t opened = NextStamp(_layerStamp, _layerTable), closed = opened + 1;
   const LayerEntry start = _layerTable[startKey];
   const LayerEntry end = _layerTable[endKey];
@@ -212,7 +212,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   if (begin == end) return std::vector{*begin};
 
   auto& frontier = _cellFrontier;
-  frontier.Begin();
+  frontier.ResetNav();
   const uint32_t opened = NextStamp(_cellStamp, _cellTable), closed = opened + 1;
   const ChunkLayer* const target = GetChunkLayer(targetLayerID);
   const uint32_t beginX = CellIDToCellX(beginID), beginZ = CellIDToCellZ(beginID);

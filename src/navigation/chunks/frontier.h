@@ -15,7 +15,8 @@ struct SearchNode {
   uint32_t key;
   /// The cell, or the chunk.
   uint32_t x, z;
-  uint32_t parent = INVALID_ID;
+  /// The node it was reached from; `INVALID_ID` for the start.
+  uint32_t ParentID = INVALID_ID;
   float G = 0;
   float H = 0;
   uint32_t heapPlace = INVALID_ID;
@@ -48,8 +49,8 @@ class Frontier {
  public:
   using Node = SearchNode;
 
-  /// Forgets the last search.
-  void Begin() {
+  /// Forgets every node of the last search, open or closed.
+  void ResetNav() {
     _nodes.clear();
     _heap.clear();
     _freeSlots.clear();
@@ -76,7 +77,7 @@ class Frontier {
     Node& node = _nodes[index];
     if (!(g < node.G)) return;
     node.G = g;
-    node.parent = parent;
+    node.ParentID = parent;
     const uint32_t slot = _heap[node.heapPlace].Slot();
     Raise(node.heapPlace, {Before::Rank(g + node.H, g, slot), slot, index});
   }
@@ -96,7 +97,7 @@ class Frontier {
   void PathTo(uint32_t last, uint32_t goal, const Convert& convert, Path& path) const {
     path.clear();
     path.push_back(convert(goal, INVALID_ID));
-    for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].parent)
+    for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].ParentID)
       path.push_back(convert(_nodes[node].key, node));
     std::reverse(path.begin(), path.end());
   }

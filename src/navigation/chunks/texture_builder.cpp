@@ -16,9 +16,15 @@ class NavTexture {
     if (picture.Format() == PixelFormat::Alpha8) Fail<FormatFailure>("a navigation texture needs three channels");
   }
 
-  int TextureGetHeight(uint32_t x, uint32_t z) const { return Channel(x, z, 0); }
-  uint8_t TextureGetCost(uint32_t x, uint32_t z) const { return Channel(x, z, 1); }
-  bool TextureGetMask(uint32_t x, uint32_t z) const { return Channel(x, z, 2) != 0; }
+  /// Red, green and blue; all zero outside the picture.
+  std::array<uint8_t, 3> TextureGetPixel(uint32_t x, uint32_t z) const {
+    if (x >= _width || z >= _height) return {};
+    const uint8_t* texel = _texels + (x + size_t{z} * _width) * _texelSize;
+    return {texel[0], texel[1], texel[2]};
+  }
+  int TextureGetHeight(uint32_t x, uint32_t z) const { return TextureGetPixel(x, z)[0]; }
+  uint8_t TextureGetCost(uint32_t x, uint32_t z) const { return TextureGetPixel(x, z)[1]; }
+  bool TextureGetMask(uint32_t x, uint32_t z) const { return TextureGetPixel(x, z)[2] != 0; }
 
   int Rise(uint32_t x, uint32_t z, Offset2 step) const {
     return TextureGetHeight(x + step.x, z + step.z) - TextureGetHeight(x, z);
@@ -28,10 +34,6 @@ class NavTexture {
   }
 
  private:
-  uint8_t Channel(uint32_t x, uint32_t z, int channel) const {
-    return x < _width && z < _height ? _texels[(x + size_t{z} * _width) * _texelSize + channel] : 0;
-  }
-
   const uint8_t* _texels;
   size_t _texelSize;
   uint32_t _width;
@@ -58,23 +60,39 @@ Cell MakeCell(const NavTexture& texture, const BuildRules& rules, uint32_t x, ui
   return cell;
 }
 
+/// The first index from `from` on whose flag is `value`, or -1.
+int TextureGetMaskIndex(std::span<const uint8_t> flags, bool value, size_t from = 0) {
+  for (size_t index = from; index < flags.size(); ++index) {
+    if ((flags[index] != 0) == value) return static_cast<int>(index);
+  }
+  return -1;
+}
+
+/// Calls `visit` with the index of each neighbour that the cell at `index` of a region `width` cells wide can step to
+/// straight; with none for an index outside the region.
+template <class Visit>
+void TextureGetNeightorIndexs(std::span<const Cell> cells, uint32_t index, uint32_t width, const Visit& visit) {
+  if (index >= cells.size()) return;
+  const uint32_t x = index % width;
+  const uint32_t z = index / width;
+  const Cell& cell = cells[index];
+  if (x >= 1 && cell.CanPass(EDir::X_NEG)) visit(index - 1);
+  if (z >= 1 && cell.CanPass(EDir::Z_NEG)) visit(index - width);
+  if (x + 1 < width && cell.CanPass(EDir::X)) visit(index + 1);
+  if (z + 1 < cells.size() / width && cell.CanPass(EDir::Z)) visit(index + width);
+}
+
 /// Calls `found(indices)` for each region of walkable cells that straight steps connect, lowest index first.
 template <class Found>
 void ForEachRegion(std::span<const Cell> cells, uint32_t width, std::vector<uint8_t> left, const Found& found) {
-  const auto rows = static_cast<uint32_t>(cells.size() / width);
   std::vector<uint32_t> region;
-  for (uint32_t seed = 0; seed < cells.size(); ++seed) {
-    if (!std::exchange(left[seed], false)) continue;
+  for (int seed = TextureGetMaskIndex(left, true); seed >= 0; seed = TextureGetMaskIndex(left, true, seed + 1)) {
+    left[seed] = false;
     region.assign(1, seed);
     for (size_t next = 0; next < region.size(); ++next) {
-      const uint32_t index = region[next];
-      const uint8_t steps = cells[index].passMask;
-      for (int bit = 0; bit < 4; ++bit) {
-        const uint32_t x = index % width + NEIGHBOR_OFFSET_8[bit].x;
-        const uint32_t z = index / width + NEIGHBOR_OFFSET_8[bit].z;
-        if (steps >> bit & 1 && x < width && z < rows && std::exchange(left[x + z * width], false))
-          region.push_back(x + z * width);
-      }
+      TextureGetNeightorIndexs(cells, region[next], width, [&](uint32_t neighbour) {
+        if (std::exchange(left[neighbour], false)) region.push_back(neighbour);
+      });
     }
     found(region);
   }

@@ -1,5 +1,8 @@
 #include "navigation/files/chunk_file.h"
 
+#include <bit>
+#include <cstring>
+
 #include "engine/base/log.h"
 #include "navigation/chunks/chunked_navigation.h"
 #include "navigation/files/navigation_tables_generated.h"
@@ -19,25 +22,47 @@ const Table& VerifiedRoot(ByteView bytes) {
   return *flatbuffers::GetRoot<Table>(bytes.data());
 }
 
-/// An absent vector reads as an empty one.
-template <class Vector, class Visit>
-void ForEach(const Vector* vector, const Visit& visit) {
-  if (vector) std::for_each(vector->begin(), vector->end(), visit);
+// The tables as the format's own tools read them: roots that are verified first, and vectors that read as empty when
+// they are absent.
+
+const ChunkedNavChunk& GetRootAsChunkedNavChunk(ByteView bytes) { return VerifiedRoot<ChunkedNavChunk>(bytes); }
+const ChunkedNav& GetRootAsChunkedNav(ByteView bytes) { return VerifiedRoot<ChunkedNav>(bytes); }
+
+template <class Vector>
+uint32_t LengthOf(const Vector* vector) {
+  return vector ? vector->size() : 0;
 }
+uint32_t ChunksLength(const ChunkedNav& table) { return LengthOf(table.Chunks()); }
+uint32_t LayersLength(const ChunkedNavChunk& table) { return LengthOf(table.Layers()); }
+uint32_t MaskLength(const ChunkedNavChunk& table) { return LengthOf(table.Mask()); }
+uint32_t CellsLength(const ChunkedNavChunk& table) { return LengthOf(table.Cells()); }
+uint32_t LayerMaskLength(const ChunkedNavLayer& table) { return LengthOf(table.LayerMask()); }
+
+/// The stored bytes of a vector of numbers, little-endian.
+template <class Vector>
+ByteView RawBytesOf(const Vector* vector) {
+  return vector ? ByteView(vector->Data(), vector->size() * sizeof(*vector->data())) : ByteView();
+}
+ByteView GetMaskBytes(const ChunkedNavChunk& table) { return RawBytesOf(table.Mask()); }
+ByteView GetLayerMaskBytes(const ChunkedNavLayer& table) { return RawBytesOf(table.LayerMask()); }
 
 Ref<Chunk> ReadChunk(const ChunkedNavChunk& table) {
   std::vector<Ref<ChunkLayer>> layers;
-  ForEach(table.Layers(), [&](const ChunkedNavLayer* layer) {
-    if (!layer->LayerMask()) Fail<FormatFailure>("layer {} has no mask", layer->Id());
-    layers.push_back(MakeRef<ChunkLayer>(layer->Id(), BitMask(layer->LayerMask()->begin(), layer->LayerMask()->end())));
-  });
-  std::vector<bool> mask;
-  ForEach(table.Mask(), [&](uint8_t flag) { mask.push_back(flag != 0); });
+  for (uint32_t j = 0; j < LayersLength(table); ++j) {
+    const ChunkedNavLayer& layer = *table.Layers()->Get(j);
+    if (!layer.LayerMask()) Fail<FormatFailure>("layer {} has no mask", layer.Id());
+    layers.push_back(MakeRef<ChunkLayer>(
+        layer.Id(), BitMask(ChunkLoader::ToUintBuffer(LayerMaskLength(layer), GetLayerMaskBytes(layer)))));
+  }
+  const ByteView flags = GetMaskBytes(table);
+  std::vector<bool> mask(MaskLength(table));
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = flags[i] != 0;
   std::vector<Cell> cells;
-  cells.reserve(kChunkCells);
-  ForEach(table.Cells(), [&](const ChunkedNavCell* cell) {
-    cells.push_back({cell->CellID(), cell->Cost(), cell->PassMask()});
-  });
+  cells.reserve(std::max(kChunkCells, CellsLength(table)));
+  for (uint32_t j = 0; j < CellsLength(table); ++j) {
+    const ChunkedNavCell& cell = *table.Cells()->Get(j);
+    cells.push_back({cell.CellID(), cell.Cost(), cell.PassMask()});
+  }
   return MakeRef<Chunk>(table.ChunkX(), table.ChunkZ(), std::move(cells), std::move(layers), std::move(mask));
 }
 
@@ -68,6 +93,14 @@ ByteView Finished(const FlatBufferBuilder& builder) { return {builder.GetBufferP
 
 }  // namespace
 
+std::vector<uint32_t> ChunkLoader::ToUintBuffer(uint32_t count, ByteView bytes) {
+  static_assert(std::endian::native == std::endian::little, "the words are stored little-endian");
+  if (bytes.size() / sizeof(uint32_t) < count) Fail<FormatFailure>("{} bytes hold no {} words", bytes.size(), count);
+  std::vector<uint32_t> words(count);
+  std::memcpy(words.data(), bytes.data(), count * sizeof(uint32_t));
+  return words;
+}
+
 bool ChunkLoader::Init(std::string_view path) {
   if (_reader.emplace().Open(path)) return true;
   Log::Warning("ChunkLoader Open Reader faild {}", path);
@@ -82,12 +115,12 @@ Ref<Chunk> ChunkLoader::LoadChunk(uint32_t chunkIndex) {
   return GuardedOr(nullptr, [&] {
     const std::optional<ByteView> blob = _reader->ReadData(static_cast<int32_t>(chunkIndex), _cacheBytes);
     if (!blob) Fail<KeyFailure>("the navigation file has no chunk {}", chunkIndex);
-    return ReadChunk(VerifiedRoot<ChunkedNavChunk>(*blob));
+    return ReadChunk(GetRootAsChunkedNavChunk(*blob));
   });
 }
 
 bool ChunkSaver::SaveAllChunks(ChunkedNavigation& navigation, std::string_view path) {
-  CombiendBinaryWriter writer;
+  CombiendBinary::CombiendBinaryWriter writer;
   FlatBufferBuilder builder;
   const bool isWhole = WriteEachChunk(navigation, [&](uint32_t index, const Chunk& chunk) {
     builder.Clear();
@@ -109,8 +142,8 @@ std::optional<Bytes> ToFlatBuffers(ChunkedNavigation& navigation) {
 
 void FromFlatBuffers(ChunkedNavigation& navigation, ByteView bytes) {
   Guarded([&] {
-    ForEach(VerifiedRoot<ChunkedNav>(bytes).Chunks(),
-            [&](const ChunkedNavChunk* chunk) { navigation.SetChunk(ReadChunk(*chunk)); });
+    const ChunkedNav& table = GetRootAsChunkedNav(bytes);
+    for (uint32_t j = 0; j < ChunksLength(table); ++j) navigation.SetChunk(ReadChunk(*table.Chunks()->Get(j)));
   });
 }
 

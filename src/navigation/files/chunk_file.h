@@ -15,9 +15,12 @@ class ChunkLoader {
   /// None without a file; none and a logged error for a missing or damaged chunk.
   Ref<Chunk> LoadChunk(uint32_t chunkIndex);
 
+  /// `count` little-endian words from the start of `bytes`, copied in one block; throws when they are fewer.
+  static std::vector<uint32_t> ToUintBuffer(uint32_t count, ByteView bytes);
+
  private:
   Bytes _cacheBytes = Bytes(1024);
-  std::optional<CombinedBinaryReader> _reader;
+  std::optional<CombiendBinary::CombinedBinaryReader> _reader;
 };
 
 struct ChunkSaver {

@@ -6,9 +6,13 @@
 #include "engine/scene/engine.h"
 #include "foundation/string_hash.h"
 
-namespace quorvel::nav {
+namespace quorvel::nav::CombiendBinary {
 
 static_assert(sizeof(FirstHeader) == FirstHeader::ByteLength && sizeof(Header) == Header::ByteLength);
+
+void FirstHeader::ReadStream(const FileStream& file) {
+  *this = ByteReader(file.ReadRange(0, ByteLength)).Read<FirstHeader>();
+}
 
 bool CombinedBinaryReader::Open(std::string_view path) {
   if (_file && Engine::IsEditor()) Log::Error("CombinedBinaryReader::Open fs is not null");
@@ -23,12 +27,18 @@ bool CombinedBinaryReader::Open(std::string_view path) {
   return opened;
 }
 
+// The table is read in one piece: opening costs two reads whatever the count.
 void CombinedBinaryReader::ReadTable() {
-  const auto first = ByteReader(_file->ReadRange(0, FirstHeader::ByteLength)).Read<FirstHeader>();
-  if (first.MemAlign <= 0) Fail<FormatFailure>("{} has the alignment {}", _file->Path(), first.MemAlign);
-  if (first.Count <= 0) return;
-  const Bytes table = _file->ReadRange(first.Align(FirstHeader::ByteLength), int64_t{first.Count} * Header::ByteLength);
-  for (const Header& header : ByteReader(table).ReadArray<Header>(first.Count)) {
+  _firstHeader.ReadStream(*_file);
+  const int32_t count = _firstHeader.Count;
+  if (_firstHeader.MemAlign <= 0) Fail<FormatFailure>("{} has the alignment {}", _file->Path(), _firstHeader.MemAlign);
+  if (count <= 0) return;
+  const Bytes entries =
+      _file->ReadRange(_firstHeader.Align(FirstHeader::ByteLength), int64_t{count} * Header::ByteLength);
+  ByteReader table(entries);
+  for (int32_t i = 0; i < count; ++i) {
+    Header header;
+    header.ReadStream(table, int64_t{i} * Header::ByteLength);
     if (header.Offset < 0 || header.Length < 0 || int64_t{header.Offset} + header.Length > _file->Size()) {
       Fail<FormatFailure>("entry {} of {} lies outside the file", header.Guid, _file->Path());
     }
@@ -38,6 +48,7 @@ void CombinedBinaryReader::ReadTable() {
 
 void CombinedBinaryReader::Close() {
   _file = nullptr;
+  _firstHeader = {};
   _headers.Clear();
 }
 
@@ -73,14 +84,15 @@ bool CombiendBinaryWriter::Write(std::string_view path) const {
     const FirstHeader first{.Count = _datas.Count()};
     ByteWriter file;
     const auto padTo = [&](int64_t position) { file.WriteBytes(Bytes(position - file.Size())); };
-    file.Write<FirstHeader>(first);
+    first.WriteStream(file);
 
     int64_t entry = first.Align(FirstHeader::ByteLength);
     if (first.Count > 0) padTo(entry + int64_t{first.Count} * Header::ByteLength);
-    for (const auto& [key, blob] : _datas) {
+    for (const auto& [key, data] : _datas) {
+      const Bytes& blob = data.bytes;
       padTo(first.Align(static_cast<int64_t>(file.Size())));
       if (file.Size() + blob.size() > INT32_MAX) Fail<RangeFailure>("{} would pass 2 GiB", path);
-      file.WriteAt<Header>(entry, {key, static_cast<int32_t>(file.Size()), static_cast<int32_t>(blob.size())});
+      Header{key, static_cast<int32_t>(file.Size()), static_cast<int32_t>(blob.size())}.WriteStream(file, entry);
       file.WriteBytes(blob);
       entry += Header::ByteLength;
     }
@@ -88,4 +100,4 @@ bool CombiendBinaryWriter::Write(std::string_view path) const {
   });
 }
 
-}  // namespace quorvel::nav
+}  // namespace quorvel::nav::CombiendBinary

@@ -13,7 +13,7 @@ namespace quorvel {
 class FileStream;
 }
 
-namespace quorvel::nav {
+namespace quorvel::nav::CombiendBinary {
 
 struct FirstHeader {
   static constexpr int32_t ALIGN = 64;
@@ -22,6 +22,11 @@ struct FirstHeader {
   /// The first multiple of `MemAlign` at or after `position`.
   int64_t Align(int64_t position) const { return (position + MemAlign - 1) / MemAlign * MemAlign; }
 
+  /// The header lies at the start of the file; throws when the file is shorter.
+  void ReadStream(const FileStream& file);
+  /// Appends the header.
+  void WriteStream(ByteWriter& file) const { file.Write<FirstHeader>(*this); }
+
   int32_t MemAlign = ALIGN;
   int32_t Count = 0;
   std::array<int32_t, 6> reserved{};
@@ -29,6 +34,13 @@ struct FirstHeader {
 
 struct Header {
   static constexpr int ByteLength = 12;
+
+  /// The entry at `offset` of the table; throws past its end.
+  void ReadStream(ByteReader& table, int64_t offset) {
+    table.Seek(offset);
+    *this = table.Read<Header>();
+  }
+  void WriteStream(ByteWriter& file, int64_t offset) const { file.WriteAt<Header>(offset, *this); }
 
   int32_t Guid = 0;
   int32_t Offset = 0;
@@ -52,20 +64,26 @@ class CombinedBinaryReader {
   void ReadTable();
 
   Ref<FileStream> _file;
+  FirstHeader _firstHeader;
   OrderedMap<int32_t, Header> _headers;
+};
+
+/// A blob waiting to be written. Entries keep no names: a name is stored as its hash.
+struct WriteDataInfo {
+  Bytes bytes;
 };
 
 class CombiendBinaryWriter {
  public:
   /// False when the key is taken, or the name is empty.
-  bool AddData(int32_t key, ByteView bytes) { return _datas.TryAdd(key, {bytes.begin(), bytes.end()}); }
+  bool AddData(int32_t key, ByteView bytes) { return _datas.TryAdd(key, {{bytes.begin(), bytes.end()}}); }
   bool AddData(std::string_view name, ByteView bytes);
 
   /// A failure is logged and leaves an earlier file as it was.
   bool Write(std::string_view path) const;
 
  private:
-  OrderedMap<int32_t, Bytes> _datas;
+  OrderedMap<int32_t, WriteDataInfo> _datas;
 };
 
-}  // namespace quorvel::nav
+}  // namespace quorvel::nav::CombiendBinary
