@@ -15,7 +15,7 @@ using cinema::CinemaManager;
 using cinema::CSCinemaUnit;
 
 /// A cutscene begun by an action's key frame. It unbinds itself once its player has been destroyed.
-class ActionCutscene final : public ActionShow {
+class ActionCutscene final : public GFXCinemaLoader {
  public:
   explicit ActionCutscene(Ref<CSCinemaUnit> unit) : _unit(std::move(unit)) {
     _unit->AddCinemaEvent("AftDestroy", {this, &ActionCutscene::Unbind});
@@ -25,7 +25,7 @@ class ActionCutscene final : public ActionShow {
     return _unit && (_unit->IsLoading() || (_unit->Unit() && _unit->Unit()->isPlay()));
   }
 
-  void End() override {
+  void Destroy() override {
     if (!_unit) return;
     _unit->Destroy();
     Unbind();
@@ -46,7 +46,7 @@ class ActionCutscene final : public ActionShow {
   Ref<CSCinemaUnit> _unit;
 };
 
-Ref<ActionShow> BeginCutscene(const CinemaKeyFrame& key, Node& owner) {
+Ref<GFXCinemaLoader> BeginCutscene(const CinemaKeyFrame& key, Node& owner) {
   const cinema::CinemaListJsonData::Data* entry = CinemaManager::Instance().FindEntry(key.TemplateId);
   if (!entry) return nullptr;
   const Ref<CSCinemaUnit> unit = MakeRef<CSCinemaUnit>(entry->path);

@@ -415,7 +415,7 @@ TEST_F(ActionTest, AnAutoShowLoaderShowsWhileEnabledAndDestroyingItFreesItsEffec
   const auto object = SceneObject::CreateDormant("window");
   const auto loader = object->AddComponent<GFXLoader>();
   loader->path = kSpark;
-  loader->AutoShowWithEnable = true;
+  loader->SetAutoShowWithEnable(true);
   loader->SetPath(kBurst);
   EXPECT_EQ(loader->path, kSpark);
   object->Wake();
@@ -511,15 +511,15 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
 }
 
 TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
-  struct Show final : ActionShow {
+  struct Show final : GFXCinemaLoader {
     bool IsRunning() const override { return running; }
-    void End() override { running = false; }
+    void Destroy() override { running = false; }
     bool running = true;
   };
   std::vector<Ref<Show>> begun;
   ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&) {
     EXPECT_EQ(key.TemplateId, 7);
-    return Ref<ActionShow>(begun.emplace_back(MakeRef<Show>()));
+    return Ref<GFXCinemaLoader>(begun.emplace_back(MakeRef<Show>()));
   };
   const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "scene", "EffectiveTime": 1,
     "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}]})"),

@@ -386,7 +386,7 @@ TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
   const auto owner = MakeRef<Node>(SceneObject::Create("caster"));
   CinemaKeyFrame key;
   key.TemplateId = 7;
-  const Ref<ActionShow> show = ActionHooks::Get().beginCutscene(key, *owner);
+  const Ref<GFXCinemaLoader> show = ActionHooks::Get().beginCutscene(key, *owner);
   ASSERT_TRUE(show);
   EXPECT_TRUE(show->IsRunning());
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
