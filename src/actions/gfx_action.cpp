@@ -237,6 +237,17 @@ void GFXAction::_StopAllCinema() {
   }
 }
 
+void GFXAction::_OnCinemaDestroyed(GFXCinemaLoader& cinemaLoader) {
+  if (!_playingCinemaKeyFrameDict) return;
+  for (const auto& [key, loader] : *_playingCinemaKeyFrameDict) {
+    if (loader.Get() != &cinemaLoader) continue;
+    Console::WriteLine("[GFXAction]_OnCinemaDestroyed:{0} {1}", _data->Name, cinemaLoader.Name());
+    const CinemaKeyFrame* done = key;
+    _playingCinemaKeyFrameDict->Remove(done);
+    return;
+  }
+}
+
 void GFXAction::Destroy() {
   const Ref<GFXAction> self(this);
   End();

@@ -16,16 +16,34 @@ class PostEffect;
 /// Holds a cutscene that an action has begun, and destroys it when the action stops.
 class GFXCinemaLoader : public Object {
  public:
+  using DestroyCallback = Callback<void(GFXCinemaLoader& loader)>;
+
   /// False once it has ended by itself, which lets its key frame fire again.
   virtual bool IsRunning() const = 0;
+  /// Destroys the cutscene, which is then reported as for one that ends by itself.
   virtual void Destroy() = 0;
+  /// Of the cutscene unit, for log lines.
+  virtual std::string Name() const = 0;
+
+ protected:
+  explicit GFXCinemaLoader(DestroyCallback destroyCallback) : _OnDestroy(std::move(destroyCallback)) {}
+
+  /// Tells the action that began the cutscene that it has been destroyed.
+  void _OnDestroyed() {
+    const Ref<GFXCinemaLoader> self(this);
+    if (_OnDestroy) _OnDestroy(*this);
+  }
+
+ private:
+  DestroyCallback _OnDestroy;
 };
 
 /// How actions begin cutscenes. While the slot is empty, cutscene key frames do nothing.
 struct ActionHooks {
   static ActionHooks& Get() { return Global<ActionHooks>(); }
 
-  Callback<Ref<GFXCinemaLoader>(const CinemaKeyFrame&, Node& owner)> beginCutscene;
+  Callback<Ref<GFXCinemaLoader>(const CinemaKeyFrame&, Node& owner, GFXCinemaLoader::DestroyCallback destroyCallback)>
+      beginCutscene;
 };
 
 /// Plays one action record on one model. Script callbacks may stop, replay or destroy it while it fires.
@@ -118,6 +136,8 @@ class GFXAction final : public ModelAction {
   void _DeleteAllGFX();
   /// Ends the cutscenes that this action has begun.
   void _StopAllCinema();
+  /// Forgets a cutscene that has been destroyed, so that its key frame fires again in a later run.
+  void _OnCinemaDestroyed(GFXCinemaLoader& cinemaLoader);
   /// Ends the post effects begun on the main camera's chain.
   void _StopAllPostEffectDict();
   bool IsShowing(const CinemaKeyFrame* keyFrame) const;

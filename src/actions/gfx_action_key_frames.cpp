@@ -244,7 +244,8 @@ void GFXAction::_PlayLFX(const std::shared_ptr<LFXKeyFrame>& key) {
 
 Ref<GFXCinemaLoader> GFXAction::_PlayCinema(const std::shared_ptr<CinemaKeyFrame>& key) {
   const auto& begin = ActionHooks::Get().beginCutscene;
-  return begin && _owner->GetNode() ? begin(*key, *_owner->GetNode()) : nullptr;
+  if (!begin || !_owner->GetNode()) return nullptr;
+  return begin(*key, *_owner->GetNode(), {this, &GFXAction::_OnCinemaDestroyed});
 }
 
 void GFXAction::_PlayPostEffectFX(const std::shared_ptr<PostEffectKeyFrame>& key) {

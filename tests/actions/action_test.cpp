@@ -552,14 +552,20 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
 
 TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   struct Show final : GFXCinemaLoader {
+    explicit Show(DestroyCallback destroyCallback) : GFXCinemaLoader(std::move(destroyCallback)) {}
     bool IsRunning() const override { return running; }
-    void Destroy() override { running = false; }
+    void Destroy() override {
+      running = false;
+      _OnDestroyed();
+    }
+    std::string Name() const override { return "shore"; }
     bool running = true;
   };
+  Console::SetFlags(ConsoleFlags::FlushOnWrite);
   std::vector<Ref<Show>> begun;
-  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&) {
+  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&, GFXCinemaLoader::DestroyCallback told) {
     EXPECT_EQ(key.TemplateId, 7);
-    return Ref<GFXCinemaLoader>(begun.emplace_back(MakeRef<Show>()));
+    return Ref<GFXCinemaLoader>(begun.emplace_back(MakeRef<Show>(std::move(told))));
   };
   const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "scene", "EffectiveTime": 1,
     "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}]})"),
@@ -574,12 +580,18 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   Advance(0.8f);
   ASSERT_EQ(begun.size(), 1u);
   EXPECT_FALSE(begun[0]->running);
+  // The stop forgot it before destroying it.
+  EXPECT_FALSE(log.Contains("_OnCinemaDestroyed"));
   ASSERT_TRUE(hero->PlayAction("scene"));
   Advance(0.3f);
-  EXPECT_EQ(begun.size(), 2u);
+  ASSERT_EQ(begun.size(), 2u);
+  // One that ends by itself is forgotten at once.
+  begun[1]->Destroy();
+  EXPECT_TRUE(log.Contains("[GFXAction]_OnCinemaDestroyed:scene shore"));
   hero->RemoveAction("scene");
-  EXPECT_FALSE(begun[1]->running);
+  EXPECT_TRUE(log.Contains("[GFXAction]_StopAllCinema:0"));
   ActionHooks::Get().beginCutscene = nullptr;
+  Console::SetFlags(ConsoleFlags::None);
 }
 
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {
