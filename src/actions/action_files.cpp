@@ -35,9 +35,10 @@ struct BinaryVisitor {
   }
 };
 
-struct BinaryIn : BinaryVisitor<BinaryIn> {
+/// Reads the binary file in one pass; a count is held against the bytes left before anything is made for it.
+struct GFXActionDataReader : BinaryVisitor<GFXActionDataReader> {
   using BinaryVisitor::Visit;
-  explicit BinaryIn(ByteView bytes) : in(bytes) {}
+  explicit GFXActionDataReader(ByteView bytes) : in(bytes) {}
 
   int Count() { return in.CheckCount(in.Read<uint16_t>()); }
   template <Scalar T>
@@ -192,7 +193,7 @@ struct JsonOut {
 }  // namespace
 
 Ref<GFXActionDatabase> ReadBinary(ByteView bytes) {
-  BinaryIn reader(bytes);
+  GFXActionDataReader reader(bytes);
   if (!reader.in.Read<bool>()) {
     Console::Error::WriteLine("load binary GFXActionData failed, please re export binary GFXActionData!!!");
     return nullptr;

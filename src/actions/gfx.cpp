@@ -147,7 +147,7 @@ void GFX::Tick(float deltaTime) {
   } else if (EffectiveTimer.Increase(deltaTime)) {
     Stop();
   } else if (_lineRendererController) {
-    _lineRendererController->Tick();
+    _lineRendererController->Tick(deltaTime);
   }
   Tell(&GFXComponent::Tick, deltaTime);
 }

@@ -35,26 +35,26 @@ bool GFXAction::playHitEffect() { return ActionProfileLevel() >= ProfileLevelLow
 
 void GFXAction::FillQueues(int shakeLevel) {
   const bool showAll = GFX_USE_ENABLE || playGfx();
-  QueueOf<GFXKeyFrame>().Fill(
+  _prepareGFXKeyFrames.Fill(
       _data->GFXKeyFrames, [&](const GFXKeyFrame& key) { return showAll || key.GFXUseType != GFX_USE_TYPE_ONLY_SHOW; });
   if (_sfxEnabled) {
-    QueueOf<SFXKeyFrame>().Fill(_data->SFXKeyFrames);
+    _prepareSFXKeyFrames.Fill(_data->SFXKeyFrames);
     _playingSFXKeyFrames.clear();
   }
-  QueueOf<ATTKeyFrame>().Fill(_data->ATTKeyFrames);
-  QueueOf<MFXKeyFrame>().Fill(_data->MFXKeyFrames);
-  QueueOf<MPFXKeyFrame>().Fill(_data->MPFXKeyFrames);
-  QueueOf<MessageKeyFrame>().Fill(_data->MessageKeyFrames);
+  _prepareATTKeyFrames.Fill(_data->ATTKeyFrames);
+  _prepareMFXKeyFrames.Fill(_data->MFXKeyFrames);
+  _prepareMPFXKeyFrames.Fill(_data->MPFXKeyFrames);
+  _prepareMessageKeyFrames.Fill(_data->MessageKeyFrames);
   _playingMessageKeyFrames.clear();
-  QueueOf<DamageKeyFrame>().Fill(_data->DamageKeyFrames);
-  if (shakeLevel > 0) QueueOf<CameraShakeKeyFrame>().Fill(_data->CameraShakeKeyFrames);
-  QueueOf<LFXKeyFrame>().Fill(_data->LFXKeyFrames);
+  _prepareDamageKeyFrames.Fill(_data->DamageKeyFrames);
+  if (shakeLevel > 0) _prepareCameraShakeKeyFrames.Fill(_data->CameraShakeKeyFrames);
+  _prepareLFXKeyFrames.Fill(_data->LFXKeyFrames);
   if (!_data->CinemaKeyFrames.empty()) {
     if (!_playingCinemaKeyFrameDict) _playingCinemaKeyFrameDict.emplace();
-    QueueOf<CinemaKeyFrame>().Fill(_data->CinemaKeyFrames, [&](const CinemaKeyFrame& key) { return !IsShowing(&key); });
+    _prepareCinemaKeyFrames.Fill(_data->CinemaKeyFrames, [&](const CinemaKeyFrame& key) { return !IsShowing(&key); });
   }
   if (!_data->PostEffectKeyFrames.empty()) {
-    QueueOf<PostEffectKeyFrame>().Fill(_data->PostEffectKeyFrames);
+    _preparePostEffectKeyFrames.Fill(_data->PostEffectKeyFrames);
     if (!_playingPostEffectDict) _playingPostEffectDict.emplace();
   }
 }
@@ -67,8 +67,9 @@ void GFXAction::StartClip(Model& owner, StopScope playMode, float startTime, flo
   if (weight != 0) {
     owner.BlendAnimation(clip, weight, fadeTime);
   } else if (animator) {
-    animator->PlayAnimationClip(clip, _data->FadeTime, _data->LayerIndex != 0, _data->Loop || _data->LoopAnimator,
-                                _data->LayerNames, _data->LayerWeights, _speed);
+    const bool is_upbody = _data->LayerIndex != 0, is_loop = _data->Loop || _data->LoopAnimator;
+    animator->PlayAnimationClip(clip, _data->FadeTime, is_upbody, is_loop, _data->LayerNames, _data->LayerWeights,
+                                _speed);
   } else if (_data->CrossFade) {
     owner.CrossFadeAnimation(clip, fadeTime, playMode);
   } else {
@@ -83,8 +84,8 @@ void GFXAction::SetSpeed(float speed) {
 
 void GFXAction::SetAnimation() {
   if (!_owner || !_owner->GetAnimatorController()) return;
-  _owner->GetAnimatorController()->SetAnimationClip(_data->ActionName, _data->LayerIndex != 0,
-                                                    _data->Loop || _data->LoopAnimator);
+  const bool is_upbody = _data->LayerIndex != 0, is_loop = _data->Loop || _data->LoopAnimator;
+  _owner->GetAnimatorController()->SetAnimationClip(_data->ActionName, is_upbody, is_loop);
 }
 
 void GFXAction::Tick(float deltaTime) {
@@ -99,17 +100,45 @@ void GFXAction::Tick(float deltaTime) {
     Guarded([&] { gfx->Tick(deltaTime); });
     if (gfx->IsDisapper() && _gfxDict.Remove(keyFrame)) GFXManager::DestroyGFX(gfx);
   }
+  for (const auto& [key, caster] : _lineCasters) {
+    if (!caster || !caster->IsNotDisposed() || caster->IsRecycled()) _removeLineCaster.push_back(key);
+  }
+  for (const LFXKeyFrame* key : _removeLineCaster) _lineCasters.Remove(key);
+  _removeLineCaster.clear();
 }
 
 void GFXAction::_ProcessKeyFrames() {
   const float now = _currentTime;
   const uint32_t run = _run;
-  const auto fireDue = [&](auto& queue) {
+  const auto fireDue = [&](auto& queue, auto fire) {
     while (run == _run && _owner && !queue.waiting.empty() && queue.waiting.back()->StartTime <= now) {
-      Guarded([&] { Fire(queue.Take()); });
+      Guarded([&] { fire(queue.Take()); });
     }
   };
-  std::apply([&](auto&... queues) { (fireDue(queues), ...); }, _queues);
+  // An effect due while the model is hidden is not shown later.
+  fireDue(_prepareGFXKeyFrames, [&](const auto& key) {
+    if (_gfxEnabled) _PlayGFX(key);
+  });
+  fireDue(_prepareSFXKeyFrames, [&](const auto& key) {
+    if (!_sfxEnabled) return;
+    _playingSFXKeyFrames.push_back(key.get());
+    _PlaySFX(*key, true);
+  });
+  fireDue(_prepareATTKeyFrames, [&](const auto& key) { _PlayFlyGFX(key); });
+  fireDue(_prepareMFXKeyFrames, [&](const auto& key) { _PlayMFX(key); });
+  fireDue(_prepareMPFXKeyFrames, [&](const auto& key) { _PlayMPFX(key); });
+  fireDue(_prepareMessageKeyFrames, [&](const auto& key) {
+    _playingMessageKeyFrames.push_back(key.get());
+    _PlayMessageKeyFrame(*key, false);
+  });
+  fireDue(_prepareDamageKeyFrames, [&](const auto& key) { _PlayDamageKeyFrame(key); });
+  fireDue(_prepareCameraShakeKeyFrames, [&](const auto& key) { _PlayCameraShake(key); });
+  fireDue(_prepareLFXKeyFrames, [&](const auto& key) { _PlayLFX(key); });
+  fireDue(_prepareCinemaKeyFrames, [&](const auto& key) {
+    if (IsShowing(key.get())) return;
+    if (const Ref<GFXCinemaLoader> loader = _PlayCinema(key)) _playingCinemaKeyFrameDict->Set(key.get(), loader);
+  });
+  fireDue(_preparePostEffectKeyFrames, [&](const auto& key) { _PlayPostEffectFX(key); });
 }
 
 void GFXAction::LateUpdate() {
@@ -120,10 +149,11 @@ void GFXAction::LateUpdate() {
     Stop(_data->AutoStop);
     if (_data->Loop) Play(StopScope::SameLayer, _speed, overshoot, _data->FadeTime, _sfxEnabled, true, 0, -1);
   }
-  for (const Weak<Node>& node : _forLateUpdateGFXs) {
-    if (node && !node->IsRecycled()) node->SetParent(Node::GetNodeRoot());
+  for (const ForLateUpdateKeyFrameGFX& entry : forLateUpdateGFXs) {
+    const Ref<Node> node = entry.gfxNode.Lock();
+    if (entry.keyFrame->NoSetBoneParent && node && !node->IsRecycled()) node->SetParent(Node::GetNodeRoot());
   }
-  _forLateUpdateGFXs.clear();
+  forLateUpdateGFXs.clear();
 }
 
 void GFXAction::RevertMessages() {
@@ -139,7 +169,7 @@ void GFXAction::End() {
   const Ref<GFXAction> self(this);
   const uint32_t run = _run;
   RevertMessages();
-  auto& queue = QueueOf<MessageKeyFrame>();
+  auto& queue = _prepareMessageKeyFrames;
   while (_data->Loop && run == _run && !queue.waiting.empty()) _PlayMessageKeyFrame(*queue.Take(), true);
 }
 
@@ -152,12 +182,7 @@ void GFXAction::Stop(bool stopAnimation) {
     if (std::exchange(_isPlaying, false)) {
       if (!_data->StrikedAction) owner->UnlockStrickedAction();
       _ResetKeyFrames(stopAnimation);
-      for (const auto& entry : _gfxDict) entry.second->Stop();
-      for (const auto& entry : _lineCasters) {
-        if (entry.second) entry.second->StopATT();
-      }
-      _StopAllCinema();
-      _StopAllPostEffectDict();
+      _StopAllGFX();
     }
     if (stopAnimation) owner->StopAnimation(_data->ActionName);
   });
@@ -165,26 +190,61 @@ void GFXAction::Stop(bool stopAnimation) {
 
 void GFXAction::_ResetKeyFrames(bool stopAnimation) {
   _currentTime = 0;
-  std::apply([](auto&... queues) { (queues.waiting.clear(), ...); }, _queues);
+  std::apply([](auto&... queues) { (queues.waiting.clear(), ...); }, Queues());
   for (const SFXKeyFrame* key : std::exchange(_playingSFXKeyFrames, {})) {
     if (key->IsLooping) _PlaySFX(*key, false);
   }
   if (stopAnimation) RevertMessages();
 }
 
+void GFXAction::_Clear() {
+  Guarded([&] {
+    _ResetKeyFrames(false);
+    _DeleteAllGFX();
+    _lineCasters.Clear();
+  });
+}
+
+void GFXAction::_StopAllGFX() {
+  for (const auto& entry : _gfxDict) entry.second->Stop();
+  for (const auto& [key, caster] : _lineCasters) {
+    if (caster && caster->IsNotDisposed() && !caster->IsRecycled()) caster->StopATT();
+  }
+  _StopAllCinema();
+  _StopAllPostEffectDict();
+}
+
+void GFXAction::_DeleteAllGFX() {
+  for (const auto* key : _gfxDict.Keys()) GFXManager::DestroyGFX(_gfxDict.Take(key).value_or(nullptr));
+  _StopAllCinema();
+  _StopAllPostEffectDict();
+}
+
 bool GFXAction::IsShowing(const CinemaKeyFrame* keyFrame) const {
-  const Ref<ActionShow> show = _playingCinemaKeyFrameDict ? _playingCinemaKeyFrameDict->GetOr(keyFrame) : nullptr;
-  return show && show->IsRunning();
+  const Ref<GFXCinemaLoader> loader =
+      _playingCinemaKeyFrameDict ? _playingCinemaKeyFrameDict->GetOr(keyFrame) : nullptr;
+  return loader && loader->IsRunning();
 }
 
 void GFXAction::_StopAllCinema() {
   if (!_playingCinemaKeyFrameDict) return;
   Console::WriteLine("[GFXAction]_StopAllCinema:{0}", _playingCinemaKeyFrameDict->size());
   // Emptied first, so that an end reported meanwhile finds nothing to remove.
-  const std::vector<Ref<ActionShow>> begun = _playingCinemaKeyFrameDict->Values();
+  const std::vector<Ref<GFXCinemaLoader>> begun = _playingCinemaKeyFrameDict->Values();
   _playingCinemaKeyFrameDict->Clear();
-  for (const Ref<ActionShow>& show : begun) {
-    if (show && show->IsRunning()) show->End();
+  for (const Ref<GFXCinemaLoader>& loader : begun) {
+    if (loader && loader->IsRunning()) loader->Destroy();
+  }
+}
+
+void GFXAction::_OnCinemaDestroyed(GFXCinemaLoader& cinemaLoader) {
+  if (!_playingCinemaKeyFrameDict) return;
+  for (const auto& [key, loader] : *_playingCinemaKeyFrameDict) {
+    if (loader.Get() != &cinemaLoader) continue;
+    Console::WriteLine("[GFXAction]_OnCinemaDestroyed:{0} {1}", _data->Name, cinemaLoader.Name());
+    const CinemaKeyFrame* done = key;
+    _playingCinemaKeyFrameDict->Remove(done);
+    return;
   }
 }
 
@@ -192,13 +252,10 @@ void GFXAction::Destroy() {
   const Ref<GFXAction> self(this);
   End();
   Stop(true);
+  _Clear();
   _owner = nullptr;
-  for (const auto* key : _gfxDict.Keys()) GFXManager::DestroyGFX(_gfxDict.Take(key).value_or(nullptr));
-  _StopAllCinema();
-  _StopAllPostEffectDict();
-  _lineCasters.Clear();
-  _forLateUpdateGFXs.clear();
-  if (_customHitCopy) quorvel::Destroy(std::exchange(_customHitCopy, nullptr));
+  forLateUpdateGFXs.clear();
+  if (copy_of_zk_custom_hit) quorvel::Destroy(std::exchange(copy_of_zk_custom_hit, nullptr));
 }
 
 }  // namespace quorvel

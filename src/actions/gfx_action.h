@@ -13,19 +13,37 @@ class Entity;
 class GFX;
 class PostEffect;
 
-/// A cutscene that an action has begun, and ends when it stops.
-class ActionShow : public Object {
+/// Holds a cutscene that an action has begun, and destroys it when the action stops.
+class GFXCinemaLoader : public Object {
  public:
+  using DestroyCallback = Callback<void(GFXCinemaLoader& loader)>;
+
   /// False once it has ended by itself, which lets its key frame fire again.
   virtual bool IsRunning() const = 0;
-  virtual void End() = 0;
+  /// Destroys the cutscene, which is then reported as for one that ends by itself.
+  virtual void Destroy() = 0;
+  /// Of the cutscene unit, for log lines.
+  virtual std::string Name() const = 0;
+
+ protected:
+  explicit GFXCinemaLoader(DestroyCallback destroyCallback) : _OnDestroy(std::move(destroyCallback)) {}
+
+  /// Tells the action that began the cutscene that it has been destroyed.
+  void _OnDestroyed() {
+    const Ref<GFXCinemaLoader> self(this);
+    if (_OnDestroy) _OnDestroy(*this);
+  }
+
+ private:
+  DestroyCallback _OnDestroy;
 };
 
 /// How actions begin cutscenes. While the slot is empty, cutscene key frames do nothing.
 struct ActionHooks {
   static ActionHooks& Get() { return Global<ActionHooks>(); }
 
-  Callback<Ref<ActionShow>(const CinemaKeyFrame&, Node& owner)> beginCutscene;
+  Callback<Ref<GFXCinemaLoader>(const CinemaKeyFrame&, Node& owner, GFXCinemaLoader::DestroyCallback destroyCallback)>
+      beginCutscene;
 };
 
 /// Plays one action record on one model. Script callbacks may stop, replay or destroy it while it fires.
@@ -91,37 +109,50 @@ class GFXAction final : public ModelAction {
     /// The next one is last.
     RecordSlots<Key> waiting;
   };
-  using Queues =
-      std::tuple<Queue<GFXKeyFrame>, Queue<SFXKeyFrame>, Queue<ATTKeyFrame>, Queue<MFXKeyFrame>, Queue<MPFXKeyFrame>,
-                 Queue<MessageKeyFrame>, Queue<DamageKeyFrame>, Queue<CameraShakeKeyFrame>, Queue<LFXKeyFrame>,
-                 Queue<CinemaKeyFrame>, Queue<PostEffectKeyFrame>>;
 
-  template <class Key>
-  Queue<Key>& QueueOf() {
-    return std::get<Queue<Key>>(_queues);
+  /// An effect put on a bone, to be moved under the node root once that bone has posed it.
+  struct ForLateUpdateKeyFrameGFX {
+    const GFXKeyFrame* keyFrame;
+    Weak<Node> gfxNode;
+  };
+
+  /// Every queue, in the order in which the kinds fire.
+  auto Queues() {
+    return std::tie(_prepareGFXKeyFrames, _prepareSFXKeyFrames, _prepareATTKeyFrames, _prepareMFXKeyFrames,
+                    _prepareMPFXKeyFrames, _prepareMessageKeyFrames, _prepareDamageKeyFrames,
+                    _prepareCameraShakeKeyFrames, _prepareLFXKeyFrames, _prepareCinemaKeyFrames,
+                    _preparePostEffectKeyFrames);
   }
   void FillQueues(int shakeLevel);
   void StartClip(Model& owner, StopScope playMode, float startTime, float fadeTime, float weight);
   void _ProcessKeyFrames();
   void _ResetKeyFrames(bool stopAnimation);
+  /// Resets the key frames, gives every effect back to the pool and forgets the line casters.
+  void _Clear();
   void RevertMessages();
+  /// Stops the effects, which stay until they have faded, the line casters, the cutscenes and the post effects.
+  void _StopAllGFX();
+  /// Gives every effect back to the pool at once, and ends the cutscenes and the post effects.
+  void _DeleteAllGFX();
   /// Ends the cutscenes that this action has begun.
   void _StopAllCinema();
+  /// Forgets a cutscene that has been destroyed, so that its key frame fires again in a later run.
+  void _OnCinemaDestroyed(GFXCinemaLoader& cinemaLoader);
   /// Ends the post effects begun on the main camera's chain.
   void _StopAllPostEffectDict();
   bool IsShowing(const CinemaKeyFrame* keyFrame) const;
 
-  void Fire(const std::shared_ptr<GFXKeyFrame>& key);
-  void Fire(const std::shared_ptr<SFXKeyFrame>& key);
-  void Fire(const std::shared_ptr<ATTKeyFrame>& key);
-  void Fire(const std::shared_ptr<MFXKeyFrame>& key);
-  void Fire(const std::shared_ptr<MPFXKeyFrame>& key);
-  void Fire(const std::shared_ptr<MessageKeyFrame>& key);
-  void Fire(const std::shared_ptr<DamageKeyFrame>& key);
-  void Fire(const std::shared_ptr<CameraShakeKeyFrame>& key);
-  void Fire(const std::shared_ptr<LFXKeyFrame>& key);
-  void Fire(const std::shared_ptr<CinemaKeyFrame>& key);
-  void Fire(const std::shared_ptr<PostEffectKeyFrame>& key);
+  // What each kind of key frame does when it comes due.
+  void _PlayGFX(const std::shared_ptr<GFXKeyFrame>& keyFrame);
+  void _PlayFlyGFX(const std::shared_ptr<ATTKeyFrame>& keyFrame);
+  void _PlayMFX(const std::shared_ptr<MFXKeyFrame>& keyFrame);
+  void _PlayMPFX(const std::shared_ptr<MPFXKeyFrame>& keyFrame);
+  void _PlayDamageKeyFrame(const std::shared_ptr<DamageKeyFrame>& keyFrame);
+  void _PlayCameraShake(const std::shared_ptr<CameraShakeKeyFrame>& keyFrame);
+  void _PlayLFX(const std::shared_ptr<LFXKeyFrame>& keyFrame);
+  /// None while no cutscene could be begun.
+  Ref<GFXCinemaLoader> _PlayCinema(const std::shared_ptr<CinemaKeyFrame>& keyFrame);
+  void _PlayPostEffectFX(const std::shared_ptr<PostEffectKeyFrame>& keyFrame);
 
   std::vector<Ref<Entity>> HitList();
   void ShowEffect(const GFXKeyFrame& key);
@@ -144,18 +175,30 @@ class GFXAction final : public ModelAction {
   /// Counts calls of `Play`, so that firing notices a restart from inside a callback.
   uint32_t _run = 0;
 
-  Queues _queues;
+  Queue<GFXKeyFrame> _prepareGFXKeyFrames;
+  Queue<SFXKeyFrame> _prepareSFXKeyFrames;
+  Queue<ATTKeyFrame> _prepareATTKeyFrames;
+  Queue<MFXKeyFrame> _prepareMFXKeyFrames;
+  Queue<MPFXKeyFrame> _prepareMPFXKeyFrames;
+  Queue<MessageKeyFrame> _prepareMessageKeyFrames;
+  Queue<DamageKeyFrame> _prepareDamageKeyFrames;
+  Queue<CameraShakeKeyFrame> _prepareCameraShakeKeyFrames;
+  Queue<LFXKeyFrame> _prepareLFXKeyFrames;
+  Queue<CinemaKeyFrame> _prepareCinemaKeyFrames;
+  Queue<PostEffectKeyFrame> _preparePostEffectKeyFrames;
   std::vector<const SFXKeyFrame*> _playingSFXKeyFrames;
   std::vector<const MessageKeyFrame*> _playingMessageKeyFrames;
   OrderedMap<const GFXKeyFrame*, Ref<GFX>> _gfxDict;
   OrderedMap<const LFXKeyFrame*, Weak<ATTLineCaster>> _lineCasters;
-  /// By key frame.
+  /// Line casters that the caster manager has let go, dropped after each tick's pass.
+  std::vector<const LFXKeyFrame*> _removeLineCaster;
   /// Made by the first run whose record has cutscenes.
-  std::optional<OrderedMap<const CinemaKeyFrame*, Ref<ActionShow>>> _playingCinemaKeyFrameDict;
+  std::optional<OrderedMap<const CinemaKeyFrame*, Ref<GFXCinemaLoader>>> _playingCinemaKeyFrameDict;
   /// Made by the first run whose record has post effects.
   std::optional<OrderedMap<const PostEffectKeyFrame*, Ref<PostEffect>>> _playingPostEffectDict;
-  std::vector<Weak<Node>> _forLateUpdateGFXs;
-  Handle<SceneObject> _customHitCopy;
+  std::vector<ForLateUpdateKeyFrameGFX> forLateUpdateGFXs;
+  /// This action's copy of the model's custom hit point, which its effects on that point follow.
+  Handle<SceneObject> copy_of_zk_custom_hit;
 };
 
 }  // namespace quorvel

@@ -20,12 +20,13 @@ namespace {
 
 constexpr float kLoopEffectSeconds = 2147483648.0f;
 
+/// The common parent of every action's custom-hit copy; it lives as long as the process.
 struct CustomHitRoot {
-  Handle<SceneObject> object;
+  Handle<SceneObject> copy_of_zk_custom_hit_root;
 };
 
 Handle<Transform> GetCopyOfZkCustomHitRoot() {
-  Handle<SceneObject>& root = Global<CustomHitRoot>().object;
+  Handle<SceneObject>& root = Global<CustomHitRoot>().copy_of_zk_custom_hit_root;
   if (!root) root = SceneObject::Create("CopyOf zk_custom_hit");
   return root->GetTransform();
 }
@@ -89,8 +90,7 @@ std::vector<Ref<Entity>> GFXAction::HitList() {
   return hit;
 }
 
-void GFXAction::Fire(const std::shared_ptr<GFXKeyFrame>& key) {
-  if (!_gfxEnabled) return;
+void GFXAction::_PlayGFX(const std::shared_ptr<GFXKeyFrame>& key) {
   if (!key->IsDamageEffect) {
     if (!key->GFXPath.empty()) ShowEffect(*key);
     if (!key->SFXEvent.empty()) _owner->PlaySFX(key->SFXEvent);
@@ -144,13 +144,14 @@ void GFXAction::PlaceEffect(const GFXKeyFrame& key, const Ref<Node>& node, float
   if (bone == Model::BIP_ROOT_BONE || bone == Model::UP_ROOT_BONE) {
     node->ProtectedTransform()->RotateAround(node->GetParent()->Position(), kUp, _owner->upperBodyRotation());
   }
-  if (key.NoSetBoneParent) _forLateUpdateGFXs.emplace_back(node);
+  if (key.NoSetBoneParent) forLateUpdateGFXs.push_back({&key, node});
 }
 
 Handle<Transform> GFXAction::FollowCustomHit(const Handle<Transform>& bone) {
-  if (!_customHitCopy) _customHitCopy = SceneObject::Create("copy_of_zk_custom_hit", GetCopyOfZkCustomHitRoot());
+  if (!copy_of_zk_custom_hit)
+    copy_of_zk_custom_hit = SceneObject::Create("copy_of_zk_custom_hit", GetCopyOfZkCustomHitRoot());
   const auto follower = bone->GetSceneObject()->GetOrAddComponent<FollowUnitFaceDirection>();
-  follower->source = _customHitCopy->GetTransform();
+  follower->source = copy_of_zk_custom_hit->GetTransform();
   follower->target = bone;
   return follower->source;
 }
@@ -170,12 +171,6 @@ void GFXAction::ShowDamageEffect(const GFXKeyFrame& key, const Ref<Model>& victi
   _damageMark |= key.HasDamageCameraShake;
 }
 
-void GFXAction::Fire(const std::shared_ptr<SFXKeyFrame>& key) {
-  if (!_sfxEnabled) return;
-  _playingSFXKeyFrames.push_back(key.get());
-  _PlaySFX(*key, true);
-}
-
 void GFXAction::_PlaySFX(const SFXKeyFrame& key, bool play) {
   const Ref<Model> owner = _owner.Lock();
   if (!owner) return;
@@ -193,7 +188,7 @@ void GFXAction::_PlaySFX(const SFXKeyFrame& key, bool play) {
   }
 }
 
-void GFXAction::Fire(const std::shared_ptr<ATTKeyFrame>& key) {
+void GFXAction::_PlayFlyGFX(const std::shared_ptr<ATTKeyFrame>& key) {
   const Ref<Model> owner = _owner.Lock();
   // A copy, as a chain's callback may change the receivers.
   const auto receivers = owner->GetAttOnCastInfo().Receivers();
@@ -207,20 +202,15 @@ void GFXAction::Fire(const std::shared_ptr<ATTKeyFrame>& key) {
   }
 }
 
-void GFXAction::Fire(const std::shared_ptr<MFXKeyFrame>& key) {
+void GFXAction::_PlayMFX(const std::shared_ptr<MFXKeyFrame>& key) {
   if (key->MaterialPath.empty()) return;
   _owner->SetMaterial(key->MaterialPath, key->EffectiveTime, key->MatType);
-  if (key->PropEffect) Fire(key->PropEffect);
+  if (key->PropEffect) _PlayMPFX(key->PropEffect);
 }
 
-void GFXAction::Fire(const std::shared_ptr<MPFXKeyFrame>& key) {
+void GFXAction::_PlayMPFX(const std::shared_ptr<MPFXKeyFrame>& key) {
   if (!key->PropName.empty())
     _owner->PlayMaterialPropertyEffect(key->PropName, key->StartValue, key->Value, key->FadeInTime);
-}
-
-void GFXAction::Fire(const std::shared_ptr<MessageKeyFrame>& key) {
-  _playingMessageKeyFrames.push_back(key.get());
-  _PlayMessageKeyFrame(*key, false);
 }
 
 void GFXAction::_PlayMessageKeyFrame(const MessageKeyFrame& key, bool isRevert) {
@@ -230,15 +220,17 @@ void GFXAction::_PlayMessageKeyFrame(const MessageKeyFrame& key, bool isRevert) 
   Guarded([&] { owner->PostMessage(type, key.Param1, key.Param2, key.Param3, key.Param4); });
 }
 
-void GFXAction::Fire(const std::shared_ptr<DamageKeyFrame>&) { _owner->GetAttOnCastInfo().ReportHit(nullptr); }
+void GFXAction::_PlayDamageKeyFrame(const std::shared_ptr<DamageKeyFrame>&) {
+  _owner->GetAttOnCastInfo().ReportHit(nullptr);
+}
 
-void GFXAction::Fire(const std::shared_ptr<CameraShakeKeyFrame>& key) {
+void GFXAction::_PlayCameraShake(const std::shared_ptr<CameraShakeKeyFrame>& key) {
   if (key->isDamageShake && !std::exchange(_damageMark, false)) return;
   CameraManager::Instance().Shake(key->Amplitude, static_cast<float>(key->Count), key->EffectiveTime, key->Direction,
                                   key->Factor);
 }
 
-void GFXAction::Fire(const std::shared_ptr<LFXKeyFrame>& key) {
+void GFXAction::_PlayLFX(const std::shared_ptr<LFXKeyFrame>& key) {
   const Ref<Node> receiver = FirstReceiver(*_owner);
   if (!receiver) return;
   Ref<ATTLineCaster> caster = _lineCasters.GetOr(key.get()).Lock();
@@ -250,14 +242,13 @@ void GFXAction::Fire(const std::shared_ptr<LFXKeyFrame>& key) {
   caster->CastATT();
 }
 
-void GFXAction::Fire(const std::shared_ptr<CinemaKeyFrame>& key) {
+Ref<GFXCinemaLoader> GFXAction::_PlayCinema(const std::shared_ptr<CinemaKeyFrame>& key) {
   const auto& begin = ActionHooks::Get().beginCutscene;
-  if (!begin || IsShowing(key.get())) return;
-  if (!_playingCinemaKeyFrameDict) _playingCinemaKeyFrameDict.emplace();
-  if (const Ref<ActionShow> show = begin(*key, *_owner->GetNode())) _playingCinemaKeyFrameDict->Set(key.get(), show);
+  if (!begin || !_owner->GetNode()) return nullptr;
+  return begin(*key, *_owner->GetNode(), {this, &GFXAction::_OnCinemaDestroyed});
 }
 
-void GFXAction::Fire(const std::shared_ptr<PostEffectKeyFrame>& key) {
+void GFXAction::_PlayPostEffectFX(const std::shared_ptr<PostEffectKeyFrame>& key) {
   if (!_playingPostEffectDict) _playingPostEffectDict.emplace();
   if (_playingPostEffectDict->Contains(key.get())) return;
   const Ref<PostEffectQueue2> chain = MainChain();

@@ -15,17 +15,20 @@ using cinema::CinemaManager;
 using cinema::CSCinemaUnit;
 
 /// A cutscene begun by an action's key frame. It unbinds itself once its player has been destroyed.
-class ActionCutscene final : public ActionShow {
+class ActionCutscene final : public GFXCinemaLoader {
  public:
-  explicit ActionCutscene(Ref<CSCinemaUnit> unit) : _unit(std::move(unit)) {
+  ActionCutscene(Ref<CSCinemaUnit> unit, DestroyCallback destroyCallback)
+      : GFXCinemaLoader(std::move(destroyCallback)), _unit(std::move(unit)), _name(_unit->Name()) {
     _unit->AddCinemaEvent("AftDestroy", {this, &ActionCutscene::Unbind});
   }
+
+  std::string Name() const override { return _name; }
 
   bool IsRunning() const override {
     return _unit && (_unit->IsLoading() || (_unit->Unit() && _unit->Unit()->isPlay()));
   }
 
-  void End() override {
+  void Destroy() override {
     if (!_unit) return;
     _unit->Destroy();
     Unbind();
@@ -41,17 +44,20 @@ class ActionCutscene final : public ActionShow {
     if (!unit) return;
     unit->RemoveCinemaEvent("AftDestroy", {this, &ActionCutscene::Unbind});
     unit->OnDestroy();
+    _OnDestroyed();
   }
 
   Ref<CSCinemaUnit> _unit;
+  std::string _name;
 };
 
-Ref<ActionShow> BeginCutscene(const CinemaKeyFrame& key, Node& owner) {
+Ref<GFXCinemaLoader> BeginCutscene(const CinemaKeyFrame& key, Node& owner,
+                                   GFXCinemaLoader::DestroyCallback destroyCallback) {
   const cinema::CinemaListJsonData::Data* entry = CinemaManager::Instance().FindEntry(key.TemplateId);
   if (!entry) return nullptr;
   const Ref<CSCinemaUnit> unit = MakeRef<CSCinemaUnit>(entry->path);
   unit->SetAutoPlay(key.AutoPlay);
-  const Ref<ActionCutscene> show = MakeRef<ActionCutscene>(unit);
+  const Ref<ActionCutscene> show = MakeRef<ActionCutscene>(unit, std::move(destroyCallback));
   unit->AttachToNode(Ref<Node>(&owner));
   const std::string path =
       fmt::format("{}{}{}", CinemaObj::RuntimeResRootPath, entry->path, CinemaObj::RuntimeResExName);

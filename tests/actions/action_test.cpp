@@ -373,6 +373,46 @@ TEST_F(ActionTest, ALineJoinsBothModelsWithABoundedNumberOfPoints) {
   }
 }
 
+TEST_F(ActionTest, AFlightIsCastOnceWhileALineIsCastAgainAsItFades) {
+  using State = AttSubFSMStateType;
+  const auto flight = Launch(AttFlyTrailType::Line, [](ATTKeyFrame& key) {
+    key.MaxFlyGFXTime = 0.1f;
+    key.FlyGFXTimeToDisapper = 0.5f;
+  });
+  EXPECT_EQ(flight->GetFSMState(), State::CastATT);
+  EXPECT_FALSE(flight->InputFSMEvent(MakeRef<FrameworkEvent>(AttSubEventType::CastATT)));
+  Advance(0.2f);
+  EXPECT_TRUE(flight->IsDead());
+  flight->CastATT(1);
+  EXPECT_TRUE(flight->IsDead());
+  Advance(0.6f);
+  EXPECT_EQ(casters.Count(), 0);
+  EXPECT_FALSE(flight->IsNotDisposed());
+
+  const auto key = std::make_shared<LFXKeyFrame>();
+  key->LineFXPath = kSpark;
+  key->LineAttachBone = "Bip001";
+  key->EffectiveTime = 0.3f;
+  key->DisapperTime = 1;
+  const auto line = casters.CreateLineCaster(key, hero->GetNode(), victim->GetNode());
+  EXPECT_EQ(line->GetFSMState(), State::Born);
+  line->StopATT();
+  EXPECT_TRUE(line->IsDead());
+  line->CastATT();
+  Advance(0.2f);
+  // A second cast starts its time afresh.
+  line->CastATT();
+  Advance(0.2f);
+  EXPECT_EQ(line->GetFSMState(), State::CastATT);
+  Advance(0.2f);
+  EXPECT_TRUE(line->IsDead());
+  line->CastATT();
+  EXPECT_EQ(line->GetFSMState(), State::CastATT);
+  line->StopATT();
+  Advance(1.1f);
+  EXPECT_EQ(casters.Count(), 0);
+}
+
 TEST_F(ActionTest, EachActionKeepsItsCustomHitEffectWhenAnotherIsDestroyed) {
   hero->GetSkeleton()->Bones.Set(Model::CUSTOM_HIT_BONE, hero->GetBoneTransform("Bip001"));
   for (const char* name : {"first", "second"}) {
@@ -415,7 +455,7 @@ TEST_F(ActionTest, AnAutoShowLoaderShowsWhileEnabledAndDestroyingItFreesItsEffec
   const auto object = SceneObject::CreateDormant("window");
   const auto loader = object->AddComponent<GFXLoader>();
   loader->path = kSpark;
-  loader->AutoShowWithEnable = true;
+  loader->SetAutoShowWithEnable(true);
   loader->SetPath(kBurst);
   EXPECT_EQ(loader->path, kSpark);
   object->Wake();
@@ -511,15 +551,21 @@ TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
 }
 
 TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
-  struct Show final : ActionShow {
+  struct Show final : GFXCinemaLoader {
+    explicit Show(DestroyCallback destroyCallback) : GFXCinemaLoader(std::move(destroyCallback)) {}
     bool IsRunning() const override { return running; }
-    void End() override { running = false; }
+    void Destroy() override {
+      running = false;
+      _OnDestroyed();
+    }
+    std::string Name() const override { return "shore"; }
     bool running = true;
   };
+  Console::SetFlags(ConsoleFlags::FlushOnWrite);
   std::vector<Ref<Show>> begun;
-  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&) {
+  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&, GFXCinemaLoader::DestroyCallback told) {
     EXPECT_EQ(key.TemplateId, 7);
-    return Ref<ActionShow>(begun.emplace_back(MakeRef<Show>()));
+    return Ref<GFXCinemaLoader>(begun.emplace_back(MakeRef<Show>(std::move(told))));
   };
   const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "scene", "EffectiveTime": 1,
     "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}]})"),
@@ -534,12 +580,18 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   Advance(0.8f);
   ASSERT_EQ(begun.size(), 1u);
   EXPECT_FALSE(begun[0]->running);
+  // The stop forgot it before destroying it.
+  EXPECT_FALSE(log.Contains("_OnCinemaDestroyed"));
   ASSERT_TRUE(hero->PlayAction("scene"));
   Advance(0.3f);
-  EXPECT_EQ(begun.size(), 2u);
+  ASSERT_EQ(begun.size(), 2u);
+  // One that ends by itself is forgotten at once.
+  begun[1]->Destroy();
+  EXPECT_TRUE(log.Contains("[GFXAction]_OnCinemaDestroyed:scene shore"));
   hero->RemoveAction("scene");
-  EXPECT_FALSE(begun[1]->running);
+  EXPECT_TRUE(log.Contains("[GFXAction]_StopAllCinema:0"));
   ActionHooks::Get().beginCutscene = nullptr;
+  Console::SetFlags(ConsoleFlags::None);
 }
 
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {

@@ -11,16 +11,16 @@ std::string_view AttHitPointType2BoneName(AttHitPointType ahpt) {
   return kBones[static_cast<size_t>(ahpt)];
 }
 
-ATTCaster::ATTCaster(Weak<Node> from, Weak<Node> to, Times times) : _attCaster(from), _attReceiver(to), _times(times) {}
-ATTCaster::~ATTCaster() = default;
+IATTCaster::IATTCaster() = default;
+IATTCaster::~IATTCaster() = default;
 
-Ref<Node> ATTCaster::Usable(const Weak<Node>& node) {
+Ref<Node> IATTCaster::Usable(const Weak<Node>& node) {
   return node && node->IsNotDisposed() && !node->IsRecycled() && node->ProtectedTransform() ? node.Lock() : nullptr;
 }
 
-Ref<Model> ATTCaster::ModelOf(const Ref<Node>& node) { return node ? node->ResBehavior.As<Model>() : nullptr; }
+Ref<Model> IATTCaster::ModelOf(const Ref<Node>& node) { return node ? node->ResBehavior.As<Model>() : nullptr; }
 
-Handle<Transform> ATTCaster::AimOf(const Ref<Node>& receiver, std::optional<AttHitPointType> point) {
+Handle<Transform> IATTCaster::AimOf(const Ref<Node>& receiver, std::optional<AttHitPointType> point) {
   const Ref<Model> model = ModelOf(receiver);
   if (model && point && *point <= AttHitPointType::CustomHit) {
     if (const auto bone = model->GetBoneTransform(AttHitPointType2BoneName(*point))) return bone;
@@ -28,57 +28,47 @@ Handle<Transform> ATTCaster::AimOf(const Ref<Node>& receiver, std::optional<AttH
   return receiver->ProtectedTransform();
 }
 
-void ATTCaster::Place(const Transform& anchor, Vec3 position, Vec3 direction, float scale) {
-  InitPosition = anchor.Position() + scale * (anchor.Rotation() * position);
-  InitDirection = anchor.Rotation() * direction;
+void IATTCaster::Place(Vec3 position, Quat rotation, float scale) {
+  InitPosition = position + scale * (rotation * RelativePosition);
+  InitDirection = rotation * RelativeDirection;
   SetPosition(InitPosition);
   SetScale(scale);
 }
 
-void ATTCaster::LoadGFX(std::string_view path, float scale) {
+void IATTCaster::LoadGFX(std::string_view path, float effectiveTime, float disapperTime, float scale) {
+  if (_gfx) return;
   _gfx = GFXManager::CreateGFX(path);
   if (!_gfx) return;
-  _gfx->SetEffectiveTime(_times.cast);
-  _gfx->SetDisappearTime(_times.fade);
+  _gfx->SetEffectiveTime(effectiveTime);
+  _gfx->SetDisappearTime(disapperTime);
   AttachChild(_gfx->GetNode());
   _gfx->GetNode()->SetScale(scale);
 }
 
-void ATTCaster::Enter(State state) {
-  const State left = std::exchange(_state, state);
-  _timer.Redefine(Milliseconds(state == State::CastATT ? _times.cast : _times.fade));
-  if (!_gfx) return;
-  if (state == State::CastATT) {
-    _gfx->Play();
-  } else if (left == State::CastATT) {
-    _gfx->Stop();
-  } else if (state == State::Disapper) {
-    _gfx->Disappear();
-  }
+void IATTCaster::PlayGFX() {
+  if (const Ref<GFX> gfx = _gfx) gfx->Play();
 }
 
-void ATTCaster::Tick(float deltaTime) {
-  _timer.Increase(Milliseconds(deltaTime));
-  if (_state == State::CastATT) {
-    if (!TickCast(deltaTime)) Enter(State::Dead);
-  } else if (IsDead() && _timer.IsExceed()) {
-    Enter(State::Disapper);
-  }
-  TickGFX(deltaTime);
+void IATTCaster::StopGFX() {
+  if (const Ref<GFX> gfx = _gfx) gfx->Stop();
 }
 
-void ATTCaster::TickGFX(float deltaTime) {
+void IATTCaster::DisapperGFX() {
+  if (const Ref<GFX> gfx = _gfx) gfx->Disappear();
+}
+
+void IATTCaster::TickGFX(float deltaTime) {
   if (const Ref<GFX> gfx = _gfx) gfx->Tick(deltaTime);
 }
 
-void ATTCaster::UnloadGFX() {
+void IATTCaster::UnloadGFX() {
   const Ref<GFX> gfx = std::exchange(_gfx, nullptr);
   if (!gfx) return;
   if (const Ref<Node> node = gfx->GetNode()) DetachChild(node);
   GFXManager::DestroyGFX(gfx);
 }
 
-void ATTCaster::_DoDispose(bool disposing) {
+void IATTCaster::_DoDispose(bool disposing) {
   UnloadGFX();
   Node::_DoDispose(disposing);
 }

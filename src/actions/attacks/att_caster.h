@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/key_frames.h"
-#include "foundation/values/timer.h"
+#include "foundation/finite_state_machine.h"
 #include "world/nodes/node.h"
 
 namespace quorvel {
@@ -12,25 +12,49 @@ class Model;
 /// The bone that a hit point names; throws for a value that is none of the four.
 std::string_view AttHitPointType2BoneName(AttHitPointType ahpt);
 
-/// What flying attacks and lines share: a node that carries an effect from one node to another, and four states.
-/// Its timers add whole milliseconds in each tick, so they run a little slow; authored timings rely on that.
-class ATTCaster : public Node {
- public:
-  enum class State { Born, CastATT, Dead, Disapper };
-  using AttSubFSMStateType = State;
+/// The states of a caster's machine.
+struct AttSubFSMStateType : FiniteStateType {
+  static constexpr int Born = 0;
+  static constexpr int CastATT = 1;
+  static constexpr int Dead = 2;
+  static constexpr int Disapper = 3;
+};
 
-  virtual void Tick(float deltaTime);
-  State GetFSMState() const { return _state; }
-  bool IsDead() const { return _state == State::Dead; }
-  bool IsDisapper() const { return _state == State::Disapper; }
+/// The events that a caster's machine takes, beside the base ones.
+struct AttSubEventType : EventType {
+  static constexpr int CastATT = 1;
+};
+
+/// What the caster manager holds, and what flying attacks and lines share: a node that carries an effect from one
+/// node to another, and a machine of four states. The state timers add whole milliseconds in each tick, so they run a
+/// little slow; authored timings rely on that.
+class IATTCaster : public Node {
+ public:
+  /// Ticks the machine, then the effect.
+  virtual void Tick(float deltaTime) = 0;
+  /// True when the machine entered another state.
+  virtual bool InputFSMEvent(const Ref<FrameworkEvent>& e) = 0;
+  /// `Born` while the machine has no state.
+  virtual int GetFSMState() const = 0;
+  bool IsDead() const { return GetFSMState() == AttSubFSMStateType::Dead; }
+  bool IsDisapper() const { return GetFSMState() == AttSubFSMStateType::Disapper; }
   /// None once that node is disposed or recycled.
   Ref<Node> GetUsableCaster() const { return Usable(_attCaster); }
   Ref<Node> GetUsableReceiver() const { return Usable(_attReceiver); }
   const Ref<GFX>& GetGFX() const { return _gfx; }
+  /// Each does nothing without an effect. Stopping starts the effect's own fade; disappearing hides it at once.
+  void PlayGFX();
+  void StopGFX();
+  void DisapperGFX();
   /// Ticks the effect alone.
   void TickGFX(float deltaTime);
   /// Gives the effect back to the pool.
   void UnloadGFX();
+
+  static int Milliseconds(float seconds) { return ToInt(seconds * 1000.0f); }
+  static Ref<Model> ModelOf(const Ref<Node>& node);
+  /// The bone of the receiver's model that `point` names, or else the receiver's own transform.
+  static Handle<Transform> AimOf(const Ref<Node>& receiver, std::optional<AttHitPointType> point);
 
   Vec3 InitPosition = kZero;
   Vec3 InitDirection = kZero;
@@ -39,37 +63,54 @@ class ATTCaster : public Node {
   Vec3 RelativeDirection = kForward;
 
  protected:
-  /// In seconds; negative is endless.
-  struct Times {
-    float cast;
-    float fade;
-  };
-
-  ATTCaster(Weak<Node> from, Weak<Node> to, Times times);
-  ~ATTCaster() override;
+  IATTCaster();
+  ~IATTCaster() override;
 
   static Ref<Node> Usable(const Weak<Node>& node);
-  static Ref<Model> ModelOf(const Ref<Node>& node);
-  static int Milliseconds(float seconds) { return ToInt(seconds * 1000.0f); }
-  /// The bone of the receiver's model that `point` names, or else the receiver's own transform.
-  static Handle<Transform> AimOf(const Ref<Node>& receiver, std::optional<AttHitPointType> point);
 
-  void Place(const Transform& anchor, Vec3 position, Vec3 direction, float scale);
-  void LoadGFX(std::string_view path, float scale);
-  void Enter(State state);
-  /// False ends the cast.
-  virtual bool TickCast(float deltaTime) = 0;
+  /// Puts the node at the key frame's offset from a start at `position`, turned by `rotation` and scaled by `scale`.
+  void Place(Vec3 position, Quat rotation, float scale);
+  void LoadGFX(std::string_view path, float effectiveTime, float disapperTime, float scale);
   void _DoDispose(bool disposing) override;
 
-  /// Milliseconds in the present state.
-  Counter _timer;
-
- private:
   Weak<Node> _attCaster;
   Weak<Node> _attReceiver;
-  Times _times;
-  State _state = State::Born;
+
+ private:
   Ref<GFX> _gfx;
+};
+
+/// Counts down the fade of the caster's effect, then lets it disappear. A line may be cast again meanwhile.
+template <class Caster>
+class DeadState final : public FiniteState<Weak<Caster>> {
+ public:
+  using FiniteState<Weak<Caster>>::FiniteState;
+
+  int GetStateType() const override { return AttSubFSMStateType::Dead; }
+
+ private:
+  void OnEnter(const Ref<FrameworkEvent>&, int) override {
+    this->timer = Counter(IATTCaster::Milliseconds(this->content->DisapperTime()));
+  }
+  int OnTick(float) override { return this->timer.IsExceed() ? AttSubFSMStateType::Disapper : GetStateType(); }
+  int OnEvent(const Ref<FrameworkEvent>& e) override {
+    return Caster::kCastRevives && e->Type() == AttSubEventType::CastATT ? AttSubFSMStateType::CastATT : GetStateType();
+  }
+};
+
+/// The effect has gone; the caster manager disposes the caster in the same tick.
+template <class Caster>
+class DisapperState final : public FiniteState<Weak<Caster>> {
+ public:
+  using FiniteState<Weak<Caster>>::FiniteState;
+
+  int GetStateType() const override { return AttSubFSMStateType::Disapper; }
+
+ private:
+  void OnEnter(const Ref<FrameworkEvent>&, int) override { this->content->DisapperGFX(); }
+  int OnEvent(const Ref<FrameworkEvent>& e) override {
+    return Caster::kCastRevives && e->Type() == AttSubEventType::CastATT ? AttSubFSMStateType::CastATT : GetStateType();
+  }
 };
 
 }  // namespace quorvel

@@ -9,6 +9,11 @@ namespace quorvel {
 /// Owns every flying attack and line, and disposes each in the tick in which it disappears.
 class ATTCasterManager final : public Singleton<ATTCasterManager> {
  public:
+  ATTCasterManager() {
+    _casters.reserve(128);
+    _castersRemove.reserve(128);
+  }
+
   Ref<ATTSubCaster> CreateSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Ref<Node>& attCaster,
                                     const Ref<Node>& attReceiver, bool otherAttReceiver) {
     return Keep(MakeRef<ATTSubCaster>(std::move(keyFrame), attCaster, attReceiver, otherAttReceiver));
@@ -20,15 +25,21 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
 
   /// A caster that a hit callback makes is ticked in the same walk.
   void Tick(float deltaTime) {
+    _castersRemove.clear();
     for (size_t i = 0; i < _casters.size(); ++i) {
-      const Ref<ATTCaster> caster = _casters[i];
+      const Ref<IATTCaster> caster = _casters[i];
       Guarded([&] { caster->Tick(deltaTime); });
-      if (caster->IsDisapper()) caster->Dispose();
+      // One that was disposed from outside goes too.
+      if (!caster->IsDisapper() && caster->IsNotDisposed()) continue;
+      caster->Dispose();
+      _castersRemove.push_back(caster);
     }
-    std::erase_if(_casters, [](const Ref<ATTCaster>& caster) { return !caster->IsNotDisposed(); });
+    for (const Ref<IATTCaster>& caster : _castersRemove) std::erase(_casters, caster);
+    _castersRemove.clear();
   }
   void DestroyAllCaster() {
-    for (const Ref<ATTCaster>& caster : std::exchange(_casters, {})) caster->Dispose();
+    _castersRemove.clear();
+    for (const Ref<IATTCaster>& caster : std::exchange(_casters, {})) caster->Dispose();
   }
   int Count() const { return static_cast<int>(_casters.size()); }
 
@@ -39,7 +50,10 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
     return caster;
   }
 
-  std::vector<Ref<ATTCaster>> _casters;
+  /// In the order of their making.
+  std::vector<Ref<IATTCaster>> _casters;
+  /// Those that the present tick lets go.
+  std::vector<Ref<IATTCaster>> _castersRemove;
 };
 
 }  // namespace quorvel

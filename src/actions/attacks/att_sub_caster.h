@@ -4,26 +4,24 @@
 
 namespace quorvel {
 
-/// One flying attack: it follows its key frame's trail to the receiver and plays the hit there.
-class ATTSubCaster final : public ATTCaster {
- public:
-  /// A point that a flight could hit, and how far it is.
-  struct AttHitInfo {
-    /// By distance: -1, 0 or 1.
-    static int Compare(const AttHitInfo& x, const AttHitInfo& y) {
-      return x.distance < y.distance ? -1 : x.distance > y.distance ? 1 : 0;
-    }
+class ATTFSM;
 
-    Vec3 hitPoint;
-    float distance = 0;
-  };
+/// One flying attack: it follows its key frame's trail to the receiver and plays the hit there.
+class ATTSubCaster final : public IATTCaster {
+ public:
+  /// A flight that has faded stays gone.
+  static constexpr bool kCastRevives = false;
 
   /// `otherAttReceiver` is set for every target of an attack but the first.
   ATTSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Ref<Node>& attCaster, const Ref<Node>& attReceiver,
                bool otherAttReceiver);
+  ~ATTSubCaster() override;
 
   /// Starts the flight, once.
   void CastATT(float gfxSpeed);
+  void Tick(float deltaTime) override;
+  bool InputFSMEvent(const Ref<FrameworkEvent>& e) override;
+  int GetFSMState() const override;
   /// The first generic hit effect, which says where the flight aims; or null.
   const AttHitEffect* GetAttHitEffectData() const;
 
@@ -45,18 +43,11 @@ class ATTSubCaster final : public ATTCaster {
   Handle<SceneObject> RightWeapon;
 
  private:
-  bool TickCast(float deltaTime) override;
-  bool IsPaused(float deltaTime);
-  void StayWithCaster();
-  /// True on arrival, which leaves the node where it was.
-  bool _TickFly(const Ref<Node>& receiver, float deltaTime);
-  Vec3 _GetAttHitGFXHitPoint(const Ref<Node>& receiver) const;
-  void _OnAttHit(const Ref<Node>& receiver);
-  void _PlayAttHitGFX(const AttHitEffect& effect, Vec3 hitPoint, Quat hitRotation, const Ref<Node>& target);
+  /// Places the node at the key frame's attach bone of the start, or at `position` and `rotation` without one.
+  void _FixRelativeTransform(Vec3 position, Quat rotation, float scale);
 
   std::shared_ptr<const ATTKeyFrame> _keyFrame;
-  Counter _gfxPauseTimer;
-  bool _dereaseGFXPauseTime = false;
+  Ref<ATTFSM> _FSM;
 };
 
 }  // namespace quorvel

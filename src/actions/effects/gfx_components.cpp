@@ -15,7 +15,7 @@ std::optional<float> GFXComponent::Number(std::string_view key) const {
 }
 
 void GfxTween::Play() {
-  const auto duration = Number("duration");
+  const auto duration = Number(DURATION);
   if (!duration) return;
   if (!uiTweener) uiTweener = GetComponent<UITweener>();
   uiTweener->duration = *duration;
@@ -24,7 +24,7 @@ void GfxTween::Play() {
 }
 
 void GfxSectorMeshCreator::Play() {
-  const auto radius = Number("radius"), angle = Number("angle");
+  const auto radius = Number(RADIUS), angle = Number(ANGLE);
   if (radius && angle) CreateMesh(*radius, *angle);
 }
 

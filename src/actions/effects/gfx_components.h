@@ -37,6 +37,8 @@ class GFXComponent : public Component {
 /// Replays a tween over the effect's "duration".
 class GfxTween final : public GFXComponent {
  public:
+  static constexpr std::string_view DURATION = "duration";
+
   void Play() override;
   void ResetParticle() override { Play(); }
 
@@ -46,6 +48,9 @@ class GfxTween final : public GFXComponent {
 /// Shows a flat sector of the effect's "radius" and "angle", opening along +z.
 class GfxSectorMeshCreator final : public GFXComponent {
  public:
+  static constexpr std::string_view ANGLE = "angle";
+  static constexpr std::string_view RADIUS = "radius";
+
   void Play() override;
   void ResetParticle() override { Play(); }
   /// The sector is clipped to a square, whose texture draws the rim. Above 180 degrees it disables itself.

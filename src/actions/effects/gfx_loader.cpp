@@ -59,7 +59,7 @@ void GFXLoader::ReleaseGFX(bool isOnDestroy) {
 }
 
 void GFXLoader::SetPath(std::string_view pathIn) {
-  if (AutoShowWithEnable && GFXLOADER_ENABLE) {
+  if (_autoShowWithEnable && GFXLOADER_ENABLE) {
     if (IS_ENGINE_EDITOR) Console::Error::WriteLine("AutoShowWithEnable Cannot SetPath");
     return;
   }
@@ -91,20 +91,20 @@ void GFXLoader::OnCreate() {
 }
 
 void GFXLoader::OnEnable() {
-  if (!GFXLOADER_ENABLE || !AutoShowWithEnable) return;
+  if (!GFXLOADER_ENABLE || !_autoShowWithEnable) return;
   nextTickLoadGfx = true;
   nextTickNeedReleaseIsFalse = false;
 }
 
 void GFXLoader::OnDisable() {
-  if (!GFXLOADER_ENABLE || !AutoShowWithEnable) return;
+  if (!GFXLOADER_ENABLE || !_autoShowWithEnable) return;
   nextTickLoadGfx = false;
   DisapperGFX();
   nextTickNeedReleaseIsFalse = true;
 }
 
 void GFXLoader::OnFrame() {
-  if (!GFXLOADER_ENABLE || !AutoShowWithEnable) return;
+  if (!GFXLOADER_ENABLE || !_autoShowWithEnable) return;
   if (std::exchange(nextTickNeedReleaseIsFalse, false)) needRelease = false;
   if (std::exchange(nextTickLoadGfx, false)) PlayGFX();
 }
@@ -128,7 +128,7 @@ void DescribeGFXLoader(reflect::Registry& types) {
       .StaticField("GFXLOADER_ENABLE", &GFXLoader::GFXLOADER_ENABLE)
       .StaticField("IS_ENGINE_EDITOR", &GFXLoader::IS_ENGINE_EDITOR)
       .Field("path", &GFXLoader::path)
-      .Field("AutoShowWithEnable", &GFXLoader::AutoShowWithEnable)
+      .Field("AutoShowWithEnable", &GFXLoader::_autoShowWithEnable)
       .Field("stopDelayTime", &GFXLoader::stopDelayTime)
       .Field("Mask", &GFXLoader::Mask)
       .Field("InstanceID", &GFXLoader::InstanceID)

@@ -43,11 +43,12 @@ class GFXLoader final : public Component {
   void AfterGFXLoaded(int32_t instanceId);
   void BeforeGFXRecycle(int32_t instanceId);
 
+  /// Shows the effect from the first frame after it is enabled, and hides it when disabled.
+  void SetAutoShowWithEnable(bool autoShow) { _autoShowWithEnable = autoShow; }
+
   std::string path;
   /// The effect's id; 0 for none.
   int32_t InstanceID = 0;
-  /// Shows the effect from the first frame after it is enabled.
-  bool AutoShowWithEnable = false;
   /// Seconds for which a stopped effect fades.
   float stopDelayTime = 0;
   Handle<MaskEx> Mask;
@@ -56,12 +57,16 @@ class GFXLoader final : public Component {
   bool needRelease = false;
 
  private:
+  friend void DescribeGFXLoader(reflect::Registry& types);
+
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnFrame() override;
   void OnDestroy() override;
 
+  /// A template setting.
+  bool _autoShowWithEnable = false;
   bool nextTickNeedReleaseIsFalse = false;
   bool nextTickLoadGfx = false;
   Handle<UIRenderDepth> uiRenderDepth;

@@ -22,31 +22,37 @@ struct LineStyle {
 struct AimingArc {
   Handle<LineRenderer> render;
   Vec3 start = kZero, middle = kZero, end = kZero;
-  int count = 0;
+  int countNum = 0;
+  /// The step of the curve's parameter between points.
+  float countRatio = 0;
+  /// Kept while the number of points stays.
+  std::vector<Vec3> pointList;
 };
 
 struct RobotLine {
   void Chase(float deltaTime) {
-    const float gap = Distance(drawnEnd, target);
-    if (!Approximately(drawnEnd, kZero) && gap > 0) {
-      if (speed == 0) speed = chaseTime > 0 ? gap / chaseTime : 0.00001f;
-      const float share = std::max(minSpeed, speed) * deltaTime / gap;
+    const float gap = Distance(lastEndPos, endPos);
+    if (!Approximately(lastEndPos, kZero) && gap > 0) {
+      if (step == 0) step = tweenParam2 > 0 ? gap / tweenParam2 : 0.00001f;
+      const float share = std::max(tweenParam1, step) * deltaTime / gap;
       if (share < 1) {
-        drawnEnd = Slerp(drawnEnd, target, share);
+        lastEndPos = Slerp(lastEndPos, endPos, share);
         return;
       }
     }
-    drawnEnd = target;
-    speed = 0;
+    lastEndPos = endPos;
+    step = 0;
   }
 
   Weak<GFX> gfx;
   Handle<LineRenderer> render;
   LineStyle style;
-  Vec3 target = kZero, drawnEnd = kZero;
-  float minSpeed = 0, chaseTime = 0;
-  /// Fixed when a chase starts; 0 between chases.
-  float speed = 0;
+  /// The end that the scripts set, and the end that is drawn.
+  Vec3 endPos = kZero, lastEndPos = kZero;
+  /// The lowest chase speed in units a second, and the seconds in which a chase would close its starting gap.
+  float tweenParam1 = 0, tweenParam2 = 0;
+  /// The chase speed, fixed when a chase starts; 0 between chases.
+  float step = 0;
 };
 
 /// An effect from the pool is loaded already, and no further reset would come.
@@ -59,7 +65,15 @@ void WhenLoaded(GFX& gfx, Callback<void()> work) {
 
 void LineRendererDrawArc::Init(Handle<LineRenderer> render, Vec3 start, Vec3 end, float height, int countNum) {
   if (countNum < 0 || countNum > UINT16_MAX) Fail<RangeFailure>("an arc cannot have {} points", countNum);
-  Global<AimingArc>() = {render, start, (start + end) / 2.0f + kUp * height, end, countNum};
+  AimingArc& arc = Global<AimingArc>();
+  arc.render = render;
+  arc.start = start;
+  arc.middle = (start + end) / 2.0f + kUp * height;
+  arc.end = end;
+  if (countNum == arc.countNum) return;
+  arc.countNum = countNum;
+  arc.countRatio = 1 / static_cast<float>(countNum);
+  arc.pointList.assign(countNum, kZero);
 }
 
 void LineRendererDrawArc::InitLineRenderer(bool useWorldSpace, float startWidth, float endWidth) {
@@ -71,25 +85,25 @@ void LineRendererDrawArc::DrawArcWithPoints(const std::vector<Vec3>& points) {
 }
 
 void LineRendererDrawArc::DrawHeavyWeaponLine() {
-  const AimingArc& arc = Global<AimingArc>();
+  AimingArc& arc = Global<AimingArc>();
   if (!arc.render) return;
-  arc.render->SetPointCount(arc.count);
   float t = 0;
-  for (Vec3& point : arc.render->points) {
+  for (Vec3& point : arc.pointList) {
     point = Lerp(Lerp(arc.start, arc.middle, t), Lerp(arc.middle, arc.end, t), t);
-    t += 1 / static_cast<float>(arc.count);
+    t += arc.countRatio;
   }
+  arc.render->points = arc.pointList;
 }
 
 Ref<GFX> LineRendererDrawCam::Init(std::string_view path, bool useWorldSpace, float startWidth, float endWidth,
-                                   float minSpeed, float chaseTime) {
+                                   float tweenParam1, float tweenParam2) {
   const Ref<GFX> gfx = GFXManager::CreateGFX(path);
   RobotLine& line = Global<RobotLine>();
   line.gfx = gfx;
   line.render = nullptr;
   line.style = {useWorldSpace, startWidth, endWidth};
-  line.minSpeed = minSpeed;
-  line.chaseTime = chaseTime;
+  line.tweenParam1 = tweenParam1;
+  line.tweenParam2 = tweenParam2;
   if (gfx) WhenLoaded(*gfx, &OnResetPartical);
   return gfx;
 }
@@ -103,16 +117,16 @@ void LineRendererDrawCam::OnResetPartical() {
   line.gfx->GetNode()->SetPosition(kZero);
 }
 
-void LineRendererDrawCam::SetEndPoint(Vec3 position) { Global<RobotLine>().target = position; }
+void LineRendererDrawCam::SetEndPoint(Vec3 position) { Global<RobotLine>().endPos = position; }
 
 void LineRendererDrawCam::Update(float deltaTime) {
   RobotLine& line = Global<RobotLine>();
   if (!line.render || !CameraManager::Instance().LineRoot()) return;
   const Vec3 start = CameraManager::Instance().LineRootPosition();
   line.Chase(deltaTime);
-  const Vec3 direction = Normalized(line.drawnEnd - start);
+  const Vec3 direction = Normalized(line.lastEndPos - start);
   CameraManager::Instance().SetRobotDirection(direction.x, direction.y, direction.z);
-  line.render->points = {start, line.drawnEnd};
+  line.render->points = {start, line.lastEndPos};
 }
 
 void LineRendererDrawCam::Clear() {

@@ -24,9 +24,10 @@ struct LineRendererDrawArc {
 
 /// A line from the camera's robot to an end that chases a target.
 struct LineRendererDrawCam {
-  /// The caller plays the effect and gives it back. The end moves at least `minSpeed`, or closes a gap in `chaseTime`.
-  static Ref<GFX> Init(std::string_view path, bool useWorldSpace, float startWidth, float endWidth, float minSpeed,
-                       float chaseTime);
+  /// The caller plays the effect and gives it back. The end moves at least `tweenParam1` units a second, or closes
+  /// the gap at the start of a chase in `tweenParam2` seconds.
+  static Ref<GFX> Init(std::string_view path, bool useWorldSpace, float startWidth, float endWidth, float tweenParam1,
+                       float tweenParam2);
   static void OnResetPartical();
   static void SetEndPoint(Vec3 position);
   static void Update(float deltaTime);

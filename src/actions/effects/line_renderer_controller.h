@@ -22,25 +22,35 @@ class LineRendererController final : public Object {
   void SetEndWidth(float width) { _renderer->endWidth = width; }
   /// Ends the following of transforms.
   void SetPositions(const std::vector<Vec3>& points) {
-    Stop();
+    _canUpdatePoint = false;
     _renderer->points = points;
   }
   void SetPointTransforms(std::vector<Handle<Transform>> transforms) {
+    _renderer->SetPointCount(static_cast<int>(transforms.size()));
+    _canUpdatePoint = true;
     _pointTransforms = std::move(transforms);
-    _renderer->SetPointCount(static_cast<int>(_pointTransforms.size()));
-    Tick();
+    _UpdatePositionByTransforms();
   }
+  void Tick(float /*deltaTime*/) {
+    if (_canUpdatePoint) _UpdatePositionByTransforms();
+  }
+  void Stop() {
+    _canUpdatePoint = false;
+    _pointTransforms.clear();
+  }
+
+ private:
   /// The point of a transform that has gone stays where it was.
-  void Tick() {
+  void _UpdatePositionByTransforms() {
     for (int i = 0; i < std::ssize(_pointTransforms); ++i) {
       if (_pointTransforms[i]) _renderer->SetPointAt(i, _pointTransforms[i]->Position());
     }
   }
-  void Stop() { _pointTransforms.clear(); }
 
- private:
   Handle<LineRenderer> _renderer;
   std::vector<Handle<Transform>> _pointTransforms;
+  /// The line follows `_pointTransforms`.
+  bool _canUpdatePoint = false;
 };
 
 }  // namespace quorvel

@@ -386,14 +386,17 @@ TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
   const auto owner = MakeRef<Node>(SceneObject::Create("caster"));
   CinemaKeyFrame key;
   key.TemplateId = 7;
-  const Ref<ActionShow> show = ActionHooks::Get().beginCutscene(key, *owner);
+  int destroyed = 0;
+  const Ref<GFXCinemaLoader> show =
+      ActionHooks::Get().beginCutscene(key, *owner, [&](GFXCinemaLoader&) { ++destroyed; });
   ASSERT_TRUE(show);
   EXPECT_TRUE(show->IsRunning());
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
   ASSERT_TRUE(StepUntil([&] { return !show->IsRunning(); }, 200));
   EXPECT_EQ(Manager().UnitCount(), 0);
+  EXPECT_EQ(destroyed, 1);
   key.TemplateId = 99;
-  EXPECT_FALSE(ActionHooks::Get().beginCutscene(key, *owner));
+  EXPECT_FALSE(ActionHooks::Get().beginCutscene(key, *owner, nullptr));
 }
 
 TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {
