@@ -54,8 +54,8 @@ void DescribeComponents(reflect::Registry& types) {
       .Property("cinemaUnit", &CinemaBehaviour::cinemaUnit)
       .Method("Init", &CinemaBehaviour::Init);
   types.Class<CinemaController, CinemaBehaviour>("CinemaController")
-      .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::kNoPlayback)
-      .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::kNoPlayback)
+      .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::NoPlayback)
+      .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::NoPlayback)
       .Field("TagName", &CinemaController::mTagName, reflect::kUnstored);
 
   using plugins::MBCinemaBehaviour;
@@ -72,14 +72,14 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<CaptionController, MBCinemaEventBehaviour>("CaptionController");
   types.Class<SoundController, MBCinemaEventBehaviour>("SoundController");
   types.Class<CinemaCamera, MBCinemaBehaviour>("CinemaCamera")
-      .Field("MainCamera", &CinemaCamera::MainCamera, reflect::kNoPlayback)
-      .Field("UICamera", &CinemaCamera::UICamera, reflect::kNoPlayback);
+      .Field("MainCamera", &CinemaCamera::MainCamera, reflect::NoPlayback)
+      .Field("UICamera", &CinemaCamera::UICamera, reflect::NoPlayback);
   types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
   using SmoothState = SmoothTransition::State;
   types.Enum<SmoothState::Idle, SmoothState::FirstIn, SmoothState::Always, SmoothState::LastOut, SmoothState::Overed>(
       "SmoothTransition.State");
   types.Class<SmoothTransition, MBCinemaBehaviour>("SmoothTransition")
-      .Field("targetType", &SmoothTransition::targetType, reflect::kNoPlayback)
+      .Field("targetType", &SmoothTransition::targetType, reflect::NoPlayback)
       .Property("TargetType", &SmoothTransition::TargetType, &SmoothTransition::SetTargetType)
       .Method("SetTraget", &SmoothTransition::SetTraget)
       .Method("SetFollowRota", &SmoothTransition::SetFollowRota)
@@ -90,16 +90,16 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("LastFinishFrameIndex", &SmoothTransition::LastFinishFrameIndex);
   types.Class<AttachActorTransition, MBCinemaBehaviour>("AttachActorTransition")
       .Property("IsRelative", &AttachActorTransition::IsRelative, &AttachActorTransition::SetIsRelative,
-                reflect::kNoPlayback)
+                reflect::NoPlayback)
       .Property("LockFrame", &AttachActorTransition::LockFrame, &AttachActorTransition::SetLockFrame,
-                reflect::kNoPlayback)
+                reflect::NoPlayback)
       .Property("Transiting", &AttachActorTransition::Transiting, &AttachActorTransition::SetTransiting,
-                reflect::kNoPlayback)
+                reflect::NoPlayback)
       .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
-                reflect::kNoPlayback);
+                reflect::NoPlayback);
   types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
   types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
-      .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::kNoPlayback)
+      .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::NoPlayback)
       .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
       .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
   types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
@@ -120,48 +120,47 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("param1", &LogicJumpController::Event::param1)
       .Field("param2", &LogicJumpController::Event::param2);
   types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
-      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::kNoPlayback)
+      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::NoPlayback)
       .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
   types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
-      .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::kNoPlayback)
-      .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::kNoPlayback)
-      .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::kNoPlayback)
-      .Field("_namePath", &DaytimeController::_namePath, reflect::kNoPlayback)
-      .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::kNoPlayback)
+      .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback)
+      .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback)
+      .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback)
+      .Field("_namePath", &DaytimeController::_namePath, reflect::NoPlayback)
+      .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::NoPlayback)
       .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
-                reflect::kNoPlayback)
+                reflect::NoPlayback)
       .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
-                reflect::kNoPlayback)
-      .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::kNoPlayback)
-      .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor,
-                reflect::kNoPlayback)
+                reflect::NoPlayback)
+      .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::NoPlayback)
+      .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor, reflect::NoPlayback)
       .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable, &DaytimeController::SetBgTintColorEnable,
-                reflect::kNoPlayback)
+                reflect::NoPlayback)
       .Property("bgTexture", &DaytimeController::bgTexture);
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
   types.Class<ChatBubbleController, MBCinemaEventBehaviour>("ChatBubbleController")
-      .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::kNoPlayback)
-      .Field("zThreshold", &ChatBubbleController::zThreshold, reflect::kNoPlayback)
-      .Field("minTextScale", &ChatBubbleController::minTextScale, reflect::kNoPlayback)
-      .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::kNoPlayback)
-      .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::kNoPlayback)
-      .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::kNoPlayback);
+      .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::NoPlayback)
+      .Field("zThreshold", &ChatBubbleController::zThreshold, reflect::NoPlayback)
+      .Field("minTextScale", &ChatBubbleController::minTextScale, reflect::NoPlayback)
+      .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::NoPlayback)
+      .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::NoPlayback)
+      .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::NoPlayback);
   types.Class<UIFollowController, MBCinemaEventBehaviour>("UIFollowController")
-      .Field("textTitle", &UIFollowController::textTitle, reflect::kNoPlayback)
-      .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::kNoPlayback)
-      .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::kNoPlayback)
-      .Field("textLevel", &UIFollowController::textLevel, reflect::kNoPlayback)
-      .Field("textPlayerName", &UIFollowController::textPlayerName, reflect::kNoPlayback)
-      .Field("rawImageTask", &UIFollowController::rawImageTask, reflect::kNoPlayback)
-      .Field("cullDistance", &UIFollowController::cullDistance, reflect::kNoPlayback)
-      .Field("zThreshold", &UIFollowController::zThreshold, reflect::kNoPlayback)
-      .Field("minTextScale", &UIFollowController::minTextScale, reflect::kNoPlayback)
-      .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::kNoPlayback)
-      .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::kNoPlayback)
-      .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::kNoPlayback);
+      .Field("textTitle", &UIFollowController::textTitle, reflect::NoPlayback)
+      .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::NoPlayback)
+      .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::NoPlayback)
+      .Field("textLevel", &UIFollowController::textLevel, reflect::NoPlayback)
+      .Field("textPlayerName", &UIFollowController::textPlayerName, reflect::NoPlayback)
+      .Field("rawImageTask", &UIFollowController::rawImageTask, reflect::NoPlayback)
+      .Field("cullDistance", &UIFollowController::cullDistance, reflect::NoPlayback)
+      .Field("zThreshold", &UIFollowController::zThreshold, reflect::NoPlayback)
+      .Field("minTextScale", &UIFollowController::minTextScale, reflect::NoPlayback)
+      .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::NoPlayback)
+      .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::NoPlayback)
+      .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::NoPlayback);
   using Click = UIQTEContinuousClick;
   types.Struct<Click::ButtonSpeedConfig>("UIQTEContinuousClick.ButtonSpeedConfig")
       .Field("minSpeed", &Click::ButtonSpeedConfig::minSpeed)
@@ -173,43 +172,43 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("gotoTag", &Click::SliderConfig::gotoTag)
       .Field("gotoFrame", &Click::SliderConfig::gotoFrame);
   types.Class<Click, CinemaBehaviour>("UIQTEContinuousClick")
-      .Field("buttonSpeedConfigs", &Click::buttonSpeedConfigs, reflect::kNoPlayback)
-      .Field("sliderConfigs", &Click::sliderConfigs, reflect::kNoPlayback)
+      .Field("buttonSpeedConfigs", &Click::buttonSpeedConfigs, reflect::NoPlayback)
+      .Field("sliderConfigs", &Click::sliderConfigs, reflect::NoPlayback)
       .Property("TameButton", &Click::TameButton)
       .Property("ProgressSlider", &Click::ProgressSlider)
       .Method("GoToCinema", &Click::GoToCinema)
       .Method("GoToFrame", &Click::GoToFrame)
       .Method("GoToTag", &Click::GoToTag);
   types.Class<UIQTESlider, MBCinemaBehaviour>("UIQTESlider")
-      .Field("slider", &UIQTESlider::slider, reflect::kNoPlayback)
-      .Field("button", &UIQTESlider::button, reflect::kNoPlayback)
-      .Field("tweenGroupMgr", &UIQTESlider::tweenGroupMgr, reflect::kNoPlayback)
-      .Field("MaxRatio", &UIQTESlider::MaxRatio, reflect::kNoPlayback)
-      .Field("minIncreaseSpeed", &UIQTESlider::minIncreaseSpeed, reflect::kNoPlayback)
-      .Field("maxIncreaseSpeed", &UIQTESlider::maxIncreaseSpeed, reflect::kNoPlayback)
-      .Field("minDecreaseSpeed", &UIQTESlider::minDecreaseSpeed, reflect::kNoPlayback)
-      .Field("maxDecreaseSpeed", &UIQTESlider::maxDecreaseSpeed, reflect::kNoPlayback)
-      .Field("INIT_RATIO", &UIQTESlider::INIT_RATIO, reflect::kNoPlayback)
-      .Field("waitClickAfterDecrease", &UIQTESlider::waitClickAfterDecrease, reflect::kNoPlayback)
-      .Field("ClickCounter", &UIQTESlider::ClickCounter, reflect::kNoPlayback)
-      .Field("clickCountReset", &UIQTESlider::clickCountReset, reflect::kNoPlayback)
-      .Field("clickCountPlayTweenGroup", &UIQTESlider::clickCountPlayTweenGroup, reflect::kNoPlayback)
-      .Field("clickCountGotoTag", &UIQTESlider::clickCountGotoTag, reflect::kNoPlayback)
-      .Field("clickCountGotoFrame", &UIQTESlider::clickCountGotoFrame, reflect::kNoPlayback)
-      .Field("successedPlayTweenGroup", &UIQTESlider::successedPlayTweenGroup, reflect::kNoPlayback)
-      .Field("successedGotoTag", &UIQTESlider::successedGotoTag, reflect::kNoPlayback)
-      .Field("successedGotoFrame", &UIQTESlider::successedGotoFrame, reflect::kNoPlayback)
-      .Field("failedPlayTweenGroup", &UIQTESlider::failedPlayTweenGroup, reflect::kNoPlayback)
-      .Field("failedGotoTag", &UIQTESlider::failedGotoTag, reflect::kNoPlayback)
-      .Field("failedGotoFrame", &UIQTESlider::failedGotoFrame, reflect::kNoPlayback)
+      .Field("slider", &UIQTESlider::slider, reflect::NoPlayback)
+      .Field("button", &UIQTESlider::button, reflect::NoPlayback)
+      .Field("tweenGroupMgr", &UIQTESlider::tweenGroupMgr, reflect::NoPlayback)
+      .Field("MaxRatio", &UIQTESlider::MaxRatio, reflect::NoPlayback)
+      .Field("minIncreaseSpeed", &UIQTESlider::minIncreaseSpeed, reflect::NoPlayback)
+      .Field("maxIncreaseSpeed", &UIQTESlider::maxIncreaseSpeed, reflect::NoPlayback)
+      .Field("minDecreaseSpeed", &UIQTESlider::minDecreaseSpeed, reflect::NoPlayback)
+      .Field("maxDecreaseSpeed", &UIQTESlider::maxDecreaseSpeed, reflect::NoPlayback)
+      .Field("INIT_RATIO", &UIQTESlider::INIT_RATIO, reflect::NoPlayback)
+      .Field("waitClickAfterDecrease", &UIQTESlider::waitClickAfterDecrease, reflect::NoPlayback)
+      .Field("ClickCounter", &UIQTESlider::ClickCounter, reflect::NoPlayback)
+      .Field("clickCountReset", &UIQTESlider::clickCountReset, reflect::NoPlayback)
+      .Field("clickCountPlayTweenGroup", &UIQTESlider::clickCountPlayTweenGroup, reflect::NoPlayback)
+      .Field("clickCountGotoTag", &UIQTESlider::clickCountGotoTag, reflect::NoPlayback)
+      .Field("clickCountGotoFrame", &UIQTESlider::clickCountGotoFrame, reflect::NoPlayback)
+      .Field("successedPlayTweenGroup", &UIQTESlider::successedPlayTweenGroup, reflect::NoPlayback)
+      .Field("successedGotoTag", &UIQTESlider::successedGotoTag, reflect::NoPlayback)
+      .Field("successedGotoFrame", &UIQTESlider::successedGotoFrame, reflect::NoPlayback)
+      .Field("failedPlayTweenGroup", &UIQTESlider::failedPlayTweenGroup, reflect::NoPlayback)
+      .Field("failedGotoTag", &UIQTESlider::failedGotoTag, reflect::NoPlayback)
+      .Field("failedGotoFrame", &UIQTESlider::failedGotoFrame, reflect::NoPlayback)
       .Property("clickCount", &UIQTESlider::clickCount);
   types.Class<UIQTEButtonGfx, CinemaBehaviour>("UIQTEButtonGfx")
-      .Field("gfxGoPrototype", &UIQTEButtonGfx::gfxGoPrototype, reflect::kNoPlayback)
-      .Field("button", &UIQTEButtonGfx::button, reflect::kNoPlayback)
-      .Field("maxCloneGfxGoCount", &UIQTEButtonGfx::maxCloneGfxGoCount, reflect::kNoPlayback);
+      .Field("gfxGoPrototype", &UIQTEButtonGfx::gfxGoPrototype, reflect::NoPlayback)
+      .Field("button", &UIQTEButtonGfx::button, reflect::NoPlayback)
+      .Field("maxCloneGfxGoCount", &UIQTEButtonGfx::maxCloneGfxGoCount, reflect::NoPlayback);
   types.Class<UIQTEContinuousClickTest, CinemaBehaviour>("UIQTEContinuousClickTest")
-      .Field("GotoTag", &UIQTEContinuousClickTest::GotoTag, reflect::kNoPlayback)
-      .Field("GotoFrame", &UIQTEContinuousClickTest::GotoFrame, reflect::kNoPlayback);
+      .Field("GotoTag", &UIQTEContinuousClickTest::GotoTag, reflect::NoPlayback)
+      .Field("GotoFrame", &UIQTEContinuousClickTest::GotoFrame, reflect::NoPlayback);
   types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
       .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
       .StaticMethod("InitData", &UIFollowI18NHelper::InitData)
@@ -223,8 +222,8 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<CinemaUII18NController, MBCinemaEventBehaviour>("CinemaUII18NController");
   types.Enum<EAnchorTime::FirstRun, EAnchorTime::Updating, EAnchorTime::LateUpdateing>("EAnchorTime");
   types.Class<CinemaAnchor, MBCinemaBehaviour>("CinemaAnchor")
-      .Field("FollowAnchor", &CinemaAnchor::FollowAnchor, reflect::kNoPlayback)
-      .Property("AnchorTime", &CinemaAnchor::AnchorTime, &CinemaAnchor::SetAnchorTime, reflect::kNoPlayback);
+      .Field("FollowAnchor", &CinemaAnchor::FollowAnchor, reflect::NoPlayback)
+      .Property("AnchorTime", &CinemaAnchor::AnchorTime, &CinemaAnchor::SetAnchorTime, reflect::NoPlayback);
   types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
   types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
   types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
@@ -232,12 +231,12 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<ShapeController, MBCinemaEventBehaviour>("ShapeController")
       .Property("ShapeType", &ShapeController::ShapeType, &ShapeController::SetShapeType)
       .Property("ShapeSize", &ShapeController::ShapeSize, &ShapeController::SetShapeSize)
-      .Field("_shapeType", &ShapeController::_shapeType, reflect::kNoPlayback)
-      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::kNoPlayback)
-      .Field("_drawShape", &ShapeController::_drawShape, reflect::kNoPlayback);
+      .Field("_shapeType", &ShapeController::_shapeType, reflect::NoPlayback)
+      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::NoPlayback)
+      .Field("_drawShape", &ShapeController::_drawShape, reflect::NoPlayback);
   types.Class<ShapeTriggerBase, ShapeController>("ShapeTriggerBase")
       .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
-      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::kNoPlayback);
+      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::NoPlayback);
   types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
   types.Struct<GotoTagEvent>("GotoTagEvent")
       .Field("tagEventName", &GotoTagEvent::tagEventName)
@@ -246,10 +245,10 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<ShapeTriggerController, ShapeTriggerBase>("ShapeTriggerController")
       .Property("ServerCheck", &ShapeTriggerController::ServerCheck, &ShapeTriggerController::SetServerCheck);
   types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
-      .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::kNoPlayback);
+      .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::NoPlayback);
   types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
-      .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::kNoPlayback);
+      .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::NoPlayback);
 }
 
 void DescribeActorRecords(reflect::Registry& types) {
@@ -286,8 +285,8 @@ void DescribeActorPlugins(reflect::Registry& types) {
   types.Struct<ClientTargetVisibleParams>("ClientTargetVisibleParams")
       .Field("visible", &ClientTargetVisibleParams::visible);
   types.Class<ClientTargetController, MBCinemaBehaviour>("ClientTargetController")
-      .Field("_targetInfo", &ClientTargetController::_targetInfo, reflect::kNoPlayback)
-      .Field("_visible", &ClientTargetController::_visible, reflect::kNoPlayback)
+      .Field("_targetInfo", &ClientTargetController::_targetInfo, reflect::NoPlayback)
+      .Field("_visible", &ClientTargetController::_visible, reflect::NoPlayback)
       .Method("SetTarget", &ClientTargetController::SetTarget)
       .Method("SetVisible", &ClientTargetController::SetVisible)
       .Property("TargetInfo", &ClientTargetController::TargetInfo)
@@ -312,11 +311,11 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .StaticMethod("Default", &ClientExpression::Default);
   using Express = ClientExpressionController;
   types.Class<Express, MBCinemaBehaviour>("ClientExpressionController")
-      .Field("TemplateType", &Express::TemplateType, reflect::kNoPlayback)
-      .Field("ExpressRenderer", &Express::ExpressRenderer, reflect::kNoPlayback)
+      .Field("TemplateType", &Express::TemplateType, reflect::NoPlayback)
+      .Field("ExpressRenderer", &Express::ExpressRenderer, reflect::NoPlayback)
       .Property("Express", &Express::Express)
-      .Property("EyePathIndex", &Express::EyePathIndex, &Express::SetEyePathIndex, reflect::kNoPlayback)
-      .Property("MouthPathIndex", &Express::MouthPathIndex, &Express::SetMouthPathIndex, reflect::kNoPlayback)
+      .Property("EyePathIndex", &Express::EyePathIndex, &Express::SetEyePathIndex, reflect::NoPlayback)
+      .Property("MouthPathIndex", &Express::MouthPathIndex, &Express::SetMouthPathIndex, reflect::NoPlayback)
       .Property("ActorID", &Express::ActorID)
       .Method("IsRobotActor", &Express::IsRobotActor)
       .Method("GetModelExpressPath", &Express::GetModelExpressPath)
@@ -328,12 +327,12 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .StaticMethod("Default", &PlayerEquipInfo::Default);
   using Equipment = PlayerEquipmentController;
   types.Class<Equipment, MBCinemaBehaviour>("PlayerEquipmentController")
-      .Field("_equip", &Equipment::_equip, reflect::kNoPlayback)
+      .Field("_equip", &Equipment::_equip, reflect::NoPlayback)
       .Property("IsActorBuilding", &Equipment::IsActorBuilding)
       .Method("FocusChangeEquip", &Equipment::FocusChangeEquip)
       .Method("FocusRebuildEquips", &Equipment::FocusRebuildEquips);
   types.Class<MBPreloadResources, MBCinemaBehaviour>("MBPreloadResources")
-      .Field("preloadResPathList", &MBPreloadResources::preloadResPathList, reflect::kNoPlayback);
+      .Field("preloadResPathList", &MBPreloadResources::preloadResPathList, reflect::NoPlayback);
   types.Class<MBPreloadPlayerAvatarResources, MBPreloadResources>("MBPreloadPlayerAvatarResources");
   types.Class<MBPreloadRobotResources, MBPreloadResources>("MBPreloadRobotResources");
   using Body = HumanoidBodyTypes;
@@ -350,11 +349,11 @@ void DescribeActorPlugins(reflect::Registry& types) {
   using Animation = AnimationController;
   types.Class<Animation, MBCinemaBehaviour>("AnimationController")
       .Field("OnAnimControllerLoaded", &Animation::OnAnimControllerLoaded, reflect::kUnstored)
-      .Field("_animClipNames", &Animation::_animClipNames, reflect::kNoPlayback)
-      .Field("_animClipPaths", &Animation::_animClipPaths, reflect::kNoPlayback)
-      .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically, reflect::kNoPlayback)
-      .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::kNoPlayback)
-      .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::kNoPlayback)
+      .Field("_animClipNames", &Animation::_animClipNames, reflect::NoPlayback)
+      .Field("_animClipPaths", &Animation::_animClipPaths, reflect::NoPlayback)
+      .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically, reflect::NoPlayback)
+      .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::NoPlayback)
+      .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::NoPlayback)
       .Method("PlayAnimation", &Animation::PlayAnimation)
       .Method("UpdateAnimationElapse", &Animation::UpdateAnimationElapse)
       .Method("SetUsedAnimClipNames", &Animation::SetUsedAnimClipNames)
@@ -381,13 +380,13 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); });
   using Actor = ClientActorController;
   types.Class<Actor, MBCinemaBehaviour>("ClientActorController")
-      .Field("IsRobot", &Actor::IsRobot, reflect::kNoPlayback)
-      .Field("_actorType", &Actor::_actorType, reflect::kNoPlayback)
-      .Field("_player", &Actor::_player, reflect::kNoPlayback)
-      .Field("_npc", &Actor::_npc, reflect::kNoPlayback)
+      .Field("IsRobot", &Actor::IsRobot, reflect::NoPlayback)
+      .Field("_actorType", &Actor::_actorType, reflect::NoPlayback)
+      .Field("_player", &Actor::_player, reflect::NoPlayback)
+      .Field("_npc", &Actor::_npc, reflect::NoPlayback)
       .Field("OnActorLoaded", &Actor::OnActorLoaded, reflect::kUnstored)
       .Property("ActorID", &Actor::ActorID)
-      .Property("ActorType", &Actor::ActorType, &Actor::SetActorType, reflect::kNoPlayback)
+      .Property("ActorType", &Actor::ActorType, &Actor::SetActorType, reflect::NoPlayback)
       .Property("IsPlayer", &Actor::IsPlayer)
       .Property("IsLoaded", &Actor::IsLoaded)
       .Property("AnimClipPath", &Actor::AnimClipPath)
@@ -402,8 +401,8 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .Method("IsAnimNameInTemplate", &Actor::IsAnimNameInTemplate)
       .Method("SetAnimName", &Actor::SetAnimName);
   types.Class<ClientActorChildNode, MBCinemaBehaviour>("ClientActorChildNode")
-      .Field("_actorId", &ClientActorChildNode::_actorId, reflect::kNoPlayback)
-      .Field("_parent", &ClientActorChildNode::_parent, reflect::kNoPlayback);
+      .Field("_actorId", &ClientActorChildNode::_actorId, reflect::NoPlayback)
+      .Field("_parent", &ClientActorChildNode::_parent, reflect::NoPlayback);
 }
 
 void DescribeAvatarTables(reflect::Registry& types) {

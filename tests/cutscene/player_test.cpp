@@ -46,6 +46,13 @@ struct Lamp : plugins::MBCinemaEventBehaviour {
   Color tint;
 };
 
+/// Described with one member of each rule that discovery follows.
+struct Beacon : Component {
+  float glow = 0;
+  int flash = 0;
+  float oldGlow = 0;
+};
+
 class CutscenePlayer : public CutsceneTest {
  public:
   CutscenePlayer() {
@@ -322,6 +329,22 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   const auto reach = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("reach");
   EXPECT_EQ(reach->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_TRUE(reach->GetValue(nullptr).IsNone());
+}
+
+TEST_F(CutscenePlayer, DiscoveryMarksMembersThatActAndLeavesObsoleteOnesOut) {
+  if (!reflect::TypeOf<Beacon>().IsDescribed()) {
+    reflect::Types()
+        .Class<Beacon, Component>("Beacon")
+        .Field("glow", &Beacon::glow)
+        .Field("flash", &Beacon::flash, reflect::NoPlayback)
+        .Field("oldGlow", &Beacon::oldGlow, reflect::Obsolete);
+  }
+  TypeMngr::Instance().Discover(reflect::TypeOf<Beacon>());
+  const Ref<ClassInfoRefection> described = TypeMngr::Instance().FindClassInfo("Beacon").As<ClassInfoRefection>();
+  ASSERT_TRUE(described);
+  EXPECT_TRUE(described->GetReflectionInfo("glow")->playback());
+  EXPECT_FALSE(described->GetReflectionInfo("flash")->playback());
+  EXPECT_FALSE(described->GetReflectionInfo("oldGlow"));
 }
 
 TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {

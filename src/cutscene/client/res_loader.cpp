@@ -119,10 +119,10 @@ void ClientCinemaResLoader::Unload(const Ref<IRes>& res) {
 
 std::vector<Handle<Renderer>> ClientCinemaResLoader::FindInstanceRenderers(SceneObject& instance) {
   if (const Handle<NodeManifest> manifest = instance.GetComponent<NodeManifest>()) return manifest->renderers;
-  std::vector<Handle<Renderer>> renderers;
+  std::vector<Handle<Renderer>> renders;
   for (const Handle<Renderer>& renderer : instance.GetComponentsInChildren<Renderer>(false))
-    if (renderer->GetSceneObject()->ActiveInHierarchy()) renderers.push_back(renderer);
-  return renderers;
+    if (renderer->GetSceneObject()->ActiveInHierarchy()) renders.push_back(renderer);
+  return renders;
 }
 
 void ClientCinemaResLoader::Update(float /*deltaTime*/) {

@@ -8,12 +8,13 @@ namespace quorvel::reflect {
 /// Marks on a member; join them with `|`.
 enum Marks : uint8_t {
   kNoMarks = 0,
-  kUnstored = 1 << 0,    ///< A field that files and clones leave out.
-  kStored = 1 << 1,      ///< A property that files and clones keep.
-  kHidden = 1 << 2,      ///< Not seen by scripts; for stored private fields.
-  kReadOnly = 1 << 3,    ///< Scripts read it but cannot assign it.
-  kNoPlayback = 1 << 4,  ///< Setting it acts, so a cutscene's seek must not repeat it.
-  kObsolete = 1 << 5,
+  kUnstored = 1 << 0,  ///< A field that files and clones leave out.
+  kStored = 1 << 1,    ///< A property that files and clones keep.
+  kHidden = 1 << 2,    ///< Not seen by scripts; for stored private fields.
+  kReadOnly = 1 << 3,  ///< Scripts read it but cannot assign it.
+  // The attributes that the cutscene's registry of animatable members reads.
+  NoPlayback = 1 << 4,  ///< Setting it acts, so a cutscene's seek must not repeat it.
+  Obsolete = 1 << 5,    ///< Left out when a cutscene discovers what it can animate.
 };
 
 constexpr Marks operator|(Marks a, Marks b) { return static_cast<Marks>(+a | +b); }

@@ -193,6 +193,7 @@ void DescribeCameraControls(reflect::Registry& types) {
       .Field("distortionEnable", &Self::distortionEnable)
       .Field("gridFadeEnable", &Self::gridFadeEnable)
       .Field("lastScreenSize", &Self::lastScreenSize)
+      .Field("debugValueDesaturateEffect", &Self::debugValueDesaturateEffect)
       .Field("taaEnable", &Self::taaEnable)
       .Field("dynamicResolutionEnable", &Self::dynamicResolutionEnable)
       .Field("needUpdateCamFollow", &Self::needUpdateCamFollow)

@@ -61,6 +61,7 @@ class SceneCamera final : public CameraControl {
   Handle<Transform> setTransform;
   /// Kept for the scripts.
   Vec4 lastScreenSize;
+  float debugValueDesaturateEffect = 0;
   bool debugModel = false;
 
  private:

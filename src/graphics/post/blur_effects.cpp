@@ -42,14 +42,19 @@ void BlurThrough(Material& material, int firstPass, const Ref<RenderTexture>& pi
   Draw::Blit(scratch, picture, &material, firstPass + 1);
 }
 
-/// Shrinks (pass 0) and blurs (1 and 2) the source, and mixes that, as `blurredId`, with the source (3).
+/// The passes of the materials that mix a picture with a blurred copy of it: depth of field and tilt shift.
+struct MixPass {
+  enum : int { PASS_DOWNSAMPLE, PASS_BLUR_VERTICAL, PASS_BLUR_HORIZONTAL, PASS_DOF };
+};
+
+/// Shrinks and blurs the source, and mixes that, as `blurredId`, with the source.
 bool MixWithBlurred(Material& material, PropertyId blurredId, Vec2i size, const Ref<RenderTexture>& source,
                     const Ref<RenderTexture>& destination) {
   const BlurPair small(size, source->Format());
-  Draw::Blit(source, *small.a, &material, 0);
-  BlurThrough(material, 1, *small.a, *small.b);
+  Draw::Blit(source, *small.a, &material, MixPass::PASS_DOWNSAMPLE);
+  BlurThrough(material, MixPass::PASS_BLUR_VERTICAL, *small.a, *small.b);
   material.SetTexture(blurredId, *small.a);
-  Draw::Blit(source, destination, &material, 3);
+  Draw::Blit(source, destination, &material, MixPass::PASS_DOF);
   return true;
 }
 
@@ -128,12 +133,12 @@ void MBCharacterSceneBloom::OnImage(const Ref<RenderTexture>& source, const Ref<
 
 void DepthOfField::SetFocus(float focus) {
   _focus = focus;
-  if (material) material->SetFloat("_Focus", focus);
+  if (material) material->SetFloat(FOCUS, focus);
 }
 
 void DepthOfField::SetFocusLevel(float level) {
   _focusLevel = level;
-  if (material) material->SetFloat("_FocusLevel", level);
+  if (material) material->SetFloat(FOCUS_LEVEL, level);
 }
 
 void DepthOfField::ApplyMaterial() {

@@ -49,6 +49,8 @@ class DepthOfField final : public BuiltInEffect<DepthOfField> {
   static constexpr std::string_view EFFECT_TYPE = "@DepthOfField";
   static constexpr std::string_view MATERIAL_PATH = "prefab/material_templete/post_effect/material/depth_of_field.mat";
   static constexpr EffectPlace kPlace{&INDEX_1000, &QUALITY_EXTRAHIGH};
+  static constexpr std::string_view FOCUS = "_Focus";
+  static constexpr std::string_view FOCUS_LEVEL = "_FocusLevel";
   /// Whether `Begin` and `End` switch the main camera's depth texture.
   static inline bool Switch20190517 = true;
 

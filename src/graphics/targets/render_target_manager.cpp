@@ -45,6 +45,12 @@ Mat4 CalculateReflectionMatrix(Vec3 normal, Vec3 point) {
   return Mat4(1) - 2.0f * glm::outerProduct(Vec4(normal, 0), Vec4(normal, -Dot(normal, point)));
 }
 
+/// The plane through `point` with `normal`, in the space that `view` maps the world to.
+Vec4 CameraSpacePlane(const Mat4& view, Vec3 point, Vec3 normal) {
+  const Vec3 viewNormal = Normalized(MultiplyVector(view, normal));
+  return Vec4(viewNormal, -Dot(MultiplyPoint(view, point), viewNormal));
+}
+
 }  // namespace
 
 Ref<RenderTexture> RenderTargetManager::CreateRenderTexture(int width, int height, int depth, int format,
@@ -170,14 +176,13 @@ void MirrorReflection::Aim(Camera& mirrored, const Camera& camera) const {
   const Vec3 point = GetTransform()->Position(), normal = GetTransform()->Up();
   const Mat4 reflection = CalculateReflectionMatrix(normal, point);
   const Mat4 view = camera.ViewMatrix() * reflection;
-  const Vec3 viewNormal = Normalized(MultiplyVector(view, normal));
   mirrored.CopyFrom(camera);
   mirrored.viewport = {0, 0, 1, 1};
   mirrored.extraTextures = 0;
   mirrored.cullingMask = reflectLayers & ~(1 << kWaterLayer);
   mirrored.target = reflectionTexture;
   mirrored.SetViewMatrix(view);
-  mirrored.SetProjection(camera.ObliqueProjection(Vec4(viewNormal, -Dot(MultiplyPoint(view, point), viewNormal))));
+  mirrored.SetProjection(camera.ObliqueProjection(CameraSpacePlane(view, point, normal)));
   mirrored.GetTransform()->SetPosition(MultiplyPoint(reflection, camera.GetTransform()->Position()));
 }
 

@@ -7,11 +7,11 @@ namespace quorvel::cinema {
 
 AssemblyUtility::Table& AssemblyUtility::StaticTypeDict() { return Global<Table>(); }
 
-const AssemblyUtility::Plugins* AssemblyUtility::FilterType(const std::type_info& attribute) {
-  const Plugins* plugins = StaticTypeDict().Find(attribute);
+const AssemblyUtility::Plugins* AssemblyUtility::FilterType(const std::type_info& pluginType) {
+  const Plugins* plugins = StaticTypeDict().Find(pluginType);
   if (!plugins) {
     Log::Error("找不到需要注册的插件类型[{}]，请尝试重新生成插件类型字典(*Cinema/GenerateFilterTypesCodeFile)",
-               DemangledName(attribute));
+               DemangledName(pluginType));
   }
   return plugins;
 }

@@ -35,8 +35,8 @@ class AssemblyUtility {
     (plugins.push_back(&Make<Listed>), ...);
   }
 
-  /// Null, with a logged error, for an attribute that is not in the table.
-  static const Plugins* FilterType(const std::type_info& attribute);
+  /// What the attribute `pluginType` lists; null, with a logged error, for one that is not in the table.
+  static const Plugins* FilterType(const std::type_info& pluginType);
   static void InstallAll(const std::type_info& attribute);
 
  private:

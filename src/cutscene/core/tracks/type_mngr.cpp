@@ -27,7 +27,7 @@ bool IsSupportedParamType(const reflect::TypeInfo& type) {
 }
 
 bool IsOffered(const reflect::Member& member) {
-  return !member.isStatic && !member.Has(reflect::kHidden | reflect::kObsolete);
+  return !member.isStatic && !member.Has(reflect::kHidden | reflect::Obsolete);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class ReflectionInfo : public MethodInfoBase {
   std::string_view name() const override { return mInfo.name; }
   int paramType() const override { return SysType2DataType(memberType()); }
   reflect::Value GetValue(Object* component) override { return mInfo.Get(Require(component)); }
-  bool playback() const override { return !mInfo.Has(reflect::kNoPlayback); }
+  bool playback() const override { return !mInfo.Has(reflect::NoPlayback); }
   const reflect::TypeInfo& memberType() const { return *mInfo.type; }
   const reflect::Member& Described() const { return mInfo; }
 
