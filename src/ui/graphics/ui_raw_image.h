@@ -19,6 +19,8 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
   /// The main colour, then the three tints.
   using Tints = std::array<Color, 4>;
   static constexpr std::string_view LANG_PATH_FORMAT = "language/{0}/{1}";
+  /// The element's label that asks for the variant of the current language.
+  enum RawImageTextImageType { TRANSLATE = 1 };
 
   Handle<TextureImage> RawImage() const { return _behaviour.As<TextureImage>(); }
   RawImageMaterialType MaterialType() const override { return _materialType; }
