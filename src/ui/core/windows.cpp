@@ -86,11 +86,13 @@ UIMassageBox::UIMassageBox()
     : UIWindow(kTemplate),
       _text_title(_GetItem<Label>("title")),
       _text_message(_GetItem<Label>("message")),
+      _text1(_GetItem<Label>("btnText1")),
+      _button1(_GetItem<Button>("button1")),
+      _text2(_GetItem<Label>("btnText2")),
+      _button2(_GetItem<Button>("button2")),
+      _text3(_GetItem<Label>("btnText3")),
+      _button3(_GetItem<Button>("button3")),
       _button_close(_GetItem<Button>("ButtonClose")) {
-  for (int number = 1; Answer & answer : _answers) {
-    answer = {_GetItem<Label>(fmt::format("btnText{}", number)), _GetItem<Button>(fmt::format("button{}", number))};
-    ++number;
-  }
   SetVisible(false);
 }
 
@@ -103,16 +105,18 @@ void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::strin
   _text_message->SetText(message);
   _text_title->SetText(title);
 
-  const std::pair<std::string_view, Action> offers[] = {{text1, onBtn1}, {text2, onBtn2}, {text3, onBtn3}};
-  for (size_t index = 0; const auto& [caption, action] : offers) {
-    const Answer& answer = _answers[index++];
-    answer.label->SetText(caption);
-    SetAction(*answer.button, action);
-    SetShown(*answer.button, static_cast<bool>(action));
-  }
+  ShowAnswer(*_text1, *_button1, text1, onBtn1);
+  ShowAnswer(*_text2, *_button2, text2, onBtn2);
+  ShowAnswer(*_text3, *_button3, text3, onBtn3);
   SetAction(*_button_close, onBtnClose);
   if (onBtnClose) SetShown(*_button_close, true);
   SetVisible(true);
+}
+
+void UIMassageBox::ShowAnswer(Label& text, Button& button, std::string_view caption, const Action& action) {
+  text.SetText(caption);
+  SetAction(button, action);
+  SetShown(button, static_cast<bool>(action));
 }
 
 Ref<UIDownload> UIDownload::Instance() { return Current<UIDownload>::Get(); }

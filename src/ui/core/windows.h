@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "engine/base/event.h"
@@ -57,14 +56,16 @@ class UIMassageBox final : public UIWindow {
             Action onBtn3 = {}, Action onBtnClose = {});
 
  private:
-  struct Answer {
-    Handle<Label> label;
-    Handle<Button> button;
-  };
+  void ShowAnswer(Label& text, Button& button, std::string_view caption, const Action& action);
 
   Action _currentInteruptCallback;
   Handle<Label> _text_title, _text_message;
-  std::array<Answer, 3> _answers;
+  Handle<Label> _text1;
+  Handle<Button> _button1;
+  Handle<Label> _text2;
+  Handle<Button> _button2;
+  Handle<Label> _text3;
+  Handle<Button> _button3;
   Handle<Button> _button_close;
 };
 

@@ -92,6 +92,7 @@ Ref<Sprite> SpriteManager::CreateSpriteFromTexture(const Ref<AnyAsset>& aa, std:
   const auto sprite =
       MakeRef<Sprite>(texture, Rect{item.rect[0], item.rect[1], item.rect[2], item.rect[3]}, item.border);
   sprite->SetName(spriteName);
+  sprite->pivot = _commonPivot;
   return sprite;
 }
 

@@ -57,6 +57,9 @@ class SpriteManager : public Singleton<SpriteManager> {
     int sprites = 0;
   };
 
+  /// Every sprite cut here turns about its centre.
+  static constexpr Vec2 _commonPivot{0.5f, 0.5f};
+
   StringMap<PackSpriteMapping::Item> _spriteMapping;
   StringMap<Atlas> _atlasStubs;
 };

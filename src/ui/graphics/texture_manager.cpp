@@ -41,6 +41,8 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
     if (type == TRIPLE_WITH_COLOR_MASK) _names.push_back(ChannelName(name, "_mask"));
   }
 
+  /// The main texture's resource name, under which the manager keeps this.
+  const std::string& StubKey() const { return _names[0]; }
   int ReferenceCount() const { return _referenceCount; }
 
   void LoadTexture(ITextureHandler& handler) {
@@ -75,7 +77,7 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
   void OnLoaded(ResourceRequest2& request) override {
     _assets[0] = request.ToAnyAsset();
     if (!Channel(0) && _type == RawImageMaterialType::SINGLE_WITH_MATERIAL)
-      Log::Error("cannot load texture:{0}", _names[0]);
+      Log::Error("cannot load texture:{0}", StubKey());
     Complete();
   }
 
@@ -90,7 +92,7 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
     _loading = false;
     _loadingHandle = -1;
     for (size_t index = 0; index < _names.size(); ++index) {
-      if (const auto texture = Channel(index)) Instance()._reverseIndexTable.emplace(texture->InstanceId(), _names[0]);
+      if (const auto texture = Channel(index)) Instance()._reverseIndexTable.emplace(texture->InstanceId(), StubKey());
     }
     // A handler may make others give up.
     for (const Weak<ITextureHandler>& handler : std::vector(_loadingHandlers)) {
@@ -119,7 +121,10 @@ TextureManager::~TextureManager() = default;
 
 void TextureManager::LoadTexture(const std::string& mainTextureName, ITextureHandler& handler) {
   Ref<Stub> stub = _textureStubs.GetOr(mainTextureName);
-  if (!stub) stub = _textureStubs.Add(mainTextureName, MakeRef<Stub>(mainTextureName, handler.MaterialType()));
+  if (!stub) {
+    stub = MakeRef<Stub>(mainTextureName, handler.MaterialType());
+    _textureStubs.Add(stub->StubKey(), stub);
+  }
   stub->LoadTexture(handler);
 }
 

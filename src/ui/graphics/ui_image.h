@@ -12,9 +12,6 @@ namespace quorvel {
 
 class Sprite;
 
-/// The label of an image that shows the variant for the current language.
-inline constexpr int TRANSLATE = 1;
-
 // The members that only forward to the element exist for scripts alone; see describe.cpp.
 class UIGraphic : public UIUIBehaviour {
  public:
@@ -34,6 +31,8 @@ class UIMaskableGraphicWithRes : public UIMaskableGraphic {
 class UIImage : public UIMaskableGraphicWithRes {
  public:
   static constexpr std::string_view LANG_SPRITENAME_FORMAT = "{0}_{1}";
+  /// The element's label that asks for the variant of the current language.
+  enum ImageTextImageType { TRANSLATE = 1 };
 
   Handle<SpriteImage> image() const { return _behaviour.As<SpriteImage>(); }
   /// The name asked for last is the one that is shown; an unknown one changes nothing.

@@ -14,8 +14,17 @@ namespace {
 
 using enum RawImageMaterialType;
 
-constexpr std::string_view kShaders[] = {"UI/UI Texture Gray", kAlphaTestShader, "Game/UI/AvatarAlpha"};
-constexpr const char* kTintNames[] = {"_TintColorMain", "_TintColor1", "_TintColor2", "_TintColor3"};
+using Tints = UIRawImage::Tints;
+constexpr std::pair<const char*, Color Tints::*> kTints[] = {{"_TintColorMain", &Tints::mainColor},
+                                                             {"_TintColor1", &Tints::colorTint1},
+                                                             {"_TintColor2", &Tints::colorTint2},
+                                                             {"_TintColor3", &Tints::colorTint3}};
+
+std::string_view ShaderOf(RawImageMaterialType type) {
+  return type == SINGLE_WITH_MATERIAL     ? "UI/UI Texture Gray"
+         : type == TRIPLE_WITH_COLOR_MASK ? "Game/UI/AvatarAlpha"
+                                          : kAlphaTestShader;
+}
 
 }  // namespace
 
@@ -62,14 +71,16 @@ void UIRawImage::StartLoading(std::string name) {
   TextureManager::Instance().LoadTexture(name, *this);
 }
 
-size_t UIRawImage::MaterialSlot() const {
-  return _materialType == SINGLE_WITH_MATERIAL ? 0 : _materialType == TRIPLE_WITH_COLOR_MASK ? 2 : 1;
+Ref<Material> UIRawImage::*UIRawImage::MaterialOf(RawImageMaterialType type) {
+  return type == SINGLE_WITH_MATERIAL     ? &UIRawImage::_textureGrayMaterial
+         : type == TRIPLE_WITH_COLOR_MASK ? &UIRawImage::_colorMaskMaterial
+                                          : &UIRawImage::_alphaMaskedMaterial;
 }
 
 Material& UIRawImage::EnsureMaterial() {
-  Ref<Material>& material = _materials[MaterialSlot()];
+  Ref<Material>& material = this->*MaterialOf(_materialType);
   if (!material) {
-    Ref<Shader> shader = ShaderManager::Instance().Find(kShaders[MaterialSlot()]);
+    Ref<Shader> shader = ShaderManager::Instance().Find(ShaderOf(_materialType));
     if (!shader) shader = ShaderManager::Instance().Find("UI/Default");
     material = shader ? MakeRef<Material>(shader) : Graphic::DefaultMaterial()->Copy();
   }
@@ -108,7 +119,8 @@ void UIRawImage::OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> co
 }
 
 void UIRawImage::ShowDirectly(Ref<Texture> texture) {
-  for (Ref<Material>& material : _materials) {
+  for (Ref<Material>* owned : {&_textureGrayMaterial, &_alphaMaskedMaterial, &_colorMaskMaterial}) {
+    Ref<Material>& material = *owned;
     if (!material) continue;
     if (RawImage() && RawImage()->GetMaterial() == material) RawImage()->SetMaterial(nullptr);
     GiveBack(std::exchange(material, nullptr)->MainTexture());
@@ -134,7 +146,7 @@ void UIRawImage::SetUnmanagedTexture(Ref<Texture> tex, bool useGray) {
 void UIRawImage::SetMaskMaterialColor(const Tints& tints) {
   const Ref<Material> material = RawImageMaterial();
   if (!material) return;
-  for (size_t index = 0; index < tints.size(); ++index) material->SetColor(kTintNames[index], tints[index]);
+  for (const auto& [name, tint] : kTints) material->SetColor(name, tints.*tint);
   RawImage()->SetMaterialDirty();
 }
 

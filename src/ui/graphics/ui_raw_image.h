@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "engine/base/color.h"
@@ -16,15 +15,19 @@ class Texture;
 /// Shows textures by resource name: plain, gray, with a separate alpha texture, or tinted through a colour mask.
 class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
  public:
-  /// The main colour, then the three tints.
-  using Tints = std::array<Color, 4>;
+  /// What the colour-mask material tints the picture with; stored files and scripts pass them in this order.
+  struct Tints {
+    Color mainColor, colorTint1, colorTint2, colorTint3;
+  };
   static constexpr std::string_view LANG_PATH_FORMAT = "language/{0}/{1}";
+  /// The element's label that asks for the variant of the current language.
+  enum RawImageTextImageType { TRANSLATE = 1 };
 
   Handle<TextureImage> RawImage() const { return _behaviour.As<TextureImage>(); }
   RawImageMaterialType MaterialType() const override { return _materialType; }
   void SetMaterialType(RawImageMaterialType type) { _materialType = type; }
   /// The material of the current type, or none.
-  Ref<Material> RawImageMaterial() const { return _materials[MaterialSlot()]; }
+  Ref<Material> RawImageMaterial() const { return this->*MaterialOf(_materialType); }
   const std::string& CurrentResourceName() const { return _currentResourceName; }
   bool IsLoaded() const { return _isLoaded; }
 
@@ -55,7 +58,8 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
   void OnCreate() override;
   void Ask(const std::string& resourceName, RawImageMaterialType type);
   void StartLoading(std::string name);
-  size_t MaterialSlot() const;
+  /// The gray one, the colour mask one, or else the alpha-masked one.
+  static Ref<Material> UIRawImage::*MaterialOf(RawImageMaterialType type);
   Material& EnsureMaterial();
   void PrepareMaterial();
   void ShowDirectly(Ref<Texture> texture);
@@ -64,8 +68,8 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
 
   std::string _currentResourceName;
   RawImageMaterialType _materialType = RawImageMaterialType::NONE;
-  /// Gray, alpha-masked and colour mask.
-  std::array<Ref<Material>, 3> _materials;
+  /// Made when first needed, and owned here.
+  Ref<Material> _textureGrayMaterial, _alphaMaskedMaterial, _colorMaskMaterial;
   /// What the element was given, which may be destroyed before its wrapper.
   Ref<Texture> _ownTexture;
   Tints _tints;

@@ -20,7 +20,7 @@ void FontManager::Init() {
   };
 }
 
-void FontManager::Release() { _regular.font = _bold.font = nullptr; }
+void FontManager::Release() { _font = _boldFont = nullptr; }
 
 void FontManager::SetLanguage(std::string_view lang) {
   Lang = lang;
@@ -33,36 +33,39 @@ void FontManager::SetUITextProperty(float boldFontLineSpace, float boldFontSize,
 }
 
 void FontManager::LoadFont() {
-  Start(_bold, BOLDFONT_PATH, BOLDFONT_LANG_PATH_FORMAT);
-  Start(_regular, FONT_PATH, FONT_LANG_PATH_FORMAT);
+  Start(_boldfont_request, BOLDFONT_PATH, BOLDFONT_LANG_PATH_FORMAT);
+  Start(_font_request, FONT_PATH, FONT_LANG_PATH_FORMAT);
 }
 
-void FontManager::Start(Download& download, std::string_view defaultPath, std::string_view pathFormat) const {
-  if (download.request) download.request->Dispose();
-  download.request = ResourceManager2::Instance().LoadResource(IsDefaultLang() ? std::string(defaultPath)
-                                                                               : GetLangFontPath(pathFormat, Lang));
+void FontManager::Start(Ref<ResourceRequest2>& request, std::string_view defaultPath,
+                        std::string_view pathFormat) const {
+  if (request) request->Dispose();
+  request = ResourceManager2::Instance().LoadResource(IsDefaultLang() ? std::string(defaultPath)
+                                                                      : GetLangFontPath(pathFormat, Lang));
 }
 
 void FontManager::Tick() {
-  for (Download* download : {&_bold, &_regular}) {
-    if (!download->request || !download->request->IsLoaded()) continue;
-    // The grip is never released: labels may use the font for the rest of the run.
-    const Ref<AnyAsset> asset = download->request->ToAnyAsset();
-    std::exchange(download->request, nullptr)->Dispose();
-    download->font = asset ? asset->font() : nullptr;
-    LanguageManager::Instance().onUpdateableFontLoaded(download->font);
-  }
+  Complete(_boldFont, _boldfont_request);
+  Complete(_font, _font_request);
 }
 
-Ref<Font> FontManager::Current(const Download& download, const std::string& family) const {
-  if (download.font) return download.font;
-  return LanguageManager::Instance().GetFont(download.request ? files::Stem(download.request->ResourceName())
-                                                              : family + "_" + Lang);
+void FontManager::Complete(Ref<Font>& font, Ref<ResourceRequest2>& request) {
+  if (!request || !request->IsLoaded()) return;
+  // The grip is never released: labels may use the font for the rest of the run.
+  const Ref<AnyAsset> asset = request->ToAnyAsset();
+  std::exchange(request, nullptr)->Dispose();
+  font = asset ? asset->font() : nullptr;
+  LanguageManager::Instance().onUpdateableFontLoaded(font);
 }
 
-bool FontManager::IsAvailable(const Download& download) {
-  return download.font ||
-         (download.request && LanguageManager::Instance().isFontLoaded(files::Stem(download.request->ResourceName())));
+Ref<Font> FontManager::Current(const Ref<Font>& font, const Ref<ResourceRequest2>& request,
+                               const std::string& family) const {
+  if (font) return font;
+  return LanguageManager::Instance().GetFont(request ? files::Stem(request->ResourceName()) : family + "_" + Lang);
+}
+
+bool FontManager::IsAvailable(const Ref<Font>& font, const Ref<ResourceRequest2>& request) {
+  return font || (request && LanguageManager::Instance().isFontLoaded(files::Stem(request->ResourceName())));
 }
 
 std::string FontManager::GetFontName() const { return files::Stem(FONT_PATH); }

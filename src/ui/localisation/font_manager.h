@@ -36,10 +36,10 @@ class FontManager : public Singleton<FontManager> {
   void LoadFont();
   void Tick();
   /// None while the download of the default language is pending.
-  Ref<Font> GetFont() const { return Current(_regular, GetFontName()); }
-  Ref<Font> GetBoldFont() const { return Current(_bold, GetBoldFontName()); }
-  bool isFontLoadSuccess() const { return IsAvailable(_regular); }
-  bool isBoldFontLoadSuccess() const { return IsAvailable(_bold); }
+  Ref<Font> GetFont() const { return Current(_font, _font_request, GetFontName()); }
+  Ref<Font> GetBoldFont() const { return Current(_boldFont, _boldfont_request, GetBoldFontName()); }
+  bool isFontLoadSuccess() const { return IsAvailable(_font, _font_request); }
+  bool isBoldFontLoadSuccess() const { return IsAvailable(_boldFont, _boldfont_request); }
   std::string GetFontName() const;
   std::string GetBoldFontName() const;
   std::string GetLangFontPath(std::string_view fontPathFormat, std::string_view lang) const;
@@ -49,17 +49,16 @@ class FontManager : public Singleton<FontManager> {
   FontProperty boldFontProperty;
 
  private:
-  struct Download {
-    Ref<Font> font;
-    Ref<ResourceRequest2> request;
-  };
+  void Start(Ref<ResourceRequest2>& request, std::string_view defaultPath, std::string_view pathFormat) const;
+  /// Takes the font of a finished load.
+  static void Complete(Ref<Font>& font, Ref<ResourceRequest2>& request);
+  Ref<Font> Current(const Ref<Font>& font, const Ref<ResourceRequest2>& request, const std::string& family) const;
+  static bool IsAvailable(const Ref<Font>& font, const Ref<ResourceRequest2>& request);
 
-  void Start(Download& download, std::string_view defaultPath, std::string_view pathFormat) const;
-  Ref<Font> Current(const Download& download, const std::string& family) const;
-  static bool IsAvailable(const Download& download);
-
-  Download _regular;
-  Download _bold;
+  /// The downloaded fonts, once loaded; a loaded one stays in use until a newer load completes.
+  Ref<Font> _font, _boldFont;
+  /// The pending loads.
+  Ref<ResourceRequest2> _font_request, _boldfont_request;
 };
 
 /// Gives a label the font of the current language when it starts.

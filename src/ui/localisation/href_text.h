@@ -31,6 +31,9 @@ class HrefOverlay : public Graphic {
 /// A label that colours and underlines each "<a name>text</a>", and reports clicks on it.
 class HrefText : public Label, public HandlesPointerClick {
  public:
+  /// Raised with the link's name.
+  using HrefClickEvent = TextEvent;
+
   /// `Text` answers what is shown, with colour tags in place of the links.
   void SetText(std::string_view origin) override;
   const std::string& OriginText() const { return _origin_text; }
@@ -44,8 +47,7 @@ class HrefText : public Label, public HandlesPointerClick {
   void SetVerticesDirty() override;
   void OnPointerClick(PointerData& data) override;
 
-  /// Raised with the link's name.
-  Ref<TextEvent> onHrefClick = MakeRef<TextEvent>();
+  Ref<HrefClickEvent> onHrefClick = MakeRef<HrefClickEvent>();
 
  protected:
   void OnEnable() override;

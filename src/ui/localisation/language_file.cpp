@@ -16,6 +16,15 @@ constexpr size_t kNameUnits = 6;
 constexpr int kEmptyTextSize = 6;
 constexpr int kEmptyClashSize = 14;
 
+/// "LANG" is 0x474E414C.
+constexpr uint32_t Magic(std::string_view tag) {
+  uint32_t magic = 0;
+  for (size_t index = 0; index < 4; ++index)
+    magic |= static_cast<uint32_t>(static_cast<uint8_t>(tag[index])) << (8 * index);
+  return magic;
+}
+static_assert(Magic("LANG") == 0x474E414Cu);
+
 std::u16string ReadUnits(ByteReader& reader, int64_t byteCount) {
   const ByteView bytes = reader.ReadBytes(byteCount);
   std::u16string units(bytes.size() / 2, u'\0');
@@ -67,15 +76,17 @@ void I18NTemplate::InitLanguage(std::string_view language) {
 I18NTemplate::Header I18NTemplate::ReadHeader(const files::File& file, std::string_view language) {
   std::array<uint8_t, kHeaderSize> bytes{};
   ByteReader reader(bytes);
-  if (file.ReadAt(0, bytes) < bytes.size() || reader.ReadText(4) != "LANG")
+  if (file.ReadAt(0, bytes) < bytes.size() || reader.Read<uint32_t>() != Magic("LANG"))
     Fail<FormatFailure>("Read {0} language file Error!", language);
   const std::string name = text::FromUtf16(ReadUnits(reader, 2 * kNameUnits).c_str());
   // The header has no room for a long code, so the start of one is enough.
   if (!language.starts_with(name)) Fail<FormatFailure>("Need {0} language file but read {1} file!", language, name);
 
   const auto head = [&](std::string_view tag) {
-    if (reader.ReadText(4) != tag) Fail<FormatFailure>("{0} language file struct error!", language);
-    return reader.Read<Head>();
+    static_assert(sizeof(Head) == 16);
+    const auto chunk = reader.Read<Head>();
+    if (chunk.magic != Magic(tag)) Fail<FormatFailure>("{0} language file struct error!", language);
+    return chunk;
   };
   return {head("CLAS"), head("INDX"), head("TEXT")};
 }

@@ -52,7 +52,9 @@ class I18NTemplate : public Singleton<I18NTemplate> {
   static void TestI18NIO();
 
  private:
+  /// Stored files have this layout; `magic` is the chunk's tag read as a little-endian integer.
   struct Head {
+    uint32_t magic = 0;
     int32_t count = 0, offset = 0, size = 0;
   };
   struct Header {

@@ -24,28 +24,28 @@ reflect::Value ValueOf(const EventDelegate::Parameter& parameter) {
 void EventDelegate::Set(Callback callback) {
   SetTarget(nullptr);
   mMethodName.clear();
-  _callback = std::move(callback);
+  mCachedCallback = std::move(callback);
 }
 
 void EventDelegate::SetTarget(Handle<Component> component) {
   mTarget = component;
-  _callback = nullptr;
-  parameters.clear();
+  mCachedCallback = nullptr;
+  mParameters.clear();
 }
 
 void EventDelegate::SetMethodName(std::string_view name) {
   mMethodName = name;
-  _callback = nullptr;
+  mCachedCallback = nullptr;
 }
 
 bool EventDelegate::Equals(const EventDelegate& other) const {
-  return _callback == other._callback && mTarget == other.mTarget && mMethodName == other.mMethodName;
+  return mCachedCallback == other.mCachedCallback && mTarget == other.mTarget && mMethodName == other.mMethodName;
 }
 
 bool EventDelegate::Execute() {
   if (!isValid()) return false;
-  if (_callback) {
-    _callback();
+  if (mCachedCallback) {
+    mCachedCallback();
     return true;
   }
   const reflect::TypeInfo& type = reflect::ClassOf(*mTarget);
@@ -60,7 +60,7 @@ bool EventDelegate::Execute() {
   }
   std::vector<reflect::Value> arguments;
   std::vector<std::string> received;
-  for (const Parameter& parameter : parameters)
+  for (const Parameter& parameter : mParameters)
     received.emplace_back(arguments.emplace_back(ValueOf(parameter)).Type().Name());
   if (const reflect::Member* method = reflect::FindMethod(type, mMethodName, arguments)) {
     method->Invoke(*mTarget, arguments);
@@ -74,8 +74,8 @@ bool EventDelegate::Execute() {
 Ref<EventDelegate> EventDelegate::Add(List& list, const EventDelegate& entry, std::optional<bool> once) {
   if (const auto found = FindEqual(list, entry); found != list.end()) return *found;
   const auto copy = MakeRef<EventDelegate>(entry.mTarget, entry.mMethodName);
-  copy->_callback = entry._callback;
-  copy->parameters = entry.parameters;
+  copy->mCachedCallback = entry.mCachedCallback;
+  copy->mParameters = entry.mParameters;
   copy->oneShot = once.value_or(entry.oneShot);
   return list.emplace_back(copy);
 }
@@ -110,7 +110,7 @@ void DescribeEventDelegate(reflect::Registry& types) {
       .Constructor<Handle<Component>, std::string_view>()
       .Property("target", &EventDelegate::target, &EventDelegate::SetTarget, reflect::kStored)
       .Property("methodName", &EventDelegate::methodName, &EventDelegate::SetMethodName, reflect::kStored)
-      .Field("parameters", &EventDelegate::parameters)
+      .Property("parameters", &EventDelegate::parameters, &EventDelegate::SetParameters, reflect::kStored)
       .Field("oneShot", &EventDelegate::oneShot)
       .Property("isValid", &EventDelegate::isValid)
       .Property("isEnabled", &EventDelegate::isEnabled)

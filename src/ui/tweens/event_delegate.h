@@ -26,7 +26,7 @@ class EventDelegate : public Object {
   };
 
   EventDelegate() = default;
-  explicit EventDelegate(Callback callback) : _callback(std::move(callback)) {}
+  explicit EventDelegate(Callback callback) : mCachedCallback(std::move(callback)) {}
   EventDelegate(Handle<Component> component, std::string_view method) : mTarget(component), mMethodName(method) {}
 
   void Set(Callback callback);
@@ -36,8 +36,11 @@ class EventDelegate : public Object {
   void SetTarget(Handle<Component> component);
   const std::string& methodName() const { return mMethodName; }
   void SetMethodName(std::string_view name);
-  bool isValid() const { return _callback || (mTarget && !mMethodName.empty()); }
-  bool isEnabled() const { return _callback || (mTarget && mTarget->Enabled()); }
+  bool isValid() const { return mCachedCallback || (mTarget && !mMethodName.empty()); }
+  bool isEnabled() const { return mCachedCallback || (mTarget && mTarget->Enabled()); }
+  /// What the named method is called with.
+  const std::vector<Parameter>& parameters() const { return mParameters; }
+  void SetParameters(std::vector<Parameter> parameters) { mParameters = std::move(parameters); }
   bool Equals(const EventDelegate& other) const;
   /// False when there was nothing to call.
   bool Execute();
@@ -49,13 +52,14 @@ class EventDelegate : public Object {
   static void ExecuteAll(List& list);
   static bool IsValid(const List& list);
 
-  std::vector<Parameter> parameters;
   bool oneShot = false;
 
  private:
   Handle<Component> mTarget;
   std::string mMethodName;
-  Callback _callback;
+  std::vector<Parameter> mParameters;
+  /// Called directly: a function that names no method.
+  Callback mCachedCallback;
 };
 
 void DescribeEventDelegate(reflect::Registry& types);

@@ -17,16 +17,27 @@ void Provide(Ref<Kind>& event, bool wanted) {
 }  // namespace
 
 void ButtonEx::SetHasOnLongClick(bool has) {
-  if (Assign(_hasLongClick, has)) Provide(onLongClick, has);
+  if (has != _hasLongClick) _SetHasLongClick(has);
 }
 
 void ButtonEx::SetHasOnPress(bool has) {
-  if (Assign(_hasOnPress, has)) Provide(onPress, has);
+  if (has != _hasOnPress) _SetHasOnPress(has);
+}
+
+void ButtonEx::_SetHasLongClick(bool has) {
+  _hasLongClick = has;
+  Provide(onLongClick, has);
+}
+
+void ButtonEx::_SetHasOnPress(bool has) {
+  _hasOnPress = has;
+  Provide(onPress, has);
 }
 
 void ButtonEx::OnCreate() {
   Button::OnCreate();
-  Provide(onLongClick, _hasLongClick);
+  // The press event stays as the template stores it.
+  _SetHasLongClick(_hasLongClick);
   if (TargetImage()) RememberLook();
 }
 
@@ -101,13 +112,13 @@ Routine ButtonEx::_CoLongClick(Ref<ButtonLongClickedEvent> event) {
 }
 
 Routine ButtonEx::_CoOnPress(Ref<ButtonOnPressEvent> event) {
-  float lastTime = Time::Now(), interval = event->interval;
+  float lastTime = Time::Now(), realInterval = event->interval;
   while (true) {
-    if (Time::Now() >= lastTime + interval) {
+    if (Time::Now() >= lastTime + realInterval) {
       lastTime = Time::Now();
       _invoked = true;
       event->Raise();
-      if (event->accelerate && interval / event->interval > 0.1f) interval *= 0.9f;
+      if (event->accelerate && realInterval / event->interval > 0.1f) realInterval *= 0.9f;
     }
     co_await NextFrame{};
   }

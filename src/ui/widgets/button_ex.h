@@ -57,6 +57,9 @@ class ButtonEx : public Button {
   friend void DescribeButtonEx(reflect::Registry& types);
 
   void _Press();
+  /// These make or drop the event even when the flag is unchanged.
+  void _SetHasLongClick(bool has);
+  void _SetHasOnPress(bool has);
   void EndPress();
   void RememberLook();
   Routine _OnCooling();

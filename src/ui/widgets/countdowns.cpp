@@ -22,6 +22,15 @@ struct Clock {
   int days, hours, minutes, seconds;
 };
 
+/// A shown unit counts one more when no smaller unit is shown and something lies below it. Seconds and days are never
+/// rounded up.
+void UpAligning(Clock& clock, int milliseconds, bool needMinute, bool needSmaller) {
+  if (needSmaller) return;
+  const bool hasRest = clock.seconds != 0 || milliseconds != 0;
+  if (needMinute && hasRest) ++clock.minutes;
+  if (!needMinute && (hasRest || clock.minutes != 0)) ++clock.hours;
+}
+
 bool IsDue(int64_t& counter, int interval) {
   if (++counter < interval) return false;
   counter -= interval;
@@ -59,11 +68,7 @@ void CountdownEx::Show(float remaining) {
   if (!text) return;
   Clock clock(ToInt(remaining), need_day, need_hour, need_minute);
   const int milliseconds = ToInt((remaining - std::trunc(remaining)) * 1000);
-  if (!need_second && !need_millisecond) {
-    const bool hasRest = clock.seconds != 0 || milliseconds != 0;
-    if (need_minute && hasRest) ++clock.minutes;
-    if (!need_minute && (hasRest || clock.minutes != 0)) ++clock.hours;
-  }
+  UpAligning(clock, milliseconds, need_minute, need_second || need_millisecond);
   text->SetText(text::Format(format, need_day * clock.days, need_hour * clock.hours, need_minute * clock.minutes,
                              need_second * clock.seconds, need_millisecond * milliseconds));
 }

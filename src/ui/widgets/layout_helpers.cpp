@@ -32,8 +32,11 @@ float Extent(const Handle<RectTransform>& rect, int axis) {
   return hints ? hints->PreferredSize()[axis] : Extent(rect->ParentRect(), axis);
 }
 
+float GetWidth(const Handle<RectTransform>& rect) { return Extent(rect, kHorizontal); }
+float GetHeight(const Handle<RectTransform>& rect) { return Extent(rect, kVertical); }
+
 using Reader = Vec2 (*)(const Handle<RectTransform>&);
-Vec2 SizeOf(const Handle<RectTransform>& rect) { return {Extent(rect, kHorizontal), Extent(rect, kVertical)}; }
+Vec2 SizeOf(const Handle<RectTransform>& rect) { return {GetWidth(rect), GetHeight(rect)}; }
 Vec2 CornerOf(const Handle<RectTransform>& rect) { return rect->LocalRect().Min(); }
 Vec2 PivotOf(const Handle<RectTransform>& rect) { return rect->Pivot(); }
 Vec2 DeltaOf(const Handle<RectTransform>& rect) { return rect->SizeDelta(); }
@@ -64,7 +67,8 @@ void SetExtent(Target target, float size) {
 template <int kAxis>
 void Dock(Target target, float inset) {
   if (const auto rect = RectOf(target))
-    rect->DockToEdge(kAxis == kHorizontal ? RectEdge::Right : RectEdge::Bottom, inset, Extent(rect, kAxis));
+    rect->DockToEdge(kAxis == kHorizontal ? RectEdge::Right : RectEdge::Bottom, inset,
+                     kAxis == kHorizontal ? GetWidth(rect) : GetHeight(rect));
 }
 
 bool ScreenToLocal(Target target, float screenX, float screenY, Handle<Camera> camera, float& x, float& y) {

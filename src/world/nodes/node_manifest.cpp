@@ -27,9 +27,21 @@ struct ManifestHooks {
   std::optional<bool> isEditorMode;
 };
 
+/// Whether the lists hold other objects, or the same ones in another order.
+template <class T>
+bool ListDiff(const std::vector<T>& kept, const std::vector<T>& found) {
+  return !std::ranges::equal(kept, found);
+}
+
+/// An unchanged list keeps its storage, so that a second `Build` leaves what others read alone.
+template <class T>
+void Keep(std::vector<T>& kept, std::vector<T> found) {
+  if (ListDiff(kept, found)) kept = std::move(found);
+}
+
 template <class T>
 void GatherInto(std::vector<Handle<T>>& components, const SceneObject& instance) {
-  components = instance.GetComponentsInChildren<T>(true);
+  Keep(components, instance.GetComponentsInChildren<T>(true));
 }
 
 /// Whether the name ends in `part`, or in its low-resolution form.
@@ -98,17 +110,17 @@ void NodeManifest::Gather(const SceneObject& instance) {
   GatherInto(swingBoneCollider, instance);
   GatherInto(swingBones, instance);
   swingBone = swingBones.empty() ? nullptr : swingBones.front();
-  attachedGfxControllers = instance.GetComponents<AttachedGfxBehavior>();
+  Keep(attachedGfxControllers, instance.GetComponents<AttachedGfxBehavior>());
 }
 
 void NodeManifest::GatherRenderers(const SceneObject& instance) {
-  renderers.clear();
-  skinnedRenderers.clear();
+  std::vector<Handle<Renderer>> shown;
+  std::vector<Handle<SkinnedRenderer>> skinnedShown;
   for (const Handle<Renderer>& renderer : instance.GetComponentsInChildren<Renderer>(true)) {
     const Handle<SkinnedRenderer> skinned = renderer.As<SkinnedRenderer>();
     if (renderer->shadowCasting != ShadowCasting::ShadowsOnly) {
-      renderers.push_back(renderer);
-      if (skinned) skinnedRenderers.push_back(skinned);
+      shown.push_back(renderer);
+      if (skinned) skinnedShown.push_back(skinned);
     } else if (!casterRenderer) {
       casterRenderer = skinned;
     }
@@ -116,6 +128,8 @@ void NodeManifest::GatherRenderers(const SceneObject& instance) {
     if (IsPart(renderer->Name(), "_head")) ExpressionRenderer = renderer;
     if (IsPart(renderer->Name(), "_headgear")) hairRender = renderer;
   }
+  Keep(renderers, std::move(shown));
+  Keep(skinnedRenderers, std::move(skinnedShown));
 }
 
 bool NodeManifest::CollectComponents(const Handle<SceneObject>& instance, const reflect::TypeInfo* type,
@@ -136,7 +150,7 @@ bool NodeManifest::CollectComponents(const Handle<SceneObject>& instance, Compon
 bool NodeManifest::Record(std::string_view key, Components components) {
   const auto entry = std::ranges::find(componentArray, key, &ComponentArray::_typeName);
   const bool isKnown = entry != componentArray.end();
-  const bool differs = isKnown ? entry->Componets() != components : !components.empty();
+  const bool differs = ListDiff(isKnown ? entry->Componets() : Components(), components);
   if (differs) (isKnown ? *entry : componentArray.emplace_back()).SetComponents(key, std::move(components));
   const auto isVoid = [](const ComponentArray& array) { return array.TypeName().empty() || array.Length() == 0; };
   return std::erase_if(componentArray, isVoid) != 0 || differs;

@@ -161,7 +161,9 @@ TEST_F(Manifests, SortsRenderersByTheirRole) {
   const auto nested = AddBelow<NodeManifest>(root, "prop");
 
   const Handle<NodeManifest> manifest = NodeManifest::Build(root);
+  const Handle<Transform>* kept = manifest->bones.data();
   EXPECT_EQ(NodeManifest::Build(root), manifest);
+  EXPECT_EQ(manifest->bones.data(), kept);
   EXPECT_FALSE(nested);
   EXPECT_FALSE(manifest->animation);
   EXPECT_THAT(manifest->renderers, ElementsAre(head, lowHead, hair));
