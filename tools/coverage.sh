@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the line coverage of the tests and the tour, to find code that never runs. It sets no target.
-# Writes build/coverage/index.html and build/coverage/files.txt (one line a source file, least covered first).
+# Writes build/coverage-report/html/ and build/coverage-report/files.txt (a line a source file, least covered first).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
@@ -16,11 +16,16 @@ home=$(mktemp -d)
 "$dir/bin/quorvel" --headless --tour --home "$home" --shots "$dir/shots" | grep '^tour' || true
 rm -rf "$home"
 step "Reporting"
-mkdir -p "$root/build/coverage"
-gcovr --root "$root" --object-directory "$dir" --filter "$root/src/" --filter "$root/apps/" \
-  --gcov-ignore-parse-errors --print-summary -j "$(nproc)" \
-  --html-details "$root/build/coverage/index.html" --csv "$root/build/coverage/files.csv"
-# Per-file lines: percentage, lines not run, file.
-awk -F, 'NR > 1 && $2 > 0 { printf "%5.1f%% %5d %s\n", 100 * $3 / $2, $2 - $3, $1 }' "$root/build/coverage/files.csv" |
-  sort -n > "$root/build/coverage/files.txt"
-step "Least covered files: build/coverage/files.txt"
+out=$root/build/coverage-report
+mkdir -p "$out"
+lcov --capture --directory "$dir" --output-file "$out/all.info" --ignore-errors gcov,source,graph --quiet
+lcov --extract "$out/all.info" "$root/src/*" "$root/apps/*" --output-file "$out/ours.info" --quiet
+lcov --summary "$out/ours.info"
+genhtml --quiet --output-directory "$out/html" "$out/ours.info"
+# Per file: the share of lines run, the lines never run, the file.
+awk -F'[:,]' -v root="$root/" '
+  /^SF:/ { file = substr($0, 4); sub(root, "", file); lines[file] = 0; run[file] = 0 }
+  /^DA:/ { lines[file]++; if ($3 > 0) run[file]++ }
+  END { for (f in lines) if (lines[f]) printf "%5.1f%% %5d %s\n", 100 * run[f] / lines[f], lines[f] - run[f], f }
+' "$out/ours.info" | sort -n > "$out/files.txt"
+step "Least covered files: build/coverage-report/files.txt; pages: build/coverage-report/html/index.html"
