@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/render/assets/primitives.h"
 #include "scene/scene_config.h"
 #include "scene/scene_obj.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/stage_editor.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/geometry.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "editor/stage_editor.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"

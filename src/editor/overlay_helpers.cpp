@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_style.h"

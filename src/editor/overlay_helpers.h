@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

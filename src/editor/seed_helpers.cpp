@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/console.h"
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

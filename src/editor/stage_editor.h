@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "foundation/editing/editor_adapter.h"

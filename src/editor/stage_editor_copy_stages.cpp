@@ -2,7 +2,7 @@
 #include "editor/editor_root.h"
 #include "editor/overlay_helpers.h"
 #include "editor/stage_editor.h"
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/scene/scene_object.h"
 #include "stage/scene_data.h"
 

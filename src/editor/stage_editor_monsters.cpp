@@ -2,7 +2,7 @@
 #include "core/console.h"
 #include "core/instance_creator.h"
 #include "editor/stage_editor.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -2,7 +2,7 @@
 #include "core/instance_creator.h"
 #include "editor/stage_editor.h"
 #include "engine/base/files.h"
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/scene/atmosphere.h"

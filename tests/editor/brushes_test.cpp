@@ -11,7 +11,7 @@
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/render/assets/material.h"

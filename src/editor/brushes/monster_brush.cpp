@@ -2,7 +2,7 @@
 
 #include "editor/editor_objects.h"
 #include "editor/stage_editor.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"

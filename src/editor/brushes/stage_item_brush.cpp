@@ -4,7 +4,7 @@
 #include "core/instance_creator.h"
 #include "cutscene/plugins/actors/anchor.h"
 #include "editor/stage_editor.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/engine_object.h"
 

@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 // Left-handed space: +x right, +y up, +z forward. Angles are in degrees; a positive yaw turns +z towards +x.
 // `==` on these types is exact; `Approximately` is the tolerant equality.

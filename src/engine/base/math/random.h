@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

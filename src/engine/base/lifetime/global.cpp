@@ -1,4 +1,4 @@
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 #include <mutex>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/base/failure.h"
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
 
 #include <mutex>
 
 #include "engine/base/failure.h"
-#include "engine/base/object_watch.h"
+#include "engine/base/lifetime/object_watch.h"
 
 namespace quorvel {
 

@@ -1,11 +1,11 @@
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 
 #include <unistd.h>
 
 #include <array>
 
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

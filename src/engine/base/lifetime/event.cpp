@@ -1,4 +1,4 @@
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
-#include "engine/base/regex.h"
+#include "engine/base/text/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include "engine/base/failure.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/base/failure.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::text {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 
 #include <algorithm>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/base/gradient.h"
+#include "engine/base/math/gradient.h"
 
 #include <algorithm>
 

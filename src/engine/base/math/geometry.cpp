@@ -1,4 +1,4 @@
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 
