@@ -7,7 +7,7 @@
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"

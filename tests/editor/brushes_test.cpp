@@ -7,7 +7,7 @@
 #include "editor/brushes/stage_item_brush.h"
 #include "editor/brushes/water_block_brush.h"
 #include "editor/editor_host.h"
-#include "editor/editor_panels.h"
+#include "editor/panels/editor_panels.h"
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"

@@ -3,7 +3,7 @@
 #include "core/console.h"
 #include "core/instance_creator.h"
 #include "cutscene/plugins/actors/anchor.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/math/math.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "core/console.h"
-#include "editor/outline_gizmos.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/outline_gizmos.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
 

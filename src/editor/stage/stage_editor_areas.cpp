@@ -1,7 +1,7 @@
 // The stage editor's areas: named outlines on the ground.
 #include "core/console.h"
-#include "editor/outline_gizmos.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/outline_gizmos.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"

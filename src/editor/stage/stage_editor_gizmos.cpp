@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "editor/brushes/brush_panel.h"
-#include "editor/outline_gizmos.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/outline_gizmos.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"

@@ -1,6 +1,6 @@
 // The stage's preview picture: the stage seen from straight above, two pixels to a world unit.
 #include "core/instance_creator.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/files.h"
 #include "engine/base/math/numeric.h"
 #include "engine/render/assets/bitmap.h"

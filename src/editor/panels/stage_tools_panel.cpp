@@ -1,14 +1,14 @@
 // The host's panel of the copy stages, the preview picture and the ocean seed tool.
-#include "editor/stage_tools_panel.h"
+#include "editor/panels/stage_tools_panel.h"
 
 #include <string>
 #include <vector>
 
-#include "editor/editor_panels.h"
-#include "editor/overlay_helpers.h"
-#include "editor/record_fields.h"
-#include "editor/seed_helpers.h"
-#include "editor/stage_editor.h"
+#include "editor/panels/editor_panels.h"
+#include "editor/panels/record_fields.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/overlay_helpers.h"
+#include "editor/view/seed_helpers.h"
 #include "engine/panels/gui.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/console.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/files.h"
 #include "engine/base/math/math.h"
 #include "engine/base/math/random.h"

@@ -1,6 +1,6 @@
-#include "editor/outline_gizmos.h"
+#include "editor/view/outline_gizmos.h"
 
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "stage/scene_data.h"
 

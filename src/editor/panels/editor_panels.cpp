@@ -1,8 +1,8 @@
-#include "editor/editor_panels.h"
+#include "editor/panels/editor_panels.h"
 
 #include <algorithm>
 
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"

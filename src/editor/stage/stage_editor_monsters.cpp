@@ -1,7 +1,7 @@
 // The stage editor's monster groups, rare monsters and random spawn points.
 #include "core/console.h"
 #include "core/instance_creator.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"

@@ -1,7 +1,7 @@
 // The stage editor's items, and the item filter: copies of items and objects that editor tools collect.
 #include "core/console.h"
 #include "debug/collider_helper.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -1,7 +1,7 @@
 // The stage editor's copy stages: square regions that stand for other stages, strongholds and relics.
 #include "editor/editor_root.h"
-#include "editor/overlay_helpers.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/overlay_helpers.h"
 #include "engine/base/math/numeric.h"
 #include "engine/scene/scene_object.h"
 #include "stage/scene_data.h"

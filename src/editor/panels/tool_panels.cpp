@@ -1,11 +1,11 @@
 // The host's panels of the test character and of the cell monsters.
-#include "editor/tool_panels.h"
+#include "editor/panels/tool_panels.h"
 
 #include "editor/editor_character.h"
-#include "editor/editor_panels.h"
 #include "editor/editor_root.h"
-#include "editor/record_fields.h"
-#include "editor/stage_editor.h"
+#include "editor/panels/editor_panels.h"
+#include "editor/panels/record_fields.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/panels/gui.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"

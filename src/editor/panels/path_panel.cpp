@@ -1,9 +1,9 @@
 // The host's panel of the stage paths.
-#include "editor/path_panel.h"
+#include "editor/panels/path_panel.h"
 
-#include "editor/editor_panels.h"
-#include "editor/record_fields.h"
-#include "editor/stage_editor.h"
+#include "editor/panels/editor_panels.h"
+#include "editor/panels/record_fields.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/panels/gui.h"
 #include "stage/scene_data.h"
 

@@ -1,4 +1,4 @@
-#include "editor/seed_helpers.h"
+#include "editor/view/seed_helpers.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/console.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/assets/template.h"
 #include "engine/base/math/math.h"
 #include "engine/base/math/random.h"

@@ -1,7 +1,7 @@
 // The stage editor's quest records: task monster groups, and task areas on the task layer.
 #include "core/console.h"
-#include "editor/outline_gizmos.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/outline_gizmos.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 

@@ -1,8 +1,8 @@
-#include "editor/editor_objects.h"
+#include "editor/view/editor_objects.h"
 
 #include "core/console.h"
 #include "editor/editor_root.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

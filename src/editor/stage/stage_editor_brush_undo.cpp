@@ -1,7 +1,7 @@
 // After an undo or redo of a placement brush: the host put copies of the records in place, so the scene is made to
 // show those instead of the ones it held, and the selection follows the copies.
 #include "editor/editor_host.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/reflect/type_of.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "editor/record_fields.h"
+#include "editor/panels/record_fields.h"
 
 #include <algorithm>
 #include <vector>

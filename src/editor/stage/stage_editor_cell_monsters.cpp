@@ -3,7 +3,7 @@
 
 #include "core/console.h"
 #include "editor/editor_root.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/math/random.h"
 #include "scene/game_scene.h"
 #include "scene/scene_obj.h"

@@ -1,4 +1,4 @@
-#include "editor/overlay_helpers.h"
+#include "editor/view/overlay_helpers.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 
 #include "core/console.h"
 #include "core/instance_creator.h"
-#include "editor/editor_objects.h"
+#include "editor/view/editor_objects.h"
 #include "engine/base/files.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene.h"
