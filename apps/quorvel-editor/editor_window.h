@@ -5,7 +5,7 @@
 
 #include "core/application.h"
 #include "editor/editor_host.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include "app/main.h"
 #include "app/tour.h"
 #include "debug/profiling/instance_profiler.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/device.h"

@@ -4,7 +4,7 @@
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_host.h"
 #include "editor/register.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/files.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"

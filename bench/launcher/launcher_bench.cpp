@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "engine/base/failure.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/zip_writer.h"
 #include "launcher/unpack/unpacker.h"

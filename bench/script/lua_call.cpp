@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/script_state.h"
 #include "support/figures.h"

@@ -6,7 +6,7 @@
 
 #include "engine/assets/asset_store.h"
 #include "engine/base/bytes.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 

@@ -1,5 +1,5 @@
-#include "engine/base/math.h"
-#include "engine/base/numeric.h"
+#include "engine/base/math/math.h"
+#include "engine/base/math/numeric.h"
 #include "engine/sound/sound_clip.h"
 #include "engine/sound/sound_package.h"
 #include "steps.h"

@@ -3,7 +3,7 @@
 
 #include "camera/input/joystick.h"
 #include "camera/input/pointer_triggers.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/builders.h"

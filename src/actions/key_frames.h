@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 #include "world/materials/material_types.h"
 
 // Each record lists its stored fields once, in file order, in `Fields`; both file forms read and write by that list.

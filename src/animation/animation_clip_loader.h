@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 
 namespace quorvel {

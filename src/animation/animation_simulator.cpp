@@ -5,7 +5,7 @@
 #include "animation/animator_controller.h"
 #include "engine/animation/state_animator.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/ref.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/base/curve.h"
-#include "engine/base/math.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

@@ -11,7 +11,7 @@
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"

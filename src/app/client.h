@@ -3,7 +3,7 @@
 #include "core/application.h"
 #include "core/singleton.h"
 #include "core/ticking/tickable_runner.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/scene/routine.h"
 
 namespace quorvel {

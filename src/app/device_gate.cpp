@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

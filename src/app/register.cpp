@@ -20,7 +20,7 @@
 #include "debug/register.h"
 #include "debug/scene_profile_track.h"
 #include "debug/watchers.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/register.h"

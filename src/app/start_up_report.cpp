@@ -3,7 +3,7 @@
 #include "core/console.h"
 #include "core/defines.h"
 #include "core/scripting/lua_const.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/render/screen.h"

@@ -6,7 +6,7 @@
 #include "app/client.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"

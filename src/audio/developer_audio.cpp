@@ -2,8 +2,8 @@
 
 #include "audio/audio_engine.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"

@@ -1,9 +1,9 @@
 #include "audio/sound_behaviours.h"
 
 #include "core/game_hooks.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/gizmos.h"
 #include "engine/scene/scene_object.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/events/event_data.h"

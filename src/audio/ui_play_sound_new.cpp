@@ -1,6 +1,6 @@
 #include "audio/ui_play_sound_new.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {

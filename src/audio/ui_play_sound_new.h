@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/sound_behaviours.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "ui/tweens/event_handlers.h"
 

@@ -1,6 +1,6 @@
 #include "camera/camera_hooks.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 

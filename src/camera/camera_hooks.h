@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/singleton_component.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

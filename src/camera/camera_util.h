@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/geometry.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

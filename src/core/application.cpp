@@ -1,7 +1,7 @@
 #include "core/application.h"
 
 #include "core/console.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/value.h"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/base/files.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "core/instance_creator.h"
 
 #include "engine/assets/template.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/console.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/thread_pool.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/engine_util.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 

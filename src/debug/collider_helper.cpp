@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"

@@ -13,7 +13,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/base/thread_pool.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/platform/device.h"

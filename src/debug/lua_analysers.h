@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/script/script_reference.h"

@@ -2,9 +2,9 @@
 
 #include "core/instance_creator.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"

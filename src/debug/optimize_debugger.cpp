@@ -4,7 +4,7 @@
 
 #include "camera/camera_manager.h"
 #include "debug/watchers.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/member.h"
 #include "engine/reflect/registry.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

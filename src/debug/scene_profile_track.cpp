@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 #include "camera/camera_manager.h"
 #include "camera/controllers/tps_controller.h"
@@ -11,8 +11,8 @@
 #include "core/scripting/script_manager.h"
 #include "engine/assets/asset.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
-#include "engine/base/text.h"
+#include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/registry.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/console.h"
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/primitives.h"

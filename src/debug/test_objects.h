@@ -5,7 +5,7 @@
 
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

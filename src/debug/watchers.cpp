@@ -5,7 +5,7 @@
 #include "camera/input/sign_gesture.h"
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::Framework {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
 
 namespace quorvel {
 

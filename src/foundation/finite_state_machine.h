@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "foundation/framework_event.h"
 #include "foundation/values/timer.h"
 

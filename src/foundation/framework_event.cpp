@@ -1,6 +1,6 @@
 #include "foundation/framework_event.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

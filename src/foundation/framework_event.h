@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/ring_buffer.h"
 
 namespace quorvel {

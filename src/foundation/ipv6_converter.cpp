@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/failure.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "core/console.h"
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/event.h"
 #include "engine/base/files.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

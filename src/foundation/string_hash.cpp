@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "graphics/graphic_utils.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/property_set.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "graphics/graphics_hooks.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/base/color.h"
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
+#include "engine/base/math/color.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "launcher/expansion_files.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "foundation/path_tools.h"
 #include "sdk/android_helper.h"
 

@@ -3,7 +3,7 @@
 #include "audio/audio_engine.h"
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"

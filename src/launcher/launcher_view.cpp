@@ -1,6 +1,6 @@
 #include "launcher/launcher_view.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "ui/core/windows.h"
 #include "ui/localisation/language_manager.h"
 

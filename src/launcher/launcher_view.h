@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "launcher/message_box.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/engine.h"
 
 namespace quorvel {

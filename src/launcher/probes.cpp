@@ -1,8 +1,8 @@
 #include "launcher/probes.h"
 
 #include "core/file_util.h"
-#include "engine/base/global.h"
-#include "engine/base/random.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/math/random.h"
 #include "engine/platform/folders.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 #include "engine/assets/bundle_manifest.h"
 #include "engine/assets/importer.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/base/thread_pool.h"
 #include "packer/steps.h"
 #include "resources/mapping/asset_dependence.h"

@@ -1,6 +1,6 @@
 #include "engine/base/bytes.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "packer/pack_job.h"
 #include "packer/steps.h"
 #include "ui/localisation/i18n_helper.h"

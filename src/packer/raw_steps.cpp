@@ -1,6 +1,6 @@
 #include "engine/base/files.h"
-#include "engine/base/json.h"
-#include "engine/base/text.h"
+#include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 #include "engine/base/thread_pool.h"
 #include "engine/platform/zip_writer.h"
 #include "foundation/string_hash.h"

@@ -1,5 +1,5 @@
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "foundation/path_tools.h"
 #include "graphics/shader_manager.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "resources/loading/reference_count.h"
 
 namespace quorvel {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/ref.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/singleton_component.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "foundation/values/timer.h"
 #include "resources/any_asset.h"
 #include "resources/loader_type.h"

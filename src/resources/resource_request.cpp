@@ -1,6 +1,6 @@
 #include "resources/resource_request.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "resources/any_asset.h"
 #include "resources/loading/request.h"
 #include "resources/loading/resource_object.h"

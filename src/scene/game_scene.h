@@ -3,9 +3,9 @@
 #include <deque>
 
 #include "core/singleton_component.h"
-#include "engine/base/color.h"
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"

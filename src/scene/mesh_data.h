@@ -4,9 +4,9 @@
 #include <memory>
 #include <variant>
 
-#include "engine/base/color.h"
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 #include "foundation/containers/list_cache.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "scene/scene_obj.h"
 #include "stage/stage_units.h"
 

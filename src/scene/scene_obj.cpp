@@ -1,7 +1,7 @@
 #include "scene/scene_obj.h"
 
 #include "core/instance_creator.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"

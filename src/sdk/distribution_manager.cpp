@@ -1,6 +1,6 @@
 #include "sdk/distribution_manager.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/reflect/registry.h"
 #include "sdk/script_calls.h"

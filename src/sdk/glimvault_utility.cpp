@@ -1,7 +1,7 @@
 #include "sdk/glimvault_utility.h"
 
 #include "core/routine_manager.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/md5.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"

@@ -2,7 +2,7 @@
 
 #include "core/application.h"
 #include "core/console.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "sdk/distribution_manager.h"

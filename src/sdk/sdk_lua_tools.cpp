@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/console.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"

@@ -3,7 +3,7 @@
 #include "core/console.h"
 #include "core/file_util.h"
 #include "core/routine_manager.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/screen.h"

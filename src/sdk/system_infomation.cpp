@@ -1,6 +1,6 @@
 #include "sdk/system_infomation.h"
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/reflect/registry.h"
 

@@ -1,7 +1,7 @@
 #include "sdk/vltx_lua_tools.h"
 
 #include "core/console.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "launcher/config/product_config.h"
 #include "sdk/absent_calls.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
 

@@ -1,7 +1,7 @@
 #include "sdk/zolby_agent.h"
 
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/reflect/registry.h"
 #include "sdk/absent_calls.h"

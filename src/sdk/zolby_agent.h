@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/log.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

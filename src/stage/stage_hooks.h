@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/base/event.h"
-#include "engine/base/global.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 #include "engine/script/script_reference.h"
 #include "stage/asset_data.h"
 #include "stage/cell_position.h"

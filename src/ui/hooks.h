@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

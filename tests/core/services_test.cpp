@@ -9,7 +9,7 @@
 #include "core/routine_manager.h"
 #include "core/scripting/macro_path.h"
 #include "engine/assets/built_in_assets.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/scene/engine.h"
 #include "foundation/path_tools.h"

@@ -1,6 +1,6 @@
 #include "debug/lua_analysers.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
 #include "support/game/game_test.h"
 

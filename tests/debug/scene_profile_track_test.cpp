@@ -1,6 +1,6 @@
 #include "debug/scene_profile_track.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/reflect/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"

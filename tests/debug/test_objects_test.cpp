@@ -1,6 +1,6 @@
 #include "debug/test_objects.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/scene/renderer.h"

@@ -1,6 +1,6 @@
 #include "editor/tools/mb_show_building_box.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/render/assets/mesh.h"

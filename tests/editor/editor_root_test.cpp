@@ -1,5 +1,5 @@
 #include "core/instance_creator.h"
-#include "editor/editor_objects.h"
+#include "editor/view/editor_objects.h"
 #include "editor_test.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

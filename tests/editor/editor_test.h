@@ -2,7 +2,7 @@
 
 #include "editor/editor_root.h"
 #include "editor/register.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"

@@ -1,4 +1,4 @@
-#include "editor/editor_objects.h"
+#include "editor/view/editor_objects.h"
 #include "editor_test.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/camera.h"

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
 #include "launcher_test.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "engine/base/failure.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 
 namespace quorvel::test {
 namespace {

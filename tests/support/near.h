@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel::test {
 

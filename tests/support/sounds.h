@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/sound/sound_clip.h"
 
 namespace quorvel::test {

@@ -5,7 +5,7 @@
 #include "engine/base/bytes.h"
 #include "engine/base/files.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/platform/device.h"
 #include "engine/render/assets/bitmap.h"

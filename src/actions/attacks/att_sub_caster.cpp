@@ -3,7 +3,7 @@
 #include "actions/action_database.h"
 #include "actions/att_on_cast_info.h"
 #include "actions/gfx.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "world/entities/entity.h"
 #include "world/models/model.h"
 

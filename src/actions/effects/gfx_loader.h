@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "camera/controllers/auto_rotation.h"
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "camera/controllers/pitch_yaw.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "camera/input/touch_simulator.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/script_reference.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/singleton.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

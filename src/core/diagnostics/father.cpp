@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/assets/asset_store.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"

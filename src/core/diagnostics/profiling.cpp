@@ -2,7 +2,7 @@
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "foundation/string_hash.h"
 
 namespace quorvel {

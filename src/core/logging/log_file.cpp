@@ -5,7 +5,7 @@
 
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/platform/folders.h"
 
 namespace quorvel {

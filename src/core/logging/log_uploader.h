@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "core/scripting/lua_const.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "foundation/path_tools.h"
 

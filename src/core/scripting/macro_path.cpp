@@ -1,6 +1,6 @@
 #include "core/scripting/macro_path.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "foundation/path_tools.h"
 
 namespace quorvel {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/ref.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 
 #include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/controls/scroll_view.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cutscene/core/records/extern_data.h"
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel::cinema {

@@ -14,7 +14,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/register.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/persistence.h"

@@ -6,7 +6,7 @@
 
 #include "core/ticking/tickable_runner.h"
 #include "cutscene/client/cinema_lists.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/ordered_map.h"
 #include "engine/script/script_reference.h"
 

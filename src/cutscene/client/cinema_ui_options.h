@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cutscene/plugins/controllers.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/widgets/text/label.h"
 

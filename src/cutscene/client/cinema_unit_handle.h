@@ -6,7 +6,7 @@
 #include "core/ticking/tickable.h"
 #include "cutscene/client/cinema_lists.h"
 #include "cutscene/core/player/cinema_behaviour.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/script/script_reference.h"
 #include "scene/items/cinema_obj.h"
 

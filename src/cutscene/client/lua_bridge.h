@@ -5,7 +5,7 @@
 
 #include "core/singleton.h"
 #include "cutscene/plugins/actors/avatar_config.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"

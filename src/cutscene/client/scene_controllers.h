@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cutscene/core/player/cinema_behaviour.h"
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene/atmosphere.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/instance_creator.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 #include "engine/input/input_key.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cutscene/client/cinema_lists.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "foundation/values/timer.h"
 

@@ -1,7 +1,7 @@
 #include "cutscene/plugins/editor_tools.h"
 
 #include "engine/base/ordered_map.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::cinema::plugins {
 

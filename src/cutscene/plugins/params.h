@@ -4,7 +4,7 @@
 
 #include "cutscene/core/records/param_data.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/reflect/json.h"
 
 namespace quorvel::cinema::plugins {

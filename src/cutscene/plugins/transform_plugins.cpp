@@ -2,7 +2,7 @@
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/plugin_base.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene.h"
 
 namespace quorvel::cinema::plugins {

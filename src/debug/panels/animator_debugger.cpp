@@ -6,7 +6,7 @@
 #include "core/scripting/script_manager.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"

@@ -5,7 +5,7 @@
 #include "core/scripting/script_manager.h"
 #include "debug/watchers.h"
 #include "engine/assets/built_in_assets.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"

@@ -1,7 +1,7 @@
 #include "debug/panels/gm_tool_load_res.h"
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"

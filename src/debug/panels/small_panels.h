@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"

@@ -7,7 +7,7 @@
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene.h"

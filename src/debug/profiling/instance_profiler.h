@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

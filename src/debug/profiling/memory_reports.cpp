@@ -8,7 +8,7 @@
 #include "core/application.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/member.h"

@@ -3,7 +3,7 @@
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
 #include "core/instance_creator.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/scene/camera.h"

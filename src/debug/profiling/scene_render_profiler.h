@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/render/scene/light.h"
 #include "engine/scene/component.h"

@@ -9,7 +9,7 @@
 #include "editor/brushes/monster_brush.h"
 #include "editor/brushes/stage_item_brush.h"
 #include "editor/brushes/water_block_brush.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/input/input.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/terrain/terrain_obj.h"

@@ -5,9 +5,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/base/geometry.h"
-#include "engine/base/object.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/object.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/geometry.h"
 #include "scene/game_scene.h"
 
 namespace quorvel {

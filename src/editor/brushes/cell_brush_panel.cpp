@@ -4,7 +4,7 @@
 
 #include "editor/brushes/cell_brushes.h"
 #include "editor/brushes/water_block_brush.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/panels/gui.h"
 #include "stage/records/cell_layers.h"
 #include "stage/scene_data.h"

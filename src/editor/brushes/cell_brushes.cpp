@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "stage/records/cell_layers.h"

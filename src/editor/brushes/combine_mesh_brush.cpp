@@ -1,7 +1,7 @@
 #include "editor/brushes/combine_mesh_brush.h"
 
-#include "engine/base/math.h"
-#include "engine/base/random.h"
+#include "engine/base/math/math.h"
+#include "engine/base/math/random.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/gizmos.h"

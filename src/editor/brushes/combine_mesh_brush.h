@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/brushes/placement_brush.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 
 namespace quorvel {
 

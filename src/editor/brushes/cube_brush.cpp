@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/stage_editor.h"
-#include "engine/base/random.h"
+#include "editor/stage/stage_editor.h"
+#include "engine/base/math/random.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/terrain/terrain_obj.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/terrain/terrain_obj.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "editor/brushes/height_brush.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "stage/scene_data.h"
 

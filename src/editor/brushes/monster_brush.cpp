@@ -1,8 +1,8 @@
 #include "editor/brushes/monster_brush.h"
 
-#include "editor/editor_objects.h"
-#include "editor/stage_editor.h"
-#include "engine/base/math.h"
+#include "editor/stage/stage_editor.h"
+#include "editor/view/editor_objects.h"
+#include "engine/base/math/math.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"

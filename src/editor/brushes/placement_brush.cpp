@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/base/math.h"
-#include "engine/base/random.h"
+#include "engine/base/math/math.h"
+#include "engine/base/math/random.h"
 #include "engine/render/gizmos.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/game_scene.h"

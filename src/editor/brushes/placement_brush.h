@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "editor/brushes/brush_base.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 

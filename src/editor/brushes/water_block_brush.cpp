@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/brushes/cell_brushes.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/base/ordered_map.h"
 #include "foundation/editing/editor_adapter.h"
 #include "stage/records/water_records.h"

@@ -5,7 +5,7 @@
 #include "camera/camera_util.h"
 #include "core/instance_creator.h"
 #include "debug/collider_helper.h"
-#include "editor/stage_editor.h"
+#include "editor/stage/stage_editor.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/reflect/registry.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"

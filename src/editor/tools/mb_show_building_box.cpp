@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "debug/gui_scopes.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

@@ -1,7 +1,7 @@
 #include "engine/animation/gltf_document.h"
 
 #include "engine/animation/gltf_space.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 
 namespace quorvel::gltf {
 namespace {

@@ -3,7 +3,7 @@
 #include <tiny_gltf.h>
 
 #include "engine/base/bytes.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel::gltf {
 

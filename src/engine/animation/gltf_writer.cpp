@@ -5,7 +5,7 @@
 #include "engine/animation/gltf.h"
 #include "engine/animation/gltf_space.h"
 #include "engine/base/bytes.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/live_list.h"

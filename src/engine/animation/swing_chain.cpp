@@ -1,6 +1,6 @@
 #include "engine/animation/swing_chain.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/physics/collider.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/live_list.h"

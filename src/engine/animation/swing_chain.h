@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/animation/poser.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 
 namespace quorvel {
 

@@ -5,9 +5,9 @@
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/importer.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

@@ -4,9 +4,9 @@
 #include "engine/assets/importer.h"
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/assets/bundle_format.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/base/thread_pool.h"
 #include "engine/scene/time.h"
 

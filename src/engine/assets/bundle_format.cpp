@@ -4,7 +4,7 @@
 
 #include "engine/assets/bundle.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/importer.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 
 namespace quorvel {
 namespace {

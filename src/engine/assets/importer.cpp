@@ -3,9 +3,9 @@
 #include "engine/assets/asset_file.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/text.h"
+#include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

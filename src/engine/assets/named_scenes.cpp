@@ -3,7 +3,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 

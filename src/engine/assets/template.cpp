@@ -1,6 +1,6 @@
 #include "engine/assets/template.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/clone.h"
 #include "engine/scene/scene_object.h"

@@ -11,7 +11,7 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/system_failure.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::files {
 namespace {

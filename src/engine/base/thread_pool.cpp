@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/input/input_key.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "engine/input/input_injector.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/input/input_state.h"
 
 namespace quorvel {

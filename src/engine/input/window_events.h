@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 union SDL_Event;
 

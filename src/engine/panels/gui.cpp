@@ -1,7 +1,7 @@
 #include "engine/panels/gui.h"
 
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui_context.h"
 #include "engine/panels/gui_text.h"
 #include "engine/render/assets/texture.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

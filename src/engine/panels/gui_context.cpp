@@ -1,8 +1,8 @@
 #include "engine/panels/gui_context.h"
 
 #include "engine/base/files.h"
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input.h"
 #include "engine/panels/gui.h"
 #include "engine/platform/device.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

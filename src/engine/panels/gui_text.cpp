@@ -1,6 +1,6 @@
 #include "engine/panels/gui_text.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/widgets/text/rich_text.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "engine/particles/particle_drawer.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"

@@ -1,6 +1,6 @@
 #include "engine/particles/particle_emitter.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/live_list.h"
 #include "engine/scene/scene_object.h"

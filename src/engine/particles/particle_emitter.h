@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/particles/particle_settings.h"
 #include "engine/scene/component.h"
 

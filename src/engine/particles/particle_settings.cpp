@@ -1,6 +1,6 @@
 #include "engine/particles/particle_settings.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/base/curve.h"
-#include "engine/base/gradient.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/gradient.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <LinearMath/btTransform.h>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 // Bullet has no handedness of its own, so values cross over as they are.
 

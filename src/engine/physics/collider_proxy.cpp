@@ -4,7 +4,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_body.h"

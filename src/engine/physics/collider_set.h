@@ -4,7 +4,7 @@
 
 #include <bitset>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider_proxy.h"
 

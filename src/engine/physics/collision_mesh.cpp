@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/render/assets/mesh.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/physics/convex_piece.h"
 
 class btBvhTriangleMeshShape;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <variant>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

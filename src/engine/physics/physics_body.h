@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

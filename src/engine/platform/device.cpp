@@ -14,9 +14,9 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/md5.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/base/bytes.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

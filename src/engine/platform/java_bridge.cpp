@@ -1,6 +1,6 @@
 #include "engine/platform/java_bridge.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/platform/java_classes.h"
 

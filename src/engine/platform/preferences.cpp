@@ -2,9 +2,9 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
-#include "engine/base/json.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/base/text/json.h"
 #include "engine/platform/folders.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/member.h"
 #include "engine/reflect/storage.h"
 

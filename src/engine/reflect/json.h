@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/reflect/view.h"
 
 // Described values as JSON: an object has its stored members, by name and in the order described.

@@ -1,9 +1,9 @@
 #include "engine/reflect/register.h"
 
-#include "engine/base/color.h"
-#include "engine/base/curve.h"
-#include "engine/base/geometry.h"
-#include "engine/base/gradient.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/geometry.h"
+#include "engine/base/math/gradient.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {

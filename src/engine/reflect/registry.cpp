@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/description.h"
 
 namespace quorvel::reflect {

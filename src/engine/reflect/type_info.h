@@ -6,7 +6,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel::reflect {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/description.h"
 #include "engine/reflect/layout.h"
 #include "engine/reflect/storage.h"

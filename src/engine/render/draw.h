@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/property_set.h"
 #include "engine/render/assets/render_state.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "engine/render/quality.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 

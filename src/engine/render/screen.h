@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/assets/bitmap.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "engine/scene/routine.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene_object.h"

@@ -3,7 +3,7 @@
 #include <coroutine>
 #include <functional>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

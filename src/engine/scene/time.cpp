@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 namespace quorvel {
 namespace {

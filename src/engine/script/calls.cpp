@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/base/global.h"
-#include "engine/base/numeric.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/math/numeric.h"
 #include "engine/script/classes.h"
 #include "engine/script/script_hooks.h"
 #include "engine/script/wide_integer.h"

@@ -1,6 +1,6 @@
 #include "engine/script/containers.h"
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/script/calls.h"
 
 namespace quorvel::script {

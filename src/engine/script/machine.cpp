@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/lifetime/object_watch.h"
 #include "engine/base/log.h"
-#include "engine/base/object_watch.h"
 #include "engine/script/marshal.h"
 
 namespace quorvel::script {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/script/classes.h"
 #include "engine/script/wide_integer.h"
 

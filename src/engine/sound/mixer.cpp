@@ -5,9 +5,9 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "engine/sound/register.h"
 
 #include "engine/assets/importer.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"

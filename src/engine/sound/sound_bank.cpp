@@ -1,6 +1,6 @@
 #include "engine/sound/sound_bank.h"
 
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 
 namespace quorvel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 namespace quorvel {
 namespace {

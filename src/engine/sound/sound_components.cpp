@@ -1,6 +1,6 @@
 #include "engine/sound/sound_components.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/transform.h"
 #include "engine/sound/sound_clip.h"
 

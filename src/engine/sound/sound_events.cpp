@@ -1,9 +1,9 @@
 #include "engine/sound/sound_events.h"
 
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/platform/locations.h"
 #include "engine/scene/scene_object.h"
 #include "engine/sound/sound_bank.h"

@@ -3,7 +3,7 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/sound/mixer.h"
 #include "engine/sound/sound_clip.h"
 #include "engine/sound/sound_components.h"

@@ -1,6 +1,6 @@
 #include "engine/video/film_reader.h"
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/video/codecs.h"
 

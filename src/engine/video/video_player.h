@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

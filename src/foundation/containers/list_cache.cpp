@@ -4,8 +4,8 @@
 #include <typeindex>
 
 #include "core/console.h"
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/engine.h"
 
 namespace quorvel {

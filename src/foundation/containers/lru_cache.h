@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "foundation/disposable.h"
 
 namespace quorvel {

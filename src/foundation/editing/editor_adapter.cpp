@@ -1,7 +1,7 @@
 #include "foundation/editing/editor_adapter.h"
 
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/platform/folders.h"
 
 namespace quorvel {

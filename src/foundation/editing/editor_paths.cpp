@@ -1,8 +1,8 @@
 #include "foundation/editing/editor_paths.h"
 
 #include "core/console.h"
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"

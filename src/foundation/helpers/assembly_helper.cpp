@@ -1,8 +1,8 @@
 #include "foundation/helpers/assembly_helper.h"
 
 #include "core/console.h"
-#include "engine/base/color.h"
-#include "engine/base/text.h"
+#include "engine/base/math/color.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {

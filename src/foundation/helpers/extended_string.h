@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "foundation/helpers/extented_component.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_object.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

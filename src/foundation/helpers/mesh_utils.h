@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/base/color.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/layer_util.h"

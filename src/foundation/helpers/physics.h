@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/physics/physics_world.h"
 
 namespace quorvel {

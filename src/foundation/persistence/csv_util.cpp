@@ -1,7 +1,7 @@
 #include "foundation/persistence/csv_util.h"
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/member.h"
 
 namespace quorvel {

@@ -2,8 +2,8 @@
 
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/base/json.h"
-#include "engine/base/text.h"
+#include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/json.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/base/bytes.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 // Little-endian streams without tags or names: a record's reader must take the fields that its writer put.
 

@@ -2,7 +2,7 @@
 
 #include <concepts>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 
 namespace quorvel {
 

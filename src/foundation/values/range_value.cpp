@@ -1,6 +1,6 @@
 #include "foundation/values/range_value.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "foundation/register.h"
 

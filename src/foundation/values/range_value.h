@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
 #include "foundation/values/timer.h"
 #include "foundation/values/tween_value.h"
 

@@ -1,7 +1,7 @@
 #include "graphics/behaviours/details.h"
 
 #include "core/game_hooks.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/base/curve.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/curve.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"

@@ -1,6 +1,6 @@
 #include "graphics/behaviours/followers.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/camera.h"

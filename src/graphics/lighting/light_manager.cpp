@@ -3,7 +3,7 @@
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
 #include "engine/base/failure.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/singleton_component.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "resources/resource_request.h"

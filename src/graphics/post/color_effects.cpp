@@ -1,7 +1,7 @@
 #include "graphics/post/color_effects.h"
 
 #include "camera/mate_x.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "graphics/shader_globals.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"

@@ -1,6 +1,6 @@
 #include "graphics/post/post_effect.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"

@@ -1,6 +1,6 @@
 #include "graphics/post/post_effect_factory.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/engine.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -1,8 +1,8 @@
 #include "launcher/config/united_json.h"
 
 #include "core/console.h"
-#include "engine/base/json.h"
-#include "engine/base/text.h"
+#include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {

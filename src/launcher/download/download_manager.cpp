@@ -1,7 +1,7 @@
 #include "launcher/download/download_manager.h"
 
 #include "core/console.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "launcher/download/local_server.h"
 
 namespace quorvel {

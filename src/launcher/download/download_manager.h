@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/scene/routine.h"
 #include "launcher/download/downloaders.h"
 

@@ -1,7 +1,7 @@
 #include "launcher/download/local_server.h"
 
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/loopback_server.h"
 

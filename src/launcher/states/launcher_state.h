@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/routine.h"
 #include "foundation/finite_state_machine.h"
 #include "launcher/launcher.h"

@@ -1,6 +1,6 @@
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/product_config.h"

@@ -2,7 +2,7 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/md5.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 // Footprints on the ground. A shape's second axis, y, is the world's z.
 

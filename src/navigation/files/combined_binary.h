@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/base/bytes.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/ref.h"
 
 // One file of many blobs, each under a 32-bit key; see docs/formats/navigation.md.
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "core/singleton_component.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "navigation/chunks/path_handle.h"
 #include "navigation/guide/track_line_helper.h"

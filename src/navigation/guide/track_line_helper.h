@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel::nav {
 

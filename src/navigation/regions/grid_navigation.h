@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/event.h"
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 
 // A search over rectangles of cells instead of single cells, on a worker thread. Nothing in the game starts one; a tool
 // that fills a stage's regions can.

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 #include "foundation/containers/min_heap.h"
 
 namespace quorvel::nav {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "stage/records/path_records.h"
 

@@ -1,8 +1,8 @@
 #include "packer/release/patch_creater.h"
 
 #include "core/console.h"
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/zip_writer.h"
 #include "foundation/path_tools.h"

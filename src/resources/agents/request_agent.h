@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/assets/bundle.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 

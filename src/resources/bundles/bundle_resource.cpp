@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "engine/assets/bundle.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "resources/agents/resource_utility.h"

@@ -1,7 +1,7 @@
 #include "resources/bundles/original_resource.h"
 
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "foundation/path_tools.h"
 #include "resources/loading/resource_object.h"
 

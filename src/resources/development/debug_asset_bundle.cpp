@@ -1,6 +1,6 @@
 #include "resources/development/debug_asset_bundle.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "resources/bundles/asset_resource.h"
 #include "resources/bundles/bundle_resource.h"
 

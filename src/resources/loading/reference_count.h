@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 // The load counts that decide when a resource is unloaded. They are logic, apart from who owns the memory.
 

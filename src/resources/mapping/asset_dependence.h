@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/ref.h"
 #include "resources/mapping/trie_tree.h"
 
 namespace quorvel {

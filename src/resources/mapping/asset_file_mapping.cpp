@@ -5,7 +5,7 @@
 #include "core/console.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_manifest.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "foundation/path_tools.h"
 #include "resources/agents/resource_utility.h"
 #include "resources/mapping/mapping_files.h"

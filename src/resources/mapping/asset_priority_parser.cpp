@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "foundation/path_tools.h"
 #include "foundation/string_hash.h"
 #include "resources/resource_manager.h"

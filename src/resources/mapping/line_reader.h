@@ -5,7 +5,7 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "resources/packages/package_file.h"
 
 #include "core/file_util.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "foundation/string_hash.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "foundation/string_hash.h"

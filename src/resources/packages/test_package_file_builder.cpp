@@ -5,7 +5,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "foundation/persistence/json_serializer.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "resources/pools/pools_proxy.h"
 
 namespace quorvel {

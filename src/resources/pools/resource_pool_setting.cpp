@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/pool.h"
-#include "engine/base/global.h"
-#include "engine/base/numeric.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/math/numeric.h"
 #include "resources/loading/object_cache.h"
 
 namespace quorvel {

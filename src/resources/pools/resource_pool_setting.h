@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "resources/raw/rfile.h"
 
 #include "core/console.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/platform/zip_reader.h"
 #include "resources/pools/data_buffer_pool.h"
 #include "resources/raw/rfile_bundle.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "resources/raw/raw_bytes.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include "resources/raw/rfile_loader.h"
 
 #include "core/console.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "foundation/path_tools.h"
 #include "resources/raw/rfile_pack.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/base/math.h"
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
+#include "engine/base/math/math.h"
 #include "scene/mesh_data.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include "audio/audio_engine.h"
 #include "core/console.h"
 #include "core/instance_creator.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/singleton_component.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
 #include "engine/render/assets/property_set.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "scene/items/template_obj.h"
 
 namespace quorvel {

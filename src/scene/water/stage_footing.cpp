@@ -1,7 +1,7 @@
 #include "scene/water/stage_footing.h"
 
 #include "animation/footing.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "scene/game_scene.h"
 #include "scene/water/water_util.h"
 #include "stage/records/terrain_textures.h"

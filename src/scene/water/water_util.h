@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
 #include "stage/records/water_records.h"
 

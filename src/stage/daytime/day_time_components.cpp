@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/game_hooks.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/curve.h"
-#include "engine/base/gradient.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/gradient.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

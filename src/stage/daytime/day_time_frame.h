@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/base/color.h"
-#include "engine/base/curve.h"
-#include "engine/base/math.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

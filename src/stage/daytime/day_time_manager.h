@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/singleton_component.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "stage/daytime/day_time_frame.h"
 
 namespace quorvel {

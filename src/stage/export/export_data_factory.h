@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "stage/export/terrain_records.h"
 #include "stage/records/mesh_records.h"
 #include "stage/records/record_pools.h"

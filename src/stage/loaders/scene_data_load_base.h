@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/base/ordered_map.h"
 #include "stage/records/mesh_records.h"
 #include "stage/records/record_pools.h"

@@ -1,7 +1,7 @@
 // The per-cell layers of a stage in its editor form. Cell (x, z) is at x + z * xCount.
 #pragma once
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
 #include "stage/records/editor_data.h"
 

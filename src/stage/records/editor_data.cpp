@@ -1,8 +1,8 @@
 #include "stage/records/editor_data.h"
 
 #include "engine/base/bytes.h"
-#include "engine/base/global.h"
-#include "engine/base/random.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/math/random.h"
 #include "stage/records/describe_records.h"
 
 namespace quorvel {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/value.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 // Small meshes that a node draws merged: grass and its like ("combine"), and the stand-ins of far items ("lod").
 #pragma once
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "stage/records/byte_table.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
 #include "stage/records/byte_table.h"
 

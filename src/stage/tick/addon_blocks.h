@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/base/color.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

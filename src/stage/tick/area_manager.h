@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

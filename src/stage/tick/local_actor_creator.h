@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "foundation/values/range_value.h"
 

@@ -1,6 +1,6 @@
 #include "ui/core/ui_item.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"

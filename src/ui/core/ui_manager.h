@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/singleton_component.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "resources/resource_request.h"

@@ -1,6 +1,6 @@
 #include "ui/core/ui_utility.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/screen.h"

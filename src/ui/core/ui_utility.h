@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

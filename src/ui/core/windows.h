@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/engine_object.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
 #include "resources/resource_manager.h"

@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "core/game_hooks.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/sprite.h"
 #include "foundation/path_tools.h"

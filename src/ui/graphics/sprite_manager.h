@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
 #include "resources/mapping/mapping_files.h"
 #include "resources/resource_request.h"

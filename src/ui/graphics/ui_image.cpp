@@ -1,6 +1,6 @@
 #include "ui/graphics/ui_image.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/widgets/graphics/sprite.h"
 #include "ui/localisation/font_manager.h"
 

@@ -1,6 +1,6 @@
 #include "ui/graphics/ui_raw_image.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/widgets/graphics/images.h"
 #include "ui/graphics/texture_manager.h"
 #include "ui/graphics/ui_image.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

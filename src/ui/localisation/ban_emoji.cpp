@@ -1,6 +1,6 @@
 #include "ui/localisation/ban_emoji.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/widgets/text/label.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/regex.h"
+#include "engine/base/text/regex.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/controls/input_field.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/game_hooks.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/text/font.h"
 #include "engine/widgets/text/label.h"

@@ -1,7 +1,7 @@
 #include "ui/localisation/href_text.h"
 
-#include "engine/base/regex.h"
-#include "engine/base/text.h"
+#include "engine/base/text/regex.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/rect_transform.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/widget_event.h"
 #include "engine/widgets/graphics/graphic.h"

@@ -2,7 +2,7 @@
 
 #include "core/defines.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"

@@ -1,8 +1,8 @@
 #include "ui/localisation/language_file.h"
 
 #include "engine/base/log.h"
-#include "engine/base/regex.h"
-#include "engine/base/text.h"
+#include "engine/base/text/regex.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "resources/resource_manager.h"

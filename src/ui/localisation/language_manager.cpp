@@ -5,7 +5,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/text/font.h"
 #include "foundation/persistence/json_serializer.h"

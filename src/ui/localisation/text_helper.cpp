@@ -1,9 +1,9 @@
 #include "ui/localisation/text_helper.h"
 
-#include "engine/base/color.h"
 #include "engine/base/log.h"
-#include "engine/base/regex.h"
-#include "engine/base/text.h"
+#include "engine/base/math/color.h"
+#include "engine/base/text/regex.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/rect_transform.h"

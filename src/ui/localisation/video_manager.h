@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/singleton_component.h"
-#include "engine/base/color.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
 #include "engine/video/video_player.h"
 

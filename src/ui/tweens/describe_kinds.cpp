@@ -1,4 +1,4 @@
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"

@@ -1,8 +1,8 @@
 #include "ui/tweens/event_delegate.h"
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/member.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine_object.h"

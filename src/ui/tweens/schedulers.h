@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/events/widget_event.h"

@@ -1,6 +1,6 @@
 #include "ui/tweens/tween_groups.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"

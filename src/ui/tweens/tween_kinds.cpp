@@ -1,7 +1,7 @@
 #include "ui/tweens/tween_kinds.h"
 
 #include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/light.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/color.h"
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "ui/tweens/tweener.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"

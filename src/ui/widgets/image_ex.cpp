@@ -1,7 +1,7 @@
 #include "ui/widgets/image_ex.h"
 
 #include "core/game_hooks.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/reflect/registry.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/graphics/image_shapes.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/base/geometry.h"
-#include "engine/base/math.h"
+#include "engine/base/math/geometry.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/widgets/graphics/images.h"
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/safe_area.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/rect_transform.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/curve.h"
-#include "engine/base/math.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/canvas/widget.h"

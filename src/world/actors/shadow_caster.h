@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/ticking/tickable.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 #include "foundation/disposable.h"
 
 namespace quorvel {

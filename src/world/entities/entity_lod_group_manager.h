@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/singleton.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "world/materials/material_info.h"
 
 #include "core/engine_util.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"

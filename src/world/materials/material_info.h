@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "world/materials/material_types.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <variant>
 
-#include "engine/base/color.h"
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <ranges>
 
 #include "core/engine_util.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "world/materials/material_types.h"
 

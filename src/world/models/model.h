@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/animation/clip_player.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/base/ring_buffer.h"
 #include "foundation/values/timer.h"

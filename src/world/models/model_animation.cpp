@@ -1,7 +1,7 @@
 #include "animation/animation_controller.h"
 #include "animation/animator_controller.h"
 #include "engine/base/log.h"
-#include "engine/base/regex.h"
+#include "engine/base/text/regex.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "world/models/model.h"

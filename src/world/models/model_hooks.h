@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/animation/clip_player.h"
-#include "engine/base/event.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/lifetime/global.h"
 #include "world/nodes/lod_res_behavior.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
 #include "world/nodes/lod_res_behavior.h"

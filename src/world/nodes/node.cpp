@@ -4,7 +4,7 @@
 
 #include "core/application.h"
 #include "core/instance_creator.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/helpers/transform_util.h"
 #include "resources/pools/instance_recycler.h"

@@ -6,7 +6,7 @@
 #include "animation/swing_bone.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/state_animator.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"

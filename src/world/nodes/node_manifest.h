@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/type_of.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"

@@ -1,6 +1,6 @@
 #include "world/nodes/res_behavior.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/scene/line_renderer.h"

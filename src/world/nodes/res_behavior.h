@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/reflect/forward.h"
 #include "world/nodes/node.h"
 #include "world/nodes/trail_renderer_controller.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 #include "engine/render/scene/line_renderer.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 

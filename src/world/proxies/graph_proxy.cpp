@@ -1,6 +1,6 @@
 #include "world/proxies/graph_proxy.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "world/nodes/node.h"
 #include "world/nodes/node_manifest.h"
 #include "world/nodes/res_behavior.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 

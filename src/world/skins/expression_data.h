@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
-#include "engine/base/math.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/ref.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "world/nodes/node_pool.h"
 
 namespace quorvel {

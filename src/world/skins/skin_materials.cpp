@@ -1,5 +1,5 @@
 #include "core/console.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/renderer.h"

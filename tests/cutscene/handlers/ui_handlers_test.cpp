@@ -9,7 +9,7 @@
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"

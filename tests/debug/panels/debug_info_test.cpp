@@ -1,5 +1,5 @@
 #include "debug/panels/debug_info.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/scene/scene_object.h"

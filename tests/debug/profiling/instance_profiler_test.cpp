@@ -1,7 +1,7 @@
 #include "debug/profiling/instance_profiler.h"
 #include "core/instance_creator.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_test.h"
 

@@ -1,6 +1,6 @@
 #include "debug/profiling/memory_reports.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/scene/scene_object.h"
 #include "resources/resource_manager.h"

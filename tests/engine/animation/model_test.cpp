@@ -3,7 +3,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/assets/importer.h"
 #include "engine/assets/template.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/texture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/event.h"
-#include "engine/base/global.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 namespace {

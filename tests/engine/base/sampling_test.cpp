@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "engine/base/curve.h"
-#include "engine/base/gradient.h"
-#include "engine/base/random.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/gradient.h"
+#include "engine/base/math/random.h"
 
 namespace quorvel {
 namespace {

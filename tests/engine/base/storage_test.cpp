@@ -2,8 +2,8 @@
 #include <gtest/gtest-spi.h>
 
 #include "engine/base/files.h"
+#include "engine/base/math/random.h"
 #include "engine/base/ordered_map.h"
-#include "engine/base/random.h"
 #include "engine/base/ring_buffer.h"
 #include "support/corruption.h"
 #include "support/temp_folder.h"

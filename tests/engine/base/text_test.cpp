@@ -1,9 +1,9 @@
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 #include <gmock/gmock.h>
 
 #include "engine/base/failure.h"
-#include "engine/base/regex.h"
+#include "engine/base/text/regex.h"
 
 namespace quorvel {
 namespace {

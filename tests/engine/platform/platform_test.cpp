@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/java_bridge.h"

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "engine/base/global.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/register.h"
 #include "engine/reflect/registry.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/widget_system.h"
 #include "engine/widgets/layout/layout_groups.h"

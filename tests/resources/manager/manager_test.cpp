@@ -4,7 +4,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/platform/folders.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/quality.h"

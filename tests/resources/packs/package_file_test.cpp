@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/scene/scene_object.h"

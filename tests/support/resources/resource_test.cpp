@@ -5,7 +5,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_manifest.h"
 #include "engine/assets/importer.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/zip_writer.h"
 #include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"

@@ -5,7 +5,7 @@
 #include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/camera/smooth_transition.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/render/scene/camera.h"
 
 namespace quorvel {

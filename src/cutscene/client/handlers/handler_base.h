@@ -2,8 +2,8 @@
 
 #include "cutscene/client/cinema_unit_handle.h"
 #include "engine/base/failure.h"
-#include "engine/base/math.h"
-#include "engine/base/object.h"
+#include "engine/base/lifetime/object.h"
+#include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
 

@@ -6,7 +6,7 @@
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/controls/slider.h"
 

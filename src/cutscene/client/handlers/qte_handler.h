@@ -5,7 +5,7 @@
 
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/plugins/ui/qte.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "foundation/values/timer.h"
 
 namespace quorvel::cinema {

@@ -11,7 +11,7 @@
 #include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/canvas.h"

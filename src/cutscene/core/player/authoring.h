@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/asset.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 class Texture;

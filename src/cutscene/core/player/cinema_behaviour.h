@@ -3,7 +3,7 @@
 #include <typeindex>
 
 #include "cutscene/core/player/notify.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/component.h"
 
 namespace quorvel::cinema {

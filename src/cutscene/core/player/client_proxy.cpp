@@ -1,6 +1,6 @@
 #include "cutscene/core/player/client_proxy.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 
 namespace quorvel::cinema {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 class EngineObject;

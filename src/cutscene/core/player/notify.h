@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/value.h"

@@ -1,7 +1,7 @@
 #include "cutscene/core/player/packaging.h"
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::cinema {
 

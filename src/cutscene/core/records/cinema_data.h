@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cutscene/core/records/track_data.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 class EngineObject;

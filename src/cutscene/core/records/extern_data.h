@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 class Renderer;

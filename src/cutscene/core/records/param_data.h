@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "cutscene/core/records/stream_data.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 
 namespace quorvel::cinema {
 

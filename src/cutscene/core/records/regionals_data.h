@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel::cinema {
 

@@ -6,9 +6,9 @@
 
 #include "cutscene/core/records/data_type.h"
 #include "engine/base/bytes.h"
-#include "engine/base/color.h"
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel::cinema {
 

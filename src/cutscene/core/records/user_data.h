@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/json.h"
+#include "engine/base/text/json.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/value.h"
 

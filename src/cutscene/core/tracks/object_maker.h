@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "engine/base/event.h"
-#include "engine/base/geometry.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/base/math/geometry.h"
 #include "engine/base/ordered_map.h"
 
 namespace quorvel::cinema {

@@ -1,6 +1,6 @@
 #include "cutscene/core/tracks/plugin_table.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 
 namespace quorvel::cinema {

@@ -2,7 +2,7 @@
 
 #include "cutscene/core/records/data_type.h"
 #include "engine/animation/motion_clip.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/sound/sound_clip.h"

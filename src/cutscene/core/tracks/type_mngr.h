@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/member.h"
 

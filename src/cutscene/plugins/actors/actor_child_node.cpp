@@ -2,7 +2,7 @@
 
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/properties.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::cinema::plugins {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 class Renderer;

@@ -7,7 +7,7 @@
 #include "cutscene/plugins/properties.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/state_animator.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel::cinema::plugins {
 

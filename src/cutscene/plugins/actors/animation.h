@@ -8,7 +8,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/animation/poser.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 
 namespace quorvel {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cutscene/plugins/actors/actor_proxy.h"
-#include "engine/base/color.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/value.h"
 

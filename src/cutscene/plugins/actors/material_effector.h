@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cutscene/plugins/actors/client_target.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel::cinema::plugins {
 

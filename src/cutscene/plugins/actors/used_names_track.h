@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "cutscene/core/records/track_data.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel::cinema::plugins {
 

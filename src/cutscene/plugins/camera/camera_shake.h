@@ -7,8 +7,8 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/params.h"
-#include "engine/base/curve.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/curve.h"
 
 namespace quorvel {
 class Camera;

@@ -3,7 +3,7 @@
 #include "camera/engine_gyro_scope.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 class Camera;

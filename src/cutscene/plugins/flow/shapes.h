@@ -6,8 +6,8 @@
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
-#include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel::cinema::plugins {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cutscene/plugins/controllers.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "stage/daytime/day_time_frame.h"
 
 namespace quorvel::cinema::plugins {

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "cutscene/plugins/controllers.h"
-#include "engine/base/color.h"
-#include "engine/base/math.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 class Material;

@@ -2,7 +2,7 @@
 
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel::cinema::plugins {
 

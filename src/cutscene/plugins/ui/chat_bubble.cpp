@@ -4,7 +4,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/properties.h"
 #include "cutscene/plugins/ui/screen_follow.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"

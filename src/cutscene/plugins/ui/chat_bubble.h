@@ -6,7 +6,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/params.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 class Camera;

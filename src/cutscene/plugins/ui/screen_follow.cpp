@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/canvas.h"

@@ -5,8 +5,8 @@
 #include "cutscene/core/records/regionals_data.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/flow/shapes.h"
-#include "engine/base/color.h"
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 class SpriteImage;

@@ -5,7 +5,7 @@
 #include "cutscene/plugins/ui/screen_follow.h"
 #include "engine/assets/asset_store.h"
 #include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"

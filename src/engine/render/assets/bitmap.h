@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 

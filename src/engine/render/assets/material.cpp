@@ -1,6 +1,6 @@
 #include "engine/render/assets/material.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/shader_source.h"
 #include "engine/render/assets/texture.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/gl/name.h"
 
 namespace quorvel {

@@ -1,8 +1,8 @@
 #include "engine/render/assets/shader.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/assets/shader_source.h"
 #include "engine/render/built_in.h"
 #include "engine/render/gl/gpu.h"

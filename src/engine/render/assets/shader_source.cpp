@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/built_in.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/built_in.h"
 #include "engine/render/draw.h"
 #include "engine/render/gl/gpu.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/assets/asset.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/gl/name.h"
 

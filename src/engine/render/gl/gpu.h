@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/draw.h"

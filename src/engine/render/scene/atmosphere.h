@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/color.h"
 
 namespace quorvel {
 

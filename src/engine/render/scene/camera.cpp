@@ -2,7 +2,7 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/pipeline/camera_pass.h"
 #include "engine/render/screen.h"

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "engine/render/scene/light.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel {
 namespace {

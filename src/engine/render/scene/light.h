@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {

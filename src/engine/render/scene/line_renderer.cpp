@@ -1,6 +1,6 @@
 #include "engine/render/scene/line_renderer.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"

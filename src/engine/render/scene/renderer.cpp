@@ -1,6 +1,6 @@
 #include "engine/render/scene/renderer.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/material.h"
 
 namespace quorvel {

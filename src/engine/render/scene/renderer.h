@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/render/assets/property_set.h"
 #include "engine/scene/scene_object.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/layout/alignment.h"
 

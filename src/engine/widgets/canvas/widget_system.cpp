@@ -1,6 +1,6 @@
 #include "engine/widgets/canvas/widget_system.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/widgets/canvas/canvas.h"

@@ -1,6 +1,6 @@
 #include "engine/widgets/controls/control.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/widgets/events/event_router.h"
 
 namespace quorvel {

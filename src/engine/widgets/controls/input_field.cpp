@@ -2,7 +2,7 @@
 
 #include <ranges>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/scene/time.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/math.h"
-#include "engine/base/ref.h"
+#include "engine/base/lifetime/ref.h"
+#include "engine/base/math/math.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "engine/widgets/events/event_router.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/input/input.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"

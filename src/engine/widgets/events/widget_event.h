@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/engine_object.h"
 

@@ -1,6 +1,6 @@
 #include "engine/widgets/graphics/graphic.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/time.h"

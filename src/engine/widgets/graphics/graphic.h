@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/event.h"
+#include "engine/base/lifetime/event.h"
 #include "engine/widgets/canvas/widget.h"
 #include "engine/widgets/graphics/widget_mesh.h"
 

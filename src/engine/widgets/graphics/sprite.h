@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/asset.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

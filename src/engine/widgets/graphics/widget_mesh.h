@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

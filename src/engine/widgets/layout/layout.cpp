@@ -1,6 +1,6 @@
 #include "engine/widgets/layout/layout.h"
 
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/widgets/layout/layout_groups.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/files.h"
-#include "engine/base/global.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel {

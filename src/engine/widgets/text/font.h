@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/assets/asset.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace quorvel {
 

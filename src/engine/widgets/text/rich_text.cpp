@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "engine/base/global.h"
-#include "engine/base/text.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {

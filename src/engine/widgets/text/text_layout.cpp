@@ -1,6 +1,6 @@
 #include "engine/widgets/text/text_layout.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/widgets/text/font.h"
 
 namespace quorvel {

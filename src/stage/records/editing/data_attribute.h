@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/numeric.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/forward.h"
 
 namespace quorvel {
