@@ -81,6 +81,23 @@ TEST_F(WidgetsTest, ACopiedTweenKeepsItsSettingsAndItsNamedCallback) {
   EXPECT_EQ(copy->value(), kOne);
 }
 
+TEST_F(WidgetsTest, ANamedCallbackIsLookedUpOnceAndForgottenWithItsNameOrItsTarget) {
+  const auto tween = AddTween(*canvas);
+  EventDelegate named(tween, "PlayForward");
+  EXPECT_TRUE(named.Execute());
+  EXPECT_TRUE(named.Execute());
+  EXPECT_TRUE(tween->Enabled());
+  EventDelegate::List list{MakeRef<EventDelegate>(tween, "PlayForward")};
+  EXPECT_EQ(EventDelegate::Add(list, named), list[0]);
+  EXPECT_FALSE(named.Equals(EventDelegate([] {})));
+  named.SetMethodName("PlayReverse");
+  EXPECT_TRUE(named.Execute());
+  EXPECT_EQ(tween->direction(), AnimationOrTween::Direction::Reverse);
+  DestroyNow(tween->GetSceneObject());
+  EXPECT_FALSE(named.isValid());
+  EXPECT_FALSE(named.Execute());
+}
+
 TEST_F(WidgetsTest, GroupsPlayByNumberAndABadListStopsAtItsFault) {
   const auto groups = Add<UITweenGroupManager>();
   const auto first = AddTween(*groups, 1), second = AddTween(*groups, 2);

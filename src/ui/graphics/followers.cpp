@@ -46,9 +46,13 @@ void CullFollowManager::UpdateEntity(const Ref<IEntity>& entity, float offset_2d
 
 void CullFollowManager::AddTransform(int64_t entity_id, Handle<Transform> uiTransform, int typeIndex) {
   FollowGroup& group = _groups[entity_id];
-  if (typeIndex < 0 || typeIndex >= kSlotCount) return;
-  group.followers[typeIndex] = uiTransform;
-  if (const auto hostPos = LookUp(); hostPos && HasBody(group.actor)) Place(group, typeIndex, *hostPos);
+  Handle<Transform>* slot = typeIndex == 0   ? &group.nameFollower
+                            : typeIndex == 1 ? &group.expFollower
+                            : typeIndex == 2 ? &group.hitFollower
+                                             : nullptr;
+  if (!slot) return;
+  *slot = uiTransform;
+  if (const auto hostPos = LookUp(); hostPos && HasBody(group.actor)) Place(group, *slot, typeIndex == 2, *hostPos);
 }
 
 void CullFollowManager::RemoveEntity(int64_t entity_id) {
@@ -65,8 +69,8 @@ void CullFollowManager::Reset() {
 }
 
 void CullFollowManager::ResetAllRot() {
-  for (const auto& entry : _groups) {
-    for (const Handle<Transform>& follower : entry.second.followers) {
+  for (const auto& [id, group] : _groups) {
+    for (const Handle<Transform>& follower : {group.nameFollower, group.hitFollower, group.expFollower}) {
       if (follower) follower->SetLocalRotation(kNoRotation);
     }
   }
@@ -96,7 +100,9 @@ void CullFollowManager::OnLateFrame() {
   for (const int64_t id : cache_update_group) {
     const FollowGroup* group = _groups.Find(id);
     if (!group || !HasBody(group->actor) || !_uiCamera || !_mainCamera) continue;
-    for (const int slot : {kName, kExperience, kHit}) Place(*group, slot, *hostPos);
+    Place(*group, group->nameFollower, false, *hostPos);
+    Place(*group, group->expFollower, false, *hostPos);
+    Place(*group, group->hitFollower, true, *hostPos);
   }
   CarryOutRemovals();
 }
@@ -110,12 +116,12 @@ bool CullFollowManager::IsVisible(const FollowGroup& group, Vec3 hostPos) const 
   return isInView && (view.x >= JOYSTICK_HIDE_AREA_X || view.y >= JOYSTICK_HIDE_AREA_Y);
 }
 
-void CullFollowManager::Place(const FollowGroup& group, int slot, Vec3 hostPos) const {
-  const Handle<Transform>& follower = group.followers[slot];
+void CullFollowManager::Place(const FollowGroup& group, const Handle<Transform>& follower, bool isHit,
+                              Vec3 hostPos) const {
   if (!follower || cache_remove_transform.contains(follower)) return;
   IActor& actor = *group.actor;
   Vec3 anchor;
-  if (slot == kHit) {
+  if (isHit) {
     const Handle<Transform> bone = actor.GetBoneTransform(Model::HIT_BONE);
     anchor = (bone ? bone->Position() : actor.GetPosition()) + kUp * group.offset_3d_hit;
   } else {
@@ -125,10 +131,10 @@ void CullFollowManager::Place(const FollowGroup& group, int slot, Vec3 hostPos) 
   }
 
   const Vec3 onScreen = _mainCamera->WorldToViewport(anchor) * Vec3(Screen::Size(), 1);
-  if (slot != kHit && !IsFarFrom(*follower, _uiCamera->ScreenToWorld(onScreen))) return;
+  if (!isHit && !IsFarFrom(*follower, _uiCamera->ScreenToWorld(onScreen))) return;
   const auto parent = follower->Parent().As<RectTransform>();
   if (const auto local = parent ? parent->ScreenToLocal(Vec2(onScreen), _uiCamera) : std::nullopt) {
-    follower->SetLocalPosition({local->x, local->y + (slot == kHit ? 0 : group.offset_2d_name), 0});
+    follower->SetLocalPosition({local->x, local->y + (isHit ? 0 : group.offset_2d_name), 0});
   }
 }
 
@@ -137,9 +143,11 @@ void CullFollowManager::CarryOutRemovals() {
   for (const auto& [leaving, id] : cache_remove_transform) {
     FollowGroup* group = _groups.Find(id);
     if (!group) continue;
-    auto& followers = group->followers;
-    for (const int slot : {kName, followers[kExperience] == leaving ? kExperience : kHit}) {
-      if (followers[slot] == leaving) followers[slot] = nullptr;
+    if (group->nameFollower == leaving) group->nameFollower = nullptr;
+    if (group->expFollower == leaving) {
+      group->expFollower = nullptr;
+    } else if (group->hitFollower == leaving) {
+      group->hitFollower = nullptr;
     }
   }
   cache_remove_entity.clear();

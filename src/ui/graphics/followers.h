@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,14 +53,13 @@ class CullFollowManager : public SingletonComponent<CullFollowManager> {
   bool cullBackward = true;
 
  private:
-  enum Slot { kName, kExperience, kHit, kSlotCount };
   struct FollowGroup {
     /// The visibility that was last told.
     bool state = false;
     Weak<IActor> actor;
     bool mount = false;
     float offset_2d_name = 0, offset_3d_hit = 0;
-    std::array<Handle<Transform>, kSlotCount> followers;
+    Handle<Transform> nameFollower, hitFollower, expFollower;
   };
 
   void OnSingletonRelease() override { Reset(); }
@@ -69,7 +67,8 @@ class CullFollowManager : public SingletonComponent<CullFollowManager> {
   /// The host player's position; none while something is missing.
   std::optional<Vec3> LookUp();
   bool IsVisible(const FollowGroup& group, Vec3 hostPos) const;
-  void Place(const FollowGroup& group, int slot, Vec3 hostPos) const;
+  /// Name and experience followers shrink with distance; hit followers stay at their size.
+  void Place(const FollowGroup& group, const Handle<Transform>& follower, bool isHit, Vec3 hostPos) const;
   void CarryOutRemovals();
 
   OrderedMap<int64_t, FollowGroup> _groups;

@@ -12,6 +12,7 @@ namespace {
 // A text keeps its size until the first time, grows until the second, then shrinks, fades and drifts until the third.
 constexpr float _phase1Size = 1, _phase2Size = 1.6f, _phase3Size = 1;
 constexpr float _phase1Time = 0.05f, _phase2Time = 0.15f, _phase3Time = 0.6f;
+constexpr float _phase1to2DeltaTime = _phase2Time - _phase1Time, _phase2to3DeltaTime = _phase3Time - _phase2Time;
 /// The whole drift is the direction times the speed, in UI units.
 constexpr float _phase3MoveSpeed = 40, _directionX = 5, _directionY = 5;
 
@@ -33,8 +34,8 @@ void UIHeadFlyText::Tick() {
   if (IsDead) return;
   const float age = Time::Now() - _startTime;
   if (age < _phase2Time)
-    return _transform->SetLocalScale(Vec3(Lerp(_phase1Size, _phase2Size, InverseLerp(_phase1Time, _phase2Time, age))));
-  const float share = InverseLerp(_phase2Time, _phase3Time, age);
+    return _transform->SetLocalScale(Vec3(Lerp(_phase1Size, _phase2Size, (age - _phase1Time) / _phase1to2DeltaTime)));
+  const float share = Clamp01((age - _phase2Time) / _phase2to3DeltaTime);
   IsDead = age >= _phase3Time;
   // The last step leaves it at its peak size, faded out.
   _transform->SetLocalScale(Vec3(IsDead ? _phase2Size : Lerp(_phase2Size, _phase3Size, share)));

@@ -32,25 +32,36 @@ Ref<AnyAsset> TakeFromGroup(const ResourceRequestGroup2& group, std::string_view
   return nullptr;
 }
 
-/// One name with its channels: main, alpha and colour mask.
-class TextureManager::Stub final : public Object, public ILoadResourceListener, public ILoadResourceGroupListener {
+/// What the manager keeps under one name: the textures of its channels, loaded once for all its holders.
+class TextureManager::ITextureStub : public Object {
  public:
-  Stub(const std::string& name, RawImageMaterialType type) : _names{name}, _type(type) {
-    using enum RawImageMaterialType;
-    if (type == NORMAL || type == TRIPLE_WITH_COLOR_MASK) _names.push_back(ChannelName(name, "_alpha"));
-    if (type == TRIPLE_WITH_COLOR_MASK) _names.push_back(ChannelName(name, "_mask"));
+  /// The main texture's resource name, under which the manager keeps this.
+  virtual const std::string& StubKey() const = 0;
+  virtual int ReferenceCount() const = 0;
+  virtual void LoadTexture(ITextureHandler& handler) = 0;
+  virtual void UnloadTexture(ITextureHandler& handler) = 0;
+};
+
+/// The main texture and, with more channels, its alpha and then its colour mask texture, found beside it by name.
+template <size_t kChannels, bool kReportsMissing>
+class TextureManager::ChannelTextureStub final : public ITextureStub,
+                                                 public ILoadResourceListener,
+                                                 public ILoadResourceGroupListener {
+ public:
+  explicit ChannelTextureStub(const std::string& name) : _names{name} {
+    if (kChannels > 1) _names.push_back(ChannelName(name, "_alpha"));
+    if (kChannels > 2) _names.push_back(ChannelName(name, "_mask"));
   }
 
-  /// The main texture's resource name, under which the manager keeps this.
-  const std::string& StubKey() const { return _names[0]; }
-  int ReferenceCount() const { return _referenceCount; }
+  const std::string& StubKey() const override { return _names[0]; }
+  int ReferenceCount() const override { return _referenceCount; }
 
-  void LoadTexture(ITextureHandler& handler) {
+  void LoadTexture(ITextureHandler& handler) override {
     ++_referenceCount;
     if (_assets[0]) return Deliver(handler);
     if (std::ranges::count(_loadingHandlers, Weak(&handler)) == 0) _loadingHandlers.emplace_back(&handler);
     if (std::exchange(_loading, true)) return;
-    if (_names.size() == 1) {
+    if constexpr (kChannels == 1) {
       ResourceManager2::Instance().LoadResourceCallback(_names[0], *this);
     } else {
       ResourceManager2::Instance().LoadResourceGroupCallback(_names, *this, _loadingHandle);
@@ -58,12 +69,12 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
     }
   }
 
-  void UnloadTexture(ITextureHandler& handler) {
+  void UnloadTexture(ITextureHandler& handler) override {
     std::erase(_loadingHandlers, Weak(&handler));
     if (--_referenceCount != 0) return;
     ReleaseAssets();
     if (!std::exchange(_loading, false) || !ResourceManager2::HasInstance()) return;
-    if (_names.size() == 1) {
+    if constexpr (kChannels == 1) {
       ResourceManager2::Instance().RemoveResourceCallback(_names[0], *this);
     } else {
       ResourceManager2::Instance().RemoveResourceGroupCallback(std::exchange(_loadingHandle, -1), *this);
@@ -71,18 +82,20 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
   }
 
  private:
-  Ref<Texture> Channel(size_t index) const { return _assets[index] ? _assets[index]->texture() : nullptr; }
+  /// None for a channel that this kind lacks.
+  Ref<Texture> Channel(size_t index) const {
+    return index < kChannels && _assets[index] ? _assets[index]->texture() : nullptr;
+  }
   void Deliver(ITextureHandler& handler) const { handler.OnLoaded(Channel(0), Channel(1), Channel(2)); }
 
   void OnLoaded(ResourceRequest2& request) override {
     _assets[0] = request.ToAnyAsset();
-    if (!Channel(0) && _type == RawImageMaterialType::SINGLE_WITH_MATERIAL)
-      Log::Error("cannot load texture:{0}", StubKey());
+    if (kReportsMissing && !Channel(0)) Log::Error("cannot load texture:{0}", StubKey());
     Complete();
   }
 
   void OnLoaded(ResourceRequestGroup2& group) override {
-    for (size_t index = 0; index < _names.size(); ++index) _assets[index] = TakeFromGroup(group, _names[index]);
+    for (size_t index = 0; index < kChannels; ++index) _assets[index] = TakeFromGroup(group, _names[index]);
     if (!_assets[0]) ReleaseAssets();
     Complete();
   }
@@ -91,7 +104,7 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
     const Ref self(this);
     _loading = false;
     _loadingHandle = -1;
-    for (size_t index = 0; index < _names.size(); ++index) {
+    for (size_t index = 0; index < kChannels; ++index) {
       if (const auto texture = Channel(index)) Instance()._reverseIndexTable.emplace(texture->InstanceId(), StubKey());
     }
     // A handler may make others give up.
@@ -101,35 +114,48 @@ class TextureManager::Stub final : public Object, public ILoadResourceListener, 
   }
 
   void ReleaseAssets() {
-    for (size_t index = 0; index < _names.size(); ++index) {
+    for (size_t index = 0; index < kChannels; ++index) {
       if (const auto texture = Channel(index)) Instance()._reverseIndexTable.erase(texture->InstanceId());
       if (_assets[index]) std::exchange(_assets[index], nullptr)->Release();
     }
   }
 
+  /// Main, alpha, colour mask.
   std::vector<std::string> _names;
-  RawImageMaterialType _type;
-  std::array<Ref<AnyAsset>, 3> _assets;
+  std::array<Ref<AnyAsset>, kChannels> _assets;
   std::vector<Weak<ITextureHandler>> _loadingHandlers;
   int _referenceCount = 0;
   int _loadingHandle = -1;
   bool _loading = false;
 };
 
+Ref<TextureManager::ITextureStub> TextureManager::MakeStub(const std::string& name, RawImageMaterialType type) {
+  switch (type) {
+    case RawImageMaterialType::SINGLE_WITH_MATERIAL:
+      return MakeRef<SingleTextureWithMaterialStub>(name);
+    case RawImageMaterialType::NORMAL:
+      return MakeRef<MultiTextureStub>(name);
+    case RawImageMaterialType::TRIPLE_WITH_COLOR_MASK:
+      return MakeRef<TripleTextureStub>(name);
+    default:
+      return MakeRef<SingleTextureStub>(name);
+  }
+}
+
 TextureManager::TextureManager() = default;
 TextureManager::~TextureManager() = default;
 
 void TextureManager::LoadTexture(const std::string& mainTextureName, ITextureHandler& handler) {
-  Ref<Stub> stub = _textureStubs.GetOr(mainTextureName);
+  Ref<ITextureStub> stub = _textureStubs.GetOr(mainTextureName);
   if (!stub) {
-    stub = MakeRef<Stub>(mainTextureName, handler.MaterialType());
+    stub = MakeStub(mainTextureName, handler.MaterialType());
     _textureStubs.Add(stub->StubKey(), stub);
   }
   stub->LoadTexture(handler);
 }
 
 void TextureManager::UnloadTexture(const std::string& mainTextureName, ITextureHandler& handler) {
-  const Ref<Stub> stub = _textureStubs.GetOr(mainTextureName);
+  const Ref<ITextureStub> stub = _textureStubs.GetOr(mainTextureName);
   if (!stub) return;
   stub->UnloadTexture(handler);
   if (stub->ReferenceCount() == 0) _textureStubs.Remove(mainTextureName);

@@ -47,9 +47,19 @@ class TextureManager : public Singleton<TextureManager> {
   int Count() const { return _textureStubs.Count(); }
 
  private:
-  class Stub;
+  class ITextureStub;
+  template <size_t kChannels, bool kReportsMissing>
+  class ChannelTextureStub;
+  /// The kinds that the holders' material types ask for; only the one with material reports a missing texture.
+  using SingleTextureStub = ChannelTextureStub<1, false>;
+  using SingleTextureWithMaterialStub = ChannelTextureStub<1, true>;
+  using MultiTextureStub = ChannelTextureStub<2, false>;
+  using TripleTextureStub = ChannelTextureStub<3, false>;
 
-  StringMap<Ref<Stub>> _textureStubs;
+  /// Any type but those with more channels or a material gets the single kind.
+  static Ref<ITextureStub> MakeStub(const std::string& name, RawImageMaterialType type);
+
+  StringMap<Ref<ITextureStub>> _textureStubs;
   /// By instance id.
   std::unordered_map<int32_t, std::string> _reverseIndexTable;
 };

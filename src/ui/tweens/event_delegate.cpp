@@ -24,27 +24,41 @@ reflect::Value ValueOf(const EventDelegate::Parameter& parameter) {
 void EventDelegate::Set(Callback callback) {
   SetTarget(nullptr);
   mMethodName.clear();
+  mRawDelegate = static_cast<bool>(callback);
   mCachedCallback = std::move(callback);
 }
 
 void EventDelegate::SetTarget(Handle<Component> component) {
   mTarget = component;
-  mCachedCallback = nullptr;
+  Uncache();
   mParameters.clear();
 }
 
 void EventDelegate::SetMethodName(std::string_view name) {
   mMethodName = name;
+  Uncache();
+}
+
+void EventDelegate::SetParameters(std::vector<Parameter> parameters) {
+  mParameters = std::move(parameters);
+  // The method found without arguments may not be the one that takes these.
+  if (std::exchange(mCached, false)) mCachedCallback = nullptr;
+}
+
+void EventDelegate::Uncache() {
   mCachedCallback = nullptr;
+  mRawDelegate = mCached = false;
 }
 
 bool EventDelegate::Equals(const EventDelegate& other) const {
-  return mCachedCallback == other.mCachedCallback && mTarget == other.mTarget && mMethodName == other.mMethodName;
+  if (mRawDelegate || other.mRawDelegate)
+    return mRawDelegate == other.mRawDelegate && mCachedCallback == other.mCachedCallback;
+  return mTarget == other.mTarget && mMethodName == other.mMethodName;
 }
 
 bool EventDelegate::Execute() {
   if (!isValid()) return false;
-  if (mCachedCallback) {
+  if (mRawDelegate || mCached) {
     mCachedCallback();
     return true;
   }
@@ -57,6 +71,15 @@ bool EventDelegate::Execute() {
   if (named->type != &reflect::TypeOf<void>()) {
     Log::Error("{}.{} must have a 'void' return type.", type.Name(), mMethodName);
     return false;
+  }
+  if (mParameters.empty()) {
+    if (const reflect::Member* method = reflect::FindMethod(type, mMethodName, {})) {
+      // Found once; later runs call it without looking it up.
+      mCachedCallback = {mTarget.Get(), [method, target = mTarget] { method->Invoke(*target); }};
+      mCached = true;
+      mCachedCallback();
+      return true;
+    }
   }
   std::vector<reflect::Value> arguments;
   std::vector<std::string> received;
@@ -73,8 +96,8 @@ bool EventDelegate::Execute() {
 
 Ref<EventDelegate> EventDelegate::Add(List& list, const EventDelegate& entry, std::optional<bool> once) {
   if (const auto found = FindEqual(list, entry); found != list.end()) return *found;
-  const auto copy = MakeRef<EventDelegate>(entry.mTarget, entry.mMethodName);
-  copy->mCachedCallback = entry.mCachedCallback;
+  const auto copy = entry.mRawDelegate ? MakeRef<EventDelegate>(entry.mCachedCallback)
+                                       : MakeRef<EventDelegate>(entry.mTarget, entry.mMethodName);
   copy->mParameters = entry.mParameters;
   copy->oneShot = once.value_or(entry.oneShot);
   return list.emplace_back(copy);

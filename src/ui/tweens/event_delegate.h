@@ -26,7 +26,7 @@ class EventDelegate : public Object {
   };
 
   EventDelegate() = default;
-  explicit EventDelegate(Callback callback) : mCachedCallback(std::move(callback)) {}
+  explicit EventDelegate(Callback callback) { Set(std::move(callback)); }
   EventDelegate(Handle<Component> component, std::string_view method) : mTarget(component), mMethodName(method) {}
 
   void Set(Callback callback);
@@ -36,11 +36,11 @@ class EventDelegate : public Object {
   void SetTarget(Handle<Component> component);
   const std::string& methodName() const { return mMethodName; }
   void SetMethodName(std::string_view name);
-  bool isValid() const { return mCachedCallback || (mTarget && !mMethodName.empty()); }
-  bool isEnabled() const { return mCachedCallback || (mTarget && mTarget->Enabled()); }
+  bool isValid() const { return (mRawDelegate && mCachedCallback) || (mTarget && !mMethodName.empty()); }
+  bool isEnabled() const { return (mRawDelegate && mCachedCallback) || (mTarget && mTarget->Enabled()); }
   /// What the named method is called with.
   const std::vector<Parameter>& parameters() const { return mParameters; }
-  void SetParameters(std::vector<Parameter> parameters) { mParameters = std::move(parameters); }
+  void SetParameters(std::vector<Parameter> parameters);
   bool Equals(const EventDelegate& other) const;
   /// False when there was nothing to call.
   bool Execute();
@@ -58,8 +58,15 @@ class EventDelegate : public Object {
   Handle<Component> mTarget;
   std::string mMethodName;
   std::vector<Parameter> mParameters;
-  /// Called directly: a function that names no method.
+  /// Forgets the method found for the name.
+  void Uncache();
+
+  /// Called directly: the function given, or the named method once it has been found, when it takes no arguments.
   Callback mCachedCallback;
+  /// Whether a function was given rather than a name.
+  bool mRawDelegate = false;
+  /// Whether `mCachedCallback` holds the named method.
+  bool mCached = false;
 };
 
 void DescribeEventDelegate(reflect::Registry& types);

@@ -21,7 +21,14 @@ float Fraction(float value) { return value - std::floor(value); }
 
 }  // namespace
 
-float UITweener::amountPerDelta() const { return duration == 0 ? 1000 : std::abs(1 / duration) * (_reversed ? -1 : 1); }
+float UITweener::amountPerDelta() const {
+  if (duration == 0) return 1000;
+  if (duration != mDuration) {
+    mDuration = duration;
+    mAmountPerDelta = std::abs(1 / duration) * (mAmountPerDelta < 0 ? -1 : 1);
+  }
+  return mAmountPerDelta;
+}
 
 AnimationOrTween::Direction UITweener::direction() const {
   return amountPerDelta() < 0 ? AnimationOrTween::Direction::Reverse : AnimationOrTween::Direction::Forward;
@@ -51,7 +58,7 @@ void UITweener::DoUpdate() {
   if (style == Style::Loop && mFactor > 1) mFactor = Fraction(mFactor);
   if (style == Style::PingPong && isOutside) {
     mFactor = mFactor > 1 ? 1 - Fraction(mFactor) : Fraction(-mFactor);
-    _reversed = !_reversed;
+    mAmountPerDelta = -mAmountPerDelta;
   }
   Sample(mFactor, false);
 }
@@ -100,7 +107,7 @@ void UITweener::Sample(float factor, bool finished) {
 }
 
 void UITweener::Play(bool forward) {
-  _reversed = !forward;
+  mAmountPerDelta = std::abs(amountPerDelta()) * (forward ? 1 : -1);
   if (!Enabled()) {
     SetEnabled(true);
     mStarted = false;
@@ -115,7 +122,7 @@ void UITweener::ResetToBeginning() {
 }
 
 void UITweener::Toggle() {
-  _reversed = mFactor > 0 && amountPerDelta() > 0;
+  mAmountPerDelta = mFactor > 0 ? -amountPerDelta() : std::abs(amountPerDelta());
   SetEnabled(true);
 }
 
@@ -131,9 +138,10 @@ void UITweener::RemoveOnFinished(const EventDelegate& entry) {
 }
 
 void UITweener::Restart(float seconds, float wait) {
-  mStarted = _reversed = false;
+  mStarted = false;
   mFactor = 0;
-  duration = seconds;
+  duration = mDuration = seconds;
+  mAmountPerDelta = seconds > 0 ? std::abs(1 / seconds) : 1000;
   delay = wait;
   style = Style::Once;
   animationCurve = Curve::Line(0, 0, 1, 1);

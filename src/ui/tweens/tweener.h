@@ -91,7 +91,9 @@ class UITweener : public Component {
   float Ease(float value) const;
 
   bool mStarted = false;
-  bool _reversed = false;
+  /// The step size, kept for `mDuration`; its sign is the direction even while the duration is 0.
+  mutable float mDuration = 0;
+  mutable float mAmountPerDelta = 1000;
   float mStartTime = 0;
   float mFactor = 0;
   /// The finish list while it runs.

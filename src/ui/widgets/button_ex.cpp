@@ -42,7 +42,10 @@ void ButtonEx::OnCreate() {
 }
 
 void ButtonEx::OnDisable() {
-  for (const Routine& routine : {_cooling, _holding, _repeating}) routine.Stop();
+  _cooling.Stop();
+  if (onLongClick) onLongClick->KillRoutine();
+  // Without the event that a release would raise.
+  if (onPress) std::exchange(onPress->_routine, nullptr).Stop();
   if (std::exchange(isCooling, false)) SetInteractableEx(true);
   Button::OnDisable();
 }
@@ -80,7 +83,9 @@ Routine ButtonEx::_OnCooling() {
 
 void ButtonEx::OnPointerClick(PointerData& data) {
   if (data.button != PointerButton::Primary) return;
-  if (!std::exchange(_happend, false) || !disableSuperfluousClick) _Press();
+  const bool afterLongClick = onLongClick && onLongClick->IsLongClickedHappend();
+  if (onLongClick) onLongClick->CleanHappendFlag();
+  if (!afterLongClick || !disableSuperfluousClick) _Press();
 }
 
 void ButtonEx::OnSubmit(EventData&) {
@@ -97,49 +102,70 @@ Routine ButtonEx::_OnFinishSubmit() {
 void ButtonEx::OnPointerDown(PointerData& data) {
   Button::OnPointerDown(data);
   if (!IsPressed() || isCooling) return;
-  _holding.Stop();
-  _repeating.Stop();
-  _happend = _invoked = false;
-  if (onLongClick) _holding = StartRoutine(_CoLongClick(onLongClick));
-  if (onPress && IsLive()) _repeating = StartRoutine(_CoOnPress(onPress));
+  if (onLongClick) onLongClick->StartRoutine(*this);
+  if (onPress && IsLive()) onPress->StartRoutine(*this);
 }
 
-Routine ButtonEx::_CoLongClick(Ref<ButtonLongClickedEvent> event) {
-  const float due = Time::UnscaledNow() + event->holdTime;
+void ButtonEx::OnPointerUp(PointerData& data) {
+  Button::OnPointerUp(data);
+  if (onLongClick && onLongClick->IsPressing()) onLongClick->KillRoutine();
+  if (onPress && onPress->IsPressing()) onPress->KillRoutine();
+}
+
+void ButtonEx::OnPointerExit(PointerData& data) {
+  Button::OnPointerExit(data);
+  if (onLongClick && onLongClick->IsPressing()) {
+    onLongClick->KillRoutine();
+  } else if (onLongClick && onLongClick->IsLongClickedHappend()) {
+    OnPointerClick(data);
+  }
+  if (onPress && onPress->IsPressing()) onPress->KillRoutine();
+}
+
+void ButtonEx::ButtonLongClickedEvent::StartRoutine(ButtonEx& button) {
+  _routine.Stop();
+  _happend = false;
+  // Known before its first step runs, which may already raise the event.
+  _routine = _CoLongClick();
+  button.StartRoutine(_routine);
+}
+
+Routine ButtonEx::ButtonLongClickedEvent::_CoLongClick() {
+  const Ref self(this);
+  const float due = Time::UnscaledNow() + holdTime;
   while (Time::UnscaledNow() < due) co_await NextFrame{};
-  event->Raise();
+  if (!std::exchange(_routine, nullptr)) co_return;
+  Raise();
   _happend = true;
 }
 
-Routine ButtonEx::_CoOnPress(Ref<ButtonOnPressEvent> event) {
-  float lastTime = Time::Now(), realInterval = event->interval;
-  while (true) {
-    if (Time::Now() >= lastTime + realInterval) {
-      lastTime = Time::Now();
+void ButtonEx::ButtonOnPressEvent::StartRoutine(ButtonEx& button) {
+  _routine.Stop();
+  _lastTime = Time::Now();
+  _invoked = false;
+  _realInterval = interval;
+  _routine = _CoOnPress();
+  button.StartRoutine(_routine);
+}
+
+Routine ButtonEx::ButtonOnPressEvent::_CoOnPress() {
+  const Ref self(this);
+  while (_routine) {
+    if (Time::Now() >= _lastTime + _realInterval) {
+      _lastTime = Time::Now();
       _invoked = true;
-      event->Raise();
-      if (event->accelerate && realInterval / event->interval > 0.1f) realInterval *= 0.9f;
+      Raise();
+      if (accelerate && _realInterval / interval > 0.1f) _realInterval *= 0.9f;
     }
     co_await NextFrame{};
   }
 }
 
-void ButtonEx::EndPress() {
-  _holding.Stop();
-  if (!_repeating.IsRunning()) return;
-  _repeating.Stop();
-  if (!_invoked && onPress) onPress->Raise();
-}
-
-void ButtonEx::OnPointerUp(PointerData& data) {
-  Button::OnPointerUp(data);
-  EndPress();
-}
-
-void ButtonEx::OnPointerExit(PointerData& data) {
-  Button::OnPointerExit(data);
-  if (_happend) OnPointerClick(data);
-  EndPress();
+void ButtonEx::ButtonOnPressEvent::KillRoutine() {
+  const Ref self(this);
+  if (!_routine) return;
+  if (!_invoked) Raise();
+  std::exchange(_routine, nullptr).Stop();
 }
 
 void DescribeButtonEx(reflect::Registry& types) {

@@ -15,16 +15,47 @@ class Sprite;
 /// A button with a long click, a repeating press, a cooldown and a greyed look.
 class ButtonEx : public Button {
  public:
-  struct ButtonLongClickedEvent : PlainEvent {
+  class ButtonLongClickedEvent : public PlainEvent {
+   public:
+    /// Times a hold on `button`; the event is raised once when it lasts `holdTime`.
+    void StartRoutine(ButtonEx& button);
+    void KillRoutine() { std::exchange(_routine, nullptr).Stop(); }
+    /// Whether a hold is being timed.
+    bool IsPressing() const { return _routine.IsRunning(); }
+    /// Whether it was raised in this press, and no click has taken that yet.
+    bool IsLongClickedHappend() const { return _happend; }
+    void CleanHappendFlag() { _happend = false; }
+
     /// In unscaled seconds.
     float holdTime = 0.5f;
+
+   private:
+    Routine _CoLongClick();
+
+    Routine _routine;
+    bool _happend = false;
   };
+
   /// Raised again and again while held, or once on release when the press was too short for that.
-  struct ButtonOnPressEvent : PlainEvent {
+  class ButtonOnPressEvent : public PlainEvent {
+   public:
+    void StartRoutine(ButtonEx& button);
+    /// Ends the press, raising the event if it has not been raised in it.
+    void KillRoutine();
+    bool IsPressing() const { return _routine.IsRunning(); }
+
     /// Shortens the interval by a tenth each time, down to a tenth of it.
     bool accelerate = true;
     /// In seconds of game time.
     float interval = 0.1f;
+
+   private:
+    friend class ButtonEx;
+    Routine _CoOnPress();
+
+    Routine _routine;
+    float _realInterval = 0, _lastTime = 0;
+    bool _invoked = false;
   };
 
   /// These make or drop the event, with its listeners.
@@ -60,21 +91,16 @@ class ButtonEx : public Button {
   /// These make or drop the event even when the flag is unchanged.
   void _SetHasLongClick(bool has);
   void _SetHasOnPress(bool has);
-  void EndPress();
   void RememberLook();
   Routine _OnCooling();
   Routine _OnFinishSubmit();
-  Routine _CoLongClick(Ref<ButtonLongClickedEvent> event);
-  Routine _CoOnPress(Ref<ButtonOnPressEvent> event);
 
   bool _hasLongClick = false, _hasOnPress = false;
   bool interactable_ex = true;
   bool isCooling = false;
-  /// Whether the long click, and the press event, were raised in this press.
-  bool _happend = false, _invoked = false;
   Ref<Sprite> origin_image_sprite;
   ControlSprites origin_sprite_state;
-  Routine _cooling, _holding, _repeating;
+  Routine _cooling;
 };
 
 void DescribeButtonEx(reflect::Registry& types);

@@ -16,13 +16,22 @@ void LotteryManager::Release() {
   GameAdapter::Instance().funLotteryOpenStateEnter.Remove(this, &LotteryManager::OnLotteryOpenStateEnter);
 }
 
+void LotteryManager::OnLotteryOpenStateEnter(StateAnimator& animator, const StateInfo& stateInfo) {
+  const auto known = std::ranges::find(_animators, Handle<StateAnimator>(&animator), &AnimatorInfo::animator);
+  if (known != _animators.end()) {
+    known->stateInfo = stateInfo;
+  } else {
+    _animators.push_back({&animator, stateInfo});
+  }
+}
+
 void LotteryManager::SetTrigger(const Handle<StateAnimator>& animator, std::string_view trigger) {
   if (animator) animator->SetTrigger(trigger);
 }
 
 bool LotteryManager::IsName(const Handle<StateAnimator>& animator, std::string_view name) const {
-  const auto found = _animators.find(animator);
-  return found != _animators.end() && found->second.HasName(name);
+  const auto known = std::ranges::find(_animators, animator, &AnimatorInfo::animator);
+  return known != _animators.end() && known->stateInfo.HasName(name);
 }
 
 void DescribeLottery(reflect::Registry& types) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <vector>
 
 #include "core/singleton.h"
 #include "engine/animation/state_animator.h"
@@ -15,20 +15,25 @@ class LotteryBehaviour : public StateListener {
   void OnEntered(StateAnimator& animator, const StateInfo& state) override;
 };
 
+/// The reporting state that an animator entered last.
+struct AnimatorInfo {
+  Handle<StateAnimator> animator;
+  StateInfo stateInfo;
+};
+
 /// Knows, for each animator, the reporting state that it entered last. It listens between `Init` and `Release`.
 class LotteryManager : public Singleton<LotteryManager> {
  public:
   void Init();
   void Release();
-  void OnLotteryOpenStateEnter(StateAnimator& animator, const StateInfo& stateInfo) {
-    _animators[&animator] = stateInfo;
-  }
+  void OnLotteryOpenStateEnter(StateAnimator& animator, const StateInfo& stateInfo);
   void SetTrigger(const Handle<StateAnimator>& animator, std::string_view trigger);
   bool IsName(const Handle<StateAnimator>& animator, std::string_view name) const;
   void Clear() { _animators.clear(); }
 
  private:
-  std::unordered_map<Handle<StateAnimator>, StateInfo> _animators;
+  /// One record for each animator, in the order of their first reports.
+  std::vector<AnimatorInfo> _animators;
 };
 
 void DescribeLottery(reflect::Registry& types);

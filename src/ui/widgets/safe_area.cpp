@@ -36,15 +36,15 @@ void UIWindowSafeAreaAdapter::OnDestroy() { std::erase(_instances(), this); }
 
 void UIWindowSafeAreaFullScreenBGAdapter::_Init() {
   if (rectTransform || !(rectTransform = GetTransform().As<RectTransform>())) return;
-  _offsetMin = rectTransform->OffsetMin();
-  _offsetMax = rectTransform->OffsetMax();
+  const Vec2 min = rectTransform->OffsetMin(), max = rectTransform->OffsetMax();
+  _offsetMinX = min.x, _offsetMinY = min.y, _offsetMaxX = max.x, _offsetMaxY = max.y;
 }
 
 void UIWindowSafeAreaFullScreenBGAdapter::SetDatas(float left, float right, float top, float bottom) {
   _Init();
   if (!rectTransform) return;
   ReverseLeft = left, ReverseRight = right, ReverseTop = top, ReverseBottom = bottom;
-  rectTransform->SetOffsets(_offsetMin - Vec2(left, bottom), _offsetMax + Vec2(right, top));
+  rectTransform->SetOffsets({_offsetMinX - left, _offsetMinY - bottom}, {_offsetMaxX + right, _offsetMaxY + top});
 }
 
 void DescribeSafeArea(reflect::Registry& types) {

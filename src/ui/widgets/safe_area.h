@@ -44,7 +44,8 @@ class UIWindowSafeAreaFullScreenBGAdapter : public Component {
   void _Init();
 
   Handle<RectTransform> rectTransform;
-  Vec2 _offsetMin, _offsetMax;
+  /// The rectangle's own offsets from its anchors.
+  float _offsetMinX = 0, _offsetMinY = 0, _offsetMaxX = 0, _offsetMaxY = 0;
 };
 
 void DescribeSafeArea(reflect::Registry& types);

@@ -14,17 +14,18 @@ namespace quorvel {
 void DropDownEx::Show() {
   if (IsOpen()) return;
   DropDown::Show();
-  if (IsOpen()) onShowEndCallBack->Raise(GetSceneObject()->GetComponentInChildren<Toggle>());
+  if (IsOpen()) m_onShowEndCallBack->Raise(GetSceneObject()->GetComponentInChildren<Toggle>());
 }
 
-void ContentSizeFitterEx::SetLimit(int axis, float limit) {
-  if (Assign(_limits[axis], std::max(limit, 0.0f))) MarkDirty();
+void ContentSizeFitterEx::SetLimit(float& limit, float value) {
+  if (Assign(limit, std::max(value, 0.0f))) MarkDirty();
 }
 
 void ContentSizeFitterEx::FitSize(int axis) {
-  if (FitOn(axis) != FitMode::PreferredSize || _limits[axis] == 0) return SizeFitter::FitSize(axis);
+  const float limit = axis == kHorizontal ? m_MaxWidth : m_MaxHeight;
+  if (FitOn(axis) != FitMode::PreferredSize || limit == 0) return SizeFitter::FitSize(axis);
   RectTransform& rect = *GetRectTransform();
-  rect.SetSizeOnAxis(axis, std::min(Layout::Measure(rect, axis).preferred, _limits[axis]));
+  rect.SetSizeOnAxis(axis, std::min(Layout::Measure(rect, axis).preferred, limit));
 }
 
 void UIToggleEnable::Apply(bool on) const {
@@ -57,7 +58,7 @@ void DescribeSmallControls(reflect::Registry& types) {
   types.Class<ToggleEx, Toggle>("ToggleEx");
   types.Class<DropdownExo, DropDown>("DropdownExo");
   DescribeWidgetEvent<Handle<Toggle>>(types, "DropdownShowEndEvent");
-  types.Class<DropDownEx, DropdownExo>("DropDownEx").Field("onShowEndCallBack", &DropDownEx::onShowEndCallBack);
+  types.Class<DropDownEx, DropdownExo>("DropDownEx").Field("onShowEndCallBack", &DropDownEx::m_onShowEndCallBack);
   types.Class<SliderReverse, Slider>("SliderReverse")
       .Property("value", &Slider::Value, &Slider::SetValue)
       .Property("normalizedValue", &Slider::NormalizedValue, &Slider::SetNormalizedValue)

@@ -34,8 +34,8 @@ class DropDownEx : public DropdownExo {
 
   void Show() override;
 
-  /// Raised with the first toggle of the list that has opened.
-  Ref<DropdownShowEndEvent> onShowEndCallBack = MakeRef<DropdownShowEndEvent>();
+  /// Raised with the first toggle of the list that has opened; the scripts see it as `onShowEndCallBack`.
+  Ref<DropdownShowEndEvent> m_onShowEndCallBack = MakeRef<DropdownShowEndEvent>();
 };
 
 /// A slider whose value grows towards the start of its direction. Setting the normalised value does not mirror it.
@@ -53,16 +53,17 @@ class SliderReverse : public Slider {
 /// A fitter whose preferred sizes have limits; 0 is none.
 class ContentSizeFitterEx : public SizeFitter {
  public:
-  float maxWidth() const { return _limits.x; }
-  void SetMaxWidth(float width) { SetLimit(kHorizontal, width); }
-  float maxHeight() const { return _limits.y; }
-  void SetMaxHeight(float height) { SetLimit(kVertical, height); }
+  float maxWidth() const { return m_MaxWidth; }
+  void SetMaxWidth(float width) { SetLimit(m_MaxWidth, width); }
+  float maxHeight() const { return m_MaxHeight; }
+  void SetMaxHeight(float height) { SetLimit(m_MaxHeight, height); }
   void FitSize(int axis) override;
 
  private:
-  void SetLimit(int axis, float limit);
+  void SetLimit(float& limit, float value);
 
-  Vec2 _limits;
+  float m_MaxHeight = 0;
+  float m_MaxWidth = 0;
 };
 
 /// Switches an object or a component from a flag, usually a toggle's.

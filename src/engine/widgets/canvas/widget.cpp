@@ -5,8 +5,8 @@
 namespace quorvel {
 
 Handle<RectTransform> Widget::GetRectTransform() const {
-  if (!_rectTransform && GetSceneObject()) _rectTransform = GetSceneObject()->GetOrAddComponent<RectTransform>();
-  return _rectTransform;
+  if (!m_Rect && GetSceneObject()) m_Rect = GetSceneObject()->GetOrAddComponent<RectTransform>();
+  return m_Rect;
 }
 
 Handle<Canvas> Widget::GetCanvas() const { return Canvas::Around(GetTransform()); }

@@ -29,7 +29,7 @@ class Widget : public Component {
   }
 
  private:
-  mutable Handle<RectTransform> _rectTransform;
+  mutable Handle<RectTransform> m_Rect;
 };
 
 /// Fades, locks or lets pointers through everything at and below its object.

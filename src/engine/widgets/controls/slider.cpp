@@ -28,17 +28,17 @@ void Mirror(RectTransform& rect, int axis) {
 }  // namespace
 
 void TrackControl::SetHandleRect(Handle<RectTransform> handle) {
-  if (Assign(_handle, handle)) ShowValue();
+  if (Assign(m_HandleRect, handle)) ShowValue();
 }
 
 void TrackControl::SetDirection(TrackDirection direction) {
-  if (Assign(_direction, direction)) ShowValue();
+  if (Assign(m_Direction, direction)) ShowValue();
 }
 
 void TrackControl::SetDirectionWithLayout(TrackDirection direction) {
   const int axisBefore = Axis();
   const bool wasReversed = IsReversed();
-  _direction = direction;
+  m_Direction = direction;
   RectTransform& own = *GetRectTransform();
   if (Axis() != axisBefore) own.SetSize({own.Size().y, own.Size().x});
   for (const Handle<RectTransform>& part : GetSceneObject()->GetComponentsInChildren<RectTransform>(true)) {
@@ -57,10 +57,11 @@ Handle<Control> TrackControl::Neighbour(MoveDirection direction) const {
 void TrackControl::OnPointerDown(PointerData& data) {
   if (!Accepts(data)) return;
   Control::OnPointerDown(data);
-  _grip = 0;
-  if (!_handle || !Track() || !_handle->ContainsScreenPoint(data.position, data.pressCamera)) return OnDrag(data);
-  const Vec2 center = _handle->RectIn(*Track()).Center();
-  _grip = (Track()->ScreenToLocal(data.position, data.pressCamera).value_or(center) - center)[Axis()];
+  m_Offset = 0;
+  if (!m_HandleRect || !Track() || !m_HandleRect->ContainsScreenPoint(data.position, data.pressCamera))
+    return OnDrag(data);
+  const Vec2 center = m_HandleRect->RectIn(*Track()).Center();
+  m_Offset = (Track()->ScreenToLocal(data.position, data.pressCamera).value_or(center) - center)[Axis()];
 }
 
 void TrackControl::OnDrag(PointerData& data) {
@@ -70,7 +71,7 @@ void TrackControl::OnDrag(PointerData& data) {
   const float length = track->Size()[Axis()];
   const float travel = length * (1 - HandleShare());
   if (!point || travel <= 0) return;
-  const float along = (*point - track->LocalRect().Min())[Axis()] - _grip - length * HandleShare() / 2;
+  const float along = (*point - track->LocalRect().Min())[Axis()] - m_Offset - length * HandleShare() / 2;
   const float share = Clamp01(along / travel);
   DragTo(IsReversed() ? 1 - share : share);
 }
@@ -86,7 +87,7 @@ void TrackControl::OnEnable() {
   ShowValue();
 }
 
-Handle<RectTransform> TrackControl::Track() const { return _handle ? _handle->ParentRect() : nullptr; }
+Handle<RectTransform> TrackControl::Track() const { return m_HandleRect ? m_HandleRect->ParentRect() : nullptr; }
 
 // Not while it is being loaded or copied, when the parts may be half filled in.
 void TrackControl::ShowValue() {
@@ -100,46 +101,50 @@ void TrackControl::Span(RectTransform& part, float from, float to) const {
   part.SetAnchors(min, max);
 }
 
-float Slider::NormalizedValue() const { return Approximately(_min, _max) ? 0 : InverseLerp(_min, _max, _value); }
+float Slider::NormalizedValue() const {
+  return Approximately(m_MinValue, m_MaxValue) ? 0 : InverseLerp(m_MinValue, m_MaxValue, m_Value);
+}
 
 void Slider::SetMinValue(float min) {
-  if (Assign(_min, min)) SetValue(_value);
+  if (Assign(m_MinValue, min)) SetValue(m_Value);
 }
 
 void Slider::SetMaxValue(float max) {
-  if (Assign(_max, max)) SetValue(_value);
+  if (Assign(m_MaxValue, max)) SetValue(m_Value);
 }
 
 void Slider::SetWholeNumbers(bool whole) {
-  if (Assign(_wholeNumbers, whole)) SetValue(_value);
+  if (Assign(m_WholeNumbers, whole)) SetValue(m_Value);
 }
 
 void Slider::SetFillRect(Handle<RectTransform> fill) {
-  if (Assign(_fill, fill)) ShowValue();
+  if (Assign(m_FillRect, fill)) ShowValue();
 }
 
-void Slider::StepBy(float steps) { SetValue(_value + steps * (_wholeNumbers ? 1 : (_max - _min) * 0.1f)); }
+void Slider::StepBy(float steps) {
+  SetValue(m_Value + steps * (m_WholeNumbers ? 1 : (m_MaxValue - m_MinValue) * 0.1f));
+}
 
 Handle<RectTransform> Slider::Track() const {
-  return HandleRect() || !_fill ? TrackControl::Track() : _fill->ParentRect();
+  return HandleRect() || !m_FillRect ? TrackControl::Track() : m_FillRect->ParentRect();
 }
 
 void Slider::PlaceParts() {
   const float share = NormalizedValue();
   if (HandleRect()) Span(*HandleRect(), share, share);
-  if (!_fill) return;
-  const Handle<SpriteImage> image = _fill->GetComponent<SpriteImage>();
+  if (!m_FillRect) return;
+  const Handle<SpriteImage> image = m_FillRect->GetComponent<SpriteImage>();
   const bool fillsItself = image && image->Kind() == ImageKind::Filled;
   if (fillsItself) image->SetFillAmount(share);
-  Span(*_fill, 0, fillsItself ? 1 : share);
+  Span(*m_FillRect, 0, fillsItself ? 1 : share);
 }
 
 void Slider::Store(float value, bool notify) {
   if (std::isnan(value)) return;
-  value = Clamp(value, _min, _max);
-  const bool changed = Assign(_value, _wholeNumbers ? Round(value) : value);
+  value = Clamp(value, m_MinValue, m_MaxValue);
+  const bool changed = Assign(m_Value, m_WholeNumbers ? Round(value) : value);
   ShowValue();
-  if (changed && notify) onValueChanged->Raise(_value);
+  if (changed && notify) onValueChanged->Raise(m_Value);
 }
 
 void Scrollbar::SetValue(float value) {

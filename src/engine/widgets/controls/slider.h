@@ -9,15 +9,18 @@ enum class TrackDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom }
 /// What a slider and a scrollbar share: a handle that the pointer and the keys move along one axis of its parent.
 class TrackControl : public Control, public HandlesPotentialDrag, public HandlesDrag {
  public:
-  Handle<RectTransform> HandleRect() const { return _handle; }
+  /// Raised with the new value.
+  using SliderEvent = WidgetEvent<float>;
+
+  Handle<RectTransform> HandleRect() const { return m_HandleRect; }
   void SetHandleRect(Handle<RectTransform> handle);
-  TrackDirection Direction() const { return _direction; }
+  TrackDirection Direction() const { return m_Direction; }
   void SetDirection(TrackDirection direction);
   /// Also turns and mirrors the rectangles at and below this object to suit.
   void SetDirectionWithLayout(TrackDirection direction);
-  int Axis() const { return _direction < TrackDirection::BottomToTop ? kHorizontal : kVertical; }
+  int Axis() const { return m_Direction < TrackDirection::BottomToTop ? kHorizontal : kVertical; }
   bool IsReversed() const {
-    return _direction == TrackDirection::RightToLeft || _direction == TrackDirection::TopToBottom;
+    return m_Direction == TrackDirection::RightToLeft || m_Direction == TrackDirection::TopToBottom;
   }
 
   /// None along the axis under automatic navigation, so that those keys change the value.
@@ -29,7 +32,7 @@ class TrackControl : public Control, public HandlesPotentialDrag, public Handles
   void OnDrag(PointerData& data) override;
   void OnMove(MoveData& data) override;
 
-  Ref<WidgetEvent<float>> onValueChanged = MakeRef<WidgetEvent<float>>();
+  Ref<SliderEvent> onValueChanged = MakeRef<SliderEvent>();
 
  protected:
   void OnEnable() override;
@@ -49,32 +52,32 @@ class TrackControl : public Control, public HandlesPotentialDrag, public Handles
   void Span(RectTransform& part, float from, float to) const;
 
  private:
-  Handle<RectTransform> _handle;
-  TrackDirection _direction = TrackDirection::LeftToRight;
+  Handle<RectTransform> m_HandleRect;
+  TrackDirection m_Direction = TrackDirection::LeftToRight;
   /// From the handle's place on the track to the pointer.
-  float _grip = 0;
+  float m_Offset = 0;
 };
 
 class Slider : public TrackControl {
  public:
-  float Value() const { return _value; }
+  float Value() const { return m_Value; }
   /// Clamps, rounds for whole numbers, and notifies only on a change.
   void SetValue(float value) { Store(value, true); }
   void SetValueSilently(float value) { Store(value, false); }
   /// 0..1; the fill and the handle are placed by it.
   virtual float NormalizedValue() const;
-  void SetNormalizedValue(float share) { SetValue(Lerp(_min, _max, share)); }
+  void SetNormalizedValue(float share) { SetValue(Lerp(m_MinValue, m_MaxValue, share)); }
 
   /// Setting any of these applies the value again.
-  float MinValue() const { return _min; }
+  float MinValue() const { return m_MinValue; }
   void SetMinValue(float min);
-  float MaxValue() const { return _max; }
+  float MaxValue() const { return m_MaxValue; }
   void SetMaxValue(float max);
-  bool WholeNumbers() const { return _wholeNumbers; }
+  bool WholeNumbers() const { return m_WholeNumbers; }
   void SetWholeNumbers(bool whole);
 
   /// Grows by its anchors, or by its amount when it is a filled image.
-  Handle<RectTransform> FillRect() const { return _fill; }
+  Handle<RectTransform> FillRect() const { return m_FillRect; }
   void SetFillRect(Handle<RectTransform> fill);
 
  protected:
@@ -87,11 +90,11 @@ class Slider : public TrackControl {
  private:
   void Store(float value, bool notify);
 
-  Handle<RectTransform> _fill;
-  float _value = 0;
-  float _min = 0;
-  float _max = 1;
-  bool _wholeNumbers = false;
+  Handle<RectTransform> m_FillRect;
+  float m_MinValue = 0;
+  float m_MaxValue = 1;
+  bool m_WholeNumbers = false;
+  float m_Value = 0;
 };
 
 class Scrollbar : public TrackControl {
