@@ -302,12 +302,18 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   IntPropertyT<Lamp>::RegisterPlugins({903, 903, "steps"}, &Lamp::steps);
   CurvePropertyT<Lamp>::RegisterPlugins({904, 904, "flicker"}, &Lamp::flicker);
   ColorPropertyT<Lamp>::RegisterPlugins({906, 906, "tint"}, &Lamp::Tint, &Lamp::SetTint);
-  CinemaPluginT<Reach, Lamp>({905, 905, "reach"}, {[](Lamp* lamp, Reach& reach) {
-                                                     if (lamp) reach.value = lamp->reach;
-                                                     return lamp != nullptr;
-                                                   },
-                                                   [](Lamp& lamp, const Reach& reach) { lamp.reach = reach.value; }})
-      .Install();
+  struct LampReach final : CinemaPluginT<Reach, Lamp, LampReach> {
+    MemberSpec Spec() const override { return {905, 905, "reach"}; }
+    bool GetValue(Lamp* lamp, Reach& reach) const override {
+      if (lamp) reach.value = lamp->reach;
+      return lamp != nullptr;
+    }
+    void SetValue(Lamp& lamp, const Reach& reach) const override { lamp.reach = reach.value; }
+  };
+  LampReach().Install();
+  ValueTypePropertyT<Reach, Lamp>::RegisterPlugins(
+      {907, 907, "span"}, {[](Lamp* lamp, Reach& reach) { return LampReach::PluginInst().GetValue(lamp, reach); },
+                           [](Lamp& lamp, const Reach& reach) { lamp.reach = reach.value; }});
 
   AddKey<BoolParamData>(Track(901, "Lamp", "lit"), 0, true).mVal = true;
   AddKey<EnumParamData>(Track(902, "Lamp", "fuel"), 0, true).mVal = 2;
@@ -329,6 +335,10 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   const auto reach = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("reach");
   EXPECT_EQ(reach->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_TRUE(reach->GetValue(nullptr).IsNone());
+  // A value-type property answers what it read last when it cannot read.
+  const auto span = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("span");
+  EXPECT_EQ(span->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
+  EXPECT_EQ(span->GetValue(nullptr).TryGet<Reach>()->value, 7);
 }
 
 TEST_F(CutscenePlayer, DiscoveryMarksMembersThatActAndLeavesObsoleteOnesOut) {

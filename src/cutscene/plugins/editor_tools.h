@@ -8,20 +8,27 @@
 
 namespace quorvel::cinema::plugins {
 
-/// Sets a value of the debug overlay, and at the end of its scope puts back the one that it found.
-template <class T, auto kGet, auto kSet>
-class [[nodiscard]] GizmosGuard {
+/// Sets the debug overlay's colour, and at the end of its scope puts back the one that it found.
+class [[nodiscard]] GizmosColor {
  public:
-  explicit GizmosGuard(const T& value) { kSet(value); }
-  GizmosGuard(const GizmosGuard&) = delete;
-  ~GizmosGuard() { kSet(_old); }
+  explicit GizmosColor(const Color& color) { Gizmos::SetCurrentColor(color); }
+  GizmosColor(const GizmosColor&) = delete;
+  ~GizmosColor() { Gizmos::SetCurrentColor(_oldColor); }
 
  private:
-  T _old = kGet();
+  const Color _oldColor = Gizmos::CurrentColor();
 };
 
-using GizmosColor = GizmosGuard<Color, &Gizmos::CurrentColor, &Gizmos::SetCurrentColor>;
-using GizmosMatrix = GizmosGuard<Mat4, &Gizmos::CurrentMatrix, &Gizmos::SetCurrentMatrix>;
+/// Sets the debug overlay's matrix, and at the end of its scope puts back the one that it found.
+class [[nodiscard]] GizmosMatrix {
+ public:
+  explicit GizmosMatrix(const Mat4& matrix) { Gizmos::SetCurrentMatrix(matrix); }
+  GizmosMatrix(const GizmosMatrix&) = delete;
+  ~GizmosMatrix() { Gizmos::SetCurrentMatrix(_oldMatrix); }
+
+ private:
+  const Mat4 _oldMatrix = Gizmos::CurrentMatrix();
+};
 
 /// A list of paths as folders (`Switch`) and files (`Item`).
 struct TreeNode {

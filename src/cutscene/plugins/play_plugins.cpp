@@ -14,16 +14,24 @@ namespace {
 
 using Id = cinema::DataType;
 
+}  // namespace
+
+/// The plug-ins of clip players, sound players and particle emitters, which take their ids and records from the
+/// core's tables.
+namespace PuppeteerPlugin {
+
+namespace {
+
 Ref<IAudioMngrProxy> Audio() { return CinemaUnit::clientRT()->audioPorxy(); }
 
-/// Drives an engine component of class `T` with keys of kind `Record`; the component may be missing.
+/// Drives an engine component of class `T` with keys of kind `Record`; the component may be missing. Each node keeps
+/// its component in a field of its own and binds it with `BindComponent`.
 template <class T, class Record>
 class PlayNode : public TrackNode {
  public:
   bool Init(CinemaUnit& cinemaUnit, const Ref<TrackData>& data) override {
     return TrackNode::Init(cinemaUnit, data) && InitComponent(data);
   }
-  Handle<Component> compInst() const override { return _component; }
 
   void SetNodeParam(const Ref<ParamData>& data) override {
     TrackNode::SetNodeParam(data);
@@ -34,14 +42,13 @@ class PlayNode : public TrackNode {
   virtual void Apply(const Record& key) = 0;
   Ref<Record> LastKey() const { return mLastNodeParamData.As<Record>(); }
 
-  bool InitComponent(const Ref<TrackData>& /*data*/) override {
+  /// Takes the bound object's component of class `T` into `component`; false when the node is not bound.
+  bool BindComponent(Handle<T>& component) {
     if (!mDependNode) return false;
-    _component = mDependNode->GetComponent<T>();
+    component = mDependNode->GetComponent<T>();
     mClassInfo = TypeMngr::Instance().FindClassInfo(reflect::TypeOf<T>());
     return true;
   }
-
-  Handle<T> _component;
 };
 
 std::string DefaultClipName(const ClipPlayer* player) {
@@ -50,6 +57,8 @@ std::string DefaultClipName(const ClipPlayer* player) {
 
 class AnimationPlayTrackNode : public PlayNode<ClipPlayer, AnimationPlayParamData> {
  public:
+  Handle<Component> compInst() const override { return mAnimation; }
+
   bool Init(CinemaUnit& cinemaUnit, const Ref<TrackData>& data) override {
     const bool isBound = PlayNode::Init(cinemaUnit, data);
     if (!isBound) Log::Info("动作初始化False");
@@ -70,7 +79,7 @@ class AnimationPlayTrackNode : public PlayNode<ClipPlayer, AnimationPlayParamDat
 
   void Pause() override {
     const bool isKeyed = LastKey() && !LastKey()->mAnimClipName.empty();
-    if (const Ref<ClipState> state = isKeyed ? KeyedState() : StateOf(DefaultClipName(_component.Get())))
+    if (const Ref<ClipState> state = isKeyed ? KeyedState() : StateOf(DefaultClipName(mAnimation.Get())))
       state->speed = 0;
   }
 
@@ -79,38 +88,43 @@ class AnimationPlayTrackNode : public PlayNode<ClipPlayer, AnimationPlayParamDat
   }
 
   void Fini() override {
-    if (_component) _component->Stop();
+    if (mAnimation) mAnimation->Stop();
   }
 
   Ref<ParamData> GetNodeParam() override {
-    mTempData->mAnimClipName = DefaultClipName(_component.Get());
+    mTempData->mAnimClipName = DefaultClipName(mAnimation.Get());
     return mTempData;
   }
 
  private:
   void Apply(const AnimationPlayParamData& key) override {
-    if (!_component) return Log::Info("丢失动作播放 : {}", key.mAnimClipName);
+    if (!mAnimation) return Log::Info("丢失动作播放 : {}", key.mAnimClipName);
     const Ref<ClipState> state = KeyedState();
     if (!state) return;
     state->time = key.mStartTime;
     state->speed = mCinemaUnit->isPause() ? 0 : key.mSpeed;
     if (key.mWaitOther) {
-      _component->QueueCrossFade(key.mAnimClipName, key.mFadeLength, StopScope::All);
+      mAnimation->QueueCrossFade(key.mAnimClipName, key.mFadeLength, StopScope::All);
     } else {
-      _component->CrossFade(key.mAnimClipName, key.mFadeLength, StopScope::All);
+      mAnimation->CrossFade(key.mAnimClipName, key.mFadeLength, StopScope::All);
     }
   }
 
   Ref<ClipState> StateOf(std::string_view name) const {
-    return _component && !name.empty() ? _component->FindState(name) : nullptr;
+    return mAnimation && !name.empty() ? mAnimation->FindState(name) : nullptr;
   }
   Ref<ClipState> KeyedState() const { return LastKey() ? StateOf(LastKey()->mAnimClipName) : nullptr; }
 
   Ref<AnimationPlayParamData> mTempData = MakeRef<AnimationPlayParamData>();
+  bool InitComponent(const Ref<TrackData>& /*data*/) override { return BindComponent(mAnimation); }
+
+  Handle<ClipPlayer> mAnimation;
 };
 
 class AudioPlayTrackNode : public PlayNode<SoundPlayer, AudioPlayParamData> {
  public:
+  Handle<Component> compInst() const override { return mAudioSource; }
+
   void Update(int frameIdx, int modTime, int64_t lifeTime) override {
     TrackNode::Update(frameIdx, modTime, lifeTime);
     if (mParent && mDependNode) mDependNode->SetPosition(mParent->Position());
@@ -119,17 +133,17 @@ class AudioPlayTrackNode : public PlayNode<SoundPlayer, AudioPlayParamData> {
   void StartPlay() override { Continue(); }
 
   void Pause() override {
-    if (_component) _component->Pause();
+    if (mAudioSource) mAudioSource->Pause();
   }
 
   void Continue() override {
-    if (_component) _component->Play();
+    if (mAudioSource) mAudioSource->Play();
   }
 
  private:
   void Apply(const AudioPlayParamData& key) override {
-    if (!_component) return;
-    SoundPlayer& source = *_component;
+    if (!mAudioSource) return;
+    SoundPlayer& source = *mAudioSource;
     source.clip = mCinemaUnit->GetAsset(key.mAudioClipData->mAssetID).As<SoundClip>();
     source.loops = key.mLoop;
     source.muted = key.mMute || Audio()->SoundMute();
@@ -147,6 +161,9 @@ class AudioPlayTrackNode : public PlayNode<SoundPlayer, AudioPlayParamData> {
   }
 
   Handle<Transform> mParent;
+  bool InitComponent(const Ref<TrackData>& /*data*/) override { return BindComponent(mAudioSource); }
+
+  Handle<SoundPlayer> mAudioSource;
 };
 
 /// Keys are scaled by the music volume; the values blended between them are not.
@@ -165,29 +182,41 @@ class AudioVolumeTrackNode : public ReflectNodeFloat {
 
 class ParticlePlayTrackNode : public PlayNode<ParticleEmitter, ParticlePlayParamData> {
  public:
+  Handle<Component> compInst() const override { return mParticleSystem; }
+
   void SetNodeElapse(float elapseSecond) override {
-    if (_component && LastKey()) _component->Simulate(elapseSecond);
+    if (mParticleSystem && LastKey()) mParticleSystem->Simulate(elapseSecond);
   }
 
   Ref<ParamData> GetNodeParam() override {
-    if (_component) {
-      mTempData->mPlay = _component->IsPlaying();
-      mTempData->mPause = _component->IsPaused();
+    if (mParticleSystem) {
+      mTempData->mPlay = mParticleSystem->IsPlaying();
+      mTempData->mPause = mParticleSystem->IsPaused();
     }
     return mTempData;
   }
 
  private:
   void Apply(const ParticlePlayParamData& key) override {
-    if (!_component) return;
-    if (key.mPlay && _component->IsStopped()) _component->Play();
-    if (!key.mPlay && _component->IsPlaying()) _component->Stop();
-    if (key.mPause && !_component->IsPaused()) _component->Pause();
-    if (!key.mPause && _component->IsPaused()) _component->Play();
+    if (!mParticleSystem) return;
+    if (key.mPlay && mParticleSystem->IsStopped()) mParticleSystem->Play();
+    if (!key.mPlay && mParticleSystem->IsPlaying()) mParticleSystem->Stop();
+    if (key.mPause && !mParticleSystem->IsPaused()) mParticleSystem->Pause();
+    if (!key.mPause && mParticleSystem->IsPaused()) mParticleSystem->Play();
   }
 
   Ref<ParticlePlayParamData> mTempData = MakeRef<ParticlePlayParamData>();
+  bool InitComponent(const Ref<TrackData>& /*data*/) override { return BindComponent(mParticleSystem); }
+
+  Handle<ParticleEmitter> mParticleSystem;
 };
+
+// The member infos: the texts that tracks store to name each member, and the member's label.
+const MemberSpec MethodInfAnimationPlay{Id::PARAM_ANIMATION_PLAY, Id::PROPERTY_ANIMATION_PLAY, "PlayClip", "播放动作"};
+const MemberSpec MethodInfoAudioVolume{Id::PARAM_FLOAT, Id::PROPERTY_AUDIO_VOLUME, "volume", "音量"};
+const MemberSpec MethodInfoAudioPlay{Id::PARAM_AUDIO_PLAY, Id::PROPERTY_AUDIO_PLAY, "complexaudio", "声音"};
+const MemberSpec MethodInfoParticlePlay{Id::PARAM_PARTICLE_PLAY, Id::PROPERTY_PARTICLE_PLAY, "ParticleSystem",
+                                        "粒子控制"};
 
 struct AnimationPlay : ICinemaPlugin {
   using AnimationPlayTrackData = MemberTrackKind<Id::PROPERTY_ANIMATION_PLAY, Id::PARAM_ANIMATION_PLAY>;
@@ -195,7 +224,7 @@ struct AnimationPlay : ICinemaPlugin {
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_ANIMATION_PLAY, &MakeRef<AnimationPlayParamData>);
     RegisterMember<AnimationPlayTrackData>(
-        reflect::TypeOf<ClipPlayer>(), {Id::PARAM_ANIMATION_PLAY, Id::PROPERTY_ANIMATION_PLAY, "PlayClip", "播放动作"},
+        reflect::TypeOf<ClipPlayer>(), MethodInfAnimationPlay,
         [](Object* player) { return DefaultClipName(ComponentAs<ClipPlayer>(player)); },
         &MakeRef<AnimationPlayTrackNode>);
   }
@@ -206,7 +235,7 @@ struct AudioVolume : ICinemaPlugin {
 
   void Install() override {
     RegisterMember(
-        reflect::TypeOf<SoundPlayer>(), {Id::PARAM_FLOAT, Id::PROPERTY_AUDIO_VOLUME, "volume", "音量"},
+        reflect::TypeOf<SoundPlayer>(), MethodInfoAudioVolume,
         [](Object* source) { return Require(ComponentAs<SoundPlayer>(source)).volume; },
         &MakeRef<AudioVolumeTrackNode>);
     PluginMaker().RegTrackData(Id::PROPERTY_AUDIO_VOLUME, &MakeRef<AudioVolumeTrackData>);
@@ -218,8 +247,7 @@ struct AudioPlay : ICinemaPlugin {
 
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_AUDIO_PLAY, &MakeRef<AudioPlayParamData>);
-    RegisterMember<AudioPlayTrackData>(reflect::TypeOf<SoundPlayer>(),
-                                       {Id::PARAM_AUDIO_PLAY, Id::PROPERTY_AUDIO_PLAY, "complexaudio", "声音"}, nullptr,
+    RegisterMember<AudioPlayTrackData>(reflect::TypeOf<SoundPlayer>(), MethodInfoAudioPlay, nullptr,
                                        &MakeRef<AudioPlayTrackNode>);
   }
 };
@@ -230,9 +258,8 @@ struct ParticlePlay : ICinemaPlugin {
   void Install() override {
     PluginMaker().RegParamData(Id::PARAM_PARTICLE_PLAY, &MakeRef<ParticlePlayParamData>);
     RegisterMember<ParticlePlayTrackData>(
-        reflect::TypeOf<ParticleEmitter>(),
-        {Id::PARAM_PARTICLE_PLAY, Id::PROPERTY_PARTICLE_PLAY, "ParticleSystem", "粒子控制"},
-        [](Object*) { return true; }, &MakeRef<ParticlePlayTrackNode>);
+        reflect::TypeOf<ParticleEmitter>(), MethodInfoParticlePlay, [](Object*) { return true; },
+        &MakeRef<ParticlePlayTrackNode>);
   }
 };
 
@@ -259,6 +286,8 @@ using PluginAudioPlayer = PluginBase<ClassInfoAudioPlayer, PropertyAudioPlayer>;
 using PluginParticle = PluginBase<ClassInfoParticle, PropertyParticle>;
 
 }  // namespace
+
+}  // namespace PuppeteerPlugin
 
 AudioPlayParamData::AudioPlayParamData()
     : mAudioClipData(InstalledMaker().MakeParam(Id::PARAM_AUDIOCLIP).As<AssetParamData>()),
@@ -290,6 +319,7 @@ void AudioPlayParamData::OnWrite(ByteWriter& writer) {
 }
 
 void ListPlayPlugins() {
+  using namespace PuppeteerPlugin;
   AssemblyUtility::List<PropertyAnimation, AnimationPlay>();
   AssemblyUtility::List<PropertyAudioPlayer, AudioVolume, AudioPlay>();
   AssemblyUtility::List<PropertyParticle, ParticlePlay>();

@@ -158,36 +158,70 @@ class StructTrackNode : public Base<ValueTypeParamData<TVal>, TC> {
   std::shared_ptr<const StructAccess<TVal, TC>> PropInst;
 };
 
-/// Makes a struct member keyable. When inspection cannot read it, `kKeepsLastRead` gives the last value, else none.
-template <class TVal, class TC, class TTrackNode = StructTrackNode<TVal, TC>, bool kKeepsLastRead = true>
+/// Makes a struct member keyable. Inspection starts from the value it read last, and answers that when it cannot read.
+template <class TVal, class TC, class TTrackNode = StructTrackNode<TVal, TC>>
 struct ValueTypePropertyT {
   static void RegisterPlugins(const MemberSpec& spec, const StructAccess<TVal, TC>& access) {
     const auto PropInst = std::make_shared<const StructAccess<TVal, TC>>(access);
     const auto read = [PropInst, last = std::optional<TVal>()](Object* component) mutable {
       TVal value = last.value_or(TVal());
-      if (PropInst->GetValue(ComponentAs<TC>(component), value)) {
-        last = value;
-      } else if (!kKeepsLastRead) {
-        last.reset();
-      }
+      if (PropInst->GetValue(ComponentAs<TC>(component), value)) last = value;
       return last ? reflect::Value(*last) : reflect::Value();
     };
+    Register(spec, PropInst, read);
+  }
+
+  /// Registers the member's key record, its descriptor, which inspects through `read`, its track record and its node.
+  static void Register(const MemberSpec& spec, std::shared_ptr<const StructAccess<TVal, TC>> PropInst,
+                       MemberReader read) {
     KeyRecord<ValueTypeParamData<TVal>>::Register(spec.ParamID);
-    RegisterMember(reflect::TypeOf<TC>(), spec, read, [PropInst] { return MakeRef<TTrackNode>(PropInst); });
+    RegisterMember(reflect::TypeOf<TC>(), spec, std::move(read), [PropInst] { return MakeRef<TTrackNode>(PropInst); });
   }
 };
 
-/// A sub-plug-in that is one struct member.
-template <class TVal, class TController, class TTrackNode = StructTrackNode<TVal, TController>>
+/// A sub-plug-in that is one struct member. `TPlugin` is the sub-plug-in itself; its one instance, `PluginInst`,
+/// answers the member's ids and names and reads and writes the member for its descriptor and its nodes:
+///
+///     struct BellTone final : CinemaPluginT<Tone, Bell, BellTone> {
+///       MemberSpec Spec() const override { return {kToneParam, kToneProperty, "Tone", "音色"}; }
+///       bool GetValue(Bell* bell, Tone& tone) const override { return bell && bell->TryGetTone(tone); }
+///       void SetValue(Bell& bell, const Tone& tone) const override { bell.SetTone(tone); }
+///     };
+///
+/// Unlike `ValueTypePropertyT`, inspection reads into the struct's default each time, and answers none when it cannot
+/// read.
+template <class TVal, class TController, class TPlugin, class TTrackNode = StructTrackNode<TVal, TController>>
 class CinemaPluginT : public ICinemaPlugin {
  public:
-  CinemaPluginT(MemberSpec spec, StructAccess<TVal, TController> access)
-      : _spec(std::move(spec)), _access(std::move(access)) {}
-  void Install() override { ValueTypePropertyT<TVal, TController, TTrackNode, false>::RegisterPlugins(_spec, _access); }
+  /// Made on first use and kept for the process; the object that installs the member is another.
+  static const TPlugin& PluginInst() {
+    static const TPlugin plugin;
+    return plugin;
+  }
 
- private:
-  MemberSpec _spec;
-  StructAccess<TVal, TController> _access;
+  /// The member's ids and names.
+  virtual MemberSpec Spec() const = 0;
+  /// False, with `value` left alone, when it cannot be read; `controller` may be null.
+  virtual bool GetValue(TController* controller, TVal& value) const = 0;
+  virtual void SetValue(TController& controller, const TVal& value) const = 0;
+  /// Each frame, with the seconds since the key took effect; `controller` may be null.
+  virtual void SetElapse(TController* /*controller*/, float /*elapseSecond*/, const TVal& /*value*/) const {}
+
+  void Install() override {
+    const TPlugin& plugin = PluginInst();
+    const auto access = std::make_shared<const StructAccess<TVal, TController>>(StructAccess<TVal, TController>{
+        [&plugin](TController* controller, TVal& value) { return plugin.GetValue(controller, value); },
+        [&plugin](TController& controller, const TVal& value) { plugin.SetValue(controller, value); },
+        [&plugin](TController* controller, float elapseSecond, const TVal& value) {
+          plugin.SetElapse(controller, elapseSecond, value);
+        }});
+    const auto read = [access, _cacheValue = TVal()](Object* component) {
+      TVal value = _cacheValue;
+      const bool isRead = access->GetValue(ComponentAs<TController>(component), value);
+      return isRead ? reflect::Value(std::move(value)) : reflect::Value();
+    };
+    ValueTypePropertyT<TVal, TController, TTrackNode>::Register(plugin.Spec(), access, read);
+  }
 };
 
 /// A one-shot member: a key reaches the controller only on its own first frame, and never while the cutscene is

@@ -7,6 +7,9 @@
 
 namespace quorvel::cinema::plugins {
 
+/// The plug-ins of the transform, which take their ids and records from the core's tables.
+namespace PuppeteerPlugin {
+
 namespace {
 
 using Id = cinema::DataType;
@@ -110,6 +113,18 @@ using TransformRotationTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_ROTATI
 using TransformZoomTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_ZOOM, Id::PARAM_VECTOR3>;
 using TransformLayerTrackData = MemberTrackKind<Id::PROPERTY_TRANSFORM_LAYER, Id::PARAM_STRING>;
 
+// The member infos of the transform: the texts that its tracks store to name each member, and the member's label.
+const MemberSpec MethodInfoTransformParent{Id::PARAM_TRANSFORM, Id::PROPERTY_TRANSFORM_PARENT, "Parent", "父节点",
+                                           "parent"};
+const MemberSpec MethodInfoTransformZoom{Id::PARAM_VECTOR3, Id::PROPERTY_TRANSFORM_ZOOM, "Zoom", "缩放", "localScale"};
+const MemberSpec MethodInfoTransformRotation{Id::PARAM_TRANSFORM_ROTATION, Id::PROPERTY_TRANSFORM_ROTATION, "Rotation",
+                                             "旋转", "localRotation"};
+const MemberSpec MethodInfoTransformPosition{Id::PARAM_TRANSFORM_POSITION, Id::PROPERTY_TRANSFORM_POSITION, "Position",
+                                             "位置", "localPosition"};
+const MemberSpec MethodInfoTransformLayer{Id::PARAM_STRING, Id::PROPERTY_TRANSFORM_LAYER, "Layer", "层", "layer"};
+const MemberSpec MethodInfoTransformEnable{Id::PARAM_BOOL, Id::PROPERTY_TRANSFORM_ENABLE, "Enable", "开关",
+                                           "ObjEnable"};
+
 /// One member of the transform, with its run-time track `Node` and the record `Track` made for its tracks.
 template <class Node, class Track>
 struct TransformMember final : ICinemaPlugin {
@@ -136,38 +151,34 @@ using TransformEnable = TransformMember<TransformEnableTrackNode, TrackDataRefle
 
 template <>
 void TransformParent::Install() {
-  Add({Id::PARAM_TRANSFORM, Id::PROPERTY_TRANSFORM_PARENT, "Parent", "父节点", "parent"}, &Transform::Parent);
+  Add(MethodInfoTransformParent, &Transform::Parent);
 }
 
 template <>
 void TransformZoom::Install() {
-  Add({Id::PARAM_VECTOR3, Id::PROPERTY_TRANSFORM_ZOOM, "Zoom", "缩放", "localScale"}, &Transform::LocalScale);
+  Add(MethodInfoTransformZoom, &Transform::LocalScale);
 }
 
 template <>
 void TransformRotation::Install() {
-  Add({Id::PARAM_TRANSFORM_ROTATION, Id::PROPERTY_TRANSFORM_ROTATION, "Rotation", "旋转", "localRotation"},
-      &Transform::LocalRotation);
+  Add(MethodInfoTransformRotation, &Transform::LocalRotation);
   PluginMaker().RegParamData(Id::PARAM_TRANSFORM_ROTATION, &MakeRef<TransformRotationParamData>);
 }
 
 template <>
 void TransformPosition::Install() {
-  Add({Id::PARAM_TRANSFORM_POSITION, Id::PROPERTY_TRANSFORM_POSITION, "Position", "位置", "localPosition"},
-      &Transform::LocalPosition);
+  Add(MethodInfoTransformPosition, &Transform::LocalPosition);
   PluginMaker().RegParamData(Id::PARAM_TRANSFORM_POSITION, &MakeRef<TransformPositionParamData>);
 }
 
 template <>
 void TransformLayer::Install() {
-  Add({Id::PARAM_STRING, Id::PROPERTY_TRANSFORM_LAYER, "Layer", "层", "layer"},
-      [](Transform& node) { return LayerNames::NameOf(node.GetSceneObject()->Layer()); });
+  Add(MethodInfoTransformLayer, [](Transform& node) { return LayerNames::NameOf(node.GetSceneObject()->Layer()); });
 }
 
 template <>
 void TransformEnable::Install() {
-  Add({Id::PARAM_BOOL, Id::PROPERTY_TRANSFORM_ENABLE, "Enable", "开关", "ObjEnable"},
-      [](Transform& node) { return node.GetSceneObject()->ActiveSelf(); });
+  Add(MethodInfoTransformEnable, [](Transform& node) { return node.GetSceneObject()->ActiveSelf(); });
 }
 
 struct ClassInfoTransform : ClassInfoCustom {
@@ -183,6 +194,8 @@ struct PropertyTransform : CustomCinemaPluginAttribute {};
 using PluginTransform = PluginBase<ClassInfoTransform, PropertyTransform>;
 
 }  // namespace
+
+}  // namespace PuppeteerPlugin
 
 Handle<Transform> MountNodeOf(const Handle<Transform>& host) {
   const Handle<Transform> mount = host->Find(kMountNodeName);
@@ -212,6 +225,7 @@ Ref<ParamData> TransformParentTrackNode::GetNodeParam() {
 }
 
 void ListTransformPlugins() {
+  using namespace PuppeteerPlugin;
   AssemblyUtility::List<PropertyTransform, TransformParent, TransformZoom, TransformRotation, TransformPosition,
                         TransformLayer, TransformEnable>();
   AssemblyUtility::List<CinemaPlugin, PluginTransform>();

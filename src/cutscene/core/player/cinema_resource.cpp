@@ -16,10 +16,10 @@ namespace quorvel::cinema {
 namespace {
 
 Ref<ClassInfoBase> FindClassOf(TrackData& track) {
-  const TypeMngr& types = TypeMngr::Instance();
-  Ref<ClassInfoBase> info = types.FindClassInfo(track.componentName());
+  const TypeMngr& typeMgr = TypeMngr::Instance();
+  Ref<ClassInfoBase> info = typeMgr.FindClassInfo(track.componentName());
   if (!info) {
-    info = types.FindClassInfoByName(track.componentName());
+    info = typeMgr.FindClassInfoByName(track.componentName());
     if (info.As<ClassInfoCustom>()) track.SetComponentName(info->type().Name());
   }
   const Ref<ClassInfoComplex> combined = info.As<ClassInfoComplex>();

@@ -28,10 +28,10 @@ class AssemblyUtility {
 
   static Table& StaticTypeDict();
 
-  /// Appends `Listed` to what `Attribute` lists.
-  template <class Attribute, class... Listed>
+  /// Appends `Listed` to what `TAttribute` lists.
+  template <class TAttribute, class... Listed>
   static void List() {
-    [[maybe_unused]] Plugins& plugins = StaticTypeDict()[typeid(Attribute)];
+    [[maybe_unused]] Plugins& plugins = StaticTypeDict()[typeid(TAttribute)];
     (plugins.push_back(&Make<Listed>), ...);
   }
 

@@ -69,18 +69,24 @@ class AnimationTrackNode final : public StructTrackNode<AnimationParams, Control
   }
 };
 
-struct AnimationPlugins : ICinemaPlugin {
+struct AnimationPlugins final : CinemaPluginT<AnimationParams, Controller, AnimationPlugins, AnimationTrackNode> {
+  MemberSpec Spec() const override {
+    return {Id::PARAM_ANIMATION_CONTROLLER, Id::PROPERTY_ANIMATION_CONTROLLER, "PlayAnimParams", "播动作"};
+  }
+  bool GetValue(Controller* controller, AnimationParams& params) const override {
+    return controller && controller->TryGetParams(params);
+  }
+  void SetValue(Controller& controller, const AnimationParams& params) const override {
+    controller.PlayAnimation(params);
+  }
+  void SetElapse(Controller* controller, float elapseSecond, const AnimationParams& params) const override {
+    if (controller) controller->UpdateAnimationElapse(elapseSecond, params);
+  }
+
+  /// Its track record also lists the clips that its keys play.
   void Install() override {
-    const MemberSpec spec{Id::PARAM_ANIMATION_CONTROLLER, Id::PROPERTY_ANIMATION_CONTROLLER, "PlayAnimParams",
-                          "播动作"};
-    ValueTypePropertyT<AnimationParams, Controller, AnimationTrackNode, false>::RegisterPlugins(
-        spec,
-        {[](Controller* controller, AnimationParams& params) { return controller && controller->TryGetParams(params); },
-         [](Controller& controller, const AnimationParams& params) { controller.PlayAnimation(params); },
-         [](Controller* controller, float elapseSecond, const AnimationParams& params) {
-           if (controller) controller->UpdateAnimationElapse(elapseSecond, params);
-         }});
-    PluginMaker().RegTrackData(spec.PropertyID, [] {
+    CinemaPluginT::Install();
+    PluginMaker().RegTrackData(Spec().PropertyID, [] {
       const Ref<AnimationTrackData> track = MakeRef<AnimationTrackData>();
       track->names.emplace();
       return track;

@@ -19,24 +19,26 @@ struct ClientTargetClassInfo : ClassInfoT<Controller> {
 };
 struct ClientTargetPluginAttribute : CustomCinemaPluginAttribute {};
 
-using ClientTargetInfoPlugins = CinemaPluginT<ClientTargetInfo, Controller>;
-using ClientTargetVisiblePlugins = CinemaPluginT<ClientTargetVisibleParams, Controller>;
+struct ClientTargetInfoPlugins final : CinemaPluginT<ClientTargetInfo, Controller, ClientTargetInfoPlugins> {
+  MemberSpec Spec() const override {
+    return {Id::PARAM_CLIENT_TARGET_INFO, Id::PROPERTY_CLIENT_TARGET_INFO, "TargetInfo", "目标"};
+  }
+  bool GetValue(Controller* controller, ClientTargetInfo& info) const override {
+    return controller && controller->TryGetTargetParams(info);
+  }
+  void SetValue(Controller& controller, const ClientTargetInfo& info) const override { controller.SetTarget(info); }
+};
 
-struct ClientTargetSubPlugins : ICinemaPlugin {
-  void Install() override {
-    ClientTargetInfoPlugins({Id::PARAM_CLIENT_TARGET_INFO, Id::PROPERTY_CLIENT_TARGET_INFO, "TargetInfo", "目标"},
-                            {[](Controller* controller, ClientTargetInfo& info) {
-                               return controller && controller->TryGetTargetParams(info);
-                             },
-                             [](Controller& controller, const ClientTargetInfo& info) { controller.SetTarget(info); }})
-        .Install();
-    ClientTargetVisiblePlugins(
-        {Id::PARAM_CLIENT_TARGET_VISIBLE, Id::PROPERTY_CLIENT_TARGET_VISIBLE, "TargetVisible", "显隐"},
-        {[](Controller* controller, ClientTargetVisibleParams& visible) {
-           return controller && controller->TryGetVisibleParams(visible);
-         },
-         [](Controller& controller, const ClientTargetVisibleParams& visible) { controller.SetVisible(visible); }})
-        .Install();
+struct ClientTargetVisiblePlugins final
+    : CinemaPluginT<ClientTargetVisibleParams, Controller, ClientTargetVisiblePlugins> {
+  MemberSpec Spec() const override {
+    return {Id::PARAM_CLIENT_TARGET_VISIBLE, Id::PROPERTY_CLIENT_TARGET_VISIBLE, "TargetVisible", "显隐"};
+  }
+  bool GetValue(Controller* controller, ClientTargetVisibleParams& visible) const override {
+    return controller && controller->TryGetVisibleParams(visible);
+  }
+  void SetValue(Controller& controller, const ClientTargetVisibleParams& visible) const override {
+    controller.SetVisible(visible);
   }
 };
 
@@ -126,7 +128,7 @@ IVisibleClientTargetHandler* Controller::_VisibleHandler() const {
 }
 
 void ListClientTargetPlugins() {
-  AssemblyUtility::List<ClientTargetPluginAttribute, ClientTargetSubPlugins>();
+  AssemblyUtility::List<ClientTargetPluginAttribute, ClientTargetVisiblePlugins, ClientTargetInfoPlugins>();
   AssemblyUtility::List<CinemaPlugin, ClientTargetVisiblePlugin>();
 }
 

@@ -18,20 +18,19 @@ struct MaterialEffectorControllerClassInfo : ClassInfoT<Controller> {
 };
 struct MaterialEffectorPluginAttribute : CustomCinemaPluginAttribute {};
 
-using MaterialEffectorTargetParam = CinemaPluginT<ClientTargetInfo, Controller>;
-using ClientMaterialEffectorParam = CinemaPluginT<ClientMaterialEffector, Controller>;
+using MaterialEffectorTargetParam = ValueTypePropertyT<ClientTargetInfo, Controller>;
+using ClientMaterialEffectorParam = ValueTypePropertyT<ClientMaterialEffector, Controller>;
 
 struct MaterialEffectorSubPlugin : ICinemaPlugin {
   void Install() override {
-    MaterialEffectorTargetParam(
+    MaterialEffectorTargetParam::RegisterPlugins(
         {Id::PARAM_MATERIAL_EFFECTOR_TARGET_TYPE, Id::PROPERTY_MATERIAL_EFFECTOR_TARGET_TYPE, "Target", "目标"},
         {[](Controller* controller, ClientTargetInfo& target) {
            if (controller) target = controller->Target();
            return controller != nullptr;
          },
-         [](Controller& controller, const ClientTargetInfo& target) { controller.SetTarget(target); }})
-        .Install();
-    ClientMaterialEffectorParam(
+         [](Controller& controller, const ClientTargetInfo& target) { controller.SetTarget(target); }});
+    ClientMaterialEffectorParam::RegisterPlugins(
         {Id::PARAM_CLIENT_MATERIAL_EFFECTOR, Id::PROPERTY_CLIENT_MATERIAL_EFFECTOR, "Effector", "效果"},
         {[](Controller* controller, ClientMaterialEffector& effector) {
            if (controller) effector = controller->ClientEffector();
@@ -39,8 +38,7 @@ struct MaterialEffectorSubPlugin : ICinemaPlugin {
          },
          [](Controller& controller, const ClientMaterialEffector& effector) {
            controller.SetClientEffector(effector);
-         }})
-        .Install();
+         }});
   }
 };
 

@@ -18,7 +18,7 @@ struct CinemaCameraClassInfo : ClassInfoT<CinemaCamera> {
 };
 struct CinemaCameraPluginAttribute : CustomCinemaPluginAttribute {};
 
-using CinemaCameraGyroInfo = CinemaPluginT<CinemaCameraGyroInfoValue, CinemaCamera>;
+using CinemaCameraGyroInfo = ValueTypePropertyT<CinemaCameraGyroInfoValue, CinemaCamera>;
 
 /// The smoothed field of view. The track's first key eases in from the game camera's own field of view and, on a
 /// track of three or more keys, its last key eases back to it: the keys of the loaded cutscene are changed so.
@@ -46,26 +46,24 @@ class FovSmoothTrackNode final : public StructTrackNode<CinemaPluginFloatParam, 
   }
 };
 
-using CameraFovSmoothInfo = CinemaPluginT<CinemaPluginFloatParam, CinemaCamera, FovSmoothTrackNode>;
+using CameraFovSmoothInfo = ValueTypePropertyT<CinemaPluginFloatParam, CinemaCamera, FovSmoothTrackNode>;
 
 struct CinemaCameraPluginSubPlugin : ICinemaPlugin {
   void Install() override {
-    CinemaCameraGyroInfo(
+    CinemaCameraGyroInfo::RegisterPlugins(
         {Id::PARAM_CINEMA_CAMERA_GYRO_INFO, Id::PROPERTY_CINEMA_CAMERA_GYRO_INFO, "GyroInfo", "陀螺仪"},
         {[](CinemaCamera* camera, CinemaCameraGyroInfoValue& value) {
            if (camera) static_cast<DeviceGyroInfo&>(value) = camera->GyroInfo();
            return camera != nullptr;
          },
-         [](CinemaCamera& camera, const CinemaCameraGyroInfoValue& value) { camera.SetGyroInfo(value); }})
-        .Install();
-    CameraFovSmoothInfo(
+         [](CinemaCamera& camera, const CinemaCameraGyroInfoValue& value) { camera.SetGyroInfo(value); }});
+    CameraFovSmoothInfo::RegisterPlugins(
         {Id::PARAM_CINEMA_CAMERA_FOV_SMOOTH_INFO, Id::PROPERTY_CINEMA_CAMERA_FOV_SMOOTH_INFO, "FovSmooth", "fov过度"},
         {[](CinemaCamera* camera, CinemaPluginFloatParam& value) {
            if (camera) value.value = camera->FovSmooth();
            return camera != nullptr;
          },
-         [](CinemaCamera& camera, const CinemaPluginFloatParam& value) { camera.SetFovSmooth(value.value); }})
-        .Install();
+         [](CinemaCamera& camera, const CinemaPluginFloatParam& value) { camera.SetFovSmooth(value.value); }});
   }
 };
 

@@ -16,19 +16,28 @@ struct LogicJumpClassInfo : ClassInfoT<Controller> {
 struct LogicJumpPluginAttribute : CustomCinemaPluginAttribute {};
 
 using Jumps = EventPropertyT<Controller::Event, Controller>;
-using LogicJumpSetParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SET_LOGIC_JUMP>;
+/// The base of the family's key records: the switch, then the fields of `T`.
+template <class T>
+using LogicJumpParamData = EnableParamData<T>;
+
+using LogicJumpSetParamData = KeyRecord<LogicJumpParamData<Controller::Event>, Id::PARAM_SET_LOGIC_JUMP>;
 using LogicJumpSetTrackData = MemberTrackKind<Id::PROPERTY_SET_LOGIC_JUMP, Id::PARAM_SET_LOGIC_JUMP>;
-using LogicJumpCancelParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CANCEL_LOGIC_JUMP>;
+using LogicJumpCancelParamData = KeyRecord<LogicJumpParamData<Controller::Event>, Id::PARAM_CANCEL_LOGIC_JUMP>;
 using LogicJumpCancelTrackData = MemberTrackKind<Id::PROPERTY_CANCEL_LOGIC_JUMP, Id::PARAM_CANCEL_LOGIC_JUMP>;
 using LogicJumpSetTrackNode = Jumps::Node<LogicJumpSetParamData>;
 using LogicJumpCancelTrackNode = Jumps::Node<LogicJumpCancelParamData>;
 
+const MemberSpec LogicJumpSetMethodInfo =
+    MemberSpecOf<LogicJumpSetParamData, LogicJumpSetTrackData>("SetLogicJump", "设置逻辑跳转");
+const MemberSpec LogicJumpCancelMethodInfo =
+    MemberSpecOf<LogicJumpCancelParamData, LogicJumpCancelTrackData>("CancelLogicJump", "取消逻辑跳转");
+
 struct LogicJumpSubPlugin : ICinemaPlugin {
   void Install() override {
     Jumps::RegisterPlugins<LogicJumpSetTrackNode, LogicJumpSetTrackData>(
-        "SetLogicJump", "设置逻辑跳转", &Controller::SetLogicJump, &Controller::SetSetLogicJump);
+        LogicJumpSetMethodInfo, &Controller::SetLogicJump, &Controller::SetSetLogicJump);
     Jumps::RegisterPlugins<LogicJumpCancelTrackNode, LogicJumpCancelTrackData>(
-        "CancelLogicJump", "取消逻辑跳转", &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
+        LogicJumpCancelMethodInfo, &Controller::CancelLogicJump, &Controller::SetCancelLogicJump);
   }
 };
 

@@ -43,20 +43,27 @@ using ShapeTriggerTargetParamData = KeyRecord<IntParamData, Id::PARAM_SHAPE_TRIG
 using ShapeTriggerTargetTrackData = MemberTrackKind<Id::PROPERTY_SHAPE_TRIGGER_TARGET, Id::PARAM_SHAPE_TRIGGER_TARGET>;
 using ShapeTriggerTargetTrackNode = IntPropertyT<Trigger>::Node<ShapeTriggerTargetParamData>;
 
+const MemberSpec ShapeTriggerTargetMethodInfo =
+    MemberSpecOf<ShapeTriggerTargetParamData, ShapeTriggerTargetTrackData>("TriggerTarget", "触发目标");
+const MemberSpec ShapeTriggerEnterMethodInfo{Id::PARAM_SHAPE_TRIGGER_EVENT, Id::PROPERTY_SHAPE_TRIGGER_EVENT,
+                                             std::string(Names::EnterName), "进入"};
+const MemberSpec ShapeTriggerLeaveMethodInfo{Id::PARAM_SHAPE_TRIGGER_EVENT, Id::PROPERTY_SHAPE_TRIGGER_EVENT,
+                                             std::string(Names::LeaveName), "离开"};
+
 /// The shape's type and size are its described properties, keyed by the core's reflected tracks.
 struct ShapeTriggerSubPlugin : ICinemaPlugin {
   void Install() override {
     IntPropertyT<Trigger>::RegisterPlugins<ShapeTriggerTargetTrackNode, ShapeTriggerTargetTrackData>(
-        "TriggerTarget", "触发目标", &Trigger::TriggerTarget, &Trigger::SetTriggerTarget);
+        ShapeTriggerTargetMethodInfo, &Trigger::TriggerTarget, &Trigger::SetTriggerTarget);
     PluginMaker().RegParamData(Id::PARAM_SHAPE_TRIGGER_EVENT, &MakeRef<ShapeTriggerEventParamData>);
-    for (const auto& [name, label] : {std::pair{Names::EnterName, "进入"}, std::pair{Names::LeaveName, "离开"}}) {
+    for (const MemberSpec* spec : {&ShapeTriggerEnterMethodInfo, &ShapeTriggerLeaveMethodInfo}) {
+      const bool isEnter = spec == &ShapeTriggerEnterMethodInfo;
       RegisterMember<ShapeTriggerEventTrackData>(
-          reflect::TypeOf<Trigger>(),
-          {Id::PARAM_SHAPE_TRIGGER_EVENT, Id::PROPERTY_SHAPE_TRIGGER_EVENT, std::string(name), label},
-          [name](Object* component) {
+          reflect::TypeOf<Trigger>(), *spec,
+          [isEnter](Object* component) {
             const Trigger* trigger = ComponentAs<Trigger>(component);
             if (!trigger) return reflect::Value();
-            return reflect::Value(name == Names::EnterName ? trigger->Enter() : trigger->Leave());
+            return reflect::Value(isEnter ? trigger->Enter() : trigger->Leave());
           },
           &MakeRef<ShapeTriggerEventTrackNode>);
     }

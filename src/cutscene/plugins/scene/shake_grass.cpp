@@ -17,14 +17,21 @@ struct ShakeGrassPluginAttribute : CustomCinemaPluginAttribute {};
 using Id = plugins::DataType;
 /// Applied on every frame that is not paused, blended or not.
 using Sways = EventPropertyT<Controller::Event, Controller, false>;
-using ShakeGrassSetParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SHAKE_GRASS>;
+/// The base of the family's key records: the switch, then the fields of `T`.
+template <class T>
+using ShakeGrassParamData = EnableParamData<T>;
+
+using ShakeGrassSetParamData = KeyRecord<ShakeGrassParamData<Controller::Event>, Id::PARAM_SHAKE_GRASS>;
 using ShakeGrassSetTrackData = MemberTrackKind<Id::PROPERTY_SHAKE_GRASS, Id::PARAM_SHAKE_GRASS>;
 using ShakeGrassSetTrackNode = Sways::Node<ShakeGrassSetParamData>;
+
+const MemberSpec ShakeGrassSetMethodInfo =
+    MemberSpecOf<ShakeGrassSetParamData, ShakeGrassSetTrackData>("SetShakeGrass", "设置海草摇摆");
 
 struct ShakeGrassSubPlugin : ICinemaPlugin {
   void Install() override {
     Sways::RegisterPlugins<ShakeGrassSetTrackNode, ShakeGrassSetTrackData>(
-        "SetShakeGrass", "设置海草摇摆", &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
+        ShakeGrassSetMethodInfo, &Controller::SetShakeGrass, &Controller::SetSetShakeGrass);
   }
 };
 

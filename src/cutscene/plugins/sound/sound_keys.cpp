@@ -20,11 +20,15 @@ using Events = EventPropertyT<Controller::Event, Controller>;
 using Switches = EventPropertyT<Controller::Switch, Controller>;
 using Rtpcs = EventPropertyT<Controller::RTPC, Controller>;
 
-using SoundBgmParamData = KeyRecord<Events::Record, Id::PARAM_SOUND_BGM>;
-using SoundPostEventParamData = KeyRecord<Events::Record, Id::PARAM_SOUND_POST_EVENT>;
-using SoundPlay2DSoundParamData = KeyRecord<Events::Record, Id::PARAM_SOUND_PLAY_2DSOUND>;
-using SoundSwitchesParamData = KeyRecord<Switches::Record, Id::PARAM_SOUND_SWITCHES>;
-using SoundRtpcParamData = KeyRecord<Rtpcs::Record, Id::PARAM_SOUND_RTPC>;
+/// The base of the sound keys: the switch, then the fields of `T`.
+template <class T>
+using SoundParamData = EnableParamData<T>;
+
+using SoundBgmParamData = KeyRecord<SoundParamData<Controller::Event>, Id::PARAM_SOUND_BGM>;
+using SoundPostEventParamData = KeyRecord<SoundParamData<Controller::Event>, Id::PARAM_SOUND_POST_EVENT>;
+using SoundPlay2DSoundParamData = KeyRecord<SoundParamData<Controller::Event>, Id::PARAM_SOUND_PLAY_2DSOUND>;
+using SoundSwitchesParamData = KeyRecord<SoundParamData<Controller::Switch>, Id::PARAM_SOUND_SWITCHES>;
+using SoundRtpcParamData = KeyRecord<SoundParamData<Controller::RTPC>, Id::PARAM_SOUND_RTPC>;
 using SoundBgmTrackData = MemberTrackKind<Id::PROPERTY_SOUND_BGM, Id::PARAM_SOUND_BGM>;
 using SoundPostEventTrackData = MemberTrackKind<Id::PROPERTY_SOUND_POST_EVENT, Id::PARAM_SOUND_POST_EVENT>;
 using SoundPlay2DSoundTrackData = MemberTrackKind<Id::PROPERTY_SOUND_PLAY_2DSOUND, Id::PARAM_SOUND_PLAY_2DSOUND>;
@@ -36,17 +40,26 @@ using SoundPlay2DSoundTrackNode = Events::Node<SoundPlay2DSoundParamData>;
 using SoundSwitchesTrackNode = Switches::Node<SoundSwitchesParamData>;
 using SoundRtpcTrackNode = Rtpcs::Node<SoundRtpcParamData>;
 
+const MemberSpec SoundBGMusicMethodInfo = MemberSpecOf<SoundBgmParamData, SoundBgmTrackData>("BGM", "背景音乐");
+const MemberSpec SoundPostEventMethodInfo =
+    MemberSpecOf<SoundPostEventParamData, SoundPostEventTrackData>("PostEvent", "声音名");
+const MemberSpec SoundPlay2DSoundMethodInfo =
+    MemberSpecOf<SoundPlay2DSoundParamData, SoundPlay2DSoundTrackData>("Play2DSound", "2D音效");
+const MemberSpec SoundSwitchesMethodInfo =
+    MemberSpecOf<SoundSwitchesParamData, SoundSwitchesTrackData>("Switches", "声音切换");
+const MemberSpec SoundRTPCMethodInfo = MemberSpecOf<SoundRtpcParamData, SoundRtpcTrackData>("Rtpc", "RTPC");
+
 struct SoundSubPlugin : ICinemaPlugin {
   void Install() override {
-    Events::RegisterPlugins<SoundBgmTrackNode, SoundBgmTrackData>("BGM", "背景音乐", &Controller::BGM,
+    Events::RegisterPlugins<SoundBgmTrackNode, SoundBgmTrackData>(SoundBGMusicMethodInfo, &Controller::BGM,
                                                                   &Controller::SetBGM);
     Events::RegisterPlugins<SoundPostEventTrackNode, SoundPostEventTrackData>(
-        "PostEvent", "声音名", &Controller::PostEvent, &Controller::SetPostEvent);
+        SoundPostEventMethodInfo, &Controller::PostEvent, &Controller::SetPostEvent);
     Events::RegisterPlugins<SoundPlay2DSoundTrackNode, SoundPlay2DSoundTrackData>(
-        "Play2DSound", "2D音效", &Controller::Play2DSound, &Controller::SetPlay2DSound);
+        SoundPlay2DSoundMethodInfo, &Controller::Play2DSound, &Controller::SetPlay2DSound);
     Switches::RegisterPlugins<SoundSwitchesTrackNode, SoundSwitchesTrackData>(
-        "Switches", "声音切换", &Controller::Switches, &Controller::SetSwitches);
-    Rtpcs::RegisterPlugins<SoundRtpcTrackNode, SoundRtpcTrackData>("Rtpc", "RTPC", &Controller::Rtpc,
+        SoundSwitchesMethodInfo, &Controller::Switches, &Controller::SetSwitches);
+    Rtpcs::RegisterPlugins<SoundRtpcTrackNode, SoundRtpcTrackData>(SoundRTPCMethodInfo, &Controller::Rtpc,
                                                                    &Controller::SetRtpc);
   }
 };

@@ -24,22 +24,34 @@ using Clears = EventPropertyT<Controller::Param, Controller>;
 using Margins = EventPropertyT<Controller::BlackMarginEvent, Controller>;
 using BlackScreens = EventPropertyT<Controller::BlackScreenEvent, Controller, false>;
 
-using CaptionShowTextParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CAPTION_SHOW_TEXT>;
-using CaptionClearTextParamData = KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_CLEAR_TEXT>;
+/// The base of the caption's key records: the switch, then the fields of `T`.
+template <class T>
+using CaptionParamData = EnableParamData<T>;
+
+using CaptionShowTextParamData = KeyRecord<CaptionParamData<Controller::Event>, Id::PARAM_CAPTION_SHOW_TEXT>;
+using CaptionClearTextParamData = KeyRecord<CaptionParamData<Controller::Param>, Id::PARAM_CAPTION_CLEAR_TEXT>;
 using CaptionShowBlackMarginParamData =
-    KeyRecord<EnableParamData<Controller::BlackMarginEvent>, Id::PARAM_CAPTION_SHOW_BLACK_MARGIN>;
+    KeyRecord<CaptionParamData<Controller::BlackMarginEvent>, Id::PARAM_CAPTION_SHOW_BLACK_MARGIN>;
 using CaptionHideBlackMarginParamData =
-    KeyRecord<EnableParamData<Controller::BlackMarginEvent>, Id::PARAM_CAPTION_HIDE_BLACK_MARGIN>;
+    KeyRecord<CaptionParamData<Controller::BlackMarginEvent>, Id::PARAM_CAPTION_HIDE_BLACK_MARGIN>;
 using CaptionShowMiddleTextParamData =
-    KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_CAPTION_SHOW_MIDDLE_TEXT>;
+    KeyRecord<CaptionParamData<Controller::Event>, Id::PARAM_CAPTION_SHOW_MIDDLE_TEXT>;
 using CaptionClearMiddleTextParamData =
-    KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_CLEAR_MIDDLE_TEXT>;
+    KeyRecord<CaptionParamData<Controller::Param>, Id::PARAM_CAPTION_CLEAR_MIDDLE_TEXT>;
 using CaptionShowMiddleCaptionBgParamData =
-    KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG>;
+    KeyRecord<CaptionParamData<Controller::Param>, Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG>;
 using CaptionHideMiddleCaptionBgParamData =
-    KeyRecord<EnableParamData<Controller::Param>, Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG>;
-using CaptionBlackScreenParamData = KeyRecord<EnableParamData<Controller::BlackScreenEvent>, Id::PARAM_BLACK_SCREEN>;
+    KeyRecord<CaptionParamData<Controller::Param>, Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG>;
+using CaptionBlackScreenParamData = KeyRecord<CaptionParamData<Controller::BlackScreenEvent>, Id::PARAM_BLACK_SCREEN>;
 using CaptionBlackScreenTrackNode = BlackScreens::Node<CaptionBlackScreenParamData>;
+
+// The stored member names of the middle background say "MiddleTextBg", the controller's properties "MiddleCaptionBg".
+const MemberSpec CaptionShowMiddleTextBgMethodInfo{Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG,
+                                                   Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG,
+                                                   "CaptionShowMiddleTextBg", "【显示中字背景】"};
+const MemberSpec CaptionHideMiddleTextBgMethodInfo{Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG,
+                                                   Id::PROPERTY_CAPTION_HIDE_MIDDLECAPTION_BG,
+                                                   "CaptionHideMiddleTextBg", "【隐藏中字背景】"};
 
 struct CaptionSubPlugin : ICinemaPlugin {
   void Install() override {
@@ -68,15 +80,12 @@ struct CaptionSubPlugin : ICinemaPlugin {
         {Id::PARAM_CAPTION_CLEAR_MIDDLE_TEXT, Id::PROPERTY_CAPTION_CLEAR_MIDDLE_TEXT, "CaptionClearMiddleText",
          "【清除中部字幕】"},
         &Controller::CaptionClearMiddleText, &Controller::SetCaptionClearMiddleText);
-    // The stored member names say "MiddleTextBg", the controller's properties "MiddleCaptionBg".
     Clears::RegisterPlugins<Clears::Node<CaptionShowMiddleCaptionBgParamData>>(
-        {Id::PARAM_CAPTION_SHOW_MIDDLECAPTION_BG, Id::PROPERTY_CAPTION_SHOW_MIDDLECAPTION_BG, "CaptionShowMiddleTextBg",
-         "【显示中字背景】"},
-        &Controller::CaptionShowMiddleCaptionBg, &Controller::SetCaptionShowMiddleCaptionBg);
+        CaptionShowMiddleTextBgMethodInfo, &Controller::CaptionShowMiddleCaptionBg,
+        &Controller::SetCaptionShowMiddleCaptionBg);
     Clears::RegisterPlugins<Clears::Node<CaptionHideMiddleCaptionBgParamData>>(
-        {Id::PARAM_CAPTION_HIDE_MIDDLECAPTION_BG, Id::PROPERTY_CAPTION_HIDE_MIDDLECAPTION_BG, "CaptionHideMiddleTextBg",
-         "【隐藏中字背景】"},
-        &Controller::CaptionHideMiddleCaptionBg, &Controller::SetCaptionHideMiddleCaptionBg);
+        CaptionHideMiddleTextBgMethodInfo, &Controller::CaptionHideMiddleCaptionBg,
+        &Controller::SetCaptionHideMiddleCaptionBg);
   }
 };
 

@@ -132,8 +132,12 @@ class ChatBubbleShowTextParamData final : public ParamData {
   TextList ReadList(ByteReader& reader) const;
 };
 
+/// The base of the bubble's plain key records: the switch, then the fields of `T`.
+template <class T>
+using ChatBubbleParamData = EnableParamData<T>;
+
 /// The key that clears a bubble.
-using ChatBubbleClearTextParamData = EnableParamData<ChatBubbleController::Param>;
+using ChatBubbleClearTextParamData = ChatBubbleParamData<ChatBubbleController::Param>;
 
 void ListChatBubblePlugins();
 

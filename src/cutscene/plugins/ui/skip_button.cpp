@@ -34,25 +34,37 @@ struct ShowSkipButtonPluginAttribute : CustomCinemaPluginAttribute {};
 using Shows = EventPropertyT<Controller::Event, Controller>;
 using SkipFrames = EventPropertyT<Controller::IntEvent, Controller>;
 
-using ShowSkipButtonParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_SHOW_SKIP_BUTTON>;
+/// The base of the skip button's key records: the switch, then the fields of `T`.
+template <class T>
+using SkipButtonParamData = EnableParamData<T>;
+
+using ShowSkipButtonParamData = KeyRecord<SkipButtonParamData<Controller::Event>, Id::PARAM_SHOW_SKIP_BUTTON>;
 using ShowSkipButtonTrackData = MemberTrackKind<Id::PROPERTY_SHOW_SKIP_BUTTON, Id::PARAM_SHOW_SKIP_BUTTON>;
-using HideSkipButtonParamData = KeyRecord<EnableParamData<Controller::Event>, Id::PARAM_HIDE_SKIP_BUTTON>;
+using HideSkipButtonParamData = KeyRecord<SkipButtonParamData<Controller::Event>, Id::PARAM_HIDE_SKIP_BUTTON>;
 using HideSkipButtonTrackData = MemberTrackKind<Id::PROPERTY_HIDE_SKIP_BUTTON, Id::PARAM_HIDE_SKIP_BUTTON>;
-using CaptionSetSkipFrameParamData = KeyRecord<EnableParamData<Controller::IntEvent>, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
+using CaptionSetSkipFrameParamData =
+    KeyRecord<SkipButtonParamData<Controller::IntEvent>, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
 using CaptionSetSkipFrameTrackData =
     MemberTrackKind<Id::PROPERTY_CAPTION_SET_SKIP_FRAME, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
 using ShowSkipButtonTrackNode = Shows::Node<ShowSkipButtonParamData>;
 using HideSkipButtonTrackNode = Shows::Node<HideSkipButtonParamData>;
 using CaptionSetSkipFrameTrackNode = SkipFrames::Node<CaptionSetSkipFrameParamData>;
 
+const MemberSpec ShowSkipButtonMethodInfo =
+    MemberSpecOf<ShowSkipButtonParamData, ShowSkipButtonTrackData>("ShowSKipButton", "显示跳过按钮");
+const MemberSpec HideSkipButtonMethodInfo =
+    MemberSpecOf<HideSkipButtonParamData, HideSkipButtonTrackData>("HideSKipButton", "隐藏跳过按钮");
+const MemberSpec CaptionSetSkipFrameMethodInfo =
+    MemberSpecOf<CaptionSetSkipFrameParamData, CaptionSetSkipFrameTrackData>("CaptionSetSkipFrame", "跳到指定帧");
+
 struct ShowSkipButtonSubPlugin : ICinemaPlugin {
   void Install() override {
     Shows::RegisterPlugins<ShowSkipButtonTrackNode, ShowSkipButtonTrackData>(
-        "ShowSKipButton", "显示跳过按钮", &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
+        ShowSkipButtonMethodInfo, &Controller::ShowSKipButton, &Controller::SetShowSKipButton);
     Shows::RegisterPlugins<HideSkipButtonTrackNode, HideSkipButtonTrackData>(
-        "HideSKipButton", "隐藏跳过按钮", &Controller::HideSKipButton, &Controller::SetHideSKipButton);
+        HideSkipButtonMethodInfo, &Controller::HideSKipButton, &Controller::SetHideSKipButton);
     SkipFrames::RegisterPlugins<CaptionSetSkipFrameTrackNode, CaptionSetSkipFrameTrackData>(
-        "CaptionSetSkipFrame", "跳到指定帧", &Controller::CaptionSetSkipFrame, &Controller::SetCaptionSetSkipFrame);
+        CaptionSetSkipFrameMethodInfo, &Controller::CaptionSetSkipFrame, &Controller::SetCaptionSetSkipFrame);
   }
 };
 

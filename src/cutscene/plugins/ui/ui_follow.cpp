@@ -42,11 +42,13 @@ class UIFollowTrackNode final : public TypedTrackNode<UIFollowParamData, Control
 
 using UIFollowTrackData = MemberTrackKind<Id::PROPERTY_UIFOLLOW, Id::PARAM_UI_FOLLOW>;
 
+const MemberSpec UIFollowMethodInfo{Id::PARAM_UI_FOLLOW, Id::PROPERTY_UIFOLLOW, "UIFollowShowContent",
+                                    "设置头顶UI内容"};
+
 struct UIFollowSubPlugin : ICinemaPlugin {
   void Install() override {
     RegisterMember<UIFollowTrackData>(
-        reflect::TypeOf<Controller>(),
-        {Id::PARAM_UI_FOLLOW, Id::PROPERTY_UIFOLLOW, "UIFollowShowContent", "设置头顶UI内容"},
+        reflect::TypeOf<Controller>(), UIFollowMethodInfo,
         [](Object* component) {
           const Controller* controller = ComponentAs<Controller>(component);
           return controller && controller->UIFollowShowContent()
