@@ -4,31 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gizmos.h"
+#include "foundation/editing/gizmos_helper.h"
 
 namespace quorvel::cinema::plugins {
 
-/// Sets the debug overlay's colour, and at the end of its scope puts back the one that it found.
-class [[nodiscard]] GizmosColor {
- public:
-  explicit GizmosColor(const Color& color) { Gizmos::SetCurrentColor(color); }
-  GizmosColor(const GizmosColor&) = delete;
-  ~GizmosColor() { Gizmos::SetCurrentColor(_oldColor); }
-
- private:
-  const Color _oldColor = Gizmos::CurrentColor();
-};
-
-/// Sets the debug overlay's matrix, and at the end of its scope puts back the one that it found.
-class [[nodiscard]] GizmosMatrix {
- public:
-  explicit GizmosMatrix(const Mat4& matrix) { Gizmos::SetCurrentMatrix(matrix); }
-  GizmosMatrix(const GizmosMatrix&) = delete;
-  ~GizmosMatrix() { Gizmos::SetCurrentMatrix(_oldMatrix); }
-
- private:
-  const Mat4 _oldMatrix = Gizmos::CurrentMatrix();
-};
+/// The debug overlay's scoped colour and matrix, as the editor's drawing has them.
+using quorvel::GizmosColor;
+using GizmosMatrix = GizmosMatrix4x4;
 
 /// A list of paths as folders (`Switch`) and files (`Item`).
 struct TreeNode {

@@ -12,10 +12,10 @@ class [[nodiscard]] GizmosColor {
   GizmosColor() = default;
   explicit GizmosColor(Color col) { Gizmos::SetCurrentColor(col); }
   GizmosColor(const GizmosColor&) = delete;
-  ~GizmosColor() { Gizmos::SetCurrentColor(_color); }
+  ~GizmosColor() { Gizmos::SetCurrentColor(_oldColor); }
 
  private:
-  const Color _color = Gizmos::CurrentColor();
+  const Color _oldColor = Gizmos::CurrentColor();
 };
 
 /// Puts the overlay's matrix back when it ends.
@@ -23,10 +23,10 @@ class [[nodiscard]] GizmosMatrix4x4 {
  public:
   explicit GizmosMatrix4x4(const Mat4& mat4x4) { Gizmos::SetCurrentMatrix(mat4x4); }
   GizmosMatrix4x4(const GizmosMatrix4x4&) = delete;
-  ~GizmosMatrix4x4() { Gizmos::SetCurrentMatrix(_mat4x4); }
+  ~GizmosMatrix4x4() { Gizmos::SetCurrentMatrix(_oldMatrix); }
 
  private:
-  const Mat4 _mat4x4 = Gizmos::CurrentMatrix();
+  const Mat4 _oldMatrix = Gizmos::CurrentMatrix();
 };
 
 /// Composite shapes for the editor's overlay. Each leaves the overlay's colour and matrix as they were.
