@@ -54,6 +54,9 @@ for entry in json.load(open(database)):
         out.append(a)
         i += 1
     out.insert(1, "-Wno-unknown-warning-option")
+    # The object slot tables (millions of entries) are initialised as constants; clang's default budget for
+    # constant evaluation is below GCC's, which this sets.
+    out.insert(1, "-fconstexpr-steps=33554432")
     entries.append({"directory": entry["directory"], "file": path, "arguments": out})
     files.append(path)
 json.dump(entries, open(os.path.join(work, "compile_commands.json"), "w"))
