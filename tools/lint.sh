@@ -2,6 +2,9 @@
 # Runs clang-tidy (the checks in .clang-tidy) over the project's sources, as the build compiles them.
 #   tools/lint.sh                  every source in the build's compile_commands.json
 #   tools/lint.sh FILE|FOLDER...   only those sources (folders are taken whole)
+#   tools/lint.sh --changed-since BRANCH
+#                                  only the sources that differ from where HEAD left BRANCH, committed or not;
+#                                  a changed header brings the source of the same name
 # PRESET chooses the build (default "dev"); JOBS how many files are read at once (default 3).
 # Exits non-zero when any finding is reported; the findings go to stdout, one "file:line:col: ..." line each.
 set -euo pipefail
@@ -11,6 +14,27 @@ jobs=${JOBS:-3}
 database=$root/build/$preset/compile_commands.json
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy) || { echo "lint: clang-tidy is not installed" >&2; exit 2; }
 [[ -f $database ]] || { echo "lint: no $database; configure the $preset build first" >&2; exit 2; }
+
+changed=0
+if [[ ${1:-} == --changed-since ]]; then
+  (($# == 2)) || { echo "lint: --changed-since takes one branch" >&2; exit 2; }
+  changed=1 branch=$2
+  since=$(git -C "$root" merge-base HEAD "$branch" 2>/dev/null ||
+    git -C "$root" merge-base HEAD "origin/$branch" 2>/dev/null) ||
+    { echo "lint: no branch $branch to compare with; nothing read" >&2; exit 0; }
+  set --
+  while IFS= read -r file; do
+    case $file in
+      src/* | apps/* | tests/* | bench/* | sample/*) ;;
+      *) continue ;;
+    esac
+    case $file in
+      *.cpp) [[ -f $root/$file ]] && set -- "$@" "$root/$file" ;;
+      *.h) [[ -f $root/${file%.h}.cpp ]] && set -- "$@" "$root/${file%.h}.cpp" ;;
+    esac
+  done < <(git -C "$root" diff --name-only "$since" -- && git -C "$root" ls-files --others --exclude-standard)
+  (($#)) || { echo "lint: no source changed since $branch" >&2; exit 0; }
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,6 +78,9 @@ for entry in json.load(open(database)):
         out.append(a)
         i += 1
     out.insert(1, "-Wno-unknown-warning-option")
+    # The object slot tables (millions of entries) are initialised as constants; clang's default budget for
+    # constant evaluation is below GCC's, which this sets.
+    out.insert(1, "-fconstexpr-steps=33554432")
     entries.append({"directory": entry["directory"], "file": path, "arguments": out})
     files.append(path)
 json.dump(entries, open(os.path.join(work, "compile_commands.json"), "w"))
@@ -61,7 +88,11 @@ open(os.path.join(work, "files"), "w").write("".join(f + "\n" for f in sorted(se
 EOF
 
 count=$(wc -l <"$work/files")
-((count)) || { echo "lint: no sources chosen" >&2; exit 2; }
+if ((!count)); then
+  ((changed)) && { echo "lint: no changed source is compiled" >&2; exit 0; }
+  echo "lint: no sources chosen" >&2
+  exit 2
+fi
 echo "lint: $count sources, $jobs at a time" >&2
 # Each file's report is written whole, so the reports of files read side by side do not interleave.
 status=0

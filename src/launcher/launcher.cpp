@@ -63,6 +63,8 @@ Launcher::Version::Version(std::string_view version) : whole_version(version) {
   }
 }
 
+Launcher::Launcher() : Launcher(MainState::ApplicationData{}) {}
+
 Launcher::Launcher(const MainState::ApplicationData& data)
     : IsFromLogin(!data.empty()), _latestVersionFromLogin(TextAt(data, 0)), _minVersionFromLogin(TextAt(data, 1)) {
   if (!IsFromLogin) return;

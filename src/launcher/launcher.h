@@ -36,8 +36,10 @@ class Launcher final : public Object, public IApplication {
   static constexpr std::string_view CUR_VERSION_FILE_NAME_STATIC = CUR_VERSION_FILE_NAME;
   static constexpr std::string_view APP_NEED_EXTERN_RES = "need_extern_res";
 
-  /// `data` is empty at start-up; after a login it holds the latest and the minimum version that the login asks for.
-  explicit Launcher(const MainState::ApplicationData& data = {});
+  /// The launcher of start-up.
+  Launcher();
+  /// After a login, `data` holds the latest and the minimum version that the login asks for.
+  explicit Launcher(const MainState::ApplicationData& data);
   ~Launcher() override;
 
   bool IsLauncher() const override { return true; }

@@ -39,7 +39,8 @@ Record FindDependences(const PackFiles& assets) {
     const auto [bundle, isNew] = bundleIndexes.emplace(BundleOf(name), bundleIndexes.size());
     if (isNew) record.bundle_names.push_back(bundle->first);
     Record::Asset asset{static_cast<int32_t>(record.assets.size()), name, bundle->second};
-    for (const std::string& reference : Blaming(path, [&] { return Importers::References(name, files::Read(path)); })) {
+    for (const std::string& reference :
+         Blaming(path, [&name = name, &path = path] { return Importers::References(name, files::Read(path)); })) {
       const auto target = assetIndexes.find(text::ToLower(reference));
       if (target == assetIndexes.end()) Fail<KeyFailure>("{}: refers to {}, which does not exist", path, reference);
       if (target->second != asset.asset_index) asset.ref_asset_indexes.push_back(target->second);

@@ -406,7 +406,7 @@ TEST_F(GizmoPassTest, TheBrushTheDistanceCheckAndTheFilterAreDrawnOnTheirSwitche
   stage.SaveInstanceToItemFilterDirect(CreatePrimitive(Primitive::Cube));
   stage.FilterRectShow = false;
   Redraw();
-  EXPECT_TRUE(Drawn(GizmoShape::Kind::WireMesh).size() == 0);
+  EXPECT_TRUE(Drawn(GizmoShape::Kind::WireMesh).empty());
   stage.SetItemFilterResultGizmosActive(true);
   Redraw();
   ASSERT_EQ(Drawn(GizmoShape::Kind::WireMesh).size(), 1u);

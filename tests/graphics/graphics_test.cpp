@@ -487,7 +487,7 @@ TEST_F(GraphicsTest, PooledTargetsComeBackAndAMirrorReflectsOnlyItsCameras) {
             reflection->reflectionTexture);
   const Bitmap seen = reflection->reflectionTexture->Read();
   int red = 0;
-  for (int i = 0; i < 64 * 64; ++i) red += seen.Pixel(i % 64, i / 64) == Color32(255, 0, 0, 255);
+  for (int i = 0; i < 64 * 64; ++i) red += seen.Pixel(i % 64, i / 64) == Color32{255, 0, 0, 255};
   EXPECT_GT(red, 20);
   reflection->textureSize = 32;
   Step();

@@ -57,7 +57,7 @@ void StageEditor::OnUndoRedoCallback() {
   if (name == STAGE_HEIGHT_UNDO || name == STAGE_CUBE_UNDO) {
     const float size = _sceneData->Data().RealSize;
     std::vector<Handle<SceneObj>> objects;
-    GameScene::Instance().GetObjByType(Rect(0, 0, size, size), &reflect::TypeOf<TerrainObj>(), objects);
+    GameScene::Instance().GetObjByType(Rect{0, 0, size, size}, &reflect::TypeOf<TerrainObj>(), objects);
     for (const Handle<SceneObj>& object : objects) {
       if (object) object->NeedRebuild();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "engine/reflect/member.h"
 
@@ -84,6 +85,9 @@ template <class T, class... Args>
 auto Construct(Args... args) {
   if constexpr (std::is_base_of_v<Object, T>) {
     return Ref<Object>::Adopt(new T(static_cast<Args&&>(args)...));
+  } else if constexpr (std::is_aggregate_v<T>) {
+    // Braces: not every compiler takes parentheses for an aggregate yet.
+    return T{static_cast<Args&&>(args)...};
   } else {
     return T(static_cast<Args&&>(args)...);
   }

@@ -7,7 +7,7 @@ namespace quorvel {
 int PostEffectFXMaterialKeyFrame::Compare(const PostEffectFXMaterialKeyFrame& x,
                                           const PostEffectFXMaterialKeyFrame& y) {
   const auto order = std::pair(x.StartTime, x.effectiveTime) <=> std::pair(y.StartTime, y.effectiveTime);
-  return order < 0 ? -1 : order > 0;
+  return std::is_lt(order) ? -1 : std::is_gt(order);
 }
 
 Ref<GFXPostEffect> GFXPostEffect::SetDate(const std::optional<GfxPostEffectData>& data) {

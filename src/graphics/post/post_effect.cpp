@@ -14,7 +14,7 @@ namespace quorvel {
 int PostEffect::Sort(const PostEffect* a, const PostEffect* b) {
   if (!a || !b) return 0;
   const auto order = std::pair(a->SortType(), a->RenderIndex()) <=> std::pair(b->SortType(), b->RenderIndex());
-  return order < 0 ? -1 : order > 0;
+  return std::is_lt(order) ? -1 : std::is_gt(order);
 }
 
 Ref<Mesh> PostEffect::FullScreenMesh() {

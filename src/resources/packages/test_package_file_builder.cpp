@@ -32,7 +32,7 @@ struct ListedPackage {
 };
 
 bool Button(float column, std::string_view label) {
-  return Gui::Button(label, Rect(kButtonSize * column, 0, kButtonSize, kButtonSize));
+  return Gui::Button(label, Rect{kButtonSize * column, 0, kButtonSize, kButtonSize});
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST_F(RecordTest, AValueThatDoesNotFitNamesItsPlace) {
       {R"({"first":{"$class":"Record"}})", "first"},
   };
   for (const auto& [text, place] : cases) {
-    EXPECT_THAT([&] { reflect::FromJson<Record>(Json::Parse(text)); }, ThrowsMessage<FormatFailure>(HasSubstr(place)));
+    EXPECT_THAT([&text = text] { reflect::FromJson<Record>(Json::Parse(text)); },
+                ThrowsMessage<FormatFailure>(HasSubstr(place)));
   }
 }
 

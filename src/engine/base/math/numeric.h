@@ -20,7 +20,8 @@ inline constexpr float kMaxFloat = std::numeric_limits<float>::max();
 template <std::integral Int = int32_t, std::floating_point Real>
 constexpr Int ToInt(Real value) {
   using Limits = std::numeric_limits<Int>;
-  if (value != value) return 0;
+  // NaN is the one value unequal to itself; std::isnan is not constexpr.
+  if (value != value) return 0;  // NOLINT(misc-redundant-expression)
   if (value >= static_cast<Real>(Limits::max())) return Limits::max();
   if (value <= static_cast<Real>(Limits::min())) return Limits::min();
   return static_cast<Int>(value);

@@ -12,7 +12,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 bool IsContinuation(char byte) { return (byte & 0xC0) == 0x80; }
-int SignOf(std::strong_ordering order) { return order < 0 ? -1 : order > 0; }
+int SignOf(std::strong_ordering order) { return std::is_lt(order) ? -1 : std::is_gt(order); }
 
 /// Every `step`th code from `first` to `last` is a capital whose small letter lies `offset` further on.
 struct CaseRange {
@@ -72,7 +72,7 @@ std::strong_ordering CompareBy(std::string_view a, std::string_view b, Weight we
   size_t inA = 0, inB = 0;
   while (inA < a.size() && inB < b.size()) {
     const auto order = weight(NextCodePoint(a, inA)) <=> weight(NextCodePoint(b, inB));
-    if (order != 0) return order;
+    if (std::is_neq(order)) return order;
   }
   return a.size() - inA <=> b.size() - inB;
 }
@@ -274,7 +274,7 @@ std::string ToLower(std::string_view text) { return MapCase<Small>(text); }
 std::string ToUpper(std::string_view text) { return MapCase<Capital>(text); }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareBy(a, b, Small) == 0;
+  return a.size() == b.size() && std::is_eq(CompareBy(a, b, Small));
 }
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view start) {
@@ -295,7 +295,7 @@ int Collate(std::string_view a, std::string_view b) {
     const bool isSign = code < 0x80 && !IsAsciiAlphanumeric(code);
     return isSign ? code : Small(code) + 0x80;
   });
-  return SignOf(order != 0 ? order : CompareBy(a, b, [](char32_t code) { return int{Small(code) != code}; }));
+  return SignOf(std::is_neq(order) ? order : CompareBy(a, b, [](char32_t code) { return int{Small(code) != code}; }));
 }
 
 std::string ToBase64(ByteView bytes) {

@@ -1,6 +1,6 @@
 #include "engine/widgets/controls/input_field.h"
 
-#include <ranges>
+#include <algorithm>
 
 #include "engine/base/text/text.h"
 #include "engine/input/input.h"
@@ -258,9 +258,17 @@ void InputField::ScrollToCaret() {
     const TextLayout layout(text::FromUtf16(units.substr(first, end - first)), *label->ShownFont(), settings);
     return multiLine ? layout.Lines().size() == 1 || layout.Size().y <= room.y : layout.Size().x <= room.x;
   };
+  // The first index of [low, high) where `holds`, which stays true from there on, is true; else `high`.
   const auto firstWhere = [](int low, int high, const auto& holds) {
-    const auto indexes = std::views::iota(low, high);
-    return low + static_cast<int>(std::ranges::partition_point(indexes, std::not_fn(holds)) - indexes.begin());
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (holds(middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
   };
   const auto startFor = [&](int end) {
     return firstWhere(std::max(end - kMostShown, 0), end, [&](int first) { return fits(first, end); });
