@@ -22,6 +22,33 @@ struct SearchNode {
   uint32_t heapPlace = INVALID_ID;
 };
 
+/// A set of table entries that the entries themselves hold: those whose `stamp` is the set's.
+struct StampSet {
+  template <class Entry>
+  bool Contains(const Entry& entry) const {
+    return entry.stamp == stamp;
+  }
+  /// Takes the entry out of any other set.
+  template <class Entry>
+  void Add(Entry& entry) const {
+    entry.stamp = stamp;
+  }
+
+  uint32_t stamp = 0;
+};
+
+/// Empties the open and the closed set of a new search by giving them new stamps, so that no search has to clear what
+/// the last one marked; when the numbers run out, every entry starts again from none.
+template <class Entry>
+void RenewSets(StampSet& open, StampSet& closed, std::vector<Entry>& entries) {
+  open.stamp = (closed.stamp | 1) + 1;
+  if (open.stamp < 2) {
+    for (Entry& entry : entries) entry.stamp = 0;
+    open.stamp = 2;
+  }
+  closed.stamp = open.stamp + 1;
+}
+
 /// A float's bits as an unsigned number that sorts as the floats do (-0 just before +0).
 constexpr uint32_t SortingBits(float value) {
   const auto bits = std::bit_cast<uint32_t>(value);
