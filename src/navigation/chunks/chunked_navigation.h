@@ -170,11 +170,14 @@ class ChunkedNavigation : public Object {
   std::vector<Cell> _allcells;
   std::vector<Ref<Chunk>> _dirtyChunks;
   /// The open sets in the order in which the searches take from them.
-  Frontier<LayerOrder> _layerFrontier;
-  Frontier<CellOrder> _cellFrontier;
+  Frontier<LayerNode, &LayerNode::NavParentID, LayerOrder> _layerFrontier;
+  Frontier<CellNode, &CellNode::ParentID, CellOrder> _cellFrontier;
   /// The open layer, or cell, to expand next, taken out of its frontier.
   uint32_t GetLayerMinF() { return _layerFrontier.CloseBest(); }
   uint32_t GetCellMinF() { return _cellFrontier.CloseBest(); }
+  /// Gives an open layer, or cell, the way over `parent` when that lowers its G, and so its F, to `g`.
+  void UpdateNavF(uint32_t layer, uint32_t parent, float g) { _layerFrontier.Relax(layer, parent, g); }
+  void UpdateF(uint32_t cell, uint32_t parent, float g) { _cellFrontier.Relax(cell, parent, g); }
 
   // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
   // blocks and layers: a search walks arrays rather than objects.

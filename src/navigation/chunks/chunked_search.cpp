@@ -49,18 +49,18 @@ float LayerCalcG(uint8_t cheapestOfAll, const std::array<uint8_t, CHUNK_SIZE>& e
 }
 
 /// A layer newly met: its estimate counts chunks, not costs.
-SearchNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
-                        float detour) {
-  return {key, x, z, parent, g, LayerDistance(x, z, endX, endZ) * detour};
+LayerNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
+                       float detour) {
+  return {{key, x, z, g, LayerDistance(x, z, endX, endZ) * detour}, parent};
 }
 
 /// Entering a cell costs the step's length times the cell's cost.
 float CellCalcG(int step, uint8_t cost, float fromG) { return kStepLength[step] * cost + fromG; }
 
 /// A cell newly met: its estimate is the straight distance to the end at the cell's own cost.
-SearchNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
-                       uint32_t endZ, float detour) {
-  return {key, x, z, parent, g, CellDistance(x, z, endX, endZ) * cost * detour};
+CellNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
+                     uint32_t endZ, float detour) {
+  return {{key, x, z, g, CellDistance(x, z, endX, endZ) * cost * detour}, parent};
 }
 
 /// The set bit nearest to `wanted`, the higher one of two.
@@ -116,7 +116,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
   const LayerEntry end = _layerTable[endKey];
   const Span2 direct(start.chunkX, start.chunkZ, end.chunkX, end.chunkZ);
 
-  _layerTable[startKey].searchNode = frontier.Open({startKey, start.chunkX, start.chunkZ});
+  _layerTable[startKey].searchNode = frontier.Open({{startKey, start.chunkX, start.chunkZ}});
   _layerOpenCache.Add(_layerTable[startKey]);
   for (int budget = kLayerBudget; frontier.HasOpen(); --budget) {
     if (budget == 0) {
@@ -151,7 +151,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
         const float g = LayerCalcG(layer.cheapestExit[entering], _edgeCostTable[chunkIndex][entering],
                                    layer.edgeMask[entering], crossings, from.G);
         if (_layerOpenCache.Contains(layer)) {
-          frontier.Relax(layer.searchNode, current, g);
+          UpdateNavF(layer.searchNode, current, g);
         } else {
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
           _layerOpenCache.Add(layer);
@@ -238,7 +238,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
 
   const float outside = CELL_OUT_RECT_FACTOR_ENABLE ? CELL_OUT_RECT_FACTOR : 1;
   uint32_t* const nodes = _cellSearchNodes.data();
-  nodes[beginKey] = frontier.Open({beginKey, beginX, beginZ});
+  nodes[beginKey] = frontier.Open({{beginKey, beginX, beginZ}});
   _cellOpenCache.Add(_cellTable[beginKey]);
   while (frontier.HasOpen()) {
     const uint32_t current = GetCellMinF();
@@ -271,7 +271,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
         _cellOpenCache.Add(cell);
         nodes[key] = frontier.Open(CalcCellFGH(key, x, z, current, g, cell.cost, endX, endZ, detour));
       } else {
-        frontier.Relax(nodes[key], current, g);
+        UpdateF(nodes[key], current, g);
       }
     }
   }
