@@ -5,6 +5,7 @@
 
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
+#include "engine/scene/engine.h"
 #include "navigation/chunks/texture_builder.h"
 #include "support/corruption.h"
 #include "support/engine_test.h"
@@ -141,6 +142,38 @@ TEST_F(ChunkedNavigationTest, AContainerOpensOnlyWhenItsTableLiesInTheFile) {
   EXPECT_FALSE(reader.ReadData(9, buffer));
   reader.Close();
   EXPECT_FALSE(reader.ReadData(7, buffer));
+}
+
+// Either way of opening drops the last file's table, and a missing file gives the warning and one error.
+TEST_F(ChunkedNavigationTest, AReaderOpensAlikeWithItsSwitchesOnOrOff) {
+  const ScopeExit restore([] {
+    CombinedBinaryReader::MODIFY_TAG_2019_10_24a = CombinedBinaryReader::MODIFY_TAG_2019_10_24b = true;
+    Engine::SetEditor(false);
+  });
+  files::Write(folder.Path("one"), Container(16, 1, {7, 48, 4}, 52));
+  files::Write(folder.Path("two"), Container(16, 1, {8, 48, 4}, 52));
+  const auto warnings = [&] {
+    return std::ranges::count_if(log.Entries(), [](const LogEntry& entry) {
+      return entry.kind == LogKind::Warning && entry.message.starts_with("Open File Faild");
+    });
+  };
+  for (const bool on : {true, false}) {
+    CombinedBinaryReader::MODIFY_TAG_2019_10_24a = CombinedBinaryReader::MODIFY_TAG_2019_10_24b = on;
+    CombinedBinaryReader reader;
+    ASSERT_TRUE(reader.Open(folder.Path("one")));
+    Engine::SetEditor(true);
+    ASSERT_TRUE(reader.Open(folder.Path("two")));
+    Engine::SetEditor(false);
+    EXPECT_EQ(log.TakeErrors("fs is not null"), on ? 1 : 0);
+    EXPECT_FALSE(reader.FindHeader(7));
+    EXPECT_TRUE(reader.FindHeader(8));
+
+    const auto before = warnings();
+    EXPECT_FALSE(reader.Open(folder.Path("missing")));
+    EXPECT_EQ(warnings(), before + 1) << on;
+    EXPECT_EQ(log.TakeErrors(), 1) << on;
+    EXPECT_FALSE(reader.FindHeader(8));
+  }
 }
 
 TEST_F(ChunkedNavigationTest, AWrittenContainerAlignsItsTableAndBlobs) {

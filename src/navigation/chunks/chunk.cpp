@@ -14,6 +14,14 @@ bool BitMask::SetMask(uint32_t index, bool value) {
   return true;
 }
 
+BitMask BitMask::ToMask(std::span<const bool> flags) {
+  BitMask mask(static_cast<uint32_t>(flags.size()));
+  for (uint32_t index = 0; index < flags.size(); ++index) {
+    if (flags[index]) mask.SetMask(index, true);
+  }
+  return mask;
+}
+
 bool Cell::CanPass(EDir a, EDir b) const {
   const int bit = GetDir8Index(a, b);
   return bit >= 0 && OpenSteps() >> bit & 1;
@@ -97,10 +105,10 @@ void Chunk::UpdateLayers() {
   _layers.resize(_originalLayerCount);
   for (const Ref<ChunkLayer>& layer : _layers) layer->children.clear();
   for (const Ref<ChunkLayer>& layer : GetDirtyLayers()) {
-    std::vector<BitMask> pieces = SplitLayer(*layer);
+    const std::vector<std::array<bool, kChunkCells>> pieces = SplitLayer(*layer);
     if (pieces.size() <= 1) continue;
-    for (BitMask& piece : pieces) {
-      _layers.push_back(MakeRef<ChunkLayer>(ToLayerID(_chunkX, _chunkZ, _layers.size()), std::move(piece)));
+    for (const std::array<bool, kChunkCells>& piece : pieces) {
+      _layers.push_back(MakeRef<ChunkLayer>(ToLayerID(_chunkX, _chunkZ, _layers.size()), BitMask::ToMask(piece)));
       layer->children.push_back(_layers.back());
     }
   }
@@ -118,16 +126,16 @@ std::vector<Ref<ChunkLayer>> Chunk::GetDirtyLayers() const {
 }
 
 // Cells that touch, even at a corner, are one piece here, whatever their pass bits say.
-std::vector<BitMask> Chunk::SplitLayer(const ChunkLayer& layer) const {
+std::vector<std::array<bool, kChunkCells>> Chunk::SplitLayer(const ChunkLayer& layer) const {
   std::bitset<kChunkCells> left;
   for (uint32_t index = 0; index < kChunkCells && index < _cells.size(); ++index)
     left[index] = layer.HasMask(index) && !IsBlock(index);
 
-  std::vector<BitMask> pieces;
+  std::vector<std::array<bool, kChunkCells>> pieces;
   std::vector<uint32_t> pending;
   const auto take = [&](uint32_t index) {
     left[index] = false;
-    pieces.back().SetMask(index, true);
+    pieces.back()[index] = true;
     pending.push_back(index);
   };
   for (uint32_t seed = 0; seed < kChunkCells; ++seed) {

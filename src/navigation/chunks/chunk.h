@@ -15,6 +15,8 @@ class BitMask {
 
   explicit BitMask(uint32_t bits = kChunkCells) : _words((bits + UINT_BIT - 1) / UINT_BIT) {}
   explicit BitMask(std::vector<uint32_t> words) : _words(std::move(words)) {}
+  /// Bit i set for each true flag i, in as few words as hold them all.
+  static BitMask ToMask(std::span<const bool> flags);
 
   /// False beyond the mask.
   bool HasMask(uint32_t index) const {
@@ -126,7 +128,8 @@ class Chunk : public Object {
 
  private:
   std::vector<Ref<ChunkLayer>> GetDirtyLayers() const;
-  std::vector<BitMask> SplitLayer(const ChunkLayer& layer) const;
+  /// The connected pieces of the layer's free cells, each as a flag for every cell of the chunk.
+  std::vector<std::array<bool, kChunkCells>> SplitLayer(const ChunkLayer& layer) const;
 
   uint32_t _chunkX;
   uint32_t _chunkZ;

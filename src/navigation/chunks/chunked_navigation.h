@@ -169,8 +169,15 @@ class ChunkedNavigation : public Object {
   ChunkLoader _chunkLoader;
   std::vector<Cell> _allcells;
   std::vector<Ref<Chunk>> _dirtyChunks;
-  Frontier<LayerOrder> _layerFrontier;
-  Frontier<CellOrder> _cellFrontier;
+  /// The open sets in the order in which the searches take from them.
+  Frontier<LayerNode, &LayerNode::NavParentID, LayerOrder> _layerFrontier;
+  Frontier<CellNode, &CellNode::ParentID, CellOrder> _cellFrontier;
+  /// The open layer, or cell, to expand next, taken out of its frontier.
+  uint32_t GetLayerMinF() { return _layerFrontier.CloseBest(); }
+  uint32_t GetCellMinF() { return _cellFrontier.CloseBest(); }
+  /// Gives an open layer, or cell, the way over `parent` when that lowers its G, and so its F, to `g`.
+  void UpdateNavF(uint32_t layer, uint32_t parent, float g) { _layerFrontier.Relax(layer, parent, g); }
+  void UpdateF(uint32_t cell, uint32_t parent, float g) { _cellFrontier.Relax(cell, parent, g); }
 
   // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
   // blocks and layers: a search walks arrays rather than objects.
@@ -216,10 +223,9 @@ class ChunkedNavigation : public Object {
   std::vector<std::array<std::array<uint8_t, CHUNK_SIZE>, 4>> _edgeCostTable;
   /// Layer entries left behind by chunks whose layers no longer fit in their place.
   size_t _unusedLayerEntries = 0;
-  /// Each search stamps the entries that it opens with an even number of its own, and those that it closes with the
-  /// next odd one, so that no search has to clear the stamps of the last.
-  uint32_t _cellStamp = 0;
-  uint32_t _layerStamp = 0;
+  /// The open and closed sets of each search, held by the stamps of the table entries.
+  StampSet _layerOpenCache, _layerCloseCache;
+  StampSet _cellOpenCache, _cellCloseCache;
   /// Which chunks of a cell search's rectangle it has asked the grid for.
   std::vector<bool> _windowFetched;
 };

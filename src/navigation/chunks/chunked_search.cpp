@@ -49,18 +49,18 @@ float LayerCalcG(uint8_t cheapestOfAll, const std::array<uint8_t, CHUNK_SIZE>& e
 }
 
 /// A layer newly met: its estimate counts chunks, not costs.
-SearchNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
-                        float detour) {
-  return {key, x, z, parent, g, LayerDistance(x, z, endX, endZ) * detour};
+LayerNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
+                       float detour) {
+  return {{key, x, z, g, LayerDistance(x, z, endX, endZ) * detour}, parent};
 }
 
 /// Entering a cell costs the step's length times the cell's cost.
 float CellCalcG(int step, uint8_t cost, float fromG) { return kStepLength[step] * cost + fromG; }
 
 /// A cell newly met: its estimate is the straight distance to the end at the cell's own cost.
-SearchNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
-                       uint32_t endZ, float detour) {
-  return {key, x, z, parent, g, CellDistance(x, z, endX, endZ) * cost * detour};
+CellNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
+                     uint32_t endZ, float detour) {
+  return {{key, x, z, g, CellDistance(x, z, endX, endZ) * cost * detour}, parent};
 }
 
 /// The set bit nearest to `wanted`, the higher one of two.
@@ -95,17 +95,6 @@ uint32_t ChooseCrossing(std::span<const Ref<ChunkLayer>> layers, EDir move, uint
   return crossing.value_or(wanted);
 }
 
-/// The open stamp of a new search; when the numbers run out, every entry's stamp starts again from none.
-template <class Entry>
-uint32_t NextStamp(uint32_t& stamp, std::vector<Entry>& entries) {
-  stamp += 2;
-  if (stamp < 2) {
-    for (Entry& entry : entries) entry.stamp = 0;
-    stamp = 2;
-  }
-  return stamp;
-}
-
 }  // namespace
 
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uint32_t endX, uint32_t endZ) {
@@ -122,21 +111,21 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uin
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
   auto& frontier = _layerFrontier;
   frontier.ResetNav();
-  const uint32_t opened = NextStamp(_layerStamp, _layerTable), closed = opened + 1;
+  RenewSets(_layerOpenCache, _layerCloseCache, _layerTable);
   const LayerEntry start = _layerTable[startKey];
   const LayerEntry end = _layerTable[endKey];
   const Span2 direct(start.chunkX, start.chunkZ, end.chunkX, end.chunkZ);
 
-  _layerTable[startKey].searchNode = frontier.Open({startKey, start.chunkX, start.chunkZ});
-  _layerTable[startKey].stamp = opened;
+  _layerTable[startKey].searchNode = frontier.Open({{startKey, start.chunkX, start.chunkZ}});
+  _layerOpenCache.Add(_layerTable[startKey]);
   for (int budget = kLayerBudget; frontier.HasOpen(); --budget) {
     if (budget == 0) {
       Log::Error("loopWatcher out range");
       break;
     }
-    const uint32_t current = frontier.CloseBest();
+    const uint32_t current = GetLayerMinF();
     const SearchNode from = frontier[current];
-    _layerTable[from.key].stamp = closed;
+    _layerCloseCache.Add(_layerTable[from.key]);
     // A copy: loading a chunk below may move the table.
     const std::array<uint16_t, 4> exits = _layerTable[from.key].edgeMask;
     for (const EDir dir : kStraightDirs) {
@@ -151,7 +140,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
       for (uint32_t key = chunk.firstLayer; key < chunk.firstLayer + chunk.layerCount; ++key) {
         LayerEntry& layer = _layerTable[key];
         const uint32_t crossings = leaving & layer.edgeMask[entering];
-        if (crossings == 0 || layer.stamp == closed) continue;
+        if (crossings == 0 || _layerCloseCache.Contains(layer)) continue;
         if (key == endKey) {
           std::vector<Ref<ChunkLayer>> path;
           frontier.PathTo(
@@ -161,11 +150,11 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
 
         const float g = LayerCalcG(layer.cheapestExit[entering], _edgeCostTable[chunkIndex][entering],
                                    layer.edgeMask[entering], crossings, from.G);
-        if (layer.stamp == opened) {
-          frontier.Relax(layer.searchNode, current, g);
+        if (_layerOpenCache.Contains(layer)) {
+          UpdateNavF(layer.searchNode, current, g);
         } else {
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
-          layer.stamp = opened;
+          _layerOpenCache.Add(layer);
           layer.searchNode = frontier.Open(LayerCalcFGH(key, x, z, current, g, end.chunkX, end.chunkZ, detour));
         }
       }
@@ -213,7 +202,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
 
   auto& frontier = _cellFrontier;
   frontier.ResetNav();
-  const uint32_t opened = NextStamp(_cellStamp, _cellTable), closed = opened + 1;
+  RenewSets(_cellOpenCache, _cellCloseCache, _cellTable);
   const ChunkLayer* const target = GetChunkLayer(targetLayerID);
   const uint32_t beginX = CellIDToCellX(beginID), beginZ = CellIDToCellZ(beginID);
   const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
@@ -249,13 +238,13 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
 
   const float outside = CELL_OUT_RECT_FACTOR_ENABLE ? CELL_OUT_RECT_FACTOR : 1;
   uint32_t* const nodes = _cellSearchNodes.data();
-  nodes[beginKey] = frontier.Open({beginKey, beginX, beginZ});
-  _cellTable[beginKey].stamp = opened;
+  nodes[beginKey] = frontier.Open({{beginKey, beginX, beginZ}});
+  _cellOpenCache.Add(_cellTable[beginKey]);
   while (frontier.HasOpen()) {
-    const uint32_t current = frontier.CloseBest();
+    const uint32_t current = GetCellMinF();
     const SearchNode from = frontier[current];
     CellEntry* const cells = _cellTable.data();
-    cells[from.key].stamp = closed;
+    _cellCloseCache.Add(cells[from.key]);
     // Away from the rectangle's border every neighbour lies inside it.
     const bool inner = width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
     for (uint32_t steps = cells[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
@@ -274,15 +263,15 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
             path);
         return path;
       }
-      if (cell.stamp == closed) continue;
+      if (_cellCloseCache.Contains(cell)) continue;
 
       const float g = CellCalcG(step, cell.cost, from.G);
-      if (cell.stamp != opened) {
+      if (!_cellOpenCache.Contains(cell)) {
         const float detour = direct.Contains(x, z) ? 1 : outside;
-        cell.stamp = opened;
+        _cellOpenCache.Add(cell);
         nodes[key] = frontier.Open(CalcCellFGH(key, x, z, current, g, cell.cost, endX, endZ, detour));
       } else {
-        frontier.Relax(nodes[key], current, g);
+        UpdateF(nodes[key], current, g);
       }
     }
   }

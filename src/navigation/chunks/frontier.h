@@ -15,12 +15,49 @@ struct SearchNode {
   uint32_t key;
   /// The cell, or the chunk.
   uint32_t x, z;
-  /// The node it was reached from; `INVALID_ID` for the start.
-  uint32_t ParentID = INVALID_ID;
   float G = 0;
   float H = 0;
   uint32_t heapPlace = INVALID_ID;
 };
+
+/// The node of a layer in the layer search.
+struct LayerNode : SearchNode {
+  /// The layer it was reached from; `INVALID_ID` for the start.
+  uint32_t NavParentID = INVALID_ID;
+};
+
+/// The node of a cell in the cell search.
+struct CellNode : SearchNode {
+  /// The cell it was reached from; `INVALID_ID` for the start.
+  uint32_t ParentID = INVALID_ID;
+};
+
+/// A set of table entries that the entries themselves hold: those whose `stamp` is the set's.
+struct StampSet {
+  template <class Entry>
+  bool Contains(const Entry& entry) const {
+    return entry.stamp == stamp;
+  }
+  /// Takes the entry out of any other set.
+  template <class Entry>
+  void Add(Entry& entry) const {
+    entry.stamp = stamp;
+  }
+
+  uint32_t stamp = 0;
+};
+
+/// Empties the open and the closed set of a new search by giving them new stamps, so that no search has to clear what
+/// the last one marked; when the numbers run out, every entry starts again from none.
+template <class Entry>
+void RenewSets(StampSet& open, StampSet& closed, std::vector<Entry>& entries) {
+  open.stamp = (closed.stamp | 1) + 1;
+  if (open.stamp < 2) {
+    for (Entry& entry : entries) entry.stamp = 0;
+    open.stamp = 2;
+  }
+  closed.stamp = open.stamp + 1;
+}
 
 /// A float's bits as an unsigned number that sorts as the floats do (-0 just before +0).
 constexpr uint32_t SortingBits(float value) {
@@ -42,13 +79,11 @@ struct OpenEntry {
 };
 
 /// The open and closed nodes of an A* search, in storage that is kept from one search to the next. The caller keeps
-/// with each key the node that `Open` answered and whether it is open or closed. `Before(a, b)` says which of two open
-/// entries is expanded first.
-template <class Before>
+/// with each key the node that `Open` answered and whether it is open or closed. `Parent` is the node's way back, and
+/// `Before(a, b)` says which of two open entries is expanded first.
+template <class Node, uint32_t Node::*Parent, class Before>
 class Frontier {
  public:
-  using Node = SearchNode;
-
   /// Forgets every node of the last search, open or closed.
   void ResetNav() {
     _nodes.clear();
@@ -77,7 +112,7 @@ class Frontier {
     Node& node = _nodes[index];
     if (!(g < node.G)) return;
     node.G = g;
-    node.ParentID = parent;
+    node.*Parent = parent;
     const uint32_t slot = _heap[node.heapPlace].Slot();
     Raise(node.heapPlace, {Before::Rank(g + node.H, g, slot), slot, index});
   }
@@ -97,7 +132,7 @@ class Frontier {
   void PathTo(uint32_t last, uint32_t goal, const Convert& convert, Path& path) const {
     path.clear();
     path.push_back(convert(goal, INVALID_ID));
-    for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].ParentID)
+    for (uint32_t node = last; node != INVALID_ID; node = _nodes[node].*Parent)
       path.push_back(convert(_nodes[node].key, node));
     std::reverse(path.begin(), path.end());
   }

@@ -137,9 +137,9 @@ class GridBuilder {
     }
     std::vector<Ref<ChunkLayer>> layers;
     ForEachRegion(cells, CHUNK_SIZE, walkable, [&](const std::vector<uint32_t>& region) {
-      BitMask mask;
-      for (const uint32_t local : region) mask.SetMask(local, true);
-      layers.push_back(MakeRef<ChunkLayer>(ToLayerID(chunkX, chunkZ, layers.size()), std::move(mask)));
+      std::array<bool, kChunkCells> flags{};
+      for (const uint32_t local : region) flags[local] = true;
+      layers.push_back(MakeRef<ChunkLayer>(ToLayerID(chunkX, chunkZ, layers.size()), BitMask::ToMask(flags)));
     });
     return MakeRef<Chunk>(chunkX, chunkZ, std::move(cells), std::move(layers),
                           std::vector<bool>(walkable.begin(), walkable.end()));

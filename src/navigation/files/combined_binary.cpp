@@ -15,12 +15,18 @@ void FirstHeader::ReadStream(const FileStream& file) {
 }
 
 bool CombinedBinaryReader::Open(std::string_view path) {
-  if (_file && Engine::IsEditor()) Log::Error("CombinedBinaryReader::Open fs is not null");
-  Close();
-  _file = FileUtil::SafeOpenRead(path);
-  if (!_file) Log::Warning("Open File Faild{}", path);
+  if (MODIFY_TAG_2019_10_24a) {
+    if (_file && Engine::IsEditor()) Log::Error("CombinedBinaryReader::Open fs is not null");
+    Close();
+  }
   const bool opened = Guarded([&] {
-    if (!_file) Fail<IoFailure>("cannot open {}", path);
+    try {
+      _file = MODIFY_TAG_2019_10_24b ? FileUtil::SafeOpenRead(path) : MakeRef<FileStream>(path);
+      if (!_file) Fail<IoFailure>("cannot open {}", path);
+    } catch (const Failure&) {
+      Log::Warning("Open File Faild{}", path);
+      throw;
+    }
     ReadTable();
   });
   if (!opened) Close();
@@ -29,6 +35,7 @@ bool CombinedBinaryReader::Open(std::string_view path) {
 
 // The table is read in one piece: opening costs two reads whatever the count.
 void CombinedBinaryReader::ReadTable() {
+  _headers.Clear();
   _firstHeader.ReadStream(*_file);
   const int32_t count = _firstHeader.Count;
   if (_firstHeader.MemAlign <= 0) Fail<FormatFailure>("{} has the alignment {}", _file->Path(), _firstHeader.MemAlign);

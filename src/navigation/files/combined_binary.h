@@ -50,6 +50,11 @@ struct Header {
 /// Reads the table when it opens, and each blob when it is asked for. Failures are logged.
 class CombinedBinaryReader {
  public:
+  /// `Open` first closes a file that the reader still holds; off, that file goes only when the new one replaces it.
+  static inline bool MODIFY_TAG_2019_10_24a = true;
+  /// `Open` goes through `FileUtil::SafeOpenRead`; off, it opens the path directly.
+  static inline bool MODIFY_TAG_2019_10_24b = true;
+
   bool Open(std::string_view path);
   void Close();
 

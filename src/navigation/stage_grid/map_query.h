@@ -113,6 +113,10 @@ class OpenList {
   std::unordered_set<INode*> _open;
 };
 
+/// The dictionary of the closed list.
+template <class Key, class Value>
+using HashMap = std::unordered_map<Key, Value>;
+
 class CloseList {
  public:
   void Add(int index, INode* node) { _container.emplace(index, node); }
@@ -124,7 +128,7 @@ class CloseList {
   void Clear() { _container.clear(); }
 
  private:
-  std::unordered_map<int, INode*> _container;
+  HashMap<int, INode*> _container;
 };
 
 /// Kept in ascending order; an item goes after those equal to it.

@@ -9,15 +9,6 @@ namespace {
 
 using enum CinemaUnit::PlayStatus;
 
-/// By present state, then by requested state.
-constexpr bool kStatusChangeTable[5][5] = {
-    {false, true, false, true, true},    // BLACKSTEP
-    {false, false, true, true, true},    // BLACK
-    {false, false, false, true, true},   // PLAY
-    {false, false, false, false, true},  // LIGHTSTEP
-    {true, false, true, false, false},   // IDLE
-};
-
 Ref<IUIProxy> Ui() { return InstalledClient() ? InstalledClient()->uiProxy() : nullptr; }
 
 void ShowMask(bool show) {
@@ -89,7 +80,7 @@ void CinemaUnit::OnDestroy() {
 }
 
 void CinemaUnit::SetStatus(PlayStatus status) {
-  if (!kStatusChangeTable[static_cast<int>(mStatus)][static_cast<int>(status)]) return;
+  if (!mStatusChangeTable[static_cast<int>(mStatus)][static_cast<int>(status)]) return;
   const Ref<CinemaUnit> self = this;
   const PlayStatus left = mStatus;
   // A listener of the leaving step may ask for a state itself. Its request wins, and the step is not run twice.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -171,6 +172,14 @@ class CinemaUnit : public Object {
   EventNotify mNotify;
   Ref<IUserData> mUserData;
   PlayStatus mStatus = PlayStatus::IDLE;
+  /// The changes of state allowed, by present state, then by requested state.
+  std::array<std::array<bool, 5>, 5> mStatusChangeTable{{
+      {false, true, false, true, true},    // BLACKSTEP
+      {false, false, true, true, true},    // BLACK
+      {false, false, false, true, true},   // PLAY
+      {false, false, false, false, true},  // LIGHTSTEP
+      {true, false, true, false, false},   // IDLE
+  }};
   bool mIsPause = false;
   /// Microseconds in the present state.
   int64_t mLifeTime = 0;

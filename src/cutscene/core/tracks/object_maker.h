@@ -57,23 +57,30 @@ class ClientObjectMaker : public Object, public IObjectMaker {
   virtual void InstallPlugins();
 
   void RegParamData(int type, TypeObjectMaker<ParamData>::Creator creator) {
-    mParamDataDict.Register(type, std::move(creator), true);
+    dictParamData().Register(type, std::move(creator), true);
   }
   void RegTrackData(int type, TypeObjectMaker<TrackData>::Creator creator) {
-    mTrackDataDict.Register(type, std::move(creator), true);
+    dictTrackData().Register(type, std::move(creator), true);
   }
   void RegTrackNode(int type, TypeObjectMaker<TrackNode>::Creator creator) {
-    mTrackNodeDict.Register(type, std::move(creator), true);
+    dictTrackNode().Register(type, std::move(creator), true);
   }
   void RegStreamData(int type, TypeObjectMaker<StreamDataBase>::Creator creator) {
-    mStreamDataDict.Register(type, std::move(creator), true);
+    dictStreamData().Register(type, std::move(creator), true);
   }
 
-  Ref<ParamData> MakeParam(int type) override { return mParamDataDict.Make(type); }
-  Ref<TrackData> MakeTrackData(int type) override { return mTrackDataDict.Make(type); }
-  Ref<TrackNode> MakeTrackNode(int type) override { return mTrackNodeDict.Make(type); }
+  Ref<ParamData> MakeParam(int type) override { return dictParamData().Make(type); }
+  Ref<TrackData> MakeTrackData(int type) override { return dictTrackData().Make(type); }
+  Ref<TrackNode> MakeTrackNode(int type) override { return dictTrackNode().Make(type); }
   Ref<KeyFrameNode> MakeKeyFrameNode() override;
-  Ref<StreamDataBase> MakeStreamData(int type) override { return mStreamDataDict.Make(type); }
+  Ref<StreamDataBase> MakeStreamData(int type) override { return dictStreamData().Make(type); }
+
+ protected:
+  /// The tables that registering and making go through; a subclass may answer others.
+  virtual TypeObjectMaker<ParamData>& dictParamData() { return mParamDataDict; }
+  virtual TypeObjectMaker<TrackData>& dictTrackData() { return mTrackDataDict; }
+  virtual TypeObjectMaker<TrackNode>& dictTrackNode() { return mTrackNodeDict; }
+  virtual TypeObjectMaker<StreamDataBase>& dictStreamData() { return mStreamDataDict; }
 
  private:
   TypeObjectMaker<ParamData> mParamDataDict;
