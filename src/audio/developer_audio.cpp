@@ -111,7 +111,7 @@ void TestAudioEngine::OnGui() {
 }
 
 void LogTEST::OnCreate() {
-  text->SetText("");
+  if (text) text->SetText("");
   Log::AddListener({this, &LogTEST::Append});
 }
 

@@ -3,11 +3,14 @@
 #include "audio/register.h"
 #include "audio/sound_behaviours.h"
 #include "engine/base/files.h"
+#include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/messages.h"
 #include "engine/sound/mixer.h"
 #include "engine/sound/sound_events.h"
 #include "engine/sound/sound_package.h"
+#include "engine/widgets/text/label.h"
 #include "foundation/path_tools.h"
 #include "support/core_test.h"
 #include "support/sounds.h"
@@ -123,6 +126,55 @@ TEST_F(AudioTest, TheEditorSetUpGoesOnWithThePackagesThatItFinds) {
   EXPECT_EQ(log.TakeErrors("EditorAudioEngine Init Failed."), 1);
   EditorAudioEngine::Play2DSound("Beep");
   EXPECT_TRUE(Hear());
+}
+
+class DeveloperPanelTest : public AudioTest {
+ protected:
+  void Click(std::string_view text) {
+    const std::optional<Rect> at = Gui::Find(text);
+    ASSERT_TRUE(at) << text;
+    InputInjector::MoveMouse(at->Center());
+    InputInjector::Tap(InputKey::MouseLeft);
+    Step(2);
+  }
+};
+
+TEST_F(DeveloperPanelTest, TheSoundPanelLoadsThePackageItNamesAndPostsItsEvent) {
+  const Handle<SceneObject> panel = SceneObject::Create("Panel");
+  panel->AddComponent<TestAudioEngine>();
+  Step(2);
+  Click("Load");
+  EXPECT_TRUE(log.Contains("LoadFilePackage bkName = game.bnk, path = game.pck, result = Success,Success"));
+  Click("Post");
+  EXPECT_TRUE(log.Contains("PostEvent: Play_Footstep_Hero,"));
+  Click("Play Loading Music");  // there is no such package here
+  EXPECT_TRUE(log.Contains("LoadFilePackage bkName = loding_music.bnk, path = loding_music.pck"));
+  EXPECT_TRUE(log.Contains("Play_Loding_music,"));
+  log.TakeErrors();
+}
+
+TEST_F(DeveloperPanelTest, TheLogMirrorColoursEachEntryByItsKindAndClears) {
+  const Handle<SceneObject> mirror = SceneObject::Create("Log");
+  mirror->SetActive(false);
+  const Handle<LogTEST> logText = mirror->AddComponent<LogTEST>();
+  logText->text = mirror->AddComponent<Label>();
+  logText->text->SetText("old");
+  mirror->SetActive(true);
+  EXPECT_EQ(logText->text->Text(), "");
+  Log::Write(LogKind::Warning, "low on water", "at the well");
+  Log::Write(LogKind::Error, "out of water", "at the well");
+  EXPECT_EQ(logText->text->Text(),
+            "\n<color=#ffff00>low on water,stackTrace=\nat the well</color>"
+            "\n<color=#ff0000>out of water,stackTrace=\nat the well</color>");
+  log.TakeErrors("out of water");
+  Step(2);
+  Click("Clear Log");
+  EXPECT_EQ(logText->text->Text(), "");
+
+  // Without a text to write to, it still starts and ignores what it hears.
+  SceneObject::Create("Bare")->AddComponent<LogTEST>();
+  Log::Write(LogKind::Warning, "nowhere to go");
+  EXPECT_EQ(log.TakeErrors(), 0);
 }
 
 }  // namespace

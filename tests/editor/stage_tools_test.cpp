@@ -1,12 +1,15 @@
 #include "debug/collider_helper.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_host.h"
+#include "editor/view/editor_objects.h"
 #include "editor/view/overlay_helpers.h"
 #include "editor/view/seed_helpers.h"
 #include "editor_test.h"
+#include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/gizmos.h"
+#include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
@@ -412,6 +415,50 @@ TEST_F(GizmoPassTest, TheBrushTheDistanceCheckAndTheFilterAreDrawnOnTheirSwitche
   ASSERT_EQ(Drawn(GizmoShape::Kind::WireMesh).size(), 1u);
   EXPECT_EQ(Drawn(GizmoShape::Kind::WireMesh)[0].color, StageEditor::FILTER_RESULT_COLOR);
   EXPECT_EQ(Gizmos::CurrentColor(), kWhite);
+}
+
+TEST_F(GizmoPassTest, AMobsModelStandsAtItsPointAndShowsItsRangeAndOutlineWhenSelected) {
+  const Handle<SceneObject> llama = CreatePrimitive(Primitive::Cube);
+  SaveTemplate(*llama, AssetFolder(), "prefab/llama.prefab");
+  DestroyNow(llama);
+  BootEditor({{"scripts/EditorUse/EditorDataHelper.lua", R"(
+    local rows = { npc_template = { ["1001"] = { model = "prefab/llama.prefab" } },
+                   mob_template = { ["7"] = { main_npc_id = 1001, range_radius = 3 } } }
+    EditorHelper = { GetData = function(t, id, key) local row = rows[t][id]; return row and row[key] end })"}});
+  editor = EditorRoot::GetStageEditor();
+  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+  camera->GetTransform()->SetLocalPose({10, 30, 12}, FromEuler(90, 0, 0));
+  editor->LoadStage(Blank(), camera);
+  GameScene::Instance().SetSceneCamera(camera);
+  Show(SceneConfig::EVisibleMask::Monster_All, true);
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Mob);
+  group->mob_id = 7;
+  ASSERT_TRUE(editor->AddMonsterPoint({10, 0, 12}, kOne, 0, group));
+  const Ref<MonsterPointData> point = group->point_list.back();
+  Handle<MonsterObj> shown;
+  ASSERT_TRUE(StepUntil([&] {
+    shown = GameScene::Instance().GetObjByEditData(point).As<MonsterObj>();
+    return shown && shown->ResObj();
+  }));
+  Step(2);
+  EXPECT_EQ(shown->ResObj()->GetTransform()->Position(), Vec3(10, 0, 12));
+
+  Gizmos::SetSelection({shown->GetSceneObject()});
+  Redraw();
+  Gizmos::SetSelection({});
+  // The mob's range: a closed ring of blue lines around the model, in its own plane.
+  std::vector<GizmoShape> ring;
+  for (const GizmoShape& line : Drawn(GizmoShape::Kind::Line)) {
+    if (line.color == kBlue) ring.push_back(line);
+  }
+  ASSERT_EQ(ring.size(), 13u);
+  for (const GizmoShape& line : ring) {
+    const Vec3 start = Vec3(line.matrix * Vec4(line.position, 1));
+    EXPECT_NEAR(glm::length(start - Vec3(10, 0, 12)), 3, 1e-3);
+  }
+  const auto outline = Drawn(GizmoShape::Kind::WireMesh);
+  EXPECT_EQ(std::ranges::count_if(outline, [](const GizmoShape& s) { return s.color == GameScene::MONSTER_COLOR[2]; }),
+            1);
 }
 
 // The seed helpers

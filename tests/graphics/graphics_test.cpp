@@ -2,16 +2,20 @@
 
 #include "app/game.h"
 #include "camera/mate_x.h"
+#include "core/game_hooks.h"
 #include "engine/base/files.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/shader_source.h"
 #include "engine/render/draw.h"
 #include "engine/render/scene/atmosphere.h"
+#include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/helpers/layer_util.h"
+#include "graphics/behaviours/details.h"
 #include "graphics/behaviours/followers.h"
 #include "graphics/cameras/dynamic_resolution.h"
 #include "graphics/cameras/scene_camera.h"
@@ -427,6 +431,115 @@ TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
   Step(3);
   EXPECT_TRUE(Approximately(board->GetTransform()->EulerAngles(), {10, 210, 5}))
       << testing::PrintToString(board->GetTransform()->EulerAngles());
+}
+
+TEST_F(GraphicsTest, TemplateHelpersFollowTheCameraHoldTheirPoseOrTugABalloon) {
+  Start();
+  Transform& camera = *Main().Cam()->GetTransform();
+  camera.SetPosition({0, 5, -10});
+  camera.SetRotation(FromEuler(20, 30, 0));
+  // They come with templates, so they are made by their names, as a template's loading does.
+  const auto add = [](std::string_view kind, Vec3 at = kZero) {
+    const reflect::TypeInfo& type = *reflect::Types().Find(kind);
+    const Ref<Component> helper = type.Create().As<Component>();
+    const Handle<SceneObject> object = SceneObject::Create(std::string(kind));
+    object->GetTransform()->SetPosition(at);
+    object->GetTransform()->SetRotation(FromEuler(15, 40, 25));
+    object->Attach(helper);
+    return std::pair<const reflect::TypeInfo&, Ref<Component>>(type, helper);
+  };
+  const auto [lockType, lock] = add("LockRotation");
+  lockType.Find("rotate")->Set(reflect::View(*lock), Vec3(0, 90, 0));
+  const Ref<Component> upright = add("LockYCoordToUp").second, turned = add("UseCameraRotation").second;
+  const Ref<Component> carried = add("UseCameraTrans").second, board = add("MBBillboarding", {6, 0, 8}).second;
+  const auto [balloonType, balloonHelper] = add("BalloonHelper", {3, 0, 3});
+  const Handle<SceneObject> balloon = SceneObject::Create("Balloon");
+  balloonType.Find("balloon")->Set(reflect::View(*balloonHelper), balloon->GetTransform());
+  StepSeconds(2);
+
+  EXPECT_TRUE(Approximately(lock->GetTransform()->EulerAngles(), {0, 90, 0}));
+  EXPECT_TRUE(Approximately(upright->GetTransform()->Rotation(), kNoRotation));
+  EXPECT_TRUE(Approximately(turned->GetTransform()->Rotation(), camera.Rotation()));
+  EXPECT_TRUE(Approximately(carried->GetTransform()->Position(), camera.Position()));
+  // A board of the first axis turns about its own right axis only, until its forward points at the camera as far as
+  // that allows.
+  const Transform& self = *board->GetTransform();
+  const Vec3 toCamera = Normalized(camera.Position() - self.Position());
+  EXPECT_NEAR(Dot(self.Forward(), Normalized(toCamera - self.Right() * Dot(toCamera, self.Right()))), 1, 1e-3);
+  // The balloon rose to the end of its string, and the string is drawn from the anchor to it.
+  const Vec3 anchor(3, 0, 3), at = balloon->GetTransform()->Position();
+  EXPECT_NEAR(Distance(at, anchor), 2, 1e-3);
+  EXPECT_GT(at.y, 1);
+  const Handle<LineRenderer> string = balloonHelper->GetSceneObject()->GetComponent<LineRenderer>();
+  ASSERT_TRUE(string);
+  EXPECT_EQ(string->points, (std::vector<Vec3>{anchor, at}));
+}
+
+TEST_F(GraphicsTest, TemplateDetailsFollowPublishedValuesFiresReachTheGrassAndParticlesLeaveFromEachPoint) {
+  Start();
+  // A published value drives a renderer's own property, and another whether it shows.
+  float glow = 0.25f;
+  DetailsContorl::actionDic()["TEST_GLOW"] = [&] { return glow; };
+  const Handle<MeshRenderer> lamp = CreatePrimitive(Primitive::Cube)->GetComponent<MeshRenderer>();
+  const Handle<DetailsContorl> details = lamp->GetSceneObject()->AddComponent<DetailsContorl>();
+  details->details.resize(3);
+  details->details[0].ActionName = details->details[1].ActionName = "TEST_GLOW";
+  details->details[0].PropertyName = "_Glow";
+  details->details[0].curve1 = Curve::Line(0, 0, 1, 4);
+  details->details[1].targetType = DetailsContorlData::TargetType::RendererEnable;
+  details->details[1].curve1 = Curve::Line(0, 0, 1, 1);
+  details->details[2].ActionName = "NOT_PUBLISHED";
+  details->details[2].PropertyName = "_Other";
+  details->details[2].curve1 = Curve::Flat(7);
+  Step();
+  EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Glow"), 1);
+  EXPECT_FALSE(lamp->Enabled());
+  EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Other"), 0);
+  glow = 0.75f;
+  Step();
+  EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Glow"), 3);
+  EXPECT_TRUE(lamp->Enabled());
+  DetailsContorl::actionDic().Remove("TEST_GLOW");
+
+  const auto add = [](std::string_view kind, const Handle<SceneObject>& object) {
+    const reflect::TypeInfo& type = *reflect::Types().Find(kind);
+    const Ref<Component> made = type.Create().As<Component>();
+    object->Attach(made);
+    return std::pair<const reflect::TypeInfo&, Ref<Component>>(type, made);
+  };
+  // A fire asks the game once, after its delay, to burn the grass around it.
+  auto& burn = GameAdapter::Instance().funBurnGrassFire;
+  const auto kept = burn;
+  std::vector<std::tuple<Vec3, float, float, int>> fires;
+  burn = [&](Vec3 at, float height, float radius, int type) { fires.emplace_back(at, height, radius, type); };
+  const Handle<SceneObject> torch = SceneObject::Create("Torch");
+  torch->GetTransform()->SetPosition({4, 1, 6});
+  const auto [fireType, fire] = add("BurnGrassFire", torch);
+  fireType.Find("_delay")->Set(reflect::View(*fire), 0.5f);
+  fireType.Find("_radius")->Set(reflect::View(*fire), 3.0f);
+  fireType.Find("_fireType")->Set(reflect::View(*fire), 2);
+  StepSeconds(0.3f);
+  EXPECT_TRUE(fires.empty());
+  StepSeconds(0.5f);
+  EXPECT_THAT(fires, testing::ElementsAre(std::tuple<Vec3, float, float, int>{{4, 1, 6}, 1.5f, 3, 2}));
+  burn = kept;
+
+  // One system's particles leave from each of its points at its full rate.
+  const Handle<SceneObject> sparks = SceneObject::Create("Sparks");
+  const Handle<ParticleEmitter> emitter = sparks->AddComponent<ParticleEmitter>();
+  emitter->emissionEnabled = false;
+  emitter->space = ParticleSpace::World;
+  emitter->emissionRate = 20;
+  emitter->startLifetime.value = 100;
+  const Handle<SceneObject> left = SceneObject::Create("Left"), right = SceneObject::Create("Right");
+  left->GetTransform()->SetPosition({-5, 0, 0});
+  right->GetTransform()->SetPosition({5, 0, 0});
+  const auto [multiType, multi] = add("MutilParcitle", sparks);
+  multiType.Find("ps")->Set(reflect::View(*multi), emitter);
+  multiType.Find("_transforms")
+      ->Set(reflect::View(*multi), std::vector<Handle<Transform>>{left->GetTransform(), right->GetTransform()});
+  StepSeconds(1);
+  EXPECT_NEAR(emitter->ParticleCount(), 40, 2);
 }
 
 TEST_F(GraphicsTest, ParticlesThinOutWithDistanceFromTheCamera) {

@@ -12,6 +12,7 @@
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/graphics/images.h"
+#include "engine/widgets/text/label.h"
 #include "resources/mapping/mapping_files.h"
 #include "support/game/game_test.h"
 #include "support/near.h"
@@ -19,6 +20,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/followers.h"
+#include "ui/graphics/head_fly_text.h"
 #include "ui/graphics/raw_img_anim.h"
 #include "ui/graphics/sprite_manager.h"
 #include "ui/graphics/texture_manager.h"
@@ -235,6 +237,42 @@ TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   EXPECT_FLOAT_EQ(board->LocalScale().x, 0.8f);
   walkTo({0, 0, -5});
   EXPECT_THAT(told, testing::ElementsAre(true, false));
+}
+
+TEST_F(ViewTest, FlyingNumbersPopFadeAndDriftByTheirKindThenTellTheScripts) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const Handle<Label> heal = widgets::AddLabel(*canvas, {"Heal"}, "+12"),
+                      hit = widgets::AddLabel(*canvas, {"Hit"}, "-7");
+  const Handle<Label> gone = widgets::AddLabel(*canvas, {"Gone"}, "-1");
+  const Vec3 healFrom = heal->GetTransform()->LocalPosition(), hitFrom = hit->GetTransform()->LocalPosition();
+  UIHeadFlyTextManager& texts = UIHeadFlyTextManager::Instance();
+  std::vector<std::pair<int64_t, int32_t>> told;
+  texts.onFlyTextDead = [&](int64_t unit, int32_t object) { told.emplace_back(unit, object); };
+  texts.CreateHeadFlyText(*heal->GetSceneObject(), 5, true);
+  texts.CreateHeadFlyText(*hit->GetSceneObject(), 6, false);
+  texts.CreateHeadFlyText(*gone->GetSceneObject(), 7, false);
+  Destroy(gone->GetSceneObject());
+  StepSeconds(0.12f);
+  const float popped = heal->GetTransform()->LocalScale().x;
+  EXPECT_GT(popped, 1.2f);
+  EXPECT_LE(popped, 1.6f);
+  EXPECT_TRUE(told.empty());
+
+  StepSeconds(0.6f);
+  EXPECT_FLOAT_EQ(heal->Tint().a, 0);
+  EXPECT_THAT(heal->GetTransform()->LocalPosition(), test::IsNear(healFrom + Vec3(200, 200, 0), 0.01f));
+  EXPECT_THAT(hit->GetTransform()->LocalPosition(), test::IsNear(hitFrom + Vec3(-200, 200, 0), 0.01f));
+  // The text whose object went in flight is dropped untold.
+  EXPECT_THAT(told, testing::UnorderedElementsAre(std::pair<int64_t, int32_t>{5, heal->GetSceneObject()->InstanceId()},
+                                                  std::pair<int64_t, int32_t>{6, hit->GetSceneObject()->InstanceId()}));
+
+  // Cleared texts are not told either.
+  const Ref<UIHeadFlyText> again = texts.CreateHeadFlyText(*hit->GetSceneObject(), 8, false);
+  texts.ClearFlyTextList();
+  EXPECT_TRUE(again->IsDead);
+  StepSeconds(1);
+  EXPECT_EQ(told.size(), 2u);
+  texts.onFlyTextDead = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include <ranges>
+
 #include "engine/input/input_injector.h"
 #include "engine/input/window_events.h"
+#include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/script/script_state.h"
 #include "support/engine_test.h"
@@ -123,6 +126,50 @@ TEST_F(InputTest, WindowEventsBecomeInput) {
   EXPECT_EQ(StateOf(Digit7), "r");
   EXPECT_FALSE(Engine::HasFocus());
   EXPECT_TRUE(Engine::QuitRequested());
+}
+
+TEST_F(InputTest, TouchAndGyroEventsBecomeFingersAndAnAttitude) {
+  // The touch devices are known through the video system; one without windows does here.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  struct VideoOff {
+    ~VideoOff() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  } videoOff;
+  WindowEvents window;
+  const auto deliver = [&](std::vector<SDL_Event> events) {
+    for (SDL_Event& event : events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+    window.Poll();
+    Step();
+  };
+  const auto finger = [](uint32_t type, int64_t id, float x, float y) {
+    return SDL_Event{.tfinger = {.type = type, .fingerId = id, .x = x, .y = y}};
+  };
+  // The system's finger ids become small ones, and a freed one is taken again; the screen's y runs upwards.
+  deliver({finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 88, 0.1f, 0.1f)});
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::TouchAt(0).fingerId, 0);
+  EXPECT_EQ(Input::TouchAt(0).position, Vec2(0.5f, 0.75f) * Screen::Size());
+  EXPECT_EQ(Input::TouchAt(1).fingerId, 1);
+  deliver({finger(SDL_FINGERMOTION, 88, 0.2f, 0.1f), finger(SDL_FINGERUP, 77, 0.5f, 0.25f),
+           finger(SDL_FINGERMOTION, 55, 0.9f, 0.9f)});  // an unknown finger is ignored
+  EXPECT_EQ(Input::TouchAt(1).position, Vec2(0.2f, 0.9f) * Screen::Size());
+  EXPECT_EQ(Input::TouchAt(0).phase, FingerPhase::Ended);
+  Step();
+  deliver({finger(SDL_FINGERDOWN, 99, 0.3f, 0.3f)});
+  const auto fingers = std::views::iota(0, Input::TouchCount()) | std::views::transform(Input::TouchAt);
+  EXPECT_EQ(std::ranges::count_if(fingers, [](const Touch& t) { return t.fingerId == 0 && t.IsDown(); }), 1);
+
+  // The gyroscope's rates add up over the time between its readings; the first reading only starts the clock.
+  Input::SetAttitudeEnabled(true);
+  while (SDL_GetTicks() < 200) SDL_Delay(10);  // so that the first reading is long after the clock's start
+  SDL_Event turn{.sensor = {.type = SDL_SENSORUPDATE, .data = {0, kPi, 0}}};
+  ASSERT_EQ(SDL_PushEvent(&turn), 1);
+  SDL_Delay(30);
+  deliver({turn});
+  const float degrees = glm::degrees(glm::angle(Input::Attitude()));
+  EXPECT_GT(degrees, 3);
+  EXPECT_LT(degrees, 18.5f);
+  EXPECT_TRUE(Approximately(Normalized(glm::axis(Input::Attitude())), kUp));
 }
 
 TEST_F(InputTest, ScriptsInjectAndRead) {

@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/brushes/brush_base.h"
+#include "editor/editor_host.h"
+#include "editor/panels/editor_panels.h"
+#include "editor/stage/stage_editor.h"
+#include "editor_test.h"
+#include "engine/base/files.h"
+#include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "stage/scene_data.h"
+
+namespace quorvel {
+namespace {
+
+/// Draws every registered panel in its own window, side by side, as the editor's window does.
+class AllPanels : public Component {
+ public:
+  StageEditor* editor = nullptr;
+
+ private:
+  void OnGui() override {
+    float x = 0;
+    for (const EditorPanels::Panel& panel : EditorPanels::All()) {
+      Rect& area = _areas.try_emplace(panel.title, Rect{x, 0, 320, 700}).first->second;
+      Gui::Window(panel.title, area, [&] { panel.draw(*editor); });
+      x += 320;
+    }
+  }
+  std::map<std::string, Rect> _areas;
+};
+
+class PanelsTest : public test::EditorTest {
+ public:
+  PanelsTest() : host(MakeRef<EditorHost>(folder.Path("project/assets"))) {
+    files::CreateFolder(host->AssetsFolder());
+    host->Install();
+  }
+  ~PanelsTest() override { host->Uninstall(); }
+
+  void Open() {
+    BootEditor();
+    editor = EditorRoot::GetStageEditor();
+    const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+    camera->GetTransform()->SetLocalPose({32, 40, 32}, FromEuler(90, 0, 0));
+    editor->LoadStage(Blank(), camera);
+    GameScene::Instance().SetSceneCamera(camera);
+    SceneObject::Create("Panels")->AddComponent<AllPanels>()->editor = &*editor;
+    Step(3);
+  }
+
+  /// Clicks the first control showing `text`; false when no control shows it.
+  bool Click(std::string_view text) {
+    const std::optional<Rect> at = Gui::Find(text);
+    if (!at) return false;
+    InputInjector::MoveMouse(at->Center());
+    InputInjector::Tap(InputKey::MouseLeft);
+    Step(3);
+    return true;
+  }
+
+  Ref<EditorHost> host;
+};
+
+TEST_F(PanelsTest, EachPanelIsDrawnAndItsFirstControlEditsTheStageAsOneUndoStep) {
+  Open();
+  struct Case {
+    std::string panel;
+    std::string control;
+    std::string undo;  // empty when the control is no edit of a record
+    std::function<bool()> done;
+  };
+  const std::vector<Case> cases = {
+      {"Paths", "New loop", "Add path", [&] { return !editor->stage_path_asset()->path_list.empty(); }},
+      {"Paths", "Add point", "Add path point", [&] { return editor->sel_stage_path_point != nullptr; }},
+      {"Stage tools", "Add at camera", "Add copy stage",
+       [&] { return !editor->copy_stage_asset()->copy_stage_list.empty(); }},
+      {"Tools", "New brush", "Add cell monster brush",
+       [&] { return !editor->cell_monster_brush_asset()->monster_brush_list.empty(); }},
+      {"Tools", "Walk the stage", "", [&] { return bool(EditorRoot::Instance()->GetCharacter()); }},
+      {"Brushes", "Brushing (left drag paints)", "", [&] { return editor->BrushEnable(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    ASSERT_TRUE(std::ranges::any_of(EditorPanels::All(), [&](const auto& p) { return p.title == c.panel; }));
+    ASSERT_TRUE(Click(c.control));
+    EXPECT_TRUE(c.done());
+    if (!c.undo.empty()) {
+      EXPECT_EQ(host->UndoName(), c.undo);
+    }
+  }
+  // The selected path's own fields follow its points.
+  EXPECT_TRUE(Gui::Find("point 1 of 1"));
+  EXPECT_TRUE(Gui::Find("Stop walking"));
+  EXPECT_TRUE(Click("Stop walking"));
+  EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
+}
+
+TEST_F(PanelsTest, TheBrushPanelShowsTheSettingsOfEachBrush) {
+  Open();
+  for (const Ref<BrushBase>& brush : BrushBase::AllBrush()) {
+    SCOPED_TRACE(brush->GetName());
+    editor->SetCurBrush(brush);
+    Step(2);
+    EXPECT_EQ(editor->CurBrush(), brush);  // the choice follows the brush set from outside
+    EXPECT_TRUE(Gui::Find("Edit once per stroke"));
+    EXPECT_GT(brush->SizeX(), 0);  // a brush without a footprint is given one
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
