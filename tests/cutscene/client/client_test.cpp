@@ -557,6 +557,13 @@ TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJ
   work->StartOperation(0);
   Step();
   EXPECT_GE(unit->Unit()->frame(), 20);
+  // Stopping counts down the end delay, then asks the cutscene for the end tag.
+  Handle<CinemaController> controller;
+  ASSERT_TRUE(CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(unit->Unit()), controller));
+  work->StopOperation(0);
+  Step();
+  EXPECT_NE(controller->mTagName, "outro");
+  EXPECT_TRUE(StepUntil([&] { return controller->mTagName == "outro"; }, 60));
 
   unit->Finish();
   ASSERT_TRUE(StepUntil([&] { return !unit->Unit()->isPlay(); }, 200));
