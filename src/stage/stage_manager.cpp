@@ -267,9 +267,7 @@ bool StageManager::SetSightCountMax(int count) {
 void StageManager::SetSliceSize(float size) {
   _sliceSize = size;
   if (_localActorCreator) _localActorCreator->SetSliceSize(size);
-  Actor::SERVER_DISTANCE = CeilToInt(size * 4 * 1.4142135f);
-  Actor::DefaultVisibleLod =
-      FloorToInt(LodFlexibleWorker::LodDistanceIntervalInverse * static_cast<float>(Actor::SERVER_DISTANCE));
+  Actor::OnSliceSizeChanged(size);
   const float d = LodFlexibleWorker::LodDistanceInterval * static_cast<float>(Actor::DefaultVisibleLod);
   GameQualitySetting::SetLayerDis(LayerUtil::LAYER_ENTITY, d * 0.625f);
   GameQualitySetting::SetLayerDis(LayerUtil::LAYER_GFX, d * 0.4f);

@@ -8,6 +8,7 @@
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
 #include "actions/register.h"
+#include "audio/audio_engine.h"
 #include "camera/camera_manager.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
@@ -16,6 +17,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/script/script_state.h"
+#include "engine/sound/sound_events.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_graphics.h"
 #include "graphics/post/gfx_post_effect.h"
@@ -592,6 +594,30 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   EXPECT_TRUE(log.Contains("[GFXAction]_StopAllCinema:0"));
   ActionHooks::Get().beginCutscene = nullptr;
   Console::SetFlags(ConsoleFlags::None);
+}
+
+TEST_F(ActionTest, ASoundKeyPlaysOnTheCasterWithItsSwitchAndALoopIsStoppedWithTheAction) {
+  AudioEngine::Init();
+  SoundEvents::SetLogging(true);
+  hero->AddAction(MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "swing", "EffectiveTime": 0.5,
+    "SFXKeyFrames": [{"StartTime": 0.1, "EventName": "swish", "IsLooping": true, "StopEventName": "swish_stop",
+                      "EnableSwitches": true, "Switches": [null, {"key": 3, "group": "Weapon", "name": "Axe"},
+                                                           {"key": 0, "group": "Weapon", "name": "Sword"}]}]})"),
+                                     *hero));
+  const Handle<SceneObject> emitter = hero->GetNode()->ProtectedInstance();
+  ASSERT_TRUE(hero->PlayAction("swing", 1, 0, 0, false));
+  Advance(0.3f);
+  EXPECT_FALSE(log.Contains("'swish'"));
+  ASSERT_TRUE(hero->PlayAction("swing"));
+  Advance(0.2f);
+  EXPECT_TRUE(log.Contains("no loaded bank has 'swish'"));  // it was posted; the test has no bank to play it
+  EXPECT_EQ(SoundEvents::Switch("Weapon", emitter), "Sword");
+  EXPECT_FALSE(log.Contains("'swish_stop'"));
+  Advance(0.6f);
+  EXPECT_TRUE(log.Contains("'swish_stop'"));
+  log.TakeErrors();
+  SoundEvents::SetLogging(false);
+  hero->RemoveAction("swing");
 }
 
 TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakesAndReportsItsHits) {

@@ -272,6 +272,16 @@ TEST_F(AnimationPartsTest, TheHandReachesWithinItsConeAndItsWeightFadesInRealTim
   Step(6);
   helper->OnAnimatorIK(0);
   EXPECT_NEAR(animator->Goal(Limb::LeftHand).positionWeight, 0.4f, 1e-3);
+
+  // With the head switched on, it looks at the hand's target, raised or lowered to its own height.
+  const auto head = SceneObject::Create()->GetTransform();
+  head->SetPosition({0, 1.7f, 0});
+  helper->Init([&](std::string_view bone) { return bone == IKHelper::HEAD_ROOT_NAME ? head : arm; });
+  helper->HEAD_IK_ENABLE = true;
+  helper->OnAnimatorIK(0);
+  EXPECT_THAT(animator->Look().position, IsNear({-1, 1.7f, -9}));
+  EXPECT_GT(animator->Look().weight, 0);
+  EXPECT_FLOAT_EQ(animator->Look().bodyWeight, 0.25f);
 }
 
 TEST_F(AnimationPartsTest, ASwingBoneTrailsAndTakesItsSettingsOnlyOnRefresh) {

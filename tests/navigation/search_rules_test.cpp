@@ -3,6 +3,7 @@
 #include "navigation/guide/track_line_helper.h"
 #include "navigation/navigation_helper.h"
 #include "navigation/navigation_manager.h"
+#include "navigation/stage_grid/graph_map.h"
 #include "navigation/stage_grid/grid_map.h"
 #include "stage/stage_test.h"
 
@@ -69,6 +70,39 @@ TEST_F(GridSearchTest, AQueryEndsAtTheEndOrWhenTimeIsUp) {
   MapQuery down(back);
   EXPECT_TRUE(down.GetPath(back.GetNode(6, 0), back.GetNode(0, 0), path, kInfinity));
   EXPECT_EQ(path.back()->Index(), back.GetNode(6, 0).Index());
+}
+
+TEST(StationGraphTest, SearchesFollowTheCheapestCostedLinksAndStationsWithoutCostsLeadNowhere) {
+  const auto station = [](int id, int x, int z, std::vector<int> neighbors, std::vector<int> costs) {
+    auto made = MakeRef<PathStationData>();
+    made->id = id;
+    made->x = x;
+    made->z = z;
+    made->neighbors = std::move(neighbors);
+    made->costOfNeighbors = std::move(costs);
+    return made;
+  };
+  // 1 reaches 3 straight at a cost of 50, or through 2 for 3 + 4; 4 knows its neighbours but no path to them.
+  WayPointData points = WayPointData::FromStageAsset({station(1, 0, 0, {2, 3}, {3, 50}), station(2, 3, 0, {3}, {4}),
+                                                      station(3, 3, 4, {}, {}), station(4, 9, 9, {1, 2}, {0, 0})});
+  EXPECT_FALSE(points.GetWayPoint(3)->outEdges);
+  EXPECT_TRUE(points.GetWayPoint(4)->outEdges->empty());
+  EXPECT_EQ(points.GetWayPointSafe(-5)->id, 1);
+  EXPECT_EQ(points.GetWayPointSafe(99)->id, 4);
+
+  const auto search = [&](int from, int to) {
+    GraphMap map(points);
+    MapQuery query(map);
+    std::vector<INode*> nodes;
+    query.GetPath(*map.GetNode(from), *map.GetNode(to), nodes, kInfinity);
+    std::vector<int> ids;
+    for (const INode* node : nodes) ids.push_back(node->Index());
+    return ids;
+  };
+  EXPECT_EQ(search(1, 3), (std::vector{3, 2, 1}));  // from the end back to the start
+  EXPECT_TRUE(search(4, 1).empty());
+  EXPECT_TRUE(search(3, 1).empty());
+  EXPECT_FALSE(GraphMap(points).GetNode(7));
 }
 
 TEST(NavigationRulesTest, PassValuesGiveWalkingAndCost) {

@@ -1,4 +1,6 @@
 #include "engine/base/files.h"
+#include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
 #include "engine/scene/scene_object.h"
 #include "navigation/regions/grid_navigation.h"
 #include "navigation/stage_navigation.h"
@@ -30,6 +32,50 @@ TEST(PathStationsTest, StationsLinkToThoseNearAndForgetThoseRemoved) {
   stations._disOfNeighbor = 0;
   const auto d = stations.Add(0, 0);
   EXPECT_EQ(d->neighbors, std::vector{a->id});
+}
+
+class StationsPanel final : public Component {
+ public:
+  PathStationsGenerator generator;
+
+ private:
+  void OnGui() override { generator.OnGui(); }
+};
+
+class PathStationsPanelTest : public test::StageTest {
+ protected:
+  PathStationsPanelTest() : StageTest({ScreenDevice::OffScreen, 700, 700}) {}
+
+  void Click(std::string_view button) {
+    const std::optional<Rect> at = Gui::Find(button);
+    ASSERT_TRUE(at) << button;
+    InputInjector::MoveMouse(at->Center());
+    InputInjector::Tap(InputKey::MouseLeft);
+    Step(3);
+  }
+};
+
+TEST_F(PathStationsPanelTest, ThePanelAddsStationsShowsItsLowerHalfAndMarksThem) {
+  Boot();
+  const Handle<StationsPanel> panel = SceneObject::Create("Panel")->AddComponent<StationsPanel>();
+  PathStationsGenerator& generator = panel->generator;
+  generator.SetData(Edit(Blank(32, 32, 16)));
+  Step(3);
+  EXPECT_FALSE(Gui::Find("Show Gizmos"));  // until the stations have been used
+
+  Click("Add stations");
+  for (int id = 1; id <= 10; ++id) {
+    const Ref<PathStationData> station = generator.GetStation(id);
+    ASSERT_TRUE(station) << id;
+    EXPECT_TRUE(station->x >= 0 && station->x < 32 && station->z >= 0 && station->z < 32) << id;
+  }
+  EXPECT_FALSE(generator.GetStation(11));
+  EXPECT_TRUE(Gui::Find("current stations count:10 add:"));
+
+  Click("Show Gizmos");
+  EXPECT_EQ(generator.debugStationsGo.size(), 10u);
+  EXPECT_TRUE(SceneObject::Find("station_9"));
+  EXPECT_EQ(generator.debugStationPostions.size(), 10u);
 }
 
 TEST_F(StageNavigationTest, TheDebugPanelRebuildsTheSameNavigationAndExportsThePicture) {

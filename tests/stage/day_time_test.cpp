@@ -1,4 +1,5 @@
 #include "core/instance_creator.h"
+#include "engine/assets/template.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/atmosphere.h"
@@ -10,6 +11,7 @@
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/stage_test.h"
+#include "world/nodes/node_manifest.h"
 
 namespace quorvel {
 namespace {
@@ -146,6 +148,44 @@ TEST_F(DayTimeTest, WeathersFadeInSwitchAndLeaveTheList) {
   EXPECT_TRUE(clock.CurrentWeather()->IsActve());
   clock.PlayWeatherAsset(nullptr, 0);
   EXPECT_FALSE(clock.LastWeather()->IsActve());
+}
+
+TEST_F(DayTimeTest, TheSkyTintsItsMaterialOverTheDayAndAWeatherHandsItsFadeToItsRenderers) {
+  DayTimeManager& clock = Clock();
+  clock.SetAsset_Editor(Day(), true);
+  clock.editorEnable = false;
+  clock.dayTimeLength = 0;
+  const auto sky = MakeRef<Template>("sky");
+  const Handle<MeshRenderer> dome = sky->Root()->AddComponent<MeshRenderer>();
+  const Ref<Material> domeMaterial = Material::WithShader("Quorvel/Unlit");
+  dome->SetSharedMaterial(domeMaterial);
+  const Handle<DayTimeMaterial> tint = sky->Root()->AddComponent<DayTimeMaterial>();
+  tint->_renderer = dome;
+  tint->colorGradient = Gradient::Between(kBlack, kWhite);
+  NodeManifest::Build(sky->Root());
+  NodeManifest::CollectComponents<DayTimeObjHelper>(sky->Root(), true);
+  clock.SetSkyObj(sky);
+  clock.UpdateDayTime(0.25f);
+  EXPECT_EQ(domeMaterial->GetColor("_Tint"), tint->colorGradient.Evaluate(0.25f));
+
+  const auto clouds = MakeRef<Template>("clouds");
+  clouds->Root()->AddComponent<MeshRenderer>();
+  const Handle<WeatherMaterial> fade = clouds->Root()->AddComponent<WeatherMaterial>();
+  fade->_renderer = clouds->Root()->GetComponent<MeshRenderer>();
+  fade->propertyName = "_Progress";
+  NodeManifest::Build(clouds->Root());
+  NodeManifest::CollectComponents<WeatherControl>(clouds->Root(), true);
+  const auto rain = Weather("rain", kGray, 50);
+  rain->skyObject = clouds;
+  clock.PlayWeatherAsset(rain, 2);
+  clock.TickWeather(1);
+  const Handle<SceneObject> shown = clock.CurrentWeather()->SkyObj();
+  ASSERT_TRUE(shown);
+  PropertyBlock block;
+  shown->GetComponent<MeshRenderer>()->GetPropertyBlock(block);
+  EXPECT_FLOAT_EQ(block.GetFloat("_Progress"), 0.5f);
+  clock.SetSkyObj(nullptr);
+  clock.PlayWeatherAsset(nullptr, 0);
 }
 
 TEST_F(DayTimeTest, InsideTheEditorComponentsTakeTheirObjectsOwnParts) {

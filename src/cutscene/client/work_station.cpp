@@ -15,9 +15,18 @@ void MaterialParameterWork::DoWork(CinemaUnit& player) {
   const CinemaExternDataMaterial& data = _data->data;
   const Handle<Transform> target = player.root()->Find(data.targetPath);
   if (!target) return;
+  // Works start once the cutscene has loaded, while its root is still hidden, so what counts is whether a renderer
+  // is switched on below the target, not whether it shows yet.
+  const auto onBelowTarget = [&](const Handle<Renderer>& renderer) {
+    for (Handle<Transform> at = renderer->GetTransform(); at; at = at->Parent()) {
+      if (!at->GetSceneObject()->ActiveSelf()) return false;
+      if (at == target) return true;
+    }
+    return false;
+  };
   std::vector<Handle<Renderer>> renderers;
-  for (const Handle<Renderer>& renderer : target->GetSceneObject()->GetComponentsInChildren<Renderer>(false))
-    if (renderer->GetSceneObject()->ActiveInHierarchy()) renderers.push_back(renderer);
+  for (const Handle<Renderer>& renderer : target->GetSceneObject()->GetComponentsInChildren<Renderer>(true))
+    if (onBelowTarget(renderer)) renderers.push_back(renderer);
   if (renderers.empty()) return;
   for (const auto& color : data.colorList) color.ApplyProperty(renderers);
   for (const auto& number : data.floatList) number.ApplyProperty(renderers);

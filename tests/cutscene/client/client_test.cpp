@@ -67,7 +67,8 @@ class CinemaClientTest : public test::StageTest {
         {"data/cinema/cinema_quality_list.json",
          R"({"quality_list":[{"id":7,"distances":[30,0]},{"id":8,"distances":[-1]}]})"},
         {"data/cinema/shore.json", R"({"playMode":2,"extend":{"renderLods":[0],"materials":[{"data":
-           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}]}}],
+           {"targetPath":"Hero","floatList":[{"name":"_Glow","value":2}],
+           "colorList":[{"name":"_Tint","value":{"r":1,"g":0.5,"b":0,"a":1}}]}}],
            "operations":[{"data":{"startDelay":0,"startGotoFrame":20,"endDelay":0.5,"endGotoTag":"outro"}}]}})"},
         {"data/cinema/crowd.json", R"({"extend":{"materials":[{"data":{"targetPath":"Hero"}}]}})"},
         {"data/cinema/trio.json", R"({"extend":{"renderLods":[0,-1,120]}})"},
@@ -374,6 +375,12 @@ TEST_F(CinemaClientTest, ACutsceneStartedFromLuaPlaysEndsAndUnbinds) {
   ASSERT_TRUE(StepUntil([&] { return player->Status() == CinemaUnit::PlayStatus::PLAY; }));
   // The material work of its record has been applied to the actor once everything loaded.
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 1);
+  const Handle<Transform> hero = player->root()->Find("Hero");
+  ASSERT_TRUE(hero);
+  const Handle<Renderer> renderer = hero->GetSceneObject()->GetComponentInChildren<Renderer>();
+  ASSERT_TRUE(renderer);
+  EXPECT_FLOAT_EQ(renderer->Properties().GetFloat("_Glow"), 2);
+  EXPECT_EQ(renderer->Properties().GetColor("_Tint"), Color(1, 0.5f, 0, 1));
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 0; }, 200));
   EXPECT_FALSE(player->isPlay());
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
@@ -550,6 +557,13 @@ TEST_F(CinemaClientTest, PlayAndFinishAskedForWhileLoadingRunLaterAndOperationsJ
   work->StartOperation(0);
   Step();
   EXPECT_GE(unit->Unit()->frame(), 20);
+  // Stopping counts down the end delay, then asks the cutscene for the end tag.
+  Handle<CinemaController> controller;
+  ASSERT_TRUE(CinemaBehaviourManager::Inst().TryGet(Weak<CinemaUnit>(unit->Unit()), controller));
+  work->StopOperation(0);
+  Step();
+  EXPECT_NE(controller->mTagName, "outro");
+  EXPECT_TRUE(StepUntil([&] { return controller->mTagName == "outro"; }, 60));
 
   unit->Finish();
   ASSERT_TRUE(StepUntil([&] { return !unit->Unit()->isPlay(); }, 200));

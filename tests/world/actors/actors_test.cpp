@@ -166,6 +166,18 @@ TEST_F(ActorTest, ASynchronisedModelFollowsUntilItsActorIsGone) {
   EXPECT_EQ(stranger->GetModelTransform()->Position(), Vec3(-9, 0, 0));
 }
 
+TEST_F(ActorTest, AnOthersModelThatLoadsBeforeItsCarrierHangsUnderTheCarriersNode) {
+  const Ref<Actor> carrier = Create(1, kZero, World::ACTOR);
+  const Ref<Model> lantern = Model::CreateModel(kHero);
+  int index = -1;
+  ASSERT_TRUE(carrier->AttachOthersModel(lantern, "Bip001 Head", index));
+  EXPECT_EQ(carrier->GetOthersModel(index), lantern);
+  EXPECT_NE(lantern->GetNode()->ProtectedTransform()->Parent(), carrier->ProtectedTransform());
+  ASSERT_TRUE(StepUntil([&] { return lantern->IsLoaded(); }));
+  EXPECT_EQ(lantern->GetNode()->ProtectedTransform()->Parent(), carrier->ProtectedTransform());
+  World::Current()->DestroyAllEntities();
+}
+
 TEST_F(ActorTest, ALentModelIsPooledOnceWhoeverGoesFirst) {
   for (const int64_t firstToGo : {1, 2}) {
     const Ref<Actor> carrier = Spawn(1);

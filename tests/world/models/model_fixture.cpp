@@ -10,6 +10,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/register.h"
 #include "world/register.h"
+#include "world/skins/attached_gfx_behavior.h"
 #include "world/skins/skin_manager.h"
 
 namespace quorvel::test {
@@ -92,11 +93,17 @@ ModelFixture::ModelFixture() {
   const std::tuple<std::string, const char*, const char*> skins[] = {{kCoat, "coat", "Bip001 Spine"},
                                                                      {kBoots, "boots", "Bip001"},
                                                                      {kRags, "rags", "Bip001"},
-                                                                     {kFace, "hero_head", "Bip001 Spine"}};
+                                                                     {kFace, "hero_head", "Bip001 Spine"},
+                                                                     {kHalo, "halo", "Bip001 Spine"}};
   for (const auto& [path, name, bone] : skins) {
     const Handle<SceneObject> skin = Rig("skin", 5);
     const Handle<SkinnedRenderer> part = AddPart(*skin, name, bone, plain);
     if (path == kRags) part->SetSharedMesh(nullptr);
+    if (path == kHalo) {
+      const Handle<AttachedGfxBehavior> follow = skin->AddComponent<AttachedGfxBehavior>();
+      follow->boneName = "Bip001 Spine";
+      follow->offset = {0, 0, 1};
+    }
     AddPrepared(path, skin);
   }
   StartResources();

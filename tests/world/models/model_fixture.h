@@ -21,6 +21,8 @@ inline const std::string kHouse = "prefab/house.prefab";
 /// Skins on one material; the last has no mesh.
 inline const std::string kCoat = "skins/coat.prefab", kBoots = "skins/boots.prefab", kRags = "skins/rags.prefab";
 inline const std::string kFace = "skins/face.prefab";
+/// A skin whose root follows the wearer's spine, one unit in front of it.
+inline const std::string kHalo = "skins/halo.prefab";
 
 /// Those templates, the layers "a.mat" to "e.mat", the textures "calm.png" and "angry.png" and the hero's clip "wave".
 class ModelFixture : public ResourceTest {

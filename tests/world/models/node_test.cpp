@@ -142,6 +142,25 @@ TEST_F(Nodes, TheCharacterMarkComesBeforeTheActorMark) {
   EXPECT_EQ(playedAs({}, {}), "");
 }
 
+TEST_F(Nodes, SoundParametersAndSwitchesReachTheObjectAndStoppingMarksItSilent) {
+  AudioEngine::Init();
+  const Handle<SceneObject> object = node->ProtectedInstance();
+  node->SetSFXRTPCValue("speed", 0.25);
+  EXPECT_FLOAT_EQ(SoundEvents::Parameter("speed", object), 0.25f);
+  node->ResetSFXRTPCValue("speed");
+  EXPECT_FLOAT_EQ(SoundEvents::Parameter("speed", object), 1);
+  node->SetSFXSwitch("Surface", "Grass");
+  EXPECT_EQ(SoundEvents::Switch("Surface", object), "Grass");
+  node->SetSFXSwitch("Surface", "");
+  EXPECT_EQ(SoundEvents::Switch("Surface", object), "Grass");
+
+  EXPECT_TRUE(node->IsSFXEnable());
+  node->StopSFX();
+  EXPECT_FALSE(node->IsSFXEnable());
+  node->SetSFXRTPCValue("speed", 2);
+  EXPECT_TRUE(node->IsSFXEnable());
+}
+
 using Manifests = test::CoreTest;
 
 template <class T>

@@ -3,6 +3,7 @@
 #include "engine/render/assets/texture.h"
 #include "model_fixture.h"
 #include "resources/any_asset.h"
+#include "world/skins/attached_gfx_behavior.h"
 #include "world/skins/skin_manager.h"
 #include "world/skins/template_expression.h"
 
@@ -49,6 +50,20 @@ TEST_F(Skins, BindToTheirModelsBonesAndGetTheirOwnBackInThePool) {
   EXPECT_THAT(cloth->bones, ElementsAre(other->GetBoneTransform("Bip001 Spine")));
   EXPECT_EQ(cloth->Properties().GetInt("_Saved"), 2);
   EXPECT_EQ(cloth->Properties().GetFloat("_Cutoff"), 0.25f);
+}
+
+TEST_F(Skins, AnAttachedEffectFollowsItsBoneUntilTheSkinComesOff) {
+  const Ref<Model> hero = Model::CreateModel(kHero);
+  hero->AddSkin("halo", kHalo);
+  Settle();
+  const Ref<Skin> halo = hero->GetSkin("halo");
+  ASSERT_TRUE(halo);
+  const Handle<Transform> spine = hero->GetBoneTransform("Bip001 Spine");
+  hero->GetNode()->SetPosition({3, 0, 0});
+  Run();
+  EXPECT_THAT(halo->Manifest->GetTransform()->Position(), IsNear(spine->Position() + Vec3(0, 0, 1)));
+  hero->RemoveSkin("halo");
+  EXPECT_FALSE(halo->Manifest->attachedGfxControllers.at(0)->bone);
 }
 
 TEST_F(Skins, ASkinThatCannotBePutOnIsGivenBack) {
