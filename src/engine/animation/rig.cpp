@@ -19,21 +19,21 @@ class Rig::HeldPose final : public DeferredPose {
  public:
   explicit HeldPose(Rig& rig) : rig(&rig) {}
 
-  void Hold() { DeferredPose::Hold(); }
+  void Flush() override {
+    if (rig) rig->FlushHeld();
+  }
+  void MakeImmediate() override {
+    if (rig) rig->_isImmediate = true;
+  }
 
   Rig* rig;
-
- private:
-  void Write() override {
-    if (rig) rig->WriteHeld();
-  }
 };
 
 Rig::Rig() = default;
 
 Rig::~Rig() {
   if (!_held) return;
-  _held->Flush();
+  FlushHeld();
   _held->rig = nullptr;
   for (const Handle<Transform>& bone : _bones) {
     if (bone) bone->ReleasePoseFrom(*_held);
@@ -165,8 +165,12 @@ void Rig::Apply(Remainder remainder) {
     channel.weight = 0;
   }
   if (!holds) return;
-  _held->Hold();
-  if (_held->IsImmediate()) _held->Flush();
+  _holds = true;
+  if (_isImmediate) FlushHeld();
+}
+
+void Rig::FlushHeld() {
+  if (std::exchange(_holds, false)) WriteHeld();
 }
 
 // A bone's move may call out, and whatever is called may mix and apply again, so the channels are looked up afresh.
@@ -187,14 +191,15 @@ void Rig::FetchAhead() const {
   const auto* channels = reinterpret_cast<const char*>(_channels.data());
   for (size_t offset = 0; offset < _channels.size() * sizeof(Channel); offset += 64)
     __builtin_prefetch(channels + offset);
-  for (const void* part : {static_cast<const void*>(_bindings.data()), static_cast<const void*>(_boneAddresses.data()),
-                           static_cast<const void*>(_bones.data())}) {
-    __builtin_prefetch(part);
-  }
+  __builtin_prefetch(_bindings.data());
+  // The bones are looked up only to write a pose at once.
+  if (!_isImmediate) return;
+  __builtin_prefetch(_boneAddresses.data());
+  __builtin_prefetch(_bones.data());
 }
 
 void Rig::FetchBones() const {
-  if (_held && _held->IsImmediate()) std::ranges::for_each(_boneAddresses, &Transform::FetchPose);
+  if (_isImmediate) std::ranges::for_each(_boneAddresses, &Transform::FetchPose);
 }
 
 void Rig::Disturb(Transform& bone) {

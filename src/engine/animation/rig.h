@@ -97,7 +97,8 @@ class Rig {
   int IndexOf(Transform& bone);
   int ChannelOf(Transform& bone, BoneChannel kind);
   const Binding& Bind(const Component& animated, const MotionClip& clip);
-  /// Writes the channels that are held back to their bones.
+  /// Writes the channels that are held back to their bones, if there are any.
+  void FlushHeld();
   void WriteHeld();
 
   std::vector<Handle<Transform>> _bones;
@@ -109,8 +110,12 @@ class Rig {
   std::vector<Channel> _channels;
   std::vector<int> _inLayer;
   std::vector<Binding> _bindings;
-  /// Made with the first bone.
+  /// What the bones see; made with the first bone.
   Ref<HeldPose> _held;
+  /// Whether some channels are held back.
+  bool _holds = false;
+  /// Whether each pose is written as soon as it is held.
+  bool _isImmediate = false;
 };
 
 /// Sets one channel of a bone's local pose; a rotation need not be of unit length.

@@ -202,7 +202,7 @@ void Transform::MarkMoved() {
 
 void Transform::Watch() {
   _watched = true;
-  if (DeferredPose* pose = _deferredPose.Peek()) pose->_isImmediate = true;
+  if (DeferredPose* pose = _deferredPose.Peek()) pose->MakeImmediate();
 }
 
 void Transform::HoldPoseIn(DeferredPose& pose) {
@@ -210,7 +210,10 @@ void Transform::HoldPoseIn(DeferredPose& pose) {
   DeferredPose* const before = _deferredPose.Peek();
   // A bone that two rigs drive, or a rig below another's bones: their poses are written as they come, so that they
   // land in the order they were worked out, and no world pose below misses a move above.
-  if (before && before != &pose) before->_isImmediate = pose._isImmediate = true;
+  if (before && before != &pose) {
+    before->MakeImmediate();
+    pose.MakeImmediate();
+  }
   _holdsOwnPose = true;
   if (before == &pose) return;
   _deferredPose = &pose;
@@ -227,11 +230,14 @@ void Transform::ReleasePoseFrom(const DeferredPose& pose) {
 
 void Transform::SpreadDeferredPose() {
   DeferredPose* const pose = _deferredPose.Peek();
-  if (pose && _watched) pose->_isImmediate = true;
+  if (pose && _watched) pose->MakeImmediate();
   for (Transform* child : _children) {
     DeferredPose* const own = child->_deferredPose.Peek();
     if (child->_holdsOwnPose) {
-      if (pose && own != pose) pose->_isImmediate = own->_isImmediate = true;
+      if (pose && own != pose) {
+        pose->MakeImmediate();
+        own->MakeImmediate();
+      }
     } else if (own != pose) {
       child->_deferredPose = pose;
       child->SpreadDeferredPose();
@@ -265,7 +271,10 @@ void Transform::SetParent(const Handle<Transform>& parent, bool keepWorldPose) {
   Siblings().push_back(this);
   MarkMoved();
   if (DeferredPose* above = next ? next->_deferredPose.Peek() : nullptr; _holdsOwnPose) {
-    if (above && above != _deferredPose.Peek()) above->_isImmediate = _deferredPose->_isImmediate = true;
+    if (above && above != _deferredPose.Peek()) {
+      above->MakeImmediate();
+      _deferredPose->MakeImmediate();
+    }
   } else if (above != _deferredPose.Peek()) {
     _deferredPose = above;
     SpreadDeferredPose();

@@ -15,23 +15,10 @@ enum class Space { World, Self };
 class DeferredPose : public Object {
  public:
   /// Writes what is held back, if anything.
-  void Flush() {
-    if (std::exchange(_isHeld, false)) Write();
-  }
-  /// Set for good once a transform that it covers watches its moves, or it covers or lies below another's: each
+  virtual void Flush() = 0;
+  /// Called for good once a transform that it covers watches its moves, or it covers or lies below another's: each
   /// pose is then to be written as soon as it is held.
-  bool IsImmediate() const { return _isImmediate; }
-
- protected:
-  virtual void Write() = 0;
-  /// There is a pose to write.
-  void Hold() { _isHeld = true; }
-
- private:
-  friend class Transform;
-
-  bool _isHeld = false;
-  bool _isImmediate = false;
+  virtual void MakeImmediate() = 0;
 };
 
 /// The pose of a scene object and its place in the hierarchy. World values are worked out when they are read.
