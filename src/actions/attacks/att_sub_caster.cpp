@@ -36,17 +36,6 @@ class CastAttState final : public FiniteState<Weak<ATTSubCaster>> {
   /// Below this difference in height, the start and the hit point count as level.
   static constexpr float TOLERANCE_Y_DIFF = 0.01f;
 
-  /// A point that a flight could hit, and how far it is.
-  struct AttHitInfo {
-    /// By distance: -1, 0 or 1.
-    static int Compare(const AttHitInfo& x, const AttHitInfo& y) {
-      return x.distance < y.distance ? -1 : x.distance > y.distance ? 1 : 0;
-    }
-
-    Vec3 hitPoint;
-    float distance = 0;
-  };
-
   int GetStateType() const override { return AttSubFSMStateType::CastATT; }
 
  private:
