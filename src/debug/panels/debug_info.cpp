@@ -119,7 +119,6 @@ void DebugInfo::AddDebugLog(const std::string& line) {
 }
 
 const std::string& DebugInfo::DebugText() { return S().m_debugText; }
-Vec2 DebugInfo::ScrollPosition() { return S().m_scrollPosition; }
 
 void DebugInfo::AddCustomButton(const std::string& buttonText, DelCustomButton callback) {
   auto& waiting = S().m_waitAddCusButtons;
