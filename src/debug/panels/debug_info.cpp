@@ -115,7 +115,7 @@ void DebugInfo::AddDebugLog(const std::string& line) {
   if (length > kMaxLogLength) log = text::Substring(log, length / 3);
   log += line;
   log += '\n';
-  RefreshLogSize();
+  // Text is measured only while panels are drawn; the log window measures it again each time it draws.
 }
 
 const std::string& DebugInfo::DebugText() { return S().m_debugText; }
