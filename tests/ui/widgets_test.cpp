@@ -93,6 +93,11 @@ TEST_F(WidgetsTest, ANamedCallbackIsLookedUpOnceAndForgottenWithItsNameOrItsTarg
   named.SetMethodName("PlayReverse");
   EXPECT_TRUE(named.Execute());
   EXPECT_EQ(tween->direction(), AnimationOrTween::Direction::Reverse);
+  EventDelegate wrong(tween, "Play");
+  wrong.SetParameters({{.value = reflect::Value(std::string("ahead"))}});
+  EXPECT_TRUE(wrong.Execute());
+  EXPECT_EQ(log.TakeErrors("Error calling TweenScale.Play: it takes other arguments\n  Expected: bool\n  Received: "),
+            1);
   DestroyNow(tween->GetSceneObject());
   EXPECT_FALSE(named.isValid());
   EXPECT_FALSE(named.Execute());
