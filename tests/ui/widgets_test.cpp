@@ -69,6 +69,21 @@ TEST_F(WidgetsTest, ATweenWaitsEndsExactlyAndKeepsOnlyItsLastingCallbacks) {
   EXPECT_EQ(once, 1);
 }
 
+TEST_F(WidgetsTest, APingPongTweenKeepsItsDirectionWhenItsDurationChanges) {
+  const auto tween = AddTween(*canvas);
+  tween->style = UITweener::Style::PingPong;
+  tween->PlayForward();
+  StepSeconds(1.25f);
+  EXPECT_EQ(tween->direction(), AnimationOrTween::Direction::Reverse);
+  tween->duration = 4;
+  EXPECT_FLOAT_EQ(tween->amountPerDelta(), -0.25f);
+  const float before = tween->tweenFactor();
+  StepSeconds(1);
+  EXPECT_NEAR(tween->tweenFactor(), before - 0.25f, 0.02f);
+  tween->Toggle();
+  EXPECT_FLOAT_EQ(tween->amountPerDelta(), 0.25f);
+}
+
 TEST_F(WidgetsTest, ACopiedTweenKeepsItsSettingsAndItsNamedCallback) {
   const auto original = AddTween(*canvas);
   original->onFinished = {MakeRef<EventDelegate>(original, "ResetToBeginning")};
