@@ -171,6 +171,28 @@ TEST_F(WidgetsTest, AButtonTellsTapsLongClicksAndCooldownsApart) {
   EXPECT_TRUE(button->interactableEx());
 }
 
+TEST_F(WidgetsTest, LeavingAButtonAfterItsLongClickTakesTheClickThen) {
+  const auto button = widgets::AddControl<ButtonEx>(*canvas, {"Button"}, "");
+  std::string heard;
+  button->SetHasOnLongClick(true);
+  button->onLongClick->Add([&] { heard += 'L'; });
+  button->onClick->Add([&] { heard += 'C'; });
+  const auto dragOff = [&] {
+    Step();
+    InputInjector::BeginTouch(0, Screen::Size() / 2.0f);
+    StepSeconds(0.8f);
+    InputInjector::MoveTouch(0, {1, 1});
+    Step();
+    std::string atExit = std::exchange(heard, {});
+    InputInjector::EndTouch(0);
+    Step();
+    return atExit + '|' + std::exchange(heard, {});
+  };
+  EXPECT_EQ(dragOff(), "L|");
+  button->disableSuperfluousClick = false;
+  EXPECT_EQ(dragOff(), "LC|");
+}
+
 TEST_F(WidgetsTest, CountdownsRoundUpMirrorAndRefuseCycles) {
   const auto timer = Add<CountdownEx>();
   timer->text = Add<Label>();
