@@ -193,6 +193,22 @@ TEST_F(WidgetsTest, LeavingAButtonAfterItsLongClickTakesTheClickThen) {
   EXPECT_EQ(dragOff(), "LC|");
 }
 
+TEST_F(WidgetsTest, ADroppedPressEventIsRaisedNoMore) {
+  const auto button = widgets::AddControl<ButtonEx>(*canvas, {"Button"}, "");
+  button->SetHasOnPress(true);
+  int presses = 0;
+  button->onPress->Add([&] {
+    if (++presses == 2) button->SetHasOnPress(false);
+  });
+  Step();
+  InputInjector::BeginTouch(0, Screen::Size() / 2.0f);
+  StepSeconds(0.5f);
+  InputInjector::EndTouch(0);
+  StepSeconds(1);
+  EXPECT_EQ(presses, 2);
+  EXPECT_FALSE(button->onPress);
+}
+
 TEST_F(WidgetsTest, CountdownsRoundUpMirrorAndRefuseCycles) {
   const auto timer = Add<CountdownEx>();
   timer->text = Add<Label>();
