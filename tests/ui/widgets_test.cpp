@@ -69,6 +69,21 @@ TEST_F(WidgetsTest, ATweenWaitsEndsExactlyAndKeepsOnlyItsLastingCallbacks) {
   EXPECT_EQ(once, 1);
 }
 
+TEST_F(WidgetsTest, APingPongTweenKeepsItsDirectionWhenItsDurationChanges) {
+  const auto tween = AddTween(*canvas);
+  tween->style = UITweener::Style::PingPong;
+  tween->PlayForward();
+  StepSeconds(1.25f);
+  EXPECT_EQ(tween->direction(), AnimationOrTween::Direction::Reverse);
+  tween->duration = 4;
+  EXPECT_FLOAT_EQ(tween->amountPerDelta(), -0.25f);
+  const float before = tween->tweenFactor();
+  StepSeconds(1);
+  EXPECT_NEAR(tween->tweenFactor(), before - 0.25f, 0.02f);
+  tween->Toggle();
+  EXPECT_FLOAT_EQ(tween->amountPerDelta(), 0.25f);
+}
+
 TEST_F(WidgetsTest, ACopiedTweenKeepsItsSettingsAndItsNamedCallback) {
   const auto original = AddTween(*canvas);
   original->onFinished = {MakeRef<EventDelegate>(original, "ResetToBeginning")};
@@ -93,6 +108,11 @@ TEST_F(WidgetsTest, ANamedCallbackIsLookedUpOnceAndForgottenWithItsNameOrItsTarg
   named.SetMethodName("PlayReverse");
   EXPECT_TRUE(named.Execute());
   EXPECT_EQ(tween->direction(), AnimationOrTween::Direction::Reverse);
+  EventDelegate wrong(tween, "Play");
+  wrong.SetParameters({{.value = reflect::Value(std::string("ahead"))}});
+  EXPECT_TRUE(wrong.Execute());
+  EXPECT_EQ(log.TakeErrors("Error calling TweenScale.Play: it takes other arguments\n  Expected: bool\n  Received: "),
+            1);
   DestroyNow(tween->GetSceneObject());
   EXPECT_FALSE(named.isValid());
   EXPECT_FALSE(named.Execute());
@@ -149,6 +169,44 @@ TEST_F(WidgetsTest, AButtonTellsTapsLongClicksAndCooldownsApart) {
   EXPECT_EQ(hold(0.05f), "");
   StepSeconds(1);
   EXPECT_TRUE(button->interactableEx());
+}
+
+TEST_F(WidgetsTest, LeavingAButtonAfterItsLongClickTakesTheClickThen) {
+  const auto button = widgets::AddControl<ButtonEx>(*canvas, {"Button"}, "");
+  std::string heard;
+  button->SetHasOnLongClick(true);
+  button->onLongClick->Add([&] { heard += 'L'; });
+  button->onClick->Add([&] { heard += 'C'; });
+  const auto dragOff = [&] {
+    Step();
+    InputInjector::BeginTouch(0, Screen::Size() / 2.0f);
+    StepSeconds(0.8f);
+    InputInjector::MoveTouch(0, {1, 1});
+    Step();
+    std::string atExit = std::exchange(heard, {});
+    InputInjector::EndTouch(0);
+    Step();
+    return atExit + '|' + std::exchange(heard, {});
+  };
+  EXPECT_EQ(dragOff(), "L|");
+  button->disableSuperfluousClick = false;
+  EXPECT_EQ(dragOff(), "LC|");
+}
+
+TEST_F(WidgetsTest, ADroppedPressEventIsRaisedNoMore) {
+  const auto button = widgets::AddControl<ButtonEx>(*canvas, {"Button"}, "");
+  button->SetHasOnPress(true);
+  int presses = 0;
+  button->onPress->Add([&] {
+    if (++presses == 2) button->SetHasOnPress(false);
+  });
+  Step();
+  InputInjector::BeginTouch(0, Screen::Size() / 2.0f);
+  StepSeconds(0.5f);
+  InputInjector::EndTouch(0);
+  StepSeconds(1);
+  EXPECT_EQ(presses, 2);
+  EXPECT_FALSE(button->onPress);
 }
 
 TEST_F(WidgetsTest, CountdownsRoundUpMirrorAndRefuseCycles) {

@@ -88,8 +88,14 @@ bool EventDelegate::Execute() {
   if (const reflect::Member* method = reflect::FindMethod(type, mMethodName, arguments)) {
     method->Invoke(*mTarget, arguments);
   } else {
-    Log::Error("Error calling {}.{}: it takes other arguments\n  Received: {}\n", type.Name(), mMethodName,
-               received.empty() ? "no arguments" : text::Join(received, ", "));
+    std::vector<std::string> expected;
+    for (const reflect::Parameter& parameter : named->function.Parameters())
+      expected.emplace_back(parameter.type->Name());
+    const auto listed = [](const std::vector<std::string>& names) {
+      return names.empty() ? std::string("no arguments") : text::Join(names, ", ");
+    };
+    Log::Error("Error calling {}.{}: it takes other arguments\n  Expected: {}\n  Received: {}\n", type.Name(),
+               mMethodName, listed(expected), listed(received));
   }
   return true;
 }

@@ -26,11 +26,15 @@ void ButtonEx::SetHasOnPress(bool has) {
 
 void ButtonEx::_SetHasLongClick(bool has) {
   _hasLongClick = has;
+  // A dropped event takes its timing with it, so that its listeners are not called after all.
+  if (!has && onLongClick) onLongClick->KillRoutine();
   Provide(onLongClick, has);
 }
 
 void ButtonEx::_SetHasOnPress(bool has) {
   _hasOnPress = has;
+  // Without the event that a release would raise: no release can reach a dropped event.
+  if (!has && onPress) std::exchange(onPress->_routine, nullptr).Stop();
   Provide(onPress, has);
 }
 
