@@ -308,7 +308,11 @@ void Gui::Window(std::string_view title, Rect& area, const Body& body) {
     ImGui::PopFont();
   });
   const Vec2 corner = FromIm(ImGui::GetWindowPos());
-  area = Rect::FromMinMax(corner / context.scale, (corner + FromIm(ImGui::GetWindowSize())) / context.scale);
+  const Vec2 size = FromIm(ImGui::GetWindowSize());
+  area = Rect::FromMinMax(corner / context.scale, (corner + size) / context.scale);
+  // Places count from the window's corner, title bar included, so that a control placed in the bar shows there.
+  ImGui::PushClipRect(ToIm(corner), ToIm(corner + size), false);
+  const ScopeExit unclip([] { ImGui::PopClipRect(); });
   RunFlow(false, body);
 }
 

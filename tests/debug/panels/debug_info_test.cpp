@@ -81,8 +81,15 @@ TEST_F(DebugInfoTest, TheScriptsOpenTheLogAndMemoryWindowsAndAddLinesAtAnyTime) 
   Lua("DebugInfo.AddDebugLog('rain at dusk')");
   Step(2);
   EXPECT_TRUE(Gui::Find("rain at dusk"));
-  panel->m_bEnableDebugWindow = false;
-  Step(2);
+  // The window's two buttons sit in its title bar, and clicks there reach them.
+  Click("Clear");
+  Step();
+  EXPECT_FALSE(Gui::Find("rain at dusk"));
+  DebugInfo::AddDebugLog("rain at dusk");
+  Step();
+  Click("X");
+  EXPECT_FALSE(panel->m_bEnableDebugWindow);
+  Step();
   EXPECT_FALSE(Gui::Find("rain at dusk"));
   EXPECT_TRUE(Gui::Find("使用堆大小"));
 }
