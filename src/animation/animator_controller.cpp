@@ -395,6 +395,7 @@ void AnimatorController::RecordParameters() const {
 
 std::string AnimatorController::DebugInfo() const {
   if (!_animator) return "animator == null";
+  if (!_animator->GetSceneObject()->ActiveInHierarchy()) return "";
   std::vector<std::string> lines;
   for (int layer = 0, count = GetLayerCount(); layer < count; ++layer) {
     const StateInfo state = _animator->CurrentState(layer);

@@ -142,7 +142,7 @@ class AnimatorController : public Object, public IAnimatorController {
   bool EnableRecord() const { return _enableRecord; }
   void SetEnableRecord(bool enable);
 
-  /// A line for each layer, with the well-known state that it is in.
+  /// A line for each layer, with the well-known state that it is in; empty while the animator's object is inactive.
   std::string DebugInfo() const;
   std::string GetInstanceName() const { return _animator->Name(); }
   static std::string GetPlaceholderAnimationClip(std::string_view state) { return "empty_" + std::string(state); }

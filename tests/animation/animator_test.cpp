@@ -104,6 +104,9 @@ TEST_F(AnimatorTest, FloatsAreSmoothedUntilTheyArriveAndRidingPlaysAtOnce) {
   controller->SetBool("is_riding", true);
   Step();
   EXPECT_EQ(controller->DebugInfo(), "Layer: 0  ride\nLayer: 1  empty\nLayer: 2  empty\n");
+  animator->GetSceneObject()->SetActive(false);
+  EXPECT_EQ(controller->DebugInfo(), "");
+  animator->GetSceneObject()->SetActive(true);
 
   controller->SetPlayActionSpeedRange(0.5f, 2);
   for (const auto& [wanted, value] : {std::pair{0.5f, 0.5f}, {1, 1.5f}, {2, 2}, {0, 0}}) {

@@ -335,6 +335,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   const auto reach = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("reach");
   EXPECT_EQ(reach->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_TRUE(reach->GetValue(nullptr).IsNone());
+  EXPECT_TRUE(reach->GetValue(unit.Get()).IsNone()) << "an object of another class is no lamp";
   // A value-type property answers what it read last when it cannot read.
   const auto span = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("span");
   EXPECT_EQ(span->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);

@@ -189,7 +189,7 @@ struct ValueTypePropertyT {
 ///     };
 ///
 /// Unlike `ValueTypePropertyT`, inspection reads into the struct's default each time, and answers none when it cannot
-/// read.
+/// read, also for an object that is not a `TController`.
 template <class TVal, class TController, class TPlugin, class TTrackNode = StructTrackNode<TVal, TController>>
 class CinemaPluginT : public ICinemaPlugin {
  public:
@@ -217,7 +217,8 @@ class CinemaPluginT : public ICinemaPlugin {
         }});
     const auto read = [access, _cacheValue = TVal()](Object* component) {
       TVal value = _cacheValue;
-      const bool isRead = access->GetValue(ComponentAs<TController>(component), value);
+      // An object of another class passes as no controller.
+      const bool isRead = access->GetValue(Ref<Object>(component).As<TController>().Get(), value);
       return isRead ? reflect::Value(std::move(value)) : reflect::Value();
     };
     ValueTypePropertyT<TVal, TController, TTrackNode>::Register(plugin.Spec(), access, read);

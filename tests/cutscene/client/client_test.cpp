@@ -119,6 +119,9 @@ class CinemaClientTest : public test::StageTest {
       const Handle<SceneObject> hero = SceneObject::CreateDormant("hero");
       hero->AddComponent<MeshRenderer>();
       hero->AddComponent<CinemaController>();
+      const Handle<SceneObject> cape = SceneObject::Create("Cape", hero->GetTransform());
+      cape->AddComponent<MeshRenderer>();
+      cape->SetActive(false);
       SaveTemplate(*hero, AssetFolder(), "props/hero.prefab");
       heroSaved = true;
     }
@@ -381,6 +384,11 @@ TEST_F(CinemaClientTest, ACutsceneStartedFromLuaPlaysEndsAndUnbinds) {
   ASSERT_TRUE(renderer);
   EXPECT_FLOAT_EQ(renderer->Properties().GetFloat("_Glow"), 2);
   EXPECT_EQ(renderer->Properties().GetColor("_Tint"), Color(1, 0.5f, 0, 1));
+  // A part that is switched off keeps its own settings.
+  const auto renderers = hero->GetSceneObject()->GetComponentsInChildren<Renderer>(true);
+  const auto cape = std::ranges::find(renderers, "Cape", [](const Handle<Renderer>& r) { return r->Name(); });
+  ASSERT_NE(cape, renderers.end());
+  EXPECT_EQ((*cape)->Properties().GetFloat("_Glow"), 0);
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 0; }, 200));
   EXPECT_FALSE(player->isPlay());
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 0);
