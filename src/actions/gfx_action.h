@@ -22,7 +22,7 @@ class GFXCinemaLoader : public Object {
   virtual bool IsRunning() const = 0;
   /// Destroys the cutscene, which is then reported as for one that ends by itself.
   virtual void Destroy() = 0;
-  /// Of the cutscene unit, for log lines.
+  /// Of the cutscene unit, which is its resource path; for log lines.
   virtual std::string Name() const = 0;
 
  protected:

@@ -245,7 +245,9 @@ void GFXAction::_PlayLFX(const std::shared_ptr<LFXKeyFrame>& key) {
 Ref<GFXCinemaLoader> GFXAction::_PlayCinema(const std::shared_ptr<CinemaKeyFrame>& key) {
   const auto& begin = ActionHooks::Get().beginCutscene;
   if (!begin || !_owner->GetNode()) return nullptr;
-  return begin(*key, *_owner->GetNode(), {this, &GFXAction::_OnCinemaDestroyed});
+  const Ref<GFXCinemaLoader> loader = begin(*key, *_owner->GetNode(), {this, &GFXAction::_OnCinemaDestroyed});
+  if (loader) Console::WriteLine("[GFXAction]_PlayCinema:{0},{1}", _data->Name, loader->Name());
+  return loader;
 }
 
 void GFXAction::_PlayPostEffectFX(const std::shared_ptr<PostEffectKeyFrame>& key) {

@@ -59,8 +59,6 @@ EditorHost::EditorHost(std::string assetsFolder)
 
 EditorHost::~EditorHost() { Uninstall(); }
 
-EditorHost* EditorHost::Current() { return Installed(); }
-
 void EditorHost::Install() {
   Installed() = this;
   auto& hooks = EditorAdapter::Hooks();

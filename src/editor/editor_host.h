@@ -48,7 +48,6 @@ class EditorHost : public Object {
   /// Fills the hooks; the last host installed serves them.
   void Install();
   void Uninstall();
-  static EditorHost* Current();
 
   // Undo
 

@@ -211,8 +211,6 @@ void EditorScriptHelper::Init() {
 
 void EditorScriptHelper::Final() { Helper().luaHelper.Reset(); }
 
-bool EditorScriptHelper::HasHelper() { return static_cast<bool>(Helper().luaHelper); }
-
 std::vector<reflect::Value> EditorScriptHelper::GetData(std::string_view tableName, std::string_view ID,
                                                         std::string_view Key) {
   const std::string arguments[] = {std::string(tableName), std::string(ID), std::string(Key)};

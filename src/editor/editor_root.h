@@ -62,7 +62,6 @@ class EditorScriptHelper {
   static std::vector<reflect::Value> GetData(std::string_view tableName, std::string_view ID, std::string_view Key);
   static std::vector<reflect::Value> GetDataRouteIDByNpcID(std::string_view ID);
   static std::vector<reflect::Value> GetDataRouteIDByMobID(std::string_view ID);
-  static bool HasHelper();
 };
 
 void DescribeEditorRoot(reflect::Registry& types);

@@ -579,6 +579,7 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   action->Play(StopScope::SameLayer, 1, 0, 0, false, true, 0, 0);
   Advance(0.3f);
   EXPECT_EQ(begun.size(), 1u);
+  EXPECT_TRUE(log.Contains("[GFXAction]_PlayCinema:scene,shore"));
   Advance(0.8f);
   ASSERT_EQ(begun.size(), 1u);
   EXPECT_FALSE(begun[0]->running);

@@ -115,11 +115,10 @@ void DebugInfo::AddDebugLog(const std::string& line) {
   if (length > kMaxLogLength) log = text::Substring(log, length / 3);
   log += line;
   log += '\n';
-  RefreshLogSize();
+  // Text is measured only while panels are drawn; the log window measures it again each time it draws.
 }
 
 const std::string& DebugInfo::DebugText() { return S().m_debugText; }
-Vec2 DebugInfo::ScrollPosition() { return S().m_scrollPosition; }
 
 void DebugInfo::AddCustomButton(const std::string& buttonText, DelCustomButton callback) {
   auto& waiting = S().m_waitAddCusButtons;

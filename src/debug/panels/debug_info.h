@@ -39,7 +39,6 @@ class DebugInfo : public Component {
   /// The buttons shown, in their order.
   static std::vector<std::string> ShownButtons();
   static const std::string& DebugText();
-  static Vec2 ScrollPosition();
 
   void AddCustomButtons();
   void ToggleButton(bool show, const std::string& showText, const std::string& hideText);

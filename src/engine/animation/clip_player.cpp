@@ -172,10 +172,9 @@ void ClipPlayer::Sample() {
     _mixOrder.insert(std::ranges::upper_bound(_mixOrder, state->layer, std::greater(), &ClipState::layer), state.Get());
   }
   if (_mixOrder.empty()) return;
-  Transform& root = *GetTransform();
   for (size_t i = 0; i < _mixOrder.size(); ++i) {
     ClipState& state = *_mixOrder[i];
-    _rig.Mix(root, *state._clip, WrapClipTime(state.time, state.Length(), state.wrap), state.weight, state._mask);
+    _rig.Mix(*this, *state._clip, WrapClipTime(state.time, state.Length(), state.wrap), state.weight, state._mask);
     if (i + 1 == _mixOrder.size() || _mixOrder[i + 1]->layer != state.layer) _rig.EndLayer(1);
   }
   _rig.Apply(Rig::Remainder::Shared);

@@ -217,14 +217,11 @@ void LayerMachine::TakeTransition(double previousTime) {
 
 void LayerMachine::Mix() {
   if (weight <= 0) return;
-  // Looked up only for a clip: a layer in an empty state touches no more of the crowd's memory.
-  Transform* root = nullptr;
   const auto mix = [&](const Playing& playing, float share) {
     for (const auto& [clip, clipWeight] : BlendOf(playing.state).parts) {
       if (!clip) continue;
-      if (!root) root = &*_animator->GetTransform();
       const auto time = static_cast<float>((playing.time - LoopsBehind(*clip, playing.time)) * clip->Length());
-      _animator->_rig.Mix(*root, *clip, WrapClipTime(time, clip->Length(), clip->wrap), share * clipWeight, _mask,
+      _animator->_rig.Mix(*_animator, *clip, WrapClipTime(time, clip->Length(), clip->wrap), share * clipWeight, _mask,
                           !_animator->appliesRootMotion);
     }
   };

@@ -45,8 +45,8 @@ class Poser : public Component {
   /// Asks for the memory that the next `Step` reads, without reading it; called a few turns ahead of `Step`.
   virtual void FetchAhead() const {
     _rig.FetchAhead();
-    // Whether it is seen is asked of its renderers first.
-    __builtin_prefetch(_renderers.data());
+    // Whether it is seen is asked of its renderers first, unless it poses whatever is seen.
+    if (culling != PoseCulling::Never) __builtin_prefetch(_renderers.data());
   }
   /// Notes the events from `from` up to but not including `to`, both in seconds played; they are sent after `Step`.
   void PassEvents(MotionClip& clip, ClipWrap wrap, float from, float to);

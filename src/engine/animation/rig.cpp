@@ -6,8 +6,6 @@ namespace quorvel {
 namespace {
 
 constexpr float kNoWeight = 1e-5f;
-/// How many bones ahead `Apply` fetches a bone's memory.
-constexpr size_t kFetchAhead = 4;
 
 /// A rotation and its negative are the same turn, and must not cancel out.
 void Accumulate(Vec4& sum, Vec4 value, float weight, BoneChannel kind) {
@@ -15,6 +13,32 @@ void Accumulate(Vec4& sum, Vec4 value, float weight, BoneChannel kind) {
 }
 
 }  // namespace
+
+/// The rig's pose, as its bones see it; it outlives the rig, which it then no longer writes.
+class Rig::HeldPose final : public DeferredPose {
+ public:
+  explicit HeldPose(Rig& rig) : rig(&rig) {}
+
+  void Flush() override {
+    if (rig) rig->FlushHeld();
+  }
+  void MakeImmediate() override {
+    if (rig) rig->_isImmediate = true;
+  }
+
+  Rig* rig;
+};
+
+Rig::Rig() = default;
+
+Rig::~Rig() {
+  if (!_held) return;
+  FlushHeld();
+  _held->rig = nullptr;
+  for (const Handle<Transform>& bone : _bones) {
+    if (bone) bone->ReleasePoseFrom(*_held);
+  }
+}
 
 void SetChannel(Transform& bone, BoneChannel channel, Vec4 value) {
   switch (channel) {
@@ -60,6 +84,8 @@ int Rig::IndexOf(Transform& bone) {
   _channelOf.push_back({-1, -1, -1});
   _bones.push_back(handle);
   _boneAddresses.push_back(&bone);
+  if (!_held) _held = Ref<HeldPose>::Adopt(new HeldPose(*this));
+  bone.HoldPoseIn(*_held);
   return static_cast<int>(_bones.size()) - 1;
 }
 
@@ -73,13 +99,14 @@ int Rig::ChannelOf(Transform& bone, BoneChannel kind) {
   return channel;
 }
 
-const Rig::Binding& Rig::Bind(Transform& root, const MotionClip& clip) {
+const Rig::Binding& Rig::Bind(const Component& animated, const MotionClip& clip) {
   const ObjectId id = clip.Identity();
   for (const Binding& binding : _bindings) {
     if (binding.clip.Identity() == id && binding.version == clip.Version()) return binding;
   }
   std::erase_if(_bindings, [&](const Binding& binding) { return !binding.clip || binding.clip.Identity() == id; });
   Binding& binding = _bindings.emplace_back(Binding{&clip, clip.Version()});
+  Transform& root = *animated.GetTransform();
   for (const BoneTrack& track : clip.Tracks()) {
     const Handle<Transform> bone = root.Find(track.path);
     binding.channels.push_back(bone ? ChannelOf(*bone, track.channel) : -1);
@@ -87,9 +114,10 @@ const Rig::Binding& Rig::Bind(Transform& root, const MotionClip& clip) {
   return binding;
 }
 
-void Rig::Mix(Transform& root, const MotionClip& clip, float time, float weight, BoneMask& mask, bool withRoot) {
+void Rig::Mix(const Component& animated, const MotionClip& clip, float time, float weight, BoneMask& mask,
+              bool withRoot) {
   if (!(weight > kNoWeight)) return;
-  const Binding& binding = Bind(root, clip);
+  const Binding& binding = Bind(animated, clip);
   const bool isMasked = !mask.IsEmpty();
   while (isMasked && mask._admitted.size() < _bones.size()) {
     mask._admitted.push_back(mask.Admits(_bones[mask._admitted.size()]));
@@ -120,16 +148,8 @@ void Rig::EndLayer(float weight) {
 }
 
 void Rig::Apply(Remainder remainder) {
-  const auto fetch = [&](size_t index) {
-    if (index < _channels.size()) Transform::FetchPose(_boneAddresses[static_cast<size_t>(_channels[index].bone)]);
-  };
-  for (size_t index = 0; index < kFetchAhead; ++index) fetch(index);
-  // The channels of a bone lie together as they were bound, so a bone is mostly looked up once for them.
-  int lookedUp = -1;
-  Transform* transform = nullptr;
-  for (size_t index = 0; index < _channels.size(); ++index) {
-    fetch(index + kFetchAhead);
-    Channel& channel = _channels[index];
+  bool holds = false;
+  for (Channel& channel : _channels) {
     const bool isDriven = channel.weight > 0;
     const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
     if (!isDriven && !returnsToRest) continue;
@@ -139,11 +159,31 @@ void Rig::Apply(Remainder remainder) {
       Accumulate(channel.sum, _rests[static_cast<size_t>(channel.bone)][static_cast<size_t>(channel.kind)],
                  1 - channel.weight, channel.kind);
     }
-    if (std::exchange(lookedUp, channel.bone) != channel.bone)
-      transform = _bones[static_cast<size_t>(channel.bone)].Get();
-    if (transform) SetChannel(*transform, channel.kind, channel.sum);
+    channel.held = channel.sum;
+    channel.isHeld = holds = true;
     channel.sum = {};
     channel.weight = 0;
+  }
+  if (!holds) return;
+  _holds = true;
+  if (_isImmediate) FlushHeld();
+}
+
+void Rig::FlushHeld() {
+  if (std::exchange(_holds, false)) WriteHeld();
+}
+
+// A bone's move may call out, and whatever is called may mix and apply again, so the channels are looked up afresh.
+void Rig::WriteHeld() {
+  // The channels of a bone lie together as they were bound, so a bone is mostly looked up once for them.
+  int lookedUp = -1;
+  Transform* transform = nullptr;
+  for (size_t index = 0; index < _channels.size(); ++index) {
+    if (!std::exchange(_channels[index].isHeld, false)) continue;
+    const Channel channel = _channels[index];
+    if (std::exchange(lookedUp, channel.bone) != channel.bone)
+      transform = _bones[static_cast<size_t>(channel.bone)].Get();
+    if (transform) SetChannel(*transform, channel.kind, channel.held);
   }
 }
 
@@ -151,13 +191,16 @@ void Rig::FetchAhead() const {
   const auto* channels = reinterpret_cast<const char*>(_channels.data());
   for (size_t offset = 0; offset < _channels.size() * sizeof(Channel); offset += 64)
     __builtin_prefetch(channels + offset);
-  for (const void* part : {static_cast<const void*>(_bindings.data()), static_cast<const void*>(_boneAddresses.data()),
-                           static_cast<const void*>(_bones.data())}) {
-    __builtin_prefetch(part);
-  }
+  __builtin_prefetch(_bindings.data());
+  // The bones are looked up only to write a pose at once.
+  if (!_isImmediate) return;
+  __builtin_prefetch(_boneAddresses.data());
+  __builtin_prefetch(_bones.data());
 }
 
-void Rig::FetchBones() const { std::ranges::for_each(_boneAddresses, &Transform::FetchPose); }
+void Rig::FetchBones() const {
+  if (_isImmediate) std::ranges::for_each(_boneAddresses, &Transform::FetchPose);
+}
 
 void Rig::Disturb(Transform& bone) {
   _channels[static_cast<size_t>(ChannelOf(bone, BoneChannel::Rotation))].isAwayFromRest = true;

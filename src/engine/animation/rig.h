@@ -4,6 +4,7 @@
 
 namespace quorvel {
 
+class Component;
 class Transform;
 
 /// Limits a clip or a layer to some bones. The nearest listed bone at or above a bone decides; with none, the bone
@@ -38,6 +39,12 @@ class BoneMask {
 /// not take of a channel is left to those below.
 class Rig {
  public:
+  Rig();
+  /// The pose held back is written to the bones that are left.
+  ~Rig();
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
   /// What becomes of the weight that no layer took.
   enum class Remainder {
     /// It goes to the pose that the bone had when it was first bound.
@@ -46,16 +53,20 @@ class Rig {
     Shared
   };
 
-  /// `withRoot` false leaves out the tracks of `root` itself.
-  void Mix(Transform& root, const MotionClip& clip, float time, float weight, BoneMask& mask, bool withRoot = true);
+  /// `animated` is the component whose object the clip's paths start from; it is asked for its transform only while a
+  /// clip is bound. `withRoot` false leaves out the tracks of that object itself.
+  void Mix(const Component& animated, const MotionClip& clip, float time, float weight, BoneMask& mask,
+           bool withRoot = true);
   void EndLayer(float weight);
+  /// The bones take the pose when they, or transforms below them, are next read or set.
   void Apply(Remainder remainder);
 
   /// Call before turning `bone` by hand: the next `Apply` undoes the turn even if no clip drives the bone.
   void Disturb(Transform& bone);
   /// Asks for the memory of the pose being mixed, ahead of `Mix`.
   void FetchAhead() const;
-  /// Asks for the memory of the bones, ahead of `Apply`; what `FetchAhead` asked for is read.
+  /// Asks for the memory of the bones, ahead of an `Apply` that writes to them at once; what `FetchAhead` asked for is
+  /// read.
   void FetchBones() const;
   /// Forgets which bone each track drives.
   void Rebind() { _bindings.clear(); }
@@ -65,11 +76,15 @@ class Rig {
   /// kept, close together.
   struct Channel {
     Vec4 layerSum, sum;
+    /// What `Apply` worked out, while `isHeld`.
+    Vec4 held;
     float layerWeight = 0, weight = 0;
     int bone = 0;
     BoneChannel kind = BoneChannel::Position;
     bool isAwayFromRest = false;
+    bool isHeld = false;
   };
+  class HeldPose;
   /// The pose a bone had when it was bound, by channel; read only when the layers leave some weight.
   using RestPose = std::array<Vec4, 3>;
   struct Binding {
@@ -81,7 +96,10 @@ class Rig {
 
   int IndexOf(Transform& bone);
   int ChannelOf(Transform& bone, BoneChannel kind);
-  const Binding& Bind(Transform& root, const MotionClip& clip);
+  const Binding& Bind(const Component& animated, const MotionClip& clip);
+  /// Writes the channels that are held back to their bones, if there are any.
+  void FlushHeld();
+  void WriteHeld();
 
   std::vector<Handle<Transform>> _bones;
   /// Where each bone lay when it was bound, only to fetch it ahead of use: a crowd's bones do not stay in the cache.
@@ -92,6 +110,12 @@ class Rig {
   std::vector<Channel> _channels;
   std::vector<int> _inLayer;
   std::vector<Binding> _bindings;
+  /// What the bones see; made with the first bone.
+  Ref<HeldPose> _held;
+  /// Whether some channels are held back.
+  bool _holds = false;
+  /// Whether each pose is written as soon as it is held.
+  bool _isImmediate = false;
 };
 
 /// Sets one channel of a bone's local pose; a rotation need not be of unit length.

@@ -42,12 +42,6 @@ void BundleManifest::Save(std::string_view file) const {
   writer.Save(file);
 }
 
-std::vector<std::string> BundleManifest::Bundles() const {
-  std::vector<std::string> names;
-  for (const auto& entry : _bundles) names.push_back(entry.first);
-  return names;
-}
-
 std::vector<std::string> BundleManifest::AllDependencies(std::string_view bundle) const {
   struct Visit {
     std::string_view bundle;

@@ -25,8 +25,6 @@ class BundleManifest final : public Asset {
   /// Writes the manifest's bundle, which is named after the file.
   void Save(std::string_view file) const;
 
-  /// Sorted.
-  std::vector<std::string> Bundles() const;
   /// Every other bundle that `bundle` needs, directly or not, each after those that it needs itself.
   std::vector<std::string> AllDependencies(std::string_view bundle) const;
 

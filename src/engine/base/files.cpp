@@ -295,10 +295,6 @@ void File::Resize(int64_t size) {
   if (::ftruncate(_descriptor, size) != 0) FailIo("resize", _path);
 }
 
-void File::Sync() {
-  if (::fdatasync(_descriptor) != 0) FailIo("flush", _path);
-}
-
 void File::Close() {
   if (_descriptor >= 0) ::close(std::exchange(_descriptor, -1));
 }

@@ -97,8 +97,6 @@ class File {
   void Write(ByteView bytes);
   void Seek(int64_t offset);
   void Resize(int64_t size);
-  /// Waits until what was written is on the disk.
-  void Sync();
   void Close();
 
  private:

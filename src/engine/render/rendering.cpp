@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 struct FrameState {
-  Event<> beginning, overlay;
+  Event<> overlay;
   Event<Camera&> culling, drawn;
   RenderStats last;
   std::vector<Handle<Camera>> cameras;
@@ -63,7 +63,6 @@ void DrawOverlays() {
 
 void Rendering::DrawFrame() {
   gl::Gpu& gpu = gl::Gpu::Current();
-  Guarded([] { State().beginning.Raise(); });
   gpu.isMuted = !Screen::BeginFrame();
   const ScopeExit unmute([&gpu] { gpu.isMuted = false; });
   SendTime();
@@ -79,7 +78,6 @@ void Rendering::DrawFrame() {
   State().last = std::exchange(gpu.stats, {});
 }
 
-Event<>& Rendering::FrameBeginning() { return State().beginning; }
 Event<Camera&>& Rendering::CameraCulling() { return State().culling; }
 Event<Camera&>& Rendering::CameraDrawn() { return State().drawn; }
 Event<>& Rendering::DrawingOverlay() { return State().overlay; }

@@ -19,8 +19,6 @@ class Rendering {
  public:
   static void DrawFrame();
 
-  /// Before the frame's first camera.
-  static Event<>& FrameBeginning();
   /// For every camera, after the listeners on its own object.
   static Event<Camera&>& CameraCulling();
   static Event<Camera&>& CameraDrawn();

@@ -28,7 +28,7 @@ void Component::StopAllRoutines() {
 
 void Component::WatchMoves() {
   _watchesMoves = true;
-  _object->_transform->_watched = true;
+  _object->_transform->Watch();
 }
 
 void Component::OnFixedStep() { IgnorePass(ComponentPass::FixedStep); }

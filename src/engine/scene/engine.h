@@ -37,7 +37,6 @@ class Engine {
 
   /// False in edit mode, where components still run but `Destroy` acts at once.
   static bool IsPlaying();
-  static void SetPlaying(bool playing);
   /// Whether a host editor runs the engine; false by default.
   static bool IsEditor();
   static void SetEditor(bool editor);

@@ -23,7 +23,6 @@ struct FrameClock {
   double skipped = 0;
   float delta = 0;
   float unscaledDelta = 0;
-  float smoothDelta = 0;
   float scale = 1;
   float fixedDelta = 0.02f;
   bool inFixedStep = false;
@@ -40,7 +39,6 @@ std::atomic<double> realTime{-WallSeconds()};
 int32_t Time::Frame() { return frame.load(std::memory_order_relaxed); }
 float Time::Delta() { return frameClock.inFixedStep ? frameClock.fixedDelta : frameClock.delta; }
 float Time::UnscaledDelta() { return frameClock.unscaledDelta; }
-float Time::SmoothDelta() { return frameClock.smoothDelta; }
 float Time::Now() { return static_cast<float>(frameClock.inFixedStep ? frameClock.fixedNow : frameClock.now); }
 float Time::UnscaledNow() { return static_cast<float>(frameClock.unscaledNow); }
 
@@ -82,7 +80,6 @@ void Time::BeginFrame() {
   clock.unscaledDelta = static_cast<float>(length);
   // A driven clock is taken at its word; the wall clock's hitches are not passed on to the game.
   clock.delta = std::min(clock.unscaledDelta, std::max(kLongestFrame, drivenStep.load())) * clock.scale;
-  clock.smoothDelta = frame == 0 ? clock.delta : Lerp(clock.smoothDelta, clock.delta, 0.2f);
   clock.now += clock.delta;
   ++frame;
 }

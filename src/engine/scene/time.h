@@ -12,8 +12,6 @@ class Time {
   /// This frame's length, scaled and at most a third of a second; during a fixed step, that step's length.
   static float Delta();
   static float UnscaledDelta();
-  /// `Delta` averaged over the last few frames.
-  static float SmoothDelta();
   /// Scaled game time at the start of this frame.
   static float Now();
   static float UnscaledNow();

@@ -98,6 +98,7 @@ void Transform::operator delete(void* address, size_t size) {
 }
 
 void Transform::SetLocalPosition(Vec3 position) {
+  SyncPose();
   if (position == _localPosition || !IsUsable(*this, position, "position")) return;
   StoreLocalPosition(position);
   OnLocalPositionSet();
@@ -109,12 +110,14 @@ void Transform::StoreLocalPosition(Vec3 position) {
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
+  SyncPose();
   if (rotation == _localRotation) return;
   _localRotation = std::abs(Dot(rotation, rotation) - 1) < 1e-6f ? rotation : Normalized(rotation);
   MarkMoved();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
+  SyncPose();
   if (scale == _localScale || !IsUsable(*this, scale, "scale")) return;
   _localScale = scale;
   MarkMoved();
@@ -127,12 +130,13 @@ void Transform::SetLocalPose(Vec3 position, Quat rotation, Vec3 scale) {
 }
 
 Quat Transform::Rotation() const {
+  SyncPose();
   if (_stale) UpdateWorld();
   return _worldRotation;
 }
 
 Vec3 Transform::LossyScale() const {
-  if (!_parent) return _localScale;
+  if (!_parent) return LocalScale();
   const Mat4& world = LocalToWorld();
   return {Dot(Vec3(world[0]), Right()), Dot(Vec3(world[1]), Up()), Dot(Vec3(world[2]), Forward())};
 }
@@ -149,7 +153,7 @@ void Transform::Translate(Vec3 offset, Space space) {
 
 void Transform::Rotate(Vec3 angles, Space space) {
   if (space == Space::Self) {
-    SetLocalRotation(_localRotation * FromEuler(angles));
+    SetLocalRotation(LocalRotation() * FromEuler(angles));
   } else {
     SetRotation(FromEuler(angles) * Rotation());
   }
@@ -166,6 +170,7 @@ void Transform::LookAt(Vec3 target, Vec3 up) {
 }
 
 Vec3 Transform::PointToLocal(Vec3 point) const {
+  SyncPose();
   Vec3 local = (_parent ? _parent->PointToLocal(point) : point) - _localPosition;
   if (_localRotation != kNoRotation) local = Inverse(_localRotation) * local;
   return DivideByScale(local, _localScale);
@@ -195,6 +200,51 @@ void Transform::MarkMoved() {
   for (Transform* child : _children) child->MarkMoved();
 }
 
+void Transform::Watch() {
+  _watched = true;
+  if (DeferredPose* pose = _deferredPose.Peek()) pose->MakeImmediate();
+}
+
+void Transform::HoldPoseIn(DeferredPose& pose) {
+  SyncPose();
+  DeferredPose* const before = _deferredPose.Peek();
+  // A bone that two rigs drive, or a rig below another's bones: their poses are written as they come, so that they
+  // land in the order they were worked out, and no world pose below misses a move above.
+  if (before && before != &pose) {
+    before->MakeImmediate();
+    pose.MakeImmediate();
+  }
+  _holdsOwnPose = true;
+  if (before == &pose) return;
+  _deferredPose = &pose;
+  SpreadDeferredPose();
+}
+
+void Transform::ReleasePoseFrom(const DeferredPose& pose) {
+  if (!_holdsOwnPose || _deferredPose.Peek() != &pose) return;
+  SyncPose();
+  _holdsOwnPose = false;
+  _deferredPose = _parent ? _parent->_deferredPose : nullptr;
+  SpreadDeferredPose();
+}
+
+void Transform::SpreadDeferredPose() {
+  DeferredPose* const pose = _deferredPose.Peek();
+  if (pose && _watched) pose->MakeImmediate();
+  for (Transform* child : _children) {
+    DeferredPose* const own = child->_deferredPose.Peek();
+    if (child->_holdsOwnPose) {
+      if (pose && own != pose) {
+        pose->MakeImmediate();
+        own->MakeImmediate();
+      }
+    } else if (own != pose) {
+      child->_deferredPose = pose;
+      child->SpreadDeferredPose();
+    }
+  }
+}
+
 Handle<Transform> Transform::Root() { return _parent ? _parent->Root() : Handle(this); }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -220,6 +270,15 @@ void Transform::SetParent(const Handle<Transform>& parent, bool keepWorldPose) {
   host._dormant = dormant;
   Siblings().push_back(this);
   MarkMoved();
+  if (DeferredPose* above = next ? next->_deferredPose.Peek() : nullptr; _holdsOwnPose) {
+    if (above && above != _deferredPose.Peek()) {
+      above->MakeImmediate();
+      _deferredPose->MakeImmediate();
+    }
+  } else if (above != _deferredPose.Peek()) {
+    _deferredPose = above;
+    SpreadDeferredPose();
+  }
 
   if (keepWorldPose) {
     SetRotation(rotation);
@@ -259,6 +318,7 @@ void Transform::Unlink() {
 }
 
 void Transform::TakePlaceOf(Transform& replaced) {
+  replaced.SyncPose();
   *std::ranges::find(replaced.Siblings(), &replaced) = this;
   replaced.MarkMoved();
   _localPosition = replaced._localPosition;
@@ -270,6 +330,9 @@ void Transform::TakePlaceOf(Transform& replaced) {
   _parent = std::exchange(replaced._parent, nullptr);
   _children = std::exchange(replaced._children, {});
   for (Transform* child : _children) child->_parent = this;
+  // What holds the pose knows the replaced one, and no longer reaches this one.
+  _deferredPose = _parent ? _parent->_deferredPose : nullptr;
+  SpreadDeferredPose();
   OnLocalPositionSet();
 }
 

@@ -9,13 +9,34 @@ namespace quorvel {
 
 enum class Space { World, Self };
 
+/// A local pose that has been worked out for some transforms and is held back from them. Each of them, and each
+/// transform below one of them, writes it before its own pose is read or set: a crowd that is posed in every frame
+/// and looked at by nothing touches none of its bones' memory.
+class DeferredPose : public Object {
+ public:
+  /// Writes what is held back, if anything.
+  virtual void Flush() = 0;
+  /// Called for good once a transform that it covers watches its moves, or it covers or lies below another's: each
+  /// pose is then to be written as soon as it is held.
+  virtual void MakeImmediate() = 0;
+};
+
 /// The pose of a scene object and its place in the hierarchy. World values are worked out when they are read.
 class Transform : public Component {
  public:
-  Vec3 LocalPosition() const { return _localPosition; }
-  Quat LocalRotation() const { return _localRotation; }
-  Vec3 LocalScale() const { return _localScale; }
-  Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
+  Vec3 LocalPosition() const {
+    SyncPose();
+    return _localPosition;
+  }
+  Quat LocalRotation() const {
+    SyncPose();
+    return _localRotation;
+  }
+  Vec3 LocalScale() const {
+    SyncPose();
+    return _localScale;
+  }
+  Vec3 LocalEulerAngles() const { return ToEuler(LocalRotation()); }
   /// A position or scale that is not finite is logged and ignored; a rotation is normalised.
   void SetLocalPosition(Vec3 position);
   void SetLocalRotation(Quat rotation);
@@ -44,6 +65,7 @@ class Transform : public Component {
   void LookAt(Vec3 target, Vec3 up = kUp);
 
   const Mat4& LocalToWorld() const {
+    SyncPose();
     if (_stale) UpdateWorld();
     return _world;
   }
@@ -55,6 +77,7 @@ class Transform : public Component {
   Vec3 DirectionToLocal(Vec3 direction) const { return Inverse(Rotation()) * direction; }
   /// Changes whenever the world pose may have; never 0.
   uint32_t PoseVersion() const {
+    SyncPose();
     if (_stale) UpdateWorld();
     return _poseVersion;
   }
@@ -86,6 +109,11 @@ class Transform : public Component {
   /// The names from the root down to this one, joined by "/".
   std::string Path() const;
 
+  /// For animation: from now on `pose` holds back the local pose of this transform, and so the world pose of those
+  /// below it, until it is released; releasing a pose that this one does not hold does nothing.
+  void HoldPoseIn(DeferredPose& pose);
+  void ReleasePoseFrom(const DeferredPose& pose);
+
  protected:
   /// For transforms that derive the position from something else: told when it is set from outside.
   virtual void OnLocalPositionSet() {}
@@ -98,6 +126,14 @@ class Transform : public Component {
 
   void UpdateWorld() const;
   void MarkMoved();
+  void SyncPose() const {
+    if (DeferredPose* pose = _deferredPose.Peek()) [[unlikely]]
+      pose->Flush();
+  }
+  /// Hands the held-back pose on to those below that do not hold their own.
+  void SpreadDeferredPose();
+  /// Watches its moves from now on.
+  void Watch();
   std::vector<Transform*>& Siblings() const;
   void Unlink();
   void TakePlaceOf(Transform& replaced);
@@ -109,7 +145,10 @@ class Transform : public Component {
   Vec3 _localScale = kOne;
   mutable bool _stale = true;
   bool _watched = false;
+  /// Whether `_deferredPose` holds this transform's own pose, and not only one above it.
+  bool _holdsOwnPose = false;
   mutable uint32_t _poseVersion = 0;
+  Ref<DeferredPose> _deferredPose;
   SceneObject* _host = nullptr;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;

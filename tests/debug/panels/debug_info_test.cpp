@@ -66,5 +66,26 @@ TEST_F(DebugInfoTest, TheLogDropsAThirdPastItsLimit) {
   EXPECT_TRUE(DebugInfo::DebugText().ends_with("b\nc\n"));
 }
 
+TEST_F(DebugInfoTest, TheScriptsOpenTheLogAndMemoryWindowsAndAddLinesAtAnyTime) {
+  Boot();
+  Lua("DebugInfo.Create()");
+  DebugInfo::s_bShowDebugInfo = true;
+  const Handle<DebugInfo> panel = DebugInfo::Instance();
+  panel->m_bEnableDebugWindow = panel->m_bEnableProfilerWindow = true;
+  DebugInfo::AddDebugLog("fog over the hills");
+  Step(2);
+  EXPECT_TRUE(Gui::Find("fog over the hills"));
+  EXPECT_TRUE(Gui::Find("使用堆大小"));
+  EXPECT_TRUE(Gui::Find("脚本占用"));
+  // A line added outside the panels' pass is measured when the window draws next.
+  Lua("DebugInfo.AddDebugLog('rain at dusk')");
+  Step(2);
+  EXPECT_TRUE(Gui::Find("rain at dusk"));
+  panel->m_bEnableDebugWindow = false;
+  Step(2);
+  EXPECT_FALSE(Gui::Find("rain at dusk"));
+  EXPECT_TRUE(Gui::Find("使用堆大小"));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -34,6 +34,14 @@ struct Listener : Component {
   LookGoal look;
 };
 
+/// Counts the moves of its object.
+struct MoveWatcher : Component {
+  void OnCreate() override { WatchMoves(); }
+  void OnMoved() override { ++moves; }
+
+  int moves = 0;
+};
+
 class AnimationTest : public test::EngineTest {
  protected:
   AnimationTest() { reflect::Types().Class<Listener, Component>("Listener").Method("Note", &Listener::Note); }
@@ -256,6 +264,62 @@ TEST_F(AnimationTest, RootMotionCarriesTheActorOnAcrossLoops) {
   actor->GetTransform()->SetLocalPose(kUp, FromEuler(0, 90, 0));
   Step(90);
   EXPECT_THAT(actor->GetTransform()->Position(), IsNear({6, 1, 0}, 0.01f));
+}
+
+// Bones take their pose only when they or what lies below them are read or set.
+TEST_F(AnimationTest, WhatHangsBelowBonesFollowsTheirHeldPose) {
+  const Handle<Transform> foot = Bone("foot", leg, kUp);
+  EXPECT_THAT(foot->Position(), IsNear(kUp));
+  StateAnimator& animator = Animate({{"base", {{"slide", {{Slide("slide", 0, 10)}}}}}});
+  animator.Advance(0.5f);
+  EXPECT_THAT(foot->Position(), IsNear({5, 1, 0})) << "a transform below a bone, read before the bone";
+
+  const Handle<Transform> sword = Bone("sword", SceneObject::Create("hand")->GetTransform(), kForward);
+  sword->SetParent(foot, false);
+  animator.Advance(0.1f);
+  EXPECT_THAT(sword->Position(), IsNear({6, 1, 1})) << "one hung below the bone after it was bound";
+  sword->SetParent(nullptr);
+  animator.Advance(0.1f);
+  EXPECT_THAT(sword->Position(), IsNear({6, 1, 1})) << "and taken off again";
+
+  leg->SetLocalPosition(kRight * 3.0f);
+  EXPECT_FLOAT_EQ(Leg(), 3) << "a pose set by hand is not undone by the one held back";
+  EXPECT_THAT(foot->Position(), IsNear({3, 1, 0}));
+
+  animator.Advance(0.1f);
+  DestroyNow(Handle<EngineObject>(&animator));
+  Step();
+  EXPECT_FLOAT_EQ(Leg(), 8) << "the last pose stays when the animator goes";
+}
+
+TEST_F(AnimationTest, NestedRigsAndWatchersSeeEveryMove) {
+  const auto animate = [](const Handle<Transform>& root) {
+    const Ref graph = MakeRef<StateGraph>();
+    graph->SetLayers({{"base", {{"slide", {{Slide("slide", 0, 10)}}}}}});
+    StateAnimator& animator = *root->GetSceneObject()->AddComponent<StateAnimator>();
+    animator.SetGraph(graph);
+    return &animator;
+  };
+  // A rig below another's bones: the world pose of its bones takes in the moves of both.
+  StateAnimator* outer = animate(actor->GetTransform());
+  outer->Advance(0.5f);
+  const Handle<Transform> tail = Bone("tail", leg);
+  const Handle<Transform> tip = Bone("arm", tail, kUp);
+  StateAnimator* inner = animate(tail);
+  inner->Advance(0.1f);
+  EXPECT_THAT(tip->Position(), IsNear({6, 0, 0}));
+  outer->Advance(0.1f);
+  EXPECT_THAT(tip->Position(), IsNear({7, 0, 0}));
+
+  // Whatever watches its moves below a bone hears each of them in the frame it is made.
+  const Handle<Transform> other = Bone("other", nullptr);
+  const Handle<Transform> otherLeg = Bone("leg", other);
+  const Handle<MoveWatcher> watcher = SceneObject::Create("watcher", otherLeg)->AddComponent<MoveWatcher>();
+  StateAnimator* watched = animate(other);
+  watched->Advance(0.1f);
+  watcher->GetTransform()->Position();
+  watched->Advance(0.1f);
+  EXPECT_EQ(watcher->moves, 1);
 }
 
 TEST_F(AnimationTest, UnseenActorsKeepTimeButNotTheirBones) {

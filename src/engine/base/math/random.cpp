@@ -31,8 +31,6 @@ float RandomSource::Range(float low, float high) { return static_cast<float>(low
 
 float RandomSource::Value() { return static_cast<float>(NextBits() >> 40) / 0xFFFFFF; }
 
-double RandomSource::NextDouble() { return static_cast<double>(NextBits() >> 11) * 0x1p-53; }
-
 Vec2 RandomSource::InCircle() {
   const float angle = Range(0.0f, 2 * kPi);
   return Vec2(std::cos(angle), std::sin(angle)) * std::sqrt(Value());

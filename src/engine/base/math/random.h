@@ -26,8 +26,6 @@ class RandomSource {
   float Range(float low, float high);
   /// From 0 to 1, both included.
   float Value();
-  /// From 0 up to but not including 1.
-  double NextDouble();
   Vec2 InCircle();
   Vec3 InSphere();
   Vec3 OnSphere();

@@ -18,11 +18,6 @@ void WidgetMesh::Clear() {
   indices.clear();
 }
 
-void WidgetMesh::AddTriangle(int a, int b, int c) {
-  for (const int corner : {a, b, c}) At(vertices, corner);
-  for (const int corner : {a, b, c}) indices.push_back(static_cast<uint32_t>(corner));
-}
-
 void WidgetMesh::AddQuad(std::span<const WidgetVertex, 4> corners) {
   const auto first = static_cast<uint32_t>(vertices.size());
   vertices.insert(vertices.end(), corners.begin(), corners.end());

@@ -24,8 +24,6 @@ struct WidgetMesh {
   void Clear();
   int VertexCount() const { return static_cast<int>(vertices.size()); }
   void AddVertex(Vec3 position, Color32 color, Vec2 uv) { vertices.push_back({position, color, uv}); }
-  /// Throws when a corner is not a vertex yet.
-  void AddTriangle(int a, int b, int c);
   /// Adds the triangles 0-1-2 and 2-3-0.
   void AddQuad(std::span<const WidgetVertex, 4> corners);
   /// Its corners run lower left, upper left, upper right, lower right.
