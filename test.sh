@@ -16,6 +16,12 @@ if [[ $preset == tsan ]]; then
 else
   build "$preset" all
 fi
+# clang-tidy takes most of an hour over every source, so here it reads only the sources that differ from where this
+# branch left main (a changed header brings the source of the same name); `tools/lint.sh` alone reads them all.
+if [[ $preset == dev ]]; then
+  step "Linting the sources changed since main"
+  "$root/tools/lint.sh" --changed-since main
+fi
 # The software renderer draws on one thread in each test: the tests run side by side already, and the leak checker
 # stops every thread of a process at its end, which is less fragile with fewer of them.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}

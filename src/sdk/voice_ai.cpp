@@ -24,7 +24,7 @@ void DescribeEnumerations(reflect::Registry& types) {
   types.Enum<V::ServerType::SPEECH_DETECT, V::ServerType::MUSIC, V::ServerType::TTS>("VoiceAI.ServerType");
   types.Enum<V::ServerStatus::START, V::ServerStatus::STOP>("VoiceAI.ServerStatus");
   types.Enum<V::MusicPlayState::STOP, V::MusicPlayState::PLAYING, V::MusicPlayState::PAUSE>("VoiceAI.MusicPlayState");
-  using enum VoiceAI::VoiceOrder;
+  using enum VoiceAIOrder;
   types.Enum<NONE, OPEN_ILLUSTRATE, OPEN_PLANETICKET, OPEN_ACTIVITY, OPEN_UI, ZXMUSIC_INSTALL, ZXMUSIC_UPDATE,
              DEAL_OPEN>("VoiceAI.VoiceOrder");
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "cutscene/plugins/actors/actor_child_node.h"
 #include "cutscene/plugins/actors/animation.h"
 #include "cutscene/plugins/actors/client_actor.h"
@@ -32,9 +35,10 @@ Ref<T> ReadBack(const Bytes& bytes) {
 
 /// Overwrites the 32-bit value at `offset` bytes from the first `marker` in `bytes`.
 void Patch(Bytes& bytes, std::string_view marker, ptrdiff_t offset, int32_t value) {
-  const auto found = std::ranges::search(bytes, marker, [](uint8_t byte, char c) { return byte == uint8_t(c); });
-  ASSERT_FALSE(found.empty());
-  std::memcpy(&*(found.begin() + offset), &value, sizeof(value));
+  const auto found = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end(),
+                                 [](uint8_t byte, char c) { return byte == uint8_t(c); });
+  ASSERT_NE(found, bytes.end());
+  std::memcpy(&*(found + offset), &value, sizeof(value));
 }
 
 /// A cutscene of 25 frames with an actor "Hero" whose object "Body" builds a player through `proxy`.

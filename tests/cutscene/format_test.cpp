@@ -148,7 +148,7 @@ TEST_F(CutsceneFormat, VersionAndSizeDecideWhichFieldsAreRead) {
     Hand hand;
     hand.Block(
         0x3012,
-        [&] {
+        [&, &flags = flags] {
           hand.Flags({0});
           hand.Ints({0});
           hand.Flags(flags);

@@ -210,7 +210,7 @@ TEST_F(PluginScenes, TheCameraEasesInFollowsItsFieldOfViewShakesAndEasesOut) {
   EXPECT_GT(adapter->updates, 0);
   // The amplitude grows from the first key's towards the second's, so the up offset swings wider.
   const auto widest = [](auto begin, auto end) {
-    return std::ranges::max(std::ranges::subrange(begin, end), {}, [](Vec3 v) { return std::abs(v.y); }).y;
+    return std::max_element(begin, end, [](Vec3 a, Vec3 b) { return std::abs(a.y) < std::abs(b.y); })->y;
   };
   const size_t half = adapter->offsets.size() / 2;
   EXPECT_GT(std::abs(widest(adapter->offsets.begin() + half, adapter->offsets.end())),

@@ -194,22 +194,23 @@ TEST_F(ViewTest, RawImagesFallBackToTheDefaultShaderAndClippedParticlesKeepToThe
     return shader;
   };
   const Ref<Shader> fallback = parse("ui_default"), outline = parse("ui_text_outline");
+  const Color32 drawnMagenta{255, 0, 255, 255};
   Screen::SetRasterizing(true);
   // The grey shader is not loaded.
   image->SetMaterialType(RawImageMaterialType::SINGLE_WITH_MATERIAL);
   image->OnLoaded(magenta, nullptr, nullptr);
   Step();
   EXPECT_EQ(element->GetMaterial()->GetShader(), fallback);
-  EXPECT_EQ(Screen::Capture().Pixel(32, 32), Color32(255, 0, 255, 255));
+  EXPECT_EQ(Screen::Capture().Pixel(32, 32), drawnMagenta);
 
   const auto clipped = MakeRef<Material>(parse("ui_particle_clipped"));
   clipped->SetMainTexture(magenta);
   element->SetMaterial(clipped);
   Step();
-  EXPECT_EQ(Screen::Capture().Pixel(32, 32), Color32(255, 0, 255, 255));
+  EXPECT_EQ(Screen::Capture().Pixel(32, 32), drawnMagenta);
   clipped->SetFloat("_MinX", 1e8f);
   Step();
-  EXPECT_NE(Screen::Capture().Pixel(32, 32), Color32(255, 0, 255, 255));
+  EXPECT_NE(Screen::Capture().Pixel(32, 32), drawnMagenta);
 }
 
 TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {

@@ -278,7 +278,7 @@ OptionalList<Ref<OceanMesh>> WaterUtil::FillMeshDataNew(const SceneData& sceneDa
     const NodePlace node = data->IDToXZD(id);
     const int level = depth - node.depth;
     if (seed->maxLod != -1 && seed->maxLod < level) continue;
-    Guarded([&] {
+    Guarded([&, &id = id, &list = list] {
       const Ref<OceanMesh> piece = OceanMesh::CreateTarget();
       piece->seedID = seed->id;
       piece->height = seed->height;

@@ -59,7 +59,8 @@ class TextureManager::ChannelTextureStub final : public ITextureStub,
   void LoadTexture(ITextureHandler& handler) override {
     ++_referenceCount;
     if (_assets[0]) return Deliver(handler);
-    if (std::ranges::count(_loadingHandlers, Weak(&handler)) == 0) _loadingHandlers.emplace_back(&handler);
+    if (std::ranges::count(_loadingHandlers, Weak<ITextureHandler>(&handler)) == 0)
+      _loadingHandlers.emplace_back(&handler);
     if (std::exchange(_loading, true)) return;
     if constexpr (kChannels == 1) {
       ResourceManager2::Instance().LoadResourceCallback(_names[0], *this);
@@ -70,7 +71,7 @@ class TextureManager::ChannelTextureStub final : public ITextureStub,
   }
 
   void UnloadTexture(ITextureHandler& handler) override {
-    std::erase(_loadingHandlers, Weak(&handler));
+    std::erase(_loadingHandlers, Weak<ITextureHandler>(&handler));
     if (--_referenceCount != 0) return;
     ReleaseAssets();
     if (!std::exchange(_loading, false) || !ResourceManager2::HasInstance()) return;
@@ -205,7 +206,7 @@ void UITextureManager::ClearTexture(TextureImage& rawImage) {
 Ref<Texture> UITextureManager::Hold(const Ref<AnyAsset>& asset) {
   if (!asset) return nullptr;
   const Ref<Texture> texture = asset->texture2D();
-  if (!texture || _anyAssets.try_emplace(texture->InstanceId(), asset).first->second.referenceCount++ > 0)
+  if (!texture || _anyAssets.try_emplace(texture->InstanceId(), TextureStub{asset}).first->second.referenceCount++ > 0)
     asset->Release();
   return texture;
 }

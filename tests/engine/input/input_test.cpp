@@ -1,7 +1,5 @@
 #include <SDL.h>
 
-#include <ranges>
-
 #include "engine/input/input_injector.h"
 #include "engine/input/window_events.h"
 #include "engine/render/screen.h"
@@ -156,8 +154,10 @@ TEST_F(InputTest, TouchAndGyroEventsBecomeFingersAndAnAttitude) {
   EXPECT_EQ(Input::TouchAt(0).phase, FingerPhase::Ended);
   Step();
   deliver({finger(SDL_FINGERDOWN, 99, 0.3f, 0.3f)});
-  const auto fingers = std::views::iota(0, Input::TouchCount()) | std::views::transform(Input::TouchAt);
-  EXPECT_EQ(std::ranges::count_if(fingers, [](const Touch& t) { return t.fingerId == 0 && t.IsDown(); }), 1);
+  int downAsFirst = 0;
+  for (int i = 0; i < Input::TouchCount(); ++i)
+    downAsFirst += Input::TouchAt(i).fingerId == 0 && Input::TouchAt(i).IsDown();
+  EXPECT_EQ(downAsFirst, 1);
 
   // The gyroscope's rates add up over the time between its readings; the first reading only starts the clock.
   Input::SetAttitudeEnabled(true);

@@ -141,8 +141,8 @@ void CinemaResource::LoadAssets(Finished callback) {
 
   const std::vector<Ref<ActorData>> actors = ActorsToLoad();
   std::vector<Ref<AssetData>> assets;
-  for (const Ref<ActorData>& actor : std::views::reverse(actors)) assets.push_back(actor->mResData);
-  for (const Ref<ResData>& res : std::views::reverse(mData->mResList)) assets.push_back(res->mAssetData);
+  for (auto actor = actors.rbegin(); actor != actors.rend(); ++actor) assets.push_back((*actor)->mResData);
+  for (auto res = mData->mResList.rbegin(); res != mData->mResList.rend(); ++res) assets.push_back((*res)->mAssetData);
   mNeedLoadActorCount = static_cast<int>(actors.size());
   mResCount = static_cast<int>(assets.size());
 
