@@ -1,4 +1,4 @@
-#include "sdk/voice_ai.h"
+#include "sdk/voice/voice_ai.h"
 
 #include "core/console.h"
 #include "engine/base/failure.h"

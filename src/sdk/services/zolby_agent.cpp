@@ -1,4 +1,4 @@
-#include "sdk/zolby_agent.h"
+#include "sdk/services/zolby_agent.h"
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"

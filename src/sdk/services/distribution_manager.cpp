@@ -1,4 +1,4 @@
-#include "sdk/distribution_manager.h"
+#include "sdk/services/distribution_manager.h"
 
 #include "engine/base/text/text.h"
 #include "engine/platform/java_bridge.h"

@@ -1,4 +1,4 @@
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/vltx_lua_tools.h"
+#include "sdk/services/vltx_lua_tools.h"
 
 #include "core/console.h"
 #include "engine/base/text/text.h"

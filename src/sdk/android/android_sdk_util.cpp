@@ -1,4 +1,4 @@
-#include "sdk/android_sdk_util.h"
+#include "sdk/android/android_sdk_util.h"
 
 namespace quorvel {
 namespace {

@@ -1,8 +1,8 @@
-#include "sdk/statistic_dots.h"
+#include "sdk/services/statistic_dots.h"
 
 #include "engine/reflect/registry.h"
 #include "foundation/persistence/json_serializer.h"
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 
 namespace quorvel {
 

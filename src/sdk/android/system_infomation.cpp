@@ -1,4 +1,4 @@
-#include "sdk/system_infomation.h"
+#include "sdk/android/system_infomation.h"
 
 #include "engine/base/math/numeric.h"
 #include "engine/platform/java_bridge.h"

@@ -1,4 +1,4 @@
-#include "sdk/voice_manager.h"
+#include "sdk/voice/voice_manager.h"
 
 #include "engine/reflect/registry.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/glimvault_utility.h"
+#include "sdk/services/glimvault_utility.h"
 
 #include "core/routine_manager.h"
 #include "engine/base/text/text.h"
