@@ -1,7 +1,7 @@
 // The cutscenes of the sample: their files and low variants, and the lists that the cutscene client reads.
 
-#include "cutscene/client/avatar_lists.h"
-#include "cutscene/client/cinema_ui_options.h"
+#include "cutscene/client/lists/avatar_lists.h"
+#include "cutscene/client/proxies/cinema_ui_options.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_resource.h"
 #include "cutscene/core/player/packaging.h"

@@ -1,4 +1,4 @@
-#include "cutscene/client/avatar_lists.h"
+#include "cutscene/client/lists/avatar_lists.h"
 
 #include <gtest/gtest.h>
 

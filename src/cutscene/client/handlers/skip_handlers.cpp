@@ -2,10 +2,10 @@
 
 #include "camera/camera_manager.h"
 #include "core/console.h"
-#include "cutscene/client/avatar_lists.h"
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/caption_handlers.h"
+#include "cutscene/client/lists/avatar_lists.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/avatar_config.h"

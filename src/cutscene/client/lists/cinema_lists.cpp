@@ -1,4 +1,4 @@
-#include "cutscene/client/cinema_lists.h"
+#include "cutscene/client/lists/cinema_lists.h"
 
 #include "engine/reflect/registry.h"
 #include "foundation/persistence/persistence.h"

@@ -1,4 +1,4 @@
-#include "cutscene/client/script_modules.h"
+#include "cutscene/client/scripting/script_modules.h"
 
 #include "core/scripting/script_manager.h"
 #include "engine/script/script_state.h"

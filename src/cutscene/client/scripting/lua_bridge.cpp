@@ -1,7 +1,7 @@
-#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/scripting/lua_bridge.h"
 
 #include "core/defines.h"
-#include "cutscene/client/script_modules.h"
+#include "cutscene/client/scripting/script_modules.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"

@@ -1,8 +1,8 @@
-#include "cutscene/client/client_proxies.h"
+#include "cutscene/client/proxies/client_proxies.h"
 
 #include "core/instance_creator.h"
-#include "cutscene/client/actor_proxy.h"
 #include "cutscene/client/cinema_manager.h"
+#include "cutscene/client/proxies/actor_proxy.h"
 #include "cutscene/client/res_loader.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"

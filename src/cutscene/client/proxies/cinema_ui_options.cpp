@@ -1,4 +1,4 @@
-#include "cutscene/client/cinema_ui_options.h"
+#include "cutscene/client/proxies/cinema_ui_options.h"
 
 #include "core/instance_creator.h"
 #include "cutscene/core/player/cinema_behaviour.h"

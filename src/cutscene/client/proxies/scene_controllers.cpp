@@ -1,4 +1,4 @@
-#include "cutscene/client/scene_controllers.h"
+#include "cutscene/client/proxies/scene_controllers.h"
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/player/client_proxy.h"

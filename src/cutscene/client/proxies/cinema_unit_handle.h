@@ -4,7 +4,7 @@
 
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable.h"
-#include "cutscene/client/cinema_lists.h"
+#include "cutscene/client/lists/cinema_lists.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/script/script_reference.h"

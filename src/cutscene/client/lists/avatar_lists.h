@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cutscene/client/cinema_ui_options.h"
+#include "cutscene/client/proxies/cinema_ui_options.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "engine/base/math/math.h"
 #include "engine/scene/component.h"

@@ -1,12 +1,12 @@
-#include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 
 #include <algorithm>
 
 #include "core/console.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/camera_handler.h"
-#include "cutscene/client/lua_bridge.h"
-#include "cutscene/client/script_modules.h"
+#include "cutscene/client/scripting/lua_bridge.h"
+#include "cutscene/client/scripting/script_modules.h"
 #include "cutscene/core/player/actor_node.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"

@@ -1,7 +1,7 @@
-#include "cutscene/client/actor_proxy.h"
+#include "cutscene/client/proxies/actor_proxy.h"
 
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/client/script_modules.h"
+#include "cutscene/client/scripting/script_modules.h"
 #include "cutscene/plugins/actors/equipment.h"
 #include "cutscene/plugins/actors/expression.h"
 #include "engine/render/scene/renderer.h"
