@@ -4,7 +4,7 @@
 
 #include "cutscene/client/register.h"
 #include "cutscene/core/player/cinema_unit.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/register.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"

@@ -17,7 +17,7 @@
 #include "cutscene/core/records/cinema_data.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/actors/client_actor.h"
-#include "cutscene/plugins/actors/expression.h"
+#include "cutscene/plugins/actors/looks/expression.h"
 #include "engine/base/files.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"

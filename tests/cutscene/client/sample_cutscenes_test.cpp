@@ -19,7 +19,7 @@
 #include "cutscene/client/scripting/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "engine/base/files.h"
 #include "engine/input/input_injector.h"
 #include "engine/render/scene/camera.h"

@@ -4,7 +4,7 @@
 #include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/proxies/cinema_ui_options.h"
 #include "cutscene/client/scripting/lua_bridge.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/register.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/instance_creator.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"

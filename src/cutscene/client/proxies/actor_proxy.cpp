@@ -2,8 +2,8 @@
 
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/scripting/script_modules.h"
-#include "cutscene/plugins/actors/equipment.h"
-#include "cutscene/plugins/actors/expression.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
+#include "cutscene/plugins/actors/looks/expression.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -3,7 +3,7 @@
 #include "core/instance_creator.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/canvas.h"

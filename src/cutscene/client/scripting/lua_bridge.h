@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"

@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 
 #include <algorithm>
 

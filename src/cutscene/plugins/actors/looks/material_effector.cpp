@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/material_effector.h"
+#include "cutscene/plugins/actors/looks/material_effector.h"
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"

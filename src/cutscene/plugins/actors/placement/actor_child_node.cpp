@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/actor_child_node.h"
+#include "cutscene/plugins/actors/placement/actor_child_node.h"
 
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/properties.h"

@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/animation/animation.h"
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/actor_proxy.h"

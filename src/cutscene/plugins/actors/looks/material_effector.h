@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/placement/client_target.h"
 #include "engine/base/lifetime/event.h"
 
 namespace quorvel::cinema::plugins {

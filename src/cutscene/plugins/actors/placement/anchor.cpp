@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/placement/anchor.h"
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/scene/transform.h"

@@ -1,6 +1,6 @@
-#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/placement/client_target.h"
 
-#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/animation/animation.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
 

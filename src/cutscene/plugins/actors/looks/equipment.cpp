@@ -1,10 +1,10 @@
-#include "cutscene/plugins/actors/equipment.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
-#include "cutscene/plugins/actors/avatar_config.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/live.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "engine/scene/time.h"
 
 namespace quorvel::cinema::plugins {

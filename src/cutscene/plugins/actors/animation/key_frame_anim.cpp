@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/animation/key_frame_anim.h"
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"

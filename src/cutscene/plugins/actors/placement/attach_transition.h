@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "cutscene/plugins/actors/anchor.h"
-#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/placement/anchor.h"
+#include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/controllers.h"
 
 namespace quorvel::cinema::plugins {

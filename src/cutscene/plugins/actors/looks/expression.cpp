@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/expression.h"
+#include "cutscene/plugins/actors/looks/expression.h"
 
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/live.h"

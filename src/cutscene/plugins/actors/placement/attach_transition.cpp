@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/actors/placement/attach_transition.h"
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/data_type.h"

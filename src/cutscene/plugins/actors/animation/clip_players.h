@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/animation/animation.h"
 
 namespace quorvel {
 class AnimatorGraph;
