@@ -3,7 +3,7 @@
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/transform_lod.h"
 #include "engine/scene/engine.h"
-#include "sdk/zolby_agent.h"
+#include "sdk/services/zolby_agent.h"
 #include "steps.h"
 #include "support/figures.h"
 #include "support/packed_client.h"

@@ -2,7 +2,7 @@
 
 #include "actions/gfx_action.h"
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "graphics/graphics_hooks.h"
 #include "scene/items/cinema_obj.h"

@@ -22,7 +22,7 @@
 #include "launcher/probes.h"
 #include "navigation/guide/track_line.h"
 #include "scene/game_scene.h"
-#include "sdk/system_infomation.h"
+#include "sdk/android/system_infomation.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/stage_manager.h"
 #include "ui/core/ui_manager.h"

@@ -10,7 +10,7 @@
 #include "scene/game_scene.h"
 #include "scene/items/cinema_obj.h"
 #include "scene/scene_config.h"
-#include "sdk/zolby_agent.h"
+#include "sdk/services/zolby_agent.h"
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/scene_data.h"

@@ -10,7 +10,7 @@
 #include "foundation/containers/list_cache.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
-#include "sdk/system_infomation.h"
+#include "sdk/android/system_infomation.h"
 
 namespace quorvel {
 namespace {

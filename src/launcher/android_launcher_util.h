@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "foundation/path_tools.h"
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 
 namespace quorvel {
 namespace {

@@ -1,16 +1,16 @@
 #include "sdk/register.h"
 
-#include "sdk/distribution_manager.h"
-#include "sdk/glimvault_utility.h"
+#include "sdk/android/system_infomation.h"
 #include "sdk/sdk.h"
 #include "sdk/sdk_lua_tools.h"
 #include "sdk/sdk_share_manager.h"
-#include "sdk/statistic_dots.h"
-#include "sdk/system_infomation.h"
-#include "sdk/vltx_lua_tools.h"
-#include "sdk/voice_ai.h"
-#include "sdk/voice_manager.h"
-#include "sdk/zolby_agent.h"
+#include "sdk/services/distribution_manager.h"
+#include "sdk/services/glimvault_utility.h"
+#include "sdk/services/statistic_dots.h"
+#include "sdk/services/vltx_lua_tools.h"
+#include "sdk/services/zolby_agent.h"
+#include "sdk/voice/voice_ai.h"
+#include "sdk/voice/voice_manager.h"
 
 namespace quorvel {
 

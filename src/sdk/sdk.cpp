@@ -5,10 +5,10 @@
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
-#include "sdk/distribution_manager.h"
 #include "sdk/script_calls.h"
 #include "sdk/sdk_lua_tools.h"
-#include "sdk/zolby_agent.h"
+#include "sdk/services/distribution_manager.h"
+#include "sdk/services/zolby_agent.h"
 
 namespace quorvel {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/render/assets/texture.h"
 #include "engine/render/screen.h"
 #include "foundation/path_tools.h"
-#include "sdk/android_helper.h"
-#include "sdk/distribution_manager.h"
+#include "sdk/android/android_helper.h"
+#include "sdk/services/distribution_manager.h"
 #include "ui/core/ui_manager.h"
 
 namespace quorvel {

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cutscene/plugins/actors/actor_child_node.h"
-#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/animation/animation.h"
 #include "cutscene/plugins/actors/client_actor.h"
-#include "cutscene/plugins/actors/client_target.h"
-#include "cutscene/plugins/actors/equipment.h"
-#include "cutscene/plugins/actors/expression.h"
-#include "cutscene/plugins/actors/material_effector.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
+#include "cutscene/plugins/actors/looks/expression.h"
+#include "cutscene/plugins/actors/looks/material_effector.h"
+#include "cutscene/plugins/actors/placement/actor_child_node.h"
+#include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/actors/used_names_track.h"
 #include "cutscene/register.h"
 #include "engine/assets/template.h"

@@ -1,4 +1,4 @@
-#include "cutscene/plugins/actors/clip_players.h"
+#include "cutscene/plugins/actors/animation/clip_players.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/animation/state_animator.h"

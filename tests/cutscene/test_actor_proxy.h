@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cutscene/plugins/actors/actor_proxy.h"
-#include "cutscene/plugins/actors/equipment.h"
-#include "cutscene/plugins/actors/expression.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
+#include "cutscene/plugins/actors/looks/expression.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/scene/scene_object.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <set>
 
-#include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/placement/anchor.h"
 #include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/monster_brush.h"
 #include "editor/brushes/stage_item_brush.h"

@@ -12,11 +12,11 @@
 #include "engine/platform/java_bridge.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/messages.h"
-#include "sdk/android_sdk_util.h"
+#include "sdk/android/android_sdk_util.h"
 #include "sdk/sdk_lua_tools.h"
-#include "sdk/statistic_dots.h"
-#include "sdk/voice_ai.h"
-#include "sdk/zolby_agent.h"
+#include "sdk/services/statistic_dots.h"
+#include "sdk/services/zolby_agent.h"
+#include "sdk/voice/voice_ai.h"
 #include "support/game/game_test.h"
 
 namespace quorvel {

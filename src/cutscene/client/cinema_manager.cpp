@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/scripting/script_manager.h"
-#include "cutscene/client/actor_proxy.h"
-#include "cutscene/client/cinema_unit_handle.h"
-#include "cutscene/client/client_proxies.h"
-#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/proxies/actor_proxy.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
+#include "cutscene/client/proxies/client_proxies.h"
 #include "cutscene/client/res_loader.h"
-#include "cutscene/client/script_modules.h"
+#include "cutscene/client/scripting/lua_bridge.h"
+#include "cutscene/client/scripting/script_modules.h"
 #include "cutscene/client/test_harness.h"
 #include "cutscene/client/work_station.h"
 #include "cutscene/core/player/cinema_unit.h"

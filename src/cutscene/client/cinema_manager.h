@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ticking/tickable_runner.h"
-#include "cutscene/client/cinema_lists.h"
+#include "cutscene/client/lists/cinema_lists.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/ordered_map.h"
 #include "engine/script/script_reference.h"

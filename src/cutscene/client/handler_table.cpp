@@ -1,12 +1,12 @@
 #include "core/console.h"
-#include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/handlers/qte_handler.h"
 #include "cutscene/client/handlers/skip_handlers.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/plugins/actors/client_actor.h"
-#include "cutscene/plugins/actors/equipment.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 
 // The binding table: one row per kind of plug-in controller, by step. The rows of the game-side handlers come from

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/console.h"
-#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/scripting/lua_bridge.h"
 #include "cutscene/core/player/packaging.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/reflect/registry.h"

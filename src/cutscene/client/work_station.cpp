@@ -1,6 +1,6 @@
 #include "cutscene/client/work_station.h"
 
-#include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/reflect/registry.h"

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "cutscene/client/cinema_lists.h"
+#include "cutscene/client/lists/cinema_lists.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "foundation/values/timer.h"

@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "core/instance_creator.h"
-#include "cutscene/plugins/actors/anchor.h"
+#include "cutscene/plugins/actors/placement/anchor.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/base/math/math.h"
 #include "engine/scene/scene_object.h"

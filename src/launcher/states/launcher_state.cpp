@@ -11,7 +11,7 @@
 #include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/probes.h"
-#include "sdk/statistic_dots.h"
+#include "sdk/services/statistic_dots.h"
 
 namespace quorvel {
 

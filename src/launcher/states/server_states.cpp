@@ -6,7 +6,7 @@
 #include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 
 namespace quorvel {
 namespace {

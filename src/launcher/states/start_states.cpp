@@ -7,7 +7,7 @@
 #include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"
 #include "launcher/states/states.h"
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {

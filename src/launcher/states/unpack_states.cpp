@@ -5,7 +5,7 @@
 #include "launcher/expansion_files.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
-#include "sdk/system_infomation.h"
+#include "sdk/android/system_infomation.h"
 
 namespace quorvel {
 namespace {

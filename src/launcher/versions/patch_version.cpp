@@ -2,7 +2,7 @@
 
 #include "engine/reflect/registry.h"
 #include "foundation/persistence/json_serializer.h"
-#include "sdk/android_helper.h"
+#include "sdk/android/android_helper.h"
 
 namespace quorvel {
 namespace {

@@ -1,10 +1,10 @@
-#include "cutscene/client/avatar_lists.h"
+#include "cutscene/client/lists/avatar_lists.h"
 
 #include <gtest/gtest.h>
 
 #include "cutscene/client/register.h"
 #include "cutscene/core/player/cinema_unit.h"
-#include "cutscene/plugins/actors/avatar_config.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/register.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"

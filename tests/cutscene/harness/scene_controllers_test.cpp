@@ -1,4 +1,4 @@
-#include "cutscene/client/scene_controllers.h"
+#include "cutscene/client/proxies/scene_controllers.h"
 
 #include <fmt/format.h>
 

@@ -2,8 +2,8 @@
 
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/plugins/actors/avatar_config.h"
-#include "cutscene/plugins/actors/equipment.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/script/script_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cutscene/client/handlers/handler_base.h"
-#include "cutscene/plugins/actors/attach_transition.h"
+#include "cutscene/plugins/actors/placement/attach_transition.h"
 
 namespace quorvel::cinema::handlers {
 

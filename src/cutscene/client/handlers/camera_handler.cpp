@@ -3,7 +3,7 @@
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/client/client_proxies.h"
+#include "cutscene/client/proxies/client_proxies.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
 #include "scene/game_scene.h"

@@ -1,8 +1,8 @@
 #include "cutscene/client/handlers/caption_handlers.h"
 
 #include "audio/audio_engine.h"
-#include "cutscene/client/cinema_unit_handle.h"
-#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
+#include "cutscene/client/scripting/lua_bridge.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/base/log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutscene/client/cinema_unit_handle.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "engine/base/failure.h"
 #include "engine/base/lifetime/object.h"
 #include "engine/base/math/math.h"

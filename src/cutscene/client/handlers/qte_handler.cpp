@@ -1,8 +1,8 @@
 #include "cutscene/client/handlers/qte_handler.h"
 
 #include "core/console.h"
-#include "cutscene/client/cinema_unit_handle.h"
 #include "cutscene/client/handlers/caption_handlers.h"
+#include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/base/log.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cutscene/client/cinema_ui_options.h"
 #include "cutscene/client/handlers/handler_base.h"
+#include "cutscene/client/proxies/cinema_ui_options.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "cutscene/plugins/ui/skip_button.h"
 

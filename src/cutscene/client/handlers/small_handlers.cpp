@@ -2,7 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/client/lua_bridge.h"
+#include "cutscene/client/scripting/lua_bridge.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"

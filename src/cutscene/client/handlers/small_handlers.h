@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cutscene/client/handlers/handler_base.h"
-#include "cutscene/plugins/actors/equipment.h"
-#include "cutscene/plugins/actors/key_frame_anim.h"
+#include "cutscene/plugins/actors/animation/key_frame_anim.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/flow/logic_jump.h"
 #include "cutscene/plugins/flow/shapes.h"
 #include "cutscene/plugins/scene/daytime.h"

@@ -1,7 +1,7 @@
 #include "cutscene/client/handlers/target_handler.h"
 
 #include "cutscene/client/cinema_manager.h"
-#include "cutscene/client/client_proxies.h"
+#include "cutscene/client/proxies/client_proxies.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
 #include "engine/scene/scene_object.h"

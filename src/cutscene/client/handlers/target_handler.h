@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cutscene/client/handlers/handler_base.h"
-#include "cutscene/plugins/actors/animation.h"
-#include "cutscene/plugins/actors/client_target.h"
-#include "cutscene/plugins/actors/material_effector.h"
+#include "cutscene/plugins/actors/animation/animation.h"
+#include "cutscene/plugins/actors/looks/material_effector.h"
+#include "cutscene/plugins/actors/placement/client_target.h"
 
 namespace quorvel {
 class Actor;

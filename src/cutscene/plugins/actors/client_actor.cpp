@@ -1,9 +1,9 @@
 #include "cutscene/plugins/actors/client_actor.h"
 
-#include "cutscene/plugins/actors/avatar_config.h"
-#include "cutscene/plugins/actors/equipment.h"
-#include "cutscene/plugins/actors/expression.h"
 #include "cutscene/plugins/actors/live.h"
+#include "cutscene/plugins/actors/looks/avatar_config.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
+#include "cutscene/plugins/actors/looks/expression.h"
 #include "cutscene/plugins/properties.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/motion_clip.h"

@@ -4,7 +4,7 @@
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/actor_proxy.h"
-#include "cutscene/plugins/actors/animation.h"
+#include "cutscene/plugins/actors/animation/animation.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/transform_plugins.h"

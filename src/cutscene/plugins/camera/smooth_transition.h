@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cutscene/core/records/param_data.h"
-#include "cutscene/plugins/actors/client_target.h"
+#include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
 #include "engine/base/lifetime/event.h"
