@@ -1,6 +1,7 @@
 #include "engine/host/services.h"
 
 #include "engine/animation/register.h"
+#include "engine/base/large_pages.h"
 #include "engine/assets/register.h"
 #include "engine/input/register.h"
 #include "engine/panels/register.h"
@@ -40,6 +41,7 @@ void RegisterServices(reflect::Registry& types) {
 }  // namespace
 
 RunningEngine::RunningEngine(const EngineOptions& options) {
+  LargePages::Start();
   try {
     Time::Drive(options.drivenFrameSeconds);
     RegisterServices(reflect::Types());

@@ -1,5 +1,7 @@
 #include "engine/scene/engine.h"
 
+#include "engine/base/large_pages.h"
+
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_state.h"
@@ -55,6 +57,7 @@ void Engine::RunFrame() {
   RoutineScheduler& routines = Global<RoutineScheduler>();
 
   Time::BeginFrame();
+  LargePages::Extend();
   RunPhase(FramePhase::Input);
   RunPhase(FramePhase::Loading);
   RunPhase(FramePhase::Events);
