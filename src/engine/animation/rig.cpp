@@ -1,5 +1,8 @@
 #include "engine/animation/rig.h"
 
+#include <algorithm>
+
+#include "engine/base/cache_lines.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel {
@@ -13,6 +16,48 @@ void Accumulate(Vec4& sum, Vec4 value, float weight, BoneChannel kind) {
 }
 
 }  // namespace
+
+/// The sums of the rigs that are mixing, each in a block of its own. A rig mixes and applies without calling out, so
+/// there is mostly one block, and the crowd's rigs take turns in the same memory.
+class Rig::SharedSums {
+ public:
+  static SharedSums& OfThisThread() {
+    thread_local SharedSums sums;
+    return sums;
+  }
+
+  /// Opens a block of `count` sums at 0, and answers where it starts.
+  int Open(size_t count) {
+    ++_open;
+    const size_t at = _sums.size();
+    _sums.resize(at + count);
+    return static_cast<int>(at);
+  }
+  /// Makes the block at `at` hold `count` sums; new ones are 0. It may move, and answers where it now starts.
+  int Grow(int at, size_t from, size_t count) {
+    if (static_cast<size_t>(at) + from != _sums.size()) {
+      // Another rig opened a block above this one: this one moves to the top, and its old place waits for the end.
+      const size_t moved = _sums.size();
+      _sums.resize(moved + from);
+      std::copy_n(_sums.begin() + at, from, _sums.begin() + static_cast<std::ptrdiff_t>(moved));
+      at = static_cast<int>(moved);
+    }
+    _sums.resize(static_cast<size_t>(at) + count);
+    return at;
+  }
+  void Close(int at, size_t count) {
+    if (--_open == 0) {
+      _sums.clear();
+    } else if (static_cast<size_t>(at) + count == _sums.size()) {
+      _sums.resize(static_cast<size_t>(at));
+    }
+  }
+  Sum* At(int at) { return _sums.data() + at; }
+
+ private:
+  std::vector<Sum> _sums;
+  int _open = 0;
+};
 
 /// The rig's pose, as its bones see it; it outlives the rig, which it then no longer writes.
 class Rig::HeldPose final : public DeferredPose {
@@ -32,6 +77,7 @@ class Rig::HeldPose final : public DeferredPose {
 Rig::Rig() = default;
 
 Rig::~Rig() {
+  if (_sumsAt >= 0) EndSums();
   if (!_held) return;
   FlushHeld();
   _held->rig = nullptr;
@@ -95,9 +141,18 @@ int Rig::ChannelOf(Transform& bone, BoneChannel kind) {
   if (channel < 0) {
     channel = static_cast<int>(_channels.size());
     _channels.push_back({.bone = index, .kind = kind});
+    if (_sumsAt >= 0) _sumsAt = SharedSums::OfThisThread().Grow(_sumsAt, _channels.size() - 1, _channels.size());
   }
   return channel;
 }
+
+Rig::Sum* Rig::Sums() {
+  SharedSums& shared = SharedSums::OfThisThread();
+  if (_sumsAt < 0) _sumsAt = shared.Open(_channels.size());
+  return shared.At(_sumsAt);
+}
+
+void Rig::EndSums() { SharedSums::OfThisThread().Close(std::exchange(_sumsAt, -1), _channels.size()); }
 
 const Rig::Binding& Rig::Bind(const Component& animated, const MotionClip& clip) {
   const ObjectId id = clip.Identity();
@@ -122,48 +177,53 @@ void Rig::Mix(const Component& animated, const MotionClip& clip, float time, flo
   while (isMasked && mask._admitted.size() < _bones.size()) {
     mask._admitted.push_back(mask.Admits(_bones[mask._admitted.size()]));
   }
+  Sum* const sums = Sums();
   for (size_t i = 0; i < binding.channels.size(); ++i) {
     const int index = binding.channels[i];
     const BoneTrack& track = clip.Tracks()[i];
     if (index < 0) continue;
-    Channel& channel = _channels[index];
-    if ((isMasked && !mask._admitted[channel.bone]) || channel.weight >= 1 || (!withRoot && track.path.empty()))
+    Sum& sum = sums[index];
+    if ((isMasked && !mask._admitted[_channels[index].bone]) || sum.weight >= 1 || (!withRoot && track.path.empty()))
       continue;
-    if (channel.layerWeight == 0) _inLayer.push_back(index);
-    Accumulate(channel.layerSum, track.Sample(time), weight, track.channel);
-    channel.layerWeight += weight;
+    Accumulate(sum.layerSum, track.Sample(time), weight, track.channel);
+    sum.layerWeight += weight;
   }
 }
 
 void Rig::EndLayer(float weight) {
-  for (int index : _inLayer) {
-    Channel& channel = _channels[index];
-    const float taken = std::min(channel.layerWeight, 1.0f) * weight * (1 - channel.weight);
-    Accumulate(channel.sum, channel.layerSum, taken / channel.layerWeight, channel.kind);
-    channel.weight += taken;
-    channel.layerSum = {};
-    channel.layerWeight = 0;
+  if (_sumsAt < 0) return;
+  Sum* const sums = Sums();
+  for (size_t index = 0; index < _channels.size(); ++index) {
+    Sum& sum = sums[index];
+    if (sum.layerWeight == 0) continue;
+    const float taken = std::min(sum.layerWeight, 1.0f) * weight * (1 - sum.weight);
+    Accumulate(sum.sum, sum.layerSum, taken / sum.layerWeight, _channels[index].kind);
+    sum.weight += taken;
+    sum.layerSum = {};
+    sum.layerWeight = 0;
   }
-  _inLayer.clear();
 }
 
 void Rig::Apply(Remainder remainder) {
+  static const Sum kNothing;
+  const Sum* const sums = _sumsAt >= 0 ? Sums() : nullptr;
   bool holds = false;
-  for (Channel& channel : _channels) {
-    const bool isDriven = channel.weight > 0;
+  for (size_t index = 0; index < _channels.size(); ++index) {
+    Channel& channel = _channels[index];
+    Sum sum = sums ? sums[index] : kNothing;
+    const bool isDriven = sum.weight > 0;
     const bool returnsToRest = std::exchange(channel.isAwayFromRest, isDriven) && remainder == Remainder::RestPose;
     if (!isDriven && !returnsToRest) continue;
     if (remainder == Remainder::Shared) {
-      channel.sum /= channel.weight;
-    } else if (channel.weight < 1) {
-      Accumulate(channel.sum, _rests[static_cast<size_t>(channel.bone)][static_cast<size_t>(channel.kind)],
-                 1 - channel.weight, channel.kind);
+      sum.sum /= sum.weight;
+    } else if (sum.weight < 1) {
+      Accumulate(sum.sum, _rests[static_cast<size_t>(channel.bone)][static_cast<size_t>(channel.kind)], 1 - sum.weight,
+                 channel.kind);
     }
-    channel.held = channel.sum;
+    channel.held = sum.sum;
     channel.isHeld = holds = true;
-    channel.sum = {};
-    channel.weight = 0;
   }
+  if (sums) EndSums();
   if (!holds) return;
   _holds = true;
   if (_isImmediate) FlushHeld();
@@ -188,10 +248,8 @@ void Rig::WriteHeld() {
 }
 
 void Rig::FetchAhead() const {
-  const auto* channels = reinterpret_cast<const char*>(_channels.data());
-  for (size_t offset = 0; offset < _channels.size() * sizeof(Channel); offset += 64)
-    __builtin_prefetch(channels + offset);
-  __builtin_prefetch(_bindings.data());
+  FetchLines(_channels.data(), _channels.size() * sizeof(Channel));
+  FetchLines(_bindings.data(), sizeof(Binding));
   // The bones are looked up only to write a pose at once.
   if (!_isImmediate) return;
   __builtin_prefetch(_boneAddresses.data());

@@ -73,17 +73,22 @@ class Rig {
 
  private:
   /// One channel of one bone that a clip drives or that was disturbed; a crowd steps every frame, so only those are
-  /// kept, close together.
+  /// kept, two to a cache line.
   struct Channel {
-    Vec4 layerSum, sum;
     /// What `Apply` worked out, while `isHeld`.
     Vec4 held;
-    float layerWeight = 0, weight = 0;
     int bone = 0;
     BoneChannel kind = BoneChannel::Position;
     bool isAwayFromRest = false;
     bool isHeld = false;
   };
+  /// What the layers have given a channel so far, from the first `Mix` to `Apply`. Rigs mix one after another, so they
+  /// share these sums, and a crowd's rigs keep only what outlasts a step.
+  struct Sum {
+    Vec4 layerSum, sum;
+    float layerWeight = 0, weight = 0;
+  };
+  class SharedSums;
   class HeldPose;
   /// The pose a bone had when it was bound, by channel; read only when the layers leave some weight.
   using RestPose = std::array<Vec4, 3>;
@@ -97,25 +102,31 @@ class Rig {
   int IndexOf(Transform& bone);
   int ChannelOf(Transform& bone, BoneChannel kind);
   const Binding& Bind(const Component& animated, const MotionClip& clip);
+  /// The sums of this rig's channels, which start at 0 with its first `Mix` after an `Apply`.
+  Sum* Sums();
+  /// Gives back the sums, which are all 0 again.
+  void EndSums();
   /// Writes the channels that are held back to their bones, if there are any.
   void FlushHeld();
   void WriteHeld();
 
-  std::vector<Handle<Transform>> _bones;
-  /// Where each bone lay when it was bound, only to fetch it ahead of use: a crowd's bones do not stay in the cache.
-  std::vector<const Transform*> _boneAddresses;
-  std::vector<RestPose> _rests;
-  /// For each bone and kind, its channel; -1 when nothing drives it.
-  std::vector<std::array<int, 3>> _channelOf;
+  // What a step reads comes first: a crowd's rigs do not stay in the cache.
   std::vector<Channel> _channels;
-  std::vector<int> _inLayer;
   std::vector<Binding> _bindings;
-  /// What the bones see; made with the first bone.
-  Ref<HeldPose> _held;
+  /// Where the sums of the channels start among those shared, from the first `Mix` to `Apply`; otherwise -1.
+  int _sumsAt = -1;
   /// Whether some channels are held back.
   bool _holds = false;
   /// Whether each pose is written as soon as it is held.
   bool _isImmediate = false;
+  /// What the bones see; made with the first bone.
+  Ref<HeldPose> _held;
+  std::vector<Handle<Transform>> _bones;
+  /// Where each bone lay when it was bound, only to fetch it ahead of use.
+  std::vector<const Transform*> _boneAddresses;
+  std::vector<RestPose> _rests;
+  /// For each bone and kind, its channel; -1 when nothing drives it.
+  std::vector<std::array<int, 3>> _channelOf;
 };
 
 /// Sets one channel of a bone's local pose; a rotation need not be of unit length.

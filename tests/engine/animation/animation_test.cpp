@@ -322,6 +322,36 @@ TEST_F(AnimationTest, NestedRigsAndWatchersSeeEveryMove) {
   EXPECT_EQ(watcher->moves, 1);
 }
 
+TEST_F(AnimationTest, RigsMixedInTurnKeepTheirOwnSums) {
+  // Rigs mix one after another in the engine; one that mixes while another is half way must change neither.
+  const Handle<SceneObject> other = SceneObject::Create("other");
+  const Handle<Transform> otherLeg = Bone("leg", other->GetTransform());
+  const Handle<Listener> otherListener = other->AddComponent<Listener>();
+  const Ref<MotionClip> legOnly = MakeRef<MotionClip>("legOnly", ClipWrap::Loop);
+  legOnly->Move("leg", {{0, kRight * 4.0f}, {1, kRight * 4.0f}});
+  BoneMask none;
+  Rig first;
+  Rig second;
+  first.Mix(*listener, *legOnly, 0, 0.5f, none);
+  second.Mix(*otherListener, *Still("still", 8), 0, 1, none);
+  // The first rig's second clip drives a bone that it had no channel for.
+  first.Mix(*listener, *Still("still", 2), 0, 0.5f, none);
+  first.EndLayer(1);
+  second.EndLayer(1);
+  second.Apply(Rig::Remainder::RestPose);
+  first.Apply(Rig::Remainder::RestPose);
+  EXPECT_FLOAT_EQ(Leg(), 3);
+  EXPECT_FLOAT_EQ(Arm(), 1) << "half of 2, the rest at rest";
+  EXPECT_FLOAT_EQ(otherLeg->LocalPosition().x, 8);
+
+  // Sums start again from nothing.
+  first.Mix(*listener, *Still("still", 2), 0, 1, none);
+  first.EndLayer(1);
+  first.Apply(Rig::Remainder::RestPose);
+  EXPECT_FLOAT_EQ(Leg(), 2);
+  EXPECT_FLOAT_EQ(Arm(), 2);
+}
+
 TEST_F(AnimationTest, UnseenActorsKeepTimeButNotTheirBones) {
   const auto camera = SceneObject::Create()->AddComponent<Camera>()->GetTransform();
   camera->SetPosition({0, 0, 5});
