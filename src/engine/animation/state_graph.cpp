@@ -100,6 +100,7 @@ void OverrideGraph::SetBase(Ref<StateGraph> base) {
   _base = std::move(base);
   _overrides.clear();
   _places.clear();
+  _replaced = 0;
   if (!_base) return;
   for (const Ref<MotionClip>& clip : _base->Clips()) {
     _places[clip.Get()] = _overrides.size();
@@ -115,7 +116,9 @@ Ref<MotionClip> OverrideGraph::Shown(std::string_view originalName) const {
 
 void OverrideGraph::Replace(std::string_view originalName, Ref<MotionClip> replacement) {
   const auto found = std::ranges::find_if(_overrides, OriginalNamed(originalName));
-  if (found != _overrides.end()) found->replacement = std::move(replacement);
+  if (found == _overrides.end()) return;
+  found->replacement = std::move(replacement);
+  CountReplaced();
 }
 
 void OverrideGraph::ApplyOverrides(const std::vector<ClipOverride>& overrides) {
@@ -126,10 +129,17 @@ void OverrideGraph::ApplyOverrides(const std::vector<ClipOverride>& overrides) {
       Replace(entry.original->Name(), entry.replacement);
     }
   }
+  CountReplaced();
+}
+
+void OverrideGraph::CountReplaced() {
+  _replaced = static_cast<size_t>(std::ranges::count_if(
+      _overrides, [](const ClipOverride& entry) { return static_cast<bool>(entry.replacement); }));
 }
 
 MotionClip* OverrideGraph::ClipFor(const GraphMotion& motion) const {
   MotionClip* original = motion.clip.Get();
+  if (_replaced == 0) return original;
   // The motion knows its place, unless the base has changed since this list was made.
   if (motion.clipIndex >= 0 && static_cast<size_t>(motion.clipIndex) < _overrides.size()) {
     const ClipOverride& entry = _overrides[static_cast<size_t>(motion.clipIndex)];

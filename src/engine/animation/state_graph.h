@@ -95,6 +95,10 @@ struct GraphLayer {
 /// What a `StateAnimator` runs: a state graph, as it is or with some clips replaced.
 class AnimatorGraph : public Asset {
  public:
+  /// What a frame of an animator reads of either kind of graph, apart from its type, lies within this many bytes
+  /// after the members of this class.
+  static constexpr size_t kStepBytes = 56;
+
   /// Null when there is none.
   virtual StateGraph* BaseGraph() = 0;
   /// The clip that plays where the base graph has that motion.
@@ -127,6 +131,7 @@ class StateGraph : public AnimatorGraph {
  private:
   void Link();
 
+  // What a frame reads comes first, within `kStepBytes`.
   std::vector<GraphParameter> _parameters;
   std::vector<GraphLayer> _layers;
   uint32_t _version = 1;
@@ -162,7 +167,12 @@ class OverrideGraph : public AnimatorGraph {
   MotionClip* ClipFor(const GraphMotion& motion) const override;
 
  private:
+  void CountReplaced();
+
+  // What a frame reads comes first, within `kStepBytes`.
   Ref<StateGraph> _base;
+  /// How many of the overrides have a replacement; mostly none, and then the list is not read.
+  size_t _replaced = 0;
   std::vector<ClipOverride> _overrides;
   std::unordered_map<const MotionClip*, size_t> _places;
 };
