@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/cache_lines.h"
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
 
@@ -119,7 +120,7 @@ class LodObjectContainer {
     if (place + 2 * kFetchDistance < _usedPlaces) __builtin_prefetch(_places[place + 2 * kFetchDistance].get());
     if (place + kFetchDistance >= _usedPlaces) return;
     const auto* object = reinterpret_cast<const char*>(_places[place + kFetchDistance]->object.Peek());
-    for (size_t offset = 0; object && offset < kFetchBytes; offset += 64) __builtin_prefetch(object + offset);
+    if (object) FetchLines(object, kFetchBytes);
   }
 
   static bool Holds(const Objects& list, const T& object) {

@@ -117,24 +117,26 @@ float LayerMachine::SpeedOf(int index) const {
 
 void LayerMachine::Step(float seconds) {
   if (_shown.empty()) return;
-  const std::optional<Wish> wish = std::exchange(_request, {});
+  std::optional<Wish> wish;
+  if (std::exchange(_hasRequest, false)) wish = _request;
   if (wish) Grant(*wish);
 
   double previousTime = _shown.front().time;
-  _fadeElapsed += _next ? std::abs(seconds) : 0;
-  if (_next && _fadeElapsed >= _fadeSeconds) {
-    previousTime = _next->time;
-    _shown.assign(1, *std::exchange(_next, {}));
+  _fadeElapsed += _hasNext ? std::abs(seconds) : 0;
+  if (_hasNext && _fadeElapsed >= _fadeSeconds) {
+    previousTime = _next.time;
+    _hasNext = false;
+    _shown.assign(1, _next);
   }
   const float progress = Progress();
   for (Playing& playing : _shown) Advance(playing, seconds, playing.share * (1 - progress));
-  if (_next) Advance(*_next, seconds, progress);
+  if (_hasNext) Advance(_next, seconds, progress);
   if (!wish) TakeTransition(previousTime);
 }
 
 void LayerMachine::Grant(const Wish& wish) {
-  const bool isThereAlready = !_next && _shown.front().state == wish.state;
-  const bool isOnItsWay = _next && _next->state == wish.state && wish.duration > 0;
+  const bool isThereAlready = !_hasNext && _shown.front().state == wish.state;
+  const bool isOnItsWay = _hasNext && _next.state == wish.state && wish.duration > 0;
   if (!wish.start && (isThereAlready || isOnItsWay)) return;
   Enter(wish.state, wish.duration * BlendOf(_shown.front().state).Length(), wish.start.value_or(0));
 }
@@ -144,20 +146,20 @@ void LayerMachine::Enter(int state, float fadeSeconds, float start) {
   const Playing entered{.time = std::isfinite(start) ? start : 0, .state = state};
   if (!(fadeSeconds > 0)) {
     _shown.assign(1, entered);
-    _next.reset();
+    _hasNext = false;
     return;
   }
   // An interrupted fade is frozen where it is and fades out as a whole, so the pose does not jump.
   if (const float progress = Progress(); progress > 0) {
     for (Playing& playing : _shown) playing.share *= 1 - progress;
-    _shown.push_back({.time = _next->time, .state = _next->state, .share = progress});
+    _shown.push_back({.time = _next.time, .state = _next.state, .share = progress});
   }
   if (_shown.size() > kMostStatesShown) {
     const auto faintest = std::ranges::min_element(_shown.begin() + 1, _shown.end(), {}, &Playing::share);
     _shown.front().share += faintest->share;
     _shown.erase(faintest);
   }
-  _next = entered;
+  SetNext(entered);
   _fadeSeconds = fadeSeconds;
   _fadeElapsed = 0;
 }
@@ -205,11 +207,11 @@ void LayerMachine::TakeTransition(double previousTime) {
     Enter(transition.targetIndex, transition.seconds, 0);
     return true;
   };
-  const int heading = _next ? _next->state : _shown.front().state;
+  const int heading = _hasNext ? _next.state : _shown.front().state;
   for (const GraphTransition& transition : _layer->fromAnyState) {
     if (transition.targetIndex != heading && tryTaking(transition)) return;
   }
-  if (_next) return;
+  if (_hasNext) return;
   for (const GraphTransition& transition : _layer->states[heading].transitions) {
     if (tryTaking(transition)) return;
   }
@@ -227,12 +229,12 @@ void LayerMachine::Mix() {
   };
   const float progress = Progress();
   for (const Playing& playing : _shown) mix(playing, playing.share * (1 - progress));
-  if (_next) mix(*_next, progress);
+  if (_hasNext) mix(_next, progress);
   _animator->_rig.EndLayer(weight);
 }
 
 const LayerMachine::Playing* LayerMachine::Shown(bool next) const {
-  if (next) return _next ? &*_next : nullptr;
+  if (next) return _hasNext ? &_next : nullptr;
   return _shown.empty() ? nullptr : &_shown.front();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/animation/state_animator.h"
+#include "engine/base/cache_lines.h"
 
 namespace quorvel {
 
-/// One layer of a `StateAnimator` as it runs: the states that show, and the fade between them.
-class LayerMachine {
+/// One layer of a `StateAnimator` as it runs: the states that show, and the fade between them. It starts a cache
+/// line, so that what a step reads lies on two.
+class alignas(kCacheLineBytes) LayerMachine {
  public:
   LayerMachine(StateAnimator& animator, int index);
 
@@ -14,13 +16,16 @@ class LayerMachine {
   void BindMask();
 
   /// For the next step; it replaces an earlier request. `duration` is in lengths of the current state.
-  void Request(int state, float duration, std::optional<float> start) { _request = {state, duration, start}; }
+  void Request(int state, float duration, std::optional<float> start) {
+    _request = {state, duration, start};
+    _hasRequest = true;
+  }
   void Step(float seconds);
   void Mix();
 
-  bool IsInTransition() const { return _next.has_value(); }
+  bool IsInTransition() const { return _hasNext; }
   /// The share of the fade that has passed.
-  float Progress() const { return _next ? Clamp01(_fadeElapsed / _fadeSeconds) : 0; }
+  float Progress() const { return _hasNext ? Clamp01(_fadeElapsed / _fadeSeconds) : 0; }
   /// Whether a state, the first one included, was entered since the last call.
   bool TakeEntry() { return std::exchange(_hasEntered, false) && !_shown.empty(); }
   StateInfo Info(bool next) const;
@@ -90,18 +95,27 @@ class LayerMachine {
   void TakeTransition(double previousTime);
   bool CanTake(const GraphTransition& transition, double previousTime) const;
 
-  // What a step reads comes first, so that a layer at rest costs two cache lines of a crowd's memory.
+  void SetNext(const Playing& next) {
+    _next = next;
+    _hasNext = true;
+  }
+
+  // What a step of a layer at rest reads lies on the first cache line: a crowd steps its machines every frame.
   StateAnimator* _animator;
   const GraphLayer* _layer;
   int _index;
-  bool _hasEntered = true;
   float _fadeSeconds = 0;
   float _fadeElapsed = 0;
-  std::optional<Playing> _next;
-  std::optional<Wish> _request;
+  bool _hasEntered = true;
+  /// Whether `_next` is fading in.
+  bool _hasNext = false;
+  /// Whether `_request` waits for the next step.
+  bool _hasRequest = false;
   /// The current state first, then those whose fade-in was interrupted. Empty for a layer without states.
   ShownStates _shown;
   BoneMask _mask;
+  Playing _next;
+  Wish _request;
 };
 
 }  // namespace quorvel

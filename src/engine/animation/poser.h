@@ -51,20 +51,24 @@ class Poser : public Component {
   /// Notes the events from `from` up to but not including `to`, both in seconds played; they are sent after `Step`.
   void PassEvents(MotionClip& clip, ClipWrap wrap, float from, float to);
 
-  Rig _rig;
-
  private:
   struct DueEvent {
     Ref<MotionClip> clip;
     size_t index = 0;
   };
 
+  // What every step reads comes first: a crowd's players do not stay in the cache.
+  std::vector<DueEvent> _dueEvents;
+
+ protected:
+  Rig _rig;
+
+ private:
   void Run(float seconds, bool pose);
   void SendEvents();
   bool IsSeen();
 
   std::vector<Handle<Renderer>> _renderers;
-  std::vector<DueEvent> _dueEvents;
   size_t _sentEvents = 0;
   int _nextRendererSearch = 0;
   /// Nothing is culled before this frame, as a camera has had no chance to see it.

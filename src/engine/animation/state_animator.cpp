@@ -1,6 +1,7 @@
 #include "engine/animation/state_animator.h"
 
 #include "engine/animation/layer_machine.h"
+#include "engine/base/cache_lines.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 
@@ -161,9 +162,12 @@ void StateAnimator::OnDisable() {
 
 void StateAnimator::FetchAhead() const {
   Poser::FetchAhead();
-  const auto* graph = reinterpret_cast<const char*>(_graph.Peek());
-  for (size_t offset = 0; graph && offset < 3 * 64; offset += 64) __builtin_prefetch(graph + offset);
-  __builtin_prefetch(_values.data());
+  // Either kind of graph keeps what a step reads first among its own members.
+  if (const auto* graph = reinterpret_cast<const char*>(_graph.Peek())) {
+    FetchLines(graph, sizeof(void*));
+    FetchLines(graph + sizeof(AnimatorGraph), AnimatorGraph::kStepBytes);
+  }
+  FetchLines(_values.data(), _values.size() * sizeof(ParameterValue));
   // A machine's mask and its states beyond the first are read only while clips are mixed or fades overlap.
   for (const LayerMachine& machine : _machines) {
     const auto* bytes = reinterpret_cast<const char*>(&machine);

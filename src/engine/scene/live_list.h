@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/cache_lines.h"
 #include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
@@ -33,8 +34,7 @@ class LiveList {
       if constexpr (!std::is_same_v<Fetch, NoFetch>) {
         // Only a hint: the memory of a component that is gone is never read.
         if (i + 2 * kFetchDistance < _entries.size()) {
-          const auto* own = static_cast<const char*>(_entries[i + 2 * kFetchDistance].address);
-          for (size_t offset = 0; offset < ownBytes; offset += 64) __builtin_prefetch(own + offset);
+          FetchLines(_entries[i + 2 * kFetchDistance].address, ownBytes);
         }
         if (i + kFetchDistance < _entries.size()) {
           if (T* next = _entries[i + kFetchDistance].component.Get(); next && next->IsLive()) fetch(*next);
