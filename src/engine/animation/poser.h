@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/animation/rig.h"
+#include "engine/base/cache_lines.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -17,8 +18,9 @@ enum class PoseCulling {
 
 enum class PoseClock { Frame, FixedStep, Unscaled };
 
-/// What the two animation players share: the engine advances each live one between the frame and late callbacks.
-class Poser : public Component {
+/// What the two animation players share: the engine advances each live one between the frame and late callbacks. A
+/// player starts a cache line, so that what its step reads lies on as few as can hold it.
+class alignas(kCacheLineBytes) Poser : public Component {
  public:
   Poser();
   ~Poser() override;

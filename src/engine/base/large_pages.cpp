@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/lifetime/object.h"
+
 namespace quorvel::LargePages {
 namespace {
 
@@ -59,6 +61,9 @@ void Start() {
   // leaves the break alone, and its memory is its own affair.
   mallopt(M_TOP_PAD, kGrowthBytes);
   free(malloc(1));
+  // Every handle's test reads the generation table, spread over the objects of a whole crowd.
+  Ask(reinterpret_cast<uintptr_t>(object_slots::generations),
+      reinterpret_cast<uintptr_t>(object_slots::generations + object_slots::kCount));
   const uintptr_t start = HeapStart();
   if (start == 0) return;
   state.askedUpTo = Break();

@@ -9,8 +9,8 @@ namespace quorvel {
 /// up; one large page covers what five hundred small ones do.
 namespace LargePages {
 
-/// Asks for large pages under the heap as it is and leaves it room to grow in large steps. Once in a process; later
-/// calls only `Extend`.
+/// Asks for large pages under the heap as it is, and under the table that every handle's test reads, and leaves the
+/// heap room to grow in large steps. Once in a process; later calls only `Extend`.
 void Start();
 /// Asks for large pages under the part of the heap that has grown since the last call. Cheap when it has not grown.
 void Extend();

@@ -34,7 +34,9 @@ class LiveList {
       if constexpr (!std::is_same_v<Fetch, NoFetch>) {
         // Only a hint: the memory of a component that is gone is never read.
         if (i + 2 * kFetchDistance < _entries.size()) {
-          FetchLines(_entries[i + 2 * kFetchDistance].address, ownBytes);
+          const Entry& far = _entries[i + 2 * kFetchDistance];
+          FetchLines(far.address, ownBytes);
+          far.component.Identity().FetchLiveness();
         }
         if (i + kFetchDistance < _entries.size()) {
           if (T* next = _entries[i + kFetchDistance].component.Get(); next && next->IsLive()) fetch(*next);

@@ -22,6 +22,8 @@ struct ObjectId {
   bool IsAlive() const {
     return slot != 0 && object_slots::generations[slot].load(std::memory_order_relaxed) == generation;
   }
+  /// Asks for the memory that `IsAlive` reads, without reading it.
+  void FetchLiveness() const { __builtin_prefetch(&object_slots::generations[slot]); }
   /// The id as one number, unique over the whole run; 0 for none.
   uint64_t Key() const { return uint64_t{generation} << 32 | slot; }
   bool operator==(const ObjectId&) const = default;
