@@ -164,6 +164,9 @@ TEST_F(LodTest, ALevelFollowsTheDistanceWithADeadBandOnceAFrame) {
   target.SetPosition({100, 0, 0});
   EXPECT_EQ(TransformLod::GetTickLod(target), 0);
   EXPECT_EQ(TransformLod::GetRenderLod(target), 50);
+  // Forgotten levels are worked out again at once, from 0.
+  LodCalculator::Instance().RemoveTarget(&target);
+  EXPECT_EQ(TransformLod::GetTickLod(target), 20);
 }
 
 TEST_F(LodTest, RunnersUpdateLevelsOnlyOnceThereIsAHostPlayer) {

@@ -13,13 +13,12 @@ void LodCalculator::SetRenderLodDatum(Handle<Transform> center, float interval, 
   _renderDatum = {center, interval, threshold};
 }
 
-const LodCalculator::LodValue& LodCalculator::GetLod(Transform& target) {
-  if (_targets.size() > _sweepAt) DropDestroyedTargets();
-  LodValue& value = _targets[&target];
-  if (const int frame = Time::Frame(); value.frameCount < frame) {
-    value = {UpdateLod(target, _tickDatum, value.tickLod), UpdateLod(target, _renderDatum, value.renderLod), frame};
+const Transform::LodLevels& LodCalculator::GetLod(Transform& target) {
+  Transform::LodLevels& levels = target.Levels();
+  if (const int frame = Time::Frame(); levels.frame < frame) {
+    levels = {UpdateLod(target, _tickDatum, levels.tickLod), UpdateLod(target, _renderDatum, levels.renderLod), frame};
   }
-  return value;
+  return levels;
 }
 
 uint16_t LodCalculator::UpdateLod(const Transform& target, const Datum& datum, uint16_t current) {
@@ -28,12 +27,6 @@ uint16_t LodCalculator::UpdateLod(const Transform& target, const Datum& datum, u
   const float distance = Distance(target.Position(), center->Position());
   const bool leftDeadBand = std::abs(datum.interval * current - distance) > datum.threshold;
   return leftDeadBand ? ToInt<uint16_t>(distance / datum.interval) : current;
-}
-
-// Runs when the map has doubled, which makes its cost constant for each added target.
-void LodCalculator::DropDestroyedTargets() {
-  std::erase_if(_targets, [](const auto& target) { return !target.first; });
-  _sweepAt = 2 * _targets.size() + 64;
 }
 
 }  // namespace quorvel

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "core/singleton.h"
+#include "engine/scene/transform.h"
 
 namespace quorvel {
-
-class Transform;
 
 /// Counts an object's distance from two centres in levels, at most once a frame for each object.
 class LodCalculator : public Singleton<LodCalculator> {
@@ -20,8 +18,10 @@ class LodCalculator : public Singleton<LodCalculator> {
   void SetRenderLodDatum(Handle<Transform> center, float interval, float threshold);
   int GetTickLod(Transform& target) { return GetLod(target).tickLod; }
   int GetRenderLod(Transform& target) { return GetLod(target).renderLod; }
-  /// Forgets the levels of `target`. Those of destroyed transforms go by themselves.
-  void RemoveTarget(Handle<Transform> target) { _targets.erase(target); }
+  /// Forgets the levels of `target`. Those of destroyed transforms go with them.
+  void RemoveTarget(Handle<Transform> target) {
+    if (target) target->Levels() = {};
+  }
 
  private:
   struct Datum {
@@ -29,20 +29,13 @@ class LodCalculator : public Singleton<LodCalculator> {
     float interval = 5;
     float threshold = 2.5f;
   };
-  struct LodValue {
-    uint16_t tickLod = 0;
-    uint16_t renderLod = 0;
-    int frameCount = 0;
-  };
 
-  const LodValue& GetLod(Transform& target);
+  /// Each target keeps its own levels, which start at 0.
+  const Transform::LodLevels& GetLod(Transform& target);
   static uint16_t UpdateLod(const Transform& target, const Datum& datum, uint16_t current);
-  void DropDestroyedTargets();
 
   Datum _tickDatum;
   Datum _renderDatum;
-  std::unordered_map<Handle<Transform>, LodValue> _targets;
-  size_t _sweepAt = 0;
 };
 
 /// The static front of `LodCalculator`.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "engine/base/math/math.h"
@@ -114,6 +115,16 @@ class Transform : public Component {
   void HoldPoseIn(DeferredPose& pose);
   void ReleasePoseFrom(const DeferredPose& pose);
 
+  /// Levels of detail that the game works out from this transform's distance to a centre, at most once a frame.
+  struct LodLevels {
+    uint16_t tickLod = 0;
+    uint16_t renderLod = 0;
+    /// The frame in which they were last worked out; 0 for never.
+    int frame = 0;
+  };
+  /// Kept here, beside the world position they come from, so that looking them up touches no memory of its own.
+  LodLevels& Levels() const { return _lodLevels; }
+
  protected:
   /// For transforms that derive the position from something else: told when it is set from outside.
   virtual void OnLocalPositionSet() {}
@@ -154,6 +165,7 @@ class Transform : public Component {
   std::vector<Transform*> _children;
   mutable Mat4 _world;
   mutable Quat _worldRotation;
+  mutable LodLevels _lodLevels;
 
  public:
   /// Transforms of exactly this class come from blocks of their own, on whole cache lines, in the order they are
