@@ -1,8 +1,8 @@
 #include "engine/host/services.h"
 
 #include "engine/animation/register.h"
-#include "engine/base/large_pages.h"
 #include "engine/assets/register.h"
+#include "engine/base/large_pages.h"
 #include "engine/input/register.h"
 #include "engine/panels/register.h"
 #include "engine/particles/register.h"
