@@ -168,12 +168,9 @@ void StateAnimator::FetchAhead() const {
     FetchLines(graph + sizeof(AnimatorGraph), AnimatorGraph::kStepBytes);
   }
   FetchLines(_values.data(), _values.size() * sizeof(ParameterValue));
-  // A machine's mask and its states beyond the first are read only while clips are mixed or fades overlap.
-  for (const LayerMachine& machine : _machines) {
-    const auto* bytes = reinterpret_cast<const char*>(&machine);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
-  }
+  // What a layer at rest reads lies on a machine's first line; its mask and its states beyond the first are read only
+  // while clips are mixed or fades overlap.
+  for (const LayerMachine& machine : _machines) __builtin_prefetch(&machine);
 }
 
 void StateAnimator::Step(float seconds, bool pose) {
