@@ -67,7 +67,7 @@ Ref<Actor> Entity::CreateActor(int64_t id) { return Create<Actor>(id); }
 Ref<StaticActor> Entity::CreateStaticActor(int64_t id) { return Create<StaticActor>(id); }
 Ref<Character> Entity::CreateCharacter(int64_t id) { return Create<Character>(id); }
 
-Entity::Entity() : _node(TakeNode()) { ++EntityCount; }
+Entity::Entity() : _node(TakeNode()), _nodeTransform(_node ? _node->ProtectedTransform() : nullptr) { ++EntityCount; }
 
 Entity::~Entity() = default;
 
@@ -89,6 +89,8 @@ void Entity::Tick(float deltaTime) {
   }
   if (std::exchange(_needReapplyLod, false)) _OnRenderLodChanged(_renderLodSelf, _renderLodSelf);
 }
+
+Handle<Transform> Entity::GetLodTransform() { return _node && _node->IsNotDisposed() ? _nodeTransform : nullptr; }
 
 Ref<MovableObject> Entity::GetMovableObject() const { return _node && _node->IsNotDisposed() ? _node : nullptr; }
 

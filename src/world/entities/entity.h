@@ -41,7 +41,8 @@ class Entity : public Object, public virtual IEntity {
   void AttachMovableObjectChild(MovableObject& node) final;
   void DetachMovableObjectChild(MovableObject& node) final;
 
-  Handle<Transform> GetLodTransform() final { return ProtectedTransform(); }
+  /// That of the node, read without taking hold of it.
+  Handle<Transform> GetLodTransform() final;
   int RenderLod() const final { return _renderLodSelf; }
   void SetRenderLod(int lod) final;
   int TickLod() const final { return _tickLodSelf; }
@@ -75,6 +76,9 @@ class Entity : public Object, public virtual IEntity {
   Ref<MovableObject> _node;
 
  private:
+  /// The node's transform, which stays the node's for good; kept beside it so that the level pass reads no more of
+  /// the node than its first cache line.
+  Handle<Transform> _nodeTransform;
   int64_t _id = 0;
   std::vector<Weak<MovableObject>> _movableChilds;
   LodCallback _onLodChanged;

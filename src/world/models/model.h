@@ -388,36 +388,38 @@ class Model final : public LodResBehavior {
   /// A `SwitchDynamicMeshEnable` that waits for the load.
   std::optional<bool> _waitSwitch;
   Weak<Actor> _lodActor;
+  // What a tick of an idle model reads follows, so that a crowd's pass touches a few cache lines of each model.
+  float _upperBodyRotation = 0;
+  bool _isExternalAnimatorController = false;
+  Ref<AnimatorController> _animatorController;
+  std::vector<Ref<MaterialInfo>> _currentMaterials;
+  std::vector<MaterialPropertyEffector> _matPropEffectors;
+  /// A name without data maps to none, so that it is looked up only once.
+  StringMap<Ref<ModelAction>> _gfxActions;
+  /// By layer, as `_cacheActions` is.
+  OrderedMap<int, Ref<QueuedAction>> _queuedActions;
+  StringMap<Ref<ResourceRequest2>> _loadingAnimations;
   Callback<void(Model&)> _onloadedAction;
 
   Ref<Skeleton> _skeleton;
   Handle<Transform> _upperBodyTransform;
-  float _upperBodyRotation = 0;
   StringMap<Handle<Transform>> _hangingPoint;
   Handle<IKHelper> _ikHelper;
   Ref<AttOnCastInfo> _att_on_cast_info;
 
   Ref<AnimationController> _animController;
-  Ref<AnimatorController> _animatorController;
-  bool _isExternalAnimatorController = false;
-  StringMap<Ref<ResourceRequest2>> _loadingAnimations;
   StringMap<Ref<AnyAsset>> _dynAssets;
 
-  /// A name without data maps to none, so that it is looked up only once.
-  StringMap<Ref<ModelAction>> _gfxActions;
   std::optional<CurrentActions> _currentActions;
-  /// These two are by layer.
+  /// By layer.
   OrderedMap<int, ActionData> _cacheActions;
-  OrderedMap<int, Ref<QueuedAction>> _queuedActions;
   int _strikedActionLock = 0;
 
   Handle<SkinnedRenderer> _combinedRenderer;
   std::vector<Handle<SkinnedRenderer>> _combinedSources;
 
-  std::vector<Ref<MaterialInfo>> _currentMaterials;
   PreparedMaterialProps _preparedProps;
   PreparedMaterialCopies _prepareMaterialCopyProp;
-  std::vector<MaterialPropertyEffector> _matPropEffectors;
   Color colorTint1, colorTint2, colorTint3, specColor, shadowColor;
   bool hasSetColor = false;
 

@@ -58,6 +58,18 @@ TEST_F(WorldTest, AnEntityThatCouldNotBeRegisteredIsDisposed) {
   EXPECT_EQ(log.TakeErrors("refused"), 2);
 }
 
+TEST_F(WorldTest, AnEntityMeasuresItsLevelsFromItsNodeWhileItHasOne) {
+  const Ref<Entity> kept = World::Current()->CreateEntity(World::ACTOR, 1);
+  const Ref<Entity> disposed = World::Current()->CreateEntity(World::ACTOR, 2);
+  ASSERT_TRUE(kept->GetLodTransform());
+  EXPECT_EQ(kept->GetLodTransform(), kept->ProtectedTransform());
+
+  disposed->Dispose();
+  EXPECT_FALSE(disposed->GetLodTransform());
+  kept->GetMovableObject()->Dispose();
+  EXPECT_FALSE(kept->GetLodTransform());
+}
+
 TEST_F(WorldTest, ScriptsMayDestroyEntitiesFromTheirCallbacksAndKeepThem) {
   Lua(R"(
     world, kept = Game.Instance.World, {}
