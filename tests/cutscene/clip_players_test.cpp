@@ -34,7 +34,7 @@ TEST_F(ClipPlayers, TheLegacyPlayerHoldsTheVariantForItsLooksAndGivesTheClipsBac
   AnimationHandler handler(nullptr, player, 2, 4, true, true, PoseCulling::Never, "");
   EXPECT_EQ(player->ClipCount(), 0);
   EXPECT_TRUE(player->playsAutomatically);
-  EXPECT_EQ(player->clock, PoseClock::FixedStep);
+  EXPECT_EQ(player->Clock(), PoseClock::FixedStep);
 
   const auto table = std::make_shared<AnimClipTable>();
   const Ref runWoman = Slide("run_w", 4);
@@ -74,7 +74,7 @@ TEST_F(ClipPlayers, TheLegacyPlayerHoldsTheVariantForItsLooksAndGivesTheClipsBac
   EXPECT_EQ(player->FindClip("idle"), idle);
   EXPECT_FALSE(player->playsAutomatically);
   EXPECT_EQ(player->culling, PoseCulling::SkipAll);
-  EXPECT_EQ(player->clock, PoseClock::Frame);
+  EXPECT_EQ(player->Clock(), PoseClock::Frame);
   EXPECT_FALSE(handler.AnimationComponent());
 }
 

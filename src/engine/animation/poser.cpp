@@ -17,6 +17,16 @@ constexpr int kRendererSearchInterval = 32;
 /// A jump over more loops than this sends only the events of the first few.
 constexpr int kMostLoopsPassed = 8;
 
+/// The players on the fixed steps are listed apart: the fixed steps come several times a frame, and a crowd's players
+/// do not stay in the cache.
+struct FramePosers : LiveList<Poser> {};
+struct FixedStepPosers : LiveList<Poser> {};
+
+LiveList<Poser>& PosersOn(bool fixedStep) {
+  if (fixedStep) return Global<FixedStepPosers>();
+  return Global<FramePosers>();
+}
+
 }  // namespace
 
 Poser::Poser() = default;
@@ -24,12 +34,12 @@ Poser::~Poser() = default;
 
 void Poser::AdvanceAll(bool fixedStep) {
   const bool canCull = !Camera::AllEnabled().empty();
-  Global<LiveList<Poser>>().ForEach(
+  PosersOn(fixedStep).ForEach(
       [&](Poser& poser) {
-        if ((poser.clock == PoseClock::FixedStep) != fixedStep) return;
+        if ((poser._clock == PoseClock::FixedStep) != fixedStep) return;
         const bool pose = !canCull || poser.culling == PoseCulling::Never || poser.IsSeen();
         if (!pose && poser.culling == PoseCulling::SkipAll) return;
-        poser.Run(poser.clock == PoseClock::Unscaled ? Time::UnscaledDelta() : Time::Delta(), pose);
+        poser.Run(poser._clock == PoseClock::Unscaled ? Time::UnscaledDelta() : Time::Delta(), pose);
       },
       [](const Poser& poser) { poser.FetchAhead(); }, kStepBytes);
 }
@@ -39,8 +49,18 @@ void Poser::Rebind() {
   _nextRendererSearch = 0;
 }
 
+void Poser::SetClock(PoseClock clock) {
+  _clock = clock;
+  if (IsLive()) Enlist();
+}
+
+void Poser::Enlist() {
+  const bool fixedStep = _clock == PoseClock::FixedStep;
+  PosersOn(fixedStep).Add(*this, _isListed[fixedStep]);
+}
+
 void Poser::OnEnable() {
-  Global<LiveList<Poser>>().Add(*this, _isListed);
+  Enlist();
   _firstCulledFrame = Time::Frame() + 2;
   _nextRendererSearch = 0;
 }

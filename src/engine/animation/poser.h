@@ -36,8 +36,10 @@ class alignas(kCacheLineBytes) Poser : public Component {
   /// few players ahead.
   static constexpr size_t kStepBytes = 512;
 
+  PoseClock Clock() const { return _clock; }
+  void SetClock(PoseClock clock);
+
   PoseCulling culling = PoseCulling::SkipPose;
-  PoseClock clock = PoseClock::Frame;
 
  protected:
   void OnEnable() override;
@@ -70,12 +72,18 @@ class alignas(kCacheLineBytes) Poser : public Component {
   void SendEvents();
   bool IsSeen();
 
+  /// Joins the list of the players on its clock's steps, while it is enabled.
+  void Enlist();
+
   std::vector<Handle<Renderer>> _renderers;
   size_t _sentEvents = 0;
   int _nextRendererSearch = 0;
   /// Nothing is culled before this frame, as a camera has had no chance to see it.
   int _firstCulledFrame = 0;
-  bool _isListed = false;
+  PoseClock _clock = PoseClock::Frame;
+  /// Whether it is in the list of the players on the frame's steps, and in that of those on the fixed steps. After a
+  /// change of clock it may be in both for a while; the other list passes it over.
+  std::array<bool, 2> _isListed{};
 };
 
 }  // namespace quorvel

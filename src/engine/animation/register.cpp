@@ -47,7 +47,7 @@ void DescribeClipPlayer(reflect::Registry& types) {
   types.Enum<StopScope::SameLayer, StopScope::All>("StopScope");
   types.Class<Poser, Component>("Poser")
       .Field("culling", &Poser::culling)
-      .Field("clock", &Poser::clock)
+      .Property("clock", &Poser::Clock, &Poser::SetClock, kStored)
       .Method("Advance", &Poser::Advance)
       .Method("Rebind", &Poser::Rebind);
   types.Class<ClipState>("ClipState")

@@ -365,6 +365,31 @@ TEST_F(AnimationTest, UnseenActorsKeepTimeButNotTheirBones) {
   EXPECT_NEAR(Leg(), 2, 1e-3);
 }
 
+TEST_F(AnimationTest, APlayerKeepsToTheStepsOfItsClock) {
+  StateAnimator& animator = Animate({{"base", {{"slide", {{Slide("slide", 0, 10, ClipWrap::Loop, 10)}}}}}});
+  animator.culling = PoseCulling::Never;
+  const auto secondStepped = [&](PoseClock clock) {
+    animator.SetClock(clock);
+    const float start = Leg();
+    Step(30);
+    return Leg() - start;
+  };
+  EXPECT_NEAR(secondStepped(PoseClock::Frame), 1, 0.05f);
+  EXPECT_NEAR(secondStepped(PoseClock::FixedStep), 1, 0.05f);
+  // There and back within a frame, it is stepped once a frame all the same.
+  animator.SetClock(PoseClock::Frame);
+  EXPECT_NEAR(secondStepped(PoseClock::FixedStep), 1, 0.05f);
+  animator.SetClock(PoseClock::FixedStep);
+  EXPECT_NEAR(secondStepped(PoseClock::Frame), 1, 0.05f);
+  // A clock set while disabled counts once it is enabled again, which starts it afresh.
+  animator.SetEnabled(false);
+  animator.SetClock(PoseClock::FixedStep);
+  Step(30);
+  animator.SetEnabled(true);
+  Step(30);
+  EXPECT_NEAR(animator.CurrentState(0).normalizedTime, 0.1f, 0.005f);
+}
+
 TEST_F(AnimationTest, AHumanoidReachesAndLooksWithoutDrifting) {
   const auto spine = Bone("Bip001 Spine", actor->GetTransform(), kUp);
   const auto head = Bone("Bip001 Head", spine, kUp);
@@ -434,7 +459,7 @@ TEST_F(AnimationTest, ClipsGraphsAndPlayersComeBackFromFiles) {
   overrides->Replace("slot", slash);
   SaveAsset(*overrides, folder.Path(), "hero.overrides");
   actor->GetComponent<StateAnimator>()->SetGraph(overrides);
-  PlayerOf({slash});
+  PlayerOf({slash}).SetClock(PoseClock::Unscaled);
   SaveTemplate(*actor, folder.Path(), "hero.prefab");
 
   const Ref store = MakeRef<FolderStore>(folder.Path());
@@ -443,6 +468,7 @@ TEST_F(AnimationTest, ClipsGraphsAndPlayersComeBackFromFiles) {
   EXPECT_FLOAT_EQ(hero->GetTransform()->Find("arm")->LocalPosition().x, 4);
   EXPECT_EQ(hero->GetComponent<Listener>()->heard, "swish");
   EXPECT_EQ(hero->GetComponent<ClipPlayer>()->FindClip("slash"), store->Load("slash.anim"));
+  EXPECT_EQ(hero->GetComponent<ClipPlayer>()->Clock(), PoseClock::Unscaled);
 }
 
 }  // namespace

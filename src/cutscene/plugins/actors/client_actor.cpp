@@ -526,10 +526,10 @@ void Controller::_InstallAnimTemplate() {
   if (!_animTemplate || !_targetAnim || _animTemplate == _targetAnim) return;
   ClipPlayer& target = *_targetAnim;
   _cachePlayAutomatically = target.playsAutomatically;
-  _cacheAnimatePhysics = target.clock == PoseClock::FixedStep;
+  _cacheAnimatePhysics = target.Clock() == PoseClock::FixedStep;
   _cacheAnimCullingType = target.culling;
   target.playsAutomatically = _animTemplate->playsAutomatically;
-  target.clock = _animTemplate->clock;
+  target.SetClock(_animTemplate->Clock());
   target.culling = _animTemplate->culling;
   target.defaultClip = nullptr;
   _cacheReplacedOldClipList.clear();
@@ -565,7 +565,7 @@ void Controller::_TakeBackAnimTemplate() {
     if (!model.defaultClip) model.defaultClip = clip;
   }
   model.playsAutomatically = _cachePlayAutomatically;
-  model.clock = _cacheAnimatePhysics ? PoseClock::FixedStep : PoseClock::Frame;
+  model.SetClock(_cacheAnimatePhysics ? PoseClock::FixedStep : PoseClock::Frame);
   model.culling = _cacheAnimCullingType;
 }
 

@@ -81,10 +81,10 @@ AnimationHandler::AnimationHandler(Ref<CinemaUnit> cinemaUnit, Handle<ClipPlayer
       _anim(std::move(anim)) {
   if (!_anim) return;
   _cachePlayAutomatically = _anim->playsAutomatically;
-  _cacheAnimatePhysics = _anim->clock == PoseClock::FixedStep;
+  _cacheAnimatePhysics = _anim->Clock() == PoseClock::FixedStep;
   _cacheAnimCullingType = _anim->culling;
   _anim->playsAutomatically = _playAutomatically;
-  _anim->clock = _animatePhysics ? PoseClock::FixedStep : PoseClock::Frame;
+  _anim->SetClock(_animatePhysics ? PoseClock::FixedStep : PoseClock::Frame);
   _anim->culling = _cullingType;
   _anim->defaultClip = nullptr;
   for (const Ref<ClipState>& state : _anim->States())
@@ -159,7 +159,7 @@ void AnimationHandler::_Release() {
     }
     _cacheReplacedOldClipList.clear();
     _anim->playsAutomatically = _cachePlayAutomatically;
-    _anim->clock = _cacheAnimatePhysics ? PoseClock::FixedStep : PoseClock::Frame;
+    _anim->SetClock(_cacheAnimatePhysics ? PoseClock::FixedStep : PoseClock::Frame);
     _anim->culling = _cacheAnimCullingType;
   }
   _anim = nullptr;
@@ -175,10 +175,10 @@ AnimatorHandler::AnimatorHandler(Ref<CinemaUnit> cinemaUnit, Handle<StateAnimato
   _animTrans = _anim->GetTransform();
   _oldRuntime = _anim->Graph();
   _cacheApplyRootMotion = _anim->appliesRootMotion;
-  _cacheUpdateMode = _anim->clock;
+  _cacheUpdateMode = _anim->Clock();
   _cacheCullingMode = _anim->culling;
   _anim->appliesRootMotion = applyRootMotion;
-  _anim->clock = updateMode;
+  _anim->SetClock(updateMode);
   _anim->culling = cullingMode;
 }
 
@@ -245,7 +245,7 @@ void AnimatorHandler::UpdateAnimationElapse(float elapseSecond, const AnimationP
 void AnimatorHandler::_Release() {
   if (_anim) {
     _anim->appliesRootMotion = _cacheApplyRootMotion;
-    _anim->clock = _cacheUpdateMode;
+    _anim->SetClock(_cacheUpdateMode);
     _anim->culling = _cacheCullingMode;
     _anim->CrossFade(_empty_state_name, 0, _wholeBodyLayerIndex);
     _anim->SetGraph(_oldRuntime);
