@@ -390,12 +390,12 @@ class Model final : public LodResBehavior {
   Weak<Actor> _lodActor;
   // What a tick of an idle model reads follows, so that a crowd's pass touches a few cache lines of each model.
   float _upperBodyRotation = 0;
+  /// A name without data maps to none, so that it is looked up only once.
+  StringMap<Ref<ModelAction>> _gfxActions;
   bool _isExternalAnimatorController = false;
   Ref<AnimatorController> _animatorController;
   std::vector<Ref<MaterialInfo>> _currentMaterials;
   std::vector<MaterialPropertyEffector> _matPropEffectors;
-  /// A name without data maps to none, so that it is looked up only once.
-  StringMap<Ref<ModelAction>> _gfxActions;
   /// By layer, as `_cacheActions` is.
   OrderedMap<int, Ref<QueuedAction>> _queuedActions;
   StringMap<Ref<ResourceRequest2>> _loadingAnimations;
