@@ -18,6 +18,9 @@ namespace {
 /// Every tier of ticks comes round once in this many frames.
 constexpr int kCycle = TickableWorker::FPSBase;
 constexpr float kCrowdRadius = 100;
+/// A frame is timed as the best of this many cycles: a shared machine seldom leaves a whole cycle of a large crowd
+/// alone.
+constexpr int kRuns = 20;
 
 void RunCycle() {
   for (int frame = 0; frame < kCycle; ++frame) Engine::RunFrame();
@@ -44,7 +47,7 @@ void MakeCrowd(int count) {
 
 double FrameMilliseconds(int actors) {
   MakeCrowd(actors);
-  return bench::BestSeconds(&RunCycle) * 1000 / kCycle;
+  return bench::BestSeconds(&RunCycle, kRuns) * 1000 / kCycle;
 }
 
 }  // namespace
