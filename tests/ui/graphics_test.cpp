@@ -213,6 +213,32 @@ TEST_F(ViewTest, RawImagesFallBackToTheDefaultShaderAndClippedParticlesKeepToThe
   EXPECT_NE(Screen::Capture().Pixel(32, 32), drawnMagenta);
 }
 
+TEST_F(ViewTest, MirroredImagesMakeAWholeDiscOfTheirPart) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto image = widgets::Add<ImageEx>(*canvas, widgets::Slot::Filling("Disc"));
+  const Color32 white{255, 255, 255, 255};
+  Screen::SetRasterizing(true);
+  using enum ImageEx::TypeEx;
+  // The part of a disc of radius 8 that the atlas keeps, with the disc's centre in the part's pixels.
+  for (const auto& [type, width, height, centre] :
+       {std::tuple{Two, 16, 8, Vec2(8, 0)}, {TwoLR, 8, 16, Vec2(8, 8)}, {Four, 8, 8, Vec2(8, 0)}}) {
+    Bitmap part(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        part.SetPixel(x, y, Distance(Vec2(x + 0.5f, y + 0.5f), centre) < 8 ? white : Color32{0, 0, 0, 0});
+    image->SetTypeEx(type);
+    const auto texture = MakeRef<ImageTexture>(std::move(part));
+    texture->SetWrapMode(TextureWrap::Clamp);
+    image->SetSprite(MakeRef<Sprite>(texture));
+    Step();
+    const Bitmap drawn = Screen::Capture();
+    for (const auto& [x, y] : {std::pair{32, 32}, {12, 32}, {52, 32}, {32, 12}, {32, 52}, {20, 20}, {44, 44}})
+      EXPECT_EQ(drawn.Pixel(x, y), white) << static_cast<int>(type) << " at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{3, 3}, {60, 3}, {3, 60}, {60, 60}})
+      EXPECT_NE(drawn.Pixel(x, y), white) << static_cast<int>(type) << " at " << x << ", " << y;
+  }
+}
+
 TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   const auto canvas = widgets::AddCanvas(*SceneObject::Create());
   canvas->SetMode(CanvasMode::Camera);
