@@ -1,5 +1,6 @@
 #include "cutscene/core/records/combin_data.h"
 #include "cutscene/core/records/regionals_data.h"
+#include "cutscene/core/tracks/plugin_table.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/register.h"
@@ -83,6 +84,63 @@ class CutsceneFormat : public EngineTest {
     return data;
   }
 };
+
+TEST_F(CutsceneFormat, ThePluginTableInstallsInItsOrderAndListsEditorAttributesEmpty) {
+  AssemblyUtility::StaticTypeDict().Clear();
+  ListCutscenePlugins();
+  const AssemblyUtility::Plugins* top = AssemblyUtility::FilterType(typeid(CinemaPlugin));
+  ASSERT_TRUE(top);
+  // Each top-level plug-in is known by the attribute or class info that it is made of.
+  const std::string_view marks[] = {"::PropertyTransform>",
+                                    "::PropertyParticle>",
+                                    "::PropertyAudioPlayer>",
+                                    "::PropertyAnimation>",
+                                    "::SoundPluginAttribute>",
+                                    "::UIFollowPluginAttribute>",
+                                    "::SmoothTransitionAttribute>",
+                                    "::AttachActorTransitionPluginAttribute>",
+                                    "::ShowSkipButtonPluginAttribute>",
+                                    "::ShapeTriggerControllerClassInfo,",
+                                    "::ShapeControllerClassInfo,",
+                                    "::ShakeGrassPluginAttribute>",
+                                    "::PostEffectPluginAttribute>",
+                                    "::NameBoardPluginAttribute>",
+                                    "::MaterialEffectorPluginAttribute>",
+                                    "::LogicJumpPluginAttribute>",
+                                    "::KeyFramePlayAnimPluginAttribute>",
+                                    "::ClientExpressPluginAttribute>",
+                                    "::DaytimePluginAttribute>",
+                                    "::CommonQuorvelPlugin",
+                                    "::AnimationPluginAttribute>",
+                                    "::ClientTargetPluginAttribute>",
+                                    "::ClientActorPluginAttribute>",
+                                    "::ClientActorChildNodePluginAttribute>",
+                                    "::ChatBubblePluginAttribute>",
+                                    "::CaptionPluginAttribute>",
+                                    "::CameraShakeShakePluginAttribute>",
+                                    "::CameraShakePluginAttribute>",
+                                    "::CinemaCameraPluginAttribute>"};
+  ASSERT_EQ(top->size(), std::size(marks));
+  for (size_t i = 0; i < top->size(); ++i) {
+    const std::string name = DemangledName(*(*top)[i].type);
+    EXPECT_TRUE(name.find(marks[i]) != std::string::npos) << i << ": " << name;
+  }
+  std::string empty;
+  int emptyCount = 0;
+  for (const auto& [attribute, plugins] : AssemblyUtility::StaticTypeDict()) {
+    if (!plugins.empty()) continue;
+    empty += attribute.name();
+    ++emptyCount;
+  }
+  EXPECT_EQ(emptyCount, 6);
+  for (const char* name : {"PropertyTransformEditor", "PropertyAnimationEditor", "PropertyAudioPlayerEditor",
+                           "PropertyParticleEditor", "CommonQuorvelPluginAttribute", "CinemaPluginEditor"})
+    EXPECT_TRUE(empty.find(name) != std::string::npos) << name;
+  EXPECT_TRUE(AssemblyUtility::FilterType(typeid(CinemaPluginEditor)));
+  AssemblyUtility::StaticTypeDict().Clear();
+  EXPECT_FALSE(AssemblyUtility::FilterType(typeid(CinemaPlugin)));
+  EXPECT_EQ(log.TakeErrors("请尝试重新生成插件类型字典"), 1);
+}
 
 TEST_F(CutsceneFormat, WriterMatchesTheFormatAndReadsItsOwnBytes) {
   Hand hand;
