@@ -180,6 +180,53 @@ TEST_F(CutsceneFormat, WriterMatchesTheFormatAndReadsItsOwnBytes) {
   EXPECT_FALSE(read->Equals(*Small()));
 }
 
+TEST_F(CutsceneFormat, EqualRecordsHashAlikeAndListsCompareAsMultisets) {
+  const auto colour = [](Color value, bool between = false) {
+    const auto key = MakeRef<ColorParamData>();
+    key->mVal = value;
+    key->mIsBetween = between;
+    return key;
+  };
+  const Ref<ColorParamData> a = colour(kRed), b = colour(kBlue), other = colour(kRed);
+  other->mCurve = Curve::Line(0, 1, 1, 0);
+  other->mUsedOriginValue = true;
+  ASSERT_TRUE(a->Equals(*other));
+  EXPECT_EQ(a->Hash(), other->Hash());
+  EXPECT_NE(a->Hash(), colour(kRed, true)->Hash()) << "the blending flag is hashed";
+  EXPECT_NE(a->Hash(), b->Hash());
+
+  const auto object = MakeRef<ObjectParamData>(), path = MakeRef<ObjectParamData>();
+  object->mActorName = path->mActorName = "Hero";
+  path->mGoPath = "Body";
+  EXPECT_NE(object->Hash(), path->Hash());
+  path->mGoPath.clear();
+  EXPECT_EQ(object->Hash(), path->Hash());
+  const auto frame = [](int index, const Ref<ParamData>& value) {
+    const auto key = MakeRef<KeyFrameData>();
+    key->SetFrameIdx(index);
+    key->mParamData = value;
+    return key;
+  };
+  EXPECT_EQ(frame(3, a)->Hash(), frame(3, other)->Hash());
+
+  using Keys = std::vector<Ref<ParamData>>;
+  EXPECT_TRUE(StreamDataBase::CompareLists(Keys{a, b, b}, Keys{b, other, b}));
+  EXPECT_FALSE(StreamDataBase::CompareLists(Keys{a, a, b}, Keys{a, b, b}));
+  EXPECT_FALSE(StreamDataBase::CompareLists(Keys{a}, Keys{a, a}));
+  EXPECT_TRUE(StreamDataBase::CompareLists(Keys{}, Keys{}));
+
+  const auto actor = [](std::string_view name, std::string_view asset) {
+    const auto record = MakeRef<ActorData>();
+    record->mName = name;
+    record->mResData->mPath = asset;
+    return record;
+  };
+  using Actors = std::vector<Ref<ActorData>>;
+  EXPECT_TRUE(StreamDataBase::CompareLists(Actors{actor("Hero", "a"), actor("Cat", "b")},
+                                           Actors{actor("Cat", "b"), actor("Hero", "a")}));
+  EXPECT_FALSE(StreamDataBase::CompareLists(Actors{actor("Hero", "a")}, Actors{actor("Hero", "b")}));
+}
+
 TEST_F(CutsceneFormat, OldRootSkipsUnknownBlocksAndKeepsWhatLiesBeforeACut) {
   Hand hand;
   hand.Block(
