@@ -1,9 +1,13 @@
 #include "cutscene/core/records/combin_data.h"
+#include "cutscene/core/records/extern_data.h"
 #include "cutscene/core/records/regionals_data.h"
 #include "cutscene/core/tracks/plugin_table.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/register.h"
+#include "engine/render/assets/property_set.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
 #include "support/corruption.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
@@ -225,6 +229,25 @@ TEST_F(CutsceneFormat, EqualRecordsHashAlikeAndListsCompareAsMultisets) {
   EXPECT_TRUE(StreamDataBase::CompareLists(Actors{actor("Hero", "a"), actor("Cat", "b")},
                                            Actors{actor("Cat", "b"), actor("Hero", "a")}));
   EXPECT_FALSE(StreamDataBase::CompareLists(Actors{actor("Hero", "a")}, Actors{actor("Hero", "b")}));
+}
+
+TEST_F(CutsceneFormat, MaterialEntriesAddUpOnEachRendererAndSkipMissingOnes) {
+  const Handle<Renderer> first = SceneObject::Create()->AddComponent<MeshRenderer>(),
+                         second = SceneObject::Create()->AddComponent<MeshRenderer>();
+  CinemaExternDataMaterial::MatFloat glow;
+  glow.name = "_Glow";
+  glow.value = 0.5f;
+  CinemaExternDataMaterial::MatColor tint;
+  tint.name = "_Tint";
+  tint.value = kRed;
+  const Handle<Renderer> renderers[] = {first, nullptr, second};
+  glow.ApplyProperty(renderers);
+  tint.ApplyProperty(renderers);
+  for (const Handle<Renderer>& renderer : {first, second}) {
+    EXPECT_EQ(renderer->Properties().GetFloat(PropertyId("_Glow")), 0.5f);
+    EXPECT_EQ(renderer->Properties().GetColor(PropertyId("_Tint")), kRed);
+  }
+  glow.ApplyProperty({});
 }
 
 TEST_F(CutsceneFormat, OldRootSkipsUnknownBlocksAndKeepsWhatLiesBeforeACut) {
