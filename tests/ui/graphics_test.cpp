@@ -247,6 +247,7 @@ TEST_F(ViewTest, WithoutAUICameraPointsKeepToTheScreenAndColourNamesAddUp) {
   ASSERT_FALSE(ui.UICamera());
   EXPECT_EQ(ui.ScreenToWorldPoint({10, 20, 5}), Vec3(10, 20, 5));
   EXPECT_EQ(Lua<float>("local x, y, z = UIManager.Instance:ScreenPosToScreenPoint(3, 4, 5, 0, 0, 0) return x + y"), 7);
+  EXPECT_EQ(Lua<int>("return UIManager.GetPhotoType.EngineScreen"), 3);
 
   Lua("UIManager.SetCustomHTMLColorList({'Gold', 'Sky'}, {'#ffd700', 'nonsense'})");
   Lua("UIManager.SetCustomHTMLColorList({'Crest', 'red'}, {'gold', 'nonsense'})");

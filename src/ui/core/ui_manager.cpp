@@ -322,7 +322,7 @@ void ScreenCavasCameraSetter::OnFirstFrame() {
 
 void DescribeUIManager(reflect::Registry& types) {
   using Photo = UIManager::GetPhotoType;
-  types.Enum<Photo::UICamera, Photo::MainCamera3D, Photo::EngineScreen>("GetPhotoType");
+  types.Enum<Photo::UICamera, Photo::MainCamera3D, Photo::EngineScreen>("UIManager.GetPhotoType");
   types.Class<ScreenCavasCameraSetter, Component>("ScreenCavasCameraSetter");
   types.Class<UIManager, Component>("UIManager")
       .StaticProperty("Instance", &UIManager::Instance)
