@@ -16,6 +16,7 @@
 #include "engine/widgets/graphics/widget_mesh.h"
 #include "engine/widgets/text/label.h"
 #include "support/game/game_test.h"
+#include "ui/core/manifest.h"
 #include "ui/core/ui_item.h"
 #include "ui/core/ui_utility.h"
 #include "ui/graphics/ui_image.h"
@@ -339,10 +340,20 @@ TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
   }
 }
 
+TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
+  const Handle<SceneObject> holder = SceneObject::CreateDormant();
+  const auto manifest = holder->AddComponent<Manifest>();
+  manifest->GFXItems = {{"depth", holder->AddComponent<UIRenderDepth>()}};
+  manifest->StaticGFXItems = {{"static", Add<Label>()}};
+  holder->Wake();
+  EXPECT_FALSE(manifest->GetGFXItem("depth"));
+  EXPECT_FALSE(manifest->GetGFXItem("static"));
+}
+
 TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   Boot();
   EXPECT_THAT(reflect::Types().UnusableMembers(),
-              testing::Each(testing::Not(testing::ContainsRegex("^(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
+              testing::Each(testing::Not(testing::ContainsRegex("^(Framework\\.)?(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
   const auto image = Add<SpriteImage>();
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
