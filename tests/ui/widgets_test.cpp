@@ -353,7 +353,8 @@ TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
 TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   Boot();
   EXPECT_THAT(reflect::Types().UnusableMembers(),
-              testing::Each(testing::Not(testing::ContainsRegex("^(Framework\\.)?(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
+              testing::Each(testing::Not(
+                  testing::ContainsRegex("^(Framework\\.)?(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
   const auto image = Add<SpriteImage>();
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
