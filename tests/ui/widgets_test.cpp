@@ -361,6 +361,8 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   Lua(R"(local object = SceneObject.Find("Widget")
          local wrapper = object:GetComponent(UIImage)
          wrapper:SetLocalPositionX(5)
+         assert(wrapper:GetComponent("UIImage") == wrapper and wrapper:GetComponent("Nothing") == nil)
+         assert(wrapper:GetComponent(UIImage) == wrapper)
          wrapper.raycastTarget = false
          ImageHelper.SetColorEx(wrapper, 1, 0, 0, 1)
          RectTransformHelper.SetRectWidth(object, 40)
