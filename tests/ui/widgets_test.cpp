@@ -370,9 +370,10 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          assert(Framework.UI.UIHelper.RectTransformHelper == RectTransformHelper)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
          TweenAlpha.Begin(object, 0, 0.5)
-         wrapper.fillAmount = 1.5
-         wrapper.sprite = nil
-         assert(wrapper.HasAssignment and wrapper.canvasRenderer == wrapper.image)
+         ImageHelper.SetFillAmountEx(wrapper, 1.5)
+         ImageHelper.ClearSpriteEx(wrapper)
+         assert(not pcall(function() wrapper.fillAmount = 1 end) and not pcall(function() return wrapper.sprite end))
+         assert(not wrapper.HasAssignment and wrapper.canvasRenderer == wrapper.image)
          assert(wrapper:PixelAdjustPoint(Vec2(1, 2)) == Vec2(1, 2))
          assert(wrapper:GetModifiedMaterial(UIGraphic.defaultGraphicMaterial) == UIImage.defaultETC1GraphicMaterial)
          wrapper:RecalculateClipping()
