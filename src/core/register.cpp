@@ -77,18 +77,18 @@ void DescribeFiles(reflect::Registry& types) {
                           from ? Folders::OwnedPath(destination, PathUse::Write) : std::nullopt;
                       return to && FileUtil::SafeCopy(*from, *to);
                     })
-      .StaticMethod("SafeCopy",
-                    [](const Ref<FileStream>& source, ScriptTable destination, ScriptTable buffer) {
-                      // Arrays reach scripts as tables, so the caller's table is filled in place.
-                      std::optional<Bytes> into, through;
-                      if (destination) into.emplace(std::max(destination.Length(), 0));
-                      if (buffer) through.emplace(std::max(buffer.Length(), 0));
-                      const int count =
-                          FileUtil::SafeCopy(source, into ? &*into : nullptr, through ? &*through : nullptr);
-                      for (int i = 0; i < count; ++i) destination.Set(i + 1, int{(*into)[i]});
-                      return count;
-                    },
-                    Defaults(ScriptTable()))
+      .StaticMethod(
+          "SafeCopy",
+          [](const Ref<FileStream>& source, ScriptTable destination, ScriptTable buffer) {
+            // Arrays reach scripts as tables, so the caller's table is filled in place.
+            std::optional<Bytes> into, through;
+            if (destination) into.emplace(std::max(destination.Length(), 0));
+            if (buffer) through.emplace(std::max(buffer.Length(), 0));
+            const int count = FileUtil::SafeCopy(source, into ? &*into : nullptr, through ? &*through : nullptr);
+            for (int i = 0; i < count; ++i) destination.Set(i + 1, int{(*into)[i]});
+            return count;
+          },
+          Defaults(ScriptTable()))
       .StaticMethod("SafeMove",
                     [](Text source, Text destination) {
                       const std::optional<std::string> from = Folders::OwnedPath(source, PathUse::Write);
