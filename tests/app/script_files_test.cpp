@@ -56,7 +56,8 @@ TEST_F(ScriptFilesTest, TheFileMembersWorkInTheGameFoldersAndRefuseEverythingEls
       Screen.SaveScreenshot(path)
     end
     assert(FileUtil.CreateDirectory(outside .. "/made") == nil)
-    assert(FileUtil.CreateDirectory("cache/y") == nil, "a relative folder is refused")
+    -- Were its first step dropped, the relative path would make the folder at the bait's place.
+    assert(FileUtil.CreateDirectory("relative" .. outside .. "/made") == nil, "a relative folder is refused")
     assert(Framework.PathTools.GetFiles(outside, "*", SearchDepth.Top) == nil)
     assert(not pcall(Framework.PathTools.MakeSureDirs, outside .. "/made"))
     UIManager.Instance:ScreenShot_byEngine(nil, outside .. "/shot.png", 1)
@@ -66,7 +67,6 @@ TEST_F(ScriptFilesTest, TheFileMembersWorkInTheGameFoldersAndRefuseEverythingEls
   EXPECT_THAT(files::ListFiles(folder.Path("outside"), files::Depth::All), testing::ElementsAre(victim));
   EXPECT_THAT(files::ListFolders(folder.Path("outside"), files::Depth::All), testing::IsEmpty());
   EXPECT_FALSE(files::IsFile(folder.Path("home/stolen.txt")));
-  EXPECT_FALSE(files::IsFolder(folder.Path("home/cache/y")));
   EXPECT_TRUE(files::IsFile(folder.Path("home/a.txt")));
   EXPECT_EQ(log.TakeErrors("CreateDirectory takes an absolute path"), 1);
   EXPECT_GE(log.TakeErrors("is refused"), 6 * 10);
