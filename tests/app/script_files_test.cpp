@@ -73,6 +73,28 @@ TEST_F(ScriptFilesTest, TheFileMembersWorkInTheGameFoldersAndRefuseEverythingEls
   log.TakeErrors();
 }
 
+TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
+  Lua(R"(
+    local file = io.open("notes.txt", "w")
+    file:write("kept")
+    file:close()
+    assert(io.open(home .. "/notes.txt"):read("*a") == "kept", "a relative path lies in the persistent data")
+    assert(os.rename("notes.txt", "moved.txt"))
+    for line in io.lines("moved.txt") do assert(line == "kept") end
+    for _, path in ipairs({victim, "../outside/victim", "out/victim", home .. "/../outside/victim"}) do
+      assert(io.open(path) == nil and io.open(path, "a") == nil, path)
+      assert(os.remove(path) == nil and os.rename(path, "x") == nil and os.rename("moved.txt", path) == nil, path)
+      assert(loadfile(path) == nil, path)
+      for _, reader in ipairs({dofile, io.lines, io.input, io.output}) do assert(not pcall(reader, path), path) end
+    end
+    assert(os.execute == nil and io.popen == nil and os.tmpname == nil)
+  )");
+  EXPECT_EQ(files::ReadText(victim), "victim");
+  EXPECT_THAT(files::ListFiles(folder.Path("outside"), files::Depth::All), testing::ElementsAre(victim));
+  EXPECT_TRUE(files::IsFile(folder.Path("home/moved.txt")));
+  EXPECT_EQ(log.TakeErrors("is refused"), 4 * 10);
+}
+
 TEST_F(ScriptFilesTest, AStreamIsCopiedIntoTheScriptsOwnTable) {
   Lua(R"(
     local stream = FileUtil.SafeOpenWrite("ten")

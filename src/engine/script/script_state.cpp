@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/folders.h"
 #include "engine/script/classes.h"
 #include "engine/script/containers.h"
 #include "engine/script/marshal.h"
@@ -18,7 +19,7 @@ namespace {
 using namespace script;
 
 constexpr std::string_view kPrelude = R"(
-local findModule, iterate, setUpvalue = ...
+local findModule, iterate, setUpvalue, ownedPath = ...
 local type, tablePairs, tableIpairs = type, pairs, ipairs
 
 function pairs(items)
@@ -40,6 +41,53 @@ package.loaded.ffi, package.loadlib, newproxy = nil
 for _, name in tableIpairs {"ffi", "jit.util", "jit.profile", "string.buffer"} do package.preload[name] = nil end
 debug.getregistry, debug.getmetatable, debug.setmetatable, debug.setfenv, debug.setlocal = nil
 debug.setupvalue = setUpvalue
+
+-- Files only inside the game's own folders, by the rule of the bound file members; no commands, no stray temporaries.
+local open, lines, input, output = io.open, io.lines, io.input, io.output
+local remove, rename, loadFile, doFile = os.remove, os.rename, loadfile, dofile
+local function Owned(path, writes)
+  if type(path) ~= "string" and type(path) ~= "number" then return path end
+  return ownedPath(tostring(path), writes)
+end
+local function Refusal(path) return tostring(path) .. ": outside the game's folders" end
+function io.open(path, mode)
+  local owned = Owned(path, mode ~= nil and string.find(tostring(mode), "[wa+]") ~= nil)
+  if owned == nil then return nil, Refusal(path) end
+  return open(owned, mode)
+end
+function io.lines(path)
+  if path == nil then return lines() end
+  return lines(Owned(path, false) or error(Refusal(path), 2))
+end
+function io.input(file)
+  if file ~= nil and type(file) ~= "userdata" then file = Owned(file, false) or error(Refusal(file), 2) end
+  return input(file)
+end
+function io.output(file)
+  if file ~= nil and type(file) ~= "userdata" then file = Owned(file, true) or error(Refusal(file), 2) end
+  return output(file)
+end
+function os.remove(path)
+  local owned = Owned(path, true)
+  if owned == nil then return nil, Refusal(path) end
+  return remove(owned)
+end
+function os.rename(from, to)
+  local source, target = Owned(from, true), Owned(to, true)
+  if source == nil or target == nil then return nil, Refusal(source == nil and from or to) end
+  return rename(source, target)
+end
+function loadfile(path)
+  if path == nil then return loadFile() end
+  local owned = Owned(path, false)
+  if owned == nil then return nil, Refusal(path) end
+  return loadFile(owned)
+end
+function dofile(path)
+  if path == nil then return doFile() end
+  return doFile(Owned(path, false) or error(Refusal(path), 2))
+end
+io.popen, os.execute, os.tmpname = nil
 return removed
 )";
 
@@ -77,6 +125,14 @@ int SetUpvalue(Lua lua) {
   return 1;
 }
 
+/// The path inside the game's folders for `io` and `os`, or nil.
+int OwnedPath(Lua lua) {
+  const std::optional<std::string> owned =
+      Folders::OwnedPath(TextAt(lua, 1), lua_toboolean(lua, 2) ? PathUse::Write : PathUse::Read);
+  owned ? PushText(lua, *owned) : lua_pushnil(lua);
+  return 1;
+}
+
 /// Calls the function on top of the stack, or under that many arguments.
 Value CallForValue(Lua lua, int arguments) {
   lua_call(lua, arguments, 1);
@@ -109,10 +165,11 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     luaL_openlibs(lua);
     OpenClasses(lua);
     LoadChunk(lua, kPrelude, kBindingChunk);
-    for (const lua_CFunction function : {&Enter<FindModule>, &Enter<IterateContainer>, &Enter<SetUpvalue>}) {
+    for (const lua_CFunction function :
+         {&Enter<FindModule>, &Enter<IterateContainer>, &Enter<SetUpvalue>, &Enter<OwnedPath>}) {
       PushFunction(lua, function);
     }
-    lua_call(lua, 3, 1);
+    lua_call(lua, 4, 1);
     // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
     luaL_ref(lua, LUA_REGISTRYINDEX);
 
