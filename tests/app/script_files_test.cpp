@@ -75,7 +75,8 @@ TEST_F(ScriptFilesTest, TheFileMembersWorkInTheGameFoldersAndRefuseEverythingEls
 
 TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
   Lua(R"(
-    local file = io.open("notes.txt", "w")
+    local file, why = io.open("notes.txt", "w")
+    assert(file, tostring(why))
     file:write("kept")
     file:close()
     assert(io.open(home .. "/notes.txt"):read("*a") == "kept", "a relative path lies in the persistent data")
@@ -88,11 +89,21 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
       for _, reader in ipairs({dofile, io.lines, io.input, io.output}) do assert(not pcall(reader, path), path) end
     end
     assert(os.execute == nil and io.popen == nil and os.tmpname == nil)
+
+    -- Nor can a hook or an upvalue hand out the library's own functions.
+    local seen = {}
+    debug.sethook(function() seen[#seen + 1] = debug.getinfo(2, "f").func end, "c")
+    io.open("moved.txt"):close()
+    debug.sethook()
+    for i = 1, 3 do seen[#seen + 1] = select(2, debug.getupvalue(io.open, i)) end
+    for _, found in ipairs(seen) do
+      if type(found) == "function" then pcall(found, victim, "w") end
+    end
   )");
   EXPECT_EQ(files::ReadText(victim), "victim");
   EXPECT_THAT(files::ListFiles(folder.Path("outside"), files::Depth::All), testing::ElementsAre(victim));
   EXPECT_TRUE(files::IsFile(folder.Path("home/moved.txt")));
-  EXPECT_EQ(log.TakeErrors("is refused"), 4 * 10);
+  EXPECT_GE(log.TakeErrors("is refused"), 4 * 10);
 }
 
 TEST_F(ScriptFilesTest, AStreamIsCopiedIntoTheScriptsOwnTable) {
