@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/file_util.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "foundation/cdn.h"
 #include "foundation/path_tools.h"
@@ -131,10 +132,26 @@ void DescribeProductConfig(reflect::Registry& types) {
       .Field("downLoadUrl", &ProductConfig::downLoadUrl)
       .Field("downLoadUrlWithOpenid", &ProductConfig::downLoadUrlWithOpenid)
       .Method("Reload", &ProductConfig::Reload)
-      .Method("LoadLauncherSeting", &ProductConfig::LoadLauncherSeting)
+      // A script reads only the game's own files: a refused path reads as a missing file.
+      .Method("LoadLauncherSeting",
+              [](ProductConfig& self, std::string_view path) {
+                if (const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read)) {
+                  self.LoadLauncherSeting(*owned);
+                }
+              })
       .Method("SetProductInfo", &ProductConfig::SetProductInfo)
-      .Method("LoadOldHotInfo", &ProductConfig::LoadOldHotInfo)
-      .Method("LoadDirServerInfo", &ProductConfig::LoadDirServerInfo)
+      .Method("LoadOldHotInfo",
+              [](ProductConfig& self, std::string_view path) {
+                if (const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read)) {
+                  self.LoadOldHotInfo(*owned);
+                }
+              })
+      .Method("LoadDirServerInfo",
+              [](ProductConfig& self, std::string_view path) {
+                const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
+                if (!owned) Fail<IoFailure>("Cannot read a file outside the game's folders");
+                self.LoadDirServerInfo(*owned);
+              })
       .Method("GetDirserverUrlByParams", &ProductConfig::GetDirserverUrlByParams)
       .Method("ChangeApplication", &ProductConfig::ChangeApplication);
 }
