@@ -58,11 +58,17 @@ class Launcher final : public Object, public IApplication {
   /// These throw when the file is missing or holds no integer.
   int32_t GetlocalResVersion();
   int32_t GetLocalBaseVersion();
+  /// Whether both version files can be read; one that cannot means that the installed version is unknown.
+  bool KnowsLocalVersions();
   void ModifyLocalResVersion(int32_t new_version);
   /// Notes on disk that the game data are between two versions, until `ModifyLocalResVersion`.
   static void BeginUpdate(int32_t version);
   /// The version of an update that has begun and was never verified, or none.
   std::optional<int32_t> UnfinishedUpdate();
+  /// Notes on disk the game-data paths that an update is about to write or delete, until `ModifyLocalResVersion`.
+  static void NoteUpdateWrites(const std::vector<std::string>& paths);
+  /// The paths that updates have written or deleted since the installed version was verified.
+  static std::vector<std::string> UpdateWrites();
 
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);
