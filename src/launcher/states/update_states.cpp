@@ -189,7 +189,8 @@ Routine InstallPatchFilesState::UnpackOnePatch(const std::string& zip, bool& ins
   // Before anything is written, so that a later repair knows what to take back.
   std::vector<std::string> written;
   for (const PatchInfo::Item& item : list->data) {
-    if (files::TrySafeJoin(GetGameDataPath(), item.path)) written.push_back(item.path);
+    const bool changes = item.operation == "add" || item.operation == "delete";
+    if (changes && files::TrySafeJoin(GetGameDataPath(), item.path)) written.push_back(item.path);
   }
   Launcher::NoteUpdateWrites(written);
   for (_moving_files_count = 0; _moving_files_count < std::ssize(list->data); ++_moving_files_count) {
@@ -288,8 +289,9 @@ Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::stri
   }
   std::vector<std::string> paths = *content->filesToVerify;
   // What an earlier, rejected update wrote is checked too, wherever the version has that file.
+  const std::set<std::string> listed(paths.begin(), paths.end());
   for (const std::string& written : Launcher::UpdateWrites()) {
-    if (digests.contains(written) && std::ranges::find(paths, written) == paths.end()) paths.push_back(written);
+    if (digests.contains(written) && !listed.contains(written)) paths.push_back(written);
   }
   _totalFilecount = std::ssize(paths);
   Log(fmt::format("需要校验的文件个数：{}", _totalFilecount));
