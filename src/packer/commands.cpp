@@ -8,6 +8,7 @@
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
 #include "engine/reflect/registry.h"
+#include "engine/script/surface.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"
@@ -35,6 +36,10 @@ Action IndexCommand(CommandLine& line) {
   return [folder] { ZipFileWithIndex::CreateZipIndexInDir(*folder); };
 }
 
+Action SurfaceCommand(CommandLine&) {
+  return [] { fmt::print("{}", script::ScriptSurface(reflect::Types())); };
+}
+
 struct Command {
   const char* name;
   const char* summary;
@@ -51,6 +56,7 @@ constexpr Command kCommands[] = {
     {"release-by-app", "Publishes in the layout with a folder for each application version.",
      &packer::ReleaseByAppCommand},
     {"announce", "Writes a fixed directory-server reply and the probe file.", &packer::AnnounceCommand},
+    {"surface", "Lists every class and member that scripts reach, and how.", &SurfaceCommand},
 };
 
 /// Runs `action` inside an engine without a screen, whose home lasts only that long.

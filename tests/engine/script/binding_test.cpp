@@ -11,6 +11,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/script/script_hooks.h"
 #include "engine/script/script_state.h"
+#include "engine/script/surface.h"
 
 namespace quorvel {
 namespace {
@@ -185,6 +186,19 @@ class Binding : public testing::Test {
   Ref<Torch> torch = MakeRef<Torch>();
   Ref<ScriptState> lua;
 };
+
+TEST_F(Binding, TheSurfaceListsWhatScriptsReachAndHow) {
+  const std::string surface = script::ScriptSurface(reflect::Types());
+  for (std::string_view line :
+       {"class Props.Torch : ISwitch\n", "  range instance read-write float\n", "  Burns instance read List<int32>\n",
+        "  Lit instance read-write bool\n", "  Half instance call (int32) -> int32\n",
+        "  count static read-write int32\n", "  Pick static call (int32, int32, int32 [1 defaulted]) -> int32\n",
+        "enum Props.Torch.Fuel\n", "  Wax = 4\n"})
+    EXPECT_THAT(surface, HasSubstr(line));
+  // Hidden members are not there, and an inherited one stands under its own class only.
+  EXPECT_THAT(surface, testing::Not(HasSubstr("  seed ")));
+  EXPECT_EQ(surface.find("  weight "), surface.rfind("  weight "));
+}
 
 TEST_F(Binding, ReachesMembersOfTheClassItsBasesAndInterfaces) {
   lua->DoString(R"(torch.range, torch.weight, torch.fuel, torch.label = 2.5, 3.9, Fuel.Wax, "old"

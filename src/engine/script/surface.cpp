@@ -1,0 +1,59 @@
+#include "engine/script/surface.h"
+
+#include <fmt/format.h>
+
+#include "engine/reflect/member.h"
+#include "engine/reflect/registry.h"
+#include "engine/script/classes.h"
+
+namespace quorvel::script {
+namespace {
+
+std::string_view AccessOf(const Member& member) {
+  if (member.IsMethod()) return "call";
+  const bool isRead = member.kind != reflect::MemberKind::Property || member.function;
+  const bool isWritten = IsAssignable(member);
+  if (isRead && isWritten) return "read-write";
+  return isWritten ? "write" : "read";
+}
+
+std::string SignatureOf(const Member& member) {
+  if (!member.IsMethod()) return std::string(member.type->Name());
+  std::string text = "(";
+  for (size_t index = 0; const reflect::Parameter& parameter : member.function.Parameters()) {
+    if (index++ > 0) text += ", ";
+    text += parameter.type->Name();
+  }
+  const size_t defaults = member.defaults.size();
+  if (defaults > 0) text += fmt::format(" [{} defaulted]", defaults);
+  return text + ") -> " + std::string(member.function.ResultType().Name());
+}
+
+void AppendClass(std::string& out, const TypeInfo& type) {
+  const TypeInfo* base = type.Base();
+  out += fmt::format("{} {}{}{}\n", type.kind == reflect::Kind::Struct ? "struct" : "class", type.FullName(),
+                     base ? " : " : "", base ? base->FullName() : "");
+  for (const Member* member : type.Members()) {
+    if (member->owner != &type || member->Has(reflect::kHidden)) continue;
+    out += fmt::format("  {} {} {} {}\n", member->name, member->isStatic ? "static" : "instance", AccessOf(*member),
+                       SignatureOf(*member));
+  }
+}
+
+}  // namespace
+
+std::string ScriptSurface(const reflect::Registry& types) {
+  std::string out;
+  for (const TypeInfo* type : types.All()) {
+    if (type->kind == reflect::Kind::Enum) {
+      out += fmt::format("enum {}\n", type->FullName());
+      for (const reflect::EnumEntry& entry : type->Entries())
+        out += fmt::format("  {} = {}\n", entry.name, entry.value);
+    } else if (type->kind == reflect::Kind::Class || type->kind == reflect::Kind::Struct) {
+      AppendClass(out, *type);
+    }
+  }
+  return out;
+}
+
+}  // namespace quorvel::script
