@@ -198,7 +198,8 @@ Routine SelfObbCheckServerVersionState::Process() {
     if (file) content->patchesToDownload = GetObbVersionPointList(file->data);
     return file.has_value();
   };
-  // After three failed downloads of the version file, Yes starts the whole check over.
+  // After three failed downloads of the version file, Yes starts the whole check over. The boxes of the directory
+  // server and of the content servers are waited on, so that the version file is never asked of no server.
   while (true) {
     co_await CheckIsDiskFull();
     co_await _CheckServerNewestVersion(false);
