@@ -110,13 +110,6 @@ int Launcher::StateType() const { return _fsm ? _fsm->GetStateType() : LauncherS
 int32_t Launcher::GetlocalResVersion() { return CachedVersion(LocalResVersion, CUR_VERSION_FILE_NAME); }
 int32_t Launcher::GetLocalBaseVersion() { return CachedVersion(LocalBaseVersion, BASE_VERSION_FILE_NAME); }
 
-bool Launcher::KnowsLocalVersions() {
-  return Guarded([&] {
-    GetlocalResVersion();
-    GetLocalBaseVersion();
-  });
-}
-
 void Launcher::ModifyLocalResVersion(int32_t new_version) {
   const std::string path = GetProductDataPath(CUR_VERSION_FILE_NAME);
   if (files::IsFolder(path)) files::RemoveFolder(path);
@@ -180,6 +173,7 @@ std::string Launcher::GetResourceUrl(std::string_view file) const {
 
 void Launcher::Clear() {
   LocalResVersion = -1;
+  verifyUnknownVersion = false;
   patchesToDownload.clear();
   cdnSelecteds.clear();
 }

@@ -58,8 +58,6 @@ class Launcher final : public Object, public IApplication {
   /// These throw when the file is missing or holds no integer.
   int32_t GetlocalResVersion();
   int32_t GetLocalBaseVersion();
-  /// Whether both version files can be read; one that cannot means that the installed version is unknown.
-  bool KnowsLocalVersions();
   void ModifyLocalResVersion(int32_t new_version);
   /// Notes on disk that the game data are between two versions, until `ModifyLocalResVersion`.
   static void BeginUpdate(int32_t version);
@@ -108,6 +106,8 @@ class Launcher final : public Object, public IApplication {
   bool IsFirstAlertAppUpdata = true;
   /// Whether a login that asks for an older version may still throw the installed data away.
   bool mayForceUnpack = true;
+  /// The installed resource version cannot be read, so the installed tree is held against the latest check list.
+  bool verifyUnknownVersion = false;
   /// The content-server roots picked at random so far, and the root that has answered.
   std::vector<std::string> cdnSelecteds;
   std::string resourceServer;

@@ -525,6 +525,9 @@ TEST_F(UpdateTest, ARestartIsAskedForAfterAnUpdateFromTheLogin) {
 TEST_F(UpdateTest, AnUnreadableVersionFileIsAnUnknownVersion) {
   folder.Write("home/productdata/base_version", "1");
   Start();
+  // No installed file passes the check, so the game data are unpacked again.
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
   ExpectGame(3);
 }
 
@@ -539,21 +542,40 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
     };
   };
   const auto write = [&](std::string text) { return [=] { files::WriteText(data + "/cur_version", text); }; };
-  const std::pair<const char*, std::function<void()>> kDamages[] = {
-      {"cur_version empty", write("")},
-      {"cur_version not a number", write("three")},
-      {"cur_version too large", write("99999999999999999999")},
-      {"cur_version huge", write(std::string(1 << 20, '3'))},
-      {"cur_version a folder", replaceByFolder("cur_version")},
-      {"base_version a folder", replaceByFolder("base_version")},
-      {"settings a folder", replaceByFolder("launcher_setting.json")}};
-  for (const auto& [name, damage] : kDamages) {
+  // An unknown resource version is looked for in the latest check list, an unknown unpacked one is unpacked again.
+  const std::tuple<const char*, std::function<void()>, bool> kDamages[] = {
+      {"cur_version empty", write(""), false},
+      {"cur_version not a number", write("three"), false},
+      {"cur_version too large", write("99999999999999999999"), false},
+      {"cur_version huge", write(std::string(1 << 20, '3')), false},
+      {"cur_version a folder", replaceByFolder("cur_version"), false},
+      {"base_version a folder", replaceByFolder("base_version"), true},
+      {"settings a folder", replaceByFolder("launcher_setting.json"), false}};
+  for (const auto& [name, damage, unpacks] : kDamages) {
     SCOPED_TRACE(name);
     damage();
     Folders::DeliverExpansionFiles();
+    const int unpacked = Entries("UnpackState");
     ReturnToLauncher("nil");
     ExpectGame(3);
+    EXPECT_EQ(Entries("UnpackState"), unpacked + unpacks);
   }
+  // Files of another version fail the check, and are unpacked and updated again.
+  write("")();
+  files::WriteText(PathTools::GameDataPath() + "/0.txt", "2");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
+  // And so does a file that the latest version does not have.
+  write("")();
+  files::WriteText(PathTools::GameDataPath() + "/extra.txt", "2");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
 }
 
 }  // namespace

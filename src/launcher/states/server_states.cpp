@@ -125,10 +125,16 @@ Routine CheckServerResourceVersionState::Process() {
 int CheckServerResourceVersionState::CheckAppVersion() const {
   const Launcher::Version& latest = content->GetServerLatestResVersion();
   const Launcher::Version& minimum = content->GetServerMinResVersion();
-  if (!content->KnowsLocalVersions()) {
-    Log("A local version file cannot be read, so the installed data are unpacked afresh");
+  if (!Guarded([&] { content->GetLocalBaseVersion(); })) {
+    Log("The unpacked version cannot be read, so the installed data are unpacked afresh");
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
+  }
+  if (!Guarded([&] { content->GetlocalResVersion(); })) {
+    Log("The installed version cannot be read, so the installed files are held against the latest version");
+    content->verifyUnknownVersion = true;
+    content->filesToVerify.reset();
+    return LauncherStateType::PickCDN;
   }
   const int32_t res = content->GetlocalResVersion();
   const int32_t base = content->GetLocalBaseVersion();
@@ -173,7 +179,8 @@ std::string PickCDNState::PickOneCDN(std::vector<std::string>& cdnList, std::vec
 Routine PickCDNState::Process() {
   const bool found = co_await CheckServers();
   if (!found) Fail("No content server was chosen");
-  _nextState = LauncherStateType::DownloadPatchVersion;
+  _nextState =
+      content->verifyUnknownVersion ? LauncherStateType::VerifyAllResFiles : LauncherStateType::DownloadPatchVersion;
 }
 
 // Expansion files from the content servers

@@ -241,6 +241,8 @@ class VerifyAllResFilesState final : public LauncherState {
   void CleanUp() override;
   Routine CheckFiles(const std::map<std::string, std::string>& digests, bool& check_pass);
   bool CheckFile(const std::string& path, const std::string& expected) const;
+  /// Whether the game data hold no file that the check list lacks.
+  bool HoldsOnlyListedFiles(const std::map<std::string, std::string>& digests) const;
   /// Deletes the files that updates wrote and the verified version does not have.
   void TakeBackUnlisted(const std::map<std::string, std::string>& digests) const;
   void RecordVersion(int32_t version) const;

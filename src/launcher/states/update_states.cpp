@@ -269,6 +269,7 @@ Routine VerifyAllResFilesState::Process() {
   View().ShowCenterText(Text("I18N_CenterTxt_Verifying"));
   bool check_pass = false;
   co_await CheckFiles(list->digests, check_pass);
+  if (check_pass && content->verifyUnknownVersion) check_pass = HoldsOnlyListedFiles(list->digests);
   if (check_pass) {
     TakeBackUnlisted(list->digests);
     RecordVersion(latest);
@@ -317,6 +318,17 @@ bool VerifyAllResFilesState::CheckFile(const std::string& path, const std::strin
   return false;
 }
 
+bool VerifyAllResFilesState::HoldsOnlyListedFiles(const std::map<std::string, std::string>& digests) const {
+  const std::string folder = GetGameDataPath();
+  for (const std::string& file : files::ListFiles(folder, files::Depth::All)) {
+    const std::string path(text::TrimStart(std::string_view(file).substr(folder.size()), "/"));
+    if (digests.contains(path)) continue;
+    Log("安装完更新后文件校验失败：" + file + " reason:not in the check list");
+    return false;
+  }
+  return true;
+}
+
 void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::string>& digests) const {
   for (const std::string& written : Launcher::UpdateWrites()) {
     const std::optional<std::string> file = files::TrySafeJoin(GetGameDataPath(), written);
@@ -344,6 +356,7 @@ void VerifyAllResFilesState::ShowProcess() {
 void VerifyAllResFilesState::CleanUp() {
   View().HideCenterText();
   content->filesToVerify.reset();
+  content->verifyUnknownVersion = false;
 }
 
 }  // namespace quorvel
