@@ -32,7 +32,7 @@ void LauncherState::Leave(const Ref<FrameworkEvent>& e, int nextStateType) {
 int LauncherState::OnTick(float) {
   // A text with a malformed placeholder must not hold the update up.
   Guarded([&] { ShowProcess(); });
-  return _nextState;
+  return NextState();
 }
 
 Routine LauncherState::Supervise() {
@@ -83,7 +83,9 @@ bool LauncherState::IsRestartAsked() const {
 }
 
 void LauncherState::MarkDataAsStale() {
-  files::WriteText(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME), "-1");
+  const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::WriteText(path, "-1");
 }
 
 void LauncherState::ClearAllUpdateFiles() const {

@@ -22,10 +22,10 @@ CheckList CheckList::OfTree(const std::string& folder) {
   return list;
 }
 
-std::optional<CheckList> CheckList::Read(std::string_view path) {
-  const std::optional<Bytes> bytes = files::TryRead(path);
-  if (!bytes) return std::nullopt;
-  const std::vector<std::string> lines = text::Lines(text::Decode(*bytes));
+std::optional<CheckList> CheckList::Read(std::string_view path, int64_t maxBytes) {
+  const std::optional<std::string> whole = ReadLimitedText(path, maxBytes);
+  if (!whole) return std::nullopt;
+  const std::vector<std::string> lines = text::Lines(*whole);
   const int64_t count = lines.empty() ? -1 : text::TryParse<int32_t>(lines[0]).value_or(-1);
   if (count < 0 || 2 * count >= std::ssize(lines)) return std::nullopt;
   CheckList list;
