@@ -216,6 +216,9 @@ TEST_F(RawFileTest, AnIndexThatPlacesANameAtAnotherEntryFindsNothing) {
   EXPECT_FALSE(damaged->LoadRFile("d.lua"));
   EXPECT_EQ(log.TakeErrors("which is \"c.lua\""), 1);
   EXPECT_EQ(log.TakeErrors("which is not in the pack"), 2);
+  // Larger than any index of three entries: refused unread.
+  files::Write(zip + ".index", Bytes(8 + 3 * (12 + HashCodeMappingInt::kMaxNameLength) + 1));
+  EXPECT_THAT([&] { Open(); }, testing::ThrowsMessage<FormatFailure>(testing::HasSubstr("more than an index")));
 }
 
 TEST_F(RawFileTest, AnUpdateReplacesThePackAndItsIndex) {
