@@ -60,10 +60,10 @@ void CreateParent(std::string_view path) {
 void FlushFolder(std::string_view folder) {
   const int descriptor = ::open(Native(folder.empty() ? "." : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) FailIo("open", folder);
-  const int result = ::fsync(descriptor);
+  const int error = ::fsync(descriptor) == 0 ? 0 : errno;
   ::close(descriptor);
   // Some file systems cannot flush a folder, and say so; the rename has been made all the same.
-  if (result != 0 && errno != EINVAL && errno != ENOTSUP) FailIo("flush", folder);
+  if (error != 0 && error != EINVAL && error != ENOTSUP) FailIo("flush", folder, {error, std::generic_category()});
 }
 
 /// The bytes reach the disk before the name does: a rename first could leave an empty file in place of the old one.
