@@ -16,6 +16,8 @@
 #include "resources/mapping/asset_dependence.h"
 #include "resources/mapping/hash_code_mapping.h"
 #include "resources/mapping/in_pack_loader.h"
+#include "resources/packages/package_file.h"
+#include "resources/packages/package_file_builder.h"
 #include "resources/raw/zip_file_with_index.h"
 #include "stage/stage_resource_manager.h"
 #include "support/corruption.h"
@@ -101,6 +103,21 @@ TEST_F(ReaderFuzzTest, ZipIndexesNeverFindAnotherEntry) {
            }
          }
        });
+}
+
+TEST_F(ReaderFuzzTest, PackageFiles) {
+  // The sample ships zip packs, so its data files are put into a package here, as the build would.
+  std::vector<PackageFileBuilder::NameAndPath> items;
+  for (const std::string& path : files::ListFiles(GameData("data64"), files::Depth::Top, "*.zip")) {
+    items.emplace_back(files::Name(path), path);
+  }
+  const std::string out = folder.Path("package");
+  PackageFileBuilder::Build("", items, out);
+  Fuzz({files::Join(out, "pkg.ipkg")}, [&](const std::string& path, ByteView bytes) {
+    files::File(path, files::File::Mode::Create).Write(bytes);
+    const PackageFile package(out, "pkg");
+    for (const auto& item : items) package.ReadBytes(item.name);
+  });
 }
 
 TEST_F(ReaderFuzzTest, ResourceMappings) {
