@@ -89,6 +89,17 @@ TEST_F(ClientTest, AReturnToTheLauncherReleasesTheClientAndStartsItAgain) {
   EXPECT_FALSE(Lua<bool>("return leftOver"));
 }
 
+TEST_F(ClientTest, TheShadersLoadInTheFrameAfterInitAndTheGameStartsOnceTheyHave) {
+  Install();
+  Main::Start();
+  ASSERT_TRUE(StepUntil(
+      [&] { return CountLines(fmt::format("AndroidCPUArchType = {}", Client::Instance().AndroidCPUArchType)) > 0; }));
+  EXPECT_FALSE(Client::Instance().Inited());
+  Step();
+  // The test game's shaders load at once, so the game starts in the frame after the client's.
+  EXPECT_TRUE(Client::Instance().Inited());
+}
+
 TEST_F(ClientTest, AFailingStartLeavesTheClientWithoutCalls) {
   Install(
       {{"scripts/Init.lua", "Main = { Init = function() require 'No.Such' end, Update = error, Release = error }"}});
