@@ -117,6 +117,8 @@ TEST_F(ClientTest, WeakDevicesAreRefusedOrGetNoPools) {
   Step(20);
   EXPECT_TRUE(refused->IsDeviceRefused());
   EXPECT_FALSE(Main::application());
+  // The first frame's audio and logo start on a refused device too.
+  EXPECT_EQ(CountLines("AudioEngine.Init"), 1);
   DestroyNow(refused->GetSceneObject());
 
   Device::Facts().model = "iPhone7,2";
