@@ -4,8 +4,8 @@
 #include "core/file_util.h"
 #include "core/routine_manager.h"
 #include "engine/platform/device.h"
-#include "engine/platform/md5.h"
 #include "engine/scene/engine.h"
+#include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/product_config.h"
@@ -143,7 +143,7 @@ std::string LauncherState::GetBuildinProductDatePath(std::string_view subpath) {
   return files::Join(PathTools::BuildinProductDataPath(), subpath);
 }
 
-std::string LauncherState::GetRealFileMd5(const std::string& path) { return Md5::HexOfFile(path); }
+std::string LauncherState::GetRealFileMd5(const std::string& path) { return Md5Calulator::FromFileByStream(path); }
 
 std::map<std::string, VersionInfo::FileItem> LauncherState::GetFileMapping(const VersionInfo& version_info) {
   std::map<std::string, VersionInfo::FileItem> mapping;

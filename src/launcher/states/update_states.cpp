@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/platform/md5.h"
+#include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/android_launcher_util.h"
 #include "launcher/config/dir_server_info.h"
@@ -22,7 +22,7 @@ constexpr int kFilesPerFrame = 10;
 
 /// Empty for a file that cannot be read.
 std::string DigestOf(const std::string& file) {
-  return files::IsFile(file) ? GuardedOr("", [&] { return Md5::HexOfFile(file); }) : "";
+  return files::IsFile(file) ? GuardedOr("", [&] { return Md5Calulator::FromFileByStream(file); }) : "";
 }
 
 bool HasDigest(const std::string& file, const std::string& md5) { return !md5.empty() && DigestOf(file) == md5; }

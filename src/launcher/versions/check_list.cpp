@@ -3,14 +3,14 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
-#include "engine/platform/md5.h"
+#include "foundation/md5_digest.h"
 
 namespace quorvel {
 
 std::string GetMD5(const std::string& path) {
   if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
   const std::string sideFile = path + ".md5";
-  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5::HexOfFile(path);
+  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5Calulator::FromFileByStream(path);
 }
 
 CheckList CheckList::OfTree(const std::string& folder) {
