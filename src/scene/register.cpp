@@ -143,6 +143,10 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<BurnGrass, Component>("BurnGrass");
   types.Class<SceneManager, Component>("SceneManager")
       .StaticProperty("Instance", [] { return &SceneManager::Instance(); })
+      .StaticProperty("HasInstance", &SceneManager::HasInstance)
+      .StaticProperty("InstanceName", &SceneManager::InstanceName)
+      .Property("IsRelease", &SceneManager::IsRelease)
+      .Method("Release", &SceneManager::Release)
       .Method("LoadSceneForLightMap", &SceneManager::LoadSceneForLightMap)
       .Method("UnLoadSceneForLightMap", &SceneManager::UnLoadSceneForLightMap);
   auto& kinds = SceneObjFactory::allFactorys();
