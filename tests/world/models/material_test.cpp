@@ -99,6 +99,19 @@ TEST_F(Materials, ARevertRestoresTheQueueFromBeforeTheLatestChange) {
   EXPECT_EQ(log.TakeErrors(), 1);
 }
 
+TEST_F(Materials, AQueueSetWhileALayerLoadsStaysWhenTheLayerShows) {
+  const Ref<Model> hero = Loaded(kHero);
+  const int before = FirstRenderer(*hero)->SharedMaterial()->Queue();
+  hero->SetMaterial("a.mat", -1, Attach);
+  hero->SetMaterialRenderQueue(0, 3100, false);
+  Settle();
+  EXPECT_EQ(Marks(*hero), (std::vector{0, 1}));
+  EXPECT_EQ(FirstRenderer(*hero)->SharedMaterial()->Queue(), 3100);
+  hero->RevertMaterial(RevertType::All);
+  EXPECT_EQ(Marks(*hero), std::vector{0});
+  EXPECT_EQ(FirstRenderer(*hero)->SharedMaterial()->Queue(), before);
+}
+
 TEST_F(Materials, SavedValuesAndHairColoursWaitForTheLoad) {
   const Ref<Model> hero = Model::CreateModel(kHero);
   hero->SetMaterialProperty("_Saved", 2, true);
