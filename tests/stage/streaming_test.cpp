@@ -245,6 +245,16 @@ TEST_F(StreamingTest, TerrainShadowsTakeAListOfAnyLengthFromTheScripts) {
   EXPECT_FALSE(SceneConfig::IsTerrainCast(1));
 }
 
+TEST_F(StreamingTest, TheScriptsChangeTheLevelsOnlyThroughSetLod) {
+  Boot();
+  const std::vector<float> before = SceneConfig::nodeLod;
+  const ScopeExit restore([&] { SceneConfig::nodeLod = before; });
+  EXPECT_FALSE(Lua<bool>("return pcall(function() GameScene.Instance.NodeLod = {1} end)"));
+  Lua("GameScene.Instance:SetLod(1, 140)");
+  EXPECT_EQ(SceneConfig::nodeLod, (std::vector<float>{64, 140, 259, 512}));
+  EXPECT_EQ(Lua<int>("return GameScene.Instance.NodeLod.Count"), 4);
+}
+
 TEST_F(StreamingTest, TheIndexMapHasATexelForEachBuildCellOfTheStageAndLeavesTheRest) {
   // Three patches wide, so that the edge nodes reach past the stage; then narrower than two patches.
   const std::array<int, 2> widths{40, 20};
