@@ -60,6 +60,16 @@ TEST_F(Materials, APartialRevertKeepsTheOtherLayers) {
   }
 }
 
+TEST_F(Materials, ARendererWithoutMaterialsTakesNoLayer) {
+  const Ref<Model> hero = Loaded(kHero);
+  const Handle<Renderer> body = FirstRenderer(*hero);
+  body->SetSharedMaterials({});
+  hero->SetMaterial("a.mat", -1, Attach);
+  Settle();
+  EXPECT_TRUE(body->SharedMaterials().empty());
+  EXPECT_TRUE(log.Contains("MaterialInfo::Apply _mRenderController.OriginMaterials is null"));
+}
+
 TEST_F(Materials, AMarkedMaterialRefusesLayers) {
   const Ref<Model> hero = Loaded(kHero);
   FirstRenderer(*hero)->OwnMaterial()->SetInt("NO_USE_MATERIAL_EFFECT", 1);
