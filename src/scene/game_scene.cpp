@@ -254,6 +254,7 @@ void GameScene::UpdateVisible() {
 GameScene::NodeRange GameScene::RangeOf(const Rect& rect, int depth) const {
   const float size = _sceneData->GetDepthNodeSize(depth);
   const int across = StageUnits::GetDepthSize(depth);
+  // Unclamped, a column past an edge would name a node of another row or level.
   return {glm::max(Vec2i(FloorToInt(rect.x / size), FloorToInt(rect.y / size)), 0),
           glm::min(Vec2i(CeilToInt(rect.XMax() / size), CeilToInt(rect.YMax() / size)), across)};
 }
