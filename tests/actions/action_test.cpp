@@ -527,6 +527,21 @@ TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
   }
 }
 
+TEST_F(ActionTest, ScriptsReachTheLineHelpersThroughTheirClassesAndInstances) {
+  const Handle<LineRenderer> line = SceneObject::Create("arc")->AddComponent<LineRenderer>();
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("line", line);
+  scripts->DoString(R"(
+    singletons = LineRendererDrawArc.Instance ~= nil and LineRendererDrawCam.Instance ~= nil
+      and LineRendererDrawOutLine.Instance ~= nil
+    LineRendererDrawArc.Init(line, Vec3(0, 0, 0), Vec3(10, 0, 0), 4, 4)
+    LineRendererDrawArc.DrawHeavyWeaponLine())");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("singletons"));
+  EXPECT_TRUE(Approximately(line->points.at(1), Vec3(2.5f, 1.5f, 0)));
+  scripts->Close();
+}
+
 TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   const Handle<SceneObject> eye = SceneObject::Create("main camera");
   eye->SetTag(kMainCameraTag);
