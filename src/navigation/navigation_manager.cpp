@@ -180,7 +180,12 @@ void NavigationManager::RouteExit(Vec3 start, Vec3& end, bool& complete) const {
   PositionAreaPair(start, end, startArea, endArea);
   if (startArea == endArea || startArea < 0 || endArea < 0) return;
   if (const auto route = AreaDijkstra(startArea, endArea); route && route->size() >= 2) {
-    end = ExitPosition((*route)[0], (*route)[1]);
+    // A link listed without its exit leads nowhere nearer, so the path keeps the real end.
+    if (const std::optional<RoutePoint>& exit = _exitPositions.At((*route)[0], (*route)[1])) {
+      end = exit->ToVector();
+    } else {
+      Log::Error("island area {} has no exit towards area {}", (*route)[0], (*route)[1]);
+    }
   }
   complete = false;
 }
