@@ -397,6 +397,13 @@ TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
   object->Wake();
   ShaderManager::Instance()._ReplaceShader(object);
   EXPECT_EQ(material->GetShader(), engines);
+
+  // The look-ups are kept by the hash of the name, which these two names share.
+  const Ref<Shader> found = shaderNamed("Test/abaC");
+  const auto first = MakeRef<Material>(found), second = MakeRef<Material>(shaderNamed("Test/acab"));
+  ShaderManager::Instance()._ReplaceShader(first);
+  ShaderManager::Instance()._ReplaceShader(second);
+  EXPECT_EQ(second->GetShader(), found);
 }
 
 TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
