@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/render_texture.h"
+#include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/graphics/images.h"
 #include "foundation/helpers/layer_util.h"
@@ -317,6 +318,20 @@ TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
   EXPECT_THAT(second->GetTransform()->EulerAngles(), IsNear({35, 130, 0}));
   phone.ShowUIRT(*image);
   EXPECT_EQ(image->GetTexture()->Name(), "MateX_RT_2480_1182");
+  EXPECT_EQ(phone.MateXBuildModelMaterial->GetShader()->Name(), "Unlit/Texture");
+
+  // The fold follows the game's resolution, whatever the window's size.
+  Event<int, int> changed;
+  CameraHooks& hooks = CameraHooks::Get();
+  hooks.gameResolution = [](int& width, int& height) { width = 2480, height = 2200; };
+  hooks.gameResolutionChanged = [&]() -> Event<int, int>& { return changed; };
+  phone.Init();
+  phone.LuaCheckIsMatex(true);
+  EXPECT_FALSE(phone.IsFold);
+  changed.Raise(2480, 1298);
+  EXPECT_TRUE(phone.IsFold);
+  hooks.gameResolution = nullptr;
+  hooks.gameResolutionChanged = nullptr;
 }
 
 }  // namespace
