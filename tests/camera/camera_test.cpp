@@ -1,6 +1,7 @@
 #include "engine/render/scene/camera.h"
 #include "camera/camera_hooks.h"
 #include "camera/camera_manager.h"
+#include "camera/camera_util.h"
 #include "camera/mate_x.h"
 #include "camera/smart_camera.h"
 #include "core/game_hooks.h"
@@ -291,7 +292,13 @@ TEST_F(CameraTest, TheRobotRidesOnTheCameraAndANewOneEndsTheOldEffect) {
   manager.HideLineRoot();
   Step();
   EXPECT_EQ(std::pair(effect->holds, effect->ends), std::pair(1, 2));
+  EXPECT_EQ(manager.LineRootPosition(), kZero) << "no robot, no line root";
   robot->Dispose();
+
+  // Without a main camera a screen ray starts at the origin and goes nowhere.
+  DestroyNow(manager.MainCamera()->GetSceneObject());
+  const Ray ray = CameraUtil::ScreenPointToRay({10, 10, 0});
+  EXPECT_EQ(std::pair(ray.origin, ray.direction), std::pair(kZero, kZero));
 }
 
 TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
