@@ -527,6 +527,13 @@ TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
   }
 }
 
+TEST_F(ActionTest, ACasterThatCannotBeMadeIsLoggedAndNotKept) {
+  EXPECT_FALSE(casters.CreateSubCaster(nullptr, hero->GetNode(), victim->GetNode(), false));
+  EXPECT_FALSE(casters.CreateLineCaster(nullptr, hero->GetNode(), victim->GetNode()));
+  EXPECT_EQ(casters.Count(), 0);
+  EXPECT_EQ(log.TakeErrors(), 2);
+}
+
 TEST_F(ActionTest, ScriptsReachTheLineHelpersThroughTheirClassesAndInstances) {
   const Handle<LineRenderer> line = SceneObject::Create("arc")->AddComponent<LineRenderer>();
   const auto scripts = MakeRef<ScriptState>();
