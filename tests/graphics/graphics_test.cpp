@@ -167,6 +167,11 @@ TEST_F(GraphicsTest, ADeviceWithoutImageEffectsShowsNoneAndTypesAreListedAsRegis
   ASSERT_EQ(listed.size(), 19u);
   EXPECT_EQ(listed.front(), "GFXPostEffect");
   EXPECT_EQ(listed.back(), "@VignettingDayTime");
+  // Scripts may write the stored place of an effect, which a class with its own place does not report.
+  EXPECT_EQ(Lua<int>("local effect = SingleMaterialPostEffect.FactoryCreate('no such asset') "
+                     "effect.RenderIndex, effect.Quality, effect.MaterialPath = 5, 1, 'elsewhere' "
+                     "return effect.RenderIndex"),
+            PostEffect::INDEX_800);
   PostEffectFactory::AddCreateFun("@Glow", &Glow::FactoryCreate);
   EXPECT_EQ(listed.size(), 20u);
   EXPECT_EQ(listed.back(), "@Glow");
