@@ -145,6 +145,12 @@ TEST_F(UnlinkedIslandsTest, TheMapPathsLogALinkWithoutAnExitAndKeepTheRealEnd) {
       Lua<bool>("local m = NavigationManager.Instance "
                 "return (pcall(m.GetPathFarForMapASync, m, Vec3(9, 0, 9), Vec3(101, 0, 81), false))"));
   EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 2);
+
+  // So does the guide line, which aims at the real target.
+  Line().SetTarget(At(50, 40));
+  EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 1);
+  EXPECT_EQ(Line().TargetPos(), At(50, 40));
+  EXPECT_EQ(Line().AreaConnectInfo, "");
 }
 
 TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {
