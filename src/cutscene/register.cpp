@@ -114,7 +114,7 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Method("UpdateBackUp", &ShakeCameraControllerForEitorOnly::UpdateBackUp);
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
-  types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
+  types.Class<LogicJumpController::Event>("LogicJumpController.Event")
       .Field("enable", &LogicJumpController::Event::enable)
       .Field("tagName", &LogicJumpController::Event::tagName)
       .Field("param1", &LogicJumpController::Event::param1)

@@ -245,7 +245,7 @@ class CinemaPluginT : public ICinemaPlugin {
 ///
 /// With `kOneShot` false, every key and blended value that the track hands over while not paused is applied; a `TParam`
 /// with `static TParam Between(const TParam&, const TParam&, float rate)` then blends between keys.
-template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot = true>
+template <KeyEvent TParam, class TC, bool kOneShot = true>
 class EventPropertyT {
  public:
   using Record = EnableParamData<TParam>;
@@ -292,17 +292,19 @@ class EventPropertyT {
   }
 
  private:
-  static constexpr bool kBlends = requires(const TParam& value) { TParam::Between(value, value, 0.0f); };
+  using Fields = std::remove_cvref_t<decltype(EventFields(std::declval<TParam&>()))>;
+  static constexpr bool kBlends = requires(const Fields& value) { Fields::Between(value, value, 0.0f); };
 
+  /// A shared event is blended in place, so that what holds it sees the blend.
   template <class TParamData>
   class BlendingNode : public BetweenTrackNode<TParamData, TC> {
     void _OnBetween(const TParamData& first, const TParamData& second, float rate, TParamData& result) override {
-      result.param = TParam::Between(first.param, second.param, Clamp01(rate));
+      EventFields(result.param) = Fields::Between(EventFields(first.param), EventFields(second.param), Clamp01(rate));
     }
   };
 };
 
-template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot>
+template <KeyEvent TParam, class TC, bool kOneShot>
 template <class TParamData>
 class EventPropertyT<TParam, TC, kOneShot>::Node final
     : public std::conditional_t<!kOneShot && kBlends, BlendingNode<TParamData>, TypedTrackNode<TParamData, TC>> {
