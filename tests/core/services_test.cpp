@@ -163,6 +163,19 @@ TEST_F(ServicesTest, DiagnosticsCountScopesAndDelayLines) {
   EXPECT_EQ(TimeTracker::Dump(), "load[3]:\t0, avg:0\n");
   TimeTracker::Reset();
   EXPECT_EQ(TimeTracker::Dump(), "");
+  {
+    // A scope still running at a reset adds to a total under no name when it ends.
+    TimeTracker stopped = TimeTracker::Record("stop");
+    stopped.Stop();
+    stopped.Start();
+    TimeTracker::Reset();
+    EXPECT_EQ(TimeTracker::Dump(), "");
+  }
+  EXPECT_EQ(TimeTracker::Dump(), "[0]:\t0, avg:NaN\n");
+  TimeTracker::Reset();
+  { const TimeTracker again = TimeTracker::Record("load"); }
+  EXPECT_EQ(TimeTracker::Dump(), "load[1]:\t0, avg:0\n");
+  TimeTracker::Reset();
 
   DelayDebugLog::Instance().Error("later");
   EXPECT_FALSE(log.Contains("later"));
