@@ -2,6 +2,7 @@
 
 #include "core/instance_creator.h"
 #include "engine/base/log.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/material.h"
@@ -264,7 +265,7 @@ void UIManager::GetPhoto(int screenW, int /*screenH*/, int texW, int texH, int t
       break;
     case GetPhotoType::EngineScreen:
       Log::Info("imageSizeRate__:{}", static_cast<float>(texW) / screenW);
-      Screen::SaveScreenshot(textureName);
+      ScreenShot_byEngine(callBack, textureName, 1);
       break;
   }
 }
@@ -311,7 +312,10 @@ bool UIManager::ScreenShot_AllCameras(const Callback<void(Ref<ImageTexture>)>& c
 }
 
 bool UIManager::ScreenShot_byEngine(const PhotoCallback&, const std::string& textureName, float /*imageSizeRate*/) {
-  Screen::SaveScreenshot(textureName);
+  // The name comes from a script; a relative one lies in the persistent data, as on a phone.
+  if (const std::optional<std::string> owned = Folders::OwnedPath(textureName, PathUse::Write)) {
+    Screen::SaveScreenshot(*owned);
+  }
   return true;
 }
 
