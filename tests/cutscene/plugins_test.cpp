@@ -297,6 +297,22 @@ TEST_F(CutscenePlugins, TheShapeOffersItsTypeAndSizeUnderTheirLabels) {
   }
 }
 
+TEST_F(CutscenePlugins, AShowKeyWithoutARecordIsReportedAndSkipped) {
+  const auto shows = Track(Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSkipButtonController", "ShowSKipButton");
+  shows->AddKeyFrame(2);
+  Start();
+  // A key whose record could not be made.
+  for (const Ref<TrackNode>& track : unit->trackNodeList()) {
+    if (track->data()->methodName() == "ShowSKipButton") track->data()->mFrameList.at(0)->mParamData = nullptr;
+  }
+  Run(4);
+  EXPECT_TRUE(std::ranges::any_of(log.Entries(), [](const LogEntry& entry) {
+    return entry.kind == LogKind::Warning && entry.message == "ShowSkipButtonTrackNode:param is null";
+  }));
+  EXPECT_EQ(On<ShowSkipButtonController>().ShowSKipButton().ToString(), "[Event](True,None,)");
+  unit->Destroy();
+}
+
 TEST_F(CutscenePlugins, ARealClickOnTheSkipButtonJumpsPastTheKeysBetween) {
   using Condition = ShowSkipButtonController::ShowSKipBtnCondition;
   const auto shows = Track(Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSkipButtonController", "ShowSKipButton");
