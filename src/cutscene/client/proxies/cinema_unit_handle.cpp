@@ -423,6 +423,9 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
       .Method("GetLodDistance", &U::GetLodDistance)
       .Method("IsLodCanVisible", &U::IsLodCanVisible)
       .Method("OnResolutionChanged", &U::OnResolutionChanged)
+      .Method("Tick", &U::Tick)
+      .Method("TickSlow", &U::TickSlow)
+      .Method("TickVerySlow", &U::TickVerySlow)
       .Property("Name", &U::Name)
       .Property("Unit", &U::Unit)
       .Property("Anchor", &U::Anchor)
@@ -432,6 +435,8 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
       .Property("CinemaType", &U::GetCinemaType)
       .Property("LodVisible", &U::LodVisible)
       .Property("LuaCinemaUnit", &U::LuaCinemaUnit)
+      // Write only; the binding has no write-only property, so a read answers false. `TryGetBehaviure` takes a C++
+      // type, which scripts cannot name.
       .Property(
           "AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay);
 }
