@@ -27,6 +27,7 @@
 #include "cutscene/plugins/ui/top_mask.h"
 #include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/register.h"
+#include "engine/animation/motion_clip.h"
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
 #include "engine/input/input_injector.h"
@@ -252,6 +253,19 @@ TEST_F(CutscenePlugins, ScriptsCanUseEveryMemberOfThePluginClasses) {
   for (const std::string& member : reflect::Types().UnusableMembers())
     for (const Member& keyed : kMembers)
       EXPECT_FALSE(member.starts_with(fmt::format("{}.", keyed.component))) << member;
+}
+
+TEST_F(CutscenePlugins, ScriptsReachTheClipLookupsOfTheAnimationController) {
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("male", MakeRef<MotionClip>("run_m"));
+  lua->Globals().Set("female", MakeRef<MotionClip>("run_w"));
+  EXPECT_EQ(lua->DoString(R"(
+    local found = AnimationController.TryGetAnimRealPath(true, "anim", "Run_M")
+    assert(AnimationController.TryGetAnimRealPath(false, "anim", "run") == nil)
+    return found[1] .. " " .. found[2] .. " " .. AnimationController.GetAnimClipWithClips(2, 4, { male, female }).Name
+  )")
+                .ToString(),
+            "run_m anim run_w");
 }
 
 TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
