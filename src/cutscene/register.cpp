@@ -609,36 +609,41 @@ void RegisterCutscenes(reflect::Registry& types) {
   cinema::handlers::DescribeCinemaHandlers(types);
 }
 
-void InstallCutscenePlugins() {
-  if (GlobalObject::Instance().objectMaker) return;
+void ListCutscenePlugins() {
   // In the order of installation: of two families that use one id, the later wins.
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
-  plugins::ListSkipButtonPlugins();
-  plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
-  plugins::ListCameraPlugins();
-  plugins::ListSmoothTransitionPlugins();
-  plugins::ListCameraShakePlugins();
-  plugins::ListAttachActorTransitionPlugins();
-  plugins::ListLogicJumpPlugins();
-  plugins::ListShapePlugins();
-  plugins::ListPostEffectPlugins();
-  plugins::ListDaytimePlugins();
-  plugins::ListShakeGrassPlugins();
-  plugins::ListNameBoardPlugins();
-  plugins::ListChatBubblePlugins();
   plugins::ListUIFollowPlugins();
-  plugins::ListKeyFramePlayAnimPlugins();
-  plugins::ListClientActorPlugins();
-  plugins::ListActorChildNodePlugins();
-  plugins::ListClientTargetPlugins();
-  plugins::ListExpressionPlugins();
+  plugins::ListSmoothTransitionPlugins();
+  plugins::ListAttachActorTransitionPlugins();
+  plugins::ListSkipButtonPlugins();
+  plugins::ListShapePlugins();
+  plugins::ListShakeGrassPlugins();
+  plugins::ListPostEffectPlugins();
+  plugins::ListNameBoardPlugins();
   plugins::ListMaterialEffectorPlugins();
-  plugins::ListAnimationPlugins();
-  plugins::InstallAnimationHandlers();
+  plugins::ListLogicJumpPlugins();
+  plugins::ListKeyFramePlayAnimPlugins();
+  plugins::ListExpressionPlugins();
+  plugins::ListDaytimePlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
+  plugins::ListAnimationPlugins();
+  plugins::ListClientTargetPlugins();
+  plugins::ListClientActorPlugins();
+  plugins::ListActorChildNodePlugins();
+  plugins::ListChatBubblePlugins();
+  plugins::ListCaptionPlugins();
+  plugins::ListCameraShakePlugins();
+  plugins::ListCameraPlugins();
+  AssemblyUtility::List<CinemaPluginEditor>();
+}
+
+void InstallCutscenePlugins() {
+  if (GlobalObject::Instance().objectMaker) return;
+  ListCutscenePlugins();
+  plugins::InstallAnimationHandlers();
 
   const Ref<ClientObjectMaker> maker = MakeRef<ClientObjectMaker>();
   GlobalObject::Instance().objectMaker = maker;

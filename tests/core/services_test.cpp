@@ -106,6 +106,10 @@ TEST_F(ServicesTest, SafeCopyAndMoveReplaceTheDestinationButNeverTheSourceItself
 
   EXPECT_EQ(FileUtil::CreateDirectory(folder.Path("a/b")), folder.Path("a/b"));
   EXPECT_EQ(FileUtil::CreateDirectory(folder.Path("a/b")), std::nullopt);
+  // Were its first step dropped, this relative path would make the folder "c" at the root of the test's folder.
+  EXPECT_EQ(FileUtil::CreateDirectory("relative" + folder.Path("c")), std::nullopt);
+  EXPECT_FALSE(files::IsFolder(folder.Path("c")));
+  EXPECT_EQ(log.TakeErrors("takes an absolute path"), 1);
 }
 
 TEST_F(ServicesTest, AStreamIsCopiedOnlyIntoAnArrayThatHoldsIt) {

@@ -166,9 +166,12 @@ TEST_F(CutscenePlayer, TagJumpWaitsForTheLockToBeReleased) {
   EXPECT_EQ(unit->frame(), 3);
 
   unit->CancelLockFrame();
+  int jumps = 0;
+  On<CinemaController>().OnGotoTag.Add([&](const std::string&) { ++jumps; });
   unit->cmdParse().ExeCmd("GotoTag", {std::string("end")});
   Run();
   EXPECT_EQ(unit->frame(), 21);
+  EXPECT_EQ(jumps, 1) << "the content was bound while hidden and then shown, and it registers once";
 }
 
 TEST_F(CutscenePlayer, PlayingByPathLoadsTheActorsBehindTheBlackScreen) {
