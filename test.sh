@@ -5,6 +5,8 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 
 preset=${PRESET:-dev}
+# The checks below need the formatter and the linter, so the packages come first.
+install_packages
 step "Checking the tiers"
 "$root/tools/check_tiers.sh"
 step "Checking the formatting"

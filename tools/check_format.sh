@@ -2,6 +2,8 @@
 # Fails, naming the files, when a source file differs from what the formatter makes of it (.clang-format).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Without the formatter nothing would be found wrong, and that would pass unseen.
+command -v clang-format >/dev/null || { echo "check_format: clang-format is not installed" >&2; exit 2; }
 
 unformatted=$(git ls-files -z -- 'src/*.h' 'src/*.cpp' 'apps/*.h' 'apps/*.cpp' 'tests/*.h' 'tests/*.cpp' \
   'bench/*.h' 'bench/*.cpp' 'sample/*.h' 'sample/*.cpp' |

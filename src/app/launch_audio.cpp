@@ -6,16 +6,23 @@
 #include "engine/platform/zip_reader.h"
 #include "foundation/path_tools.h"
 #include "launcher/launcher.h"
+#include "launcher/unpack/entry_writer.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::string_view kPackages[] = {"init.pck", "logo.pck", "loding_music.pck"};
 
+/// A version file is a number; anything longer is damage, and is not read.
+constexpr uint64_t kMostVersionSize = 1024;
+
 void UnpackFromInstalledPackage(const ZipReader& package, const std::string& destination) {
+  Bytes buffer;
   for (const std::string_view name : kPackages) {
     const int entry = package.Find(fmt::format("assets/gamedata/audio/{}", name));
-    if (entry >= 0) files::Write(files::Join(destination, name), package.Read(entry));
+    if (entry < 0) continue;
+    EntryWriter writer(package, entry, files::Join(destination, name), buffer);
+    while (!writer.IsDone()) writer.WritePiece();
   }
 }
 
@@ -25,7 +32,7 @@ bool IsInstalledFromPackage(const ZipReader& package) {
   const std::string base = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
   const int entry =
       package.Find(PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::CUR_VERSION_FILE_NAME));
-  if (entry < 0 || !files::IsFile(base)) return false;
+  if (entry < 0 || package.Entries()[entry].size > kMostVersionSize || !files::IsFile(base)) return false;
   const std::vector<uint8_t> version = package.Read(entry);
   return std::string(version.begin(), version.end()) == files::ReadText(base);
 }

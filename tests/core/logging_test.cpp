@@ -11,6 +11,7 @@
 #include "engine/base/thread_pool.h"
 #include "engine/platform/device.h"
 #include "engine/platform/loopback_server.h"
+#include "foundation/ipv6_converter.h"
 #include "support/core_test.h"
 
 namespace quorvel {
@@ -161,7 +162,7 @@ TEST_F(UploadTest, AReportGoesToTheFirstRootThatTakesIt) {
   Device::Facts().identifier = "my phone/1";
   files::WriteText(LogFile::LOG_PATH(), "old log|");
   StartServices({server.Url("/down"), server.Url("/upload"), server.Url("/unused")});
-  ClientLogUploader::Instance().UploadLastLogManually("u(1)&", std::nullopt, "it broke");
+  ClientLogUploader::Instance().UploadLastLogManually("../u(1)&\\", std::nullopt, "it broke");
   ClientLogUploader::Instance().UploadLogManually("second", "", "");
   EXPECT_TRUE(log.Contains("Log is Uploading,please try later."));
   Finish();
@@ -169,14 +170,16 @@ TEST_F(UploadTest, AReportGoesToTheFirstRootThatTakesIt) {
   const auto requests = TakeRequests();
   ASSERT_EQ(requests.size(), 2);
   EXPECT_THAT(requests[1].target, MatchesRegex(R"(/upload\?islast=last&timestamp=[0-9]{4}(-[0-9]{2}){5}&.*)"));
-  EXPECT_THAT(requests[1].target, EndsWith("&model=my%2bphone%252f1&userid=u(1)%26&issue=Manual&rolename=no_rolename"
-                                           "&version=p7&dir=game_aos_shop_manual_bugreport"));
+  EXPECT_THAT(requests[1].target,
+              EndsWith("&model=my%2bphone%252f1&userid=..%2fu(1)%26%5c&issue=Manual&rolename=no_rolename"
+                       "&version=p7&dir=game_aos_shop_manual_bugreport"));
   ASSERT_EQ(requests[1].form.size(), 1);
   const HttpFormPart& part = requests[1].form[0];
   EXPECT_THAT((std::array{part.name, part.fileName, part.contentType, part.content}),
               ElementsAre("fileUpload", "log.txt", "text/plain", "old log|it broke"));
   EXPECT_THAT(outcome, StartsWith("true game_aos_shop_manual_bugreport/"));
-  EXPECT_THAT(outcome, EndsWith("_u(1)&_my phone/1_Manual_no_rolename_p7_last.txt"));
+  // Nothing from the user or the device adds a folder to the stored name, or climbs out of its own.
+  EXPECT_THAT(outcome, EndsWith("_.__u(1)&__my phone_1_Manual_no_rolename_p7_last.txt"));
   EXPECT_FALSE(files::IsFile(LogFile::LAST_LOG_PATH() + ".tmp"));
 }
 
@@ -237,11 +240,21 @@ TEST_F(UploadTest, UploadsGoOnAfterTheRoutineManagerWasReleasedInMidFlight) {
   }
 }
 
-TEST_F(UploadTest, TheServerIsTriedOverIpv6First) {
-  ClientLogUploader::Instance().logServer = "192.0.2.33";
+TEST_F(UploadTest, AGlobalServerIsTriedOverIpv6FirstAndNoOtherIs) {
+  ClientLogUploader::Instance().logServer = "93.184.1.33";
   EXPECT_THAT(
       ClientLogUploader::Instance().GetUploadUrlRoot(),
-      ElementsAre(testing::StrCaseEq("http://[64:ff9b::c000:0221]:29006/upload"), "http://192.0.2.33:29006/upload"));
+      ElementsAre(testing::StrCaseEq("http://[64:ff9b::5db8:0121]:29006/upload"), "http://93.184.1.33:29006/upload"));
+  for (const char* host :
+       {"127.0.0.1", "10.1.2.3", "172.31.0.1", "192.168.1.1", "169.254.0.1", "100.64.0.1", "0.0.0.0", "192.0.2.33",
+        "198.18.0.1", "224.0.0.1", "240.0.0.1", "255.255.255.255", "300.1.1.1", "log.example"}) {
+    ClientLogUploader::Instance().logServer = host;
+    EXPECT_THAT(ClientLogUploader::Instance().GetUploadUrlRoot(),
+                ElementsAre(fmt::format("http://{}:29006/upload", host)));
+  }
+  for (const char* host : {"1.1.1.1", "100.63.255.255", "100.128.0.0", "172.32.0.1", "223.255.255.255"}) {
+    EXPECT_TRUE(IPV6Converter::IsGlobalIpv4Host(host)) << host;
+  }
 }
 
 }  // namespace

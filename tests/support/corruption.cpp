@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/base/failure.h"
+#include "engine/base/files.h"
 #include "engine/base/math/random.h"
 
 namespace quorvel::test {
@@ -36,12 +37,34 @@ void Damage(Bytes& bytes, RandomSource& random) {
   }
 }
 
-bool Survives(const Bytes& bytes, const std::function<void(ByteView)>& read, const std::string& what) {
+/// One of `Damage`, a cut, or a span dropped or repeated, which moves every offset behind it.
+void Mutate(Bytes& bytes, RandomSource& random) {
+  if (bytes.empty()) return bytes.push_back(static_cast<uint8_t>(random.NextBits()));
+  const size_t at = random.NextBits() % bytes.size();
+  const size_t span = std::min<size_t>(bytes.size() - at, 1 + random.NextBits() % 64);
+  switch (random.Range(0, 8)) {
+    case 0:
+      bytes.resize(at);
+      break;
+    case 1:
+      bytes.erase(bytes.begin() + at, bytes.begin() + at + span);
+      break;
+    case 2: {
+      const Bytes copy(bytes.begin() + at, bytes.begin() + at + span);
+      bytes.insert(bytes.begin() + at, copy.begin(), copy.end());
+      break;
+    }
+    default:
+      Damage(bytes, random);
+  }
+}
+
+bool Survives(const std::function<void()>& read, const std::string& what) {
   const long memory = PeakMemoryKiB();
   const std::clock_t start = std::clock();
   std::string problem;
   try {
-    read(bytes);
+    read();
   } catch (const Failure&) {
     // A clean refusal.
   } catch (const std::exception& other) {
@@ -53,7 +76,63 @@ bool Survives(const Bytes& bytes, const std::function<void(ByteView)>& read, con
   return problem.empty();
 }
 
+bool Survives(const Bytes& bytes, const std::function<void(ByteView)>& read, const std::string& what) {
+  return Survives([&] { read(bytes); }, what);
+}
+
 }  // namespace
+
+int ExpectSurvivesFuzzing(ByteView valid, const std::function<void(ByteView)>& read, int mutations, double budget,
+                          uint64_t seed) {
+  EXPECT_FALSE(valid.empty());
+  EXPECT_NO_THROW(read(valid));
+  const std::clock_t start = std::clock();
+  int fed = 0;
+  for (; fed < mutations && std::clock() - start < budget * CLOCKS_PER_SEC; ++fed) {
+    RandomSource random(seed * 1'000'003 + fed);
+    Bytes bytes(valid.begin(), valid.end());
+    for (int i = random.Range(1, 5); i > 0; --i) Mutate(bytes, random);
+    if (!Survives(bytes, read, fmt::format("mutation {} of seed {}", fed, seed))) break;
+  }
+  return fed;
+}
+
+int ExpectSurvivesPatching(const std::string& path, const std::function<void()>& read, int mutations, double budget,
+                           uint64_t seed) {
+  constexpr int64_t kHead = 64 * 1024;
+  const Bytes valid = files::Read(path);
+  EXPECT_FALSE(valid.empty());
+  EXPECT_NO_THROW(read());
+  files::File file(path, files::File::Mode::Update);
+  const auto size = static_cast<int64_t>(valid.size());
+  const auto restore = [&](int64_t from, int64_t count) {
+    file.Seek(from);
+    file.Write(ByteView(valid).subspan(from, count));
+  };
+  const std::clock_t start = std::clock();
+  int fed = 0;
+  for (; fed < mutations && std::clock() - start < budget * CLOCKS_PER_SEC; ++fed) {
+    RandomSource random(seed * 1'000'003 + fed);
+    std::vector<int64_t> patched;
+    for (int i = random.Range(1, 5); i > 0; --i) {
+      const int64_t at = static_cast<int64_t>(random.NextBits() % (random.Range(0, 2) ? std::min(kHead, size) : size));
+      Bytes bytes(valid.begin() + at, valid.begin() + std::min(at + 4, size));
+      Damage(bytes, random);
+      file.Seek(at);
+      file.Write(bytes);
+      patched.push_back(at);
+    }
+    // Now and then the file ends early too; putting the rest back costs a write of it.
+    const std::optional<int64_t> cut =
+        random.Range(0, 32) == 0 ? std::optional(static_cast<int64_t>(random.NextBits() % size)) : std::nullopt;
+    if (cut) file.Resize(*cut);
+    const bool survived = Survives(read, fmt::format("patch {} of seed {}", fed, seed));
+    if (cut) restore(*cut, size - *cut);
+    for (const int64_t at : patched) restore(at, std::min<int64_t>(4, size - at));
+    if (!survived) break;
+  }
+  return fed;
+}
 
 void ExpectSurvivesCorruption(ByteView valid, const std::function<void(ByteView)>& read, int corruptions) {
   ASSERT_FALSE(valid.empty());

@@ -29,7 +29,12 @@ ClientLogUploader::ClientLogUploader() {
 std::vector<std::string> ClientLogUploader::GetUploadUrlRoot() const {
   std::vector<std::string> roots;
   if (logServer.empty()) return roots;
-  for (const std::string& host : {'[' + IPV6Converter::ConvertIpv4HostToIpv6(logServer) + ']', logServer}) {
+  std::vector<std::string> hosts = {logServer};
+  // Through NAT64 first, for IPv6-only networks; a host that is not global must not leave the machine that way.
+  if (IPV6Converter::IsGlobalIpv4Host(logServer)) {
+    hosts.insert(hosts.begin(), '[' + IPV6Converter::ConvertIpv4HostToIpv6(logServer) + ']');
+  }
+  for (const std::string& host : hosts) {
     // The server speaks only plain HTTP, on this port.
     roots.push_back(fmt::format("http://{}:29006/upload", host));
     Console::WriteLine("upload url:{0}", roots.back());

@@ -25,7 +25,7 @@ class ClientLogUploader : public Singleton<ClientLogUploader> {
 
   ClientLogUploader();
 
-  /// Empty when there is no `logServer`.
+  /// Empty when there is no `logServer`. A global IPv4 server comes first through NAT64, then as it is.
   std::vector<std::string> GetUploadUrlRoot() const;
   bool IsInland() const { return product.channelType != kOverseasChannel; }
   std::string GetCatalogPrefix() const;

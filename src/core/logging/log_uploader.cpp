@@ -102,10 +102,19 @@ struct UploadArgs {
     return lines;
   }
   /// The name that the server stores the log under.
+  /// Its pieces come from the user and the device, so none may add a folder to it or climb out of `dir`: a separator
+  /// or a NUL becomes "_", and so does the second dot of "..".
   std::string FileName() const {
     std::vector<std::string> pieces = {timestamp, userid, model, issue, rolename, version, islast};
-    for (std::string& piece : pieces) piece = text::UrlUnescape(piece);
-    return fmt::format("{}/{}.txt", dir, text::Join(pieces, "_"));
+    for (std::string& piece : pieces) {
+      piece = text::UrlUnescape(piece);
+      for (char& character : piece) {
+        if (character == '/' || character == '\\' || character == '\0') character = '_';
+      }
+      for (size_t dots = piece.find(".."); dots != piece.npos; dots = piece.find("..", dots)) piece[dots + 1] = '_';
+    }
+    const std::string name = text::Join(pieces, "_");
+    return fmt::format("{}/{}.txt", dir, name);
   }
 };
 
@@ -152,7 +161,11 @@ Routine RunUpload(Upload upload, std::vector<std::string> roots) {
     for (size_t i = 0; i < roots.size() && !succeeded; ++i) {
       const Ref<HttpTransfer> transfer = Send(upload, roots[i]);
       if (!transfer) continue;
-      while (!transfer->IsDone()) co_await NextFrame{};
+      // The transfer runs on a thread of its own and may end before it is first asked. Waiting for a frame first
+      // makes an upload that has begun one that is running until the next frame, however busy the machine.
+      do {
+        co_await NextFrame{};
+      } while (!transfer->IsDone());
       succeeded = transfer->Response().Succeeded();
       if (!succeeded) Log::Info("{}", transfer->Response().error);
     }

@@ -56,19 +56,34 @@ void CreateParent(std::string_view path) {
   if (const std::string parent = Parent(path); !parent.empty()) CreateFolder(parent);
 }
 
+/// The folder's list of names goes to the disk, so that a rename in it survives a power cut.
+void FlushFolder(std::string_view folder) {
+  const int descriptor = ::open(Native(folder.empty() ? "." : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) FailIo("open", folder);
+  const int error = ::fsync(descriptor) == 0 ? 0 : errno;
+  ::close(descriptor);
+  // Some file systems cannot flush a folder, and say so; the rename has been made all the same.
+  if (error != 0 && error != EINVAL && error != ENOTSUP) FailIo("flush", folder, {error, std::generic_category()});
+}
+
+/// The bytes reach the disk before the name does: a rename first could leave an empty file in place of the old one.
 template <class Fill>
 void ReplaceFile(std::string_view path, Fill fill) {
   static std::atomic<uint64_t> serial;
   CreateParent(path);
-  const std::string temporary = Join(Parent(path), fmt::format(".{}-{}.tmp", ::getpid(), ++serial));
+  const std::string folder = Parent(path);
+  const std::string temporary = Join(folder, fmt::format(".{}-{}.tmp", ::getpid(), ++serial));
   try {
     File file(temporary, File::Mode::Create);
     fill(file);
+    file.Flush();
+    file.Close();
     if (::rename(temporary.c_str(), Native(path).c_str()) != 0) FailIo("replace", path);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
+  FlushFolder(folder);
 }
 
 template <class Walk>
@@ -293,6 +308,10 @@ void File::Seek(int64_t offset) {
 
 void File::Resize(int64_t size) {
   if (::ftruncate(_descriptor, size) != 0) FailIo("resize", _path);
+}
+
+void File::Flush() {
+  if (::fsync(_descriptor) != 0) FailIo("flush", _path);
 }
 
 void File::Close() {

@@ -97,6 +97,8 @@ class File {
   void Write(ByteView bytes);
   void Seek(int64_t offset);
   void Resize(int64_t size);
+  /// Waits until what was written is on the disk.
+  void Flush();
   void Close();
 
  private:

@@ -194,7 +194,12 @@ size_t ZipReader::Read(size_t index, std::span<uint8_t> into) const {
 }
 
 std::vector<uint8_t> ZipReader::Read(size_t index) const {
-  Bytes bytes(_state->Readable(index).size);
+  const ZipEntryInfo& entry = _state->Readable(index);
+  if (entry.size > kMostInMemory) {
+    Fail<RangeFailure>("Entry {} of {} holds {} bytes, more than a read into memory takes", entry.name, Path(),
+                       entry.size);
+  }
+  Bytes bytes(entry.size);
   Read(index, bytes);
   return bytes;
 }

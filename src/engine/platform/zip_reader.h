@@ -50,6 +50,10 @@ class ZipEntryStream {
 /// Opening reads the directory in one piece and copies no name. Every read is held against the entry's size and CRC.
 class ZipReader {
  public:
+  /// A read into memory that this reader allocates refuses an entry larger than this; a larger one goes to its file
+  /// through `Open`, piece by piece. A few kilobytes of deflated bytes can honestly state a gigabyte.
+  static constexpr uint64_t kMostInMemory = 256 << 20;
+
   /// Throws when the file cannot be opened or is no archive.
   explicit ZipReader(const std::string& path);
   explicit ZipReader(files::File file);
@@ -65,6 +69,7 @@ class ZipReader {
 
   /// Reads a whole entry into the start of `into`, which must hold its size, and answers that size.
   size_t Read(size_t index, std::span<uint8_t> into) const;
+  /// Throws `RangeFailure`, before allocating, for an entry larger than `kMostInMemory`.
   std::vector<uint8_t> Read(size_t index) const;
   /// The entry's bytes as the archive holds them.
   std::vector<uint8_t> ReadPacked(size_t index) const;

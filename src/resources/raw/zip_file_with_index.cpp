@@ -1,5 +1,7 @@
 #include "resources/raw/zip_file_with_index.h"
 
+#include "core/console.h"
+
 namespace quorvel {
 
 void ZipFileWithIndex::CreateIndexFile(const std::string& zipPath, const std::optional<std::string>& indexPath) {
@@ -17,12 +19,36 @@ void ZipFileWithIndex::CreateZipIndexInDir(const std::string& dir) {
 ZipFileWithIndex::ZipFileWithIndex(const std::string& zipPath, const std::optional<std::string>& indexPath)
     : ZipFileWithIndex(files::File(zipPath), indexPath.value_or(IndexPathOf(zipPath))) {}
 
+namespace {
+
+/// An index holds a hash and a place for each entry, or its whole name when hashes clash, and two counts; a larger
+/// file is damage, and is refused before it is read.
+std::optional<HashCodeMappingInt> LoadIndex(const std::string& path, size_t entryCount) {
+  constexpr int64_t kMostPerEntry = 2 * sizeof(int32_t) + HashCodeMappingInt::kMaxNameLength + sizeof(int32_t);
+  const int64_t ceiling = 2 * sizeof(int32_t) + kMostPerEntry * static_cast<int64_t>(entryCount);
+  if (files::IsFile(path) && files::Size(path) > ceiling) {
+    Fail<FormatFailure>("The index {} holds {} bytes, more than an index of {} entries can", path, files::Size(path),
+                        entryCount);
+  }
+  return HashCodeMappingInt::Load(path);
+}
+
+}  // namespace
+
 ZipFileWithIndex::ZipFileWithIndex(files::File stream, const std::string& indexPath)
-    : ZipReader(std::move(stream)), _index(HashCodeMappingInt::Load(indexPath)) {}
+    : ZipReader(std::move(stream)), _index(LoadIndex(indexPath, Entries().size())) {}
 
 int32_t ZipFileWithIndex::FindEntry(std::string_view name) const {
   int32_t position = 0;
-  return _index && _index->TryGetValue(name, position) ? position : -1;
+  if (!_index || !_index->TryGetValue(name, position)) return -1;
+  // The index keeps hashes only: a damaged or stale one, or a name that shares a hash, points at another entry.
+  const std::span<const ZipEntryInfo> entries = Entries();
+  if (position >= 0 && std::cmp_less(position, entries.size()) && entries[position].name == name) return position;
+  Console::Error::WriteLine("The index of {0} places {1} at entry {2}, which is {3}", Path(), name, position,
+                            position >= 0 && std::cmp_less(position, entries.size())
+                                ? fmt::format("\"{}\"", entries[position].name)
+                                : std::string("not in the pack"));
+  return -1;
 }
 
 }  // namespace quorvel

@@ -24,7 +24,8 @@ class ZipFileWithIndex final : public ZipReader {
   explicit ZipFileWithIndex(const std::string& zipPath, const std::optional<std::string>& indexPath = std::nullopt);
   ZipFileWithIndex(files::File stream, const std::string& indexPath);
 
-  /// The entry's index, or -1. A name that the archive lacks finds an entry that has its hash.
+  /// The index of the entry of exactly this name, or -1. An index that places the name at an entry of another name
+  /// (damaged, stale, or a name the pack lacks whose hash it shares) finds nothing, and logs an error.
   int32_t FindEntry(std::string_view name) const;
 
  private:

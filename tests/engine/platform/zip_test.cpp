@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <random>
 
 #include "engine/base/failure.h"
@@ -91,6 +93,25 @@ TEST_F(ZipTest, MoreEntriesThanSixteenBitsCount) {
   writer.Finish();
   EXPECT_EQ(ZipReader(path).Find("65999"), 65'999);
   EXPECT_TRUE(Run("unzip -tqq a.zip"));
+}
+
+TEST_F(ZipTest, AnEntryThatStatesGigabytesIsNeverReadIntoMemory) {
+  // Deflate packs a gigabyte of zeros into a megabyte, so the stated size of a small archive can be honest.
+  constexpr uint64_t kStated = 3ull << 29;
+  ZipWriter writer(path);
+  writer.Add("bomb", ZipPayload{Bytes(kStated / 1000), kStated, 0, 8});
+  writer.Add("small", Noise(ZipReader::kMostInMemory / 1000, 256), 0);
+  writer.Finish();
+  const ZipReader archive(path);
+  rusage before;
+  ::getrusage(RUSAGE_SELF, &before);
+  EXPECT_THROW(archive.Read(0), RangeFailure);
+  Bytes piece(1000);
+  EXPECT_THROW(archive.Open(0).Read(piece), FormatFailure);
+  rusage after;
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+  EXPECT_EQ(archive.Read(1).size(), ZipReader::kMostInMemory / 1000);
 }
 
 TEST_F(ZipTest, DamageNeverGivesWrongBytes) {

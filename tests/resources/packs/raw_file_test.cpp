@@ -186,6 +186,41 @@ TEST_F(RawFileTest, HugeAndDamagedEntriesAreRefused) {
   EXPECT_EQ(log.TakeErrors("more then 100M"), 1);
 }
 
+TEST_F(RawFileTest, AnIndexThatPlacesANameAtAnotherEntryFindsNothing) {
+  const auto writeZip = [&](std::initializer_list<std::string_view> names) {
+    ZipWriter writer(zip);
+    for (const std::string_view name : names) writer.Add(name, fmt::format("bytes of {}", name));
+    writer.Finish();
+  };
+  const auto writeIndex = [&](std::initializer_list<std::pair<std::string_view, int32_t>> places) {
+    HashCodeMappingInt index;
+    for (const auto& [name, place] : places) index.Add(name, place);
+    index.EndFill();
+    index.Save(zip + ".index");
+  };
+  writeZip({"a.lua", "b.lua", "c.lua"});
+  ZipFileWithIndex::CreateIndexFile(zip);
+  // Stale: the pack was rebuilt in another order and its old index kept.
+  writeZip({"c.lua", "a.lua", "b.lua"});
+  const Ref<RFileBundle> stale = Open();
+  for (const std::string name : {"a.lua", "b.lua", "c.lua"}) {
+    EXPECT_FALSE(stale->LoadRFile(name)) << name;
+    EXPECT_EQ(log.TakeErrors(fmt::format("places {} at entry", name)), 1) << name;
+  }
+  // Damaged: a place beyond the entries, a negative one, and a right one beside them.
+  writeIndex({{"a.lua", 1}, {"b.lua", 0}, {"c.lua", 3}, {"d.lua", -1}});
+  const Ref<RFileBundle> damaged = Open();
+  EXPECT_EQ(damaged->LoadRFile("a.lua")->Contents().value().Text(), "bytes of a.lua");
+  EXPECT_FALSE(damaged->LoadRFile("b.lua"));
+  EXPECT_FALSE(damaged->LoadRFile("c.lua"));
+  EXPECT_FALSE(damaged->LoadRFile("d.lua"));
+  EXPECT_EQ(log.TakeErrors("which is \"c.lua\""), 1);
+  EXPECT_EQ(log.TakeErrors("which is not in the pack"), 2);
+  // Larger than any index of three entries: refused unread.
+  files::Write(zip + ".index", Bytes(8 + 3 * (12 + HashCodeMappingInt::kMaxNameLength) + 1));
+  EXPECT_THAT([&] { Open(); }, testing::ThrowsMessage<FormatFailure>(testing::HasSubstr("more than an index")));
+}
+
 TEST_F(RawFileTest, AnUpdateReplacesThePackAndItsIndex) {
   WriteZip({{"a", ZipPayload::Pack(AsBytes("dropped"))}, {"b", ZipPayload::Pack(AsBytes("kept"))}});
   ZipFileWithIndex::CreateIndexFile(zip);

@@ -1,0 +1,230 @@
+#include <gmock/gmock.h>
+
+#include "actions/action_files.h"
+#include "cutscene/core/records/cinema_data.h"
+#include "cutscene/register.h"
+#include "engine/base/failure.h"
+#include "engine/base/files.h"
+#include "engine/base/text/json.h"
+#include "engine/platform/zip_reader.h"
+#include "foundation/path_tools.h"
+#include "launcher/config/product_config.h"
+#include "launcher/versions/check_list.h"
+#include "launcher/versions/patch_version.h"
+#include "navigation/chunks/chunked_navigation.h"
+#include "navigation/chunks/directions.h"
+#include "resources/mapping/asset_dependence.h"
+#include "resources/mapping/hash_code_mapping.h"
+#include "resources/mapping/in_pack_loader.h"
+#include "resources/packages/package_file.h"
+#include "resources/packages/package_file_builder.h"
+#include "resources/raw/zip_file_with_index.h"
+#include "stage/stage_resource_manager.h"
+#include "support/corruption.h"
+#include "support/engine_test.h"
+#include "ui/localisation/language_file.h"
+
+namespace quorvel {
+namespace {
+
+// Under the sanitizer each reader gets a few thousand mutations, bounded by processor seconds; the plain build runs a
+// short pass, so that the everyday tests stay quick.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMutations = 3000;
+constexpr double kBudgetSeconds = 6;
+#else
+constexpr int kMutations = 300;
+constexpr double kBudgetSeconds = 2;
+#endif
+
+/// The packed sample's files, as the launcher unpacks them and as its server offers them.
+std::string Sample(std::string_view path) { return files::Join(QUORVEL_SAMPLE_GAME, path); }
+std::string GameData(std::string_view path) { return Sample(files::Join("buildin/gamedata", path)); }
+
+Bytes EntryOf(const std::string& zip, std::string_view name) {
+  const ZipReader archive(zip);
+  const int32_t index = archive.Find(name);
+  if (index < 0) Fail<KeyFailure>("{} holds no {}", zip, name);
+  return archive.Read(index);
+}
+
+class ReaderFuzzTest : public test::EngineTest {
+ protected:
+  /// Writes without waiting for the disk, as thousands of cases do.
+  std::string Put(std::string_view name, ByteView bytes) const {
+    const std::string path = folder.Path(name);
+    files::File(path, files::File::Mode::Create).Write(bytes);
+    return path;
+  }
+
+  /// Each of `paths` gets its share of the mutations.
+  void Fuzz(const std::vector<std::string>& paths, const std::function<void(const std::string&, ByteView)>& read) {
+    for (uint64_t seed = 1; const std::string& path : paths) {
+      SCOPED_TRACE(path);
+      const Bytes valid = files::Read(path);
+      const int fed = test::ExpectSurvivesFuzzing(
+          valid, [&](ByteView bytes) { read(path, bytes); }, kMutations / std::ssize(paths),
+          kBudgetSeconds / std::ssize(paths), seed++);
+      EXPECT_GT(fed, 0);
+    }
+    log.TakeErrors();
+  }
+};
+
+TEST_F(ReaderFuzzTest, ZipPacks) {
+  Fuzz({GameData("script64/gameplay.zip"), GameData("data64/cinema.zip"), GameData("data64/gfxaction.zip")},
+       [&](const std::string&, ByteView bytes) {
+         const ZipReader archive(Put("pack.zip", bytes));
+         Bytes piece(512);
+         for (size_t index = 0; index < archive.Entries().size(); ++index) {
+           try {
+             archive.Read(index);
+             ZipEntryStream stream = archive.Open(index);
+             while (stream.Read(piece) != 0) {
+             }
+           } catch (const Failure&) {
+             // One damaged entry leaves the others to be read.
+           }
+         }
+       });
+}
+
+TEST_F(ReaderFuzzTest, ZipIndexesNeverFindAnotherEntry) {
+  Fuzz({GameData("script64/gameplay.zip.index"), GameData("script64/tour.zip.index"),
+        GameData("data64/cinema.zip.index")},
+       [&](const std::string& path, ByteView bytes) {
+         HashCodeMappingInt::FromBytes(bytes);
+         const std::string zip = path.substr(0, path.size() - ZipFileWithIndex::INDEX_EXT.size());
+         const ZipFileWithIndex pack(zip, Put("pack.index", bytes));
+         for (const ZipEntryInfo& entry : pack.Entries()) {
+           const int32_t found = pack.FindEntry(entry.name);
+           if (found >= 0) {
+             EXPECT_EQ(pack.Entries()[found].name, entry.name);
+           }
+         }
+       });
+}
+
+TEST_F(ReaderFuzzTest, PackageFiles) {
+  // The sample ships zip packs, so its data files are put into a package here, as the build would.
+  std::vector<PackageFileBuilder::NameAndPath> items;
+  for (const std::string& path : files::ListFiles(GameData("data64"), files::Depth::Top, "*.zip")) {
+    items.emplace_back(files::Name(path), path);
+  }
+  const std::string out = folder.Path("package");
+  PackageFileBuilder::Build("", items, out);
+  Fuzz({files::Join(out, "pkg.ipkg")}, [&](const std::string& path, ByteView bytes) {
+    files::File(path, files::File::Mode::Create).Write(bytes);
+    const PackageFile package(out, "pkg");
+    for (const auto& item : items) package.ReadBytes(item.name);
+  });
+}
+
+TEST_F(ReaderFuzzTest, ResourceMappings) {
+  Fuzz({GameData("asset/res_mapping.byte"), GameData("script64/res_mapping.byte"), GameData("data64/res_mapping.byte")},
+       [&](const std::string&, ByteView bytes) {
+         HashCodeMapping table;
+         InPackLoader::FillMappingByte({Put("res_mapping.byte", bytes)}, table);
+         table.GetPack("gameplay/main.lua");
+       });
+}
+
+TEST_F(ReaderFuzzTest, DependenceTries) {
+  const std::string base = GameData("asset/merged_asset_dependence_asset.txt");
+  const std::string data = base + ".byte", trie = base + ".trietree";
+  Fuzz({data, trie}, [&](const std::string& path, ByteView bytes) {
+    const std::string damaged = Put("damaged", bytes);
+    const auto mapping = path == data ? AssetDependenceAssetMappingRunningTimeTrieTree::GetFromFile(damaged, trie)
+                                      : AssetDependenceAssetMappingRunningTimeTrieTree::GetFromFile(data, damaged);
+    for (int32_t id = 0; id < 64; ++id) {
+      if (const auto name = mapping->GetString(id)) mapping->GetAsset(*name);
+    }
+  });
+}
+
+TEST_F(ReaderFuzzTest, ActionData) {
+  const std::string actions =
+      Put("gfxaction.bytes", EntryOf(GameData("data64/gfxaction.zip"), "gfxaction/gfxaction.bytes"));
+  Fuzz({actions}, [](const std::string&, ByteView bytes) { action_files::ReadBinary(bytes); });
+}
+
+TEST_F(ReaderFuzzTest, Cutscenes) {
+  InstallCutscenePlugins();
+  const std::string generated = files::Join(QUORVEL_SAMPLE_GENERATED, "assets/prefab/cinema/animation");
+  Fuzz({files::Join(generated, "shore_day.bytes"), files::Join(generated, "shore_night_low.bytes")},
+       [](const std::string&, ByteView bytes) {
+         ByteReader reader(bytes);
+         MakeRef<cinema::CinemaData>()->Read(reader);
+       });
+}
+
+TEST_F(ReaderFuzzTest, StageFile) {
+  StageResourceManager& stage = StageResourceManager::Instance();
+  const std::string path = files::Join(PathTools::GameDataPath(), StageResourceManager::PackedFileName(1));
+  files::Copy(GameData(StageResourceManager::PackedFileName(1)), path);
+  test::ExpectSurvivesPatching(
+      path,
+      [&] {
+        stage.Destroy();
+        stage.InitStage(1);
+        stage.ReadCellBytes();
+        for (const int id : {0, 1, 100, int{StageResourceManager::BOLCK_INDEX}}) stage.ReadBytes(id);
+      },
+      kMutations, kBudgetSeconds);
+  stage.Destroy();
+  log.TakeErrors();
+}
+
+TEST_F(ReaderFuzzTest, NavigationFile) {
+  const std::string path = Put("navigation.fb", files::Read(GameData("resource/chunked_nav_combined_1.fb")));
+  test::ExpectSurvivesPatching(
+      path,
+      [&] {
+        const auto grid = MakeRef<nav::ChunkedNavigation>();
+        if (grid->Init(1024, 1024, nav::CHUNK_SIZE, path)) grid->FindPathSync2(500, 500, 540, 530);
+      },
+      kMutations, kBudgetSeconds);
+  log.TakeErrors();
+}
+
+TEST_F(ReaderFuzzTest, LanguageFiles) {
+  I18NTemplate& texts = I18NTemplate::Instance();
+  const std::string folder = files::Join(PathTools::GameDataPath(), "data");
+  Fuzz({GameData("data/en-us.lang"), GameData("data/zh-cn.lang")}, [&](const std::string& path, ByteView bytes) {
+    const std::string code = files::Stem(path);
+    files::CreateFolder(folder);
+    files::File(files::Join(folder, code + ".lang"), files::File::Mode::Create).Write(bytes);
+    texts.InitLanguage(code);
+    std::optional<std::string> found;
+    for (const char* key : {"I18N_Btn_Retry", "I18N_MsgTitle_Error", "a"}) texts.GetI18NByKey(key, found);
+  });
+}
+
+TEST_F(ReaderFuzzTest, Json) {
+  Fuzz({GameData("asset/res_mapping.json"), GameData("builtin/GameI18N/GameI18NConfig.json"),
+        Sample("deploy/dirserver.json")},
+       [](const std::string&, ByteView bytes) { Json::Parse(AsText(bytes)); });
+}
+
+TEST_F(ReaderFuzzTest, LauncherFiles) {
+  // The version numbers come from the build, so the files are found by their patterns.
+  const auto find = [](std::string_view pattern) {
+    const auto found = files::ListFiles(Sample("deploy"), files::Depth::All, pattern);
+    if (found.empty()) Fail<KeyFailure>("The sample's server offers no {}", pattern);
+    return found.back();
+  };
+  const std::string setting = Sample("buildin/productdata/launcher_setting.json");
+  const std::string version = find("version_*.json");
+  const std::string checkList = find("all_files_check_list_*.txt");
+  const std::string dirServer = Sample("deploy/dirserver.json");
+  Fuzz({setting, version, checkList, dirServer}, [&](const std::string& path, ByteView bytes) {
+    const std::string damaged = Put(files::Name(path), bytes);
+    if (path == setting) ProductConfig::Instance().LoadLauncherSeting(damaged);
+    if (path == version) PatchVersion::SerilizeFromFile(damaged);
+    if (path == checkList) CheckList::Read(damaged);
+    if (path == dirServer) ProductConfig::Instance().LoadDirServerInfo(damaged);
+  });
+}
+
+}  // namespace
+}  // namespace quorvel
