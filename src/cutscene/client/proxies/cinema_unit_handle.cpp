@@ -435,10 +435,9 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
       .Property("CinemaType", &U::GetCinemaType)
       .Property("LodVisible", &U::LodVisible)
       .Property("LuaCinemaUnit", &U::LuaCinemaUnit)
-      // Write only; the binding has no write-only property, so a read answers false. `TryGetBehaviure` takes a C++
-      // type, which scripts cannot name.
+      // `TryGetBehaviure` takes a C++ type, which scripts cannot name.
       .Property(
-          "AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay);
+          "AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay, reflect::kWriteOnly);
 }
 
 }  // namespace quorvel::cinema
