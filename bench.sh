@@ -7,6 +7,23 @@ source "$(dirname "$0")/tools/setup.sh"
 # The benchmarks that the CMakeLists.txt files below the given folders declare.
 benches_in() { find "$@" -name CMakeLists.txt -exec sed -n 's/^quorvel_bench(\([a-z0-9_]*\).*/\1_bench/p' {} +; }
 
+# The figures that the benchmarks below the given folders print.
+figures_in() { grep -rhoE 'Figure\("[a-z0-9_]+"' "$@" | sed 's/^Figure("//; s/"$//' | sort -u; }
+
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  cat <<EOF
+Usage: ./bench.sh [NAME...]
+Builds for release, runs the benchmarks and prints each figure as "figure NAME VALUE". A NAME is a benchmark (a folder
+of bench/) or a figure, and runs only the benchmark that holds it; with no NAME every benchmark runs.
+
+Benchmarks: $(grep -l '^quorvel_bench' "$root"/bench/*/CMakeLists.txt | xargs -n1 dirname | xargs -n1 basename | paste -sd ' ')
+
+Figures:
+$(figures_in "$root/bench" | paste -sd ' ' | fold -s -w 116 | sed 's/^/  /')
+EOF
+  exit 0
+fi
+
 folders=()
 for name in "$@"; do
   if [[ -d $root/bench/$name ]]; then

@@ -6,6 +6,16 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 
 preset=${PRESET:-release}
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  cat <<EOF
+Usage: ./run.sh [--editor] [OPTION...]
+Builds Quorvel and its sample game and starts the game, or with --editor first the stage editor on a copy of the
+sample's source (./run.sh --editor --help lists the editor's options).
+PRESET chooses the build: release (the default), dev, asan or tsan, as in PRESET=dev ./run.sh --headless --tour.
+
+The game's options:
+EOF
+fi
 if [[ ${1:-} == --editor ]]; then
   shift
   build "$preset" quorvel-editor sample_content

@@ -15,6 +15,8 @@ add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wn
                     -Wno-stringop-overread)
 add_compile_definitions(GLM_FORCE_CTOR_INIT)
 add_link_options(-fuse-ld=mold -Wl,--as-needed)
+# Every test program carries the tiers that it links; compressed, their debugging data takes a third of the disk.
+add_link_options($<$<CONFIG:Debug>:-Wl,--compress-debug-sections=zlib>)
 include_directories(${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
 
 set(QUORVEL_SANITIZE "" CACHE STRING "Sanitizers to build with, as for -fsanitize")

@@ -1,8 +1,10 @@
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/main.h"
 #include "app/tour.h"
 #include "debug/profiling/instance_profiler.h"
+#include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
@@ -13,6 +15,13 @@ namespace {
 /// The build puts the sample beside the folder of the programs.
 std::string SampleFolder() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "sample/game";
+}
+
+/// A tour plays the first start of a game, launcher and all, so an earlier run's installed game must not be there.
+std::string MakeFreshHome() {
+  std::string home = std::filesystem::temp_directory_path() / "quorvel-tour-XXXXXX";
+  if (!mkdtemp(home.data())) return {};
+  return home;
 }
 
 }  // namespace
@@ -26,12 +35,14 @@ int main(int count, char** arguments) {
   bool playTour = false;
   std::string legs;
   std::string shots;
-  line.Add("--tour", playTour, "Play the game's scripted legs, then quit")
+  line.Add("--tour", playTour, "Play the game's scripted legs from a fresh home (unless --home is given), then quit")
       .Add("--legs", legs, "Play only these legs of the tour, as NAME,NAME")
       .Add("--shots", shots, "The folder for the tour's pictures");
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
   playTour |= !legs.empty();
   options.interactive = !playTour;
+  std::string freshHome;
+  if (playTour && options.home.empty()) options.home = freshHome = MakeFreshHome();
 
   Ref<Tour> tour;
   const int exitCode = RunHost(options, [&] {
@@ -44,5 +55,6 @@ int main(int count, char** arguments) {
     }
     Main::Start();
   });
+  if (!freshHome.empty()) Guarded([&] { files::RemoveFolder(freshHome); });
   return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;
 }

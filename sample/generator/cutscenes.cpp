@@ -133,7 +133,7 @@ class Scene {
   template <class Event>
   static Event& On(const Ref<cinema::TrackData>& track, float second) {
     Event& param = Key<EnableParamData<Event>>(track, second).param;
-    param.enable = true;
+    EventFields(param).enable = true;
     return param;
   }
 
@@ -299,7 +299,7 @@ void WriteStory(Content& content) {
   Scene::On<SoundController::Event>(
       scene.Track(Id::PROPERTY_SOUND_POST_EVENT, "Stage/Stage", "SoundController", "PostEvent"), 0.3f)
       .eventName = "Play_Chime";
-  auto& sway = Scene::On<ShakeGrassController::Event>(
+  auto& sway = *Scene::On<Ref<ShakeGrassController::Event>>(
       scene.Track(Id::PROPERTY_SHAKE_GRASS, "Stage/Stage", "ShakeGrassController", "SetShakeGrass"), 0.2f);
   sway.param1 = 2;
   sway.param2 = 0.4f;

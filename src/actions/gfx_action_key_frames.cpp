@@ -6,6 +6,8 @@
 #include "animation/face_components.h"
 #include "camera/camera_manager.h"
 #include "core/console.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_graphics.h"
 #include "graphics/post/gfx_post_effect.h"
@@ -132,7 +134,13 @@ void GFXAction::PlaceEffect(const GFXKeyFrame& key, const Ref<Node>& node, float
     node->SetRotation(facing * key.Rotation);
     return;
   }
-  if (!skeleton->HasBone(bone)) return;
+  if (!skeleton->HasBone(bone)) {
+    if (Engine::IsEditor()) {
+      Log::Warning("gfx attached a bone not exist, please check config: model:{0}, action name:{1}, bone:{2}",
+                   _owner->Path(), _data->Name, bone);
+    }
+    return;
+  }
 
   if (bone == Model::CUSTOM_HIT_BONE) {
     node->SetParent(FollowCustomHit(skeleton->GetBone(bone)));
@@ -197,6 +205,7 @@ void GFXAction::_PlayFlyGFX(const std::shared_ptr<ATTKeyFrame>& key) {
     const Ref<Node> receiver = (*receivers)[i].Lock();
     if (!receiver) continue;
     const auto caster = ATTCasterManager::Instance().CreateSubCaster(key, owner->GetNode(), receiver, i > 0);
+    if (!caster) continue;
     if (key->ChainRelayATT && !key->FlyToOtherTargets) caster->FirstCaster = owner;
     caster->CastATT(_speed);
   }
@@ -237,6 +246,7 @@ void GFXAction::_PlayLFX(const std::shared_ptr<LFXKeyFrame>& key) {
   if (!caster || !caster->IsNotDisposed() || caster->GetUsableReceiver() != receiver) {
     if (caster) caster->StopATT();
     caster = ATTCasterManager::Instance().CreateLineCaster(key, _owner->GetNode(), receiver);
+    if (!caster) return Console::WriteLine("_PlayLFX, line Caster is null");
     _lineCasters.Set(key.get(), caster);
   }
   caster->CastATT();

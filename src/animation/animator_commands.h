@@ -23,6 +23,17 @@ class IAnimatorController {
   virtual void SetTrigger(std::string_view name) = 0;
 };
 
+/// Numbers for the kinds of command, with their stored spellings; none for a clip replacement. A description's kind
+/// is its class, so nothing here reads them.
+enum class ACCommandType {
+  SetFloat = 0,
+  SetInterger = 1,
+  SetTriggr = 2,
+  SetBool = 3,
+  CrossFade = 4,
+  SetLayerWeight = 5
+};
+
 /// One call that an animator controller has executed.
 class ACCommand : public Object {
  public:

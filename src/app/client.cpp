@@ -53,7 +53,7 @@ Routine Client::Initialize() {
   Defines::using_binary_i18n = ReadBinaryI18nSwitch();
   co_await NextFrame{};
   InitResources();
-  const bool shadersLoaded = co_await LoadShaders();
+  const bool shadersLoaded = co_await ShaderManager::Instance().LoadShaders();
   if (!shadersLoaded) co_return;
   InitGameAndScripts();
   _tickableRunner.AddObject(*this);
@@ -69,11 +69,6 @@ void Client::InitResources() {
   ForEachPoolManager([](auto& pools) { pools.Init(); });
 }
 
-Routine Client::LoadShaders() {
-  co_await NextFrame{};
-  co_await ShaderManager::Instance().LoadShaders();
-}
-
 void Client::InitGameAndScripts() {
   UIStartup::Init();
   Game::Instance().Init();
@@ -85,6 +80,7 @@ void Client::InitGameAndScripts() {
 
 void Client::Release() {
   _inited = false;
+  // The scripts' cutscene manager lives in the Lua state, so it goes first; a later start then makes it afresh.
   cinema::CinemaManager::Instance().Release();
   ScriptManager::Instance().Release();
   Game::Instance().Release();
@@ -110,7 +106,7 @@ void Client::Tick(float deltaTime) {
   Game::Instance().Tick(deltaTime);
   ScriptManager::Instance().Update();
   // Cutscenes keep their pace whatever the game's time scale.
-  if (cinema::CinemaManager::Instance().Inited()) cinema::CinemaManager::Instance().Tick(Time::UnscaledDelta());
+  cinema::CinemaManager::Instance().Tick(Time::UnscaledDelta());
   if (VoiceManagerAgent::Instance().IsInited()) VoiceManagerAgent::Instance().Tick();
   if (VoiceAIAgent::Instance().IsInited()) VoiceAIAgent::Instance().Tick(deltaTime);
   RawImgAnimManager::Instance().Update(deltaTime);
@@ -131,8 +127,7 @@ void Client::LateUpdate() {
 
 // The scripts' "FixedUpdate" is deliberately not driven.
 void Client::FixedUpdate() {
-  if (_inited && cinema::CinemaManager::Instance().Inited())
-    cinema::CinemaManager::Instance().FixedUpdate(Time::FixedDelta());
+  if (_inited) cinema::CinemaManager::Instance().FixedUpdate(Time::FixedDelta());
 }
 
 void Client::OnFocus(bool focus) {

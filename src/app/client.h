@@ -33,7 +33,6 @@ class Client final : public Singleton<Client>, public IApplication, public ITick
  private:
   Routine Initialize();
   void InitResources();
-  Routine LoadShaders();
   void InitGameAndScripts();
 
   bool _inited = false;

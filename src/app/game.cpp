@@ -82,13 +82,14 @@ void Game::Init() {
 void Game::Release() {
   _tickableRunner.RemoveAllObjects();
   if (const Ref<World> world = std::exchange(_world, nullptr)) world->Release();
+  // A stage that the scripts left loaded goes with the world, before the scene that holds its renders is released.
   StageManager::Instance().destroy();
   ClearHeightFunctions();
   ReleaseSceneManagers();
 }
 
 void Game::Tick(float) {
-  if (!_inited) return;
+  if (!_world) return;
   _tickableRunner.Tick(Time::Delta());
   SystemInfomation::Instance().Tick(Time::Delta());
 }
@@ -104,8 +105,8 @@ void Game::TakeOverFromLauncher() {
 }
 
 void Game::ClearForGC() {
-  if (UIHeadFlyTextManager::HasInstance()) UIHeadFlyTextManager::Instance().ClearPool();
   ForEachPoolManager([](auto& pools) { pools.ClearPools(); });
+  if (UIHeadFlyTextManager::HasInstance()) UIHeadFlyTextManager::Instance().ClearPool();
   RendererController::ClearPools();
 }
 

@@ -55,6 +55,7 @@ void ShowDownloadWindow() {
 }
 
 void RefuseDevice() {
+  // Logged as well, for a run that has no screen to show the box on.
   Log::Write(LogKind::Warning, Main::Msg_Not_Support_Device);
   ShowDownloadWindow();
   UIMassageBox::Instance()->Show(nullptr, Main::Msg_Not_Support_Device, "", Main::Btn_Yes, [] {
@@ -114,7 +115,6 @@ void Main::OnCreate() {
 }
 
 void Main::OnFirstFrame() {
-  if (not_support_device) return;
   AudioEngine::Init();
   GameI18N::Instance().PlayLogo();
 }

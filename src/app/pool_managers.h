@@ -10,9 +10,9 @@ namespace quorvel {
 /// Calls `visit(manager)` for each manager of pooled objects, in the order they are initialised, ticked and released.
 template <class Visit>
 void ForEachPoolManager(Visit visit) {
+  visit(GFXPoolManager::Instance());
   visit(ModelPoolManager::Instance());
   visit(SkinPoolManager::Instance());
-  visit(GFXPoolManager::Instance());
   visit(DataBufferPoolManager::Instance());
 }
 

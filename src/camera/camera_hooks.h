@@ -62,6 +62,9 @@ struct CameraHooks {
   Callback<void(int layer, float distance)> setLayerCullDistance;
   /// Has the wide-screen camera adapters look at `MateX` again.
   Callback<void()> recheckFoldable;
+  /// The game's resolution in pixels as the resolution listener holds it, and the event it raises with the new one.
+  Callback<void(int& width, int& height)> gameResolution;
+  Callback<Event<int, int>&()> gameResolutionChanged;
 
   /// `onReset` is to be called whenever the effect's particles are reset.
   Callback<Ref<IRobotEffect>(std::string_view path, Callback<void()> onReset)> makeRobotEffect;

@@ -128,8 +128,9 @@ void CameraManager::OnResetPartical() {
 }
 
 Vec3 CameraManager::LineRootPosition() {
-  const Transform& root = *LineRoot();
-  return root.Position() + root.Rotation() * _lineOffset;
+  const Handle<Transform> root = LineRoot();
+  if (!root) return kZero;
+  return root->Position() + root->Rotation() * _lineOffset;
 }
 
 void CameraManager::SetRobotDirection(float x, float y, float z) {

@@ -44,7 +44,7 @@ class CameraManager final : public SingletonComponent<CameraManager> {
   void HideLineRoot();
   /// The robot's bone; none without a robot, and until its model has loaded.
   Handle<Transform> LineRoot();
-  /// Where the line starts. Throws without a `LineRoot`.
+  /// Where the line starts; zero without a `LineRoot`.
   Vec3 LineRootPosition();
   /// Turns the robot, if there is one, to look along a direction in the world.
   void SetRobotDirection(float x, float y, float z);

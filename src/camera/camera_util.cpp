@@ -17,7 +17,10 @@ Handle<Camera> CameraUtil::Main() {
 
 Handle<Transform> CameraUtil::MainTrans() { return Main() ? _main->GetTransform() : nullptr; }
 
-Ray CameraUtil::ScreenPointToRay(Vec3 screenPos) { return Main()->ScreenRay(screenPos); }
+Ray CameraUtil::ScreenPointToRay(Vec3 screenPos) {
+  const Handle<Camera> main = Main();
+  return main ? main->ScreenRay(screenPos) : Ray{kZero, kZero};
+}
 
 void DescribeCameraUtil(reflect::Registry& types) {
   types.Class<CameraUtil>("CameraUtil")

@@ -14,7 +14,7 @@ class CameraUtil {
   /// The game's main camera, or none. It is looked up again once it has been destroyed.
   static Handle<Camera> Main();
   static Handle<Transform> MainTrans();
-  /// `screenPos` is in pixels. Throws without a main camera.
+  /// `screenPos` is in pixels. A ray from the origin with no direction without a main camera.
   static Ray ScreenPointToRay(Vec3 screenPos);
 
  private:

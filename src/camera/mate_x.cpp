@@ -35,8 +35,10 @@ void SetMainViewportHeight(float height) {
 
 void MateX::Init() {
   _enterCreateRoleState = false;
-  Screen::Resized().Remove(this, &MateX::OnResized);
-  Screen::Resized().Add(this, &MateX::OnResized);
+  if (const auto& changed = CameraHooks::Get().gameResolutionChanged) {
+    changed().Remove(this, &MateX::OnGameResolutionChanged);
+    changed().Add(this, &MateX::OnGameResolutionChanged);
+  }
 }
 
 void MateX::Update() {
@@ -48,13 +50,13 @@ void MateX::LuaCheckIsMatex(bool isMateX) {
   const CameraHooks& hooks = CameraHooks::Get();
   if (IsMateX) {
     if (hooks.setLayerCullDistance) hooks.setLayerCullDistance(LayerUtil::LAYER_ENTITY, kEntityCullDistance);
-    OnResized();
+    int width = Screen::Width(), height = Screen::Height();
+    if (hooks.gameResolution) hooks.gameResolution(width, height);
+    OnGameResolutionChanged(width, height);
     SetUpCamera();
   }
   if (hooks.recheckFoldable) hooks.recheckFoldable();
 }
-
-void MateX::OnResized() { OnGameResolutionChanged(Screen::Width(), Screen::Height()); }
 
 void MateX::OnGameResolutionChanged(int /*width*/, int height) {
   if (IsMateX && height <= MateXUnfoldHeight) IsFold = height < MateXUnfoldHeight;
@@ -86,7 +88,7 @@ void MateX::PlaceCamera() {
 
 void MateX::ShowUIRT(TextureImage& image) {
   if (!MateXBuildModelCamera) return;
-  if (!MateXBuildModelMaterial) MateXBuildModelMaterial = Material::WithShader("Quorvel/Unlit");
+  if (!MateXBuildModelMaterial) MateXBuildModelMaterial = Material::WithShader("Unlit/Texture");
   image.SetTexture(MateXBuildModelCamera->target);
   image.SetMaterial(MateXBuildModelMaterial);
 }

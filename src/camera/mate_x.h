@@ -59,7 +59,6 @@ class MateX : public Singleton<MateX> {
  private:
   static constexpr float kStartPitch = 45;
 
-  void OnResized();
   void SetUpCamera();
   void PlaceCamera();
 

@@ -85,6 +85,8 @@ int FileUtil::SafeCopy(const Ref<FileStream>& source, Bytes* destination, Bytes*
 
 std::optional<std::string> FileUtil::CreateDirectory(std::string_view path) {
   return Safely([&] {
+    // Without this, the first step of a relative path would be dropped and the rest made at the root.
+    if (!path.starts_with('/')) Fail<IoFailure>("CreateDirectory takes an absolute path, not \"{}\"", path);
     std::optional<std::string> lastCreated;
     const std::vector<std::string> components = text::Split(path, '/');
     std::string prefix;

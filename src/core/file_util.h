@@ -35,7 +35,7 @@ class FileUtil {
   /// Copies the whole stream to the start of `destination`, through `buffer` if there is one; answers the byte count.
   static int SafeCopy(const Ref<FileStream>& source, Bytes* destination, Bytes* buffer);
 
-  /// Makes the missing folders of an absolute path, and answers the last one that it made.
+  /// Makes the missing folders of an absolute path, and answers the last one that it made; a relative path is refused.
   static std::optional<std::string> CreateDirectory(std::string_view path);
 };
 

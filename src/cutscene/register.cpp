@@ -114,7 +114,7 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Method("UpdateBackUp", &ShakeCameraControllerForEitorOnly::UpdateBackUp);
   using enum LogicJumpType;
   types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
-  types.Struct<LogicJumpController::Event>("LogicJumpController.Event")
+  types.Class<LogicJumpController::Event>("LogicJumpController.Event")
       .Field("enable", &LogicJumpController::Event::enable)
       .Field("tagName", &LogicJumpController::Event::tagName)
       .Field("param1", &LogicJumpController::Event::param1)
@@ -125,21 +125,24 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
-  types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
-      .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback)
-      .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback)
-      .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback)
-      .Field("_namePath", &DaytimeController::_namePath, reflect::NoPlayback)
-      .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::NoPlayback)
-      .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
-                reflect::NoPlayback)
-      .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
-                reflect::NoPlayback)
-      .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::NoPlayback)
-      .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor, reflect::NoPlayback)
-      .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable, &DaytimeController::SetBgTintColorEnable,
-                reflect::NoPlayback)
-      .Property("bgTexture", &DaytimeController::bgTexture);
+  auto daytime =
+      types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
+          .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback)
+          .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback)
+          .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback)
+          .Field("_namePath", &DaytimeController::_namePath, reflect::NoPlayback)
+          .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::NoPlayback)
+          .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
+                    reflect::NoPlayback)
+          .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
+                    reflect::NoPlayback)
+          .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::NoPlayback)
+          .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor,
+                    reflect::NoPlayback)
+          .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable,
+                    &DaytimeController::SetBgTintColorEnable, reflect::NoPlayback)
+          .Property("bgTexture", &DaytimeController::bgTexture);
+  DescribeDaytimeValues(daytime);
   types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
   types.Class<ChatBubbleController, MBCinemaEventBehaviour>("ChatBubbleController")
       .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::NoPlayback)
@@ -585,36 +588,41 @@ void RegisterCutscenes(reflect::Registry& types) {
   cinema::handlers::DescribeCinemaHandlers(types);
 }
 
-void InstallCutscenePlugins() {
-  if (GlobalObject::Instance().objectMaker) return;
+void ListCutscenePlugins() {
   // In the order of installation: of two families that use one id, the later wins.
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
-  plugins::ListSkipButtonPlugins();
-  plugins::ListCaptionPlugins();
   plugins::ListSoundPlugins();
-  plugins::ListCameraPlugins();
-  plugins::ListSmoothTransitionPlugins();
-  plugins::ListCameraShakePlugins();
-  plugins::ListAttachActorTransitionPlugins();
-  plugins::ListLogicJumpPlugins();
-  plugins::ListShapePlugins();
-  plugins::ListPostEffectPlugins();
-  plugins::ListDaytimePlugins();
-  plugins::ListShakeGrassPlugins();
-  plugins::ListNameBoardPlugins();
-  plugins::ListChatBubblePlugins();
   plugins::ListUIFollowPlugins();
-  plugins::ListKeyFramePlayAnimPlugins();
-  plugins::ListClientActorPlugins();
-  plugins::ListActorChildNodePlugins();
-  plugins::ListClientTargetPlugins();
-  plugins::ListExpressionPlugins();
+  plugins::ListSmoothTransitionPlugins();
+  plugins::ListAttachActorTransitionPlugins();
+  plugins::ListSkipButtonPlugins();
+  plugins::ListShapePlugins();
+  plugins::ListShakeGrassPlugins();
+  plugins::ListPostEffectPlugins();
+  plugins::ListNameBoardPlugins();
   plugins::ListMaterialEffectorPlugins();
-  plugins::ListAnimationPlugins();
-  plugins::InstallAnimationHandlers();
+  plugins::ListLogicJumpPlugins();
+  plugins::ListKeyFramePlayAnimPlugins();
+  plugins::ListExpressionPlugins();
+  plugins::ListDaytimePlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
+  plugins::ListAnimationPlugins();
+  plugins::ListClientTargetPlugins();
+  plugins::ListClientActorPlugins();
+  plugins::ListActorChildNodePlugins();
+  plugins::ListChatBubblePlugins();
+  plugins::ListCaptionPlugins();
+  plugins::ListCameraShakePlugins();
+  plugins::ListCameraPlugins();
+  AssemblyUtility::List<CinemaPluginEditor>();
+}
+
+void InstallCutscenePlugins() {
+  if (GlobalObject::Instance().objectMaker) return;
+  ListCutscenePlugins();
+  plugins::InstallAnimationHandlers();
 
   const Ref<ClientObjectMaker> maker = MakeRef<ClientObjectMaker>();
   GlobalObject::Instance().objectMaker = maker;

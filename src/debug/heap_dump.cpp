@@ -516,17 +516,22 @@ namespace {
 struct ModuleRoots {
   std::string name;
   std::vector<std::unique_ptr<Dump::StructOrClass>> roots;
-  int64_t total = 0;
+  int32_t total = 0;
 };
 
-int64_t SortAndTotal(std::vector<std::unique_ptr<Dump::StructOrClass>>& roots) {
+/// Totals are 32-bit, as readers of the log expect; a heap too large for them wraps.
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t SortAndTotal(std::vector<std::unique_ptr<Dump::StructOrClass>>& roots) {
   SortBySize(roots);
-  int64_t total = 0;
-  for (const auto& root : roots) total += root->Size;
+  int32_t total = 0;
+  for (const auto& root : roots) total = WrappingAdd(total, root->Size);
   return total;
 }
 
-void WriteObjectSection(TextFile& log, std::string_view header, int64_t total,
+void WriteObjectSection(TextFile& log, std::string_view header, int32_t total,
                         const std::vector<std::unique_ptr<Dump::StructOrClass>>& roots) {
   log.Line(fmt::format("{}{}", header, total));
   for (const auto& root : roots) {
@@ -635,7 +640,7 @@ void Dump::Create() {
       failures.push_back(FailureLine(TypeOfObject(*asset), failure));
     }
   }
-  for (const Ref<Texture>& texture : EngineObject::AllOf<Texture>()) {
+  for (const Ref<ImageTexture>& texture : EngineObject::AllOf<ImageTexture>()) {
     if (texture->IsDestroyed()) continue;
     try {
       log.Line(fmt::format("Texture\t{}\t{}", texture->Name(), texture->InstanceId()));
@@ -660,10 +665,10 @@ void Dump::Create() {
   for (ModuleRoots& module : modules) module.total = SortAndTotal(module.roots);
   TypeData::Clear();
   std::ranges::stable_sort(modules, [](const ModuleRoots& a, const ModuleRoots& b) { return a.total > b.total; });
-  const int64_t componentTotal = SortAndTotal(components), dataAssetTotal = SortAndTotal(dataAssets);
+  const int32_t componentTotal = SortAndTotal(components), dataAssetTotal = SortAndTotal(dataAssets);
 
-  int64_t total = componentTotal + dataAssetTotal;
-  for (const ModuleRoots& module : modules) total += module.total;
+  int32_t total = WrappingAdd(componentTotal, dataAssetTotal);
+  for (const ModuleRoots& module : modules) total = WrappingAdd(total, module.total);
   log.Line(fmt::format("Total tracked memory (including duplicates, so too high) = {}", total));
   bool componentsWritten = false, dataAssetsWritten = false;
   const auto writeComponents = [&] {
@@ -722,7 +727,7 @@ void Dump::FastCreate() {
     file.Close();
   }
   WriteKind(root + "/dataasset_log.txt", EngineObject::AllOf<DataAsset>(), NameAndId);
-  WriteKind(root + "/texture_log.txt", EngineObject::AllOf<Texture>(), [](TextFile& file, const Texture& texture) {
+  WriteKind(root + "/texture_log.txt", EngineObject::AllOf<ImageTexture>(), [](TextFile& file, const Texture& texture) {
     file.Line(fmt::format("{}\t{}\t{}\t{}", texture.Name(), texture.InstanceId(), texture.Width(), texture.Height()));
   });
   WriteKind(root + "/particlesystem_log.txt", EngineObject::AllOf<ParticleEmitter>(), NameAndId);

@@ -31,8 +31,8 @@ void BuildHints() {
   std::vector<std::string> componentMembers = getters;
   componentMembers.insert(componentMembers.end(), {"SceneObject", "Transform"});
   Hints().emplace();
-  (*Hints())[std::string(reflect::TypeOf<SceneObject>().Name())] = std::move(objectMembers);
-  (*Hints())[std::string(reflect::TypeOf<Component>().Name())] = std::move(componentMembers);
+  (*Hints())[std::string(reflect::TypeOf<SceneObject>().FullName())] = std::move(objectMembers);
+  (*Hints())[std::string(reflect::TypeOf<Component>().FullName())] = std::move(componentMembers);
 }
 
 ScriptHooks& Hooks() { return Global<ScriptHooks>(); }

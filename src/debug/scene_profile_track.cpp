@@ -35,9 +35,8 @@ int LoadedStageId() {
   return data ? data->Data().ID() : -1;
 }
 
-std::string Field(const Vec3& v) {
-  return fmt::format("({}, {}, {})", text::ToString(v.x), text::ToString(v.y), text::ToString(v.z));
-}
+/// The default text form of each kind of field.
+std::string Field(const Vec3& v) { return ToString(v); }
 std::string Field(float v) { return text::ToString(v); }
 template <class T>
 std::string Field(T v) {
@@ -137,7 +136,7 @@ void SceneProfileTrack::Apply(Vec3 p) {
     }
   }
   if (_luaFunctionTeleport) {
-    _luaFunctionTeleport.Call(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z));
+    _luaFunctionTeleport.Call(ToInt(p.x), ToInt(p.y), ToInt(p.z));
   }
   GetTransform()->SetPosition(p);
   if (!CameraManager::HasInstance() || !CameraManager::Instance().SmartCamera()) return;

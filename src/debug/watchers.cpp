@@ -7,6 +7,7 @@
 #include "core/scripting/script_manager.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
@@ -82,7 +83,7 @@ void FPSWatcher::Update() {
 
 DebugWatcher::DebugWatcher() {
   debugText = MakeOverlay("DebugCanvas", "DebugText", 500, -90, root);
-  debugLogPath = fmt::format("{0}/../{1}", PathTools::RootResPath(), "debug_log.txt");
+  debugLogPath = _ownLogPath = fmt::format("{0}/../{1}", PathTools::RootResPath(), "debug_log.txt");
 }
 
 void DebugWatcher::DebugBegin() {
@@ -96,7 +97,10 @@ void DebugWatcher::SetDebugText(const std::string& text, bool save) {
 }
 
 void DebugWatcher::SaveDebugLog(const std::string& text) {
-  std::ofstream file(debugLogPath, std::ios::binary | std::ios::app);
+  const std::optional<std::string> owned =
+      debugLogPath == _ownLogPath ? debugLogPath : Folders::OwnedPath(debugLogPath, PathUse::Write);
+  if (!owned) throw Failure(fmt::format("cannot open {}", debugLogPath));
+  std::ofstream file(*owned, std::ios::binary | std::ios::app);
   if (!file) throw Failure(fmt::format("cannot open {}", debugLogPath));
   file << text::ToString(Time::RealTime()) << ':' << text << "\r\n";
 }

@@ -62,9 +62,12 @@ class DebugWatcher : public Singleton<DebugWatcher> {
   const Handle<Label>& Text() const { return debugText; }
 
   std::string defaultText = "Please SetDebugText";
+  /// Scripts may set it, but only to a file of the game's own folders.
   std::string debugLogPath;
 
  private:
+  /// The developers' log, beside their source trees.
+  std::string _ownLogPath;
   Handle<SceneObject> root;
   Handle<Label> debugText;
 };

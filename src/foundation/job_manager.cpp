@@ -137,6 +137,7 @@ Routine JobManager::WorkInRoutine() {
 void JobManager::StopRunning() {
   _stopThread = true;
   if (_routine) std::exchange(_routine, nullptr).Stop();
+  // Joined, unlike a worker left to end alone, so that it never outlives the manager whose lists it reads.
   if (_jobThread.joinable()) _jobThread.join();
 }
 

@@ -300,8 +300,19 @@ void DescribePathTools(reflect::Registry& types) {
       .StaticMethod("GetFilePathWithoutFileName", &PathTools::GetFilePathWithoutFileName)
       .StaticMethod("GetFileName", &PathTools::GetFileName)
       .StaticMethod("GetLastFolderName", &PathTools::GetLastFolderName)
-      .StaticMethod("MakeSureDirs", &PathTools::MakeSureDirs)
-      .StaticMethod("GetFiles", &PathTools::GetFiles)
+      // Scripts reach only the game's own folders.
+      .StaticMethod("MakeSureDirs",
+                    [](Text name) {
+                      if (name.empty()) return;
+                      const std::optional<std::string> owned = Folders::OwnedPath(name, PathUse::Write);
+                      if (!owned) Fail<IoFailure>("MakeSureDirs refused a path outside the game's folders");
+                      PathTools::MakeSureDirs(*owned);
+                    })
+      .StaticMethod("GetFiles",
+                    [](Text path, Text searchPattern, files::Depth searchOption) {
+                      const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
+                      return owned ? PathTools::GetFiles(*owned, searchPattern, searchOption) : std::nullopt;
+                    })
       .StaticMethod("CharArrayCopy",
                     [](const Units& src, int srcOffset, Units dst, int dstOffset, int count) {
                       PathTools::CharArrayCopy(src, srcOffset, dst, dstOffset, count);

@@ -160,6 +160,7 @@ void GameQualitySetting::SetProfileLevel(int level) {
 }
 
 void GameQualitySetting::SetPostEffect(int level) {
+  // Not made here: the graphics singleton needs the main camera, which the game's start-up makes before it.
   if (level != _postEffect && GameGraphics::HasInstance()) GameGraphics::Instance().PostEffectQueue()->SetDirty();
   _postEffect = level;
 }

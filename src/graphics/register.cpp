@@ -38,6 +38,12 @@ void ConnectCameras() {
   hooks.setFacedCamera = [](Camera& camera) { MBLookAtCamera::TargetCamera = &camera; };
   hooks.copyMainCamera = [] { return GameGraphics::Instance().CopyCreateCamera(nullptr, false, false)->Cam(); };
   hooks.recheckFoldable = [] { GameResolutionListener::Instance().RefreshIsMateX(); };
+  hooks.gameResolution = [](int& width, int& height) {
+    GameResolutionListener::Instance().GetGameResolution(width, height);
+  };
+  hooks.gameResolutionChanged = []() -> Event<int, int>& {
+    return GameResolutionListener::Instance().OnGameResolutionChanged;
+  };
 }
 
 void ConnectWorld() {

@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/path_tools.h"
+#include "foundation/string_hash.h"
 #include "graphics/graphics_hooks.h"
 #include "resources/agents/request_agent.h"
 #include "resources/any_asset.h"
@@ -69,7 +70,7 @@ Ref<Shader> ShaderManager::Find(std::string_view name) const {
 
 void ShaderManager::Release() {
   _assets.clear();
-  _resourcesShaderCache.Clear();
+  _resourcesShaderCache.clear();
   _shaders.Clear();
   _inited = false;
 }
@@ -99,14 +100,29 @@ void ShaderManager::_ReplaceShader(const Handle<Renderer>& renderer) {
 void ShaderManager::_ReplaceShader(const Ref<Material>& material) {
   if (!material || !material->GetShader()) return;
   const std::string name = material->GetShader()->Name();
-  if (!_resourcesShaderCache.Contains(name)) _resourcesShaderCache.Add(name, Shader::Find(name));
-  if (const Ref<Shader>& shader = _resourcesShaderCache.At(name)) {
+  auto cached = _resourcesShaderCache.find(StringHash(name));
+  if (cached == _resourcesShaderCache.end())
+    cached = _resourcesShaderCache.emplace(StringHash(name), Shader::Find(name)).first;
+  if (const Ref<Shader>& shader = cached->second) {
     const int queue = material->Queue();
     material->SetShader(shader);
     if (material->Queue() != queue) material->SetQueue(queue);
   } else if (Engine::IsEditor()) {
     Log::Warning("ShaderManager::_ReplaceShader faild can not find Shader {}", name);
   }
+}
+
+void ShaderManager::ReplaceShaderForEditor(const Ref<Object>&) {}
+
+void ShaderManager::ShaderStub::OnLoaded(ResourceRequest2& request) {
+  _aa = request.ToAnyAsset();
+  _shader = _aa ? _aa->shader() : nullptr;
+}
+
+void ShaderManager::ShaderStub::Release() {
+  _shader = nullptr;
+  if (_aa) _aa->Release();
+  _aa = nullptr;
 }
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@ namespace quorvel {
 
 class AnyAsset;
 class Loader;
+class ResourceRequest2;
 class Material;
 class Renderer;
 class RequestBase;
@@ -35,6 +36,20 @@ class ShaderManager final : public Singleton<ShaderManager> {
   void _ReplaceShader(const Handle<SceneObject>& object);
   void _ReplaceShader(const Handle<Renderer>& renderer);
   void _ReplaceShader(const Ref<Material>& material);
+  /// Shaders of assets in the editor are left as they are.
+  void ReplaceShaderForEditor(const Ref<Object>& asset);
+
+  /// Holds one loaded shader and its resource.
+  class ShaderStub final : public Object {
+   public:
+    Ref<Shader> GetShader() const { return _shader; }
+    void OnLoaded(ResourceRequest2& request);
+    void Release();
+
+   private:
+    Ref<AnyAsset> _aa;
+    Ref<Shader> _shader;
+  };
 
  private:
   static std::vector<Ref<RequestBase>> RequestListed(const Ref<Loader>& assetLoader);
@@ -42,8 +57,8 @@ class ShaderManager final : public Singleton<ShaderManager> {
 
   StringMap<Ref<Shader>> _shaders;
   std::vector<Ref<AnyAsset>> _assets;
-  /// Failed look-ups are kept too.
-  StringMap<Ref<Shader>> _resourcesShaderCache;
+  /// By the hash of the shader's name, so names that share a hash share one look-up; failed look-ups are kept too.
+  std::unordered_map<int32_t, Ref<Shader>> _resourcesShaderCache;
   bool _inited = false;
 };
 

@@ -40,9 +40,15 @@ class LauncherFSM final : public FiniteStateMachine<Weak<Launcher>> {
 namespace {
 
 constexpr std::string_view kUpdateMarker = "installing_version";
+constexpr std::string_view kUpdateWrites = "installing_files";
+/// Longer than any decimal int32, so that a damaged file is never read whole.
+constexpr int64_t kMaxVersionFileSize = 64;
 
 int32_t CachedVersion(int32_t& cache, std::string_view file) {
-  if (cache == -1) cache = text::Parse<int32_t>(files::ReadText(Launcher::GetProductDataPath(file)));
+  if (cache != -1) return cache;
+  const std::string path = Launcher::GetProductDataPath(file);
+  if (files::Size(path) > kMaxVersionFileSize) Fail<FormatFailure>("{} holds no version", path);
+  cache = text::Parse<int32_t>(files::ReadText(path));
   return cache;
 }
 
@@ -105,9 +111,30 @@ int32_t Launcher::GetlocalResVersion() { return CachedVersion(LocalResVersion, C
 int32_t Launcher::GetLocalBaseVersion() { return CachedVersion(LocalBaseVersion, BASE_VERSION_FILE_NAME); }
 
 void Launcher::ModifyLocalResVersion(int32_t new_version) {
-  files::WriteText(GetProductDataPath(CUR_VERSION_FILE_NAME), std::to_string(new_version));
+  const std::string path = GetProductDataPath(CUR_VERSION_FILE_NAME);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::WriteText(path, std::to_string(new_version));
   LocalResVersion = new_version;
   FileUtil::SafeDelete(GetProductDataPath(kUpdateMarker));
+  FileUtil::SafeDelete(GetProductDataPath(kUpdateWrites));
+}
+
+void Launcher::NoteUpdateWrites(const std::vector<std::string>& paths) {
+  std::string lines;
+  for (const std::string& path : paths) {
+    if (path.find_first_of("\r\n") == std::string::npos) lines += path + "\n";
+  }
+  files::Append(GetProductDataPath(kUpdateWrites), AsBytes(lines));
+}
+
+std::vector<std::string> Launcher::UpdateWrites() {
+  const std::string path = GetProductDataPath(kUpdateWrites);
+  if (!files::IsFile(path)) return {};
+  std::vector<std::string> paths = text::Lines(files::ReadText(path));
+  std::erase(paths, "");
+  std::ranges::sort(paths);
+  paths.erase(std::ranges::unique(paths).begin(), paths.end());
+  return paths;
 }
 
 void Launcher::BeginUpdate(int32_t version) {
@@ -146,6 +173,7 @@ std::string Launcher::GetResourceUrl(std::string_view file) const {
 
 void Launcher::Clear() {
   LocalResVersion = -1;
+  verifyUnknownVersion = false;
   patchesToDownload.clear();
   cdnSelecteds.clear();
 }

@@ -63,6 +63,10 @@ class Launcher final : public Object, public IApplication {
   static void BeginUpdate(int32_t version);
   /// The version of an update that has begun and was never verified, or none.
   std::optional<int32_t> UnfinishedUpdate();
+  /// Notes on disk the game-data paths that an update is about to write or delete, until `ModifyLocalResVersion`.
+  static void NoteUpdateWrites(const std::vector<std::string>& paths);
+  /// The paths that updates have written or deleted since the installed version was verified.
+  static std::vector<std::string> UpdateWrites();
 
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);
@@ -102,6 +106,8 @@ class Launcher final : public Object, public IApplication {
   bool IsFirstAlertAppUpdata = true;
   /// Whether a login that asks for an older version may still throw the installed data away.
   bool mayForceUnpack = true;
+  /// The installed resource version cannot be read, so the installed tree is held against the latest check list.
+  bool verifyUnknownVersion = false;
   /// The content-server roots picked at random so far, and the root that has answered.
   std::vector<std::string> cdnSelecteds;
   std::string resourceServer;

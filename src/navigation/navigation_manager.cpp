@@ -180,7 +180,7 @@ void NavigationManager::RouteExit(Vec3 start, Vec3& end, bool& complete) const {
   PositionAreaPair(start, end, startArea, endArea);
   if (startArea == endArea || startArea < 0 || endArea < 0) return;
   if (const auto route = AreaDijkstra(startArea, endArea); route && route->size() >= 2) {
-    end = ExitPosition((*route)[0], (*route)[1]);
+    if (const std::optional<Vec3> exit = RouteExitPosition((*route)[0], (*route)[1])) end = *exit;
   }
   complete = false;
 }
@@ -404,6 +404,12 @@ Vec3 NavigationManager::ExitPosition(int from, int to) const {
   const std::optional<RoutePoint>& exit = _exitPositions.At(from, to);
   if (!exit) Fail<KeyFailure>("island area {} has no exit towards area {}", from, to);
   return exit->ToVector();
+}
+
+std::optional<Vec3> NavigationManager::RouteExitPosition(int from, int to) const {
+  if (const std::optional<RoutePoint>& exit = _exitPositions.At(from, to)) return exit->ToVector();
+  Log::Error("island area {} has no exit towards area {}", from, to);
+  return std::nullopt;
 }
 
 std::string NavigationManager::GetAreaConnectInfo(int from, int to) const {

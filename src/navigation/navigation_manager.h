@@ -100,6 +100,8 @@ class NavigationManager : public Singleton<NavigationManager> {
                                    int infinity = INFINITY_WEIGHT);
   /// Throws for a link that is not in the tables.
   Vec3 ExitPosition(int from, int to) const;
+  /// The exit of a route's link, or none, logged, for a link listed without one: the guides then keep the real end.
+  std::optional<Vec3> RouteExitPosition(int from, int to) const;
   std::string GetAreaConnectInfo(int from, int to) const;
   const std::vector<int>& AreaIds() const { return _areaIds; }
   const std::optional<std::vector<AreaRouteJsonData::Data>>* AreaRouteDatas() const {

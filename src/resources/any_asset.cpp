@@ -70,6 +70,7 @@ Handle<SceneObject> AnyAsset::SpawnInstance() {
 }
 
 void AnyAsset::Recycle(Handle<SceneObject> spawned) {
+  // The template itself is never recycled: destroying it would break every later spawn.
   if (!spawned || !instance() || spawned == instance()) return;
   if (const Ref<NewAsset> pooled = _ro.As<NewAsset>(); pooled && pooled->HasPool()) return pooled->Recycle(spawned);
   InstanceCreator::Destroy(spawned);

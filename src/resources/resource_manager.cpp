@@ -69,6 +69,7 @@ std::optional<std::string_view> PathBelow(std::string_view path, std::string_vie
   return path.substr(folder.size());
 }
 
+/// Lower-cases only what lies below a data folder, so that a data root with capitals is still found.
 std::string RealPath(std::string_view path, bool (*exists)(std::string_view)) {
   const auto within = [](std::string_view folder, std::string_view below) {
     return std::string(text::TrimEnd(folder, "/")) + text::ToLower(below);

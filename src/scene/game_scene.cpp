@@ -88,6 +88,7 @@ Handle<Transform> GameScene::ChildRoot(Handle<Transform>& root, std::string_view
 }
 
 void GameScene::Load(const Ref<AssetDataBase>& assetData, bool editMode) {
+  // A stage loaded over another would otherwise keep the other's nodes and records.
   if (_sceneData) Unload();
   Guarded([&] {
     ListCache::ClearHalfList();
@@ -95,6 +96,7 @@ void GameScene::Load(const Ref<AssetDataBase>& assetData, bool editMode) {
     _editMode = editMode;
     _objDatas.Clear();
     _sceneData = MakeRef<SceneData>(assetData);
+    // A stage whose data fails to load is no stage, rather than a half-made one.
     if (!Guarded([&] { _sceneData->Init(*this); })) {
       StageResourceManager::Instance().Destroy();
       _objDatas.Clear();
@@ -116,7 +118,8 @@ void GameScene::Unload() {
     _objDatas.Clear();
     _loadingGroup = nullptr;
     if (_sceneData) Guarded([&] { _sceneData->Release(); });
-    for (const Handle<SceneNode>& node : std::exchange(_visibleList, {})) AddToInvisible(node);
+    const std::vector<Handle<SceneNode>> visible = std::exchange(_visibleList, {});
+    for (auto node = visible.rbegin(); node != visible.rend(); ++node) AddToInvisible(*node);
     _invisibleNodes.Clear();
     for (const Handle<SceneNode>& node : _allNodes.Values()) DestoryNode(node, false);
     _allNodes.Clear();
@@ -144,6 +147,7 @@ bool GameScene::PollFirstLoad(float deltaTime) {
   _outTime += deltaTime;
   if (_outTime > SceneConfig::FIRST_LOAD_OUTTIME) return true;
   if (_visibleList.empty()) return false;
+  // Each wanted name is asked for once; asking again at every poll would only pile up handles on it.
   if (!_loadingGroup) _loadingGroup = ResourceManager2::Instance().LoadResources(ItemsNearHost());
   return _loadingGroup->IsLoaded();
 }
@@ -254,6 +258,7 @@ void GameScene::UpdateVisible() {
 GameScene::NodeRange GameScene::RangeOf(const Rect& rect, int depth) const {
   const float size = _sceneData->GetDepthNodeSize(depth);
   const int across = StageUnits::GetDepthSize(depth);
+  // Unclamped, a column past an edge would name a node of another row or level.
   return {glm::max(Vec2i(FloorToInt(rect.x / size), FloorToInt(rect.y / size)), 0),
           glm::min(Vec2i(CeilToInt(rect.XMax() / size), CeilToInt(rect.YMax() / size)), across)};
 }

@@ -1,4 +1,5 @@
 // The scene's records and objects, rays, heights and materials.
+#include "engine/base/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/layer_util.h"
@@ -23,10 +24,14 @@ bool IsOfType(const Handle<SceneObj>& obj, const reflect::TypeInfo* type) {
 std::optional<Vec3> NearestCameraBlocker(const Ray& ray, float length, int layerMask) {
   std::array<RayHit, 16> hits;
   const RayHit* nearest = nullptr;
-  for (const RayHit& hit :
-       std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, length, layerMask, TriggerPolicy::Ignore))) {
-    const bool blocks = hit.collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA;
-    if (blocks && (!nearest || hit.distance < nearest->distance)) nearest = &hit;
+  try {
+    for (const RayHit& hit :
+         std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, length, layerMask, TriggerPolicy::Ignore))) {
+      const bool blocks = hit.collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA;
+      if (blocks && (!nearest || hit.distance < nearest->distance)) nearest = &hit;
+    }
+  } catch (const std::exception& failure) {
+    Log::Warning("GameScene::Raycast hit Exception {}", failure.what());
   }
   return nearest ? std::optional(nearest->point) : std::nullopt;
 }
@@ -52,27 +57,33 @@ Handle<SceneObj> GameScene::AddEditData(const Ref<EditorData>& editData, bool bu
 
 bool GameScene::RemoveEditData(const Ref<EditorData>& editData) {
   if (!editData || !_sceneData) return false;
-  if (const Handle<SceneNode> node = NodeOf(*editData)) {
-    const std::optional<Handle<SceneObj>> obj = node->SceneObjs().Take(editData);
-    if (obj && *obj) SceneObjFactory::Destory(*obj, false);
-  }
+  bool found = false;
   for (auto& [id, records] : _objDatas) {
-    const auto found = std::ranges::find(records, editData);
-    if (found == records.end()) continue;
-    records.erase(found);
-    return true;
+    const auto place = std::ranges::find(records, editData);
+    if (place == records.end()) continue;
+    records.erase(place);
+    found = true;
+    break;
   }
-  return false;
+  Guarded([&] {
+    if (const Handle<SceneNode> node = NodeOf(*editData)) {
+      const std::optional<Handle<SceneObj>> obj = node->SceneObjs().Take(editData);
+      if (obj && *obj) SceneObjFactory::Destory(*obj, false);
+    }
+  });
+  return found;
 }
 
 void GameScene::RemoveEditDataByType(RecordType type, int nodeID) {
   std::vector<Ref<EditorData>>* records = _objDatas.Find(nodeID);
   if (!records) return;
-  std::erase_if(*records, [&](const Ref<EditorData>& record) {
-    const bool matches = &reflect::ClassOf(*record) == type;
-    if (matches && _sceneData) _sceneData->CheckIn(record, type);
-    return matches;
-  });
+  // From the end, so that the pool takes them back last first.
+  for (size_t i = records->size(); i-- > 0;) {
+    const Ref<EditorData> record = (*records)[i];
+    if (&reflect::ClassOf(*record) != type) continue;
+    records->erase(records->begin() + static_cast<std::ptrdiff_t>(i));
+    if (_sceneData) _sceneData->CheckIn(record, type);
+  }
   if (records->empty()) _objDatas.Remove(nodeID);
 }
 
@@ -155,6 +166,7 @@ std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool inWate
   // An endless ray must end: twice across the stage is beyond all of it.
   const int steps = std::min(CeilToInt(length * stage.InvCellSize3d * Length(ground) / Length(step)),
                              2 * std::max(stage.xCount, stage.zCount));
+  // An origin too far out, or not a number, would make the cell loops run off without end.
   if (!(Length(start) < 1e6f)) return std::nullopt;
 
   for (int i = 0; i <= steps; ++i) {
@@ -165,7 +177,9 @@ std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool inWate
     float best = kInfinity;
     Vec2i cell;
     cell[along] = FloorToInt(current[along]);
-    for (cell[across] = FloorToInt(low); cell[across] <= FloorToInt(high); ++cell[across]) {
+    // Stored behaviour: a march along z tests one column more on its high side than one along x.
+    const int last = along == 0 ? FloorToInt(high) : CeilToInt(high);
+    for (cell[across] = FloorToInt(low); cell[across] <= last; ++cell[across]) {
       const std::optional<float> distance = _sceneData->GetCellAABB(cell.x, cell.y, inWater).IntersectRay(ray);
       if (distance && *distance >= 0) best = std::min(best, *distance);
     }

@@ -35,7 +35,15 @@ void SceneManager::LoadSceneForLightMap(std::string_view sceneName, bool /*async
 
 void SceneManager::UnLoadSceneForLightMap(std::string_view sceneName) {
   SetMainLight(true);
-  if (std::optional<Loaded> scene = _scenes.Take(std::string(sceneName))) Drop(*scene);
+  std::optional<Loaded> scene = _scenes.Take(std::string(sceneName));
+  if (!scene) return;
+  _unloading.push_back(std::move(*scene));
+  if (!_unloadRoutine.IsRunning()) _unloadRoutine = StartRoutine(UnloadAtEndOfFrame());
+}
+
+Routine SceneManager::UnloadAtEndOfFrame() {
+  co_await EndOfFrame{};
+  for (Loaded& scene : std::exchange(_unloading, {})) Drop(scene);
 }
 
 void SceneManager::Drop(Loaded& scene) {
@@ -46,6 +54,7 @@ void SceneManager::Drop(Loaded& scene) {
 void SceneManager::OnSingletonRelease() {
   for (auto& [name, scene] : _scenes) Drop(scene);
   _scenes.Clear();
+  for (Loaded& scene : std::exchange(_unloading, {})) Drop(scene);
 }
 
 }  // namespace quorvel

@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include <vector>
+
 #include "core/singleton_component.h"
 #include "engine/base/ordered_map.h"
+#include "engine/scene/routine.h"
 
 namespace quorvel {
 
@@ -15,7 +18,7 @@ class SceneManager final : public SingletonComponent<SceneManager> {
  public:
   /// Load mode 0 first unloads the light-map scenes that are loaded; 1 adds to them. The load is always immediate.
   void LoadSceneForLightMap(std::string_view sceneName, bool async, int loadMode);
-  /// The scene goes at the end of the frame.
+  /// Starts the unload: the scene goes at the end of the frame.
   void UnLoadSceneForLightMap(std::string_view sceneName);
   bool IsLoaded(std::string_view sceneName) const { return _scenes.Contains(std::string(sceneName)); }
 
@@ -27,8 +30,12 @@ class SceneManager final : public SingletonComponent<SceneManager> {
 
   void OnSingletonRelease() override;
   void Drop(Loaded& scene);
+  Routine UnloadAtEndOfFrame();
 
   OrderedMap<std::string, Loaded> _scenes;
+  /// Scenes whose unload has started.
+  std::vector<Loaded> _unloading;
+  Routine _unloadRoutine;
 };
 
 /// Puts node ids in descending order.

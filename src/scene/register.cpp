@@ -81,7 +81,7 @@ void DescribeNode(reflect::Registry& types) {
       .Property("MaskDirty", &T::MaskDirty)
       .Property("Scene", &T::Scene)
       .Property("HasChild", &T::HasChild)
-      .Property("SceneObjs", &T::SceneObjs)
+      .Property("SceneObjs", &T::SceneObjs, reflect::kReadOnly)
       .Property("id1", [](const T& self) { return self.ChildIDs()[0]; })
       .Property("id2", [](const T& self) { return self.ChildIDs()[1]; })
       .Property("id3", [](const T& self) { return self.ChildIDs()[2]; })
@@ -113,9 +113,10 @@ void DescribeGameScene(reflect::Registry& types) {
       .StaticMethod("PlayProfileTrack", &T::PlayProfileTrack)
       .StaticMethod("PlayLuaCallNativeProfileTrack", &T::PlayLuaCallNativeProfileTrack)
       .Property("CamUpdateEnable", &T::CamUpdateEnable, &T::SetCamUpdateEnable)
-      .Property("SceneCamera", &T::SceneCamera, &T::SetSceneCamera)
       .Property("HasLodOverride", &T::HasLodOverride)
-      .Property("NodeLod", &T::NodeLod)
+      .Property("NodeLod", &T::NodeLod, reflect::kReadOnly)
+      // Beyond what the game's scripts use: the sample's scripts steer and check streaming through these.
+      .Property("SceneCamera", &T::SceneCamera, &T::SetSceneCamera)
       .Property("VisibleList", [](const T& self) { return self.VisibleList(); })
       .Property("InvisibleNodeCount", [](const T& self) { return self.InvisibleNodes().Count(); })
       .Property("PooledNodeCount", &T::PooledNodeCount)
@@ -143,6 +144,10 @@ void RegisterScene(reflect::Registry& types) {
   types.Class<BurnGrass, Component>("BurnGrass");
   types.Class<SceneManager, Component>("SceneManager")
       .StaticProperty("Instance", [] { return &SceneManager::Instance(); })
+      .StaticProperty("HasInstance", &SceneManager::HasInstance)
+      .StaticProperty("InstanceName", &SceneManager::InstanceName)
+      .Property("IsRelease", &SceneManager::IsRelease)
+      .Method("Release", &SceneManager::Release)
       .Method("LoadSceneForLightMap", &SceneManager::LoadSceneForLightMap)
       .Method("UnLoadSceneForLightMap", &SceneManager::UnLoadSceneForLightMap);
   auto& kinds = SceneObjFactory::allFactorys();

@@ -38,12 +38,7 @@ void SceneConfig::SetCombineQuality(int quality) {
 }
 
 void SceneConfig::SetItemQuality(int quality) {
-  if (!Change(_itemQuality, quality) || !GameScene::CurrentData()) return;
-  GameScene::CurrentData()->ReloadMaterial();
-  const float size = GameScene::CurrentData()->Data().SceneSize;
-  std::vector<Handle<SceneObj>> terrain;
-  GameScene::Instance().GetObjByType({0, 0, size, size}, &reflect::TypeOf<TerrainObj>(), terrain);
-  for (const Handle<SceneObj>& obj : terrain) obj.As<TerrainObj>()->TakeNewMaterials();
+  if (Change(_itemQuality, quality) && GameScene::CurrentData()) GameScene::CurrentData()->ReloadMaterial();
 }
 
 void SceneConfig::SetLodMeshEnable(bool enable) {
@@ -51,7 +46,9 @@ void SceneConfig::SetLodMeshEnable(bool enable) {
 }
 
 void SceneConfig::SetSceneCinemaEnable(bool enable) {
-  if (Change(sceneCinemaEnable, enable)) MarkDirty<StageCinemaTarget>();
+  if (enable == sceneCinemaEnable) return;
+  MarkDirty<StageCinemaTarget>();
+  sceneCinemaEnable = enable;
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -68,8 +69,8 @@ class SceneConfig {
   static inline int UseLowMaterialQuality = 2;
   /// Added to a node's lod, it gives its terrain level; zero or negative.
   static inline int terrainLodBias = -1;
-  /// By a node's lod.
-  static inline std::array<bool, 3> terrainCastShadow{true, true, false}, terrainReceiveShadow{true, true, false};
+  /// By a node's lod, of any length; a lod past either end takes the nearest entry.
+  static inline std::deque<bool> terrainCastShadow{true, true, false}, terrainReceiveShadow{true, true, false};
   /// The finest terrain has its full shaders when the first is above the second.
   static inline int terrainMaterialQuality = 0, terrainMaterialQualityHigh = 3;
   static inline uint32_t editorVisisbleMask = 792;
@@ -94,13 +95,19 @@ class SceneConfig {
   static void SetSceneCinemaEnable(bool enable);
 
   static bool IsVisible(EVisibleMask mask) { return editorVisisbleMask & static_cast<uint32_t>(mask); }
-  static bool IsTerrainCast(int lod) { return terrainCastShadow[std::clamp(lod, 0, 2)]; }
-  static bool IsTerrainReceive(int lod) { return terrainReceiveShadow[std::clamp(lod, 0, 2)]; }
+  /// Without entries, only the finest lod casts, or receives.
+  static bool IsTerrainCast(int lod) { return ByLod(terrainCastShadow, lod); }
+  static bool IsTerrainReceive(int lod) { return ByLod(terrainReceiveShadow, lod); }
   static bool HasTerrain(int lod, int treeDepth) {
     return treeDepth == 0 || (lod + terrainLodBias >= 0 && lod < visibleLod);
   }
 
  private:
+  static bool ByLod(const std::deque<bool>& entries, int lod) {
+    if (entries.empty()) return lod < 1;
+    return entries[std::clamp(lod, 0, static_cast<int>(entries.size()) - 1)];
+  }
+
   static inline float _visisbleDis = 300;
   static inline bool _combineEnable = true;
   static inline int _combineQuality = 5;

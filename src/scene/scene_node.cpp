@@ -164,6 +164,7 @@ void SceneNode::Encapsulate(float h) {
 void SceneNode::AddObj(const Handle<SceneObj>& obj) {
   if (!obj) return;
   if (obj->Data()) {
+    // A replaced object would otherwise live on with no node to end it.
     const Handle<SceneObj> replaced = std::exchange(_sceneObjs[obj->Data()], obj);
     if (replaced && replaced != obj) SceneObjFactory::Destory(replaced, false);
   }

@@ -128,6 +128,7 @@ bool SceneObjFactory::Destory(const Handle<SceneObj>& sceneObj, bool realDestory
     Log::Error("SceneObjFactory::Destory faild sceneObj is null");
     return false;
   }
+  // An object whose end failed, or that no cache takes, is destroyed rather than left about.
   if (Guarded([&] { sceneObj->Final(); }) && !realDestory && sceneObj->Data()) {
     AddToCache(&reflect::ClassOf(*sceneObj->Data()), sceneObj);
   } else if (sceneObj) {

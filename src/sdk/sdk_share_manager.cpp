@@ -4,6 +4,7 @@
 #include "core/file_util.h"
 #include "core/routine_manager.h"
 #include "engine/base/text/json.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/screen.h"
@@ -33,7 +34,9 @@ Routine ShareAtEndOfFrame(SDKShareType type, Bytes png) {
 void ShareImageCallback(SDKShareType type, const Ref<ImageTexture>& texture, const std::string& name) {
   if (!texture) return Console::Error::WriteLine("ShareImageCallback Texture2D is Null!!!!");
   Bytes png = texture->Pixels().EncodePng();
-  files::Write(PathTools::RootDataPath() + "/" + (name.empty() ? "Screenshot.png" : name), png);
+  // The name comes from a script; a refused one is logged, and the picture is still shared.
+  const std::string path = PathTools::RootDataPath() + "/" + (name.empty() ? "Screenshot.png" : name);
+  if (const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Write)) files::Write(*owned, png);
   RoutineManager::CreateRoutine(ShareAtEndOfFrame(type, std::move(png)));
 }
 
@@ -45,7 +48,9 @@ void KeepPicture(Ref<ImageTexture> texture, std::string name) {
   kept.shareTexBytesToString = fmt::format("{:02X}", fmt::join(kept.shareTexBytes, "-"));
   // Scripts pass names that start with their own slash.
   const std::string path = PathTools::RootDataPath() + (name.empty() ? "/Screenshot.png" : name);
-  files::Write(path, kept.shareTexBytes);
+  const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Write);
+  if (!owned) return;
+  files::Write(*owned, kept.shareTexBytes);
   Console::WriteLine("Screenshots of a photo.: {0}", path);
 }
 
@@ -75,19 +80,25 @@ void SDKShareManager::GetPhoto(int screenW, int screenH, int texW, int texH, int
 }
 
 bool SDKShareManager::SavePhotoToMobileAlbum(Text filePath, Text picName) {
+  // The platform reads the file, so it must be one of the game's.
+  if (!Folders::OwnedPath(filePath, PathUse::Read)) return true;
   AndroidHelper::CallClassStatic(_NATIVEADAPTER_CLASS_NAME, "SavePhotoToMobileAlbum", {filePath + " " + picName});
   return true;
 }
 
-void SDKShareManager::SafeDeletePhotoData(Text path) { FileUtil::SafeDelete(path); }
+void SDKShareManager::SafeDeletePhotoData(Text path) {
+  if (const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Write)) FileUtil::SafeDelete(*owned);
+}
 
 Ref<ImageTexture> SDKShareManager::LoadTextureByIO(Text texturePath) {
   Console::WriteLine("LoadTextureByIO___texturePath__:{0}", texturePath);
-  if (!files::IsFile(texturePath)) {
+  const std::optional<std::string> owned = Folders::OwnedPath(texturePath, PathUse::Read);
+  if (!owned) return nullptr;
+  if (!files::IsFile(*owned)) {
     Console::WriteLine("texturePath is not exists!!!");
     return nullptr;
   }
-  const Bytes bytes = files::Read(texturePath);
+  const Bytes bytes = files::Read(*owned);
   Console::WriteLine("LoadTextureByIO___bytes__:{0}", bytes.size());
   const auto texture = MakeRef<ImageTexture>(Screen::Width(), Screen::Height(), PixelFormat::Rgb24);
   texture->Load(bytes);

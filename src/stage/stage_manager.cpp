@@ -58,7 +58,11 @@ bool StageManager::tryLoad() {
 }
 
 void StageManager::BuildStage() {
-  if (_data) EndStage();
+  // A stage built over one that was never destroyed ends that one first.
+  if (_data) {
+    StageHooks::Get().stageEnding.Raise();
+    EndStage();
+  }
   const auto& requests = *_loadingGroup->Requests();
   _anyAsset = requests.empty() ? nullptr : requests.front()->ToAnyAsset();
   if (!_anyAsset) Log::Error("StageManager: the asset of stage {} could not be loaded", stageIDLast);
@@ -79,6 +83,7 @@ void StageManager::destroy() {
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
   ReleaseStageEdge();
+  StageHooks::Get().stageEnding.Raise();
   while (!_blockRenders.empty()) {
     const Ref<BlockRender> render = _blockRenders.back();
     _blockRenders.pop_back();
@@ -90,7 +95,6 @@ void StageManager::destroy() {
 }
 
 void StageManager::EndStage() {
-  StageHooks::Get().stageEnding.Raise();
   if (GameScene::HasInstance()) GameScene::Instance().Unload();
   _data = nullptr;
   if (_anyAsset) std::exchange(_anyAsset, nullptr)->Release();

@@ -114,12 +114,14 @@ void StageResourceManager::ReadArray(int id, std::vector<T>& values) const {
 
 StageCellArrays StageResourceManager::ReadCellBytes() {
   StageCellArrays cells;
-  Guarded([&] {
-    ReadArray(HEIGHT_CELL_INDEX, cells.heights);
-    ReadArray(CELL_PASS_CELL_INDEX, cells.pass);
-    ReadArray(CUBE_MASK_CELL_INDEX, cells.cubeMasks);
-  });
+  Guarded([&] { ReadCellBytes(cells); });
   return cells;
+}
+
+void StageResourceManager::ReadCellBytes(StageCellArrays& cells) const {
+  ReadArray(HEIGHT_CELL_INDEX, cells.heights);
+  ReadArray(CELL_PASS_CELL_INDEX, cells.pass);
+  ReadArray(CUBE_MASK_CELL_INDEX, cells.cubeMasks);
 }
 
 }  // namespace quorvel

@@ -23,7 +23,7 @@ class StageResourceManager : public Singleton<StageResourceManager> {
     int file_length = -1;
   };
 
-  /// The entries that are no nodes.
+  /// The entries that are no nodes; they sit above every node id that an entry can hold.
   static constexpr uint16_t CELL_PASS_CELL_INDEX = 65529, CUBE_MASK_CELL_INDEX = 65530, HEIGHT_CELL_INDEX = 65531,
                             BOLCK_INDEX = 65532, GAMEAREA_INDEX = 65533;
   /// The size of the shared buffer.
@@ -41,6 +41,8 @@ class StageResourceManager : public Singleton<StageResourceManager> {
   /// Good until the next read; none for an entry that is missing, empty or damaged.
   std::optional<ByteView> ReadBytes(int id);
   StageCellArrays ReadCellBytes();
+  /// The same, into `cells`; a failure reaches the caller, with the arrays read before it.
+  void ReadCellBytes(StageCellArrays& cells) const;
 
   bool HasTerrainFile() const { return has_terraiin_file; }
   const std::string& GetTerrainFilePath() const { return terraiin_file_path; }

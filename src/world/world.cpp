@@ -29,8 +29,8 @@ World::World() {
   _characterManager = AddManager<CharacterManager>(CHARACTER);
   _presentBuildingManager = AddManager<StaticActorManager>(PRESENT_UNIT);
   _outSceneActorManager = AddManager<ActorManager>(OUT_SCENE_ACTOR);
-  _playerManager = AddManager<ActorManager>(PLAYER);
   _gamePlayInfoMan = MakeRef<GamePlayInfoMan>();
+  _playerManager = AddManager<ActorManager>(PLAYER);
   _cheapActorManager = MakeRef<CheapActorManager>();
 
   WorldEntityCollector& collector = WorldEntityCollector::Instance();
@@ -59,8 +59,8 @@ Ref<Manager> World::AddManager(uint8_t type) {
 }
 
 void World::RegisterEntityManager(uint8_t type, EntityManager& manager) {
-  if (!_entityManagers.emplace(type, &manager).second) Fail<KeyFailure>("entity type {} has a manager already", type);
   manager.EntityType = type;
+  if (!_entityManagers.emplace(type, &manager).second) Fail<KeyFailure>("entity type {} has a manager already", type);
 }
 
 Ref<EntityManager> World::GetEntityManager(uint8_t type) const {

@@ -527,6 +527,28 @@ TEST_F(ActionTest, HelpersShapeAFreshAndAPooledEffect) {
   }
 }
 
+TEST_F(ActionTest, ACasterThatCannotBeMadeIsLoggedAndNotKept) {
+  EXPECT_FALSE(casters.CreateSubCaster(nullptr, hero->GetNode(), victim->GetNode(), false));
+  EXPECT_FALSE(casters.CreateLineCaster(nullptr, hero->GetNode(), victim->GetNode()));
+  EXPECT_EQ(casters.Count(), 0);
+  EXPECT_EQ(log.TakeErrors(), 2);
+}
+
+TEST_F(ActionTest, ScriptsReachTheLineHelpersThroughTheirClassesAndInstances) {
+  const Handle<LineRenderer> line = SceneObject::Create("arc")->AddComponent<LineRenderer>();
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("line", line);
+  scripts->DoString(R"(
+    singletons = LineRendererDrawArc.Instance ~= nil and LineRendererDrawCam.Instance ~= nil
+      and LineRendererDrawOutLine.Instance ~= nil
+    LineRendererDrawArc.Init(line, Vec3(0, 0, 0), Vec3(10, 0, 0), 4, 4)
+    LineRendererDrawArc.DrawHeavyWeaponLine())");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("singletons"));
+  EXPECT_TRUE(Approximately(line->points.at(1), Vec3(2.5f, 1.5f, 0)));
+  scripts->Close();
+}
+
 TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   const Handle<SceneObject> eye = SceneObject::Create("main camera");
   eye->SetTag(kMainCameraTag);

@@ -89,6 +89,17 @@ TEST_F(ClientTest, AReturnToTheLauncherReleasesTheClientAndStartsItAgain) {
   EXPECT_FALSE(Lua<bool>("return leftOver"));
 }
 
+TEST_F(ClientTest, TheShadersLoadInTheFrameAfterInitAndTheGameStartsOnceTheyHave) {
+  Install();
+  Main::Start();
+  ASSERT_TRUE(StepUntil(
+      [&] { return CountLines(fmt::format("AndroidCPUArchType = {}", Client::Instance().AndroidCPUArchType)) > 0; }));
+  EXPECT_FALSE(Client::Instance().Inited());
+  Step();
+  // The test game's shaders load at once, so the game starts in the frame after the client's.
+  EXPECT_TRUE(Client::Instance().Inited());
+}
+
 TEST_F(ClientTest, AFailingStartLeavesTheClientWithoutCalls) {
   Install(
       {{"scripts/Init.lua", "Main = { Init = function() require 'No.Such' end, Update = error, Release = error }"}});
@@ -106,6 +117,8 @@ TEST_F(ClientTest, WeakDevicesAreRefusedOrGetNoPools) {
   Step(20);
   EXPECT_TRUE(refused->IsDeviceRefused());
   EXPECT_FALSE(Main::application());
+  // The first frame's audio and logo start on a refused device too.
+  EXPECT_EQ(CountLines("AudioEngine.Init"), 1);
   DestroyNow(refused->GetSceneObject());
 
   Device::Facts().model = "iPhone7,2";

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <set>
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
@@ -24,8 +27,8 @@ using reflect::Value;
 
 // Calls one member every way that a careless script could: without arguments, with arguments of every wrong kind, on
 // values of other classes, and on a destroyed object. Every call is in a pcall, so all that may come of one is a Lua
-// error; a crash, an abort or a hang ends the test. Answers whether the member could be reached, and how many calls on
-// a destroyed object of the class wrongly succeeded.
+// error; a crash, an abort or a hang ends the test. Answers whether the member could be reached, how many calls on
+// a destroyed object of the class wrongly succeeded, and how many answered with what lies outside the game's folders.
 constexpr std::string_view kProbe = R"(
 local arguments = {
   {n = 0}, {n = 2}, {"x", n = 1}, {{}, n = 1}, {-1, n = 1}, {-1, -1, -1, -1, n = 4}, {1e300, 1e300, n = 2},
@@ -33,14 +36,37 @@ local arguments = {
   {"", "", "", "", "", "", "", "", n = 8}, {1e9, n = 1}, {1e9, 1e9, 1e9, n = 3},
 }
 local values = {{}, "x", -1, 1e300, 0/0, -2^31, true, print, false}
+-- Paths that lead out of the game's folders, every one of them into a folder that the test made.
+for _, path in ipairs(probePaths) do
+  for _, given in ipairs({{path, n = 1}, {path, path, n = 2}, {path, path, path, n = 3}, {"x", path, n = 2},
+                          {path, "x", "x", n = 3}}) do
+    arguments[#arguments + 1] = given
+  end
+  values[#values + 1] = path
+end
 local dead = SceneObject.New("dead")
 EngineObject.DestroyNow(dead)
 -- Wrong receivers, and wrong objects to pass. The last place is for a destroyed object of the class at hand.
 local others = {1, "x", Vec3(), dead, SceneObject.New("stranger"), false}
 
+-- Whether a result shows what the bait outside the game's folders holds: as text, as bytes or through a stream.
+local function Shows(value)
+  if type(value) == "table" then
+    local ok, text = pcall(function() return string.char(unpack(value, 1, math.min(#value, 256))) end)
+    value = ok and text or nil
+  elseif type(value) == "userdata" then
+    local ok, text = pcall(function() return value:ReadAll() end)
+    value = ok and text or nil
+  end
+  return type(value) == "string" and value:find(probeSecret, 1, true) ~= nil
+end
+local reads = 0
+
 local function CallAll(member, self)
   local function Call(...)
-    if self == nil then pcall(member, ...) else pcall(member, self, ...) end
+    local results
+    if self == nil then results = {pcall(member, ...)} else results = {pcall(member, self, ...)} end
+    if results[1] and (Shows(results[2]) or Shows(results[3])) then reads = reads + 1 end
   end
   for _, given in ipairs(arguments) do Call(unpack(given, 1, given.n)) end
   for _, other in ipairs(others) do Call(other, other, other) end
@@ -71,9 +97,10 @@ end
 local function Probe(target, name, isMethod, isStatic)
   local doomed = others[#others]
   local wrongs = 0
+  reads = 0
   local read, member = pcall(function() return target[name] end)
   if isMethod then
-    if not read then return false, 0 end
+    if not read then return false, 0, 0 end
     local ok, result = pcall(member, not isStatic and target or nil)
     if ok then Poke(result) end
     CallAll(member, not isStatic and target or nil)
@@ -83,7 +110,7 @@ local function Probe(target, name, isMethod, isStatic)
     end
     pcall(member)
     if doomed and not isStatic and pcall(member, doomed) then wrongs = wrongs + 1 end
-    return true, wrongs
+    return true, wrongs, reads
   end
   if read then Poke(member) end
   local function Assign(value) target[name] = value end
@@ -95,7 +122,7 @@ local function Probe(target, name, isMethod, isStatic)
     pcall(function() other[name] = 1 end)
   end
   if doomed and not isStatic and pcall(function() return doomed[name] end) then wrongs = wrongs + 1 end
-  return true, wrongs
+  return true, wrongs, 0
 end
 
 return Probe, function(doomed) others[#others] = doomed or false end
@@ -109,6 +136,29 @@ const std::map<std::string, std::string> kLeftOut = {
     {"ClientLogUploader.UploadLastLogManually", "sends the game's logs to the upload server"},
     {"ClientLogUploader.UploadLogManually", "sends the game's logs to the upload server"},
 };
+
+/// What a folder holds, by the path below it: each file's size and time, each link's target. `skipped` is left out.
+std::map<std::string, std::string> Snapshot(const std::string& folder, const std::set<std::string>& skipped) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> held;
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    const std::string below = fs::relative(entry->path(), folder).string();
+    if (skipped.contains(below)) {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    const fs::file_status status = entry->symlink_status();
+    if (fs::is_symlink(status)) {
+      held[below] = "-> " + fs::read_symlink(entry->path()).string();
+    } else if (fs::is_regular_file(status)) {
+      held[below] =
+          fmt::format("{} bytes at {}", entry->file_size(), entry->last_write_time().time_since_epoch().count());
+    } else {
+      held[below] = "folder";
+    }
+  }
+  return held;
+}
 
 class EveryMember : public test::GameTest {
  protected:
@@ -167,6 +217,24 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
   files::CreateFolder(folder.Path("work"));
   std::filesystem::current_path(folder.Path("work"));
   ScriptState& lua = *ScriptManager::Instance().Lua();
+  // Bait outside the game's folders, reached by absolute paths, by climbing, through a NUL and through a link.
+  constexpr std::string_view kSecret = "what lies outside";
+  const std::string victim = folder.Write("outside/victim", kSecret);
+  folder.Write("outside/inner/victim", kSecret);
+  lua.Globals().Set("probeSecret", kSecret);
+  const std::string home = Folders::PersistentData();
+  std::filesystem::create_symlink(folder.Path("outside"), home + "/out");
+  lua.Globals().Set("probePaths", std::vector<std::string>{
+                                      victim,
+                                      folder.Path("outside/inner"),
+                                      folder.Path("outside/new"),
+                                      home + "/../outside/victim",
+                                      "../outside/victim",
+                                      "gamedata/../../outside/inner",
+                                      victim + std::string("\0.txt", 5),
+                                      "out/victim",
+                                  });
+  const std::map<std::string, std::string> before = Snapshot(folder.Path(), {"home"});
   const std::vector<Value> functions = lua.Load(kProbe, "=probe").CallValues();
   const ScriptFunction probe = functions.at(0).As<ScriptFunction>();
   const ScriptFunction keepDoomed = functions.at(1).As<ScriptFunction>();
@@ -175,6 +243,7 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
 
   std::vector<std::string> unreachable;
   std::vector<std::string> aliveWhenDestroyed;
+  std::vector<std::string> readOutside;
   std::set<std::string> skipped;
   size_t probed = 0;
   // Describing is over, but a call may still describe a late class; the walk covers what was there at the start.
@@ -208,11 +277,12 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
       if (trace) std::fprintf(stderr, "probing %s\n", full.c_str());
       const Value target = member->isStatic || instance.IsNone() ? Value(type) : instance;
       try {
-        const auto [reached, wrongs] =
-            probe.CallMany<bool, int>(target, member->name, member->IsMethod(), member->isStatic);
+        const auto [reached, wrongs, reads] =
+            probe.CallMany<bool, int, int>(target, member->name, member->IsMethod(), member->isStatic);
         ++probed;
         if (!reached) unreachable.push_back(full);
         if (wrongs != 0) aliveWhenDestroyed.push_back(full);
+        if (reads != 0) readOutside.push_back(full);
       } catch (const std::exception& failure) {
         ADD_FAILURE() << full << ": " << failure.what();
       }
@@ -225,6 +295,20 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
     log.TakeErrors();
   }
 
+  // Nothing outside the game's folders changed: neither the bait, nor the installed game, nor the working folder.
+  // The debug reports with names of their own go to the working folder, as the debug tools promise.
+  const std::regex report(R"(work/(LuaFrameCall_-?\d+f_\d+\.txt|StagePreload_-?\d+\.txt|test\.json))");
+  std::vector<std::string> changed;
+  const std::map<std::string, std::string> after = Snapshot(folder.Path(), {"home"});
+  for (const auto& [path, what] : after) {
+    if (std::regex_match(path, report)) continue;
+    if (!before.contains(path) || before.at(path) != what) changed.push_back(path);
+  }
+  for (const auto& [path, what] : before) {
+    if (!after.contains(path)) changed.push_back(path + " (gone)");
+  }
+  EXPECT_THAT(changed, testing::IsEmpty());
+  EXPECT_THAT(readOutside, testing::IsEmpty());
   EXPECT_GT(probed, 10000u);
   EXPECT_THAT(unreachable, testing::IsEmpty());
   EXPECT_THAT(aliveWhenDestroyed, testing::IsEmpty());

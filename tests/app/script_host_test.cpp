@@ -85,6 +85,10 @@ TEST_F(ScriptHostTest, TablesBecomeListsAndBack) {
 TEST_F(ScriptHostTest, ObjectHelpersPassNumbersAndTolerateMissingTargets) {
   Boot();
   Lua(R"(
+    for _, name in ipairs { "InstanceHelper", "ComponentHelper", "TransformHelper", "AnimationHelper",
+                            "AnimatorHelper", "TweenHelper", "UIRawImageHelper", "NativeListHelper" } do
+      assert(Framework.LuaCallUtil[name] and Framework.LuaCallUtil[name] == _G[name], name)
+    end
     local function Is(expected, ...)
       local words = {}
       for i, number in ipairs { ... } do words[i] = math.floor(number + 0.5) end

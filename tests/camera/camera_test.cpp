@@ -1,6 +1,7 @@
 #include "engine/render/scene/camera.h"
 #include "camera/camera_hooks.h"
 #include "camera/camera_manager.h"
+#include "camera/camera_util.h"
 #include "camera/mate_x.h"
 #include "camera/smart_camera.h"
 #include "core/game_hooks.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/render_texture.h"
+#include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/graphics/images.h"
 #include "foundation/helpers/layer_util.h"
@@ -290,7 +292,13 @@ TEST_F(CameraTest, TheRobotRidesOnTheCameraAndANewOneEndsTheOldEffect) {
   manager.HideLineRoot();
   Step();
   EXPECT_EQ(std::pair(effect->holds, effect->ends), std::pair(1, 2));
+  EXPECT_EQ(manager.LineRootPosition(), kZero) << "no robot, no line root";
   robot->Dispose();
+
+  // Without a main camera a screen ray starts at the origin and goes nowhere.
+  DestroyNow(manager.MainCamera()->GetSceneObject());
+  const Ray ray = CameraUtil::ScreenPointToRay({10, 10, 0});
+  EXPECT_EQ(std::pair(ray.origin, ray.direction), std::pair(kZero, kZero));
 }
 
 TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
@@ -317,6 +325,20 @@ TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
   EXPECT_THAT(second->GetTransform()->EulerAngles(), IsNear({35, 130, 0}));
   phone.ShowUIRT(*image);
   EXPECT_EQ(image->GetTexture()->Name(), "MateX_RT_2480_1182");
+  EXPECT_EQ(phone.MateXBuildModelMaterial->GetShader()->Name(), "Unlit/Texture");
+
+  // The fold follows the game's resolution, whatever the window's size.
+  Event<int, int> changed;
+  CameraHooks& hooks = CameraHooks::Get();
+  hooks.gameResolution = [](int& width, int& height) { width = 2480, height = 2200; };
+  hooks.gameResolutionChanged = [&]() -> Event<int, int>& { return changed; };
+  phone.Init();
+  phone.LuaCheckIsMatex(true);
+  EXPECT_FALSE(phone.IsFold);
+  changed.Raise(2480, 1298);
+  EXPECT_TRUE(phone.IsFold);
+  hooks.gameResolution = nullptr;
+  hooks.gameResolutionChanged = nullptr;
 }
 
 }  // namespace

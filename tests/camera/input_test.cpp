@@ -199,5 +199,19 @@ TEST_F(JoystickTest, ACancellationCanBeReadAfterTheRelease) {
   EXPECT_FALSE(stick->isDraging());
 }
 
+TEST_F(JoystickTest, ScriptsWriteTheDeviationInDialRadiiButCannotReadIt) {
+  RegisterCameras(reflect::Types());
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("stick", stick);
+  lua->DoString(R"(
+    stick.deviation = Vec2(0.5, 0)
+    readable, failure = pcall(function() return stick.deviation end)
+    failure = tostring(failure))");
+  EXPECT_THAT(Vec3(stick->offset(), 0), IsNear({0.5f, 0, 0}));
+  EXPECT_FALSE(lua->Globals().Get<bool>("readable"));
+  EXPECT_THAT(lua->Globals().Get<std::string>("failure"), testing::HasSubstr("deviation can only be written"));
+  lua->Close();
+}
+
 }  // namespace
 }  // namespace quorvel

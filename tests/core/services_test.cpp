@@ -106,6 +106,10 @@ TEST_F(ServicesTest, SafeCopyAndMoveReplaceTheDestinationButNeverTheSourceItself
 
   EXPECT_EQ(FileUtil::CreateDirectory(folder.Path("a/b")), folder.Path("a/b"));
   EXPECT_EQ(FileUtil::CreateDirectory(folder.Path("a/b")), std::nullopt);
+  // Were its first step dropped, this relative path would make the folder "c" at the root of the test's folder.
+  EXPECT_EQ(FileUtil::CreateDirectory("relative" + folder.Path("c")), std::nullopt);
+  EXPECT_FALSE(files::IsFolder(folder.Path("c")));
+  EXPECT_EQ(log.TakeErrors("takes an absolute path"), 1);
 }
 
 TEST_F(ServicesTest, AStreamIsCopiedOnlyIntoAnArrayThatHoldsIt) {
@@ -159,6 +163,19 @@ TEST_F(ServicesTest, DiagnosticsCountScopesAndDelayLines) {
   EXPECT_EQ(TimeTracker::Dump(), "load[3]:\t0, avg:0\n");
   TimeTracker::Reset();
   EXPECT_EQ(TimeTracker::Dump(), "");
+  {
+    // A scope still running at a reset adds to a total under no name when it ends.
+    TimeTracker stopped = TimeTracker::Record("stop");
+    stopped.Stop();
+    stopped.Start();
+    TimeTracker::Reset();
+    EXPECT_EQ(TimeTracker::Dump(), "");
+  }
+  EXPECT_EQ(TimeTracker::Dump(), "[0]:\t0, avg:NaN\n");
+  TimeTracker::Reset();
+  { const TimeTracker again = TimeTracker::Record("load"); }
+  EXPECT_EQ(TimeTracker::Dump(), "load[1]:\t0, avg:0\n");
+  TimeTracker::Reset();
 
   DelayDebugLog::Instance().Error("later");
   EXPECT_FALSE(log.Contains("later"));

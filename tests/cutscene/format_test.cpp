@@ -1,8 +1,13 @@
 #include "cutscene/core/records/combin_data.h"
+#include "cutscene/core/records/extern_data.h"
 #include "cutscene/core/records/regionals_data.h"
+#include "cutscene/core/tracks/plugin_table.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/register.h"
+#include "engine/render/assets/property_set.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
 #include "support/corruption.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
@@ -84,6 +89,63 @@ class CutsceneFormat : public EngineTest {
   }
 };
 
+TEST_F(CutsceneFormat, ThePluginTableInstallsInItsOrderAndListsEditorAttributesEmpty) {
+  AssemblyUtility::StaticTypeDict().Clear();
+  ListCutscenePlugins();
+  const AssemblyUtility::Plugins* top = AssemblyUtility::FilterType(typeid(CinemaPlugin));
+  ASSERT_TRUE(top);
+  // Each top-level plug-in is known by the attribute or class info that it is made of.
+  const std::string_view marks[] = {"::PropertyTransform>",
+                                    "::PropertyParticle>",
+                                    "::PropertyAudioPlayer>",
+                                    "::PropertyAnimation>",
+                                    "::SoundPluginAttribute>",
+                                    "::UIFollowPluginAttribute>",
+                                    "::SmoothTransitionAttribute>",
+                                    "::AttachActorTransitionPluginAttribute>",
+                                    "::ShowSkipButtonPluginAttribute>",
+                                    "::ShapeTriggerControllerClassInfo,",
+                                    "::ShapeControllerClassInfo,",
+                                    "::ShakeGrassPluginAttribute>",
+                                    "::PostEffectPluginAttribute>",
+                                    "::NameBoardPluginAttribute>",
+                                    "::MaterialEffectorPluginAttribute>",
+                                    "::LogicJumpPluginAttribute>",
+                                    "::KeyFramePlayAnimPluginAttribute>",
+                                    "::ClientExpressPluginAttribute>",
+                                    "::DaytimePluginAttribute>",
+                                    "::CommonQuorvelPlugin",
+                                    "::AnimationPluginAttribute>",
+                                    "::ClientTargetPluginAttribute>",
+                                    "::ClientActorPluginAttribute>",
+                                    "::ClientActorChildNodePluginAttribute>",
+                                    "::ChatBubblePluginAttribute>",
+                                    "::CaptionPluginAttribute>",
+                                    "::CameraShakeShakePluginAttribute>",
+                                    "::CameraShakePluginAttribute>",
+                                    "::CinemaCameraPluginAttribute>"};
+  ASSERT_EQ(top->size(), std::size(marks));
+  for (size_t i = 0; i < top->size(); ++i) {
+    const std::string name = DemangledName(*(*top)[i].type);
+    EXPECT_TRUE(name.find(marks[i]) != std::string::npos) << i << ": " << name;
+  }
+  std::string empty;
+  int emptyCount = 0;
+  for (const auto& [attribute, plugins] : AssemblyUtility::StaticTypeDict()) {
+    if (!plugins.empty()) continue;
+    empty += attribute.name();
+    ++emptyCount;
+  }
+  EXPECT_EQ(emptyCount, 6);
+  for (const char* name : {"PropertyTransformEditor", "PropertyAnimationEditor", "PropertyAudioPlayerEditor",
+                           "PropertyParticleEditor", "CommonQuorvelPluginAttribute", "CinemaPluginEditor"})
+    EXPECT_TRUE(empty.find(name) != std::string::npos) << name;
+  EXPECT_TRUE(AssemblyUtility::FilterType(typeid(CinemaPluginEditor)));
+  AssemblyUtility::StaticTypeDict().Clear();
+  EXPECT_FALSE(AssemblyUtility::FilterType(typeid(CinemaPlugin)));
+  EXPECT_EQ(log.TakeErrors("请尝试重新生成插件类型字典"), 1);
+}
+
 TEST_F(CutsceneFormat, WriterMatchesTheFormatAndReadsItsOwnBytes) {
   Hand hand;
   hand.Block(0x6000, [&] {
@@ -120,6 +182,72 @@ TEST_F(CutsceneFormat, WriterMatchesTheFormatAndReadsItsOwnBytes) {
   EXPECT_TRUE(read->Equals(*Small()));
   read->mTrackList[0]->mFrameList[0]->SetFrameIdx(8);
   EXPECT_FALSE(read->Equals(*Small()));
+}
+
+TEST_F(CutsceneFormat, EqualRecordsHashAlikeAndListsCompareAsMultisets) {
+  const auto colour = [](Color value, bool between = false) {
+    const auto key = MakeRef<ColorParamData>();
+    key->mVal = value;
+    key->mIsBetween = between;
+    return key;
+  };
+  const Ref<ColorParamData> a = colour(kRed), b = colour(kBlue), other = colour(kRed);
+  other->mCurve = Curve::Line(0, 1, 1, 0);
+  other->mUsedOriginValue = true;
+  ASSERT_TRUE(a->Equals(*other));
+  EXPECT_EQ(a->Hash(), other->Hash());
+  EXPECT_NE(a->Hash(), colour(kRed, true)->Hash()) << "the blending flag is hashed";
+  EXPECT_NE(a->Hash(), b->Hash());
+
+  const auto object = MakeRef<ObjectParamData>(), path = MakeRef<ObjectParamData>();
+  object->mActorName = path->mActorName = "Hero";
+  path->mGoPath = "Body";
+  EXPECT_NE(object->Hash(), path->Hash());
+  path->mGoPath.clear();
+  EXPECT_EQ(object->Hash(), path->Hash());
+  const auto frame = [](int index, const Ref<ParamData>& value) {
+    const auto key = MakeRef<KeyFrameData>();
+    key->SetFrameIdx(index);
+    key->mParamData = value;
+    return key;
+  };
+  EXPECT_EQ(frame(3, a)->Hash(), frame(3, other)->Hash());
+
+  using Keys = std::vector<Ref<ParamData>>;
+  EXPECT_TRUE(StreamDataBase::CompareLists(Keys{a, b, b}, Keys{b, other, b}));
+  EXPECT_FALSE(StreamDataBase::CompareLists(Keys{a, a, b}, Keys{a, b, b}));
+  EXPECT_FALSE(StreamDataBase::CompareLists(Keys{a}, Keys{a, a}));
+  EXPECT_TRUE(StreamDataBase::CompareLists(Keys{}, Keys{}));
+
+  const auto actor = [](std::string_view name, std::string_view asset) {
+    const auto record = MakeRef<ActorData>();
+    record->mName = name;
+    record->mResData->mPath = asset;
+    return record;
+  };
+  using Actors = std::vector<Ref<ActorData>>;
+  EXPECT_TRUE(StreamDataBase::CompareLists(Actors{actor("Hero", "a"), actor("Cat", "b")},
+                                           Actors{actor("Cat", "b"), actor("Hero", "a")}));
+  EXPECT_FALSE(StreamDataBase::CompareLists(Actors{actor("Hero", "a")}, Actors{actor("Hero", "b")}));
+}
+
+TEST_F(CutsceneFormat, MaterialEntriesAddUpOnEachRendererAndSkipMissingOnes) {
+  const Handle<Renderer> first = SceneObject::Create()->AddComponent<MeshRenderer>(),
+                         second = SceneObject::Create()->AddComponent<MeshRenderer>();
+  CinemaExternDataMaterial::MatFloat glow;
+  glow.name = "_Glow";
+  glow.value = 0.5f;
+  CinemaExternDataMaterial::MatColor tint;
+  tint.name = "_Tint";
+  tint.value = kRed;
+  const Handle<Renderer> renderers[] = {first, nullptr, second};
+  glow.ApplyProperty(renderers);
+  tint.ApplyProperty(renderers);
+  for (const Handle<Renderer>& renderer : {first, second}) {
+    EXPECT_EQ(renderer->Properties().GetFloat(PropertyId("_Glow")), 0.5f);
+    EXPECT_EQ(renderer->Properties().GetColor(PropertyId("_Tint")), kRed);
+  }
+  glow.ApplyProperty({});
 }
 
 TEST_F(CutsceneFormat, OldRootSkipsUnknownBlocksAndKeepsWhatLiesBeforeACut) {

@@ -11,6 +11,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/assets/template.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/scene.h"
@@ -165,9 +166,12 @@ TEST_F(CutscenePlayer, TagJumpWaitsForTheLockToBeReleased) {
   EXPECT_EQ(unit->frame(), 3);
 
   unit->CancelLockFrame();
+  int jumps = 0;
+  On<CinemaController>().OnGotoTag.Add([&](const std::string&) { ++jumps; });
   unit->cmdParse().ExeCmd("GotoTag", {std::string("end")});
   Run();
   EXPECT_EQ(unit->frame(), 21);
+  EXPECT_EQ(jumps, 1) << "the content was bound while hidden and then shown, and it registers once";
 }
 
 TEST_F(CutscenePlayer, PlayingByPathLoadsTheActorsBehindTheBlackScreen) {
@@ -340,6 +344,38 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   const auto span = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("span");
   EXPECT_EQ(span->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_EQ(span->GetValue(nullptr).TryGet<Reach>()->value, 7);
+}
+
+TEST_F(CutscenePlayer, AMemberKeepsOneInstanceOverReinstallsAndATrackWithoutItsActorIsNamed) {
+  using namespace plugins;
+  TypeMngr::Instance().Register(MakeRef<ClassInfoComplex>(MakeRef<ClassInfoT<Lamp>>("Lamp")));
+  CurvePropertyT<Lamp>::RegisterPlugins({904, 904, "flicker"}, &Lamp::flicker);
+  const Ref<TrackData> track = Track(904, "Lamp", "flicker");
+  const Ref<TrackNode> early = InstalledMaker().MakeTrackNode(904);
+  CurvePropertyT<Lamp>::RegisterPlugins({904, 904, "flicker"}, &Lamp::flicker);
+  const Ref<TrackNode> late = InstalledMaker().MakeTrackNode(904);
+  Start();
+  ASSERT_TRUE(early->Init(*unit, track));
+  ASSERT_TRUE(late->Init(*unit, track));
+  const auto key = MakeRef<KeyRecord<ParamData>>(904);
+  key->mIsBetween = true;
+  early->SetNodeParam(key);
+  EXPECT_TRUE(late->GetNodeParam().Cast<ParamData>()->mIsBetween);
+
+  // A phone says nothing of a track that cannot bind; elsewhere the warning names the record.
+  const Ref<TrackData> lost = AddTrack(*data, 904, "Nobody", "Lamp", "flicker");
+  const PlatformKind platform = Folders::Platform();
+  const ScopeExit restore([&] { Folders::SetPlatform(platform); });
+  Folders::SetPlatform(PlatformKind::Android);
+  EXPECT_FALSE(InstalledMaker().MakeTrackNode(904)->Init(*unit, lost));
+  EXPECT_FALSE(log.Contains("初始化失败"));
+  Folders::SetPlatform(PlatformKind::LinuxPlayer);
+  EXPECT_FALSE(InstalledMaker().MakeTrackNode(904)->Init(*unit, lost));
+  const std::string warning = "[" + DemangledName(typeid(*lost)) + "]初始化失败！！！";
+  EXPECT_EQ(std::ranges::count_if(
+                log.Entries(),
+                [&](const LogEntry& entry) { return entry.kind == LogKind::Warning && entry.message == warning; }),
+            1);
 }
 
 TEST_F(CutscenePlayer, DiscoveryMarksMembersThatActAndLeavesObsoleteOnesOut) {

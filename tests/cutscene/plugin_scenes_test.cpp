@@ -566,6 +566,15 @@ TEST_F(PluginScenes, DayTimeKeysEditTheFrameThatTheGameGaveAndAnnounceTheSwitche
   EXPECT_EQ(game->fog->fogMode, 3);
   EXPECT_EQ(game->skyBlend->v2, Vec2(0.25f, 0.75f));
   EXPECT_EQ(game->bloom->intensity, 0.5f);
+
+  // Scripts reach each value as a property of the controller, in the frame's own record.
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("sky", Handle<DaytimeController>(&controller));
+  lua->DoString("sky.FogColor = Color(0, 1, 0, 1); sky.FogMode = 2; sky.SkyBlendEnable = true");
+  EXPECT_EQ(game->fog->fogColor, Color(0, 1, 0, 1));
+  EXPECT_EQ(game->fog->fogMode, 2);
+  EXPECT_TRUE(game->skyBlend->enable);
+  EXPECT_EQ(lua->DoString("return sky.BloomIntensity").ToString(), "0.5");
   unit->Destroy();
 }
 

@@ -131,6 +131,15 @@ class CutscenePlugins : public CutsceneTest {
     ASSERT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
   }
 
+  /// The key record at `index` of the loaded track of `member`.
+  template <class Record>
+  Ref<Record> LoadedKey(std::string_view member, size_t index) const {
+    for (const Ref<TrackNode>& track : unit->trackNodeList()) {
+      if (track->data()->methodName() == member) return track->data()->mFrameList.at(index)->mParamData.Cast<Record>();
+    }
+    return nullptr;
+  }
+
   Handle<EventRouter> router = EventRouter::Ensure();
 };
 
@@ -440,27 +449,47 @@ TEST_F(CutscenePlugins, SoundKeysSoundOnceOnTheirFirstFrameAndNeverWhilePaused) 
 
 TEST_F(CutscenePlugins, LogicJumpsAnnounceTheirConditionAndTheGameJumpsToTheTag) {
   using L = LogicJumpController;
+  using Key = EnableParamData<Ref<L::Event>>;
   AddKey<StringParamData>(Track(cinema::DataType::PROPERTY_REFLECT_STRING, "CinemaController", "TagName"), 18).mVal =
       "gathered";
   const auto sets = Track(Id::PROPERTY_SET_LOGIC_JUMP, "LogicJumpController", "SetLogicJump");
-  AddKey<EnableParamData<L::Event>>(sets, 2).param = {{{false}}, "never", 1, 0};
-  AddKey<EnableParamData<L::Event>>(sets, 4).param = {{}, "gathered", 7, 1};
-  AddKey<EnableParamData<L::Event>>(Track(Id::PROPERTY_CANCEL_LOGIC_JUMP, "LogicJumpController", "CancelLogicJump"), 6)
-      .param.tagName = "gathered";
+  L::Event& off = *AddKey<Key>(sets, 2).param;
+  off.enable = false;
+  off.tagName = "never";
+  L::Event& gatheredKey = *AddKey<Key>(sets, 4).param;
+  gatheredKey.tagName = "gathered";
+  gatheredKey.param1 = 7;
+  gatheredKey.param2 = 1;
+  AddKey<Key>(Track(Id::PROPERTY_CANCEL_LOGIC_JUMP, "LogicJumpController", "CancelLogicJump"), 6).param->tagName =
+      "gathered";
   Start();
+  const Ref<L::Event> gathered = LoadedKey<Key>("SetLogicJump", 1)->param;
   L& jumps = On<L>();
+  EXPECT_FALSE(jumps.SetLogicJump());
   jumps.logicJumpType = LogicJumpType::CHECK_HAS_ITEM;
   std::string heard;
-  // The game's handler: the item is there, so it jumps at once.
-  jumps.OnSetLogicJump.Add([&](LogicJumpType type, const L::Event& event) {
-    heard += fmt::format("set {} {}; ", static_cast<int>(type), event.ToString());
-    unit->cmdParse().ExeCmd("GotoTag", {event.tagName});
+  // The game's handler: the item is there, so it jumps at once. What it changes in the event, the key keeps.
+  jumps.OnSetLogicJump.Add([&](LogicJumpType type, const Ref<L::Event>& event) {
+    heard += fmt::format("set {} {}; ", static_cast<int>(type), event->ToString());
+    event->param2 = 9;
+    unit->cmdParse().ExeCmd("GotoTag", {event->tagName});
   });
-  jumps.OnCancelLogicJump.Add([&](LogicJumpType, const L::Event&) { heard += "cancel; "; });
+  jumps.OnCancelLogicJump.Add([&](LogicJumpType, const Ref<L::Event>&) { heard += "cancel; "; });
   Run(6);
   EXPECT_EQ(heard, "set 5 (enable:【True】,tagName:【gathered】,param1:【7】,param2:【1】); ");
   EXPECT_GE(unit->frame(), 18);
-  EXPECT_EQ(jumps.SetLogicJump().param1, 7);
+  EXPECT_EQ(jumps.SetLogicJump(), gathered);
+  EXPECT_EQ(gathered->param2, 9);
+
+  // Equal events hash alike; the copy of a key has an event of its own.
+  L::Event same = *gathered;
+  EXPECT_TRUE(same == *gathered);
+  EXPECT_EQ(same.GetHashCode(), gathered->GetHashCode());
+  same.tagName = "other";
+  EXPECT_FALSE(same == *gathered);
+  const Ref<Key> copy = LoadedKey<Key>("SetLogicJump", 1)->DeepCopy().Cast<Key>();
+  EXPECT_NE(copy->param, gathered);
+  EXPECT_TRUE(*copy->param == *gathered);
   unit->Destroy();
 }
 
@@ -522,13 +551,17 @@ TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFram
   using G = ShakeGrassController;
   using K = KeyFramePlayAnimController;
   const auto sway = Track(Id::PROPERTY_SHAKE_GRASS, "ShakeGrassController", "SetShakeGrass");
-  AddKey<EnableParamData<G::Event>>(sway, 0, true);
-  AddKey<EnableParamData<G::Event>>(sway, 10).param = {{}, 4, 3};
+  AddKey<EnableParamData<Ref<G::Event>>>(sway, 0, true);
+  G::Event& lastKey = *AddKey<EnableParamData<Ref<G::Event>>>(sway, 10).param;
+  lastKey.param1 = 4;
+  lastKey.param2 = 3;
   const auto anims = Track(Id::PROPERTY_PLAY_KEY_FRAME_ANIM, "KeyFramePlayAnimController", "SetPlayAnim");
   AddKey<EnableParamData<K::Event>>(anims, 2).param = {{{false}}, AnimType::SCENE, "off", {}};
   AddKey<EnableParamData<K::Event>>(anims, 4).param = {{}, AnimType::CAMERA, "pan", KeyFrameAnimPlayMode::LOAD};
   AddKey<EnableParamData<K::Event>>(anims, 8).param.animPath = "skipped";
   Start();
+  const Ref<G::Event> ramp = LoadedKey<EnableParamData<Ref<G::Event>>>("SetShakeGrass", 0)->param;
+  const Ref<G::Event> last = LoadedKey<EnableParamData<Ref<G::Event>>>("SetShakeGrass", 1)->param;
   std::vector<Vec2> sways;
   On<G>().OnSetShakeGrass.Add([&](float frequency, float amplitude) { sways.emplace_back(frequency, amplitude); });
   std::string heard;
@@ -550,6 +583,9 @@ TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFram
   Run(2);
   EXPECT_EQ(heard, "pan; 0 1 pan; ");
   EXPECT_EQ(sways.back(), Vec2(4, 3));
+  // The controller holds the key's own event, and the blends never touched the keys.
+  EXPECT_EQ(On<G>().SetShakeGrass(), last);
+  EXPECT_EQ(ramp->param1, 2);
   unit->Destroy();
 }
 

@@ -7,6 +7,8 @@
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "stage/stage_test.h"
@@ -236,6 +238,19 @@ TEST_F(HeapSizeTest, RootsWriteTheirFilesWhenTheyHoldAnything) {
   EXPECT_EQ(files::ReadText(folder.Path("dump/s/4-HeapTest_Statics")), "Static (HeapTest.Statics): 4 bytes\n");
 }
 
+/// Only the 2D textures are listed as textures; targets and cubes are left out.
+struct Textures {
+  Textures() {
+    image->SetName("heap_image");
+    target->SetName("heap_target");
+    cube->SetName("heap_cube");
+  }
+  Ref<ImageTexture> image = MakeRef<ImageTexture>(2, 3);
+  Ref<RenderTexture> target = MakeRef<RenderTexture>(4, 4);
+  Ref<CubeTexture> cube = MakeRef<CubeTexture>(
+      std::array<Bitmap, 6>{Bitmap(1, 1), Bitmap(1, 1), Bitmap(1, 1), Bitmap(1, 1), Bitmap(1, 1), Bitmap(1, 1)});
+};
+
 class HeapDumpTest : public test::StageTest {
  protected:
   void SetUp() override {
@@ -258,6 +273,7 @@ TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSi
   Device::Facts().model = "Model 7 X";
   // A name that makes no file name: the object is listed among the failures, and the dump goes on.
   SceneObject::Create("no/file")->AddComponent<Probe>();
+  const Textures textures;
   Lua("Game.DumpEngineHeap()");
   EXPECT_FALSE(files::IsFolder(Folders::PersistentData() + "/engine_heap_dump"));
   const std::string archive = ArchiveOf("engine_heap_dump");
@@ -284,6 +300,9 @@ TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSi
   EXPECT_NE(log.find("Assembly: Assembly-Native of total size: "), std::string::npos);
   EXPECT_NE(log.find("Assembly: Quorvel.Generic of total size: 0\n"), std::string::npos);
   EXPECT_LT(log.find("Instance\t"), log.find("Total tracked memory"));
+  EXPECT_NE(log.find("Texture\theap_image\t"), std::string::npos);
+  EXPECT_EQ(log.find("Texture\theap_target\t"), std::string::npos);
+  EXPECT_EQ(log.find("Texture\theap_cube\t"), std::string::npos);
   const size_t failure = log.find("\n[HeapTest.Probe, ");
   ASSERT_NE(failure, std::string::npos);
   EXPECT_GT(failure, log.find("Assembly: Quorvel.Generic"));
@@ -300,6 +319,7 @@ TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSi
 }
 
 TEST_F(HeapDumpTest, TheQuickDumpListsObjectsByKindWithRootsFirst) {
+  const Textures textures;
   Lua("Game.FastDumpEngineHeap()");
   const std::string archive = ArchiveOf("fast_engine_heap_dump");
   ASSERT_FALSE(archive.empty());
@@ -316,6 +336,11 @@ TEST_F(HeapDumpTest, TheQuickDumpListsObjectsByKindWithRootsFirst) {
   ASSERT_NE(instances.find(childLine), std::string::npos);
   EXPECT_EQ(instances.find("heap_child\t" + std::to_string(child->InstanceId()) + "\n"), instances.find(childLine) + 7);
   EXPECT_LT(instances.find(rootLine), instances.find("Child: "));
+  const std::string textureLines = Shell("unzip -p '" + archive + "' texture_log.txt");
+  EXPECT_NE(textureLines.find("heap_image\t" + std::to_string(textures.image->InstanceId()) + "\t2\t3\n"),
+            std::string::npos);
+  EXPECT_EQ(textureLines.find("heap_target"), std::string::npos);
+  EXPECT_EQ(textureLines.find("heap_cube"), std::string::npos);
   // A destroyed object is left out.
   DestroyNow(child);
   Lua("Game.FastDumpEngineHeap()");

@@ -34,7 +34,7 @@ TEST(ProfileTrackFormsTest, DirectionsCompressToAByteAndFramesHaveTheirColumns) 
   EXPECT_TRUE(header.ends_with("\tmemoryTotalReservedMemory\t"));
   const SceneProfileTrack::FrameData frame({1, 2, 3}, {}, {});
   const std::string line = frame.ToString();
-  EXPECT_TRUE(line.starts_with("(1, 2, 3)\t(0, 0, 0)\t(0, 0, 0)\t0\t0\t0\t"));
+  EXPECT_TRUE(line.starts_with("(1.0, 2.0, 3.0)\t(0.0, 0.0, 0.0)\t(0.0, 0.0, 0.0)\t0\t0\t0\t"));
   EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 22);
 }
 

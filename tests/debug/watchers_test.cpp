@@ -56,7 +56,7 @@ TEST_F(WatchersTest, AClockwiseSquareFlipsTheFrameRateOverlay) {
 TEST_F(WatchersTest, TheDebugTextGoesToTheLogOnlyWhenAsked) {
   Boot();
   DebugWatcher& watcher = DebugWatcher::Instance();
-  watcher.debugLogPath = folder.Path("debug_log.txt");
+  watcher.debugLogPath = folder.Path("home/debug_log.txt");
   files::WriteText(watcher.debugLogPath, "old\r\n");
   EXPECT_FALSE(watcher.Root()->ActiveSelf());
   watcher.DebugBegin();
@@ -70,6 +70,14 @@ TEST_F(WatchersTest, TheDebugTextGoesToTheLogOnlyWhenAsked) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[1].ends_with(":one"));
   EXPECT_TRUE(lines[2].ends_with(":two"));
+
+  // A script may point the log elsewhere only inside the game's folders.
+  const std::string outside = folder.Path("debug_log.txt");
+  Lua(fmt::format("Framework.DebugWatcher.Instance.debugLogPath = '{}'", outside));
+  EXPECT_THROW(Lua("Framework.DebugWatcher.Instance:SaveDebugLog('three')"), std::exception);
+  EXPECT_FALSE(files::IsFile(outside));
+  EXPECT_GE(log.TakeErrors("is refused"), 1);
+  log.TakeErrors();
   watcher.DebugEnd();
   EXPECT_FALSE(watcher.Root()->ActiveSelf());
 }

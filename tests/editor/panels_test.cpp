@@ -104,6 +104,35 @@ TEST_F(PanelsTest, EachPanelIsDrawnAndItsFirstControlEditsTheStageAsOneUndoStep)
   EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
 }
 
+TEST_F(PanelsTest, TaskAreasAreMadeAndExportedFromTheStageTools) {
+  Open();
+  ASSERT_TRUE(Click("Tasks"));
+  ASSERT_TRUE(Click("Add task area at camera"));
+  EXPECT_EQ(host->UndoName(), "Add task area");
+  ASSERT_EQ(editor->task_asset()->task_area.size(), 1u);
+  const Ref<StageAreaTarget> area = editor->sel_task_area;
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(editor->DrawTaskArea);
+  EXPECT_TRUE(Gui::Find("> " + area->name));
+
+  // An area that gives no task fails the check, and the export waits for the host's answer.
+  const int stage = editor->GetSceneData()->GetEditorStageAsset()->id;
+  const std::string file = host->AssetsFolder() + fmt::format("/tasks/stage_{}.asset", stage);
+  ASSERT_TRUE(Click("Export the tasks"));
+  EXPECT_EQ(log.TakeErrors("不存在任务数据"), 1);
+  EXPECT_FALSE(files::IsFile(file));
+  EXPECT_TRUE(Gui::Find("Not exported"));
+  area->stageAreaData->task.emplace_back().commit_task_list = {7};
+  ASSERT_TRUE(Click("Export the tasks"));
+  EXPECT_TRUE(files::IsFile(file));
+
+  ASSERT_TRUE(Click("Clone"));
+  EXPECT_EQ(editor->task_asset()->task_area.size(), 2u);
+  ASSERT_TRUE(Click("Remove"));
+  EXPECT_EQ(editor->task_asset()->task_area.size(), 1u);
+  EXPECT_FALSE(editor->sel_task_area);
+}
+
 TEST_F(PanelsTest, TheBrushPanelShowsTheSettingsOfEachBrush) {
   Open();
   for (const Ref<BrushBase>& brush : BrushBase::AllBrush()) {

@@ -35,6 +35,12 @@ int Segments(std::span<const Vec3> ends, Color color) {
   return lines / 3;
 }
 
+/// Whether the engine's log holds exactly this line at this level.
+bool Logged(const test::LogCapture& log, LogKind kind, std::string_view text) {
+  return std::ranges::any_of(log.Entries(),
+                             [&](const LogEntry& entry) { return entry.kind == kind && entry.message == text; });
+}
+
 int Spheres(Color color) {
   return static_cast<int>(std::ranges::count_if(Gizmos::Recorded(), [&](const GizmoShape& shape) {
     return shape.kind == GizmoShape::Kind::WireSphere && shape.color == color && shape.extent.x == 0.5f;
@@ -88,7 +94,7 @@ TEST_F(EditorTest, PathPointsFollowTheGroundAndInsertionsWrapToTheFirstPoint) {
   ASSERT_TRUE(GameScene::Instance().RemoveEditData(first));
   stage.RemovePathPoint(path, first);
   EXPECT_EQ(stage.GetPointIndex(path, first), -1);
-  EXPECT_TRUE(log.Contains("Scene.Instance.RemoveEditData faild"));
+  EXPECT_TRUE(Logged(log, LogKind::Warning, "Scene.Instance.RemoveEditData faild"));
 
   stage.RemoveStagePathTarget(path);
   EXPECT_TRUE(stage.stage_path_asset()->path_list.empty());
@@ -246,7 +252,7 @@ TEST_F(EditorTest, TheTaskAreaAndTheGuideLineAreDrawn) {
   Gizmos::Clear();
   stage.DrawTaskGizmos();
   EXPECT_EQ(Spheres(kRed), 0);
-  EXPECT_TRUE(log.Contains("SceneData or SceneData.Data is null"));
+  EXPECT_TRUE(Logged(log, LogKind::Info, "SceneData or SceneData.Data is null"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/values/bit_boolean.h"
 #include "foundation/values/random.h"
 #include "foundation/values/range_value.h"
+#include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
@@ -152,6 +153,14 @@ TEST(SmallHelpers, GiveTheirKnownAnswers) {
   EXPECT_EQ(Md5Calulator::FromBytes(AsBytes("abc")), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Md5sum().GetHexDigest16(AsBytes("abc"), 2, 4), "d24f");
   EXPECT_EQ(Md5sum().GetAssetDigest(ByteView()), "8f00");
+}
+
+TEST(Md5Calulator, DigestsAFileAndNamesAMissingOne) {
+  const test::TempFolder folder;
+  EXPECT_EQ(Md5Calulator::FromFileByStream(folder.Write("abc.txt", "abc")), "900150983cd24fb0d6963f7d28e17f72");
+  const std::string missing = folder.Path("none.txt");
+  EXPECT_THAT([&] { Md5Calulator::FromFileByStream(missing); },
+              testing::ThrowsMessage<RangeFailure>("<" + missing + ">, 不存在"));
 }
 
 TEST(ExtendedString, ComparesMeasuresAndJoins) {

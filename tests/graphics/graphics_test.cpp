@@ -5,6 +5,7 @@
 #include "core/game_hooks.h"
 #include "engine/base/files.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
@@ -148,6 +149,33 @@ TEST_F(GraphicsTest, EveryEffectChangesAKnownPictureAsItsNameSays) {
     effect->Final();
   }
   EXPECT_GT(blurred->Read().Pixel(43, 4).r, 150);
+}
+
+TEST_F(GraphicsTest, ADeviceWithoutImageEffectsShowsNoneAndTypesAreListedAsRegistered) {
+  Start();
+  const Ref<PostEffect> effect = PostEffectFactory::Create("@InvertColor", "@InvertColor");
+  Await(effect);
+  ASSERT_TRUE(effect->CheckSupport());
+  Device::Facts().imageEffectsSupported = false;
+  EXPECT_FALSE(effect->CheckSupport());
+  Device::Facts().imageEffectsSupported = true;
+  EXPECT_TRUE(effect->CheckSupport());
+  effect->Final();
+
+  const std::vector<std::string>& listed = PostEffectFactory::PostEffectTypeIndex();
+  EXPECT_EQ(listed, PostEffectFactory::GetBuildInNames(true));
+  ASSERT_EQ(listed.size(), 19u);
+  EXPECT_EQ(listed.front(), "GFXPostEffect");
+  EXPECT_EQ(listed.back(), "@VignettingDayTime");
+  // Scripts may write the stored place of an effect, which a class with its own place does not report.
+  EXPECT_EQ(Lua<int>("local effect = SingleMaterialPostEffect.FactoryCreate('no such asset') "
+                     "effect.RenderIndex, effect.Quality, effect.MaterialPath = 5, 1, 'elsewhere' "
+                     "return effect.RenderIndex"),
+            PostEffect::INDEX_800);
+  PostEffectFactory::AddCreateFun("@Glow", &Glow::FactoryCreate);
+  EXPECT_EQ(listed.size(), 20u);
+  EXPECT_EQ(listed.back(), "@Glow");
+  EXPECT_EQ(PostEffectFactory::CreateFuns().size(), 19u);
 }
 
 TEST_F(GraphicsTest, TwoUsersShareAnEffectAndLeaveNothingBehind) {
@@ -397,6 +425,13 @@ TEST_F(GraphicsTest, SightCountsReachTheStageAndDayTimeMaterialsAreRebound) {
   object->Wake();
   ShaderManager::Instance()._ReplaceShader(object);
   EXPECT_EQ(material->GetShader(), engines);
+
+  // The look-ups are kept by the hash of the name, which these two names share.
+  const Ref<Shader> found = shaderNamed("Test/abaC");
+  const auto first = MakeRef<Material>(found), second = MakeRef<Material>(shaderNamed("Test/acab"));
+  ShaderManager::Instance()._ReplaceShader(first);
+  ShaderManager::Instance()._ReplaceShader(second);
+  EXPECT_EQ(second->GetShader(), found);
 }
 
 TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {

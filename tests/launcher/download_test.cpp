@@ -17,10 +17,27 @@ class DownloadTest : public test::ServedTest {
   }
 
   template <class Kind>
-  bool Download() {
-    Kind downloader(server.Url("/file"), saved);
+  bool Download(std::optional<int64_t> expectedSize = {}, const DownloadLimits& limits = {}) {
+    Kind downloader(server.Url("/file"), saved, expectedSize, limits);
     downloader.SafeDownload();
     return downloader.IsDone();
+  }
+  /// Serves `piece` again and again, `pause` apart, until the client goes; answers how many bytes went out.
+  std::shared_ptr<std::atomic<int64_t>> ServeEndlessly(std::string piece,
+                                                       std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    auto sent = std::make_shared<std::atomic<int64_t>>(0);
+    On("file", [=](auto&, ServedReply& reply) {
+      reply.stream = [=]() -> std::optional<std::string> {
+        std::this_thread::sleep_for(pause);
+        *sent += std::ssize(piece);
+        // Bounded, in case a client never stops.
+        return *sent < (int64_t{1} << 30) ? std::optional(piece) : std::nullopt;
+      };
+    });
+    return sent;
+  }
+  static double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   /// Runs `call`, in which `done` is the callback, and answers its arguments.
   std::string FromLua(std::string_view call) {
@@ -44,13 +61,69 @@ TEST_F(DownloadTest, AServerThatIgnoresTheRangeStartsTheFileOver) {
   EXPECT_EQ(files::ReadText(saved), kBody);
 }
 
-TEST_F(DownloadTest, ARangeBeyondTheEndFailsOnceAndAReplyWithoutALengthAlways) {
+TEST_F(DownloadTest, ARangeBeyondTheEndFailsOnce) {
   files::WriteText(partial, kBody);
   EXPECT_FALSE(Download<HTTP_HTTPSDownloader>());
   EXPECT_TRUE(Download<HTTP_HTTPSDownloader>());
-  On("file", [](auto&, ServedReply& reply) { reply.omitLength = true; });
+}
+
+TEST_F(DownloadTest, AReplyOfUnknownLengthIsWholeOnlyWhenTheServerEndsIt) {
+  const std::pair<const char*, std::function<void(ServedReply&)>> kCases[] = {
+      {"chunked", [](ServedReply& reply) { reply.chunked = true; }},
+      {"closed at the end", [](ServedReply& reply) { reply.omitLength = true; }},
+      {"resumed, chunked", [](ServedReply& reply) { reply.chunked = true; }}};
+  for (const auto& [name, change] : kCases) {
+    SCOPED_TRACE(name);
+    files::Remove(saved);
+    if (std::string_view(name).starts_with("resumed")) files::WriteText(partial, "0123");
+    On("file", [change](auto&, ServedReply& reply) { change(reply); });
+    ASSERT_TRUE(Download<HTTP_HTTPSDownloader>());
+    EXPECT_EQ(files::ReadText(saved), kBody);
+  }
+  // A chunked reply that breaks off never ends properly, so its part waits to be resumed.
+  On("file", [](auto&, ServedReply& reply) { reply.chunked = true, reply.cutAfter = 4; });
   EXPECT_FALSE(Download<HTTP_HTTPSDownloader>());
-  EXPECT_EQ(files::ReadText(partial), kBody);
+  EXPECT_EQ(files::ReadText(partial), "0123");
+}
+
+TEST_F(DownloadTest, AnEndlessReplyStopsAtTheStatedSizeOrTheCeiling) {
+  const auto sent = ServeEndlessly(std::string(64 * 1024, 'x'));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Download<HTTP_HTTPSDownloader>(100'000));
+  EXPECT_FALSE(Download<HTTP_HTTPSDownloader>({}, {.maxUnsizedBytes = 1 << 20}));
+  EXPECT_FALSE(files::IsFile(saved) || files::IsFile(partial));
+  EXPECT_LT(SecondsSince(start), 10);
+  // What the server could push into the connection's buffers before the client hung up.
+  EXPECT_LT(sent->load(), 32 << 20);
+  // A stated length above the limit is refused before the body.
+  On("file", nullptr);
+  EXPECT_FALSE(Download<HTTP_HTTPSDownloader>(kBody.size() - 1));
+  EXPECT_FALSE(files::IsFile(partial));
+  EXPECT_TRUE(Download<HTTP_HTTPSDownloader>(kBody.size()));
+}
+
+TEST_F(DownloadTest, ATricklingServerIsCutOffByTheLowSpeedLimit) {
+  ServeEndlessly("x", std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(
+      Download<HTTP_HTTPSDownloader>({}, {.lowSpeedBytesPerSecond = 100, .lowSpeedWindow = std::chrono::seconds(1)}));
+  EXPECT_LT(SecondsSince(start), 10);
+  EXPECT_TRUE(log.Contains("too slow"));
+  // The bytes that did come stay for a resume.
+  EXPECT_TRUE(files::IsFile(partial));
+}
+
+TEST_F(DownloadTest, ScriptsDownloadsStopAtTheCeilingOfTheSettings) {
+  Boot();
+  ProductConfig::Instance().LoadLauncherSeting(folder.Write("settings.json", R"({"infos": [{"type": "download_limits",
+      "kvs": [{"k": "max_unsized_bytes", "v": "100000"}]}]})"));
+  ASSERT_EQ(ProductConfig::Instance().Limits().maxUnsizedBytes, 100'000);
+  ServeEndlessly(std::string(64 * 1024, 'x'));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(FromLua("HttpDownLoadUtils.Instance:DownloadTxt(root .. '/file', done, 1)"), "false|nil|nil");
+  EXPECT_EQ(FromLua("HttpDownLoadUtils.Instance:DownloadDataMore(root .. '/file', done, 0, '1')"),
+            "false|The reply is longer than 100000 bytes|" + server.Url("/file"));
+  EXPECT_LT(SecondsSince(start), 10);
 }
 
 TEST_F(DownloadTest, ThePlainDownloaderDiscardsATruncatedBody) {
@@ -118,19 +191,26 @@ TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {
   EXPECT_EQ(Requests("missing").size(), 5);
 }
 
-TEST_F(DownloadTest, TheSecondTextDownloadHandsItsRetriesToTheFirst) {
+TEST_F(DownloadTest, TheSecondTextDownloadRetriesInItsOwnWay) {
   Boot();
+  folder.Write("deploy/empty", "");
+  // The first request of each path fails.
+  On("", [asked = std::set<std::string>()](const ServedRequest& request, ServedReply& reply) mutable {
+    if (asked.insert(request.path).second) reply.status = 500;
+  });
   std::vector<std::string> answers;
   const auto note = [&](bool ok, HttpDownLoadUtils::Text text) {
     answers.push_back(fmt::format("{}|{}", ok, text.value_or("none")));
   };
-  for (const auto& [path, retries] : {std::pair("/file", 0), std::pair("/missing", 0), std::pair("/missing", 2)}) {
+  for (const auto& [path, retries] : {std::pair("/file", 1), std::pair("/empty", 1), std::pair("/missing", 2)}) {
     const size_t before = answers.size();
     RoutineManager::CreateRoutine(HttpDownLoadUtils::CoDownloadTxt2(server.Url(path), note, retries));
     ASSERT_TRUE(Await([&] { return answers.size() > before; })) << path;
   }
-  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "false|none", "false|none"));
-  EXPECT_EQ(Requests("missing").size(), 4);
+  // The text download would call an empty text a failure, and ask for a range.
+  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "true|", "false|none"));
+  EXPECT_EQ(Requests("missing").size(), 3);
+  for (const ServedRequest& request : Requests("")) EXPECT_FALSE(FindHeader(request.headers, "Range"));
   EXPECT_TRUE(HttpDownLoadUtils::isPicValid(0x89) && HttpDownLoadUtils::isPicValid(0xFF));
   EXPECT_FALSE(HttpDownLoadUtils::isPicValid('G'));
 }

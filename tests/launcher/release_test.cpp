@@ -61,6 +61,8 @@ TEST_F(ReleaseTest, SideFilesStandForTheDigestAndNothingIsDeleted) {
 }
 
 TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {
+  EXPECT_THAT([&] { PatchCreater::GetMd5(folder.Path("none")); },
+              testing::ThrowsMessage<RangeFailure>("<" + folder.Path("none") + ">, 不存在"));
   folder.Write("1/a", "a");
   folder.Write("2/a", "b");
   folder.Write("out/1_2.zip/obstacle", "");

@@ -91,9 +91,30 @@ class UpdateTest : public test::ReleasedGameTest {
     ReplacePatch(
         files::Read(test::WriteArchive(folder.Path("made.zip"), {{entryName, "x"}, {"patch_info.json", list}})));
   }
-  static std::string Add(std::string_view name, std::string_view path) {
+  static std::string Add(std::string_view name, std::string_view path, std::string_view content = "x") {
     return fmt::format(R"({{"operation": "add", "name": "{}", "path": "{}", "md5": "{}"}})", name, path,
-                       Md5::HexOf("x"));
+                       Md5::HexOf(content));
+  }
+  /// The last patch as it was released.
+  Bytes PublishedPatch() const { return files::Read(Creater(3).GetTargetPath() + "/2_3.zip"); }
+  /// Puts the patch that is published now where the failed one was, and retries.
+  void RetryWithNewPatch() {
+    files::Copy(Creater(3).GetTargetPath() + "/2_3.zip", PathTools::DownloadTempPath() + "/Patches/2_3.zip");
+    Press(0);
+  }
+  /// A fresh launcher, as at the next start.
+  void StartAgain() {
+    view->HideBox();
+    MainState::ChangeApplication(MakeRef<Launcher>());
+  }
+  /// Serves bytes without end, in place of what the path names.
+  void ServeEndlessly(std::string suffix) {
+    On(std::move(suffix), [](auto&, ServedReply& reply) {
+      reply.stream = [sent = std::make_shared<int64_t>(0)]() -> std::optional<std::string> {
+        constexpr size_t kPiece = 64 * 1024;
+        return (*sent += kPiece) < (int64_t{1} << 30) ? std::optional(std::string(kPiece, 'x')) : std::nullopt;
+      };
+    });
   }
 
   Ref<RecordingView> view = MakeRef<RecordingView>();
@@ -230,8 +251,110 @@ TEST_F(UpdateTest, ARoadThroughAnExpansionFileIsTakenOnlyOnce) {
     file.AddPatchPoint(PointType::Obb, -1, 3, 1, Md5::HexOf("x"), "", "main");
   });
   Start();
-  EXPECT_EQ(Outcome(), "I18N_MsgContent_Network_check_version_fail_and_retry");
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
   EXPECT_EQ(Entries("DownloadUpdateFilesState"), 1);
+}
+
+TEST_F(UpdateTest, AVersionFileWithoutARoadSaysThatTheUpdateIsDamaged) {
+  EditVersionFile([](PatchVersion& file) {
+    std::erase_if(file.data, [](const PatchPoint& point) { return point.mFromVersion == 1; });
+  });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
+  EXPECT_EQ(view->box->title, "I18N_MsgTitle_Error");
+  EXPECT_EQ(Requests("version_3.json").size(), 1);
+  // Yes asks the directory server again, which may name another version by then.
+  const size_t asked = Requests("dirserver.json").size();
+  Press(1);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
+  EXPECT_EQ(Requests("dirserver.json").size(), asked + 1);
+  Press(0);
+  Step(5);
+  EXPECT_TRUE(Engine::QuitRequested());
+  ExpectVersion(1);
+}
+
+TEST_F(UpdateTest, ServersThatStateNoLengthStillUpdate) {
+  On("", [](const ServedRequest& request, ServedReply& reply) {
+    reply.chunked = request.path.ends_with(".zip") || request.path.ends_with(".json");
+    reply.omitLength = !reply.chunked;
+  });
+  Start();
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, AnEndlessPackageStopsAtTheSizeThatItsVersionFileStates) {
+  ServeEndlessly("2_3.zip");
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again");
+  EXPECT_EQ(Requests("2_3.zip").size(), 4);
+  EXPECT_FALSE(files::IsFile(PathTools::DownloadTempPath() + "/Patches/2_3.zip.download"));
+  On("2_3.zip", nullptr);
+  Press(1);
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, AnEndlessDirectoryReplyStopsAtTheCeiling) {
+  ServeEndlessly("dirserver.json");
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Network_check_version_fail_and_retry");
+  EXPECT_EQ(Requests("dirserver.json").size(), 3);
+  EXPECT_TRUE(log.Contains("longer than 16777216 bytes"));
+}
+
+TEST_F(UpdateTest, APackageLargerThanTheFreeSpaceWaitsForRoom) {
+  EditVersionFile([](PatchVersion& file) {
+    for (PatchPoint& point : file.data) {
+      if (point.mFromVersion == 2) point.mSize = int64_t{1} << 40;
+    }
+  });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  EXPECT_EQ(Requests("1_2.zip").size(), 1);
+  EXPECT_TRUE(Requests("2_3.zip").empty());
+}
+
+TEST_F(UpdateTest, AnEntryIsCheckedBeforeItDisplacesTheInstalledFileAndAFailedMoveMayBeRetried) {
+  const std::string installed = PathTools::GameDataPath() + "/0.txt";
+  ReplacePatch(Add("0", "0.txt", "y"));
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
+  EXPECT_EQ(files::ReadText(installed), "2");
+  // Neither a missing entry, though the installed file has the digest, nor a move that fails ends the launcher.
+  for (const std::string& items : {Add("missing", "0.txt", "2"), Add("0", "0.txt/inner")}) {
+    SCOPED_TRACE(items);
+    ReplacePatch(items);
+    RetryWithNewPatch();
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
+    EXPECT_EQ(files::ReadText(installed), "2");
+  }
+}
+
+TEST_F(UpdateTest, TheNextStartTakesBackWhatARejectedPackageWrote) {
+  const Bytes published = PublishedPatch();
+  ReplacePatch(Add("0", "planted.txt") + ", " + Add("missing", "0.txt"));
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
+  ASSERT_TRUE(files::IsFile(PathTools::GameDataPath() + "/planted.txt"));
+  ReplacePatch(published);
+  StartAgain();
+  ExpectGame(3);
+  EXPECT_FALSE(files::IsFile(PathTools::GameDataPath() + "/planted.txt"));
+}
+
+TEST_F(UpdateTest, TheFetchStateLeavesOnTheTickThatFindsTheFetchFinished) {
+  On("list_3.txt", [](auto&, ServedReply& reply) { reply.body = "0\n"; });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
+  const int before = Entries("VeryBeginingState");
+  SendMessage(*SceneObject::Find("SDK"), "FetchObbFinish");
+  Step();
+  EXPECT_EQ(Entries("VeryBeginingState"), before + 1);
+  EXPECT_FALSE(view->box);
 }
 
 TEST_F(UpdateTest, AFileAddedAndThenDeletedIsNotVerified) {
@@ -369,6 +492,21 @@ TEST_F(UpdateTest, TheSelfHostedCheckChoosesTheExpansionFilesOfTheInstalledAppli
   ASSERT_TRUE(Await([&] { return state->Tick(0) == LauncherStateType::DownloadUpdateFiles; }));
   ASSERT_EQ(launcher->patchesToDownload.size(), 1);
   EXPECT_EQ(launcher->patchesToDownload[0].obbName, "main");
+  state->Leave(MakeRef<TickEvent>(0), LauncherStateType::DownloadUpdateFiles);
+  EXPECT_TRUE(log.Contains("SelfObbCheckServerVersionState OnLeave"));
+
+  // After three failures, Yes starts the whole check over, from the directory server on.
+  On("version_1.json",
+     [failures = 0](auto&, ServedReply& reply) mutable { reply.status = ++failures <= 3 ? 404 : 200; });
+  const size_t asked = Requests("dirserver.json").size();
+  const auto again = MakeRef<SelfObbCheckServerVersionState>(launcher.Get(), 110, 110);
+  again->Enter(MakeRef<TickEvent>(0), 0);
+  ASSERT_TRUE(Await([&] { return view->box.has_value(); }));
+  EXPECT_EQ(view->box->message, "I18N_MsgContent_Network_check_version_fail_and_retry");
+  EXPECT_EQ(Requests("version_1.json").size(), 4);
+  Press(1);
+  ASSERT_TRUE(Await([&] { return again->Tick(0) == LauncherStateType::DownloadUpdateFiles; }));
+  EXPECT_EQ(Requests("dirserver.json").size(), asked + 2);
 }
 
 TEST_F(UpdateTest, ARestartIsAskedForAfterAnUpdateFromTheLogin) {
@@ -384,12 +522,60 @@ TEST_F(UpdateTest, ARestartIsAskedForAfterAnUpdateFromTheLogin) {
   EXPECT_TRUE(Engine::QuitRequested());
 }
 
-TEST_F(UpdateTest, AnUnreadableVersionFileEndsInAMessage) {
+TEST_F(UpdateTest, AnUnreadableVersionFileIsAnUnknownVersion) {
   folder.Write("home/productdata/base_version", "1");
   Start();
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
+  // No installed file passes the check, so the game data are unpacked again.
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
   Press(0);
-  EXPECT_TRUE(Engine::QuitRequested());
+  ExpectGame(3);
+}
+
+TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
+  Start();
+  ExpectGame(3);
+  const std::string data = PathTools::ProductDataPath();
+  const auto replaceByFolder = [&](std::string name) {
+    return [=] {
+      files::Remove(data + "/" + name);
+      files::CreateFolder(data + "/" + name + "/inner");
+    };
+  };
+  const auto write = [&](std::string text) { return [=] { files::WriteText(data + "/cur_version", text); }; };
+  // An unknown resource version is looked for in the latest check list, an unknown unpacked one is unpacked again.
+  const std::tuple<const char*, std::function<void()>, bool> kDamages[] = {
+      {"cur_version empty", write(""), false},
+      {"cur_version not a number", write("three"), false},
+      {"cur_version too large", write("99999999999999999999"), false},
+      {"cur_version huge", write(std::string(1 << 20, '3')), false},
+      {"cur_version a folder", replaceByFolder("cur_version"), false},
+      {"base_version a folder", replaceByFolder("base_version"), true},
+      {"settings a folder", replaceByFolder("launcher_setting.json"), false}};
+  for (const auto& [name, damage, unpacks] : kDamages) {
+    SCOPED_TRACE(name);
+    damage();
+    Folders::DeliverExpansionFiles();
+    const int unpacked = Entries("UnpackState");
+    ReturnToLauncher("nil");
+    ExpectGame(3);
+    EXPECT_EQ(Entries("UnpackState"), unpacked + unpacks);
+  }
+  // Files of another version fail the check, and are unpacked and updated again.
+  write("")();
+  files::WriteText(PathTools::GameDataPath() + "/0.txt", "2");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
+  // And so does a file that the latest version does not have.
+  write("")();
+  files::WriteText(PathTools::GameDataPath() + "/extra.txt", "2");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class GuideLineTest : public StageNavigationTest {
     areas = {Island(7, 0, 64), Island(9, 66, 128)};
     BootStage([](int x, int) { return x == 32; },
               {{"scripts/GamePlay/TrackLine/TrackLineManager.lua", std::string(kRecorder)},
-               {"data/island_route_config/island_route_config.json", std::string(kRoutes)}});
+               {"data/island_route_config/island_route_config.json", routes}});
     StageManager::Instance().BeginAreaManager();
     StageHooks::Get().hostPlayerPosition = [this] { return std::optional(host); };
   }
@@ -50,6 +50,7 @@ class GuideLineTest : public StageNavigationTest {
   static TrackLine& Line() { return TrackLine::Instance(); }
 
   Vec3 host = At(4, 4);
+  std::string routes{kRoutes};
 };
 
 TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
@@ -122,6 +123,34 @@ TEST_F(GuideLineTest, OnTheOtherIslandTheLineEndsAtTheExit) {
   host = Vec3(60, 0, 64);
   Step();
   EXPECT_EQ(Calls(), "success,teleport");
+}
+
+/// The west island lists no link towards the east one, which a route then takes at weight 0 and without an exit.
+class UnlinkedIslandsTest : public GuideLineTest {
+ public:
+  UnlinkedIslandsTest() {
+    routes = R"({"data": [{"id": 1, "pathfinding_area": [{"area_id": 7, "connectivity": [{"weight": 0}]},
+                                                          {"area_id": 9, "connectivity": []}]}]})";
+  }
+};
+
+TEST_F(UnlinkedIslandsTest, TheMapPathsLogALinkWithoutAnExitAndKeepTheRealEnd) {
+  ASSERT_EQ(Manager().AreaDijkstra(7, 9), (std::vector<int>{0, 1}));
+  // Towards the real end across the wall there is no path; the exit would have given one.
+  bool complete = true;
+  EXPECT_TRUE(Manager().GetPathFarForMap(At(4, 4), At(50, 40), complete).empty());
+  EXPECT_FALSE(complete);
+  complete = true;
+  EXPECT_TRUE(
+      Lua<bool>("local m = NavigationManager.Instance "
+                "return (pcall(m.GetPathFarForMapASync, m, Vec3(9, 0, 9), Vec3(101, 0, 81), false))"));
+  EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 2);
+
+  // So does the guide line, which aims at the real target.
+  Line().SetTarget(At(50, 40));
+  EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 1);
+  EXPECT_EQ(Line().TargetPos(), At(50, 40));
+  EXPECT_EQ(Line().AreaConnectInfo, "");
 }
 
 TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {

@@ -2,6 +2,7 @@
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/scene/scene_object.h"
+#include "navigation/navigation_helper.h"
 #include "navigation/regions/grid_navigation.h"
 #include "navigation/stage_navigation.h"
 #include "navigation/tools/chunked_nav_debuger.h"
@@ -86,6 +87,13 @@ TEST_F(StageNavigationTest, TheDebugPanelRebuildsTheSameNavigationAndExportsTheP
   panel->Rebuild();
   EXPECT_EQ(Grid().GetLoadedChunkCount(), static_cast<int>(Grid().ChunkCount()));
   EXPECT_EQ(Ids(Grid().FindPathSync2(2, 2, 60, 20)), path);
+  // The costs are bytes and keep the low eight bits of what the panel holds.
+  panel->roadCost = 257;
+  panel->passCost = -16;
+  panel->Rebuild();
+  EXPECT_EQ(NavigationHelper::COST_ROAD, 1);
+  EXPECT_EQ(NavigationHelper::COST_PASS, 240);
+  NavigationHelper::COST_PASS = 16;
 
   Manager().GetLayerWays(At(1, 1), At(2, 2));
   EXPECT_EQ(log.TakeErrors(), 1);

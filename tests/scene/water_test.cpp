@@ -3,6 +3,7 @@
 #include "graphics/game_graphics.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/post_effect_queue.h"
+#include "scene/water/water_obj.h"
 #include "scene/water/water_util.h"
 #include "stage/stage_test.h"
 
@@ -260,6 +261,38 @@ TEST_F(SeaTest, TheSeaIsExportedAndDrawnOnlyForTheQuadrantsThatNoChildDraws) {
     }
   }
   EXPECT_GT(drawn, 0);
+}
+
+TEST(WaterAssetUtil, SeedsTakeTheNextIdAndTakeTheirSurfacesWithThem) {
+  const auto water = MakeRef<WaterAsset>();
+  EXPECT_FALSE(WaterAssetUtil::DeleteSeed(water, 1));
+  EXPECT_FALSE(WaterAssetUtil::CreateSeed(nullptr));
+  EXPECT_EQ(WaterAssetUtil::RemoveMeshData(water, 1), 0);
+  const Ref<OceanSeedData> first = WaterAssetUtil::CreateSeed(water);
+  EXPECT_EQ(first->id, 1);
+  EXPECT_EQ(first->maxLod, -1);
+  water->oceanSeeds.insert(water->oceanSeeds.begin(), nullptr);
+  water->oceanSeeds.push_back(MakeRef<OceanSeedData>());
+  water->oceanSeeds.back()->id = 7;
+  EXPECT_EQ(WaterAssetUtil::CreateSeed(water)->id, 8);
+  EXPECT_EQ(WaterAssetUtil::GetSeed(water, 7), water->oceanSeeds[2]);
+  EXPECT_FALSE(WaterAssetUtil::GetSeed(water, 2));
+
+  std::vector<Ref<OceanMesh>> pieces(3);
+  for (int i = 0; auto& piece : pieces) (piece = OceanMesh::CreateTarget())->seedID = i++ == 1 ? 1 : 7;
+  WaterAssetUtil::AddMeshDatas(water, {pieces[0]});
+  WaterAssetUtil::AddMeshDatas(water, {pieces[1], pieces[2]});
+  EXPECT_EQ(*water->oceanMeshes, pieces);
+  const auto* before = water->oceanMeshes->data();
+  EXPECT_EQ(WaterAssetUtil::RemoveMeshData(water, 3), 0);
+  EXPECT_EQ(water->oceanMeshes->data(), before);
+  EXPECT_FALSE(WaterAssetUtil::DeleteSeed(water, 3));
+  EXPECT_EQ(water->oceanSeeds.size(), 4);
+
+  EXPECT_TRUE(WaterAssetUtil::DeleteSeed(water, 7));
+  EXPECT_EQ(water->oceanSeeds.size(), 3);
+  EXPECT_FALSE(WaterAssetUtil::GetSeed(water, 7));
+  EXPECT_EQ(*water->oceanMeshes, std::vector{pieces[1]});
 }
 
 }  // namespace

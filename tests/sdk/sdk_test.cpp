@@ -221,6 +221,14 @@ TEST_F(ShareTest, APictureIsSavedSharedAndLoadedAgain) {
   Lua(R"(SDKShareManager.GetPhoto(32, 32, 8, 4, 1, '/own.png', false, 0, 0)
          assert(SDKShareManager.shareTexBytesToString:sub(1, 8) == '89-50-4E')
          assert(SDKShareManager.LoadTextureByIO(PathTools.RootDataPath .. '/own.png').Width == 8))");
+
+  // A picture's name from a script cannot lead out of the game's folders, and the share still goes.
+  Lua(R"(SDKShareManager.GetPhoto(32, 32, 8, 4, 1, '/../outside.png', false, 0, 0)
+         SDKShareManager.Instance:SDKShare('../outside.png', '', '', 1, 1001, 32, 32, 8, 4))");
+  Step(2);
+  EXPECT_FALSE(files::IsFile(folder.Path("outside.png")));
+  EXPECT_EQ(javaCalls.size(), 2);
+  EXPECT_EQ(log.TakeErrors("is refused"), 2);
 }
 
 using LoginGateTest = test::GameTest;

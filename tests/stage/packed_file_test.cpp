@@ -1,5 +1,8 @@
+#include "engine/base/files.h"
 #include "foundation/path_tools.h"
 #include "stage/export/export_data_factory.h"
+#include "stage/export/stage_tables_generated.h"
+#include "stage/records/cell_layers.h"
 #include "stage/stage_test.h"
 #include "support/corruption.h"
 
@@ -119,6 +122,58 @@ TEST_F(PackedFileTest, ANegativeBeginOrLengthAndACutTableFailWithoutReading) {
   Open(Bytes(good.begin(), good.begin() + 15));
   EXPECT_FALSE(Reader::Instance().ReadBytes(Reader::HEIGHT_CELL_INDEX));
   EXPECT_EQ(log.TakeErrors(), 1);
+}
+
+TEST_F(PackedFileTest, ACellBlockKeepsOneTypeForEachMask) {
+  using namespace FlatBuffersClass;
+  flatbuffers::FlatBufferBuilder fbb;
+  const auto masks = fbb.CreateVector(std::vector<uint8_t>{1, 2});
+  const auto types = fbb.CreateVector(std::vector<uint8_t>{3, 4, 5});
+  const auto cell = CreateCellDataFB(fbb, 2, 1, masks, types);
+  const auto nodes = fbb.CreateVector(std::vector{CreateCellInfoFB(fbb, 9, 0, 0, 0, cell)});
+  const auto ids = fbb.CreateVector(std::vector<uint16_t>{9});
+  fbb.Finish(CreateCellInfoSFB(fbb, nodes, ids));
+  Open(Reader::Pack({{3, Bytes(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize())}}));
+  EXPECT_THAT(Factory::OnlyLoadCellValue(1, 3, 9)->cellType, testing::ElementsAre(3, 4));
+  EXPECT_THAT(Factory::LoadCellInfo(1, 3, 9, pools)->runtime_cell->cellType, testing::ElementsAre(3, 4));
+}
+
+TEST_F(PackedFileTest, TheWholeStageCellsThatCannotBeReadAreLoggedAsTheirs) {
+  // The heights, read first, are stored last.
+  Bytes file = Reader::Pack({{Reader::HEIGHT_CELL_INDEX, {1, 2}}, {Reader::CUBE_MASK_CELL_INDEX, {1, 0, 2, 0}}});
+  file.pop_back();
+  Open(file);
+  const StageCellArrays cells = Factory::LoadAllStageCell();
+  EXPECT_TRUE(cells.heights.empty());
+  EXPECT_TRUE(cells.cubeMasks.empty());
+  EXPECT_EQ(log.TakeErrors("ExportDataFactory::LoadAllStageCell hit Exception "), 1);
+}
+
+TEST_F(PackedFileTest, TheWritersWriteEachEntryToItsFile) {
+  const std::string path = folder.Path("export/stage_1");
+  Factory::SaveCellInfos({{9, FullNode()}}, path);
+  EXPECT_EQ(files::Read(path + ".fb"), Factory::SaveCellInfos({{9, FullNode()}}));
+  const std::vector<GameArea> areas{{7, 1, {kUp, kOne}, kZero, kOne}};
+  Factory::SaveGameArea(areas, path + "_area");
+  EXPECT_EQ(files::Read(path + "_area.fb"), Factory::SaveGameArea(areas));
+  Factory::SaveBlock(*MakeRef<BlockAsset>(), path + "_block");
+  EXPECT_EQ(files::Read(path + "_block.fb"), Factory::SaveBlock(*MakeRef<BlockAsset>()));
+
+  HeightAsset heights;
+  CubeMaskAsset cubeMasks;
+  CellPassAsset pass;
+  heights.Reset(3, 3);
+  cubeMasks.Reset(3, 3);
+  pass.Reset(3, 3);
+  heights.target->heights[0] = 7;
+  cubeMasks.target->cubeMasks[1] = 0x0102;
+  pass.target->cell_pass = {3, 0, 1, 2, 0, 0, 0, 0, 1};
+  files::Write(path + "_cube_mask.fb", Bytes(40, 9));
+  Factory::SaveAllStageCell(heights, cubeMasks, pass, path);
+  EXPECT_EQ(files::Read(path + "_height.fb"), Bytes({7, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(files::Read(path + "_cube_mask.fb").size(), 18);
+  EXPECT_EQ(files::Read(path + "_cube_mask.fb")[2], 2);
+  EXPECT_EQ(files::Read(path + "_cell_pass.fb"), Bytes({198, 0, 64}));
 }
 
 TEST_F(PackedFileTest, DamagedEntriesAreSurvived) {

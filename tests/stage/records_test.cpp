@@ -5,6 +5,7 @@
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/grid_export.h"
 #include "stage/records/editing/data_attribute.h"
+#include "stage/records/stage_cinemas.h"
 #include "stage/stage_test.h"
 
 namespace quorvel {
@@ -76,6 +77,26 @@ TEST_F(RecordsTest, AbsentListsAreCopiedAsAbsent) {
   const auto monsters = MakeRef<CellMonsterAsset>();
   monsters->CopyFrom(MakeRef<CellMonsterAsset>());
   EXPECT_FALSE(monsters->index_monster_lists);
+}
+
+TEST_F(RecordsTest, ACutsceneConfigurationKeepsAbsentListsAbsentAndSharesOnlyItsPreconditions) {
+  const auto config = MakeRef<StaticCinemaConfig>();
+  config->id = 4;
+  EXPECT_TRUE(config->autoPlay);
+  EXPECT_TRUE(config->IsEmpty());
+  config->triggers.emplace();
+  config->finishOthersIfFinish.emplace();
+  EXPECT_TRUE(config->IsEmpty());
+  config->triggers->push_back(MakeRef<StaticCinemaTrigger>());
+  config->preconditions.emplace({MakeRef<PlayCinemaPrecondition>()});
+  EXPECT_FALSE(config->IsEmpty());
+
+  const Ref<StaticCinemaConfig> copy = config->CopyData();
+  EXPECT_EQ(copy->id, 4);
+  EXPECT_NE(copy->triggers->at(0), config->triggers->at(0));
+  EXPECT_EQ(copy->preconditions->at(0), config->preconditions->at(0));
+  EXPECT_TRUE(copy->finishOthersIfFinish && copy->finishOthersIfFinish->empty());
+  EXPECT_FALSE(copy->finishOthersIfPlay || copy->playOthersIfFinish);
 }
 
 TEST_F(RecordsTest, AStageSurvivesSavingWithItsIdentities) {

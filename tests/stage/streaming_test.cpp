@@ -1,6 +1,7 @@
 #include "core/engine_util.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -10,6 +11,7 @@
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_mesher.h"
 #include "scene/terrain/terrain_obj.h"
+#include "stage/cell_util.h"
 #include "stage/stage_test.h"
 
 namespace quorvel {
@@ -191,7 +193,7 @@ TEST_F(StreamingTest, NothingOfOneStageIsLeftInTheNext) {
   EXPECT_TRUE(StageManager::Instance().CheckLoadState(0.1f));
 }
 
-TEST_F(StreamingTest, AnotherItemQualityChangesTheMaterialsOfTerrainThatStays) {
+TEST_F(StreamingTest, AnotherItemQualityLoadsTheOtherMaterialsForTerrainBuiltAfterIt) {
   for (const bool low : {false, true}) {
     const Ref<Material> material = Material::WithShader("Quorvel/Lit");
     material->SetFloat("_IsLow", low);
@@ -199,16 +201,99 @@ TEST_F(StreamingTest, AnotherItemQualityChangesTheMaterialsOfTerrainThatStays) {
   }
   Save(sample::BuildIsland(1, 256));
   Boot();
-  Enter(1);
+  const Ref<SceneData> stage = Enter(1);
   Fly({60, 70, 200}, 90, 4);
+  const auto sides = [&] {
+    std::vector<float> lows;
+    for (const Handle<SceneNode>& node : Scene().VisibleList()) {
+      const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+      if (terrain && terrain->SideRenderer())
+        lows.push_back(terrain->SideRenderer()->SharedMaterial()->GetFloat("_IsLow"));
+    }
+    return lows;
+  };
+  ASSERT_FALSE(sides().empty());
   SceneConfig::SetItemQuality(1);
   const ScopeExit restore([] { SceneConfig::SetItemQuality(3); });
-
+  EXPECT_EQ(stage->Data().sideMaterial()->GetFloat("_IsLow"), 1);
+  Step(2);
+  // The terrain that stays keeps what it was built with, and still draws.
+  EXPECT_THAT(sides(), testing::Each(0));
   EXPECT_EQ(DrawnTops(101, 201).size(), 1);
-  for (const Handle<SceneNode>& node : Scene().VisibleList()) {
-    const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
-    if (!terrain) continue;
-    EXPECT_EQ(terrain->SideRenderer()->SharedMaterial()->GetFloat("_IsLow"), 1) << node->ID();
+
+  StageManager::Instance().destroy();
+  Enter(1);
+  Fly({60, 70, 200}, 90, 4);
+  EXPECT_THAT(sides(), testing::Not(testing::IsEmpty()));
+  EXPECT_THAT(sides(), testing::Each(1));
+}
+
+TEST_F(StreamingTest, TerrainShadowsTakeAListOfAnyLengthFromTheScripts) {
+  Boot();
+  const ScopeExit restore([] {
+    SceneConfig::terrainCastShadow = SceneConfig::terrainReceiveShadow = {true, true, false};
+  });
+  Lua("SceneConfig.terrainCastShadow = {false} SceneConfig.terrainReceiveShadow = {true, false, true, false, true}");
+  for (const int lod : {-3, 0, 1, 7}) EXPECT_FALSE(SceneConfig::IsTerrainCast(lod)) << lod;
+  EXPECT_TRUE(SceneConfig::IsTerrainReceive(2));
+  EXPECT_TRUE(SceneConfig::IsTerrainReceive(9));
+  EXPECT_FALSE(SceneConfig::IsTerrainReceive(3));
+  EXPECT_EQ(Lua<int>("return SceneConfig.terrainReceiveShadow.Count"), 5);
+  // Without entries only the finest lod has them.
+  Lua("SceneConfig.terrainCastShadow = {}");
+  EXPECT_TRUE(SceneConfig::IsTerrainCast(0));
+  EXPECT_FALSE(SceneConfig::IsTerrainCast(1));
+}
+
+TEST_F(StreamingTest, TheScriptsChangeTheLevelsOnlyThroughSetLod) {
+  Boot();
+  const std::vector<float> before = SceneConfig::nodeLod;
+  const ScopeExit restore([&] { SceneConfig::nodeLod = before; });
+  EXPECT_FALSE(Lua<bool>("return pcall(function() GameScene.Instance.NodeLod = {1} end)"));
+  Lua("GameScene.Instance:SetLod(1, 140)");
+  EXPECT_EQ(SceneConfig::nodeLod, (std::vector<float>{64, 140, 259, 512}));
+  EXPECT_EQ(Lua<int>("return GameScene.Instance.NodeLod.Count"), 4);
+}
+
+TEST_F(StreamingTest, TheIndexMapHasATexelForEachBuildCellOfTheStageAndLeavesTheRest) {
+  // Three patches wide, so that the edge nodes reach past the stage; then narrower than two patches.
+  const std::array<int, 2> widths{40, 20};
+  for (int id = 1; id <= 2; ++id) {
+    const int cells = widths[id - 1];
+    const auto asset = Blank(cells, cells, 16);
+    asset->id = id;
+    const auto painted = Edit(asset);
+    for (int x = cells - 2; x < cells; ++x) painted->SetCubeMask(x, cells - 2, 5 << CellUtil::CELL_BIT_TEX);
+    Save(asset);
+  }
+  Boot();
+  for (int id = 1; id <= 2; ++id) {
+    const int cells = widths[id - 1];
+    Enter(id);
+    Fly({float(cells), 150, -40}, 0, 4);
+    int maps = 0, painted_texels = 0;
+    for (const Handle<SceneNode>& node : Scene().VisibleList()) {
+      const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+      if (!terrain || !terrain->TopRenderer()) continue;
+      const auto map =
+          terrain->TopRenderer()->Properties().GetTexture(TerrainObj::SHADER_INDEX_TEX_ID).As<ImageTexture>();
+      ASSERT_TRUE(map) << node->ID();
+      const int width = map->Width();
+      EXPECT_EQ(width, std::min(cells, 32)) << cells;
+      const int shift = std::max(node->Lod() - 1, 0);
+      for (int row = 0; row < width; ++row) {
+        for (int column = 0; column < width; ++column) {
+          const int x = (node->X() * width + column) << shift, z = (node->Z() * width + row) << shift;
+          const Color32 texel = map->Pixels().Pixel(column, row);
+          ASSERT_EQ(texel.a, x < cells && z < cells ? 255 : 0) << cells << " " << node->ID() << " " << x << "," << z;
+          painted_texels += texel.r > 0;
+        }
+      }
+      ++maps;
+    }
+    EXPECT_GT(maps, 0) << cells;
+    EXPECT_GT(painted_texels, 0) << cells;
+    StageManager::Instance().destroy();
   }
 }
 

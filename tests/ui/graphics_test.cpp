@@ -1,7 +1,9 @@
 #include "camera/camera_util.h"
+#include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/property_set.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
@@ -13,6 +15,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/label.h"
+#include "engine/widgets/text/rich_text.h"
 #include "resources/mapping/mapping_files.h"
 #include "support/game/game_test.h"
 #include "support/near.h"
@@ -211,6 +214,95 @@ TEST_F(ViewTest, RawImagesFallBackToTheDefaultShaderAndClippedParticlesKeepToThe
   clipped->SetFloat("_MinX", 1e8f);
   Step();
   EXPECT_NE(Screen::Capture().Pixel(32, 32), drawnMagenta);
+}
+
+TEST_F(ViewTest, MirroredImagesMakeAWholeDiscOfTheirPart) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto image = widgets::Add<ImageEx>(*canvas, widgets::Slot::Filling("Disc"));
+  const Color32 white{255, 255, 255, 255};
+  Screen::SetRasterizing(true);
+  using enum ImageEx::TypeEx;
+  // The part of a disc of radius 8 that the atlas keeps, with the disc's centre in the part's pixels.
+  for (const auto& [type, width, height, centre] :
+       {std::tuple{Two, 16, 8, Vec2(8, 0)}, {TwoLR, 8, 16, Vec2(8, 8)}, {Four, 8, 8, Vec2(8, 0)}}) {
+    Bitmap part(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        part.SetPixel(x, y, Distance(Vec2(x + 0.5f, y + 0.5f), centre) < 8 ? white : Color32{0, 0, 0, 0});
+    image->SetTypeEx(type);
+    const auto texture = MakeRef<ImageTexture>(std::move(part));
+    texture->SetWrapMode(TextureWrap::Clamp);
+    image->SetSprite(MakeRef<Sprite>(texture));
+    Step();
+    const Bitmap drawn = Screen::Capture();
+    for (const auto& [x, y] : {std::pair{32, 32}, {12, 32}, {52, 32}, {32, 12}, {32, 52}, {20, 20}, {44, 44}})
+      EXPECT_EQ(drawn.Pixel(x, y), white) << static_cast<int>(type) << " at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{3, 3}, {60, 3}, {3, 60}, {60, 60}})
+      EXPECT_NE(drawn.Pixel(x, y), white) << static_cast<int>(type) << " at " << x << ", " << y;
+  }
+}
+
+TEST_F(ViewTest, WithoutAUICameraPointsKeepToTheScreenAndColourNamesAddUp) {
+  UIManager& ui = UIManager::Instance();
+  ASSERT_FALSE(ui.UICamera());
+  EXPECT_EQ(ui.ScreenToWorldPoint({10, 20, 5}), Vec3(10, 20, 5));
+  EXPECT_EQ(Lua<float>("local x, y, z = UIManager.Instance:ScreenPosToScreenPoint(3, 4, 5, 0, 0, 0) return x + y"), 7);
+  EXPECT_EQ(Lua<int>("return UIManager.GetPhotoType.EngineScreen"), 3);
+
+  Lua("UIManager.SetCustomHTMLColorList({'Gold', 'Sky'}, {'#ffd700', 'nonsense'})");
+  Lua("UIManager.SetCustomHTMLColorList({'Crest', 'red'}, {'gold', 'nonsense'})");
+  EXPECT_EQ(RichText::ParseColor("gold"), RichText::ParseColor("#ffd700")) << "an earlier list is kept";
+  EXPECT_EQ(RichText::ParseColor("crest"), RichText::ParseColor("#ffd700")) << "a colour may be a name";
+  EXPECT_FALSE(RichText::ParseColor("sky"));
+  EXPECT_FALSE(RichText::ParseColor("red")) << "the name stands for its unreadable colour";
+  RichText::ForgetDefinedColors();
+}
+
+class BackgroundTest : public test::GameTest {
+ protected:
+  BackgroundTest() : GameTest({ScreenDevice::OffScreen, 64, 64}) {
+    SaveAsset(*MakeRef<Material>(), AssetFolder(), UIBackground::MATERIAL_PATH);
+    Boot();
+    UIDownload::Release();
+    Screen::SetRasterizing(false);
+    Step();
+  }
+};
+
+TEST_F(BackgroundTest, NestedWindowsShareOneSnapshotThatBlursOverTheLerpLength) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto make = [&](const char* name) {
+    return UIFactory::Instance()
+        .Create(widgets::Add<TextureImage>(*canvas, widgets::Slot::Filling(name)))
+        .Cast<UIRawImage>();
+  };
+  const Handle<UIRawImage> first = make("First"), second = make("Second");
+  UIManager& ui = UIManager::Instance();
+  const int borrowed = RenderTexture::BorrowedCount();
+  StepSeconds(1.2f);  // for the material to load
+  ui.FullScreenBegin(first, "", 0);
+  ui.BackgroundBegin(second);
+  const Ref<Material> material = first->RawImage()->GetMaterial();
+  ASSERT_TRUE(material);
+  EXPECT_EQ(second->RawImage()->GetMaterial(), material);
+  const auto snapshot = material->GetTexture(PropertyId("_MainTex")).Cast<RenderTexture>();
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(snapshot->Name(), "@Background_64x64");
+  EXPECT_EQ(snapshot->DepthBits(), 32);
+  EXPECT_EQ(material->GetTexture(PropertyId("_BlurTex")), snapshot);
+  EXPECT_EQ(material->GetFloat(PropertyId("_Lerp")), 0);
+  StepSeconds(0.15f);
+  EXPECT_NEAR(material->GetFloat(PropertyId("_Lerp")), 0.5f, 0.1f);
+  StepSeconds(1);
+  EXPECT_EQ(material->GetFloat(PropertyId("_Lerp")), 1);
+
+  ui.BackgroundEnd(second);
+  EXPECT_FALSE(second->RawImage()->GetMaterial());
+  EXPECT_EQ(material->GetTexture(PropertyId("_MainTex")), snapshot);
+  ui.FullScreenEnd(first);
+  EXPECT_FALSE(material->GetTexture(PropertyId("_MainTex")));
+  EXPECT_EQ(ui.FullScreenRef(), 0);
+  EXPECT_EQ(RenderTexture::BorrowedCount(), borrowed);
 }
 
 TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {

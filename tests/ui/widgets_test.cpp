@@ -233,9 +233,24 @@ TEST_F(WidgetsTest, AMirroredImagePutsTheSpritesInnerEdgeOnTheSeam) {
   const auto image = Add<ImageEx>();
   image->SetSprite(MakeRef<Sprite>(MakeRef<ImageTexture>(64, 64)));
   image->SetPixelOffsizeEx(1);
+  ASSERT_EQ(image->CurrentMesh().VertexCount(), 6);
   ASSERT_EQ(image->CurrentMesh().indices.size(), 12u);
   for (const WidgetVertex& vertex : image->CurrentMesh().vertices)
     EXPECT_FLOAT_EQ(vertex.uv.y, vertex.position.y == 0 ? 2.0f / 64 : 1);
+  // Two middle lines meet in one shared vertex, and each triangle turns clockwise.
+  image->SetTypeEx(ImageEx::TypeEx::Four);
+  const WidgetMesh& four = image->CurrentMesh();
+  ASSERT_EQ(four.VertexCount(), 9);
+  ASSERT_EQ(four.indices.size(), 24u);
+  EXPECT_EQ(four.vertices[8].position, Vec3(0, 0, 0));
+  EXPECT_TRUE(Approximately(four.vertices[8].uv, Vec2(1 - 2.0f / 64, 2.0f / 64)));
+  for (size_t i = 0; i < four.indices.size(); i += 3) {
+    const Vec3 a = four.vertices[four.indices[i]].position, b = four.vertices[four.indices[i + 1]].position,
+               c = four.vertices[four.indices[i + 2]].position;
+    EXPECT_LT(glm::cross(b - a, c - a).z, 0) << "triangle " << i / 3;
+  }
+  image->SetTypeEx(static_cast<ImageEx::TypeEx>(15));
+  EXPECT_EQ(image->CurrentMesh().VertexCount(), 0);
 }
 
 TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {

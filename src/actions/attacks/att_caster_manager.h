@@ -2,6 +2,7 @@
 
 #include "actions/attacks/att_line_caster.h"
 #include "actions/attacks/att_sub_caster.h"
+#include "core/console.h"
 #include "core/singleton.h"
 
 namespace quorvel {
@@ -14,13 +15,14 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
     _castersRemove.reserve(128);
   }
 
+  /// None, and the failure logged, when the caster cannot be made.
   Ref<ATTSubCaster> CreateSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Ref<Node>& attCaster,
                                     const Ref<Node>& attReceiver, bool otherAttReceiver) {
-    return Keep(MakeRef<ATTSubCaster>(std::move(keyFrame), attCaster, attReceiver, otherAttReceiver));
+    return Make<ATTSubCaster>(std::move(keyFrame), attCaster, attReceiver, otherAttReceiver);
   }
   Ref<ATTLineCaster> CreateLineCaster(std::shared_ptr<const LFXKeyFrame> keyFrame, const Ref<Node>& attCaster,
                                       const Ref<Node>& attReceiver) {
-    return Keep(MakeRef<ATTLineCaster>(std::move(keyFrame), attCaster, attReceiver));
+    return Make<ATTLineCaster>(std::move(keyFrame), attCaster, attReceiver);
   }
 
   /// A caster that a hit callback makes is ticked in the same walk.
@@ -39,15 +41,23 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
   }
   void DestroyAllCaster() {
     _castersRemove.clear();
-    for (const Ref<IATTCaster>& caster : std::exchange(_casters, {})) caster->Dispose();
+    Guarded([&] {
+      for (const Ref<IATTCaster>& caster : std::exchange(_casters, {})) caster->Dispose();
+    });
   }
   int Count() const { return static_cast<int>(_casters.size()); }
 
  private:
-  template <class Caster>
-  Ref<Caster> Keep(Ref<Caster> caster) {
-    _casters.push_back(caster);
-    return caster;
+  template <class Caster, class... Args>
+  Ref<Caster> Make(Args&&... args) {
+    try {
+      const Ref<Caster> caster = MakeRef<Caster>(std::forward<Args>(args)...);
+      _casters.push_back(caster);
+      return caster;
+    } catch (const std::exception& failure) {
+      Console::Error::WriteLine(failure.what());
+      return nullptr;
+    }
   }
 
   /// In the order of their making.

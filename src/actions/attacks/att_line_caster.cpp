@@ -119,7 +119,7 @@ namespace quorvel {
 
 ATTLineCaster::ATTLineCaster(std::shared_ptr<const LFXKeyFrame> keyFrame, const Ref<Node>& attCaster,
                              const Ref<Node>& attReceiver)
-    : _keyFrame(std::move(keyFrame)), _connectTimer(_keyFrame->ConnectTime), _FSM(MakeRef<ATTLine::FSM>(this)) {
+    : _keyFrame(std::move(keyFrame)), _connectTimer(Require(_keyFrame).ConnectTime), _FSM(MakeRef<ATTLine::FSM>(this)) {
   RelativePosition = _keyFrame->Position;
   RelativeDirection = _keyFrame->Direction;
   _FSM->Reset();

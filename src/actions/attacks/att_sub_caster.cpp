@@ -306,7 +306,7 @@ class ATTFSM final : public FiniteStateMachine<Weak<ATTSubCaster>> {
 ATTSubCaster::ATTSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Ref<Node>& attCaster,
                            const Ref<Node>& attReceiver, bool otherAttReceiver)
     : _keyFrame(std::move(keyFrame)), _FSM(MakeRef<ATTFSM>(this)) {
-  const ATTKeyFrame& key = *_keyFrame;
+  const ATTKeyFrame& key = Require(_keyFrame);
   _attCaster = key.FlyReverse ? attReceiver : attCaster;
   _attReceiver = key.FlyReverse ? attCaster : attReceiver;
   RelativePosition = key.Position;

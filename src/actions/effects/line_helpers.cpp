@@ -149,18 +149,25 @@ Ref<GFX> LineRendererDrawOutLine::Init(std::string_view path, float startWidth, 
 }
 
 void DescribeLineHelpers(reflect::Registry& types) {
-  types.StaticClass("LineRendererDrawArc")
-      .StaticMethod("Init", &LineRendererDrawArc::Init)
-      .StaticMethod("InitLineRenderer", &LineRendererDrawArc::InitLineRenderer)
-      .StaticMethod("DrawArcWithPoints", &LineRendererDrawArc::DrawArcWithPoints)
-      .StaticMethod("DrawHeavyWeaponLine", &LineRendererDrawArc::DrawHeavyWeaponLine);
-  types.StaticClass("LineRendererDrawCam")
-      .StaticMethod("Init", &LineRendererDrawCam::Init)
-      .StaticMethod("OnResetPartical", &LineRendererDrawCam::OnResetPartical)
-      .StaticMethod("SetEndPoint", &LineRendererDrawCam::SetEndPoint)
-      .StaticMethod("Update", &LineRendererDrawCam::Update)
-      .StaticMethod("Clear", &LineRendererDrawCam::Clear);
-  types.StaticClass("LineRendererDrawOutLine").StaticMethod("Init", &LineRendererDrawOutLine::Init);
+  using Arc = LineRendererDrawArc;
+  types.Class<Arc>("LineRendererDrawArc")
+      .StaticProperty("Instance", [] { return &Arc::Instance(); })
+      .StaticMethod("Init", &Arc::Init)
+      .StaticMethod("InitLineRenderer", &Arc::InitLineRenderer)
+      .StaticMethod("DrawArcWithPoints", &Arc::DrawArcWithPoints)
+      .StaticMethod("DrawHeavyWeaponLine", &Arc::DrawHeavyWeaponLine);
+  using Cam = LineRendererDrawCam;
+  types.Class<Cam>("LineRendererDrawCam")
+      .StaticProperty("Instance", [] { return &Cam::Instance(); })
+      .StaticMethod("Init", &Cam::Init)
+      .StaticMethod("OnResetPartical", &Cam::OnResetPartical)
+      .StaticMethod("SetEndPoint", &Cam::SetEndPoint)
+      .StaticMethod("Update", &Cam::Update)
+      .StaticMethod("Clear", &Cam::Clear);
+  using OutLine = LineRendererDrawOutLine;
+  types.Class<OutLine>("LineRendererDrawOutLine")
+      .StaticProperty("Instance", [] { return &OutLine::Instance(); })
+      .StaticMethod("Init", &OutLine::Init);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
@@ -13,7 +14,7 @@ class GFX;
 class LineRenderer;
 
 /// An aiming arc through a raised middle point.
-struct LineRendererDrawArc {
+struct LineRendererDrawArc : Singleton<LineRendererDrawArc> {
   static void Init(Handle<LineRenderer> render, Vec3 start, Vec3 end, float height, int countNum);
   static void InitLineRenderer(bool useWorldSpace, float startWidth, float endWidth);
   /// The number of points stays.
@@ -23,7 +24,7 @@ struct LineRendererDrawArc {
 };
 
 /// A line from the camera's robot to an end that chases a target.
-struct LineRendererDrawCam {
+struct LineRendererDrawCam : Singleton<LineRendererDrawCam> {
   /// The caller plays the effect and gives it back. The end moves at least `tweenParam1` units a second, or closes
   /// the gap at the start of a chase in `tweenParam2` seconds.
   static Ref<GFX> Init(std::string_view path, bool useWorldSpace, float startWidth, float endWidth, float tweenParam1,
@@ -35,7 +36,7 @@ struct LineRendererDrawCam {
 };
 
 /// A flat outline through (x, z) pairs.
-struct LineRendererDrawOutLine {
+struct LineRendererDrawOutLine : Singleton<LineRendererDrawOutLine> {
   /// The caller plays the effect and gives it back.
   static Ref<GFX> Init(std::string_view path, float startWidth, float endWidth, const std::vector<int32_t>& points);
 };

@@ -235,7 +235,7 @@ void DescribeJoystick(reflect::Registry& types) {
       .Property("dial", &Joystick::dial, &Joystick::SetDial)
       .Property("dialRadius", &Joystick::dialRadius)
       .Property("offset", &Joystick::offset)
-      .Property("deviation", &Joystick::offset, &Joystick::SetDeviation)
+      .Property("deviation", &Joystick::offset, &Joystick::SetDeviation, reflect::kWriteOnly)
       .Property("enableDrag", &Joystick::enableDrag, &Joystick::SetEnableDrag)
       .Property("pointerClick", &Joystick::pointerClick)
       .Property("pointerDrag", &Joystick::pointerDrag)

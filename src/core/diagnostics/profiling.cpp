@@ -39,10 +39,9 @@ TimeTracker TimeTracker::Record(std::string_view name) {
 
 TimeTracker::TimeTracker(int32_t hash) : _hash(hash) { _timer.Start(); }
 
-TimeTracker::~TimeTracker() {
+void TimeTracker::Stop() {
   _timer.Stop();
-  Totals& totals = Global<Totals>();
-  if (totals.recorded.Contains(_hash)) totals.milliseconds[_hash] += _timer.ElapsedMilliseconds();
+  Global<Totals>().milliseconds[_hash] += _timer.ElapsedMilliseconds();
 }
 
 void TimeTracker::Reset() { Global<Totals>() = {}; }
@@ -51,7 +50,10 @@ std::string TimeTracker::Dump() {
   const Totals& totals = Global<Totals>();
   std::string lines;
   for (const auto& [hash, milliseconds] : totals.milliseconds) {
-    const auto& [name, count] = totals.recorded.At(hash);
+    // A scope that outlived a reset has a total but neither name nor count.
+    const Totals::Recorded* recorded = totals.recorded.Find(hash);
+    const std::string_view name = recorded ? std::string_view(recorded->name) : std::string_view();
+    const int count = recorded ? recorded->count : 0;
     const auto total = static_cast<float>(milliseconds);
     lines += text::Format("{0}[{1}]:\t{2}, avg:{3}\n", name, count, total, total / static_cast<float>(count));
   }

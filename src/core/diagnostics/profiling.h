@@ -14,6 +14,8 @@ class [[maybe_unused]] ProfileScope {
   explicit ProfileScope(std::string_view name) : _name(name) {}
   static std::string_view Record(std::string_view text) { return text; }
   std::string_view Name() const { return _name; }
+  void Start() {}
+  void Stop() {}
 
  private:
   std::string_view _name;
@@ -34,8 +36,14 @@ class [[nodiscard]] TimeTracker {
   static TimeTracker Record(std::string_view name);
   TimeTracker(const TimeTracker&) = delete;
   TimeTracker& operator=(const TimeTracker&) = delete;
-  ~TimeTracker();
+  ~TimeTracker() { Stop(); }
 
+  /// Starts this scope's stopwatch again.
+  void Start() { _timer.Start(); }
+  /// Adds the stopwatch's milliseconds to the name's total, as leaving the scope does.
+  void Stop();
+
+  /// Forgets every name; a scope still running adds to its total when it ends, under no name.
   static void Reset();
   /// A line for each name: its count, and its total and average milliseconds.
   static std::string Dump();

@@ -107,6 +107,7 @@ void LogFile::Tick() {
 
 void LogFile::Release() {
   CloseOnFailure("Release", [](Recorder& recorder) {
+    // The lines since the last frame are written too: a run's last lines, the quit among them, matter most.
     recorder.WritePending();
     recorder.Close();
   });

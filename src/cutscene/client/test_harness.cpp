@@ -16,6 +16,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "engine/widgets/controls/button.h"
@@ -343,8 +344,8 @@ void ClientAnimationButton::OnClick() {
 
 void InstallCinemaTestHarness() {
   plugins::ShapeTriggerBase::OnEditorPlay = [](plugins::ShapeTriggerBase& trigger, bool started) {
-    const Handle<SceneObject> object = SceneObject::Find(CinemaTestController::kClassName);
-    const Handle<CinemaTestController> walker = object ? object->GetComponent<CinemaTestController>() : nullptr;
+    // The first test character of the scene, whatever its object is called.
+    const Handle<CinemaTestController> walker = Scene::FindFirst<CinemaTestController>();
     if (!walker) return;
     if (started) {
       walker->AddShapeTrigger(&trigger);

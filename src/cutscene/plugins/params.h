@@ -1,11 +1,13 @@
 #pragma once
 
+#include <bit>
 #include <limits>
 
 #include "cutscene/core/records/param_data.h"
 #include "engine/base/files.h"
 #include "engine/base/text/json.h"
 #include "engine/reflect/json.h"
+#include "foundation/string_hash.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -101,23 +103,86 @@ struct Vector3Param : EnableParam {
   Vec3 vector3Param;
 };
 
+/// A field's share in the hash of an event: a switch counts 1 or 0, a number its bits (both zeros alike), a text its
+/// string hash.
+inline int32_t ValueHash(bool value) { return value ? 1 : 0; }
+inline int32_t ValueHash(int32_t value) { return value; }
+inline int32_t ValueHash(float value) { return value == 0 ? 0 : std::bit_cast<int32_t>(value); }
+inline int32_t ValueHash(std::string_view value) { return StringHash(value); }
+
+template <class T>
+struct SharedEventOf {
+  using Type = void;
+};
+template <class T>
+struct SharedEventOf<Ref<T>> {
+  using Type = T;
+};
+
+/// An event held by `Ref`, which its key record, the controller and the scripts share: a change made through one
+/// shows through the others.
+template <class T>
+concept SharedEvent = std::derived_from<typename SharedEventOf<T>::Type, EnableParam>;
+/// What a key of switches holds: an event struct, or a shared one.
+template <class T>
+concept KeyEvent = std::derived_from<T, EnableParam> || SharedEvent<T>;
+
+/// The fields of an event, through its `Ref` when it is shared.
+template <KeyEvent T>
+auto& EventFields(T& event) {
+  if constexpr (SharedEvent<T>) {
+    return *event;
+  } else {
+    return event;
+  }
+}
+template <KeyEvent T>
+const auto& EventFields(const T& event) {
+  if constexpr (SharedEvent<T>) {
+    return *event;
+  } else {
+    return event;
+  }
+}
+
 /// A key that holds a switch, and whatever else the `Fields` of `T` list. `param` takes no part in comparisons.
-template <std::derived_from<EnableParam> T>
+template <KeyEvent T>
 class EnableParamData : public ParamData {
  public:
-  Ref<ParamData> DeepCopy() const override { return MakeRef<EnableParamData>(*this); }
+  Ref<ParamData> DeepCopy() const override {
+    const Ref<EnableParamData> copy = MakeRef<EnableParamData>(*this);
+    copy->CopyValueFrom(*this);
+    return copy;
+  }
 
-  T param;
+  /// Completes a plain copy of `source`: a shared event is copied, not shared with the source.
+  bool CopyValueFrom(const EnableParamData& source) {
+    if constexpr (SharedEvent<T>) {
+      param = source.param ? MakeRef<typename SharedEventOf<T>::Type>(*source.param) : nullptr;
+    }
+    return true;
+  }
+
+  T param = NewEvent();
 
  protected:
   void OnRead(ByteReader& reader) override {
     ParamData::OnRead(reader);
-    std::apply([&](auto&... fields) { (ReadValue(reader, fields), ...); }, param.Fields());
+    std::apply([&](auto&... fields) { (ReadValue(reader, fields), ...); }, EventFields(param).Fields());
   }
 
   void OnWrite(ByteWriter& writer) override {
     ParamData::OnWrite(writer);
-    std::apply([&](const auto&... fields) { (WriteValue(writer, fields), ...); }, param.Fields());
+    std::apply([&](const auto&... fields) { (WriteValue(writer, fields), ...); }, EventFields(param).Fields());
+  }
+
+ private:
+  static T NewEvent() {
+    if constexpr (SharedEvent<T>) {
+      return MakeRef<typename SharedEventOf<T>::Type>();
+    } else {
+      return T{};
+    }
   }
 };
 

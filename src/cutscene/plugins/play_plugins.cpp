@@ -281,6 +281,9 @@ struct ClassInfoParticle : ClassInfoCustom {
 struct PropertyAnimation : CustomCinemaPluginAttribute {};
 struct PropertyAudioPlayer : CustomCinemaPluginAttribute {};
 struct PropertyParticle : CustomCinemaPluginAttribute {};
+struct PropertyAnimationEditor : CustomCinemaPluginAttribute {};
+struct PropertyAudioPlayerEditor : CustomCinemaPluginAttribute {};
+struct PropertyParticleEditor : CustomCinemaPluginAttribute {};
 using PluginAnimation = PluginBase<ClassInfoAnimation, PropertyAnimation>;
 using PluginAudioPlayer = PluginBase<ClassInfoAudioPlayer, PropertyAudioPlayer>;
 using PluginParticle = PluginBase<ClassInfoParticle, PropertyParticle>;
@@ -321,8 +324,11 @@ void AudioPlayParamData::OnWrite(ByteWriter& writer) {
 void ListPlayPlugins() {
   using namespace PuppeteerPlugin;
   AssemblyUtility::List<PropertyAnimation, AnimationPlay>();
+  AssemblyUtility::List<PropertyAnimationEditor>();
   AssemblyUtility::List<PropertyAudioPlayer, AudioVolume, AudioPlay>();
+  AssemblyUtility::List<PropertyAudioPlayerEditor>();
   AssemblyUtility::List<PropertyParticle, ParticlePlay>();
+  AssemblyUtility::List<PropertyParticleEditor>();
   AssemblyUtility::List<CinemaPlugin, PluginParticle, PluginAudioPlayer, PluginAnimation>();
 }
 

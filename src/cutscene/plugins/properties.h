@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/params.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/typed_nodes.h"
+#include "engine/base/lifetime/global.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -37,14 +41,18 @@ class PropertyT {
   template <class TTrackNode = Node<>, class TTrackData = void>
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
     using TParamData = typename TTrackNode::ParamData;
-    const auto PropInst = std::make_shared<Access>(Access{std::move(get), std::move(set)});
+    // One member has one instance however often its family is installed, so its between flag outlives a reinstall.
+    std::shared_ptr<Access>& PropInst = Global<Members>().byProperty[spec.PropertyID];
+    if (!PropInst) PropInst = std::make_shared<Access>();
+    PropInst->GetValue = std::move(get);
+    PropInst->SetValue = std::move(set);
     std::conditional_t<std::is_same_v<TParamData, Record>, KeyRecord<Record>, TParamData>::Register(spec.ParamID);
     RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
-        [PropInst](Object* component) {
+        [PropInst = PropInst](Object* component) {
           return reflect::Value(PropInst->GetValue(Require(ComponentAs<TC>(component))));
         },
-        [PropInst] { return MakeRef<TTrackNode>(PropInst); });
+        [PropInst = PropInst] { return MakeRef<TTrackNode>(PropInst); });
   }
 
   /// For a member whose records and track node are types of its own; the records carry its ids.
@@ -65,6 +73,10 @@ class PropertyT {
   }
 
  private:
+  struct Members {
+    std::unordered_map<int, std::shared_ptr<Access>> byProperty;
+  };
+
   /// What has no rule for blending holds the first key's value through the span.
   template <class TParamData>
   class HoldingNode : public BetweenTrackNode<TParamData, TC> {
@@ -233,7 +245,7 @@ class CinemaPluginT : public ICinemaPlugin {
 ///
 /// With `kOneShot` false, every key and blended value that the track hands over while not paused is applied; a `TParam`
 /// with `static TParam Between(const TParam&, const TParam&, float rate)` then blends between keys.
-template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot = true>
+template <KeyEvent TParam, class TC, bool kOneShot = true>
 class EventPropertyT {
  public:
   using Record = EnableParamData<TParam>;
@@ -280,17 +292,19 @@ class EventPropertyT {
   }
 
  private:
-  static constexpr bool kBlends = requires(const TParam& value) { TParam::Between(value, value, 0.0f); };
+  using Fields = std::remove_cvref_t<decltype(EventFields(std::declval<TParam&>()))>;
+  static constexpr bool kBlends = requires(const Fields& value) { Fields::Between(value, value, 0.0f); };
 
+  /// A shared event is blended in place, so that what holds it sees the blend.
   template <class TParamData>
   class BlendingNode : public BetweenTrackNode<TParamData, TC> {
     void _OnBetween(const TParamData& first, const TParamData& second, float rate, TParamData& result) override {
-      result.param = TParam::Between(first.param, second.param, Clamp01(rate));
+      EventFields(result.param) = Fields::Between(EventFields(first.param), EventFields(second.param), Clamp01(rate));
     }
   };
 };
 
-template <std::derived_from<EnableParam> TParam, class TC, bool kOneShot>
+template <KeyEvent TParam, class TC, bool kOneShot>
 template <class TParamData>
 class EventPropertyT<TParam, TC, kOneShot>::Node final
     : public std::conditional_t<!kOneShot && kBlends, BlendingNode<TParamData>, TypedTrackNode<TParamData, TC>> {

@@ -191,6 +191,7 @@ struct ClassInfoTransform : ClassInfoCustom {
 };
 
 struct PropertyTransform : CustomCinemaPluginAttribute {};
+struct PropertyTransformEditor : CustomCinemaPluginAttribute {};
 using PluginTransform = PluginBase<ClassInfoTransform, PropertyTransform>;
 
 }  // namespace
@@ -228,6 +229,7 @@ void ListTransformPlugins() {
   using namespace PuppeteerPlugin;
   AssemblyUtility::List<PropertyTransform, TransformParent, TransformZoom, TransformRotation, TransformPosition,
                         TransformLayer, TransformEnable>();
+  AssemblyUtility::List<PropertyTransformEditor>();
   AssemblyUtility::List<CinemaPlugin, PluginTransform>();
 }
 

@@ -3,16 +3,23 @@
 #include "cutscene/core/tracks/track_node.h"
 #include "cutscene/core/tracks/type_mngr.h"
 #include "engine/base/log.h"
+#include "engine/platform/folders.h"
 
 namespace quorvel::cinema::plugins {
 
 /// Hands keys of kind `T` to the controller on the track's object. Without a controller it plays, but applies nothing.
+inline bool IsOnPhone() {
+  const PlatformKind platform = Folders::Platform();
+  return platform == PlatformKind::Android || platform == PlatformKind::Ios;
+}
+
 template <class T, class TContorller>
 class TypedTrackNode : public TrackNode {
  public:
   bool Init(CinemaUnit& cinemaUnit, const Ref<TrackData>& data) override {
     if (!TrackNode::Init(cinemaUnit, data)) {
-      Log::Warning("[{}/{}/{}]初始化失败！！！", data->mNamePath, data->componentName(), data->methodName());
+      // A record's text is the name of its class; phones keep quiet.
+      if (!IsOnPhone()) Log::Warning("[{}]初始化失败！！！", DemangledName(typeid(*data)));
       return false;
     }
     mClassInfo = TypeMngr::Instance().FindClassInfo(reflect::TypeOf<TContorller>());

@@ -52,12 +52,6 @@ ProfileTag CreateProfileTag(const std::string& catalogue) {
   return tag;
 }
 
-Handle<SceneObject> ObjectOf(const Ref<EngineObject>& object) {
-  if (auto* sceneObject = dynamic_cast<SceneObject*>(object.Get())) return sceneObject;
-  if (auto* component = dynamic_cast<Component*>(object.Get())) return component->GetSceneObject();
-  return nullptr;
-}
-
 void AddTag(const Handle<SceneObject>& obj, const Handle<SceneObject>& original, const std::string& catalogue) {
   InstanceProfiler::_AddNewTag(obj, catalogue);
   if (original && !original->GetTransform()->Parent() && !original->GetComponent<MBProfilerTag>()) {
@@ -81,8 +75,14 @@ bool InstanceProfiler::IsOn() { return S().detailFlags != DetailFlags::None; }
 
 void InstanceProfiler::OnCreated(Ref<EngineObject> obj, Ref<EngineObject> original, const std::string& catalogue) {
   if (!IsOn() || !obj) return;
-  if (dynamic_cast<SceneObject*>(obj.Get()) || dynamic_cast<Component*>(obj.Get())) {
-    AddTag(ObjectOf(obj), original ? ObjectOf(original) : nullptr, catalogue);
+  // A scene object keeps a template that is a scene object; a component, its template component's object.
+  if (auto* sceneObject = dynamic_cast<SceneObject*>(obj.Get())) {
+    AddTag(sceneObject, dynamic_cast<SceneObject*>(original.Get()), catalogue);
+    return;
+  }
+  if (auto* component = dynamic_cast<Component*>(obj.Get())) {
+    auto* from = dynamic_cast<Component*>(original.Get());
+    AddTag(component->GetSceneObject(), from ? from->GetSceneObject() : nullptr, catalogue);
     return;
   }
   Log::Warning("only scene objects and components may be created through the factory: {} made {}",

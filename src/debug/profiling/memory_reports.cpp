@@ -168,6 +168,7 @@ void DebugResource::OnGui() {
 }
 
 void DescribeMemoryReports(reflect::Registry& types) {
+  // Set only; the binding has no write-only property, so a read answers false.
   types.Class<OutputMemory, Component>("Framework.OutputMemory")
       .StaticProperty(
           "ENABLE", [] { return false; }, &OutputMemory::SetENABLE)

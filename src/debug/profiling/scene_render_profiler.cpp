@@ -3,7 +3,6 @@
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
 #include "core/instance_creator.h"
-#include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/scene/camera.h"
@@ -24,10 +23,6 @@ Handle<Camera> MainCamera() { return CameraManager::HasInstance() ? CameraManage
 
 Handle<Light> SceneLight() { return GameGraphics::HasInstance() ? GameGraphics::Instance().SceneLight() : nullptr; }
 
-std::string VectorText(Vec3 v) {
-  return fmt::format("({}, {}, {})", text::ToString(v.x), text::ToString(v.y), text::ToString(v.z));
-}
-
 }  // namespace
 
 std::string SceneRenderProfiler::ProfileFrame::HeaderString() {
@@ -35,8 +30,8 @@ std::string SceneRenderProfiler::ProfileFrame::HeaderString() {
 }
 
 std::string SceneRenderProfiler::ProfileFrame::ToString() const {
-  return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", nodeID, VectorText(pos), batches, tris, verts, shadowCaster,
-                     usedTextureCount, usedTextureMemorySize);
+  return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", nodeID, quorvel::ToString(pos), batches, tris, verts,
+                     shadowCaster, usedTextureCount, usedTextureMemorySize);
 }
 
 Handle<SceneRenderProfiler> SceneRenderProfiler::BeginPorfile(EndCallback endCallback) {
@@ -50,6 +45,8 @@ Handle<SceneRenderProfiler> SceneRenderProfiler::BeginPorfile(EndCallback endCal
 void SceneRenderProfiler::EndProfiler(const Handle<SceneRenderProfiler>& profiler) {
   if (!profiler) return;
   profiler->_endCallback = nullptr;
+  // Mended: a pass ended midway still puts back the budgets, the main camera and the light, which would otherwise stay
+  // lifted, hidden and without shadows.
   if (profiler->_underWay) profiler->Restore();
   InstanceCreator::Destroy(profiler->GetSceneObject());
 }

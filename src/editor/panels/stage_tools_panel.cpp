@@ -1,4 +1,4 @@
-// The host's panel of the copy stages, the preview picture and the ocean seed tool.
+// The host's panel of the copy stages, the task areas, the preview picture and the ocean seed tool.
 #include "editor/panels/stage_tools_panel.h"
 
 #include <string>
@@ -25,6 +25,7 @@ struct PanelState {
   Weak<CopyStageAsset> outlined;
   Handle<OceanSeedHelper> seedTool;
   std::string status;
+  std::string taskStatus;
 };
 
 PanelState& State() {
@@ -87,6 +88,54 @@ void DrawCopyStages(StageEditor& editor) {
                    [&](const std::function<void()>& store) { EditCopyStages(editor, "Edit copy stage", store); });
 }
 
+/// One undo step of the quest records around `edit`.
+void EditTasks(StageEditor& editor, std::string_view name, const std::function<void()>& edit) {
+  EditorPanels::UndoStep(name, editor.task_asset(), edit);
+}
+
+void SelectTaskArea(StageEditor& editor, const Ref<StageAreaTarget>& area) {
+  editor.sel_task_area = area;
+  editor.TaskPointIndex = 0;
+  editor.DrawTaskArea = area != nullptr;
+}
+
+void DrawTasks(StageEditor& editor) {
+  const Ref<TaskAsset> tasks = editor.task_asset();
+  if (!tasks) return;
+  PanelState& state = State();
+  Gui::Row([&] {
+    if (Gui::Button("Add task area at camera", GuiPlace::Sized(180))) {
+      EditTasks(editor, "Add task area", [&] { SelectTaskArea(editor, editor.CreateTaskArea(CameraGround(editor))); });
+    }
+    Gui::Toggle("Guide line", editor.DrawTaskTrackLine);
+  });
+  for (const Ref<StageAreaTarget>& area : tasks->task_area) {
+    if (area && Gui::Button((area == editor.sel_task_area ? "> " : "") + area->name, GuiPlace::Sized(-1))) {
+      SelectTaskArea(editor, area);
+    }
+  }
+  if (const Ref<StageAreaTarget> area = editor.sel_task_area) {
+    Gui::Row([&] {
+      if (Gui::Button("Clone", GuiPlace::Sized(70))) {
+        EditTasks(editor, "Clone task area", [&] { SelectTaskArea(editor, editor.CloneTaskArea(area)); });
+      }
+      if (Gui::Button("Remove", GuiPlace::Sized(80))) {
+        EditTasks(editor, "Remove task area", [&] {
+          editor.RemoveTaskArea(area);
+          SelectTaskArea(editor, nullptr);
+        });
+      }
+    });
+    DrawRecordFields(*area, [&](const std::function<void()>& store) { EditTasks(editor, "Edit task area", store); });
+  }
+  if (Gui::Button("Export the tasks", GuiPlace::Sized(160))) {
+    const std::string path =
+        fmt::format("Assets/tasks/stage_{}.asset", editor.GetSceneData()->GetEditorStageAsset()->id);
+    state.taskStatus = editor.SaveTask(path) ? "Exported to " + path : "Not exported";
+  }
+  if (!state.taskStatus.empty()) Gui::Label(state.taskStatus);
+}
+
 void DrawPreview(StageEditor& editor) {
   const Ref<SceneData>& data = editor.GetSceneData();
   PanelState& state = State();
@@ -126,6 +175,7 @@ void AddStageToolsPanel() {
   EditorPanels::Add("Stage tools", [](StageEditor& editor) {
     if (!editor.GetSceneData()) return;
     if (Gui::Section("Copy stages")) DrawCopyStages(editor);
+    if (Gui::Section("Tasks", false)) DrawTasks(editor);
     if (Gui::Section("Preview picture", false)) DrawPreview(editor);
     if (Gui::Section("Ocean seed", false)) DrawOceanSeed(editor);
   });

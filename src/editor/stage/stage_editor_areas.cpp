@@ -1,7 +1,7 @@
 // The stage editor's areas: named outlines on the ground.
-#include "core/console.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/outline_gizmos.h"
+#include "engine/base/log.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
@@ -11,7 +11,7 @@ namespace quorvel {
 
 void StageEditor::RemoveFromScene(const Ref<EditorData>& record) {
   if (!GameScene::Instance().RemoveEditData(record)) {
-    Console::Warning::WriteLine("Scene.Instance.RemoveEditData faild");
+    Log::Warning("Scene.Instance.RemoveEditData faild");
   }
 }
 

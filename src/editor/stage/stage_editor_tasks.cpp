@@ -1,7 +1,7 @@
 // The stage editor's quest records: task monster groups, and task areas on the task layer.
-#include "core/console.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/outline_gizmos.h"
+#include "engine/base/log.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 
@@ -66,7 +66,7 @@ void StageEditor::DrawTaskGizmos() const {
   if (DrawTaskTrackLine) {
     // A scene's stage data always carries its geometry, an empty one for an empty stage.
     if (!GameScene::Instance().GetSceneData()) {
-      Console::WriteLine("SceneData or SceneData.Data is null");
+      Log::Info("SceneData or SceneData.Data is null");
       return;
     }
     for (const Vec3& point : TrackLine) GizmosHelper::DrawSphere(point, 0.5f, kRed);

@@ -57,6 +57,8 @@ struct DeviceFacts {
   int32_t sleepTimeout = -2;
   /// Whether the screen takes fingers; the desktop's does not.
   bool touchSupported = false;
+  /// Whether pictures can be drawn into textures and processed; every device that runs ES 3 can.
+  bool imageEffectsSupported = true;
 
   std::string packageName = "com.quorvel.client";
   std::string versionName = "1.0.0";

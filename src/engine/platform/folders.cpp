@@ -1,10 +1,13 @@
 #include "engine/platform/folders.h"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 
 namespace quorvel {
@@ -39,6 +42,59 @@ void Link(const std::string& link, const std::string& target) {
   }
   fs::create_symlink(target, link, error);
   if (error && error != std::errc::file_exists) Fail<IoFailure>("Cannot link {}: {}", link, error.message());
+}
+
+/// Whether `path` is `folder` or lies below it; both are absolute and plain.
+bool IsWithin(std::string_view path, std::string_view folder) {
+  if (folder == "/") return true;
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+/// The absolute `path` as the file system takes it: each link in it followed, as far as its folders exist, and the
+/// rest as written. None for a loop of links.
+std::optional<std::string> Followed(std::string_view path) {
+  constexpr int kMostLinks = 40;  // as many as the kernel follows
+  std::deque<std::string> steps;
+  for (std::string& step : text::Split(path, '/', text::Empties::Drop)) steps.push_back(std::move(step));
+  std::string done;  // the root is empty
+  int links = 0;
+  while (!steps.empty()) {
+    std::string step = std::move(steps.front());
+    steps.pop_front();
+    if (step == ".") continue;
+    if (step == "..") {
+      done.resize(std::min(done.size(), done.rfind('/')));
+      continue;
+    }
+    std::string next = done + '/' + step;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(next, error))) {
+      done = std::move(next);
+      continue;
+    }
+    const std::string target = fs::read_symlink(next, error).string();
+    if (error || ++links > kMostLinks) return std::nullopt;
+    if (target.starts_with('/')) done.clear();
+    const std::vector<std::string> inner = text::Split(target, '/', text::Empties::Drop);
+    steps.insert(steps.begin(), inner.begin(), inner.end());
+  }
+  return done.empty() ? "/" : done;
+}
+
+/// `path` below the persistent data or the content folder, by the joining rule, before any link is followed.
+std::optional<std::string> JoinedToOwnFolder(std::string_view path) {
+  const std::string& home = Folders::PersistentData();
+  if (home.empty() || path.find('\0') != path.npos) return std::nullopt;
+  const std::string slashed = text::Replace(path, "\\", "/");
+  if (!slashed.starts_with('/')) return files::TrySafeJoin(home, slashed);
+  const std::optional<std::string> plain =
+      files::TrySafeJoin("/", slashed.substr(std::min(slashed.size(), slashed.find_first_not_of('/'))));
+  for (const std::string& folder : {home, Folders::Content()}) {
+    if (!plain || folder.empty() || !IsWithin(*plain, folder)) continue;
+    const std::string_view below = std::string_view(*plain).substr(folder.size());
+    return files::TrySafeJoin(folder, below.substr(std::min(below.size(), below.find_first_not_of('/'))));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -88,6 +144,19 @@ std::string Folders::StreamingAssets() {
 }
 
 std::string Folders::ExternalStorage() { return files::Join(PersistentData(), "storage"); }
+
+std::optional<std::string> Folders::OwnedPath(std::string_view path, PathUse use) {
+  const std::optional<std::string> joined = JoinedToOwnFolder(path);
+  const std::optional<std::string> real = joined ? Followed(*joined) : std::nullopt;
+  const std::optional<std::string> home = Followed(PersistentData());
+  const std::optional<std::string> content = Content().empty() ? std::nullopt : Followed(Content());
+  const bool inHome = real && home && IsWithin(*real, *home);
+  const bool inContent = real && content && IsWithin(*real, *content);
+  if (use == PathUse::Write ? inHome && !inContent : inHome || inContent) return joined;
+  Log::Error("The path \"{}\" is refused: {}", text::Replace(path, std::string_view("\0", 1), "\\0"),
+             inContent ? "the installed game may only be read" : "it leads out of the game's folders");
+  return std::nullopt;
+}
 
 int64_t Folders::DeliverExpansionFiles() {
   if (!files::IsFolder(Content())) return -1;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorvel {
 
 enum class PlatformKind { MacEditor, MacPlayer, WindowsPlayer, WindowsEditor, Ios, Android, LinuxPlayer };
+
+/// What a path from outside is wanted for.
+enum class PathUse { Read, Write };
 
 /// The enumerator's own name.
 std::string_view NameOf(PlatformKind platform);
@@ -43,6 +47,12 @@ class Folders {
   /// On Android "jar:file://" + the package + "!/assets", elsewhere the folder of the built-in data.
   static std::string StreamingAssets();
   static std::string ExternalStorage();
+
+  /// The rule for every path that a script gives: `path` as a path inside the game's own folders, or none, with an
+  /// error line. All of the persistent data (game data, product data, downloads, temporary files) may be read and
+  /// written; the content folder, the installed game, may only be read. A relative path lies in the persistent data;
+  /// an absolute one must name a place inside one of the two. A link that leads out of them, and a NUL, refuse it.
+  static std::optional<std::string> OwnedPath(std::string_view path, PathUse use);
 
   /// Does what an app store would: puts the content's expansion files into "Android/obb/<package name>" of the
   /// external storage. They are links, so the game may delete them without harming the installation.

@@ -66,6 +66,10 @@ class Exchange {
     Set(CURLOPT_ERRORBUFFER, _errorText);
     Set(CURLOPT_WRITEFUNCTION, &Exchange::OnBytes);
     Set(CURLOPT_WRITEDATA, this);
+    if (_request.lowSpeedBytesPerSecond > 0 && _request.lowSpeedWindow.count() > 0) {
+      Set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(_request.lowSpeedBytesPerSecond));
+      Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(_request.lowSpeedWindow.count()));
+    }
   }
 
   void Run(const std::atomic<bool>* abort) {
@@ -163,6 +167,7 @@ class Exchange {
     _response.status = static_cast<int>(Info<long>(CURLINFO_RESPONSE_CODE));
     const auto length = Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
     if (length >= 0) _response.contentLength = length;
+    if (_request.maxBytes && length > *_request.maxBytes) TooLong();
     for (curl_header* header = nullptr; (header = curl_easy_nextheader(_easy.get(), CURLH_HEADER, -1, header));) {
       _response.headers.emplace_back(header->name, header->value);
     }
@@ -173,10 +178,14 @@ class Exchange {
     }
   }
 
+  [[noreturn]] void TooLong() const { Fail<IoFailure>("The reply is longer than {} bytes", *_request.maxBytes); }
+
   static size_t OnBytes(char* data, size_t, size_t count, void* context) {
     Exchange& self = *static_cast<Exchange*>(context);
     try {
       self.NoteReply();
+      self._received += static_cast<int64_t>(count);
+      if (self._request.maxBytes && self._received > *self._request.maxBytes) self.TooLong();
       if (self._receiver.onBytes && self._response.Succeeded()) {
         self._receiver.onBytes(AsBytes({data, count}));
       } else {
@@ -195,6 +204,7 @@ class Exchange {
   Shared& _shared = Shared::Get();
   char _errorText[CURL_ERROR_SIZE] = {};
   std::exception_ptr _failure;
+  int64_t _received = 0;
   // The handles go before the lists that they point to.
   Owned<curl_slist, &curl_slist_free_all> _headers;
   Owned<curl_mime, &curl_mime_free> _form;

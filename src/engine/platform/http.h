@@ -41,6 +41,12 @@ struct HttpRequest {
   std::optional<int64_t> rangeStart;
   /// How long the transfer may go without sending or receiving a byte.
   std::chrono::milliseconds timeout{300'000};
+  /// The most bytes of a reply's body, error replies included. A reply that states more fails before its body, one
+  /// that sends more fails as it does.
+  std::optional<int64_t> maxBytes;
+  /// A transfer that moves fewer than `lowSpeedBytesPerSecond` on average over `lowSpeedWindow` fails. 0 is no limit.
+  int64_t lowSpeedBytesPerSecond = 0;
+  std::chrono::seconds lowSpeedWindow{0};
   bool useHttp10 = false;
 };
 

@@ -80,6 +80,16 @@ void ApplyRange(const httplib::Range& range, ServedReply& reply) {
 void Send(ServedReply reply, httplib::Response& response) {
   response.status = reply.status;
   response.headers.insert(reply.headers.begin(), reply.headers.end());
+  if (reply.stream) {
+    response.set_content_provider(reply.contentType,
+                                  [stream = std::move(reply.stream)](size_t, httplib::DataSink& sink) {
+                                    if (!sink.is_writable()) return false;
+                                    const std::optional<std::string> piece = stream();
+                                    if (!piece) sink.done();
+                                    return !piece || sink.write(piece->data(), piece->size());
+                                  });
+    return;
+  }
   const size_t size = reply.body.size();
   if (size == 0) return;
   reply.body.resize(std::min(size, reply.cutAfter.value_or(size)));
@@ -87,7 +97,14 @@ void Send(ServedReply reply, httplib::Response& response) {
   auto write = [body = std::move(reply.body), size](httplib::DataSink& sink) {
     return sink.write(body.data(), body.size()) && body.size() == size;
   };
-  if (reply.omitLength) {
+  if (reply.chunked) {
+    response.set_chunked_content_provider(reply.contentType,
+                                          [write = std::move(write)](size_t, httplib::DataSink& sink) {
+                                            if (!write(sink)) return false;
+                                            sink.done();
+                                            return true;
+                                          });
+  } else if (reply.omitLength) {
     response.set_content_provider(reply.contentType, [write = std::move(write)](size_t, httplib::DataSink& sink) {
       if (!write(sink)) return false;
       sink.done();

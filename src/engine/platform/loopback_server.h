@@ -36,8 +36,12 @@ struct ServedReply {
   // Ways for a server to misbehave, for testing clients.
   bool ignoreRange = false;
   bool omitLength = false;
+  /// Sends the body in chunks, which state no length.
+  bool chunked = false;
   /// Drops the connection after this many bytes of the body.
   std::optional<size_t> cutAfter;
+  /// Sends its pieces in place of the body, without a stated length, until it answers none or the client has gone.
+  std::function<std::optional<std::string>()> stream;
 };
 
 /// A small web server on 127.0.0.1, serving from construction to destruction.

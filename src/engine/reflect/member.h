@@ -15,6 +15,7 @@ enum Marks : uint8_t {
   // The attributes that the cutscene's registry of animatable members reads.
   NoPlayback = 1 << 4,  ///< Setting it acts, so a cutscene's seek must not repeat it.
   Obsolete = 1 << 5,    ///< Left out when a cutscene discovers what it can animate.
+  kWriteOnly = 1 << 6,  ///< Scripts assign it but cannot read it; C++ still reads it through the getter.
 };
 
 constexpr Marks operator|(Marks a, Marks b) { return static_cast<Marks>(+a | +b); }

@@ -404,6 +404,7 @@ int CallMember(Lua lua, BoundMember& bound) {
 int GetMember(Lua lua, BoundMember& bound) {
   Report(lua, bound, &ScriptHooks::onCallPropertyGet, &ScriptHooks::onCallPropertyGetWithCalssName);
   const Member& member = *bound.overloads[0];
+  if (member.Has(reflect::kWriteOnly)) Fail<CastFailure>("{} can only be written", member.name);
   const Route route = RouteTo(member);
   const reflect::Function& getter = member.function;
   const TypeInfo* receiver = getter ? getter.receiver : member.holder;

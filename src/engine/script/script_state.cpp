@@ -1,7 +1,9 @@
 #include "engine/script/script_state.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/platform/folders.h"
 #include "engine/script/classes.h"
 #include "engine/script/containers.h"
 #include "engine/script/marshal.h"
@@ -77,6 +79,108 @@ int SetUpvalue(Lua lua) {
   return 1;
 }
 
+/// A function of Lua's libraries that takes paths, which it may use only inside the game's folders.
+struct ConfinedFunction {
+  const char* library;  ///< none for a global
+  const char* name;
+  int paths;  ///< how many arguments from the first are paths
+  PathUse use;
+  bool raises;  ///< whether a refusal is an error, as the function's own failures are, or nil and a message
+};
+constexpr ConfinedFunction kConfined[] = {
+    {"io", "open", 1, PathUse::Read, false},  // its mode may make it a write
+    {"io", "lines", 1, PathUse::Read, true},    {"io", "input", 1, PathUse::Read, true},
+    {"io", "output", 1, PathUse::Write, true},  {"os", "remove", 1, PathUse::Write, false},
+    {"os", "rename", 2, PathUse::Write, false}, {nullptr, "loadfile", 1, PathUse::Read, false},
+};
+constexpr size_t kLoadFile = 6;
+/// Gone altogether: they run commands, or make files outside the game's folders.
+constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
+    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}};
+
+/// The library's own function, kept in the registry, where no script reaches it.
+void PushOriginal(Lua lua, const ConfinedFunction& function) {
+  lua_pushlightuserdata(lua, const_cast<ConfinedFunction*>(&function));
+  lua_rawget(lua, LUA_REGISTRYINDEX);
+}
+
+/// The library's function on the paths of the game's folders, with its results; a refused path never reaches it.
+template <size_t kAt>
+int CallConfined(Lua lua) {
+  const ConfinedFunction& function = kConfined[kAt];
+  const int given = lua_gettop(lua);
+  const PathUse use =
+      kAt == 0 && TextAt(lua, 2).find_first_of("wa+") != std::string_view::npos ? PathUse::Write : function.use;
+  for (int i = 1; i <= std::min(function.paths, given); ++i) {
+    // Anything else, a file or nil, is the function's own business.
+    if (lua_type(lua, i) != LUA_TSTRING && lua_type(lua, i) != LUA_TNUMBER) continue;
+    size_t size = 0;
+    const char* text = lua_tolstring(lua, i, &size);
+    const std::string_view path(text, size);
+    const std::optional<std::string> owned = Folders::OwnedPath(path, use);
+    if (!owned) {
+      if (function.raises) Fail<IoFailure>("{}: outside the game's folders", path);
+      lua_pushnil(lua);
+      PushText(lua, fmt::format("{}: outside the game's folders", path));
+      return 2;
+    }
+    PushText(lua, *owned);
+    lua_replace(lua, i);
+  }
+  PushOriginal(lua, function);
+  lua_insert(lua, 1);
+  // A hook would see the library's own function called, and could keep it.
+  const lua_Hook hook = lua_gethook(lua);
+  const int mask = lua_gethookmask(lua), count = lua_gethookcount(lua);
+  lua_sethook(lua, nullptr, 0, 0);
+  const int status = lua_pcall(lua, given, LUA_MULTRET, 0);
+  lua_sethook(lua, hook, mask, count);
+  if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
+  return lua_gettop(lua);
+}
+
+/// `dofile` as `loadfile` and a call, so that the library's own function is never on the stack of what it runs.
+int DoFile(Lua lua) {
+  lua_settop(lua, 1);
+  if (CallConfined<kLoadFile>(lua) == 2) throw ScriptFailure(std::string(TextAt(lua, -1)));
+  if (lua_pcall(lua, 0, LUA_MULTRET, 0) != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
+  return lua_gettop(lua);
+}
+
+/// Pushes the table of `library`, or the globals.
+void PushLibrary(Lua lua, const char* library) {
+  if (library) {
+    lua_getglobal(lua, library);
+  } else {
+    lua_pushvalue(lua, LUA_GLOBALSINDEX);
+  }
+}
+
+/// Holds Lua's file functions to the game's folders.
+template <size_t... kAt>
+void ConfineFiles(Lua lua, std::index_sequence<kAt...>) {
+  const auto confine = [&](const ConfinedFunction& function, lua_CFunction replacement) {
+    PushLibrary(lua, function.library);
+    lua_pushlightuserdata(lua, const_cast<ConfinedFunction*>(&function));
+    lua_getfield(lua, -2, function.name);
+    lua_rawset(lua, LUA_REGISTRYINDEX);
+    PushFunction(lua, replacement);
+    lua_setfield(lua, -2, function.name);
+    lua_pop(lua, 1);
+  };
+  (confine(kConfined[kAt], &Enter<CallConfined<kAt>>), ...);
+  lua_pushvalue(lua, LUA_GLOBALSINDEX);
+  PushFunction(lua, &Enter<DoFile>);
+  lua_setfield(lua, -2, "dofile");
+  lua_pop(lua, 1);
+  for (const auto& [library, name] : kRemovedFunctions) {
+    PushLibrary(lua, library);
+    lua_pushnil(lua);
+    lua_setfield(lua, -2, name);
+    lua_pop(lua, 1);
+  }
+}
+
 /// Calls the function on top of the stack, or under that many arguments.
 Value CallForValue(Lua lua, int arguments) {
   lua_call(lua, arguments, 1);
@@ -115,6 +219,7 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     lua_call(lua, 3, 1);
     // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
     luaL_ref(lua, LUA_REGISTRYINDEX);
+    ConfineFiles(lua, std::make_index_sequence<std::size(kConfined)>());
 
     const std::pair<const char*, View> events[]{{"UpdateEvent", reflect::ViewOf(onUpdate)},
                                                 {"LateUpdateEvent", reflect::ViewOf(onLateUpdate)},

@@ -11,7 +11,8 @@ namespace {
 
 std::string_view AccessOf(const Member& member) {
   if (member.IsMethod()) return "call";
-  const bool isRead = member.kind != reflect::MemberKind::Property || member.function;
+  const bool isRead =
+      (member.kind != reflect::MemberKind::Property || member.function) && !member.Has(reflect::kWriteOnly);
   const bool isWritten = IsAssignable(member);
   if (isRead && isWritten) return "read-write";
   return isWritten ? "write" : "read";

@@ -6,9 +6,13 @@
 namespace quorvel {
 
 struct TransformUtil {
+  /// Compared in double precision.
+  static constexpr double kMinSqrLength = 1e-9;
+
   /// The look rotation. False, with no rotation, when either vector has no length.
   static bool ToRotation(Vec3 dir, Vec3 up, Quat& rotation) {
-    const bool hasLength = SqrLength(dir) > 1e-9f && SqrLength(up) > 1e-9f;
+    const bool hasLength =
+        static_cast<double>(SqrLength(dir)) > kMinSqrLength && static_cast<double>(SqrLength(up)) > kMinSqrLength;
     rotation = hasLength ? LookRotation(dir, up) : kNoRotation;
     return hasLength;
   }

@@ -55,6 +55,9 @@ class GFXPostEffect final : public PostEffect {
 
   std::string_view EffectName() const override { return _name; }
   std::string_view MaterialPath() const override { return _materialPath; }
+  int RenderIndex() const override { return _renderOrder; }
+  int Quality() const override { return _quality; }
+  EffectSortType SortType() const override { return _sortType; }
   /// Requests the material anew and restarts the clock; without data, the earlier settings stay.
   Ref<GFXPostEffect> SetDate(const std::optional<GfxPostEffectData>& data);
   void SetQuality(int quality) { _quality = quality; }

@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/platform/device.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/draw.h"
@@ -35,6 +36,7 @@ Ref<Mesh> PostEffect::FullScreenMesh() {
 bool PostEffect::QualityOk() const { return GameQualitySetting::PostEffect() >= Quality(); }
 
 bool PostEffect::CheckSupport() {
+  if (!Device::Facts().imageEffectsSupported) return false;
   if (!material || !material->GetShader()) return false;
   if (material->GetShader()->IsSupported()) return SwitchLua && LUA_SWITCH_FOR_ALL_GLOBAL;
   Log::Warning("SingleMaterialEffect::Check Material.shader is not supportedon this platform. {0}, {1}", MaterialPath(),

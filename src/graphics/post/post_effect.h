@@ -44,10 +44,14 @@ class PostEffect : public Object, public ILoadResourceListener {
   static Ref<Mesh> FullScreenMesh();
 
   virtual std::string_view EffectName() const { return "@PostEffect"; }
-  virtual std::string_view MaterialPath() const { return {}; }
-  virtual int RenderIndex() const { return _renderOrder; }
+  /// These three answer stored values, which scripts may write, unless the class has its own.
+  virtual std::string_view MaterialPath() const { return _storedMaterialPath; }
+  virtual int RenderIndex() const { return _storedRenderIndex; }
   /// The lowest post-effect level at which it is drawn.
-  virtual int Quality() const { return _quality; }
+  virtual int Quality() const { return _storedQuality; }
+  void SetStoredMaterialPath(std::string path) { _storedMaterialPath = std::move(path); }
+  void SetStoredRenderIndex(int index) { _storedRenderIndex = index; }
+  void SetStoredQuality(int quality) { _storedQuality = quality; }
   virtual EffectSortType SortType() const { return _sortType; }
   bool QualityOk() const;
 
@@ -86,11 +90,15 @@ class PostEffect : public Object, public ILoadResourceListener {
   /// Draws through the material, and answers true.
   bool Blit(Picture source, Picture destination, int pass = -1) const;
 
+  /// Of the effects that take their place from data.
   int _renderOrder = INDEX_800;
   int _quality = QUALITY_LOW;
   EffectSortType _sortType = EffectSortType::Quene;
 
  private:
+  std::string _storedMaterialPath;
+  int _storedRenderIndex = 0;
+  int _storedQuality = 0;
   void RequestMaterial();
   void DropResource();
 
@@ -149,6 +157,9 @@ class SingleMaterialPostEffect final : public PostEffect {
   explicit SingleMaterialPostEffect(std::string path) : _path(std::move(path)) {}
 
   const std::string& Path() const { return _path; }
+  int RenderIndex() const override { return _renderOrder; }
+  int Quality() const override { return _quality; }
+  EffectSortType SortType() const override { return _sortType; }
   void SetQuality(int quality) { _quality = quality; }
 
  private:

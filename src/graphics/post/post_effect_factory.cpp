@@ -9,16 +9,23 @@
 namespace quorvel {
 namespace {
 
-template <class... Effects>
-StringMap<PostEffectFactory::CreateFun> FactoriesOf() {
-  return {{std::string(Effects::EFFECT_TYPE), &Effects::FactoryCreate}...};
-}
-
 struct State {
-  StringMap<PostEffectFactory::CreateFun> createFuns =
-      FactoriesOf<GFXPostEffect, UIBackgroundEffect, ScreenGray, DepthOfField, Vignetting, TiltShift, ScreenFade,
-                  RadialBlur, InvertColor, ColorTwitch, ColorCorrection, CharacterSceneBloom, ScreenDisturbance, Glow,
-                  ColorCorrectLerp, ColorCorrectBase, SimpleSharp, DesaturateEffect, VignettingDayTime>();
+  State() {
+    Register<GFXPostEffect, UIBackgroundEffect, ScreenGray, DepthOfField, Vignetting, TiltShift, ScreenFade, RadialBlur,
+             InvertColor, ColorTwitch, ColorCorrection, CharacterSceneBloom, ScreenDisturbance, Glow, ColorCorrectLerp,
+             ColorCorrectBase, SimpleSharp, DesaturateEffect, VignettingDayTime>();
+  }
+  template <class... Effects>
+  void Register() {
+    (Add(std::string(Effects::EFFECT_TYPE), &Effects::FactoryCreate), ...);
+  }
+  void Add(const std::string& type, PostEffectFactory::CreateFun function) {
+    createFuns.Set(type, std::move(function));
+    typeIndex.push_back(type);
+  }
+
+  StringMap<PostEffectFactory::CreateFun> createFuns;
+  std::vector<std::string> typeIndex;
   StringMap<Ref<PostEffect>> cache;
   std::vector<std::string> builtInNames;
 };
@@ -28,8 +35,10 @@ struct State {
 const StringMap<PostEffectFactory::CreateFun>& PostEffectFactory::CreateFuns() { return Global<State>().createFuns; }
 
 void PostEffectFactory::AddCreateFun(const std::string& type, CreateFun function) {
-  Global<State>().createFuns.Set(type, std::move(function));
+  Global<State>().Add(type, std::move(function));
 }
+
+const std::vector<std::string>& PostEffectFactory::PostEffectTypeIndex() { return Global<State>().typeIndex; }
 
 Ref<PostEffect> PostEffectFactory::Create(const std::string& name, const std::string& type) {
   if (const std::optional<Ref<PostEffect>> cached = Global<State>().cache.Take(name)) return *cached;

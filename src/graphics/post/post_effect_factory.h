@@ -16,7 +16,10 @@ class PostEffectFactory {
   using CreateFun = Callback<Ref<PostEffect>(const std::string& name)>;
 
   static const StringMap<CreateFun>& CreateFuns();
+  /// Also lists `type` in `PostEffectTypeIndex`, once more for a name registered again.
   static void AddCreateFun(const std::string& type, CreateFun function);
+  /// Every type name in the order it was registered.
+  static const std::vector<std::string>& PostEffectTypeIndex();
   /// The cached effect of that name, whatever its type. An unknown type is the path of a `PostEffectAsset`.
   static Ref<PostEffect> Create(const std::string& name, const std::string& type);
   /// Outside play mode nothing is cached. False only for none.

@@ -1,8 +1,10 @@
 #include "launcher/config/product_config.h"
 
+#include <filesystem>
+
 #include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "foundation/cdn.h"
 #include "foundation/path_tools.h"
@@ -16,9 +18,11 @@
 namespace quorvel {
 namespace {
 
+/// None for a missing file, and for one that cannot be read or is too long, with an error line.
 Ref<UnitedJson> ReadBlocks(std::string_view path) {
-  const Ref<FileStream> file = FileUtil::SafeOpenRead(path);
-  return file ? UnitedJson::Parse(text::Decode(file->ReadAll()), path) : nullptr;
+  if (!std::filesystem::exists(std::filesystem::path(path))) return nullptr;
+  const std::optional<std::string> json = ReadLimitedText(path);
+  return json ? UnitedJson::Parse(*json, path) : nullptr;
 }
 
 void DescribeBuildRecord(reflect::Registry& types) {
@@ -92,7 +96,8 @@ void ProductConfig::LoadOldHotInfo(std::string_view path) {
 }
 
 void ProductConfig::LoadDirServerInfo(std::string_view path) {
-  dirserverInfo = JsonUtil::FromJson<DirServerInfo>(files::ReadText(path), path);
+  const std::optional<std::string> json = ReadLimitedText(path, Limits().maxUnsizedBytes);
+  dirserverInfo = json ? JsonUtil::FromJson<DirServerInfo>(*json, path) : nullptr;
 }
 
 std::string ProductConfig::GetDirserverUrlByParams(std::string_view purpose, std::string_view version,
@@ -107,6 +112,20 @@ void ProductConfig::ChangeApplication(const MainState::ApplicationData& data) {
 
 std::string ProductConfig::ServiceSetting(std::string_view key) const {
   return LauncherSetting ? LauncherSetting->Find("services", key).value_or("") : "";
+}
+
+DownloadLimits ProductConfig::Limits() const {
+  DownloadLimits limits;
+  if (!LauncherSetting) return limits;
+  const auto read = [&](std::string_view key, int64_t fallback) {
+    const std::optional<int64_t> value =
+        text::TryParse<int64_t>(LauncherSetting->Find("download_limits", key).value_or(""));
+    return value && *value > 0 ? *value : fallback;
+  };
+  limits.maxUnsizedBytes = read("max_unsized_bytes", limits.maxUnsizedBytes);
+  limits.lowSpeedBytesPerSecond = read("low_speed_bytes_per_second", limits.lowSpeedBytesPerSecond);
+  limits.lowSpeedWindow = std::chrono::seconds(read("low_speed_window_seconds", limits.lowSpeedWindow.count()));
+  return limits;
 }
 
 void DescribeProductConfig(reflect::Registry& types) {
@@ -131,10 +150,26 @@ void DescribeProductConfig(reflect::Registry& types) {
       .Field("downLoadUrl", &ProductConfig::downLoadUrl)
       .Field("downLoadUrlWithOpenid", &ProductConfig::downLoadUrlWithOpenid)
       .Method("Reload", &ProductConfig::Reload)
-      .Method("LoadLauncherSeting", &ProductConfig::LoadLauncherSeting)
+      // A script reads only the game's own files: a refused path reads as a missing file.
+      .Method("LoadLauncherSeting",
+              [](ProductConfig& self, std::string_view path) {
+                if (const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read)) {
+                  self.LoadLauncherSeting(*owned);
+                }
+              })
       .Method("SetProductInfo", &ProductConfig::SetProductInfo)
-      .Method("LoadOldHotInfo", &ProductConfig::LoadOldHotInfo)
-      .Method("LoadDirServerInfo", &ProductConfig::LoadDirServerInfo)
+      .Method("LoadOldHotInfo",
+              [](ProductConfig& self, std::string_view path) {
+                if (const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read)) {
+                  self.LoadOldHotInfo(*owned);
+                }
+              })
+      .Method("LoadDirServerInfo",
+              [](ProductConfig& self, std::string_view path) {
+                const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
+                if (!owned) Fail<IoFailure>("Cannot read a file outside the game's folders");
+                self.LoadDirServerInfo(*owned);
+              })
       .Method("GetDirserverUrlByParams", &ProductConfig::GetDirserverUrlByParams)
       .Method("ChangeApplication", &ProductConfig::ChangeApplication);
 }

@@ -6,6 +6,7 @@
 #include "core/application.h"
 #include "core/singleton.h"
 #include "engine/reflect/forward.h"
+#include "launcher/download/download_limits.h"
 
 namespace quorvel {
 
@@ -78,6 +79,8 @@ class ProductConfig : public Singleton<ProductConfig> {
 
   /// A value of the settings' block "services", or an empty text. These are secrets: never log one.
   std::string ServiceSetting(std::string_view key) const;
+  /// The block "download_limits" of the settings; a missing or unreadable value keeps its default.
+  DownloadLimits Limits() const;
 
   /// None until a settings file has been read.
   Ref<quorvel::LauncherSetting> LauncherSetting;

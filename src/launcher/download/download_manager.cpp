@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "engine/base/text/text.h"
+#include "launcher/config/product_config.h"
 #include "launcher/download/local_server.h"
 
 namespace quorvel {
@@ -63,9 +64,10 @@ void DownloadManager::Clear() {
   tasks.clear();
 }
 
-bool DownloadManager::CreateTask(const std::string& url, const std::string& path) {
+bool DownloadManager::CreateTask(const std::string& url, const std::string& path, std::optional<int64_t> expectedSize) {
   if (url.empty() || tasks.contains(url)) return false;
-  pendingTasks.push_back(tasks[url] = std::make_shared<DownloadTask>(url, path));
+  const DownloadLimits limits = ProductConfig::Instance().Limits();
+  pendingTasks.push_back(tasks[url] = std::make_shared<DownloadTask>(url, path, expectedSize, limits));
   return true;
 }
 
@@ -90,10 +92,11 @@ float DownloadManager::DownloadSizeProgress() const {
   return tasks.empty() ? 1 : sum / TotalCount();
 }
 
-HttpEnumerator::HttpEnumerator(std::string url, std::string targetPath) : _url(ResolveLocalUrl(url)) {
+HttpEnumerator::HttpEnumerator(std::string url, std::string targetPath, std::optional<int64_t> expectedSize)
+    : _url(ResolveLocalUrl(url)) {
   DownloadManager::Instance().Clear();
   Console::WriteLine("HttpEnumerator({0} -> {1})", _url, targetPath);
-  _hasTask = DownloadManager::Instance().CreateTask(_url, targetPath);
+  _hasTask = DownloadManager::Instance().CreateTask(_url, targetPath, expectedSize);
 }
 
 Routine HttpEnumerator::Run() {

@@ -17,7 +17,9 @@ namespace quorvel {
 /// One resumable download and its thread, which the destructor stops and waits for.
 class DownloadTask {
  public:
-  DownloadTask(std::string url, std::string savePath) : _downloader(std::move(url), std::move(savePath)) {}
+  DownloadTask(std::string url, std::string savePath, std::optional<int64_t> expectedSize = {},
+               const DownloadLimits& limits = {})
+      : _downloader(std::move(url), std::move(savePath), expectedSize, limits) {}
   ~DownloadTask() { Dispose(); }
 
   void Download();
@@ -57,8 +59,9 @@ class DownloadManager : public Singleton<DownloadManager> {
   void Release();
   /// Stops and forgets every task.
   void Clear();
-  /// False for an empty address, and for one that has had a task since the last `Clear`.
-  bool CreateTask(const std::string& url, const std::string& path);
+  /// False for an empty address, and for one that has had a task since the last `Clear`. A file whose size is not
+  /// given may grow up to the ceiling of the launcher settings.
+  bool CreateTask(const std::string& url, const std::string& path, std::optional<int64_t> expectedSize = {});
   void Update();
 
   /// Every task has succeeded.
@@ -87,7 +90,7 @@ class DownloadManager : public Singleton<DownloadManager> {
 /// One file through the download manager, whose other tasks it stops.
 class HttpEnumerator {
  public:
-  HttpEnumerator(std::string url, std::string targetPath);
+  HttpEnumerator(std::string url, std::string targetPath, std::optional<int64_t> expectedSize = {});
 
   /// Pumps the manager once a frame until the download has ended.
   Routine Run();

@@ -34,8 +34,11 @@ std::unique_lock<std::mutex> Downloader::LockFiles() {
 
 HttpRequest Downloader::CreateRequest() const {
   Console::WriteLine("Start Download Request: {0}", _url);
-  return {
-      .url = _url, .userAgent = std::string(_defaultUserAgent), .useHttp10 = text::StartsWithIgnoreCase(_url, "https")};
+  return {.url = _url,
+          .userAgent = std::string(_defaultUserAgent),
+          .lowSpeedBytesPerSecond = _limits.lowSpeedBytesPerSecond,
+          .lowSpeedWindow = _limits.lowSpeedWindow,
+          .useHttp10 = text::StartsWithIgnoreCase(_url, "https")};
 }
 
 HttpResponse Downloader::Receive(const HttpRequest& request) {
@@ -44,19 +47,27 @@ HttpResponse Downloader::Receive(const HttpRequest& request) {
     const auto lock = LockFiles();
     currentContentLength = reply.status == kPartialContent ? request.rangeStart.value_or(0) : 0;
     totalContentLength = reply.contentLength ? currentContentLength + *reply.contentLength : -1;
+    if (totalContentLength > _maxBytes) TooLong();
     file = CreateFileWriteStream(TemporaryPath(), currentContentLength);
     // A reply from the start replaces what an earlier attempt has left.
     file.Resize(currentContentLength);
   };
   const auto onBytes = [&](ByteView bytes) {
     const auto lock = LockFiles();
+    if (currentContentLength + std::ssize(bytes) > _maxBytes) TooLong();
     file.Write(bytes);
     currentContentLength += std::ssize(bytes);
-    if (totalContentLength > 0) _progress = static_cast<float>(currentContentLength) / totalContentLength;
+    const int64_t expected = totalContentLength > 0 ? totalContentLength : _maxBytes;
+    _progress = std::min(1.0f, static_cast<float>(currentContentLength) / std::max<int64_t>(1, expected));
   };
   HttpResponse response = http::Fetch(request, {onReply, onBytes}, &_cancelled);
   if (_cancelled) Fail<IoFailure>("The download was cancelled");
   return response;
+}
+
+void Downloader::TooLong() {
+  _tooLong = true;
+  Fail<IoFailure>("The file is longer than {} bytes", _maxBytes);
 }
 
 files::File Downloader::CreateFileWriteStream(const std::string& path, int64_t offset) {
@@ -88,12 +99,17 @@ int64_t HTTP_HTTPSDownloader::GetDownloadedLenth(std::string_view tempPath) {
 void HTTP_HTTPSDownloader::Download() {
   _state = DownloadState::Downloading;
   HttpRequest request = CreateRequest();
-  if (const int64_t offset = GetDownloadedLenth(TemporaryPath()); offset > 0) request.rangeStart = offset;
+  int64_t offset = GetDownloadedLenth(TemporaryPath());
+  // What an earlier reply left beyond the limit cannot belong to the file.
+  if (offset > _maxBytes) DiscardTemporary(), offset = 0;
+  if (offset > 0) request.rangeStart = offset;
   const HttpResponse response = Receive(request);
+  // A reply of unknown length that the server ended properly is whole; the caller's digest decides.
+  if (response.Succeeded() && totalContentLength < 0) totalContentLength = currentContentLength;
   bool saved = false;
   if (!response.Succeeded() && !response.truncated) {
     Console::Error::WriteLine("Downloader, write file error: {0}", response.error);
-    if (response.status == kRangeNotSatisfiable) DiscardTemporary();
+    if (response.status == kRangeNotSatisfiable || _tooLong) DiscardTemporary();
   } else if (totalContentLength != currentContentLength) {
     Console::Warning::WriteLine("Download Error: 文件下载不完整: {0}", _url);
   } else {
@@ -122,6 +138,7 @@ void HTTP_HTTPSStreamDownloader::BeginDownload() {
   if (_transfer) return Console::Error::WriteLine("Downloader, duplicate request!");
   HttpRequest request = CreateRequest();
   request.rangeStart = 0;
+  request.maxBytes = _maxBytes;
   _progress = 0;
   _transfer = MakeRef<HttpTransfer>(std::move(request));
 }

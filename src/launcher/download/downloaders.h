@@ -6,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/platform/http.h"
+#include "launcher/download/download_limits.h"
 
 namespace quorvel {
 
@@ -19,7 +20,13 @@ class Downloader {
   static constexpr std::string_view _defaultUserAgent =
       "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
 
-  Downloader(std::string url, std::string savePath) : _url(std::move(url)), _savePath(std::move(savePath)) {}
+  /// The file may not grow beyond `expectedSize`, or else beyond the limits' ceiling.
+  Downloader(std::string url, std::string savePath, std::optional<int64_t> expectedSize = {},
+             const DownloadLimits& limits = {})
+      : _url(std::move(url)),
+        _savePath(std::move(savePath)),
+        _limits(limits),
+        _maxBytes(expectedSize.value_or(limits.maxUnsizedBytes)) {}
   virtual ~Downloader() = default;
 
   /// Runs the whole transfer on the calling thread.
@@ -45,9 +52,15 @@ class Downloader {
   /// Opens the file for writing at `offset` without cutting it, making its folders first when it does not exist.
   static files::File CreateFileWriteStream(const std::string& path, int64_t offset);
   void DiscardTemporary();
+  /// Fails the transfer, whose file has passed its limit.
+  [[noreturn]] void TooLong();
 
   const std::string _url;
   const std::string _savePath;
+  const DownloadLimits _limits;
+  const int64_t _maxBytes;
+  /// The reply was longer than `_maxBytes`, so what it left is of no use.
+  bool _tooLong = false;
   std::atomic<float> _progress = 0;
   std::atomic<DownloadState> _state = DownloadState::Pending;
   std::atomic<bool> _cancelled = false;
@@ -80,7 +93,8 @@ class HTTPDownloader final : public Downloader {
 /// Fetches a small text: `BeginDownload`, poll `CanStartDownload`, then `SafeDownload`. For one thread.
 class HTTP_HTTPSStreamDownloader final : public Downloader {
  public:
-  explicit HTTP_HTTPSStreamDownloader(std::string url) : Downloader(std::move(url), {}) {}
+  explicit HTTP_HTTPSStreamDownloader(std::string url, const DownloadLimits& limits = {})
+      : Downloader(std::move(url), {}, {}, limits) {}
 
   void BeginDownload();
   /// True once the request has ended, well or not.

@@ -17,10 +17,19 @@ using Utils = HttpDownLoadUtils;
 constexpr const char* kDestinationService = "signintasks";
 constexpr const char* kSourceService = "vtokarel";
 
+/// What the settings let a reply of unknown size take.
+HttpRequest Limited(HttpRequest request) {
+  const DownloadLimits limits = ProductConfig::Instance().Limits();
+  request.maxBytes = limits.maxUnsizedBytes;
+  request.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+  request.lowSpeedWindow = limits.lowSpeedWindow;
+  return request;
+}
+
 Routine CoDownloadTxt(std::string url, Utils::TextCallback callback, int retryCount) {
   Utils::Text content;
   do {
-    HTTP_HTTPSStreamDownloader downloader(url);
+    HTTP_HTTPSStreamDownloader downloader(url, ProductConfig::Instance().Limits());
     downloader.BeginDownload();
     do co_await NextFrame{};
     while (!downloader.CanStartDownload());
@@ -66,7 +75,7 @@ Routine HttpDownLoadUtils::Fetch(const HttpRequest& request, int retryCount, Htt
 }
 
 Routine HttpDownLoadUtils::CoDownloadTxt2(std::string url, TextCallback callback, int retryCount) {
-  const auto transfer = MakeRef<HttpTransfer>(HttpRequest{.url = url});
+  const auto transfer = MakeRef<HttpTransfer>(Limited({.url = url}));
   do co_await NextFrame{};
   while (!transfer->IsDone());
   const HttpResponse& response = transfer->Response();
@@ -75,7 +84,7 @@ Routine HttpDownLoadUtils::CoDownloadTxt2(std::string url, TextCallback callback
   } else if (retryCount < 1) {
     if (callback) callback(false, std::nullopt);
   } else {
-    co_await CoDownloadTxt(std::move(url), std::move(callback), retryCount - 1);
+    co_await CoDownloadTxt2(std::move(url), std::move(callback), retryCount - 1);
   }
 }
 
@@ -84,7 +93,8 @@ void HttpDownLoadUtils::DownloadTxt(std::string url, TextCallback callback, int 
 }
 
 void HttpDownLoadUtils::DownloadTexture(std::string url, TextureCallback callback, int retryCount, Text param) {
-  RoutineManager::CreateRoutine(CoDownloadTexture({.url = url}, std::move(callback), retryCount, std::move(param)));
+  RoutineManager::CreateRoutine(
+      CoDownloadTexture(Limited({.url = url}), std::move(callback), retryCount, std::move(param)));
 }
 
 void HttpDownLoadUtils::DownloadDataMore(std::string url, SignedCallback callback, int retryCount,
@@ -99,7 +109,7 @@ void HttpDownLoadUtils::DownloadDataMore(std::string url, SignedCallback callbac
                                   {"X-Qmx-Timestamp", timeStamp},
                                   {"X-Qmx-Nonce", nonce},
                                   {"X-Qmx-Signature", signature}}};
-  RoutineManager::CreateRoutine(CoDownloadTxtForDataMore(std::move(request), std::move(callback), retryCount));
+  RoutineManager::CreateRoutine(CoDownloadTxtForDataMore(Limited(std::move(request)), std::move(callback), retryCount));
 }
 
 std::string HttpDownLoadUtils::GetMd5(std::string_view str) { return Md5::HexOf(str); }

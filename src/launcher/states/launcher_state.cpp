@@ -4,8 +4,8 @@
 #include "core/file_util.h"
 #include "core/routine_manager.h"
 #include "engine/platform/device.h"
-#include "engine/platform/md5.h"
 #include "engine/scene/engine.h"
+#include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/product_config.h"
@@ -32,7 +32,7 @@ void LauncherState::Leave(const Ref<FrameworkEvent>& e, int nextStateType) {
 int LauncherState::OnTick(float) {
   // A text with a malformed placeholder must not hold the update up.
   Guarded([&] { ShowProcess(); });
-  return _nextState;
+  return NextState();
 }
 
 Routine LauncherState::Supervise() {
@@ -83,7 +83,9 @@ bool LauncherState::IsRestartAsked() const {
 }
 
 void LauncherState::MarkDataAsStale() {
-  files::WriteText(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME), "-1");
+  const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::WriteText(path, "-1");
 }
 
 void LauncherState::ClearAllUpdateFiles() const {
@@ -141,7 +143,7 @@ std::string LauncherState::GetBuildinProductDatePath(std::string_view subpath) {
   return files::Join(PathTools::BuildinProductDataPath(), subpath);
 }
 
-std::string LauncherState::GetRealFileMd5(const std::string& path) { return Md5::HexOfFile(path); }
+std::string LauncherState::GetRealFileMd5(const std::string& path) { return Md5Calulator::FromFileByStream(path); }
 
 std::map<std::string, VersionInfo::FileItem> LauncherState::GetFileMapping(const VersionInfo& version_info) {
   std::map<std::string, VersionInfo::FileItem> mapping;

@@ -48,6 +48,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   virtual Routine Process() { co_return; }
   /// Every tick.
   virtual void ShowProcess() {}
+  /// What the tick answers.
+  virtual int NextState() const { return _nextState; }
   virtual void CleanUp() {}
 
   void Log(std::string_view s) const;
@@ -94,13 +96,15 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static Routine ShowQuitErrorMsgBox(std::string message);
   /// Downloads a small file afresh into the temporary folder.
   static Routine DownloadAfresh(const std::string& url, const std::string& target, bool& success);
-  /// Ends once `read` has accepted the file. After every third failure the player may try on or quit.
-  Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read) const;
+  /// Ends once `read` has accepted the file. After every third failure the player may try on or quit, and the next
+  /// three attempts wait for room on the disk first when `checkDiskOnRetry`.
+  Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
+                            bool checkDiskOnRetry = true) const;
   /// The directory server's address for a login's latest version, and where its reply is downloaded to.
   static std::string GetDownloadDirserverUrl(const std::optional<std::string>& openid);
   static std::string GetTargetFilePath();
   /// Ends once the product configuration holds a fresh reply of the directory server.
-  Routine _CheckServerNewestVersion() const;
+  Routine _CheckServerNewestVersion(bool checkDiskOnRetry = true) const;
   /// Ends once one of the reply's content servers has answered; when none does, the player may try again or quit.
   Routine CheckServers() const;
   static void ClearTempFiles();

@@ -40,14 +40,15 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
   success = download.Success();
 }
 
-Routine LauncherState::DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read) const {
+Routine LauncherState::DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
+                                         bool checkDiskOnRetry) const {
   for (int attempt = 1;; ++attempt) {
     bool success = false;
     co_await DownloadAfresh(url, target, success);
     if (success && GuardedOr(false, [&] { return read(target); })) co_return;
     if (attempt % kAttempts != 0) continue;
     co_await AskToCheckAgain();
-    co_await CheckIsDiskFull();
+    if (checkDiskOnRetry) co_await CheckIsDiskFull();
   }
 }
 
@@ -57,7 +58,7 @@ std::string LauncherState::GetDownloadDirserverUrl(const std::optional<std::stri
 
 std::string LauncherState::GetTargetFilePath() { return GetDownloadTempPath("tmp.json"); }
 
-Routine LauncherState::_CheckServerNewestVersion() const {
+Routine LauncherState::_CheckServerNewestVersion(bool checkDiskOnRetry) const {
   const std::string url = GetDownloadDirserverUrl(content->LatestVersionFromLogin());
   const std::string target = GetTargetFilePath();
   const Reader read = [this](const std::string& path) {
@@ -66,7 +67,7 @@ Routine LauncherState::_CheckServerNewestVersion() const {
     return static_cast<bool>(ProductConfig::Instance().dirserverInfo);
   };
   Console::WriteLine("Session_start");
-  const bool answered = co_await DownloadUntilRead(url, target, read);
+  const bool answered = co_await DownloadUntilRead(url, target, read, checkDiskOnRetry);
   if (!answered) Fail("The directory server was not asked");
 }
 
@@ -124,6 +125,17 @@ Routine CheckServerResourceVersionState::Process() {
 int CheckServerResourceVersionState::CheckAppVersion() const {
   const Launcher::Version& latest = content->GetServerLatestResVersion();
   const Launcher::Version& minimum = content->GetServerMinResVersion();
+  if (!Guarded([&] { content->GetLocalBaseVersion(); })) {
+    Log("The unpacked version cannot be read, so the installed data are unpacked afresh");
+    MarkDataAsStale();
+    return LauncherStateType::VeryBegining;
+  }
+  if (!Guarded([&] { content->GetlocalResVersion(); })) {
+    Log("The installed version cannot be read, so the installed files are held against the latest version");
+    content->verifyUnknownVersion = true;
+    content->filesToVerify.reset();
+    return LauncherStateType::PickCDN;
+  }
   const int32_t res = content->GetlocalResVersion();
   const int32_t base = content->GetLocalBaseVersion();
   Log(fmt::format("server_latest_version: {}, min:{}", latest.whole_version, minimum.whole_version));
@@ -167,7 +179,8 @@ std::string PickCDNState::PickOneCDN(std::vector<std::string>& cdnList, std::vec
 Routine PickCDNState::Process() {
   const bool found = co_await CheckServers();
   if (!found) Fail("No content server was chosen");
-  _nextState = LauncherStateType::DownloadPatchVersion;
+  _nextState =
+      content->verifyUnknownVersion ? LauncherStateType::VerifyAllResFiles : LauncherStateType::DownloadPatchVersion;
 }
 
 // Expansion files from the content servers
@@ -185,20 +198,36 @@ std::vector<PatchPoint> SelfObbCheckServerVersionState::GetObbVersionPointList(c
 Routine SelfObbCheckServerVersionState::Process() {
   Console::WriteLine("[SelfObbCheckServerVersionState] SelfObbCheckServerVersionState OnEnter");
   View().ShowCenterText(Text("I18N_CenterTxt_FetchMainObb"));
-  co_await CheckIsDiskFull();
-  co_await _CheckServerNewestVersion();
-  const bool found = co_await CheckServers();
-  if (!found) Fail("No content server was chosen");
-  const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(AndroidHelper::GetVersionCode()));
-  const std::string target = GetDownloadTempPath("tmp_obb.json");
   const Reader read = [this](const std::string& path) {
     Log("[获取obb version成功]: " + files::ReadText(path));
-    const std::optional<PatchVersion> file = PatchVersion::SerilizeFromFile(path);
+    const std::optional<PatchVersion> file =
+        PatchVersion::SerilizeFromFile(path, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (file) content->patchesToDownload = GetObbVersionPointList(file->data);
     return file.has_value();
   };
-  co_await DownloadUntilRead(url, target, read);
-  _nextState = LauncherStateType::DownloadUpdateFiles;
+  // After three failed downloads of the version file, Yes starts the whole check over. The boxes of the directory
+  // server and of the content servers are waited on, so that the version file is never asked of no server.
+  while (true) {
+    co_await CheckIsDiskFull();
+    co_await _CheckServerNewestVersion(false);
+    const bool found = co_await CheckServers();
+    if (!found) Fail("No content server was chosen");
+    const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(AndroidHelper::GetVersionCode()));
+    const std::string target = GetDownloadTempPath("tmp_obb.json");
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      bool success = false;
+      co_await DownloadAfresh(url, target, success);
+      if (!success || !GuardedOr(false, [&] { return read(target); })) continue;
+      _nextState = LauncherStateType::DownloadUpdateFiles;
+      co_return;
+    }
+    co_await AskToCheckAgain();
+  }
+}
+
+void SelfObbCheckServerVersionState::CleanUp() {
+  Console::WriteLine("[SelfObbCheckServerVersionState] SelfObbCheckServerVersionState OnLeave");
+  ClearTempFiles();
 }
 
 // The choice of an update
@@ -231,7 +260,8 @@ Routine DownloadPatchVersionState::Process() {
     co_await DownloadAfresh(url, target, success);
     if (!success) continue;
     Log("[获取patch version成功]: " + files::ReadText(target));
-    const std::optional<PatchVersion> file = PatchVersion::SerilizeFromFile(target);
+    const std::optional<PatchVersion> file =
+        PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (!file) continue;
 
     bool update_app = false;
@@ -242,16 +272,27 @@ Routine DownloadPatchVersionState::Process() {
       SetUpdateContentAsApp(*file);
     } else if (content->GetlocalResVersion() >= file->resVersion) {
       // A file that describes an older version than its name says would let outdated data into the game.
-      if (content->GetlocalResVersion() < content->GetServerMinResVersion().res_version) continue;
-      if (content->UnfinishedUpdate()) continue;
-      _nextState = LauncherStateType::EnterGame;
+      const bool behind = content->GetlocalResVersion() < content->GetServerMinResVersion().res_version;
+      if (!behind && !content->UnfinishedUpdate()) {
+        _nextState = LauncherStateType::EnterGame;
+        co_return;
+      }
+      co_await TellDamaged(*file);
       co_return;
     } else if (!SetUpdateContentAsPatch(*file)) {
-      continue;
+      co_await TellDamaged(*file);
+      co_return;
     }
     _nextState = LauncherStateType::DownloadUpdateFiles;
     co_return;
   }
+}
+
+Routine DownloadPatchVersionState::TellDamaged(const PatchVersion& pv) {
+  ErrorLog(fmt::format("The version file of {} leads nowhere from {}", pv.resVersion, content->GetlocalResVersion()));
+  // Retrying the same file would only repeat this; the directory server may name another version by now.
+  co_await boxes::AskOrQuit("I18N_MsgContent_Update_Data_Damaged", "I18N_MsgTitle_Error");
+  _nextState = LauncherStateType::CheckServerResourceVersion;
 }
 
 Routine DownloadPatchVersionState::OfferAppUpdate(const PatchVersion& pv, bool& update_app) const {

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "core/console.h"
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
@@ -14,6 +16,8 @@ namespace quorvel {
 namespace {
 
 constexpr int64_t kMegabyte = 1 << 20;
+/// Longer than any version text, so that a damaged file is never read whole.
+constexpr int64_t kMaxVersionFileSize = 64;
 
 bool AskBeforeUpload(const LogUploader::Context& log) {
   const auto stopWaiting = [] { ClientLogUploader::Instance().IsWaitingAgree = false; };
@@ -74,6 +78,8 @@ void VeryBeginingState::LoadSettings() {
   Log("Init();");
   PathTools::MakeSureDirs(PathTools::DownloadTempPath());
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
+  // A folder in the settings' place would keep them from being written for good.
+  if (files::IsFolder(path)) files::RemoveFolder(path);
   if (!files::IsFile(path) || !ProductConfig::Instance().LauncherSetting) {
     if (const auto settings = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip))
       files::WriteText(path, *settings);
@@ -98,16 +104,19 @@ int VeryBeginingState::Decide() {
   return LauncherStateType::FetchObb;
 }
 
+// Anything in the file's place counts, so that a damaged one is cleared away with the rest.
 bool VeryBeginingState::HasInitedResource() const {
   Log("HasInitedResource();");
-  return files::IsFile(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
+  return std::filesystem::exists(std::filesystem::path(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME)));
 }
 
 bool VeryBeginingState::IsAppChanged() {
   Log("IsAppChanged();");
   const std::string entry = PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::CUR_VERSION_FILE_NAME);
-  return GetUnpacker().GetTextInFile(entry) !=
-         files::ReadText(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
+  const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
+  const bool readable = files::IsFile(path) && files::Size(path) <= kMaxVersionFileSize;
+  const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
+  return !unpacked || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked);
 }
 
 Unpacker& VeryBeginingState::GetUnpacker() {
@@ -135,9 +144,13 @@ Routine FetchObbState::Process() {
     if (SDK::HasFetchObbFail) Offer("I18N_MsgContent_FetchObb_Fail", "I18N_Btn_Retry");
     co_await NextFrame{};
   }
-  View().HideBox();
   _nextState = LauncherStateType::VeryBegining;
 }
+
+int FetchObbState::NextState() const { return SDK::HasFetchObb ? LauncherStateType::VeryBegining : _nextState; }
+
+// The state may leave before its routine sees the fetch finished, and a question still up would outlive it.
+void FetchObbState::CleanUp() { View().HideBox(); }
 
 void FetchObbState::Offer(std::string_view message, std::string_view button) {
   const auto fetch = [] {

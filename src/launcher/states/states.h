@@ -46,6 +46,9 @@ class FetchObbState final : public LauncherState {
  private:
   Routine Process() override;
   void ShowProcess() override;
+  /// 10 on the first tick that finds the fetch finished.
+  int NextState() const override;
+  void CleanUp() override;
   static void Offer(std::string_view message, std::string_view button);
   static void _DoExitGame();
   static void _DoFetch();
@@ -147,7 +150,7 @@ class SelfObbCheckServerVersionState final : public LauncherState {
 
  private:
   Routine Process() override;
-  void CleanUp() override { ClearTempFiles(); }
+  void CleanUp() override;
 };
 
 /// Reads the latest version file, and chooses a new application or a chain of patches.
@@ -164,6 +167,8 @@ class DownloadPatchVersionState final : public LauncherState {
   Routine Process() override;
   void CleanUp() override { ClearTempFiles(); }
   Routine OfferAppUpdate(const PatchVersion& pv, bool& update_app) const;
+  /// The box about a version file that leads nowhere; then the version check starts over.
+  Routine TellDamaged(const PatchVersion& pv);
   /// False when the road is broken.
   bool SetUpdateContentAsPatch(const PatchVersion& pv) const;
   void SetUpdateContentAsApp(const PatchVersion& pv) const;
@@ -181,6 +186,8 @@ class DownloadUpdateFilesState final : public LauncherState {
   void CleanUp() override { View().HideProgress(); }
   void ChooseAppPackage() const;
   Routine SkipPresentFiles();
+  /// Ends once the disk can take what is left of the point's file.
+  Routine WaitForRoom(const PatchPoint& point) const;
   Routine Download(const PatchPoint& point);
   static bool Verify(const PatchPoint& point);
   /// A package's own address, or its file on the content server.
@@ -234,6 +241,10 @@ class VerifyAllResFilesState final : public LauncherState {
   void CleanUp() override;
   Routine CheckFiles(const std::map<std::string, std::string>& digests, bool& check_pass);
   bool CheckFile(const std::string& path, const std::string& expected) const;
+  /// Whether the game data hold no file that the check list lacks.
+  bool HoldsOnlyListedFiles(const std::map<std::string, std::string>& digests) const;
+  /// Deletes the files that updates wrote and the verified version does not have.
+  void TakeBackUnlisted(const std::map<std::string, std::string>& digests) const;
   void RecordVersion(int32_t version) const;
 
   int _curentFileIndex = 0;

@@ -1,6 +1,8 @@
+#include <filesystem>
+
 #include "core/console.h"
 #include "core/file_util.h"
-#include "engine/platform/md5.h"
+#include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/android_launcher_util.h"
 #include "launcher/config/dir_server_info.h"
@@ -20,7 +22,7 @@ constexpr int kFilesPerFrame = 10;
 
 /// Empty for a file that cannot be read.
 std::string DigestOf(const std::string& file) {
-  return files::IsFile(file) ? GuardedOr("", [&] { return Md5::HexOfFile(file); }) : "";
+  return files::IsFile(file) ? GuardedOr("", [&] { return Md5Calulator::FromFileByStream(file); }) : "";
 }
 
 bool HasDigest(const std::string& file, const std::string& md5) { return !md5.empty() && DigestOf(file) == md5; }
@@ -85,11 +87,27 @@ Routine DownloadUpdateFilesState::SkipPresentFiles() {
   }
 }
 
+Routine DownloadUpdateFilesState::WaitForRoom(const PatchPoint& point) const {
+  while (true) {
+    const std::string partial = GetTargetPath(point) + ".download";
+    const int64_t present = files::IsFile(partial) ? files::Size(partial) : 0;
+    std::error_code failed;
+    const std::filesystem::space_info space = std::filesystem::space(GetDownloadTempPath(), failed);
+    const auto needed = static_cast<uintmax_t>(std::max<int64_t>(0, SizeOf(point) - present));
+    if (failed || space.available >= needed) co_return;
+    Log(fmt::format("{} needs {} bytes, and the disk has {}", point.GetPatchFileName(), needed, space.available));
+    co_await boxes::Tell("I18N_MsgContent_Disk_Is_Full_Retry", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+  }
+}
+
 Routine DownloadUpdateFilesState::Download(const PatchPoint& point) {
   const std::string url = GetUrl(point);
   _curSize = SizeOf(point);
+  // A size that the version file does not state leaves the settings' ceiling.
+  const std::optional<int64_t> expectedSize = point.mSize > 0 ? std::optional(_curSize) : std::nullopt;
   for (int attempt = 1;; ++attempt) {
-    _curRequest.emplace(url, GetTargetPath(point));
+    co_await WaitForRoom(point);
+    _curRequest.emplace(url, GetTargetPath(point), expectedSize);
     co_await _curRequest->Run();
     if (_curRequest->Success() && Verify(point)) break;
     _curRequest.reset();
@@ -165,8 +183,16 @@ Routine InstallPatchFilesState::UnpackOnePatch(const std::string& zip, bool& ins
     ErrorLog("unpack all files in this patch:" + zip);
     co_return;
   }
-  const std::optional<PatchInfo> list = PatchInfo::CreateFromFile(files::Join(GetUnpackPath(), PatchInfo::FileName));
+  const std::optional<PatchInfo> list = PatchInfo::CreateFromFile(files::Join(GetUnpackPath(), PatchInfo::FileName),
+                                                                  ProductConfig::Instance().Limits().maxUnsizedBytes);
   if (!list) co_return;
+  // Before anything is written, so that a later repair knows what to take back.
+  std::vector<std::string> written;
+  for (const PatchInfo::Item& item : list->data) {
+    const bool changes = item.operation == "add" || item.operation == "delete";
+    if (changes && files::TrySafeJoin(GetGameDataPath(), item.path)) written.push_back(item.path);
+  }
+  Launcher::NoteUpdateWrites(written);
   for (_moving_files_count = 0; _moving_files_count < std::ssize(list->data); ++_moving_files_count) {
     if (_moving_files_count % kFilesPerFrame == 0) co_await NextFrame{};
     const PatchInfo::Item& item = list->data[_moving_files_count];
@@ -185,11 +211,18 @@ bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
     return false;
   }
   if (_filesToVerify.emplace(*target, item.path).second) content->filesToVerify->push_back(item.path);
-  // One step, so that an interruption leaves the old file or the new one.
-  if (files::IsFile(*entry)) files::Move(*entry, *target);
-  if (HasDigest(*target, item.md5)) return true;
-  Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", *target, DigestOf(*target), item.md5));
-  return false;
+  const auto fail = [&](const std::string& file) {
+    Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", file, DigestOf(file), item.md5));
+    return false;
+  };
+  // A missing or damaged entry must not displace the installed file.
+  if (!HasDigest(*entry, item.md5)) return fail(*entry);
+  const bool moved = Guarded([&] {
+    if (files::IsFile(*target)) files::Remove(*target);
+    files::CreateFolder(files::Parent(*target));
+    files::Move(*entry, *target);
+  });
+  return moved && HasDigest(*target, item.md5) ? true : fail(*target);
 }
 
 void InstallPatchFilesState::ProcessDelete(const PatchInfo::Item& item) {
@@ -228,7 +261,7 @@ Routine VerifyAllResFilesState::Process() {
   while (true) {
     bool success = false;
     co_await DownloadAfresh(url, target, success);
-    if (success) list = CheckList::Read(target);
+    if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
     co_await boxes::Tell("I18N_MsgContent_Download_Check_List_Fail", "", "I18N_Btn_Retry");
   }
@@ -236,7 +269,9 @@ Routine VerifyAllResFilesState::Process() {
   View().ShowCenterText(Text("I18N_CenterTxt_Verifying"));
   bool check_pass = false;
   co_await CheckFiles(list->digests, check_pass);
+  if (check_pass && content->verifyUnknownVersion) check_pass = HoldsOnlyListedFiles(list->digests);
   if (check_pass) {
+    TakeBackUnlisted(list->digests);
     RecordVersion(latest);
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
@@ -253,7 +288,12 @@ Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::stri
     content->filesToVerify.emplace();
     for (const auto& listed : digests) content->filesToVerify->push_back(listed.first);
   }
-  const std::vector<std::string> paths = *content->filesToVerify;
+  std::vector<std::string> paths = *content->filesToVerify;
+  // What an earlier, rejected update wrote is checked too, wherever the version has that file.
+  const std::set<std::string> listed(paths.begin(), paths.end());
+  for (const std::string& written : Launcher::UpdateWrites()) {
+    if (digests.contains(written) && !listed.contains(written)) paths.push_back(written);
+  }
   _totalFilecount = std::ssize(paths);
   Log(fmt::format("需要校验的文件个数：{}", _totalFilecount));
   for (int index = 0; index < _totalFilecount; ++index) {
@@ -278,6 +318,26 @@ bool VerifyAllResFilesState::CheckFile(const std::string& path, const std::strin
   return false;
 }
 
+bool VerifyAllResFilesState::HoldsOnlyListedFiles(const std::map<std::string, std::string>& digests) const {
+  const std::string folder = GetGameDataPath();
+  for (const std::string& file : files::ListFiles(folder, files::Depth::All)) {
+    const std::string path(text::TrimStart(std::string_view(file).substr(folder.size()), "/"));
+    if (digests.contains(path)) continue;
+    Log("安装完更新后文件校验失败：" + file + " reason:not in the check list");
+    return false;
+  }
+  return true;
+}
+
+void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::string>& digests) const {
+  for (const std::string& written : Launcher::UpdateWrites()) {
+    const std::optional<std::string> file = files::TrySafeJoin(GetGameDataPath(), written);
+    if (digests.contains(written) || !file || !files::IsFile(*file)) continue;
+    Log("The version has no " + written + ", which an earlier update wrote");
+    FileUtil::SafeDelete(*file);
+  }
+}
+
 void VerifyAllResFilesState::RecordVersion(int32_t version) const {
   content->ModifyLocalResVersion(version);
   Log(fmt::format("[安装补丁包成功]：{}", version));
@@ -296,6 +356,7 @@ void VerifyAllResFilesState::ShowProcess() {
 void VerifyAllResFilesState::CleanUp() {
   View().HideCenterText();
   content->filesToVerify.reset();
+  content->verifyUnknownVersion = false;
 }
 
 }  // namespace quorvel

@@ -3,14 +3,14 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
-#include "engine/platform/md5.h"
+#include "foundation/md5_digest.h"
 
 namespace quorvel {
 
 std::string GetMD5(const std::string& path) {
   if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
   const std::string sideFile = path + ".md5";
-  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5::HexOfFile(path);
+  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5Calulator::FromFileByStream(path);
 }
 
 CheckList CheckList::OfTree(const std::string& folder) {
@@ -22,10 +22,10 @@ CheckList CheckList::OfTree(const std::string& folder) {
   return list;
 }
 
-std::optional<CheckList> CheckList::Read(std::string_view path) {
-  const std::optional<Bytes> bytes = files::TryRead(path);
-  if (!bytes) return std::nullopt;
-  const std::vector<std::string> lines = text::Lines(text::Decode(*bytes));
+std::optional<CheckList> CheckList::Read(std::string_view path, int64_t maxBytes) {
+  const std::optional<std::string> whole = ReadLimitedText(path, maxBytes);
+  if (!whole) return std::nullopt;
+  const std::vector<std::string> lines = text::Lines(*whole);
   const int64_t count = lines.empty() ? -1 : text::TryParse<int32_t>(lines[0]).value_or(-1);
   if (count < 0 || 2 * count >= std::ssize(lines)) return std::nullopt;
   CheckList list;

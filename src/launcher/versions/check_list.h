@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/download/download_limits.h"
+
 namespace quorvel {
 
 /// The digest under which a data file is checked: the exact text of its ".md5" side file, or else the MD5 of its
@@ -14,8 +16,9 @@ std::string GetMD5(const std::string& path);
 /// The expected digest of every file of a resource version, by its path below the game data folder.
 struct CheckList {
   static CheckList OfTree(const std::string& folder);
-  /// None when the file cannot be read or is malformed, or when a path is listed twice or leaves the folder.
-  static std::optional<CheckList> Read(std::string_view path);
+  /// None when the file cannot be read, is longer than `maxBytes` or is malformed, or when a path is listed twice or
+  /// leaves the folder.
+  static std::optional<CheckList> Read(std::string_view path, int64_t maxBytes = DownloadLimits{}.maxUnsizedBytes);
   void Save(std::string_view path) const;
 
   std::map<std::string, std::string> digests;

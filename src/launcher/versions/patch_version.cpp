@@ -2,12 +2,19 @@
 
 #include "engine/reflect/registry.h"
 #include "foundation/persistence/json_serializer.h"
+#include "launcher/download/download_limits.h"
 #include "sdk/android/android_helper.h"
 
 namespace quorvel {
 namespace {
 
 constexpr const char* kTypeNames[] = {"app", "patch", "obb"};
+
+/// A missing file throws the file system's error; one above `maxBytes` is refused unread.
+std::optional<std::string> ReadWithin(std::string_view path, int64_t maxBytes) {
+  if (files::IsFile(path) && files::Size(path) > maxBytes) return ReadLimitedText(path, maxBytes);
+  return files::ReadText(path);
+}
 
 }  // namespace
 
@@ -23,8 +30,10 @@ std::string PatchPoint::GetPatchFileName() const {
 
 void PatchPoint::SetPatchVersion(const PatchVersion& pv) { appVersion = pv.appVersion; }
 
-std::optional<PatchVersion> PatchVersion::SerilizeFromFile(std::string_view path) {
-  std::optional<PatchVersion> read = JsonUtil::FromJson<PatchVersion>(files::ReadText(path), path);
+std::optional<PatchVersion> PatchVersion::SerilizeFromFile(std::string_view path, int64_t maxBytes) {
+  const std::optional<std::string> json = ReadWithin(path, maxBytes);
+  if (!json) return std::nullopt;
+  std::optional<PatchVersion> read = JsonUtil::FromJson<PatchVersion>(*json, path);
   if (!read) return read;
   for (PatchPoint& point : read->data) point.SetPatchVersion(*read);
   return read;
@@ -98,8 +107,9 @@ std::string PatchVersion::GenObbFilePath(std::string_view obbName, int32_t to, s
   return fmt::format("patches/{1}/{0}.{1}.{2}.obb", obbName, to, packageName);
 }
 
-std::optional<PatchInfo> PatchInfo::CreateFromFile(std::string_view path) {
-  return JsonUtil::FromJson<PatchInfo>(files::ReadText(path), path);
+std::optional<PatchInfo> PatchInfo::CreateFromFile(std::string_view path, int64_t maxBytes) {
+  const std::optional<std::string> json = ReadWithin(path, maxBytes);
+  return json ? JsonUtil::FromJson<PatchInfo>(*json, path) : std::nullopt;
 }
 
 void PatchInfo::SaveToFile(std::string_view path) const { JsonSerializer::Serialize(path, *this); }

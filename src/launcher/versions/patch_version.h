@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/reflect/forward.h"
+#include "launcher/download/download_limits.h"
 
 // The files of a content server; docs/formats/patch.md describes them.
 
@@ -38,7 +39,9 @@ struct PatchPoint {
 /// The version file: the ways to reach one resource version.
 struct PatchVersion {
   /// None when the text does not parse; a missing file throws.
-  static std::optional<PatchVersion> SerilizeFromFile(std::string_view path);
+  /// None for a text that does not parse or is longer than `maxBytes`; a missing file throws.
+  static std::optional<PatchVersion> SerilizeFromFile(std::string_view path,
+                                                      int64_t maxBytes = DownloadLimits{}.maxUnsizedBytes);
   void SaveTo(std::string_view path) const;
 
   /// Replaces the point of the same two versions, except for an expansion file.
@@ -83,7 +86,8 @@ struct PatchInfo {
   };
 
   /// None when the text does not parse; a missing file throws.
-  static std::optional<PatchInfo> CreateFromFile(std::string_view path);
+  static std::optional<PatchInfo> CreateFromFile(std::string_view path,
+                                                 int64_t maxBytes = DownloadLimits{}.maxUnsizedBytes);
   void SaveToFile(std::string_view path) const;
 
   int32_t fromeVersion = 0;

@@ -173,8 +173,10 @@ void TrackLine::_StartTrack() {
   navigation.PositionAreaPair(start, end, startArea, endArea);
   if (startArea != endArea && startArea >= 0 && endArea >= 0) {
     const std::optional<std::vector<int>> route = navigation.AreaDijkstra(startArea, endArea);
-    if (route && route->size() > 1) {
-      _targetPos = navigation.ExitPosition((*route)[0], (*route)[1]);
+    const std::optional<Vec3> exit =
+        route && route->size() > 1 ? navigation.RouteExitPosition((*route)[0], (*route)[1]) : std::nullopt;
+    if (exit) {
+      _targetPos = *exit;
       AreaConnectInfo = navigation.GetAreaConnectInfo((*route)[0], (*route)[1]);
       endCell = stage->PosToIndex(_targetPos);
       _isIsland = true;

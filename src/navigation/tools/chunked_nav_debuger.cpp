@@ -50,8 +50,9 @@ void ChunkedNavDebuger::OnDestroy() {
 }
 
 void ChunkedNavDebuger::Rebuild() {
-  NavigationHelper::COST_ROAD = static_cast<uint8_t>(Clamp(roadCost, 0, 255));
-  NavigationHelper::COST_PASS = static_cast<uint8_t>(Clamp(passCost, 0, 255));
+  // The costs are bytes: a wider value keeps its low eight bits.
+  NavigationHelper::COST_ROAD = static_cast<uint8_t>(roadCost);
+  NavigationHelper::COST_PASS = static_cast<uint8_t>(passCost);
   const Ref<SceneData> stage = Stage();
   const Ref<ChunkedNavigation> chunks = NavigationManager::Instance().ChunkedNav();
   if (!stage || !chunks) return;

@@ -3,8 +3,8 @@
 #include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
-#include "engine/platform/md5.h"
 #include "engine/platform/zip_writer.h"
+#include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 
@@ -63,8 +63,8 @@ void PatchCreater::EndMd5Accelerator() { Global<Accelerator>()._md5Accelerator.r
 
 std::string PatchCreater::GetMd5(const std::string& path) {
   std::optional<Digests>& cache = Global<Accelerator>()._md5Accelerator;
-  if (!cache) return Md5::HexOfFile(path);
-  if (!cache->contains(path)) cache->emplace(path, Md5::HexOfFile(path));
+  if (!cache) return Md5Calulator::FromFileByStream(path);
+  if (!cache->contains(path)) cache->emplace(path, Md5Calulator::FromFileByStream(path));
   return cache->at(path);
 }
 

@@ -1,8 +1,8 @@
 #include "packer/release/patch_version_creater.h"
 
 #include "engine/base/log.h"
-#include "engine/platform/md5.h"
 #include "engine/reflect/registry.h"
+#include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/versions/check_list.h"
 #include "packer/release/patch_creater.h"
@@ -26,7 +26,7 @@ void Save(const PatchVersion& file, const std::string& path) {
 
 void AddFile(PatchVersion& file, PointType type, int32_t from, int32_t to, const std::string& path,
              const char* obbName = "") {
-  file.AddPatchPoint(type, from, to, files::Size(path), Md5::HexOfFile(path), "", obbName);
+  file.AddPatchPoint(type, from, to, files::Size(path), Md5Calulator::FromFileByStream(path), "", obbName);
 }
 
 void AddPatch(PatchVersion& file, const std::string& trees, int32_t from, int32_t to, const std::string& package) {

@@ -35,6 +35,14 @@ class ResourceAssetRequest final : public ReadyRequest {
 class EditorDistributedAssetRequest final : public ReadyRequest {
  public:
   using ReadyRequest::ReadyRequest;
+
+  Ref<ResourceObject> ToAnyAsset() override {
+    if (!_innerManager) {
+      Console::Error::WriteLine("EditorDistributedAssetRequest::ToAnyAsset() _innerManager is null");
+      return nullptr;
+    }
+    return ReadyRequest::ToAnyAsset();
+  }
 };
 
 class DistributedAssetRequest final : public ReadyRequest {

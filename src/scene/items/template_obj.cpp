@@ -187,6 +187,7 @@ void TemplateObj::UpdateLoad() {
       _resObjList.push_back(instance);
       ListComplete();
     } else {
+      // Listed without an instance, it would hold back the placing of every later sub item.
       asset->Release();
     }
   }

@@ -1,6 +1,7 @@
 #include "scene/terrain/terrain_mesher.h"
 
 #include "engine/render/assets/mesh.h"
+#include "engine/scene/engine.h"
 #include "scene/mesh_data.h"
 #include "scene/scene_config.h"
 #include "scene/terrain/terrain_atlas.h"
@@ -100,9 +101,12 @@ class TerrainMesher::HeightAndHoleCache {
     useCache.assign(count, false);
   }
 
-  /// A cell outside the window falls back to the first entry.
+  /// A cell outside the window falls back to the first entry; inside a host editor that is logged.
   int ToIndex(int x, int z) const {
-    if (x < _xMin || x >= _xMin + _size || z < _zMin || z >= _zMin + _size) return 0;
+    if (x < _xMin || x >= _xMin + _size || z < _zMin || z >= _zMin + _size) {
+      if (Engine::IsEditor()) Log::Error("----------ToIndex error {0} {1}", x, z);
+      return 0;
+    }
     return x - _xMin + (z - _zMin) * _size;
   }
   void CacheData(int index, int x, int z) {

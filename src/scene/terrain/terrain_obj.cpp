@@ -285,8 +285,10 @@ void TerrainObj::OptimalApplyTerrainTriangle() {
 void TerrainObj::UpdateTopMeshpTex() {
   const SceneData& stage = *GetSceneData();
   const AssetDataBase& geometry = stage.Data();
-  const int shift = Clamp(Level(), 0, NodeLod());
-  const int width = geometry.PatchSize << (NodeLod() - shift);
+  const int shift = std::max(Level(), 0);
+  // One texel a build cell of the finest terrain level, and never wider than the stage.
+  const int bias = SceneConfig::terrainLodBias;
+  const int width = std::min(geometry.xCount, bias <= 0 ? geometry.PatchSize << -bias : geometry.PatchSize >> bias);
   if (!_topMeshTex || _topMeshTex->Width() != width) {
     _topMeshTex = MakeRef<ImageTexture>(width, width);
     _topMeshTex->SetFilter(TextureFilter::Point);
@@ -298,15 +300,15 @@ void TerrainObj::UpdateTopMeshpTex() {
   const Vec2i first = Vec2i(ParentNode()->X(), ParentNode()->Z()) * width;
   for (int row = 0; row < width; ++row) {
     for (int column = 0; column < width; ++column) {
-      texels.SetPixel(column, row,
-                      IndexTexel(stage.GetCubeMask((first.x + column) << shift, (first.y + row) << shift)));
+      const int x = (first.x + column) << shift, z = (first.y + row) << shift;
+      if (x < geometry.xCount && z < geometry.zCount) texels.SetPixel(column, row, IndexTexel(stage.GetCubeMask(x, z)));
     }
   }
   _topMeshTex->Commit();
 }
 
 bool TerrainObj::BuildMaterial() {
-  if (!_sideMeshRenderer || !_topMeshRenderer) return false;
+  if (!_sideMeshRenderer) return false;
   AssetDataBase& stage = GetSceneData()->Data();
   const bool isFull = Level() == 0 && SceneConfig::terrainMaterialQuality > SceneConfig::terrainMaterialQualityHigh;
   if (const Ref<Material> side = stage.GetLodSideMaterial(Level())) {
@@ -314,6 +316,7 @@ bool TerrainObj::BuildMaterial() {
     side->SetQueue(RENDER_QUEUE_SIDE);
     _sideMeshRenderer->SetSharedMaterial(side);
   }
+  if (!_topMeshRenderer) return true;
   BuildTopMaterial(isFull ? INDEX_MAP_SHADER_NAME : INDEX_MAP_SHADER_NAME_LOW);
   if (Level() == 0 && ParentNode()->Scene()->EditMode()) _topMeshRenderer->SetSharedMaterials(stage.MatArray());
   _topMeshRenderer->SetSharedMaterial(_topMaterial);
@@ -325,11 +328,6 @@ bool TerrainObj::BuildMaterial() {
                                          std::min(stage.CellSize3d * stage.zCount, rect.height)});
   values.SetFloat(SHADER_CELL_SIZE_ID, stage.CellSize3d * (1 << Clamp(Level(), 0, NodeLod())));
   return true;
-}
-
-void TerrainObj::TakeNewMaterials() {
-  _topMaterial = nullptr;
-  _materialDirty = !BuildMaterial();
 }
 
 void TerrainObj::BuildTopMaterial(std::string_view shaderName) {

@@ -47,8 +47,6 @@ class TerrainObj final : public SceneObj {
   void MaterialDirty(bool dirty) { _materialDirty = dirty; }
   bool VertexDirty() const { return _vertexDirty; }
   void VertexDirty(bool dirty) { _vertexDirty = dirty; }
-  /// After the stage's materials were replaced; the old ones may have been destroyed.
-  void TakeNewMaterials();
   bool RendererActive() const;
   /// The child "IndexMap" that draws the tops, made on first use.
   Handle<Transform> TopMeshTrans();

@@ -61,6 +61,7 @@ struct OceanSeedData;
 struct WaterAsset;
 
 /// The stage editor's edits of the ocean seeds and surfaces of a water asset. An asset without surfaces has none.
+/// A host editor calls these; the game and this program's editor do not.
 class WaterAssetUtil {
  public:
   static Ref<OceanSeedData> GetSeed(const Ref<WaterAsset>& asset, int id);

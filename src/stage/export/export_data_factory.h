@@ -87,7 +87,7 @@ class ExportDataFactory {
   /// The first value of a cell wins.
   static void LoadBlock(OrderedMap<int, uint8_t>& blocks);
   static std::vector<GameArea> LoadGameArea();
-  static StageCellArrays LoadAllStageCell() { return StageResourceManager::Instance().ReadCellBytes(); }
+  static StageCellArrays LoadAllStageCell();
 
   // Writers, each of one entry. A value that does not fit its field is logged; any other failure throws.
 
@@ -99,6 +99,14 @@ class ExportDataFactory {
   /// The three entries of the whole-stage layers.
   static Entries SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks,
                                   const CellPassAsset& pass);
+
+  // The same, each written whole to its own file: `path` and `FB`, or for the layers `path`, the layer's part and `FB`.
+
+  static void SaveCellInfos(const std::map<int, CellInfo>& cell_infos, std::string_view path);
+  static void SaveBlock(const BlockAsset& blocks, std::string_view path);
+  static void SaveGameArea(std::span<const GameArea> areas, std::string_view path);
+  static void SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks, const CellPassAsset& pass,
+                               std::string_view path);
 };
 
 /// One shared array of each element type, for callers that need a scratch array of at least some length. Contents

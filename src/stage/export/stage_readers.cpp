@@ -87,7 +87,6 @@ Ref<CombineData> LoadGrass(const GrassFB& table, EditorDataPools& pools) {
 Ref<LodMesh> LoadLod(const LodFB& table, EditorDataPools& pools) {
   Ref<LodMesh> group = CheckOut<LodMesh>(pools, Codec::LOD_MESH_TYPE());
   group->materialIndex = table.MaterialIndex();
-  group->meshData = nullptr;
   group->exportDatas = LoadInstances<LodMeshExportData>(table);
   return group;
 }
@@ -116,13 +115,16 @@ Ref<OceanMesh> LoadWater(const WaterFB& table, EditorDataPools& pools) {
   return piece;
 }
 
+/// One type a mask.
 RuntimeStageCell LoadStageCell(const CellDataFB& table) {
-  const int64_t count = Count(table.CellMask());
-  if (Count(table.CellType()) < Count(table.CellMask()) || table.Length() < 0 || table.Width() < 0 ||
-      int64_t{table.Length()} * table.Width() > count) {
+  const size_t count = Count(table.CellMask());
+  if (Count(table.CellType()) < count) Fail<FormatFailure>("a cell block has fewer types than masks");
+  // Kept from damage: a size beyond the lists would overflow the loader's local index.
+  if (table.Length() < 0 || table.Width() < 0 || int64_t{table.Length()} * table.Width() > int64_t(count))
     Fail<FormatFailure>("the lists of a cell block do not fit its size");
-  }
-  return {table.Length(), table.Width(), 0, Copied<uint8_t>(table.CellMask()), Copied<uint8_t>(table.CellType())};
+  Bytes types = Copied<uint8_t>(table.CellType());
+  types.resize(count);
+  return {table.Length(), table.Width(), 0, Copied<uint8_t>(table.CellMask()), std::move(types)};
 }
 
 Ref<StageItemTarget> LoadStageItem(const StageItemDataFB& table, EditorDataPools& pools) {
@@ -262,6 +264,16 @@ std::vector<GameArea> ExportDataFactory::LoadGameArea() {
     Log::Warning("ExportDataFactory::LoadGameArea ReadBytes faild ");
   }
   return areas;
+}
+
+StageCellArrays ExportDataFactory::LoadAllStageCell() {
+  StageCellArrays cells;
+  try {
+    StageResourceManager::Instance().ReadCellBytes(cells);
+  } catch (const std::exception& failure) {
+    Log::Error("ExportDataFactory::LoadAllStageCell hit Exception {}", failure.what());
+  }
+  return cells;
 }
 
 }  // namespace quorvel

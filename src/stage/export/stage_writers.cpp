@@ -1,5 +1,6 @@
 // Every vector and table is made in a statement of its own: their order decides the bytes, and that of arguments is
 // open.
+#include "engine/base/files.h"
 #include "stage/export/export_data_factory.h"
 #include "stage/export/stage_tables_generated.h"
 #include "stage/records/cell_layers.h"
@@ -222,6 +223,28 @@ ExportDataFactory::Entries ExportDataFactory::SaveAllStageCell(const HeightAsset
   return {{StageResourceManager::HEIGHT_CELL_INDEX, Bytes(heights.Cells().begin(), heights.Cells().end())},
           {StageResourceManager::CUBE_MASK_CELL_INDEX, words.Take()},
           {StageResourceManager::CELL_PASS_CELL_INDEX, std::move(packed)}};
+}
+
+void ExportDataFactory::SaveCellInfos(const std::map<int, CellInfo>& cell_infos, std::string_view path) {
+  files::Write(fmt::format("{}{}", path, FB), SaveCellInfos(cell_infos));
+}
+
+void ExportDataFactory::SaveBlock(const BlockAsset& blocks, std::string_view path) {
+  files::Write(fmt::format("{}{}", path, FB), SaveBlock(blocks));
+}
+
+void ExportDataFactory::SaveGameArea(std::span<const GameArea> areas, std::string_view path) {
+  files::Write(fmt::format("{}{}", path, FB), SaveGameArea(areas));
+}
+
+void ExportDataFactory::SaveAllStageCell(const HeightAsset& heights, const CubeMaskAsset& cubeMasks,
+                                         const CellPassAsset& pass, std::string_view path) {
+  Entries entries = SaveAllStageCell(heights, cubeMasks, pass);
+  const std::string cubeMaskFile = fmt::format("{}{}{}", path, CELL_CUBE_MASK, FB);
+  files::Remove(cubeMaskFile);
+  files::Write(cubeMaskFile, entries.at(StageResourceManager::CUBE_MASK_CELL_INDEX));
+  files::Write(fmt::format("{}{}{}", path, CELL_HEIGHT, FB), entries.at(StageResourceManager::HEIGHT_CELL_INDEX));
+  files::Write(fmt::format("{}{}{}", path, CELL_PASS, FB), entries.at(StageResourceManager::CELL_PASS_CELL_INDEX));
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "stage/loaders/editor_mode_load_scene_data.h"
 
+#include "engine/base/log.h"
 #include "scene/scene_config.h"
 #include "stage/records/all_records.h"
 
@@ -57,10 +58,20 @@ int EditorModeLoadSceneData::ReadCell(CellLayer layer, int index) {
 
 bool EditorModeLoadSceneData::WriteCell(CellLayer layer, int index, int value) {
   if (!_stage) return false;
-  if (layer != CellLayer::Block) return UseCell(*_stage, layer, index, [&](auto& cell) { cell = value; });
-  if (index < 0 || index >= Data().xCount * Data().zCount) return false;
-  if (_stage->block) _stage->block->SetData(index, value);
-  return static_cast<bool>(_stage->block);
+  // By layer; the pass values have none of their own.
+  constexpr std::array<std::string_view, 7> kFailures{
+      "修改高度异常 ", "修改Block异常 ", "修改mask异常", "修改纹理异常 ", "修改cellType异常", "", "修改EditorMask异常"};
+  try {
+    // An index outside the grid answers false for every layer, so that no caller takes it for a write.
+    if (layer != CellLayer::Block) return UseCell(*_stage, layer, index, [&](auto& cell) { cell = value; });
+    // Nor does a block outside the grid go into the stored blocks.
+    if (index < 0 || index >= Data().xCount * Data().zCount) return false;
+    if (_stage->block) _stage->block->SetData(index, value);
+    return static_cast<bool>(_stage->block);
+  } catch (const std::exception& failure) {
+    Log::Error("{}{}", kFailures[static_cast<size_t>(layer)], failure.what());
+    return true;
+  }
 }
 
 void EditorModeLoadSceneData::LoadAll() {

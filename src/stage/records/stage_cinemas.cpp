@@ -6,8 +6,10 @@ namespace quorvel {
 namespace {
 
 template <class T>
-void Unshare(std::vector<Ref<T>>& entries) {
-  for (Ref<T>& entry : entries) entry = MakeRef<T>(*entry);
+void Unshare(OptionalList<Ref<T>>& entries) {
+  if (entries) {
+    for (Ref<T>& entry : *entries) entry = MakeRef<T>(*entry);
+  }
 }
 
 }  // namespace
@@ -34,8 +36,8 @@ Ref<StaticCinemaConfig> StaticCinemaConfig::CopyData() const {
 }
 
 bool StaticCinemaConfig::IsEmpty() const {
-  return triggers.empty() && preconditions.empty() && finishOthersIfPlay.empty() && playOthersIfFinish.empty() &&
-         finishOthersIfFinish.empty();
+  return Items(triggers).empty() && Items(preconditions).empty() && Items(finishOthersIfPlay).empty() &&
+         Items(playOthersIfFinish).empty() && Items(finishOthersIfFinish).empty();
 }
 
 void StageDataCinemaAsset::ExportData() {

@@ -37,11 +37,11 @@ struct StaticCinemaConfig : PlayCinemaConfig {
   Ref<StaticCinemaConfig> CopyData() const;
   bool IsEmpty() const;
 
-  std::vector<Ref<StaticCinemaTrigger>> triggers;
-  std::vector<Ref<PlayCinemaPrecondition>> preconditions;
-  std::vector<Ref<CinemaActionConfig>> finishOthersIfPlay;
-  std::vector<Ref<PlayCinemaConfig>> playOthersIfFinish;
-  std::vector<Ref<CinemaActionConfig>> finishOthersIfFinish;
+  OptionalList<Ref<StaticCinemaTrigger>> triggers;
+  OptionalList<Ref<PlayCinemaPrecondition>> preconditions;
+  OptionalList<Ref<CinemaActionConfig>> finishOthersIfPlay;
+  OptionalList<Ref<PlayCinemaConfig>> playOthersIfFinish;
+  OptionalList<Ref<CinemaActionConfig>> finishOthersIfFinish;
 };
 
 struct StageDataCinemaAsset final : EditorAssetBase {

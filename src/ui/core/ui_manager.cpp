@@ -2,6 +2,7 @@
 
 #include "core/instance_creator.h"
 #include "engine/base/log.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/material.h"
@@ -17,6 +18,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/rich_text.h"
+#include "graphics/cameras/scene_camera.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "ui/graphics/ui_raw_image.h"
@@ -25,7 +27,7 @@
 namespace quorvel {
 namespace {
 
-constexpr int kDepthBits = 24;
+constexpr int kBackgroundDepthBits = 32;
 
 /// Points a camera at another target while it lives.
 class Redirection {
@@ -73,6 +75,18 @@ void Render(const std::vector<Handle<Camera>>& sceneCameras) {
   for (const Handle<Camera>& camera : sceneCameras) camera->Render();
 }
 
+/// The properties of the background material.
+struct BackgroundIds {
+  PropertyId _mainTexID{"_MainTex"};
+  PropertyId _blurTexID{"_BlurTex"};
+  PropertyId _lerpID{"_Lerp"};
+};
+
+const BackgroundIds& Ids() {
+  static const BackgroundIds ids;
+  return ids;
+}
+
 template <Vec3 (UIManager::*kConvert)(Vec3)>
 void ConvertFloats(UIManager& self, float inX, float inY, float inZ, float& outX, float& outY, float& outZ) {
   const Vec3 out = (self.*kConvert)({inX, inY, inZ});
@@ -94,6 +108,7 @@ void UIBackground::OnLoaded(ResourceRequest2& request) {
   if (const Ref<Material> loaded = _anyAsset->material()) {
     _material = loaded->Copy();
     FillMaterial();
+    _material->SetFloat(Ids()._lerpID, _lerp);
   } else {
     std::exchange(_anyAsset, nullptr)->Release();
   }
@@ -109,22 +124,6 @@ void UIBackground::Release() {
   DoEnd();
 }
 
-namespace {
-
-/// The properties of the background material.
-struct BackgroundIds {
-  PropertyId _mainTexID{"_MainTex"};
-  PropertyId _blurTexID{"_BlurTex"};
-  PropertyId _lerpID{"_Lerp"};
-};
-
-const BackgroundIds& Ids() {
-  static const BackgroundIds ids;
-  return ids;
-}
-
-}  // namespace
-
 void UIBackground::Tick(float seconds) {
   _lerp += seconds;
   if (_material) _material->SetFloat(Ids()._lerpID, Clamp01(_lerp / _lerpLength));
@@ -134,7 +133,6 @@ void UIBackground::FillMaterial() {
   if (!_material) return;
   _material->SetTexture(Ids()._mainTexID, _background);
   _material->SetTexture(Ids()._blurTexID, _background);
-  Tick(0);
 }
 
 void UIBackground::Begin(TextureImage& image) {
@@ -149,7 +147,7 @@ void UIBackground::DoBegin(TextureImage& image) {
   if (!_background) {
     const Ref<RenderTexture> own = cameras.empty() ? nullptr : cameras.front()->target;
     const Vec2i size = own ? Vec2i(own->Width(), own->Height()) : Vec2i(Screen::Size());
-    _background = RenderTexture::Borrow(size.x, size.y, kDepthBits);
+    _background = RenderTexture::Borrow(size.x, size.y, kBackgroundDepthBits);
     _background->SetName(fmt::format("@Background_{0}x{1}", size.x, size.y));
   }
   if (!cameras.empty()) {
@@ -158,6 +156,7 @@ void UIBackground::DoBegin(TextureImage& image) {
   }
   _lerp = 0;
   FillMaterial();
+  _material->SetFloat(Ids()._lerpID, 0);
   const auto& resolutionRatio = UIHooks::Instance().resolutionRatio;
   const float ratio = resolutionRatio ? resolutionRatio() : 1;
   image.SetUvRect({0, 0, ratio, ratio});
@@ -241,15 +240,17 @@ void UIManager::BackgroundEnd(const Handle<UIRawImage>& image) {
 }
 
 Vec3 UIManager::WorldToScreenPoint(Vec3 pos) { return MainCamera()->WorldToViewport(pos) * Vec3(Screen::Size(), 1); }
-Vec3 UIManager::ScreenToWorldPoint(Vec3 screenPos) { return UICamera()->ScreenToWorld(screenPos); }
-Vec3 UIManager::ScreenPosToScreenPoint(Vec3 uiPos) { return UICamera()->WorldToScreen(uiPos); }
+// Without a UI camera the UI is an overlay, whose space is the screen's.
+Vec3 UIManager::ScreenToWorldPoint(Vec3 screenPos) {
+  return UICamera() ? UICamera()->ScreenToWorld(screenPos) : screenPos;
+}
+Vec3 UIManager::ScreenPosToScreenPoint(Vec3 uiPos) { return UICamera() ? UICamera()->WorldToScreen(uiPos) : uiPos; }
 
 void UIManager::SetCustomHTMLColorList(const std::vector<std::string>& luaNameList,
                                        const std::vector<std::string>& luaColorList) {
-  RichText::ForgetDefinedColors();
-  for (size_t index = 0; index < std::min(luaNameList.size(), luaColorList.size()); ++index) {
-    if (const auto color = RichText::ParseColor(luaColorList[index])) RichText::DefineColor(luaNameList[index], *color);
-  }
+  // The n-th name stands for the n-th colour as it is spelt; names of earlier lists stay.
+  for (size_t index = 0; index < std::min(luaNameList.size(), luaColorList.size()); ++index)
+    RichText::DefineColorSpelling(luaNameList[index], luaColorList[index]);
 }
 
 void UIManager::GetPhoto(int screenW, int /*screenH*/, int texW, int texH, int type, const PhotoCallback& callBack,
@@ -264,7 +265,7 @@ void UIManager::GetPhoto(int screenW, int /*screenH*/, int texW, int texH, int t
       break;
     case GetPhotoType::EngineScreen:
       Log::Info("imageSizeRate__:{}", static_cast<float>(texW) / screenW);
-      Screen::SaveScreenshot(textureName);
+      ScreenShot_byEngine(callBack, textureName, 1);
       break;
   }
 }
@@ -285,7 +286,7 @@ bool UIManager::ScreenShot_UICamera(const PhotoCallback& callback, int w, int h,
 Ref<ImageTexture> UIManager::CaptureScene(int width, int height, const Handle<Camera>& overlay) const {
   const std::vector<Handle<Camera>> cameras = SceneCameras();
   if (cameras.empty()) return nullptr;
-  const Film scene(width, height, kDepthBits), result(width, height, kDepthBits);
+  const Film scene(width, height, SceneCamera::DEPTH_FORMAT), result(width, height, SceneCamera::DEPTH_FORMAT);
   const Redirection first(cameras.front(), scene.Target()), last(cameras.back(), result.Target());
   Render(cameras);
   if (overlay) {
@@ -311,7 +312,10 @@ bool UIManager::ScreenShot_AllCameras(const Callback<void(Ref<ImageTexture>)>& c
 }
 
 bool UIManager::ScreenShot_byEngine(const PhotoCallback&, const std::string& textureName, float /*imageSizeRate*/) {
-  Screen::SaveScreenshot(textureName);
+  // The name comes from a script; a relative one lies in the persistent data, as on a phone.
+  if (const std::optional<std::string> owned = Folders::OwnedPath(textureName, PathUse::Write)) {
+    Screen::SaveScreenshot(*owned);
+  }
   return true;
 }
 
@@ -322,7 +326,7 @@ void ScreenCavasCameraSetter::OnFirstFrame() {
 
 void DescribeUIManager(reflect::Registry& types) {
   using Photo = UIManager::GetPhotoType;
-  types.Enum<Photo::UICamera, Photo::MainCamera3D, Photo::EngineScreen>("GetPhotoType");
+  types.Enum<Photo::UICamera, Photo::MainCamera3D, Photo::EngineScreen>("UIManager.GetPhotoType");
   types.Class<ScreenCavasCameraSetter, Component>("ScreenCavasCameraSetter");
   types.Class<UIManager, Component>("UIManager")
       .StaticProperty("Instance", &UIManager::Instance)

@@ -102,7 +102,7 @@ void DescribeHelpers(reflect::Registry& types) {
         const Vec3 value = tween ? tween->value() : kZero;
         x = value.x, y = value.y, z = value.z;
       });
-  types.StaticClass("TweenHelper")
+  types.StaticClass("Framework.LuaCallUtil.TweenHelper")
       .StaticMethod("Play", &Replay, Defaults(nullptr))
       .StaticMethod("TweenImageFillAmoutPlayFarword", &ReplayFill, Defaults(nullptr));
 }

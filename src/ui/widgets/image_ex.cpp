@@ -1,5 +1,8 @@
 #include "ui/widgets/image_ex.h"
 
+#include <cstdint>
+#include <span>
+
 #include "core/game_hooks.h"
 #include "engine/base/math/color.h"
 #include "engine/reflect/registry.h"
@@ -66,14 +69,15 @@ void ImageEx::OnPopulateMesh(WidgetMesh& mesh) {
       return AddSliced(mesh, image_shapes::Inset(whole, activePaddingEx()), Vec4(1), uv,
                        m_typeEx != Ring && FillsCenter());
     case Two:
-    case SlicedTwo:
-      return AddMirrored(mesh, {0, 1}, false, m_typeEx != Two);
     case TwoLR:
-    case SlicedTwoLR:
-      return AddMirrored(mesh, {1, 0}, false, m_typeEx != TwoLR);
     case Four:
+      return AddMirroredSprite(mesh);
+    case SlicedTwo:
+      return AddMirrored(mesh, {0, 1}, false, true);
+    case SlicedTwoLR:
+      return AddMirrored(mesh, {1, 0}, false, true);
     case SlicedFour:
-      return AddMirrored(mesh, {1, 1}, false, m_typeEx != Four);
+      return AddMirrored(mesh, {1, 1}, false, true);
     case Two_U_TD:
     case SlicedTwo_U_TD:
       return AddMirrored(mesh, {0, 1}, true, m_typeEx != Two_U_TD);
@@ -93,6 +97,51 @@ void ImageEx::AddSliced(WidgetMesh& mesh, const Rect& area, Vec4 keptBorders, co
   const Vec2 texel = sprite.OuterUv().Size() / glm::max(sprite.area.Size(), Vec2(1));
   image_shapes::AddSliced(mesh, area, border * sprite.UnitsPerTexel(), uv,
                           image_shapes::Inset(uv, border * Vec4(texel, texel)), fillCenter, Color32::From(GetColor()));
+}
+
+namespace {
+
+// A corner of a mirrored picture: its column and row (0 the low edge, 1 the middle line, 2 the high edge) and which of
+// the sprite's texture coordinates it takes (0 the low one, 1 the high one, 2 the one pulled in at the seam).
+struct MirrorCorner {
+  uint8_t column, row, u, v;
+};
+struct MirrorShape {
+  std::span<const MirrorCorner> corners;
+  std::span<const uint32_t> triangles;
+};
+
+constexpr MirrorCorner kTwoCorners[] = {{0, 0, 0, 1}, {0, 1, 0, 2}, {0, 2, 0, 1},
+                                        {2, 2, 1, 1}, {2, 1, 1, 2}, {2, 0, 1, 1}};
+constexpr uint32_t kTwoTriangles[] = {0, 1, 4, 4, 5, 0, 1, 2, 3, 3, 4, 1};
+constexpr MirrorCorner kTwoLRCorners[] = {{0, 0, 0, 0}, {0, 2, 0, 1}, {1, 2, 2, 1},
+                                          {2, 2, 0, 1}, {2, 0, 0, 0}, {1, 0, 2, 0}};
+constexpr uint32_t kTwoLRTriangles[] = {0, 1, 2, 2, 5, 0, 5, 2, 3, 3, 4, 5};
+constexpr MirrorCorner kFourCorners[] = {{0, 0, 0, 1}, {0, 1, 0, 2}, {0, 2, 0, 1}, {1, 2, 2, 1}, {2, 2, 0, 1},
+                                         {2, 1, 0, 2}, {2, 0, 0, 1}, {1, 0, 2, 1}, {1, 1, 2, 2}};
+constexpr uint32_t kFourTriangles[] = {0, 1, 8, 8, 7, 0, 1, 2, 3, 3, 8, 1, 8, 3, 4, 4, 5, 8, 7, 8, 5, 5, 6, 7};
+
+}  // namespace
+
+// The sprite's outer edges go to the picture's outer edges and its inner edge, pulled in by the seam offset, to the
+// middle lines.
+void ImageEx::AddMirroredSprite(WidgetMesh& mesh) const {
+  const MirrorShape shape = m_typeEx == TypeEx::Two     ? MirrorShape{kTwoCorners, kTwoTriangles}
+                            : m_typeEx == TypeEx::TwoLR ? MirrorShape{kTwoLRCorners, kTwoLRTriangles}
+                                                        : MirrorShape{kFourCorners, kFourTriangles};
+  const Vec2 centre = GetRectTransform()->LocalRect().Center();
+  const Vec2 half = DrawingDimensions(KeepsAspect()).Size() / 2.0f;
+  const Rect uv = ShownSprite()->OuterUv();
+  const Vec2 pull = 2.0f * m_pixelOffsizeEx / PaddedSize();
+  const float xs[] = {centre.x - half.x, centre.x, centre.x + half.x};
+  const float ys[] = {centre.y - half.y, centre.y, centre.y + half.y};
+  const float us[] = {uv.x, uv.XMax(), uv.XMax() - pull.x};
+  const float vs[] = {uv.y, uv.YMax(), uv.y + pull.y};
+  const Color32 color = Color32::From(GetColor());
+  const auto first = static_cast<uint32_t>(mesh.vertices.size());
+  for (const MirrorCorner& corner : shape.corners)
+    mesh.AddVertex({xs[corner.column], ys[corner.row], 0}, color, {us[corner.u], vs[corner.v]});
+  for (const uint32_t index : shape.triangles) mesh.indices.push_back(first + index);
 }
 
 // `halves` is 1 on each axis that is halved. The sprite lies at the upper left, with its seams to the right and below.

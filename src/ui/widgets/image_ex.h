@@ -62,6 +62,8 @@ class ImageEx : public SpriteImage {
   Vec2 PaddedSize() const;
   /// The rectangle without the padding's share.
   Rect DrawingDimensions(bool keepAspect) const;
+  /// The mirrored kinds "Two", "TwoLR" and "Four".
+  void AddMirroredSprite(WidgetMesh& mesh) const;
   void AddMirrored(WidgetMesh& mesh, Vec2 halves, bool turned, bool sliced) const;
   void AddSliced(WidgetMesh& mesh, const Rect& area, Vec4 keptBorders, const Rect& uv, bool fillCenter) const;
 

@@ -215,7 +215,7 @@ void DescribeLayoutHelpers(reflect::Registry& types) {
       .StaticMethod("GetSelectIndex", [](DropDown& dropdown) { return dropdown.Value(); })
       .StaticMethod("SetSelectIndex", &SetSelectIndex)
       .StaticMethod("GetDropdownDefaultItem", &GetDropdownDefaultItem);
-  types.StaticClass("UIRawImageHelper")
+  types.StaticClass("Framework.LuaCallUtil.UIRawImageHelper")
       .StaticMethod("SetUV",
                     [](UIRawImage& image, float x, float y, float z, float w) {
                       image.RawImage()->SetUvRect({x, y, z, w});

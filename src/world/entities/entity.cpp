@@ -1,5 +1,6 @@
 #include "world/entities/entity.h"
 
+#include "core/diagnostics/profiling.h"
 #include "core/pool.h"
 #include "engine/physics/character_mover.h"
 #include "engine/scene/scene_object.h"
@@ -74,11 +75,21 @@ Entity::~Entity() = default;
 void Entity::Dispose() {
   if (std::exchange(_disposed, true)) return;
   const Ref<Entity> self(this);
-  Guarded([&] { _DoDispose(); });
-  --EntityCount;
-  _onLodChanged = nullptr;
-  const Ref<MovableObject> node = std::exchange(_node, nullptr);
-  if (node->IsNotDisposed()) Global<MovableObjectPool>().Recycle(node);
+  const ProfileScope scope(ProfileScope::Record("Entity.Dispose"));
+  const auto release = [&] {
+    --EntityCount;
+    _onLodChanged = nullptr;
+    const Ref<MovableObject> node = std::exchange(_node, nullptr);
+    if (node->IsNotDisposed()) Global<MovableObjectPool>().Recycle(node);
+  };
+  try {
+    _DoDispose();
+  } catch (...) {
+    // The failure is the caller's to report; the node still goes back to its pool.
+    release();
+    throw;
+  }
+  release();
 }
 
 void Entity::Tick(float deltaTime) {

@@ -39,6 +39,7 @@ Ref<Entity> EntityManager::CreateEntity(int64_t id) {
     Console::Error::WriteLine(failure.what());
   }
   if (isRegistered) return entity;
+  // An entity that no manager holds could never be destroyed by its id, so it goes at once.
   if (entity) entity->Dispose();
   return nullptr;
 }

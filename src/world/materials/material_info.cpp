@@ -1,5 +1,6 @@
 #include "world/materials/material_info.h"
 
+#include "core/console.h"
 #include "core/engine_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -95,8 +96,9 @@ void MaterialInfo::TakeTemplate() {
 }
 
 void MaterialInfo::OnMatTemleteLoaded(const Ref<Material>& loaded) {
+  if (!loaded) return Console::Warning::WriteLine("MaterialInfo::OnMatTemleteLoaded faild");
   m_MatTemplete = loaded;
-  if (!_mRenderController || !_mRenderController->GetRenderer()) {
+  if (!_mRenderController || _mRenderController->OriginMaterials().empty()) {
     return Log::Warning("MaterialInfo::Apply _mRenderController.OriginMaterials is null");
   }
   if (m_MatType > EMaterialType::Complete) return;

@@ -247,7 +247,12 @@ void RendererController::CopyMaterialProperty(int index, std::string_view proper
 
 void RendererController::SetMaterialRenderQueue(int index, int renderQueue) {
   if (!_renderer || index >= std::ssize(_renderer->SharedMaterials())) return;
+  const std::vector<Ref<Material>> shared = _renderer->SharedMaterials();
   const std::vector<Ref<Material>>& materials = _renderer->OwnMaterials();
+  // The copies stand in for the captured origins that they copy, so that the next rebuild keeps the queue.
+  for (size_t i = 0; i < std::min(m_OriginMaterials.size(), shared.size()); ++i) {
+    if (m_OriginMaterials[i] == shared[i]) m_OriginMaterials[i] = materials[i];
+  }
   Material& material = *At(materials, index);
   renderQueueCatch.resize(std::max(renderQueueCatch.size(), materials.size()));
   renderQueueCatch[index] = material.Queue();

@@ -76,7 +76,8 @@ void ResBehavior::Unload() {
   }
   _path.clear();
   trailRendererController = nullptr;
-  // The instance goes to its next user, whom nothing here may reach.
+  // The instance goes to its next user, whom nothing here may reach: the physics controller holds its colliders.
+  // Commands until the next load are therefore recorded and replayed on the new instance.
   Manifest.Reset();
   if (_physics) _physics->DestroyController();
   if (_animator) _animator->DestroyController();

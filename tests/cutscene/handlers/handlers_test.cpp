@@ -59,7 +59,10 @@ package.loaded["GamePlay.Cinema.CinemaLogicJump"] = {
     for _, name in ipairs({"StartMonitorGatherItem", "StartMonitorCommitedTask", "StartMonitorNPCDeath",
         "JumpInstantlyIfHasItem", "JumpInstantlyIfNpcDied", "CancelMonitorGatherItem", "CancelMonitorCommitedTask",
         "CancelMonitorNPCDeath"}) do
-      jump[name] = function(self, event) note(name .. " " .. event.tagName .. " " .. event.param1) end
+      jump[name] = function(self, event)
+        note(name .. " " .. event.tagName .. " " .. event.param1)
+        event.param2 = event.param2 + 1
+      end
     end
     jump.release = function(self) note("release " .. self.unit.name) end
     return jump
@@ -622,15 +625,17 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
 
   // Logic jumps: a method for each watched type, none for accepted tasks, and no cancel for the instant checks.
   LogicJumpController& jumps = On<LogicJumpController>();
-  LogicJumpController::Event event;
-  event.tagName = "gate";
-  event.param1 = 4;
+  const auto event = MakeRef<LogicJumpController::Event>();
+  event->tagName = "gate";
+  event->param1 = 4;
   for (const auto type : {LogicJumpType::GATHER_ITEM, LogicJumpType::ACCEPT_TASK, LogicJumpType::CHECK_HAS_ITEM}) {
     jumps.OnSetLogicJump.Raise(type, event);
     jumps.OnCancelLogicJump.Raise(type, event);
   }
   EXPECT_EQ(Lua<std::string>("return TakeCalls()"),
             "StartMonitorGatherItem gate 4; CancelMonitorGatherItem gate 4; JumpInstantlyIfHasItem gate 4");
+  // The scripts are handed the event itself.
+  EXPECT_EQ(event->param2, 3);
 
   // Key-frame animations: by mode and type; an empty path does nothing.
   KeyFramePlayAnimController& anims = On<KeyFramePlayAnimController>();

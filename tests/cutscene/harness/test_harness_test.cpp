@@ -138,10 +138,14 @@ TEST_F(TestHarness, TheTestCharacterWalksWithTheCameraPitchAndLetsGoOfTheMapperW
   targets.clear();
   gate->OnCollectingTargetFunc.Raise(0, targets);
   EXPECT_TRUE(targets.empty());
-  // In the editing tool a trigger hands itself to the test character at play start.
+  // In the editing tool a trigger hands itself to the test character at play start, whatever its object's name.
+  walker->GetSceneObject()->SetName("Walker");
   InstallCinemaTestHarness();
   plugins::ShapeTriggerBase::OnEditorPlay(*gate, true);
   EXPECT_EQ(walker->Triggers().size(), 1u);
+  plugins::ShapeTriggerBase::OnEditorPlay(*gate, false);
+  EXPECT_TRUE(walker->Triggers().empty());
+  plugins::ShapeTriggerBase::OnEditorPlay(*gate, true);
 
   Destroy(walker->GetSceneObject());
   Step();

@@ -75,7 +75,7 @@ TEST_F(RenderProfilerTest, AWholePassReportsEachPatchThriceAndPutsEverythingBack
   EXPECT_TRUE(Settings() == before);
   EXPECT_EQ(SceneRenderProfiler::ProfileFrame::HeaderString(),
             "nodeID\tpos\tbatches\ttris\tverts\tshadowCaster\tusedTextureCount\tusedTextureMemorySize");
-  EXPECT_EQ(SceneRenderProfiler::ProfileFrame(7, {1, 2, 3}).ToString(), "7\t(1, 2, 3)\t0\t0\t0\t0\t0\t0");
+  EXPECT_EQ(SceneRenderProfiler::ProfileFrame(7, {1, 2, 3}).ToString(), "7\t(1.0, 2.0, 3.0)\t0\t0\t0\t0\t0\t0");
 }
 
 TEST_F(RenderProfilerTest, StoppingReportsNoMoreButStillRestores) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/files.h"
@@ -49,6 +50,55 @@ TEST_F(PlatformTest, DeletingAnExpansionFileLeavesTheInstallationWhole) {
   EXPECT_EQ(files::ReadText(delivered), "data");
   EXPECT_TRUE(files::Remove(delivered));
   EXPECT_TRUE(files::IsFile(original));
+}
+
+TEST_F(PlatformTest, APathFromOutsideStaysInTheGameFoldersAndTheInstalledGameIsReadOnly) {
+  folder.Write("content/buildin/shipped", "shipped");
+  Use("content");
+  const std::string home = Folders::PersistentData(), content = Folders::Content();
+  folder.Write("home/gamedata/a.txt", "a");
+  const std::string victim = folder.Write("outside/victim", "victim");
+  std::filesystem::create_symlink(folder.Path("outside"), home + "/out");
+  std::filesystem::create_symlink(folder.Path("outside/new"), home + "/dangling");
+  std::filesystem::create_symlink("loop", home + "/loop");
+  std::filesystem::create_symlink("gamedata", home + "/inner");
+
+  using enum PathUse;
+  const std::string a = home + "/gamedata/a.txt";
+  const struct {
+    std::string path;
+    PathUse use;
+    std::optional<std::string> owned;
+  } kCases[] = {
+      {"gamedata/a.txt", Read, a},
+      {"gamedata/a.txt", Write, a},
+      {"./gamedata//a.txt", Write, a},
+      {home + "/gamedata/./x/../a.txt", Write, a},
+      {"inner/a.txt", Write, home + "/inner/a.txt"},
+      {"", Read, home},
+      {"buildin/shipped", Read, home + "/buildin/shipped"},
+      {content + "/buildin/shipped", Read, content + "/buildin/shipped"},
+      {"buildin/shipped", Write, std::nullopt},
+      {content + "/buildin/shipped", Write, std::nullopt},
+      {victim, Read, std::nullopt},
+      {home + "/../outside/victim", Read, std::nullopt},
+      {"../outside/victim", Write, std::nullopt},
+      {"gamedata/../../outside/victim", Write, std::nullopt},
+      {"gamedata\\..\\..\\outside\\victim", Write, std::nullopt},
+      {home + "x/victim", Read, std::nullopt},
+      {"/", Read, std::nullopt},
+      {std::string("gamedata/a.txt\0x", 16), Write, std::nullopt},
+      {"out/victim", Read, std::nullopt},
+      {"dangling", Write, std::nullopt},
+      {"loop", Read, std::nullopt},
+  };
+  int refused = 0;
+  for (const auto& [path, use, owned] : kCases) {
+    EXPECT_EQ(Folders::OwnedPath(path, use), owned) << path << (use == Read ? " to read" : " to write");
+    refused += !owned;
+  }
+  EXPECT_EQ(log.TakeErrors("is refused"), refused);
+  EXPECT_FALSE(files::IsFile(folder.Path("outside/new")));
 }
 
 TEST_F(PlatformTest, PreferencesSurviveAKill) {

@@ -248,6 +248,12 @@ TEST_F(ManagerTest, TheEditorLoaderAsksTheHost) {
   StartResources().AddLoader(MakeRef<EditorDistributedAssetLoader>());
   EXPECT_EQ(Load("notes.txt")->As<TextAsset>()->Text(), "Assets/notes.txt");
   EXPECT_FALSE(Load("other.txt"));
+
+  const auto loader = MakeRef<EditorDistributedAssetLoader>();
+  const Ref<RequestBase> request = loader->CreateRequest("notes.txt");
+  loader->Release();
+  EXPECT_FALSE(request.As<IAnyAssetRequest>()->ToAnyAsset());
+  EXPECT_EQ(log.TakeErrors("EditorDistributedAssetRequest::ToAnyAsset() _innerManager is null"), 1);
 }
 
 TEST_F(ManagerTest, ASingleBundleIsClosedWhenItsAssetExpires) {

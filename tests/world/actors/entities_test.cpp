@@ -58,6 +58,19 @@ TEST_F(WorldTest, AnEntityThatCouldNotBeRegisteredIsDisposed) {
   EXPECT_EQ(log.TakeErrors("refused"), 2);
 }
 
+TEST_F(WorldTest, AFailedDisposalReachesTheCallerAndStillReleasesTheEntity) {
+  struct Failing : Entity {
+    void _DoDispose() override { Fail("stuck"); }
+  };
+  const int before = Entity::EntityCount;
+  const Ref<Failing> entity = MakeRef<Failing>();
+  EXPECT_THROW(entity->Dispose(), std::exception);
+  EXPECT_EQ(Entity::EntityCount, before);
+  EXPECT_FALSE(entity->GetMovableObject());
+  EXPECT_EQ(log.TakeErrors("stuck"), 0);
+  EXPECT_NO_THROW(entity->Dispose());
+}
+
 TEST_F(WorldTest, AnEntityMeasuresItsLevelsFromItsNodeWhileItHasOne) {
   const Ref<Entity> kept = World::Current()->CreateEntity(World::ACTOR, 1);
   const Ref<Entity> disposed = World::Current()->CreateEntity(World::ACTOR, 2);

@@ -60,6 +60,16 @@ TEST_F(Materials, APartialRevertKeepsTheOtherLayers) {
   }
 }
 
+TEST_F(Materials, ARendererWithoutMaterialsTakesNoLayer) {
+  const Ref<Model> hero = Loaded(kHero);
+  const Handle<Renderer> body = FirstRenderer(*hero);
+  body->SetSharedMaterials({});
+  hero->SetMaterial("a.mat", -1, Attach);
+  Settle();
+  EXPECT_TRUE(body->SharedMaterials().empty());
+  EXPECT_TRUE(log.Contains("MaterialInfo::Apply _mRenderController.OriginMaterials is null"));
+}
+
 TEST_F(Materials, AMarkedMaterialRefusesLayers) {
   const Ref<Model> hero = Loaded(kHero);
   FirstRenderer(*hero)->OwnMaterial()->SetInt("NO_USE_MATERIAL_EFFECT", 1);
@@ -97,6 +107,19 @@ TEST_F(Materials, ARevertRestoresTheQueueFromBeforeTheLatestChange) {
   EXPECT_EQ(FirstRenderer(*hero)->SharedMaterial()->Queue(), 2500);
   hero->SetMaterialRenderQueue(-1, 3000, false);
   EXPECT_EQ(log.TakeErrors(), 1);
+}
+
+TEST_F(Materials, AQueueSetWhileALayerLoadsStaysWhenTheLayerShows) {
+  const Ref<Model> hero = Loaded(kHero);
+  const int before = FirstRenderer(*hero)->SharedMaterial()->Queue();
+  hero->SetMaterial("a.mat", -1, Attach);
+  hero->SetMaterialRenderQueue(0, 3100, false);
+  Settle();
+  EXPECT_EQ(Marks(*hero), (std::vector{0, 1}));
+  EXPECT_EQ(FirstRenderer(*hero)->SharedMaterial()->Queue(), 3100);
+  hero->RevertMaterial(RevertType::All);
+  EXPECT_EQ(Marks(*hero), std::vector{0});
+  EXPECT_EQ(FirstRenderer(*hero)->SharedMaterial()->Queue(), before);
 }
 
 TEST_F(Materials, SavedValuesAndHairColoursWaitForTheLoad) {

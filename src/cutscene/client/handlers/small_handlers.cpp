@@ -150,13 +150,14 @@ std::string_view CinemaLogicJumpBehaviour::CancelMethod(LogicJumpType type) {
   }
 }
 
-void CinemaLogicJumpBehaviour::_OnSetLogicJump(LogicJumpType type, const plugins::LogicJumpController::Event& event) {
+void CinemaLogicJumpBehaviour::_OnSetLogicJump(LogicJumpType type,
+                                               const Ref<plugins::LogicJumpController::Event>& event) {
   const std::string_view method = SetMethod(type);
   if (_logicJump && !method.empty()) CallScript(_logicJump, method, _logicJump, event);
 }
 
 void CinemaLogicJumpBehaviour::_OnCancelLogicJump(LogicJumpType type,
-                                                  const plugins::LogicJumpController::Event& event) {
+                                                  const Ref<plugins::LogicJumpController::Event>& event) {
   const std::string_view method = CancelMethod(type);
   if (_logicJump && !method.empty()) CallScript(_logicJump, method, _logicJump, event);
 }

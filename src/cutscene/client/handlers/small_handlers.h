@@ -77,8 +77,8 @@ class CinemaLogicJumpBehaviour final : public CinemaBehaviourHandler {
   static std::string_view CancelMethod(plugins::LogicJumpType type);
 
  private:
-  void _OnSetLogicJump(plugins::LogicJumpType type, const plugins::LogicJumpController::Event& event);
-  void _OnCancelLogicJump(plugins::LogicJumpType type, const plugins::LogicJumpController::Event& event);
+  void _OnSetLogicJump(plugins::LogicJumpType type, const Ref<plugins::LogicJumpController::Event>& event);
+  void _OnCancelLogicJump(plugins::LogicJumpType type, const Ref<plugins::LogicJumpController::Event>& event);
 
   Handle<plugins::LogicJumpController> _controller;
   ScriptTable _luaCinemaUnit;

@@ -59,4 +59,17 @@ struct DisplayNameAttribute {
   std::string label;
 };
 
+/// Placeholders that an editor's handlers of these controllers stand in for; the game makes none.
+namespace EditorUse {
+struct AttachActorEditorHandler {
+  AttachActorEditorHandler() = default;
+};
+struct ClientActorControllerEditorHandler {
+  ClientActorControllerEditorHandler() = default;
+};
+struct ClientTargetEditorHandler {
+  ClientTargetEditorHandler() = default;
+};
+}  // namespace EditorUse
+
 }  // namespace quorvel::cinema

@@ -9,30 +9,35 @@ void CinemaBehaviour::Init(const Ref<CinemaUnit>& cinemaUnit) {
   mCinemaUnit = cinemaUnit;
   OnInternalInit();
   if (!mCinemaUnit) return;
-  OnEvtUnreg();
-  OnCmdUnReg();
-  OnCmdReg();
-  OnEvtReg();
+  Unregister();
+  Register();
   CinemaBehaviourManager::Inst().Add(mCinemaUnit, *this);
 }
 
-void CinemaBehaviour::OnEnable() {
-  if (!mCinemaUnit) return;
+void CinemaBehaviour::Register() {
   OnCmdReg();
   OnEvtReg();
+  _registered = true;
+}
+
+void CinemaBehaviour::Unregister() {
+  OnEvtUnreg();
+  OnCmdUnReg();
+  _registered = false;
+}
+
+void CinemaBehaviour::OnEnable() {
+  if (mCinemaUnit && !_registered) Register();
 }
 
 void CinemaBehaviour::OnDisable() {
-  if (!mCinemaUnit) return;
-  OnEvtUnreg();
-  OnCmdUnReg();
+  if (mCinemaUnit && _registered) Unregister();
 }
 
 void CinemaBehaviour::OnDestroy() {
   if (!mCinemaUnit) return;
   CinemaBehaviourManager::Inst().Remove(mCinemaUnit, *this);
-  OnEvtUnreg();
-  OnCmdUnReg();
+  Unregister();
   OnInternalFini();
   mCinemaUnit = nullptr;
 }

@@ -31,8 +31,14 @@ class CinemaBehaviour : public Component {
   void OnDestroy() override;
 
  private:
+  void Register();
+  void Unregister();
+
   // Owning, because the component is destroyed at the end of the frame in which the game lets go of the unit.
   Ref<CinemaUnit> mCinemaUnit;
+  /// Binding registers, and so does enabling: content bound while hidden and then shown would hold each command and
+  /// event twice and answer each of them twice.
+  bool _registered = false;
 };
 
 /// The controllers of every cutscene, by unit and exact class.

@@ -28,20 +28,26 @@ bool CinemaBundle::Load(std::string_view cinemaName, Callback<void(const Bytes&)
 
 void CinemaBundle::OnLoadCallback(const Ref<IRes>& res) {
   mRes = res;
-  const ScopeExit release([this] { Guarded([this] { Destroy(); }); });
-  const bool isLoaded = res->isValid() && res->asset();
-  const Ref<CinemaDataAsset> package = res->asset().As<CinemaDataAsset>();
-  if (!isLoaded || !package) {
-    error = (isLoaded ? "客户端加载动画文件格式错误" : "客户端加载动画文件失败:") + res->path();
+  if (!res->isValid() || !res->asset()) {
+    error = "客户端加载动画文件失败:" + res->path();
+    Log::Info("{}", error);
+    return Destroy();
+  }
+  mDataAsset = res->asset().As<CinemaDataAsset>();
+  if (!mDataAsset) {
+    error = "客户端加载动画文件格式错误" + res->path();
+    Destroy();
     return Log::Info("{}", error);
   }
-  for (const CinemaAssetItem& item : package->mAssetList) mAssetTable.Set(item.mPath, item.mObj);
+  for (const CinemaAssetItem& item : mDataAsset->mAssetList) mAssetTable.Set(item.mPath, item.mObj);
   try {
-    if (OnLoadFinish) OnLoadFinish(package->mData);
+    if (OnLoadFinish) OnLoadFinish(mDataAsset->mData);
   } catch (const std::exception& failure) {
     error = fmt::format("客户端解析动画文件失败{}\n{}", res->path(), failure.what());
     Log::Error("{}", error);
   }
+  OnLoadFinish = nullptr;
+  ReleaseRes(std::exchange(mRes, nullptr));
 }
 
 Ref<EngineObject> CinemaBundle::LoadAsset(const AssetData& assetData) {
@@ -51,6 +57,7 @@ Ref<EngineObject> CinemaBundle::LoadAsset(const AssetData& assetData) {
 
 void CinemaBundle::Destroy() {
   OnLoadFinish = nullptr;
+  mDataAsset = nullptr;
   ReleaseRes(std::exchange(mRes, nullptr));
 }
 

@@ -39,6 +39,7 @@ class CinemaBundle : public Object {
  private:
   Ref<IRes> mRes;
   Callback<void(const Bytes&)> OnLoadFinish;
+  Ref<CinemaDataAsset> mDataAsset;
   StringMap<Ref<EngineObject>> mAssetTable;
 };
 

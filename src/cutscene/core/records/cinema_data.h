@@ -16,6 +16,7 @@ class AssetData : public StreamDataBase {
  public:
   int TypeId() const override { return DataType::ASSET; }
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mPath); }
 
   /// Calls back once, also when the load fails, unless `UnLoad` comes first.
   virtual void Load(Callback<void(AssetData&)> callback);
@@ -46,6 +47,7 @@ class ResData : public StreamDataBase {
   ResData();
   int TypeId() const override { return DataType::RES; }
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mID) ^ (mAssetData ? mAssetData->Hash() : 0); }
 
   int Id() const { return mID; }
   void SetId(int id);
@@ -65,6 +67,7 @@ class ActorData : public StreamDataBase {
  public:
   int TypeId() const override { return DataType::ACTOR; }
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mName) ^ FieldHash(mLoadLevel) ^ (mResData ? mResData->Hash() : 0); }
 
   std::string mName;
   /// Loaded only when the game's actor load level is at least this.

@@ -1,20 +1,25 @@
 #include "cutscene/core/records/extern_data.h"
 
+#include "engine/render/assets/property_set.h"
 #include "engine/render/scene/renderer.h"
 
 namespace quorvel::cinema {
 
 template <class T>
 void MaterialProperty<T>::ApplyProperty(std::span<const Handle<Renderer>> renderers) const {
+  if (!_propertyDict) return;
   for (const Handle<Renderer>& renderer : renderers) {
-    if (!renderer) continue;
-    if constexpr (std::is_same_v<T, Color>) {
-      renderer->Properties().SetColor(name, value);
-    } else {
-      renderer->Properties().SetFloat(name, value);
-    }
+    if (renderer && *_propertyDict) (*_propertyDict)(renderer->Properties(), name, value);
   }
 }
+
+CinemaExternDataMaterial::MatColor::MatColor()
+    : MaterialProperty(
+          [](PropertySet& block, const std::string& name, const Color& value) { block.SetColor(name, value); }) {}
+
+CinemaExternDataMaterial::MatFloat::MatFloat()
+    : MaterialProperty(
+          [](PropertySet& block, const std::string& name, const float& value) { block.SetFloat(name, value); }) {}
 
 template struct MaterialProperty<Color>;
 template struct MaterialProperty<float>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/base/math/color.h"
 
 namespace quorvel {
+class PropertySet;
 class Renderer;
 }  // namespace quorvel
 
@@ -16,10 +18,22 @@ namespace quorvel::cinema {
 /// A shader value that is set on renderers and leaves their shared materials alone.
 template <class T>
 struct MaterialProperty {
+  /// Sets the property `name` of a renderer's block; none writes nothing.
+  using Writer = void (*)(PropertySet& block, const std::string& name, const T& value);
+
+  MaterialProperty() = default;
+  /// Becomes the writer of every entry of `T`.
+  explicit MaterialProperty(Writer action) { _propertyDict = action; }
+
+  /// Without a writer for `T`, ever given, no renderer is touched.
   void ApplyProperty(std::span<const Handle<Renderer>> renderers) const;
 
   std::string name;
   T value{};
+
+ protected:
+  /// At most the writer for `T`; shared by every entry of `T`.
+  static inline std::optional<Writer> _propertyDict;
 };
 
 enum class CinemaExternDataType { None, UI, Operation, Material, Common, SelectScene, CinemaGroup };
@@ -65,8 +79,12 @@ struct CinemaExternDataCinemaGroup : ExternKind<CinemaExternDataType::CinemaGrou
 };
 
 struct CinemaExternDataMaterial : ExternKind<CinemaExternDataType::Material> {
-  using MatColor = MaterialProperty<Color>;
-  using MatFloat = MaterialProperty<float>;
+  struct MatColor : MaterialProperty<Color> {
+    MatColor();
+  };
+  struct MatFloat : MaterialProperty<float> {
+    MatFloat();
+  };
 
   std::string ToString() const;
 

@@ -17,6 +17,7 @@ class ParamData : public StreamDataBase {
   virtual Ref<ParamData> DeepCopy() const { return MakeRef<ParamData>(*this); }
   /// The curve and `mUsedOriginValue` take no part.
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mIsBetween); }
 
   /// The segment blends towards the next key, along `mCurve`.
   bool mIsBetween = false;
@@ -58,6 +59,12 @@ class ParamKind : public Base {
   bool Equals(const StreamDataBase& other) const override {
     const auto* same = dynamic_cast<const Self*>(&other);
     return same && Base::Equals(other) && Self::Fields(Me()) == Self::Fields(*same);
+  }
+
+  size_t Hash() const override {
+    size_t hash = Base::Hash();
+    std::apply([&](const auto&... fields) { ((hash ^= FieldHash(fields)), ...); }, Self::Fields(Me()));
+    return hash;
   }
 
  protected:
@@ -139,6 +146,7 @@ class ComponentParamData : public ParamKind<ComponentParamData, ParamData, DataT
 
   void SetData(const ParamData& other) override;
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return ParamKind::Hash() ^ FieldHash(mDataList); }
 
   /// Copies share it, and it is compared by identity.
   std::shared_ptr<List> mDataList = std::make_shared<List>();
@@ -164,6 +172,7 @@ class KeyFrameData : public StreamDataBase {
 
   int TypeId() const override { return DataType::KEYFRAME; }
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mFrameIdx) ^ (mParamData ? mParamData->Hash() : 0); }
   int CompareTo(const KeyFrameData* other) const;
 
   int frameIdx() const { return mFrameIdx; }
@@ -186,6 +195,7 @@ class EventData : public KeyFrameData {
   using KeyFrameData::KeyFrameData;
   int TypeId() const override { return DataType::EVENT; }
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mTest); }
 
   int mTest = 0;
 

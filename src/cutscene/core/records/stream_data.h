@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cutscene/core/records/data_type.h"
@@ -33,6 +35,40 @@ void WriteValue(ByteWriter& writer, const std::vector<T>& values) {
   for (const T& value : values) WriteValue(writer, value);
 }
 
+/// The hash of one field; hashes combine by exclusive or. A shared object counts by its identity, and a field of a
+/// kind that has no hash adds nothing.
+template <class T>
+size_t FieldHash(const T& value) {
+  if constexpr (std::is_same_v<T, Color>) {
+    return FieldHash(value.ToVec4());
+  } else if constexpr (requires {
+                         typename T::value_type;
+                         value.begin();
+                         value.end();
+                       } &&
+                       !std::is_same_v<T, std::string>) {
+    size_t hash = 0;
+    for (const auto& item : value) hash = hash * 31 + FieldHash(item);
+    return hash;
+  } else if constexpr (requires {
+                         value.length();
+                         value[0];
+                       } &&
+                       !std::is_same_v<T, std::string>) {
+    size_t hash = 0;
+    for (int i = 0; i < value.length(); ++i) hash = hash * 31 + std::hash<float>{}(value[i]);
+    return hash;
+  } else if constexpr (requires { value.get(); }) {
+    return std::hash<const void*>{}(value.get());
+  } else if constexpr (requires { value.Get(); }) {
+    return std::hash<const void*>{}(value.Get());
+  } else if constexpr (std::is_default_constructible_v<std::hash<T>>) {
+    return std::hash<T>{}(value);
+  } else {
+    return 0;
+  }
+}
+
 class IStreamData {
  public:
   virtual ~IStreamData() = default;
@@ -52,14 +88,40 @@ class StreamDataBase : public Object, public IStreamData {
   void Read(ByteReader& reader) override;
   void Write(ByteWriter& writer) override;
   virtual bool Equals(const StreamDataBase& other) const { return this == &other; }
+  /// Equal records have equal hashes.
+  virtual size_t Hash() const { return std::hash<const void*>{}(this); }
 
   /// Whether the reader is still inside this block, so that a field that older writers lack may be read.
   bool CanSave(const ByteReader& reader) const { return BytesLeft(reader) > 0; }
 
-  /// Whether both hold equal records equally often, in any order.
+  /// Whether both hold equal records equally often, in any order. The items of `a` are counted by their hash and
+  /// their own equality, and those of `b` are taken from the counts.
   template <class T>
   static bool CompareLists(const std::vector<Ref<T>>& a, const std::vector<Ref<T>>& b) {
-    return std::ranges::is_permutation(a, b, [](const Ref<T>& x, const Ref<T>& y) { return x == y || x->Equals(*y); });
+    if (a.size() != b.size()) return false;
+    struct Counted {
+      const T* item;
+      int count;
+    };
+    std::unordered_map<size_t, std::vector<Counted>> counts;
+    const auto find = [&](std::vector<Counted>& same, const T& item) {
+      return std::ranges::find_if(same, [&](const Counted& counted) { return counted.item->Equals(item); });
+    };
+    for (const Ref<T>& item : a) {
+      std::vector<Counted>& same = counts[item->Hash()];
+      if (const auto found = find(same, *item); found != same.end()) {
+        ++found->count;
+      } else {
+        same.push_back({item.Get(), 1});
+      }
+    }
+    for (const Ref<T>& item : b) {
+      std::vector<Counted>& same = counts[item->Hash()];
+      const auto found = find(same, *item);
+      if (found == same.end() || found->count == 0) return false;
+      --found->count;
+    }
+    return true;
   }
 
  protected:

@@ -9,6 +9,7 @@ class TrackData : public StreamDataBase, public IParamDataCreator {
  public:
   int TypeId() const override { return mTypeId != 0 ? mTypeId : DataType::PROPERTY; }
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mNamePath); }
 
   /// The kind of the keys' values.
   virtual int ParamTypeId() const { return mParamTypeId; }
@@ -52,6 +53,7 @@ class TrackData : public StreamDataBase, public IParamDataCreator {
 class MemberTrackData : public TrackData {
  public:
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override { return FieldHash(mClassTypeName) ^ FieldHash(mTrackName); }
   std::string componentName() const override { return mClassTypeName; }
   void SetComponentName(std::string_view name) override { mClassTypeName = name; }
   std::string methodName() const override { return mTrackName; }
@@ -118,6 +120,9 @@ class TrackDataComponent : public TrackDataReflect {
   int TypeId() const override { return DataType::PROPERTY_COMPONENT; }
   /// The sub-track lists count by identity, and no two tracks share one.
   bool Equals(const StreamDataBase& other) const override { return this == &other; }
+  size_t Hash() const override {
+    return TrackDataReflect::Hash() ^ FieldHash(mComponentName) ^ std::hash<const void*>{}(&mSubTrackList);
+  }
 
   std::string mComponentName;
   std::vector<Ref<TrackDataReflect>> mSubTrackList;

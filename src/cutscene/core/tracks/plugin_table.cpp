@@ -19,7 +19,7 @@ const AssemblyUtility::Plugins* AssemblyUtility::FilterType(const std::type_info
 void AssemblyUtility::InstallAll(const std::type_info& attribute) {
   const Plugins* listed = FilterType(attribute);
   if (!listed) return;
-  for (const auto make : Plugins(*listed)) make()->Install();
+  for (const Listed& plugin : Plugins(*listed)) plugin.make()->Install();
 }
 
 }  // namespace quorvel::cinema

@@ -23,16 +23,20 @@ struct CinemaPluginEditor : CustomCinemaPluginAttribute {};
 /// The table of plug-ins by attribute. Its order is the order of installation.
 class AssemblyUtility {
  public:
-  using Plugins = std::vector<std::unique_ptr<ICinemaPlugin> (*)()>;
+  struct Listed {
+    const std::type_info* type;
+    std::unique_ptr<ICinemaPlugin> (*make)();
+  };
+  using Plugins = std::vector<Listed>;
   using Table = OrderedMap<std::type_index, Plugins>;
 
   static Table& StaticTypeDict();
 
-  /// Appends `Listed` to what `TAttribute` lists.
-  template <class TAttribute, class... Listed>
+  /// Appends `Types` to what `TAttribute` lists.
+  template <class TAttribute, class... Types>
   static void List() {
     [[maybe_unused]] Plugins& plugins = StaticTypeDict()[typeid(TAttribute)];
-    (plugins.push_back(&Make<Listed>), ...);
+    (plugins.push_back({&typeid(Types), &Make<Types>}), ...);
   }
 
   /// What the attribute `pluginType` lists; null, with a logged error, for one that is not in the table.

@@ -328,9 +328,8 @@ float ShakeCameraControllerForEitorOnly::_CaculateAmplitude(float maxAm, float u
 
 void ListCameraShakePlugins() {
   AssemblyUtility::List<CameraShakePluginAttribute, CameraShakeSubPlugin>();
-  AssemblyUtility::List<CinemaPlugin, CameraShakePlugin>();
   AssemblyUtility::List<CameraShakeShakePluginAttribute, CameraShakeShakeSubPlugin>();
-  AssemblyUtility::List<CinemaPlugin, CameraShakeShakePlugin>();
+  AssemblyUtility::List<CinemaPlugin, CameraShakeShakePlugin, CameraShakePlugin>();
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -15,14 +15,14 @@ struct LogicJumpClassInfo : ClassInfoT<Controller> {
 };
 struct LogicJumpPluginAttribute : CustomCinemaPluginAttribute {};
 
-using Jumps = EventPropertyT<Controller::Event, Controller>;
+using Jumps = EventPropertyT<Ref<Controller::Event>, Controller>;
 /// The base of the family's key records: the switch, then the fields of `T`.
 template <class T>
 using LogicJumpParamData = EnableParamData<T>;
 
-using LogicJumpSetParamData = KeyRecord<LogicJumpParamData<Controller::Event>, Id::PARAM_SET_LOGIC_JUMP>;
+using LogicJumpSetParamData = KeyRecord<LogicJumpParamData<Ref<Controller::Event>>, Id::PARAM_SET_LOGIC_JUMP>;
 using LogicJumpSetTrackData = MemberTrackKind<Id::PROPERTY_SET_LOGIC_JUMP, Id::PARAM_SET_LOGIC_JUMP>;
-using LogicJumpCancelParamData = KeyRecord<LogicJumpParamData<Controller::Event>, Id::PARAM_CANCEL_LOGIC_JUMP>;
+using LogicJumpCancelParamData = KeyRecord<LogicJumpParamData<Ref<Controller::Event>>, Id::PARAM_CANCEL_LOGIC_JUMP>;
 using LogicJumpCancelTrackData = MemberTrackKind<Id::PROPERTY_CANCEL_LOGIC_JUMP, Id::PARAM_CANCEL_LOGIC_JUMP>;
 using LogicJumpSetTrackNode = Jumps::Node<LogicJumpSetParamData>;
 using LogicJumpCancelTrackNode = Jumps::Node<LogicJumpCancelParamData>;
@@ -50,13 +50,17 @@ std::string Controller::Event::ToString() const {
                      param1, param2);
 }
 
-void Controller::SetSetLogicJump(const Event& value) {
-  if (value.enable) OnSetLogicJump.Raise(logicJumpType, value);
+int32_t Controller::Event::GetHashCode() const {
+  return ValueHash(enable) ^ ValueHash(tagName) ^ ValueHash(param1) ^ ValueHash(param2);
+}
+
+void Controller::SetSetLogicJump(const Ref<Event>& value) {
+  if (value->enable) OnSetLogicJump.Raise(logicJumpType, value);
   _eventSetLogicJump = value;
 }
 
-void Controller::SetCancelLogicJump(const Event& value) {
-  if (value.enable) OnCancelLogicJump.Raise(logicJumpType, value);
+void Controller::SetCancelLogicJump(const Ref<Event>& value) {
+  if (value->enable) OnCancelLogicJump.Raise(logicJumpType, value);
   _eventCancelLogicJump = value;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel::cinema::plugins {
@@ -22,32 +23,34 @@ struct DaytimePluginAttribute : CustomCinemaPluginAttribute {};
 using F = DayTimeFrame;
 constexpr auto on = &DayTimeFrameData::enable;
 
-/// One value of the frame: the member `field` of the entry `entry`, keyed by records of kind `Record`.
-template <class Record, class Entry, class Owner, class Field>
+/// One value of the frame: the member `kField` of the entry `kEntry`, keyed by records of kind `Record`. The
+/// controller offers it as a property of the same name.
+template <class Record, auto kEntry, auto kField>
 struct DaytimeValue {
   int offset;
   const char* name;
   const char* displayName;
-  Ref<Entry> DayTimeFrame::*entry;
-  Field Owner::*field;
+
+  static auto& Slot(Controller& controller) { return (*((*controller.Frame()).*kEntry)).*kField; }
+  using Field = std::remove_reference_t<decltype(Slot(std::declval<Controller&>()))>;
+  static Field Get(Controller& controller) { return Slot(controller); }
+  static void Set(Controller& controller, Field value) { Slot(controller) = value; }
 
   void Install() const {
     using TVal = typename PropertyT<Record, Controller>::TVal;
-    const auto slot = [entry = entry, field = field](Controller& controller) -> Field& {
-      Owner& owner = *((*controller.Frame()).*entry);
-      return owner.*field;
-    };
     PropertyT<Record, Controller>::RegisterPlugins(
         {Id::PARAM_DAYTIME + offset, Id::PROPERTY_DAYTIME + offset, name, displayName},
-        [slot](Controller& controller) { return static_cast<TVal>(slot(controller)); },
-        [slot](Controller& controller, const TVal& value) { slot(controller) = static_cast<Field>(value); });
+        [](Controller& controller) { return static_cast<TVal>(Get(controller)); },
+        [](Controller& controller, const TVal& value) { Set(controller, static_cast<Field>(value)); });
+  }
+  void Describe(reflect::ClassBuilder<Controller>& controller) const {
+    controller.Property(name, &Get, &Set, reflect::NoPlayback);
   }
 };
 
-template <class Record, class Entry, class Owner, class Field>
-constexpr DaytimeValue<Record, Entry, Owner, Field> Value(int offset, const char* name, const char* displayName,
-                                                          Ref<Entry> DayTimeFrame::*entry, Field Owner::*field) {
-  return {offset, name, displayName, entry, field};
+template <class Record, auto kEntry, auto kField>
+constexpr DaytimeValue<Record, kEntry, kField> Value(int offset, const char* name, const char* displayName) {
+  return {offset, name, displayName};
 }
 
 /// A switch of the controller itself, whose record and track may share one id.
@@ -67,99 +70,112 @@ struct DaytimeSwitch {
 constexpr DaytimeSwitch DaytimeFrameDataEnable{
     Id::PARAM_DAYTIME, Id::PROPERTY_DAYTIME,       "DaytimeEnable",
     "总开关",          &Controller::DaytimeEnable, &Controller::SetDaytimeEnable};
-constexpr auto DaytimeSceneLightEnable = Value<BoolParamData>(1, "SceneLightEnable", "主光源/开关", &F::sceneLight, on);
+constexpr auto DaytimeSceneLightEnable = Value<BoolParamData, &F::sceneLight, on>(1, "SceneLightEnable", "主光源/开关");
 constexpr auto DaytimeSceneLightColor =
-    Value<ColorParamData>(2, "SceneLightColor", "主光源/颜色", &F::sceneLight, &DirLightFrameData::color);
+    Value<ColorParamData, &F::sceneLight, &DirLightFrameData::color>(2, "SceneLightColor", "主光源/颜色");
 constexpr auto DaytimeSceneLightIntensity =
-    Value<FloatParamData>(3, "SceneLightIntensity", "主光源/强度", &F::sceneLight, &DirLightFrameData::intensity);
+    Value<FloatParamData, &F::sceneLight, &DirLightFrameData::intensity>(3, "SceneLightIntensity", "主光源/强度");
 constexpr auto DaytimeDynamicLightFactorEnable =
-    Value<BoolParamData>(11, "DynamicLightFactorEnable", "动态光源/开关", &F::dynamicLightFactor, on);
+    Value<BoolParamData, &F::dynamicLightFactor, on>(11, "DynamicLightFactorEnable", "动态光源/开关");
 constexpr auto DaytimeDynamicLightFactor =
-    Value<FloatParamData>(12, "DynamicLightFactor", "动态光源/系数", &F::dynamicLightFactor, &FloatFrameData::f);
-constexpr auto DaytimeFogEnable = Value<BoolParamData>(21, "FogEnable", "雾/开关", &F::fog, on);
-constexpr auto DaytimeFog = Value<BoolParamData>(22, "Fog", "雾/雾(Fog)", &F::fog, &FogFrameData::fog);
-constexpr auto DaytimeFogMode = Value<EnumParamData>(23, "FogMode", "雾/模式", &F::fog, &FogFrameData::fogMode);
-constexpr auto DaytimeFogColor = Value<ColorParamData>(24, "FogColor", "雾/颜色", &F::fog, &FogFrameData::fogColor);
+    Value<FloatParamData, &F::dynamicLightFactor, &FloatFrameData::f>(12, "DynamicLightFactor", "动态光源/系数");
+constexpr auto DaytimeFogEnable = Value<BoolParamData, &F::fog, on>(21, "FogEnable", "雾/开关");
+constexpr auto DaytimeFog = Value<BoolParamData, &F::fog, &FogFrameData::fog>(22, "Fog", "雾/雾(Fog)");
+constexpr auto DaytimeFogMode = Value<EnumParamData, &F::fog, &FogFrameData::fogMode>(23, "FogMode", "雾/模式");
+constexpr auto DaytimeFogColor = Value<ColorParamData, &F::fog, &FogFrameData::fogColor>(24, "FogColor", "雾/颜色");
 constexpr auto DaytimeFogDensity =
-    Value<FloatParamData>(25, "FogDensity", "雾/密度", &F::fog, &FogFrameData::fogDensity);
+    Value<FloatParamData, &F::fog, &FogFrameData::fogDensity>(25, "FogDensity", "雾/密度");
 constexpr auto DaytimeFogStartDistance =
-    Value<FloatParamData>(26, "FogStartDistance", "雾/起始距离", &F::fog, &FogFrameData::fogStartDistance);
+    Value<FloatParamData, &F::fog, &FogFrameData::fogStartDistance>(26, "FogStartDistance", "雾/起始距离");
 constexpr auto DaytimeFogEndDistance =
-    Value<FloatParamData>(27, "FogEndDistance", "雾/结束距离", &F::fog, &FogFrameData::fogEndDistance);
+    Value<FloatParamData, &F::fog, &FogFrameData::fogEndDistance>(27, "FogEndDistance", "雾/结束距离");
 constexpr auto DaytimeAmbientSkyColorEnable =
-    Value<BoolParamData>(31, "AmbientSkyColorEnable", "环境光/天顶开关", &F::ambientSkyColor, on);
+    Value<BoolParamData, &F::ambientSkyColor, on>(31, "AmbientSkyColorEnable", "环境光/天顶开关");
 constexpr auto DaytimeAmbientSkyColor =
-    Value<ColorParamData>(32, "AmbientSkyColor", "环境光/天顶颜色", &F::ambientSkyColor, &ColorFrameData::color);
+    Value<ColorParamData, &F::ambientSkyColor, &ColorFrameData::color>(32, "AmbientSkyColor", "环境光/天顶颜色");
 constexpr auto DaytimeAmbientEquatorColorEnable =
-    Value<BoolParamData>(41, "AmbientEquatorColorEnable", "环境光/中层开关", &F::ambientEquatorColor, on);
-constexpr auto DaytimeAmbientEquatorColor = Value<ColorParamData>(42, "AmbientEquatorColor", "环境光/中层颜色",
-                                                                  &F::ambientEquatorColor, &ColorFrameData::color);
+    Value<BoolParamData, &F::ambientEquatorColor, on>(41, "AmbientEquatorColorEnable", "环境光/中层开关");
+constexpr auto DaytimeAmbientEquatorColor = Value<ColorParamData, &F::ambientEquatorColor, &ColorFrameData::color>(
+    42, "AmbientEquatorColor", "环境光/中层颜色");
 constexpr auto DaytimeAmbientGroundColorEnable =
-    Value<BoolParamData>(51, "AmbientGroundColorEnable", "环境光/地表开关", &F::ambientGroundColor, on);
+    Value<BoolParamData, &F::ambientGroundColor, on>(51, "AmbientGroundColorEnable", "环境光/地表开关");
 constexpr auto DaytimeAmbientGroundColor =
-    Value<ColorParamData>(52, "AmbientGroundColor", "环境光/地表颜色", &F::ambientGroundColor, &ColorFrameData::color);
+    Value<ColorParamData, &F::ambientGroundColor, &ColorFrameData::color>(52, "AmbientGroundColor", "环境光/地表颜色");
 constexpr auto DaytimeShadowStrengthEnable =
-    Value<BoolParamData>(61, "ShadowStrengthEnable", "阴影/强度开关", &F::shadowStrength, on);
+    Value<BoolParamData, &F::shadowStrength, on>(61, "ShadowStrengthEnable", "阴影/强度开关");
 constexpr auto DaytimeShadowStrength =
-    Value<FloatParamData>(62, "ShadowStrength", "阴影/强度", &F::shadowStrength, &FloatFrameData::f);
+    Value<FloatParamData, &F::shadowStrength, &FloatFrameData::f>(62, "ShadowStrength", "阴影/强度");
 constexpr auto DaytimeEntityShadowColorEnable =
-    Value<BoolParamData>(71, "EntityShadowColorEnable", "阴影/片区颜色开关", &F::entityShadowColor, on);
+    Value<BoolParamData, &F::entityShadowColor, on>(71, "EntityShadowColorEnable", "阴影/片区颜色开关");
 constexpr auto DaytimeEntityShadowColor =
-    Value<ColorParamData>(72, "EntityShadowColor", "阴影/片区颜色", &F::entityShadowColor, &ColorFrameData::color);
+    Value<ColorParamData, &F::entityShadowColor, &ColorFrameData::color>(72, "EntityShadowColor", "阴影/片区颜色");
 constexpr auto DaytimeSkyUpColorEnable =
-    Value<BoolParamData>(81, "SkyUpColorEnable", "天空/天顶开关", &F::skyUpColor, on);
+    Value<BoolParamData, &F::skyUpColor, on>(81, "SkyUpColorEnable", "天空/天顶开关");
 constexpr auto DaytimeSkyUpColor =
-    Value<ColorParamData>(82, "SkyUpColor", "天空/天顶颜色", &F::skyUpColor, &ColorFrameData::color);
+    Value<ColorParamData, &F::skyUpColor, &ColorFrameData::color>(82, "SkyUpColor", "天空/天顶颜色");
 constexpr auto DaytimeSkyDownColorEnable =
-    Value<BoolParamData>(91, "SkyDownColorEnable", "天空/天底开关", &F::skyDownColor, on);
+    Value<BoolParamData, &F::skyDownColor, on>(91, "SkyDownColorEnable", "天空/天底开关");
 constexpr auto DaytimeSkyDownColor =
-    Value<ColorParamData>(92, "SkyDownColor", "天空/天底颜色", &F::skyDownColor, &ColorFrameData::color);
-constexpr auto DaytimeSkyBlendEnable = Value<BoolParamData>(101, "SkyBlendEnable", "天空/过度开关", &F::skyBlend, on);
-constexpr auto DaytimeSkyBlend = Value<Vector2ParamData>(102, "SkyBlend", "天空/过度", &F::skyBlend, &V2FrameData::v2);
+    Value<ColorParamData, &F::skyDownColor, &ColorFrameData::color>(92, "SkyDownColor", "天空/天底颜色");
+constexpr auto DaytimeSkyBlendEnable = Value<BoolParamData, &F::skyBlend, on>(101, "SkyBlendEnable", "天空/过度开关");
+constexpr auto DaytimeSkyBlend = Value<Vector2ParamData, &F::skyBlend, &V2FrameData::v2>(102, "SkyBlend", "天空/过度");
 constexpr auto DaytimeCloudBrightEnable =
-    Value<BoolParamData>(111, "CloudBrightEnable", "云层/亮度开关", &F::cloudBright, on);
+    Value<BoolParamData, &F::cloudBright, on>(111, "CloudBrightEnable", "云层/亮度开关");
 constexpr auto DaytimeCloudBright =
-    Value<FloatParamData>(112, "CloudBright", "云层/亮度", &F::cloudBright, &FloatFrameData::f);
+    Value<FloatParamData, &F::cloudBright, &FloatFrameData::f>(112, "CloudBright", "云层/亮度");
 constexpr auto DaytimeCloudColorEnable =
-    Value<BoolParamData>(121, "CloudColorEnable", "云层/颜色开关", &F::cloudColor, on);
+    Value<BoolParamData, &F::cloudColor, on>(121, "CloudColorEnable", "云层/颜色开关");
 constexpr auto DaytimeCloudColor =
-    Value<ColorParamData>(122, "CloudColor", "云层/颜色", &F::cloudColor, &ColorFrameData::color);
+    Value<ColorParamData, &F::cloudColor, &ColorFrameData::color>(122, "CloudColor", "云层/颜色");
 constexpr auto DaytimeCloudNoiseBiasEnable =
-    Value<BoolParamData>(131, "CloudNoiseBiasEnable", "云层/密度开关", &F::cloudNoiseBias, on);
+    Value<BoolParamData, &F::cloudNoiseBias, on>(131, "CloudNoiseBiasEnable", "云层/密度开关");
 constexpr auto DaytimeCloudNoiseBias =
-    Value<FloatParamData>(132, "CloudNoiseBias", "云层/密度", &F::cloudNoiseBias, &FloatFrameData::f);
+    Value<FloatParamData, &F::cloudNoiseBias, &FloatFrameData::f>(132, "CloudNoiseBias", "云层/密度");
 constexpr auto DaytimeLutFactorEnable =
-    Value<BoolParamData>(141, "LutFactorEnable", "颜色矫正(仅在天气生效)/开关", &F::lutFactor, on);
+    Value<BoolParamData, &F::lutFactor, on>(141, "LutFactorEnable", "颜色矫正(仅在天气生效)/开关");
 constexpr auto DaytimeLutFactor =
-    Value<FloatParamData>(142, "LutFactor", "颜色矫正(仅在天气生效)/系数", &F::lutFactor, &FloatFrameData::f);
-constexpr auto DaytimeBloomEnable = Value<BoolParamData>(151, "BloomEnable", "辉光/开关", &F::bloom, on);
+    Value<FloatParamData, &F::lutFactor, &FloatFrameData::f>(142, "LutFactor", "颜色矫正(仅在天气生效)/系数");
+constexpr auto DaytimeBloomEnable = Value<BoolParamData, &F::bloom, on>(151, "BloomEnable", "辉光/开关");
 constexpr auto DaytimeBloomThreshold =
-    Value<FloatParamData>(152, "BloomThreshold", "辉光/阈值(Threshold)", &F::bloom, &BloomFrameData::threshold);
+    Value<FloatParamData, &F::bloom, &BloomFrameData::threshold>(152, "BloomThreshold", "辉光/阈值(Threshold)");
 constexpr auto DaytimeBloomLowAngle =
-    Value<FloatParamData>(153, "BloomLowAngle", "辉光/低角(LowAngle)", &F::bloom, &BloomFrameData::lowAngle);
+    Value<FloatParamData, &F::bloom, &BloomFrameData::lowAngle>(153, "BloomLowAngle", "辉光/低角(LowAngle)");
 constexpr auto DaytimeBloomHighAngle =
-    Value<FloatParamData>(154, "BloomHighAngle", "辉光/高角(HighAngle)", &F::bloom, &BloomFrameData::highAngle);
+    Value<FloatParamData, &F::bloom, &BloomFrameData::highAngle>(154, "BloomHighAngle", "辉光/高角(HighAngle)");
 constexpr auto DaytimeBloomIntensity =
-    Value<FloatParamData>(155, "BloomIntensity", "辉光/强度(Intensity)", &F::bloom, &BloomFrameData::intensity);
-// The name path has a member of its own but no track.
+    Value<FloatParamData, &F::bloom, &BloomFrameData::intensity>(155, "BloomIntensity", "辉光/强度(Intensity)");
 constexpr DaytimeSwitch DaytimeWeatherEnable{
     Id::PARAM_DT_WEATHER_ENABLE, Id::PARAM_DT_WEATHER_ENABLE,  "WeatherEnable", "天气开关",
     &Controller::WeatherEnable,  &Controller::SetWeatherEnable};
 
+/// Declared with its ids like the others, but not installed: no track reaches `NamePath`.
+[[maybe_unused]] constexpr struct {
+  int id = Id::PARAM_DT_NAME_PATH;
+  const char* name = "NamePath";
+  const char* displayName = "资源路径";
+} DaytimeNamePath;
+
+/// Calls `act` on each value of the frame, in the order of installation.
+template <class Act>
+void ForEachValue(Act&& act) {
+  const auto each = [&](const auto&... values) { (act(values), ...); };
+  each(DaytimeSceneLightEnable, DaytimeSceneLightColor, DaytimeSceneLightIntensity, DaytimeDynamicLightFactorEnable,
+       DaytimeDynamicLightFactor, DaytimeFogEnable, DaytimeFog, DaytimeFogMode, DaytimeFogColor, DaytimeFogDensity,
+       DaytimeFogStartDistance, DaytimeFogEndDistance, DaytimeAmbientSkyColorEnable, DaytimeAmbientSkyColor,
+       DaytimeAmbientEquatorColorEnable, DaytimeAmbientEquatorColor, DaytimeAmbientGroundColorEnable,
+       DaytimeAmbientGroundColor, DaytimeShadowStrengthEnable, DaytimeShadowStrength, DaytimeEntityShadowColorEnable,
+       DaytimeEntityShadowColor, DaytimeSkyUpColorEnable, DaytimeSkyUpColor, DaytimeSkyDownColorEnable,
+       DaytimeSkyDownColor, DaytimeSkyBlendEnable, DaytimeSkyBlend, DaytimeCloudBrightEnable, DaytimeCloudBright,
+       DaytimeCloudColorEnable, DaytimeCloudColor, DaytimeCloudNoiseBiasEnable, DaytimeCloudNoiseBias,
+       DaytimeLutFactorEnable, DaytimeLutFactor, DaytimeBloomEnable, DaytimeBloomThreshold, DaytimeBloomLowAngle,
+       DaytimeBloomHighAngle, DaytimeBloomIntensity);
+}
+
 struct DaytimeSubPlugin : ICinemaPlugin {
   void Install() override {
-    const auto install = [](const auto&... values) { (values.Install(), ...); };
-    install(DaytimeFrameDataEnable, DaytimeSceneLightEnable, DaytimeSceneLightColor, DaytimeSceneLightIntensity,
-            DaytimeDynamicLightFactorEnable, DaytimeDynamicLightFactor, DaytimeFogEnable, DaytimeFog, DaytimeFogMode,
-            DaytimeFogColor, DaytimeFogDensity, DaytimeFogStartDistance, DaytimeFogEndDistance,
-            DaytimeAmbientSkyColorEnable, DaytimeAmbientSkyColor, DaytimeAmbientEquatorColorEnable,
-            DaytimeAmbientEquatorColor, DaytimeAmbientGroundColorEnable, DaytimeAmbientGroundColor,
-            DaytimeShadowStrengthEnable, DaytimeShadowStrength, DaytimeEntityShadowColorEnable,
-            DaytimeEntityShadowColor, DaytimeSkyUpColorEnable, DaytimeSkyUpColor, DaytimeSkyDownColorEnable,
-            DaytimeSkyDownColor, DaytimeSkyBlendEnable, DaytimeSkyBlend, DaytimeCloudBrightEnable, DaytimeCloudBright,
-            DaytimeCloudColorEnable, DaytimeCloudColor, DaytimeCloudNoiseBiasEnable, DaytimeCloudNoiseBias,
-            DaytimeLutFactorEnable, DaytimeLutFactor, DaytimeBloomEnable, DaytimeBloomThreshold, DaytimeBloomLowAngle,
-            DaytimeBloomHighAngle, DaytimeBloomIntensity, DaytimeWeatherEnable);
+    DaytimeFrameDataEnable.Install();
+    ForEachValue([](const auto& value) { value.Install(); });
+    DaytimeWeatherEnable.Install();
   }
 };
 
@@ -187,6 +203,10 @@ void DaytimeController::SetWeatherEnable(bool enable) {
 void DaytimeController::SetNamePath(std::string path) {
   _namePath = std::move(path);
   OnChangeDaytime.Raise(*this, _namePath);
+}
+
+void DescribeDaytimeValues(reflect::ClassBuilder<DaytimeController>& controller) {
+  ForEachValue([&](const auto& value) { value.Describe(controller); });
 }
 
 void ListDaytimePlugins() {

@@ -4,6 +4,11 @@
 #include "engine/base/lifetime/event.h"
 #include "stage/daytime/day_time_frame.h"
 
+namespace quorvel::reflect {
+template <class T>
+class ClassBuilder;
+}  // namespace quorvel::reflect
+
 namespace quorvel::cinema::plugins {
 
 /// Takes over the scene's time-of-day look while a cutscene plays. The game's day-time handler gives it a copy of the
@@ -42,6 +47,9 @@ class DaytimeController : public MBCinemaBehaviour {
   bool _weatherEnable = true;
   std::string _namePath;
 };
+
+/// Offers each value of the frame that a track drives as a property of the controller, such as `FogColor`.
+void DescribeDaytimeValues(reflect::ClassBuilder<DaytimeController>& controller);
 
 void ListDaytimePlugins();
 

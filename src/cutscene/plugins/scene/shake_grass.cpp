@@ -16,12 +16,12 @@ struct ShakeGrassPluginAttribute : CustomCinemaPluginAttribute {};
 
 using Id = plugins::DataType;
 /// Applied on every frame that is not paused, blended or not.
-using Sways = EventPropertyT<Controller::Event, Controller, false>;
+using Sways = EventPropertyT<Ref<Controller::Event>, Controller, false>;
 /// The base of the family's key records: the switch, then the fields of `T`.
 template <class T>
 using ShakeGrassParamData = EnableParamData<T>;
 
-using ShakeGrassSetParamData = KeyRecord<ShakeGrassParamData<Controller::Event>, Id::PARAM_SHAKE_GRASS>;
+using ShakeGrassSetParamData = KeyRecord<ShakeGrassParamData<Ref<Controller::Event>>, Id::PARAM_SHAKE_GRASS>;
 using ShakeGrassSetTrackData = MemberTrackKind<Id::PROPERTY_SHAKE_GRASS, Id::PARAM_SHAKE_GRASS>;
 using ShakeGrassSetTrackNode = Sways::Node<ShakeGrassSetParamData>;
 
@@ -43,6 +43,8 @@ std::string Controller::Event::ToString() const {
   return fmt::format("(enable:【{}】,param1:【{}】,param2:【{}】)", enable ? "True" : "False", param1, param2);
 }
 
+int32_t Controller::Event::GetHashCode() const { return ValueHash(enable) ^ ValueHash(param1) ^ ValueHash(param2); }
+
 Controller::Event Controller::Event::Between(const Event& first, const Event& second, float rate) {
   Event result;
   result.enable = first.enable;
@@ -51,8 +53,8 @@ Controller::Event Controller::Event::Between(const Event& first, const Event& se
   return result;
 }
 
-void Controller::SetSetShakeGrass(const Event& value) {
-  if (value.enable) OnSetShakeGrass.Raise(value.param1, value.param2);
+void Controller::SetSetShakeGrass(const Ref<Event>& value) {
+  if (value->enable) OnSetShakeGrass.Raise(value->param1, value->param2);
   _eventSetShakeGrass = value;
 }
 

@@ -9,11 +9,17 @@ namespace quorvel::cinema::plugins {
 /// Hands the grass sway's frequency and amplitude to the game's grass handler.
 class ShakeGrassController : public MBCinemaEventBehaviour {
  public:
-  struct Param : EnableParam {};
+  struct Param : Object, EnableParam {
+    bool operator==(const Param& other) const { return enable == other.enable; }
+  };
+  /// Shared by the key record that read it and the controller that applied it.
   struct Event : Param {
     auto Fields() { return std::tie(enable, param1, param2); }
-    bool operator==(const Event&) const = default;
+    bool operator==(const Event& other) const {
+      return enable == other.enable && param1 == other.param1 && param2 == other.param2;
+    }
     std::string ToString() const;
+    int32_t GetHashCode() const;
     static Event Between(const Event& first, const Event& second, float rate);
 
     /// Frequency and amplitude.
@@ -21,8 +27,9 @@ class ShakeGrassController : public MBCinemaEventBehaviour {
     float param2 = 1;
   };
 
-  const Event& SetShakeGrass() const { return _eventSetShakeGrass; }
-  void SetSetShakeGrass(const Event& value);
+  /// The event applied last; none at first.
+  const Ref<Event>& SetShakeGrass() const { return _eventSetShakeGrass; }
+  void SetSetShakeGrass(const Ref<Event>& value);
 
   quorvel::Event<float, float> OnSetShakeGrass;
   quorvel::Event<> OnControllerDestroy;
@@ -33,7 +40,7 @@ class ShakeGrassController : public MBCinemaEventBehaviour {
   void _OnDestroy() override { OnControllerDestroy.Raise(); }
 
  private:
-  Event _eventSetShakeGrass;
+  Ref<Event> _eventSetShakeGrass;
 };
 
 void ListShakeGrassPlugins();

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/text/label.h"
 
@@ -206,6 +207,8 @@ void Controller::_SetMiddleCaptionBgActive(bool active) {
 }
 
 void Controller::_OnInit() {
+  // An editing tool that is not playing binds nothing.
+  if (!Engine::IsPlaying()) return;
   const Transform& root = *GetTransform();
   _rawImageMargins[0] = Bind<Graphic>(root, upBlackMarginGoName);
   _rawImageMargins[1] = Bind<Graphic>(root, downBlackMarginGoName);
@@ -220,6 +223,7 @@ void Controller::_OnInit() {
 }
 
 void Controller::_OnDestroy() {
+  if (!Engine::IsPlaying()) return;
   if (const auto adapter = std::exchange(_captionControllerAdapter, nullptr)) adapter->Destroy();
   _textCaption = nullptr;
   _rawImageMargins = {};

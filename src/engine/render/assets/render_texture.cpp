@@ -21,7 +21,11 @@ struct Pool {
   std::vector<Weak<RenderTexture>> borrowed;
 };
 
-int RoundedDepth(int bits) { return bits <= 0 ? 0 : bits <= 16 ? 16 : 24; }
+int RoundedDepth(int bits) { return bits <= 0 ? 0 : bits <= 16 ? 16 : bits <= 24 ? 24 : 32; }
+
+GLenum DepthStorageOf(int bits) {
+  return bits == 16 ? GL_DEPTH_COMPONENT16 : bits == 24 ? GL_DEPTH24_STENCIL8 : GL_DEPTH32F_STENCIL8;
+}
 
 GLenum StorageOf(TargetFormat format) {
   const bool hasHalves = gl::Gpu::Current().hasHalfFloatTargets;
@@ -156,7 +160,7 @@ void RenderTexture::Upload() {
   _isStale = false;
   if (_depthBits > 0 && _format != TargetFormat::Depth) {
     glBindTexture(GL_TEXTURE_2D, _depth.Get());
-    glTexStorage2D(GL_TEXTURE_2D, 1, _depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, _width, _height);
+    glTexStorage2D(GL_TEXTURE_2D, 1, DepthStorageOf(_depthBits), _width, _height);
   }
   const int levels = _hasMipmaps ? std::bit_width(static_cast<unsigned>(std::max(_width, _height))) : 1;
   glBindTexture(GL_TEXTURE_2D, _name.Get());

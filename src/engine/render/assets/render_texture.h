@@ -25,7 +25,8 @@ enum class TargetFormat {
 /// A texture that is drawn into. It starts clear, clamped and bilinear.
 class RenderTexture : public Texture {
  public:
-  /// `depthBits` is 0, 16 or 24; 24 comes with a stencil buffer. Throws for a side outside 1..16384.
+  /// `depthBits` is 0, 16, 24 or 32 (floating); 24 and 32 come with a stencil buffer. Throws for a side
+  /// outside 1..16384.
   explicit RenderTexture(int width = 256, int height = 256, int depthBits = 0,
                          TargetFormat format = TargetFormat::Argb32);
 

@@ -21,9 +21,14 @@ struct Library {
   uint32_t keywordsVersion = 1;
 };
 
+/// Built-in shaders that the game asks for under names of their own, with their files' stems.
+constexpr std::pair<std::string_view, std::string_view> kNamedBuiltIns[] = {{"Unlit/Texture", "unlit_texture"}};
+
 Ref<Shader> FindBuiltIn(std::string_view name) {
-  if (!name.starts_with(kBuiltInPrefix)) return nullptr;
-  const std::string stem = text::ToLower(name.substr(kBuiltInPrefix.size()));
+  const auto named = std::ranges::find(kNamedBuiltIns, name, &std::pair<std::string_view, std::string_view>::first);
+  if (named == std::end(kNamedBuiltIns) && !name.starts_with(kBuiltInPrefix)) return nullptr;
+  const std::string stem = named != std::end(kNamedBuiltIns) ? std::string(named->second)
+                                                             : text::ToLower(name.substr(kBuiltInPrefix.size()));
   for (const EmbeddedFile& file : EmbeddedShaderFiles()) {
     if (file.name != stem + ".shader") continue;
     return KeepBuiltIn(Global<Library>().builtIn[file.name], "shaders/" + stem,

@@ -16,8 +16,9 @@ class Program;
 
 /// Named GLSL with properties, keywords and passes; docs/rendering.md gives the format.
 ///
-/// Built in: "Quorvel/Lit", "Quorvel/Unlit", "Quorvel/Particle", "Quorvel/Sky", "Quorvel/Canvas", "Quorvel/Blit" and
-/// "Quorvel/Error". A variant that does not compile logs the shader's name and line, and draws magenta.
+/// Built in: "Quorvel/Lit", "Quorvel/Unlit", "Quorvel/Particle", "Quorvel/Sky", "Quorvel/Canvas", "Quorvel/Blit",
+/// "Unlit/Texture" and "Quorvel/Error". A variant that does not compile logs the shader's name and line, and draws
+/// magenta.
 class Shader : public Asset {
  public:
   /// Throws, naming the line, when the directives are malformed. While the shader lives, `Find` knows it.

@@ -1,3 +1,4 @@
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
@@ -75,7 +76,11 @@ void DescribeScreen(reflect::Registry& types) {
       .StaticProperty("IsRasterizing", &Screen::IsRasterizing, &Screen::SetRasterizing)
       .StaticProperty("Resized", &Screen::Resized)
       .StaticMethod("SetResolution", &Screen::SetResolution, Defaults(false))
-      .StaticMethod("SaveScreenshot", &Screen::SaveScreenshot);
+      .StaticMethod("SaveScreenshot", [](std::string_view file) {
+        if (std::optional<std::string> owned = Folders::OwnedPath(file, PathUse::Write)) {
+          Screen::SaveScreenshot(std::move(*owned));
+        }
+      });
 
   types.Struct<RenderStats>("RenderStats")
       .Field("cameras", &RenderStats::cameras)

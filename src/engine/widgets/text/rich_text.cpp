@@ -19,9 +19,18 @@ constexpr std::pair<std::string_view, std::string_view> kStandardColors[] = {
     {"orange", "#ffa500"},  {"purple", "#800080"},   {"red", "#ff0000"},       {"silver", "#c0c0c0"},
     {"teal", "#008080"},    {"white", "#ffffff"},    {"yellow", "#ffff00"}};
 
-struct DefinedColors {
-  std::unordered_map<std::string, Color> byName;
+/// A name stands for a colour, or for a spelling that is read each time the name is: another name, perhaps.
+struct DefinedColor {
+  std::optional<Color> color;
+  std::string spelling;
 };
+
+struct DefinedColors {
+  std::unordered_map<std::string, DefinedColor> byName;
+};
+
+/// Names that stand for names end here, so that a cycle reads as no colour.
+constexpr int kMaxNameChain = 8;
 
 std::optional<Color> ParseHexColor(std::string_view digits) {
   const std::optional<uint64_t> value = text::TryParseHex(digits);
@@ -136,19 +145,32 @@ std::string RichText::Strip(std::string_view source) {
   return text::FromUtf16(shown);
 }
 
-std::optional<Color> RichText::ParseColor(std::string_view spelling) {
+namespace {
+
+std::optional<Color> ReadColor(std::string_view spelling, int chain) {
   if (spelling.starts_with('#')) return ParseHexColor(spelling.substr(1));
   const std::string name = text::ToLower(spelling);
   const auto& defined = Global<DefinedColors>().byName;
-  if (const auto found = defined.find(name); found != defined.end()) return found->second;
+  if (const auto found = defined.find(name); found != defined.end()) {
+    if (found->second.color) return found->second.color;
+    return chain < kMaxNameChain ? ReadColor(found->second.spelling, chain + 1) : std::nullopt;
+  }
   for (const auto& [standard, hex] : kStandardColors) {
-    if (standard == name) return ParseColor(hex);
+    if (standard == name) return ParseHexColor(hex.substr(1));
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Color> RichText::ParseColor(std::string_view spelling) { return ReadColor(spelling, 0); }
+
 void RichText::DefineColor(std::string_view name, Color color) {
-  Global<DefinedColors>().byName[text::ToLower(name)] = color;
+  Global<DefinedColors>().byName[text::ToLower(name)] = {color, {}};
+}
+
+void RichText::DefineColorSpelling(std::string_view name, std::string_view spelling) {
+  Global<DefinedColors>().byName[text::ToLower(name)] = {std::nullopt, std::string(spelling)};
 }
 
 void RichText::ForgetDefinedColors() { Global<DefinedColors>().byName.clear(); }

@@ -32,6 +32,9 @@ class RichText {
   static std::optional<Color> ParseColor(std::string_view spelling);
   /// Adds or replaces a colour name, for the texts that are laid out from now on.
   static void DefineColor(std::string_view name, Color color);
+  /// Adds or replaces a colour name that stands for `spelling`, read as the texts are laid out; a spelling that
+  /// cannot be read leaves the name without a colour.
+  static void DefineColorSpelling(std::string_view name, std::string_view spelling);
   /// Leaves only the standard names.
   static void ForgetDefinedColors();
 };
