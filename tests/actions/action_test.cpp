@@ -14,6 +14,7 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/script/script_state.h"
@@ -343,6 +344,19 @@ TEST_F(ActionTest, AChainWithoutAFirstCasterHitsAMovingTargetAndLeavesNoCaster) 
   EXPECT_EQ(casters.Count(), 0);
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_TRUE(Approximately(Shown()[0]->GetSceneObject()->GetTransform()->Position(), Vec3(3, 0, 10)));
+}
+
+TEST_F(ActionTest, DisposingTheManagerEndsEveryFlightAndFreesItsEffect) {
+  const auto flight = Launch(AttFlyTrailType::Line);
+  Advance(0.1f);
+  ASSERT_EQ(casters.Count(), 1);
+  const Mat4 drawing = Gizmos::CurrentMatrix();
+  casters.OnDrawGizmos();
+  EXPECT_EQ(Gizmos::CurrentMatrix(), drawing);
+  casters.Dispose();
+  EXPECT_EQ(casters.Count(), 0);
+  EXPECT_FALSE(flight->IsNotDisposed());
+  EXPECT_FALSE(flight->GetGFX());
 }
 
 TEST_F(ActionTest, ATargetDestroyedInFlightIsNotHit) {
