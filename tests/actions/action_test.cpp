@@ -563,6 +563,19 @@ TEST_F(ActionTest, ScriptsReachTheLineHelpersThroughTheirClassesAndInstances) {
   scripts->Close();
 }
 
+TEST_F(ActionTest, ScriptsMayFlagAnEffectAsPlayingWithoutPlayingIt) {
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("path", std::string(kBurst));
+  scripts->DoString(R"(
+    local gfx = GFXManager.CreateGFX(path)
+    gfx.IsPlaying = true
+    playing = gfx.IsPlaying
+    GFXManager.DestroyGFX(gfx))");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("playing"));
+  scripts->Close();
+}
+
 TEST_F(ActionTest, APostEffectIsBegunOnceOnTheMainCameraAndEndsWithTheAction) {
   const Handle<SceneObject> eye = SceneObject::Create("main camera");
   eye->SetTag(kMainCameraTag);
