@@ -467,6 +467,25 @@ TEST_F(ActionTest, AReleasedLoaderLeavesItsFormerEffectAlone) {
   EXPECT_EQ(second->InstanceID, 0);
 }
 
+TEST_F(ActionTest, ScriptsSetALoadersPathButDoNotSeeItsEffectState) {
+  const auto loader = SceneObject::Create("window")->AddComponent<GFXLoader>();
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("loader", loader);
+  scripts->Globals().Set("path", std::string(kSpark));
+  scripts->DoString(R"(
+    loader:SetPath(path)
+    seen = {}
+    for _, name in ipairs({"InstanceID", "isPlaying", "needRelease"}) do
+      local ok, value = pcall(function() return loader[name] end)
+      if ok and value ~= nil then seen[#seen + 1] = name end
+    end
+    seen = table.concat(seen, ","))");
+  EXPECT_EQ(loader->path, kSpark);
+  EXPECT_EQ(scripts->Globals().Get<std::string>("seen"), "");
+  scripts->Close();
+}
+
 TEST_F(ActionTest, AnAutoShowLoaderShowsWhileEnabledAndDestroyingItFreesItsEffectNextTick) {
   const auto object = SceneObject::CreateDormant("window");
   const auto loader = object->AddComponent<GFXLoader>();
