@@ -176,12 +176,13 @@ void DescribeBlurEffects(reflect::Registry& types) {
       .StaticField("BloomIntensity", &Bloom::BloomIntensity)
       .StaticField("optimized", &Bloom::optimized)
       .Field("radius", &Bloom::radius);
+  // Templates set the camera component's look; scripts do not reach it.
   types.Class<MBCharacterSceneBloom, Component>("MBCharacterSceneBloom")
-      .Field("Threshold", &MBCharacterSceneBloom::Threshold)
-      .Field("LowAngle", &MBCharacterSceneBloom::LowAngle)
-      .Field("HighAngle", &MBCharacterSceneBloom::HighAngle)
-      .Field("BloomIntensity", &MBCharacterSceneBloom::BloomIntensity)
-      .Field("Material", &MBCharacterSceneBloom::material);
+      .Field("Threshold", &MBCharacterSceneBloom::Threshold, reflect::kHidden)
+      .Field("LowAngle", &MBCharacterSceneBloom::LowAngle, reflect::kHidden)
+      .Field("HighAngle", &MBCharacterSceneBloom::HighAngle, reflect::kHidden)
+      .Field("BloomIntensity", &MBCharacterSceneBloom::BloomIntensity, reflect::kHidden)
+      .Field("Material", &MBCharacterSceneBloom::material, reflect::kHidden);
   DescribeEffect<DepthOfField>(types, "DepthOfField")
       .StaticField("Switch20190517", &DepthOfField::Switch20190517)
       .Property("Focus", &DepthOfField::Focus, &DepthOfField::SetFocus)
