@@ -47,6 +47,13 @@ struct Lamp : plugins::MBCinemaEventBehaviour {
   Color tint;
 };
 
+/// Notes whether its class was offered to tracks before it was bound.
+struct Warden : CinemaBehaviour {
+  void OnInternalInit() override { classKnownWhenBound = TypeMngr::Instance().Exist(reflect::ClassOf(*this)); }
+  bool classKnownWhenBound = true;
+  float watch = 0;
+};
+
 /// Described with one member of each rule that discovery follows.
 struct Beacon : Component {
   float glow = 0;
@@ -392,6 +399,17 @@ TEST_F(CutscenePlayer, DiscoveryMarksMembersThatActAndLeavesObsoleteOnesOut) {
   EXPECT_TRUE(described->GetReflectionInfo("glow")->playback());
   EXPECT_FALSE(described->GetReflectionInfo("flash")->playback());
   EXPECT_FALSE(described->GetReflectionInfo("oldGlow"));
+}
+
+TEST_F(CutscenePlayer, DiscoveryBindsAControllerBeforeOfferingItsClass) {
+  if (!reflect::TypeOf<Warden>().IsDescribed())
+    reflect::Types().Class<Warden, CinemaBehaviour>("Warden").Field("watch", &Warden::watch);
+  hero->Root()->AddComponent<Warden>();
+  Start();
+  EXPECT_FALSE(On<Warden>().classKnownWhenBound);
+  const Ref<ClassInfoRefection> described = TypeMngr::Instance().FindClassInfo("Warden").As<ClassInfoRefection>();
+  ASSERT_TRUE(described);
+  EXPECT_TRUE(described->GetReflectionInfo("watch"));
 }
 
 TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {
