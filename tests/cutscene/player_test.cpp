@@ -416,7 +416,12 @@ TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {
   GlobalObject::Instance().UserDataCreator = [] { return Ref<IUserData>(MakeRef<UserData<CinemaUserData>>()); };
   data->mCommonData->mUserData = R"({"mTest1": {"a": 4}})";
   Start();
-  EXPECT_EQ(unit->userData()->Get().TryGet<CinemaUserData>()->mTest1.a, 4);
+  CinemaUserData& kept = *unit->userData()->Get().TryGet<CinemaUserData>();
+  EXPECT_EQ(kept.mTest1.a, 4);
+  reflect::Set(reflect::ViewOf(kept.mTest1), "A", reflect::Value(6));
+  EXPECT_EQ(kept.mTest1.a, 6);
+  EXPECT_EQ(reflect::Get(reflect::ViewOf(kept.mTest1), "A").As<int>(), 6);
+  EXPECT_THAT(unit->userData()->Serilize(), testing::Not(testing::HasSubstr("\"A\"")));
 
   using Record = plugins::EnableParamData<plugins::StringParam>;
   const auto written = MakeRef<Record>(), read = MakeRef<Record>();
