@@ -80,6 +80,7 @@ void StageManager::BuildStage() {
 bool StageManager::CheckLoadState(float deltaTime) { return GameScene::Instance().CheckLoadState(deltaTime); }
 
 void StageManager::destroy() {
+  // A load still pending would otherwise be kept by the next `loadStage`, which would load the old stage.
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
   ReleaseStageEdge();
