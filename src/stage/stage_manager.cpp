@@ -239,7 +239,7 @@ void StageManager::OnDrawGizmos() const {
   if (!ShowLODMeshRange || !host || !GameScene::HasInstance()) return;
   const Color before = Gizmos::CurrentColor();
   Gizmos::SetCurrentColor(Color(0, 0, 1, 0.6f));
-  Gizmos::WireSphere(*host, GameScene::Instance().LodMeshCull.z);
+  Gizmos::Sphere(*host, GameScene::Instance().LodMeshCull.z);
   Gizmos::SetCurrentColor(before);
 }
 

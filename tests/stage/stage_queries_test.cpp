@@ -2,6 +2,7 @@
 #include "core/ticking/transform_lod.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/physics.h"
@@ -153,6 +154,37 @@ TEST_F(StageQueriesTest, ThePhysicsAndTheCamerasReachTheLoadedStage) {
 
   stages.destroy();
   EXPECT_FALSE(Physics::RaycastScene(Ray(eye, Normalized(Vec3(0.3f, -1, 0.013f))), 50).first) << "no stage, no terrain";
+}
+
+TEST_F(StageQueriesTest, TheFarMeshCullRangeIsDrawnAsATranslucentSphereAroundTheHost) {
+  StageManager& stages = Stages();
+  BootStage();
+  stages.SetHostPlayer(Host({20, 2, 10}));
+  Step();
+  const float radius = GameScene::Instance().LodMeshCull.z;
+  EXPECT_FLOAT_EQ(radius, 30);
+  const auto spheres = [] {
+    std::vector<GizmoShape> found;
+    for (const GizmoShape& shape : Gizmos::Recorded()) {
+      if (shape.kind == GizmoShape::Kind::Sphere || shape.kind == GizmoShape::Kind::WireSphere) found.push_back(shape);
+    }
+    return found;
+  };
+  Gizmos::Clear();
+  stages.OnDrawGizmos();
+  EXPECT_TRUE(spheres().empty()) << "off unless switched on";
+  StageManager::ShowLODMeshRange = true;
+  const Color before = Gizmos::CurrentColor();
+  stages.OnDrawGizmos();
+  StageManager::ShowLODMeshRange = false;
+  ASSERT_EQ(spheres().size(), 1);
+  const GizmoShape sphere = spheres()[0];
+  EXPECT_EQ(sphere.kind, GizmoShape::Kind::Sphere);
+  EXPECT_EQ(sphere.position, Vec3(20, 2, 10));
+  EXPECT_FLOAT_EQ(sphere.extent.x, radius);
+  EXPECT_EQ(sphere.color, Color(0, 0, 1, 0.6f));
+  EXPECT_EQ(Gizmos::CurrentColor(), before);
+  Gizmos::Clear();
 }
 
 TEST_F(StageQueriesTest, SlicesComeIntoSightAsTheHostCrossesThem) {
