@@ -219,10 +219,11 @@ TEST_F(StageQueriesTest, AreasAreEnteredInOrderAndLeftNewestFirst) {
   stages.AddListener([&](int id, bool) { heard.push_back(fmt::format("kind 2 hears {}", id)); }, 2);
   stages.SetAreaManagerHostPlayer(Host({5, 0, 5}));
   MoveHost({15, 0, 15});
-  EXPECT_EQ(heard, (std::vector<std::string>{"+3", "+5"}));
+  // In the order the stage lists its areas, not by id.
+  EXPECT_EQ(heard, (std::vector<std::string>{"+5", "+3"}));
   MoveHost({15.3f, 0, 15});
   MoveHost({30, 0, 30});
-  EXPECT_EQ(heard, (std::vector<std::string>{"+3", "+5", "-5", "-3"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"+5", "+3", "-3", "-5"}));
   EXPECT_EQ(stages.GetArea(Vec3(11, 0, 11), 1), std::optional(std::vector<int>{5}));
   EXPECT_EQ(stages.GetAreaNew(Vec3(21, 0, 21), 1), std::vector<int>{3});
 }
