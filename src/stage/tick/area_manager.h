@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/base/ordered_map.h"
 #include <span>
 #include <string>
 #include <vector>
+#include "engine/base/ordered_map.h"
 
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
