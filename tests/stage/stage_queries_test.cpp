@@ -99,6 +99,10 @@ TEST_F(StageQueriesTest, CellsHeightsAndFloorsAnswerAsTheStageHasThem) {
   EXPECT_FALSE(stages.checkRuntimeMaskXZ(0, 7, 7, 2));
   EXPECT_EQ(stages.getCellDynamicStamp(), 3);
   EXPECT_GE(stages.multiAddonBlockManager()->GetMaxFloor(), 2);
+  // The scripts may hold the block manager, but reach the blocks only through the stage manager.
+  EXPECT_TRUE(Lua<bool>("local blocks = StageManager.Instance.multiAddonBlockManager "
+                        "return blocks ~= nil and not pcall(function() return blocks:GetStamp() end) "
+                        "and not pcall(function() return blocks:GetMaxFloor() end)"));
   stages.setFloorEnable(false);
   Lua(R"(StageManager.Instance:updateDynamicBlocks({{2, 6, 6, 3, 4, 1, 0}}))");
 
