@@ -100,9 +100,10 @@ TEST_F(StageQueriesTest, CellsHeightsAndFloorsAnswerAsTheStageHasThem) {
   EXPECT_EQ(stages.getCellDynamicStamp(), 3);
   EXPECT_GE(stages.multiAddonBlockManager()->GetMaxFloor(), 2);
   // The scripts may hold the block manager, but reach the blocks only through the stage manager.
-  EXPECT_TRUE(Lua<bool>("local blocks = StageManager.Instance.multiAddonBlockManager "
-                        "return blocks ~= nil and not pcall(function() return blocks:GetStamp() end) "
-                        "and not pcall(function() return blocks:GetMaxFloor() end)"));
+  EXPECT_TRUE(
+      Lua<bool>("local blocks = StageManager.Instance.multiAddonBlockManager "
+                "return blocks ~= nil and not pcall(function() return blocks:GetStamp() end) "
+                "and not pcall(function() return blocks:GetMaxFloor() end)"));
   stages.setFloorEnable(false);
   Lua(R"(StageManager.Instance:updateDynamicBlocks({{2, 6, 6, 3, 4, 1, 0}}))");
 
