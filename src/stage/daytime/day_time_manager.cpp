@@ -677,11 +677,8 @@ namespace quorvel {
 
 void DescribeDayTime(reflect::Registry& types) {
   using M = DayTimeManager;
-  types.Class<DayTimeWeather>("DayTimeWeather")
-      .Property("FadeProgress", &DayTimeWeather::FadeProgress)
-      .Property("IsActve", &DayTimeWeather::IsActve)
-      .Property("IsRunning", &DayTimeWeather::IsRunning)
-      .Property("Path", &DayTimeWeather::Path);
+  // The layers are the clock's own: scripts switch weathers through the clock.
+  types.Class<DayTimeWeather>("DayTimeWeather");
   // The shader ids are the manager's to fetch; scripts only read them.
   types.Class<M, Component>("DayTimeManager")
       .StaticProperty("Instance", [] { return Handle<M>(&M::Instance()); })
