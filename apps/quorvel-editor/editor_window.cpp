@@ -1,12 +1,12 @@
 #include "editor_window.h"
 
-#include "core/console.h"
 #include "editor/brushes/brush_panel.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/record_fields.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/editor_objects.h"
+#include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
@@ -74,7 +74,7 @@ void EditorApplication::Init() {
       host->LoadAssetAtPath(path, reflect::TypeOf<EditorStageAsset>()).As<EditorStageAsset>();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   if (!stage) {
-    Console::Error::WriteLine("There is no stage at {0}", path);
+    Log::Error("There is no stage at {0}", path);
   } else {
     editor->LoadStage(stage, camera);
     if (const Ref<SceneData> data = editor->GetSceneData()) {

@@ -52,7 +52,10 @@ void DescribeComponents(reflect::Registry& types) {
       .Field("progress", &CinemaAssetLoader::progress, reflect::kUnstored);
   types.Class<CinemaBehaviour, Component>("CinemaBehaviour")
       .Property("cinemaUnit", &CinemaBehaviour::cinemaUnit)
-      .Method("Init", &CinemaBehaviour::Init);
+      .Method("Init", &CinemaBehaviour::Init)
+      .Method("OnEnable", &CinemaBehaviour::RunOnEnable)
+      .Method("OnDisable", &CinemaBehaviour::RunOnDisable)
+      .Method("OnDestroy", &CinemaBehaviour::RunOnDestroy);
   types.Class<CinemaController, CinemaBehaviour>("CinemaController")
       .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::NoPlayback)
       .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::NoPlayback)
@@ -368,6 +371,27 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .Property("AnimClipPath", &Animation::AnimClipPath)
       .Property("HumanoidBodyType", &Animation::HumanoidBodyType)
       .Property("TargetGO", &Animation::TargetGO)
+      .Method("HasResourceInPath", &Animation::HasResourceInPath)
+      .Method("TryGetParams",
+              [](const Animation& self) {
+                AnimationParams params;
+                self.TryGetParams(params);
+                return params;
+              })
+      // The two texts that the C++ form gives back through its arguments, or none when there is no player's variant.
+      .StaticMethod("TryGetAnimRealPath",
+                    [](bool isPlayer, std::string defaultPath, std::string reference) {
+                      std::string name, path;
+                      return Animation::TryGetAnimRealPath(isPlayer, defaultPath, reference, name, path)
+                                 ? std::optional(std::vector<std::string>{std::move(name), std::move(path)})
+                                 : std::nullopt;
+                    })
+      .StaticMethod("GetAnimClipWithClips",
+                    [](int gender, int growStage, std::vector<Ref<MotionClip>> clips) {
+                      AnimClipSlots slots;
+                      for (size_t i = 0; i < slots.size() && i < clips.size(); ++i) slots[i] = clips[i];
+                      return Animation::GetAnimClipWithClips(gender, growStage, slots);
+                    })
       .StaticMethod("GetFileNameWithPath",
                     [](std::string defaultPath, std::string reference, std::string exName) {
                       std::string path;
