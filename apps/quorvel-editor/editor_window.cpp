@@ -1,6 +1,5 @@
 #include "editor_window.h"
 
-#include "core/console.h"
 #include "editor/brushes/brush_panel.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
@@ -9,6 +8,7 @@
 #include "editor/view/editor_objects.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/input/input.h"
 #include "engine/input/window_events.h"
@@ -78,12 +78,12 @@ void EditorApplication::Init() {
       host->LoadAssetAtPath(path, reflect::TypeOf<EditorStageAsset>()).As<EditorStageAsset>();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   if (!stage) {
-    Console::Error::WriteLine("There is no stage at {0}", path);
+    Log::Error("There is no stage at {0}", path);
   } else {
     editor->LoadStage(stage, camera);
     if (const Ref<SceneData> data = editor->GetSceneData()) {
       host->SetDocument(data->GetEditorStageAsset(), path);
-      Console::WriteLine("Editing {0}", path);
+      Log::Info("Editing {0}", path);
       const float size = data->Data().RealSize;
       view->GetTransform()->SetPosition({size / 2, 60, size / 2 - 80});
     }

@@ -368,6 +368,27 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .Property("AnimClipPath", &Animation::AnimClipPath)
       .Property("HumanoidBodyType", &Animation::HumanoidBodyType)
       .Property("TargetGO", &Animation::TargetGO)
+      .Method("HasResourceInPath", &Animation::HasResourceInPath)
+      .Method("TryGetParams",
+              [](const Animation& self) {
+                AnimationParams params;
+                self.TryGetParams(params);
+                return params;
+              })
+      // The two texts that the C++ form gives back through its arguments, or none when there is no player's variant.
+      .StaticMethod("TryGetAnimRealPath",
+                    [](bool isPlayer, std::string defaultPath, std::string reference) {
+                      std::string name, path;
+                      return Animation::TryGetAnimRealPath(isPlayer, defaultPath, reference, name, path)
+                                 ? std::optional(std::vector<std::string>{std::move(name), std::move(path)})
+                                 : std::nullopt;
+                    })
+      .StaticMethod("GetAnimClipWithClips",
+                    [](int gender, int growStage, std::vector<Ref<MotionClip>> clips) {
+                      AnimClipSlots slots;
+                      for (size_t i = 0; i < slots.size() && i < clips.size(); ++i) slots[i] = clips[i];
+                      return Animation::GetAnimClipWithClips(gender, growStage, slots);
+                    })
       .StaticMethod("GetFileNameWithPath",
                     [](std::string defaultPath, std::string reference, std::string exName) {
                       std::string path;

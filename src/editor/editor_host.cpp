@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "engine/assets/asset_file.h"
 #include "engine/assets/asset_store.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/reflect/clone.h"
 #include "engine/reflect/type_info.h"
 #include "foundation/editing/editor_adapter.h"
@@ -210,7 +210,7 @@ Ref<EngineObject> EditorHost::LoadAssetAtPath(std::string_view assetPath, const 
 
 void EditorHost::CreateAsset(const Ref<EngineObject>& object, std::string_view assetPath) {
   const Ref<Asset> asset = object.As<Asset>();
-  if (!asset) return Console::Error::WriteLine("CreateAsset: {0} is no asset", assetPath);
+  if (!asset) return Log::Error("CreateAsset: {0} is no asset", assetPath);
   const std::string relative(Relative(assetPath));
   std::erase_if(_created, [&](const auto& created) { return created.second == relative; });
   _created.emplace_back(asset, relative);
@@ -263,7 +263,7 @@ bool EditorHost::SaveAssets() {
         throw;
       }
     } catch (const std::exception& failure) {
-      Console::Error::WriteLine("Saving {0} failed; the file is as it was: {1}", dirty.path, failure.what());
+      Log::Error("Saving {0} failed; the file is as it was: {1}", dirty.path, failure.what());
       _saveFailures.push_back(fmt::format("{}: {}", dirty.path, failure.what()));
       failed.push_back(dirty);
     }

@@ -3,12 +3,12 @@
 #include "editor/editor_character.h"
 
 #include "camera/camera_manager.h"
-#include "core/console.h"
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
@@ -42,11 +42,11 @@ std::vector<reflect::Value> CallHelper(std::string_view function, std::span<cons
     try {
       EditorScriptHelper::Init();
     } catch (const std::exception& failure) {
-      Console::Error::WriteLine(failure.what());
+      Log::Write(LogKind::Error, failure.what());
     }
   }
   if (!Helper().luaHelper) {
-    Console::Error::WriteLine("lua init error please play editor");
+    Log::Error("lua init error please play editor");
     return {};
   }
   const ScriptFunction call = Helper().luaHelper.Get<ScriptFunction>(function);
@@ -135,7 +135,7 @@ void EditorRoot::InitRoot() {
     DayTimeManager::Instance();
     CameraManager::Instance();
   } catch (const std::exception& failure) {
-    Console::Error::WriteLine(std::string("EditorRoot::InitRoot hit Exception ") + failure.what());
+    Log::Write(LogKind::Error, std::string("EditorRoot::InitRoot hit Exception ") + failure.what());
   }
   _rootInited = true;
 }
@@ -153,7 +153,7 @@ void EditorRoot::ReleaseRoot() {
     if (ResourceManager2::HasInstance()) ResourceManager2::Instance().Release();
     SceneObjFactory::allFactorys().Remove(&reflect::TypeOf<MonsterPointData>());
   } catch (const std::exception& failure) {
-    Console::Error::WriteLine(std::string("EditorRoot::ReleaseRoot hit Exception ") + failure.what());
+    Log::Write(LogKind::Error, std::string("EditorRoot::ReleaseRoot hit Exception ") + failure.what());
   }
   _rootInited = false;
 }
@@ -215,21 +215,21 @@ std::vector<reflect::Value> EditorScriptHelper::GetData(std::string_view tableNa
                                                         std::string_view Key) {
   const std::string arguments[] = {std::string(tableName), std::string(ID), std::string(Key)};
   std::vector<reflect::Value> results = CallHelper("GetData", arguments);
-  if (results.empty()) Console::Error::WriteLine("data is nil please check data {0},{1},{2}", tableName, ID, Key);
+  if (results.empty()) Log::Error("data is nil please check data {0},{1},{2}", tableName, ID, Key);
   return results;
 }
 
 std::vector<reflect::Value> EditorScriptHelper::GetDataRouteIDByNpcID(std::string_view ID) {
   const std::string arguments[] = {std::string(ID)};
   std::vector<reflect::Value> results = CallHelper("GetDataRouteIDByNpcID", arguments);
-  if (results.empty()) Console::Error::WriteLine("data is nil please check data {0}", ID);
+  if (results.empty()) Log::Error("data is nil please check data {0}", ID);
   return results;
 }
 
 std::vector<reflect::Value> EditorScriptHelper::GetDataRouteIDByMobID(std::string_view ID) {
   const std::string arguments[] = {std::string(ID)};
   std::vector<reflect::Value> results = CallHelper("GetDataRouteIDByMobID", arguments);
-  if (results.empty()) Console::Error::WriteLine("data is nil please check data {0}", ID);
+  if (results.empty()) Log::Error("data is nil please check data {0}", ID);
   return results;
 }
 

@@ -27,6 +27,7 @@
 #include "cutscene/plugins/ui/top_mask.h"
 #include "cutscene/plugins/ui/ui_follow.h"
 #include "cutscene/register.h"
+#include "engine/animation/motion_clip.h"
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
 #include "engine/input/input_injector.h"
@@ -254,6 +255,19 @@ TEST_F(CutscenePlugins, ScriptsCanUseEveryMemberOfThePluginClasses) {
       EXPECT_FALSE(member.starts_with(fmt::format("{}.", keyed.component))) << member;
 }
 
+TEST_F(CutscenePlugins, ScriptsReachTheClipLookupsOfTheAnimationController) {
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("male", MakeRef<MotionClip>("run_m"));
+  lua->Globals().Set("female", MakeRef<MotionClip>("run_w"));
+  EXPECT_EQ(lua->DoString(R"(
+    local found = AnimationController.TryGetAnimRealPath(true, "anim", "Run_M")
+    assert(AnimationController.TryGetAnimRealPath(false, "anim", "run") == nil)
+    return found[1] .. " " .. found[2] .. " " .. AnimationController.GetAnimClipWithClips(2, 4, { male, female }).Name
+  )")
+                .ToString(),
+            "run_m anim run_w");
+}
+
 TEST_F(CutscenePlugins, EveryMemberIsStoredAsItWasAndDrivesItsController) {
   for (const Member& member : kMembers)
     AddTrack(*data, member.propertyId, member.path, member.component, member.name)->AddKeyFrame(0);
@@ -295,6 +309,22 @@ TEST_F(CutscenePlugins, TheShapeOffersItsTypeAndSizeUnderTheirLabels) {
     EXPECT_EQ(info->displayName(), label);
     EXPECT_TRUE(info.As<ReflectionInfo>()) << name;
   }
+}
+
+TEST_F(CutscenePlugins, AShowKeyWithoutARecordIsReportedAndSkipped) {
+  const auto shows = Track(Id::PROPERTY_SHOW_SKIP_BUTTON, "ShowSkipButtonController", "ShowSKipButton");
+  shows->AddKeyFrame(2);
+  Start();
+  // A key whose record could not be made.
+  for (const Ref<TrackNode>& track : unit->trackNodeList()) {
+    if (track->data()->methodName() == "ShowSKipButton") track->data()->mFrameList.at(0)->mParamData = nullptr;
+  }
+  Run(4);
+  EXPECT_TRUE(std::ranges::any_of(log.Entries(), [](const LogEntry& entry) {
+    return entry.kind == LogKind::Warning && entry.message == "ShowSkipButtonTrackNode:param is null";
+  }));
+  EXPECT_EQ(On<ShowSkipButtonController>().ShowSKipButton().ToString(), "[Event](True,None,)");
+  unit->Destroy();
 }
 
 TEST_F(CutscenePlugins, ARealClickOnTheSkipButtonJumpsPastTheKeysBetween) {

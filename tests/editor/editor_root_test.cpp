@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/instance_creator.h"
 #include "editor/view/editor_objects.h"
 #include "editor_test.h"
@@ -67,6 +69,10 @@ TEST_F(EditorTest, AFailedStartStillMarksTheRootStarted) {
   std::vector<reflect::Value> found{reflect::Value(1)};
   EXPECT_NO_THROW(found = EditorScriptHelper::GetData("npc_template", "7", "model"));
   EXPECT_TRUE(found.empty());
+  // The line goes straight to the engine's log, as it stands: the editor never starts the game's logger.
+  const std::vector<LogEntry> entries = log.Entries();
+  EXPECT_TRUE(std::ranges::any_of(
+      entries, [](const LogEntry& entry) { return entry.message == "lua init error please play editor"; }));
   EXPECT_EQ(log.TakeErrors("lua init error please play editor"), 1);
   EXPECT_EQ(log.TakeErrors("data is nil please check data npc_template,7,model"), 1);
   log.TakeErrors("EditorDataHelper");

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/platform/folders.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/editor_paths.h"
@@ -80,6 +82,16 @@ TEST_F(Paths, AnAssetsFolderIsMadeOnlyForAHost) {
 
   EditorCnHelper::MakeFolder(folder.Path("x/y/z.txt"));
   EXPECT_THAT(files::ListFolders(folder.Path("x"), files::Depth::All), testing::ElementsAre(folder.Path("x/y")));
+
+  // A file where a folder should be: the failure is logged as it is, not thrown.
+  folder.Write("blocker", "");
+  EXPECT_NO_THROW(EditorCnHelper::MakeFolder(folder.Path("blocker/z.txt")));
+  const std::vector<LogEntry> entries = log.Entries();
+  EXPECT_TRUE(std::ranges::any_of(entries, [&](const LogEntry& entry) {
+    return entry.message.starts_with("Util::MakeFolder hit ExceException ") &&
+           entry.message.ends_with(", " + folder.Path("blocker"));
+  }));
+  EXPECT_EQ(log.TakeErrors("Util::MakeFolder hit ExceException"), 1);
 }
 
 }  // namespace

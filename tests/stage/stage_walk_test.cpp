@@ -66,6 +66,15 @@ TEST_F(StageWalkTest, TheHostWalksUpOneStepIsStoppedByTwoAndHearsAreasAndSlices)
   EXPECT_GT(end.x, 7);
   EXPECT_LT(highest, 1.5f);
   EXPECT_EQ(Lua<std::string>("return table.concat(heard, ',')"), "slice in,enter 42,leave 42");
+  // The scripts discard their items themselves.
+  EXPECT_EQ(Lua<std::string>(R"(
+    local point = StageManager.Instance:CreateStaticLocalActor(Vec3(1, 0, 1))
+    local box = StageManager.Instance:CreateStaticLocalActor(Vec3(1, 0, 1), Vec3(3, 0, 3))
+    local before = point:GetSlice() .. "," .. #box:GetSlices() .. "," .. box:GetPosition().x
+    point:OnRemoveFromGrid()
+    box:OnRemoveFromGrid()
+    return before .. ";" .. point:GetSlice() .. "," .. #box:GetSlices() .. "," .. box:GetBounds().max.x)"),
+            "0,1,2;-1,0,3");
 
   // The slope follows the host: its cell is one step up, and the wall's boxes stand three steps high.
   EXPECT_EQ(StageManager::Instance().getHeightXZ(7, 8), 1);

@@ -243,6 +243,8 @@ TEST_F(StreamingTest, TerrainShadowsTakeAListOfAnyLengthFromTheScripts) {
   Lua("SceneConfig.terrainCastShadow = {}");
   EXPECT_TRUE(SceneConfig::IsTerrainCast(0));
   EXPECT_FALSE(SceneConfig::IsTerrainCast(1));
+  Lua("SceneConfig.terrainReceiveShadow = nil");
+  EXPECT_TRUE(SceneConfig::terrainReceiveShadow.empty());
 }
 
 TEST_F(StreamingTest, TheScriptsChangeTheLevelsOnlyThroughSetLod) {

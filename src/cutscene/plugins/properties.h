@@ -306,7 +306,7 @@ class EventPropertyT {
 
 template <KeyEvent TParam, class TC, bool kOneShot>
 template <class TParamData>
-class EventPropertyT<TParam, TC, kOneShot>::Node final
+class EventPropertyT<TParam, TC, kOneShot>::Node
     : public std::conditional_t<!kOneShot && kBlends, BlendingNode<TParamData>, TypedTrackNode<TParamData, TC>> {
   static_assert(std::derived_from<TParamData, Record>);
 

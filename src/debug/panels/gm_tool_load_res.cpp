@@ -134,10 +134,9 @@ void GMTool_LoadRes::OnGui() {
 
 void DescribeGMTools(reflect::Registry& types) {
   using T = GMTool_LoadRes;
-  // `Create` is set only; the binding has no write-only property, so a read answers false.
   types.Class<T, Component>("GMTool_LoadRes")
       .StaticProperty(
-          "Create", [] { return false; }, &T::SetCreate)
+          "Create", [] { return false; }, &T::SetCreate, reflect::kWriteOnly)
       .StaticMethod("GetAllAssets", &T::GetAllAssets)
       .Method("UnloadTemplates", &T::UnloadTemplates)
       .Method("LoadTemplates", [](T& self, const std::vector<std::string>& names, int start,

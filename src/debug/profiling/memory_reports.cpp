@@ -168,10 +168,9 @@ void DebugResource::OnGui() {
 }
 
 void DescribeMemoryReports(reflect::Registry& types) {
-  // Set only; the binding has no write-only property, so a read answers false.
   types.Class<OutputMemory, Component>("Framework.OutputMemory")
       .StaticProperty(
-          "ENABLE", [] { return false; }, &OutputMemory::SetENABLE)
+          "ENABLE", [] { return false; }, &OutputMemory::SetENABLE, reflect::kWriteOnly)
       .Field("outpurSecond", &OutputMemory::outpurSecond)
       .Field("outputCount", &OutputMemory::outputCount);
   types.Class<ResRecorder, Component>("ResRecorder")

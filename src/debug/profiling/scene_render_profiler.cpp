@@ -30,8 +30,8 @@ std::string SceneRenderProfiler::ProfileFrame::HeaderString() {
 }
 
 std::string SceneRenderProfiler::ProfileFrame::ToString() const {
-  return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", nodeID, quorvel::ToString(pos), batches, tris, verts, shadowCaster,
-                     usedTextureCount, usedTextureMemorySize);
+  return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", nodeID, quorvel::ToString(pos), batches, tris, verts,
+                     shadowCaster, usedTextureCount, usedTextureMemorySize);
 }
 
 Handle<SceneRenderProfiler> SceneRenderProfiler::BeginPorfile(EndCallback endCallback) {

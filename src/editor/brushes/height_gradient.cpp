@@ -46,7 +46,7 @@ void HeightBrush::WalkGradient(const SceneData& sceneData, Vec3 end, Cell&& cell
       const double v = (length - d * std::cos(theta)) * delta / length;
       if (c == 0) rv = v;
       if (r == 0) firstRow[static_cast<size_t>(std::abs(c))] = v;
-      // The end height is added once to every value.
+      // The end height is added to every value, so that a falling ramp also runs from its start height to its end.
       double h = 0;
       switch (gradientType) {
         case GradientType::X:

@@ -1,9 +1,9 @@
 #include "editor/brushes/stage_item_brush.h"
 
-#include "core/console.h"
 #include "core/instance_creator.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/log.h"
 #include "engine/base/math/math.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -76,7 +76,7 @@ bool StageItemBrush::AddItem(StageEditor* stageEditor, const std::vector<PosData
   for (const PosData& sample : posList) {
     const float x = brushPos.x + sample.pos.x, z = brushPos.z + sample.pos.z;
     if (!data.PosInScene(x, z)) {
-      Console::Error::WriteLine("静物位置不在地图中被舍弃");
+      Log::Error("静物位置不在地图中被舍弃");
       continue;
     }
     if (!recorded) {
@@ -96,7 +96,7 @@ bool StageItemBrush::AddItem(StageEditor* stageEditor, const std::vector<PosData
     if (rows.size() == 1) {
       depth = rows.front()->lod;
     } else {
-      if (rows.size() > 1) Console::Error::WriteLine("{0}:该种类型草在配置文件中存在多个信息", seedObj->Name());
+      if (rows.size() > 1) Log::Error("{0}:该种类型草在配置文件中存在多个信息", seedObj->Name());
       depth = data.Data().Depth - data.GetDepthBySize(itemSize, 1);
     }
     item->SetLod(std::min(SceneConfig::visibleLod, depth));

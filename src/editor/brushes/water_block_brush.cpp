@@ -58,6 +58,7 @@ bool WaterBlockBrush::ModifyWaterBlock(StageEditor* stageEditor) {
   EditorAdapter::RecordObject(water, StageEditor::STAGE_WATERBLOCK_UNDO);
   for (const auto& [index, value] : values) block.SetWaterBlock(index, value);
   block.Update();
+  // Marked like every other edit of a stage asset, so that the host's next save keeps it.
   EditorAdapter::SetDirty(water);
   return true;
 }

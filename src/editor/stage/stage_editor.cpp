@@ -1,9 +1,9 @@
 #include "editor/stage/stage_editor.h"
 
-#include "core/console.h"
 #include "core/instance_creator.h"
 #include "editor/view/editor_objects.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -31,7 +31,7 @@ void StageEditor::RegisterEditorObjects() {
 
 void StageEditor::LoadStage(const Ref<EditorStageAsset>& stageAsset, const Handle<Camera>& cam) {
   DestroyStage();
-  Console::Warning::WriteLine("EditorDataFactory.Init() 为保证正确运行  强制init");
+  Log::Warning("EditorDataFactory.Init() 为保证正确运行  强制init");
   RegisterEditorObjects();
   const auto data = MakeRef<EditorStageAssetData>(stageAsset);
   GameScene& scene = GameScene::Instance();
@@ -64,6 +64,7 @@ void StageEditor::OnUndoRedoCallback() {
   } else if (name == STAGE_BLOCK_UNDO) {
     if (const Ref<BlockAsset> blocks = _sceneData->GetBlockAsset()) blocks->UpdateDic();
   } else {
+    // Beyond the two rebuilds: this host's undo puts copies of placement records back, which the scene must show.
     RefreshAfterBrushUndo(name);
   }
 }
@@ -151,7 +152,7 @@ bool StageEditor::CheckPointsInScene(const std::vector<Ref<Group>>& groups) cons
     if (!group) continue;
     for (const auto& point : group->point_list) {
       if (point && _sceneData && !_sceneData->PosInScene(point->pos())) {
-        Console::Error::WriteLine("保存怪物数据错误超出 场景范围 id{0}", group->DataID());
+        Log::Error("保存怪物数据错误超出 场景范围 id{0}", group->DataID());
         failed = true;
       }
     }
@@ -186,11 +187,11 @@ Ref<StageDataItemAsset> StageEditor::SaveStageItem(std::string_view assetPath) {
       const Vec3 pos = item->pos();
       const std::string where = fmt::format("({}, {}, {})", pos.x, pos.y, pos.z);
       if (_sceneData && !_sceneData->PosInScene(pos)) {
-        Console::Error::WriteLine("静物位置错误: " + where);
+        Log::Write(LogKind::Error, "静物位置错误: " + where);
         failed = true;
       }
       if (item->item_res_name.ends_with(LOW_ITEM) || item->item_res_name.ends_with(L2_ITEM)) {
-        Console::Error::WriteLine("不可以将low模 种在场景中 : " + where);
+        Log::Write(LogKind::Error, "不可以将low模 种在场景中 : " + where);
         failed = true;
       }
     }

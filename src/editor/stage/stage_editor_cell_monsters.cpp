@@ -1,9 +1,9 @@
 // The stage editor's cell monsters, the brushes of cell monsters and cell types, and stage cutscene placements.
 #include <cmath>
 
-#include "core/console.h"
 #include "editor/editor_root.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "scene/game_scene.h"
 #include "scene/scene_obj.h"
@@ -33,7 +33,7 @@ Ref<CellMonsterAsset> StageEditor::SaveCellMonster(std::string_view assetPath) {
       if (!groups[patch]) continue;
       for (const Ref<CellMonsterTarget>& target : groups[patch]->monster_list) {
         if (target && target->brush_id != -1 && !GetBrushTarget(target->brush_id)) {
-          Console::Error::WriteLine("当前笔刷已经被删除但是没有清除相关数据 patch_index{0}", patch);
+          Log::Error("当前笔刷已经被删除但是没有清除相关数据 patch_index{0}", patch);
           failed = true;
         }
       }
@@ -199,7 +199,7 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
       try {
         values = EditorScriptHelper::GetData("npc_template", fmt::format("{}", entry->npc_tid), "physical_radius");
       } catch (const std::exception& failure) {
-        Console::Error::WriteLine(failure.what());
+        Log::Write(LogKind::Error, failure.what());
         error = true;
         continue;
       }
@@ -207,7 +207,7 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
       if (const double* radius = values.front().TryGet<double>()) {
         if (!npc_radius.Contains(entry->npc_tid)) npc_radius.Set(entry->npc_tid, *radius);
       } else {
-        Console::Error::WriteLine("npc_template {0} physical_radius: {1}", entry->npc_tid, values.front().ToString());
+        Log::Error("npc_template {0} physical_radius: {1}", entry->npc_tid, values.front().ToString());
         error = true;
       }
     }
@@ -216,14 +216,14 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
   for (const Ref<CellMonsterBrushData>& entry : brush->monster_list) {
     if (!entry) continue;
     if (entry->npc_count < 1) {
-      Console::Error::WriteLine("笔刷中 npc 数量填写错误 npc_id{0}", entry->npc_tid);
+      Log::Error("笔刷中 npc 数量填写错误 npc_id{0}", entry->npc_tid);
       error = true;
     }
     for (int i = 0; i < entry->npc_count; ++i)
       monsters.emplace_back(entry->npc_tid, entry->min_scale, entry->max_scale);
   }
   if (error) {
-    Console::Error::WriteLine("配置怪点错误 请检查配置");
+    Log::Error("配置怪点错误 请检查配置");
     return;
   }
   const AssetDataBase& data = _sceneData->Data();
@@ -233,11 +233,11 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
   const float minX = w * P * c + 1, maxX = std::clamp(minX + w * P - 1, minX, std::max(minX, w * data.xCount));
   const float minZ = d * P * r + 1, maxZ = std::clamp(minZ + d * P - 1, minZ, std::max(minZ, d * data.zCount));
   if (monsters.empty()) {
-    Console::Error::WriteLine("怪物总数量为0 无法刷怪");
+    Log::Error("怪物总数量为0 无法刷怪");
     return;
   }
 
-  // Only a fill that will run takes the old points away.
+  // Only a fill that will run takes the old points away: a typo in a brush must not wipe a placed layer.
   while (!target->point_list.empty()) RemoveCellMonsterPoint(target, target->point_list.front());
 
   RandomSource& random = RandomSource::Shared();

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <set>
 
-#include "core/console.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/math/math.h"
 #include "engine/base/math/random.h"
 #include "engine/render/assets/material.h"
@@ -157,11 +157,11 @@ void RestHigh(const std::vector<Placements>& groups) {
 /// The template information of the combine brush; null after logging when it is not there.
 const combine_info_template* QualityRows() {
   if (!StageEditor::combine_info_source) {
-    Console::Error::WriteLine("草笔刷错误请重新加载地形");
+    Log::Error("草笔刷错误请重新加载地形");
     return nullptr;
   }
   const combine_info_template* rows = StageEditor::combine_info_source();
-  if (!rows) Console::Error::WriteLine("缺少草配置数据");
+  if (!rows) Log::Error("缺少草配置数据");
   return rows;
 }
 
@@ -194,12 +194,12 @@ Ref<CombineAsset> StageEditor::SaveCombine(std::string_view savePath) {
 bool StageEditor::CheckMeshCanCombine(const Ref<Mesh>& mesh) {
   if (!mesh) return false;
   if (!mesh->IsReadable()) {
-    Console::Warning::WriteLine("{0} 无法合并， mesh不可读", mesh->Name());
+    Log::Warning("{0} 无法合并， mesh不可读", mesh->Name());
     return false;
   }
   for (const Vec2& uv : mesh->Uvs<2>(0)) {
     if (uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1) {
-      Console::Warning::WriteLine("{0} 无法合并， uv含有<0或者>1的值", mesh->Name());
+      Log::Warning("{0} 无法合并， uv含有<0或者>1的值", mesh->Name());
       return false;
     }
   }
@@ -223,7 +223,7 @@ bool StageEditor::AddCombineMesh(const Ref<Mesh>& mesh, const Ref<Material>& mat
       level = row.qualityLevel;
     }
     if (found > 1) {
-      Console::Error::WriteLine("{0}:该种类型草在配置文件中存在多个信息", mesh->Name());
+      Log::Error("{0}:该种类型草在配置文件中存在多个信息", mesh->Name());
       level = CombineMeshUtil::DEFAULT_QUALITYLEVEL;
     }
   }
@@ -364,7 +364,7 @@ bool StageEditor::CheckTemplateCanCombine(const Handle<SceneObject>& template_ob
     fault = "无法合并。Mesh错误";
   }
   if (fault) {
-    if (outLog) Console::Error::WriteLine(fault);
+    if (outLog) Log::Write(LogKind::Error, fault);
     return false;
   }
   mesh = shared;
@@ -375,18 +375,18 @@ bool StageEditor::CheckTemplateCanCombine(const Handle<SceneObject>& template_ob
 void StageEditor::ReplaceCombineObj(const Handle<SceneObject>& beforeTemplate,
                                     const Handle<SceneObject>& afterTemplate) {
   if (!beforeTemplate) {
-    Console::Error::WriteLine("没有选择被替换草");
+    Log::Error("没有选择被替换草");
     return;
   }
   if (!afterTemplate) {
-    Console::Error::WriteLine("没有选择替换草");
+    Log::Error("没有选择替换草");
     return;
   }
   Ref<Mesh> beforeMesh, afterMesh;
   Ref<Material> beforeMaterial, afterMaterial;
   if (!CheckTemplateCanCombine(beforeTemplate, beforeMesh, beforeMaterial) ||
       !CheckTemplateCanCombine(afterTemplate, afterMesh, afterMaterial)) {
-    Console::Error::WriteLine("数据错误");
+    Log::Error("数据错误");
     return;
   }
   const Ref<CombineAsset> asset = combine_asset();
@@ -411,13 +411,13 @@ void StageEditor::ReplaceCombineObj(const Handle<SceneObject>& beforeTemplate,
 
 void StageEditor::RemoveCombineObj(const Handle<SceneObject>& template_obj) {
   if (!template_obj) {
-    Console::Error::WriteLine("没有选择删除草");
+    Log::Error("没有选择删除草");
     return;
   }
   Ref<Mesh> mesh;
   Ref<Material> material;
   if (!CheckTemplateCanCombine(template_obj, mesh, material)) {
-    Console::Error::WriteLine("数据错误");
+    Log::Error("数据错误");
     return;
   }
   const Ref<CombineAsset> asset = combine_asset();
@@ -533,7 +533,7 @@ void StageEditor::RemoveEmpty() {
     ++removed;
     return true;
   });
-  Console::Error::WriteLine("删除空节点  {0}", removed);
+  Log::Error("删除空节点  {0}", removed);
 }
 
 std::vector<Ref<CombineData>> StageEditor::CombineRecordsUnder(Vec3 brushPos, float radius) const {

@@ -2,9 +2,9 @@
 // the terrain texture of each cell; and the list of combine brush targets.
 #include <cmath>
 
-#include "core/console.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/assets/template.h"
+#include "engine/base/log.h"
 #include "engine/base/math/math.h"
 #include "engine/base/math/random.h"
 #include "engine/render/assets/material.h"
@@ -100,17 +100,17 @@ bool StageEditor::RandomCombineMesh(std::span<const int> datas, const Ref<Combin
   // The whole brush is checked before anything changes.
   bool refused = false;
   if (entries.empty()) {
-    Console::Error::WriteLine("笔刷数据为0");
+    Log::Error("笔刷数据为0");
     refused = true;
   }
   for (const Ref<CombineMeshBrushData>& entry : entries) {
     if (!entry) continue;
     if (entry->combine_count == 0) {
-      Console::Error::WriteLine("草不能为0");
+      Log::Error("草不能为0");
       refused = true;
     }
     if (!entry->combine_trans) {
-      Console::Error::WriteLine("草模型不能为空");
+      Log::Error("草模型不能为空");
       refused = true;
     }
   }

@@ -1,7 +1,7 @@
 // The stage editor's items, and the item filter: copies of items and objects that editor tools collect.
-#include "core/console.h"
 #include "debug/collider_helper.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/log.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -58,7 +58,7 @@ void StageEditor::SaveTemplateObjToItemFilter(const Handle<TemplateObj>& templat
     copy = Instantiate(*model);
   } else {
     copy = CreatePrimitive(Primitive::Cube);
-    Console::Error::WriteLine("{0}的ResObj在存入ItemFilter时为空 坐标为：{1},{2},{3}", resName, pos.x, pos.y, pos.z);
+    Log::Error("{0}的ResObj在存入ItemFilter时为空 坐标为：{1},{2},{3}", resName, pos.x, pos.y, pos.z);
   }
   if (filterRoot) copy->GetTransform()->SetParent(filterRoot->GetTransform());
   copy->GetTransform()->SetPosition(pos);

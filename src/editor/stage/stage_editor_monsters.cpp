@@ -1,7 +1,7 @@
 // The stage editor's monster groups, rare monsters and random spawn points.
-#include "core/console.h"
 #include "core/instance_creator.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -118,7 +118,7 @@ Ref<MonsterPointData> StageEditor::CreateMonsterPoint(Vec3 pos, Vec3 scale, floa
 
 bool StageEditor::AddMonsterPoint(Vec3 pos, Vec3 scale, float rot, const Ref<MonsterGroupTarget>& monster) {
   if (monster->editor_type == MonsterGroupTarget::EditorType::Point && !monster->point_list.empty()) {
-    Console::Error::WriteLine("单点种怪只能种一个");
+    Log::Error("单点种怪只能种一个");
     return false;
   }
   const Ref<MonsterPointData> point = CreateMonsterPoint(pos, scale, rot, monster);

@@ -46,6 +46,7 @@ Handle<CollisionCollector> MakeProbe(const Handle<SceneObject>& original, Vec3 o
   const Handle<Transform> trans = copy->GetTransform();
   trans->SetParent(from->Parent(), false);
   trans->SetLocalPose(from->LocalPosition(), from->LocalRotation(), from->LocalScale());
+  // The layer that stage data calls "EntityCollider"; the engine names no layer so.
   copy->SetLayer(LayerUtil::LAYER_ENTITY_COLLIDER);
   trans->SetPosition(from->Position() + offset);
   const Handle<PhysicsBody> body = copy->GetOrAddComponent<PhysicsBody>();

@@ -1,8 +1,8 @@
 #include "editor/view/editor_objects.h"
 
-#include "core/console.h"
 #include "editor/editor_root.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -100,7 +100,7 @@ void MonsterObjBase::UpdateLoad() {
 }
 
 void MonsterObjBase::OnLoaded() {
-  if (!_resObj) return Console::Warning::WriteLine("{0} loaded no object for {1}", GetSceneObject()->Name(), _resName);
+  if (!_resObj) return Log::Warning("{0} loaded no object for {1}", GetSceneObject()->Name(), _resName);
   const Handle<SceneNode> node = ParentNode();
   _resObj->SetActive(Active() && node && node->NodeActive());
   _transDirty = true;
@@ -150,7 +150,7 @@ void MonsterObjBase::Unload() {
       _anyAsset->Release();
       _anyAsset = nullptr;
     } else {
-      Console::Error::WriteLine("StageItem::itemAsset _anyAsset is null");
+      Log::Error("StageItem::itemAsset _anyAsset is null");
     }
     _resObj = nullptr;
   }

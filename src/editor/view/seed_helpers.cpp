@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/console.h"
+#include "engine/base/log.h"
 #include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
@@ -147,7 +147,7 @@ void OceanSeedHelper::RebuildWater() {
     waterCells = WaterUtil::CollectWaterCell(cell.x, cell.y, _waterHeight, *_sceneData,
                                              [this](float progress) { return Progress(progress); });
   } catch (const std::exception& failure) {
-    Console::Error::WriteLine(std::string("OceanSeed::RebuildWater hit Exception ") + failure.what());
+    Log::Write(LogKind::Error, std::string("OceanSeed::RebuildWater hit Exception ") + failure.what());
   }
   EditorAdapter::ClearProgressBar();
 }

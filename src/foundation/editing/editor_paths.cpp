@@ -1,7 +1,7 @@
 #include "foundation/editing/editor_paths.h"
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
@@ -34,13 +34,14 @@ void EditorCnHelper::MakeFolder(std::string_view path) {
   try {
     PathTools::MakeSureDirs(folder);
   } catch (const std::exception& failure) {
-    Console::Error::WriteLine("Util::MakeFolder hit ExceException {0}, {1}", failure.what(), folder);
+    Log::Error("Util::MakeFolder hit ExceException {0}, {1}", failure.what(), folder);
   }
 }
 
 std::string EditorCnHelper::RemoveUpFolder(std::string_view path) {
   std::vector<std::string> kept;
   for (std::string& step : text::SplitAny(path, "/\\")) {
+    // A ".." after another ".." stays: dropping the pair would point somewhere else.
     if (step == ".." && !kept.empty() && kept.back() != "..") {
       kept.pop_back();
     } else {

@@ -375,6 +375,8 @@ TEST_F(CinemaClientTest, ACutsceneStartedFromLuaPlaysEndsAndUnbinds) {
   Lua(R"(unit = CinemaManager.Instance.LuaCinemaManager:load("shore", true, true))");
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
   const Ref<CinemaUnit> player = Lua<Ref<CSCinemaUnit>>("return unit")->Unit();
+  // The scripts may drive the unit's ticks too; its very slow tick does nothing.
+  Lua("unit:TickVerySlow(1)");
   ASSERT_TRUE(StepUntil([&] { return player->Status() == CinemaUnit::PlayStatus::PLAY; }));
   // The material work of its record has been applied to the actor once everything loaded.
   EXPECT_EQ(Manager().WorkStation()->WorkingCount(), 1);

@@ -51,7 +51,10 @@ TEST_F(MemoryReportsTest, ListingsAreAppendedAndTheReporterKeepsItsPeriod) {
   EXPECT_TRUE(files::IsFile(files::Join(Folders::PersistentData(), "debugresoruce-asset.txt")));
   EXPECT_TRUE(files::IsFile(files::Join(Folders::PersistentData(), "debugresoruce-bundle.txt")));
 
-  OutputMemory::SetENABLE(true);
+  // The switch is set only: scripts turn it on but cannot read it.
+  EXPECT_FALSE(Lua<bool>(R"(
+    Framework.OutputMemory.ENABLE = true
+    return (pcall(function() return Framework.OutputMemory.ENABLE end)))"));
   Step();
   const auto reporter = SceneObject::Find("OutputMemory")->GetComponent<OutputMemory>();
   ASSERT_TRUE(reporter);

@@ -127,7 +127,7 @@ UICinemaGenderChngedBehaviour::UICinemaGenderChngedBehaviour(
                           avatar ? avatar->DefaultSkinId : 0, avatar ? avatar->DefaultFaceId : 0);
     }
   }
-  Console::WriteLine(dump);
+  Console::WriteLine(dump + "\n");
   for (const int gender : {Config::GenderMale, Config::GenderFemale}) {
     const auto* stages = Config::AvatarDict.Find(gender);
     if (!stages) {

@@ -423,6 +423,9 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
       .Method("GetLodDistance", &U::GetLodDistance)
       .Method("IsLodCanVisible", &U::IsLodCanVisible)
       .Method("OnResolutionChanged", &U::OnResolutionChanged)
+      .Method("Tick", &U::Tick)
+      .Method("TickSlow", &U::TickSlow)
+      .Method("TickVerySlow", &U::TickVerySlow)
       .Property("Name", &U::Name)
       .Property("Unit", &U::Unit)
       .Property("Anchor", &U::Anchor)
@@ -432,8 +435,9 @@ void DescribeCinemaUnitHandle(reflect::Registry& types) {
       .Property("CinemaType", &U::GetCinemaType)
       .Property("LodVisible", &U::LodVisible)
       .Property("LuaCinemaUnit", &U::LuaCinemaUnit)
+      // `TryGetBehaviure` takes a C++ type, which scripts cannot name.
       .Property(
-          "AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay);
+          "AutoPlay", [](const U&) { return false; }, &U::SetAutoPlay, reflect::kWriteOnly);
 }
 
 }  // namespace quorvel::cinema

@@ -3,6 +3,7 @@
 #include "audio/developer_audio.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/scene/engine.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -100,7 +101,7 @@ void Controller::SetRtpc(const RTPC& value) {
 }
 
 void Controller::_OnInit() {
-  if (IsEditor()) Forward(true);
+  if (IsEditor() && Engine::IsPlaying()) Forward(true);
 }
 
 void Controller::_OnDestroy() {

@@ -3,6 +3,8 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
 #include "engine/widgets/controls/button.h"
 
 namespace quorvel::cinema::plugins {
@@ -46,7 +48,15 @@ using CaptionSetSkipFrameParamData =
     KeyRecord<SkipButtonParamData<Controller::IntEvent>, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
 using CaptionSetSkipFrameTrackData =
     MemberTrackKind<Id::PROPERTY_CAPTION_SET_SKIP_FRAME, Id::PARAM_CAPTION_SET_SKIP_FRAME>;
-using ShowSkipButtonTrackNode = Shows::Node<ShowSkipButtonParamData>;
+/// The show node alone reports a key without a record.
+class ShowSkipButtonTrackNode final : public Shows::Node<ShowSkipButtonParamData> {
+ public:
+  using Node::Node;
+  void SetNodeParam(const Ref<cinema::ParamData>& data) override {
+    if (mController && !data) return Log::Warning("ShowSkipButtonTrackNode:param is null");
+    Node::SetNodeParam(data);
+  }
+};
 using HideSkipButtonTrackNode = Shows::Node<HideSkipButtonParamData>;
 using CaptionSetSkipFrameTrackNode = SkipFrames::Node<CaptionSetSkipFrameParamData>;
 
@@ -98,6 +108,7 @@ void Controller::SetCaptionSetSkipFrame(const IntEvent& value) {
 }
 
 void Controller::_OnInit() {
+  if (!Engine::IsPlaying()) return;
   if (const Handle<Transform> button = GetTransform()->Find(skipButtonGoName)) {
     _skipInstance = button->GetSceneObject();
     _uiCinemaSkipButton = button->GetComponent<UICinemaSkipButton>();
