@@ -52,7 +52,10 @@ void DescribeComponents(reflect::Registry& types) {
       .Field("progress", &CinemaAssetLoader::progress, reflect::kUnstored);
   types.Class<CinemaBehaviour, Component>("CinemaBehaviour")
       .Property("cinemaUnit", &CinemaBehaviour::cinemaUnit)
-      .Method("Init", &CinemaBehaviour::Init);
+      .Method("Init", &CinemaBehaviour::Init)
+      .Method("OnEnable", &CinemaBehaviour::RunOnEnable)
+      .Method("OnDisable", &CinemaBehaviour::RunOnDisable)
+      .Method("OnDestroy", &CinemaBehaviour::RunOnDestroy);
   types.Class<CinemaController, CinemaBehaviour>("CinemaController")
       .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::NoPlayback)
       .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::NoPlayback)
