@@ -616,6 +616,12 @@ TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFram
   // The controller holds the key's own event, and the blends never touched the keys.
   EXPECT_EQ(On<G>().SetShakeGrass(), last);
   EXPECT_EQ(ramp->param1, 2);
+  // Equal animation events hash alike; a plain switch hashes by its switch alone.
+  K::Event pan = On<K>().SetPlayAnim();
+  EXPECT_EQ(pan.GetHashCode(), On<K>().SetPlayAnim().GetHashCode());
+  pan.playMode = KeyFrameAnimPlayMode::INSTANT;
+  EXPECT_NE(pan.GetHashCode(), On<K>().SetPlayAnim().GetHashCode());
+  EXPECT_NE(K::Param{{true}}.GetHashCode(), K::Param{{false}}.GetHashCode());
   unit->Destroy();
 }
 
