@@ -350,6 +350,26 @@ TEST_F(PluginScenes, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
   EXPECT_EQ(read(withCount(-4)), Curve::Line(0, 0, 1, 1));
 }
 
+TEST(CameraShakeEvents, EqualEventsHashAlikeAndTheFieldsLeftOutChangeNeither) {
+  AnimCameraShakeController::Event timed;
+  AnimCameraShakeController::Event longer = timed;
+  longer.timeduration = 3;
+  EXPECT_NE(longer, timed);
+  EXPECT_EQ(longer.GetHashCode(), timed.GetHashCode());
+  AnimCameraShakeController::Event wider = timed;
+  wider.yAmplitude = 2;
+  EXPECT_NE(wider.GetHashCode(), timed.GetHashCode());
+
+  CameraShakeShake::Event shake;
+  CameraShakeShake::Event curved = shake;
+  curved.mCurve_amplitude = Curve::Eased(0, 1, 2, 3);
+  EXPECT_EQ(curved, shake);
+  EXPECT_EQ(curved.GetHashCode(), shake.GetHashCode());
+  CameraShakeShake::Event deeper = shake;
+  deeper.zSwith = true;
+  EXPECT_NE(deeper.GetHashCode(), shake.GetHashCode());
+}
+
 struct Walk : IAttachActorActions {
   float Speed() override { return speed; }
   Vec3 StartPos() override { return start; }

@@ -22,13 +22,17 @@ using quorvel::ShakeEaseType;
 /// Hands a timed, eased two-axis shake to the game, which shakes its camera.
 class AnimCameraShakeController : public MBCinemaEventBehaviour {
  public:
-  struct Param : EnableParam {};
+  struct Param : EnableParam {
+    int32_t GetHashCode() const { return ValueHash(enable); }
+  };
   struct Event : Param {
     auto Fields() {
       return std::tie(enable, shakeEaseType, timeduration, xAmplitude, yAmplitude, xShakeCount, yShakeCount);
     }
     bool operator==(const Event&) const = default;
     std::string ToString() const;
+    /// Leaves the duration out, which equal events share all the same.
+    int32_t GetHashCode() const;
 
     ShakeEaseType shakeEaseType = ShakeEaseType::Constant;
     /// Seconds.
@@ -74,10 +78,14 @@ class ICinemaCameraShakeShakeAdapter {
 /// key's amplitude curve; each frame the progress becomes three offsets that the adapter applies.
 class CameraShakeShake : public MBCinemaBehaviour {
  public:
-  struct Param : EnableParam {};
+  struct Param : EnableParam {
+    int32_t GetHashCode() const { return ValueHash(enable); }
+  };
+  /// Compared and hashed without its curve.
   struct Event : Param {
     bool operator==(const Event& other) const;
     std::string ToString() const;
+    int32_t GetHashCode() const;
 
     float frequency = 20;
     float amplitude = 0.1f;
