@@ -998,6 +998,25 @@ TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange
     event->Clear();
 }
 
+TEST(PluginValues, EqualValuesHashAlike) {
+  StringParam text;
+  text.stringParam = "caption";
+  StringParam same = text;
+  EXPECT_EQ(same.GetHashCode(), text.GetHashCode());
+  same.stringParam = "other";
+  EXPECT_NE(same.GetHashCode(), text.GetHashCode());
+  EXPECT_NE(EnableParam{true}.GetHashCode(), EnableParam{false}.GetHashCode());
+  EXPECT_EQ(CinemaPluginFloatParam{0.0f}.GetHashCode(), CinemaPluginFloatParam{-0.0f}.GetHashCode());
+  EXPECT_NE(CinemaPluginFloatParam{1.0f}.GetHashCode(), CinemaPluginFloatParam{2.0f}.GetHashCode());
+  // Vectors that compare equal within the tolerance hash alike.
+  Vector2Param near;
+  near.vector2Param = {1, 2};
+  Vector2Param nearer = near;
+  nearer.vector2Param.x = 1.000001f;
+  EXPECT_TRUE(near == nearer);
+  EXPECT_EQ(near.GetHashCode(), nearer.GetHashCode());
+}
+
 }  // namespace
 
 }  // namespace quorvel::cinema::plugins

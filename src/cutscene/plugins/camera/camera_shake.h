@@ -22,9 +22,7 @@ using quorvel::ShakeEaseType;
 /// Hands a timed, eased two-axis shake to the game, which shakes its camera.
 class AnimCameraShakeController : public MBCinemaEventBehaviour {
  public:
-  struct Param : EnableParam {
-    int32_t GetHashCode() const { return ValueHash(enable); }
-  };
+  struct Param : EnableParam {};
   struct Event : Param {
     auto Fields() {
       return std::tie(enable, shakeEaseType, timeduration, xAmplitude, yAmplitude, xShakeCount, yShakeCount);
@@ -78,9 +76,7 @@ class ICinemaCameraShakeShakeAdapter {
 /// key's amplitude curve; each frame the progress becomes three offsets that the adapter applies.
 class CameraShakeShake : public MBCinemaBehaviour {
  public:
-  struct Param : EnableParam {
-    int32_t GetHashCode() const { return ValueHash(enable); }
-  };
+  struct Param : EnableParam {};
   /// Compared and hashed without its curve.
   struct Event : Param {
     bool operator==(const Event& other) const;

@@ -12,9 +12,7 @@ enum class KeyFrameAnimPlayMode : int32_t { INSTANT = 0, LOAD = 1 };
 /// Asks the game, on a key's first frame, to play one of its camera or scene animations.
 class KeyFramePlayAnimController : public MBCinemaEventBehaviour {
  public:
-  struct Param : EnableParam {
-    int32_t GetHashCode() const { return ValueHash(enable); }
-  };
+  struct Param : EnableParam {};
   struct Event : Param {
     auto Fields() { return std::tie(enable, animType, animPath, playMode); }
     bool operator==(const Event&) const = default;
