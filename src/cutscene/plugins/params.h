@@ -31,6 +31,7 @@ class ValueTypeParamData : public ParamData {
     return same && ParamData::Equals(other) && value == same->value;
   }
 
+  // The copy's easing curve is its own rather than the source's; nothing edits a copy to change its source.
   Ref<ParamData> DeepCopy() const override {
     const Ref<ValueTypeParamData> copy = MakeRef<ValueTypeParamData>(*this);
     return copy->CopyValueFrom(*this) ? copy : nullptr;
