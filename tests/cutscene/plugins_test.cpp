@@ -1015,6 +1015,15 @@ TEST(PluginValues, EqualValuesHashAlike) {
   nearer.vector2Param.x = 1.000001f;
   EXPECT_TRUE(near == nearer);
   EXPECT_EQ(near.GetHashCode(), nearer.GetHashCode());
+  // The name board's two-text and anchor values hash by all their fields.
+  NameBoardController::string2Param names;
+  NameBoardController::string2Param detailed = names;
+  detailed.stringParam2 = "detail";
+  EXPECT_NE(names.GetHashCode(), detailed.GetHashCode());
+  NameBoardController::AnchorModeParam anchor;
+  NameBoardController::AnchorModeParam centred = anchor;
+  centred.anchorMode = NameBoardAnchorMode::CENTER;
+  EXPECT_NE(anchor.GetHashCode(), centred.GetHashCode());
 }
 
 }  // namespace
