@@ -5,6 +5,7 @@
 #include "cutscene/plugins/actors/animation/key_frame_anim.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/actors/looks/material_effector.h"
 #include "cutscene/plugins/actors/placement/actor_child_node.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
@@ -572,6 +573,19 @@ TEST_F(CutscenePlugins, ScreenEffectsClampTheirValuesAndReportOnceAFrame) {
   EXPECT_FALSE(Data::New(13) || Data::New(-1));
   EXPECT_FALSE(Data::New(PostEffectBit::Bloom)->GetTexture(Data::SubTexPropName));
   EXPECT_EQ(Data::Default(PostEffectBit::Glow)->GetFloat(Data::GlowFactorPropName), 0.5f);
+
+  // The effects' materials are preloaded with the cutscene, on the preload component that the object has or gets.
+  const Handle<MBPreloadResources> preload = effects.GetComponent<MBPreloadResources>();
+  ASSERT_TRUE(preload);
+  EXPECT_EQ(preload->preloadResPathList,
+            std::vector<std::string>(Data::MaterialPaths().begin(), Data::MaterialPaths().end()));
+  EXPECT_EQ(preload->preloadResPathList.front(), "prefab/material_templete/post_effect/material/scene_gray.mat");
+  const Handle<SceneObject> owner = SceneObject::Create("Owner");
+  const Handle<MBPreloadResources> own = owner->AddComponent<MBPreloadResources>();
+  own->Preload({"own.mat"});
+  owner->AddComponent<PostEffectController>();
+  EXPECT_EQ(owner->GetComponents<MBPreloadResources>().size(), 1u);
+  EXPECT_EQ(own->preloadResPathList.size(), 1u + Data::MaterialPaths().size());
   unit->Destroy();
   Step();
   EXPECT_TRUE(handler->heard.ends_with("clear; "));

@@ -621,7 +621,8 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   EXPECT_EQ(kinds, (std::vector<std::type_index>{typeid(ShapeTriggerCinemaBehaviour), typeid(CinemaAudioBehaviour),
                                                  typeid(CinemaLogicJumpBehaviour), typeid(KeyFramePlayAnimBehaviour),
                                                  typeid(CinemaShakeGrassBehaviour), typeid(NameBoardBehaviour),
-                                                 typeid(CinemaUII18NBehaviour), typeid(CinemaPostEffectBehaviour)}));
+                                                 typeid(CinemaUII18NBehaviour), typeid(CinemaPostEffectBehaviour),
+                                                 typeid(PreloadResourceBehaviour)}));
 
   // Logic jumps: a method for each watched type, none for accepted tasks, and no cancel for the instant checks.
   LogicJumpController& jumps = On<LogicJumpController>();
