@@ -100,11 +100,11 @@ void DescribeSoundBehaviours(reflect::Registry& types) {
       .Field("RtpcName", &SimpleAmbient::RtpcName)
       .Field("RtpcValue", &SimpleAmbient::RtpcValue);
 
-  using enum UIPlaySound::Trigger;
-  types.Enum<OnClick, OnEnter, OnExit, OnEnable, OnDisable>("Framework.UIPlaySoundTrigger");
   types.Class<UIPlaySound, Component>("Framework.UIPlaySound")
       .Field("Event", &UIPlaySound::Event)
       .Field("trigger", &UIPlaySound::trigger);
+  using enum UIPlaySound::Trigger;
+  types.Enum<OnClick, OnEnter, OnExit, OnEnable, OnDisable>("Framework.UIPlaySound.Trigger");
 
   types.Class<TriggerSoundPlay, Component>("TriggerSoundPlay")
       .Field("enterSoundName", &TriggerSoundPlay::enterSoundName)

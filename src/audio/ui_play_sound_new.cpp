@@ -29,7 +29,8 @@ void UIPlaySoundNew::_PlaySound() const {
 }
 
 void DescribeUIPlaySoundNew(reflect::Registry& types) {
-  types.Class<UIPlaySoundNew, EventHandlerManagerBase>("UIPlaySoundNew").Field("Event", &UIPlaySoundNew::Event);
+  types.Class<UIPlaySoundNew, EventHandlerManagerBase>("Ovanti.UI.UIPlaySoundNew")
+      .Field("Event", &UIPlaySoundNew::Event);
 }
 
 }  // namespace quorvel

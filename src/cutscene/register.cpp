@@ -52,7 +52,10 @@ void DescribeComponents(reflect::Registry& types) {
       .Field("progress", &CinemaAssetLoader::progress, reflect::kUnstored);
   types.Class<CinemaBehaviour, Component>("CinemaBehaviour")
       .Property("cinemaUnit", &CinemaBehaviour::cinemaUnit)
-      .Method("Init", &CinemaBehaviour::Init);
+      .Method("Init", &CinemaBehaviour::Init)
+      .Method("OnEnable", &CinemaBehaviour::RunOnEnable)
+      .Method("OnDisable", &CinemaBehaviour::RunOnDisable)
+      .Method("OnDestroy", &CinemaBehaviour::RunOnDestroy);
   types.Class<CinemaController, CinemaBehaviour>("CinemaController")
       .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::NoPlayback)
       .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::NoPlayback)
@@ -577,6 +580,7 @@ void DescribeUserData(reflect::Registry& types) {
   using Data = CinemaUserData;
   types.Struct<Data::Test1>("Cinema.Test1")
       .Field("a", &Data::Test1::a)
+      .Property("A", &Data::Test1::A, &Data::Test1::SetA)
       .Field("aList", &Data::Test1::aList)
       .Field("c", &Data::Test1::c)
       .Field("v", &Data::Test1::v);

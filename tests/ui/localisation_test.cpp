@@ -77,6 +77,8 @@ TEST_F(LanguageFileTest, ABadHeaderKeepsTheOpenFileAndBadTablesLeaveNone) {
   Open("en-US", Patched(WriteLanguageFile("en-US", sample), 64, 0));
   EXPECT_EQ(log.TakeErrors("InitLanguage:en-US exception!"), 1);
   EXPECT_EQ(Read("a"), "code 1");
+  Open("zh", WriteLanguageFile("zh-CN", sample));
+  EXPECT_EQ(Read("a"), "first") << "a code and its header name agree as far as the shorter goes";
 }
 
 TEST_F(LanguageFileTest, TrustsNoSizeAndNoCount) {

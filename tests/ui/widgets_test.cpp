@@ -16,6 +16,7 @@
 #include "engine/widgets/graphics/widget_mesh.h"
 #include "engine/widgets/text/label.h"
 #include "support/game/game_test.h"
+#include "ui/core/manifest.h"
 #include "ui/core/ui_item.h"
 #include "ui/core/ui_utility.h"
 #include "ui/graphics/ui_image.h"
@@ -339,16 +340,29 @@ TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
   }
 }
 
+TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
+  const Handle<SceneObject> holder = SceneObject::CreateDormant();
+  const auto manifest = holder->AddComponent<Manifest>();
+  manifest->GFXItems = {{"depth", holder->AddComponent<UIRenderDepth>()}};
+  manifest->StaticGFXItems = {{"static", Add<Label>()}};
+  holder->Wake();
+  EXPECT_FALSE(manifest->GetGFXItem("depth"));
+  EXPECT_FALSE(manifest->GetGFXItem("static"));
+}
+
 TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   Boot();
   EXPECT_THAT(reflect::Types().UnusableMembers(),
-              testing::Each(testing::Not(testing::ContainsRegex("^(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
+              testing::Each(testing::Not(
+                  testing::ContainsRegex("^(Framework\\.)?(UI|Tween|Manifest|Event|Text|Cull|Video|Rect)"))));
   const auto image = Add<SpriteImage>();
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
   Lua(R"(local object = SceneObject.Find("Widget")
          local wrapper = object:GetComponent(UIImage)
          wrapper:SetLocalPositionX(5)
+         assert(wrapper:GetComponent("UIImage") == wrapper and wrapper:GetComponent("Nothing") == nil)
+         assert(wrapper:GetComponent(UIImage) == wrapper)
          wrapper.raycastTarget = false
          ImageHelper.SetColorEx(wrapper, 1, 0, 0, 1)
          RectTransformHelper.SetRectWidth(object, 40)
@@ -356,9 +370,10 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          assert(Framework.UI.UIHelper.RectTransformHelper == RectTransformHelper)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
          TweenAlpha.Begin(object, 0, 0.5)
-         wrapper.fillAmount = 1.5
-         wrapper.sprite = nil
-         assert(wrapper.HasAssignment and wrapper.canvasRenderer == wrapper.image)
+         ImageHelper.SetFillAmountEx(wrapper, 1.5)
+         ImageHelper.ClearSpriteEx(wrapper)
+         assert(not pcall(function() wrapper.fillAmount = 1 end) and not pcall(function() return wrapper.sprite end))
+         assert(not wrapper.HasAssignment and wrapper.canvasRenderer == wrapper.image)
          assert(wrapper:PixelAdjustPoint(Vec2(1, 2)) == Vec2(1, 2))
          assert(wrapper:GetModifiedMaterial(UIGraphic.defaultGraphicMaterial) == UIImage.defaultETC1GraphicMaterial)
          wrapper:RecalculateClipping()

@@ -1,5 +1,6 @@
 #include "ui/core/manifest.h"
 
+#include "actions/effects/gfx_loader.h"
 #include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
@@ -62,7 +63,10 @@ void Manifest::OnDestroy() {
 
 Ref<EngineObject> Manifest::GetItem(std::string_view key) { return LookUp(map, Items, key); }
 Ref<EngineObject> Manifest::GetGuideItem(std::string_view key) { return LookUp(guideMap, GuideItems, key); }
-Handle<Component> Manifest::GetGFXItem(std::string_view key) { return LookUp(gfxMap, GFXItems, key).As<Component>(); }
+Handle<Component> Manifest::GetGFXItem(std::string_view key) {
+  const Ref<EngineObject> found = LookUp(gfxMap, GFXItems, key);
+  return found.As<GFXLoader>() ? found.As<Component>() : nullptr;
+}
 
 std::vector<Manifest::Item> Manifest::GetSpriteItems() {
   return Wrapped(spritesMap, I18NSprites, &I18NSprite::SpriteName);
@@ -113,28 +117,28 @@ void UIRenderDepth::OnDestroy() {
 }
 
 void DescribeManifest(reflect::Registry& types) {
-  types.Struct<Manifest::Item>("Manifest.Item")
+  types.Struct<Manifest::Item>("Framework.Manifest.Item")
       .Field("Key", &Manifest::Item::Key)
       .Field("Value", &Manifest::Item::Value);
-  types.Struct<Manifest::ItemGroup>("Manifest.ItemGroup")
+  types.Struct<Manifest::ItemGroup>("Framework.Manifest.ItemGroup")
       .Field("ItemGroupName", &Manifest::ItemGroup::ItemGroupName)
       .Field("Items", &Manifest::ItemGroup::Items);
-  types.Struct<Manifest::I18NText>("Manifest.I18NText")
+  types.Struct<Manifest::I18NText>("Framework.Manifest.I18NText")
       .Field("I18N", &Manifest::I18NText::I18N)
       .Field("Value", &Manifest::I18NText::Value);
-  types.Struct<Manifest::I18NSprite>("Manifest.I18NSprite")
+  types.Struct<Manifest::I18NSprite>("Framework.Manifest.I18NSprite")
       .Field("SpriteName", &Manifest::I18NSprite::SpriteName)
       .Field("Value", &Manifest::I18NSprite::Value);
-  types.Struct<Manifest::I18NImage>("Manifest.I18NImage")
+  types.Struct<Manifest::I18NImage>("Framework.Manifest.I18NImage")
       .Field("ImageName", &Manifest::I18NImage::ImageName)
       .Field("Value", &Manifest::I18NImage::Value);
-  types.Struct<Manifest::CanvasItem>("Manifest.CanvasItem").Field("Value", &Manifest::CanvasItem::Value);
-  types.Struct<Manifest::GFXItem>("Manifest.GFXItem")
+  types.Struct<Manifest::CanvasItem>("Framework.Manifest.CanvasItem").Field("Value", &Manifest::CanvasItem::Value);
+  types.Struct<Manifest::GFXItem>("Framework.Manifest.GFXItem")
       .Field("Key", &Manifest::GFXItem::Key)
       .Field("Value", &Manifest::GFXItem::Value);
-  types.Struct<Manifest::UIRenderDepthItem>("Manifest.UIRenderDepthItem")
+  types.Struct<Manifest::UIRenderDepthItem>("Framework.Manifest.UIRenderDepthItem")
       .Field("Value", &Manifest::UIRenderDepthItem::Value);
-  types.Class<Manifest, Component>("Manifest")
+  types.Class<Manifest, Component>("Framework.Manifest")
       .Field("Items", &Manifest::Items)
       .Field("ItemGroups", &Manifest::ItemGroups)
       .Field("GuideItems", &Manifest::GuideItems)
@@ -161,7 +165,7 @@ void DescribeManifest(reflect::Registry& types) {
       .Method("AddDepthRenderItem", &Manifest::AddDepthRenderItem)
       .Method("RemoveDepthRenderItem", &Manifest::RemoveDepthRenderItem)
       .Method("ReleaseAllGFXLoader", &Manifest::ReleaseAllGFXLoader);
-  types.Class<UIRenderDepth, Component>("UIRenderDepth")
+  types.Class<UIRenderDepth, Component>("Framework.UIRenderDepth")
       .Field("manifest", &UIRenderDepth::manifest)
       .Property("sortingOrder", &UIRenderDepth::sortingOrder, &UIRenderDepth::SetSortingOrder, reflect::kStored)
       .Method("UpdateSortingOrder", &UIRenderDepth::UpdateSortingOrder);

@@ -55,6 +55,7 @@ class Manifest : public Component {
   /// The element, in its wrapper if it has one; none for an unknown key. Groups count once the object has been active.
   Ref<EngineObject> GetItem(std::string_view key);
   Ref<EngineObject> GetGuideItem(std::string_view key);
+  /// An effect loader, or none.
   Handle<Component> GetGFXItem(std::string_view key);
   /// The wrapped images, by sprite and by texture name.
   std::vector<Item> GetSpriteItems();

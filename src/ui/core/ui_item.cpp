@@ -3,6 +3,7 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine_object.h"
+#include "engine/scene/messages.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/widgets/graphics/images.h"
@@ -124,11 +125,20 @@ void UIItemCreator::Init() {
 }
 
 void DescribeUIItem(reflect::Registry& types) {
-  types.Class<UIComponent, Component>("UIComponent").Method("SetRawObject", &UIComponent::SetRawObject);
-  auto item = types.Class<UIItem, UIComponent>("UIItem");
+  types.Class<UIComponent, Component>("Framework.UIComponent").Method("SetRawObject", &UIComponent::SetRawObject);
+  auto item = types.Class<UIItem, UIComponent>("Framework.UIItem");
+  // By the name of the component's own class, as well as by a class.
+  item.Method("GetComponent", [](UIItem& self, const std::string& type) -> Handle<Component> {
+    return self.GetSceneObject()->Search(SceneObject::Scope::Self, true, [&](Component& one) {
+      const reflect::TypeInfo& kind = reflect::ClassOf(one);
+      return kind.Name() == type || kind.FullName() == type;
+    });
+  });
+  item.Method("GetComponent",
+              [](UIItem& self, const reflect::TypeInfo& of) { return FindComponent(*self.GetSceneObject(), of); });
   Pose<Space::Self>::Describe(item);
   Pose<Space::World>::Describe(item);
-  types.Class<UIUIBehaviour, UIItem>("UIUIBehaviour")
+  types.Class<UIUIBehaviour, UIItem>("Framework.UI.UIUIBehaviour")
       .Property("_uiBehaviour", &UIUIBehaviour::_uiBehaviour)
       .Method("IsActive", &UIUIBehaviour::IsActive)
       .Method("IsDestroyed", &UIUIBehaviour::IsWrappedDestroyed);

@@ -89,7 +89,7 @@ void MBWrapBox::OnDrawGizmosSelected() { Gizmos::WireCube(GetTransform()->Positi
 
 void DescribeUIUtility(reflect::Registry& types) {
   using Ppi = std::optional<float>;
-  types.Class<UIUtility>("UIUtility")
+  types.Class<UIUtility>("Framework.UI.UIUtility")
       .StaticProperty("UIWidth", &UIUtility::UIWidth)
       .StaticProperty("UIHeight", &UIUtility::UIHeight)
       .StaticProperty("AspectRatio", &UIUtility::AspectRatio)
@@ -107,13 +107,14 @@ void DescribeUIUtility(reflect::Registry& types) {
       .StaticMethod("CMToUI", Overload<Vec2, Ppi>(&UIUtility::CMToUI), Defaults(nullptr))
       .StaticMethod("CMToUI", Overload<float, float, Ppi>(&UIUtility::CMToUI), Defaults(nullptr));
   types.Class<UIRootAdapter, Component>("UIRootAdapter");
-  types.Class<UICommonUtils>("UICommonUtils")
+  types.Class<UICommonUtils>("Framework.UICommonUtils")
       .Constructor<>()
       .StaticMethod("ReplaceBreakingSpace", &UICommonUtils::ReplaceBreakingSpace);
-  types.Class<MBWrapBox, Component>("MBWrapBox")
-      .Field("extends", &MBWrapBox::extends)
-      .Field("speed", &MBWrapBox::speed)
-      .Field("templates", &MBWrapBox::templates);
+  // Templates store it; scripts do not reach it.
+  types.Class<MBWrapBox, Component>("Framework.MBWrapBox")
+      .Field("extends", &MBWrapBox::extends, reflect::kHidden)
+      .Field("speed", &MBWrapBox::speed, reflect::kHidden)
+      .Field("templates", &MBWrapBox::templates, reflect::kHidden);
 }
 
 }  // namespace quorvel

@@ -209,10 +209,10 @@ void UIStartup::Release() {
 }
 
 void DescribeWindows(reflect::Registry& types) {
-  types.Class<UIWindow>("UIWindow")
+  types.Class<UIWindow>("Framework.UI.UIWindow")
       .Method("Destroy", &UIWindow::Destroy)
       .Property("Visible", &UIWindow::Visible, &UIWindow::SetVisible);
-  types.Class<UIMassageBox, UIWindow>("UIMassageBox")
+  types.Class<UIMassageBox, UIWindow>("Framework.UI.UIMassageBox")
       .StaticProperty("Instance", &UIMassageBox::Instance)
       .StaticMethod("Init", &UIMassageBox::Init)
       .StaticMethod("Release", &UIMassageBox::Release)

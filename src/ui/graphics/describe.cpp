@@ -120,12 +120,15 @@ void DescribeImages(reflect::Registry& types) {
       .Method("OnDestroy", &UIImage::OnDestroy)
       .Property("alphaHitTestMinimumThreshold", [](UIImage& self) -> float& { return self.image()->hitAlpha; })
       .StaticProperty("defaultETC1GraphicMaterial", &Graphic::DefaultMaterial)
-      .Property("sprite", OfImage<&SpriteImage::GetSprite>,
-                [](UIImage& self, Ref<Sprite> sprite) {
-                  self.HasAssignment = true;
-                  self.image()->SetSprite(std::move(sprite));
-                })
-      .Property("fillAmount", OfImage<&SpriteImage::FillAmount>, OfImage<&SpriteImage::SetFillAmount>)
+      // Scripts set these two through `ImageHelper`.
+      .Property(
+          "sprite", OfImage<&SpriteImage::GetSprite>,
+          [](UIImage& self, Ref<Sprite> sprite) {
+            self.HasAssignment = true;
+            self.image()->SetSprite(std::move(sprite));
+          },
+          reflect::kHidden)
+      .Property("fillAmount", OfImage<&SpriteImage::FillAmount>, OfImage<&SpriteImage::SetFillAmount>, reflect::kHidden)
       .Property("fillCenter", OfImage<&SpriteImage::FillsCenter>, OfImage<&SpriteImage::SetFillsCenter>)
       .Property("fillClockwise", OfImage<&SpriteImage::FillsClockwise>, OfImage<&SpriteImage::SetFillsClockwise>)
       .Property("fillMethod", OfImage<&SpriteImage::GetFillShape>, OfImage<&SpriteImage::SetFillShape>)

@@ -15,7 +15,10 @@ void BackgroundCameraController::OnCreate() {
 
 void BackgroundCameraController::OnEnable() {
   if (!BackgroundCamera) return;
-  DestroyNow(_loadingBgImage);
+  if (_loadingBgImage) {
+    _loadingBgImage->ClearLoadingTexture(false);
+    DestroyNow(std::exchange(_loadingBgImage, nullptr));
+  }
   if (BackgroundImage) {
     BackgroundImage->GetRectTransform()->Stretch();
     BackgroundImage->SetColor(_defaultColor);

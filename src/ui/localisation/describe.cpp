@@ -113,7 +113,7 @@ void DescribeFilms(reflect::Registry& types) {
       .Method("GetCameraIsVisible", &CGUIController::GetCameraIsVisible)
       .Method("SetCameraVisible", &CGUIController::SetCameraVisible)
       .Method("OnClickSkipButton", &CGUIController::OnClickSkipButton);
-  types.Class<VideoManager, Component>("VideoManager")
+  types.Class<VideoManager, Component>("Framework.Video.VideoManager")
       .StaticProperty("Instance", &VideoManager::Instance)
       .Property("m_VideoPlater", &VideoManager::m_VideoPlater)
       .Field("_onVideoFinishD", &VideoManager::_onVideoFinishD)
@@ -134,8 +134,8 @@ void DescribeFilms(reflect::Registry& types) {
 }
 
 void DescribeTextComponents(reflect::Registry& types) {
-  types.Class<HrefOverlay, Graphic>("HrefOverlay");
-  types.Class<HrefText, Label>("HrefText")
+  types.Class<HrefOverlay, Graphic>("Framework.UI.HrefOverlay");
+  types.Class<HrefText, Label>("Framework.UI.HrefText")
       .Property("UnderlineSize", &HrefText::UnderlineSize, &HrefText::SetUnderlineSize, reflect::kStored)
       .Property("HrefColor", &HrefText::HrefColor, &HrefText::SetHrefColor, reflect::kStored)
       .Property("OriginText", &HrefText::OriginText, &HrefText::SetText, reflect::kStored)

@@ -33,13 +33,15 @@ void FontManager::SetUITextProperty(float boldFontLineSpace, float boldFontSize,
 }
 
 void FontManager::LoadFont() {
+  for (Ref<ResourceRequest2>* pending : {&_boldfont_request, &_font_request}) {
+    if (*pending) std::exchange(*pending, nullptr)->Dispose();
+  }
   Start(_boldfont_request, BOLDFONT_PATH, BOLDFONT_LANG_PATH_FORMAT);
   Start(_font_request, FONT_PATH, FONT_LANG_PATH_FORMAT);
 }
 
 void FontManager::Start(Ref<ResourceRequest2>& request, std::string_view defaultPath,
                         std::string_view pathFormat) const {
-  if (request) request->Dispose();
   request = ResourceManager2::Instance().LoadResource(IsDefaultLang() ? std::string(defaultPath)
                                                                       : GetLangFontPath(pathFormat, Lang));
 }

@@ -33,6 +33,8 @@ class TextTableParser {
  private:
   static constexpr std::string_view kOpen = "[==[", kClose = "]==]", kEnd = "return";
 
+  // Only the word "return" ends the table: a key that merely begins with it ("return_btn") would drop every text
+  // after it.
   static bool EndsTable(std::string_view line) {
     if (!line.starts_with(kEnd)) return false;
     const unsigned char next = line.size() > kEnd.size() ? line[kEnd.size()] : ' ';
@@ -128,10 +130,11 @@ void I18NHelper::InitI18N(const Handle<Manifest>& manifest) {
 void I18NHelper::InitI18NText(Manifest& manifest) {
   for (const Manifest::I18NText& entry : manifest.I18NTexts) {
     if (!entry.Value || entry.I18N.empty()) continue;
+    const std::string text = TextOf(entry.I18N);
     if (const auto countdown = entry.Value.As<CountdownText>()) {
-      countdown->format = TextOf(entry.I18N);
-    } else {
-      entry.Value->SetText(TextOf(entry.I18N));
+      if (countdown->format != text) countdown->format = text;
+    } else if (entry.Value->Text() != text) {
+      entry.Value->SetText(text);
     }
   }
 }

@@ -115,8 +115,10 @@ void LanguageManager::_loadFont(std::string_view lang, const std::string& fontNa
 void LanguageManager::LoadBuiltInTexts() {
   _builtinI18NText.Clear();
   const std::string path = text::Format(_config.textPathFormat, _currentLanguage);
-  if (const auto table = BuiltInAssets::Load<TextAsset>(path))
-    _builtinI18NText = I18NHelper::LoadI18NText(table->Bytes(), path);
+  const auto table = BuiltInAssets::Load<TextAsset>(path);
+  if (!table) return;
+  _builtinI18NText = I18NHelper::LoadI18NText(table->Bytes(), path);
+  AssetStore::UnloadUnusedAssets();
 }
 
 std::string LanguageManager::GetI18NText(const std::string& key) const {

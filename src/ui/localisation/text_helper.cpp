@@ -212,7 +212,8 @@ void DescribeTextHelper(reflect::Registry& types) {
       .StaticMethod("GetI18NByKey", Overload<std::string_view, MaybeText&>(&LookUp))
       .StaticMethod("IsI18NEmptyByHcode", &IsEmpty<uint32_t>)
       .StaticMethod("IsI18NEmptyByKey", &IsEmpty<std::string_view>);
-  types.Class<TextOmission>("TextOmission").StaticMethod("SetTextWithEllipsis", &TextOmission::SetTextWithEllipsis);
+  types.Class<TextOmission>("Framework.UI.TextOmission")
+      .StaticMethod("SetTextWithEllipsis", &TextOmission::SetTextWithEllipsis);
 }
 
 }  // namespace quorvel

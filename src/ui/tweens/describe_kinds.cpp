@@ -21,12 +21,14 @@ void DescribeBase(reflect::Registry& types, std::string_view name) {
       .Method("SetCurrentValueToEnd", &Tween::SetCurrentValueToEnd);
 }
 
-/// `alias` is a second name of its value.
+/// `alias` is a second name of its value. Templates and the game's own code use the kinds that are `kHidden` from
+/// scripts.
 template <class Kind, class Base = ValueTween<typename Kind::ValueType>>
-reflect::ClassBuilder<Kind> DescribeKind(reflect::Registry& types, std::string_view name, const char* alias) {
+reflect::ClassBuilder<Kind> DescribeKind(reflect::Registry& types, std::string_view name, const char* alias,
+                                         reflect::Marks marks = reflect::kNoMarks) {
   return types.Class<Kind, Base>(name)
-      .Property(alias, &Kind::value, &Kind::SetValue)
-      .StaticMethod("Begin", &Kind::template BeginAs<Kind>, Defaults(0.0f));
+      .Property(alias, &Kind::value, &Kind::SetValue, marks)
+      .StaticMethod("Begin", &Kind::template BeginAs<Kind>, Defaults(0.0f), marks);
 }
 
 /// The helpers' names for one end of a tween.
@@ -119,7 +121,7 @@ void DescribePoseKinds(reflect::Registry& types) {
         return tween;
       });
   types.Class<TweenPositionOrthogonality, TweenPosition>("TweenPositionOrthogonality")
-      .Field("isVertical", &TweenPositionOrthogonality::isVertical);
+      .Field("isVertical", &TweenPositionOrthogonality::isVertical, reflect::kHidden);
   DescribeKind<TweenRectPosition>(types, "TweenRectPosition", "position")
       .StaticMethod("Begin", [](SceneObject& object, float duration, Vec3 position, bool /*worldSpace*/) {
         return TweenRectPosition::BeginAs<TweenRectPosition>(object, duration, position);
@@ -167,18 +169,19 @@ void DescribeTweenKinds(reflect::Registry& types) {
   types.Class<AlphaTween, ValueTween<float>>("AlphaTween")
       .Field("mBaseIntensity", &AlphaTween::mBaseIntensity, reflect::kUnstored);
   DescribeKind<TweenAlpha, AlphaTween>(types, "TweenAlpha", "alpha");
-  DescribeKind<TweenTintAlpha, AlphaTween>(types, "TweenTintAlpha", "alpha");
-  DescribeKind<TweenCanvasGroupAlpha>(types, "TweenCanvasGroupAlpha", "alpha");
+  DescribeKind<TweenTintAlpha, AlphaTween>(types, "TweenTintAlpha", "alpha", reflect::kHidden);
+  DescribeKind<TweenCanvasGroupAlpha>(types, "TweenCanvasGroupAlpha", "alpha", reflect::kHidden);
   DescribeKind<TweenImageFillAmout>(types, "TweenImageFillAmout", "fillAmount")
       .Field("image", &TweenImageFillAmout::image);
   DescribeKind<TweenFOV>(types, "TweenFOV", "fov").Property("cachedCamera", &Component::GetComponent<Camera>);
   DescribeKind<TweenOrthoSize>(types, "TweenOrthoSize", "orthoSize")
       .Property("cachedCamera", &Component::GetComponent<Camera>);
-  DescribeKind<TweenColor>(types, "TweenColor", "color");
-  DescribeKind<TweenTintColor>(types, "TweenTintColor", "color").Field("colorProperty", &TweenTintColor::colorProperty);
+  DescribeKind<TweenColor>(types, "TweenColor", "color", reflect::kHidden);
+  DescribeKind<TweenTintColor>(types, "TweenTintColor", "color", reflect::kHidden)
+      .Field("colorProperty", &TweenTintColor::colorProperty, reflect::kHidden);
   types.Class<TweenActive, ValueTween<bool>>("TweenActive")
-      .Field("Target", &TweenActive::Target)
-      .Property("cachedInstance", &TweenActive::cachedInstance);
+      .Field("Target", &TweenActive::Target, reflect::kHidden)
+      .Property("cachedInstance", &TweenActive::cachedInstance, reflect::kHidden);
   DescribePoseKinds(types);
   DescribeHelpers(types);
 }

@@ -17,6 +17,10 @@ class CinemaBehaviour : public Component {
  public:
   virtual void Init(const Ref<CinemaUnit>& cinemaUnit);
   const Ref<CinemaUnit>& cinemaUnit() const { return mCinemaUnit; }
+  /// Scripts may run the enable, disable and destroy handlers themselves.
+  void RunOnEnable() { OnEnable(); }
+  void RunOnDisable() { OnDisable(); }
+  void RunOnDestroy() { OnDestroy(); }
 
  protected:
   virtual void OnInternalInit() {}
