@@ -1,5 +1,6 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/tracks/track_node.h"
+#include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/plugins/actors/placement/attach_transition.h"
 #include "cutscene/plugins/camera/camera_shake.h"
@@ -638,6 +639,15 @@ TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
   EXPECT_EQ(adapter->label->Text(), "");
   Run(4);
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  // The switched-off line is stored all the same, and the member answers it as the controller holds it.
+  const reflect::Value current = TypeMngr::Instance()
+                                     .FindClassInfo("ChatBubbleController")
+                                     ->FindMethod("ChatBubbleShowText")
+                                     ->GetValue(&controller);
+  ASSERT_TRUE(current.TryGet<ChatBubbleController::Event>());
+  EXPECT_FALSE(current.TryGet<ChatBubbleController::Event>()->enable);
+  EXPECT_EQ(current.TryGet<ChatBubbleController::Event>()->randomEventNames,
+            controller.ChatBubbleShowText().randomEventNames);
   unit->Destroy();
   Step();
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; destroy; ");
