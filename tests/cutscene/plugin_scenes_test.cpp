@@ -351,6 +351,26 @@ TEST_F(PluginScenes, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
   EXPECT_EQ(read(withCount(-4)), Curve::Line(0, 0, 1, 1));
 }
 
+TEST(CameraShakeEvents, EqualEventsHashAlikeAndTheFieldsLeftOutChangeNeither) {
+  AnimCameraShakeController::Event timed;
+  AnimCameraShakeController::Event longer = timed;
+  longer.timeduration = 3;
+  EXPECT_NE(longer, timed);
+  EXPECT_EQ(longer.GetHashCode(), timed.GetHashCode());
+  AnimCameraShakeController::Event wider = timed;
+  wider.yAmplitude = 2;
+  EXPECT_NE(wider.GetHashCode(), timed.GetHashCode());
+
+  CameraShakeShake::Event shake;
+  CameraShakeShake::Event curved = shake;
+  curved.mCurve_amplitude = Curve::Eased(0, 1, 2, 3);
+  EXPECT_EQ(curved, shake);
+  EXPECT_EQ(curved.GetHashCode(), shake.GetHashCode());
+  CameraShakeShake::Event deeper = shake;
+  deeper.zSwith = true;
+  EXPECT_NE(deeper.GetHashCode(), shake.GetHashCode());
+}
+
 struct Walk : IAttachActorActions {
   float Speed() override { return speed; }
   Vec3 StartPos() override { return start; }
@@ -745,6 +765,15 @@ TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIs
   EXPECT_TRUE(shown(label.textTitle));
   EXPECT_TRUE(shown(label.rawImageTitle));
   EXPECT_FALSE(shown(label.textLeagueName));
+  // The member's value is the event applied last, which hashes by all its fields.
+  const reflect::Value applied =
+      TypeMngr::Instance().FindClassInfo("UIFollowController")->FindMethod("UIFollowShowContent")->GetValue(&label);
+  ASSERT_TRUE(applied.TryGet<UIFollowController::Event>());
+  EXPECT_EQ(applied.TryGet<UIFollowController::Event>()->titleIconPath, "badge_hero");
+  UIFollowController::Event otherBadge = *applied.TryGet<UIFollowController::Event>();
+  EXPECT_EQ(otherBadge.GetHashCode(), applied.TryGet<UIFollowController::Event>()->GetHashCode());
+  otherBadge.titleIconPath = "badge_other";
+  EXPECT_NE(otherBadge.GetHashCode(), applied.TryGet<UIFollowController::Event>()->GetHashCode());
   Run(2);
   EXPECT_FALSE(shown(label.textTitle));
   EXPECT_FALSE(shown(label.textPlayerName));
