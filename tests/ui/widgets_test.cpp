@@ -29,6 +29,7 @@
 #include "ui/widgets/countdowns.h"
 #include "ui/widgets/image_ex.h"
 #include "ui/widgets/lottery.h"
+#include "ui/widgets/masks.h"
 #include "ui/widgets/safe_area.h"
 #include "ui/widgets/scroll_helpers.h"
 #include "ui/widgets/small_controls.h"
@@ -338,6 +339,49 @@ TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
     Step();
     EXPECT_TRUE(lottery.IsName(animator, "Open"));
   }
+}
+
+TEST_F(WidgetsTest, MaskedObjectsFollowTheirBitsNamesAndTheMasksAbove) {
+  Boot();
+  const auto outer = SceneObject::Create("Outer")->AddComponent<InstanceActivedByMask>();
+  const auto x = SceneObject::Create("X", outer->GetTransform());
+  const auto y = SceneObject::Create("Y", outer->GetTransform());
+  outer->SetMasks({"a", "b", "c"});
+  outer->SetItems({{x, 1}, {y, 3}});
+  outer->SetActiveByMask(2);
+  EXPECT_FALSE(x->ActiveSelf());
+  EXPECT_TRUE(y->ActiveSelf());
+
+  const Handle<SceneObject> holder = SceneObject::CreateDormant("Inner");
+  const auto inner = holder->AddComponent<InstanceActivedByMask>();
+  inner->SetItems({{x, 4}});
+  inner->SetActiveByMask(4);
+  holder->GetTransform()->SetParent(outer->GetTransform());
+  EXPECT_FALSE(x->ActiveSelf()) << "the outer mask forbids it";
+  outer->SetActiveByMask(1);
+  EXPECT_TRUE(x->ActiveSelf());
+  inner->SetActiveByMask(8);
+  EXPECT_FALSE(x->ActiveSelf());
+
+  Lua(R"(local mask = SceneObject.Find("Outer"):GetComponent(InstanceActivedByMask)
+         assert(mask:NameToMask("b") == 2 and mask:NameToMask({"a", "c"}) == 5 and mask:NameToMask({"a", "a"}) == 1)
+         assert(mask:NameToMask("x") == 0 and mask:NameToMask({}) == 0)
+         local names = mask:MaskToName(5)
+         assert(#names == 2 and names[1] == "a" and names[2] == "c")
+         assert(#mask:MaskToName(-1) == 3 and #mask:MaskToName(8) == 0 and mask:MaskToName(0) == nil)
+         assert(InstanceActivedByMask.Low1Bit(40) == 3 and InstanceActivedByMask.Low1Bit(0) == 0)
+         assert(InstanceActivedByMask.Low1Bit(-2147483648) == 31)
+         local long = {}
+         for i = 1, InstanceActivedByMask.Item.MaxLength + 1 do long[i] = "n" end
+         local ok, message = pcall(function() mask.masks = long end)
+         assert(not ok and message:find("Too many buttons for ButtonGroup, MaxLength:31!", 1, true), message)
+         assert(#mask.masks == 3)
+         mask.ActiveByMask = 4
+         mask.items[1].instance:SetActive(true)
+         mask:Start()
+         mask:OnEnable())");
+  EXPECT_FALSE(x->ActiveSelf()) << "a script ran the enable handler";
+  EXPECT_FALSE(y->ActiveSelf());
 }
 
 TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
