@@ -402,7 +402,12 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   const auto image = Add<SpriteImage>();
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
-  Lua(R"(local object = SceneObject.Find("Widget")
+  widgets::Add<SliderReverse>(*canvas, {"Reverse", {}, {100, 20}});
+  Lua(R"(local reverse = SceneObject.Find("Reverse"):GetComponent(SliderReverse)
+         reverse:Rebuild(0)
+         reverse:LayoutComplete()
+         reverse:GraphicUpdateComplete()
+         local object = SceneObject.Find("Widget")
          local wrapper = object:GetComponent(UIImage)
          wrapper:SetLocalPositionX(5)
          assert(wrapper:GetComponent("UIImage") == wrapper and wrapper:GetComponent("Nothing") == nil)
