@@ -339,6 +339,13 @@ TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
     Step();
     EXPECT_TRUE(lottery.IsName(animator, "Open"));
   }
+  lottery.Init();
+  lottery.Release();
+  lottery.Release();
+  lottery.Clear();
+  animator->Play("Open");
+  Step();
+  EXPECT_FALSE(lottery.IsName(animator, "Open")) << "it no longer listens";
 }
 
 TEST_F(WidgetsTest, MaskedObjectsFollowTheirBitsNamesAndTheMasksAbove) {
