@@ -271,6 +271,30 @@ TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
   EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
 }
 
+TEST_F(WidgetsTest, ListItemsGrowByTheirClosenessToTheMarker) {
+  const Handle<SceneObject> holder = SceneObject::Create("List");
+  const auto list = holder->AddComponent<EffectContent>();
+  list->mid = SceneObject::Create("Mid", holder->GetTransform())->GetTransform();
+  list->effects = {{.type = EffectContent::EffectType::ScaleALL, .multiple = 0.2f}};
+  std::vector<Handle<SceneObject>> items;
+  for (const float x : {0.0f, 50.0f, 150.0f}) {
+    items.push_back(SceneObject::Create("Item", holder->GetTransform()));
+    items.back()->GetTransform()->SetLocalPosition({x, 0, 0});
+  }
+  const auto scale = [&](size_t index) { return items[index]->GetTransform()->LocalScale().x; };
+  list->SetItemList(items);
+  EXPECT_FLOAT_EQ(scale(0), 1.2f);
+  EXPECT_FLOAT_EQ(scale(1), 1.1f);
+  EXPECT_FLOAT_EQ(scale(2), 1);
+
+  list->smooth = 0;
+  list->UpdateItemList();
+  EXPECT_FLOAT_EQ(scale(1), 1) << "nothing is near without a reach";
+
+  list->ResetItemList();
+  EXPECT_EQ(items[2]->GetTransform()->LocalPosition(), Vec3(0)) << "every item takes the first one's rest pose";
+}
+
 TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
   const auto slider = Add<SliderReverse>();
   slider->SetMaxValue(10);
