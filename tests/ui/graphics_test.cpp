@@ -91,6 +91,11 @@ TEST_F(PictureTest, RawImagesShareTexturesAndGiveThemBackWhateverTheyShowed) {
   first->SetTextureWithMaterial("ui/b.png");
   second->SetTextureA("ui/gone.png");
   Settle();
+  first->ClearTexture();
+  EXPECT_FALSE(first->RawImageMaterial()) << "the gray material goes first";
+  EXPECT_FALSE(first->RawImage()->GetMaterial());
+  first->SetMaterialType(RawImageMaterialType::NORMAL);
+  EXPECT_TRUE(first->RawImageMaterial()) << "the alpha-masked one waits for the next show";
   DestroyNow(first->GetSceneObject());
   DestroyNow(second->GetSceneObject());
   EXPECT_EQ(TextureManager::Instance().Count(), 0);
