@@ -335,6 +335,10 @@ TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   EXPECT_FLOAT_EQ(board->LocalScale().x, 0.8f);
   walkTo({0, 0, -5});
   EXPECT_THAT(told, testing::ElementsAre(true, false));
+  Lua(R"(CullFollowManager.Instance.CullBackward = false
+         assert(not pcall(function() return CullFollowManager.Instance.CullBackward end)))");
+  Step();
+  EXPECT_THAT(told, testing::ElementsAre(true, false, true)) << "behind the camera, but no longer culled for it";
 }
 
 TEST_F(ViewTest, FlyingNumbersPopFadeAndDriftByTheirKindThenTellTheScripts) {

@@ -187,7 +187,7 @@ void DescribeFollowers(reflect::Registry& types) {
       .StaticField("JOYSTICK_HIDE_AREA_X", &CullFollowManager::JOYSTICK_HIDE_AREA_X)
       .StaticField("JOYSTICK_HIDE_AREA_Y", &CullFollowManager::JOYSTICK_HIDE_AREA_Y)
       .Field("onCullChangeFun", &CullFollowManager::onCullChangeFun)
-      .Field("CullBackward", &CullFollowManager::cullBackward)
+      .Field("CullBackward", &CullFollowManager::cullBackward, reflect::kWriteOnly)
       .Method("AddEntity", &CullFollowManager::AddEntity)
       .Method("UpdateEntity", &CullFollowManager::UpdateEntity)
       .Method("RemoveEntity", &CullFollowManager::RemoveEntity)
