@@ -375,6 +375,9 @@ TEST_F(ViewTest, FlyingNumbersPopFadeAndDriftByTheirKindThenTellTheScripts) {
   StepSeconds(1);
   EXPECT_EQ(told.size(), 2u);
   texts.onFlyTextDead = nullptr;
+  EXPECT_FALSE(again->UICamera());
+  const auto camera = AddUICamera();
+  EXPECT_EQ(again->UICamera(), camera) << "looked up again while there is none";
 }
 
 }  // namespace
