@@ -86,6 +86,24 @@ TEST_F(WidgetsTest, APingPongTweenKeepsItsDirectionWhenItsDurationChanges) {
   EXPECT_FLOAT_EQ(tween->amountPerDelta(), 0.25f);
 }
 
+TEST_F(WidgetsTest, ATweenCannotBeginOnAnObjectThatIsGoing) {
+  struct FadesAsItGoes : Component {
+    void OnDestroy() override {
+      *began = TweenScale::BeginAs<TweenScale>(*GetSceneObject(), 1, Vec3(2)) ||
+               TweenShake::Begin(*GetSceneObject(), Vec3(1), 1);
+    }
+    bool* began = nullptr;
+  };
+  reflect::Types().Class<FadesAsItGoes, Component>("FadesAsItGoes");
+  const Handle<SceneObject> going = SceneObject::Create("Going", SceneObject::Create("Root")->GetTransform());
+  bool began = true;
+  going->AddComponent<FadesAsItGoes>()->began = &began;
+  DestroyNow(going);
+  EXPECT_FALSE(began);
+  EXPECT_EQ(log.TakeErrors("Unable to add TweenScale to Root\\Going"), 1);
+  EXPECT_EQ(log.TakeErrors("Unable to add TweenShake to Root\\Going"), 1);
+}
+
 TEST_F(WidgetsTest, ACopiedTweenKeepsItsSettingsAndItsNamedCallback) {
   const auto original = AddTween(*canvas);
   original->onFinished = {MakeRef<EventDelegate>(original, "ResetToBeginning")};

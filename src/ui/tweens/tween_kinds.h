@@ -30,7 +30,7 @@ class ValueTween : public UITweener {
   template <class Kind>
   static Handle<Kind> BeginAs(SceneObject& object, float duration, T target, float delay = 0) {
     const Handle<Kind> tween = Begin<Kind>(object, duration, delay);
-    tween->RunTo(target);
+    if (tween) tween->RunTo(target);
     return tween;
   }
   void RunTo(T target) {
