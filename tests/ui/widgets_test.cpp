@@ -452,7 +452,9 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
   widgets::Add<SliderReverse>(*canvas, {"Reverse", {}, {100, 20}});
-  Lua(R"(local reverse = SceneObject.Find("Reverse"):GetComponent(SliderReverse)
+  Lua(R"(local delegate = EventDelegate.New()
+         assert(#delegate.parameters == 0 and not pcall(function() delegate.parameters = {} end))
+         local reverse = SceneObject.Find("Reverse"):GetComponent(SliderReverse)
          reverse:Rebuild(0)
          reverse:LayoutComplete()
          reverse:GraphicUpdateComplete()
