@@ -151,6 +151,31 @@ TEST_F(WidgetsTest, GroupsPlayByNumberAndABadListStopsAtItsFault) {
   EXPECT_TRUE(second->Enabled());
 }
 
+TEST_F(WidgetsTest, ASchedulerRestartsItsGroupAndTellsWhenItsActiveTweensAreDone) {
+  const auto scheduler = Add<UITweenScheduler>();
+  scheduler->tweenGroup = 1;
+  scheduler->mask = EventHandlerType::Enable;
+  const auto shown = AddTween(*scheduler, 1), hidden = AddTween(*scheduler, 1), other = AddTween(*scheduler, 2);
+  hidden->GetSceneObject()->SetActive(false);
+  int finishes = 0;
+  scheduler->onFinished->Add([&] { ++finishes; });
+  for (const int run : {1, 2}) {
+    scheduler->SetEnabled(false);
+    scheduler->SetEnabled(true);
+    EXPECT_TRUE(shown->Enabled());
+    EXPECT_FALSE(other->Enabled());
+    StepSeconds(1.5f);
+    EXPECT_EQ(finishes, run) << "the tween on a hidden object is not waited for";
+  }
+
+  const auto empty = Add<UITweenScheduler>();
+  empty->tweenGroup = 3;
+  empty->PlayAndResetToBeginning();
+  const auto late = AddTween(*empty, 3);
+  empty->PlayAndResetToBeginning();
+  EXPECT_FALSE(late->Enabled()) << "a group found empty stays so";
+}
+
 TEST_F(WidgetsTest, ARandomSchedulerStopsWhenNothingMoreCanBeDrawn) {
   const auto scheduler = Add<UIRandomTweenScheduler>();
   const auto twice = AddTween(*scheduler), unweighted = AddTween(*scheduler);
@@ -452,7 +477,8 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
   widgets::Add<SliderReverse>(*canvas, {"Reverse", {}, {100, 20}});
-  Lua(R"(local delegate = EventDelegate.New()
+  Lua(R"(assert(UITweenGroupManager.Group3 == 3 and UITweenGroupManager.Group10 == 10)
+         local delegate = EventDelegate.New()
          assert(#delegate.parameters == 0 and not pcall(function() delegate.parameters = {} end))
          local reverse = SceneObject.Find("Reverse"):GetComponent(SliderReverse)
          reverse:Rebuild(0)
