@@ -219,6 +219,7 @@ class TweenActive : public ValueTween<bool> {
   TweenActive() : ValueTween(false) {}
   Handle<SceneObject> cachedInstance() { return Target ? Target : Target = GetSceneObject(); }
   bool value() override { return cachedInstance()->ActiveSelf(); }
+  // No nudge of the position after the switch: canvases see activation themselves, and rounding would drift it.
   void SetValue(bool active) override { cachedInstance()->SetActive(active); }
 
   Handle<SceneObject> Target;
