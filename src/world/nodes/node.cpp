@@ -151,9 +151,8 @@ Quat Node::GetRotation(Space space) const {
 
 void Node::SetRotation(Quat rotation, Space space) {
   if (!_transform) return;
-  GuardedWithScriptTrace([&] {
-    space == Space::World ? _transform->SetRotation(rotation) : _transform->SetLocalRotation(rotation);
-  });
+  GuardedWithScriptTrace(
+      [&] { space == Space::World ? _transform->SetRotation(rotation) : _transform->SetLocalRotation(rotation); });
 }
 
 void Node::SetRotation(Vec3 dir, Vec3 up) {
