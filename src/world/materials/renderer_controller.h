@@ -98,6 +98,7 @@ class RendererController final : public Object {
   std::vector<Ref<Material>> CombineLayers();
   void ApplyMaterials(std::vector<Ref<Material>> materials);
   void SetKeyword(std::string_view key, bool enabled);
+  /// Layers or property values, which a batch cannot draw: showing the renderer or reverting keeps it unbatched then.
   bool HasOwnLook() const;
 
   void InitDMHandle();
