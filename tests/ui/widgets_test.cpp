@@ -10,6 +10,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/canvas/widget.h"
+#include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/graphics/sprite.h"
@@ -345,6 +346,12 @@ TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
   EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.75f);
   slider->SetNormalizedValue(0.75f);
   EXPECT_FLOAT_EQ(slider->Value(), 7.5f) << "the setter does not mirror";
+  MoveData move;
+  for (const auto& [direction, value] : {std::pair{MoveDirection::Left, 8.5f}, {MoveDirection::Right, 7.5f}}) {
+    move.direction = direction;
+    slider->OnMove(move);
+    EXPECT_FLOAT_EQ(slider->Value(), value) << "a step is a tenth of the range, and left raises the value";
+  }
 
   const Handle<SceneObject> target = SceneObject::Create("Target");
   const Handle<SceneObject> holder = SceneObject::CreateDormant();
