@@ -168,6 +168,7 @@ void UILookDownFollowManager::RemoveFollow(int64_t id) {
 }
 
 void UILookDownFollowManager::OnFrame() {
+  // An entity disposed before the scripts removed it, or a destroyed follower, leaves instead of failing every frame.
   std::erase_if(allFollows, [](const Follow& follow) { return !follow.target || !follow.follower; });
   if (allFollows.empty() || !UIManager::Instance().UICamera()) return;
   for (const auto& [target, follower] : allFollows) {
