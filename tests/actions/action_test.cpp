@@ -740,9 +740,13 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakes
   scripts->BindClasses();
   scripts->Globals().Set("hero", hero);
   scripts->Globals().Set("target", target);
-  hero->GetAttOnCastInfo().OnHitDelegate = scripts->Load("hits = hits + 1; if hits ~= 2 then return {target} end");
   const Vec3 eye = CameraManager::Instance().GetCameraPosition();
-  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, 1)");
+  scripts->DoString(R"(
+    hits = 0
+    hero.AttOnCastInfo.OnHitDelegate = function() hits = hits + 1; if hits ~= 2 then return {target} end end
+    assert(hero.AttOnCastInfo.OnHitDelegate ~= nil)
+    hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, 1)
+  )");
   Advance(0.3f);
   EXPECT_TRUE(hero->IsPlayingAnimation("wave"));
   EXPECT_TRUE(std::ranges::any_of(Shown(), [&](const Handle<ParticleEmitter>& emitter) {
