@@ -32,6 +32,7 @@
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
 #include "engine/input/input_injector.h"
+#include "engine/reflect/json.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
@@ -1038,6 +1039,46 @@ TEST(PluginValues, EqualValuesHashAlike) {
   NameBoardController::AnchorModeParam centred = anchor;
   centred.anchorMode = NameBoardAnchorMode::CENTER;
   EXPECT_NE(anchor.GetHashCode(), centred.GetHashCode());
+}
+
+/// Loads `stored` into the field of a new `T`, then checks that scripts can neither read nor assign the field while
+/// its stored form still carries it and loads back the same.
+template <class T>
+void ExpectKeptFromScripts(ScriptState& lua, std::string_view field, std::string_view stored,
+                           std::string_view assigned) {
+  SCOPED_TRACE(field);
+  const Handle<T> component = SceneObject::Create("Probe")->AddComponent<T>();
+  const Json value = Json::Parse(stored);
+  reflect::ReadJson(Json::Parse(fmt::format(R"({{"{}":{}}})", field, stored)), reflect::ViewOf(*component));
+  lua.Globals().Set("probe", component);
+  const reflect::Value reached = lua.DoString(fmt::format(R"(
+    local readOk, seen = pcall(function() return probe.{0} end)
+    local writeOk = pcall(function() probe.{0} = {1} end)
+    return (readOk and seen ~= nil) or writeOk)",
+                                                          field, assigned));
+  ASSERT_TRUE(reached.TryGet<bool>());
+  EXPECT_FALSE(*reached.TryGet<bool>());
+
+  const Json written = reflect::WriteJson(reflect::ViewOf(*component));
+  const Json* kept = written.Find(field);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept, value);
+  const Handle<T> loaded = SceneObject::Create("Loaded")->AddComponent<T>();
+  reflect::ReadJson(written, reflect::ViewOf(*loaded));
+  EXPECT_EQ(reflect::WriteJson(reflect::ViewOf(*loaded)), written);
+}
+
+TEST_F(CutscenePlugins, ScriptsCannotReachTheStoredPrivateFieldsThatTemplatesStillKeep) {
+  const auto lua = MakeRef<ScriptState>();
+  lua->BindClasses();
+  ExpectKeptFromScripts<ClientTargetController>(*lua, "_targetInfo", R"({"type":4,"param":"Hero","numberParam":3})",
+                                                "ClientTargetInfo()");
+  ExpectKeptFromScripts<PostEffectController>(*lua, "_postEffectEnabled", "5", "0");
+  ExpectKeptFromScripts<ShapeController>(*lua, "_shapeSize", R"({"x":2.0,"y":3.0,"z":4.0})", "Vec3(1, 1, 1)");
+  ExpectKeptFromScripts<ClientActorChildNode>(*lua, "_parent", R"("Body/Hand")", R"("Head")");
+  ExpectKeptFromScripts<AnimationController>(*lua, "_animClipNames", R"(["idle","run"])", "nil");
+  ExpectKeptFromScripts<ClientActorController>(*lua, "_actorType", "2", "ClientActorType.Player");
+  lua->Close();
 }
 
 }  // namespace
