@@ -32,7 +32,6 @@
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
 #include "engine/input/input_injector.h"
-#include "engine/reflect/json.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
@@ -42,6 +41,7 @@
 #include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
+#include "support/kept_fields.h"
 #include "test_actor_proxy.h"
 
 namespace quorvel::cinema::plugins {
@@ -1039,33 +1039,6 @@ TEST(PluginValues, EqualValuesHashAlike) {
   NameBoardController::AnchorModeParam centred = anchor;
   centred.anchorMode = NameBoardAnchorMode::CENTER;
   EXPECT_NE(anchor.GetHashCode(), centred.GetHashCode());
-}
-
-/// Loads `stored` into the field of a new `T`, then checks that scripts can neither read nor assign the field while
-/// its stored form still carries it and loads back the same.
-template <class T>
-void ExpectKeptFromScripts(ScriptState& lua, std::string_view field, std::string_view stored,
-                           std::string_view assigned) {
-  SCOPED_TRACE(field);
-  const Handle<T> component = SceneObject::Create("Probe")->AddComponent<T>();
-  const Json value = Json::Parse(stored);
-  reflect::ReadJson(Json::Parse(fmt::format(R"({{"{}":{}}})", field, stored)), reflect::ViewOf(*component));
-  lua.Globals().Set("probe", component);
-  const reflect::Value reached = lua.DoString(fmt::format(R"(
-    local readOk, seen = pcall(function() return probe.{0} end)
-    local writeOk = pcall(function() probe.{0} = {1} end)
-    return (readOk and seen ~= nil) or writeOk)",
-                                                          field, assigned));
-  ASSERT_TRUE(reached.TryGet<bool>());
-  EXPECT_FALSE(*reached.TryGet<bool>());
-
-  const Json written = reflect::WriteJson(reflect::ViewOf(*component));
-  const Json* kept = written.Find(field);
-  ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(*kept, value);
-  const Handle<T> loaded = SceneObject::Create("Loaded")->AddComponent<T>();
-  reflect::ReadJson(written, reflect::ViewOf(*loaded));
-  EXPECT_EQ(reflect::WriteJson(reflect::ViewOf(*loaded)), written);
 }
 
 TEST_F(CutscenePlugins, ScriptsCannotReachTheStoredPrivateFieldsThatTemplatesStillKeep) {
