@@ -79,58 +79,72 @@ void GFX::_OnLoaded() {
 }
 
 void GFX::Play() {
-  _isPlaying = true;
-  SetActive(true);
-  EffectiveTimer.Reset();
-  DisappearTimer.Reset();
-  if (!IsLoaded()) return;
-  if (_particalSystemController) _particalSystemController->Play(GFXSpeed);
-  ClearTrails();
-  if (!SFXEvent.empty()) PlaySFX(SFXEvent);
-  CallGFXComponentFunction(GFX_FUN_PLAY);
+  Guarded([&] {
+    _isPlaying = true;
+    SetActive(true);
+    EffectiveTimer.Reset();
+    DisappearTimer.Reset();
+    if (!IsLoaded()) return;
+    if (_particalSystemController) _particalSystemController->Play(GFXSpeed);
+    ClearTrails();
+    if (!SFXEvent.empty()) PlaySFX(SFXEvent);
+    CallGFXComponentFunction(GFX_FUN_PLAY);
+  });
 }
 
 void GFX::Stop() {
-  _isPlaying = false;
-  EffectiveTimer.Reset();
-  DisappearTimer.Reset();
-  if (!IsLoaded()) return;
-  if (_particalSystemController) _particalSystemController->Stop();
-  if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
-  if (_lineRendererController) _lineRendererController->Stop();
-  CallGFXComponentFunction(GFX_FUN_STOP);
+  Guarded([&] {
+    _isPlaying = false;
+    EffectiveTimer.Reset();
+    DisappearTimer.Reset();
+    if (!IsLoaded()) return;
+    if (_particalSystemController) _particalSystemController->Stop();
+    if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
+    if (_lineRendererController) _lineRendererController->Stop();
+    CallGFXComponentFunction(GFX_FUN_STOP);
+  });
 }
 
 void GFX::Disappear() {
-  _isPlaying = false;
-  EffectiveTimer.Reset();
-  DisappearTimer.Exceed();
-  if (_particalSystemController) _particalSystemController->Stop();
-  ClearTrails();
-  SetActive(false);
-  CallGFXComponentFunction(GFX_FUN_DISAPPERA);
+  Guarded([&] {
+    _isPlaying = false;
+    EffectiveTimer.Reset();
+    DisappearTimer.Exceed();
+    if (_particalSystemController) _particalSystemController->Stop();
+    ClearTrails();
+    SetActive(false);
+    CallGFXComponentFunction(GFX_FUN_DISAPPERA);
+  });
 }
 
 void GFX::ResetParticle() {
-  if (_particalSystemController) _particalSystemController->ResetParticle(GFXSpeed);
-  CallGFXComponentFunction(GFX_FUN_RESET_PARTICLE);
+  Guarded([&] {
+    if (_particalSystemController) _particalSystemController->ResetParticle(GFXSpeed);
+    CallGFXComponentFunction(GFX_FUN_RESET_PARTICLE);
+  });
   if (const auto told = std::exchange(onResetParticle, nullptr)) told();
 }
 
 void GFX::Emit(const EmitOptions& emitParams, int count) {
-  SetActive(true);
-  if (IsLoaded() && _particalSystemController) _particalSystemController->Emit(emitParams, count);
+  Guarded([&] {
+    SetActive(true);
+    if (IsLoaded() && _particalSystemController) _particalSystemController->Emit(emitParams, count);
+  });
 }
 
 void GFX::SetMaxParticles(int maxParticles) {
-  if (_particalSystemController) _particalSystemController->SetMaxParticles(maxParticles);
+  Guarded([&] {
+    if (_particalSystemController) _particalSystemController->SetMaxParticles(maxParticles);
+  });
 }
 
 void GFX::SetVisible(bool visible) {
-  if (_particalSystemController) _particalSystemController->SetActive(visible);
-  if (_lineRendererController && _lineRendererController->Render())
-    _lineRendererController->Render()->SetEnabled(visible);
-  Tell(&GFXComponent::SetVisible, visible);
+  Guarded([&] {
+    if (_particalSystemController) _particalSystemController->SetActive(visible);
+    if (_lineRendererController && _lineRendererController->Render())
+      _lineRendererController->Render()->SetEnabled(visible);
+    Tell(&GFXComponent::SetVisible, visible);
+  });
 }
 
 void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) {
@@ -167,11 +181,13 @@ void GFX::Recycle() {
 }
 
 void GFX::Reuse() {
-  EffectiveTimer.Reset();
-  DisappearTimer.Reset();
-  ResBehavior::Reuse();
-  ResetParticle();
-  CallGFXComponentFunction(GFX_FUN_RESUSE);
+  Guarded([&] {
+    EffectiveTimer.Reset();
+    DisappearTimer.Reset();
+    ResBehavior::Reuse();
+    ResetParticle();
+    CallGFXComponentFunction(GFX_FUN_RESUSE);
+  });
 }
 
 Ref<GFX> GFXManager::CreateGFX(std::string_view path) {

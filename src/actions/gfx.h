@@ -35,6 +35,8 @@ class GFX final : public ModelEffect {
   void SetDisappearTime(float seconds) { DisappearTimer.Redefine(seconds); }
 
   bool IsPlaying() const override { return _isPlaying; }
+  /// Scripts may set the flag alone, without playing or stopping anything.
+  void SetIsPlaying(bool playing) { _isPlaying = playing; }
   bool IsDisapper() const override { return !_isPlaying && DisappearTimer.IsExceed(); }
   /// Before it has loaded, the particles start with the load and `SFXEvent` is not posted.
   void Play() override;

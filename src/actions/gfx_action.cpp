@@ -110,9 +110,11 @@ void GFXAction::Tick(float deltaTime) {
 void GFXAction::_ProcessKeyFrames() {
   const float now = _currentTime;
   const uint32_t run = _run;
+  // A failure ends this tick's firing; the kinds after it fire at the next tick.
+  bool failed = false;
   const auto fireDue = [&](auto& queue, auto fire) {
-    while (run == _run && _owner && !queue.waiting.empty() && queue.waiting.back()->StartTime <= now) {
-      Guarded([&] { fire(queue.Take()); });
+    while (!failed && run == _run && _owner && !queue.waiting.empty() && queue.waiting.back()->StartTime <= now) {
+      failed = !Guarded([&] { fire(queue.Take()); });
     }
   };
   // An effect due while the model is hidden is not shown later.
@@ -191,6 +193,7 @@ void GFXAction::Stop(bool stopAnimation) {
 void GFXAction::_ResetKeyFrames(bool stopAnimation) {
   _currentTime = 0;
   std::apply([](auto&... queues) { (queues.waiting.clear(), ...); }, Queues());
+  // Emptied here rather than at the next run, so that a stop and the clearing after it stop a looping sound once.
   for (const SFXKeyFrame* key : std::exchange(_playingSFXKeyFrames, {})) {
     if (key->IsLooping) _PlaySFX(*key, false);
   }

@@ -122,7 +122,7 @@ void DescribeEffects(reflect::Registry& types) {
       .Field("SFXEvent", &GFX::SFXEvent)
       .Property("EffectiveTime", &GFX::EffectiveTime, &GFX::SetEffectiveTime)
       .Property("DisappearTime", &GFX::DisappearTime, &GFX::SetDisappearTime)
-      .Property("IsPlaying", &GFX::IsPlaying)
+      .Property("IsPlaying", &GFX::IsPlaying, &GFX::SetIsPlaying)
       .Property("LineRendererController", &GFX::GetLineRendererController)
       .Method("AfterLoaded", &GFX::AfterLoaded)
       .Method("SetRuntimeData", &GFX::SetRuntimeData)

@@ -397,7 +397,7 @@ std::string AnimatorController::DebugInfo() const {
   if (!_animator) return "animator == null";
   if (!_animator->GetSceneObject()->ActiveInHierarchy()) return "";
   std::vector<std::string> lines;
-  for (int layer = 0, count = GetLayerCount(); layer < count; ++layer) {
+  for (int layer = 0, count = _animator->LayerCount(); layer < count; ++layer) {
     const StateInfo state = _animator->CurrentState(layer);
     std::string& line = lines.emplace_back(fmt::format("Layer: {}", layer));
     for (const std::string_view name : allstatus) {

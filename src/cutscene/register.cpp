@@ -580,6 +580,7 @@ void DescribeUserData(reflect::Registry& types) {
   using Data = CinemaUserData;
   types.Struct<Data::Test1>("Cinema.Test1")
       .Field("a", &Data::Test1::a)
+      .Property("A", &Data::Test1::A, &Data::Test1::SetA)
       .Field("aList", &Data::Test1::aList)
       .Field("c", &Data::Test1::c)
       .Field("v", &Data::Test1::v);

@@ -180,7 +180,7 @@ void NavigationManager::RouteExit(Vec3 start, Vec3& end, bool& complete) const {
   PositionAreaPair(start, end, startArea, endArea);
   if (startArea == endArea || startArea < 0 || endArea < 0) return;
   if (const auto route = AreaDijkstra(startArea, endArea); route && route->size() >= 2) {
-    if (const std::optional<Vec3> exit = RouteExitPosition((*route)[0], (*route)[1])) end = *exit;
+    if (const std::optional<Vec3> exit = ExitPosition((*route)[0], (*route)[1])) end = *exit;
   }
   complete = false;
 }
@@ -400,20 +400,21 @@ std::vector<int> NavigationManager::Dijkstra(const SquareTable<int>& weights, in
   return route;
 }
 
-Vec3 NavigationManager::ExitPosition(int from, int to) const {
-  const std::optional<RoutePoint>& exit = _exitPositions.At(from, to);
-  if (!exit) Fail<KeyFailure>("island area {} has no exit towards area {}", from, to);
-  return exit->ToVector();
+bool NavigationManager::HasLink(int from, int to) const {
+  const size_t n = _exitPositions.Count();
+  return from >= 0 && to >= 0 && static_cast<size_t>(from) < n && static_cast<size_t>(to) < n;
 }
 
-std::optional<Vec3> NavigationManager::RouteExitPosition(int from, int to) const {
-  if (const std::optional<RoutePoint>& exit = _exitPositions.At(from, to)) return exit->ToVector();
+std::optional<Vec3> NavigationManager::ExitPosition(int from, int to) const {
+  if (HasLink(from, to)) {
+    if (const std::optional<RoutePoint>& exit = _exitPositions.At(from, to)) return exit->ToVector();
+  }
   Log::Error("island area {} has no exit towards area {}", from, to);
   return std::nullopt;
 }
 
 std::string NavigationManager::GetAreaConnectInfo(int from, int to) const {
-  return _connectInfos.At(from, to).value_or("");
+  return HasLink(from, to) ? _connectInfos.At(from, to).value_or("") : "";
 }
 
 }  // namespace quorvel::nav

@@ -98,10 +98,10 @@ class NavigationManager : public Singleton<NavigationManager> {
   std::optional<std::vector<int>> AreaDijkstra(int startAreaID, int endAreaID) const;
   static std::vector<int> Dijkstra(const SquareTable<int>& weights, int count, int start, int end,
                                    int infinity = INFINITY_WEIGHT);
-  /// Throws for a link that is not in the tables.
-  Vec3 ExitPosition(int from, int to) const;
-  /// The exit of a route's link, or none, logged, for a link listed without one: the guides then keep the real end.
-  std::optional<Vec3> RouteExitPosition(int from, int to) const;
+  /// The exit of a link, or none, logged, for a link listed without one or indexes outside the tables: the guides
+  /// then keep the real end.
+  std::optional<Vec3> ExitPosition(int from, int to) const;
+  /// Empty for a link without text or indexes outside the tables.
   std::string GetAreaConnectInfo(int from, int to) const;
   const std::vector<int>& AreaIds() const { return _areaIds; }
   const std::optional<std::vector<AreaRouteJsonData::Data>>* AreaRouteDatas() const {
@@ -111,6 +111,8 @@ class NavigationManager : public Singleton<NavigationManager> {
   const Ref<FindPathMapContext>& findPathMapContext() const { return _findPathMapContext; }
 
  private:
+  /// Both indexes lie inside the route tables.
+  bool HasLink(int from, int to) const;
   static Ref<SceneData> Stage();
   int GetCellIX(float x) const;
   int GetCellIZ(float z) const;

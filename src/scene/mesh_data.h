@@ -70,6 +70,7 @@ class MeshData {
     if (list) datas[slot] = std::move(list);
   }
   bool HasData(EMeshData slot) const { return Length(slot) > 0; }
+  // The counts are the lists' lengths, so a list filled after it was set never leaves them stale.
   int VertexCount() const { return Length(Vertices); }
   /// The number of indices.
   int TriangleCount() const { return Length(Triangles); }

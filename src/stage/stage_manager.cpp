@@ -80,6 +80,7 @@ void StageManager::BuildStage() {
 bool StageManager::CheckLoadState(float deltaTime) { return GameScene::Instance().CheckLoadState(deltaTime); }
 
 void StageManager::destroy() {
+  // A load still pending would otherwise be kept by the next `loadStage`, which would load the old stage.
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
   ReleaseStageEdge();
@@ -238,7 +239,7 @@ void StageManager::OnDrawGizmos() const {
   if (!ShowLODMeshRange || !host || !GameScene::HasInstance()) return;
   const Color before = Gizmos::CurrentColor();
   Gizmos::SetCurrentColor(Color(0, 0, 1, 0.6f));
-  Gizmos::WireSphere(*host, GameScene::Instance().LodMeshCull.z);
+  Gizmos::Sphere(*host, GameScene::Instance().LodMeshCull.z);
   Gizmos::SetCurrentColor(before);
 }
 

@@ -7,7 +7,7 @@ namespace quorvel {
 namespace {
 
 std::string Resolve(const std::string& name) {
-  return ResourceManager2::GetRealFileFullPath(files::Join(PathTools::GameDataPath(), name), true);
+  return ResourceManager2::GetRealFileFullPath(files::Join(PathTools::GameDataPath(), name));
 }
 
 }  // namespace
@@ -77,6 +77,7 @@ void StageResourceManager::Destroy() {
 const StageResourceManager::StageFileInfo* StageResourceManager::Locate(int id) const {
   const StageFileInfo* entry = file_stream ? all_index.Find(id) : nullptr;
   if (!entry || entry->file_length == 0) return nullptr;
+  // An entry that runs past the file fails, rather than handing out bytes left from an earlier read.
   if (entry->file_begin < 0 || entry->file_length < 0 ||
       int64_t{index_offset} + entry->file_begin + entry->file_length > _fileSize) {
     Fail<FormatFailure>("{}: entry {} lies outside the file", file_stream.Path(), id);

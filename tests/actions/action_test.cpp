@@ -14,6 +14,7 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/script/script_state.h"
@@ -345,6 +346,19 @@ TEST_F(ActionTest, AChainWithoutAFirstCasterHitsAMovingTargetAndLeavesNoCaster) 
   EXPECT_TRUE(Approximately(Shown()[0]->GetSceneObject()->GetTransform()->Position(), Vec3(3, 0, 10)));
 }
 
+TEST_F(ActionTest, DisposingTheManagerEndsEveryFlightAndFreesItsEffect) {
+  const auto flight = Launch(AttFlyTrailType::Line);
+  Advance(0.1f);
+  ASSERT_EQ(casters.Count(), 1);
+  const Mat4 drawing = Gizmos::CurrentMatrix();
+  casters.OnDrawGizmos();
+  EXPECT_EQ(Gizmos::CurrentMatrix(), drawing);
+  casters.Dispose();
+  EXPECT_EQ(casters.Count(), 0);
+  EXPECT_FALSE(flight->IsNotDisposed());
+  EXPECT_FALSE(flight->GetGFX());
+}
+
 TEST_F(ActionTest, ATargetDestroyedInFlightIsNotHit) {
   Launch(AttFlyTrailType::Line);
   Advance(0.5f);
@@ -453,6 +467,25 @@ TEST_F(ActionTest, AReleasedLoaderLeavesItsFormerEffectAlone) {
   EXPECT_EQ(second->InstanceID, 0);
 }
 
+TEST_F(ActionTest, ScriptsSetALoadersPathButDoNotSeeItsEffectState) {
+  const auto loader = SceneObject::Create("window")->AddComponent<GFXLoader>();
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("loader", loader);
+  scripts->Globals().Set("path", std::string(kSpark));
+  scripts->DoString(R"(
+    loader:SetPath(path)
+    seen = {}
+    for _, name in ipairs({"InstanceID", "isPlaying", "needRelease"}) do
+      local ok, value = pcall(function() return loader[name] end)
+      if ok and value ~= nil then seen[#seen + 1] = name end
+    end
+    seen = table.concat(seen, ","))");
+  EXPECT_EQ(loader->path, kSpark);
+  EXPECT_EQ(scripts->Globals().Get<std::string>("seen"), "");
+  scripts->Close();
+}
+
 TEST_F(ActionTest, AnAutoShowLoaderShowsWhileEnabledAndDestroyingItFreesItsEffectNextTick) {
   const auto object = SceneObject::CreateDormant("window");
   const auto loader = object->AddComponent<GFXLoader>();
@@ -546,6 +579,19 @@ TEST_F(ActionTest, ScriptsReachTheLineHelpersThroughTheirClassesAndInstances) {
     LineRendererDrawArc.DrawHeavyWeaponLine())");
   EXPECT_TRUE(scripts->Globals().Get<bool>("singletons"));
   EXPECT_TRUE(Approximately(line->points.at(1), Vec3(2.5f, 1.5f, 0)));
+  scripts->Close();
+}
+
+TEST_F(ActionTest, ScriptsMayFlagAnEffectAsPlayingWithoutPlayingIt) {
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("path", std::string(kBurst));
+  scripts->DoString(R"(
+    local gfx = GFXManager.CreateGFX(path)
+    gfx.IsPlaying = true
+    playing = gfx.IsPlaying
+    GFXManager.DestroyGFX(gfx))");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("playing"));
   scripts->Close();
 }
 

@@ -107,6 +107,10 @@ TEST_F(AnimatorTest, FloatsAreSmoothedUntilTheyArriveAndRidingPlaysAtOnce) {
   animator->GetSceneObject()->SetActive(false);
   EXPECT_EQ(controller->DebugInfo(), "");
   animator->GetSceneObject()->SetActive(true);
+  animator->SetEnabled(false);
+  EXPECT_EQ(controller->GetLayerCount(), 0);
+  EXPECT_EQ(controller->DebugInfo(), "Layer: 0  stand\nLayer: 1  empty\nLayer: 2  empty\n") << "a stopped animator";
+  animator->SetEnabled(true);
 
   controller->SetPlayActionSpeedRange(0.5f, 2);
   for (const auto& [wanted, value] : {std::pair{0.5f, 0.5f}, {1, 1.5f}, {2, 2}, {0, 0}}) {

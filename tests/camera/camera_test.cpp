@@ -3,15 +3,18 @@
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
 #include "camera/mate_x.h"
+#include "camera/register.h"
 #include "camera/smart_camera.h"
 #include "core/game_hooks.h"
 #include "engine/input/input_injector.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
 #include "engine/widgets/graphics/images.h"
 #include "foundation/helpers/layer_util.h"
 #include "support/core_test.h"
@@ -130,6 +133,27 @@ TEST_F(CameraTest, TheYawTurnsByItselfTheShortWayAndWaitsForThePlayer) {
   EXPECT_EQ(tps.Yaw()->Value(), 0) << "a pause of 3 seconds, then a delay of 6";
   StepSeconds(6);
   EXPECT_NEAR(tps.Yaw()->Value(), 65, 1.1);
+}
+
+TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
+  RegisterCameras(reflect::Types());
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("tps", smart->TPSController());
+  lua->Globals().Set("aim", hero);
+  lua->DoString(R"(
+    tps.auto_rotate_target = aim
+    tps.auto_rotate_focus = true
+    tps.auto_rotate_move_dir = Vec3(1, 0, 0)
+    readable = {}
+    for _, name in ipairs({"auto_rotate_target", "auto_rotate_focus", "auto_rotate_move_dir"}) do
+      readable[#readable + 1] = pcall(function() return tps[name] end)
+    end
+    readable = table.concat({tostring(readable[1]), tostring(readable[2]), tostring(readable[3])}, ","))");
+  EXPECT_EQ(tps.auto_rotate_target, hero);
+  EXPECT_TRUE(tps.auto_rotate_focus);
+  EXPECT_EQ(tps.auto_rotate_move_dir, kRight);
+  EXPECT_EQ(lua->Globals().Get<std::string>("readable"), "false,false,false");
+  lua->Close();
 }
 
 TEST_F(CameraTest, ModesEnterAndLeaveCleanly) {

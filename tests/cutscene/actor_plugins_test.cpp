@@ -736,6 +736,14 @@ TEST(CutsceneMaterialEffects, EachChangeIsAnnouncedOnce) {
   ValueTypeParamData<ClientMaterialEffector> key;
   key.value.stop = true;
   EXPECT_EQ(ReadBack<ValueTypeParamData<ClientMaterialEffector>>(BytesOf(key))->value, key.value);
+
+  // Equal effects hash alike, and each field takes part.
+  const ClientMaterialEffector effect{"dissolve", "high", false};
+  EXPECT_EQ(effect.GetHashCode(), ClientMaterialEffector(effect).GetHashCode());
+  for (const ClientMaterialEffector& other :
+       {ClientMaterialEffector{"fade", "high", false}, ClientMaterialEffector{"dissolve", "low", false},
+        ClientMaterialEffector{"dissolve", "high", true}})
+    EXPECT_NE(effect.GetHashCode(), other.GetHashCode());
 }
 
 TEST_F(CutsceneAnimation, EquipmentChangesOnlyForOtherIdsAndPreloadsHoldTheCutsceneUntilTheyArrive) {

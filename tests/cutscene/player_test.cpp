@@ -47,6 +47,13 @@ struct Lamp : plugins::MBCinemaEventBehaviour {
   Color tint;
 };
 
+/// Notes whether its class was offered to tracks before it was bound.
+struct Warden : CinemaBehaviour {
+  void OnInternalInit() override { classKnownWhenBound = TypeMngr::Instance().Exist(reflect::ClassOf(*this)); }
+  bool classKnownWhenBound = true;
+  float watch = 0;
+};
+
 /// Described with one member of each rule that discovery follows.
 struct Beacon : Component {
   float glow = 0;
@@ -394,11 +401,27 @@ TEST_F(CutscenePlayer, DiscoveryMarksMembersThatActAndLeavesObsoleteOnesOut) {
   EXPECT_FALSE(described->GetReflectionInfo("oldGlow"));
 }
 
+TEST_F(CutscenePlayer, DiscoveryBindsAControllerBeforeOfferingItsClass) {
+  if (!reflect::TypeOf<Warden>().IsDescribed())
+    reflect::Types().Class<Warden, CinemaBehaviour>("Warden").Field("watch", &Warden::watch);
+  hero->Root()->AddComponent<Warden>();
+  Start();
+  EXPECT_FALSE(On<Warden>().classKnownWhenBound);
+  const Ref<ClassInfoRefection> described = TypeMngr::Instance().FindClassInfo("Warden").As<ClassInfoRefection>();
+  ASSERT_TRUE(described);
+  EXPECT_TRUE(described->GetReflectionInfo("watch"));
+}
+
 TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {
   GlobalObject::Instance().UserDataCreator = [] { return Ref<IUserData>(MakeRef<UserData<CinemaUserData>>()); };
   data->mCommonData->mUserData = R"({"mTest1": {"a": 4}})";
   Start();
-  EXPECT_EQ(unit->userData()->Get().TryGet<CinemaUserData>()->mTest1.a, 4);
+  CinemaUserData& kept = *unit->userData()->Get().TryGet<CinemaUserData>();
+  EXPECT_EQ(kept.mTest1.a, 4);
+  reflect::Set(reflect::ViewOf(kept.mTest1), "A", reflect::Value(6));
+  EXPECT_EQ(kept.mTest1.a, 6);
+  EXPECT_EQ(reflect::Get(reflect::ViewOf(kept.mTest1), "A").As<int>(), 6);
+  EXPECT_THAT(unit->userData()->Serilize(), testing::Not(testing::HasSubstr("\"A\"")));
 
   using Record = plugins::EnableParamData<plugins::StringParam>;
   const auto written = MakeRef<Record>(), read = MakeRef<Record>();

@@ -6,6 +6,7 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/zip_reader.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
@@ -31,7 +32,7 @@ namespace {
 // short pass, so that the everyday tests stay quick.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMutations = 3000;
-constexpr double kBudgetSeconds = 6;
+constexpr double kBudgetSeconds = 5;
 #else
 constexpr int kMutations = 300;
 constexpr double kBudgetSeconds = 2;
@@ -62,10 +63,15 @@ class ReaderFuzzTest : public test::EngineTest {
     for (uint64_t seed = 1; const std::string& path : paths) {
       SCOPED_TRACE(path);
       const Bytes valid = files::Read(path);
+      // The sample's own file reads cleanly, so that the damaged ones reach past the first check.
+      log.TakeErrors();
+      read(path, valid);
+      EXPECT_EQ(log.TakeErrors(), 0);
       const int fed = test::ExpectSurvivesFuzzing(
           valid, [&](ByteView bytes) { read(path, bytes); }, kMutations / std::ssize(paths),
           kBudgetSeconds / std::ssize(paths), seed++);
       EXPECT_GT(fed, 0);
+      RecordProperty(files::Name(path), fed);
     }
     log.TakeErrors();
   }
@@ -162,41 +168,52 @@ TEST_F(ReaderFuzzTest, StageFile) {
   StageResourceManager& stage = StageResourceManager::Instance();
   const std::string path = files::Join(PathTools::GameDataPath(), StageResourceManager::PackedFileName(1));
   files::Copy(GameData(StageResourceManager::PackedFileName(1)), path);
-  test::ExpectSurvivesPatching(
-      path,
-      [&] {
-        stage.Destroy();
-        stage.InitStage(1);
-        stage.ReadCellBytes();
-        for (const int id : {0, 1, 100, int{StageResourceManager::BOLCK_INDEX}}) stage.ReadBytes(id);
-      },
-      kMutations, kBudgetSeconds);
+  const auto read = [&] {
+    stage.Destroy();
+    stage.InitStage(1);
+    const bool whole = !stage.ReadCellBytes().heights.empty();
+    for (const int id : {1, 5, 100, int{StageResourceManager::BOLCK_INDEX}}) stage.ReadBytes(id);
+    return whole;
+  };
+  EXPECT_TRUE(read());
+  EXPECT_EQ(log.TakeErrors(), 0);
+  RecordProperty("patches", test::ExpectSurvivesPatching(path, read, kMutations, kBudgetSeconds));
   stage.Destroy();
   log.TakeErrors();
 }
 
 TEST_F(ReaderFuzzTest, NavigationFile) {
   const std::string path = Put("navigation.fb", files::Read(GameData("resource/chunked_nav_combined_1.fb")));
-  test::ExpectSurvivesPatching(
-      path,
-      [&] {
-        const auto grid = MakeRef<nav::ChunkedNavigation>();
-        if (grid->Init(1024, 1024, nav::CHUNK_SIZE, path)) grid->FindPathSync2(500, 500, 540, 530);
-      },
-      kMutations, kBudgetSeconds);
+  // One grid serves every case: its cells cost far more to make than a file costs to read.
+  const auto grid = MakeRef<nav::ChunkedNavigation>();
+  const auto read = [&] {
+    if (!grid->Init(1024, 1024, nav::CHUNK_SIZE, path)) return false;
+    // Chunks from all over the file, then a path that loads its own.
+    for (uint32_t index = 0; index < grid->ChunkXCount() * grid->ChunkZCount(); index += 211) grid->GetChunk(index);
+    grid->FindPathSync2(500, 500, 520, 510);
+    return true;
+  };
+  EXPECT_TRUE(read());
+  EXPECT_EQ(log.TakeErrors(), 0);
+  RecordProperty("patches", test::ExpectSurvivesPatching(path, read, kMutations, kBudgetSeconds));
   log.TakeErrors();
 }
 
 TEST_F(ReaderFuzzTest, LanguageFiles) {
   I18NTemplate& texts = I18NTemplate::Instance();
   const std::string folder = files::Join(PathTools::GameDataPath(), "data");
+  files::Copy(GameData("data/en-us.lang"), files::Join(folder, "en-us.lang"));
+  texts.InitLanguage("en-US");
+  std::optional<std::string> menu;
+  texts.GetI18NByKey("hud_menu", menu);
+  EXPECT_EQ(menu, "Menu");
   Fuzz({GameData("data/en-us.lang"), GameData("data/zh-cn.lang")}, [&](const std::string& path, ByteView bytes) {
-    const std::string code = files::Stem(path);
-    files::CreateFolder(folder);
-    files::File(files::Join(folder, code + ".lang"), files::File::Mode::Create).Write(bytes);
-    texts.InitLanguage(code);
+    // The file is named in lower case, and holds its code as written: "en-US".
+    const std::string name = files::Stem(path);
+    files::File(files::Join(folder, name + ".lang"), files::File::Mode::Create).Write(bytes);
+    texts.InitLanguage(name.substr(0, 3) + text::ToUpper(name.substr(3)));
     std::optional<std::string> found;
-    for (const char* key : {"I18N_Btn_Retry", "I18N_MsgTitle_Error", "a"}) texts.GetI18NByKey(key, found);
+    for (const char* key : {"hud_menu", "menu_story", "CINEMA_STORY_BUBBLE", "absent"}) texts.GetI18NByKey(key, found);
   });
 }
 

@@ -464,6 +464,8 @@ TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
   EXPECT_NEAR(offset("AnimatedScroll").x, -0.3f, 0.011f) << "a truncated wrap keeps the sign";
   EXPECT_NEAR(offset("AnimatedScrollEx").x, 0.8f, 0.02f) << "a floored wrap, on the material's own offset";
   EXPECT_EQ(ribbon->MainTextureOffset(), Vec2(0.1f, 0)) << "each moved its own copy";
+  EXPECT_EQ(Lua<int>("return SceneObject.New('Bare'):AddComponent(MBTextureUVAnimator).Enabled and 1 or 0"), 0)
+      << "a scroller without a material switches itself off when enabled";
 }
 
 TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {

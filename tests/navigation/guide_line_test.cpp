@@ -153,6 +153,14 @@ TEST_F(UnlinkedIslandsTest, TheMapPathsLogALinkWithoutAnExitAndKeepTheRealEnd) {
   EXPECT_EQ(Line().AreaConnectInfo, "");
 }
 
+TEST_F(UnlinkedIslandsTest, ScriptsAskingForAMissingExitGetNilAndALog) {
+  EXPECT_TRUE(
+      Lua<bool>("local m = NavigationManager.Instance "
+                "return m:ExitPosition(0, 1) == nil and m:ExitPosition(0, 5) == nil "
+                "and m:ExitPosition(-1, 0) == nil and m:GetAreaConnectInfo(3, 9) == ''"));
+  EXPECT_EQ(log.TakeErrors("no exit towards area"), 3);
+}
+
 TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {
   Line().SetTarget(At(32, 10));
   Step();

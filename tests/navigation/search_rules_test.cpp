@@ -6,6 +6,7 @@
 #include "navigation/stage_grid/graph_map.h"
 #include "navigation/stage_grid/grid_map.h"
 #include "stage/stage_test.h"
+#include "support/log_capture.h"
 
 namespace quorvel::nav {
 namespace {
@@ -122,7 +123,9 @@ TEST(NavigationRulesTest, RoutesFollowTheCheapestLinks) {
   weights.At(0, 1) = weights.At(1, 2) = 1000;
   EXPECT_EQ(NavigationManager::Dijkstra(weights, 3, 0, 2), (std::vector{0}));
   EXPECT_THROW(NavigationManager::Dijkstra(weights, 4, 0, 3), Failure);
-  EXPECT_THROW(NavigationManager().ExitPosition(0, 1), Failure);
+  test::LogCapture log;
+  EXPECT_EQ(NavigationManager().ExitPosition(0, 1), std::nullopt);
+  EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 1);
 }
 
 TEST(NavigationRulesTest, StraightRunsAreThinnedAndCornersRounded) {

@@ -1,9 +1,11 @@
 #include "engine/assets/asset_file.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/editing/gizmos_helper.h"
 #include "resources/any_asset.h"
 #include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
@@ -67,6 +69,18 @@ TEST_F(ItemsTest, AnItemLoadsInViewAndIsGivenBackAMinuteAfterItWasLastSeen) {
   const Handle<MeshRenderer> renderer = instance->GetComponent<MeshRenderer>();
   Step();
   EXPECT_TRUE(renderer->Enabled());
+  // Selected in the editor, the item's instance is outlined in the item colour.
+  renderer->SetSharedMesh(GizmosHelper::MeshCube());
+  Gizmos::Clear();
+  Gizmos::SetSelection({obj->GetSceneObject()});
+  Gizmos::Collect();
+  Gizmos::SetSelection({});
+  const auto shapes = Gizmos::Recorded();
+  EXPECT_TRUE(std::ranges::any_of(shapes, [&](const GizmoShape& shape) {
+    return shape.kind == GizmoShape::Kind::WireMesh && shape.mesh == renderer->SharedMesh() &&
+           shape.color == GameScene::TEMPLATE_MESH_COLOR;
+  }));
+  Gizmos::Clear();
   // Near enough, the authored mode comes back.
   EXPECT_EQ(renderer->shadowCasting, ShadowCasting::TwoSided);
   obj->TemplateData()->cast_dis = 1;

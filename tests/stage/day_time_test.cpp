@@ -91,6 +91,11 @@ TEST_F(DayTimeTest, PhasesSpeedsAndOverridesFollowTheirRules) {
   clock.UpdateDayPhase(2);
   EXPECT_EQ(phases, std::vector<int>{2});
   EXPECT_EQ(clock.GetCrtDayPhase(), 2);
+  // Scripts read the shader ids but cannot change them; the plan light key is theirs to read and write.
+  EXPECT_EQ(Lua<int>("return DayTimeManager.SHADER_BG1"), DayTimeManager::SHADER_BG1);
+  EXPECT_FALSE(Lua<bool>("return pcall(function() DayTimeManager.SHADER_BG1 = 7 end)"));
+  EXPECT_EQ(Lua<std::string>("return DayTimeManager.PlanLightKey"), "PLAN_LIGHT");
+  EXPECT_TRUE(Lua<bool>("return pcall(function() DayTimeManager.PlanLightKey = 'PLAN_LIGHT' end)"));
 
   clock.SetPlaySpeed(0.5f);
   EXPECT_FALSE(clock.editorEnable);

@@ -2,6 +2,7 @@
 #include "core/ticking/transform_lod.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/physics.h"
@@ -98,6 +99,11 @@ TEST_F(StageQueriesTest, CellsHeightsAndFloorsAnswerAsTheStageHasThem) {
   EXPECT_FALSE(stages.checkRuntimeMaskXZ(0, 7, 7, 2));
   EXPECT_EQ(stages.getCellDynamicStamp(), 3);
   EXPECT_GE(stages.multiAddonBlockManager()->GetMaxFloor(), 2);
+  // The scripts may hold the block manager, but reach the blocks only through the stage manager.
+  EXPECT_TRUE(
+      Lua<bool>("local blocks = StageManager.Instance.multiAddonBlockManager "
+                "return blocks ~= nil and not pcall(function() return blocks:GetStamp() end) "
+                "and not pcall(function() return blocks:GetMaxFloor() end)"));
   stages.setFloorEnable(false);
   Lua(R"(StageManager.Instance:updateDynamicBlocks({{2, 6, 6, 3, 4, 1, 0}}))");
 
@@ -155,6 +161,37 @@ TEST_F(StageQueriesTest, ThePhysicsAndTheCamerasReachTheLoadedStage) {
   EXPECT_FALSE(Physics::RaycastScene(Ray(eye, Normalized(Vec3(0.3f, -1, 0.013f))), 50).first) << "no stage, no terrain";
 }
 
+TEST_F(StageQueriesTest, TheFarMeshCullRangeIsDrawnAsATranslucentSphereAroundTheHost) {
+  StageManager& stages = Stages();
+  BootStage();
+  stages.SetHostPlayer(Host({20, 2, 10}));
+  Step();
+  const float radius = GameScene::Instance().LodMeshCull.z;
+  EXPECT_FLOAT_EQ(radius, 30);
+  const auto spheres = [] {
+    std::vector<GizmoShape> found;
+    for (const GizmoShape& shape : Gizmos::Recorded()) {
+      if (shape.kind == GizmoShape::Kind::Sphere || shape.kind == GizmoShape::Kind::WireSphere) found.push_back(shape);
+    }
+    return found;
+  };
+  Gizmos::Clear();
+  stages.OnDrawGizmos();
+  EXPECT_TRUE(spheres().empty()) << "off unless switched on";
+  StageManager::ShowLODMeshRange = true;
+  const Color before = Gizmos::CurrentColor();
+  stages.OnDrawGizmos();
+  StageManager::ShowLODMeshRange = false;
+  ASSERT_EQ(spheres().size(), 1);
+  const GizmoShape sphere = spheres()[0];
+  EXPECT_EQ(sphere.kind, GizmoShape::Kind::Sphere);
+  EXPECT_EQ(sphere.position, Vec3(20, 2, 10));
+  EXPECT_FLOAT_EQ(sphere.extent.x, radius);
+  EXPECT_EQ(sphere.color, Color(0, 0, 1, 0.6f));
+  EXPECT_EQ(Gizmos::CurrentColor(), before);
+  Gizmos::Clear();
+}
+
 TEST_F(StageQueriesTest, SlicesComeIntoSightAsTheHostCrossesThem) {
   StageManager& stages = Stages();
   BootStage();
@@ -187,10 +224,11 @@ TEST_F(StageQueriesTest, AreasAreEnteredInOrderAndLeftNewestFirst) {
   stages.AddListener([&](int id, bool) { heard.push_back(fmt::format("kind 2 hears {}", id)); }, 2);
   stages.SetAreaManagerHostPlayer(Host({5, 0, 5}));
   MoveHost({15, 0, 15});
-  EXPECT_EQ(heard, (std::vector<std::string>{"+3", "+5"}));
+  // In the order the stage lists its areas, not by id.
+  EXPECT_EQ(heard, (std::vector<std::string>{"+5", "+3"}));
   MoveHost({15.3f, 0, 15});
   MoveHost({30, 0, 30});
-  EXPECT_EQ(heard, (std::vector<std::string>{"+3", "+5", "-5", "-3"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"+5", "+3", "-3", "-5"}));
   EXPECT_EQ(stages.GetArea(Vec3(11, 0, 11), 1), std::optional(std::vector<int>{5}));
   EXPECT_EQ(stages.GetAreaNew(Vec3(21, 0, 21), 1), std::vector<int>{3});
 }

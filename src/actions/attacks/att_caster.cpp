@@ -1,6 +1,7 @@
 #include "actions/attacks/att_caster.h"
 
 #include "actions/gfx.h"
+#include "engine/render/gizmos.h"
 #include "world/models/model.h"
 
 namespace quorvel {
@@ -33,6 +34,12 @@ void IATTCaster::Place(Vec3 position, Quat rotation, float scale) {
   InitDirection = rotation * RelativeDirection;
   SetPosition(InitPosition);
   SetScale(scale);
+}
+
+void IATTCaster::OnDrawGizmos() const {
+  const Mat4 saved = Gizmos::CurrentMatrix();
+  Gizmos::SetCurrentMatrix(GetLocalToWorldMatrix());
+  Gizmos::SetCurrentMatrix(saved);
 }
 
 void IATTCaster::LoadGFX(std::string_view path, float effectiveTime, float disapperTime, float scale) {

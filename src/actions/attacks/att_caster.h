@@ -50,6 +50,8 @@ class IATTCaster : public Node {
   void TickGFX(float deltaTime);
   /// Gives the effect back to the pool.
   void UnloadGFX();
+  /// Sets the debug drawing to the node's space and back; it draws nothing of its own.
+  void OnDrawGizmos() const;
 
   static int Milliseconds(float seconds) { return ToInt(seconds * 1000.0f); }
   static Ref<Model> ModelOf(const Ref<Node>& node);

@@ -45,6 +45,13 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
       for (const Ref<IATTCaster>& caster : std::exchange(_casters, {})) caster->Dispose();
     });
   }
+  void Dispose() { DestroyAllCaster(); }
+  /// The editor's debug drawing of every caster still in flight.
+  void OnDrawGizmos() const {
+    for (const Ref<IATTCaster>& caster : _casters) {
+      if (!caster->IsDisapper()) caster->OnDrawGizmos();
+    }
+  }
   int Count() const { return static_cast<int>(_casters.size()); }
 
  private:

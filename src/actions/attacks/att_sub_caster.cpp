@@ -215,12 +215,16 @@ Vec3 CastAttState::_TickArchimedesSpiral(const ATTKeyFrame& key, const Flight& f
   return {rolled.x, start.y + along.y * flight.flown, rolled.z};
 }
 
+// A failure is logged and aims at the origin.
 Vec3 CastAttState::_GetAttHitGFXHitPoint(ATTSubCaster& caster, const Ref<Node>& receiver) const {
-  const AttHitEffect* effect = caster.GetAttHitEffectData();
-  const Vec3 base = receiver->GetPosition();
-  const Vec3 aim = IATTCaster::AimOf(receiver, effect ? std::optional(effect->HitPointType) : std::nullopt)->Position();
-  const Vec3 facing = base + Normalized(Flat(caster.GetPosition() - base)) * Length(Flat(aim - base));
-  return {facing.x, aim.y, facing.z};
+  return GuardedOr(kZero, [&] {
+    const AttHitEffect* effect = caster.GetAttHitEffectData();
+    const Vec3 base = receiver->GetPosition();
+    const std::optional<AttHitPointType> point = effect ? std::optional(effect->HitPointType) : std::nullopt;
+    const Vec3 aim = IATTCaster::AimOf(receiver, point)->Position();
+    const Vec3 facing = base + Normalized(Flat(caster.GetPosition() - base)) * Length(Flat(aim - base));
+    return Vec3(facing.x, aim.y, facing.z);
+  });
 }
 
 Quat CastAttState::_GetAttHitGFXHitRotation(ATTSubCaster& caster, Vec3 hitPoint) const {

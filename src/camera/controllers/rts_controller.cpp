@@ -47,6 +47,7 @@ void RTSController::SetCamSpeed(float startSpeed, float acceleratedVelocity) {
 }
 
 void RTSController::SetStartPos(Vec3 to) {
+  // A refused tween leaves the running one as it was, rather than restarting it over its old duration.
   const float distance = Length(to - _curPos);
   _smoothTime = TravelTime(distance, _curSpeed, _acceleratedVelocity);
   _passTime = 0;

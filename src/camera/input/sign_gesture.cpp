@@ -4,6 +4,12 @@
 #include "engine/render/screen.h"
 
 namespace quorvel {
+namespace {
+
+/// Between two unit (or zero) directions, in degrees; the recognisers were tuned with this value of pi.
+float AngleOf(Vec2 a, Vec2 b) { return std::acos(Clamp(Dot(a, b), -1, 1)) * 180 / 3.1415925f; }
+
+}  // namespace
 
 SignGesture::SignGesture(int strokes, int cornerAngle, OnRecognition callback)
     : hitCount(std::max(strokes, 0) - 1),
@@ -26,13 +32,14 @@ void SignGesture::MoveTo(Vec2 position) {
   if (Distance(position, drawing.prevPos) <= faultTolerantDist) return;
 
   const Vec2 direction = Normalized(position - drawing.prevPos);
-  if (drawing.prevDir == Vec2()) {
-    drawing.lineDir = direction;
-  } else if (Angle(direction, drawing.prevDir) > FAULT_TOLERANT_LINE_ANGLE) {
-    drawing.turnMode = true;
-  } else {
-    if (std::exchange(drawing.turnMode, false)) EndCorner(direction);
-    drawing.lineDir = Normalized(drawing.lineDir + direction);
+  // The first step gives only a direction; the stroke's mean starts from the step after it.
+  if (drawing.prevDir != Vec2()) {
+    if (AngleOf(direction, drawing.prevDir) > FAULT_TOLERANT_LINE_ANGLE) {
+      drawing.turnMode = true;
+    } else {
+      if (std::exchange(drawing.turnMode, false)) EndCorner(direction);
+      drawing.lineDir = Normalized(drawing.lineDir + direction);
+    }
   }
   drawing.prevPos = position;
   drawing.prevDir = direction;
@@ -41,7 +48,7 @@ void SignGesture::MoveTo(Vec2 position) {
 void SignGesture::EndCorner(Vec2 direction) {
   Drawing& drawing = _drawing;
   const Vec2 before = std::exchange(drawing.lineDir, direction);
-  if (std::abs(turnAngle - Angle(direction, before)) > faultTolerantAngle) {
+  if (std::abs(turnAngle - AngleOf(direction, before)) > faultTolerantAngle) {
     drawing.curHitCount = 0;
     drawing.badMode = true;
     return;

@@ -87,10 +87,10 @@ struct DelayedScroller final : TextureAnimator {
   void OnEnable() override {
     _startTime = Time::Now() + startDelay;
     _material = MaterialAt(materialIndex, kShared);
+    if (!_material) SetEnabled(false);
   }
   void OnFrame() override {
-    if (!_material) return SetEnabled(false);
-    if (Elapsed() <= 0) return;
+    if (!_material || Elapsed() <= 0) return;
     _offsets += Vec4(speed, alphaSpeed) * Time::Delta();
     _offsets -= glm::trunc(_offsets);
     _material->SetMainTextureOffset({_offsets.x, _offsets.y});

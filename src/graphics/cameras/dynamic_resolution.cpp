@@ -50,6 +50,7 @@ void DynamicResolution::DoOnPreRender() {
   for (float* limit : {&m_minResolution, &m_maxResolution, &m_destRenderCost}) {
     if (!(*limit > 0)) *limit = 0.1f;
   }
+  // An interval that kept no frame time has no average to divide by; it takes this frame's first.
   if (m_deltaTime > m_interval && !m_renderCosts.empty()) {
     EndInterval();
   } else {

@@ -194,6 +194,7 @@ void DescribeCameraControls(reflect::Registry& types) {
       .Field("gridFadeEnable", &Self::gridFadeEnable)
       .Field("lastScreenSize", &Self::lastScreenSize)
       .Field("debugValueDesaturateEffect", &Self::debugValueDesaturateEffect)
+      .Field("debugModel", &Self::debugModel)
       .Field("taaEnable", &Self::taaEnable)
       .Field("dynamicResolutionEnable", &Self::dynamicResolutionEnable)
       .Field("needUpdateCamFollow", &Self::needUpdateCamFollow)

@@ -67,6 +67,7 @@ void TemporalAntiAliasing::OnDisable() {
 
 void TemporalAntiAliasing::OnBeforeCull() {
   RestoreProjection();
+  // An orthographic camera keeps its projection: a perspective jitter would change what it shows.
   if (!material() || !camera() || m_camera->orthographic) return;
   const Mat4 projection = m_camera->Projection();
   m_camera->ResetProjection();

@@ -277,7 +277,6 @@ void DescribeLightManager(reflect::Registry& types) {
       .Field("hostFakeLightRootPos", &Self::hostFakeLightRootPos)
       .Field("hostVertexLightRootPos", &Self::hostVertexLightRootPos)
       .Property("VisibleRange", &Self::VisibleRange, &Self::SetVisibleRange)
-      .Property("_hostLightEnable", &Self::_hostLightEnable)
       .Method("SetHostLightColor", &Self::SetHostLightColor)
       .Method("SetHostLightColor",
               [](Self& self, float r, float g, float b, float vr, float vg, float vb) {

@@ -24,6 +24,7 @@ void LightmapDataLoader::OnFirstFrame() {
   }
 }
 
+// Only the last loader clears the lightmaps, which the pieces still standing would otherwise lose.
 void LightmapDataLoader::OnDestroy() {
   if (--_livingCount == 0) Atmosphere::Current().lightmaps.clear();
 }

@@ -106,27 +106,28 @@ void DescribeDataEffects(reflect::Registry& types) {
   using Value = MaterialPropertieValue;
   using Key = PostEffectFXMaterialKeyFrame;
   using Data = GfxPostEffectData;
+  // The action data reads and stores these records; scripts only pass them back.
   types.Struct<Value>("MaterialPropertieValue")
-      .Field("f1", &Value::f1)
-      .Field("f2", &Value::f2)
-      .Field("f3", &Value::f3)
-      .Field("f4", &Value::f4);
+      .Field("f1", &Value::f1, reflect::kHidden)
+      .Field("f2", &Value::f2, reflect::kHidden)
+      .Field("f3", &Value::f3, reflect::kHidden)
+      .Field("f4", &Value::f4, reflect::kHidden);
   types.Enum<Key::ValueType::Float, Key::ValueType::Vector4, Key::ValueType::Vector2, Key::ValueType::Color>(
       "PostEffectValueType");
   types.Struct<Key>("PostEffectFXMaterialKeyFrame")
-      .Field("StartTime", &Key::StartTime)
-      .Field("effectiveTime", &Key::effectiveTime)
-      .Field("propertieName", &Key::propertieName)
-      .Field("valueType", &Key::valueType)
-      .Field("startValue", &Key::startValue)
-      .Field("endValue", &Key::endValue);
+      .Field("StartTime", &Key::StartTime, reflect::kHidden)
+      .Field("effectiveTime", &Key::effectiveTime, reflect::kHidden)
+      .Field("propertieName", &Key::propertieName, reflect::kHidden)
+      .Field("valueType", &Key::valueType, reflect::kHidden)
+      .Field("startValue", &Key::startValue, reflect::kHidden)
+      .Field("endValue", &Key::endValue, reflect::kHidden);
   types.Struct<Data>("GfxPostEffectData")
-      .Field("sortType", &Data::sortType)
-      .Field("quality", &Data::quality)
-      .Field("renderOrder", &Data::renderOrder)
-      .Field("materialPath", &Data::materialPath)
-      .Field("effectiveTime", &Data::effectiveTime)
-      .Field("gfxMaterialKeyFrames", &Data::gfxMaterialKeyFrames);
+      .Field("sortType", &Data::sortType, reflect::kHidden)
+      .Field("quality", &Data::quality, reflect::kHidden)
+      .Field("renderOrder", &Data::renderOrder, reflect::kHidden)
+      .Field("materialPath", &Data::materialPath, reflect::kHidden)
+      .Field("effectiveTime", &Data::effectiveTime, reflect::kHidden)
+      .Field("gfxMaterialKeyFrames", &Data::gfxMaterialKeyFrames, reflect::kHidden);
   DescribeEffect<GFXPostEffect>(types, "GFXPostEffect")
       .Field("materialKeyFrames", &GFXPostEffect::materialKeyFrames)
       .Method("SetDate", &GFXPostEffect::SetDate)
@@ -176,12 +177,13 @@ void DescribeBlurEffects(reflect::Registry& types) {
       .StaticField("BloomIntensity", &Bloom::BloomIntensity)
       .StaticField("optimized", &Bloom::optimized)
       .Field("radius", &Bloom::radius);
+  // Templates set the camera component's look; scripts do not reach it.
   types.Class<MBCharacterSceneBloom, Component>("MBCharacterSceneBloom")
-      .Field("Threshold", &MBCharacterSceneBloom::Threshold)
-      .Field("LowAngle", &MBCharacterSceneBloom::LowAngle)
-      .Field("HighAngle", &MBCharacterSceneBloom::HighAngle)
-      .Field("BloomIntensity", &MBCharacterSceneBloom::BloomIntensity)
-      .Field("Material", &MBCharacterSceneBloom::material);
+      .Field("Threshold", &MBCharacterSceneBloom::Threshold, reflect::kHidden)
+      .Field("LowAngle", &MBCharacterSceneBloom::LowAngle, reflect::kHidden)
+      .Field("HighAngle", &MBCharacterSceneBloom::HighAngle, reflect::kHidden)
+      .Field("BloomIntensity", &MBCharacterSceneBloom::BloomIntensity, reflect::kHidden)
+      .Field("Material", &MBCharacterSceneBloom::material, reflect::kHidden);
   DescribeEffect<DepthOfField>(types, "DepthOfField")
       .StaticField("Switch20190517", &DepthOfField::Switch20190517)
       .Property("Focus", &DepthOfField::Focus, &DepthOfField::SetFocus)

@@ -127,6 +127,7 @@ bool ChunkSaver::SaveAllChunks(ChunkedNavigation& navigation, std::string_view p
     builder.Finish(WriteChunk(builder, chunk));
     writer.AddData(static_cast<int32_t>(index), Finished(builder));
   });
+  // A file that lacks a chunk is no success: the packer refuses to ship it.
   return writer.Write(path) && isWhole;
 }
 

@@ -66,6 +66,7 @@ bool CombinedBinaryReader::Contain(std::string_view name) const {
 std::optional<ByteView> CombinedBinaryReader::ReadData(int32_t key, Bytes& buffer) const {
   const Header* header = FindHeader(key);
   if (!header) return std::nullopt;
+  // A failed read answers none rather than a partly filled buffer, which would pass for the blob.
   return GuardedOr(std::nullopt, [&]() -> std::optional<ByteView> {
     if (header->Offset < 0 || header->Length < 0 || int64_t{header->Offset} + header->Length > _file->Size()) {
       Fail<FormatFailure>("entry {} lies outside {}", key, _file->Path());

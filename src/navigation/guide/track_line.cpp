@@ -174,7 +174,7 @@ void TrackLine::_StartTrack() {
   if (startArea != endArea && startArea >= 0 && endArea >= 0) {
     const std::optional<std::vector<int>> route = navigation.AreaDijkstra(startArea, endArea);
     const std::optional<Vec3> exit =
-        route && route->size() > 1 ? navigation.RouteExitPosition((*route)[0], (*route)[1]) : std::nullopt;
+        route && route->size() > 1 ? navigation.ExitPosition((*route)[0], (*route)[1]) : std::nullopt;
     if (exit) {
       _targetPos = *exit;
       AreaConnectInfo = navigation.GetAreaConnectInfo((*route)[0], (*route)[1]);

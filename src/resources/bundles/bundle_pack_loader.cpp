@@ -86,8 +86,11 @@ void BundlePackLoader::Update() {
 }
 
 const std::vector<std::string>& BundlePackLoader::GetAllDependencies(const std::string& packName) {
-  const std::vector<std::string>* cached = _allDepsCache.Find(packName);
-  return cached ? *cached : _allDepsCache.Add(packName, _assetBundleManifest->AllDependencies(packName));
+  std::vector<std::string>* cached = _allDepsCache.Find(packName);
+  if (cached && !cached->empty()) return *cached;
+  std::vector<std::string> dependencies = _assetBundleManifest->AllDependencies(packName);
+  if (cached) return *cached = std::move(dependencies);
+  return _allDepsCache.Add(packName, std::move(dependencies));
 }
 
 void BundlePackLoader::CheckDependence(BundlePackRequest& request) {

@@ -111,6 +111,7 @@ Ref<TrieForm> TrieForm::GetFromFile(const std::string& dataFile, const std::stri
   mapping->_tree = std::move(*tree);
 
   const Bytes bytes = files::Read(dataFile);
+  // A data file shorter than its counts fails here rather than repeating its last value.
   ByteReader reader(bytes);
   mapping->_treeid_to_assetpostion.reserve(reader.ReadCount(8));
   mapping->_data = reader.ReadArray<int32_t>(reader.ReadCount(4));

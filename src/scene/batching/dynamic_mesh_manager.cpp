@@ -128,6 +128,7 @@ Handle<DynamicMesh> DynamicMeshManager::StartBatch(const Ref<Mesh>& mesh, const 
   const Handle<DynamicMesh> batch = TakeIdleBatch();
   batch->SetName("DynamicMesh_" + (mesh ? mesh->Name() : std::string()));
   if (batch->Init(mesh, material)) return _dynamicMeshes.emplace_back(batch);
+  // Kept in the list it would stay empty for ever, one more with every refused mesh.
   Retire(batch);
   return nullptr;
 }

@@ -235,7 +235,8 @@ void CombineObj::OnActiveChanged(bool active) {
       if (obj.renderer && obj.renderer->SharedMaterial()) ApplyGrassBurnMaterial(*obj.renderer->SharedMaterial());
     }
   }
-  SetRenderersEnabled(active);
+  // In edit mode the next update switches them, by the editor's mask too.
+  if (!GameScene::Instance().EditMode()) SetRenderersEnabled(active);
 }
 
 void CombineObj::DrawGizmos() {

@@ -3,6 +3,8 @@
 #include "core/console.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/editing/gizmos_helper.h"
+#include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 
@@ -88,6 +90,11 @@ void CinemaObj::_OnLoaded(std::string_view error) {
     Console::Error::WriteLine("实景动画加载失败:{0}, {1}", ResName(), error);
   }
   SetTransDirty(true);
+}
+
+void CinemaObj::OnDrawGizmosSelected() {
+  if (_resObj && SceneConfig::IsVisible(SceneConfig::EVisibleMask::Combine))
+    GizmosHelper::DrawWireInstance(_resObj, GameScene::CINEMA_TEMPLATE_MESH_COLOR);
 }
 
 void CinemaObj::DropUnit() {

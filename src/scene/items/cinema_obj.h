@@ -59,6 +59,7 @@ class CinemaObj final : public TemplateObj {
 
  protected:
   bool _IsObjCanVisible() override;
+  void OnDrawGizmosSelected() override;
 
  private:
   void LoadByName(const std::string& name);

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "foundation/disposable.h"
+#include "foundation/editing/gizmos_helper.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
@@ -352,6 +353,11 @@ void TemplateObj::DrawGizmos() {
     Gizmos::SetCurrentColor(GameScene::SIZE_BOX_COLOR);
     Gizmos::Cube(_templateData->pos() + Vec3(0, size / 2, 0), Vec3(size));
   }
+}
+
+void TemplateObj::OnDrawGizmosSelected() {
+  if (!_templateData || !_resObj || !EditorShows()) return;
+  GizmosHelper::DrawWireInstance(_resObj, isMonster ? GameScene::MONSTER_COLOR[0] : GameScene::TEMPLATE_MESH_COLOR);
 }
 
 }  // namespace quorvel

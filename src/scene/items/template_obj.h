@@ -31,6 +31,7 @@ class TemplateObj : public SceneObj {
   static inline int FORCE_CHECK_CAM_VISIBLE = 2;
   static inline float UNLOAD_TIME = 60;
   static inline bool ENABLE_SET_MOVABLE = true;
+  /// No item load waits for a budget, so this has no lock; the profiler still lifts it with the other kinds'.
   static inline int FRAME_LOAD = 4;
   static inline OnTemplateSelected onTemplateSelected;
   /// Edit mode; nothing sets it in the game.
@@ -72,6 +73,8 @@ class TemplateObj : public SceneObj {
  protected:
   void OnActiveChanged(bool active) override;
   void DrawGizmos() override;
+  /// The editor outlines the selected item's instance.
+  void OnDrawGizmosSelected() override;
   virtual bool _IsObjCanVisible() { return true; }
   int OwnerNodeID() const override;
   bool CheckVisisble(bool force);

@@ -182,7 +182,7 @@ void DayTimeManager::OnSingletonInit() {
   RootHelper();
   auto& details = DetailsContorl::actionDic();
   details.Clear();
-  details[std::string(PlanLightKey)] = [] { return DayTimeManager::Instance().GetPlanLightValue(); };
+  details[PlanLightKey] = [] { return DayTimeManager::Instance().GetPlanLightValue(); };
 }
 
 Handle<DayTimeRootHelper> DayTimeManager::RootHelper() {
@@ -677,11 +677,9 @@ namespace quorvel {
 
 void DescribeDayTime(reflect::Registry& types) {
   using M = DayTimeManager;
-  types.Class<DayTimeWeather>("DayTimeWeather")
-      .Property("FadeProgress", &DayTimeWeather::FadeProgress)
-      .Property("IsActve", &DayTimeWeather::IsActve)
-      .Property("IsRunning", &DayTimeWeather::IsRunning)
-      .Property("Path", &DayTimeWeather::Path);
+  // The layers are the clock's own: scripts switch weathers through the clock.
+  types.Class<DayTimeWeather>("DayTimeWeather");
+  // The shader ids are the manager's to fetch; scripts only read them.
   types.Class<M, Component>("DayTimeManager")
       .StaticProperty("Instance", [] { return Handle<M>(&M::Instance()); })
       .StaticProperty("HasInstance", &M::HasInstance)
@@ -722,24 +720,24 @@ void DescribeDayTime(reflect::Registry& types) {
       .Field("speedUp", &M::speedUp)
       .Field("DebugLogShow", &M::DebugLogShow)
       .Field("PlanLightValue", &M::PlanLightValue)
-      .Constant("PlanLightKey", std::string(M::PlanLightKey))
+      .StaticField("PlanLightKey", &M::PlanLightKey)
       .Field("OnDayPhaseChange", &M::OnDayPhaseChange)
-      .StaticField("SHADER_COLOR_UP", &M::SHADER_COLOR_UP)
-      .StaticField("SHADER_COLOR_DOWN", &M::SHADER_COLOR_DOWN)
-      .StaticField("SHADER_BLEND", &M::SHADER_BLEND)
-      .StaticField("SHADER_CLOUD_HEIGHT", &M::SHADER_CLOUD_HEIGHT)
-      .StaticField("SHADER_CLOUD_BRIGHT", &M::SHADER_CLOUD_BRIGHT)
-      .StaticField("SHADER_CLOUD_COLOR", &M::SHADER_CLOUD_COLOR)
-      .StaticField("SHADER_CLOUD_SCROLL", &M::SHADER_CLOUD_SCROLL)
-      .StaticField("SHADER_CLOUD_NOISEBIAS", &M::SHADER_CLOUD_NOISEBIAS)
-      .StaticField("SHADER_BG1", &M::SHADER_BG1)
-      .StaticField("SHADER_BG2", &M::SHADER_BG2)
-      .StaticField("SHADER_BG_TINT", &M::SHADER_BG_TINT)
-      .StaticField("SHADER_BG_PROGRESS", &M::SHADER_BG_PROGRESS)
-      .StaticField("SHADER_BACKGROUND", &M::SHADER_BACKGROUND)
-      .StaticField("SHADER_BG_WEATHER_A", &M::SHADER_BG_WEATHER_A)
-      .StaticField("SHADER_BG_WEATHER_B", &M::SHADER_BG_WEATHER_B)
-      .StaticField("SHADER_BG_LERP", &M::SHADER_BG_LERP)
+      .StaticProperty("SHADER_COLOR_UP", [] { return M::SHADER_COLOR_UP; })
+      .StaticProperty("SHADER_COLOR_DOWN", [] { return M::SHADER_COLOR_DOWN; })
+      .StaticProperty("SHADER_BLEND", [] { return M::SHADER_BLEND; })
+      .StaticProperty("SHADER_CLOUD_HEIGHT", [] { return M::SHADER_CLOUD_HEIGHT; })
+      .StaticProperty("SHADER_CLOUD_BRIGHT", [] { return M::SHADER_CLOUD_BRIGHT; })
+      .StaticProperty("SHADER_CLOUD_COLOR", [] { return M::SHADER_CLOUD_COLOR; })
+      .StaticProperty("SHADER_CLOUD_SCROLL", [] { return M::SHADER_CLOUD_SCROLL; })
+      .StaticProperty("SHADER_CLOUD_NOISEBIAS", [] { return M::SHADER_CLOUD_NOISEBIAS; })
+      .StaticProperty("SHADER_BG1", [] { return M::SHADER_BG1; })
+      .StaticProperty("SHADER_BG2", [] { return M::SHADER_BG2; })
+      .StaticProperty("SHADER_BG_TINT", [] { return M::SHADER_BG_TINT; })
+      .StaticProperty("SHADER_BG_PROGRESS", [] { return M::SHADER_BG_PROGRESS; })
+      .StaticProperty("SHADER_BACKGROUND", [] { return M::SHADER_BACKGROUND; })
+      .StaticProperty("SHADER_BG_WEATHER_A", [] { return M::SHADER_BG_WEATHER_A; })
+      .StaticProperty("SHADER_BG_WEATHER_B", [] { return M::SHADER_BG_WEATHER_B; })
+      .StaticProperty("SHADER_BG_LERP", [] { return M::SHADER_BG_LERP; })
       .Method("NextWeather", &M::NextWeather)
       .Method("PlayWeatherAsset", &M::PlayWeatherAsset)
       .Method("Clear", &M::Clear);

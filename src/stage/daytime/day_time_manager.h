@@ -67,7 +67,8 @@ class DayTimeWeather : public Object {
 class DayTimeManager final : public SingletonComponent<DayTimeManager> {
  public:
   static constexpr std::string_view AUDIO_EVENT_STOP_WEATHER = "Stop_weather";
-  static constexpr std::string_view PlanLightKey = "PLAN_LIGHT";
+  /// Scripts may read and write it; the plan light is registered under it once, at start.
+  static inline std::string PlanLightKey = "PLAN_LIGHT";
   static constexpr float ROTATION_TURN_OVER = 1.5f;
   /// The keys under which a sky's component cache lists its helpers, and a background's its renderers.
   static std::string_view DAY_TIME_OBJ_HELPER();

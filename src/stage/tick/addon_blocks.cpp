@@ -216,9 +216,8 @@ void DescribeAddonBlocks(reflect::Registry& types) {
       .Field("h", &BlockInfo::h)
       .Field("mask", &BlockInfo::mask)
       .Field("rtmask", &BlockInfo::rtmask);
-  types.Class<MultiAddonBlockManager>("MultiAddonBlockManager")
-      .Method("GetStamp", &MultiAddonBlockManager::GetStamp)
-      .Method("GetMaxFloor", &MultiAddonBlockManager::GetMaxFloor);
+  // Scripts may hold the manager but reach the blocks through the stage manager only.
+  types.Class<MultiAddonBlockManager>("MultiAddonBlockManager");
   using R = BlockRender;
   types.Class<R>("BlockRender")
       .Constructor<>()

@@ -34,14 +34,14 @@ void AreaManager2::Reset() {
   _hostPlayer = nullptr;
   _lastPos = kZero;
   _listeners.clear();
-  _allAreas.clear();
+  _allAreas.Clear();
   _inAreas.clear();
 }
 
 void AreaManager2::SetAreas(std::span<const GameArea> areas) {
-  _allAreas.clear();
+  _allAreas.Clear();
   _inAreas.clear();
-  for (const GameArea& area : areas) _allAreas[area.id] = area;
+  for (const GameArea& area : areas) _allAreas.Set(area.id, area);
   Tick();
 }
 
@@ -79,9 +79,9 @@ void AreaManager2::Tick() {
 
 // A listener may change the list; the copy is walked.
 void AreaManager2::Tell(int areaId, bool entered) {
-  const auto found = _allAreas.find(areaId);
-  if (found == _allAreas.end()) return;
-  const int mask = found->second.dataMask;
+  const GameArea* found = _allAreas.Find(areaId);
+  if (!found) return;
+  const int mask = found->dataMask;
   const std::vector<AreaListener> listeners = _listeners;
   for (const AreaListener& listener : listeners) {
     if (listener.fun && (listener.mask & mask)) listener.fun(areaId, entered);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
+#include "engine/base/ordered_map.h"
 
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
@@ -32,7 +32,7 @@ class AreaManager2 : public Object {
   std::vector<int> GetArea(Vec3 position, int mask) const;
   std::vector<int> GetArea(int mask) const;
   static std::vector<int> GetAreaNew(Vec3 position, int mask, std::span<const GameArea> areas);
-  const std::map<int, GameArea>& GetAllAreas() const { return _allAreas; }
+  const OrderedMap<int, GameArea>& GetAllAreas() const { return _allAreas; }
   const std::vector<Vec3>& GetPoints() const { return _points; }
   const std::vector<int>& InAreas() const { return _inAreas; }
 
@@ -47,7 +47,8 @@ class AreaManager2 : public Object {
   void Tell(int areaId, bool entered);
   void RecomputeMask();
 
-  std::map<int, GameArea> _allAreas;
+  /// In the order the stage lists them, which is the order of the enter notifications.
+  OrderedMap<int, GameArea> _allAreas;
   std::vector<Vec3> _points;
   std::vector<int> _inAreas;
   /// Scratch: the areas that hold the host at this tick.

@@ -143,6 +143,7 @@ void StageManager::HostPlayerMoveSlope::AdjustSlot(int x, int z, stage::Position
   const int h = !inside                       ? 255
                 : stage->CheckCanMove(nx, nz) ? _GetHeightXZ(nx, nz, _stageManager._getFloorIndex())
                                               : hostHeight + UNWALK_BOX_HEIGHT;
+  // In world units, as the root's height is: the two agree on a stage of any cell height.
   const float H = static_cast<float>(h) * _step;
   _terrainBox[slot]->SetCenter(Vec3(0, H / 2 - rootHeight, 0));
   _terrainBox[slot]->SetSize(Vec3(_cellSize, H, _cellSize));

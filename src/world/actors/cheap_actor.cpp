@@ -37,6 +37,7 @@ void CheapActor::SetGamePlayInfo(int64_t id, int type) {
 Vec3 CheapActor::GetNamePosition(bool mount, Vec3) { return GetPosition() + kUp * (mount ? 3.5f : 2.5f); }
 
 Ref<CheapEntity> CheapEntityManager::CreateEntity(int64_t id) {
+  // The one it replaces is disposed, or its node would stay in the scene with nobody to remove it.
   DestroyEntity(id);
   const Ref<CheapEntity> entity = _CreateEntity();
   entity->SetID(id);

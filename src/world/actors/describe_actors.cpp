@@ -251,7 +251,10 @@ void DescribeActors(reflect::Registry& types) {
 
   types.Class<Actor, Entity, IActor>("Actor")
       .Constructor<>()
-      .Field("OnModelMessage", &Actor::OnModelMessage, reflect::kUnstored)
+      // Scripts assign their message handler here, as through `RegisterMessageHandler`.
+      .Property(
+          "OnModelMessage", [](Actor& self) { return self.OnModelMessage; },
+          [](Actor& self, const ScriptFunction& handler) { self.RegisterMessageHandler(handler); }, reflect::kUnstored)
       .Field("Radius", &Actor::Radius)
       .Method("SyncBoneFollowChild", &Actor::SyncBoneFollowChild)
       .StaticField("FIT_TERRAIN_STEP", &Actor::FIT_TERRAIN_STEP)

@@ -11,8 +11,8 @@ void MaterialPropertyEffector::Start() {
 }
 
 void MaterialPropertyEffector::Tick(float deltaTime) {
-  currentTime = std::min(currentTime + deltaTime, LifeTime);
   if (!_playing) return;
+  currentTime = std::min(currentTime + deltaTime, LifeTime);
   _playing = !IsEnd();
   Write(_playing ? LerpUnclamped(StartValue, EndValue, currentTime / LifeTime) : EndValue);
 }

@@ -15,7 +15,7 @@ namespace quorvel {
 bool Model::AddSkin(Name name, Name path) {
   if (name.empty() || Skins.Contains(name)) return false;
   Ref<Skin> skin;
-  const bool isWorn = GuardedOr(false, [&] {
+  try {
     skin = SkinManager::CreateSkin(name, path, _loadMask);
     if (!skin) return false;
     skin->SetSkeleton(_skeleton);
@@ -25,10 +25,13 @@ bool Model::AddSkin(Name name, Name path) {
     GetNode()->AttachChild(skin->GetNode());
     _SetSkinSwingBoneCollide(*skin);
     Skins.Add(name, skin);
-    return true;
-  });
-  if (!isWorn) SkinManager::DestroySkin(skin);
-  return isWorn;
+  } catch (const std::exception& failure) {
+    LogFailure(failure);
+    // A skin that was not put on goes back to its pool rather than hang about unworn.
+    if (skin && !Skins.Contains(name)) SkinManager::DestroySkin(skin);
+  }
+  // Like removals, adding a skin answers true after a logged failure.
+  return true;
 }
 
 bool Model::ChangeSkin(Name name, Name path) {

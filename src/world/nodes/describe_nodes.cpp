@@ -1,3 +1,4 @@
+#include "actions/gfx.h"
 #include "engine/base/math/geometry.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
@@ -157,6 +158,7 @@ void DescribeResBehavior(reflect::Registry& types) {
       .StaticField("FRAME_LOAD", &Self::FRAME_LOAD)
       .StaticMethod("CreateModelInner", &Self::CreateModelInner)
       .StaticMethod("CreateSkinInner", &Self::CreateSkinInner)
+      .StaticMethod("CreateGFXInner", [] { return ResBehavior::CreateInner<GFX>(); })
       .Field("Manifest", &Self::Manifest, reflect::kUnstored)
       .Property("Path", &Self::Path)
       .Property("Node", &Self::GetNode)

@@ -30,6 +30,7 @@ bool AnimatorController::IsAnimatorStateInfoName(std::string_view name) {
 bool AnimatorController::PlayAnimatorState(std::string_view state) {
   const auto animator = _Animator();
   if (!animator || state.empty()) return false;
+  // A state the animator could not play answers false, logged, rather than passing for played.
   return Guarded([&] {
     if (!animator->HasState(state)) Fail<KeyFailure>("the animator of {} has no state {}", animator->Name(), state);
     animator->Play(state);

@@ -41,6 +41,9 @@ TEST_F(ActorTest, WhatAScriptAsksBeforeTheLoadAppliesWithIt) {
     actor:SetMaterial("materials/character/golden.mat", -1, EMaterialType.Main)
     actor:GetMainModel():PlayAnimatorState("wave")
     assert(not actor:IsModelLoaded())
+    local handler = function() end
+    actor.OnModelMessage = handler
+    assert(actor.OnModelMessage == handler)
   )");
   const Ref<Actor> actor = World::Current()->GetActorManager()->GetActor(42);
   Settle(*actor);

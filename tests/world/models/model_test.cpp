@@ -155,7 +155,13 @@ TEST_F(Models, ScriptsDriveAModelAndOutliveIt) {
     assert(hero.Skins["face"]:IsLoaded() and hero.Skeleton:HasBone(Model.DEFAULT_UPPER_BODY_BONE))
     assert(hero.AttOnCastInfo.Receivers == nil and hero:GetCurrentActions() == nil and hero.TickLod == 0)
     hero:PostMessage(MessageType.HIDE_IN_HAND_EQUIPMENT, 0, 7, 0, 0)
-    assert(heard == 7))");
+    assert(heard == 7)
+    -- The three pools' creators are the scripts' too.
+    for _, create in ipairs({ResBehavior.CreateModelInner, ResBehavior.CreateSkinInner, ResBehavior.CreateGFXInner}) do
+      local node = create()
+      assert(node.ResBehavior ~= nil and node.ResBehavior.Node == node)
+      node:Dispose()
+    end)");
   ModelPoolManager::Instance().ClearPools();
   Step();
   lua->DoString(R"(

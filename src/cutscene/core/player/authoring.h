@@ -25,6 +25,8 @@ struct PreviewData : DataAsset {
 /// User data with one member of each shape, for trying out an editor's panels.
 struct CinemaUserData {
   struct Test1 {
+    int A() const { return a; }
+    void SetA(int value) { a = value; }
     int a = 0;
     std::vector<int> aList;
     Color c;

@@ -221,6 +221,7 @@ Ref<ActorNode> CinemaResource::CrateExternalActor(const Ref<ActorData>& data, co
 bool CinemaResource::isDone() const {
   if (!mData) return false;
   if (mData->mActorList.empty()) return true;
+  // Done also when an actor failed, so that the black screen ends the unit instead of waiting for ever.
   if (!_hasActorStageRun) return false;
   return !error().empty() || (std::ssize(actorNodeList) == mNeedLoadActorCount && mResCount < 1);
 }

@@ -242,6 +242,7 @@ void CinemaUnit::Update() {
 void CinemaUnit::StepFrames() {
   if (!isDone()) return;
   const int interval = Interval();
+  // A rate of 0 leaves no interval to count frames by; such a cutscene ends instead of dividing by zero.
   if (interval <= 0) {
     Log::Error("cinema {} cannot play at {} frames a second", resName(), Data()->mCommonData->FPS());
     return CinemaOver();

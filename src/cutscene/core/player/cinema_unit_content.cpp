@@ -99,17 +99,18 @@ void CinemaUnit::DiscoveryNode(const Handle<Transform>& trans) {
 }
 
 void CinemaUnit::Discover(Component& component) {
-  TypeMngr::Instance().Discover(reflect::ClassOf(component));
+  // The class is offered to tracks only after a controller has been bound.
+  const reflect::TypeInfo& type = reflect::ClassOf(component);
   if (const Handle<CinemaBehaviour> controller = dynamic_cast<CinemaBehaviour*>(&component)) {
     controller->Init(this);
     const Weak<ICinemaDynamicNode> dynamic = controller.As<ICinemaDynamicNode>();
-    if (!dynamic) return;
-    if (const Handle<Transform> parent = controller->GetTransform()->Parent())
-      _dynamicParentNodes.Set(parent->Name(), dynamic);
+    const Handle<Transform> parent = controller ? controller->GetTransform()->Parent() : nullptr;
+    if (dynamic && parent) _dynamicParentNodes.Set(parent->Name(), dynamic);
   } else if (const Handle<CinemaAssetLoader> loader = dynamic_cast<CinemaAssetLoader*>(&component);
              loader && !loader->isDone()) {
     WaitFor(*loader);
   }
+  TypeMngr::Instance().Discover(type);
 }
 
 void CinemaUnit::WaitFor(CinemaAssetLoader& loader) {

@@ -101,6 +101,7 @@ class TrackNode : public TimeLineNode {
   void RenameActor(const Handle<Transform>& transActor, std::string_view newActor);
 
   /// The unit's life time at which the present key took effect.
+  // Kept in 64 bits: a 32-bit stamp would wrap after about 35 minutes of play and report a wrong elapsed time.
   int64_t mLastNodeTimeStamp = 0;
 
  protected:
