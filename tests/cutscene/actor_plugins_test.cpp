@@ -596,6 +596,18 @@ TEST_F(CutsceneAnimation, APlayersClipsLoadInEveryVariantAndPlayForItsLooks) {
   EXPECT_EQ(client->openHandles, 0);
 }
 
+TEST_F(CutsceneAnimation, ScriptsHandTheControllerItsSourceAndTarget) {
+  const Handle<ClipPlayer> own = controller->GetSceneObject()->AddComponent<ClipPlayer>();
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("animated", controller);
+  lua->DoString("animated:SetAnimController(animated); animated:SetTarget(animated)");
+  EXPECT_EQ(handler->animation, own);
+  EXPECT_EQ(handler->gender, -1);
+  // A target of none releases the clip player.
+  lua->DoString("animated:SetTarget(nil)");
+  EXPECT_EQ(handler->heard, "released; ");
+}
+
 TEST_F(CutsceneAnimation, ALoadThatEndsInsideTheCallHoldsNothingBack) {
   source->rejectsAll = true;
   controller->SetAnimController(source);

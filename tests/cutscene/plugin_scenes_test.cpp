@@ -659,6 +659,15 @@ TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
   EXPECT_EQ(adapter->label->Text(), "");
   Run(4);
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  // The switched-off line is stored all the same, and the member answers it as the controller holds it.
+  const reflect::Value current = TypeMngr::Instance()
+                                     .FindClassInfo("ChatBubbleController")
+                                     ->FindMethod("ChatBubbleShowText")
+                                     ->GetValue(&controller);
+  ASSERT_TRUE(current.TryGet<ChatBubbleController::Event>());
+  EXPECT_FALSE(current.TryGet<ChatBubbleController::Event>()->enable);
+  EXPECT_EQ(current.TryGet<ChatBubbleController::Event>()->randomEventNames,
+            controller.ChatBubbleShowText().randomEventNames);
   unit->Destroy();
   Step();
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; destroy; ");
