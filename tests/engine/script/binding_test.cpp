@@ -450,5 +450,17 @@ TEST_F(Binding, AScriptMayEndItsOwnState) {
   EXPECT_THROW(script.Call(), NullFailure);
 }
 
+TEST_F(Binding, AWatcherHearsTheAllocationsOfEveryState) {
+  // The watch is a plain function, and stays for the rest of the run.
+  static int64_t heard = 0;
+  ScriptState::WatchAllocations([] { ++heard; });
+  const auto later = MakeRef<ScriptState>();
+  for (ScriptState* state : {lua.Get(), later.Get()}) {
+    const int64_t before = heard;
+    state->DoString("local t = {} for i = 1, 100 do t[i] = {} end");
+    EXPECT_GE(heard - before, 100);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
