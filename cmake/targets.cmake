@@ -60,15 +60,19 @@ endfunction()
 # The test programs of code that runs on more than one thread, which the thread sanitizer checks.
 add_custom_target(threaded_tests)
 
-# quorvel_test(NAME [THREADED] LINK library... SOURCES file... [ENVIRONMENT NAME=VALUE...]): a test program; CTest runs
-# each case in a process of its own, with that environment. Its cases carry the program's name as a label; THREADED
-# adds "threaded" to the cases of the whole folder.
+# quorvel_test(NAME [THREADED] [TIMEOUT SECONDS] LINK library... SOURCES file... [ENVIRONMENT NAME=VALUE...]): a test
+# program; CTest runs each case in a process of its own, with that environment, for at most 300 seconds unless TIMEOUT
+# says otherwise. Its cases carry the program's name as a label; THREADED adds "threaded" to the cases of the whole
+# folder.
 function(quorvel_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED" "" "LINK;SOURCES;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED" "TIMEOUT" "LINK;SOURCES;ENVIRONMENT")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 300)
+  endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINK} quorvel_test_support GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM quorvel_test_pch)
-  set(properties TIMEOUT 300 LABELS ${name})
+  set(properties TIMEOUT ${arg_TIMEOUT} LABELS ${name})
   if(arg_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()

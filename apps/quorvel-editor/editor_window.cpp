@@ -6,10 +6,14 @@
 #include "editor/panels/record_fields.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/editor_objects.h"
+#include "engine/base/failure.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input.h"
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
@@ -79,6 +83,7 @@ void EditorApplication::Init() {
     editor->LoadStage(stage, camera);
     if (const Ref<SceneData> data = editor->GetSceneData()) {
       host->SetDocument(data->GetEditorStageAsset(), path);
+      Log::Info("Editing {0}", path);
       const float size = data->Data().RealSize;
       view->GetTransform()->SetPosition({size / 2, 60, size / 2 - 80});
     }
@@ -241,7 +246,13 @@ void EditorWindow::Save() {
       _status = "Nothing to save";
       return;
     }
-    _status = host->SaveAssets() ? "Saved " + stagePath : "Saving failed; the files are as they were";
+    if (host->SaveAssets()) {
+      _status = "Saved " + stagePath;
+      _error.clear();
+    } else {
+      _status = "Saving failed; the files are as they were";
+      _error = text::Join(host->SaveFailures(), "\n");
+    }
   });
 }
 
@@ -328,7 +339,7 @@ void EditorWindow::OnFrame() {
 
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
-  if (!_dragging && BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft))) return;
+  if (!_dragging && Stroke(mouse, press)) return;
   if (Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer()) {
     if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
   }
@@ -341,8 +352,21 @@ void EditorWindow::OnFrame() {
   }
 }
 
+bool EditorWindow::Stroke(Vec2 mouse, bool press) {
+  try {
+    return BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft));
+  } catch (const std::exception& failure) {
+    // The stroke ends where it failed; what it changed until then stays one undo step.
+    LogFailure(failure);
+    if (BrushStroke::Stroking()) Guarded([&] { BrushStroke::Drive(Editor(), std::nullopt, false, false); });
+    _status = "The stroke failed";
+    _error = failure.what();
+    return true;
+  }
+}
+
 void EditorWindow::DrawStagePanel() {
-  Gui::Window("Stage", _stageArea, [&] {
+  DrawPanel("Stage", [&] {
     Gui::Label(stagePath);
     Gui::Label(host->HasUnsavedEdits() ? "Unsaved edits" : "Saved");
     Gui::Row([&] {
@@ -356,15 +380,21 @@ void EditorWindow::DrawStagePanel() {
     Gui::Label(host->CanUndo() ? "Undo: " + host->UndoName() : "Nothing to undo");
     Gui::Label(host->CanRedo() ? "Redo: " + host->RedoName() : "Nothing to redo");
     Gui::Label(_status);
-    Gui::Label("Right drag turns, W A S D Q E fly, the wheel moves on");
+    if (!_error.empty()) {
+      GuiStyle failure;
+      failure.wraps = true;
+      failure.textColor = {1, 0.45f, 0.4f, 1};
+      Gui::Label(_error, GuiPlace::Sized(-1), failure);
+    }
+    EditorPanels::Explain("Right drag turns, W A S D Q E fly, the wheel moves on, Shift is faster");
   });
 }
 
 void EditorWindow::DrawAreaPanel() {
   StageEditor& editor = Editor();
   const Ref<StageAreaTargetAsset> areas = editor.stage_area_target();
-  if (!areas) return;
-  Gui::Window("Areas", _areaArea, [&] {
+  DrawPanel("Areas", [&] {
+    if (!areas) return EditorPanels::Explain("The stage's areas, once a stage is open.");
     Gui::Row([&] {
       if (Gui::Button("Add area", GuiPlace::Sized(90))) AddArea();
       if (editor.SelArea && Gui::Button("Clone", GuiPlace::Sized(70))) {
@@ -374,6 +404,10 @@ void EditorWindow::DrawAreaPanel() {
         EditAreas("Remove area", [&] { editor.RemoveArea(std::exchange(editor.SelArea, nullptr)); });
       }
     });
+    if (areas->area_list.empty()) {
+      EditorPanels::Explain(
+          "No areas yet. An area is a named outline on the ground; a monster group can scatter its points inside one.");
+    }
     Gui::ScrollView(GuiPlace::Sized(-1, 110), _areaScroll, [&] {
       for (const Ref<StageAreaTarget>& area : areas->area_list) {
         const bool selected = area == editor.SelArea;
@@ -405,9 +439,8 @@ void EditorWindow::DrawAreaPanel() {
 void EditorWindow::DrawMonsterPanel() {
   StageEditor& editor = Editor();
   const Ref<MonsterGroupAsset> monsters = editor.monster_group_asset();
-  if (!monsters) return;
-  _monsterArea.x = Screen::Width() - 310.0f;
-  Gui::Window("Monsters", _monsterArea, [&] {
+  DrawPanel("Monsters", [&] {
+    if (!monsters) return EditorPanels::Explain("The stage's monster groups, once a stage is open.");
     Gui::Row([&] {
       if (Gui::Button("Add group", GuiPlace::Sized(100))) {
         EditMonsters("Add monster group",
@@ -421,6 +454,10 @@ void EditorWindow::DrawMonsterPanel() {
         });
       }
     });
+    if (monsters->monster_list.empty()) {
+      EditorPanels::Explain(
+          "No monster groups yet. A group names a monster and the points where it spawns on the stage.");
+    }
     Gui::ScrollView(GuiPlace::Sized(-1, 90), _monsterScroll, [&] {
       for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
         const std::string label = fmt::format("{}{} ({} points)", group == editor.sel_monster ? "> " : "", group->name,
@@ -474,25 +511,39 @@ void EditorWindow::DrawProgress() {
   });
 }
 
+void EditorWindow::LayOut() {
+  for (const std::string_view title : {"Stage", "Areas", "Monsters"}) _layout.Add(PanelLayout::Side::Left, title);
+  for (const EditorPanels::Panel& panel : EditorPanels::All()) _layout.Add(PanelLayout::Side::Right, panel.title);
+  if (!std::exchange(_layoutRead, true)) {
+    const std::string file = files::Join(Folders::PersistentData(), kLayoutFile);
+    if (const std::optional<Bytes> kept = files::TryRead(file)) {
+      _layout.FromText(std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()));
+    }
+  }
+  _layout.Place(Vec2(Screen::Width(), Screen::Height()) / Gui::Scale());
+}
+
+void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>& body) {
+  Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  if (_layout.Follow(title)) _layoutChanged = true;
+}
+
 void EditorWindow::OnGui() {
   if (!host) return;
+  LayOut();
   DrawStagePanel();
   DrawAreaPanel();
   DrawMonsterPanel();
-  // At first below the monster panel, then in columns to its left once the screen's foot is reached; from then on
-  // where the user drags them.
-  float x = Screen::Width() - 330.0f, y = 440;
   for (const EditorPanels::Panel& panel : EditorPanels::All()) {
-    if (y + 300 > Screen::Height() && y > 10) {
-      x -= 330;
-      y = 10;
-    }
-    const auto placed = _panelAreas.try_emplace(panel.title, Rect{x, y, 320, 300}).first;
-    Gui::Window(panel.title, placed->second, [&] { panel.draw(Editor()); });
-    y += 310;
+    DrawPanel(panel.title, [&] { panel.draw(Editor()); });
   }
   DrawQuestion();
   DrawProgress();
+  // Written once a drag has ended; a layout that cannot be kept is no reason to stop editing.
+  if (_layoutChanged && !Input::IsHeld(InputKey::MouseLeft)) {
+    _layoutChanged = false;
+    Guarded([&] { files::WriteText(files::Join(Folders::PersistentData(), kLayoutFile), _layout.ToText()); });
+  }
 }
 
 void DescribeEditorWindow(reflect::Registry& types) {

@@ -5,6 +5,7 @@
 
 #include "core/application.h"
 #include "editor/editor_host.h"
+#include "editor/panels/panel_layout.h"
 #include "engine/base/math/geometry.h"
 #include "engine/scene/component.h"
 
@@ -58,6 +59,8 @@ class FreeCamera final : public Component {
 class EditorWindow final : public Component {
  public:
   static constexpr std::string_view kStageQuestion = "The stage has unsaved edits. Drop them?";
+  /// Where the panels' layout is kept, below the persistent data folder.
+  static constexpr std::string_view kLayoutFile = "editor/layout.txt";
 
   Ref<EditorHost> host;
   Handle<Camera> camera;
@@ -74,6 +77,7 @@ class EditorWindow final : public Component {
   bool AllowClose();
   /// After an undo or a redo: rebuilds what the step changed, and shows the records that it put back.
   void Refresh();
+  const PanelLayout& Layout() const { return _layout; }
 
  private:
   void OnFrame() override;
@@ -82,6 +86,9 @@ class EditorWindow final : public Component {
   StageEditor& Editor();
   /// One undo step of the stage's areas around `edit`.
   void EditAreas(std::string_view name, const std::function<void()>& edit);
+  /// Drives the brush under the pointer; true while a stroke takes the pointer. A failure ends the stroke, and
+  /// shows in the window.
+  bool Stroke(Vec2 mouse, bool press);
   void Pick(Vec3 ground);
   void Drop(Vec3 ground);
   std::optional<Vec3> GroundUnder(Vec2 screenPoint) const;
@@ -95,15 +102,21 @@ class EditorWindow final : public Component {
   void DrawQuestion();
   void DrawProgress();
 
-  Rect _stageArea{10, 10, 300, 260};
-  Rect _areaArea{10, 280, 300, 420};
+  /// Draws the panel `title` where the layout puts it, and keeps a layout that the user changed.
+  void DrawPanel(std::string_view title, const std::function<void()>& body);
+  /// The window's own panels in the left column, the tools' in the right, as the user last left them.
+  void LayOut();
+
+  PanelLayout _layout;
+  bool _layoutRead = false;
+  /// The user changed the layout, which is written once the button is let go.
+  bool _layoutChanged = false;
   Vec2 _areaScroll;
-  Rect _monsterArea{970, 10, 300, 420};
   Vec2 _monsterScroll;
-  /// The tool panels' places, by title.
-  std::map<std::string, Rect, std::less<>> _panelAreas;
   bool _dragging = false;
   std::string _status;
+  /// What the last stroke or save failed on, until a save succeeds.
+  std::string _error;
   bool _quitting = false;
 };
 

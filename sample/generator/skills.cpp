@@ -47,9 +47,18 @@ void WriteEffect(Content& content, const Sparks& sparks) {
   content.SaveTemplate(root, sparks.path);
 }
 
+// The stage editor's dummy walks and stands with the hero's clips.
 constexpr std::string_view kActionList = R"({"GFXActionPathList": [
-  {"ModelName": "prefab/character/hero.prefab", "Actions": [{"Name": "bolt", "Path": "gfxaction/hero/bolt.json"}]}
+  {"ModelName": "prefab/character/hero.prefab", "Actions": [{"Name": "bolt", "Path": "gfxaction/hero/bolt.json"}]},
+  {"ModelName": "prefab/character/dummy/dummy.prefab", "AnimationModelPath": "prefab/character/hero.prefab",
+   "Actions": [{"Name": "idle", "Path": "gfxaction/dummy/idle.json"},
+               {"Name": "move_front", "Path": "gfxaction/dummy/move_front.json"}]}
 ]})";
+
+constexpr std::string_view kDummyIdle = R"({"Name": "idle", "ActionName": "idle", "EffectiveTime": 4, "Loop": true,
+  "FadeTime": 0.2, "LayerIndex": 0})";
+constexpr std::string_view kDummyWalk = R"({"Name": "move_front", "ActionName": "walk", "EffectiveTime": 0.8,
+  "Loop": true, "FadeTime": 0.2, "LayerIndex": 0})";
 
 /// The clip's cut comes at 0.38 s; the bolt leaves the hand then, and the hit is counted when it is due to land.
 constexpr std::string_view kBolt = R"({"Name": "bolt", "ActionName": "attack", "EffectiveTime": 0.7,
@@ -70,6 +79,8 @@ void WriteSkills(Content& content) {
   for (const Sparks& sparks : kEffects) WriteEffect(content, sparks);
   content.Write("data/gfxaction/gfx_action_path_list.json", kActionList);
   content.Write("data/gfxaction/hero/bolt.json", kBolt);
+  content.Write("data/gfxaction/dummy/idle.json", kDummyIdle);
+  content.Write("data/gfxaction/dummy/move_front.json", kDummyWalk);
 }
 
 }  // namespace quorvel::sample

@@ -32,7 +32,9 @@ void DescribeAttOnCastInfo(reflect::Registry& types) {
   types.Class<AttOnCastInfo>("AttOnCastInfo")
       .Constructor<>()
       .Field("FlyGfxPath", &AttOnCastInfo::FlyGfxPath)
-      .Field("OnHitDelegate", &AttOnCastInfo::OnHitDelegate, reflect::kUnstored)
+      .Property(
+          "OnHitDelegate", [](AttOnCastInfo& self) { return self.OnHitDelegate; },
+          [](AttOnCastInfo& self, const ScriptFunction& report) { self.OnHitDelegate = report; }, reflect::kUnstored)
       .Field("SfxSwitchesKey", &AttOnCastInfo::SfxSwitchesKey)
       .Field("SkillGuid", &AttOnCastInfo::SkillGuid)
       .Property("Receivers", [](AttOnCastInfo& self) { return self.Receivers(); })

@@ -110,11 +110,12 @@ void GFXAction::Tick(float deltaTime) {
 void GFXAction::_ProcessKeyFrames() {
   const float now = _currentTime;
   const uint32_t run = _run;
-  // A failure ends this tick's firing; the kinds after it fire at the next tick.
+  // Each handler logs its own failure and firing goes on; only a post effect's failure ends this tick's firing, and
+  // what is left fires at the next tick.
   bool failed = false;
-  const auto fireDue = [&](auto& queue, auto fire) {
+  const auto fireDue = [&](auto& queue, auto fire, bool failureEndsFiring = false) {
     while (!failed && run == _run && _owner && !queue.waiting.empty() && queue.waiting.back()->StartTime <= now) {
-      failed = !Guarded([&] { fire(queue.Take()); });
+      failed = !Guarded([&] { fire(queue.Take()); }) && failureEndsFiring;
     }
   };
   // An effect due while the model is hidden is not shown later.
@@ -140,7 +141,8 @@ void GFXAction::_ProcessKeyFrames() {
     if (IsShowing(key.get())) return;
     if (const Ref<GFXCinemaLoader> loader = _PlayCinema(key)) _playingCinemaKeyFrameDict->Set(key.get(), loader);
   });
-  fireDue(_preparePostEffectKeyFrames, [&](const auto& key) { _PlayPostEffectFX(key); });
+  fireDue(
+      _preparePostEffectKeyFrames, [&](const auto& key) { _PlayPostEffectFX(key); }, true);
 }
 
 void GFXAction::LateUpdate() {

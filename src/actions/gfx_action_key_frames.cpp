@@ -267,8 +267,9 @@ void GFXAction::_PlayPostEffectFX(const std::shared_ptr<PostEffectKeyFrame>& key
   if (!chain) return;
   const Ref<PostEffect> effect = chain->BeginEffect(key->postEffectName, key->postEffectType);
   if (!effect) return;
-  if (const auto driven = effect.As<GFXPostEffect>(); driven && key->data)
-    driven->SetDate(ToPostEffectData(*key->data));
+  // Without data it still restarts its clock, which a cached effect needs to draw again.
+  if (const auto driven = effect.As<GFXPostEffect>())
+    driven->SetDate(key->data ? std::optional(ToPostEffectData(*key->data)) : std::nullopt);
   _playingPostEffectDict->Set(key.get(), effect);
 }
 

@@ -360,6 +360,15 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically, reflect::NoPlayback)
       .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::NoPlayback)
       .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::NoPlayback)
+      // A component that is no settings source, or no target, counts as none.
+      .Method("SetAnimController",
+              [](Animation& self, Component* source) {
+                self.SetAnimController(Weak<IAnimationController>(dynamic_cast<IAnimationController*>(source)));
+              })
+      .Method("SetTarget",
+              [](Animation& self, Component* target) {
+                self.SetTarget(Weak<IAnimationTarget>(dynamic_cast<IAnimationTarget*>(target)));
+              })
       .Method("PlayAnimation", &Animation::PlayAnimation)
       .Method("UpdateAnimationElapse", &Animation::UpdateAnimationElapse)
       .Method("SetUsedAnimClipNames", &Animation::SetUsedAnimClipNames)

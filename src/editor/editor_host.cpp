@@ -247,12 +247,12 @@ void EditorHost::SetDirty(const Ref<EngineObject>& target) {
 }
 
 bool EditorHost::SaveAssets() {
-  bool allSaved = true;
   std::vector<Dirty> failed;
+  _saveFailures.clear();
   for (const Dirty& dirty : _dirty) {
     const std::string file = FileOf(dirty.path);
     const std::string temporary = file + ".saving";
-    const bool saved = Guarded([&] {
+    try {
       const std::string text = AssetToText(*dirty.asset);
       files::CreateFolder(files::Parent(file));
       try {
@@ -262,15 +262,14 @@ bool EditorHost::SaveAssets() {
         Guarded([&] { files::Remove(temporary); });
         throw;
       }
-    });
-    if (!saved) {
-      Log::Error("Saving {0} failed; the file is as it was", dirty.path);
+    } catch (const std::exception& failure) {
+      Log::Error("Saving {0} failed; the file is as it was: {1}", dirty.path, failure.what());
+      _saveFailures.push_back(fmt::format("{}: {}", dirty.path, failure.what()));
       failed.push_back(dirty);
-      allSaved = false;
     }
   }
   _dirty = std::move(failed);
-  return allSaved;
+  return _dirty.empty();
 }
 
 // Dialogs and progress

@@ -84,6 +84,8 @@ class EditorHost : public Object {
   /// Writes every dirty asset through a temporary file, so that a failure leaves the old file whole. False when one
   /// failed; it stays dirty and the failure is logged.
   bool SaveAssets();
+  /// Why the last save failed, one line for each file that it could not write; empty after a whole save.
+  const std::vector<std::string>& SaveFailures() const { return _saveFailures; }
   const std::string& AssetsFolder() const { return _assetsFolder; }
 
   // Dialogs and progress
@@ -113,6 +115,7 @@ class EditorHost : public Object {
   std::string _assetsFolder;
   Ref<FolderStore> _store;
   std::vector<Group> _undo, _redo;
+  std::vector<std::string> _saveFailures;
   int _nextGroup = 1;
   std::string _openName;
   std::string _lastName;

@@ -1,6 +1,8 @@
 #include "stage/scene_data.h"
 
 #include "core/console.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "stage/loaders/editor_mode_load_scene_data.h"
@@ -161,14 +163,22 @@ SceneData::BlockTop SceneData::GetHeightAndHole(int x, int z, int lod) const {
   const int xCount = Data().xCount;
   const int xEnd = std::min((x + 1) << lod, xCount);
   const int zEnd = std::min((z + 1) << lod, Data().zCount);
-  BlockTop top{.h = Constants::HEIGHTS_MAX};
-  for (int k = std::max(z << lod, 0); k < zEnd; ++k) {
-    for (int i = std::max(x << lod, 0); i < xEnd; ++i) {
-      top.h = std::min(top.h, GetCellHeight(i + k * xCount));
-      top.hole = top.hole || CellUtil::IsHole(GetCubeMask(i + k * xCount));
+  uint8_t lowest = Constants::HEIGHTS_MAX;
+  BlockTop top;
+  try {
+    for (int k = std::max(z << lod, 0); k < zEnd; ++k) {
+      for (int i = std::max(x << lod, 0); i < xEnd; ++i) {
+        lowest = std::min(lowest, GetCellHeight(i + k * xCount));
+        top.hole = top.hole || CellUtil::IsHole(GetCubeMask(i + k * xCount));
+      }
     }
+  } catch (const std::exception& failure) {
+    // The block reads as flat ground at 0, keeping the holes found so far.
+    if (Engine::IsEditor())
+      Log::Write(LogKind::Error, std::string("SceneData::GetHeightAndHole hit Exception ") + failure.what());
+    return top;
   }
-  top.h = HeightAtLod(top.h, lod);
+  top.h = HeightAtLod(lowest, lod);
   return top;
 }
 

@@ -665,6 +665,34 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   Console::SetFlags(ConsoleFlags::None);
 }
 
+TEST_F(ActionTest, AFailingKeyFrameIsLoggedAndTheKeyFramesDueWithItStillFire) {
+  const Handle<SceneObject> eye = SceneObject::Create("main camera");
+  eye->SetTag(kMainCameraTag);
+  eye->AddComponent<Camera>();
+  const Ref<PostEffectQueue2> chain = MakeRef<PostEffectQueue2>();
+  GameGraphics::Instance().MainCamCtrl()->ScreenEffectQueue = chain;
+  int tries = 0;
+  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame&, Node&,
+                                         GFXCinemaLoader::DestroyCallback) -> Ref<GFXCinemaLoader> {
+    ++tries;
+    Fail<NullFailure>("no such cutscene");
+  };
+  const auto action = MakeRef<GFXAction>(action_files::ReadAction(R"({"Name": "glow", "EffectiveTime": 1,
+    "CinemaKeyFrames": [{"StartTime": 0.1, "TemplateId": 7}],
+    "PostEffectKeyFrames": [{"StartTime": 0.1, "postEffectType": "GFXPostEffect", "postEffectName": "glow"}]})"),
+                                         *hero);
+  hero->AddAction(action);
+  ASSERT_TRUE(hero->PlayAction("glow"));
+  action->Tick(0.2f);
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(log.TakeErrors(), 1);
+  // Begun in the same tick as the failure.
+  EXPECT_TRUE(chain->GetEffect("glow").As<GFXPostEffect>());
+  ActionHooks::Get().beginCutscene = nullptr;
+  hero->RemoveAction("glow");
+  GameGraphics::Instance().ReleaseMainCamera();
+}
+
 TEST_F(ActionTest, ASoundKeyPlaysOnTheCasterWithItsSwitchAndALoopIsStoppedWithTheAction) {
   AudioEngine::Init();
   SoundEvents::SetLogging(true);
@@ -712,9 +740,13 @@ TEST_F(ActionTest, AScriptPlaysASkillThatFliesAfterAMovingTargetDrawsALineShakes
   scripts->BindClasses();
   scripts->Globals().Set("hero", hero);
   scripts->Globals().Set("target", target);
-  hero->GetAttOnCastInfo().OnHitDelegate = scripts->Load("hits = hits + 1; if hits ~= 2 then return {target} end");
   const Vec3 eye = CameraManager::Instance().GetCameraPosition();
-  scripts->DoString("hits = 0; hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, 1)");
+  scripts->DoString(R"(
+    hits = 0
+    hero.AttOnCastInfo.OnHitDelegate = function() hits = hits + 1; if hits ~= 2 then return {target} end end
+    assert(hero.AttOnCastInfo.OnHitDelegate ~= nil)
+    hero:PlayAction('skill', 1, 0, 0, true, 0, true, 0, 0, 1)
+  )");
   Advance(0.3f);
   EXPECT_TRUE(hero->IsPlayingAnimation("wave"));
   EXPECT_TRUE(std::ranges::any_of(Shown(), [&](const Handle<ParticleEmitter>& emitter) {

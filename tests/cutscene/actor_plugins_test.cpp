@@ -596,6 +596,18 @@ TEST_F(CutsceneAnimation, APlayersClipsLoadInEveryVariantAndPlayForItsLooks) {
   EXPECT_EQ(client->openHandles, 0);
 }
 
+TEST_F(CutsceneAnimation, ScriptsHandTheControllerItsSourceAndTarget) {
+  const Handle<ClipPlayer> own = controller->GetSceneObject()->AddComponent<ClipPlayer>();
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("animated", controller);
+  lua->DoString("animated:SetAnimController(animated); animated:SetTarget(animated)");
+  EXPECT_EQ(handler->animation, own);
+  EXPECT_EQ(handler->gender, -1);
+  // A target of none releases the clip player.
+  lua->DoString("animated:SetTarget(nil)");
+  EXPECT_EQ(handler->heard, "released; ");
+}
+
 TEST_F(CutsceneAnimation, ALoadThatEndsInsideTheCallHoldsNothingBack) {
   source->rejectsAll = true;
   controller->SetAnimController(source);
@@ -736,6 +748,14 @@ TEST(CutsceneMaterialEffects, EachChangeIsAnnouncedOnce) {
   ValueTypeParamData<ClientMaterialEffector> key;
   key.value.stop = true;
   EXPECT_EQ(ReadBack<ValueTypeParamData<ClientMaterialEffector>>(BytesOf(key))->value, key.value);
+
+  // Equal effects hash alike, and each field takes part.
+  const ClientMaterialEffector effect{"dissolve", "high", false};
+  EXPECT_EQ(effect.GetHashCode(), ClientMaterialEffector(effect).GetHashCode());
+  for (const ClientMaterialEffector& other :
+       {ClientMaterialEffector{"fade", "high", false}, ClientMaterialEffector{"dissolve", "low", false},
+        ClientMaterialEffector{"dissolve", "high", true}})
+    EXPECT_NE(effect.GetHashCode(), other.GetHashCode());
 }
 
 TEST_F(CutsceneAnimation, EquipmentChangesOnlyForOtherIdsAndPreloadsHoldTheCutsceneUntilTheyArrive) {

@@ -1,5 +1,6 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/tracks/track_node.h"
+#include "cutscene/core/tracks/type_mngr.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/plugins/actors/placement/attach_transition.h"
 #include "cutscene/plugins/camera/camera_shake.h"
@@ -350,6 +351,26 @@ TEST_F(PluginScenes, AShakeKeyStoresItsCurveAndRefusesACountBeyondItsBlock) {
   EXPECT_EQ(read(withCount(-4)), Curve::Line(0, 0, 1, 1));
 }
 
+TEST(CameraShakeEvents, EqualEventsHashAlikeAndTheFieldsLeftOutChangeNeither) {
+  AnimCameraShakeController::Event timed;
+  AnimCameraShakeController::Event longer = timed;
+  longer.timeduration = 3;
+  EXPECT_NE(longer, timed);
+  EXPECT_EQ(longer.GetHashCode(), timed.GetHashCode());
+  AnimCameraShakeController::Event wider = timed;
+  wider.yAmplitude = 2;
+  EXPECT_NE(wider.GetHashCode(), timed.GetHashCode());
+
+  CameraShakeShake::Event shake;
+  CameraShakeShake::Event curved = shake;
+  curved.mCurve_amplitude = Curve::Eased(0, 1, 2, 3);
+  EXPECT_EQ(curved, shake);
+  EXPECT_EQ(curved.GetHashCode(), shake.GetHashCode());
+  CameraShakeShake::Event deeper = shake;
+  deeper.zSwith = true;
+  EXPECT_NE(deeper.GetHashCode(), shake.GetHashCode());
+}
+
 struct Walk : IAttachActorActions {
   float Speed() override { return speed; }
   Vec3 StartPos() override { return start; }
@@ -638,6 +659,15 @@ TEST_F(PluginScenes, AChatBubbleFollowsItsSpeakerAndShowsOneOfItsLines) {
   EXPECT_EQ(adapter->label->Text(), "");
   Run(4);
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; ");
+  // The switched-off line is stored all the same, and the member answers it as the controller holds it.
+  const reflect::Value current = TypeMngr::Instance()
+                                     .FindClassInfo("ChatBubbleController")
+                                     ->FindMethod("ChatBubbleShowText")
+                                     ->GetValue(&controller);
+  ASSERT_TRUE(current.TryGet<ChatBubbleController::Event>());
+  EXPECT_FALSE(current.TryGet<ChatBubbleController::Event>()->enable);
+  EXPECT_EQ(current.TryGet<ChatBubbleController::Event>()->randomEventNames,
+            controller.ChatBubbleShowText().randomEventNames);
   unit->Destroy();
   Step();
   EXPECT_EQ(adapter->heard, "start; say hello vo_hello; destroy; ");
@@ -735,6 +765,15 @@ TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIs
   EXPECT_TRUE(shown(label.textTitle));
   EXPECT_TRUE(shown(label.rawImageTitle));
   EXPECT_FALSE(shown(label.textLeagueName));
+  // The member's value is the event applied last, which hashes by all its fields.
+  const reflect::Value applied =
+      TypeMngr::Instance().FindClassInfo("UIFollowController")->FindMethod("UIFollowShowContent")->GetValue(&label);
+  ASSERT_TRUE(applied.TryGet<UIFollowController::Event>());
+  EXPECT_EQ(applied.TryGet<UIFollowController::Event>()->titleIconPath, "badge_hero");
+  UIFollowController::Event otherBadge = *applied.TryGet<UIFollowController::Event>();
+  EXPECT_EQ(otherBadge.GetHashCode(), applied.TryGet<UIFollowController::Event>()->GetHashCode());
+  otherBadge.titleIconPath = "badge_other";
+  EXPECT_NE(otherBadge.GetHashCode(), applied.TryGet<UIFollowController::Event>()->GetHashCode());
   Run(2);
   EXPECT_FALSE(shown(label.textTitle));
   EXPECT_FALSE(shown(label.textPlayerName));

@@ -5,6 +5,7 @@
 #include "cutscene/plugins/actors/animation/key_frame_anim.h"
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
+#include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/actors/looks/material_effector.h"
 #include "cutscene/plugins/actors/placement/actor_child_node.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
@@ -572,6 +573,19 @@ TEST_F(CutscenePlugins, ScreenEffectsClampTheirValuesAndReportOnceAFrame) {
   EXPECT_FALSE(Data::New(13) || Data::New(-1));
   EXPECT_FALSE(Data::New(PostEffectBit::Bloom)->GetTexture(Data::SubTexPropName));
   EXPECT_EQ(Data::Default(PostEffectBit::Glow)->GetFloat(Data::GlowFactorPropName), 0.5f);
+
+  // The effects' materials are preloaded with the cutscene, on the preload component that the object has or gets.
+  const Handle<MBPreloadResources> preload = effects.GetComponent<MBPreloadResources>();
+  ASSERT_TRUE(preload);
+  EXPECT_EQ(preload->preloadResPathList,
+            std::vector<std::string>(Data::MaterialPaths().begin(), Data::MaterialPaths().end()));
+  EXPECT_EQ(preload->preloadResPathList.front(), "prefab/material_templete/post_effect/material/scene_gray.mat");
+  const Handle<SceneObject> owner = SceneObject::Create("Owner");
+  const Handle<MBPreloadResources> own = owner->AddComponent<MBPreloadResources>();
+  own->Preload({"own.mat"});
+  owner->AddComponent<PostEffectController>();
+  EXPECT_EQ(owner->GetComponents<MBPreloadResources>().size(), 1u);
+  EXPECT_EQ(own->preloadResPathList.size(), 1u + Data::MaterialPaths().size());
   unit->Destroy();
   Step();
   EXPECT_TRUE(handler->heard.ends_with("clear; "));
@@ -616,6 +630,12 @@ TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFram
   // The controller holds the key's own event, and the blends never touched the keys.
   EXPECT_EQ(On<G>().SetShakeGrass(), last);
   EXPECT_EQ(ramp->param1, 2);
+  // Equal animation events hash alike; a plain switch hashes by its switch alone.
+  K::Event pan = On<K>().SetPlayAnim();
+  EXPECT_EQ(pan.GetHashCode(), On<K>().SetPlayAnim().GetHashCode());
+  pan.playMode = KeyFrameAnimPlayMode::INSTANT;
+  EXPECT_NE(pan.GetHashCode(), On<K>().SetPlayAnim().GetHashCode());
+  EXPECT_NE(K::Param{{true}}.GetHashCode(), K::Param{{false}}.GetHashCode());
   unit->Destroy();
 }
 
@@ -990,6 +1010,34 @@ TEST_F(CutscenePlugins, TheAvatarSelectionFollowsTheTablesAndAnnouncesEachChange
   for (EventBase* event : std::initializer_list<EventBase*>{&Helper::OnHairChanged, &Helper::OnSkinChanged,
                                                             &Helper::OnFaceChanged, &Helper::OnGenderChanged})
     event->Clear();
+}
+
+TEST(PluginValues, EqualValuesHashAlike) {
+  StringParam text;
+  text.stringParam = "caption";
+  StringParam same = text;
+  EXPECT_EQ(same.GetHashCode(), text.GetHashCode());
+  same.stringParam = "other";
+  EXPECT_NE(same.GetHashCode(), text.GetHashCode());
+  EXPECT_NE(EnableParam{true}.GetHashCode(), EnableParam{false}.GetHashCode());
+  EXPECT_EQ(CinemaPluginFloatParam{0.0f}.GetHashCode(), CinemaPluginFloatParam{-0.0f}.GetHashCode());
+  EXPECT_NE(CinemaPluginFloatParam{1.0f}.GetHashCode(), CinemaPluginFloatParam{2.0f}.GetHashCode());
+  // Vectors that compare equal within the tolerance hash alike.
+  Vector2Param near;
+  near.vector2Param = {1, 2};
+  Vector2Param nearer = near;
+  nearer.vector2Param.x = 1.000001f;
+  EXPECT_TRUE(near == nearer);
+  EXPECT_EQ(near.GetHashCode(), nearer.GetHashCode());
+  // The name board's two-text and anchor values hash by all their fields.
+  NameBoardController::string2Param names;
+  NameBoardController::string2Param detailed = names;
+  detailed.stringParam2 = "detail";
+  EXPECT_NE(names.GetHashCode(), detailed.GetHashCode());
+  NameBoardController::AnchorModeParam anchor;
+  NameBoardController::AnchorModeParam centred = anchor;
+  centred.anchorMode = NameBoardAnchorMode::CENTER;
+  EXPECT_NE(anchor.GetHashCode(), centred.GetHashCode());
 }
 
 }  // namespace

@@ -58,6 +58,15 @@ TEST_F(ReleaseTest, SideFilesStandForTheDigestAndNothingIsDeleted) {
   const std::string published = folder.Path("deploy/main/notset/inner/aos/patches/1.0/2/");
   EXPECT_EQ(PatchVersion::SerilizeFromFile(published + "version_1.0.2.json")->data.at(0).mMd5,
             Md5::HexOfFile(published + "1.0.1_2.zip"));
+
+  // Without a resource tree the second layout publishes the package and the expansion files it finds, and says so.
+  const std::string root = folder.Path("deploy/main/notset/inner/aos/");
+  folder.Write("deploy/main/notset/inner/aos/app/quorvel_1.0.3.apk", "apk");
+  folder.Write("deploy/main/notset/inner/aos/patches/3/main.3.game.obb", "obb");
+  PatchVersionCreater::DeplayPatch({folder.Path("deploy")}, 3, "game", false, "", 2);
+  EXPECT_EQ(Steps(PatchVersion::SerilizeFromFile(root + "patches/1.0/3/version_1.0.3.json")->data), "-1>3 -1>3 ");
+  EXPECT_TRUE(log.Contains("obb file info:" + root + "patches/3/main.3.game.obb"));
+  EXPECT_TRUE(log.Contains("添加obb信息：" + root + "patches/3/main.3.game.obb"));
 }
 
 TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {

@@ -6,6 +6,7 @@
 #include "stage/export/grid_export.h"
 #include "stage/records/editing/data_attribute.h"
 #include "stage/records/stage_cinemas.h"
+#include "stage/records/water_records.h"
 #include "stage/stage_test.h"
 
 namespace quorvel {
@@ -125,6 +126,40 @@ TEST_F(RecordsTest, AStageSurvivesSavingWithItsIdentities) {
   EXPECT_EQ(Edit(loaded)->GetBlock(5), 2);
   Edit(loaded)->SetEditorMask(3, 4, 1);
   EXPECT_EQ(Edit(stored)->GetEditorMask(3, 4), -77);
+}
+
+TEST_F(RecordsTest, AWaterBlockCopyFollowsItsEditsOrElseItsStoredArrays) {
+  const auto stored = WaterBlock::CreateTarget();
+  const reflect::TypeInfo& type = reflect::ClassOf(*stored);
+  const auto arrays = [&](const WaterBlock& block) {
+    return std::pair(type.Find("water_block_index")->Get<std::vector<int>>(reflect::View(block)),
+                     type.Find("water_block_height")->Get<std::vector<uint8_t>>(reflect::View(block)));
+  };
+  type.Find("water_block_index")->Set(reflect::View(*stored), std::vector<int>{4, 9, 4, 2});
+  type.Find("water_block_height")->Set(reflect::View(*stored), std::vector<uint8_t>{3, 0, 6, 1});
+  EXPECT_EQ(stored->GetWaterBlock(4), 6);
+
+  // Read only, so the copy takes the stored arrays, as edits of its own: no repeated cell, no empty one.
+  const auto copy = stored->CopyData().As<WaterBlock>();
+  EXPECT_EQ(copy->GUID(), stored->GUID());
+  EXPECT_EQ(arrays(*copy), std::pair(std::vector<int>{4, 2}, std::vector<uint8_t>{6, 1}));
+  EXPECT_EQ(copy->GetWaterBlock(9), 0);
+
+  // Edited, so the clone takes the lookup; a value of 0 that came with the arrays is not stored again.
+  stored->SetWaterBlock(2, 0);
+  stored->SetWaterBlock(7, 5);
+  const auto clone = stored->CloneData().As<WaterBlock>();
+  EXPECT_NE(clone->GUID(), stored->GUID());
+  EXPECT_EQ(arrays(*clone), std::pair(std::vector<int>{4, 7}, std::vector<uint8_t>{6, 5}));
+  stored->Update();
+  EXPECT_EQ(arrays(*stored), arrays(*clone));
+
+  // Unedited with a missing array: nothing is copied.
+  const auto broken = WaterBlock::CreateTarget();
+  type.Find("water_block_index")->Set(reflect::View(*broken), std::vector<int>{1, 2});
+  const auto empty = broken->CopyData().As<WaterBlock>();
+  EXPECT_EQ(arrays(*empty), std::pair(std::vector<int>{}, std::vector<uint8_t>{}));
+  EXPECT_EQ(empty->GetWaterBlock(1), 0);
 }
 
 TEST_F(RecordsTest, ChecksReportEachProblem) {

@@ -46,6 +46,19 @@ TEST_F(SceneDataTest, AWriteOutsideTheGridAnswersFalse) {
   EXPECT_FALSE(stage->CheckRoom({1, 5}));
 }
 
+TEST_F(SceneDataTest, ABlockThatCannotBeReadIsGroundAtZero) {
+  const auto stage = Edit(Blank(8, 8, 4));
+  for (const auto& [x, z] : {std::pair(2, 2), {3, 2}, {2, 3}, {3, 3}}) stage->SetCellHeight(x, z, 9);
+  EXPECT_EQ(stage->GetHeightAndHole(1, 1, 1).h, 4);
+  EXPECT_EQ(stage->GetHeightAndHole(9, 9, 1).h, 127);
+
+  // Without a loader every read fails; the terrain builders still get an answer.
+  const SceneData detached(MakeRef<EditorStageAssetData>(Blank(8, 8, 4)));
+  const SceneData::BlockTop top = detached.GetHeightAndHole(1, 1, 1);
+  EXPECT_EQ(top.h, 0);
+  EXPECT_FALSE(top.hole);
+}
+
 TEST_F(SceneDataTest, TaskGroupsAreFoundWithoutCopyStages) {
   const auto stage = Blank(4, 4, 4);
   stage->copyStage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "actors/blocks.h"
 #include "actors/hero_motion.h"
+#include "engine/animation/clip_player.h"
 #include "engine/animation/state_animator.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
@@ -173,13 +174,16 @@ Ref<Texture> PaintSheet(Content& content, std::string_view path, Color (*pixel)(
   });
 }
 
-/// A plate in front of the head, of which only the features are drawn.
-void WriteFace(Content& content) {
+Ref<Material> WriteFaceMaterial(Content& content) {
   const auto material = MakeRef<Material>(content.Load<Shader>("shaders/face.shader"));
   material->SetTexture("_EyeTex", PaintSheet(content, "textures/character/eyes.png", &EyePixel));
   material->SetTexture("_MouthTex", PaintSheet(content, "textures/character/mouths.png", &MouthPixel));
   content.Save(*material, "materials/character/face.mat");
+  return material;
+}
 
+/// A plate in front of the head, of which only the features are drawn.
+void WriteFace(Content& content, const Ref<Material>& material, std::string_view path) {
   const Handle<SceneObject> root = MakeRig("face");
   const Block plate{Skin, kHeadCenter + kForward * (kHeadSize.z / 2 + 0.004f), kHeadSize * Vec3(1, 1, 0), kHead};
   const Handle<SkinnedRenderer> renderer = AddSkinnedBlocks(root, "hero_head", {plate}, material);
@@ -189,17 +193,22 @@ void WriteFace(Content& content) {
     uvs.push_back(Vec2((position - kHeadCenter) / kHeadSize) + 0.5f);
   }
   renderer->SharedMesh()->SetUvs(0, uvs);
-  SaveModel(content, root, "prefab/character/skins/face.prefab");
+  SaveModel(content, root, path);
 }
 
-void WriteBody(Content& content, const Ref<Material>& material) {
-  const Handle<SceneObject> root = MakeRig("hero");
+/// The points that effects, hits and the camera aim at.
+void AddPoints(const Handle<SceneObject>& root) {
   constexpr std::pair<std::string_view, Vec3> kPoints[] = {{"zk_ground", kZero},
                                                            {"zk_center", {0, 0.85f, 0}},
                                                            {"zk_hit", {0, 0.9f, 0.17f}},
                                                            {"zk_custom_hit", kHeadCenter},
                                                            {"atk_benchmark", {0, 0.85f, 0.6f}}};
   for (const auto& [name, position] : kPoints) AddBone(root->GetTransform(), name, position);
+}
+
+void WriteBody(Content& content, const Ref<Material>& material) {
+  const Handle<SceneObject> root = MakeRig("hero");
+  AddPoints(root);
   AddSkinnedBlocks(root, "hero_body", Body(), material);
   AddSkinnedBlocks(root, "hero_headgear", HairBlocks(), material);
   AddSelectCollider(root, {0.8f, 1.7f, 0.7f});
@@ -207,10 +216,47 @@ void WriteBody(Content& content, const Ref<Material>& material) {
   SaveModel(content, root, "prefab/character/hero.prefab");
 }
 
-void WriteOutfit(Content& content, std::string_view name, const Blocks& blocks, const Ref<Material>& material) {
+void WriteSkin(Content& content, std::string_view name, const Blocks& blocks, const Ref<Material>& material,
+               std::string_view path) {
   const Handle<SceneObject> root = MakeRig(name);
   AddSkinnedBlocks(root, fmt::format("{}_outfit", name), blocks, material);
-  SaveModel(content, root, fmt::format("prefab/character/skins/{}.prefab", name));
+  SaveModel(content, root, path);
+}
+
+void WriteOutfit(Content& content, std::string_view name, const Blocks& blocks, const Ref<Material>& material) {
+  WriteSkin(content, name, blocks, material, fmt::format("prefab/character/skins/{}.prefab", name));
+}
+
+// The dummy that the stage editor walks: the hero's bare figure, dressed by four skins of its own, which plays the
+// hero's clips by name through actions instead of a state graph.
+
+Blocks DummyShirt() {
+  return Blocks{
+      {Teal, {0, 0.83f, 0}, {0.46f, 0.42f, 0.32f}, kSpine},
+      {Cream, {0, 1.02f, 0.1f}, {0.2f, 0.06f, 0.14f}, kSpine},
+  }
+      .Pairs({{Teal, {0.31f, 0.9f, 0}, {0.16f, 0.2f, 0.18f}, kArm}});
+}
+
+Blocks DummyTrousers() {
+  return Blocks{
+      {Wood, {0, 0.6f, 0}, {0.47f, 0.06f, 0.32f}, kSpine},
+      {Leather, {0, 0.52f, 0}, {0.45f, 0.14f, 0.31f}, kHips},
+  }
+      .Pairs({{Leather, {0.115f, 0.36f, 0}, {0.19f, 0.34f, 0.21f}, kLeg}});
+}
+
+void WriteDummy(Content& content, const Ref<Material>& material, const Ref<Material>& face) {
+  const Handle<SceneObject> root = MakeRig("dummy");
+  AddPoints(root);
+  AddSkinnedBlocks(root, "dummy_body", Body(), material);
+  AddSelectCollider(root, {0.8f, 1.7f, 0.7f});
+  root->AddComponent<ClipPlayer>();
+  SaveModel(content, root, "prefab/character/dummy/dummy.prefab");
+  WriteSkin(content, "dummy_hair", HairBlocks(), material, "prefab/character/player/0000m_headgear.prefab");
+  WriteSkin(content, "dummy_shirt", DummyShirt(), material, "prefab/character/player/0000m_upbody.prefab");
+  WriteSkin(content, "dummy_trousers", DummyTrousers(), material, "prefab/character/player/0000m_downbody.prefab");
+  WriteFace(content, face, "prefab/character/9999m_head_example.prefab");
 }
 
 /// It is skinned so that it stays out of the batches, which follow a move a frame late.
@@ -305,7 +351,9 @@ void WriteHero(Content& content) {
   WritePalette(content);
   const Ref<Material> material = WriteMaterials(content);
   WriteBody(content, material);
-  WriteFace(content);
+  const Ref<Material> face = WriteFaceMaterial(content);
+  WriteFace(content, face, "prefab/character/skins/face.prefab");
+  WriteDummy(content, material, face);
   WriteOutfit(content, "ranger", Ranger(), material);
   WriteOutfit(content, "knight", Knight(), material);
   WriteOutfit(content, "wizard", Wizard(), material);

@@ -31,6 +31,7 @@ class ValueTypeParamData : public ParamData {
     return same && ParamData::Equals(other) && value == same->value;
   }
 
+  // The copy's easing curve is its own rather than the source's; nothing edits a copy to change its source.
   Ref<ParamData> DeepCopy() const override {
     const Ref<ValueTypeParamData> copy = MakeRef<ValueTypeParamData>(*this);
     return copy->CopyValueFrom(*this) ? copy : nullptr;
@@ -56,10 +57,18 @@ class ValueTypeParamData : public ParamData {
   }
 };
 
+/// A field's share in the hash of an event: a switch counts 1 or 0, a number its bits (both zeros alike), a text its
+/// string hash.
+inline int32_t ValueHash(bool value) { return value ? 1 : 0; }
+inline int32_t ValueHash(int32_t value) { return value; }
+inline int32_t ValueHash(float value) { return value == 0 ? 0 : std::bit_cast<int32_t>(value); }
+inline int32_t ValueHash(std::string_view value) { return StringHash(value); }
+
 struct CinemaPluginFloatParam {
   void OnRead(ByteReader& reader, const CanSaveTest& /*checkCanSave*/) { ReadValue(reader, value); }
   void OnWrite(ByteWriter& writer) const { WriteValue(writer, value); }
   bool operator==(const CinemaPluginFloatParam&) const = default;
+  int32_t GetHashCode() const { return ValueHash(value); }
 
   float value = 0;
 };
@@ -67,6 +76,7 @@ struct CinemaPluginFloatParam {
 struct EnableParam {
   auto Fields() { return std::tie(enable); }
   bool operator==(const EnableParam&) const = default;
+  int32_t GetHashCode() const { return ValueHash(enable); }
 
   bool enable = true;
 };
@@ -74,11 +84,13 @@ struct EnableParam {
 struct StringParam : EnableParam {
   auto Fields() { return std::tie(enable, stringParam); }
   bool operator==(const StringParam&) const = default;
+  int32_t GetHashCode() const { return ValueHash(enable) ^ ValueHash(stringParam); }
   std::string ToString() const { return fmt::format("[Event]({},{})", enable ? "True" : "False", stringParam); }
 
   std::string stringParam;
 };
 
+/// The vector forms hash by their switch alone, which agrees with the approximate equality of their vectors.
 struct Vector2Param : EnableParam {
   auto Fields() { return std::tie(enable, vector2Param); }
   bool operator==(const Vector2Param& other) const {
@@ -102,13 +114,6 @@ struct Vector3Param : EnableParam {
 
   Vec3 vector3Param;
 };
-
-/// A field's share in the hash of an event: a switch counts 1 or 0, a number its bits (both zeros alike), a text its
-/// string hash.
-inline int32_t ValueHash(bool value) { return value ? 1 : 0; }
-inline int32_t ValueHash(int32_t value) { return value; }
-inline int32_t ValueHash(float value) { return value == 0 ? 0 : std::bit_cast<int32_t>(value); }
-inline int32_t ValueHash(std::string_view value) { return StringHash(value); }
 
 template <class T>
 struct SharedEventOf {

@@ -139,6 +139,11 @@ void DrawPanel(StageEditor& editor) {
   }
   bool enabled = editor.BrushEnable();
   if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
+  if (!enabled) {
+    EditorPanels::Explain(
+        "Brushes paint the stage's ground, cells, grass, monsters and items: switch on Brushing, "
+        "pick a brush, and drag on the ground.");
+  }
   int chosen = current < 0 ? 0 : current;
   if (Gui::Choice(chosen, names, GuiPlace::Sized(-1)) || current < 0) {
     if (chosen >= 0 && chosen < static_cast<int>(all.size())) editor.SetCurBrush(all[static_cast<size_t>(chosen)]);

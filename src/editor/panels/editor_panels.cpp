@@ -4,6 +4,7 @@
 
 #include "editor/stage/stage_editor.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/panels/gui.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
@@ -15,6 +16,13 @@ namespace {
 std::vector<EditorPanels::Panel>& List() { return Global<std::vector<EditorPanels::Panel>>(); }
 
 }  // namespace
+
+void EditorPanels::Explain(std::string_view text) {
+  GuiStyle wrapping;
+  wrapping.wraps = true;
+  wrapping.textColor = {0.75f, 0.8f, 0.85f, 1};
+  Gui::Label(text, GuiPlace::Sized(-1), wrapping);
+}
 
 void EditorPanels::Add(std::string title, Draw draw) {
   const auto found = std::ranges::find(List(), title, &Panel::title);

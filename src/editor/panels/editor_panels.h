@@ -30,6 +30,8 @@ class EditorPanels {
 
   /// Runs `edit` as one undo step named `name`, which records `asset` before and marks it dirty after.
   static void UndoStep(std::string_view name, const Ref<EngineObject>& asset, const std::function<void()>& edit);
+  /// What an empty panel is for, wrapped to its width.
+  static void Explain(std::string_view text);
   /// The point of the stage below the main camera, at height 0; the middle of the stage without a main camera.
   static Vec3 InView(const StageEditor& editor);
 };

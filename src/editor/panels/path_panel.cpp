@@ -29,7 +29,9 @@ constexpr const char* TypeName(StagePathTarget::PathType type) {
 
 void DrawPaths(StageEditor& editor) {
   const Ref<StagePathTargetAsset> paths = editor.stage_path_asset();
-  if (!paths || !editor.GetSceneData()) return;
+  if (!paths || !editor.GetSceneData()) {
+    return EditorPanels::Explain("Patrol and travel routes of the stage, once a stage is open.");
+  }
   Gui::Toggle("Show the selected path", editor.DrawStagePath);
   Gui::Row([&] {
     for (const auto type :
@@ -48,6 +50,11 @@ void DrawPaths(StageEditor& editor) {
       editor.sel_stage_path_point = nullptr;
       editor.DrawStagePath = true;
     }
+  }
+  if (paths->path_list.empty()) {
+    EditorPanels::Explain(
+        "No paths yet. A path is a line of points on the ground that the stage's monsters patrol or travel: a loop, "
+        "a one-way route or one that turns back at its end.");
   }
   const Ref<StagePathTarget> path = editor.sel_stage_path;
   if (!path) return Gui::Label("Add a path, then its points");

@@ -316,6 +316,30 @@ void Gui::Window(std::string_view title, Rect& area, const Body& body) {
   RunFlow(false, body);
 }
 
+void Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body) {
+  GuiContext& context = GuiContext::Current();
+  // While a button is held the user may be resizing it, and the library's own size stands.
+  const ImGuiCond when = ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCond_Appearing : ImGuiCond_Always;
+  ImGui::SetNextWindowPos(ToIm(area.Min() * context.scale), when);
+  if (open) ImGui::SetNextWindowSize(ToIm(area.Size() * context.scale), when);
+  ImGui::SetNextWindowCollapsed(!open, ImGuiCond_Always);
+  ImGui::PushFont(context.FontFor(GuiStyle().fontSize, title));
+  const bool shown = ImGui::Begin(fmt::format("{}##panel", title).c_str(), nullptr,
+                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+  const ScopeExit end([] {
+    ImGui::End();
+    ImGui::PopFont();
+  });
+  open = !ImGui::IsWindowCollapsed();
+  const Vec2 corner = FromIm(ImGui::GetWindowPos());
+  const Vec2 size = FromIm(ImGui::GetWindowSize());
+  area = Rect::FromMinMax(corner / context.scale, (corner + size) / context.scale);
+  if (!shown || !open) return;
+  ImGui::PushClipRect(ToIm(corner), ToIm(corner + size), false);
+  const ScopeExit unclip([] { ImGui::PopClipRect(); });
+  RunFlow(false, body);
+}
+
 Vec2 Gui::Measure(std::string_view text, const GuiStyle& style, float width) {
   return GuiText(text, style, width * Scale()).Size() / Scale();
 }

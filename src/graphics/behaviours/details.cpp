@@ -101,6 +101,7 @@ struct MBParticleScaler final : Component {
     for (const auto& emitter : GetSceneObject()->GetComponentsInChildren<ParticleEmitter>(true)) Fit(*emitter);
   }
 
+  // The local scale is left as it is: this engine takes the new values without a nudge of the scale to notice them.
   void Fit(ParticleEmitter& emitter) {
     const float scale = emitter.GetTransform()->LossyScale().x;
     const float damped = std::atan(scale) * 4 / kPi;

@@ -126,6 +126,7 @@ void CharacterSceneBloom::Final() {
 }
 
 void MBCharacterSceneBloom::OnImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) {
+  // The camera shows the destination, so without a material the picture passes unchanged rather than lost.
   if (!material) return Draw::Blit(source, destination);
   SetBloomLook(*material, Threshold, LowAngle, HighAngle, BloomIntensity);
   DrawBloom(*material, true, source, destination);
@@ -209,12 +210,13 @@ bool ScreenDisturbance::Render(Picture source, Picture destination) {
 
 bool UIBackgroundEffect::Render(Picture source, Picture destination) {
   if (Background) Draw::Blit(source, Background);
-  if (TargetTexture) {
+  if (TargetTexture && TargetTexture->Width() > 0 && TargetTexture->Height() > 0) {
     const BlurPair blur(SizeOf(*TargetTexture), TargetFormat::Default);
     Draw::Blit(source, *blur.a);
     for (int i = 0; i < loopCount; ++i) BlurThrough(*material, 0, *blur.a, *blur.b);
     Draw::Blit(*blur.a, TargetTexture);
   }
+  // The chain goes on from the destination as if it were drawn; the copy keeps the picture it would otherwise lose.
   Draw::Blit(source, destination);
   return true;
 }

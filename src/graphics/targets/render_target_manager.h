@@ -41,6 +41,7 @@ class RenderTargetManager final : public SingletonComponent<RenderTargetManager>
   void OnSingletonRelease() override { DestroyRenderTextures(); }
 
   std::vector<Ref<RenderTexture>> _unuseList, _usingList;
+  // Each camera with effects keeps its own control, so destroying one camera never takes another's object along.
   std::vector<Handle<SceneCamera>> _effectControls;
 };
 

@@ -293,6 +293,7 @@ ChunkRange ChunkedNavigation::GetChunkRange(std::span<const LayerWay> ways) cons
 CellPath ChunkedNavigation::FindPathStep2(const Ref<PathHandle>& handle) {
   if (!handle || !handle->NeedSearch()) return std::nullopt;
   const std::span rest = std::span(*handle->layerWay).subspan(handle->curLayerIndex);
+  // A step count below 1 from a script would never move the handle on, and a whole search would never end.
   const std::span ways = rest.first(Clamp<int64_t>(STEP_LAYER_COUNT, 1, std::ssize(rest)));
   handle->curLayerIndex += ways.size();
   const ChunkRange range = GetChunkRange(ways);

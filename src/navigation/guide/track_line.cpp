@@ -318,6 +318,7 @@ void TrackLine::ChangeSphereBlock(bool isAdd, float x, float, float z, float rad
 
 void TrackLine::AddSphereBlock(int64_t id, float x, float y, float z, float radius) {
   if (!(radius > 0)) return;
+  // A known id moves its block: keeping the first values would leave the new circle blocked for good.
   if (const auto known = _allBlockData.find(id); known != _allBlockData.end()) {
     const std::array<float, 4> old = known->second;
     _allBlockData.erase(known);
@@ -329,6 +330,7 @@ void TrackLine::AddSphereBlock(int64_t id, float x, float y, float z, float radi
 
 void TrackLine::RemoveSphereBlock(int64_t id) {
   const auto known = _allBlockData.find(id);
+  // Forgotten once removed, so that a second removal cannot unblock what another blocker holds.
   if (known == _allBlockData.end()) return;
   const std::array<float, 4> block = known->second;
   _allBlockData.erase(known);

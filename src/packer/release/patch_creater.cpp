@@ -38,6 +38,7 @@ std::string PatchCreater::CreatePatchFile(int32_t from, int32_t to, const std::s
   const PatchInfo list = CreateFromDirDiff(files::Join(_source, std::to_string(from)), newer, from, to);
   const std::string json = JsonUtil::ToJson(list);
   if (json.empty()) Fail<FormatFailure>("The patch list cannot be formed");
+  // Written straight under its final name, without a work folder to copy into, zip and move: the same archive.
   ZipWriter package(files::Join(_target, patch_file_name));
   for (const PatchInfo::Item& item : list.data) {
     package.Add(item.name, files::Read(files::Join(newer, item.path)), kCompressionLevel);

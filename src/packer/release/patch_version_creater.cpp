@@ -67,12 +67,13 @@ void PatchVersionCreater::MergePatchVersion(const PatchVersion& app_pv, PatchVer
   if (const PatchPoint* app = app_pv.GetAppPoint(); app && patch_pv.GetAppPoint()) patch_pv.SetAppPoint(*app);
 }
 
-void PatchVersionCreater::AddAndroidPoints(PatchVersion& file, std::string_view bundleID) const {
+void PatchVersionCreater::AddAndroidPoints(PatchVersion& file, std::string_view bundleID, bool deployLayout) const {
   AddFile(file, PointType::App, kAny, _app_res_version, GetAppFullPath());
   for (const char* kind : kObbKinds) {
     const std::string path = files::Join(GetRootPath(), PatchVersion::GenObbFilePath(kind, _app_res_version, bundleID));
     Log::Info("TryGetObbFileInfo:{}", path);
     if (!files::IsFile(path)) continue;
+    if (deployLayout) Log::Info("obb file info:{}", path);
     AddFile(file, PointType::Obb, kAny, _app_res_version, path, kind);
     Log::Info("添加obb信息：{}", path);
   }
@@ -154,7 +155,7 @@ void PatchVersionCreater::DeplayPatch(const DeployTarget& target, int32_t res_ve
     AddPatch(file, resource_root, last_res_version, res_version, files::Join(files::Parent(path), name));
     if (remove_jump_point) file.RemoveJumpPoints();
   } else if (target.platform == "aos") {
-    creater.AddAndroidPoints(file, bundleID);
+    creater.AddAndroidPoints(file, bundleID, true);
   } else if (target.platform == "ios") {
     file.AddPatchPoint(PointType::App, kAny, res_version, 0, "", fmt::format("https://example.com/#{}", res_version));
   } else {

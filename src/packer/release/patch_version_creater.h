@@ -59,8 +59,9 @@ class PatchVersionCreater {
 
  private:
   std::string VersionFile(int32_t version) const;
-  /// The points of the application package and of those of its expansion files that exist.
-  void AddAndroidPoints(PatchVersion& file, std::string_view bundleID) const;
+  /// The points of the application package and of those of its expansion files that exist; `deployLayout` also
+  /// logs each expansion file found, as the second layout does.
+  void AddAndroidPoints(PatchVersion& file, std::string_view bundleID, bool deployLayout = false) const;
   /// Saves `source`, as changed by `change`, as the target's version file.
   template <class Change>
   bool Rewrite(const std::string& source, std::string_view whenMissing, Change change) const;

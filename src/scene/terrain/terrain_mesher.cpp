@@ -143,6 +143,7 @@ class TerrainMesher::HeightAndHoleCache {
 TerrainMesher::TerrainMesher(const SceneData& stage, int nodeID) : _stage(stage), _cellSize(stage.Data().CellSize) {
   const NodePlace place = stage.IDToXZD(nodeID);
   const int nodeLod = stage.Data().Depth - place.depth;
+  // Scripts may set a positive bias; a build cell is never wider than the node.
   _lod = Clamp(nodeLod + SceneConfig::terrainLodBias, 0, nodeLod);
   _span = stage.Data().PatchSize << nodeLod;
   _firstCell = Vec2i(place.x, place.z) * _span;
@@ -156,6 +157,7 @@ Vec4 TerrainMesher::GetTopTangent(int rot) {
 
 TerrainMesher::HeightAndHoleCache TerrainMesher::Quadrant(int index) const {
   const Vec2i half(index & 1, index >> 1);
+  // The second half ends at the node's edge, so a node of an odd span keeps its last row and column.
   const Vec2i from = _firstCell + half * _span / 2;
   const Vec2i to = glm::min(_firstCell + (half + 1) * _span / 2, Vec2i(_stage.Data().xCount, _stage.Data().zCount));
   return {_stage, from >> _lod, to >> _lod, _lod};
@@ -393,6 +395,7 @@ void TerrainMesher::FillSideVertex(const SideMerge& sm, MeshData& mesh, int quad
   AddWallBand(sm, 0, below, tile, {foot, foot + below * 0.5f * tile.w}, mesh, quadrant);
 }
 
+// Corners are kept in stage cells: half a world unit each with the usual 2-unit cells, and right for any width.
 MeshPosData TerrainMesher::ToRecord(Vec2i cell, float h, int rot, Vec2i count, int cubeIndex, int stepCount) {
   const auto byte = [](int value) {
     if (value < 0 || value > UINT8_MAX) Log::Error("TerrainMesher: the value {} does not fit a terrain record", value);

@@ -18,12 +18,13 @@ struct FieldRow {
   reflect::detail::FieldPlace field;
   std::string_view key = {};
   std::optional<DataAttribute> panel = {};
+  reflect::Marks marks = reflect::kNoMarks;
 };
 
 template <class T>
 reflect::ClassBuilder<T> AddFields(reflect::ClassBuilder<T> type, std::initializer_list<FieldRow> rows) {
   for (const FieldRow& row : rows) {
-    type.Field(row.name, row.field);
+    type.Field(row.name, row.field, row.marks);
     if (!row.key.empty()) type.Attribute(DataKey{row.key});
     if (row.panel) type.Attribute(*row.panel);
   }

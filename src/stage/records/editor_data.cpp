@@ -108,14 +108,16 @@ void DescribeEditorData(reflect::Registry& types) {
                                                        {"fromID", &Identity::EditorDataFromID},
                                                        {"dataID", &Identity::EditorDataDataID}});
   using T = EditorData;
-  AddFields(types.Class<T>("EditorData"), {{"baseData", &T::baseData},
-                                           {"pos", &T::_pos, T::str_POS},
-                                           {"scale", &T::_scale, T::str_SCALE},
-                                           {"rot", &T::_rot, T::str_ROT},
-                                           {"size", &T::_size, T::str_SIZE},
-                                           {"dir", &T::_dir},
-                                           {"nodeID", &T::_nodeID, T::str_NODEID},
-                                           {"lodBias", &T::_lodBias, T::str_LOD},
+  // Scripts only read identity and placement: C++ changes them through `SetData`, which runs the hooks and sets `dir`.
+  constexpr auto kRead = reflect::kReadOnly;
+  AddFields(types.Class<T>("EditorData"), {{"baseData", &T::baseData, {}, {}, kRead},
+                                           {"pos", &T::_pos, T::str_POS, {}, kRead},
+                                           {"scale", &T::_scale, T::str_SCALE, {}, kRead},
+                                           {"rot", &T::_rot, T::str_ROT, {}, kRead},
+                                           {"size", &T::_size, T::str_SIZE, {}, kRead},
+                                           {"dir", &T::_dir, {}, {}, kRead},
+                                           {"nodeID", &T::_nodeID, T::str_NODEID, {}, kRead},
+                                           {"lodBias", &T::_lodBias, T::str_LOD, {}, kRead},
                                            {"canEditor", &T::canEditor}})
       .BeforeSave(&T::OnBeforeSerialize)
       .AfterLoad(&T::OnAfterDeserialize);

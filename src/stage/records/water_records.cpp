@@ -39,8 +39,29 @@ void WaterBlock::SetWaterBlock(int index, uint8_t value) {
 
 void WaterBlock::Update() {
   if (!updateDic) return;
-  _water_block_index = Lookup().Keys();
-  _water_block_height = Lookup().Values();
+  _water_block_index.clear();
+  _water_block_height.clear();
+  for (const auto& [cell, value] : Lookup()) {
+    if (value == 0) continue;
+    _water_block_index.push_back(cell);
+    _water_block_height.push_back(value);
+  }
+}
+
+void WaterBlock::FinishCopy(Copying) {
+  const std::optional<OrderedMap<int, uint8_t>> lookup = std::exchange(_water_block_dic, OrderedMap<int, uint8_t>());
+  const std::vector<int> index = std::exchange(_water_block_index, {});
+  const std::vector<uint8_t> height = std::exchange(_water_block_height, {});
+  const bool edited = std::exchange(updateDic, false);
+  if (edited && lookup) {
+    for (const auto& [cell, value] : *lookup) SetWaterBlock(cell, value);
+  } else if (!edited && !index.empty() && !height.empty()) {
+    for (size_t i = 0; i < std::min(index.size(), height.size()); ++i) SetWaterBlock(index[i], height[i]);
+  } else {
+    _water_block_dic.reset();
+    return;
+  }
+  Update();
 }
 
 void WaterAsset::ExportData() {

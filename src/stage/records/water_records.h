@@ -62,7 +62,8 @@ class WaterBlock : public StageRecord<WaterBlock> {
   void SetWaterBlock(int index, uint8_t value);
   uint8_t GetWaterBlock(int index) { return Lookup().GetOr(index); }
   void Update();
-  void FinishCopy(Copying) { Update(); }
+  /// Rebuilds what was assigned from the source: from its lookup once it was edited, else from its stored arrays.
+  void FinishCopy(Copying);
 
  private:
   friend void DescribeWaterRecords(reflect::Registry& types);

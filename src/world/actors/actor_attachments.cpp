@@ -75,6 +75,7 @@ Ref<Model> Actor::AddParentModel(Name path, int64_t id, int type, float modelSca
     MarkSoundOwner(*_parentModel);
     if (IsModelLoaded()) PlaceParentModel();
   });
+  // A mount that failed half way is put back in the pool, not handed out half set up.
   if (!isAdded) DelParentModel();
   return _parentModel;
 }
@@ -120,6 +121,7 @@ bool Actor::AddChildModel(Name path, Name boneName, int& modelIndex, const std::
     MarkSoundOwner(*child.model);
     if (IsModelLoaded()) AttachToBone(child);
   });
+  // A child that failed half way is put back in the pool rather than left hanging with no index.
   if (!isAdded) {
     if (child.model) Guarded([&] { DestroyModel(*child.model); });
     return false;

@@ -22,7 +22,7 @@ std::string NodeName(const IActor& actor) {
 std::string ModelLabel(int model_index) {
   if (model_index == IActor::kMainModel) return "MainModel";
   if (model_index == IActor::kParentModel) return "ParentModel";
-  return model_index > 0 ? fmt::format("ChildModel:{}", model_index - 1) : std::string();
+  return model_index > 0 ? fmt::format("ChildModel:{}", model_index - 1) : std::string("ChildModel:");
 }
 
 /// Gives `bone` the pitch and roll of `mount` and leaves its heading.

@@ -21,6 +21,7 @@ Character::Character() : _controller(ProtectedInstance()->GetOrAddComponent<Char
 }
 
 void Character::_DoDispose() {
+  // The pooled node goes on to other entities, which must find neither a rigid body nor a disabled controller.
   SetRigidbodyEnable(false);
   _controller = nullptr;
   Actor::_DoDispose();

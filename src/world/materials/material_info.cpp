@@ -98,7 +98,7 @@ void MaterialInfo::TakeTemplate() {
 void MaterialInfo::OnMatTemleteLoaded(const Ref<Material>& loaded) {
   if (!loaded) return Console::Warning::WriteLine("MaterialInfo::OnMatTemleteLoaded faild");
   m_MatTemplete = loaded;
-  if (!_mRenderController || _mRenderController->OriginMaterials().empty()) {
+  if (!_mRenderController || !_mRenderController->HasOriginMaterials()) {
     return Log::Warning("MaterialInfo::Apply _mRenderController.OriginMaterials is null");
   }
   if (m_MatType > EMaterialType::Complete) return;

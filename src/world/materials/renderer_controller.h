@@ -58,6 +58,11 @@ class RendererController final : public Object {
   /// The renderer's materials as they were when they were first needed.
   const std::vector<Ref<Material>>& OriginMaterials();
   int OriginMaterialCount() const { return static_cast<int>(m_OriginMaterials.size()); }
+  /// Whether the origin materials are captured, capturing them now if need be; an empty capture counts.
+  bool HasOriginMaterials() {
+    OriginMaterials();
+    return _hasOrigin;
+  }
   void ResetOrigionMaterial();
   /// The renderer's own copy of its first material, which then also is what a revert goes back to.
   Ref<Material> OwnMaterial();
@@ -98,6 +103,7 @@ class RendererController final : public Object {
   std::vector<Ref<Material>> CombineLayers();
   void ApplyMaterials(std::vector<Ref<Material>> materials);
   void SetKeyword(std::string_view key, bool enabled);
+  /// Layers or property values, which a batch cannot draw: showing the renderer or reverting keeps it unbatched then.
   bool HasOwnLook() const;
 
   void InitDMHandle();

@@ -177,6 +177,7 @@ void Model::PlayQueuedAction(Name action, float speed, float fadeLength, float s
 void Model::_TickQueuedActions(float deltaTime) {
   for (const auto& entry : _queuedActions) {
     const Ref<QueuedAction> queue = entry.second;
+    // A drained queue is passed over, not taken as the end of the walk, so it holds up no other layer.
     if (queue->QueuedActions.empty() || !queue->CurrentActionTimer.Increase(deltaTime)) continue;
     const ActionData next = queue->QueuedActions.PopFront();
     const bool plays = PlayAction(next.Action, next.Speed, next.FadeLength, next.StartTime, next.PlaySFX, next.SynType,

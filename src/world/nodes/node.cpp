@@ -151,7 +151,8 @@ Quat Node::GetRotation(Space space) const {
 
 void Node::SetRotation(Quat rotation, Space space) {
   if (!_transform) return;
-  space == Space::World ? _transform->SetRotation(rotation) : _transform->SetLocalRotation(rotation);
+  GuardedWithScriptTrace(
+      [&] { space == Space::World ? _transform->SetRotation(rotation) : _transform->SetLocalRotation(rotation); });
 }
 
 void Node::SetRotation(Vec3 dir, Vec3 up) {
@@ -175,9 +176,11 @@ void Node::SetScale(float scale) {
 
 void Node::SetScale(Vec3 scale, Space space) {
   if (!_transform || !IsPositive(scale)) return;
-  const Handle<Transform> parent = _transform->Parent();
-  const Vec3 inherited = space == Space::World && parent ? parent->LossyScale() : kOne;
-  if (IsPositive(inherited)) _transform->SetLocalScale(scale / inherited);
+  GuardedWithScriptTrace([&] {
+    const Handle<Transform> parent = _transform->Parent();
+    const Vec3 inherited = space == Space::World && parent ? parent->LossyScale() : kOne;
+    if (IsPositive(inherited)) _transform->SetLocalScale(scale / inherited);
+  });
 }
 
 void Node::SetParent(const Handle<Transform>& parent, bool worldPositionStays) {

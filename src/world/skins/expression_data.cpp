@@ -17,6 +17,7 @@ bool ExpressionLoadData::TakeFinished() {
   if (!request || !request->IsLoaded()) return false;
   const Ref<ResourceRequestGroup2> finished = std::exchange(request, nullptr);
   const ResourceRequestGroup2::RequestList& loads = *finished->Requests();
+  // A finished group with no request (no loader serves the path) is a failed load, not one that never ends.
   anyAsset = loads.empty() ? nullptr : loads.front()->ToAnyAsset();
   finished->Dispose();
   if (!anyAsset) Log::Error("Load expression texture failde {0}", path);

@@ -124,6 +124,7 @@ void Skin::UnloadTexture(int materialIndex) {
 
 void Skin::_ReApplyExpressionCache() {
   for (const auto& [slot, wanted] : preparedExpressionData) SetExpression(wanted.path, slot, wanted.value);
+  // A texture that finished while the instance was loading is shown now, or the face would stay without it.
   for (const auto& [slot, load] : expressionResourceDatas) ShowTexture(slot, load);
 }
 

@@ -56,6 +56,7 @@ void TemplateExpression::Apply(int materialIndex, const ExpressionLoadData& load
 void TemplateExpression::Release() {
   if (_material) {
     for (const auto& [offset, value] : _oriExpressValues) _material->SetVector(offset, value);
+    // The renderer gets its first material back, rather than keep a destroyed copy and draw nothing.
     if (_expressRenderer && _expressRenderer->SharedMaterial() == _material) {
       _expressRenderer->SetSharedMaterial(_sharedMaterial);
     }

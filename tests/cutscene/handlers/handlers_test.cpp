@@ -618,10 +618,11 @@ TEST_F(CutsceneHandlers, SmallHandlersReachTheScriptsTheNameBoardsAndTheGrass) {
   // The handlers keep the order of the binding table: the UI's localisation comes after the name boards.
   std::vector<std::type_index> kinds;
   for (const auto& handler : Plain()) kinds.emplace_back(typeid(*handler.Get()));
-  EXPECT_EQ(kinds, (std::vector<std::type_index>{typeid(ShapeTriggerCinemaBehaviour), typeid(CinemaAudioBehaviour),
-                                                 typeid(CinemaLogicJumpBehaviour), typeid(KeyFramePlayAnimBehaviour),
-                                                 typeid(CinemaShakeGrassBehaviour), typeid(NameBoardBehaviour),
-                                                 typeid(CinemaUII18NBehaviour), typeid(CinemaPostEffectBehaviour)}));
+  EXPECT_EQ(kinds,
+            (std::vector<std::type_index>{
+                typeid(ShapeTriggerCinemaBehaviour), typeid(CinemaAudioBehaviour), typeid(CinemaLogicJumpBehaviour),
+                typeid(KeyFramePlayAnimBehaviour), typeid(CinemaShakeGrassBehaviour), typeid(NameBoardBehaviour),
+                typeid(CinemaUII18NBehaviour), typeid(CinemaPostEffectBehaviour), typeid(PreloadResourceBehaviour)}));
 
   // Logic jumps: a method for each watched type, none for accepted tasks, and no cancel for the instant checks.
   LogicJumpController& jumps = On<LogicJumpController>();

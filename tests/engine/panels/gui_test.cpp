@@ -80,6 +80,27 @@ TEST_F(GuiTest, ChineseTextIsDrawnInItsTagsColourAndClippedByItsGroup) {
   EXPECT_EQ(CountPixels({60, 132, 100, 60}, kWhite), 0);
 }
 
+TEST_F(GuiTest, WrappedTextBreaksBetweenWordsAndALongWordWhereItOverflows) {
+  Vec2 sizes[6];
+  Show([&] {
+    const GuiStyle wrapping{.wraps = true};
+    const float oneWord = Gui::Measure("alpha").x;
+    sizes[0] = Gui::Measure("alpha");
+    sizes[1] = Gui::Measure("alpha beta", wrapping, oneWord + Gui::Measure("be").x);
+    sizes[2] = Gui::Measure("beta");
+    sizes[3] = Gui::Measure("alphabetagamma", wrapping, oneWord);
+    sizes[4] = Gui::Measure("国国国国", wrapping, Gui::Measure("国国").x + 1);
+    sizes[5] = Gui::Measure("alpha  beta", wrapping, oneWord + 1);
+  });
+  const float line = sizes[0].y;
+  // The second word moves whole, and the first line's width leaves out the space that ended it.
+  EXPECT_EQ(sizes[1], Vec2(sizes[0].x, 2 * line));
+  EXPECT_EQ(sizes[5], Vec2(sizes[0].x, 2 * line));
+  EXPECT_LE(sizes[3].x, sizes[0].x);
+  EXPECT_GE(sizes[3].y, 3 * line);
+  EXPECT_EQ(sizes[4].y, 2 * line);
+}
+
 TEST_F(GuiTest, AFailureInsideNestedScopesLeavesTheNextPanelWhole) {
   Rect area{0, 0, 100, 100};
   Show([&] { Gui::Window("Broken", area, [] { Gui::Row([] { Fail("broken panel"); }); }); });

@@ -154,6 +154,8 @@ TEST_F(ActorTest, ASynchronisedModelFollowsUntilItsActorIsGone) {
   slave->LoadModel(kHero);
   leader->AddSyncModelBone("zk_hit", slave, 3, "zk_center");
   EXPECT_EQ(log.TakeErrors("has not model \"ChildModel:2\""), 1);
+  leader->AddSyncModelBone("zk_hit", slave, -2, "zk_center");
+  EXPECT_EQ(log.TakeErrors("has not model \"ChildModel:\"\n"), 1);
 
   leader->AddSyncModelBone("zk_hit", slave, 0, "zk_center");
   leader->SetRotationSign(-5);

@@ -60,14 +60,17 @@ TEST_F(Materials, APartialRevertKeepsTheOtherLayers) {
   }
 }
 
-TEST_F(Materials, ARendererWithoutMaterialsTakesNoLayer) {
+TEST_F(Materials, ARendererWithoutMaterialsShowsItsLayersWithNothingCarriedOver) {
   const Ref<Model> hero = Loaded(kHero);
   const Handle<Renderer> body = FirstRenderer(*hero);
   body->SetSharedMaterials({});
   hero->SetMaterial("a.mat", -1, Attach);
+  hero->SetMaterial("b.mat", -1, Main);
   Settle();
+  EXPECT_EQ(Marks(*hero), (std::vector{2, 1}));
+  EXPECT_FALSE(log.Contains("OriginMaterials is null"));
+  hero->RevertMaterial(RevertType::All);
   EXPECT_TRUE(body->SharedMaterials().empty());
-  EXPECT_TRUE(log.Contains("MaterialInfo::Apply _mRenderController.OriginMaterials is null"));
 }
 
 TEST_F(Materials, AMarkedMaterialRefusesLayers) {

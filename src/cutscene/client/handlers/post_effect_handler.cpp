@@ -240,7 +240,8 @@ void CinemaPostEffectBehaviour::OnUpdateEffectParams(int /*enableMask*/, int /*d
 void CinemaPostEffectBehaviour::_OnReset() {
   if (!_controller || !_postEffectQueue) return;
   if (_cachedEffectParams.empty()) {
-    // The game's bloom was off at play start: only what this handler began is ended, once.
+    // The game's bloom was off at play start: what this handler began is ended, once, so that no effect outlives
+    // the cutscene with nobody left to end it.
     for (const Ref<quorvel::PostEffect>& effect : std::exchange(_startingEffectList, {})) {
       _postEffectQueue->EndEffect(effect);
     }
@@ -263,6 +264,7 @@ void CinemaPostEffectBehaviour::_OnReset() {
   }
   _cachedEffectParams = {};
   const std::string owner = _controller->GetSceneObject() ? _controller->GetSceneObject()->Name() : std::string();
+  // The list is emptied, so that a later play and reset cannot end the same effects once more.
   for (const Ref<quorvel::PostEffect>& effect : std::exchange(_startingEffectList, {})) {
     // The message has always shown a literal 0 where the effect's name was meant; log readers match it so.
     Console::Warning::WriteLine("surplus post effect[0] in cinema actor[{0}]", owner);

@@ -552,6 +552,7 @@ void Controller::_InstallAnimTemplate() {
 }
 
 void Controller::_TakeBackAnimTemplate() {
+  // A model that is its own template had nothing installed, and taking back would strip the template's clips.
   if (!_targetAnim || _targetAnim == _animTemplate) return;
   ClipPlayer& model = *_targetAnim;
   model.defaultClip = nullptr;

@@ -160,6 +160,11 @@ std::string AnimCameraShakeController::Event::ToString() const {
       xShakeCount, yShakeCount);
 }
 
+int32_t AnimCameraShakeController::Event::GetHashCode() const {
+  return ValueHash(enable) ^ ValueHash(static_cast<int32_t>(shakeEaseType)) ^ ValueHash(xAmplitude) ^
+         ValueHash(yAmplitude) ^ ValueHash(xShakeCount) ^ ValueHash(yShakeCount);
+}
+
 void AnimCameraShakeController::SetSetCameraShake(const Event& value) {
   if (value.enable && OnSetCameraShake)
     OnSetCameraShake.Raise(value.shakeEaseType, value.timeduration, value.xAmplitude, value.yAmplitude,
@@ -170,6 +175,10 @@ void AnimCameraShakeController::SetSetCameraShake(const Event& value) {
 bool CameraShakeShake::Event::operator==(const Event& other) const {
   return enable == other.enable && frequency == other.frequency && amplitude == other.amplitude &&
          zSwith == other.zSwith && percentage == other.percentage;
+}
+
+int32_t CameraShakeShake::Event::GetHashCode() const {
+  return ValueHash(enable) ^ ValueHash(frequency) ^ ValueHash(amplitude) ^ ValueHash(zSwith);
 }
 
 std::string CameraShakeShake::Event::ToString() const {

@@ -29,6 +29,8 @@ class AnimCameraShakeController : public MBCinemaEventBehaviour {
     }
     bool operator==(const Event&) const = default;
     std::string ToString() const;
+    /// Leaves the duration out, which equal events share all the same.
+    int32_t GetHashCode() const;
 
     ShakeEaseType shakeEaseType = ShakeEaseType::Constant;
     /// Seconds.
@@ -75,9 +77,11 @@ class ICinemaCameraShakeShakeAdapter {
 class CameraShakeShake : public MBCinemaBehaviour {
  public:
   struct Param : EnableParam {};
+  /// Compared and hashed without its curve.
   struct Event : Param {
     bool operator==(const Event& other) const;
     std::string ToString() const;
+    int32_t GetHashCode() const;
 
     float frequency = 20;
     float amplitude = 0.1f;

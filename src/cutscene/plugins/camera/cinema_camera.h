@@ -27,6 +27,7 @@ class ICinemaCameraHandler {
 };
 
 /// The gyroscope settings as a keyed value: enabled, landscape, filter factor, minimum and maximum angles.
+// No hash: nothing keys by it, and one over the angles could not agree with their approximate equality.
 struct CinemaCameraGyroInfoValue : DeviceGyroInfo {
   void OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/);
   void OnWrite(ByteWriter& writer) const;

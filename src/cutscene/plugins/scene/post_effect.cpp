@@ -1,5 +1,6 @@
 #include "cutscene/plugins/scene/post_effect.h"
 
+#include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
 #include "engine/render/assets/material.h"
@@ -349,6 +350,9 @@ void Controller::SetColor(int bit, std::string_view propName, Color value) {
 void Controller::_OnAwake() {
   if (_postEffectDatas[0]) return;
   for (int bit = 0; bit < Bit::Max; ++bit) _postEffectDatas[bit] = Data::New(bit);
+  Handle<MBPreloadResources> preload = GetComponent<MBPreloadResources>();
+  if (!preload) preload = GetSceneObject()->AddComponent<MBPreloadResources>();
+  preload->Preload({Data::MaterialPaths().begin(), Data::MaterialPaths().end()});
 }
 
 void Controller::_OnUpdate() {

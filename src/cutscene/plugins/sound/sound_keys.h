@@ -44,6 +44,7 @@ class SoundController : public MBCinemaEventBehaviour {
   quorvel::Event<SoundController&, const std::string&, const std::string&> OnSwtichesChange;
   quorvel::Event<SoundController&, const std::string&, double> OnRtpcChange;
 
+  // The values are held by copy: no script reaches them and nothing edits one in place, so sharing shows nowhere.
   const Event& BGM() const { return _bgMusic; }
   void SetBGM(const Event& value);
   const Event& PostEvent() const { return _postEvent; }

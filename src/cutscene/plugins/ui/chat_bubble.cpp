@@ -42,7 +42,7 @@ struct ChatBubbleSubPlugin : ICinemaPlugin {
         {Id::PARAM_CHAT_BUBBLE_SHOW_TEXT, Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleShowText", "显示泡泡文字"},
         [](Object* component) {
           const Controller* controller = ComponentAs<Controller>(component);
-          return controller ? reflect::Value(controller->ChatBubbleShowText().ToString()) : reflect::Value();
+          return controller ? reflect::Value(controller->ChatBubbleShowText()) : reflect::Value();
         },
         [] { return MakeRef<ChatBubbleShowTextTrackNode>(); });
     PluginMaker().RegParamData(Id::PARAM_CHAT_BUBBLE_SHOW_TEXT, [] { return MakeRef<ChatBubbleShowTextParamData>(); });

@@ -20,6 +20,7 @@ class NameBoardController : public MBCinemaEventBehaviour {
   struct string2Param : StringParam {
     auto Fields() { return std::tie(enable, stringParam, stringParam2); }
     bool operator==(const string2Param&) const = default;
+    int32_t GetHashCode() const { return StringParam::GetHashCode() ^ ValueHash(stringParam2); }
     std::string ToString() const { return fmt::format("[Event]({},{})", enable ? "True" : "False", stringParam2); }
 
     std::string stringParam2;
@@ -27,6 +28,7 @@ class NameBoardController : public MBCinemaEventBehaviour {
   struct AnchorModeParam : EnableParam {
     auto Fields() { return std::tie(enable, anchorMode); }
     bool operator==(const AnchorModeParam&) const = default;
+    int32_t GetHashCode() const { return ValueHash(enable) ^ ValueHash(static_cast<int32_t>(anchorMode)); }
     std::string ToString() const;
 
     NameBoardAnchorMode anchorMode = NameBoardAnchorMode::RIGHT_DOWN;

@@ -51,9 +51,8 @@ struct UIFollowSubPlugin : ICinemaPlugin {
         reflect::TypeOf<Controller>(), UIFollowMethodInfo,
         [](Object* component) {
           const Controller* controller = ComponentAs<Controller>(component);
-          return controller && controller->UIFollowShowContent()
-                     ? reflect::Value(controller->UIFollowShowContent()->ToString())
-                     : reflect::Value();
+          return controller && controller->UIFollowShowContent() ? reflect::Value(*controller->UIFollowShowContent())
+                                                                 : reflect::Value();
         },
         [] { return MakeRef<UIFollowTrackNode>(); });
     PluginMaker().RegParamData(Id::PARAM_UI_FOLLOW, [] { return MakeRef<UIFollowParamData>(); });
@@ -112,6 +111,11 @@ std::string UIFollowI18NHelper::GetUIFollowI18NStr(const std::string& key) {
   if (keyMapValue.Count() == 0) return key;
   const std::string* value = keyMapValue.Find(key);
   return value && !value->empty() ? *value : key;
+}
+
+int32_t Controller::Event::GetHashCode() const {
+  return ValueHash(enable) ^ ValueHash(titleName) ^ ValueHash(titleIconPath) ^ ValueHash(leagueName) ^
+         ValueHash(levelText) ^ ValueHash(playerName) ^ ValueHash(taskIconPath);
 }
 
 bool UIFollowParamData::Equals(const StreamDataBase& other) const {

@@ -34,6 +34,7 @@ class UIFollowController : public MBCinemaEventBehaviour {
  public:
   struct Event : ChatBubbleController::Param {
     bool operator==(const Event&) const = default;
+    int32_t GetHashCode() const;
     std::string ToString() const { return fmt::format("[Event]({},{})", enable ? "True" : "False", titleName); }
 
     std::string titleName;

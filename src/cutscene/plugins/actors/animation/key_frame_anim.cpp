@@ -37,6 +37,11 @@ std::string Controller::Event::ToString() const {
                      playMode == KeyFrameAnimPlayMode::LOAD ? "LOAD" : "INSTANT");
 }
 
+int32_t Controller::Event::GetHashCode() const {
+  return ValueHash(enable) ^ ValueHash(animPath) ^ ValueHash(static_cast<int32_t>(animType)) ^
+         ValueHash(static_cast<int32_t>(playMode));
+}
+
 void Controller::SetSetPlayAnim(const Event& value) {
   if (value.enable) {
     OnPlayKeyFrameAnim.Raise(value.animType, value.animPath);

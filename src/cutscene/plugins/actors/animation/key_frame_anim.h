@@ -17,6 +17,7 @@ class KeyFramePlayAnimController : public MBCinemaEventBehaviour {
     auto Fields() { return std::tie(enable, animType, animPath, playMode); }
     bool operator==(const Event&) const = default;
     std::string ToString() const;
+    int32_t GetHashCode() const;
 
     AnimType animType = AnimType::CAMERA;
     std::string animPath;

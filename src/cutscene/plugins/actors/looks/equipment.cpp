@@ -60,16 +60,36 @@ void PlayerEquipmentController::_ChangeEquip() {
 
 void MBPreloadResources::_OnAwake() {
   _FillPaths();
-  if (preloadResPathList.empty()) return;
+  _StartLoading();
+}
+
+void MBPreloadResources::Preload(std::vector<std::string> paths) {
+  if (!_isStarted) {
+    preloadResPathList = std::move(paths);
+    return _StartLoading();
+  }
+  std::erase(paths, std::string());
+  preloadResPathList.insert(preloadResPathList.end(), paths.begin(), paths.end());
+  _Load(paths);
+}
+
+void MBPreloadResources::_StartLoading() {
+  if (_isStarted || preloadResPathList.empty()) return;
+  _isStarted = true;
   _waitLoader = GetComponent<CinemaAssetLoader>();
   if (!_waitLoader) _waitLoader = GetSceneObject()->AddComponent<CinemaAssetLoader>();
   _waitLoader->SetIsDone(false);
-  const Ref<IResLoader> resLoader = CinemaUnit::resLoaderRT();
-  if (!resLoader) return;
+  if (!CinemaUnit::resLoaderRT()) return;
   // Empty paths go first, so that an answer given inside the call is counted against the final list.
   std::erase(preloadResPathList, std::string());
+  _Load(preloadResPathList);
+}
+
+void MBPreloadResources::_Load(const std::vector<std::string>& list) {
+  const Ref<IResLoader> resLoader = CinemaUnit::resLoaderRT();
+  if (!resLoader) return;
   const Weak<MBPreloadResources> self = this;
-  const std::vector<std::string> paths = preloadResPathList;
+  const std::vector<std::string> paths = list;
   for (size_t i = paths.size(); i-- > 0;) {
     resLoader->LoadAsync(paths[i], [self, resLoader](const Ref<IRes>& res) {
       // A load that arrives after the cutscene has ended is given back at once.

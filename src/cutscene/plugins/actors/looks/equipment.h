@@ -60,6 +60,9 @@ class PlayerEquipmentController : public MBCinemaBehaviour {
 class MBPreloadResources : public MBCinemaBehaviour {
  public:
   const std::vector<Ref<IRes>>& LoadedResList() const { return _loadedList; }
+  /// Makes `paths` the list and loads it, for a component that another fills once it is made; one that has started
+  /// loading already loads them as well.
+  void Preload(std::vector<std::string> paths);
 
   std::vector<std::string> preloadResPathList;
 
@@ -71,6 +74,8 @@ class MBPreloadResources : public MBCinemaBehaviour {
   virtual void _FillPaths() {}
 
  private:
+  void _StartLoading();
+  void _Load(const std::vector<std::string>& paths);
   void _OnLoaded(const Ref<IRes>& res);
   void _Release();
 
@@ -79,6 +84,7 @@ class MBPreloadResources : public MBCinemaBehaviour {
   float _timer = 5;
   /// Loads that have not yet called back; they are given back as they arrive once the cutscene has ended.
   bool _isReleased = false;
+  bool _isStarted = false;
 };
 
 /// Preloads every resource of the avatar tables.

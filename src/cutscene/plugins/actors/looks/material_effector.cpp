@@ -58,6 +58,8 @@ void ClientMaterialEffector::OnWrite(ByteWriter& writer) const {
   WriteValue(writer, stop);
 }
 
+int32_t ClientMaterialEffector::GetHashCode() const { return ValueHash(name) ^ ValueHash(priority) ^ ValueHash(stop); }
+
 void Controller::SetTarget(const ClientTargetInfo& target) {
   if (target == _target) return;
   _target = target;

@@ -10,6 +10,7 @@ struct ClientMaterialEffector {
   void OnRead(ByteReader& reader, const CanSaveTest& canSave);
   void OnWrite(ByteWriter& writer) const;
   bool operator==(const ClientMaterialEffector&) const = default;
+  int32_t GetHashCode() const;
 
   /// A key of the effect templates.
   std::string name;

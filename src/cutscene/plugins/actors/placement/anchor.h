@@ -30,6 +30,7 @@ class CinemaAnchor : public MBCinemaBehaviour {
 };
 
 /// Where an actor is placed relative to a target; `mode` is its user's.
+// No hash: nothing keys by it, and one over `pos` could not agree with its approximate equality.
 struct AnchoredObject {
   void OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/);
   void OnWrite(ByteWriter& writer) const;

@@ -129,6 +129,7 @@ bool AttachActorTransition::TryGetFinalInfo(bool relative, Vec3 rootPos, Vec3 ro
   return true;
 }
 
+// A cutscene placed less than two levels deep takes its highest ancestor, rather than failing on a missing one.
 Handle<Transform> AttachActorTransition::_RealRoot() const {
   const Handle<Transform> root = cinemaUnit() ? cinemaUnit()->root() : nullptr;
   if (!root) return nullptr;

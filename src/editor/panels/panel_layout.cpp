@@ -1,0 +1,99 @@
+#include "editor/panels/panel_layout.h"
+
+#include <algorithm>
+
+#include "engine/base/failure.h"
+#include "engine/base/text/text.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view kSideNames[] = {"left", "right"};
+
+}  // namespace
+
+void PanelLayout::Add(Side side, std::string_view title) {
+  if (std::ranges::any_of(_panels, [&](const Panel& panel) { return panel.title == title; })) return;
+  const bool folded = std::ranges::find(_folded, title) != _folded.end();
+  _panels.push_back({.title = std::string(title), .side = side, .open = !folded, .placedOpen = !folded});
+}
+
+PanelLayout::Panel& PanelLayout::Find(std::string_view title) {
+  const auto found = std::ranges::find(_panels, title, &Panel::title);
+  if (found == _panels.end()) throw KeyFailure(fmt::format("There is no panel '{}'", title));
+  return *found;
+}
+
+Rect& PanelLayout::Area(std::string_view title) { return Find(title).area; }
+bool& PanelLayout::Open(std::string_view title) { return Find(title).open; }
+
+float PanelLayout::Clamped(float width) const {
+  const float widest = _screen.x * kWidest;
+  return std::clamp(width, std::min(kNarrowest, widest), widest);
+}
+
+void PanelLayout::Place(Vec2 screen) {
+  _screen = screen;
+  for (const Side side : {Side::Left, Side::Right}) {
+    // The width wanted stays as it is, for a larger screen later.
+    const float width = Clamped(Width(side));
+    int open = 0, folded = 0;
+    for (const Panel& panel : _panels) {
+      if (panel.side == side) ++(panel.open ? open : folded);
+    }
+    const float x = side == Side::Left ? 0 : screen.x - width;
+    const float share = open == 0 ? 0 : std::max(_titleHeight, (screen.y - folded * _titleHeight) / open);
+    float y = 0;
+    for (Panel& panel : _panels) {
+      if (panel.side != side) continue;
+      panel.area = {x, y, width, panel.open ? share : _titleHeight};
+      panel.placed = panel.area;
+      panel.placedOpen = panel.open;
+      y += panel.area.height;
+    }
+  }
+}
+
+bool PanelLayout::Follow(std::string_view title) {
+  Panel& panel = Find(title);
+  if (!panel.open && panel.area.height > 1) _titleHeight = panel.area.height;
+  bool changed = panel.open != panel.placedOpen;
+  if (panel.open && std::abs(panel.area.width - panel.placed.width) >= 1) {
+    SetWidth(panel.side, Clamped(panel.area.width));
+    changed = true;
+  }
+  return changed;
+}
+
+std::string PanelLayout::ToText() const {
+  std::string text;
+  for (const Side side : {Side::Left, Side::Right}) {
+    text += fmt::format("{} {}\n", kSideNames[static_cast<int>(side)], Width(side));
+  }
+  for (const Panel& panel : _panels) {
+    if (!panel.open) text += fmt::format("folded {}\n", panel.title);
+  }
+  return text;
+}
+
+void PanelLayout::FromText(std::string_view text) {
+  for (const std::string& raw : text::Split(text, '\n')) {
+    const std::string_view line = text::Trim(raw);
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, space), value = text::Trim(line.substr(space + 1));
+    for (const Side side : {Side::Left, Side::Right}) {
+      if (key != kSideNames[static_cast<int>(side)]) continue;
+      if (const std::optional<float> width = text::TryParse<float>(value); width && std::isfinite(*width)) {
+        SetWidth(side, std::clamp(*width, kNarrowest, kWidestKept));
+      }
+    }
+    if (key != "folded") continue;
+    _folded.emplace_back(value);
+    for (Panel& panel : _panels) {
+      if (panel.title == value) panel.open = panel.placedOpen = false;
+    }
+  }
+}
+
+}  // namespace quorvel

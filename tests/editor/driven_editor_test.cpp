@@ -1,0 +1,353 @@
+// The editor program in a real window under a virtual X server, driven by real input events: it picks a brush,
+// paints, undoes, redoes and saves, and its pictures are read back.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/failure.h"
+#include "engine/base/files.h"
+#include "engine/base/text/text.h"
+#include "engine/render/assets/bitmap.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::seconds;
+
+// On a loaded machine, or under the sanitizers, each step may take long; none waits longer than this.
+constexpr seconds kStartTime{600};
+constexpr seconds kStepTime{120};
+constexpr int kWidth = 1280, kHeight = 720;
+
+/// A program started with `arguments` and the environment plus `extra`, its output into `log`. One still running
+/// when this goes is stopped, and killed if it does not stop.
+class Process {
+ public:
+  Process(const std::vector<std::string>& arguments, const std::string& log, const std::vector<std::string>& extra = {},
+          int passedFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // Handed on as descriptor 3, which the child keeps.
+    if (passedFd >= 0) posix_spawn_file_actions_adddup2(&actions, passedFd, 3);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = extra;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string_view line(*entry);
+      const bool replaced = std::ranges::any_of(
+          extra, [&](const std::string& mine) { return line.starts_with(mine.substr(0, mine.find('=') + 1)); });
+      if (!replaced) environment.emplace_back(line);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int refused = posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (refused) Fail("{} cannot be started", arguments[0]);
+  }
+  Process(const Process&) = delete;
+  ~Process() {
+    if (_code) return;
+    kill(_pid, SIGTERM);
+    if (!Wait(seconds(20))) {
+      kill(_pid, SIGKILL);
+      waitpid(_pid, nullptr, 0);
+    }
+  }
+
+  /// Its exit code, once it has ended within `timeout`; a signal counts as 128 and its number.
+  std::optional<int> Wait(Clock::duration timeout) {
+    for (const auto due = Clock::now() + timeout; !_code; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+      int status = 0;
+      if (waitpid(_pid, &status, WNOHANG) == _pid) {
+        _code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      } else if (Clock::now() > due) {
+        break;
+      }
+    }
+    return _code;
+  }
+
+ private:
+  pid_t _pid = 0;
+  std::optional<int> _code;
+};
+
+/// Polls `ready` until it holds or `timeout` has passed.
+bool WaitFor(Clock::duration timeout, const std::function<bool()>& ready) {
+  for (const auto due = Clock::now() + timeout; Clock::now() < due;) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return ready();
+}
+
+/// An X dump of the whole screen (ZPixmap, 24 or 32 bits a pixel) as a picture, the bottom row first.
+Bitmap ReadXwd(const Bytes& file) {
+  const auto field = [&](size_t index) {
+    if ((index + 1) * 4 > file.size()) Fail("The screen dump is cut short");
+    const uint8_t* at = file.data() + index * 4;
+    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 | static_cast<uint32_t>(at[2]) << 8 |
+           at[3];
+  };
+  const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                 bitsPerPixel = field(11), rowSize = field(12), colors = field(19);
+  if (bitsPerPixel != 32 || width > 8192 || height > 8192) Fail("The screen dump is not of 32-bit pixels");
+  const size_t start = headerSize + static_cast<size_t>(colors) * 12;
+  if (start + static_cast<size_t>(rowSize) * height > file.size() || rowSize < width * 4) {
+    Fail("The screen dump is cut short");
+  }
+  Bitmap picture(static_cast<int>(width), static_cast<int>(height));
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* pixel = file.data() + start + y * rowSize + x * 4;
+      // Blue is the lowest byte of the pixel's value.
+      const bool lowFirst = byteOrder == 0;
+      const uint8_t blue = lowFirst ? pixel[0] : pixel[3], green = lowFirst ? pixel[1] : pixel[2],
+                    red = lowFirst ? pixel[2] : pixel[1];
+      picture.SetPixel(static_cast<int>(x), static_cast<int>(height - 1 - y), {red, green, blue, 255});
+    }
+  }
+  return picture;
+}
+
+/// The middle half of a picture: a quarter of its width and height in from each side.
+struct Middle {
+  int x0, y0, x1, y1;
+  explicit Middle(const Bitmap& picture)
+      : x0(picture.Width() / 4), y0(picture.Height() / 4), x1(picture.Width() * 3 / 4), y1(picture.Height() * 3 / 4) {}
+  int Count() const { return (x1 - x0) * (y1 - y0); }
+};
+
+/// The share of the middle's pixels in which a channel differs by more than a faint flicker; the stage is dim.
+float ChangedShare(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1;
+  const Middle middle(a);
+  int changed = 0;
+  for (int y = middle.y0; y < middle.y1; ++y) {
+    for (int x = middle.x0; x < middle.x1; ++x) {
+      const Color32 p = a.Pixel(x, y), q = b.Pixel(x, y);
+      const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      changed += most > 16;
+    }
+  }
+  return static_cast<float>(changed) / static_cast<float>(middle.Count());
+}
+
+/// The share of the middle's pixels that look like a panel: its near-black, grey background or its blue title bar.
+float PanelShare(const Bitmap& picture) {
+  const Middle middle(picture);
+  int panel = 0;
+  for (int y = middle.y0; y < middle.y1; ++y) {
+    for (int x = middle.x0; x < middle.x1; ++x) {
+      const Color32 p = picture.Pixel(x, y);
+      const bool grey = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 6 && p.r < 40;
+      const bool title = std::abs(p.r - 41) < 6 && std::abs(p.g - 74) < 6 && std::abs(p.b - 122) < 6;
+      panel += grey || title;
+    }
+  }
+  return static_cast<float>(panel) / static_cast<float>(middle.Count());
+}
+
+/// How many distinct colours, in steps of 16, the middle shows: a stage shows many, a flat panel few.
+int ColourCount(const Bitmap& picture) {
+  const Middle middle(picture);
+  std::vector<bool> seen(4096);
+  int count = 0;
+  for (int y = middle.y0; y < middle.y1; ++y) {
+    for (int x = middle.x0; x < middle.x1; ++x) {
+      const Color32 p = picture.Pixel(x, y);
+      const size_t key = static_cast<size_t>((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
+      if (!seen[key]) count += (seen[key] = true);
+    }
+  }
+  return count;
+}
+
+class DrivenEditorTest : public testing::Test {
+ public:
+  ~DrivenEditorTest() override {
+    _editor.reset();
+    _server.reset();
+  }
+
+  /// Starts the X server on a display that it finds free, and answers whether it came up.
+  bool StartServer() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    _server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
+                                             fmt::format("{}x{}x24", kWidth, kHeight), "-nolisten", "tcp"},
+                    folder.Path("xvfb.log"), std::vector<std::string>{}, ends[1]);
+    close(ends[1]);
+    std::string number;
+    pollfd waiting{ends[0], POLLIN, 0};
+    for (const auto due = Clock::now() + kStepTime; Clock::now() < due && !number.ends_with('\n');) {
+      if (poll(&waiting, 1, 1000) <= 0) continue;
+      char piece[16];
+      const ssize_t count = read(ends[0], piece, sizeof(piece));
+      if (count <= 0) break;
+      number.append(piece, static_cast<size_t>(count));
+    }
+    close(ends[0]);
+    if (!number.ends_with('\n')) return false;
+    _display = ":" + std::string(text::Trim(number));
+    return true;
+  }
+
+  /// Runs an X tool on the display to its end; false when it failed or did not end in time.
+  bool Run(std::vector<std::string> arguments, const std::string& output = {}) {
+    const std::string log = output.empty() ? folder.Path("tools.log") : output;
+    if (!output.empty()) files::Remove(output);
+    Process tool(arguments, log, {"DISPLAY=" + _display});
+    return tool.Wait(kStepTime) == 0;
+  }
+
+  /// The window that the editor opened, by its title.
+  std::string FindWindow() {
+    std::string window;
+    WaitFor(kStartTime, [&] {
+      if (!Run({"xdotool", "search", "--name", "^Quorvel editor$"}, folder.Path("window.txt"))) return false;
+      const std::vector<std::string> found =
+          text::Split(files::ReadText(folder.Path("window.txt")), '\n', text::Empties::Drop);
+      if (!found.empty()) window = found.front();
+      return !window.empty();
+    });
+    return window;
+  }
+
+  Bitmap Screen() {
+    const std::string dump = folder.Path("screen.xwd");
+    if (!Run({"xwd", "-root", "-silent", "-out", dump})) Fail("The screen cannot be dumped");
+    return ReadXwd(files::Read(dump));
+  }
+
+  /// The screen once two dumps a second apart show the same middle, so that streaming and fading have settled.
+  Bitmap Settled() {
+    Bitmap last = Screen();
+    WaitFor(kStepTime, [&] {
+      std::this_thread::sleep_for(seconds(1));
+      Bitmap next = Screen();
+      const bool same = ChangedShare(last, next) < 0.001f;
+      last = std::move(next);
+      return same;
+    });
+    return last;
+  }
+
+  bool Click(int x, int y) {
+    return Run({"xdotool", "mousemove", "--window", _window, std::to_string(x), std::to_string(y)}) &&
+           Run({"xdotool", "click", "1"});
+  }
+  bool Key(const std::string& keys) { return Run({"xdotool", "key", keys}); }
+
+  test::TempFolder folder;
+  std::optional<Process> _server, _editor;
+  std::string _display, _window;
+};
+
+TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageStaysInTheMiddle) {
+  ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
+  const std::string project = folder.Path("project");
+  std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
+  const std::string stage = project + "/assets/prefab/stage/stage_1/stage_1.asset";
+  const std::string log = folder.Path("editor.log");
+  _editor.emplace(
+      std::vector<std::string>{QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
+                               fmt::format("{}x{}", kWidth, kHeight), "--screenshot", folder.Path("saved.png")},
+      log, std::vector<std::string>{"DISPLAY=" + _display});
+  _window = FindWindow();
+  ASSERT_FALSE(_window.empty()) << files::ReadText(log);
+  ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
+      << files::ReadText(log);
+  const Bitmap opened = Settled();
+  EXPECT_LT(PanelShare(opened), 0.25f) << "a panel covers the middle of the view";
+  EXPECT_GT(ColourCount(opened), 6);
+
+  // The brushes' panel heads the right-hand column: brushing on, then the height brush from the list.
+  ASSERT_TRUE(Click(kWidth - 280, 41));
+  Settled();
+  ASSERT_TRUE(Click(kWidth - 150, 67));
+  Settled();
+  ASSERT_TRUE(Click(kWidth - 150, 93));
+  Settled();
+  // Folding the tools' panel below makes room for the brush's strength, and the fold is kept.
+  ASSERT_TRUE(Click(kWidth - 287, 191));
+  EXPECT_TRUE(WaitFor(kStepTime, [&] {
+    return text::Contains(files::TryRead(folder.Path("home/editor/layout.txt")).has_value()
+                              ? files::ReadText(folder.Path("home/editor/layout.txt"))
+                              : std::string(),
+                          "folded Tools");
+  }));
+  Settled();
+  ASSERT_TRUE(Run({"xdotool", "mousemove", "--window", _window, std::to_string(kWidth - 135), "197", "click",
+                   "--repeat", "2", "--delay", "80", "1"}));
+  Settled();
+  ASSERT_TRUE(Run({"xdotool", "key", "ctrl+a", "type", "--delay", "50", "17"}));
+  ASSERT_TRUE(Key("Return"));
+  // A click on an empty panel takes the keyboard from the field.
+  ASSERT_TRUE(Click(150, 420));
+
+  // The brush's outline follows the pointer, so the picture before the stroke has it in the middle too.
+  ASSERT_TRUE(
+      Run({"xdotool", "mousemove", "--window", _window, std::to_string(kWidth / 2), std::to_string(kHeight / 2)}));
+  const Bitmap before = Settled();
+  const auto shows = [&](const Bitmap& picture, bool stroke) {
+    return WaitFor(kStepTime, [&] {
+      const float change = ChangedShare(picture, Screen());
+      return stroke ? change > 0.02f : change < 0.005f;
+    });
+  };
+  ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
+  EXPECT_TRUE(shows(before, true)) << "the stroke changed nothing in the view";
+  ASSERT_TRUE(Run({"xdotool", "mouseup", "1"}));
+  const Bitmap painted = Settled();
+
+  // A shortcut is held until the view shows what it did, however slow the frames.
+  const auto hold = [&](const std::string& modifier, const std::string& key, const std::function<bool()>& done) {
+    const bool pressed = Run({"xdotool", "keydown", modifier, "keydown", key});
+    const bool held = pressed && done();
+    Run({"xdotool", "keyup", key, "keyup", modifier});
+    return held;
+  };
+  EXPECT_TRUE(hold("ctrl", "z", [&] { return shows(before, false); })) << "undo left the stroke";
+  EXPECT_TRUE(hold("ctrl", "y", [&] { return shows(before, true); })) << "redo did not bring the stroke back";
+  // The rebuilt ground may shade a few cells otherwise, but it is the stroke's.
+  const Bitmap redone = Settled();
+  const float stroke = ChangedShare(before, painted), drift = ChangedShare(painted, redone);
+  EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view, its redo " << drift;
+
+  const std::string original = files::ReadText(QUORVEL_SAMPLE_SOURCE "/assets/prefab/stage/stage_1/stage_1.asset");
+  EXPECT_TRUE(hold("ctrl", "s", [&] { return WaitFor(kStepTime, [&] { return files::ReadText(stage) != original; }); }))
+      << "the stage was not saved";
+  // With nothing unsaved, Escape quits without asking, and the last frame is saved.
+  ASSERT_TRUE(Run({"xdotool", "keydown", "Escape"}));
+  const std::optional<int> exitCode = _editor->Wait(kStepTime);
+  Run({"xdotool", "keyup", "Escape"});
+  EXPECT_EQ(exitCode, 0) << files::ReadText(log);
+  ASSERT_TRUE(files::IsFile(folder.Path("saved.png")));
+  const Bitmap saved = Bitmap::Decode(files::Read(folder.Path("saved.png")));
+  ASSERT_EQ(saved.Width(), kWidth);
+  ASSERT_EQ(saved.Height(), kHeight);
+  EXPECT_LT(PanelShare(saved), 0.25f) << "a panel covers the middle of the view";
+  EXPECT_GT(ColourCount(saved), 6);
+  EXPECT_GT(ChangedShare(before, saved), 0.02f) << "the saved picture does not show the stroke";
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,100 @@
+#include "editor/panels/panel_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using Side = PanelLayout::Side;
+
+PanelLayout EditorsPanels() {
+  PanelLayout layout;
+  for (const char* title : {"Stage", "Areas", "Monsters"}) layout.Add(Side::Left, title);
+  for (const char* title : {"Brushes", "Tools", "Paths", "Stage tools"}) layout.Add(Side::Right, title);
+  return layout;
+}
+
+constexpr const char* kTitles[] = {"Stage", "Areas", "Monsters", "Brushes", "Tools", "Paths", "Stage tools"};
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+
+/// On the screens that editors are used on, the panels fill the sides without overlapping, and the middle half of the
+/// screen is the stage's, folded panels or not.
+TEST(PanelLayoutTest, ThePanelsFillTwoColumnsThatLeaveTheMiddleFree) {
+  for (const Vec2& screen : {Vec2(1280, 720), Vec2(1920, 1080)}) {
+    for (const bool folding : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}x{}{}", screen.x, screen.y, folding ? ", Tools folded" : ""));
+      PanelLayout layout = EditorsPanels();
+      layout.Open("Tools") = !folding;
+      layout.Place(screen);
+      float leftFoot = 0, rightFoot = 0;
+      for (const char* title : kTitles) {
+        const Rect area = layout.Area(title);
+        EXPECT_GE(area.x, 0);
+        EXPECT_LE(area.XMax(), screen.x);
+        EXPECT_TRUE(area.XMax() <= screen.x / 4 || area.x >= screen.x * 3 / 4) << title;
+        for (const char* other : kTitles) {
+          if (other != title) {
+            EXPECT_FALSE(Overlap(area, layout.Area(other))) << title << " and " << other;
+          }
+        }
+        (area.x == 0 ? leftFoot : rightFoot) = std::max(area.x == 0 ? leftFoot : rightFoot, area.YMax());
+      }
+      EXPECT_FLOAT_EQ(leftFoot, screen.y);
+      EXPECT_FLOAT_EQ(rightFoot, screen.y);
+      if (folding) {
+        EXPECT_FLOAT_EQ(layout.Area("Tools").height, PanelLayout::kTitleHeight);
+      }
+    }
+  }
+}
+
+TEST(PanelLayoutTest, ADraggedWidthAndAFoldAreKeptAndReadBack) {
+  PanelLayout layout = EditorsPanels();
+  layout.Place({1920, 1080});
+  EXPECT_FALSE(layout.Follow("Paths"));
+  // The user drags a panel of the right column wider, and folds another.
+  layout.Area("Paths").width = 420;
+  EXPECT_TRUE(layout.Follow("Paths"));
+  layout.Open("Stage") = false;
+  EXPECT_TRUE(layout.Follow("Stage"));
+  layout.Place({1920, 1080});
+  for (const char* title : {"Brushes", "Tools", "Paths", "Stage tools"}) EXPECT_FLOAT_EQ(layout.Area(title).width, 420);
+  EXPECT_FLOAT_EQ(layout.Area("Brushes").x, 1500);
+  EXPECT_FLOAT_EQ(layout.Area("Stage").width, PanelLayout::kDefaultWidth);
+
+  // A later run reads it back before its panels are known, and a smaller screen narrows the column without
+  // forgetting the width.
+  PanelLayout next;
+  next.FromText(layout.ToText());
+  next.Add(Side::Left, "Stage");
+  next.Add(Side::Right, "Paths");
+  next.Place({1280, 720});
+  EXPECT_FALSE(next.Open("Stage"));
+  EXPECT_FLOAT_EQ(next.Area("Paths").width, 1280 * PanelLayout::kWidest);
+  EXPECT_FLOAT_EQ(next.Width(Side::Right), 420);
+}
+
+TEST(PanelLayoutTest, AKeptLayoutThatIsDamagedFallsBackLineByLine) {
+  const struct {
+    const char* text;
+    float left;
+  } kCases[] = {
+      {"", PanelLayout::kDefaultWidth},
+      {"left\nleft wide\nleft nan\nright 1e30\n", PanelLayout::kDefaultWidth},
+      {"left -5\n", PanelLayout::kNarrowest},
+      {"left 250\ngarbage line here\nfolded\n", 250},
+  };
+  for (const auto& [text, left] : kCases) {
+    PanelLayout layout = EditorsPanels();
+    layout.FromText(text);
+    EXPECT_FLOAT_EQ(layout.Width(Side::Left), left) << text;
+    EXPECT_LE(layout.Width(Side::Right), PanelLayout::kWidestKept) << text;
+    for (const char* title : kTitles) EXPECT_TRUE(layout.Open(title)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
