@@ -16,6 +16,7 @@ Quat Mirrored(Quat attitude) { return MakeQuat(attitude.x, attitude.y, -attitude
 
 }  // namespace
 
+// The limits use `maxAngle` alone, so the minimum is taken and not kept: nothing would ever read it.
 void EngineGyroScope::OnEnable(bool landscape, Vec3 forward, Quat rotation, Vec3 /*minAngle*/, Vec3 maxAngle) {
   if (std::exchange(_enabled, true)) return;
   Input::SetAttitudeEnabled(true);

@@ -123,17 +123,17 @@ void DescribePluginControllers(reflect::Registry& types) {
       .Field("param1", &LogicJumpController::Event::param1)
       .Field("param2", &LogicJumpController::Event::param2);
   types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
-      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::NoPlayback)
+      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::NoPlayback | reflect::kHidden)
       .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
       .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
       .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
   types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
   auto daytime =
       types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
-          .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback)
-          .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback)
-          .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback)
-          .Field("_namePath", &DaytimeController::_namePath, reflect::NoPlayback)
+          .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback | reflect::kHidden)
+          .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback | reflect::kHidden)
+          .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback | reflect::kHidden)
+          .Field("_namePath", &DaytimeController::_namePath, reflect::NoPlayback | reflect::kHidden)
           .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::NoPlayback)
           .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
                     reflect::NoPlayback)
@@ -237,12 +237,12 @@ void DescribePluginControllers(reflect::Registry& types) {
   types.Class<ShapeController, MBCinemaEventBehaviour>("ShapeController")
       .Property("ShapeType", &ShapeController::ShapeType, &ShapeController::SetShapeType)
       .Property("ShapeSize", &ShapeController::ShapeSize, &ShapeController::SetShapeSize)
-      .Field("_shapeType", &ShapeController::_shapeType, reflect::NoPlayback)
-      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::NoPlayback)
-      .Field("_drawShape", &ShapeController::_drawShape, reflect::NoPlayback);
+      .Field("_shapeType", &ShapeController::_shapeType, reflect::NoPlayback | reflect::kHidden)
+      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::NoPlayback | reflect::kHidden)
+      .Field("_drawShape", &ShapeController::_drawShape, reflect::NoPlayback | reflect::kHidden);
   types.Class<ShapeTriggerBase, ShapeController>("ShapeTriggerBase")
       .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
-      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::NoPlayback);
+      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::NoPlayback | reflect::kHidden);
   types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
   types.Struct<GotoTagEvent>("GotoTagEvent")
       .Field("tagEventName", &GotoTagEvent::tagEventName)
@@ -291,8 +291,8 @@ void DescribeActorPlugins(reflect::Registry& types) {
   types.Struct<ClientTargetVisibleParams>("ClientTargetVisibleParams")
       .Field("visible", &ClientTargetVisibleParams::visible);
   types.Class<ClientTargetController, MBCinemaBehaviour>("ClientTargetController")
-      .Field("_targetInfo", &ClientTargetController::_targetInfo, reflect::NoPlayback)
-      .Field("_visible", &ClientTargetController::_visible, reflect::NoPlayback)
+      .Field("_targetInfo", &ClientTargetController::_targetInfo, reflect::NoPlayback | reflect::kHidden)
+      .Field("_visible", &ClientTargetController::_visible, reflect::NoPlayback | reflect::kHidden)
       .Method("SetTarget", &ClientTargetController::SetTarget)
       .Method("SetVisible", &ClientTargetController::SetVisible)
       .Property("TargetInfo", &ClientTargetController::TargetInfo)
@@ -333,7 +333,7 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .StaticMethod("Default", &PlayerEquipInfo::Default);
   using Equipment = PlayerEquipmentController;
   types.Class<Equipment, MBCinemaBehaviour>("PlayerEquipmentController")
-      .Field("_equip", &Equipment::_equip, reflect::NoPlayback)
+      .Field("_equip", &Equipment::_equip, reflect::NoPlayback | reflect::kHidden)
       .Property("IsActorBuilding", &Equipment::IsActorBuilding)
       .Method("FocusChangeEquip", &Equipment::FocusChangeEquip)
       .Method("FocusRebuildEquips", &Equipment::FocusRebuildEquips);
@@ -355,11 +355,12 @@ void DescribeActorPlugins(reflect::Registry& types) {
   using Animation = AnimationController;
   types.Class<Animation, MBCinemaBehaviour>("AnimationController")
       .Field("OnAnimControllerLoaded", &Animation::OnAnimControllerLoaded, reflect::kUnstored)
-      .Field("_animClipNames", &Animation::_animClipNames, reflect::NoPlayback)
-      .Field("_animClipPaths", &Animation::_animClipPaths, reflect::NoPlayback)
-      .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically, reflect::NoPlayback)
-      .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::NoPlayback)
-      .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::NoPlayback)
+      .Field("_animClipNames", &Animation::_animClipNames, reflect::NoPlayback | reflect::kHidden)
+      .Field("_animClipPaths", &Animation::_animClipPaths, reflect::NoPlayback | reflect::kHidden)
+      .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically,
+             reflect::NoPlayback | reflect::kHidden)
+      .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::NoPlayback | reflect::kHidden)
+      .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::NoPlayback | reflect::kHidden)
       // A component that is no settings source, or no target, counts as none.
       .Method("SetAnimController",
               [](Animation& self, Component* source) {
@@ -417,9 +418,9 @@ void DescribeActorPlugins(reflect::Registry& types) {
   using Actor = ClientActorController;
   types.Class<Actor, MBCinemaBehaviour>("ClientActorController")
       .Field("IsRobot", &Actor::IsRobot, reflect::NoPlayback)
-      .Field("_actorType", &Actor::_actorType, reflect::NoPlayback)
-      .Field("_player", &Actor::_player, reflect::NoPlayback)
-      .Field("_npc", &Actor::_npc, reflect::NoPlayback)
+      .Field("_actorType", &Actor::_actorType, reflect::NoPlayback | reflect::kHidden)
+      .Field("_player", &Actor::_player, reflect::NoPlayback | reflect::kHidden)
+      .Field("_npc", &Actor::_npc, reflect::NoPlayback | reflect::kHidden)
       .Field("OnActorLoaded", &Actor::OnActorLoaded, reflect::kUnstored)
       .Property("ActorID", &Actor::ActorID)
       .Property("ActorType", &Actor::ActorType, &Actor::SetActorType, reflect::NoPlayback)
@@ -437,8 +438,8 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .Method("IsAnimNameInTemplate", &Actor::IsAnimNameInTemplate)
       .Method("SetAnimName", &Actor::SetAnimName);
   types.Class<ClientActorChildNode, MBCinemaBehaviour>("ClientActorChildNode")
-      .Field("_actorId", &ClientActorChildNode::_actorId, reflect::NoPlayback)
-      .Field("_parent", &ClientActorChildNode::_parent, reflect::NoPlayback);
+      .Field("_actorId", &ClientActorChildNode::_actorId, reflect::NoPlayback | reflect::kHidden)
+      .Field("_parent", &ClientActorChildNode::_parent, reflect::NoPlayback | reflect::kHidden);
 }
 
 void DescribeAvatarTables(reflect::Registry& types) {

@@ -134,7 +134,7 @@ void DescribeLuaAnalysers(reflect::Registry& types) {
   types.Class<LuaAnalyserWindow, Component>("LuaAnalyserWindow")
       .Method("Start", &LuaAnalyserWindow::Start)
       .Method("Stop", &LuaAnalyserWindow::Stop)
-      .Field("_extraFileName", &LuaAnalyserWindow::_extraFileName);
+      .Field("_extraFileName", &LuaAnalyserWindow::_extraFileName, reflect::kHidden);
   // Each window names the state of the analysis after its own kind.
   const auto startedAt = [](const LuaAnalyserWindow& window) { return static_cast<int64_t>(window.StartTime()); };
   types.Class<MBLuaCPUPerformAnalyze, LuaAnalyserWindow>("MBLuaCPUPerformAnalyze")

@@ -216,8 +216,8 @@ void DescribeOptimizeDebugger(reflect::Registry& types) {
       .Method("_FpsInfo", &T::_FpsInfo)
       .Method("_AutoTest", &T::_AutoTest)
       .Method("SetCondition", &T::SetCondition)
-      .Field("_szBlockedRenderQueue", &T::_szBlockedRenderQueue)
-      .Field("_szBlockedRenderQueueDesc", &T::_szBlockedRenderQueueDesc);
+      .Field("_szBlockedRenderQueue", &T::_szBlockedRenderQueue, reflect::kHidden)
+      .Field("_szBlockedRenderQueueDesc", &T::_szBlockedRenderQueueDesc, reflect::kHidden);
 }
 
 }  // namespace quorvel

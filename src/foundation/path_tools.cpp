@@ -273,7 +273,7 @@ void DescribePathTools(reflect::Registry& types) {
       .Constant("DownloadTempDir", PathTools::DownloadTempDir)
       .Constant("BuildinDir", PathTools::BuildinDir)
       .StaticProperty("Platform", &PathTools::Platform)
-      .StaticProperty("cdn", &PathTools::cdn)
+      .StaticProperty("cdn", [] { return PathTools::cdn(); })
       .StaticProperty("RootDataPath", &PathTools::RootDataPath)
       .StaticProperty("GameDataPath", &PathTools::GameDataPath)
       .StaticProperty("ProductDataPath", &PathTools::ProductDataPath)

@@ -36,8 +36,8 @@ void DescribeRecords(reflect::Registry& types) {
   using TTT = SubDataAsset::TTT;
   types.Enum<TTT::A, TTT::B, TTT::C>("Framework.Editor.Legacy.TTT");
   types.Class<SubDataAsset, DataAsset>("Framework.Editor.Legacy.SubDataAsset")
-      .Field("_scale", &SubDataAsset::_scale)
-      .Field("_sharedValue", &SubDataAsset::_sharedValue)
+      .Field("_scale", &SubDataAsset::_scale, reflect::kHidden)
+      .Field("_sharedValue", &SubDataAsset::_sharedValue, reflect::kHidden)
       .Field("publicScale", &SubDataAsset::publicScale)
       .Field("range", &SubDataAsset::range)
       .Field("range2", &SubDataAsset::range2)

@@ -347,6 +347,9 @@ void DescribeGameGraphics(reflect::Registry& types) {
   using Self = GameGraphics;
   types.Class<Self, Component>("GameGraphics")
       .StaticProperty("Instance", [] { return &Self::Instance(); })
+      .StaticProperty("HasInstance", &Self::HasInstance)
+      .StaticProperty("InstanceName", &Self::InstanceName)
+      .Property("IsRelease", &Self::IsRelease)
       .Constant("AAType_MSAA", Self::AAType_MSAA)
       .Constant("AAType_TAA", Self::AAType_TAA)
       .StaticField("DYNAMIC_RESOLUTION_ENABLE", &Self::DYNAMIC_RESOLUTION_ENABLE)

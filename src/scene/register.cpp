@@ -109,6 +109,9 @@ void DescribeGameScene(reflect::Registry& types) {
   using T = GameScene;
   types.Class<T, Component>("GameScene")
       .StaticProperty("Instance", [] { return &T::Instance(); })
+      .StaticProperty("HasInstance", &T::HasInstance)
+      .StaticProperty("InstanceName", &T::InstanceName)
+      .Property("IsRelease", &T::IsRelease)
       .StaticField("CameraDisFactor", &T::CameraDisFactor)
       .StaticMethod("PlayProfileTrack", &T::PlayProfileTrack)
       .StaticMethod("PlayLuaCallNativeProfileTrack", &T::PlayLuaCallNativeProfileTrack)

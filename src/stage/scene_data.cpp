@@ -59,6 +59,8 @@ void SceneData::Init(GameScene& scene) {
   if (scene.EditMode()) {
     _sceneLoad = std::make_unique<EditorModeLoadSceneData>(SharedData(), &scene);
   } else {
+    // The loader is made before the file opens, so that editor data it refuses leaves no file open; it reads the
+    // file, and loads its materials, only from `LoadAll` on.
     _sceneLoad = std::make_unique<RunTimeLoadSceneData>(SharedData(), &scene);
     StageResourceManager::Instance().InitStage(Data().ID());
   }
@@ -257,18 +259,24 @@ Ref<MonsterGroupTarget> SceneData::GetMonsterGroup(int guid, int& colorIndex) co
   constexpr int kTaskColor = 8;
   colorIndex = 0;
   if (!GetMonsterGroupAsset()) return nullptr;
+  // A type that the enumeration does not name takes the colour after the named ones.
+  const auto colorOf = [](auto type, int named) {
+    const int value = static_cast<int>(type);
+    return value >= 0 && value < named ? value : named;
+  };
   if (const auto group = FindByGuid(GetMonsterGroupAsset()->monster_list, guid)) {
-    colorIndex = static_cast<int>(group->editor_type);
+    colorIndex = colorOf(group->editor_type, 3);
     return group;
   }
   if (const auto pieces = GetCopyStageAsset()) {
     for (const Ref<CopyStageTarget>& piece : pieces->copy_stage_list) {
       const auto group = FindByGuid(piece->import_monster, guid);
       if (!group) continue;
-      colorIndex = kFirstCopyStageColor + static_cast<int>(piece->editor_type);
+      colorIndex = kFirstCopyStageColor + colorOf(piece->editor_type, 2);
       return group;
     }
   }
+  // Searched also without copy stages: a task group has nothing to do with them.
   const auto group = GetTaskAsset() ? FindByGuid(GetTaskAsset()->task_monster, guid) : nullptr;
   if (group) colorIndex = kTaskColor;
   return group;

@@ -200,7 +200,7 @@ void StageManager::SetHostPlayer(const Ref<Entity>& entity) {
   _hostPlayer = entity;
   if (_localActorCreator) _localActorCreator->SetHostPlayer(entity);
   WorldEntityCollector::Instance().SetHostPlayer(entity);
-  if (LightManager::HasInstance() && entity) LightManager::Instance().HostLightSetup();
+  if (LightManager::HasInstance()) LightManager::Instance().SetHostPlayer(entity.Get());
   if (!entity) return;
   LodTickableWorker::TickLodMax = Actor::TICK_LOD_MAX;
   LodTickableWorker::TickSlowLodMax = Actor::TICK_SLOW_LOD_MAX;

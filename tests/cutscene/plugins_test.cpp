@@ -41,6 +41,7 @@
 #include "engine/widgets/text/label.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
+#include "support/kept_fields.h"
 #include "test_actor_proxy.h"
 
 namespace quorvel::cinema::plugins {
@@ -1038,6 +1039,19 @@ TEST(PluginValues, EqualValuesHashAlike) {
   NameBoardController::AnchorModeParam centred = anchor;
   centred.anchorMode = NameBoardAnchorMode::CENTER;
   EXPECT_NE(anchor.GetHashCode(), centred.GetHashCode());
+}
+
+TEST_F(CutscenePlugins, ScriptsCannotReachTheStoredPrivateFieldsThatTemplatesStillKeep) {
+  const auto lua = MakeRef<ScriptState>();
+  lua->BindClasses();
+  ExpectKeptFromScripts<ClientTargetController>(*lua, "_targetInfo", R"({"type":4,"param":"Hero","numberParam":3})",
+                                                "ClientTargetInfo()");
+  ExpectKeptFromScripts<PostEffectController>(*lua, "_postEffectEnabled", "5", "0");
+  ExpectKeptFromScripts<ShapeController>(*lua, "_shapeSize", R"({"x":2.0,"y":3.0,"z":4.0})", "Vec3(1, 1, 1)");
+  ExpectKeptFromScripts<ClientActorChildNode>(*lua, "_parent", R"("Body/Hand")", R"("Head")");
+  ExpectKeptFromScripts<AnimationController>(*lua, "_animClipNames", R"(["idle","run"])", "nil");
+  ExpectKeptFromScripts<ClientActorController>(*lua, "_actorType", "2", "ClientActorType.Player");
+  lua->Close();
 }
 
 }  // namespace

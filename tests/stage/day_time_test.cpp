@@ -7,10 +7,12 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
 #include "graphics/game_graphics.h"
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/stage_test.h"
+#include "support/kept_fields.h"
 #include "world/nodes/node_manifest.h"
 
 namespace quorvel {
@@ -223,6 +225,15 @@ TEST_F(DayTimeTest, InsideTheEditorComponentsTakeTheirObjectsOwnParts) {
   sun->SetDefault();
   EXPECT_EQ(sun->sunMat, object->GetComponent<MeshRenderer>()->SharedMaterial());
   InstanceCreator::Destroy(object);
+}
+
+TEST_F(DayTimeTest, ScriptsCannotReachTheStoredPrivateFieldsOfDayTimeAssetsAndComponents) {
+  const auto lua = MakeRef<ScriptState>();
+  lua->BindClasses();
+  test::ExpectKeptFromScripts<DayTimeAsset>(*lua, "_gc_entity_light_min", "0.5", "1");
+  test::ExpectKeptFromScripts<WeatherRain>(*lua, "_speed", "3.0", "9");
+  test::ExpectKeptFromScripts<DayTimeSun>(*lua, "_colorName", R"("_Glow")", R"("_Color")");
+  lua->Close();
 }
 
 }  // namespace

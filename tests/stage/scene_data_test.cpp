@@ -68,6 +68,32 @@ TEST_F(SceneDataTest, TaskGroupsAreFoundWithoutCopyStages) {
   EXPECT_EQ(color, 8);
 }
 
+TEST_F(SceneDataTest, AGroupOfAnUnnamedTypeTakesTheColourAfterTheNamedOnes) {
+  const auto stage = Blank(4, 4, 4);
+  const auto group = stage->monsterGroup->monster_list.emplace_back(MonsterGroupTarget::CreateTarget(0, 1));
+  const auto piece = stage->copyStage->copy_stage_list.emplace_back(CopyStageTarget::CreateTarget(0, 2));
+  const auto imported = piece->import_monster.emplace_back(MonsterGroupTarget::CreateTarget(0, 3));
+  const auto data = Edit(stage);
+  using Type = MonsterGroupTarget::EditorType;
+  using Piece = CopyStageTarget::CopyStageType;
+  const struct {
+    Type type;
+    Piece piece;
+    int groupColor, importedColor;
+  } cases[] = {{Type::Mob, Piece::Copy, 2, 6},
+               {static_cast<Type>(7), Piece::Relic, 3, 7},
+               {static_cast<Type>(-1), static_cast<Piece>(9), 3, 7}};
+  for (const auto& [type, kind, groupColor, importedColor] : cases) {
+    group->editor_type = type;
+    piece->editor_type = kind;
+    int color = -1;
+    EXPECT_EQ(data->GetMonsterGroup(group->GUID(), color), group);
+    EXPECT_EQ(color, groupColor);
+    EXPECT_EQ(data->GetMonsterGroup(imported->GUID(), color), imported);
+    EXPECT_EQ(color, importedColor);
+  }
+}
+
 TEST_F(SceneDataTest, TopsAndWallsAreMergedAndALoneSideTileServesEveryStep) {
   const auto asset = sample::BuildIsland(1, 8, 8);
   asset->height->Reset(8, 8);

@@ -1,4 +1,6 @@
 #include "engine/physics/character_mover.h"
+#include "engine/render/scene/light.h"
+#include "graphics/lighting/light_manager.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "stage/stage_test.h"
@@ -104,6 +106,16 @@ TEST_F(StageWalkTest, RampsRiseToNeighboursOneStepUpOnly) {
   EXPECT_EQ(slots[2], "01:0");
   stages.SetHostPlayer(nullptr);
   hero->Dispose();
+}
+
+TEST_F(StageWalkTest, NamingNoHostStillSetsUpTheHostLight) {
+  Boot();
+  ASSERT_TRUE(LightManager::HasInstance());
+  ASSERT_FALSE(SceneObject::Find("PointLight")) << "no host was named yet";
+  StageManager::Instance().SetHostPlayer(nullptr);
+  const Handle<SceneObject> light = SceneObject::Find("PointLight");
+  ASSERT_TRUE(light);
+  EXPECT_TRUE(light->GetComponent<Light>());
 }
 
 TEST_F(StageWalkTest, EdgeWallsStandAtTheBordersNearTheHostOnly) {

@@ -91,6 +91,11 @@ TEST_F(PictureTest, RawImagesShareTexturesAndGiveThemBackWhateverTheyShowed) {
   first->SetTextureWithMaterial("ui/b.png");
   second->SetTextureA("ui/gone.png");
   Settle();
+  first->ClearTexture();
+  EXPECT_FALSE(first->RawImageMaterial()) << "the gray material goes first";
+  EXPECT_FALSE(first->RawImage()->GetMaterial());
+  first->SetMaterialType(RawImageMaterialType::NORMAL);
+  EXPECT_TRUE(first->RawImageMaterial()) << "the alpha-masked one waits for the next show";
   DestroyNow(first->GetSceneObject());
   DestroyNow(second->GetSceneObject());
   EXPECT_EQ(TextureManager::Instance().Count(), 0);
@@ -330,6 +335,10 @@ TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   EXPECT_FLOAT_EQ(board->LocalScale().x, 0.8f);
   walkTo({0, 0, -5});
   EXPECT_THAT(told, testing::ElementsAre(true, false));
+  Lua(R"(CullFollowManager.Instance.CullBackward = false
+         assert(not pcall(function() return CullFollowManager.Instance.CullBackward end)))");
+  Step();
+  EXPECT_THAT(told, testing::ElementsAre(true, false, true)) << "behind the camera, but no longer culled for it";
 }
 
 TEST_F(ViewTest, FlyingNumbersPopFadeAndDriftByTheirKindThenTellTheScripts) {
@@ -366,6 +375,9 @@ TEST_F(ViewTest, FlyingNumbersPopFadeAndDriftByTheirKindThenTellTheScripts) {
   StepSeconds(1);
   EXPECT_EQ(told.size(), 2u);
   texts.onFlyTextDead = nullptr;
+  EXPECT_FALSE(again->UICamera());
+  const auto camera = AddUICamera();
+  EXPECT_EQ(again->UICamera(), camera) << "looked up again while there is none";
 }
 
 }  // namespace

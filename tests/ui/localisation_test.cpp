@@ -18,8 +18,11 @@
 #include "engine/widgets/layout/alignment.h"
 #include "engine/widgets/text/label.h"
 #include "foundation/path_tools.h"
+#include "launcher/config/product_config.h"
+#include "launcher/config/united_json.h"
 #include "support/corruption.h"
 #include "support/game/game_test.h"
+#include "support/log_capture.h"
 #include "ui/core/windows.h"
 #include "ui/localisation/ban_emoji.h"
 #include "ui/localisation/font_manager.h"
@@ -136,6 +139,17 @@ TEST_F(LocalisationTest, AnUnsupportedLanguageAndAFontThatNeverLoadsFallBack) {
   StepSeconds(2);
   EXPECT_EQ(fonts.GetBoldFont()->Name(), "QuorvelHeavy_en-US");
   EXPECT_EQ(LanguageManager::Instance().GetI18NText("missing"), "missing");
+}
+
+// The boxes of the first frame ask for launcher texts before the console starts.
+TEST(LauncherTextsTest, AMissingLauncherTextIsLoggedAsAnErrorEvenBeforeTheConsoleStarts) {
+  test::LogCapture log;
+  const LauncherSetting settings(UnitedJson::Parse(
+      R"({"infos": [{"type": "launcher_i18n", "kvs": [{"k": "Btn_Yes", "v": "Yes"}]}]})", "launcher_setting.json"));
+  EXPECT_EQ(settings.GetI18n("Btn_Yes"), "Yes");
+  EXPECT_EQ(log.TakeErrors("GetI18n"), 0);
+  EXPECT_EQ(settings.GetI18n("Btn_No"), "Btn_No");
+  EXPECT_EQ(log.TakeErrors("GetI18n Error：Btn_No"), 1);
 }
 
 TEST_F(LocalisationTest, ARefusedDeviceShowsItsBoxWithoutGameDataAndAClickQuits) {

@@ -10,6 +10,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/canvas/widget.h"
+#include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/graphics/sprite.h"
@@ -29,6 +30,7 @@
 #include "ui/widgets/countdowns.h"
 #include "ui/widgets/image_ex.h"
 #include "ui/widgets/lottery.h"
+#include "ui/widgets/masks.h"
 #include "ui/widgets/safe_area.h"
 #include "ui/widgets/scroll_helpers.h"
 #include "ui/widgets/small_controls.h"
@@ -85,6 +87,24 @@ TEST_F(WidgetsTest, APingPongTweenKeepsItsDirectionWhenItsDurationChanges) {
   EXPECT_FLOAT_EQ(tween->amountPerDelta(), 0.25f);
 }
 
+TEST_F(WidgetsTest, ATweenCannotBeginOnAnObjectThatIsGoing) {
+  struct FadesAsItGoes : Component {
+    void OnDestroy() override {
+      *began = TweenScale::BeginAs<TweenScale>(*GetSceneObject(), 1, Vec3(2)) ||
+               TweenShake::Begin(*GetSceneObject(), Vec3(1), 1);
+    }
+    bool* began = nullptr;
+  };
+  reflect::Types().Class<FadesAsItGoes, Component>("FadesAsItGoes");
+  const Handle<SceneObject> going = SceneObject::Create("Going", SceneObject::Create("Root")->GetTransform());
+  bool began = true;
+  going->AddComponent<FadesAsItGoes>()->began = &began;
+  DestroyNow(going);
+  EXPECT_FALSE(began);
+  EXPECT_EQ(log.TakeErrors("Unable to add TweenScale to Root\\Going"), 1);
+  EXPECT_EQ(log.TakeErrors("Unable to add TweenShake to Root\\Going"), 1);
+}
+
 TEST_F(WidgetsTest, ACopiedTweenKeepsItsSettingsAndItsNamedCallback) {
   const auto original = AddTween(*canvas);
   original->onFinished = {MakeRef<EventDelegate>(original, "ResetToBeginning")};
@@ -130,6 +150,31 @@ TEST_F(WidgetsTest, GroupsPlayByNumberAndABadListStopsAtItsFault) {
   EXPECT_FALSE(second->Enabled());
   StepSeconds(0.5f);
   EXPECT_TRUE(second->Enabled());
+}
+
+TEST_F(WidgetsTest, ASchedulerRestartsItsGroupAndTellsWhenItsActiveTweensAreDone) {
+  const auto scheduler = Add<UITweenScheduler>();
+  scheduler->tweenGroup = 1;
+  scheduler->mask = EventHandlerType::Enable;
+  const auto shown = AddTween(*scheduler, 1), hidden = AddTween(*scheduler, 1), other = AddTween(*scheduler, 2);
+  hidden->GetSceneObject()->SetActive(false);
+  int finishes = 0;
+  scheduler->onFinished->Add([&] { ++finishes; });
+  for (const int run : {1, 2}) {
+    scheduler->SetEnabled(false);
+    scheduler->SetEnabled(true);
+    EXPECT_TRUE(shown->Enabled());
+    EXPECT_FALSE(other->Enabled());
+    StepSeconds(1.5f);
+    EXPECT_EQ(finishes, run) << "the tween on a hidden object is not waited for";
+  }
+
+  const auto empty = Add<UITweenScheduler>();
+  empty->tweenGroup = 3;
+  empty->PlayAndResetToBeginning();
+  const auto late = AddTween(*empty, 3);
+  empty->PlayAndResetToBeginning();
+  EXPECT_FALSE(late->Enabled()) << "a group found empty stays so";
 }
 
 TEST_F(WidgetsTest, ARandomSchedulerStopsWhenNothingMoreCanBeDrawn) {
@@ -270,6 +315,30 @@ TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
   EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
 }
 
+TEST_F(WidgetsTest, ListItemsGrowByTheirClosenessToTheMarker) {
+  const Handle<SceneObject> holder = SceneObject::Create("List");
+  const auto list = holder->AddComponent<EffectContent>();
+  list->mid = SceneObject::Create("Mid", holder->GetTransform())->GetTransform();
+  list->effects = {{.type = EffectContent::EffectType::ScaleALL, .multiple = 0.2f}};
+  std::vector<Handle<SceneObject>> items;
+  for (const float x : {0.0f, 50.0f, 150.0f}) {
+    items.push_back(SceneObject::Create("Item", holder->GetTransform()));
+    items.back()->GetTransform()->SetLocalPosition({x, 0, 0});
+  }
+  const auto scale = [&](size_t index) { return items[index]->GetTransform()->LocalScale().x; };
+  list->SetItemList(items);
+  EXPECT_FLOAT_EQ(scale(0), 1.2f);
+  EXPECT_FLOAT_EQ(scale(1), 1.1f);
+  EXPECT_FLOAT_EQ(scale(2), 1);
+
+  list->smooth = 0;
+  list->UpdateItemList();
+  EXPECT_FLOAT_EQ(scale(1), 1) << "nothing is near without a reach";
+
+  list->ResetItemList();
+  EXPECT_EQ(items[2]->GetTransform()->LocalPosition(), Vec3(0)) << "every item takes the first one's rest pose";
+}
+
 TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
   const auto slider = Add<SliderReverse>();
   slider->SetMaxValue(10);
@@ -277,6 +346,12 @@ TEST_F(WidgetsTest, SmallControlsMirrorInvertAndCapTheirValues) {
   EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.75f);
   slider->SetNormalizedValue(0.75f);
   EXPECT_FLOAT_EQ(slider->Value(), 7.5f) << "the setter does not mirror";
+  MoveData move;
+  for (const auto& [direction, value] : {std::pair{MoveDirection::Left, 8.5f}, {MoveDirection::Right, 7.5f}}) {
+    move.direction = direction;
+    slider->OnMove(move);
+    EXPECT_FLOAT_EQ(slider->Value(), value) << "a step is a tenth of the range, and left raises the value";
+  }
 
   const Handle<SceneObject> target = SceneObject::Create("Target");
   const Handle<SceneObject> holder = SceneObject::CreateDormant();
@@ -338,6 +413,56 @@ TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
     Step();
     EXPECT_TRUE(lottery.IsName(animator, "Open"));
   }
+  lottery.Init();
+  lottery.Release();
+  lottery.Release();
+  lottery.Clear();
+  animator->Play("Open");
+  Step();
+  EXPECT_FALSE(lottery.IsName(animator, "Open")) << "it no longer listens";
+}
+
+TEST_F(WidgetsTest, MaskedObjectsFollowTheirBitsNamesAndTheMasksAbove) {
+  Boot();
+  const auto outer = SceneObject::Create("Outer")->AddComponent<InstanceActivedByMask>();
+  const auto x = SceneObject::Create("X", outer->GetTransform());
+  const auto y = SceneObject::Create("Y", outer->GetTransform());
+  outer->SetMasks({"a", "b", "c"});
+  outer->SetItems({{x, 1}, {y, 3}});
+  outer->SetActiveByMask(2);
+  EXPECT_FALSE(x->ActiveSelf());
+  EXPECT_TRUE(y->ActiveSelf());
+
+  const Handle<SceneObject> holder = SceneObject::CreateDormant("Inner");
+  const auto inner = holder->AddComponent<InstanceActivedByMask>();
+  inner->SetItems({{x, 4}});
+  inner->SetActiveByMask(4);
+  holder->GetTransform()->SetParent(outer->GetTransform());
+  EXPECT_FALSE(x->ActiveSelf()) << "the outer mask forbids it";
+  outer->SetActiveByMask(1);
+  EXPECT_TRUE(x->ActiveSelf());
+  inner->SetActiveByMask(8);
+  EXPECT_FALSE(x->ActiveSelf());
+
+  Lua(R"(local mask = SceneObject.Find("Outer"):GetComponent(InstanceActivedByMask)
+         assert(mask:NameToMask("b") == 2 and mask:NameToMask({"a", "c"}) == 5 and mask:NameToMask({"a", "a"}) == 1)
+         assert(mask:NameToMask("x") == 0 and mask:NameToMask({}) == 0)
+         local names = mask:MaskToName(5)
+         assert(#names == 2 and names[1] == "a" and names[2] == "c")
+         assert(#mask:MaskToName(-1) == 3 and #mask:MaskToName(8) == 0 and mask:MaskToName(0) == nil)
+         assert(InstanceActivedByMask.Low1Bit(40) == 3 and InstanceActivedByMask.Low1Bit(0) == 0)
+         assert(InstanceActivedByMask.Low1Bit(-2147483648) == 31)
+         local long = {}
+         for i = 1, InstanceActivedByMask.Item.MaxLength + 1 do long[i] = "n" end
+         local ok, message = pcall(function() mask.masks = long end)
+         assert(not ok and message:find("Too many buttons for ButtonGroup, MaxLength:31!", 1, true), message)
+         assert(#mask.masks == 3)
+         mask.ActiveByMask = 4
+         mask.items[1].instance:SetActive(true)
+         mask:Start()
+         mask:OnEnable())");
+  EXPECT_FALSE(x->ActiveSelf()) << "a script ran the enable handler";
+  EXPECT_FALSE(y->ActiveSelf());
 }
 
 TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
@@ -358,7 +483,15 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   const auto image = Add<SpriteImage>();
   image->GetTransform()->SetLocalPosition({1, 2, 3});
   UIFactory::Instance().Create(image);
-  Lua(R"(local object = SceneObject.Find("Widget")
+  widgets::Add<SliderReverse>(*canvas, {"Reverse", {}, {100, 20}});
+  Lua(R"(assert(UITweenGroupManager.Group3 == 3 and UITweenGroupManager.Group10 == 10)
+         local delegate = EventDelegate.New()
+         assert(#delegate.parameters == 0 and not pcall(function() delegate.parameters = {} end))
+         local reverse = SceneObject.Find("Reverse"):GetComponent(SliderReverse)
+         reverse:Rebuild(0)
+         reverse:LayoutComplete()
+         reverse:GraphicUpdateComplete()
+         local object = SceneObject.Find("Widget")
          local wrapper = object:GetComponent(UIImage)
          wrapper:SetLocalPositionX(5)
          assert(wrapper:GetComponent("UIImage") == wrapper and wrapper:GetComponent("Nothing") == nil)

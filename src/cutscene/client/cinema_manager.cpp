@@ -100,7 +100,8 @@ ScriptTable CinemaManager::Init(bool inEditorMode) {
     _luaCinemaManager = AskModule<ScriptTable>(module, "new", {}, _cinemaListData.cinema_list, _qualityList,
                                                _cinemaDatas, _workStation, QualityLevel());
   }
-  if (GameScene::HasInstance() && !std::exchange(_subscribed, true))
+  // The scene is made here when there is none yet, so that the stages loaded after this still reach the scripts.
+  if (!std::exchange(_subscribed, true))
     GameScene::Instance().onPrepareStageStaticCinema.Add(this, &CinemaManager::_OnPrepareStageStaticCinema);
   _inEditorMode = inEditorMode;
   return _luaCinemaManager;

@@ -185,7 +185,7 @@ void DescribeParticleHelpers(reflect::Registry& types) {
   using Info = ParticleInfo;
   types.Class<MutilParcitle, Component>("MutilParcitle")
       .Field("ps", &MutilParcitle::ps)
-      .Field("_transforms", &MutilParcitle::_transforms);
+      .Field("_transforms", &MutilParcitle::_transforms, reflect::kHidden);
   types.Class<Thinner, Component>("DistanceParticle")
       .Field("ps", &Thinner::ps)
       .Field("minParticle", &Thinner::minParticle)
@@ -196,11 +196,11 @@ void DescribeParticleHelpers(reflect::Registry& types) {
       .Field("curDis", &Thinner::curDis, reflect::kUnstored);
   types.Class<MBParticleScaler, Component>("MBParticleScaler").Method("Apply", &MBParticleScaler::Apply);
   types.Class<Fire, Component>("BurnGrassFire")
-      .Field("_delay", &Fire::_delay)
-      .Field("_burnOnce", &Fire::_burnOnce)
-      .Field("_radius", &Fire::_radius)
-      .Field("_fireType", &Fire::_fireType)
-      .Field("_height", &Fire::_height);
+      .Field("_delay", &Fire::_delay, reflect::kHidden)
+      .Field("_burnOnce", &Fire::_burnOnce, reflect::kHidden)
+      .Field("_radius", &Fire::_radius, reflect::kHidden)
+      .Field("_fireType", &Fire::_fireType, reflect::kHidden)
+      .Field("_height", &Fire::_height, reflect::kHidden);
   types.Struct<Info>("ParticleInfo")
       .Field("particleObj", &Info::particleObj)
       .Field("burnSpeed", &Info::burnSpeed)

@@ -269,6 +269,9 @@ void DescribeLightManager(reflect::Registry& types) {
   using Self = LightManager;
   types.Class<Self, Component>("LightManager")
       .StaticProperty("Instance", [] { return &Self::Instance(); })
+      .StaticProperty("HasInstance", &Self::HasInstance)
+      .StaticProperty("InstanceName", &Self::InstanceName)
+      .Property("IsRelease", &Self::IsRelease)
       .StaticField("BOX_SIZE_FACTOR", &Self::BOX_SIZE_FACTOR)
       .StaticField("LIGHT_TYPE_FACTOR", &Self::LIGHT_TYPE_FACTOR)
       .StaticField("MAXLight", &Self::MAXLight)

@@ -190,6 +190,9 @@ void ShadowManager::UpdateShadowReal(IShadowCaster& caster, int renderLodLevel) 
 void DescribeShadowManager(reflect::Registry& types) {
   types.Class<ShadowManager, Component>("ShadowManager")
       .StaticProperty("Instance", [] { return &ShadowManager::Instance(); })
+      .StaticProperty("HasInstance", &ShadowManager::HasInstance)
+      .StaticProperty("InstanceName", &ShadowManager::InstanceName)
+      .Property("IsRelease", &ShadowManager::IsRelease)
       .Field("GlobleShadowLevel", &ShadowManager::GlobleShadowLevel)
       .Method("SetShadowColor", &ShadowManager::SetShadowColor);
 }

@@ -209,6 +209,9 @@ void DescribeRenderTargets(reflect::Registry& types) {
   using Mirror = MirrorReflection;
   types.Class<Self, Component>("RenderTargetManager")
       .StaticProperty("Instance", [] { return &Self::Instance(); })
+      .StaticProperty("HasInstance", &Self::HasInstance)
+      .StaticProperty("InstanceName", &Self::InstanceName)
+      .Property("IsRelease", &Self::IsRelease)
       .StaticField("CAMERA_DEFAULT_FOV", &Self::CAMERA_DEFAULT_FOV)
       .StaticField("CAMERA_DEFAULT_NEAR_CLIP_PLANE", &Self::CAMERA_DEFAULT_NEAR_CLIP_PLANE)
       .StaticField("CAMERA_DEFAULT_FAR_CLIP_PLANE", &Self::CAMERA_DEFAULT_FAR_CLIP_PLANE)

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/console.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
@@ -66,7 +67,8 @@ std::string LauncherSetting::GetPactchPath() const {
 
 std::string LauncherSetting::GetI18n(std::string_view key) const {
   const Text found = Find("launcher_i18n", key);
-  if (!found) Console::Error::WriteLine("GetI18n Error：{0}", key);
+  // Straight into the engine's log: the first texts are asked for before the console starts.
+  if (!found) Log::Error("GetI18n Error：{0}", key);
   return found.value_or(std::string(key));
 }
 

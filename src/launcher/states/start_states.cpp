@@ -29,10 +29,12 @@ bool AskBeforeUpload(const LogUploader::Context& log) {
     LogUploader::UploadLog(log.last, log.issue, log.userid, log.rolename, log.bugDescribe, true, true);
     close();
   };
-  LauncherView::Current().ShowBox({.message = text::Format("upload last crash log? size={0:F2}KB", log.logSize / 1024),
-                                   .title = "Bug Report",
-                                   .buttons = {{{"ok", upload}, {"cancel", close}}},
-                                   .onInterrupt = stopWaiting});
+  LauncherView::Current().ShowBox(
+      {.message = text::Format("upload last crash log? size={0:F2}KB", log.logSize / 1024.0),
+       .title = "Bug Report",
+       .buttons = {{{"ok", upload}, {"cancel", close}}},
+       .onInterrupt = stopWaiting});
+  // Set after the box shows: showing it first runs the interrupt of a box it replaces, which clears the flag.
   ClientLogUploader::Instance().IsWaitingAgree = true;
   return false;
 }

@@ -216,16 +216,16 @@ void RainSplash::OnFrame() {
 void DescribeDayTimeComponents(reflect::Registry& types) {
   types.Class<DayTimeObjHelper, Component>("DayTimeObjHelper").Field("isSunEnable", &DayTimeObjHelper::isSunEnable);
   types.Class<DayTimeMaterial, DayTimeObjHelper>("DayTimeMaterial")
-      .Field("_renderer", &DayTimeMaterial::_renderer)
+      .Field("_renderer", &DayTimeMaterial::_renderer, reflect::kHidden)
       .Field("colorGradient", &DayTimeMaterial::colorGradient)
-      .Field("_colorParam", &DayTimeMaterial::_colorParam)
+      .Field("_colorParam", &DayTimeMaterial::_colorParam, reflect::kHidden)
       .Property("Material", &DayTimeMaterial::GetMaterial);
   types.Class<DayTimeParticle, DayTimeObjHelper>("DayTimeParticle")
       .Field("particle", &DayTimeParticle::particle)
-      .Field("_maxParticleCount", &DayTimeParticle::_maxParticleCount)
+      .Field("_maxParticleCount", &DayTimeParticle::_maxParticleCount, reflect::kHidden)
       .Field("curve", &DayTimeParticle::curve);
   types.Class<DayTimeSun, DayTimeObjHelper>("DayTimeSun")
-      .Field("_colorName", &DayTimeSun::_colorName)
+      .Field("_colorName", &DayTimeSun::_colorName, reflect::kHidden)
       .Field("dayTimeOffset", &DayTimeSun::dayTimeOffset)
       .Field("sunDis", &DayTimeSun::sunDis)
       .Field("scaleCurve", &DayTimeSun::scaleCurve)
@@ -240,17 +240,17 @@ void DescribeDayTimeComponents(reflect::Registry& types) {
   types.Class<WeatherControl, Component>("WeatherControl");
   types.Class<WeatherMaterial, WeatherControl>("WeatherMaterial")
       .Field("propertyName", &WeatherMaterial::propertyName)
-      .Field("_renderer", &WeatherMaterial::_renderer)
+      .Field("_renderer", &WeatherMaterial::_renderer, reflect::kHidden)
       .Field("curve", &WeatherMaterial::curve);
   types.Class<WeatherParticle, WeatherControl>("WeatherParticle").Field("particle", &WeatherParticle::particle);
   types.Class<WeatherRain, WeatherParticle>("WeatherRain")
       .Method("CollectParticleSystems", &WeatherRain::CollectParticleSystems)
-      .Field("_particles", &WeatherRain::_particles)
-      .Field("_size", &WeatherRain::_size)
-      .Field("_speed", &WeatherRain::_speed)
+      .Field("_particles", &WeatherRain::_particles, reflect::kHidden)
+      .Field("_size", &WeatherRain::_size, reflect::kHidden)
+      .Field("_speed", &WeatherRain::_speed, reflect::kHidden)
       .Field("heightOffset", &WeatherRain::heightOffset);
   types.Class<RainSplash, WeatherParticle>("RainSplash")
-      .Field("_size", &RainSplash::_size)
+      .Field("_size", &RainSplash::_size, reflect::kHidden)
       .Field("heightOffset", &RainSplash::heightOffset);
 }
 

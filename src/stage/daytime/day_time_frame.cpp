@@ -271,10 +271,10 @@ void DescribeDayTimeFrames(reflect::Registry& types) {
       .Field("backGroundObj", &A::backGroundObj)
       .Field("lutTexture", &A::lutTexture)
       .Field("backgroundTex", &A::backgroundTex)
-      .Field("_gc_entity_light_min", &A::_gc_entity_light_min)
-      .Field("_gc_entity_light_max", &A::_gc_entity_light_max)
-      .Field("_gc_scene_light_min", &A::_gc_scene_light_min)
-      .Field("_gc_scene_light_max", &A::_gc_scene_light_max);
+      .Field("_gc_entity_light_min", &A::_gc_entity_light_min, reflect::kHidden)
+      .Field("_gc_entity_light_max", &A::_gc_entity_light_max, reflect::kHidden)
+      .Field("_gc_scene_light_min", &A::_gc_scene_light_min, reflect::kHidden)
+      .Field("_gc_scene_light_max", &A::_gc_scene_light_max, reflect::kHidden);
   types.Class<WeatherAsset, DataAsset>("WeatherAsset")
       .Constructor<>()
       .Field("gameObj", &WeatherAsset::gameObj)

@@ -208,6 +208,7 @@ const RuntimeStageCell* RunTimeLoadSceneData::LoadCellNode(int splitNodeID) {
 }
 
 int RunTimeLoadSceneData::XZToNodeIndex(int x, int z, int length, int width) const {
+  // Rounded, not truncated: the quotient is a whole number of cells that float division may leave just below.
   const int side = RoundToInt(Data().MaxSplitNodeSize / Data().CellSize3d);
   if (side <= 0 || length <= 0 || width <= 0) return -1;
   return Clamp(x % side, 0, length - 1) + length * Clamp(z % side, 0, width - 1);

@@ -257,7 +257,8 @@ void DescribeUIGraphics(reflect::Registry& types) {
   types.Class<UIHeadFlyText>("UIHeadFlyText")
       .Field("IsDead", &UIHeadFlyText::IsDead)
       .Field("unitID", &UIHeadFlyText::unitID)
-      .Field("gameObject", &UIHeadFlyText::gameObject);
+      .Field("gameObject", &UIHeadFlyText::gameObject)
+      .Property("UICamera", &UIHeadFlyText::UICamera);
   types.Class<UIHeadFlyTextManager, Component>("UIHeadFlyTextManager")
       .StaticProperty("Instance", &UIHeadFlyTextManager::Instance)
       .Field("onFlyTextDead", &UIHeadFlyTextManager::onFlyTextDead)

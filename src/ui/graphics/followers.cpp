@@ -168,6 +168,7 @@ void UILookDownFollowManager::RemoveFollow(int64_t id) {
 }
 
 void UILookDownFollowManager::OnFrame() {
+  // An entity disposed before the scripts removed it, or a destroyed follower, leaves instead of failing every frame.
   std::erase_if(allFollows, [](const Follow& follow) { return !follow.target || !follow.follower; });
   if (allFollows.empty() || !UIManager::Instance().UICamera()) return;
   for (const auto& [target, follower] : allFollows) {
@@ -187,7 +188,7 @@ void DescribeFollowers(reflect::Registry& types) {
       .StaticField("JOYSTICK_HIDE_AREA_X", &CullFollowManager::JOYSTICK_HIDE_AREA_X)
       .StaticField("JOYSTICK_HIDE_AREA_Y", &CullFollowManager::JOYSTICK_HIDE_AREA_Y)
       .Field("onCullChangeFun", &CullFollowManager::onCullChangeFun)
-      .Field("CullBackward", &CullFollowManager::cullBackward)
+      .Field("CullBackward", &CullFollowManager::cullBackward, reflect::kWriteOnly)
       .Method("AddEntity", &CullFollowManager::AddEntity)
       .Method("UpdateEntity", &CullFollowManager::UpdateEntity)
       .Method("RemoveEntity", &CullFollowManager::RemoveEntity)

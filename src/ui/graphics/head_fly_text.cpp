@@ -5,6 +5,7 @@
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/graphics/graphic.h"
 #include "resources/pools/resource_pool_setting.h"
+#include "ui/core/ui_manager.h"
 
 namespace quorvel {
 namespace {
@@ -48,6 +49,11 @@ void UIHeadFlyText::Drift(float share) {
   }
   const Vec2 direction(_isHeal ? _directionX : -_directionX, _directionY);
   _transform->SetLocalPosition({Vec2(_originLocalPosition) + direction * (share * _phase3MoveSpeed), 0});
+}
+
+Handle<Camera> UIHeadFlyText::UICamera() {
+  if (!_uiCamera) _uiCamera = UIManager::FindUICamera();
+  return _uiCamera;
 }
 
 void UIHeadFlyText::Release() {

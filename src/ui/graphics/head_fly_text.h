@@ -9,6 +9,7 @@
 
 namespace quorvel {
 
+class Camera;
 class Graphic;
 class RectTransform;
 class SceneObject;
@@ -23,12 +24,15 @@ class UIHeadFlyText : public Object {
   bool IsDead = false;
   int64_t unitID = 0;
   Handle<SceneObject> gameObject;
+  /// Looked up again while there is none; the animation itself does not need it.
+  Handle<Camera> UICamera();
 
  private:
   /// `share` is how far it has faded and drifted, from 0 to 1.
   void Drift(float share);
 
   Handle<RectTransform> _transform;
+  Handle<Camera> _uiCamera;
   std::vector<Handle<Graphic>> _canvasRendererList;
   Vec3 _originLocalPosition;
   float _startTime = 0;

@@ -41,6 +41,7 @@ void RawImgAnim::Release() {
 void RawImgAnimManager::Init() {
   _rawImageAnimDics.Clear();
   _chatEmojiConfig.Reset();
+  // A game without animated emoji starts all the same, where requiring the table would stop the client.
   if (!ResourceManager2::Instance().CheckResourceName("configs/ChatEmojiConfig.lua")) return;
   _chatEmojiConfig = ScriptManager::Instance().Lua()->Require("configs.ChatEmojiConfig").As<ScriptTable>();
 }

@@ -1,5 +1,7 @@
 #include "ui/graphics/ui_raw_image.h"
 
+#include <algorithm>
+
 #include "engine/base/text/text.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
@@ -118,12 +120,15 @@ void UIRawImage::OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> co
   });
 }
 
-void UIRawImage::ShowDirectly(Ref<Texture> texture) {
-  for (Ref<Material>* owned : {&_textureGrayMaterial, &_alphaMaskedMaterial, &_colorMaskMaterial}) {
-    Ref<Material>& material = *owned;
-    if (!material) continue;
-    if (RawImage() && RawImage()->GetMaterial() == material) RawImage()->SetMaterial(nullptr);
-    GiveBack(std::exchange(material, nullptr)->MainTexture());
+void UIRawImage::ShowDirectly(Ref<Texture> texture, bool everyMaterial) {
+  const auto owned = {&_textureGrayMaterial, &_alphaMaskedMaterial, &_colorMaskMaterial};
+  if (RawImage() && std::ranges::any_of(owned, [&](auto* own) { return *own && RawImage()->GetMaterial() == *own; }))
+    RawImage()->SetMaterial(nullptr);
+  // One material goes at each show, in this order; the others wait for the next.
+  for (Ref<Material>* material : owned) {
+    if (!*material) continue;
+    GiveBack(std::exchange(*material, nullptr)->MainTexture());
+    if (!everyMaterial) break;
   }
   SetOwnTexture(std::move(texture));
 }
@@ -164,8 +169,8 @@ void UIRawImage::ClearTexture() {
 
 void UIRawImage::OnDestroy() {
   ClearTexture();
-  // A sequence keeps its picture when a frame is pending, but not beyond its own end.
-  if (IsBeingDestroyed()) ShowDirectly(nullptr);
+  // A sequence keeps its picture when a frame is pending, but not beyond its own end; no material outlives it.
+  if (IsBeingDestroyed()) ShowDirectly(nullptr, true);
 }
 
 }  // namespace quorvel

@@ -62,7 +62,7 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
   static Ref<Material> UIRawImage::*MaterialOf(RawImageMaterialType type);
   Material& EnsureMaterial();
   void PrepareMaterial();
-  void ShowDirectly(Ref<Texture> texture);
+  void ShowDirectly(Ref<Texture> texture, bool everyMaterial = false);
   void SetOwnTexture(Ref<Texture> texture);
   void GiveBack(const Ref<Texture>& texture);
 

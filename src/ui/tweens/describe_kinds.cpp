@@ -116,6 +116,7 @@ void DescribePoseKinds(reflect::Registry& types) {
       .Property("cachedRectTransform", &TweenPosition::cachedRectTransform)
       .StaticMethod("Begin", [](SceneObject& object, float duration, Vec3 position, bool worldSpace) {
         const auto tween = UITweener::Begin<TweenPosition>(object, duration);
+        if (!tween) return tween;
         tween->worldSpace = worldSpace;
         tween->RunTo(position);
         return tween;

@@ -139,7 +139,8 @@ void DescribeEventDelegate(reflect::Registry& types) {
       .Constructor<Handle<Component>, std::string_view>()
       .Property("target", &EventDelegate::target, &EventDelegate::SetTarget, reflect::kStored)
       .Property("methodName", &EventDelegate::methodName, &EventDelegate::SetMethodName, reflect::kStored)
-      .Property("parameters", &EventDelegate::parameters, &EventDelegate::SetParameters, reflect::kStored)
+      .Property("parameters", &EventDelegate::parameters, &EventDelegate::SetParameters,
+                reflect::kStored | reflect::kReadOnly)
       .Field("oneShot", &EventDelegate::oneShot)
       .Property("isValid", &EventDelegate::isValid)
       .Property("isEnabled", &EventDelegate::isEnabled)

@@ -25,12 +25,13 @@ UIScheduler::Tweens UIScheduler::GetTweeners() const {
   return (root ? root : GetSceneObject())->GetComponentsInChildren<UITweener>(true);
 }
 
-UIScheduler::Tweens UIScheduler::TweensOfGroup(int group) {
-  if (_tweens.empty() || (_tweens[0] && _tweens[0]->tweenGroup != group)) {
+UIScheduler::Tweens UIScheduler::TweensOfGroup(int group, bool refillEmpty) {
+  const bool stale = _tweens && !_tweens->empty() && (*_tweens)[0] && (*_tweens)[0]->tweenGroup != group;
+  if (!_tweens || stale || (refillEmpty && _tweens->empty())) {
     _tweens = GetTweeners();
-    std::erase_if(_tweens, [&](const auto& tween) { return tween->tweenGroup != group; });
+    std::erase_if(*_tweens, [&](const auto& tween) { return tween->tweenGroup != group; });
   }
-  return _tweens;
+  return *_tweens;
 }
 
 void UIScheduler::PlayAndResetToBeginning() {
@@ -90,7 +91,7 @@ UIScheduler::Tweens UIRandomTweenGroupScheduler::_GetTweens() {
   _CheckParams();
   const std::optional<size_t> position = Pick(weights, _sum);
   return position && *position < tweenGroups.size() && tweenGroups[*position] != -1
-             ? TweensOfGroup(tweenGroups[*position])
+             ? TweensOfGroup(tweenGroups[*position], true)
              : Tweens();
 }
 

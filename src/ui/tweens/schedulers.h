@@ -35,7 +35,8 @@ class UIScheduler : public EventHandlerManagerBase {
  protected:
   virtual Tweens _GetTweens() = 0;
   /// Kept until another group is asked for.
-  Tweens TweensOfGroup(int group);
+  /// Cached until the first one cached is in another group; an empty cache is filled again only when asked.
+  Tweens TweensOfGroup(int group, bool refillEmpty);
   void OnCreate() override { AddListener({this, &UIScheduler::PlayAndResetToBeginning}); }
   void OnFirstFrame() override;
 
@@ -43,7 +44,7 @@ class UIScheduler : public EventHandlerManagerBase {
   void _OnTweenFinished();
 
   int _waitOnFinishedCount = 0;
-  Tweens _tweens;
+  std::optional<Tweens> _tweens;
 };
 
 class UITweenScheduler : public UIScheduler {
@@ -51,7 +52,7 @@ class UITweenScheduler : public UIScheduler {
   int tweenGroup = 0;
 
  private:
-  Tweens _GetTweens() override { return TweensOfGroup(tweenGroup); }
+  Tweens _GetTweens() override { return TweensOfGroup(tweenGroup, false); }
 };
 
 /// The base of the schedulers that draw by weight.
@@ -70,6 +71,7 @@ class UIRandomScheduler : public UIScheduler {
   int _sum = 0;
 
  private:
+  // Seeded from the shared source rather than the clock, so that a driven source drives the draws too.
   RandomSource _random{RandomSource::Shared().NextBits()};
 };
 

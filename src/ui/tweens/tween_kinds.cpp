@@ -168,6 +168,7 @@ void TweenScale::SetValue(Vec3 scale) { GetTransform()->SetLocalScale(scale); }
 
 Handle<TweenShake> TweenShake::Begin(SceneObject& object, Vec3 limit, float duration, float delay) {
   const Handle<TweenShake> tween = UITweener::Begin<TweenShake>(object, duration, delay);
+  if (!tween) return nullptr;
   tween->limit = limit;
   tween->FinishIfInstant();
   return tween;
@@ -207,6 +208,7 @@ TweenTransform::Pose::Pose(const Transform& transform)
 Handle<TweenTransform> TweenTransform::Begin(SceneObject& object, float duration, Handle<Transform> start,
                                              Handle<Transform> end) {
   const Handle<TweenTransform> tween = UITweener::Begin<TweenTransform>(object, duration);
+  if (!tween) return nullptr;
   tween->from = start;
   tween->to = end;
   tween->FinishIfInstant();

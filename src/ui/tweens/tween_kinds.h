@@ -30,7 +30,7 @@ class ValueTween : public UITweener {
   template <class Kind>
   static Handle<Kind> BeginAs(SceneObject& object, float duration, T target, float delay = 0) {
     const Handle<Kind> tween = Begin<Kind>(object, duration, delay);
-    tween->RunTo(target);
+    if (tween) tween->RunTo(target);
     return tween;
   }
   void RunTo(T target) {
@@ -219,6 +219,7 @@ class TweenActive : public ValueTween<bool> {
   TweenActive() : ValueTween(false) {}
   Handle<SceneObject> cachedInstance() { return Target ? Target : Target = GetSceneObject(); }
   bool value() override { return cachedInstance()->ActiveSelf(); }
+  // No nudge of the position after the switch: canvases see activation themselves, and rounding would drift it.
   void SetValue(bool active) override { cachedInstance()->SetActive(active); }
 
   Handle<SceneObject> Target;

@@ -1,6 +1,8 @@
 #include "ui/tweens/tweener.h"
 
+#include "engine/base/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/type_info.h"
 #include "engine/scene/messages.h"
 #include "engine/scene/time.h"
 
@@ -150,6 +152,19 @@ void UITweener::Restart(float seconds, float wait) {
   onFinished.clear();
   mTemp.clear();
   SetEnabled(true);
+}
+
+bool UITweener::Adopt(SceneObject& object, const Ref<UITweener>& tween) {
+  try {
+    object.Attach(tween);
+    return true;
+  } catch (const Failure&) {
+    // Only an object that is being destroyed refuses a new component.
+  }
+  std::string path = object.GetTransform()->Path();
+  std::ranges::replace(path, '/', '\\');
+  Log::Error("Unable to add {} to {}", reflect::ClassOf(*tween).Name(), path);
+  return false;
 }
 
 void UITweener::FinishIfInstant() {

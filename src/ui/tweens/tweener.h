@@ -32,7 +32,12 @@ class UITweener : public Component {
   static Handle<T> Begin(SceneObject& object, float duration, float delay = 0) {
     const std::vector<Handle<T>> present = object.GetComponents<T>();
     const auto ungrouped = std::ranges::find_if(present, [](const auto& tween) { return tween->tweenGroup == 0; });
-    const Handle<T> tween = ungrouped != present.end() ? *ungrouped : object.AddComponent<T>();
+    Handle<T> tween = ungrouped != present.end() ? *ungrouped : nullptr;
+    if (!tween) {
+      const Ref<T> added = MakeRef<T>();
+      if (!Adopt(object, added)) return nullptr;
+      tween = added;
+    }
     tween->Restart(duration, delay);
     return tween;
   }
@@ -79,6 +84,8 @@ class UITweener : public Component {
   virtual void OnUpdate(float factor, bool isFinished) = 0;
   void OnFirstFrame() override { DoUpdate(); }
   void OnDisable() override { mStarted = false; }
+  /// Puts `tween` on `object`; logs and answers false when the object takes no new component.
+  static bool Adopt(SceneObject& object, const Ref<UITweener>& tween);
   /// Ends a `Begin`: a tween without a duration shows its end at once.
   void FinishIfInstant();
 

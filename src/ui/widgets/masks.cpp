@@ -13,8 +13,8 @@ namespace quorvel {
 namespace {
 
 void CheckLength(size_t length) {
-  constexpr size_t kLimit = InstanceActivedByMask::Item::MaxLength;
-  if (length > kLimit) Fail<RangeFailure>("Too many buttons for ButtonGroup, MaxLength:{}!", kLimit);
+  constexpr int kLimit = InstanceActivedByMask::Item::MaxLength;
+  if (length > size_t{kLimit}) Fail<RangeFailure>("Too many buttons for ButtonGroup, MaxLength:{}!", kLimit);
 }
 
 }  // namespace
@@ -102,7 +102,8 @@ void DescribeMasks(reflect::Registry& types) {
   using ByMask = InstanceActivedByMask;
   types.Struct<ByMask::Item>("InstanceActivedByMask.Item")
       .Field("instance", &ByMask::Item::instance)
-      .Field("mask", &ByMask::Item::mask);
+      .Field("mask", &ByMask::Item::mask)
+      .StaticField("MaxLength", &ByMask::Item::MaxLength);
   types.Class<ByMask, Component>("InstanceActivedByMask")
       .Property("items", &ByMask::items, &ByMask::SetItems, reflect::kStored)
       .Property("masks", &ByMask::masks, &ByMask::SetMasks, reflect::kStored)
@@ -112,6 +113,8 @@ void DescribeMasks(reflect::Registry& types) {
       .Method("MaskToName", &ByMask::MaskToName)
       .Method("DisplayFilter", &ByMask::DisplayFilter)
       .StaticMethod("Low1Bit", &ByMask::Low1Bit)
+      .Method("OnEnable", [](ByMask& self) { self.OnEnable(); })
+      .Method("Start", [](ByMask& self) { self.OnFirstFrame(); })
       .Method("NameToMask", [](ByMask& self, const std::string& name) { return self.NameToMask({name}); });
   types.Class<MaskEx, ClipMask>("MaskEx").Method("MaskParticles", &MaskEx::MaskParticles);
 }

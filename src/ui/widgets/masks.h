@@ -17,7 +17,7 @@ class SceneObject;
 class InstanceActivedByMask : public Component {
  public:
   struct Item {
-    static constexpr size_t MaxLength = 31;
+    static constexpr int MaxLength = 31;
     Handle<SceneObject> instance;
     int mask = 0;
   };
@@ -63,7 +63,10 @@ class MaskEx : public ClipMask {
  public:
   /// They get the rectangle as it is now, and again when a group above changes.
   void MaskParticles(std::vector<Handle<Renderer>> renderers);
-  void OnGroupChanged() override { _maskParticles(); }
+  void OnGroupChanged() override {
+    ClipMask::OnGroupChanged();
+    _maskParticles();
+  }
 
  private:
   void _maskParticles();

@@ -1,5 +1,8 @@
 #include "ui/widgets/scroll_helpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -79,11 +82,13 @@ void EffectContent::ResetItemList() {
 void EffectContent::UpdateItemList() {
   if (!mid) return;
   const int axis = midType == MidType::PositionY ? 1 : 0;
-  const float reach = std::abs(GetTransform()->LossyScale()[axis]) * smooth;
+  const float scale = GetTransform()->LossyScale()[axis];
   for (const EffectItem& effect : effects) {
     for (const Handle<Transform>& item : items) {
       if (!item) continue;
-      const float closeness = 1 - InverseLerp(0, reach, std::abs(item->Position()[axis] - mid->Position()[axis]));
+      const float share = std::abs((item->Position()[axis] - mid->Position()[axis]) / scale) / smooth;
+      // A zero `smooth` or scale puts every item at the far end, an undefined share included.
+      const float closeness = 1 - (std::isnan(share) ? 1 : std::clamp(share, 0.0f, 1.0f));
       Apply(effect.type, effect.curve.Evaluate(closeness) * effect.multiple, *item);
     }
   }

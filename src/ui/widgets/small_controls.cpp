@@ -75,7 +75,11 @@ void DescribeSmallControls(reflect::Registry& types) {
       .Method("FindSelectableOnLeft", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Left); })
       .Method("FindSelectableOnRight", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Right); })
       .Method("FindSelectableOnUp", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Up); })
-      .Method("FindSelectableOnDown", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Down); });
+      .Method("FindSelectableOnDown", [](SliderReverse& self) { return self.Neighbour(MoveDirection::Down); })
+      // The slider places its parts itself; these canvas hooks have nothing left to do.
+      .Method("Rebuild", [](SliderReverse&, int /*update*/) {})
+      .Method("LayoutComplete", [](SliderReverse&) {})
+      .Method("GraphicUpdateComplete", [](SliderReverse&) {});
   types.Class<ContentSizeFitterEx, SizeFitter>("ContentSizeFitterEx")
       .Property("maxWidth", &ContentSizeFitterEx::maxWidth, &ContentSizeFitterEx::SetMaxWidth, reflect::kStored)
       .Property("maxHeight", &ContentSizeFitterEx::maxHeight, &ContentSizeFitterEx::SetMaxHeight, reflect::kStored);

@@ -39,6 +39,7 @@ class DropDownEx : public DropdownExo {
 };
 
 /// A slider whose value grows towards the start of its direction. Setting the normalised value does not mirror it.
+/// It is a slider rather than a bare selectable, so that the slider helpers take it as they take any slider.
 class SliderReverse : public Slider {
  public:
   float NormalizedValue() const override {

@@ -28,6 +28,7 @@
 #include "engine/widgets/graphics/images.h"
 #include "graphics/game_quality_setting.h"
 #include "scene/items/cinema_obj.h"
+#include "stage/records/stage_cinemas.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_test.h"
 #include "world/actors/actor.h"
@@ -367,6 +368,19 @@ TEST_F(CinemaClientTest, AFullSetUpRunsAgainWithoutFailingOnItsOwnEntries) {
   EXPECT_EQ(GameScene::Instance().onPrepareStageStaticCinema.Count(), 0);
   EXPECT_EQ(ClientAnimationButton::FirePlayAnimation.Count(), 0u);
   EXPECT_FALSE(Manager().IsTimeIntervalLegal(5, "shore") && Manager().GetCinemaTimeIntervalGroupId("shore") != 0);
+}
+
+TEST_F(CinemaClientTest, AManagerStartedBeforeTheSceneHearsTheStaticCutscenesOfLaterStages) {
+  Boot(files);
+  if (GameScene::HasInstance()) GameScene::Instance().Release();
+  ASSERT_FALSE(GameScene::HasInstance());
+  ASSERT_TRUE(Manager().Init(false));
+  ASSERT_TRUE(GameScene::HasInstance());
+  GameScene::Instance().onPrepareStageStaticCinema.Raise(
+      {MakeRef<StaticCinemaConfig>(), MakeRef<StaticCinemaConfig>()});
+  EXPECT_EQ(Lua<int>("return #CinemaManager.Instance.LuaCinemaManager.staticCinemas"), 2);
+  Manager().Release();
+  EXPECT_EQ(GameScene::Instance().onPrepareStageStaticCinema.Count(), 0);
 }
 
 TEST_F(CinemaClientTest, ACutsceneStartedFromLuaPlaysEndsAndUnbinds) {

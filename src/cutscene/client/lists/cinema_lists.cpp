@@ -110,8 +110,8 @@ void DescribeCinemaLists(reflect::Registry& types) {
   using Frame = ClientPluginFrameData;
   types.Enum<Frame::TTT::A, Frame::TTT::B, Frame::TTT::C>("ClientPluginFrameData.TTT");
   types.Struct<Frame>("ClientPluginFrameData")
-      .Field("_scale", &Frame::_scale)
-      .Field("_sharedValue", &Frame::_sharedValue)
+      .Field("_scale", &Frame::_scale, reflect::kHidden)
+      .Field("_sharedValue", &Frame::_sharedValue, reflect::kHidden)
       .Field("publicScale", &Frame::publicScale)
       .Field("range", &Frame::range)
       .Field("range2", &Frame::range2)
