@@ -19,43 +19,43 @@ constexpr int kSmall = 512, kLarge = 2048;
 constexpr int kUpdates = 30;
 constexpr int kBrushSize = 16;
 
-/// The best time of one stroke across the island's middle.
-double StrokeSeconds(int cells) {
-  const auto data = MakeRef<SceneData>(MakeRef<AssetDataBase>(sample::BuildIsland(cells, cells)));
-  data->InitDetached();
-  const Handle<StageEditor> editor = SceneObject::Create("Editor")->AddComponent<StageEditor>();
-  editor->SetSceneData(data);
-  const std::string assets = bench::ScratchFolder() + "/assets";
-  files::CreateFolder(assets);
-  const auto host = MakeRef<EditorHost>(assets);
-  host->Install();
-
-  HeightBrush brush;
-  brush.SetSizeX(kBrushSize);
-  brush.SetSizeZ(kBrushSize);
-  brush.SetOperType(HeightBrush::BrushSmooth);
-  brush.SetEditOnce(false);
-  const float cellSize = data->Data().CellSize3d;
-  const Vec3 start = Vec3(cells / 2.0f, 0, cells / 2.0f) * cellSize;
-  double seconds = kInfinity;
-  for (int run = 0; run < 25; ++run) {
-    seconds = std::min(
-        seconds, bench::Seconds([&] {
-          EditorAdapter::IncrementCurrentGroup();
-          brush.SetBrushPos(start);
-          brush.BrushBegin(editor.Get());
-          for (int i = 0; i < kUpdates; ++i) {
-            brush.SetBrushPos(start + Vec3(static_cast<float>(i) * cellSize, 0, static_cast<float>(i) * cellSize / 2));
-            brush.BrushUpdate(editor.Get());
-          }
-          brush.BrushEnd(editor.Get());
-        }));
-    host->Undo();  // outside the time: the next stroke smooths the same ground
+/// One stroke across the middle of an island of its own.
+class Stroke {
+ public:
+  explicit Stroke(int cells)
+      : _data(MakeRef<SceneData>(MakeRef<AssetDataBase>(sample::BuildIsland(cells, cells)))),
+        _editor(SceneObject::Create("Editor")->AddComponent<StageEditor>()) {
+    _data->InitDetached();
+    _editor->SetSceneData(_data);
+    _brush.SetSizeX(kBrushSize);
+    _brush.SetSizeZ(kBrushSize);
+    _brush.SetOperType(HeightBrush::BrushSmooth);
+    _brush.SetEditOnce(false);
+    _cellSize = _data->Data().CellSize3d;
+    _start = Vec3(cells / 2.0f, 0, cells / 2.0f) * _cellSize;
   }
-  host->Uninstall();
-  Destroy(editor->GetSceneObject());
-  return seconds;
-}
+  Stroke(const Stroke&) = delete;
+  ~Stroke() { Destroy(_editor->GetSceneObject()); }
+
+  void Run() {
+    EditorAdapter::IncrementCurrentGroup();
+    _brush.SetBrushPos(_start);
+    _brush.BrushBegin(_editor.Get());
+    for (int i = 0; i < kUpdates; ++i) {
+      const auto step = static_cast<float>(i) * _cellSize;
+      _brush.SetBrushPos(_start + Vec3(step, 0, step / 2));
+      _brush.BrushUpdate(_editor.Get());
+    }
+    _brush.BrushEnd(_editor.Get());
+  }
+
+ private:
+  Ref<SceneData> _data;
+  Handle<StageEditor> _editor;
+  HeightBrush _brush;
+  float _cellSize = 0;
+  Vec3 _start;
+};
 
 }  // namespace
 }  // namespace quorvel
@@ -65,8 +65,17 @@ int main() {
   const RunningEngine engine(bench::ScratchEngine());
   RegisterGame(reflect::Types());
   RegisterEditor(reflect::Types());
-  const double small = StrokeSeconds(kSmall);
-  const double large = StrokeSeconds(kLarge);
-  bench::Figure("stroke_scale_ratio", large / small);
-  bench::Figure("stroke_ms", large * 1000);
+  const std::string assets = bench::ScratchFolder() + "/assets";
+  files::CreateFolder(assets);
+  const auto host = MakeRef<EditorHost>(assets);
+  host->Install();
+  {
+    Stroke small(kSmall), large(kLarge);
+    // Undoing each stroke, outside the time, lets the next one smooth the same ground.
+    const auto undo = [&] { host->Undo(); };
+    const bench::Bests bests = bench::InTurns({[&] { large.Run(); }, {}, undo}, {[&] { small.Run(); }, {}, undo}, 25);
+    bench::Figure("stroke_scale_ratio", bests.Ratio());
+    bench::Figure("stroke_ms", bests.ours * 1000);
+  }
+  host->Uninstall();
 }

@@ -29,9 +29,12 @@ Frames Measure(const ScriptFunction& step) {
   Frames frames;
   frames.seconds.reserve(kMeasuredFrames);
   for (int frame = 0; frame < kMeasuredFrames; ++frame) {
-    // The driving script's own share is left out.
-    step.Call<bool>();
-    frames.allocations += bench::CountAllocations([&] { frames.seconds.push_back(bench::Seconds(&Engine::RunFrame)); });
+    // The driving script's step, which starts the casts, is part of the frame.
+    const auto whole = [&] {
+      step.Call<bool>();
+      Engine::RunFrame();
+    };
+    frames.allocations += bench::CountAllocations([&] { frames.seconds.push_back(bench::Seconds(whole)); });
   }
   return frames;
 }

@@ -17,38 +17,59 @@
 namespace quorvel {
 namespace {
 
-/// The best frame with `count` name boards, each over an actor that moves in every frame.
-double FrameSeconds(int count, const Canvas& canvas) {
-  CullFollowManager& followers = CullFollowManager::Instance();
-  const Handle<RectTransform> boards = widgets::AddRect(canvas, widgets::Slot::Filling("Boards"));
-  std::vector<Ref<CheapActor>> actors;
-  for (int id = 0; id < count; ++id) {
-    const Ref<CheapActor>& actor = actors.emplace_back(MakeRef<CheapActor>());
-    actor->SetID(id);
-    followers.AddEntity(*actor, 0, 0, false, 0, 0, 0);
-    followers.AddTransform(id, widgets::AddLabel(*boards, {"Board"}, "旅人 Lv.42")->GetTransform(), 0);
+/// `count` name boards, each over an actor that moves in every frame.
+class Boards {
+ public:
+  Boards(int count, const Canvas& canvas) : _count(count), _canvas(canvas) {}
+
+  /// Puts the boards up, and lets a few frames show them.
+  void Raise() {
+    CullFollowManager& followers = CullFollowManager::Instance();
+    _boards = widgets::AddRect(_canvas, widgets::Slot::Filling("Boards"));
+    for (int id = 0; id < _count; ++id) {
+      const Ref<CheapActor>& actor = _actors.emplace_back(MakeRef<CheapActor>());
+      actor->SetID(id);
+      followers.AddEntity(*actor, 0, 0, false, 0, 0, 0);
+      followers.AddTransform(id, widgets::AddLabel(*_boards, {"Board"}, "旅人 Lv.42")->GetTransform(), 0);
+    }
+    _shown = 0;
+    followers.onCullChangeFun = [this](const CullFollowManager::Changes& changes) {
+      for (const auto& change : changes) _shown += change.second ? 1 : -1;
+    };
+    for (int frame = 0; frame < 3; ++frame) Frame();
   }
-  int shown = 0;
-  followers.onCullChangeFun = [&](const CullFollowManager::Changes& changes) {
-    for (const auto& change : changes) shown += change.second ? 1 : -1;
-  };
-  const auto frame = [&] {
-    for (const Ref<CheapActor>& actor : actors)
+
+  void Frame() const {
+    for (const Ref<CheapActor>& actor : _actors)
       actor->GetMovableObject()->SetPosition({2 + std::sin(Time::Now() + actor->ID()), 0, 10 + actor->ID() % 20});
     Engine::RunFrame();
-  };
-  const double seconds = bench::BestSeconds(frame, 60);
-  if (shown != count) Fail("Only {} of {} boards were shown", shown, count);
-
-  followers.onCullChangeFun = nullptr;
-  for (const Ref<CheapActor>& actor : actors) {
-    followers.RemoveEntity(actor->ID());
-    actor->Dispose();
   }
-  followers.Reset();
-  DestroyNow(boards->GetSceneObject());
-  return seconds;
-}
+
+  void TakeDown() {
+    if (_shown != _count) Fail("Only {} of {} boards were shown", _shown, _count);
+    CullFollowManager& followers = CullFollowManager::Instance();
+    followers.onCullChangeFun = nullptr;
+    for (const Ref<CheapActor>& actor : _actors) {
+      followers.RemoveEntity(actor->ID());
+      actor->Dispose();
+    }
+    _actors.clear();
+    followers.Reset();
+    DestroyNow(_boards->GetSceneObject());
+  }
+
+  /// A turn raises the boards and takes them down untimed; the frame between is timed.
+  bench::Side Turn() {
+    return {[this] { Frame(); }, [this] { Raise(); }, [this] { TakeDown(); }};
+  }
+
+ private:
+  int _count;
+  const Canvas& _canvas;
+  Handle<RectTransform> _boards;
+  std::vector<Ref<CheapActor>> _actors;
+  int _shown = 0;
+};
 
 void MeasureNameBoards() {
   const auto eye = SceneObject::Create()->AddComponent<Camera>();
@@ -61,9 +82,10 @@ void MeasureNameBoards() {
   canvas->SetCamera(SceneObject::Create("UICamera")->AddComponent<Camera>());
   canvas->GetCamera()->orthographic = true;
 
-  const double few = FrameSeconds(50, *canvas), many = FrameSeconds(500, *canvas);
-  bench::Figure("hud_500_boards_ms", many * 1000);
-  bench::Figure("hud_scale_ratio", many / few);
+  Boards few(50, *canvas), many(500, *canvas);
+  const bench::Bests bests = bench::InTurns(many.Turn(), few.Turn(), 30);
+  bench::Figure("hud_500_boards_ms", bests.ours * 1000);
+  bench::Figure("hud_scale_ratio", bests.Ratio());
 }
 
 }  // namespace

@@ -31,14 +31,9 @@ void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) Fail("'{}' failed", command);
 }
 
-/// Into an empty folder each time; emptying it is not counted.
-double UnpackSeconds(const std::string& folder, const bench::Work& unpack) {
-  double best = 1e9;
-  for (int run = 0; run < kRuns; ++run) {
-    best = std::min(best, bench::Seconds(unpack));
-    files::RemoveFolder(folder);
-  }
-  return best;
+/// Into an empty folder each turn; making and emptying it is not counted.
+bench::Side UnpackInto(const std::string& folder, bench::Work unpack) {
+  return {std::move(unpack), [folder] { files::CreateFolder(folder); }, [folder] { files::RemoveFolder(folder); }};
 }
 
 }  // namespace
@@ -50,12 +45,18 @@ int main() {
   const std::string archive = bench::ScratchFolder() + "/data.zip";
   const std::string out = bench::ScratchFolder() + "/out";
   WriteArchive(archive);
-  const double ours = UnpackSeconds(out, [&] {
-    Unpacker unpacker(archive);
-    if (unpacker.UnpackWithMultiThreads(out, nullptr, 4) != UnpackResult::None) Fail("{}", unpacker.Error());
-  });
-  bench::Figure("unpack_ratio",
-                ours / UnpackSeconds(out, [&] { Run(fmt::format("unzip -q '{}' -d '{}'", archive, out)); }));
+  // The fastest extractor that Debian packages.
+  const bench::Side bsdtar = UnpackInto(out, [&] { Run(fmt::format("bsdtar -xf '{}' -C '{}'", archive, out)); });
+  const auto unpackWith = [&](int threads) {
+    return UnpackInto(out, [&archive, &out, threads] {
+      Unpacker unpacker(archive);
+      const UnpackResult result =
+          threads == 1 ? unpacker.Unpack(out) : unpacker.UnpackWithMultiThreads(out, nullptr, threads);
+      if (result != UnpackResult::None) Fail("{}", unpacker.Error());
+    });
+  };
+  bench::Figure("unpack_ratio", bench::Ratio(unpackWith(4), bsdtar, kRuns));
+  bench::Figure("unpack_single_ratio", bench::Ratio(unpackWith(1), bsdtar, kRuns));
   bench::Figure("md5_ratio", bench::Ratio([&] { benchmark::DoNotOptimize(Md5::HexOfFile(archive)); },
                                           [&] { Run(fmt::format("md5sum '{}' > /dev/null", archive)); }, kRuns));
 }

@@ -1,4 +1,5 @@
-// Long routes over the sample island: the chunked search against a plain A* over the whole grid, by time and by cost.
+// Long routes over the sample island: the chunked search against a plain A* over the whole grid, by time and by cost,
+// and by time against a looser whole-grid A*.
 #include <queue>
 #include <random>
 
@@ -24,18 +25,29 @@ const float kDiagonal = std::sqrt(2.0f);
 
 float StepCost(int step, const Cell& entered) { return (step < 4 ? 1 : kDiagonal) * entered.cost; }
 
-/// A* over every cell with a binary heap and the same steps and costs as the chunked search; its heuristic, the
-/// octile distance at the least cost of a cell, never overestimates, so the path it finds is the cheapest.
+/// Which cost of a cell the estimate multiplies the octile distance by.
+enum class Estimate {
+  /// The least: it never overestimates, so the path found is the cheapest.
+  Exact,
+  /// The most common: a tighter estimate that may overestimate, and so a quicker search whose path may cost more.
+  Loose,
+};
+
+/// A* over every cell with a binary heap and the same steps and costs as the chunked search; its estimate is the
+/// octile distance at one cost of a cell.
 class WholeGridSearch {
  public:
-  explicit WholeGridSearch(ChunkedNavigation& grid)
+  WholeGridSearch(ChunkedNavigation& grid, Estimate estimate)
       : _grid(grid), _g(grid.CellXCount() * grid.CellZCount(), kInfinity) {
     for (const Cell& cell : grid.GetAllCells()) _cells.push_back(cell);
     _closed.resize(_g.size());
-    _leastCost = UINT8_MAX;
+    std::array<int64_t, UINT8_MAX + 1> counts{};
     for (const Cell& cell : _cells) {
-      if (cell.passMask) _leastCost = std::min(_leastCost, cell.cost);
+      if (cell.passMask) ++counts[cell.cost];
     }
+    const auto least = std::ranges::find_if(counts, [](int64_t count) { return count > 0; });
+    const auto common = std::ranges::max_element(counts);
+    _estimateCost = static_cast<float>((estimate == Estimate::Exact ? least : common) - counts.begin());
   }
 
   /// The path's cost; infinity when there is none.
@@ -49,7 +61,7 @@ class WholeGridSearch {
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     const auto estimate = [&](uint32_t id) {
       const float dx = std::abs(static_cast<float>(X(id)) - X(to)), dz = std::abs(static_cast<float>(Z(id)) - Z(to));
-      return (std::max(dx, dz) + (kDiagonal - 1) * std::min(dx, dz)) * _leastCost;
+      return (std::max(dx, dz) + (kDiagonal - 1) * std::min(dx, dz)) * _estimateCost;
     };
     _g[from] = 0;
     _touched.push_back(from);
@@ -86,7 +98,7 @@ class WholeGridSearch {
   std::vector<float> _g;
   std::vector<bool> _closed;
   std::vector<uint32_t> _touched;
-  uint8_t _leastCost;
+  float _estimateCost;
 };
 
 float CostOf(const std::vector<Cell>& path, uint32_t width) {
@@ -112,7 +124,7 @@ int main() {
   const auto grid = MakeRef<ChunkedNavigation>();
   grid->Init(kCells, kCells, nav::CHUNK_SIZE);
   nav::ChunkedNavigationHelper::CreateFromTexture(*grid, texture, nav::NavigationHelper::DEFAULT_PASS_SETP);
-  WholeGridSearch whole(*grid);
+  WholeGridSearch whole(*grid, Estimate::Exact), loose(*grid, Estimate::Loose);
 
   // Routes whose ends are far apart and joined.
   std::mt19937 random(7);
@@ -147,8 +159,13 @@ int main() {
       benchmark::DoNotOptimize(whole.Cost(grid->ToCellID(sx, sz), grid->ToCellID(ex, ez)));
     }
   };
-  const double ratio = bench::Ratio(ours, reference, 3);
-  bench::Figure("path_ratio", ratio);
+  const bench::Work looseReference = [&] {
+    for (const auto& [sx, sz, ex, ez] : routes) {
+      benchmark::DoNotOptimize(loose.Cost(grid->ToCellID(sx, sz), grid->ToCellID(ex, ez)));
+    }
+  };
+  bench::Figure("path_ratio", bench::Ratio(ours, reference, 3));
+  bench::Figure("path_loose_ratio", bench::Ratio(ours, looseReference, 3));
   bench::Figure("path_length_ratio", reached ? lengthRatio / reached : kInfinity);
   bench::Figure("path_reached_fraction", static_cast<double>(reached) / kRoutes);
   return 0;

@@ -1,4 +1,4 @@
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <random>
 
@@ -41,18 +41,23 @@ std::vector<std::string> InstallScripts(const EngineOptions& options) {
   return names;
 }
 
-void InflateAll(std::vector<Bytes>& entries) {
+/// An entry as the archive holds it, in memory.
+struct Packed {
+  Bytes bytes;
+  size_t size = 0;
+  uint32_t crc = 0;
+};
+
+/// The least that reading an entry can cost: inflating it from memory with the fastest inflater, and checking its CRC.
+void InflateAll(const std::vector<Packed>& entries, libdeflate_decompressor& inflater) {
   Bytes output(2 * kScriptSize);
-  z_stream stream{};
-  inflateInit2(&stream, -MAX_WBITS);
-  const ScopeExit end([&] { inflateEnd(&stream); });
-  for (Bytes& entry : entries) {
-    inflateReset(&stream);
-    stream.next_in = entry.data();
-    stream.avail_in = static_cast<uInt>(entry.size());
-    stream.next_out = output.data();
-    stream.avail_out = static_cast<uInt>(output.size());
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) Fail("An entry does not inflate");
+  for (const Packed& entry : entries) {
+    size_t size = 0;
+    if (libdeflate_deflate_decompress(&inflater, entry.bytes.data(), entry.bytes.size(), output.data(), output.size(),
+                                      &size) != LIBDEFLATE_SUCCESS ||
+        size != entry.size || libdeflate_crc32(0, output.data(), size) != entry.crc) {
+      Fail("An entry does not inflate");
+    }
   }
 }
 
@@ -62,14 +67,19 @@ void Measure() {
   const std::vector<std::string> names = InstallScripts(options);
 
   const ZipReader pack(options.content + "/buildin/gamedata/script64/game.zip");
-  std::vector<Bytes> entries;
-  for (const std::string& name : names) entries.push_back(pack.ReadPacked(pack.Find(name)));
+  std::vector<Packed> entries;
+  for (const std::string& name : names) {
+    const ZipEntryInfo& entry = At(pack.Entries(), pack.Find(name));
+    entries.push_back({pack.ReadPacked(pack.Find(name)), entry.size, entry.crc});
+  }
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  const ScopeExit end([&] { libdeflate_free_decompressor(inflater); });
 
   ResourceManager2& resources = ResourceManager2::Instance();
   const auto readAll = [&] {
     for (const std::string& name : names) benchmark::DoNotOptimize(resources.ReadBytes(name).value().length);
   };
-  bench::Figure("raw_read_ratio", bench::Ratio(readAll, [&] { InflateAll(entries); }));
+  bench::Figure("raw_read_ratio", bench::Ratio(readAll, [&] { InflateAll(entries, *inflater); }));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include "engine/render/assets/material.h"
@@ -129,14 +130,27 @@ void MeasureSubmission() {
     materials[i]->SetMainColor(ColorOf(i));
   }
   for (int i = 0; i < kMeshes; ++i) AddCube(PlaceOf(i), materials[i % kMaterials]);
-  const double ours = bench::BestSeconds([] { Rendering::DrawFrame(), glFinish(); }, kRuns);
+  Rendering::DrawFrame();
   if (Rendering::LastFrame().drawCalls != kMeshes) Fail("Only {} meshes were drawn", Rendering::LastFrame().drawCalls);
 
-  // The plain loop changes the driver's state behind the engine, so the two cannot take turns.
+  // The plain loop has a context of its own, so that the two can take turns without either changing the driver's
+  // state behind the other; switching is not timed.
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLContext engineContext = eglGetCurrentContext();
+  const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
+  const EGLContext plainContext = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  const auto use = [display](EGLContext context) {
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) Fail("EGL error {:#x}", eglGetError());
+  };
+  use(plainContext);
   const PlainLoop loop(camera->ViewProjection());
-  const double plain = bench::BestSeconds([&] { loop.Draw(); }, kRuns);
+  const double ratio = bench::Ratio({[] { Rendering::DrawFrame(), glFinish(); }, [&] { use(engineContext); }},
+                                    {[&] { loop.Draw(); }, [&] { use(plainContext); }}, kRuns);
   if (const GLenum error = glGetError()) Fail("OpenGL error {:#x}", error);
-  bench::Figure("draw_submit_ratio", ours / plain);
+  use(engineContext);
+  eglDestroyContext(display, plainContext);
+  if (Rendering::LastFrame().drawCalls != kMeshes) Fail("Only {} meshes were drawn", Rendering::LastFrame().drawCalls);
+  bench::Figure("draw_submit_ratio", ratio);
 }
 
 /// One renderer in fifty is in view.

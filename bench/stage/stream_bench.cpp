@@ -20,7 +20,7 @@ namespace {
 constexpr int kSmall = 512, kLarge = 2048;
 /// Long enough for the nodes behind the camera to expire.
 constexpr int kLapFrames = 2400;
-constexpr int kLaps = 10;
+constexpr int kTurns = 5;
 constexpr float kLapRadius = 260;
 
 void StartClient() {
@@ -35,36 +35,49 @@ void StartClient() {
   GameScene::Instance().SetSceneCamera(SceneObject::Create("Eye")->AddComponent<Camera>());
 }
 
-struct Flight {
-  double p99Seconds = kInfinity;
-  double heapGrowth = 0;
-};
+/// Circles the island's middle of a stage of its own. A turn loads the stage and flies a lap to warm it, untimed, then
+/// measures the 99th percentile of the next lap.
+class Flight {
+ public:
+  explicit Flight(int cells) : _cells(cells), _frames(kLapFrames) {}
 
-/// Circles the island's middle; the time is that of the least disturbed lap.
-Flight Fly(int cells) {
-  StageManager& stages = StageManager::Instance();
-  stages.loadStage(cells);
-  while (!stages.tryLoad()) Engine::RunFrame();
-  stages.HostPlayerFinish();
-  Transform& eye = *GameScene::Instance().SceneCamera()->GetTransform();
+  bench::Side Turn() {
+    return bench::Side::Measured([this] { return Lap(); }, [this] { Load(); }, [this] { Leave(); });
+  }
 
-  Flight flight;
-  std::vector<double> frames(kLapFrames);
-  double settledHeap = 0;
-  for (int lap = 1; lap <= kLaps; ++lap) {
+  /// How much the heap grew from the end of the first measured lap to the end of the last.
+  double HeapGrowth() const { return _lastHeap / _firstHeap; }
+
+ private:
+  void Load() {
+    StageManager& stages = StageManager::Instance();
+    stages.loadStage(_cells);
+    while (!stages.tryLoad()) Engine::RunFrame();
+    stages.HostPlayerFinish();
+    Lap();
+  }
+
+  double Lap() {
+    Transform& eye = *GameScene::Instance().SceneCamera()->GetTransform();
     for (int frame = 0; frame < kLapFrames; ++frame) {
       const float angle = 360.0f * frame / kLapFrames;
-      eye.SetLocalPose(Vec3(cells, 70, cells) + AngleAxis(angle, kUp) * kForward * kLapRadius,
+      eye.SetLocalPose(Vec3(_cells, 70, _cells) + AngleAxis(angle, kUp) * kForward * kLapRadius,
                        FromEuler(20, angle + 90, 0));
-      frames[frame] = bench::Seconds(&Engine::RunFrame);
+      _frames[frame] = bench::Seconds(&Engine::RunFrame);
     }
-    if (lap >= 2) flight.p99Seconds = std::min(flight.p99Seconds, bench::Percentile(frames, 0.99));
-    if (lap == 2) settledHeap = bench::HeapInUse();
+    return bench::Percentile(_frames, 0.99);
   }
-  flight.heapGrowth = bench::HeapInUse() / settledHeap;
-  stages.destroy();
-  return flight;
-}
+
+  void Leave() {
+    _lastHeap = static_cast<double>(bench::HeapInUse());
+    if (_firstHeap == 0) _firstHeap = _lastHeap;
+    StageManager::Instance().destroy();
+  }
+
+  int _cells;
+  std::vector<double> _frames;
+  double _firstHeap = 0, _lastHeap = 0;
+};
 
 }  // namespace
 }  // namespace quorvel
@@ -73,9 +86,9 @@ int main() {
   using namespace quorvel;
   const RunningEngine engine(bench::ScratchEngine());
   StartClient();
-  const Flight small = Fly(kSmall);
-  const Flight large = Fly(kLarge);
-  bench::Figure("stream_scale_ratio", large.p99Seconds / small.p99Seconds);
-  bench::Figure("stream_memory_growth", std::max(small.heapGrowth, large.heapGrowth));
-  bench::Figure("stream_p99_ms", large.p99Seconds * 1000);
+  Flight small(kSmall), large(kLarge);
+  const bench::Bests bests = bench::InTurns(large.Turn(), small.Turn(), kTurns);
+  bench::Figure("stream_scale_ratio", bests.Ratio());
+  bench::Figure("stream_memory_growth", std::max(small.HeapGrowth(), large.HeapGrowth()));
+  bench::Figure("stream_p99_ms", bests.ours * 1000);
 }

@@ -7,20 +7,55 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/script/script_state.h"
+
+// Every allocation of the process passes through here, C libraries' included; each thread counts its own.
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* memory, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+}
 
 namespace {
 
-constinit thread_local int64_t allocations = 0;
+// Initial-exec, so that counting allocates nothing and runs before any other thread exists.
+[[gnu::tls_model("initial-exec")]] constinit thread_local int64_t allocations = 0;
+
+void CountOne() { ++allocations; }
 
 }  // namespace
 
+extern "C" {
+void* malloc(size_t size) {
+  ++allocations;
+  return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+  ++allocations;
+  return __libc_calloc(count, size);
+}
+void* realloc(void* memory, size_t size) {
+  ++allocations;
+  return __libc_realloc(memory, size);
+}
+}
+
 void* operator new(size_t size) {
   ++allocations;
-  if (void* memory = std::malloc(size)) return memory;
+  if (void* memory = __libc_malloc(size)) return memory;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, std::align_val_t alignment) {
+  ++allocations;
+  if (void* memory = __libc_memalign(static_cast<size_t>(alignment), size)) return memory;
   throw std::bad_alloc();
 }
 [[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace quorvel::bench {
 
@@ -41,15 +76,31 @@ double BestSeconds(const Work& work, int runs) {
   return best;
 }
 
-double Ratio(const Work& ours, const Work& reference, int runs) {
-  double bestOurs = kInfinity;
-  double bestReference = kInfinity;
-  for (int run = 0; run < runs; ++run) {
-    bestOurs = std::min(bestOurs, Seconds(ours));
-    bestReference = std::min(bestReference, Seconds(reference));
-  }
-  return bestOurs / bestReference;
+Measure Side::Timing(Work work) {
+  return [work = std::move(work)] { return Seconds(work); };
 }
+
+namespace {
+
+double TurnSeconds(const Side& side) {
+  if (side.before) side.before();
+  const double seconds = side.measure();
+  if (side.after) side.after();
+  return seconds;
+}
+
+}  // namespace
+
+Bests InTurns(const Side& ours, const Side& reference, int turns) {
+  Bests bests{kInfinity, kInfinity};
+  for (int turn = 0; turn < turns; ++turn) {
+    bests.ours = std::min(bests.ours, TurnSeconds(ours));
+    bests.reference = std::min(bests.reference, TurnSeconds(reference));
+  }
+  return bests;
+}
+
+double Ratio(const Side& ours, const Side& reference, int turns) { return InTurns(ours, reference, turns).Ratio(); }
 
 double Percentile(std::vector<double> samples, double fraction) {
   std::ranges::sort(samples);
@@ -57,6 +108,7 @@ double Percentile(std::vector<double> samples, double fraction) {
 }
 
 int64_t CountAllocations(const Work& work) {
+  ScriptState::WatchAllocations(&CountOne);
   const int64_t before = allocations;
   work();
   return allocations - before;

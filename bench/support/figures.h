@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,12 +24,48 @@ void Figure(std::string_view name, double value);
 double Seconds(const Work& work);
 /// The shortest of several runs, which is the one least disturbed by the rest of the machine.
 double BestSeconds(const Work& work, int runs = 7);
-/// The best time of `ours` over the best of `reference`; the two take turns.
-double Ratio(const Work& ours, const Work& reference, int runs = 7);
+/// What one turn of a side measures, in seconds: the time of a run, or a figure that the side takes itself (the 99th
+/// percentile of a lap).
+using Measure = std::function<double()>;
+
+/// One side of a comparison. Only `measure` counts; `before` and `after` run around it in every turn, untimed (to
+/// switch a context in, to empty a folder).
+struct Side {
+  /// Times `work`.
+  template <std::convertible_to<Work> Timed>
+  Side(Timed&& work, Work before = {}, Work after = {})  // NOLINT(google-explicit-constructor): work is a side
+      : Side(Timing(Work(std::forward<Timed>(work))), std::move(before), std::move(after), 0) {}
+  /// Takes what `measure` answers.
+  static Side Measured(Measure measure, Work before = {}, Work after = {}) {
+    return {std::move(measure), std::move(before), std::move(after), 0};
+  }
+
+  Measure measure;
+  Work before, after;
+
+ private:
+  Side(Measure measure, Work before, Work after, int)
+      : measure(std::move(measure)), before(std::move(before)), after(std::move(after)) {}
+  static Measure Timing(Work work);
+};
+
+/// The best (least) measure of each side, in seconds.
+struct Bests {
+  double ours = 0, reference = 0;
+
+  double Ratio() const { return ours / reference; }
+};
+
+/// Runs the two sides in turns (ours, reference, ours, reference...), `turns` times each, so that a change of load on
+/// the machine falls on both alike; each side's figure is its best turn. Every ratio goes through here.
+Bests InTurns(const Side& ours, const Side& reference, int turns = 7);
+/// The best time of `ours` over the best of `reference`, run in turns.
+double Ratio(const Side& ours, const Side& reference, int turns = 7);
 /// `fraction` 0.99 is the 99th percentile.
 double Percentile(std::vector<double> samples, double fraction);
 
-/// How often `work` calls `operator new` on this thread.
+/// How many allocations `work` makes on this thread: every `operator new` (aligned or not), `malloc`, `calloc` and
+/// `realloc` (from our code or a C library), and every block that a Lua state's allocator hands out or grows.
 int64_t CountAllocations(const Work& work);
 /// Bytes that the C heap has handed out and not got back.
 size_t HeapInUse();

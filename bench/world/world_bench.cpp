@@ -18,9 +18,9 @@ namespace {
 /// Every tier of ticks comes round once in this many frames.
 constexpr int kCycle = TickableWorker::FPSBase;
 constexpr float kCrowdRadius = 100;
-/// A frame is timed as the best of this many cycles: a shared machine seldom leaves a whole cycle of a large crowd
-/// alone.
-constexpr int kRuns = 20;
+/// A frame is timed as the best of this many cycles, each crowd's in turn with the other's: a shared machine seldom
+/// leaves a whole cycle of a large crowd alone.
+constexpr int kRuns = 12;
 
 void RunCycle() {
   for (int frame = 0; frame < kCycle; ++frame) Engine::RunFrame();
@@ -45,9 +45,9 @@ void MakeCrowd(int count) {
   for (int cycle = 0; cycle <= Actor::DefaultVisibleLod + 2; ++cycle) RunCycle();
 }
 
-double FrameMilliseconds(int actors) {
-  MakeCrowd(actors);
-  return bench::BestSeconds(&RunCycle, kRuns) * 1000 / kCycle;
+/// A turn makes its crowd, untimed, then times a cycle.
+bench::Side CrowdOf(int actors) {
+  return {&RunCycle, [actors] { MakeCrowd(actors); }};
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ int main() {
   TransformLod::SetRenderLODCentral(host, LodFlexibleWorker::LodDistanceInterval,
                                     LodFlexibleWorker::LodChangeThreshold);
 
-  const double few = FrameMilliseconds(200);
-  const double many = FrameMilliseconds(2000);
-  bench::Figure("actor_scale_ratio", many / few);
-  bench::Figure("world_frame_ms", many);
+  const bench::Bests bests = bench::InTurns(CrowdOf(2000), CrowdOf(200), kRuns);
+  bench::Figure("actor_scale_ratio", bests.Ratio());
+  bench::Figure("world_frame_ms", bests.ours * 1000 / kCycle);
+  MakeCrowd(2000);
   bench::Figure("world_frame_allocs", static_cast<double>(bench::CountAllocations(&RunCycle)) / kCycle);
 }

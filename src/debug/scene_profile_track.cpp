@@ -10,6 +10,7 @@
 #include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/assets/asset.h"
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/json.h"
 #include "engine/base/text/text.h"
@@ -57,10 +58,13 @@ void SceneProfileTrack::PlaySceneProfileTrack(const std::string& param) {
   const std::string source = textAsset ? std::string(textAsset->Text()) : std::string();
   if (asset) asset->Release();
   if (source.empty()) return;
+  // A path that cannot be read is logged and flies nothing, so no idle track is left behind.
+  TrackDatas path;
+  if (!Guarded([&] { reflect::FromJson(Json::Parse(source), path); })) return;
   const Handle<SceneObject> object = InstanceCreator::New("SceneProfileTrack", InstanceCreator::kNoCatalogue);
   const Handle<SceneProfileTrack> track = object->AddComponent<SceneProfileTrack>();
   track->param = text::ToLower(param);
-  reflect::FromJson(Json::Parse(source), track->trackDatas);
+  track->trackDatas = std::move(path);
   track->Play();
 }
 

@@ -72,6 +72,13 @@ TEST_F(ProfileTrackTest, WaitPausesEveryOtherFifteenSeconds) {
   EXPECT_EQ(track->lastLength, atPause);
 }
 
+TEST_F(ProfileTrackTest, AnUnreadablePathStartsNothingAndLeavesNoTrackBehind) {
+  Boot({{"assets/prefab/stage/stage_-1/profile_track_-1.json", "{\"dataList\": [ {\"pos\""}});
+  Lua("SceneProfileTrack.PlaySceneProfileTrack('Wait')");
+  EXPECT_FALSE(SceneObject::Find("SceneProfileTrack"));
+  EXPECT_EQ(log.TakeErrors("JSON parse error"), 1);
+}
+
 TEST_F(ProfileTrackTest, APathReadsFromItsJsonForm) {
   Boot();
   SceneProfileTrack::TrackDatas read;

@@ -133,11 +133,32 @@ struct ZipReader::State {
   uint64_t DataOffset(const ZipEntryInfo& entry) const {
     std::array<uint8_t, zip::kLocalHeaderSize> header;
     ReadExactly(entry, entry.offset, header);
-    ByteReader reader(header);
+    return entry.offset + DataStart(entry, header);
+  }
+
+  /// Where the data start, counted from the local header, which `bytes` begin with.
+  uint64_t DataStart(const ZipEntryInfo& entry, std::span<const uint8_t> bytes) const {
+    if (bytes.size() < zip::kLocalHeaderSize) FailEntry(entry, "ends early");
+    ByteReader reader(bytes.first(zip::kLocalHeaderSize));
     if (reader.Read<uint32_t>() != zip::kLocalHeader) FailEntry(entry, "has no header");
     reader.Seek(26);
     const auto [nameSize, extraSize] = reader.Read<std::array<uint16_t, 2>>();
-    return entry.offset + header.size() + nameSize + extraSize;
+    return zip::kLocalHeaderSize + nameSize + extraSize;
+  }
+
+  /// The packed data of a deflated entry, read with its local header in one call where the header's name and extra
+  /// field are as long as the directory's name and `kExtraRoom`, as they almost always are.
+  std::span<const uint8_t> ReadPacked(const ZipEntryInfo& entry, Bytes& buffer) const {
+    static constexpr uint64_t kExtraRoom = 64;
+    const uint64_t guess =
+        std::min(zip::kLocalHeaderSize + entry.name.size() + kExtraRoom + entry.packedSize, fileSize - entry.offset);
+    if (buffer.size() < guess) buffer.resize(guess);
+    const size_t got = file.ReadAt(static_cast<int64_t>(entry.offset), std::span(buffer).first(guess));
+    const uint64_t start = DataStart(entry, std::span(buffer).first(got));
+    if (start <= got && entry.packedSize <= got - start) return std::span(buffer).subspan(start, entry.packedSize);
+    if (buffer.size() < entry.packedSize) buffer.resize(entry.packedSize);
+    ReadExactly(entry, entry.offset + start, std::span(buffer).first(entry.packedSize));
+    return std::span(buffer).first(entry.packedSize);
   }
 
   files::File file;
@@ -182,10 +203,7 @@ size_t ZipReader::Read(size_t index, std::span<uint8_t> into) const {
     thread_local Bytes scratch;
     Bytes large;
     Bytes& buffer = entry.packedSize <= kScratchSize ? scratch : large;
-    if (buffer.size() < entry.packedSize) buffer.resize(entry.packedSize);
-    const std::span<uint8_t> packed(buffer.data(), entry.packedSize);
-    _state->ReadExactly(entry, _state->DataOffset(entry), packed);
-    if (!Inflate(packed, into)) _state->FailEntry(entry, "is damaged");
+    if (!Inflate(_state->ReadPacked(entry, buffer), into)) _state->FailEntry(entry, "is damaged");
   } else {
     _state->ReadExactly(entry, _state->DataOffset(entry), into);
   }

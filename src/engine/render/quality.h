@@ -21,6 +21,12 @@ struct QualitySwitches {
   static inline bool disableParticleSystemRender = false;
   /// No camera draws the transparent queue.
   static inline bool skipTransparentRender = false;
+
+  /// Every part runs again: a run that ends takes with it what its scripts switched off.
+  static void Reset() {
+    enableSkipAnimationFrame = disableParticleSystemUpdate = disableParticleSystemRender = skipTransparentRender =
+        false;
+  }
 };
 
 /// The engine's quality settings.

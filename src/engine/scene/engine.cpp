@@ -2,6 +2,7 @@
 
 #include "engine/base/large_pages.h"
 
+#include "engine/render/quality.h"
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_state.h"
@@ -84,6 +85,7 @@ void Engine::ShutDown() {
   NotifyActiveObjects([](Component& component) { component.OnAppQuit(); });
   SceneState::Get().DestroyAll();
   ReleaseGlobals();
+  QualitySwitches::Reset();
   Time::Reset();
   run = {};
 }

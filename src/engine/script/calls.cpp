@@ -1,6 +1,8 @@
 #include "engine/script/calls.h"
 
+#include <array>
 #include <cstring>
+#include <tuple>
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/math/numeric.h"
@@ -20,12 +22,16 @@ bool IsOut(const Parameter& parameter) {
   return parameter.passing == Passing::Reference && parameter.type->kind != Kind::Class;
 }
 
-void Report(Lua lua, const BoundMember& bound, ScriptHooks::Plain ScriptHooks::*plain,
-            ScriptHooks::Named ScriptHooks::*named) {
-  const ScriptHooks* hooks = ExistingGlobal<ScriptHooks>();
-  if (!hooks) return;
+[[gnu::noinline]] void ReportTo(const ScriptHooks* hooks, Lua lua, const BoundMember& bound,
+                                ScriptHooks::Plain ScriptHooks::*plain, ScriptHooks::Named ScriptHooks::*named) {
   if (hooks->*plain) (hooks->*plain)(lua.machine.Owner());
   if (hooks->*named) (hooks->*named).Raise(lua.machine.Owner(), bound.type->Name(), bound.name);
+}
+
+/// Most runs set no hooks, so only their absence is looked at in line.
+[[gnu::always_inline]] inline void Report(Lua lua, const BoundMember& bound, ScriptHooks::Plain ScriptHooks::*plain,
+                                          ScriptHooks::Named ScriptHooks::*named) {
+  if (const ScriptHooks* hooks = ExistingGlobal<ScriptHooks>()) ReportTo(hooks, lua, bound, plain, named);
 }
 
 const Box& SelfBox(Lua lua, const BoundMember& bound) {
@@ -40,19 +46,25 @@ void* CastSelf(const View& self, const TypeInfo& receiver) {
   return address;
 }
 
+[[gnu::noinline]] void LearnReceiver(Object& object, const void* table, BoundMember& bound, const TypeInfo& receiver) {
+  bound.lastOffset = static_cast<char*>(CastSelf(object, receiver)) - reinterpret_cast<char*>(&object);
+  bound.lastTable = table;
+  bound.lastReceiver = &receiver;
+}
+
+/// Where `object` is seen as `receiver`; an object of the class last called on takes no search.
+[[gnu::always_inline]] inline void* ReceiverIn(Object& object, BoundMember& bound, const TypeInfo& receiver) {
+  auto* address = reinterpret_cast<char*>(&object);
+  const void* table;
+  std::memcpy(&table, address, sizeof table);
+  if (table != bound.lastTable || &receiver != bound.lastReceiver) LearnReceiver(object, table, bound, receiver);
+  return address + bound.lastOffset;
+}
+
 void* Receiver(const Box& box, BoundMember& bound, const TypeInfo& receiver) {
   Object* object = box.holds == Box::Holds::Object ? box.share->Get() : nullptr;
   if (!object) return CastSelf(box.Resolve(), receiver);
-
-  auto* address = reinterpret_cast<char*>(object);
-  const void* table;
-  std::memcpy(&table, address, sizeof table);
-  if (table != bound.lastTable || &receiver != bound.lastReceiver) {
-    bound.lastOffset = static_cast<char*>(CastSelf(*object, receiver)) - address;
-    bound.lastTable = table;
-    bound.lastReceiver = &receiver;
-  }
-  return address + bound.lastOffset;
+  return ReceiverIn(*object, bound, receiver);
 }
 
 /// The arguments of one call, converted from the stack.
@@ -290,6 +302,124 @@ int CallPlain(Lua lua, BoundMember& bound) {
   }
 }
 
+/// The C++ type of each plain kind that a generated call takes or gives.
+template <PlainKind Kind>
+using PlainType = std::tuple_element_t<Kind - kVoid, std::tuple<void, bool, int32_t, float, double>>;
+
+/// Reads the argument at `index` as `T`; false when it is not one.
+template <class T>
+bool ReadPlain(Lua lua, int index, T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    value = lua_toboolean(lua, index);
+    return lua_isboolean(lua, index);
+  } else {
+    int isNumber = 0;
+    const lua_Number number = lua_tonumberx(lua, index, &isNumber);
+    if constexpr (std::is_same_v<T, int32_t>) {
+      value = static_cast<int32_t>(ToInt<int64_t>(number));
+    } else {
+      value = static_cast<T>(number);
+    }
+    return isNumber;
+  }
+}
+
+template <class T>
+void PushPlain(Lua lua, T value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    lua_pushboolean(lua, value);
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    PushInteger(lua, Wide{int64_t{value}});
+  } else {
+    lua_pushnumber(lua, value);
+  }
+}
+
+/// The call of a method of exactly this signature, made at compile time: the arguments are read as their own types
+/// and the method is called straight through its pointer. A call that does not fit, and every failure, takes the
+/// general way, which has read nothing from what was tried here and reports what is wrong.
+template <class Result, class... Args>
+int CallGenerated(Lua lua, BoundMember& bound) {
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    if (lua_gettop(lua) != static_cast<int>(sizeof...(Args)) + 1) return CallMember(lua, bound);
+    const Box* box = BoxAt(lua, 1);
+    Object* object = box && box->holds == Box::Holds::Object ? box->share->Get() : nullptr;
+    if (!object) return CallMember(lua, bound);
+    [[maybe_unused]] std::tuple<Args...> arguments;
+    if (!(ReadPlain(lua, static_cast<int>(I) + 2, std::get<I>(arguments)) && ...)) return CallMember(lua, bound);
+
+    Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
+    const reflect::Function& function = bound.overloads[0]->function;
+    Result (reflect::detail::Receiver::*method)(Args...);
+    std::memcpy(&method, function.code, sizeof method);
+    auto* self = static_cast<reflect::detail::Receiver*>(ReceiverIn(*object, bound, *function.receiver));
+    if constexpr (std::is_void_v<Result>) {
+      (self->*method)(std::get<I>(arguments)...);
+      return 0;
+    } else {
+      PushPlain(lua, (self->*method)(std::get<I>(arguments)...));
+      return 1;
+    }
+  }
+  (std::index_sequence_for<Args...>{});
+}
+
+/// A generated call with the signature a member function of its types is described with.
+struct Generated {
+  lua_CFunction call;
+  const Signature* signature;
+};
+
+template <class Result, class... Args>
+constexpr Generated kGenerated{&EnterBound<CallGenerated<Result, Args...>>,
+                               &reflect::detail::CallerOf<reflect::detail::Form::Method, Result, Args...>::kSignature};
+
+/// The generated calls, for every result and up to two parameters, indexed by their kinds counted from `kVoid` for
+/// the result and from `kBool` for each parameter.
+inline constexpr size_t kResultKinds = kDouble - kVoid + 1;
+inline constexpr size_t kParameterKinds = kDouble - kBool + 1;
+
+template <size_t Kind>
+using ResultOf = PlainType<PlainKind(kVoid + Kind)>;
+template <size_t Kind>
+using ParameterOf = PlainType<PlainKind(kBool + Kind)>;
+
+template <size_t... C>
+constexpr std::array<Generated, sizeof...(C)> GeneratedWithNone(std::index_sequence<C...>) {
+  return {kGenerated<ResultOf<C>>...};
+}
+template <size_t... C>
+constexpr std::array<Generated, sizeof...(C)> GeneratedWithOne(std::index_sequence<C...>) {
+  return {kGenerated<ResultOf<C / kParameterKinds>, ParameterOf<C % kParameterKinds>>...};
+}
+template <size_t... C>
+constexpr std::array<Generated, sizeof...(C)> GeneratedWithTwo(std::index_sequence<C...>) {
+  return {kGenerated<ResultOf<C / (kParameterKinds * kParameterKinds)>,
+                     ParameterOf<C / kParameterKinds % kParameterKinds>, ParameterOf<C % kParameterKinds>>...};
+}
+
+/// The generated call for a member function of a plain signature, or null when there is none. One that takes its
+/// object first, or more parameters, goes the plain way.
+lua_CFunction GeneratedCall(const BoundMember& bound) {
+  static constexpr auto kNone = GeneratedWithNone(std::make_index_sequence<kResultKinds>{});
+  static constexpr auto kOne = GeneratedWithOne(std::make_index_sequence<kResultKinds * kParameterKinds>{});
+  static constexpr auto kTwo =
+      GeneratedWithTwo(std::make_index_sequence<kResultKinds * kParameterKinds * kParameterKinds>{});
+  if (bound.shape != BoundMember::Shape::Plain) return nullptr;
+  const Signature* signature = bound.overloads[0]->function.signature;
+  const uint8_t* kinds = bound.plainKinds;
+  const size_t result = kinds[signature->count] - kVoid;
+  const Generated* generated = nullptr;
+  if (signature->count == 0) {
+    generated = &kNone[result];
+  } else if (signature->count == 1) {
+    generated = &kOne[result * kParameterKinds + kinds[0] - kBool];
+  } else if (signature->count == 2) {
+    generated = &kTwo[(result * kParameterKinds + kinds[0] - kBool) * kParameterKinds + kinds[1] - kBool];
+  }
+  return generated && generated->signature == signature ? generated->call : nullptr;
+}
+
 /// The result's own type, or what it points to.
 const TypeInfo& Referred(const Parameter& result) {
   return result.type->kind == Kind::Pointer ? *result.type->element : *result.type;
@@ -375,6 +505,12 @@ const Member& ChooseOverload(Lua lua, const BoundMember& bound) {
 }  // namespace
 
 bool HasFittingOverload(Lua lua, const BoundMember& bound) { return BestOverload(lua, bound) != nullptr; }
+
+lua_CFunction MethodCall(BoundMember& bound) {
+  if (bound.shape == BoundMember::Shape::Unknown) bound.shape = ShapeOf(bound);
+  const lua_CFunction generated = GeneratedCall(bound);
+  return generated ? generated : &EnterBound<CallMember>;
+}
 
 int CallMember(Lua lua, BoundMember& bound) {
   Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);

@@ -10,6 +10,10 @@ int CallMember(Lua lua, BoundMember& bound);
 int GetMember(Lua lua, BoundMember& bound);
 int SetMember(Lua lua, BoundMember& bound);
 
+/// The Lua function that calls `bound`'s method: one generated for its signature when it is plain, else the general
+/// one.
+lua_CFunction MethodCall(BoundMember& bound);
+
 /// Whether some overload takes the arguments on the stack.
 bool HasFittingOverload(Lua lua, const BoundMember& bound);
 

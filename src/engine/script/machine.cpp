@@ -1,5 +1,6 @@
 #include "engine/script/machine.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/base/lifetime/object_watch.h"
@@ -14,6 +15,8 @@ std::vector<Machine*>& LiveMachines() {
   static auto& machines = *new std::vector<Machine*>();
   return machines;
 }
+
+constinit std::atomic<void (*)()> allocationWatcher = nullptr;
 
 /// "file:line: " of the innermost script.
 std::string Where(lua_State* thread) {
@@ -63,6 +66,23 @@ Machine::Machine(ScriptState& owner) : _owner(owner), _main(luaL_newstate()), _c
   }
   LiveMachines().push_back(this);
   WatchAbandonedObjects(&OnAbandoned);
+  if (allocationWatcher.load()) Watch();
+}
+
+void Machine::WatchAllocations(void (*onAllocation)()) {
+  if (allocationWatcher.exchange(onAllocation)) return;
+  for (Machine* machine : LiveMachines()) machine->Watch();
+}
+
+void Machine::Watch() {
+  _allocate = lua_getallocf(_main, &_allocator);
+  lua_setallocf(_main, &AllocateWatched, this);
+}
+
+void* Machine::AllocateWatched(void* self, void* block, size_t oldSize, size_t newSize) {
+  const Machine& machine = *static_cast<Machine*>(self);
+  if (newSize > (block ? oldSize : 0)) allocationWatcher.load(std::memory_order_relaxed)();
+  return machine._allocate(machine._allocator, block, oldSize, newSize);
 }
 
 Machine::~Machine() {

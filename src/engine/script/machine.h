@@ -85,6 +85,9 @@ class Machine : public Object {
   explicit Machine(ScriptState& owner);
   ~Machine() override;
 
+  /// See `ScriptState::WatchAllocations`.
+  static void WatchAllocations(void (*onAllocation)());
+
   void Close() { MarkDestroyed(); }
   ScriptState& Owner() const { return _owner; }
   lua_State* Current() const { return _current; }
@@ -151,6 +154,8 @@ class Machine : public Object {
   static int Trampoline(lua_State* thread);
   static int OnError(lua_State* thread);
   static void OnAbandoned(const Object& object);
+  static void* AllocateWatched(void* self, void* block, size_t oldSize, size_t newSize);
+  void Watch();
   void RunErased(void* context, void (*work)(void*, Lua));
 
   ScriptState& _owner;
@@ -159,6 +164,9 @@ class Machine : public Object {
   int _depth = 0;
   int _kept[static_cast<int>(Kept::Count)]{};
   Job* _job = nullptr;
+  /// The state's own allocator, while a watcher sits in front of it.
+  lua_Alloc _allocate = nullptr;
+  void* _allocator = nullptr;
 
   std::unordered_map<const Object*, ObjectShare*> _shares;
   size_t _sharesAfterSweep = 0;

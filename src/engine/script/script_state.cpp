@@ -206,6 +206,8 @@ int OpenThroughCallback(Lua lua) {
 
 }  // namespace
 
+void ScriptState::WatchAllocations(void (*onAllocation)()) { script::Machine::WatchAllocations(onAllocation); }
+
 ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
   reflect::detail::CompleteTypeOf<ScriptTable>();
   reflect::detail::CompleteTypeOf<ScriptFunction>();

@@ -24,6 +24,10 @@ class ScriptState : public Object {
   ScriptState();
   ~ScriptState() override;
 
+  /// From now on, every state (made before or after) calls `onAllocation` for each block that its allocator hands out
+  /// or grows, on the thread that runs it. For counting allocations; nothing stops the watch.
+  static void WatchAllocations(void (*onAllocation)());
+
   /// Frees the state now, or as soon as the Lua code that is running has returned. All references then test false.
   void Close();
 

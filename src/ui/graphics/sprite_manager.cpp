@@ -50,6 +50,7 @@ Ref<SpriteManager::LoadHandler> SpriteManager::Request(const std::string& sprite
   const PackSpriteMapping::Item* item = _spriteMapping.Find(spriteName);
   if (!item) return nullptr;
   if (Atlas* held = _atlasStubs.Find(item->resourceName)) {
+    // Only a held handle that lost its resource fails to cut, and giving that one back again releases nothing.
     if (const Ref<Sprite> sprite = CreateSpriteFromTexture(held->asset, spriteName)) {
       held->asset->IncreaseReferenceCount();
       ++held->sprites;

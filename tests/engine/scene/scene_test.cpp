@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include "engine/reflect/registry.h"
+#include "engine/render/quality.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/scene/probe.h"
@@ -165,6 +166,14 @@ TEST_F(SceneTest, OpeningASceneKeepsOnlyTheSurvivors) {
   Scene::Open("next");
   EXPECT_TRUE(kept);
   EXPECT_FALSE(dropped);
+}
+
+TEST_F(SceneTest, ARunThatEndsTurnsTheQualitySwitchesBackOn) {
+  QualitySwitches::enableSkipAnimationFrame = QualitySwitches::skipTransparentRender = true;
+  QualitySwitches::disableParticleSystemUpdate = QualitySwitches::disableParticleSystemRender = true;
+  Engine::ShutDown();
+  EXPECT_FALSE(QualitySwitches::enableSkipAnimationFrame || QualitySwitches::skipTransparentRender ||
+               QualitySwitches::disableParticleSystemUpdate || QualitySwitches::disableParticleSystemRender);
 }
 
 TEST_F(SceneTest, MessagesReachDescribedMethodsByName) {

@@ -50,6 +50,7 @@ class Torch : public ISwitch, public Prop {
   const std::vector<int>& Burns() const { return _burns; }
   double Blend(int steps, float by, bool flip, double offset) { return (flip ? -steps : steps) * by + offset; }
   int Half(int n) const { return n / 2; }
+  float Scaled(float by, bool flip) const { return (flip ? -range : range) * by; }
 
   float range;
   int seed = 0;
@@ -107,6 +108,7 @@ void DescribeProps(reflect::Registry& types) {
       .Property("Lit", &Torch::Lit, &Torch::SetLit)
       .Method("Blend", &Torch::Blend)
       .Method("Half", &Torch::Half)
+      .Method("Scaled", &Torch::Scaled)
       .Property("Burns", &Torch::Burns)
       .StaticField("count", &Torch::count)
       .StaticProperty(
@@ -232,7 +234,8 @@ TEST_F(Binding, ConvertsArgumentsAndResults) {
   for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
 }
 
-// Methods of numbers and flags alone are called past the general conversions; what those do must not change.
+// Methods of numbers and flags alone are called past the general conversions, those of up to two parameters by a call
+// made for their signature; what the conversions and their errors do must not change.
 TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
   const std::pair<const char*, const char*> cases[]{
       {"torch:Blend(3, 0.5, false, 0.25), torch:Blend(3, 0.5, true, 0.25), torch:Half(7.9), torch:Half(-3)",
@@ -240,6 +243,9 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Blend('3', 0.5, false, 0), torch:Blend(Int64(3), 0.5, false, 0), torch:Blend(3, 0.5, false, 0, nil)",
        "1.5,1.5,1.5"},
       {"torch:Half(2^31), Util.Pick(torch:Half(9))", "-1073741824,int"},
+      {"torch:Scaled(0.5, false), torch:Scaled('2', true), Torch.Scaled(torch, 3, false), "
+       "(function() torch:Toggle() return torch.Lit end)()",
+       "0.5,-2,3,true"},
   };
   for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
   const std::pair<const char*, const char*> mistakes[]{
@@ -248,7 +254,13 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Blend(3, 0.5, false, 0, 1)", "Torch.Blend: takes 4 arguments, got 5"},
       {"torch.Half(3)", "Torch.Half: expected Torch, got number"},
       {"torch.Half(Prop(), 3)", "Torch.Half: expected Torch, got Prop"},
+      {"torch:Scaled(2, 1)", "Torch.Scaled: argument 2: expected bool, got number"},
+      {"torch:Scaled(2)", "Torch.Scaled: argument 2: expected bool, got no value"},
+      {"torch:Scaled(2, true, 1)", "Torch.Scaled: takes 2 arguments, got 3"},
+      {"torch:Scaled({}, true)", "Torch.Scaled: argument 1: expected float, got table"},
+      {"Torch.Scaled(Prop(), 2, true)", "Torch.Scaled: expected Torch, got Prop"},
       {"torch:Destroy() torch:Half(3)", "Torch.Half: the Torch has been destroyed"},
+      {"torch:Scaled(1, true)", "Torch.Scaled: the Torch has been destroyed"},
   };
   for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
 }
@@ -436,6 +448,18 @@ TEST_F(Binding, AScriptMayEndItsOwnState) {
   EXPECT_EQ(torch->range, 8);
   EXPECT_EQ(torch->OwnerCount(), 1u);
   EXPECT_THROW(script.Call(), NullFailure);
+}
+
+TEST_F(Binding, AWatcherHearsTheAllocationsOfEveryState) {
+  // The watch is a plain function, and stays for the rest of the run.
+  static int64_t heard = 0;
+  ScriptState::WatchAllocations([] { ++heard; });
+  const auto later = MakeRef<ScriptState>();
+  for (ScriptState* state : {lua.Get(), later.Get()}) {
+    const int64_t before = heard;
+    state->DoString("local t = {} for i = 1, 100 do t[i] = {} end");
+    EXPECT_GE(heard - before, 100);
+  }
 }
 
 }  // namespace
