@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the tests, and checks the tiers. Options go to ctest: ./test.sh -L stage
-# PRESET chooses another build than "dev": asan, or tsan for the tests of threaded code.
+# PRESET chooses another build than "dev": asan, tsan for the tests of threaded code, or arm64 (run under emulation).
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 

@@ -14,7 +14,12 @@ add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -ffp-c
 add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow
                     -Wno-stringop-overread)
 add_compile_definitions(GLM_FORCE_CTOR_INIT)
-add_link_options(-fuse-ld=mold -Wl,--as-needed)
+# A cross compiler does not find mold by name, so it takes the "ld" of mold's own folder in the system linker's place.
+if(CMAKE_CROSSCOMPILING)
+  add_link_options(-B/usr/libexec/mold -Wl,--as-needed)
+else()
+  add_link_options(-fuse-ld=mold -Wl,--as-needed)
+endif()
 # Every test program carries the tiers that it links; compressed, their debugging data takes a third of the disk.
 add_link_options($<$<CONFIG:Debug>:-Wl,--compress-debug-sections=zlib>)
 include_directories(${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)

@@ -4,16 +4,27 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 step() { printf '==> %s\n' "$*" >&2; }
 
+# Installs what packages.txt names that is missing; for PRESET=arm64 also what packages-arm64.txt names, after adding
+# the arm64 architecture to dpkg.
 install_packages() {
-  local package missing=() sudo=()
-  for package in $(sed 's/#.*//' "$root/packages.txt"); do
+  local package missing=() sudo=() lists=("$root/packages.txt") update=0
+  ((EUID == 0)) || sudo=(sudo)
+  if [[ ${PRESET:-} == arm64 ]]; then
+    lists+=("$root/packages-arm64.txt")
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      step "Adding the arm64 architecture"
+      "${sudo[@]}" dpkg --add-architecture arm64
+      update=1
+    fi
+  fi
+  for package in $(sed 's/#.*//' "${lists[@]}"); do
     dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed || missing+=("$package")
   done
-  ((${#missing[@]})) || return 0
+  ((${#missing[@]} || update)) || return 0
 
-  step "Installing ${missing[*]}"
-  ((EUID == 0)) || sudo=(sudo)
   "${sudo[@]}" apt-get update >&2
+  ((${#missing[@]})) || return 0
+  step "Installing ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2
 }
 
