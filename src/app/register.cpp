@@ -1,10 +1,13 @@
 #include "app/register.h"
 
 #include "actions/register.h"
+#include "animation/animator_controller.h"
 #include "animation/register.h"
+#include "app/actions_wiring.h"
 #include "app/cinema_wiring.h"
 #include "app/client.h"
 #include "app/game.h"
+#include "app/graphics_wiring.h"
 #include "app/splash.h"
 #include "app/stage_wiring.h"
 #include "app/tour.h"
@@ -31,9 +34,12 @@
 #include "scene/game_scene.h"
 #include "scene/register.h"
 #include "sdk/register.h"
+#include "stage/daytime/day_time_manager.h"
 #include "stage/register.h"
 #include "ui/register.h"
+#include "world/proxies/query_controller.h"
 #include "world/register.h"
+#include "world/world.h"
 
 namespace quorvel {
 namespace {
@@ -65,9 +71,30 @@ void RegisterApp(reflect::Registry& types) {
   DescribeTour(types);
 }
 
+std::optional<Physics::Unit> FindUnit(int32_t instanceId) {
+  const Ref<World> world = World::Current();
+  InstancePlayInfo info;
+  if (!world || !world->GetGamePlayInfoMan()->GetInstancePlayInfo(instanceId, info)) return std::nullopt;
+  return Physics::Unit{info.ID, info.Type};
+}
+
+/// Empties the hooks that live outside the globals; the hook tables go with the globals.
+void DisconnectHooks() {
+  MainState::gameClient = nullptr;
+  CoreMain::clearSignGestures = nullptr;
+  CoreMain::tickSignGestures = nullptr;
+  GameScene::playProfileTrack = nullptr;
+  GameScene::playLuaCallNativeProfileTrack = nullptr;
+  AnimatorController::findActionSoundTimes = nullptr;
+  DayTimeManager::dayPhaseChanged = nullptr;
+}
+
+/// Fills every hook through which code below the game asks it something, for this run of the engine.
 void ConnectHooks() {
   ConnectStage();
   ConnectCinemas();
+  ConnectGraphics();
+  ConnectActions();
   MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
   CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
   CoreMain::tickSignGestures = [] {
@@ -75,8 +102,10 @@ void ConnectHooks() {
     if (FPSWatcher* watcher = ExistingGlobal<FPSWatcher>()) watcher->Update();
   };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
+  Physics::Hooks().findUnit = &FindUnit;
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
   GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
+  AtShutDown(&DisconnectHooks);
 }
 
 }  // namespace

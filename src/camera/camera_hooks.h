@@ -17,8 +17,6 @@ class ICameraGround {
  public:
   virtual ~ICameraGround() = default;
 
-  /// In world units.
-  virtual float CellHeight(float x, float z) const = 0;
   /// Above the water's surface, so negative below it; the largest float where there is no water.
   virtual float HeightAboveWater(Vec3 point) const = 0;
   /// The nearest hit on the terrain or on a collider of `layerMask`.
@@ -48,7 +46,6 @@ struct CameraHooks {
   /// Told the camera that billboards are to face.
   Callback<void(Camera&)> setFacedCamera;
 
-  Callback<Handle<Transform>()> hostPlayer;
   /// Asks for the centre of the levels of detail to be taken anew from `SmartCamera::GetCenterTransform`.
   Callback<void()> refreshLodCenter;
 
@@ -71,7 +68,6 @@ struct CameraHooks {
   /// Draws the line that starts at the robot; takes the frame's length.
   Callback<void(float)> updateLine;
 
-  Handle<Transform> HostPlayer() const { return hostPlayer ? hostPlayer() : nullptr; }
   /// All 0, which is the far plane, without the hook.
   std::array<float, 32> LayerCullDistances() const {
     return layerCullDistances ? layerCullDistances() : std::array<float, 32>();

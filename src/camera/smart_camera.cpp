@@ -2,6 +2,7 @@
 
 #include "camera/camera_hooks.h"
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
 
@@ -155,7 +156,7 @@ Handle<Transform> SmartCamera::GetCameraTrans() {
 }
 
 Handle<Transform> SmartCamera::GetCenterTransform() {
-  return StateType() == FSMStateType::RTS || IsFreeState() ? GetCameraTrans() : CameraHooks::Get().HostPlayer();
+  return StateType() == FSMStateType::RTS || IsFreeState() ? GetCameraTrans() : GameQuery::HostPlayer();
 }
 
 Vec3 SmartCamera::GetCameraPos(Vec2 viewportPoint) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/singleton.h"
@@ -12,22 +14,43 @@ class StateAnimator;
 class Collider;
 class Component;
 class SceneObject;
+class Transform;
 struct StateInfo;
 
 /// The scene's height queries, for code that does not know the scene. `Game` fills them while it runs.
 struct GameFunction : Singleton<GameFunction> {
   /// The height of one height step.
   Callback<float()> funGetCellHeight;
+  /// The ground under (x, z) over the terrain and static blocks, 0 without a stage. The only ground-height hook.
   Callback<float(float x, float z)> funGetTerrainHeight;
+  /// The terrain's height smoothed between cells, 0 without a stage.
   Callback<float(float x, float z)> funGetTerrainHeightSmooth;
+};
+
+/// What code below the game asks about the game's state, in the shape of the tables beside it. `Game` fills each
+/// hook while it runs; the static operations give the empty answer when a hook is not set.
+struct GameQuery : Singleton<GameQuery> {
+  /// The host player's scene node; none before a stage has a host, and once its node is gone.
+  Callback<Handle<Transform>()> funGetHostPlayer;
+  /// The loaded stage's id; -1 while no stage is loaded.
+  Callback<int32_t()> funGetStageID;
+
+  /// None without the hook or a host.
+  static Handle<Transform> HostPlayer();
+  static std::optional<Vec3> HostPosition();
+  /// -1 without the hook.
+  static int32_t StageID();
 };
 
 /// How widgets and scene effects reach the game's services. Each service fills its own hooks; test one before a call.
 struct GameAdapter : Singleton<GameAdapter> {
   /// The day's progress, from 0 to 1.
   Callback<float()> funGetCurDayTime;
+  /// The sun's rotation as the clock applies it; the argument is ignored.
   Callback<Quat(float)> funGetSunRot;
-  Callback<float(float x, float z)> funGetSceneHeight;
+  /// The ground height under (x, z): the same hook as `GameFunction::funGetTerrainHeight`, by the name that the
+  /// widgets and scene effects know.
+  Callback<float(float x, float z)>& funGetSceneHeight = GameFunction::Instance().funGetTerrainHeight;
   Callback<void(Vec3 position, float height, float radius, int fireType)> funBurnGrassFire;
 
   /// The collider that came or went, and the volume's key.

@@ -181,7 +181,6 @@ class GameScene final : public SingletonComponent<GameScene> {
     Vec2i min, max;
   };
 
-  void OnSingletonInit() override;
   void OnSingletonRelease() override;
   void OnFrame() override;
   void OnDrawGizmos() override;

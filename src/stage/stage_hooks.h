@@ -14,7 +14,6 @@ struct StageHooks {
 
   /// The height steps of the dynamic block on a floor of a cell, if there is one.
   Callback<std::optional<int>(int floor, int x, int z)> dynamicBlockHeight;
-  Callback<std::optional<Vec3>()> hostPlayerPosition;
   /// Raised by the stage manager: the stage has been built, it is about to go.
   Event<> stageBuilt, stageEnding;
 };

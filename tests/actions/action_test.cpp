@@ -8,6 +8,7 @@
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
 #include "actions/register.h"
+#include "app/actions_wiring.h"
 #include "audio/audio_engine.h"
 #include "camera/camera_manager.h"
 #include "engine/particles/particle_drawer.h"
@@ -56,6 +57,7 @@ class ActionTest : public ModelFixture {
  public:
   ActionTest() {
     RegisterActions(reflect::Types());
+    ConnectActions();
     for (const std::string_view path : {kSpark, kBurst}) {
       const auto effect = SceneObject::CreateDormant("effect");
       effect->AddComponent<ParticleEmitter>();

@@ -27,7 +27,6 @@ namespace {
 using test::IsNear;
 
 struct FlatGround : ICameraGround {
-  float CellHeight(float, float) const override { return height; }
   float HeightAboveWater(Vec3 point) const override { return waterLevel ? point.y - *waterLevel : kMaxFloat; }
   std::optional<Vec3> Raycast(const Ray& ray, float length, int layerMask) const override {
     ++rays;
@@ -60,6 +59,7 @@ class CameraTest : public test::CoreTest {
   /// On a stage, level and 10 units behind a point 2 units above the hero.
   void FollowLevel() {
     CameraHooks::Get().ground = [this]() -> const ICameraGround* { return &ground; };
+    GameFunction::Instance().funGetTerrainHeight = [this](float, float) { return ground.height; };
     tps.SetRotation(0, -20, 90, 0, -180, 180, true);
     tps.SetPositionOffset({0, 2, 0});
     tps.SetPositionOffsetFar({0, 2, 0});
@@ -160,7 +160,7 @@ TEST_F(CameraTest, ModesEnterAndLeaveCleanly) {
   CameraHooks& hooks = CameraHooks::Get();
   hooks.layerCullDistances = [] { return std::array<float, 32>{70}; };
   EXPECT_FALSE(smart->GetCenterTransform());
-  hooks.hostPlayer = [this] { return hero; };
+  GameQuery::Instance().funGetHostPlayer = [this] { return hero; };
   std::vector<Handle<Transform>> centers;
   hooks.refreshLodCenter = [&] { centers.push_back(smart->GetCenterTransform()); };
 
@@ -216,7 +216,7 @@ TEST_F(CameraTest, TheTopDownPivotTweensWithinBoundsAndARefusedTweenChangesNothi
 
 TEST_F(CameraTest, TheFreeCameraKeepsItsHeightBandAndItsDistanceFromTheHost) {
   GameFunction::Instance().funGetTerrainHeight = [](float, float) { return 2.0f; };
-  CameraHooks::Get().hostPlayer = [this] { return hero; };
+  GameQuery::Instance().funGetHostPlayer = [this] { return hero; };
   hero->SetPosition({0, 12, 10});
   smart->FreeCamera();
   smart->Stay();

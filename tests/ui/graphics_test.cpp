@@ -1,4 +1,5 @@
 #include "camera/camera_util.h"
+#include "core/game_hooks.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
@@ -34,7 +35,6 @@
 #include "world/entities/entity_interface.h"
 #include "world/nodes/movable_object.h"
 #include "world/world.h"
-#include "world/world_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -315,7 +315,7 @@ TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   canvas->SetMode(CanvasMode::Camera);
   canvas->SetCamera(AddUICamera());
   const Handle<Transform> board = widgets::AddRect(*canvas, {"Board"}), eye = CameraUtil::MainTrans();
-  WorldHooks::Instance().hostPlayer = [eye] { return eye; };
+  GameQuery::Instance().funGetHostPlayer = [eye] { return eye; };
   const Ref<IEntity> actor = World::Current()->CreateEntity(World::ACTOR, 7);
   CullFollowManager& boards = CullFollowManager::Instance();
   std::vector<bool> told;

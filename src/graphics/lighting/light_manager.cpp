@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
+#include "core/game_hooks.h"
 #include "engine/base/failure.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -63,14 +64,15 @@ struct LightDirHelper final : Component {
 
   void OnDrawGizmos() override {
     const GraphicsHooks& hooks = GraphicsHooks::Get();
-    if (!hooks.sunPathRotation || !hooks.currentSunRotation) return;
+    const auto& sunRotation = GameAdapter::Instance().funGetSunRot;
+    if (!hooks.sunPathRotation || !sunRotation) return;
     const Vec3 center = GetTransform()->Position();
     const auto at = [&](float dayAngle) {
       return center + hooks.sunPathRotation(rotX, rotY, dayAngle) * kForward * gizmosSize;
     };
     for (float a = 10; a <= 360; a += 10) GizmosHelper::DrawLine(at(a - 10), at(a), kGreen);
     for (float a = 0; a < 360; a += 45) GizmosHelper::DrawLine(center, at(a), a == 0 ? kGreen : kYellow);
-    const Vec3 light = hooks.currentSunRotation() * kForward;
+    const Vec3 light = sunRotation(0) * kForward;
     GizmosHelper::DrawLine(center, center + (light.y > 0 ? -light : light) * gizmosSize * 1.5f, kRed);
   }
 

@@ -1,4 +1,5 @@
 #include "actions/gfx_action.h"
+#include "core/game_hooks.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/proxies/actor_proxy.h"
@@ -29,7 +30,6 @@
 #include "graphics/game_quality_setting.h"
 #include "scene/items/cinema_obj.h"
 #include "stage/records/stage_cinemas.h"
-#include "stage/stage_hooks.h"
 #include "stage/stage_test.h"
 #include "world/actors/actor.h"
 #include "world/nodes/node.h"
@@ -146,7 +146,11 @@ class CinemaClientTest : public test::StageTest {
 
   void Start() {
     Boot(files);
-    StageHooks::Get().hostPlayerPosition = [this] { return host; };
+    hostNode = SceneObject::Create("Host")->GetTransform();
+    GameQuery::Instance().funGetHostPlayer = [this] {
+      if (host) hostNode->SetPosition(*host);
+      return host ? hostNode : nullptr;
+    };
     StageCinemaHooks::Get().crtDayPhase = [this] { return phase; };
     const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
     GameScene::Instance().SetSceneCamera(camera);
@@ -159,6 +163,7 @@ class CinemaClientTest : public test::StageTest {
   Files files;
   bool heroSaved = false;
   std::optional<Vec3> host = Vec3(8, 3, 20);
+  Handle<Transform> hostNode;
   int phase = kDusk;
 };
 
