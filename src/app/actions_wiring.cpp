@@ -73,7 +73,7 @@ Ref<IRobotEffect> MakeRobotEffect(std::string_view path, Callback<void()> onRese
 }  // namespace
 
 void ConnectActions() {
-  ModelHooks& models = ModelHooks::Get();
+  ModelHooks& models = ModelHooks::Instance();
   models.makeAction = &MakeAction;
   models.animationModel = [](std::string_view path) {
     return GFXActionDataManager::Instance().GetAnimationModel(path);
@@ -87,13 +87,13 @@ void ConnectActions() {
   world.tickAttackCasters = [](float deltaTime) { ATTCasterManager::Instance().Tick(deltaTime); };
   world.releaseEffects = [] { GFXManager::Instance().Release(); };
 
-  AnimatorController::findActionSoundTimes = &FindSoundTimes;
-  CameraHooks::Get().makeRobotEffect = &MakeRobotEffect;
-  CameraHooks::Get().updateLine = &LineRendererDrawCam::Update;
+  FootingHooks::Instance().actionSoundTimes = &FindSoundTimes;
+  CameraHooks::Instance().makeRobotEffect = &MakeRobotEffect;
+  CameraHooks::Instance().updateLine = &LineRendererDrawCam::Update;
   UIHooks::Instance().releaseEffect = [](Component& component) {
     if (auto* loader = dynamic_cast<GFXLoader*>(&component)) loader->ReleaseGFX(false);
   };
-  FootingHooks::Get().playEffect = &PlayFootEffect;
+  FootingHooks::Instance().playEffect = &PlayFootEffect;
 }
 
 }  // namespace quorvel

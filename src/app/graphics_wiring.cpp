@@ -25,7 +25,7 @@ Handle<SceneCamera> MainControl() {
 }
 
 void ConnectCameras() {
-  CameraHooks& hooks = CameraHooks::Get();
+  CameraHooks& hooks = CameraHooks::Instance();
   hooks.mainCamera = [] { return MainControl() ? MainControl()->Cam() : Camera::Main(); };
   hooks.farClip = &GameQualitySetting::FarClip;
   hooks.layerCullDistances = [] { return GameQualitySetting::LayerCullDis(); };
@@ -47,12 +47,12 @@ void ConnectWorld() {
   hooks.removeCaster = [](IShadowCaster& caster, bool switchOff) {
     if (ShadowManager::HasInstance()) ShadowManager::Instance().RemoveCaster(caster, switchOff);
   };
-  GraphicsHooks::Get().testVisible = [](const Bounds& box) {
+  GraphicsHooks::Instance().testVisible = [](const Bounds& box) {
     return !GameScene::CurrentData() || GameScene::Instance().TestVisible(box);
   };
   hooks.qualityProfileLevel = &GameQualitySetting::profileLevel;
-  FootingHooks::Get().moveEventEnable = [] { return GameQualitySetting::MoveEventEnable; };
-  FootingHooks::Get().surfaceKey = [](Transform& hit) {
+  FootingHooks::Instance().moveEventEnable = [] { return GameQualitySetting::MoveEventEnable; };
+  FootingHooks::Instance().surfaceKey = [](Transform& hit) {
     const Handle<TriggerRaycastIntValue> surface = hit.GetComponent<TriggerRaycastIntValue>();
     return surface ? std::optional(surface->key) : std::nullopt;
   };

@@ -1,7 +1,6 @@
 #include "app/register.h"
 
 #include "actions/register.h"
-#include "animation/animator_controller.h"
 #include "animation/register.h"
 #include "app/actions_wiring.h"
 #include "app/cinema_wiring.h"
@@ -15,7 +14,7 @@
 #include "camera/camera_util.h"
 #include "camera/input/sign_gesture.h"
 #include "camera/register.h"
-#include "core/core_main.h"
+#include "core/game_hooks.h"
 #include "core/register.h"
 #include "cutscene/client/register.h"
 #include "cutscene/register.h"
@@ -26,8 +25,10 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
+#include "foundation/path_tools.h"
 #include "foundation/register.h"
 #include "graphics/register.h"
+#include "launcher/expansion_files.h"
 #include "launcher/register.h"
 #include "navigation/register.h"
 #include "resources/register.h"
@@ -80,12 +81,8 @@ std::optional<Physics::Unit> FindUnit(int32_t instanceId) {
 
 /// Empties the hooks that live outside the globals; the hook tables go with the globals.
 void DisconnectHooks() {
-  MainState::gameClient = nullptr;
-  CoreMain::clearSignGestures = nullptr;
-  CoreMain::tickSignGestures = nullptr;
   GameScene::playProfileTrack = nullptr;
   GameScene::playLuaCallNativeProfileTrack = nullptr;
-  AnimatorController::findActionSoundTimes = nullptr;
   DayTimeManager::dayPhaseChanged = nullptr;
 }
 
@@ -95,14 +92,18 @@ void ConnectHooks() {
   ConnectCinemas();
   ConnectGraphics();
   ConnectActions();
-  MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
-  CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
-  CoreMain::tickSignGestures = [] {
+  GameQuery& game = GameQuery::Instance();
+  game.funGetGameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
+  game.funClearSignGestures = [] { SignGestureManager::Instance().Clear(); };
+  game.funTickSignGestures = [] {
     SignGestureManager::Instance().Tick();
     if (FPSWatcher* watcher = ExistingGlobal<FPSWatcher>()) watcher->Update();
   };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
   Physics::Hooks().findUnit = &FindUnit;
+  using Store = GooglePlayDownloader;
+  PathTools::SetExpansionFileService(
+      {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
   GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
   AtShutDown(&DisconnectHooks);

@@ -57,11 +57,11 @@ void ConnectHostPlayer() {
   game.funGetHostPlayer = [] { return StageManager::Instance().HostTransform(); };
   game.funGetStageID = [] { return StageManager::Instance().stageID(); };
   // Setting the same host again takes the centre of the levels of detail anew from the camera.
-  CameraHooks::Get().refreshLodCenter = [] {
+  CameraHooks::Instance().refreshLodCenter = [] {
     StageManager& stages = StageManager::Instance();
     stages.SetHostPlayer(stages.HostPlayer());
   };
-  StageHooks& hooks = StageHooks::Get();
+  StageHooks& hooks = StageHooks::Instance();
   hooks.dynamicBlockHeight = [](int floor, int x, int z) -> std::optional<int> {
     int height = 0;
     if (!StageManager::Instance().multiAddonBlockManager()->TryGetBlockHeight(floor, x, z, height)) return std::nullopt;
@@ -79,7 +79,7 @@ void ConnectDayTime() {
   ui.resumeDayTime = [] {
     if (DayTimeManager::HasInstance()) DayTimeManager::Instance().ResumeCustomizeFrame();
   };
-  GraphicsHooks& graphics = GraphicsHooks::Get();
+  GraphicsHooks& graphics = GraphicsHooks::Instance();
   graphics.lightRotation = [] {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().LightQuater() : kNoRotation;
   };
@@ -91,10 +91,10 @@ void ConnectDayTime() {
     }
     return materials;
   };
-  StageCinemaHooks::Get().crtDayPhase = [] {
+  StageCinemaHooks::Instance().crtDayPhase = [] {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCrtDayPhase() : 0;
   };
-  DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Get().onDayPhaseChange.Raise(phase); };
+  DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Instance().onDayPhaseChange.Raise(phase); };
 }
 
 }  // namespace
@@ -102,18 +102,18 @@ void ConnectDayTime() {
 void ConnectStage() {
   ConnectHostPlayer();
   ConnectDayTime();
-  CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
-  CameraHooks::Get().ground = []() -> const ICameraGround* {
+  CameraHooks::Instance().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
+  CameraHooks::Instance().ground = []() -> const ICameraGround* {
     return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;
   };
   Physics::Hooks().raycastTerrain = [](const Ray& ray, float length) {
     return GameScene::HasInstance() ? GameScene::Instance().Raycast(ray, length, false) : std::nullopt;
   };
   WorldHooks::Instance().attachToTerrain = &AttachToTerrain;
-  FootingHooks::Get().ground = &StageFooting;
-  StageHooks::Get().stageBuilt.Add(
+  FootingHooks::Instance().ground = &StageFooting;
+  StageHooks::Instance().stageBuilt.Add(
       [] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
-  StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
+  StageHooks::Instance().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 
 void ConnectSceneManagers() {

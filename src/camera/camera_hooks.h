@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
 
@@ -37,9 +38,7 @@ class IRobotEffect {
 };
 
 /// What the cameras need of the game's other services. Each service fills its own; any may be unset.
-struct CameraHooks {
-  static CameraHooks& Get();
-
+struct CameraHooks : Singleton<CameraHooks> {
   Callback<Handle<Camera>()> mainCamera;
   Callback<float()> farClip;
   Callback<std::array<float, 32>()> layerCullDistances;

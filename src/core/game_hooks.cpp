@@ -1,5 +1,6 @@
 #include "core/game_hooks.h"
 
+#include "core/application.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel {
@@ -17,6 +18,11 @@ std::optional<Vec3> GameQuery::HostPosition() {
 int32_t GameQuery::StageID() {
   const auto& stage = Instance().funGetStageID;
   return stage ? stage() : -1;
+}
+
+Ref<IApplication> GameQuery::GameClient() {
+  const auto& client = Instance().funGetGameClient;
+  return client ? client() : nullptr;
 }
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@ namespace quorvel {
 
 class StateAnimator;
 class Collider;
+class IApplication;
 class Component;
 class SceneObject;
 class Transform;
@@ -27,19 +28,26 @@ struct GameFunction : Singleton<GameFunction> {
   Callback<float(float x, float z)> funGetTerrainHeightSmooth;
 };
 
-/// What code below the game asks about the game's state, in the shape of the tables beside it. `Game` fills each
-/// hook while it runs; the static operations give the empty answer when a hook is not set.
+/// What the ground floor and the services ask of the game above them, in the shape of the tables beside it. The
+/// application fills each hook as the engine starts; the static operations give the empty answer of an unset hook.
 struct GameQuery : Singleton<GameQuery> {
   /// The host player's scene node; none before a stage has a host, and once its node is gone.
   Callback<Handle<Transform>()> funGetHostPlayer;
   /// The loaded stage's id; -1 while no stage is loaded.
   Callback<int32_t()> funGetStageID;
+  /// The application to which a launcher hands over.
+  Callback<Ref<IApplication>()> funGetGameClient;
+  /// The sign gestures, which lie above the ground floor: forgotten when the core services start, ticked each frame.
+  Callback<void()> funClearSignGestures;
+  Callback<void()> funTickSignGestures;
 
   /// None without the hook or a host.
   static Handle<Transform> HostPlayer();
   static std::optional<Vec3> HostPosition();
   /// -1 without the hook.
   static int32_t StageID();
+  /// None without the hook.
+  static Ref<IApplication> GameClient();
 };
 
 /// How widgets and scene effects reach the game's services. Each service fills its own hooks; test one before a call.

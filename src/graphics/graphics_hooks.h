@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
 
@@ -11,9 +12,7 @@ class Material;
 class SceneObject;
 
 /// What the graphics ask of the game's other services. Each service fills its own; any may be unset.
-struct GraphicsHooks {
-  static GraphicsHooks& Get();
-
+struct GraphicsHooks : Singleton<GraphicsHooks> {
   /// Against the frustum that the scene streams by. Unset, everything is in view.
   Callback<bool(const Bounds&)> testVisible;
   /// Raised after `GameQualitySetting::profileLevel` has changed.

@@ -105,7 +105,7 @@ void TPSController::Tick(float deltaTime, SmartCamera& smartCamera) {
 
   const Orbit orbit = OrbitAround(*target);
   camera->SetRotation(orbit.rotation);
-  const auto& findGround = CameraHooks::Get().ground;
+  const auto& findGround = CameraHooks::Instance().ground;
   if (const ICameraGround* ground = findGround ? findGround() : nullptr) {
     _fixByRayCast(*camera, orbit, *ground);
   } else {
@@ -118,7 +118,7 @@ void TPSController::TickValues(float deltaTime) {
   _positionOffset.Tick(deltaTime);
   _positionOffsetFar.Tick(deltaTime);
   _distance->Tick(deltaTime);
-  const auto& setFactor = CameraHooks::Get().setCameraDisFactor;
+  const auto& setFactor = CameraHooks::Instance().setCameraDisFactor;
   if (setFactor) setFactor(std::max(1.0f, _distance->Value() / kPlainStreamingDistance));
   if (_fov->Tick(deltaTime)) UpdateFov();
 }

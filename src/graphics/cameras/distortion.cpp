@@ -24,7 +24,9 @@ bool Distortion::IsShown() const {
   return GetSceneObject()->ActiveInHierarchy() && rendererDis && rendererDis->Enabled();
 }
 
-bool Distortion::IsInView() const { return IsShown() && GraphicsHooks::Get().TestVisible(rendererDis->WorldBounds()); }
+bool Distortion::IsInView() const {
+  return IsShown() && GraphicsHooks::Instance().TestVisible(rendererDis->WorldBounds());
+}
 
 void DistortionObj::OnCreate() {
   Distortion::OnCreate();
@@ -37,9 +39,7 @@ void DistortionObj::OnDestroy() {
 
 DistortionContorl::Hooks& DistortionContorl::GetHooks() { return Global<Hooks>(); }
 
-bool DistortionContorl::CanRender() const {
-  return IsShown() && GetHooks().TestVisible && GetHooks().TestVisible(rendererDis->WorldBounds());
-}
+bool DistortionContorl::CanRender() const { return IsInView(); }
 
 void DistortionContorl::OnCreate() {
   Distortion::OnCreate();

@@ -59,11 +59,11 @@ struct FakeLightInspector final : Component {
 /// Turns with the day's light, and shows the sun's path.
 struct LightDirHelper final : Component {
   void OnFrame() override {
-    if (const auto& rotation = GraphicsHooks::Get().lightRotation) GetTransform()->SetRotation(rotation());
+    if (const auto& rotation = GraphicsHooks::Instance().lightRotation) GetTransform()->SetRotation(rotation());
   }
 
   void OnDrawGizmos() override {
-    const GraphicsHooks& hooks = GraphicsHooks::Get();
+    const GraphicsHooks& hooks = GraphicsHooks::Instance();
     const auto& sunRotation = GameAdapter::Instance().funGetSunRot;
     if (!hooks.sunPathRotation || !sunRotation) return;
     const Vec3 center = GetTransform()->Position();
@@ -129,7 +129,8 @@ void LightManager::UpdateLightWeight(LightContorl& control) const {
   const Light& light = *control.pointLight;
   const Vec3 position = light.GetTransform()->Position();
   const float distance = Distance(camera->Position(), position);
-  if (distance > _range || !GraphicsHooks::Get().TestVisible(Bounds(position, Vec3(GetLightBoxSize(light))))) return;
+  if (distance > _range || !GraphicsHooks::Instance().TestVisible(Bounds(position, Vec3(GetLightBoxSize(light)))))
+    return;
 
   const auto type = static_cast<size_t>(control.lightType);
   const float nearness = 1 - distance * _rangeInv;

@@ -151,7 +151,7 @@ class CinemaClientTest : public test::StageTest {
       if (host) hostNode->SetPosition(*host);
       return host ? hostNode : nullptr;
     };
-    StageCinemaHooks::Get().crtDayPhase = [this] { return phase; };
+    StageCinemaHooks::Instance().crtDayPhase = [this] { return phase; };
     const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
     GameScene::Instance().SetSceneCamera(camera);
     GameScene::Instance().Load(MakeRef<AssetDataBase>(Blank(16, 16, 16)), true);
@@ -212,7 +212,7 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_FALSE(CinemaBehaviourManager::Inst().TryGet(player, bound));
   EXPECT_EQ(Manager().CinemaResLoader()->PendingCount(), 0u);
   EXPECT_TRUE(ClientCinemaResLoader::UsingResList().empty());
-  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_EQ(StageCinemaHooks::Instance().onDayPhaseChange.Count(), 0);
   EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_FALSE(gone.Lock());
   EXPECT_FALSE(player.Lock());
@@ -424,7 +424,7 @@ TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
   key.TemplateId = 7;
   int destroyed = 0;
   const Ref<GFXCinemaLoader> show =
-      ActionHooks::Get().beginCutscene(key, *owner, [&](GFXCinemaLoader&) { ++destroyed; });
+      ActionHooks::Instance().beginCutscene(key, *owner, [&](GFXCinemaLoader&) { ++destroyed; });
   ASSERT_TRUE(show);
   EXPECT_TRUE(show->IsRunning());
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
@@ -432,7 +432,7 @@ TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
   EXPECT_EQ(Manager().UnitCount(), 0);
   EXPECT_EQ(destroyed, 1);
   key.TemplateId = 99;
-  EXPECT_FALSE(ActionHooks::Get().beginCutscene(key, *owner, nullptr));
+  EXPECT_FALSE(ActionHooks::Instance().beginCutscene(key, *owner, nullptr));
 }
 
 TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {

@@ -257,6 +257,16 @@ TEST_F(WorldTest, ACharactersNodeGoesBackWithoutItsPhysics) {
   EXPECT_EQ(object->GetComponents<CharacterMover>().size(), 1u);
 }
 
+TEST_F(WorldTest, ACharacterStandsOnTheGroundUntilAStageCanTellItsHeight) {
+  const auto character = Create<Character>(1, {2, 5, 3}, World::CHARACTER);
+  GameFunction::Instance().funGetTerrainHeightSmooth = [](float x, float z) { return x - z + 2.5f; };
+  EXPECT_EQ(character->HeightFromGround(), 0) << "no stage is loaded";
+  GameQuery::Instance().funGetStageID = [] { return 3; };
+  EXPECT_FLOAT_EQ(character->HeightFromGround(), 3.5f);
+  GameFunction::Instance().funGetTerrainHeightSmooth = nullptr;
+  EXPECT_EQ(character->HeightFromGround(), 0);
+}
+
 TEST_F(WorldTest, ACheapActorFollowsIsPickedAndGivesWayToItsSuccessor) {
   const Handle<Transform> leader = SceneObject::Create("leader")->GetTransform();
   leader->SetLocalPose({4, 0, 0}, FromEuler(0, 90, 0), kOne * 2.0f);
