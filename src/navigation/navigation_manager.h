@@ -94,8 +94,8 @@ class NavigationManager : public Singleton<NavigationManager> {
   bool IsFarPathFinding(int fromX, int fromZ, int toX, int toZ) const;
   /// A cell index as its column and row; 0, 0 without a stage.
   void Index2XZ(int index, int& x, int& z) const;
-  template <class T>
   /// The list reversed; none stays none.
+  template <class T>
   static std::optional<std::vector<T>> InverseList(const std::optional<std::vector<T>>& list) {
     return list ? std::optional(std::vector<T>(list->rbegin(), list->rend())) : std::nullopt;
   }
