@@ -70,7 +70,7 @@ class ProductConfig : public Singleton<ProductConfig> {
   void LoadLauncherSeting(std::string_view path);
   /// Takes the product's name, channel, purpose and version from the launcher settings; throws before they are read.
   void SetProductInfo();
-  /// Keeps the version file of the last update, when it reads.
+  /// Keeps the earlier update information that `path` holds, in `HotInfo`; a file that does not read changes nothing.
   void LoadOldHotInfo(std::string_view path);
   /// A reply that does not parse leaves none.
   void LoadDirServerInfo(std::string_view path);
