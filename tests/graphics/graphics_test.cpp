@@ -12,6 +12,7 @@
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/shader_source.h"
 #include "engine/render/draw.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -726,6 +727,12 @@ TEST_F(GraphicsTest, PlaneShadowsAreQuadsNearTheCameraAndLevelZeroLeavesCastersA
   shadows.RemoveCaster(*far, true);
   Step();
   EXPECT_EQ(mesh->Positions().size(), 4u);
+
+  EXPECT_EQ(Lua<int>("ShadowManager.Instance:ShadowQualitySetting(2) return ShadowManager.Instance.GlobleShadowLevel"),
+            2);
+  EXPECT_EQ(QualityStore::Current().shadows, ShadowQuality::HardOnly);
+  Lua("ShadowManager.Instance:ClearGeometry()");
+  EXPECT_EQ(mesh->VertexCount(), 0) << "the old mesh is cleared and a new one made on the next use";
 }
 
 TEST_F(GraphicsTest, TheScriptsReadTheSingletonsState) {

@@ -32,6 +32,8 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
   void CreateGeometryNew();
   /// None before the first shadow.
   const Ref<Mesh>& GetMesh() const { return _mesh; }
+  /// Makes the mesh when missing; clears it, and sets `rebuildIndices`, when it must be filled anew.
+  Ref<Mesh> GetMesh(bool& rebuildIndices, int vertexCount);
   void UnloadMaterial();
   void Release();
 
