@@ -213,6 +213,11 @@ void DescribeShadowManager(reflect::Registry& types) {
       .StaticProperty("HasInstance", &ShadowManager::HasInstance)
       .StaticProperty("InstanceName", &ShadowManager::InstanceName)
       .Property("IsRelease", &ShadowManager::IsRelease)
+      .Constant("SHADOW_DISABLE", ShadowManager::SHADOW_DISABLE)
+      .Constant("SHADOW_PLANE", ShadowManager::SHADOW_PLANE)
+      .Constant("SHADOW_REAL_TIME", ShadowManager::SHADOW_REAL_TIME)
+      .Constant("SHADOW_TYPE_OFFSET", ShadowManager::SHADOW_TYPE_OFFSET)
+      .Constant("SHADOW_MESH", ShadowManager::SHADOW_MESH)
       .Field("GlobleShadowLevel", &ShadowManager::GlobleShadowLevel)
       .Method("AddCaster",
               [](ShadowManager& self, IActor* actor) {
