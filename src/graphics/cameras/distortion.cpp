@@ -93,6 +93,7 @@ void DescribeDistortion(reflect::Registry& types) {
   types.Class<Distortion, Component>("Distortion")
       .Field("ObjectType", &Distortion::ObjectType)
       .Field("meshDis", &Distortion::meshDis)
+      .Field("_aabbCache", &Distortion::_aabbCache, reflect::kHidden)
       .StaticMethod("SetRendererUpdateEnabelByReflection", &Distortion::SetRendererUpdateEnabelByReflection);
   types.Class<DistortionObj, Distortion>("DistortionObj").Method("CanRender", &DistortionObj::CanRender);
   types.Class<DistortionContorl, Distortion>("DistortionContorl").Method("CanRender", &DistortionContorl::CanRender);
