@@ -204,7 +204,8 @@ void ShadowManager::UpdateShadowPlane(IShadowCaster& caster) {
 
 void ShadowManager::UpdateShadowReal(IShadowCaster& caster, int renderLodLevel) {
   const auto* entity = dynamic_cast<const Entity*>(&caster);
-  if (CameraUtil::MainTrans()) caster.SetShadow(!entity || entity->RenderLod() <= renderLodLevel, false);
+  const bool engineCasts = QualityStore::Current().shadows != ShadowQuality::Off;
+  if (engineCasts && CameraUtil::MainTrans()) caster.SetShadow(!entity || entity->RenderLod() <= renderLodLevel, false);
 }
 
 void DescribeShadowManager(reflect::Registry& types) {
@@ -229,7 +230,13 @@ void DescribeShadowManager(reflect::Registry& types) {
               })
       .Method("SetShadowColor", &ShadowManager::SetShadowColor)
       .Method("ShadowQualitySetting", &ShadowManager::ShadowQualitySetting)
-      .Method("ClearGeometry", &ShadowManager::ClearGeometry);
+      .Method("ClearGeometry", &ShadowManager::ClearGeometry)
+      .Method("UpdateShadowNone", [](ShadowManager&, IActor& actor) { ShadowManager::UpdateShadowNone(actor); })
+      .Method("UpdateShadowPlane", [](ShadowManager& self, IActor& actor) { self.UpdateShadowPlane(actor); })
+      .Method("UpdateShadowReal", [](ShadowManager&, IActor& actor,
+                                     int renderLodLevel) { ShadowManager::UpdateShadowReal(actor, renderLodLevel); })
+      .Method("UpdateShadowRealForce",
+              [](ShadowManager&, IActor& actor) { ShadowManager::UpdateShadowRealForce(actor); });
 }
 
 }  // namespace quorvel
