@@ -165,12 +165,14 @@ ShadowMesh& ShadowManager::GetShadowMesh() {
 
 void ShadowManager::ClearGeometry() {
   if (!_shadowMesh) return;
-  Guarded([&] {
+  try {
     const Handle<SceneObject> object = _shadowMesh->GetSceneObject();
     _shadowMesh->Release();
     DestroyNow(_shadowMesh);
     InstanceCreator::Destroy(object);
-  });
+  } catch (const std::exception& failure) {
+    Log::Error("{}", failure.what());
+  }
 }
 
 void ShadowManager::OnFrame() {
