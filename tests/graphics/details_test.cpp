@@ -34,6 +34,20 @@ TEST_F(GraphicsTest, TemplateDetailsFollowPublishedValuesFiresReachTheGrassAndPa
   EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Glow"), 3);
   EXPECT_TRUE(lamp->Enabled());
   DetailsContorl::actionDic().Remove("TEST_GLOW");
+  // A detail applied through a caller's block leaves the renderer's values in it.
+  DetailsContorlData level;
+  level.PropertyName = "_Level";
+  level.propertyType = DetailsContorlData::PropertyType::Int;
+  level.curve1 = Curve::Flat(2.7f);
+  const auto block = MakeRef<PropertyBlock>();
+  level.ApplyChange(0, lamp.Get(), block.Get());
+  EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Level"), 2);
+  EXPECT_FLOAT_EQ(block->GetFloat("_Glow"), 3);
+  level.targetType = DetailsContorlData::TargetType::RendererEnable;
+  level.curve1 = Curve::Flat(0.5f);
+  level.ApplyChange(0, lamp.Get(), nullptr);
+  EXPECT_FALSE(lamp->Enabled());
+  lamp->SetEnabled(true);
 
   const auto add = [](std::string_view kind, const Handle<SceneObject>& object) {
     const reflect::TypeInfo& type = *reflect::Types().Find(kind);

@@ -26,6 +26,18 @@ TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
   EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 3})) << "a tenth of the way, at its own height";
   EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
 
+  // Targets written without `Init` wait for the next enable; the long `Init` sets every switch.
+  b->SetName("LinkTarget");
+  Lua(R"(linked = SceneObject.New("Linked"):AddComponent(MBObjectLinker)
+         linked.targetObjects = { SceneObject.Find("LinkTarget").Transform })");
+  Step();
+  EXPECT_EQ(Lua<Vec3>("return linked.Transform.Position"), kZero);
+  Lua(R"(linked:Init(false, true, false, false, false, false, false, false, 0.5,
+                     { SceneObject.Find("LinkTarget").Transform }))");
+  Step();
+  EXPECT_EQ(Lua<Vec3>("return linked.Transform.Position"), Vec3(2, 0, 24));
+  EXPECT_EQ(Lua<float>("return linked.smoothFactor"), 0.5f);
+
   Transform& camera = *Main().Cam()->GetTransform();
   camera.SetPosition(kZero);
   camera.SetRotation(FromEuler(0, 30, 0));

@@ -12,6 +12,9 @@ TEST_F(GraphicsTest, TheScriptsReadTheSingletonsState) {
     EXPECT_FALSE(Lua<bool>(fmt::format("return {}.Instance.IsRelease", name)));
     EXPECT_FALSE(Lua<bool>(fmt::format("return (pcall(function() {}.HasInstance = false end))", name)));
   }
+  EXPECT_EQ(Lua<std::string>("return ShadowManager.SHADOW_MESH .. ShadowManager.SHADOW_REAL_TIME"), "ShadowMesh2");
+  EXPECT_EQ(Lua<std::string>("return DistortionCamera.SCENE_COPY_RT .. DistortionCamera.PARAM_SCENE_COPY"),
+            "@SceneCopy_G_SceneCopy");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "graphics/lighting/shadow_manager.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/quality.h"
 #include "graphics/graphics_test.h"
 
 namespace quorvel {
@@ -53,6 +54,12 @@ TEST_F(GraphicsTest, PlaneShadowsAreQuadsNearTheCameraAndLevelZeroLeavesCastersA
   shadows.RemoveCaster(*far, true);
   Step();
   EXPECT_EQ(mesh->Positions().size(), 4u);
+
+  EXPECT_EQ(Lua<int>("ShadowManager.Instance:ShadowQualitySetting(2) return ShadowManager.Instance.GlobleShadowLevel"),
+            2);
+  EXPECT_EQ(QualityStore::Current().shadows, ShadowQuality::HardOnly);
+  Lua("ShadowManager.Instance:ClearGeometry()");
+  EXPECT_EQ(mesh->VertexCount(), 0) << "the old mesh is cleared and a new one made on the next use";
 }
 
 }  // namespace
