@@ -118,7 +118,7 @@ class GameGraphics final : public SingletonComponent<GameGraphics>, public Shade
 
   // Distortion and water
 
-  /// These add an object that is not listed yet, and remove it.
+  /// These two add an object unless it is listed already; the two `RemoveDistortion` take it out.
   void AddDistortion(DistortionObj& object);
   void AddDistortion(DistortionContorl& control);
   void RemoveDistortion(DistortionObj& object);

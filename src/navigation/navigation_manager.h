@@ -112,8 +112,8 @@ class NavigationManager : public Singleton<NavigationManager> {
   void PositionAreaPair(Vec3 start, Vec3 end, int& startArea, int& endArea) const;
   /// The areas' indexes from one to the other; none for one area, or one that is not listed.
   std::optional<std::vector<int>> AreaDijkstra(int startAreaID, int endAreaID) const;
-  /// The indexes from `start` to `end` over the link weights, `infinity` meaning no link; only `start` when `end`
-  /// cannot be reached. Throws for an index outside the table.
+  /// The indexes from `start` to `end` over the link weights, `infinity` meaning no link; the route does not end
+  /// at `end` when that cannot be reached. Throws for an index outside the table.
   static std::vector<int> Dijkstra(const SquareTable<int>& weights, int count, int start, int end,
                                    int infinity = INFINITY_WEIGHT);
   /// The exit of a link, or none, logged, for a link listed without one or indexes outside the tables: the guides

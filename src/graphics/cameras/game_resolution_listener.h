@@ -51,8 +51,8 @@ class GameResolutionListener final : public Singleton<GameResolutionListener> {
   void Init();
   /// Releases every adapter and drops every listener of `OnGameResolutionChanged`; the client's shut-down calls it.
   void Release();
-  /// The client's late step: a change of the screen's size or turn is told to the adapters, the scripts and the
-  /// listeners. Nothing before `Init`.
+  /// The client's late step: a change of the screen's size is told to the listeners, the adapters and the scripts,
+  /// and the dynamic resolution is worked out again. Nothing before `Init`.
   void LateUpdate();
 
   /// Fits the camera's view to a screen wider than the standard one.
