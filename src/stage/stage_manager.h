@@ -163,8 +163,8 @@ class StageManager : public Singleton<StageManager> {
   bool GetHeightOfPosition(Vec3 position, float& height) const;
   /// The terrain height byte that every cell of the rectangle shares, or -1 when one differs or without a stage.
   int getRectHeight(stage::Position first, int rows, int columns) const;
-  /// The first cell box that the ray hits within `length` (water does not stop it), the ray's origin when none;
-  /// none without a stage.
+  /// The first cell box that the ray hits within `length` world units (water does not stop it); none when it hits
+  /// nothing, and without a stage.
   std::optional<Vec3> RaycastScene(const Ray& ray, float length) const;
   /// These three forward to the scene's water queries.
   float GetWaterHeight(float x, float y, float z) const;
