@@ -44,7 +44,8 @@ class VideoManager : public SingletonComponent<VideoManager> {
   void PlayMovieByHandheld(std::string_view name, Color color, int mode);
   /// These act on the current film; nothing without one.
   void Prepare();
-  /// Shows the film and starts its music; nothing once it has finished.
+  /// Shows the film and, for one that `SetAndInit` set, plays its music (an empty name only stops the music); nothing
+  /// once it has finished.
   void Play();
   void Pause();
   /// Finishes the film, with its callback, when it may be skipped.
