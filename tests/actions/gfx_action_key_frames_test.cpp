@@ -89,7 +89,7 @@ TEST_F(ActionTest, AFailingKeyFrameIsLoggedAndTheKeyFramesDueWithItStillFire) {
   GameGraphics::Instance().MainCamCtrl()->ScreenEffectQueue = chain;
   int tries = 0;
   ActionHooks::Instance().beginCutscene = [&](const CinemaKeyFrame&, Node&,
-                                         GFXCinemaLoader::DestroyCallback) -> Ref<GFXCinemaLoader> {
+                                              GFXCinemaLoader::DestroyCallback) -> Ref<GFXCinemaLoader> {
     ++tries;
     Fail<NullFailure>("no such cutscene");
   };

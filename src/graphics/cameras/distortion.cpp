@@ -39,7 +39,9 @@ void DistortionObj::OnDestroy() {
 
 DistortionContorl::Hooks& DistortionContorl::GetHooks() { return Global<Hooks>(); }
 
-bool DistortionContorl::CanRender() const { return IsInView(); }
+bool DistortionContorl::CanRender() const {
+  return IsShown() && GetHooks().TestVisible && GetHooks().TestVisible(rendererDis->WorldBounds());
+}
 
 void DistortionContorl::OnCreate() {
   Distortion::OnCreate();

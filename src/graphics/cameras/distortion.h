@@ -48,11 +48,13 @@ class DistortionContorl final : public Distortion {
   struct Hooks {
     Callback<void(DistortionContorl&)> FunOnAwake;
     Callback<void(DistortionContorl&)> FunOnDestroy;
-    /// Nothing fills or reads it: a control asks the scene's one visibility hook, `GraphicsHooks::testVisible`.
+    /// Nothing fills it, so a control's own `CanRender` is false; the graphics test controls through
+    /// `GraphicsHooks::testVisible`.
     Callback<bool(const Bounds&)> TestVisible;
   };
 
   static Hooks& GetHooks();
+  /// False without the hook `TestVisible`.
   bool CanRender() const;
 
  private:
