@@ -7,6 +7,7 @@
 #include "engine/render/draw.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_graphics.h"
+#include "graphics/game_quality_setting.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/gfx_post_effect.h"
 #include "graphics/post/post_effect_queue.h"
@@ -55,6 +56,19 @@ class GraphicsTest : public test::GameTest {
     data.effectiveTime = 100;
     return data;
   }
+
+ private:
+  /// The quality settings belong to the process and outlive a game: each test gives back what it changed.
+  struct KeptQuality {
+    float destRenderCost = GameQualitySetting::DestRenderCost;
+    bool resolutionDirty = GameQualitySetting::ResolutionDirty;
+    float maxResolution = GameQualitySetting::MaxResolution();
+    ~KeptQuality() {
+      GameQualitySetting::DestRenderCost = destRenderCost;
+      GameQualitySetting::ResolutionDirty = resolutionDirty;
+      GameQualitySetting::SetMaxResolution(maxResolution);
+    }
+  } _keptQuality;
 };
 
 /// Brown, with a bright band from x = 44 to 51.
