@@ -9,6 +9,7 @@
 #include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 
@@ -18,10 +19,11 @@ class SceneNode;
 class SceneObj;
 struct StaticCinemaConfig;
 
-/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist.
+/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist. It is the
+/// stage's view: the stage manager loads through it, and the stage's loader hands it the records of its nodes.
 ///
 /// A live node is either visible or waits, invisible, to expire into the pool. Failures are logged.
-class GameScene final : public SingletonComponent<GameScene> {
+class GameScene final : public SingletonComponent<GameScene>, public StageView {
  public:
   using RecordLists = OrderedMap<int, std::vector<Ref<EditorData>>>;
   /// The exact class of a node object.
@@ -53,16 +55,15 @@ class GameScene final : public SingletonComponent<GameScene> {
 
   // The stage
 
-  void Load(const Ref<AssetDataBase>& assetData, bool editMode);
+  void Load(const Ref<AssetDataBase>& assetData, bool editMode) override;
   /// Only the data, in edit mode, without nodes.
   void EditorExportLoad(const Ref<AssetDataBase>& assetData);
-  void Unload();
-  /// Polled after `Load`: true once the items around the player have loaded, or after some seconds.
-  bool CheckLoadState(float deltaTime);
+  void Unload() override;
+  bool CheckLoadState(float deltaTime) override;
   /// One step of streaming; it runs in every frame.
   void UpdateScene();
-  const Ref<SceneData>& GetSceneData() const { return _sceneData; }
-  bool EditMode() const { return _editMode; }
+  const Ref<SceneData>& GetSceneData() const override { return _sceneData; }
+  bool EditMode() const override { return _editMode; }
 
   // The camera and the lods
 
@@ -126,10 +127,15 @@ class GameScene final : public SingletonComponent<GameScene> {
   /// Lists a record under its node; one without a node gets that of its position and lod.
   Handle<SceneObj> AddEditData(const Ref<EditorData>& editData, bool buildObj);
   bool RemoveEditData(const Ref<EditorData>& editData);
-  /// Gives the records back to the stage's pools; objects are not touched.
-  void RemoveEditDataByType(RecordType type, int nodeID);
-  /// The same for the streamed records of all nodes below this one that are not live.
-  void ClearChildNodeData(int nodeID);
+  /// Objects are not touched.
+  void RemoveEditDataByType(RecordType type, int nodeID) override;
+  void ClearChildNodeData(int nodeID) override;
+  void ShowRecord(const Ref<EditorData>& record) override { AddEditData(record, false); }
+  void PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) override {
+    onPrepareStageStaticCinema.Raise(cinemas);
+  }
+  int VisibleLod() const override { return SceneConfig::visibleLod; }
+  bool LowMaterials() const override { return SceneConfig::itemQuality() < SceneConfig::UseLowMaterialQuality; }
   Handle<SceneObj> GetObjByEditData(const Ref<EditorData>& editData) const;
   /// These two reach the live nodes that `rect`, over world x and z, touches.
   int GetObjByType(const Rect& rect, ObjType type, std::vector<Handle<SceneObj>>& objList) const;
@@ -157,7 +163,7 @@ class GameScene final : public SingletonComponent<GameScene> {
   // Grass
 
   /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel.
-  void ClearGrass(int lx, int lz, int rx, int rz) const;
+  void ClearGrass(int lx, int lz, int rx, int rz) const override;
   void ClearGrass(int x, int z) const;
   /// What effects call to set grass alight, freeze it, poison it or cut it.
   static void AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType);
@@ -172,8 +178,6 @@ class GameScene final : public SingletonComponent<GameScene> {
   Event<const std::vector<Ref<StaticCinemaConfig>>&> onPrepareStageStaticCinema;
   /// Visibility is worked out again in this step.
   bool VisisbleDirty = false;
-  /// Kept for the far meshes.
-  Vec4 LodMeshCull, HostPlayerPos;
 
  private:
   /// Nodes of one level, from `min` up to but not including `max`.

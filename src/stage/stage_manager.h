@@ -172,6 +172,9 @@ class StageManager : public Singleton<StageManager> {
   void SetAreaManagerHostPlayer(const Ref<Entity>& entity);
 
   int stageIDLast = 0;
+  /// Where the host stands, and how far around it the far meshes show: (x, z, radius, 0) and (x, y, z, 0), as the
+  /// tick left them.
+  Vec4 LodMeshCull, HostPlayerPos;
 
  private:
   void BuildStage();

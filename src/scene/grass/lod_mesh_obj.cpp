@@ -15,6 +15,7 @@
 #include "stage/loaders/run_time_load_scene_data.h"
 #include "stage/records/mesh_records.h"
 #include "stage/scene_data.h"
+#include "stage/stage_manager.h"
 
 namespace quorvel {
 namespace {
@@ -47,12 +48,12 @@ void LodMeshObj::UpdateObj() {
   bool wrote = false;
   if (ActiveDirty() && _renderer) {
     wrote = Guarded([&] {
-      GameScene& scene = GameScene::Instance();
+      const StageManager& stages = StageManager::Instance();
       const Vec3 base = ParentNode()->BasePos();
-      const Vec4 cull = scene.LodMeshCull;
+      const Vec4 cull = stages.LodMeshCull;
       PropertySet& block = _renderer->Properties();
       block.SetVector(LOGIC_CULL, {cull.x - base.x, cull.y - base.z, cull.z, cull.w});
-      block.SetVector(PLAYER_POS, scene.HostPlayerPos);
+      block.SetVector(PLAYER_POS, stages.HostPlayerPos);
     });
   }
   if (Active() && _meshDirty) {
