@@ -12,6 +12,7 @@
 #include "resources/resource_manager.h"
 #include "scene/game_scene.h"
 #include "stage/records/area_records.h"
+#include "stage/records/path_records.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
 #include "stage/water_levels.h"

@@ -39,6 +39,7 @@
 #include "stage/stage_manager.h"
 #include "steps.h"
 #include "support/game/game_test.h"
+#include "world/actors/shadow_caster.h"
 
 namespace quorvel {
 namespace {

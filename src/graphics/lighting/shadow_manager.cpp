@@ -14,6 +14,7 @@
 #include "graphics/shader_globals.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
+#include "world/actors/shadow_caster.h"
 #include "world/actors/static_actor.h"
 
 namespace quorvel {
@@ -46,6 +47,8 @@ void ShadowMesh::Release() {
   _activeShadows.clear();
   UnloadMaterial();
 }
+
+void ShadowMesh::AddCaster(IShadowCaster& caster) { _casters.emplace_back(&caster); }
 
 void ShadowMesh::SetColor(Color col) {
   if (_material) _material->SetColor(ShaderPropertyIds::COLOR, col);
@@ -115,6 +118,10 @@ void ShadowMesh::Rebuild() {
   renderer->shadowCasting = ShadowCasting::Off;
   renderer->receivesShadows = false;
 }
+
+void ShadowManager::UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
+
+void ShadowManager::UpdateShadowRealForce(IShadowCaster& caster) { caster.SetShadow(true, false); }
 
 void ShadowManager::AddCaster(IShadowCaster& caster) {
   if (!dynamic_cast<StaticActor*>(&caster)) _casters.Set(caster.ShadowGUID(), &caster);

@@ -2,11 +2,11 @@
 
 #include "engine/base/math/geometry.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/values/terrain_attach.h"
 #include "stage/records/mesh_records.h"
 #include "stage/records/record_pools.h"
 #include "stage/records/terrain_textures.h"
 #include "stage/stage_units.h"
-#include "world/nodes/node_manifest.h"
 
 namespace quorvel {
 
@@ -18,8 +18,6 @@ class StageView;
 struct StageItemTarget;
 struct TerrrainMeshData;
 struct WaterInfo;
-
-using TerrainAttach = NodeManifest::TerrainAttach;
 
 /// The values that a stage has for each cell.
 enum class CellLayer { Height, Block, Mask, CubeMask, Type, Pass, EditorMask };
