@@ -130,12 +130,10 @@ class GameScene final : public SingletonComponent<GameScene>, public StageView {
   /// Objects are not touched.
   void RemoveEditDataByType(RecordType type, int nodeID) override;
   void ClearChildNodeData(int nodeID) override;
-  void ShowRecord(const Ref<EditorData>& record) override { AddEditData(record, false); }
-  void PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) override {
-    onPrepareStageStaticCinema.Raise(cinemas);
-  }
-  int VisibleLod() const override { return SceneConfig::visibleLod; }
-  bool LowMaterials() const override { return SceneConfig::itemQuality() < SceneConfig::UseLowMaterialQuality; }
+  void ShowRecord(const Ref<EditorData>& record) override;
+  void PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) override;
+  int VisibleLod() const override;
+  bool LowMaterials() const override;
   Handle<SceneObj> GetObjByEditData(const Ref<EditorData>& editData) const;
   /// These two reach the live nodes that `rect`, over world x and z, touches.
   int GetObjByType(const Rect& rect, ObjType type, std::vector<Handle<SceneObj>>& objList) const;

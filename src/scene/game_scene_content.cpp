@@ -55,6 +55,16 @@ Handle<SceneObj> GameScene::AddEditData(const Ref<EditorData>& editData, bool bu
   return obj;
 }
 
+void GameScene::ShowRecord(const Ref<EditorData>& record) { AddEditData(record, false); }
+
+void GameScene::PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) {
+  onPrepareStageStaticCinema.Raise(cinemas);
+}
+
+int GameScene::VisibleLod() const { return SceneConfig::visibleLod; }
+
+bool GameScene::LowMaterials() const { return SceneConfig::itemQuality() < SceneConfig::UseLowMaterialQuality; }
+
 bool GameScene::RemoveEditData(const Ref<EditorData>& editData) {
   if (!editData || !_sceneData) return false;
   bool found = false;
