@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/instance_creator.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -48,12 +49,13 @@ void LodMeshObj::UpdateObj() {
   bool wrote = false;
   if (ActiveDirty() && _renderer) {
     wrote = Guarded([&] {
-      const StageManager& stages = StageManager::Instance();
+      // Without a stage manager, as in the editor, nothing is culled around a host.
+      const StageManager* stages = ExistingGlobal<StageManager>();
       const Vec3 base = ParentNode()->BasePos();
-      const Vec4 cull = stages.LodMeshCull;
+      const Vec4 cull = stages ? stages->LodMeshCull : Vec4();
       PropertySet& block = _renderer->Properties();
       block.SetVector(LOGIC_CULL, {cull.x - base.x, cull.y - base.z, cull.z, cull.w});
-      block.SetVector(PLAYER_POS, stages.HostPlayerPos);
+      block.SetVector(PLAYER_POS, stages ? stages->HostPlayerPos : Vec4());
     });
   }
   if (Active() && _meshDirty) {
