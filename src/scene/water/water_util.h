@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <limits>
 
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
