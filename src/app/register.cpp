@@ -37,6 +37,7 @@
 #include "sdk/register.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/register.h"
+#include "stage/stage_view.h"
 #include "ui/register.h"
 #include "world/proxies/query_controller.h"
 #include "world/register.h"
@@ -84,6 +85,7 @@ void DisconnectHooks() {
   GameScene::playProfileTrack = nullptr;
   GameScene::playLuaCallNativeProfileTrack = nullptr;
   DayTimeManager::dayPhaseChanged = nullptr;
+  StageView::find = nullptr;
 }
 
 /// Fills every hook through which code below the game asks it something, for this run of the engine.
@@ -104,6 +106,9 @@ void ConnectHooks() {
   using Store = GooglePlayDownloader;
   PathTools::SetExpansionFileService(
       {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});
+  StageView::find = [](bool make) -> StageView* {
+    return make || GameScene::HasInstance() ? &GameScene::Instance() : nullptr;
+  };
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
   GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
   AtShutDown(&DisconnectHooks);
