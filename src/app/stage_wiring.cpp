@@ -117,15 +117,24 @@ void ConnectStage() {
   StageHooks::Instance().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 
+// The game and the editor both connect them; a manager that is not there yet, or any more, answers as none would.
 void ConnectSceneManagers() {
   GameFunction& functions = GameFunction::Instance();
-  functions.funGetCellHeight = [] { return GameScene::Instance().GetCellHeight(); };
-  functions.funGetTerrainHeight = [](float x, float z) { return GameScene::Instance().GetSceneHeight(x, z); };
+  functions.funGetCellHeight = [] { return GameScene::HasInstance() ? GameScene::Instance().GetCellHeight() : 0; };
+  functions.funGetTerrainHeight = [](float x, float z) {
+    return GameScene::HasInstance() ? GameScene::Instance().GetSceneHeight(x, z) : 0;
+  };
   functions.funGetTerrainHeightSmooth = &SmoothHeight;
   GameAdapter& adapter = GameAdapter::Instance();
-  adapter.funBurnGrassFire = &GameScene::AdapterBurnGrassFire;
-  adapter.funGetCurDayTime = [] { return DayTimeManager::Instance().GetProgress(); };
-  adapter.funGetSunRot = [](float offset) { return DayTimeManager::Instance().GetCurSunRot(offset); };
+  adapter.funBurnGrassFire = [](Vec3 position, float height, float radius, int fireType) {
+    if (GameScene::HasInstance()) GameScene::AdapterBurnGrassFire(position, height, radius, fireType);
+  };
+  adapter.funGetCurDayTime = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetProgress() : 0;
+  };
+  adapter.funGetSunRot = [](float offset) {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(offset) : kNoRotation;
+  };
 }
 
 void DisconnectSceneManagers() {
