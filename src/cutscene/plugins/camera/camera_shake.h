@@ -9,6 +9,7 @@
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/curve.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Camera;
@@ -207,5 +208,7 @@ class ShakeCameraControllerForEitorOnly : public Component {
 };
 
 void ListCameraShakePlugins();
+
+void DescribeCameraShakes(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

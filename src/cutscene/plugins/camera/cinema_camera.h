@@ -4,6 +4,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Camera;
@@ -87,5 +88,7 @@ class CinemaUICamera : public MBCinemaBehaviour {
 };
 
 void ListCameraPlugins();
+
+void DescribeCinemaCameras(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "stage/daytime/day_time_frame.h"
 
 namespace quorvel::reflect {
@@ -52,5 +53,7 @@ class DaytimeController : public MBCinemaBehaviour {
 void DescribeDaytimeValues(reflect::ClassBuilder<DaytimeController>& controller);
 
 void ListDaytimePlugins();
+
+void DescribeDaytimeController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins
