@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/forward.h"
 #include "scene/items/template_obj.h"
 
 namespace quorvel {
@@ -70,5 +71,7 @@ class CinemaObj final : public TemplateObj {
   Ref<IStageCinemaUnit> _cinemaUnit;
   bool _subscribed = false;
 };
+
+void DescribeCinemaObj(reflect::Registry& types);
 
 }  // namespace quorvel
