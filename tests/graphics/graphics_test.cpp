@@ -12,6 +12,7 @@
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/shader_source.h"
 #include "engine/render/draw.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -441,7 +442,7 @@ TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
   ASSERT_TRUE(ribbon && ribbon->HasProperty("_AlphaTex"));
   ribbon->SetMainTextureOffset({0.1f, 0});
   std::map<std::string, Handle<MeshRenderer>> renderers;
-  for (const char* name : {"AnimatedSheet", "AnimatedScroll", "AnimatedScrollEx"}) {
+  for (const char* name : {"AnimatedSheet", "StillSheet", "AnimatedScroll", "AnimatedScrollEx"}) {
     renderers[name] = CreatePrimitive(Primitive::Quad)->GetComponent<MeshRenderer>();
     renderers[name]->GetSceneObject()->SetName(name);
     renderers[name]->SetSharedMaterial(ribbon);
@@ -450,6 +451,8 @@ TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
               local scroll = SceneObject.Find("AnimatedScroll"):AddComponent(MBTextureUVAnimator)
               scroll.speed, scroll.materialIndex = Vec2(-0.3, 0), 0
               SceneObject.Find("AnimatedScrollEx"):AddComponent(MBTextureUVAnimatorEx).speed = Vec2(-0.3, 0)
+              still = SceneObject.Find("StillSheet"):AddComponent(MBSpriteSheet)
+              still.rows, still.fps = 0, 0
               return 0)");
   const auto offset = [&](const char* name) { return renderers[name]->OwnMaterials()[0]->MainTextureOffset(); };
   std::vector<Vec2> shown;
@@ -461,6 +464,9 @@ TEST_F(GraphicsTest, SheetsStepFromTheTopRowAndScrollersWrapTheirOwnWay) {
   EXPECT_THAT(std::span(shown).first(5),
               testing::ElementsAre(Vec2(0, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(0.5f, 0), Vec2(0, 0.5f)));
   EXPECT_EQ(renderers["AnimatedSheet"]->OwnMaterials()[0]->MainTextureScale(), Vec2(0.5f));
+  EXPECT_EQ(Lua<int>("return still.rows"), 1) << "the grid is clamped on start";
+  EXPECT_EQ(offset("StillSheet"), Vec2(0, 0)) << "a still sheet shows its first cell";
+  EXPECT_EQ(renderers["StillSheet"]->OwnMaterials()[0]->MainTextureScale(), Vec2(0.5f, 1));
   EXPECT_NEAR(offset("AnimatedScroll").x, -0.3f, 0.011f) << "a truncated wrap keeps the sign";
   EXPECT_NEAR(offset("AnimatedScrollEx").x, 0.8f, 0.02f) << "a floored wrap, on the material's own offset";
   EXPECT_EQ(ribbon->MainTextureOffset(), Vec2(0.1f, 0)) << "each moved its own copy";
@@ -485,6 +491,18 @@ TEST_F(GraphicsTest, ALinkerFollowsTheMidpointAndABoardYawsToTheCamera) {
   Step();
   EXPECT_TRUE(Approximately(linker->GetTransform()->Position(), {1, 0, 3})) << "a tenth of the way, at its own height";
   EXPECT_TRUE(Approximately(linker->GetTransform()->EulerAngles(), {0, 45, 0}));
+
+  // Targets written without `Init` wait for the next enable; the long `Init` sets every switch.
+  b->SetName("LinkTarget");
+  Lua(R"(linked = SceneObject.New("Linked"):AddComponent(MBObjectLinker)
+         linked.targetObjects = { SceneObject.Find("LinkTarget").Transform })");
+  Step();
+  EXPECT_EQ(Lua<Vec3>("return linked.Transform.Position"), kZero);
+  Lua(R"(linked:Init(false, true, false, false, false, false, false, false, 0.5,
+                     { SceneObject.Find("LinkTarget").Transform }))");
+  Step();
+  EXPECT_EQ(Lua<Vec3>("return linked.Transform.Position"), Vec3(2, 0, 24));
+  EXPECT_EQ(Lua<float>("return linked.smoothFactor"), 0.5f);
 
   Transform& camera = *Main().Cam()->GetTransform();
   camera.SetPosition(kZero);
@@ -565,6 +583,20 @@ TEST_F(GraphicsTest, TemplateDetailsFollowPublishedValuesFiresReachTheGrassAndPa
   EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Glow"), 3);
   EXPECT_TRUE(lamp->Enabled());
   DetailsContorl::actionDic().Remove("TEST_GLOW");
+  // A detail applied through a caller's block leaves the renderer's values in it.
+  DetailsContorlData level;
+  level.PropertyName = "_Level";
+  level.propertyType = DetailsContorlData::PropertyType::Int;
+  level.curve1 = Curve::Flat(2.7f);
+  const auto block = MakeRef<PropertyBlock>();
+  level.ApplyChange(0, lamp.Get(), block.Get());
+  EXPECT_FLOAT_EQ(lamp->Properties().GetFloat("_Level"), 2);
+  EXPECT_FLOAT_EQ(block->GetFloat("_Glow"), 3);
+  level.targetType = DetailsContorlData::TargetType::RendererEnable;
+  level.curve1 = Curve::Flat(0.5f);
+  level.ApplyChange(0, lamp.Get(), nullptr);
+  EXPECT_FALSE(lamp->Enabled());
+  lamp->SetEnabled(true);
 
   const auto add = [](std::string_view kind, const Handle<SceneObject>& object) {
     const reflect::TypeInfo& type = *reflect::Types().Find(kind);
@@ -726,6 +758,12 @@ TEST_F(GraphicsTest, PlaneShadowsAreQuadsNearTheCameraAndLevelZeroLeavesCastersA
   shadows.RemoveCaster(*far, true);
   Step();
   EXPECT_EQ(mesh->Positions().size(), 4u);
+
+  EXPECT_EQ(Lua<int>("ShadowManager.Instance:ShadowQualitySetting(2) return ShadowManager.Instance.GlobleShadowLevel"),
+            2);
+  EXPECT_EQ(QualityStore::Current().shadows, ShadowQuality::HardOnly);
+  Lua("ShadowManager.Instance:ClearGeometry()");
+  EXPECT_EQ(mesh->VertexCount(), 0) << "the old mesh is cleared and a new one made on the next use";
 }
 
 TEST_F(GraphicsTest, TheScriptsReadTheSingletonsState) {
@@ -737,6 +775,9 @@ TEST_F(GraphicsTest, TheScriptsReadTheSingletonsState) {
     EXPECT_FALSE(Lua<bool>(fmt::format("return {}.Instance.IsRelease", name)));
     EXPECT_FALSE(Lua<bool>(fmt::format("return (pcall(function() {}.HasInstance = false end))", name)));
   }
+  EXPECT_EQ(Lua<std::string>("return ShadowManager.SHADOW_MESH .. ShadowManager.SHADOW_REAL_TIME"), "ShadowMesh2");
+  EXPECT_EQ(Lua<std::string>("return DistortionCamera.SCENE_COPY_RT .. DistortionCamera.PARAM_SCENE_COPY"),
+            "@SceneCopy_G_SceneCopy");
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
   void CreateGeometryNew();
   /// None before the first shadow.
   const Ref<Mesh>& GetMesh() const { return _mesh; }
+  /// Makes the mesh when missing; clears it, and sets `rebuildIndices`, when it must be filled anew.
+  Ref<Mesh> GetMesh(bool& rebuildIndices, int vertexCount);
   void UnloadMaterial();
   void Release();
 
@@ -74,16 +76,20 @@ class ShadowManager final : public SingletonComponent<ShadowManager> {
   ShadowMesh& GetShadowMesh();
   void ClearGeometry();
 
+  /// The four steps of the frame for one caster: no shadow, a plane one, the engine's by distance, the engine's.
+  static void UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
+  void UpdateShadowPlane(IShadowCaster& caster);
+  static void UpdateShadowReal(IShadowCaster& caster, int renderLodLevel);
+  static void UpdateShadowRealForce(IShadowCaster& caster) {
+    if (caster.CasterActive()) caster.SetShadow(true, false);
+  }
+
   int GlobleShadowLevel = SHADOW_DISABLE;
 
  private:
   void OnSingletonRelease() override { ClearGeometry(); }
   void OnFrame() override;
   void UpdateCaster(IShadowCaster& caster, int renderLodLevel);
-  static void UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
-  void UpdateShadowPlane(IShadowCaster& caster);
-  static void UpdateShadowReal(IShadowCaster& caster, int renderLodLevel);
-  static void UpdateShadowRealForce(IShadowCaster& caster) { caster.SetShadow(true, false); }
 
   Handle<ShadowMesh> _shadowMesh;
   OrderedMap<int32_t, Weak<IShadowCaster>> _casters;

@@ -519,7 +519,12 @@ void DescribeAnimationController(reflect::Registry& types) {
       .StaticProperty("PlayerManRepPath", [] { return std::string(Animation::PlayerManRepPath); })
       .StaticProperty("PlayerWomanRepPath", [] { return std::string(Animation::PlayerWomanRepPath); })
       .StaticProperty("PlayerBoyRepPath", [] { return std::string(Animation::PlayerBoyRepPath); })
-      .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); });
+      .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); })
+      // Where `TryGetAnimRealPath` leaves its four candidate paths.
+      .StaticProperty("_tempAnimClipRealPaths", [] {
+        return std::vector<std::string>(Animation::_tempAnimClipRealPaths.begin(),
+                                        Animation::_tempAnimClipRealPaths.end());
+      });
 }
 
 }  // namespace quorvel::cinema::plugins
