@@ -58,6 +58,7 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
 /// Decides each frame which shadow every caster gets: none, a plane shadow or one of the engine's.
 class ShadowManager final : public SingletonComponent<ShadowManager> {
  public:
+  /// The levels of `ShadowQualitySetting`: none, plane shadows near the camera, and the engine's own shadows.
   static constexpr int SHADOW_DISABLE = 0;
   static constexpr int SHADOW_PLANE = 1;
   static constexpr int SHADOW_REAL_TIME = 2;
@@ -69,11 +70,13 @@ class ShadowManager final : public SingletonComponent<ShadowManager> {
   void AddCaster(IShadowCaster& caster);
   /// `setNull` also switches its shadows off.
   void RemoveCaster(IShadowCaster& caster, bool setNull);
+  /// The plane shadows' colour, once their material has loaded; the day-time clock sets it.
   void SetShadowColor(Color col) { GetShadowMesh().SetColor(col); }
   /// Any level but the first two switches the engine's hard shadows on.
   void ShadowQualitySetting(int level);
   /// Made on first use.
   ShadowMesh& GetShadowMesh();
+  /// Destroys the shadow mesh; the next use makes a new one. A failure is logged.
   void ClearGeometry();
 
   /// The four steps of the frame for one caster: no shadow, a plane one, the engine's by distance, the engine's.
@@ -84,6 +87,7 @@ class ShadowManager final : public SingletonComponent<ShadowManager> {
     if (caster.CasterActive()) caster.SetShadow(true, false);
   }
 
+  /// As `ShadowQualitySetting` last set it.
   int GlobleShadowLevel = SHADOW_DISABLE;
 
  private:
