@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "camera/shake_controllers.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
@@ -10,6 +9,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/curve.h"
 #include "engine/reflect/forward.h"
+#include "foundation/values/shake_ease_type.h"
 
 namespace quorvel {
 class Camera;
