@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/quality.h"
@@ -167,6 +168,17 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
     _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
   }
   return {_mesh.Get(), Mat4(1)};
+}
+
+void DescribeParticleDrawer(reflect::Registry& types) {
+  types.Enum<ParticleFacing::Camera, ParticleFacing::Stretched, ParticleFacing::Ground, ParticleFacing::Upright>(
+      "ParticleFacing");
+  types.Class<ParticleDrawer, Renderer>("ParticleDrawer")
+      .Field("facing", &ParticleDrawer::facing)
+      .Field("lengthScale", &ParticleDrawer::lengthScale)
+      .Field("velocityScale", &ParticleDrawer::velocityScale)
+      .Field("cameraVelocityScale", &ParticleDrawer::cameraVelocityScale)
+      .Field("maxScreenSize", &ParticleDrawer::maxScreenSize);
 }
 
 }  // namespace quorvel

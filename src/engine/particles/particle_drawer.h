@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/renderer.h"
 
 namespace quorvel {
@@ -60,5 +61,7 @@ class ParticleDrawer : public Renderer {
   Vec3 _lastCameraPosition, _cameraVelocity;
   int _lastCameraFrame = -1;
 };
+
+void DescribeParticleDrawer(reflect::Registry& types);
 
 }  // namespace quorvel

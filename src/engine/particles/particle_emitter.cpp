@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/physics/physics_world.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/live_list.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -202,6 +203,45 @@ void ParticleEmitter::Spawn(int count, const EmitOptions& options, float oldest,
     _particles.push_back(particle);
     ++_particleChanges;
   }
+}
+
+void DescribeParticleEmitter(reflect::Registry& types) {
+  types.Class<ParticleEmitter, Component>("ParticleEmitter")
+      .Field("duration", &ParticleEmitter::duration)
+      .Field("loops", &ParticleEmitter::loops)
+      .Field("startDelay", &ParticleEmitter::startDelay)
+      .Field("playsAutomatically", &ParticleEmitter::playsAutomatically)
+      .Field("simulationSpeed", &ParticleEmitter::simulationSpeed)
+      .Field("usesUnscaledTime", &ParticleEmitter::usesUnscaledTime)
+      .Field("space", &ParticleEmitter::space)
+      .Field("customSpace", &ParticleEmitter::customSpace)
+      .Field("maxParticles", &ParticleEmitter::maxParticles)
+      .Field("seed", &ParticleEmitter::seed)
+      .Field("emissionEnabled", &ParticleEmitter::emissionEnabled)
+      .Field("emissionRate", &ParticleEmitter::emissionRate)
+      .Field("bursts", &ParticleEmitter::bursts)
+      .Field("shape", &ParticleEmitter::shape)
+      .Field("startLifetime", &ParticleEmitter::startLifetime)
+      .Field("startSpeed", &ParticleEmitter::startSpeed)
+      .Field("startSize", &ParticleEmitter::startSize)
+      .Field("startRoll", &ParticleEmitter::startRoll)
+      .Field("spin", &ParticleEmitter::spin)
+      .Field("startColor", &ParticleEmitter::startColor)
+      .Field("gravityScale", &ParticleEmitter::gravityScale)
+      .Field("sizeOverLife", &ParticleEmitter::sizeOverLife)
+      .Field("speedOverLife", &ParticleEmitter::speedOverLife)
+      .Field("colorOverLife", &ParticleEmitter::colorOverLife)
+      .Property("IsPlaying", &ParticleEmitter::IsPlaying)
+      .Property("IsPaused", &ParticleEmitter::IsPaused)
+      .Property("IsStopped", &ParticleEmitter::IsStopped)
+      .Property("CycleTime", &ParticleEmitter::CycleTime)
+      .Property("ParticleCount", &ParticleEmitter::ParticleCount)
+      .Method("Play", &ParticleEmitter::Play, Defaults(true))
+      .Method("Pause", &ParticleEmitter::Pause, Defaults(true))
+      .Method("Stop", &ParticleEmitter::Stop, Defaults(true, false))
+      .Method("Clear", &ParticleEmitter::Clear, Defaults(true))
+      .Method("Simulate", &ParticleEmitter::Simulate, Defaults(true, true))
+      .Method("Emit", &ParticleEmitter::Emit, Defaults(nullptr));
 }
 
 }  // namespace quorvel

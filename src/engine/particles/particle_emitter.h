@@ -4,6 +4,7 @@
 
 #include "engine/base/math/random.h"
 #include "engine/particles/particle_settings.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -125,5 +126,7 @@ class ParticleEmitter : public Component {
   bool _isDelayDue = false;
   bool _isListed = false;
 };
+
+void DescribeParticleEmitter(reflect::Registry& types);
 
 }  // namespace quorvel
