@@ -57,6 +57,7 @@ void ParticleEmitter::Stop(bool withChildren, bool clear) {
 
 void ParticleEmitter::ClearParticles() {
   _particles.clear();
+  _extent = {};
   ++_particleChanges;
 }
 
@@ -89,6 +90,15 @@ Mat4 ParticleEmitter::ParticlesToWorld() const {
 
 float ParticleEmitter::SizeOf(const LiveParticle& particle) const {
   return particle.size * Factor(sizeOverLife, particle);
+}
+
+const ParticleExtent& ParticleEmitter::Extent() const {
+  if (_sizedFrame != Time::Frame() && !sizeOverLife.keys.empty()) {
+    _extent.size = 0;
+    for (const LiveParticle& particle : _particles) _extent.size = std::max(_extent.size, std::abs(SizeOf(particle)));
+  }
+  _sizedFrame = Time::Frame();
+  return _extent;
 }
 
 Color ParticleEmitter::ColorOf(const LiveParticle& particle) const {
@@ -137,10 +147,22 @@ void ParticleEmitter::MoveParticle(LiveParticle& particle, float seconds, Vec3 p
   particle.age += seconds;
 }
 
+// One pass moves the particles, drops those whose time is up and takes the extent of the others.
 void ParticleEmitter::Advance(float seconds) {
   const Vec3 pull = Pull();
-  for (LiveParticle& particle : _particles) MoveParticle(particle, seconds, pull);
-  std::erase_if(_particles, [](const LiveParticle& particle) { return particle.age >= particle.lifetime; });
+  ParticleExtent extent;
+  size_t kept = 0;
+  for (size_t i = 0; i < _particles.size(); ++i) {
+    LiveParticle& particle = _particles[i];
+    MoveParticle(particle, seconds, pull);
+    if (particle.age >= particle.lifetime) continue;
+    extent.Include(particle.position, SizeOf(particle), particle.velocity);
+    if (kept != i) _particles[kept] = particle;
+    ++kept;
+  }
+  _particles.resize(kept);
+  _extent = extent;
+  _sizedFrame = Time::Frame();
   ++_particleChanges;
   if (_isEmitting) RunEmission(seconds);
 }
@@ -200,6 +222,7 @@ void ParticleEmitter::Spawn(int count, const EmitOptions& options, float oldest,
     if (!(age < particle.lifetime)) continue;
     MoveParticle(particle, age, pull);
     _particles.push_back(particle);
+    _extent.Include(particle.position, SizeOf(particle), particle.velocity);
     ++_particleChanges;
   }
 }
