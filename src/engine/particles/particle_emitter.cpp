@@ -151,12 +151,20 @@ void ParticleEmitter::MoveParticle(LiveParticle& particle, float seconds, Vec3 p
 void ParticleEmitter::Advance(float seconds) {
   const Vec3 pull = Pull();
   ParticleExtent extent;
+  // The same steps as `MoveParticle`, with what all particles share taken out of the loop.
+  const Vec3 halfPull = pull * (seconds / 2), fullPull = pull * seconds;
+  const bool speedChanges = !speedOverLife.keys.empty(), sizeChanges = !sizeOverLife.keys.empty();
   size_t kept = 0;
   for (size_t i = 0; i < _particles.size(); ++i) {
     LiveParticle& particle = _particles[i];
-    MoveParticle(particle, seconds, pull);
+    const float speed = speedChanges ? speedOverLife.Evaluate(LifeShare(particle)) : 1;
+    particle.position += (particle.velocity + halfPull) * (seconds * speed);
+    particle.velocity += fullPull;
+    particle.roll += particle.spin * seconds;
+    particle.age += seconds;
     if (particle.age >= particle.lifetime) continue;
-    extent.Include(particle.position, SizeOf(particle), particle.velocity);
+    const float size = sizeChanges ? particle.size * sizeOverLife.Evaluate(LifeShare(particle)) : particle.size;
+    extent.Include(particle.position, size, particle.velocity);
     if (kept != i) _particles[kept] = particle;
     ++kept;
   }
