@@ -32,6 +32,7 @@
 #include "scene/register.h"
 #include "sdk/register.h"
 #include "stage/register.h"
+#include "stage/stage_view.h"
 #include "ui/register.h"
 #include "world/register.h"
 
@@ -75,6 +76,9 @@ void ConnectHooks() {
     if (FPSWatcher* watcher = ExistingGlobal<FPSWatcher>()) watcher->Update();
   };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
+  StageView::find = [](bool make) -> StageView* {
+    return make || GameScene::HasInstance() ? &GameScene::Instance() : nullptr;
+  };
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
   GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
 }

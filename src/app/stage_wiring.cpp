@@ -19,6 +19,7 @@
 #include "ui/hooks.h"
 #include "world/entities/entity.h"
 #include "world/nodes/movable_object.h"
+#include "world/nodes/node_manifest.h"
 #include "world/world.h"
 #include "world/world_hooks.h"
 

@@ -23,7 +23,7 @@
 #include "graphics/post/color_effects.h"
 #include "graphics/post/post_effect_queue.h"
 #include "scene/batching/dynamic_mesh_manager.h"
-#include "scene/water/water_util.h"
+#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
@@ -329,7 +329,7 @@ void GameGraphics::ReleaseDistortion() { GiveBack(distortionRT); }
 
 void GameGraphics::CheckCameraInWater() {
   if (!_mainCamCtrl || !_mainCamCtrl->GetTransform()) return;
-  const bool inWater = WaterUtil::GetWaterHeight(_mainCamCtrl->GetTransform()->Position()) < 0;
+  const bool inWater = WaterLevels::GetWaterHeight(_mainCamCtrl->GetTransform()->Position()) < 0;
   if (std::exchange(MainCameraInWater, inWater) != inWater) OnCameraInWaterNotify(inWater);
 }
 

@@ -9,6 +9,7 @@
 #include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 
@@ -18,10 +19,11 @@ class SceneNode;
 class SceneObj;
 struct StaticCinemaConfig;
 
-/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist.
+/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist. It is the
+/// stage's view: the stage manager loads through it, and the stage's loader hands it the records of its nodes.
 ///
 /// A live node is either visible or waits, invisible, to expire into the pool. Failures are logged.
-class GameScene final : public SingletonComponent<GameScene> {
+class GameScene final : public SingletonComponent<GameScene>, public StageView {
  public:
   using RecordLists = OrderedMap<int, std::vector<Ref<EditorData>>>;
   /// The exact class of a node object.
@@ -53,21 +55,28 @@ class GameScene final : public SingletonComponent<GameScene> {
 
   // The stage
 
-  void Load(const Ref<AssetDataBase>& assetData, bool editMode);
+  /// Makes the stage's facade over the asset, starts its grass and its root node, and resets the first-load gate.
+  /// Nothing shows before a streaming step finds the visible nodes. A failure is logged.
+  void Load(const Ref<AssetDataBase>& assetData, bool editMode) override;
   /// Only the data, in edit mode, without nodes.
   void EditorExportLoad(const Ref<AssetDataBase>& assetData);
-  void Unload();
+  /// Sends every live node to the pool, ends the grass, drops the facade and collects unused resources. The pool stays
+  /// for the next stage.
+  void Unload() override;
   /// Polled after `Load`: true once the items around the player have loaded, or after some seconds.
-  bool CheckLoadState(float deltaTime);
+  bool CheckLoadState(float deltaTime) override;
   /// One step of streaming; it runs in every frame.
   void UpdateScene();
-  const Ref<SceneData>& GetSceneData() const { return _sceneData; }
-  bool EditMode() const { return _editMode; }
+  /// None while no stage is loaded.
+  const Ref<SceneData>& GetSceneData() const override { return _sceneData; }
+  /// The stage was loaded for the stage editor.
+  bool EditMode() const override { return _editMode; }
 
   // The camera and the lods
 
   /// The main camera, until another is set.
   Handle<Camera> SceneCamera();
+  /// Streams around this camera from now on, updating at once.
   void SetSceneCamera(const Handle<Camera>& camera);
   /// The transform of the camera that was set; none while the main camera serves.
   Handle<Transform> SceneCameraTransform() const { return _sceneCamTrans; }
@@ -75,32 +84,44 @@ class GameScene final : public SingletonComponent<GameScene> {
   Handle<Transform> VisibleRoot() { return ChildRoot(_visibleRoot, SceneConfig::VISIBLE_NODE); }
   Handle<Transform> InvisibleRoot() { return ChildRoot(_invisibleRoot, SceneConfig::INVISIBLE_NODE); }
   Handle<Transform> UnusedRoot() { return ChildRoot(_unusedRoot, SceneConfig::UNUSED); }
+  /// World units of sight: the configured distance times `CameraDisFactor`.
   static float VisibleDis() { return SceneConfig::visisbleDis(); }
+  /// How many pooled nodes stay while a stage is loaded.
   static int UnusedCache() { return SceneConfig::unusedCount; }
   /// While false, the visible nodes stay as they are.
   bool CamUpdateEnable() const { return _camUpdateEnable; }
+  /// Switching it off has the visible set worked out once more; a cutscene's camera switches it back on when it ends.
   void SetCamUpdateEnable(bool enable);
+  /// Where the camera stood at the last update that moved it.
   Vec3 LastCamPos() const { return _lastCamPos; }
   /// The way the scene's light shines.
   static Vec3 LightForward();
+  /// Whether the stage has its own lod distances.
   bool HasLodOverride() const;
   /// The stage's own distances, else those of `SceneConfig`.
   std::vector<float>& NodeLod() const;
+  /// Writes entry `i` of `NodeLod`: the stage's own distance when it has them, else the shared setting.
   void SetLod(int i, float length);
   /// The lod that suits a point. `curLod`, that of a node in use or -1, reaches a little further.
   int PosLod(Vec3 center, int curLod) const;
 
   // Nodes
 
+  /// The live node of that id, or none.
   Handle<SceneNode> GetNode(int id) const { return _allNodes.GetOr(id); }
+  /// The live node, else a new one.
   Handle<SceneNode> GetNodeSafe(int id) { return _allNodes.Contains(id) ? GetNode(id) : CreateNode(id); }
   /// It starts invisible.
   Handle<SceneNode> CreateNode(int id);
   /// The caller takes it out of its set.
   void DestoryNode(Handle<SceneNode> node, bool realDestory);
+  /// Destroys every pooled node.
   void ClearUnused();
+  /// These two move a node between the sets and their roots and switch its visible flag; none is ignored. An invisible
+  /// node keeps the time it first became invisible.
   void AddToVisible(const Handle<SceneNode>& node);
   void AddToInvisible(Handle<SceneNode> node);
+  /// True when it was listed.
   bool RemoveFromVisible(int id);
   bool RemoveFromInvisible(int id) { return _invisibleNodes.Remove(id); }
   /// Whether all four children are live.
@@ -109,7 +130,9 @@ class GameScene final : public SingletonComponent<GameScene> {
   bool HasChildActive(int nodeID) const;
   /// As high as the stage can be.
   Bounds GetNodeAABB(NodePlace place) const;
+  /// Whether the box lies at least partly inside the loosened frustum of the last camera update.
   bool TestVisible(const Bounds& box) const { return IsInsidePlanes(_lastPlanes, box); }
+  /// The same, and false for a node outside the rectangle that the camera saw.
   bool TestNodeVisible(NodePlace place, const Bounds& box) const;
   bool TestNodeVisible(const SceneNode& node) const;
   bool TestNodeVisible(int nodeID) const;
@@ -117,6 +140,7 @@ class GameScene final : public SingletonComponent<GameScene> {
   const std::vector<Handle<SceneNode>>& VisibleList() const { return _visibleList; }
   /// With the real time since which each has been invisible.
   const OrderedMap<int, float>& InvisibleNodes() const { return _invisibleNodes; }
+  /// How many nodes wait in the pool.
   int PooledNodeCount() const { return static_cast<int>(_unusedNodes.size()); }
   /// `root`, made first as a child of this name when it is none.
   Handle<Transform> ChildRoot(Handle<Transform>& root, std::string_view name);
@@ -127,17 +151,28 @@ class GameScene final : public SingletonComponent<GameScene> {
   Handle<SceneObj> AddEditData(const Ref<EditorData>& editData, bool buildObj);
   bool RemoveEditData(const Ref<EditorData>& editData);
   /// Gives the records back to the stage's pools; objects are not touched.
-  void RemoveEditDataByType(RecordType type, int nodeID);
+  void RemoveEditDataByType(RecordType type, int nodeID) override;
   /// The same for the streamed records of all nodes below this one that are not live.
-  void ClearChildNodeData(int nodeID);
+  void ClearChildNodeData(int nodeID) override;
+  /// `AddEditData` without building the object.
+  void ShowRecord(const Ref<EditorData>& record) override;
+  /// Raises `onPrepareStageStaticCinema`.
+  void PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) override;
+  /// `SceneConfig::visibleLod`.
+  int VisibleLod() const override;
+  /// Whether `SceneConfig::itemQuality` is below `SceneConfig::UseLowMaterialQuality`.
+  bool LowMaterials() const override;
+  /// The live object of the record, or none.
   Handle<SceneObj> GetObjByEditData(const Ref<EditorData>& editData) const;
   /// These two reach the live nodes that `rect`, over world x and z, touches.
   int GetObjByType(const Rect& rect, ObjType type, std::vector<Handle<SceneObj>>& objList) const;
   void RebuildNodes(const Rect& rect, const OptionalList<ObjType>& typeList) const;
+  /// The live node's terrain builds again; actors that change the ground call it. Nothing without that node.
   void RebuildNodeTerrain(int nodeID) const;
   /// These two take the class of the objects or of their records; null is all.
   void MarkSceneObjDirty(const reflect::TypeInfo* type) const;
   void MarkSceneObjClear(const reflect::TypeInfo* type) const;
+  /// The stage's records, by the id of the node that owns them.
   const RecordLists& ObjDatas() const { return _objDatas; }
 
   // Rays and heights
@@ -152,28 +187,31 @@ class GameScene final : public SingletonComponent<GameScene> {
   float GetSceneHeight(float x, float z, bool isWater) const;
   /// Of one step.
   float GetCellHeight() const;
+  /// The terrain height under a world point, rising smoothly towards a neighbour one step higher; 0 outside the stage.
   float GetHeightSmooth(float x, float z) const;
 
   // Grass
 
   /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel.
-  void ClearGrass(int lx, int lz, int rx, int rz) const;
+  void ClearGrass(int lx, int lz, int rx, int rz) const override;
   void ClearGrass(int x, int z) const;
   /// What effects call to set grass alight, freeze it, poison it or cut it.
   static void AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType);
 
   // Further materials over the finest terrain, in edit mode
 
+  /// None and a material already listed are ignored. A change rebuilds the material array and the finest terrain.
   void AddMaterial(const Ref<Material>& material);
+  /// False without a stage.
   bool HasMaterial(const Ref<Material>& material) const;
   void RemoveMaterial(const Ref<Material>& material);
+  /// The stage's material array becomes its top material followed by the further ones; nothing without a stage.
   void MatArrayDirty() const;
 
+  /// Raised by the stage's loader with the stage's static cutscenes, when it has some; emptied at shut-down.
   Event<const std::vector<Ref<StaticCinemaConfig>>&> onPrepareStageStaticCinema;
   /// Visibility is worked out again in this step.
   bool VisisbleDirty = false;
-  /// Kept for the far meshes.
-  Vec4 LodMeshCull, HostPlayerPos;
 
  private:
   /// Nodes of one level, from `min` up to but not including `max`.

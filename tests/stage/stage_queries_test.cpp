@@ -166,7 +166,7 @@ TEST_F(StageQueriesTest, TheFarMeshCullRangeIsDrawnAsATranslucentSphereAroundThe
   BootStage();
   stages.SetHostPlayer(Host({20, 2, 10}));
   Step();
-  const float radius = GameScene::Instance().LodMeshCull.z;
+  const float radius = StageManager::Instance().LodMeshCull.z;
   EXPECT_FLOAT_EQ(radius, 30);
   const auto spheres = [] {
     std::vector<GizmoShape> found;
