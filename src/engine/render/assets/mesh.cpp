@@ -11,6 +11,8 @@ namespace {
 enum Attribute : GLuint { kPosition, kNormal, kTangent, kColor, kFirstUv, kBones = 8, kWeights };
 
 constexpr int kMaxParts = 4096;
+/// The device reads streamed vertices packed, as the attribute pointers below lay them out.
+static_assert(sizeof(StreamedVertex) == 24);
 
 template <class T>
 void ResizeIfPresent(std::vector<T>& stream, size_t length) {
