@@ -102,7 +102,7 @@ bool SceneData::HasMask(Vec2 position, int mask) const {
 uint8_t SceneData::GetRealCellHeight(int x, int z, int floorIndex, CellHeightType mask, bool* hasDynamic) const {
   const int terrain = Includes(mask, CellHeightType::Terrain) ? GetCellHeight(x, z) : 0;
   const int fixed = Includes(mask, CellHeightType::StaticBlock) ? GetBlock(x, z) : 0;
-  const auto& askBlocks = StageHooks::Get().dynamicBlockHeight;
+  const auto& askBlocks = StageHooks::Instance().dynamicBlockHeight;
   const bool asks = Includes(mask, CellHeightType::DynamicBlock) && IsRunTime() && askBlocks;
   const std::optional<int> added = asks ? askBlocks(floorIndex, x, z) : std::nullopt;
   if (hasDynamic) *hasDynamic = added.has_value();

@@ -60,7 +60,7 @@ bool StageManager::tryLoad() {
 void StageManager::BuildStage() {
   // A stage built over one that was never destroyed ends that one first.
   if (_data) {
-    StageHooks::Get().stageEnding.Raise();
+    StageHooks::Instance().stageEnding.Raise();
     EndStage();
   }
   const auto& requests = *_loadingGroup->Requests();
@@ -74,7 +74,7 @@ void StageManager::BuildStage() {
   _localActorCreator->SetHostPlayer(HostPlayer());
   _localActorCreator->SetSightCountMax(_sightCountMax);
   _localActorCreator->SetSightCount(_sightCount);
-  StageHooks::Get().stageBuilt.Raise();
+  StageHooks::Instance().stageBuilt.Raise();
 }
 
 bool StageManager::CheckLoadState(float deltaTime) { return StageView::Made().CheckLoadState(deltaTime); }
@@ -84,7 +84,7 @@ void StageManager::destroy() {
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
   ReleaseStageEdge();
-  StageHooks::Get().stageEnding.Raise();
+  StageHooks::Instance().stageEnding.Raise();
   while (!_blockRenders.empty()) {
     const Ref<BlockRender> render = _blockRenders.back();
     _blockRenders.pop_back();

@@ -101,7 +101,7 @@ TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   EXPECT_EQ(WaterLevels::GetWaterDistance(At(0, 14, 12), info), kNone);
   EXPECT_FALSE(info);
   // Footsteps hear the same.
-  const IFootingGround* ground = FootingHooks::Get().ground();
+  const IFootingGround* ground = FootingHooks::Instance().ground();
   ASSERT_TRUE(ground);
   const auto near = ground->FindNearWater(At(2, 4, 11.7f));
   ASSERT_TRUE(near);
@@ -110,7 +110,7 @@ TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   EXPECT_TRUE(ground->CellAt(At(4, 4, 0)).isWater);
   EXPECT_EQ(ground->WaterOf(ground->CellAt(At(4, 6, 0)))->waterHeight, WaterFooting::Depth::Middle);
   StageManager::Instance().destroy();
-  EXPECT_FALSE(FootingHooks::Get().ground());
+  EXPECT_FALSE(FootingHooks::Instance().ground());
   EXPECT_EQ(WaterLevels::GetWaterDistance(At(4, 4, 10), info), kNone);
   EXPECT_EQ(WaterLevels::GetWaterHeight(At(4, 4, 10)), kNone);
   EXPECT_EQ(WaterLevels::GetWaterRealHeight(0), 0);

@@ -153,7 +153,7 @@ TEST_F(StageQueriesTest, ThePhysicsAndTheCamerasReachTheLoadedStage) {
   Step();
   Transform& near = *stages.HostTransform();
   EXPECT_EQ(TransformLod::GetRenderLod(near), LodCalculator::kLodWithoutCenter);
-  CameraHooks::Get().refreshLodCenter();
+  CameraHooks::Instance().refreshLodCenter();
   Step();
   EXPECT_EQ(TransformLod::GetRenderLod(near), 0);
 

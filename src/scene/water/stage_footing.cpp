@@ -56,15 +56,11 @@ class StageFootingGround final : public IFootingGround {
   mutable Ref<TextureTarget> _texture;
 };
 
-const IFootingGround* Ground() {
+}  // namespace
+
+const IFootingGround* StageFooting() {
   static StageFootingGround ground;
   return GameScene::CurrentData() ? &ground : nullptr;
 }
-
-}  // namespace
-
-void ConnectStageFooting() { FootingHooks::Get().ground = &Ground; }
-
-void DisconnectStageFooting() { FootingHooks::Get().ground = nullptr; }
 
 }  // namespace quorvel
