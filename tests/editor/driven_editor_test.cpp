@@ -18,6 +18,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/render/assets/bitmap.h"
+#include "support/emulator.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -267,10 +268,9 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
   const std::string stage = project + "/assets/prefab/stage/stage_1/stage_1.asset";
   const std::string log = folder.Path("editor.log");
-  _editor.emplace(
-      std::vector<std::string>{QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
-                               fmt::format("{}x{}", kWidth, kHeight), "--screenshot", folder.Path("saved.png")},
-      log, std::vector<std::string>{"DISPLAY=" + _display});
+  _editor.emplace(test::BuiltProgram({QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
+                                      fmt::format("{}x{}", kWidth, kHeight), "--screenshot", folder.Path("saved.png")}),
+                  log, std::vector<std::string>{"DISPLAY=" + _display});
   _window = FindWindow();
   ASSERT_FALSE(_window.empty()) << files::ReadText(log);
   ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
