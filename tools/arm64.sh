@@ -2,9 +2,10 @@
 # The arm64 build, its tests under emulation, and the stored formats across the two processors: the sample as packed on
 # x86-64 must be what the arm64 programs read and write.
 #
-#   tools/arm64.sh        The whole suite: every arm64 test program; the arm64 packer turns the sample's source, as
-#                         generated on x86-64, into the same bytes as the x86-64 packer; the arm64 client plays every leg
-#                         of the tour on the game packed on x86-64.
+#   tools/arm64.sh        The whole suite: every arm64 test program; the sample's generator writes the same files on
+#                         both processors; the arm64 packer turns the sample's source, as generated on x86-64, into the
+#                         same bytes as the x86-64 packer; the arm64 client plays every leg of the tour on the game
+#                         packed on x86-64.
 #   tools/arm64.sh --ci   CI's share: the tests of the ground floor, of the readers and writers of the stored formats, of
 #                         the launcher and of the Lua host; the tour's launcher, boot, terrain and cutscene legs on the
 #                         game packed on x86-64.
@@ -27,9 +28,10 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0} MESA_SHADER_CACHE_DISABLE=true
 
 x86=$root/build/dev
 arm=$root/build/arm64
+# The programs of CI's share. None needs the sample packed under emulation, which alone would take a quarter of an hour.
 ci_tests=(foundation_tests core_tests engine_base_tests resource_manager_tests resource_pack_tests engine_assets_tests
   engine_reflect_tests engine_sound_tests stage_tests cutscene_tests navigation_tests ui_tests packer_tests
-  reader_fuzz_tests launcher_tests engine_script_tests app_tests)
+  launcher_tests engine_script_tests app_tests)
 
 PRESET=dev build dev quorvel-pack sample_content
 if ((ci)); then
@@ -48,7 +50,11 @@ ctest --test-dir "$arm" --parallel "$(nproc)" --progress --output-on-failure --n
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 if ((!ci)); then
-  # The source is the one generated on x86-64: a stage's records draw new identities each time it is generated.
+  # A stage's records draw new identities at random each time they are made, and a film is the video library's own
+  # encoding of the same pictures, which its arm64 build makes differently.
+  step "Comparing the sample as generated on the two processors"
+  diff -r --exclude='*.mp4' -I '"guid": -\?[0-9]*' "$x86/sample/generated" "$arm/sample/generated"
+  # Hence the source that is packed is the one generated on x86-64.
   step "Packing on arm64 the sample's source generated on x86-64"
   "${emulator[@]}" "$arm/bin/quorvel-pack" game "$x86/sample/source" "$scratch/game" >/dev/null
   # The deploy folder is published afterwards, with versions taken from the clock.
