@@ -414,7 +414,12 @@ void DescribeActorPlugins(reflect::Registry& types) {
       .StaticProperty("PlayerManRepPath", [] { return std::string(Animation::PlayerManRepPath); })
       .StaticProperty("PlayerWomanRepPath", [] { return std::string(Animation::PlayerWomanRepPath); })
       .StaticProperty("PlayerBoyRepPath", [] { return std::string(Animation::PlayerBoyRepPath); })
-      .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); });
+      .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); })
+      // Where `TryGetAnimRealPath` leaves its four candidate paths.
+      .StaticProperty("_tempAnimClipRealPaths", [] {
+        return std::vector<std::string>(Animation::_tempAnimClipRealPaths.begin(),
+                                        Animation::_tempAnimClipRealPaths.end());
+      });
   using Actor = ClientActorController;
   types.Class<Actor, MBCinemaBehaviour>("ClientActorController")
       .Field("IsRobot", &Actor::IsRobot, reflect::NoPlayback)

@@ -263,7 +263,11 @@ TEST_F(CutscenePlugins, ScriptsReachTheClipLookupsOfTheAnimationController) {
   lua->Globals().Set("female", MakeRef<MotionClip>("run_w"));
   EXPECT_EQ(lua->DoString(R"(
     local found = AnimationController.TryGetAnimRealPath(true, "anim", "Run_M")
+    local candidates = AnimationController._tempAnimClipRealPaths
+    assert(#candidates == 4 and candidates[2] == "anim/run_w.anim" and candidates[4] == "anim/run_g.anim")
     assert(AnimationController.TryGetAnimRealPath(false, "anim", "run") == nil)
+    candidates = AnimationController._tempAnimClipRealPaths
+    assert(candidates[1] == "anim/run.anim" and candidates[2] == "")
     return found[1] .. " " .. found[2] .. " " .. AnimationController.GetAnimClipWithClips(2, 4, { male, female }).Name
   )")
                 .ToString(),

@@ -23,6 +23,7 @@ const TypeInfo& Held(const TypeInfo& type) { return MayBeNone(type) ? *type.elem
 View Held(const View& value) { return MayBeNone(value.Type()) ? value.Inner() : value; }
 
 bool IsPublicField(const Member& member) {
+  // Statics are left out of the columns, which hold one value for each record.
   return member.kind == reflect::MemberKind::Field && !member.isStatic && !member.Has(reflect::kHidden);
 }
 

@@ -384,10 +384,14 @@ TEST_F(CutsceneUIHandlers, BarPositionsJumpOnceAndTheCellsComeFromThePetEggTempl
   slider->SetValue(1);
   EXPECT_EQ(Controller().mTagName, "");
 
-  // A template value that is no number fails the set-up.
+  // A template value that is no number keeps the built-in one, and the widget still gets its speed machine.
   Lua("egg.total_cell_count = 'lots'");
   const Handle<UIQTEContinuousClick> widget = Qte()->GetComponent<UIQTEContinuousClick>();
-  EXPECT_THROW(QTEContinuousClickBehaviour(widget, false), Failure);
+  const auto lenient = MakeRef<QTEContinuousClickBehaviour>(widget, false);
+  EXPECT_EQ(lenient->TotalCellCount(), 100.0f);
+  EXPECT_EQ(lenient->_GetCrtCellCount(), 20.0f);
+  EXPECT_TRUE(lenient->SpeedMachine());
+  lenient->Destroy();
   EXPECT_EQ(QTEContinuousClickBehaviour(widget, true).TotalCellCount(), 100.0f);
 }
 

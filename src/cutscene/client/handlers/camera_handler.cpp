@@ -54,6 +54,7 @@ void CinemaCameraBehaviour::_OnSmoothTargetChange(plugins::SmoothTransition& tra
                                                   plugins::ClientTargetType /*oldType*/,
                                                   plugins::ClientTargetType newType) {
   if (newType != plugins::ClientTargetType::Camera) return;
+  // The fixed-origin callback moves with the held transition, so that the last-out fix and Destroy's removal reach it.
   if (_cameraTransfer) {
     _cameraTransfer->SetTraget(nullptr, true);
     _cameraTransfer->OnGetFixedOriPosAndRota.Remove(this, &CinemaCameraBehaviour::_OnFixSmoothPosAndRota);

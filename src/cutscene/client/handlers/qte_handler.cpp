@@ -145,14 +145,17 @@ void QTEContinuousClickBehaviour::_InitConfig() {
     if (!eggTemplate) {
       Console::Warning::WriteLine("petEggTemplate is null, please check the config,using the default settings instead");
     } else {
-      // A value that is neither empty nor a number fails the set-up, which the binding reports.
       const auto read = [&](std::string_view field, float builtIn, std::string_view warning) {
         const std::optional<std::string> text = ScriptFieldText(eggTemplate, field);
         if (!text || text->empty()) {
           Console::Warning::WriteLine(warning);
           return builtIn;
         }
-        return text::Parse<float>(*text);
+        if (const std::optional<float> parsed = text::TryParse<float>(*text)) return *parsed;
+        // A value that is no number keeps the built-in one: failing here would end the binding of the whole
+        // cutscene, its camera and captions included.
+        Console::Warning::WriteLine("{0} is no number: {1}, using the default settings instead", field, *text);
+        return builtIn;
       };
       _defaultInitCellCount = read("default_init_cell_count", DEFAULT_INIT_CELL_COUNT,
                                    "no default_init_cell_count config ,using the default settings instead");
