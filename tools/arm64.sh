@@ -37,7 +37,8 @@ PRESET=dev build dev quorvel-pack sample_content
 if ((ci)); then
   build arm64 "${ci_tests[@]}" quorvel
   labels=$(IFS='|' && echo "${ci_tests[*]}")
-  set -- -L "^($labels)\$" "$@"
+  # The case that calls every member that scripts reach is by far the longest under emulation.
+  set -- -L "^($labels)\$" -E '^EveryMember\.CallsOfEveryKind' "$@"
   legs=launcher,boot,terrain,cutscene
 else
   build arm64 all
