@@ -28,7 +28,7 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0} MESA_SHADER_CACHE_DISABLE=true
 
 x86=$root/build/dev
 arm=$root/build/arm64
-# The programs of CI's share. None needs the sample packed under emulation, which alone would take a quarter of an hour.
+# The programs of CI's share. None needs the sample generated and packed under emulation, which is slow there.
 ci_tests=(foundation_tests core_tests engine_base_tests resource_manager_tests resource_pack_tests engine_assets_tests
   engine_reflect_tests engine_sound_tests stage_tests cutscene_tests navigation_tests ui_tests packer_tests
   launcher_tests engine_script_tests app_tests)

@@ -263,6 +263,9 @@ class DrivenEditorTest : public testing::Test {
 };
 
 TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageStaysInTheMiddle) {
+  // A screen counts as settled when it stays the same for a second, and an emulated editor takes longer to draw one
+  // frame of this size; the editor's own and its window's tests cover it there.
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
   ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
   const std::string project = folder.Path("project");
   std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);

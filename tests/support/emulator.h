@@ -8,6 +8,9 @@
 
 namespace quorvel::test {
 
+/// Whether the tests run under an emulator, which CTest names in QUORVEL_EMULATOR.
+inline bool UnderEmulation() { return std::getenv("QUORVEL_EMULATOR") != nullptr; }
+
 /// The command that starts one of this build's programs: under emulation, the emulator that CTest runs the tests with
 /// (QUORVEL_EMULATOR) comes first, since the host cannot start a program of another processor by itself.
 inline std::vector<std::string> BuiltProgram(std::vector<std::string> command) {
