@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::nav {
 
@@ -54,5 +55,7 @@ class SquareTable {
   size_t _n = 0;
   std::vector<T> _cells;
 };
+
+void DescribeAreaRoutes(reflect::Registry& types);
 
 }  // namespace quorvel::nav

@@ -1,5 +1,6 @@
 #include "navigation/navigation_helper.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/bitmap.h"
 #include "stage/scene_data.h"
 
@@ -55,6 +56,17 @@ void NavigationHelper::FillNavDataTexture(const SceneData* stage, Bitmap& textur
       texture.SetPixel(x, z, texel);
     }
   }
+}
+
+void DescribeNavigationHelper(reflect::Registry& types) {
+  using H = NavigationHelper;
+  types.StaticClass("NavigationHelper")
+      .Constant("DEFAULT_PASS_SETP", H::DEFAULT_PASS_SETP)
+      .Constant("COST_UNPASS", H::COST_UNPASS)
+      .StaticField("COST_PASS", &H::COST_PASS)
+      .StaticField("COST_ROAD", &H::COST_ROAD)
+      .StaticMethod("CellCanPass", &H::CellCanPass)
+      .StaticMethod("CellPassToCost", &H::CellPassToCost);
 }
 
 }  // namespace quorvel::nav

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 class Bitmap;
 class SceneData;
@@ -26,5 +28,7 @@ struct NavigationHelper {
   /// road cell rises towards the road's edge.
   static void FillNavDataTexture(const SceneData* stage, Bitmap& texture);
 };
+
+void DescribeNavigationHelper(reflect::Registry& types);
 
 }  // namespace quorvel::nav

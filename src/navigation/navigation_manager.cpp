@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/scene/engine.h"
 #include "foundation/path_tools.h"
@@ -416,6 +417,50 @@ std::optional<Vec3> NavigationManager::ExitPosition(int from, int to) const {
 
 std::string NavigationManager::GetAreaConnectInfo(int from, int to) const {
   return HasLink(from, to) ? _connectInfos.At(from, to).value_or("") : "";
+}
+
+void DescribeNavigationManager(reflect::Registry& types) {
+  using M = NavigationManager;
+  types.Class<M>("NavigationManager")
+      .StaticProperty("Instance", &M::Instance)
+      .StaticField("CHUNKED_NAV_ENABLE", &M::CHUNKED_NAV_ENABLE)
+      .StaticField("CHUNKED_NAV_FILE", &M::CHUNKED_NAV_FILE)
+      .StaticField("MODFIY_TAG_2019_12_12", &M::MODFIY_TAG_2019_12_12)
+      .Constant("LONG_PATH_FINDING_BORDER", M::LONG_PATH_FINDING_BORDER)
+      .Method("LoadData", &M::LoadData)
+      .Method("UnloadData", &M::UnloadData)
+      .StaticMethod("GetChunkedNavFile", &M::GetChunkedNavFile)
+      .StaticMethod("GetChunkedNavPath", &M::GetChunkedNavPath)
+      .Property("UseChunkedNav", &M::UseChunkedNav)
+      .Property("ChunkedNav", [](const M& self) { return self.ChunkedNav(); })
+      .Method("GetCellPos", Overload<int>(&M::GetCellPos))
+      .Method("GetCellPos", Overload<float, float>(&M::GetCellPos))
+      .Method("IsPosBlocked", &M::IsPosBlocked)
+      .Method("GetNearCellNotBlocked", &M::GetNearCellNotBlocked)
+      .Method("GetLayerWays", &M::GetLayerWays)
+      .Method("GetPath", Overload<Vec3, Vec3, int, float>(&M::GetPath), Defaults(0, 100.0f))
+      .Method("GetPath", Overload<int, int, int, int, int, float>(&M::GetPath), Defaults(kInfinity))
+      .Method("GetPathFar", Overload<Vec3, Vec3, int>(&M::GetPathFar), Defaults(0))
+      .Method("GetPathFarForMap", &M::GetPathFarForMap, Defaults(0))
+      .Method("GetPathFarForMapASync", &M::GetPathFarForMapASync, Defaults(0))
+      .Method("PathForMapStep", &M::PathForMapStep)
+      .Method("GetPathForMap", &M::GetPathForMap)
+      .Method("PositionAreaPair", &M::PositionAreaPair)
+      .Method("AreaDijkstra", &M::AreaDijkstra)
+      .StaticMethod(
+          "Dijkstra",
+          [](const std::vector<std::vector<int>>& weights, int count, int start, int end, int infinity) {
+            SquareTable<int> table(weights.size());
+            for (size_t j = 0; j < weights.size(); ++j) {
+              for (size_t k = 0; k < weights[j].size() && k < weights.size(); ++k) table.At(j, k) = weights[j][k];
+            }
+            return M::Dijkstra(table, count, start, end, infinity);
+          },
+          Defaults(M::INFINITY_WEIGHT))
+      .Method("ExitPosition", &M::ExitPosition)
+      .Method("GetAreaConnectInfo", &M::GetAreaConnectInfo)
+      .Property("AreaIds", [](const M& self) { return self.AreaIds(); })
+      .Field("onGetLayerWays", &M::onGetLayerWays);
 }
 
 }  // namespace quorvel::nav
