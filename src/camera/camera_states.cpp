@@ -2,6 +2,7 @@
 
 #include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 
 namespace quorvel::cameras {
@@ -103,3 +104,12 @@ Ref<FSM::State> FSM::CreateState(int stateType) {
 Ref<FSM::State> FSM::CreateDefaultState() { return MakeRef<StayState>(content); }
 
 }  // namespace quorvel::cameras
+
+namespace quorvel {
+
+void DescribeFSMStateType(reflect::Registry& types) {
+  types.Enum<FSMStateType::Stay, FSMStateType::TPS, FSMStateType::RTS, FSMStateType::Free>(
+      "Framework.Cameras.FSMStateType");
+}
+
+}  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "foundation/finite_state_machine.h"
 
 namespace quorvel {
@@ -8,6 +9,8 @@ class SmartCamera;
 
 /// The camera modes. The event that asks for one has its number.
 enum class FSMStateType { Stay, TPS, RTS, Free };
+
+void DescribeFSMStateType(reflect::Registry& types);
 
 namespace cameras {
 

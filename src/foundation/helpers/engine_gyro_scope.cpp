@@ -1,6 +1,7 @@
 #include "foundation/helpers/engine_gyro_scope.h"
 
 #include "engine/input/input.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -54,6 +55,16 @@ bool EngineGyroScope::GetGyroRotation(float /*deltaTime*/, Quat& rotation, bool 
   rotation = FromEuler(_FixedAngle(angles.x, _maxAngle.x), _FixedAngle(angles.y, _maxAngle.y),
                        lockAxisZ ? 0 : _FixedAngle(angles.z, _maxAngle.z));
   return true;
+}
+
+void DescribeDeviceGyroInfo(reflect::Registry& types) {
+  types.Struct<DeviceGyroInfo>("DeviceGyroInfo")
+      .Constructor<>()
+      .Field("enabled", &DeviceGyroInfo::enabled)
+      .Field("landscape", &DeviceGyroInfo::landscape)
+      .Field("lowPassFilterFactor", &DeviceGyroInfo::lowPassFilterFactor)
+      .Field("minAngle", &DeviceGyroInfo::minAngle)
+      .Field("maxAngle", &DeviceGyroInfo::maxAngle);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -49,5 +50,7 @@ class EngineGyroScope {
   Quat _baseRota;
   Quat _referanceRotation;
 };
+
+void DescribeDeviceGyroInfo(reflect::Registry& types);
 
 }  // namespace quorvel
