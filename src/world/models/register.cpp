@@ -4,6 +4,7 @@
 #include "world/materials/renderer_controller.h"
 #include "world/models/model.h"
 #include "world/models/model_manager.h"
+#include "world/nodes/lod_res_behavior.h"
 #include "world/nodes/movable_object.h"
 #include "world/nodes/node_manifest.h"
 #include "world/skins/attached_gfx_behavior.h"
@@ -27,6 +28,7 @@ void RegisterModels(reflect::Registry& types) {
   DescribeNode(types);
   DescribeMovableObject(types);
   DescribeResBehavior(types);
+  DescribeLodResBehavior(types);
   DescribeNodeManifest(types);
   DescribeRendererController(types);
   DescribeSkeleton(types);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ticking/tickable.h"
+#include "engine/reflect/forward.h"
 #include "world/nodes/res_behavior.h"
 
 namespace quorvel {
@@ -33,5 +34,7 @@ class LodResBehavior : public ResBehavior, public IFullLodObject {
   int _renderLodSelf;
   int _tickLodSelf;
 };
+
+void DescribeLodResBehavior(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "world/nodes/movable_object.h"
 
 #include "core/game_hooks.h"
+#include "engine/reflect/registry.h"
 #include "foundation/helpers/transform_util.h"
 
 namespace quorvel {
@@ -99,6 +100,36 @@ void MovableObject::TickLinearMove(float deltaTime) {
 void MovableObject::_DoReuse() {
   positionLerpType = rotationLerpType = scaleLerpType = LerpType::Directly;
   Node::_DoReuse();
+}
+
+void DescribeMovableObject(reflect::Registry& types) {
+  using Self = MovableObject;
+  types.Class<Self, Node>("MovableObject")
+      .Method("Tick", &Self::Tick)
+      .Method("StopPositionLerp", &Self::StopPositionLerp)
+      .Method("SetPositionNoReset", &Self::SetPositionNoReset)
+      .Method("SetPositionNoReset",
+              [](Self& self, float x, float y, float z) {
+                self.SetPositionNoReset({x, y, z});
+              })
+      .Method("TranslateTo", &Self::TranslateTo)
+      .Method("TranslateTo",
+              [](Self& self, float x, float y, float z, float time) {
+                self.TranslateTo({x, y, z}, time);
+              })
+      .Method("BezierTo", &Self::BezierTo)
+      .Method("SetVerticle", &Self::SetVerticle)
+      .Method("RotateTo", Overload<Quat, float>(&Self::RotateTo))
+      .Method("RotateTo", [](Self& self, float x, float y, float z, float w,
+                             float time) { self.RotateTo(MakeQuat(x, y, z, w), time); })
+      .Method("RotateTo", [](Self& self, float x, float y, float z, float upX, float upY, float upZ,
+                             float time) { self.RotateTo(Vec3(x, y, z), Vec3(upX, upY, upZ), time); })
+      .Method("RotateToH", Overload<float, float>(&Self::RotateToH))
+      .Method("RotateToH", Overload<float, float, float, float>(&Self::RotateToH))
+      .Method("RotateToV", &Self::RotateToV)
+      .Method("ScaleTo", Overload<Vec3, float>(&Self::ScaleTo))
+      .Method("ScaleTo", Overload<float, float>(&Self::ScaleTo))
+      .Method("ScaleTo", [](Self& self, float x, float y, float z, float time) { self.ScaleTo(Vec3(x, y, z), time); });
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "core/application.h"
 #include "core/instance_creator.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/helpers/transform_util.h"
 #include "resources/pools/instance_recycler.h"
@@ -215,6 +216,121 @@ void Node::DetachChild(const Ref<Node>& child) {
 
 void Node::DetachChildren() {
   if (_transform) GuardedWithScriptTrace([&] { _transform->DetachChildren(); });
+}
+
+// Scripts may give and take vectors as separate numbers, which makes no garbage. Results are out values: a getter
+// that is called with a nil for each, as in `node:GetPosition(nil, nil, nil)`, answers the numbers.
+
+namespace {
+
+using NodeClass = reflect::ClassBuilder<Node>;
+
+void Split(Vec3 v, float& x, float& y, float& z) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+}
+
+void DescribeSounds(NodeClass node) {
+  node.Method("IsSFXEnable", &Node::IsSFXEnable)
+      .Method("PlaySFX", &Node::PlaySFX)
+      .Method("StopSFX", &Node::StopSFX)
+      .Method("SetSFXRTPCValue", &Node::SetSFXRTPCValue)
+      .Method("ResetSFXRTPCValue", &Node::ResetSFXRTPCValue)
+      .Method("SetSFXSwitch", &Node::SetSFXSwitch);
+}
+
+template <Vec3 (Node::*Get)(Space) const, void (Node::*Set)(Vec3, Space)>
+void DescribeVector(NodeClass node, const char* getter, const char* setter, Space usual) {
+  node.Method(getter, Get, Defaults(usual))
+      .Method(
+          getter, [](Node& self, float& x, float& y, float& z, Space space) { Split((self.*Get)(space), x, y, z); },
+          Defaults(usual))
+      .Method(setter, Set, Defaults(usual))
+      .Method(
+          setter, [](Node& self, float x, float y, float z, Space space) { (self.*Set)(Vec3(x, y, z), space); },
+          Defaults(usual));
+}
+
+template <Vec3 (Node::*Get)() const>
+void DescribeAxis(NodeClass node, const char* getter) {
+  node.Method(getter, Get).Method(getter, [](Node& self, float& x, float& y, float& z) {
+    Split((self.*Get)(), x, y, z);
+  });
+}
+
+void DescribeRotation(NodeClass node) {
+  node.Method("GetRotation", Overload<Space>(&Node::GetRotation), Defaults(Space::World))
+      .Method(
+          "GetRotation",
+          [](Node& self, float& x, float& y, float& z, float& w, Space space) {
+            const Quat rotation = self.GetRotation(space);
+            Split({rotation.x, rotation.y, rotation.z}, x, y, z);
+            w = rotation.w;
+          },
+          Defaults(Space::World))
+      .Method("SetRotation", Overload<Quat, Space>(&Node::SetRotation), Defaults(Space::World))
+      .Method("SetRotation", Overload<Vec3, Vec3>(&Node::SetRotation))
+      .Method(
+          "SetRotation",
+          [](Node& self, float x, float y, float z, float w, Space space) {
+            self.SetRotation(MakeQuat(x, y, z, w), space);
+          },
+          Defaults(Space::World))
+      .Method("SetRotation", [](Node& self, float x, float y, float z, float upX, float upY,
+                                float upZ) { self.SetRotation(Vec3(x, y, z), Vec3(upX, upY, upZ)); })
+      .Method("GetRotationH", [](Node& self, float& x, float& y, float& z) { Split(self.GetForward(), x, y, z); })
+      .Method("SetRotationH", &Node::SetRotationH)
+      .Method("SetRotationH",
+              [](Node& self, float x, float y, float z) {
+                self.SetRotationH({x, y, z});
+              })
+      .Method("GetAngleH", &Node::GetAngleH)
+      .Method("SetAngleH", &Node::SetAngleH);
+  DescribeVector<&Node::GetEulerAngles, &Node::SetEulerAngles>(node, "GetEulerAngles", "SetEulerAngles", Space::World);
+  DescribeAxis<&Node::GetRight>(node, "GetRight");
+  DescribeAxis<&Node::GetForward>(node, "GetForward");
+  DescribeAxis<&Node::GetUp>(node, "GetUp");
+}
+
+template <class Child>
+void DescribeChildren(NodeClass node) {
+  node.Method("AttachChild", Overload<const Child&, Vec3, Quat, Vec3>(&Node::AttachChild),
+              Defaults(kZero, kNoRotation, kOne))
+      .Method("DetachChild", Overload<const Child&>(&Node::DetachChild));
+}
+
+}  // namespace
+
+void DescribeNode(reflect::Registry& types) {
+  NodeClass node = types.Class<Node, Disposable>("Node");
+  node.Field("ResBehavior", &Node::ResBehavior, reflect::kUnstored)
+      .StaticField("ObjectCount", &Node::ObjectCount)
+      .Property("ProtectedInstance", &Node::ProtectedInstance)
+      .Property("ProtectedTransform", &Node::ProtectedTransform)
+      .Property("Name", &Node::Name, &Node::SetName)
+      .Property("IsValid", &Node::IsValid)
+      .Method("Recycle", &Node::Recycle)
+      .Method("Reuse", &Node::Reuse)
+      .Method("IsRecycled", &Node::IsRecycled)
+      .Method("GetInstanceID", &Node::GetInstanceID)
+      .Method("GetActive", &Node::GetActive)
+      .Method("SetActive", &Node::SetActive)
+      .Method("GetLayer", &Node::GetLayer)
+      .Method("SetLayer", &Node::SetLayer)
+      .Method("SetScale", Overload<float>(&Node::SetScale))
+      .Method("GetLocalToWorldMatrix", &Node::GetLocalToWorldMatrix)
+      .Method("GetWorldToLocalMatrix", &Node::GetWorldToLocalMatrix)
+      .Method("GetParent", &Node::GetParent)
+      .Method("SetParent", Overload<const Handle<Transform>&, bool>(&Node::SetParent), Defaults(true))
+      .Method("GetChildCount", &Node::GetChildCount)
+      .Method("DetachChildren", &Node::DetachChildren);
+  DescribeSounds(node);
+  DescribeVector<&Node::GetPosition, &Node::SetPosition>(node, "GetPosition", "SetPosition", Space::World);
+  DescribeVector<&Node::GetScale, &Node::SetScale>(node, "GetScale", "SetScale", Space::Self);
+  DescribeRotation(node);
+  DescribeChildren<Handle<Transform>>(node);
+  DescribeChildren<Ref<Node>>(node);
 }
 
 }  // namespace quorvel

@@ -1,8 +1,11 @@
 #include "world/nodes/res_behavior.h"
 
+#include "actions/gfx.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/base/math/geometry.h"
 #include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
@@ -10,6 +13,7 @@
 #include "resources/any_asset.h"
 #include "resources/frame_load_lock.h"
 #include "resources/resource_manager.h"
+#include "world/nodes/lod_res_behavior.h"
 #include "world/nodes/node_manifest.h"
 #include "world/nodes/trail_renderer_controller.h"
 #include "world/proxies/animator_proxy.h"
@@ -237,6 +241,56 @@ void ResBehavior::SetCollisionEnable(int layer, bool enable, bool isTrigger) {
 
 bool ResBehavior::GetCollisionEnable(int layer, bool isTrigger) {
   return HasNode() && _physicProxy().GetCollisionEnable(layer, isTrigger);
+}
+
+void DescribeResBehavior(reflect::Registry& types) {
+  using Self = ResBehavior;
+  types.Class<Self>("ResBehavior")
+      .StaticField("FRAME_LOAD", &Self::FRAME_LOAD)
+      .StaticMethod("CreateModelInner", &Self::CreateModelInner)
+      .StaticMethod("CreateSkinInner", &Self::CreateSkinInner)
+      .StaticMethod("CreateGFXInner", [] { return ResBehavior::CreateInner<GFX>(); })
+      .Field("Manifest", &Self::Manifest, reflect::kUnstored)
+      .Property("Path", &Self::Path)
+      .Property("Node", &Self::GetNode)
+      .Property("LoadMask", &Self::LoadMask)
+      .Method("IsLoading", &Self::IsLoading)
+      .Method("IsLoaded", &Self::IsLoaded)
+      .Method("IsNotLoad", &Self::IsNotLoad)
+      .Method("IsEmpty", &Self::IsEmpty)
+      .Method("Load", &Self::Load, Defaults(0u))
+      .Method("Unload", &Self::Unload)
+      .Method("Tick", &Self::Tick)
+      .Method("Dispose", &Self::Dispose)
+      .Method("Recycle", &Self::Recycle)
+      .Method("Reuse", &Self::Reuse)
+      .Method("SetLayer", &Self::SetLayer)
+      .Method("SetParent", &Self::SetParent, Defaults(true))
+      .Method("SetActive", &Self::SetActive)
+      .Method("SetQueryInfo", &Self::SetQueryInfo)
+      .Method("ClearQueryInfo", &Self::ClearQueryInfo)
+      .Method("PlaySFX", &Self::PlaySFX)
+      .Method("IsSFXEnable", &Self::IsSFXEnable)
+      .Method("StopSFX", &Self::StopSFX)
+      .Method("ResetAnimatorTrigger", &Self::ResetAnimatorTrigger)
+      .Method("SetAnimatorStateBoolProperty", &Self::SetAnimatorStateBoolProperty)
+      .Method("IsAnimatorStateInfoName", &Self::IsAnimatorStateInfoName)
+      .Method("PlayAnimatorState", &Self::PlayAnimatorState)
+      .Method("ResetAnimator", &Self::ResetAnimator)
+      .Method("AnimatorSetTrigger", &Self::AnimatorSetTrigger)
+      .Method("AnimatorSetBool", &Self::AnimatorSetBool)
+      .Method("AnimatorSetInt", &Self::AnimatorSetInt)
+      .Method("AnimatorSetFloat", &Self::AnimatorSetFloat)
+      .Method("SetColliderEnable", &Self::SetColliderEnable)
+      .Method("GetColliderEnable", &Self::GetColliderEnable)
+      .Method("SetColliderTriggerEnable", &Self::SetColliderTriggerEnable)
+      .Method("GetColliderTriggerEnable", &Self::GetColliderTriggerEnable)
+      .Method("SetCollisionEnable", &Self::SetCollisionEnable)
+      .Method("GetCollisionEnable", &Self::GetCollisionEnable)
+      .Method("SetQueryEnable", &Self::SetQueryEnable)
+      .Method("GetQueryEnable", &Self::GetQueryEnable)
+      .Method("Raycast", &Self::Raycast)
+      .Method("ApplyShadow", &Self::ApplyShadow);
 }
 
 }  // namespace quorvel
