@@ -12,6 +12,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/base/ring_buffer.h"
+#include "engine/reflect/forward.h"
 #include "foundation/values/timer.h"
 #include "world/materials/material_property_effector.h"
 #include "world/materials/material_requests.h"
@@ -427,6 +428,7 @@ class Model final : public LodResBehavior {
   OrderedMap<GfxAndBone, LineTarget, GfxAndBone::Hash> _waitLoadedGFXs;
 };
 
+void DescribeModelValues(reflect::Registry& types);
 void DescribeModel(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/forward.h"
 #include "world/nodes/lod_res_behavior.h"
 
 namespace quorvel {
@@ -67,5 +68,7 @@ struct ModelHooks : Singleton<ModelHooks> {
   Callback<Ref<ModelEffect>(std::string_view path)> createEffect;
   Callback<void(ModelEffect&)> destroyEffect;
 };
+
+void DescribeModelAction(reflect::Registry& types);
 
 }  // namespace quorvel

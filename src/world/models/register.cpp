@@ -3,6 +3,7 @@
 #include "resources/pools/resource_pool_setting.h"
 #include "world/materials/renderer_controller.h"
 #include "world/models/model.h"
+#include "world/models/model_hooks.h"
 #include "world/models/model_manager.h"
 #include "world/nodes/lod_res_behavior.h"
 #include "world/nodes/movable_object.h"
@@ -35,6 +36,8 @@ void RegisterModels(reflect::Registry& types) {
   DescribeSkin(types);
   DescribeAttachedGfxBehavior(types);
   DescribeTemplateExpression(types);
+  DescribeModelValues(types);
+  DescribeModelAction(types);
   DescribeModel(types);
   ResourcePoolSetting::OnPoolMaxCacheSize().Add(&SetPoolCapacity);
 }
