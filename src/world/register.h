@@ -7,6 +7,4 @@ namespace quorvel {
 /// Describes the world's classes and lets ray picks find its units.
 void RegisterWorld(reflect::Registry& types);
 
-void DescribeActors(reflect::Registry& types);
-
 }  // namespace quorvel

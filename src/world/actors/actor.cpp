@@ -3,6 +3,7 @@
 #include "core/game_hooks.h"
 #include "core/ticking/lod_runners.h"
 #include "engine/animation/clip_player.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/physics.h"
 #include "resources/pools/instance_recycler.h"
@@ -325,6 +326,22 @@ void StaticActor::SetSleeping(bool sleeping) {
 void StaticActor::_OnModelCreated() {
   Actor::_OnModelCreated();
   _model->SetSleeping(_sleeping);
+}
+
+void DescribeActor(reflect::Registry& types) {
+  types.Class<Actor, Entity, IActor>("Actor")
+      .Constructor<>()
+      // Scripts assign their message handler here, as through `RegisterMessageHandler`.
+      .Property(
+          "OnModelMessage", [](Actor& self) { return self.OnModelMessage; },
+          [](Actor& self, const ScriptFunction& handler) { self.RegisterMessageHandler(handler); }, reflect::kUnstored)
+      .Field("Radius", &Actor::Radius)
+      .Method("SyncBoneFollowChild", &Actor::SyncBoneFollowChild)
+      .StaticField("FIT_TERRAIN_STEP", &Actor::FIT_TERRAIN_STEP)
+      .StaticField("CELL_RAY_CAST_OFFSET", &Actor::CELL_RAY_CAST_OFFSET)
+      .StaticField("HIT_TERRAIN_MASK", &Actor::HIT_TERRAIN_MASK)
+      .StaticField("HIT_INTERACTOR", &Actor::HIT_INTERACTOR)
+      .StaticField("OUT_LINE_ENABLE", &Actor::OUT_LINE_ENABLE);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/values/bit_boolean.h"
@@ -290,5 +291,7 @@ class Actor : public Entity, public IActor {
   EShadowType _shadowType = EShadowType::RealTimeAuto;
   float _shadowSize = 1;
 };
+
+void DescribeActor(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "world/actors/shadow_caster.h"
 #include "world/entities/entity_interface.h"
 #include "world/materials/material_types.h"
@@ -321,5 +322,9 @@ class IActor : public virtual IEntity, public IShadowCaster {
   int _followMode = FollowMode::NONE;
   uint32_t _modelLoadMask = 0;
 };
+
+void DescribeVisibilityKinds(reflect::Registry& types);
+void DescribeFollowMode(reflect::Registry& types);
+void DescribeIActor(reflect::Registry& types);
 
 }  // namespace quorvel

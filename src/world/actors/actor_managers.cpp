@@ -1,5 +1,6 @@
 #include "world/actors/actor_managers.h"
 
+#include "engine/reflect/registry.h"
 #include "world/actors/character.h"
 #include "world/actors/static_actor.h"
 
@@ -29,6 +30,14 @@ void StaticActorManager::Tick(float deltaTime) {
     building.SetSleeping(building.IsAllModelLoaded() && !building.IsMaterialLoading());
     if (!building.Sleeping()) Guarded([&] { building.Tick(deltaTime); });
   });
+}
+
+void DescribeActorManagers(reflect::Registry& types) {
+  types.Class<ActorManager, EntityManager>("ActorManager").Constructor<>().Method("GetActor", &ActorManager::GetActor);
+  types.Class<CharacterManager, ActorManager>("CharacterManager")
+      .Constructor<>()
+      .Method("GetCharacter", &CharacterManager::GetCharacter);
+  types.Class<StaticActorManager, ActorManager>("StaticActorManager");
 }
 
 }  // namespace quorvel

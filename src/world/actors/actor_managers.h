@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "world/entities/entity_manager.h"
 
 namespace quorvel {
@@ -31,5 +32,7 @@ class StaticActorManager final : public ActorManager {
  private:
   Ref<Entity> _CreateRealEntity(int64_t id) override;
 };
+
+void DescribeActorManagers(reflect::Registry& types);
 
 }  // namespace quorvel

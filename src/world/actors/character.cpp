@@ -3,6 +3,7 @@
 #include "core/game_hooks.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_body.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/physics.h"
 #include "world/nodes/movable_object.h"
@@ -135,6 +136,55 @@ Vec3 Character::GetShadowCasterPosition() const {
   const bool isHit = center.y > 0 &&
                      Physics::Raycast(position + center, -kUp, center.y, HIT_INTERACTOR, TriggerPolicy::Ignore, ground);
   return isHit ? ground : position;
+}
+
+namespace {
+
+/// A property of a character that is a field of its capsule.
+template <auto kField>
+void DescribeCapsuleField(reflect::ClassBuilder<Character> character, const char* name) {
+  using Value = std::remove_reference_t<decltype(std::declval<CharacterMover>().*kField)>;
+  character.Property(
+      name, [](Character& self) -> Value { return (*self.Controller()).*kField; },
+      [](Character& self, Value value) { (*self.Controller()).*kField = value; });
+}
+
+}  // namespace
+
+void DescribeCharacter(reflect::Registry& types) {
+  auto character = types.Class<Character, Actor>("Character");
+  character.Constructor<>()
+      .Field("HasGravity", &Character::HasGravity)
+      .Field("Gravity", &Character::Gravity)
+      .Field("VerticalSpeed", &Character::VerticalSpeed)
+      .Property("Controller", &Character::Controller)
+      .Property("Rigidbody", &Character::Rigidbody)
+      .Property("LastCollisionFlags", &Character::LastCollisionFlags)
+      .Property(
+          "PhysicsRadius", [](Character& self) { return self.Controller()->Radius(); },
+          [](Character& self, float radius) { self.Controller()->SetRadius(radius); })
+      .Property(
+          "PhysicsHeight", [](Character& self) { return self.Controller()->Height(); },
+          [](Character& self, float height) { self.Controller()->SetHeight(height); })
+      .Method("IsGrounded", &Character::IsGrounded)
+      .Method("HeightFromGround", &Character::HeightFromGround)
+      .Method("SetPosition", &Character::SetPosition, Defaults(Space::World))
+      .Method("TranslateTo", &Character::TranslateTo)
+      .Method("ResetPhysicsMoveTimer", &Character::ResetPhysicsMoveTimer)
+      .Method("PhysicsMove", Overload<Vec3>(&Character::PhysicsMove))
+      .Method("PhysicsMove",
+              [](Character& self, float x, float y, float z) {
+                self.PhysicsMove({x, y, z});
+              })
+      .Method("PhysicsMove", Overload<float, float, float, float>(&Character::PhysicsMove))
+      .Method("SetPhysics", &Character::SetPhysics)
+      .Method("SetRigidbodyEnable", &Character::SetRigidbodyEnable)
+      .Method("RigidbodyMove", &Character::RigidbodyMove)
+      .Method("RigidbodyRotate", &Character::RigidbodyRotate);
+  DescribeCapsuleField<&CharacterMover::blocksOthers>(character, "DetectCollisions");
+  DescribeCapsuleField<&CharacterMover::skinWidth>(character, "PhysicsSkinWidth");
+  DescribeCapsuleField<&CharacterMover::slopeLimit>(character, "PhysicsSlopeLimit");
+  DescribeCapsuleField<&CharacterMover::stepHeight>(character, "PhysicsStepOffset");
 }
 
 }  // namespace quorvel

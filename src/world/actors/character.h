@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/transform.h"
 #include "foundation/values/timer.h"
 #include "world/actors/actor.h"
@@ -62,5 +63,7 @@ class Character final : public Actor {
   Vec3 _physicsMoveVelocity;
   Counter _physicsMoveTimer;
 };
+
+void DescribeCharacter(reflect::Registry& types);
 
 }  // namespace quorvel

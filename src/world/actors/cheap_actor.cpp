@@ -1,6 +1,7 @@
 #include "world/actors/cheap_actor.h"
 
 #include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "world/nodes/movable_object.h"
 
@@ -66,5 +67,7 @@ void CheapEntityManager::Tick(float deltaTime) {
 void CheapEntityManager::LateTick(float deltaTime) {
   for (const auto& [id, entity] : _entities) entity->LateTick(deltaTime);
 }
+
+void DescribeCheapActor(reflect::Registry& types) { types.Class<CheapActor, IActor>("CheapActor"); }
 
 }  // namespace quorvel

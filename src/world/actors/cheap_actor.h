@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "foundation/helpers/layer_util.h"
 #include "world/actors/actor_interface.h"
 #include "world/proxies/query_controller.h"
@@ -72,5 +73,7 @@ class CheapEntityManager : public Object {
 class CheapActorManager final : public CheapEntityManager {
   Ref<CheapEntity> _CreateEntity() override { return MakeRef<CheapActor>(); }
 };
+
+void DescribeCheapActor(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -21,5 +22,7 @@ class IShadowCaster {
   virtual bool CasterActive() const = 0;
   virtual void SetShadow(bool cast, bool receive) = 0;
 };
+
+void DescribeShadowType(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "world/actors/actor.h"
 
 namespace quorvel {
@@ -17,5 +18,7 @@ class StaticActor final : public Actor {
 
   bool _sleeping = false;
 };
+
+void DescribeStaticActor(reflect::Registry& types);
 
 }  // namespace quorvel
