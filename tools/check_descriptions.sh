@@ -28,7 +28,6 @@ pending=(
   graphics/post/describe_post_effects.cpp
   ui/graphics/describe.cpp
   ui/localisation/describe.cpp
-  ui/tweens/describe_kinds.cpp
 )
 gathering=$(find . -name 'describe*.cpp' | sed 's|^\./||' | sort)
 for file in "${pending[@]}"; do gathering=$(grep -vxF "$file" <<<"$gathering" || true); done
