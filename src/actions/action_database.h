@@ -84,14 +84,18 @@ class GFXActionDataManager final : public Singleton<GFXActionDataManager> {
  public:
   /// Reads the binary file, or at profile level 0 the JSON list. A damaged file leaves the database as it was.
   void Load();
+  /// Until the next `Load`, no model has actions.
   void Unload() { _database = nullptr; }
 
+  /// The model's table, or none before a load or for an empty or unknown model.
   GFXActionDataMap* GetGFXActionDataMap(std::string_view model);
   /// Follows redirects until one leads back.
   bool HasAction(std::string_view model, std::string_view name);
+  /// The file of the model's own action, not following redirects; empty when unknown.
   std::string GetActionPath(std::string_view model, std::string_view name);
   /// Follows one redirect at most.
   Ref<GFXActionData> GetGFXActionData(std::string_view model, std::string_view name, bool isRedirect = false);
+  /// The model whose animations this one plays; empty when unknown.
   std::string GetAnimationModel(std::string_view model);
 
   /// "prefab/A/B.prefab" has its actions in "gfxaction/A/B"; empty for a path of another kind.

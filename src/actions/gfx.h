@@ -98,22 +98,28 @@ class GFXManager final : public Singleton<GFXManager> {
  public:
   /// An effect that its taker must tick or hand to `Manage`; none for an empty path.
   static Ref<GFX> CreateGFX(std::string_view path);
+  /// Stops managing the effect and sends it back to its pool; nothing for none.
   static void DestroyGFX(Ref<GFX> gfx);
   /// Installs the loaders' hooks.
   GFXManager();
 
   /// Tells the loaders that the effect of a loader is ready, or that it is about to go back to the pool.
   void OnGFXAfterLoaded(GFX& gfx);
+  /// Tells the loaders that the effect is about to go back to the pool.
   static void OnGFXBeforeRecyclel(GFX& gfx);
   /// Whether an effect that is still loading goes back to the pool.
   static void SetRecycleLoading(bool value) { _recycleLoadingGfx = value; }
 
+  /// Ticks the effect until it has disappeared, then recycles it.
   void Manage(Ref<GFX> gfx) { _GFXs.push_back(std::move(gfx)); }
+  /// Seconds. A failing effect is logged and the others still tick.
   void Tick(float deltaTime);
+  /// Recycles every managed effect.
   void Release();
 
   /// The loaders' hooks: an effect that plays under the loader until released, known by its node's id (0 for none).
   static int32_t GFXLoaderCreate(std::string_view path, float disappearTime, GFXLoader& loader);
+  /// These two stop the loader's effect, or let it fade; nothing for an unknown id.
   static void GFXLoaderStop(int32_t instanceID);
   static void GFXLoaderDisapper(int32_t instanceID);
   /// With `isOnDestroy`, the effect is hidden and the next tick recycles it.

@@ -127,8 +127,10 @@ using ACSetAnimationClip = ACCommandOf<animator_calls::SetAnimationClip>;
 /// The commands of every controller that records, in the order of their calls.
 class ACRecorder : public Singleton<ACRecorder> {
  public:
+  /// Records the command, to be replayed by `GetCommands` or saved.
   void AddCommand(const ACCommand& command) { _commands.push_back(command.Record()); }
   void ClearCommands() { _commands.clear(); }
+  /// The recorded commands made afresh, in order, skipping any that cannot be.
   std::vector<Ref<ACCommand>> GetCommands() const;
 
   /// A failure reaches the caller; after a failed load the list is empty.

@@ -18,32 +18,42 @@ class AudioEngine {
   using Name = std::string_view;
   using Target = const Handle<SceneObject>&;
 
+  /// The folder of sound packages and banks, under the game data.
   static constexpr Name AudioDir = "audio";
   /// The event that every bank set defines to silence an object.
   static constexpr Name kStopAllEvent = "StopAll";
 
+  /// The game data's, the built-in game data's and the launcher's sound folders.
   static std::string BasePath();
   static std::string BuildInPath();
   static std::string BasePathWhenLaunching();
+  /// False before `Init`, and for a run that finds "no_audio.txt".
   static bool UseAudioEngine();
+  /// Always false: nothing sets the launch phase, and the scripts still read it.
   static bool IsInLaunching() { return false; }
 
   /// Makes the emitters and fills the slots of the sound components.
   static void Init();
   /// Forgets the packages and banks, and looks for them in the launcher's folder or in the game's.
   static void ResetBasePath(bool isWhenLaunching);
+  /// These two log the path and the answer, and say whether the sound engine took it.
   static bool SetBasePath(std::string_view path);
   static bool AddBasePath(std::string_view path);
+  /// The sound engine's own logging.
   static void SetSoundLogEnable(bool enable);
   static void SetCurrentLanguage(Name language);
   /// Every late frame: puts the listener halfway between the camera and the host player.
   static void Tick();
 
+  /// Loads a package once; an empty name or a second load only warns, and a failure is logged.
   static void LoadFilePackage(Name package);
+  /// A package that fails to unload stays listed, with a warning.
   static void UnloadFilePackage(Name package);
+  /// These two log the bank with the scripts' stack.
   static void LoadBank(Name bank);
   static void UnloadBank(Name bank);
 
+  /// These act on the object's emitter; `SetGlobalRTPCValue`, `SetState` and `StopAll()` on every sound.
   static void PostEvent(Name event, Target object);
   static void PostTrigger(Name trigger, Target object);
   static void StopAll(Target object);
@@ -56,6 +66,7 @@ class AudioEngine {
 
   /// Stops the music first, also for an empty name.
   static void PlayBGM(Name event);
+  /// Stopping a channel posts `kStopAllEvent` on its emitter.
   static void StopBGM();
   /// Posts an event on the music emitter without stopping it.
   static void SetBGMState(Name event);
@@ -63,6 +74,7 @@ class AudioEngine {
   static void SetBGM_RTPC(Name parameter, double value);
   static void SetBGMSwitch(Name group, Name state);
 
+  /// This and the other plays post nothing for an empty name.
   static void PlayBGV(Name event);
   static void StopBGV();
   static void SetBGV_RTPC(Name parameter, double value);
@@ -83,6 +95,7 @@ class AudioEngine {
 
   /// Takes the next of four emitters in turn, cutting what it still plays.
   static void Play3DSoundByPos(Name event, float x, float y, float z);
+  /// Silences the four emitters; the next play takes the first again.
   static void Stop3DSounds();
 
   /// Sets a switch on the two objects, where given, and on every fixed emitter.

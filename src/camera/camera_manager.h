@@ -19,16 +19,18 @@ class SmartCamera;
 /// Owns the main camera and its `SmartCamera`, and the robot: an actor pinned to the camera, from which a line starts.
 class CameraManager final : public SingletonComponent<CameraManager> {
  public:
+  /// The main camera and its transform, made at start; none after the release.
   Handle<Camera> MainCamera() const { return _mainCam; }
   Handle<Transform> MainCamTrans() const { return _mainCamTrans; }
   /// None after the release.
   const Ref<quorvel::SmartCamera>& SmartCamera() const { return _smartCamera; }
 
-  /// Takes the far clip distance from the quality settings again.
+  /// Takes the far clip distance from the quality settings again; nothing without a camera.
   void CameraCilpDirty();
   /// `count` half waves along `direction` in `time` seconds, dying away by `factor`.
   void Shake(float amplitude, float count, float time, Vec3 direction, float factor);
 
+  /// The main camera's world position and rotation; these throw after the release.
   Vec3 GetCameraPosition() const;
   Quat GetCameraRotation() const;
   Vec3 GetCameraForward() const { return GetCameraRotation() * kForward; }

@@ -13,19 +13,24 @@ class TextureImage;
 /// whose picture the character-creation screen shows. Angles are in degrees.
 class MateX : public Singleton<MateX> {
  public:
+  /// The foldable phone's screen, in pixels: its width, two heights when folded, and its height unfolded.
   static constexpr int MateXWidth = 2480;
   static constexpr int MateXFoldHeight = 1298;
   static constexpr int MateXFoldRealHeight = 1148;
   static constexpr int MateXUnfoldHeight = 2200;
 
+  /// Leaves character creation and listens to the screen's changes; the client's start-up calls it.
   void Init();
   /// Forgets the second camera without destroying it.
   void Release() { MateXBuildModelCamera.Reset(); }
   /// Every frame: keeps the second camera, while it is enabled, behind the main one.
   void Update();
 
-  /// Makes the second camera, disabled, unless there is one.
+  /// The scripts say whether the device is the foldable phone. On it, the entity layer's cull distance becomes 150 and
+  /// the second camera is made, disabled, unless there is one.
   void LuaCheckIsMatex(bool isMateX);
+  /// Only on the foldable phone: a height below the unfolded one is folded, that height unfolded, and a greater one
+  /// changes nothing.
   void OnGameResolutionChanged(int width, int height);
 
   Handle<Camera> GetMateXBuildModelCamera() const { return MateXBuildModelCamera; }
@@ -38,14 +43,17 @@ class MateX : public Singleton<MateX> {
   void ChangeMainCameraViewport();
   void RecoverMainCameraViewport();
 
+  /// While in character creation, wide-screen cameras follow the screen's shape even on the foldable phone.
   void EnterCreateRoleState() { _enterCreateRoleState = true; }
   void LeaveCreateRoleState() { _enterCreateRoleState = false; }
   bool IsInCreateRoleState() const { return _enterCreateRoleState; }
 
+  /// False until the scripts report the device.
   bool IsMateX = false;
   bool IsFold = true;
   Handle<Camera> MateXBuildModelCamera;
   Ref<Material> MateXBuildModelMaterial;
+  /// Degrees of the second camera's view.
   int Fov = 40;
   /// How far above and behind the main camera the second one stands.
   float CameraPosY = 15;

@@ -53,21 +53,28 @@ class GameScene final : public SingletonComponent<GameScene> {
 
   // The stage
 
+  /// Makes the stage's facade over the asset, starts its grass and its root node, and resets the first-load gate.
+  /// Nothing shows before a streaming step finds the visible nodes. A failure is logged.
   void Load(const Ref<AssetDataBase>& assetData, bool editMode);
   /// Only the data, in edit mode, without nodes.
   void EditorExportLoad(const Ref<AssetDataBase>& assetData);
+  /// Sends every live node to the pool, ends the grass, drops the facade and collects unused resources. The pool stays
+  /// for the next stage.
   void Unload();
   /// Polled after `Load`: true once the items around the player have loaded, or after some seconds.
   bool CheckLoadState(float deltaTime);
   /// One step of streaming; it runs in every frame.
   void UpdateScene();
+  /// None while no stage is loaded.
   const Ref<SceneData>& GetSceneData() const { return _sceneData; }
+  /// The stage was loaded for the stage editor.
   bool EditMode() const { return _editMode; }
 
   // The camera and the lods
 
   /// The main camera, until another is set.
   Handle<Camera> SceneCamera();
+  /// Streams around this camera from now on, updating at once.
   void SetSceneCamera(const Handle<Camera>& camera);
   /// The transform of the camera that was set; none while the main camera serves.
   Handle<Transform> SceneCameraTransform() const { return _sceneCamTrans; }
@@ -75,32 +82,44 @@ class GameScene final : public SingletonComponent<GameScene> {
   Handle<Transform> VisibleRoot() { return ChildRoot(_visibleRoot, SceneConfig::VISIBLE_NODE); }
   Handle<Transform> InvisibleRoot() { return ChildRoot(_invisibleRoot, SceneConfig::INVISIBLE_NODE); }
   Handle<Transform> UnusedRoot() { return ChildRoot(_unusedRoot, SceneConfig::UNUSED); }
+  /// World units of sight: the configured distance times `CameraDisFactor`.
   static float VisibleDis() { return SceneConfig::visisbleDis(); }
+  /// How many pooled nodes stay while a stage is loaded.
   static int UnusedCache() { return SceneConfig::unusedCount; }
   /// While false, the visible nodes stay as they are.
   bool CamUpdateEnable() const { return _camUpdateEnable; }
+  /// Switching it off has the visible set worked out once more; a cutscene's camera switches it back on when it ends.
   void SetCamUpdateEnable(bool enable);
+  /// Where the camera stood at the last update that moved it.
   Vec3 LastCamPos() const { return _lastCamPos; }
   /// The way the scene's light shines.
   static Vec3 LightForward();
+  /// Whether the stage has its own lod distances.
   bool HasLodOverride() const;
   /// The stage's own distances, else those of `SceneConfig`.
   std::vector<float>& NodeLod() const;
+  /// Writes entry `i` of `NodeLod`: the stage's own distance when it has them, else the shared setting.
   void SetLod(int i, float length);
   /// The lod that suits a point. `curLod`, that of a node in use or -1, reaches a little further.
   int PosLod(Vec3 center, int curLod) const;
 
   // Nodes
 
+  /// The live node of that id, or none.
   Handle<SceneNode> GetNode(int id) const { return _allNodes.GetOr(id); }
+  /// The live node, else a new one.
   Handle<SceneNode> GetNodeSafe(int id) { return _allNodes.Contains(id) ? GetNode(id) : CreateNode(id); }
   /// It starts invisible.
   Handle<SceneNode> CreateNode(int id);
   /// The caller takes it out of its set.
   void DestoryNode(Handle<SceneNode> node, bool realDestory);
+  /// Destroys every pooled node.
   void ClearUnused();
+  /// These two move a node between the sets and their roots and switch its visible flag; none is ignored. An invisible
+  /// node keeps the time it first became invisible.
   void AddToVisible(const Handle<SceneNode>& node);
   void AddToInvisible(Handle<SceneNode> node);
+  /// True when it was listed.
   bool RemoveFromVisible(int id);
   bool RemoveFromInvisible(int id) { return _invisibleNodes.Remove(id); }
   /// Whether all four children are live.
@@ -109,7 +128,9 @@ class GameScene final : public SingletonComponent<GameScene> {
   bool HasChildActive(int nodeID) const;
   /// As high as the stage can be.
   Bounds GetNodeAABB(NodePlace place) const;
+  /// Whether the box lies at least partly inside the loosened frustum of the last camera update.
   bool TestVisible(const Bounds& box) const { return IsInsidePlanes(_lastPlanes, box); }
+  /// The same, and false for a node outside the rectangle that the camera saw.
   bool TestNodeVisible(NodePlace place, const Bounds& box) const;
   bool TestNodeVisible(const SceneNode& node) const;
   bool TestNodeVisible(int nodeID) const;
@@ -117,6 +138,7 @@ class GameScene final : public SingletonComponent<GameScene> {
   const std::vector<Handle<SceneNode>>& VisibleList() const { return _visibleList; }
   /// With the real time since which each has been invisible.
   const OrderedMap<int, float>& InvisibleNodes() const { return _invisibleNodes; }
+  /// How many nodes wait in the pool.
   int PooledNodeCount() const { return static_cast<int>(_unusedNodes.size()); }
   /// `root`, made first as a child of this name when it is none.
   Handle<Transform> ChildRoot(Handle<Transform>& root, std::string_view name);
@@ -130,14 +152,17 @@ class GameScene final : public SingletonComponent<GameScene> {
   void RemoveEditDataByType(RecordType type, int nodeID);
   /// The same for the streamed records of all nodes below this one that are not live.
   void ClearChildNodeData(int nodeID);
+  /// The live object of the record, or none.
   Handle<SceneObj> GetObjByEditData(const Ref<EditorData>& editData) const;
   /// These two reach the live nodes that `rect`, over world x and z, touches.
   int GetObjByType(const Rect& rect, ObjType type, std::vector<Handle<SceneObj>>& objList) const;
   void RebuildNodes(const Rect& rect, const OptionalList<ObjType>& typeList) const;
+  /// The live node's terrain builds again; actors that change the ground call it. Nothing without that node.
   void RebuildNodeTerrain(int nodeID) const;
   /// These two take the class of the objects or of their records; null is all.
   void MarkSceneObjDirty(const reflect::TypeInfo* type) const;
   void MarkSceneObjClear(const reflect::TypeInfo* type) const;
+  /// The stage's records, by the id of the node that owns them.
   const RecordLists& ObjDatas() const { return _objDatas; }
 
   // Rays and heights
@@ -152,6 +177,7 @@ class GameScene final : public SingletonComponent<GameScene> {
   float GetSceneHeight(float x, float z, bool isWater) const;
   /// Of one step.
   float GetCellHeight() const;
+  /// The terrain height under a world point, rising smoothly towards a neighbour one step higher; 0 outside the stage.
   float GetHeightSmooth(float x, float z) const;
 
   // Grass
@@ -164,11 +190,15 @@ class GameScene final : public SingletonComponent<GameScene> {
 
   // Further materials over the finest terrain, in edit mode
 
+  /// None and a material already listed are ignored. A change rebuilds the material array and the finest terrain.
   void AddMaterial(const Ref<Material>& material);
+  /// False without a stage.
   bool HasMaterial(const Ref<Material>& material) const;
   void RemoveMaterial(const Ref<Material>& material);
+  /// The stage's material array becomes its top material followed by the further ones; nothing without a stage.
   void MatArrayDirty() const;
 
+  /// Raised by the stage's loader with the stage's static cutscenes, when it has some; emptied at shut-down.
   Event<const std::vector<Ref<StaticCinemaConfig>>&> onPrepareStageStaticCinema;
   /// Visibility is worked out again in this step.
   bool VisisbleDirty = false;

@@ -135,7 +135,8 @@ float SceneData::GetHeightSmooth(float fx, float fz) const {
 
   float height = center.y;
   const auto riseTowards = [&](int dx, int dz, float offset) {
-    if (offset < kWidth || GetRealCellHeight(cell.x + dx, cell.y + dz, 0, kFixedHeights) != own + 1) return;
+    // The reach of 0.5 is a fixed number, not the smoothing width.
+    if (offset < 0.5f || GetRealCellHeight(cell.x + dx, cell.y + dz, 0, kFixedHeights) != own + 1) return;
     const float share = (offset - kWidth) * SceneConfig::INV_SMOOTH_WIDTH;
     height = std::max(height, Lerp(height, (own + 1) * Data().CellHeight, share));
   };

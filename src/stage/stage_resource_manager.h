@@ -36,14 +36,17 @@ class StageResourceManager : public Singleton<StageResourceManager> {
 
   /// A packed file that is open stays open.
   void InitStage(int stageID);
+  /// Closes the packed file and forgets its index and the terrain index.
   void Destroy();
 
   /// Good until the next read; none for an entry that is missing, empty or damaged.
   std::optional<ByteView> ReadBytes(int id);
+  /// The heights, pass values and cube masks; a failure is logged, with the arrays read before it.
   StageCellArrays ReadCellBytes();
   /// The same, into `cells`; a failure reaches the caller, with the arrays read before it.
   void ReadCellBytes(StageCellArrays& cells) const;
 
+  /// Whether the stage has its terrain file, and where it lies.
   bool HasTerrainFile() const { return has_terraiin_file; }
   const std::string& GetTerrainFilePath() const { return terraiin_file_path; }
   /// -1 and -1 for a node that the terrain index lacks.

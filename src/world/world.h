@@ -41,19 +41,25 @@ class World final : public Object, public ITickable {
 
   /// Throws for a type that has a manager.
   void RegisterEntityManager(uint8_t type, EntityManager& manager);
+  /// None for a type without a manager.
   Ref<EntityManager> GetEntityManager(uint8_t type) const;
   const Managers& GetEntityManagerEnumeratorForEditor() const { return _entityManagers; }
 
   bool HasEntity(uint8_t type, int64_t id) const;
+  /// None for an unknown id or a type without a manager.
   Ref<Entity> GetEntity(uint8_t type, int64_t id) const;
   /// The entity that has the id already, or a new one; none after a failure, which is logged.
   Ref<Entity> CreateEntity(uint8_t type, int64_t id);
+  /// Nothing for an unknown id or a type without a manager.
   void DestroyEntity(uint8_t type, int64_t id);
+  /// Empties every manager; the cheap actors stay.
   void DestroyAllEntities();
   Ref<IActor> CreateCheapActor(int64_t id);
   void DestroyCheapActor(int64_t id);
+  /// Not kept alive by the world.
   void SetHostPlayer(Weak<Entity> entity) { _refHost = entity; }
 
+  /// Seconds: the effects, the models, the attacks in flight, then each manager and the cheap actors.
   void Tick(float deltaTime) override;
   void TickSlow(float) override {}
   void TickVerySlow(float deltaTime) override;

@@ -53,6 +53,19 @@ TEST_F(GridSearchTest, StepsClimbOneStepStraightOnlyAndNeverIntoRoughCells) {
   EXPECT_EQ(Steps(5, 4).size(), 7u);
 }
 
+TEST_F(GridSearchTest, StepsDropAtMostAHundredAndNeverSqueezeBetweenTwoRises) {
+  using Offsets = std::vector<std::pair<int, int>>;
+  stage = Edit(Blank(8, 8, 8, 1));
+  // From (4, 4) at 101 only the cell east of it, at 1, lies within the drop.
+  stage->SetCellHeight(4, 4, 101);
+  stage->SetCellHeight(5, 4, 1);
+  EXPECT_EQ(Steps(4, 4), (Offsets{{1, 0}}));
+  // From (1, 1) the level cell (2, 2) lies between two cells two steps up.
+  stage->SetCellHeight(2, 1, 2);
+  stage->SetCellHeight(1, 2, 2);
+  EXPECT_EQ(Steps(1, 1), (Offsets{{-1, 1}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}}));
+}
+
 TEST_F(GridSearchTest, AQueryEndsAtTheEndOrWhenTimeIsUp) {
   GridMap map(false, stage);
   MapQuery query(map);

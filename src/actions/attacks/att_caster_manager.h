@@ -39,6 +39,7 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
     for (const Ref<IATTCaster>& caster : _castersRemove) std::erase(_casters, caster);
     _castersRemove.clear();
   }
+  /// Disposes every caster at once; `Dispose` does the same.
   void DestroyAllCaster() {
     _castersRemove.clear();
     Guarded([&] {
@@ -52,6 +53,7 @@ class ATTCasterManager final : public Singleton<ATTCasterManager> {
       if (!caster->IsDisapper()) caster->OnDrawGizmos();
     }
   }
+  /// Casters in flight.
   int Count() const { return static_cast<int>(_casters.size()); }
 
  private:

@@ -54,7 +54,10 @@ class SignGesture : public Object {
 
 class SignGestureManager : public Singleton<SignGestureManager> {
  public:
+  /// Recognises a shape of `hitCount` strokes drawn in one go, `turnAngle` degrees between two strokes at a corner (60
+  /// for a triangle, 90 for a square); the callback is told whether it was drawn clockwise.
   void Add(int hitCount, int turnAngle, SignGesture::OnRecognition callbackFunc);
+  /// Forgets every shape.
   void Clear() { _gestureList.clear(); }
   /// A callback may add and clear gestures.
   void Tick();

@@ -86,6 +86,7 @@ class CinemaWorkStation final : public Object {
   using Started = Callback<void(const Ref<CSCinemaUnit>&, const Ref<ICinemaWork>&)>;
 
   void Init(std::span<const CinemaListJsonData::Data> entries, std::span<const Ref<CinemaJsonData>> records);
+  /// Does nothing: works start once the cutscene has really loaded.
   void StartWorkByLoaded(std::string_view, CinemaUnit&) {}
   void StartWorkByRealLoaded(const std::string& name, const Ref<CinemaUnit>& player);
   void OnEvent(const Ref<CSCinemaUnit>& unit, CinemaWorkType type, const Started& callback);

@@ -6,8 +6,10 @@
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/property_set.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/line_renderer.h"
+#include "engine/render/scene/renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/scene/scene_object.h"
@@ -215,19 +217,28 @@ void DescribeParticleHelpers(reflect::Registry& types) {
 
 }  // namespace
 
-void DetailsContorlData::ApplyChange(float value, Renderer& renderer) const {
+void DetailsContorlData::ApplyChange(float value, Renderer* renderer, PropertyBlock* mpb) const {
+  if (!renderer) return;
+  const Ref<PropertyBlock> made = mpb ? nullptr : MakeRef<PropertyBlock>();
+  PropertyBlock& block = mpb ? *mpb : *made;
+  renderer->GetPropertyBlock(block);
   const Vec4 mapped(curve1.Evaluate(value), curve2.Evaluate(value), curve3.Evaluate(value), curve4.Evaluate(value));
-  if (targetType == TargetType::RendererEnable) return renderer.SetEnabled(mapped.x > 0.5f);
+  if (targetType == TargetType::RendererEnable) return renderer->SetEnabled(mapped.x > 0.5f);
   switch (propertyType) {
     case PropertyType::Float:
-      return renderer.Properties().SetFloat(PropertyName, mapped.x);
+      block.SetFloat(PropertyName, mapped.x);
+      break;
     case PropertyType::Vector:
-      return renderer.Properties().SetVector(PropertyName, mapped);
+      block.SetVector(PropertyName, mapped);
+      break;
     case PropertyType::Color:
-      return renderer.Properties().SetColor(PropertyName, Color(mapped));
+      block.SetColor(PropertyName, Color(mapped));
+      break;
     case PropertyType::Int:
-      return renderer.Properties().SetInt(PropertyName, ToInt(mapped.x));
+      block.SetInt(PropertyName, ToInt(mapped.x));
+      break;
   }
+  renderer->SetPropertyBlock(&block);
 }
 
 StringMap<Callback<float()>>& DetailsContorl::actionDic() {
@@ -237,11 +248,16 @@ StringMap<Callback<float()>>& DetailsContorl::actionDic() {
   return Global<Published>().values;
 }
 
+void DetailsContorl::OnFirstFrame() {
+  if (!_mpb) _mpb = MakeRef<PropertyBlock>();
+  _renderer = GetComponent<Renderer>();
+}
+
 void DetailsContorl::OnFrame() {
-  const Handle<Renderer> renderer = GetComponent<Renderer>();
+  if (!_renderer) return;
   for (const DetailsContorlData& detail : details) {
-    if (const auto value = actionDic().GetOr(detail.ActionName); value && renderer)
-      detail.ApplyChange(value(), *renderer);
+    if (const auto value = actionDic().GetOr(detail.ActionName))
+      detail.ApplyChange(value(), _renderer.Get(), _mpb.Get());
   }
 }
 
@@ -269,9 +285,15 @@ void DescribeDetails(reflect::Registry& types) {
       .Field("curve1", &Data::curve1)
       .Field("curve2", &Data::curve2)
       .Field("curve3", &Data::curve3)
-      .Field("curve4", &Data::curve4);
+      .Field("curve4", &Data::curve4)
+      .Method("ApplyChange", [](const Data& self, float value, Handle<Renderer> renderer, Ref<PropertyBlock> mpb) {
+        self.ApplyChange(value, renderer.Get(), mpb.Get());
+      });
   types.Class<DetailsContorl, Component>("DetailsContorl").Field("details", &DetailsContorl::details);
-  types.Class<MBVisibleNotifier, Component>("MBVisibleNotifier");
+  types.Class<MBVisibleNotifier, Component>("MBVisibleNotifier")
+      .StaticMethod("Subscribe", [](Handle<Component> subscriber) {
+        if (subscriber) MBVisibleNotifier::Subscribe(*subscriber);
+      });
   types.Class<MBObjectInactivator, Component>("MBObjectInactivator")
       .Field("inactivateDelay", &MBObjectInactivator::inactivateDelay)
       .Method("_InactivateObject", &MBObjectInactivator::_InactivateObject);

@@ -12,6 +12,7 @@
 
 namespace quorvel {
 
+class PropertyBlock;
 class Renderer;
 
 /// Maps a value that the game publishes to a material property, or to whether a renderer shows.
@@ -19,8 +20,8 @@ struct DetailsContorlData {
   enum class TargetType { MaterialProperty, RendererEnable };
   enum class PropertyType { Float, Vector, Color, Int };
 
-  /// Writes the renderer's own values, never its material.
-  void ApplyChange(float value, Renderer& renderer) const;
+  /// Writes the renderer's own values, never its material, through `mpb` (a new block when none).
+  void ApplyChange(float value, Renderer* renderer, PropertyBlock* mpb) const;
 
   std::string ActionName = "PLAN_LIGHT";
   std::string PropertyName;
@@ -32,9 +33,12 @@ struct DetailsContorlData {
 struct DetailsContorl final : Component {
   /// The published values, by name.
   static StringMap<Callback<float()>>& actionDic();
+  void OnFirstFrame() override;
   void OnFrame() override;
 
   std::vector<DetailsContorlData> details;
+  Handle<Renderer> _renderer;
+  Ref<PropertyBlock> _mpb;
 };
 
 class MBVisibleNotifier final : public Component {

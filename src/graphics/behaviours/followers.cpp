@@ -1,10 +1,12 @@
 #include "graphics/behaviours/followers.h"
 
+#include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/line_renderer.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "graphics/behaviours/details.h"
@@ -80,6 +82,14 @@ struct BalloonHelper final : Component {
 
   void OnLateFrame() override {
     if (!balloon) return;
+    try {
+      Float();
+    } catch (const std::exception& failure) {
+      if (Engine::IsEditor()) Log::Error("{}", failure.what());
+    }
+  }
+
+  void Float() {
     const Vec3 anchor = GetTransform()->Position();
     _position += Vec3(_drift.x * speed, upSpeed, _drift.z * speed) * Time::Delta();
     if (Distance(_position, anchor) > length) {
@@ -101,12 +111,35 @@ struct BalloonHelper final : Component {
 
 }  // namespace
 
+void MBObjectLinker::Init(std::vector<Handle<Transform>> targets) {
+  targetObjects = std::move(targets);
+  _validTargets.clear();
+  for (const Handle<Transform>& target : targetObjects) {
+    if (target) _validTargets.push_back(target);
+  }
+}
+
+void MBObjectLinker::Init(bool disablePositionX_, bool disablePositionY_, bool disablePositionZ_, bool selfRotation_,
+                          bool disableRotationX_, bool disableRotationY_, bool disableRotationZ_, bool smooth_,
+                          float smoothFactor_, std::vector<Handle<Transform>> targets_) {
+  disablePositionX = disablePositionX_;
+  disablePositionY = disablePositionY_;
+  disablePositionZ = disablePositionZ_;
+  selfRotation = selfRotation_;
+  disableRotationX = disableRotationX_;
+  disableRotationY = disableRotationY_;
+  disableRotationZ = disableRotationZ_;
+  smooth = smooth_;
+  smoothFactor = smoothFactor_;
+  Init(std::move(targets_));
+}
+
 void MBObjectLinker::OnLateFrame() {
+  std::erase_if(_validTargets, [](const auto& target) { return !target; });
   Vec3 point, angles;
   int count = 0;
   const Transform* onlyTarget = nullptr;
-  for (const Handle<Transform>& target : targetObjects) {
-    if (!target) continue;
+  for (const Handle<Transform>& target : _validTargets) {
     point += target->Position();
     angles += target->EulerAngles();
     onlyTarget = count++ == 0 ? target.Get() : nullptr;
@@ -149,6 +182,7 @@ Handle<Camera> MBLookAtCamera::_FindCameraForLayer(int layer) {
 void MBLookAtCamera::OnFirstFrame() {
   _camera = _FindCameraForLayer(GetSceneObject()->Layer());
   forwardAxis = Normalized(forwardAxis);
+  _forwardRotation = FromToRotation(kForward, forwardAxis);
   MBVisibleNotifier::Subscribe(*this);
 }
 
@@ -158,7 +192,7 @@ void MBLookAtCamera::OnLateFrame() {
   Transform& self = *GetTransform();
   if (is2D) {
     self.LookAt(_camera->GetTransform()->Position());
-    self.SetRotation(self.Rotation() * FromToRotation(kForward, forwardAxis));
+    self.SetRotation(self.Rotation() * _forwardRotation);
   } else {
     const Vec3 own = self.EulerAngles();
     self.SetEulerAngles({own.x, _camera->GetTransform()->EulerAngles().y + 180, own.z});
@@ -181,8 +215,14 @@ void DescribePoseFollowers(reflect::Registry& types) {
       .Field("positionOffset", &Linker::positionOffset)
       .Field("rotationOffset", &Linker::rotationOffset)
       .Field("targetObjects", &Linker::targetObjects)
-      .Method("Init", &Linker::Init);
+      .Method("Init", Overload<std::vector<Handle<Transform>>>(&Linker::Init))
+      .Method("Init", Overload<bool, bool, bool, bool, bool, bool, bool, bool, float, std::vector<Handle<Transform>>>(
+                          &Linker::Init));
   types.Class<MBLookAtCamera, Component>("MBLookAtCamera")
+      .StaticProperty(
+          "TargetCamera", [] { return MBLookAtCamera::TargetCamera; },
+          [](Handle<Camera> camera) { MBLookAtCamera::TargetCamera = camera; })
+      .StaticMethod("_FindCameraForLayer", &MBLookAtCamera::_FindCameraForLayer)
       .Field("is2D", &MBLookAtCamera::is2D)
       .Field("forwardAxis", &MBLookAtCamera::forwardAxis);
   types.Enum<MBBillboarding::Axis::X, MBBillboarding::Axis::Z>("BillboardAxis");

@@ -11,7 +11,12 @@ namespace quorvel {
 /// Follows the mean of its targets in each late frame.
 class MBObjectLinker final : public Component {
  public:
-  void Init(std::vector<Handle<Transform>> targets) { targetObjects = std::move(targets); }
+  /// Follows the living ones of `targets`, as they are now; enabling the linker calls it with `targetObjects`.
+  void Init(std::vector<Handle<Transform>> targets);
+  /// Sets every switch, then calls `Init(targets)`.
+  void Init(bool disablePositionX_, bool disablePositionY_, bool disablePositionZ_, bool selfRotation_,
+            bool disableRotationX_, bool disableRotationY_, bool disableRotationZ_, bool smooth_, float smoothFactor_,
+            std::vector<Handle<Transform>> targets_);
 
   bool disablePositionX = false, disablePositionY = false, disablePositionZ = false;
   /// Also takes the targets' rotation. Otherwise that only turns `positionOffset`.
@@ -24,10 +29,12 @@ class MBObjectLinker final : public Component {
   std::vector<Handle<Transform>> targetObjects;
 
  private:
+  void OnEnable() override { Init(targetObjects); }
   void OnLateFrame() override;
   void FollowRotation(Vec3 angles, const Transform* onlyTarget);
 
   Quat _lastTargetRotation;
+  std::vector<Handle<Transform>> _validTargets;
 };
 
 /// Faces the game's camera while its renderer is seen.
@@ -47,6 +54,7 @@ class MBLookAtCamera final : public Component {
   void OnLateFrame() override;
 
   Handle<Camera> _camera;
+  Quat _forwardRotation;
 };
 
 /// These, and the other components that place or turn their own object.

@@ -14,21 +14,31 @@ constexpr const char* ALPHA_TEXTURE = "_AlphaTex";
 
 /// Frames run left to right, from the top row down.
 struct SpriteSheetInfo {
-  void Show(Material& material, float seconds) {
-    if (textureGUID == 0) textureGUID = PropertyId(textureName).Value();
-    const int64_t across = std::max(columns, 1), down = std::max(rows, 1);
-    const int64_t frame = ToInt(seconds * fps) % (across * down);
-    const Vec2 scale = 1.0f / Vec2(across, down);
-    material.SetTextureScale(textureGUID, scale);
-    if (fps == 0 || std::exchange(lastFrame, frame) == frame) return;
-    material.SetTextureOffset(textureGUID, scale * Vec2(frame % across, down - 1 - frame / across));
+  /// Clamps the grid to at least one cell and fixes the sheet's size and scale.
+  void Prepare() {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    sheetSize = rows * columns;
+    scaleX = 1.0f / static_cast<float>(columns);
+    scaleY = 1.0f / static_cast<float>(rows);
+  }
+  /// Sets the offset when the frame shown `seconds` after the start lies in another cell than the last.
+  void ShowFrame(Material& material, PropertyId texture, float seconds) {
+    const int frame = Remainder(ToInt(seconds * fps), sheetSize);
+    const int x = Remainder(frame, columns), y = Divide(frame, columns);
+    if (x == lastIndexX && y == lastIndexY) return;
+    lastIndexX = x;
+    lastIndexY = y;
+    material.SetTextureOffset(texture, {scaleX * static_cast<float>(x), scaleY * static_cast<float>(rows - 1 - y)});
   }
 
   std::string textureName;
+  int textureGUID = 0;
   int rows = 1, columns = 1;
   float fps = 0;
-  int textureGUID = 0;
-  std::optional<int64_t> lastFrame{};
+  float scaleX = 0, scaleY = 0;
+  int sheetSize = 0;
+  int lastIndexX = std::numeric_limits<int>::max(), lastIndexY = std::numeric_limits<int>::max();
 };
 
 struct TextureAnimator : Component {
@@ -54,26 +64,58 @@ struct TextureAnimator : Component {
 };
 
 struct MBSpriteSheet final : TextureAnimator {
-  void OnFirstFrame() override { _startTime = Time::Now(); }
+  void OnFirstFrame() override {
+    _startTime = Time::Now();
+    _sheet.rows = rows;
+    _sheet.columns = columns;
+    _sheet.Prepare();
+    rows = _sheet.rows;
+    columns = _sheet.columns;
+    if (const Ref<Material> material = MaterialAt(0, batch))
+      material->SetTextureScale(kMainTexture, {_sheet.scaleX, _sheet.scaleY});
+  }
   void OnFrame() override {
+    const Ref<Material> material = MaterialAt(0, batch);
+    if (!material) return;
+    material->SetTextureScale(kMainTexture, {_sheet.scaleX, _sheet.scaleY});
     _sheet.rows = rows;
     _sheet.columns = columns;
     _sheet.fps = fps;
-    if (const Ref<Material> material = MaterialAt(0, batch)) _sheet.Show(*material, Elapsed());
+    _sheet.ShowFrame(*material, kMainTexture, Elapsed());
   }
 
+  static inline const PropertyId kMainTexture{"_MainTex"};
   int rows = 2, columns = 2;
   float fps = 10;
   bool batch = false;
-  SpriteSheetInfo _sheet{"_MainTex"};
+  SpriteSheetInfo _sheet;
 };
 
 struct MBSpriteSheetEx final : TextureAnimator {
-  void OnFirstFrame() override { _startTime = Time::Now(); }
+  void OnFirstFrame() override {
+    _startTime = Time::Now();
+    const Ref<Material> material = MaterialAt(0, batch);
+    if (!material) return;
+    for (SpriteSheetInfo& info : infos) {
+      if (info.textureName.empty()) continue;
+      info.textureGUID = PropertyId(info.textureName).Value();
+      info.Prepare();
+      material->SetTextureScale(info.textureGUID, {info.scaleX, info.scaleY});
+    }
+  }
   void OnFrame() override {
     const Ref<Material> material = MaterialAt(0, batch);
-    for (SpriteSheetInfo& info : infos) {
-      if (material && !info.textureName.empty()) info.Show(*material, Elapsed());
+    if (!material) return;
+    try {
+      for (SpriteSheetInfo& info : infos) {
+        if (info.textureGUID == 0 || info.fps == 0) continue;
+        info.scaleX = 1.0f / static_cast<float>(info.columns);
+        info.scaleY = 1.0f / static_cast<float>(info.rows);
+        material->SetTextureScale(info.textureGUID, {info.scaleX, info.scaleY});
+        info.ShowFrame(*material, info.textureGUID, Elapsed());
+      }
+    } catch (const std::exception& failure) {
+      if (Engine::IsEditor()) Log::Error("{}", failure.what());
     }
   }
 
@@ -143,7 +185,7 @@ struct MBTextureUVAnimatorEx2 final : TextureAnimator {
 template <class T>
 void DescribeScroller(reflect::Registry& types, const char* name) {
   auto type = types.Class<T, Component>(name);
-  type.Field("speed", &T::speed).Field("alphaSpeed", &T::alphaSpeed);
+  type.Constant("ALPHA_TEXTURE", ALPHA_TEXTURE).Field("speed", &T::speed).Field("alphaSpeed", &T::alphaSpeed);
   if constexpr (requires { &T::startDelay; })
     type.Field("startDelay", &T::startDelay).Field("materialIndex", &T::materialIndex);
 }

@@ -92,10 +92,14 @@ void DescribeDistortion(reflect::Registry& types) {
   types.Enum<Type::Mesh, Type::SkinneMesh, Type::ParticalSystem>("DistortionType");
   types.Class<Distortion, Component>("Distortion")
       .Field("ObjectType", &Distortion::ObjectType)
-      .Field("meshDis", &Distortion::meshDis);
-  types.Class<DistortionObj, Distortion>("DistortionObj");
-  types.Class<DistortionContorl, Distortion>("DistortionContorl");
+      .Field("meshDis", &Distortion::meshDis)
+      .Field("_aabbCache", &Distortion::_aabbCache, reflect::kHidden)
+      .StaticMethod("SetRendererUpdateEnabelByReflection", &Distortion::SetRendererUpdateEnabelByReflection);
+  types.Class<DistortionObj, Distortion>("DistortionObj").Method("CanRender", &DistortionObj::CanRender);
+  types.Class<DistortionContorl, Distortion>("DistortionContorl").Method("CanRender", &DistortionContorl::CanRender);
   types.Class<DistortionCamera, CameraControl>("DistortionCamera")
+      .Constant("SCENE_COPY_RT", DistortionCamera::SCENE_COPY_RT)
+      .Constant("PARAM_SCENE_COPY", DistortionCamera::PARAM_SCENE_COPY)
       .Property("DistortionEnable", &DistortionCamera::DistortionEnable, &DistortionCamera::SetDistortionEnable);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/event.h"
+#include "engine/base/math/geometry.h"
 #include "graphics/cameras/camera_control.h"
 
 namespace quorvel {
@@ -19,9 +20,10 @@ class Distortion : public Component {
   /// Whether the renderer shows and the scene's frustum holds it.
   bool IsInView() const;
 
-  /// Templates store these two; nothing reads them.
+  /// Templates store these three; nothing reads them.
   Type ObjectType = Type::Mesh;
   Ref<Mesh> meshDis;
+  Bounds _aabbCache;
   Handle<Renderer> rendererDis;
   Ref<Material> materialDis;
 

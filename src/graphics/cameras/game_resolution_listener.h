@@ -40,6 +40,7 @@ class AdaptBigView final : public Object {
 /// Watches the screen's size, and tells listeners, adapted cameras, the scripts and the quality settings of a change.
 class GameResolutionListener final : public Singleton<GameResolutionListener> {
  public:
+  /// Width over height: the standard screen, and the ratios from which a screen is wide and super wide.
   static constexpr float StandardAspectRatio = 16.0f / 9;
   static constexpr float WideScreenAspectRatio = 1.5f;
   static constexpr float SuperWideScreenAspectRatio = 2;
@@ -48,14 +49,19 @@ class GameResolutionListener final : public Singleton<GameResolutionListener> {
 
   /// Adapts the main camera.
   void Init();
+  /// Releases every adapter and drops every listener of `OnGameResolutionChanged`; the client's shut-down calls it.
   void Release();
+  /// The client's late step: a change of the screen's size is told to the listeners, the adapters and the scripts,
+  /// and the dynamic resolution is worked out again. Nothing before `Init`.
   void LateUpdate();
 
+  /// Fits the camera's view to a screen wider than the standard one.
   void AddAdaptBigViewCamera(Handle<Camera> cam);
   /// Releases the first adapter of this camera.
   void RemoveAdaptBigViewCamera(Handle<Camera> cam);
   /// Holds until the screen next changes.
   void SetAdaptIsOpen(bool isOpen);
+  /// Each adapter decides again whether it applies, as the foldable phone's state now says.
   void RefreshIsMateX();
 
   /// As of the last late frame.

@@ -43,12 +43,15 @@ class LightContorl final : public Component {
 /// that shaders compute from global values, and a real one.
 class LightManager final : public SingletonComponent<LightManager> {
  public:
+  /// Scales the box by which a light counts as in view.
   static inline float BOX_SIZE_FACTOR = 0.5f;
   /// By `ELightType`.
   static inline std::array<float, 3> LIGHT_TYPE_FACTOR{1.5f, 1, 0.8f};
+  /// How many point lights may be on at once.
   static inline int MAXLight = 4;
   /// The lowest profile level at which the host's real light is on.
   static constexpr int QUALITY_LOW = 2;
+  /// Kept for the scripts; nothing here uses it.
   static constexpr std::string_view HostLightRootName = "HostLightRoot";
 
   /// Lights fade over its outer half.
@@ -57,8 +60,12 @@ class LightManager final : public SingletonComponent<LightManager> {
     _range = range;
     _rangeInv = 1 / range;
   }
+  /// A light that starts waits for a place; it is drawn per vertex. One without a light is ignored.
   void OnLightEnable(LightContorl& control);
+  /// Gives up its place, if it held one, and switches it off; a failure is logged.
   void OnLightDisable(LightContorl& control);
+  /// 0 beyond `VisibleRange` of the main camera or outside the scene's view; else by its kind, brightness, intensity
+  /// and nearness.
   void UpdateLightWeight(LightContorl& control) const;
   /// The edge of the box by which a light counts as in view.
   static float GetLightBoxSize(const Light& light);
@@ -71,16 +78,24 @@ class LightManager final : public SingletonComponent<LightManager> {
   void HostLightInit();
   /// Whether the host's real light exists.
   bool _hostLightEnable() const { return static_cast<bool>(realLight); }
+  /// The fake light's colour, and the real light's.
   void SetHostLightColor(Color color, Color vertexColor);
+  /// Applies the stored intensities, or 0, to both lights.
   void SetHostLightEnabled(bool enabled);
   /// Shows with the next frame.
   void SetHostLightIntensity(float intensity, float vertexIntensity);
+  /// While the host light is on, both intensities times the day-time `lightFactor`.
   void SetHostLightIntensityWithTime();
+  /// World units of the fake light's reach, and the real light's.
   void SetHostLightRange(float range, float vertexRange);
   /// Offsets from the host player.
   void SetHostLightPosition(Vec3 pos, Vec3 vertexPos);
+  /// Handed to the shaders as the fake light's first parameter; no shader of the sample reads it.
   void SetHostLightNoreductionRadius(float radius);
+  /// Each frame: applies the intensities, and has the real light on only from profile level `QUALITY_LOW`.
   void UpdateFakeLight();
+  /// Moves the real light to the host plus its offset, pulled one unit towards the camera; the stage manager's tick
+  /// calls it.
   void tickByHostPlayerSetLightPos(Vec3 hostPos);
 
   /// The day-time clock scales every light by it.

@@ -14,6 +14,7 @@
 #include "graphics/shader_globals.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
+#include "world/actors/actor_interface.h"
 #include "world/actors/static_actor.h"
 
 namespace quorvel {
@@ -68,7 +69,7 @@ bool ShadowMesh::FindActiveShadows() {
     const bool isNew = count == _activeShadows.size();
     Vec4& drawn = isNew ? _activeShadows.emplace_back() : _activeShadows[count];
     const Vec4 moved = glm::abs(drawn - shadow);
-    if (isNew || std::max({moved.x, moved.y, moved.z}) > 0.01f || moved.w != 0) {
+    if (isNew || std::max({moved.x, moved.y, moved.z}) > 0.01f || drawn.w != shadow.w) {
       drawn = shadow;
       changed = true;
     }
@@ -84,12 +85,33 @@ void ShadowMesh::CreateGeometryNew() {
   const bool changed = FindActiveShadows();
   if (_activeShadows.empty()) {
     if (_mesh && _mesh->VertexCount() > 0) _mesh->Clear();
-  } else if (changed && _activeShadows.size() * 4 <= kMaxVertices) {
+  } else if (changed) {
     Rebuild();
   }
 }
 
+Ref<Mesh> ShadowMesh::GetMesh(bool& rebuildIndices, int vertexCount) {
+  if (!_mesh) {
+    _mesh = MakeRef<Mesh>();
+    _mesh->SetName("shadow");
+    rebuildIndices = true;
+  } else if (rebuildIndices || vertexCount != _mesh->VertexCount()) {
+    rebuildIndices = true;
+    _mesh->Clear();
+  }
+  return _mesh;
+}
+
 void ShadowMesh::Rebuild() {
+  Handle<MeshRenderer> renderer = GetComponent<MeshRenderer>();
+  if (!renderer) {
+    renderer = GetSceneObject()->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(_material);
+  }
+  renderer->shadowCasting = ShadowCasting::Off;
+  renderer->receivesShadows = false;
+  if (_activeShadows.size() * 4 > kMaxVertices) return;
+
   MeshDataCache& scratch = MeshDataCache::Get();
   scratch.Clear();
   for (const Vec4& shadow : _activeShadows) {
@@ -101,19 +123,17 @@ void ShadowMesh::Rebuild() {
       scratch.UvCache.push_back(uv);
     }
   }
-  if (!_mesh) _mesh = MakeRef<Mesh>();
-  _mesh->SetName("shadow");
-  _mesh->Clear();
+  if (_mesh) {
+    _mesh->Clear();
+  } else {
+    _mesh = MakeRef<Mesh>();
+    _mesh->SetName("shadow");
+  }
   _mesh->SetPositions(scratch.VerticeCache);
   _mesh->SetUvs(0, scratch.UvCache);
   _mesh->SetIndices(scratch.TrianglesCache);
-  scratch.Clear();
-
-  const Handle<MeshRenderer> renderer = GetSceneObject()->GetOrAddComponent<MeshRenderer>();
-  renderer->SetSharedMaterial(_material);
   renderer->SetSharedMesh(_mesh);
-  renderer->shadowCasting = ShadowCasting::Off;
-  renderer->receivesShadows = false;
+  scratch.Clear();
 }
 
 void ShadowManager::AddCaster(IShadowCaster& caster) {
@@ -145,12 +165,14 @@ ShadowMesh& ShadowManager::GetShadowMesh() {
 
 void ShadowManager::ClearGeometry() {
   if (!_shadowMesh) return;
-  Guarded([&] {
+  try {
     const Handle<SceneObject> object = _shadowMesh->GetSceneObject();
     _shadowMesh->Release();
     DestroyNow(_shadowMesh);
     InstanceCreator::Destroy(object);
-  });
+  } catch (const std::exception& failure) {
+    Log::Error("{}", failure.what());
+  }
 }
 
 void ShadowManager::OnFrame() {
@@ -184,7 +206,8 @@ void ShadowManager::UpdateShadowPlane(IShadowCaster& caster) {
 
 void ShadowManager::UpdateShadowReal(IShadowCaster& caster, int renderLodLevel) {
   const auto* entity = dynamic_cast<const Entity*>(&caster);
-  if (CameraUtil::MainTrans()) caster.SetShadow(!entity || entity->RenderLod() <= renderLodLevel, false);
+  const bool engineCasts = QualityStore::Current().shadows != ShadowQuality::Off;
+  if (engineCasts && CameraUtil::MainTrans()) caster.SetShadow(!entity || entity->RenderLod() <= renderLodLevel, false);
 }
 
 void DescribeShadowManager(reflect::Registry& types) {
@@ -193,8 +216,29 @@ void DescribeShadowManager(reflect::Registry& types) {
       .StaticProperty("HasInstance", &ShadowManager::HasInstance)
       .StaticProperty("InstanceName", &ShadowManager::InstanceName)
       .Property("IsRelease", &ShadowManager::IsRelease)
+      .Constant("SHADOW_DISABLE", ShadowManager::SHADOW_DISABLE)
+      .Constant("SHADOW_PLANE", ShadowManager::SHADOW_PLANE)
+      .Constant("SHADOW_REAL_TIME", ShadowManager::SHADOW_REAL_TIME)
+      .Constant("SHADOW_TYPE_OFFSET", ShadowManager::SHADOW_TYPE_OFFSET)
+      .Constant("SHADOW_MESH", ShadowManager::SHADOW_MESH)
       .Field("GlobleShadowLevel", &ShadowManager::GlobleShadowLevel)
-      .Method("SetShadowColor", &ShadowManager::SetShadowColor);
+      .Method("AddCaster",
+              [](ShadowManager& self, IActor* actor) {
+                if (actor) self.AddCaster(*actor);
+              })
+      .Method("RemoveCaster",
+              [](ShadowManager& self, IActor* actor, bool setNull) {
+                if (actor) self.RemoveCaster(*actor, setNull);
+              })
+      .Method("SetShadowColor", &ShadowManager::SetShadowColor)
+      .Method("ShadowQualitySetting", &ShadowManager::ShadowQualitySetting)
+      .Method("ClearGeometry", &ShadowManager::ClearGeometry)
+      .Method("UpdateShadowNone", [](ShadowManager&, IActor& actor) { ShadowManager::UpdateShadowNone(actor); })
+      .Method("UpdateShadowPlane", [](ShadowManager& self, IActor& actor) { self.UpdateShadowPlane(actor); })
+      .Method("UpdateShadowReal", [](ShadowManager&, IActor& actor,
+                                     int renderLodLevel) { ShadowManager::UpdateShadowReal(actor, renderLodLevel); })
+      .Method("UpdateShadowRealForce",
+              [](ShadowManager&, IActor& actor) { ShadowManager::UpdateShadowRealForce(actor); });
 }
 
 }  // namespace quorvel

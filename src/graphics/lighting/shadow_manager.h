@@ -32,6 +32,8 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
   void CreateGeometryNew();
   /// None before the first shadow.
   const Ref<Mesh>& GetMesh() const { return _mesh; }
+  /// Makes the mesh when missing; clears it, and sets `rebuildIndices`, when it must be filled anew.
+  Ref<Mesh> GetMesh(bool& rebuildIndices, int vertexCount);
   void UnloadMaterial();
   void Release();
 
@@ -56,6 +58,7 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
 /// Decides each frame which shadow every caster gets: none, a plane shadow or one of the engine's.
 class ShadowManager final : public SingletonComponent<ShadowManager> {
  public:
+  /// The levels of `ShadowQualitySetting`: none, plane shadows near the camera, and the engine's own shadows.
   static constexpr int SHADOW_DISABLE = 0;
   static constexpr int SHADOW_PLANE = 1;
   static constexpr int SHADOW_REAL_TIME = 2;
@@ -67,23 +70,30 @@ class ShadowManager final : public SingletonComponent<ShadowManager> {
   void AddCaster(IShadowCaster& caster);
   /// `setNull` also switches its shadows off.
   void RemoveCaster(IShadowCaster& caster, bool setNull);
+  /// The plane shadows' colour, once their material has loaded; the day-time clock sets it.
   void SetShadowColor(Color col) { GetShadowMesh().SetColor(col); }
   /// Any level but the first two switches the engine's hard shadows on.
   void ShadowQualitySetting(int level);
   /// Made on first use.
   ShadowMesh& GetShadowMesh();
+  /// Destroys the shadow mesh; the next use makes a new one. A failure is logged.
   void ClearGeometry();
 
+  /// The four steps of the frame for one caster: no shadow, a plane one, the engine's by distance, the engine's.
+  static void UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
+  void UpdateShadowPlane(IShadowCaster& caster);
+  static void UpdateShadowReal(IShadowCaster& caster, int renderLodLevel);
+  static void UpdateShadowRealForce(IShadowCaster& caster) {
+    if (caster.CasterActive()) caster.SetShadow(true, false);
+  }
+
+  /// As `ShadowQualitySetting` last set it.
   int GlobleShadowLevel = SHADOW_DISABLE;
 
  private:
   void OnSingletonRelease() override { ClearGeometry(); }
   void OnFrame() override;
   void UpdateCaster(IShadowCaster& caster, int renderLodLevel);
-  static void UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
-  void UpdateShadowPlane(IShadowCaster& caster);
-  static void UpdateShadowReal(IShadowCaster& caster, int renderLodLevel);
-  static void UpdateShadowRealForce(IShadowCaster& caster) { caster.SetShadow(true, false); }
 
   Handle<ShadowMesh> _shadowMesh;
   OrderedMap<int32_t, Weak<IShadowCaster>> _casters;

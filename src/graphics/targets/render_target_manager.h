@@ -15,6 +15,7 @@ class SceneCamera;
 /// Hands out the textures and cameras of views that scripts draw off screen.
 class RenderTargetManager final : public SingletonComponent<RenderTargetManager> {
  public:
+  /// The field of view (degrees) and clip planes (world units) of new render-target cameras.
   static inline float CAMERA_DEFAULT_FOV = 50, CAMERA_DEFAULT_NEAR_CLIP_PLANE = 0.2f,
                       CAMERA_DEFAULT_FAR_CLIP_PLANE = 500;
   /// Larger textures are never cached.
@@ -22,14 +23,19 @@ class RenderTargetManager final : public SingletonComponent<RenderTargetManager>
 
   /// None for a side below 1. An unknown depth or format becomes 0.
   Ref<RenderTexture> CreateRenderTexture(int width, int height, int depth, int format, std::string_view name);
+  /// Copies `tex` over `rt`; nothing unless both exist.
   void ClearRenderTexture(Ref<RenderTexture> rt, Ref<Texture> tex);
   /// False for a texture that is not handed out.
   bool DestroyRenderTexture(Ref<RenderTexture> rt, bool cached);
+  /// Whether `RT_MAX_COUNT` textures are handed out.
   bool IsRTMax() const { return std::ssize(_usingList) >= RT_MAX_COUNT; }
+  /// Destroys the kept textures at once.
   void ReleaseCache();
+  /// Destroys the kept and the handed-out textures at once.
   void DestroyRenderTextures();
   /// It draws under the UI's light. The caller sets its target.
   Handle<Camera> CreateRTCamera(std::string_view name, bool useCamEffect);
+  /// Releases its post effects and destroys its object; nothing for none.
   void DestroyRTCamera(Handle<Camera> cam);
   /// A mirror beside `camera`, which it reflects.
   Handle<Transform> CreateMirrorReflect(Camera& camera);

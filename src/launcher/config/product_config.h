@@ -66,12 +66,16 @@ class ProductConfig : public Singleton<ProductConfig> {
 
   /// A file that is missing or unreadable leaves its fields as they were.
   void Reload();
+  /// Reads the launcher settings: the directory server's address and the content root come from them.
   void LoadLauncherSeting(std::string_view path);
+  /// Takes the product's name, channel, purpose and version from the launcher settings; throws before they are read.
   void SetProductInfo();
+  /// Keeps the earlier update information that `path` holds, in `HotInfo`; a file that does not read changes nothing.
   void LoadOldHotInfo(std::string_view path);
   /// A reply that does not parse leaves none.
   void LoadDirServerInfo(std::string_view path);
 
+  /// The directory server's address with the five values in its placeholders, in this order.
   std::string GetDirserverUrlByParams(std::string_view purpose, std::string_view version, std::string_view openid,
                                       std::string_view os, std::string_view source) const;
   /// Runs a new launcher for the latest and the minimum version in `data`.

@@ -55,13 +55,17 @@ class DownloadManager : public Singleton<DownloadManager> {
   /// Always in megabytes: "0.50M".
   static std::string FormatM(int64_t bytes);
 
+  /// Allows four downloads at once.
   void Init();
+  /// Stops and forgets every task, as `Clear` does.
   void Release();
   /// Stops and forgets every task.
   void Clear();
   /// False for an empty address, and for one that has had a task since the last `Clear`. A file whose size is not
   /// given may grow up to the ceiling of the launcher settings.
   bool CreateTask(const std::string& url, const std::string& path, std::optional<int64_t> expectedSize = {});
+  /// Once a frame: tells each task that ended to `OnTaskSuccess` or `OnTaskFailure`, then starts pending ones up to
+  /// `MaxTaskCount`. A listener may clear the manager.
   void Update();
 
   /// Every task has succeeded.
@@ -75,6 +79,7 @@ class DownloadManager : public Singleton<DownloadManager> {
   float Progress() const { return tasks.empty() ? 1 : static_cast<float>(FinishedCount()) / TotalCount(); }
   float DownloadSizeProgress() const;
 
+  /// Downloads at once; 0, so none starts, before `Init`.
   int MaxTaskCount = 0;
   TaskCallback OnTaskSuccess, OnTaskFailure;
 

@@ -32,15 +32,21 @@ class TrackLine : public SingletonComponent<TrackLine> {
   /// Scripts keep a function here; the line never calls it.
   using DrawPathDelegate = Callback<void(const std::vector<Vec3>&)>;
 
+  /// Nothing before the line exists.
   void SetLineVisible(bool visible);
+  /// Leads the host player to the point, through the island areas' exits in between. The zero point is no target;
+  /// without a host or a stage it is logged and not led to, and an unpassable point is not led to.
   void SetTarget(Vec3 pos);
+  /// The map id is only kept for the scripts; a non-zero `_testPos` stands for `pos`.
   void SetTarget(int mapID, Vec3 pos);
+  /// Stops leading and forgets the map id.
   void RemoveTarget();
   /// Whether the stage's cell there is unpassable or rough.
   bool IsPosUnPass(float x, float z) const;
 
   /// Nothing for a radius of 0 or less. A known id gives its circle up first.
   void AddSphereBlock(int64_t id, float x, float y, float z, float radius);
+  /// Nothing for an unknown id.
   void RemoveSphereBlock(int64_t id);
   /// Throws without a loaded chunked navigation.
   void ChangeSphereBlock(bool isAdd, float x, float y, float z, float radius);
@@ -58,6 +64,7 @@ class TrackLine : public SingletonComponent<TrackLine> {
   const Handle<LineRenderer>& GetLineRenderer() const { return _lineRenderer; }
 
   DrawPathDelegate drawPathDelegate;
+  /// The island route's text when the target lies in another island area; empty at every start.
   std::string AreaConnectInfo;
   Vec3 _lastHostPlayerPos;
   /// Aims every target here when it is not zero.

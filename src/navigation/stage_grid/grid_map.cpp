@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "navigation/navigation_helper.h"
+#include "stage/cell_util.h"
 #include "stage/scene_data.h"
 
 namespace quorvel::nav {
@@ -92,7 +93,7 @@ GridNodeEnumerator::GridNodeEnumerator(GridMap& map, INode& node) : _map(&map), 
   for (int d = 0; d < 8; ++d) {
     if (isOpen(d)) rises[d] = map.GetNodeHeight(GetNeighborNodeIndex(index, d, width)) - h0;
   }
-  constexpr int step = 1;
+  constexpr int step = Constants::HEIGHT_STEP;
   for (int d = 0; d < 8; ++d) {
     if (isOpen(d) && (rises[d] > HEIGHT_UP_MAX * step || rises[d] < -HEIGHT_DOWN_MAX * step)) _itmask |= 1 << d;
   }

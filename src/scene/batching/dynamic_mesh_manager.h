@@ -37,19 +37,25 @@ class DynamicMeshManager final : public Singleton<DynamicMeshManager> {
 
   /// None, after a warning, for a missing or unreadable mesh and for a missing material.
   Ref<DynamicMeshHandle> AddMesh(const Ref<Mesh>& mesh, const Ref<Material>& material, const Mat4& matrix);
+  /// A batch left empty is kept for reuse (see `CACHE_COUNT`); a handle without a batch is only warned of.
   void RemoveMesh(const Ref<DynamicMeshHandle>& handle);
+  /// Shows or hides the one instance; nothing for a handle without a batch.
   void SetEnable(const Ref<DynamicMeshHandle>& handle, bool visible);
   /// Raises the settings of the whole batch, and never lowers them.
   void SetShadow(const Ref<DynamicMeshHandle>& handle, ShadowCasting cast, bool receive);
   /// Moves the instance; it keeps its batch's mesh.
   void UpdateDynamicMesh(const Ref<DynamicMeshHandle>& handle, const Ref<Mesh>& mesh, const Mat4& matrix);
+  /// The handle's batch, or none.
   Handle<DynamicMesh> GetDynamicMesh(const Ref<DynamicMeshHandle>& handle) const;
   /// Adds a free-form piece to a data mesh of its material.
   Ref<DynamicDataMeshHandle> AddDataMesh(const Ref<Material>& material, Vec3 basePos, std::span<const Vec3> vertices,
                                          std::span<const Vec2> uvs, std::span<const Vec3> normals,
                                          std::span<const int> triangles);
+  /// A data mesh left empty is switched off and kept for reuse; a handle without a mesh is only warned of.
   void RemoveDataMesh(const Ref<DynamicDataMeshHandle>& handle);
+  /// A data mesh of the material with room for that many more, taken from the kept ones or made.
   Handle<DynamicDataMesh> GetDataMeshSafe(const Ref<Material>& material, int vertexCount, int triangleCount);
+  /// The handle's data mesh, or none.
   Handle<DynamicDataMesh> GetDataMesh(const Ref<DynamicDataMeshHandle>& handle) const;
   const std::vector<Handle<DynamicDataMesh>>& DataMeshes() const { return _dynamicDataMeshes; }
   const std::vector<Handle<DynamicDataMesh>>& DataMeshCache() const { return _dynamicDataMeshCache; }

@@ -82,6 +82,8 @@ class BurnGrassPatch {
 /// Burns, freezes, poisons and cuts the grass of the combined grass batches, node by node, with particles and sounds.
 class BurnGrass final : public SingletonComponent<BurnGrass> {
  public:
+  /// The kinds of effect, which are also the channels of a patch's texture: red, green, blue and alpha. None of the
+  /// grass burning is bound for the scripts.
   enum class EFireType { Fire, Ice, Toxin, Cut };
 
   /// A particle set dressed in one grass texture.
@@ -106,29 +108,44 @@ class BurnGrass final : public SingletonComponent<BurnGrass> {
   static constexpr std::array<std::string_view, 4> SOUND_PATH{"Play_fire_hit", "Play_ice_hit", "Play_Poison_hit",
                                                               "Play_grass_hit"};
 
+  /// The scene's stage load and unload call these two.
   void Init(GameScene& scene);
   void Final();
 
+  /// A burnable grass batch of the node comes, or goes; the node's patch lives while it has one.
   void AddGrass(int nodeID, const Ref<Material>& material);
   void RemoveGrass(int nodeID, const Ref<Material>& material);
+  /// Adds a batch's texel masks to the node's patch.
   void AddGrassMask(int nodeID, std::span<const uint8_t> combineTypeIndex, std::span<const uint32_t> combineTypes,
                     std::span<const uint32_t> masks, const Ref<Material>& material);
   void ResetGrassMask(int nodeID);
+  /// The patch's burn texture, or none without a patch.
   Ref<ImageTexture> TryGetGrassMask(int nodeID);
+  /// The node's patch in use, or none.
   BurnGrassPatch* FindPatch(int nodeID);
+  /// Starts an effect of `EFireType` on the grass within `radius` world units; what effects call through the scene.
   void AddFire(Vec3 position, float height, float radius, int fireType);
   /// Texels lx to rx - 1 by lz to rz - 1, in the stage's texel grid.
   void ClearGrass(int lx, int lz, int rx, int rz);
+  /// One texel.
   void ClearGrass(int x, int z);
 
+  /// The stage's particle settings of the type; none without settings or for a type beyond them. The four below
+  /// answer 0 (or none) then.
   const ParticleInfo* GetBurnParticleInfo(int fireType) const;
+  /// How much of a texel's channel goes each second, from 1 to 0; below 0 it goes at once.
   float GetBurnSpeed(int fireType) const;
+  /// In [min, max).
   int GetRandomCount(int fireType) const;
+  /// World units, in [min, max].
   float GetRandomHeight(int fireType) const;
   FireParticle* GetFireParticle(int index);
 
+  /// Whether the material's shader is `GRASS_BURN_SHADER`; the stage editor marks the batches that can burn by it.
   static bool CheckMaterial(const Ref<Material>& material);
+  /// The main and alpha textures.
   static void CopyTexture(const Material& from, Material& to);
+  /// The texels of a node's patch that hold the placements, one bit each.
   static std::vector<uint32_t> CreateMasks(std::span<const CombinePosData> placements, Vec3 basePos);
   /// The same for a stage that the scene need not hold.
   static std::vector<uint32_t> CreateMasks(std::span<const CombinePosData> placements, Vec3 basePos, int patchSize,
@@ -141,8 +158,11 @@ class BurnGrass final : public SingletonComponent<BurnGrass> {
                                                                     float cellWidth);
   static void AddMask(Vec3 pos, float invFireSize, int maskSize, std::vector<uint32_t>& masks);
 
+  /// Texels along a patch's side.
   int PatchSize() const { return _patchSize; }
+  /// World units of a texel's side.
   float FireSize() const { return _fireSize; }
+  /// Patches in use, and kept for reuse.
   int UsingCount() const { return static_cast<int>(_usingList.size()); }
   int UnusedCount() const { return static_cast<int>(_unuseList.size()); }
 

@@ -25,6 +25,7 @@ struct AndroidSdkUtil {
 
   static Text GetPassWord() { Fail("GetPassWord not found"); }
   static Text GetMsg() { Fail("GetMsg not found"); }
+  /// Without the publisher's class, these answer empty texts and 0, and `SDKLogin` and `Logout` do nothing.
   static Text GetUserID() { return {}; }
   static Text GetChannelId() { return {}; }
   static Text GetToken() { return {}; }

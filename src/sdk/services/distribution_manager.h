@@ -59,6 +59,7 @@ class DistributionRecorderDummy final : public DistributionRecorderInterface {
 /// The way to the distribution SDK, and the way of its answers to the scripts.
 class DistributionManager : public Singleton<DistributionManager> {
  public:
+  /// These reach the maker's distribution SDK through its Java class; a failure of the bridge reaches the caller.
   void Init() { _recorder->Init(); }
   void Finish() { _recorder->Finish(); }
   void SetDebugMode(bool toggle) { _recorder->SetDebugMode(toggle); }
@@ -66,6 +67,7 @@ class DistributionManager : public Singleton<DistributionManager> {
   void Logout() { _recorder->Logout(); }
   int32_t GetState() { return _recorder->GetState(); }
   std::string GetVersion() { return _recorder->GetVersion(); }
+  /// The SDK's answer to a named call; sharing calls "share" with the picture's PNG bytes.
   std::string CallInterface(const std::string& method, const std::string& json, const std::optional<Bytes>& buffer) {
     return _recorder->CallInterface(method, json, buffer.value_or(Bytes()));
   }

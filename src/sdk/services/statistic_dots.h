@@ -26,8 +26,10 @@ class IStatisticDotManager {
 /// Hands dots to the installed implementation, if there is one.
 class StatisticDotManager : public Singleton<StatisticDotManager> {
  public:
+  /// The start-up installs the one that passes dots to the maker's statistics class; none is allowed.
   void SetImpl(Ref<IStatisticDotManager> impl) { _impl = std::move(impl); }
 
+  /// An analytics event, in any form of `IStatisticDotManager::AddDot`; nothing while no implementation is installed.
   template <class... Args>
   void AddDot(const Args&... args) {
     if (const Ref<IStatisticDotManager> impl = _impl) impl->AddDot(args...);
@@ -92,6 +94,7 @@ class CacheDotFileUtil : public Singleton<CacheDotFileUtil> {
 
   std::vector<HVNQValueInfo>& HVNQCacheInfoList() { return _HVNQValueList; }
   std::vector<AttributionValueInfo>& AttributionCacheInfoList() { return _AttributionList; }
+  /// These keep a dot for a later write of its cache file.
   void AddHVNQCacheValue(HVNQValueInfo info) { _HVNQValueList.push_back(std::move(info)); }
   void AddAttributionCacheValue(AttributionValueInfo info) { _AttributionList.push_back(std::move(info)); }
   /// An empty list leaves the file as it is.

@@ -103,6 +103,7 @@ class VoiceAI : public Singleton<VoiceAI> {
   /// The thread that made the instance; the dispatches run on it alone.
   VoiceAI() : _mainThread(std::this_thread::get_id()) {}
 
+  /// The scripts' listeners of the four kinds of answer; `ClearCallback` drops them.
   void SetCallbacks(EngineStatusCallback onEngineStatus, SpeechCallback onSpeech, TTSCallback onTts,
                     MusicCallback onMusic);
   void ClearCallback() { SetCallbacks({}, {}, {}, {}); }
@@ -185,6 +186,8 @@ class VoiceAI : public Singleton<VoiceAI> {
 /// Connects the assistant to the client's frames. Without the SDK it is never initialised, so nothing ticks it.
 class VoiceAIAgent : public Singleton<VoiceAIAgent> {
  public:
+  /// These are empty for the scripts, which still call them: without the SDK there is nothing to start, tick or
+  /// release.
   void Init() {}
   bool IsInited() const { return false; }
   void Tick(float /*deltaTime*/) {}

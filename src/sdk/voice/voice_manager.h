@@ -57,8 +57,10 @@ class IVoiceRecorder : public Object, public VoiceConstant {
   virtual void Tick() {}
   virtual void Pause(bool) {}
   virtual void EnableLog(bool) {}
+  /// The base never calls these two callbacks back.
   virtual void JoinTeamRoom(std::string /*roomName*/, OnJoinRoomFinished) {}
   virtual void QuitTeamRoom(std::string /*roomName*/, OnQuitRoomFinished) {}
+  /// The base answers false with `OpenMicOtherErr`.
   virtual bool OpenMic(State& state) {
     state = State::OpenMicOtherErr;
     return false;
@@ -86,9 +88,12 @@ class IVoiceRecorder : public Object, public VoiceConstant {
 /// Voice chat. Scripts call the recorder's operations on this object.
 class VoiceManager : public Singleton<VoiceManager> {
  public:
+  /// A voice SDK's adapter would call it once started; in this build nothing does, so the client never ticks voice
+  /// chat. Not bound for the scripts.
   void SetInited() { _isInited = true; }
   bool IsInited() const { return _isInited; }
 
+  /// The base recorder, which answers as a build without a voice SDK: false, `Uninit`, `NotSupport`, and no callback.
   Ref<IVoiceRecorder> recorder = MakeRef<IVoiceRecorder>();
 
  private:

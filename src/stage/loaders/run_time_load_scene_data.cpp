@@ -16,9 +16,13 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<float, 256> SineTable(int shift) {
+template <bool kCosine>
+constexpr std::array<float, 256> TurnTable() {
   std::array<float, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(std::sin(2 * std::numbers::pi * (i + shift) / 256));
+  for (int i = 0; i < 256; ++i) {
+    const double angle = 2 * std::numbers::pi * i / 256;
+    table[i] = static_cast<float>(kCosine ? std::cos(angle) : std::sin(angle));
+  }
   return table;
 }
 
@@ -50,8 +54,8 @@ Ref<Decoded> DecodeOnce(OrderedMap<int, Ref<Decoded>>& cache, uint8_t index, con
 
 }  // namespace
 
-const std::array<float, 256> RunTimeLoadSceneData::COS_255 = SineTable(64);
-const std::array<float, 256> RunTimeLoadSceneData::SIN_255 = SineTable(0);
+const std::array<float, 256> RunTimeLoadSceneData::COS_255 = TurnTable<true>();
+const std::array<float, 256> RunTimeLoadSceneData::SIN_255 = TurnTable<false>();
 
 RunTimeLoadSceneData::RunTimeLoadSceneData(const Ref<AssetDataBase>& data, Handle<GameScene> scene)
     : SceneDataLoadBase(data, scene), _stage(Data().stageAsset().Cast<RunTimeStageAsset>()) {}

@@ -121,6 +121,7 @@ class BlockRender : public Object {
 class BuildingBlock : public Object {
  public:
   explicit BuildingBlock(Handle<SceneObject> gameObject) : _gameObject(std::move(gameObject)) {}
+  /// Empty, kept for the scripts.
   void SetColor(Color /*color*/) {}
 
  private:

@@ -27,13 +27,18 @@ class UIBackground : public Object, public ILoadResourceListener {
  public:
   static constexpr const char* MATERIAL_PATH = "prefab/material_templete/ui/background.mat";
 
+  /// Requests the background material and has the effect chain preload its blur.
   void Init();
+  /// Gives the snapshot back even when windows still show it, with a warning.
   void Release();
+  /// Moves the blend from the sharp to the blurred picture on, over `LerpLength` seconds from each snapshot.
   void Tick(float seconds);
   /// The first begin takes the snapshot, and the last end gives it back.
   void Begin(TextureImage& image);
+  /// Takes the material off `image`.
   void End(TextureImage& image);
 
+  /// Kept in 0.25..1; the snapshot's size does not depend on it.
   float BlurScale() const { return _blurScale; }
   void SetBlurScale(float scale) { _blurScale = Clamp(scale, 0.25f, 1); }
   /// Seconds from the sharp picture to the blurred one; only a value above 0 is taken.
@@ -64,16 +69,23 @@ class UIManager : public SingletonComponent<UIManager> {
 
   /// The camera of the object named "UICamera", or none.
   static Handle<Camera> FindUICamera();
+  /// Looked up by name until found, then held; none while there is no such object.
   Handle<Camera> UICamera();
   /// The parent of the scene objects that the UI shows.
   Handle<Transform> uiSceneRenderRootTransform() const;
+  /// Pixels.
   int ScreenWidth() const;
   int ScreenHeight() const;
 
   /// Begins and ends must be paired; `image` may be none.
   int FullScreenRef() const { return _fullScreenRef; }
+  /// The first stops the scene camera's drawing; each has the day-time clock show frame `index` of the day-time asset
+  /// `resourceName` (the last call wins while windows nest), and shows the blurred background on `image`.
   void FullScreenBegin(const Handle<UIRawImage>& image, const std::string& resourceName, int index);
+  /// The last one draws the scene again and resumes the day-time clock's own frames.
   void FullScreenEnd(const Handle<UIRawImage>& image);
+  /// Shows (or stops showing) the blurred background on `image` without counting as full-screen; nothing for none or
+  /// an image without its raw image.
   void BackgroundBegin(const Handle<UIRawImage>& image);
   void BackgroundEnd(const Handle<UIRawImage>& image);
 
@@ -83,10 +95,13 @@ class UIManager : public SingletonComponent<UIManager> {
   Vec3 ScreenToWorldPoint(Vec3 screenPos);
   Vec3 ScreenPosToScreenPoint(Vec3 uiPos);
   Vec3 WorldToScreenPos(Vec3 worldPos) { return ScreenToWorldPoint(WorldToScreenPoint(worldPos)); }
+  /// The n-th name stands for the n-th colour in rich text.
   static void SetCustomHTMLColorList(const std::vector<std::string>& luaNameList,
                                      const std::vector<std::string>& luaColorList);
 
   // The captures call back before they return. They answer false without a callback or a camera that they need.
+  /// Takes the picture by `type`, a `GetPhotoType`, at the screen's own size: `screenW` and `screenH` do not set it.
+  /// Other types do nothing.
   void GetPhoto(int screenW, int screenH, int texW, int texH, int type, const PhotoCallback& callBack,
                 const std::string& textureName, bool isSelRect, int relativeW, int relativeH);
   /// With `isSelRect`, cuts a centred rectangle out of a picture of `w` by `h`; what lies outside that is black.
@@ -94,8 +109,9 @@ class UIManager : public SingletonComponent<UIManager> {
                            bool isSelRect, int relativeW, int relativeH);
   bool screenSHot_byMainCam(const PhotoCallback& callback, int w, int h, int texW, int texH,
                             const std::string& texName);
+  /// Every scene camera's picture of `w` by `h` pixels, with the UI's over it.
   bool ScreenShot_AllCameras(const Callback<void(Ref<ImageTexture>)>& callback, int w, int h);
-  /// Writes the next frame to the file `textureName`.
+  /// Writes the next frame to the file `textureName`; it calls nothing back, ignores `imageSizeRate` and answers true.
   bool ScreenShot_byEngine(const PhotoCallback& callback, const std::string& textureName, float imageSizeRate);
 
  private:

@@ -36,6 +36,7 @@ class CullFollowManager : public SingletonComponent<CullFollowManager> {
 
   /// (x, y, z) places the name point on the actor's model or, with `mount`, on the one that it rides.
   void AddEntity(IEntity& entity, float offset_2d_name, float offset_3d_hit, bool mount, float x, float y, float z);
+  /// The same for an entity already added; nothing for one that is not.
   void UpdateEntity(const Ref<IEntity>& entity, float offset_2d_name, float offset_3d_hit, bool mount, float x, float y,
                     float z);
   /// `typeIndex` is 0 for the name, 1 for the experience and 2 for the hit follower.
@@ -45,6 +46,7 @@ class CullFollowManager : public SingletonComponent<CullFollowManager> {
   void RemoveTransform(int64_t entity_id, Handle<Transform> uiTransform);
   /// Forgets the cameras, and carries out the removals now.
   void Reset();
+  /// Turns every follower back to no rotation.
   void ResetAllRot();
 
   /// Called at most once a frame.

@@ -44,9 +44,11 @@ class UIHeadFlyTextManager : public SingletonComponent<UIHeadFlyTextManager> {
  public:
   UIHeadFlyTextManager();
 
+  /// Sets the text object `go` flying for the unit: a healing text drifts one way, any other the other way.
   Ref<UIHeadFlyText> CreateHeadFlyText(SceneObject& go, int64_t unitID, bool isHeal);
   /// The scripts are not told.
   void ClearFlyTextList();
+  /// Destroys the idle texts.
   void ClearPool() { _pool.ClearPool(); }
 
   /// Not called for an object that was destroyed in flight.

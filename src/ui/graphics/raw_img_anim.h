@@ -38,12 +38,16 @@ class RawImgAnimManager : public Singleton<RawImgAnimManager> {
  public:
   /// A game without that module has no emoji.
   void Init();
+  /// Ends every animation and forgets the emoji table.
   void Release();
+  /// Seconds: moves the active animations on, and drops those whose image is gone.
   void Update(float deltaTime);
 
   /// An image that is animated already keeps its animation. Throws for an entry with fewer sprites than intervals.
   void AddRawImageAnim(UIRawImage& rawImage, std::string_view symbol);
+  /// Nothing for an image that is not animated.
   void DelRawImageAnim(UIRawImage& rawImage);
+  /// The emoji table's entry of the symbol, or none.
   ScriptTable SymbolToEmojiConfig(std::string_view symbol) const;
 
  private:

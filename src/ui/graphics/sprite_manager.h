@@ -38,7 +38,9 @@ class SpriteManager : public Singleton<SpriteManager> {
   /// Calls back with a sprite that holds a reference, at once when its atlas is held; never for an unknown name.
   /// Answers the handler while the load is pending. When the callback's owner is gone by then, nothing is taken.
   Ref<LoadHandler> Request(const std::string& spriteName, Callback<void(Ref<Sprite>)> onLoaded);
+  /// Shows the sprite on the image once its atlas has loaded.
   void LoadSprite(const std::string& spriteName, UIImage& image);
+  /// Gives back one reference to the sprite's atlas; nothing unless it is held.
   void UnloadSprite(std::string_view spriteName);
   /// Leaves a sprite that came with the template.
   void UnloadImageSprite(const Handle<UIImage>& image);
@@ -47,6 +49,7 @@ class SpriteManager : public Singleton<SpriteManager> {
   Ref<AnyAsset> GetAtlas(std::string_view spriteName) const;
   /// Takes no reference. Throws for an unknown name.
   Ref<Sprite> CreateSpriteFromTexture(const Ref<AnyAsset>& aa, std::string_view spriteName) const;
+  /// The sprite's padding, as the sprite mapping gives it; zero for an unknown name.
   Vec4 GetSpritePadding(const std::string& spriteName) const;
   int AtlasCount() const { return _atlasStubs.Count(); }
 

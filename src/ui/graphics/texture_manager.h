@@ -69,9 +69,11 @@ class UITextureManager : public Singleton<UITextureManager> {
  public:
   static constexpr std::string_view postAlpha = "_alpha";
 
+  /// Shows the texture of that resource name once it has loaded, holding it until `ClearTexture`.
   void SetTexture(TextureImage& rawImage, const std::string& path);
   /// Shows the texture and its alpha texture through a material. Without the main texture nothing changes.
   void SetTextureA(TextureImage& rawImage, const std::string& path);
+  /// Takes the texture (or the two of `SetTextureA`) off the image and gives them back.
   void ClearTexture(TextureImage& rawImage);
   int Count() const { return static_cast<int>(_anyAssets.size()); }
 

@@ -17,6 +17,7 @@ void UIImage::OnCreate() {
 }
 
 void UIImage::LoadSprite(const std::string& name) {
+  // Also when the sprite is shown already, so that an older load still under way no longer answers.
   SpriteName = name;
   if (!IsAwake) {
     IsAlareadSetTexture = true;
@@ -38,6 +39,7 @@ bool UIImage::Shows(const std::string& name) const {
 
 void UIImage::OnSpriteLoaded(Ref<Sprite> sprite) {
   const std::string& name = sprite->Name();
+  // Only its own arrival forgets the pending load: a later one must stay withdrawable on destruction.
   if (_pending && _pending->spriteName == name) _pending = nullptr;
   const bool isWanted = image() && SpriteName && (name == *SpriteName || name == Translated(*SpriteName));
   if (!isWanted || Shows(name)) return SpriteManager::Instance().UnloadSprite(name);

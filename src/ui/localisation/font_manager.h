@@ -25,26 +25,35 @@ class FontManager : public Singleton<FontManager> {
   static constexpr std::string_view FONT_LANG_PATH_FORMAT = "language/{0}/Resources/font_ui/QuorvelText_{1}.ttf";
   static constexpr std::string_view BOLDFONT_LANG_PATH_FORMAT = "language/{0}/Resources/font_ui/QuorvelHeavy_{1}.ttf";
 
+  /// Installs the hook through which lower code scales a text by `fontProperty` and `boldFontProperty`.
   void Init();
   /// Forgets the downloaded fonts; pending loads go on.
   void Release();
+  /// The scripts change the language through it: it records the language, then changes it.
   void SetLanguage(std::string_view lang);
   bool IsDefaultLang() const { return Lang == DEFAULT_LANG; }
+  /// Factors of the line spacing and size of each family's texts; those scaled later take them.
   void SetUITextProperty(float boldFontLineSpace, float boldFontSize, float fontLineSpace, float fontSize);
 
   /// Starts loading the downloadable pair of `Lang`; `Tick` completes it.
   void LoadFont();
+  /// The resource manager's tick: a loaded font replaces the built-in one and stays loaded for the run.
   void Tick();
   /// None while the download of the default language is pending.
   Ref<Font> GetFont() const { return Current(_font, _font_request, GetFontName()); }
   Ref<Font> GetBoldFont() const { return Current(_boldFont, _boldfont_request, GetBoldFontName()); }
+  /// Whether the downloaded font (or, while it loads, the built-in one under its name) can be used.
   bool isFontLoadSuccess() const { return IsAvailable(_font, _font_request); }
   bool isBoldFontLoadSuccess() const { return IsAvailable(_boldFont, _boldfont_request); }
+  /// The file name of `FONT_PATH` (`BOLDFONT_PATH`) without folder and extension.
   std::string GetFontName() const;
   std::string GetBoldFontName() const;
+  /// The format with `lang` in both places.
   std::string GetLangFontPath(std::string_view fontPathFormat, std::string_view lang) const;
 
+  /// The language whose downloadable fonts are wanted.
   std::string Lang{DEFAULT_LANG};
+  /// Scale factors of the regular and the bold family's texts.
   FontProperty fontProperty;
   FontProperty boldFontProperty;
 

@@ -27,9 +27,12 @@ struct GameI18NData {
 /// Reads the edition's settings and plays its start logo.
 class GameI18N : public Singleton<GameI18N> {
  public:
+  /// The edition's settings, built into the application.
   static constexpr std::string_view GameLogicI18NPath = "GameI18N/GameI18NConfig";
   static constexpr std::string_view PathForDebug = "GameI18N_debug.txt";
 
+  /// Reads the settings and gives the launcher the edition's directory server; none when the file is missing or
+  /// unreadable.
   void Init();
   void Release() { _gameI18NData.reset(); }
 
@@ -38,6 +41,7 @@ class GameI18N : public Singleton<GameI18N> {
   /// While true, the launcher waits.
   bool IsPlayingLogo() const { return _isPlayingLogo; }
   void SetPlayingLogo(bool playing) { _isPlayingLogo = playing; }
+  /// Unloads the logo's sound package.
   void UnLoadLogoFilePackage();
 
   /// These throw without settings.

@@ -47,9 +47,11 @@ class LanguageManager : public Singleton<LanguageManager> {
 
   LanguageManager();
 
+  /// The language code, such as "zh-CN"; empty until the first change.
   const std::string& CurrentLanguage() const { return _currentLanguage; }
   /// Gives the default language for one that is not supported.
   bool TryGetSupportedLanguage(std::string_view lang, std::string& outLang) const;
+  /// The start-up component calls it once, before the launcher runs.
   void InitWithDefaultLanguage();
   /// The same or an empty code only reloads the downloadable text table. A failure is logged.
   void ChangeLanguage(std::string_view lang);
@@ -57,6 +59,8 @@ class LanguageManager : public Singleton<LanguageManager> {
   /// From the built-in table, the language file or the launcher's texts; else the key itself.
   std::string GetI18NText(const std::string& key) const;
 
+  /// The current language's built-in font of that name, or none; `isFontLoaded` is true also for a font that was
+  /// missing.
   Ref<Font> GetFont(std::string_view fontName) const { return _loadedFontDict.GetOr(fontName); }
   bool isFontLoaded(std::string_view fontName) const { return _loadedFontDict.Contains(fontName); }
   /// Drops the built-in font that a downloaded one replaces.

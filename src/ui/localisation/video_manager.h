@@ -42,9 +42,13 @@ class VideoManager : public SingletonComponent<VideoManager> {
                   VideoFit aspectRatio = VideoFit::Horizontally);
   /// Fills the screen over `color`, and leaves the music alone. Any mode but 3 (hidden controls) allows skipping.
   void PlayMovieByHandheld(std::string_view name, Color color, int mode);
+  /// These act on the current film; nothing without one.
   void Prepare();
+  /// Shows the film and, for one that `SetAndInit` set, plays its music (an empty name only stops the music); nothing
+  /// once it has finished.
   void Play();
   void Pause();
+  /// Finishes the film, with its callback, when it may be skipped.
   void Skip();
   /// Ends the film without its callback; the film camera stays as it is.
   void FocusDestroy();
@@ -53,6 +57,7 @@ class VideoManager : public SingletonComponent<VideoManager> {
 
   void SetOnFinish(OnVideoFinishD finish) { _onVideoFinishD = std::move(finish); }
   void SetOnPrepare(OnVideoPrepareD prepare) { _onVideoPrepareD = std::move(prepare); }
+  /// Forgets the finish callback.
   void ClearFunction() { _onVideoFinishD = nullptr; }
   void InitCGUIController(Handle<CGUIController> controller) { _cgUIController = controller; }
   Handle<VideoPlayer> m_VideoPlater() const { return _videoPlayer; }

@@ -24,11 +24,16 @@ struct AnimatorInfo {
 /// Knows, for each animator, the reporting state that it entered last. It listens between `Init` and `Release`.
 class LotteryManager : public Singleton<LotteryManager> {
  public:
+  /// Listens to the lottery animators' open state, until `Release`.
   void Init();
   void Release();
+  /// Remembers the state that the animator entered last.
   void OnLotteryOpenStateEnter(StateAnimator& animator, const StateInfo& stateInfo);
+  /// Nothing for none.
   void SetTrigger(const Handle<StateAnimator>& animator, std::string_view trigger);
+  /// Whether the state that the animator entered last has that name; false for one not seen.
   bool IsName(const Handle<StateAnimator>& animator, std::string_view name) const;
+  /// Forgets every animator.
   void Clear() { _animators.clear(); }
 
  private:

@@ -195,6 +195,8 @@ class Actor : public Entity, public IActor {
     int model_index = kMainModel;
 
     bool IsInForce() const;
+    /// The two names, the two bones and the driven model, for logs.
+    std::string ToString() const;
   };
   struct DelayAddBoneInfo {
     BoneNames names;

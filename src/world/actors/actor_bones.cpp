@@ -2,6 +2,7 @@
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
 #include "world/actors/actor.h"
 #include "world/models/model.h"
@@ -36,6 +37,14 @@ void TiltLike(Transform& bone, const Transform& mount) {
 bool Actor::BoneInfo::IsInForce() const {
   return partner && partnerModel && partnerModel == partner->ModelAt(model_index) && slave_model &&
          slave_model->GetNode();
+}
+
+std::string Actor::BoneInfo::ToString() const {
+  const auto named = [](const std::string& name) { return name.empty() ? std::string("null") : name; };
+  const Ref<Node> driven = slave_model ? slave_model->GetNode() : nullptr;
+  return text::Format("self_bone_name={0},slave_bone_name={1},self_bone={2},slave_bone={3},slave_model={4}",
+                      names.self_bone_name, names.slave_bone_name, named(self_bone ? self_bone->Name() : ""),
+                      named(slave_bone ? slave_bone->Name() : ""), named(driven ? driven->Name() : ""));
 }
 
 void Actor::AddSyncModelBone(Name self_bone_name, const Ref<IActor>& slave, int model_index, Name slave_bone_name,

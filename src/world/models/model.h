@@ -194,6 +194,7 @@ class Model final : public LodResBehavior {
   void AnimatorInit(const Handle<StateAnimator>& animator);
   /// While set, someone else ticks the animator controller.
   void SetIsExternalAnimatorController(bool external) { _isExternalAnimatorController = external; }
+  /// Empty, kept for the scripts: actions play through `PlayAction`.
   void AnimatorPlayGfxAction(Name /*gfxaction_name*/) {}
   void LoadAnimationClipForAnimator(Name clip_name) { AddAction(clip_name); }
 

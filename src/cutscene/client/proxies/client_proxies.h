@@ -33,6 +33,7 @@ class ClientCinemaUIProxy final : public Object, public IUIProxy {
   void SubtitleText(std::string_view) override {}
 
   void Init();
+  /// Empty: the mask's fade moves on in `FixedUpdate`.
   void Update(float) {}
   void FixedUpdate(float deltaTime);
   void Release();

@@ -88,6 +88,8 @@ class CSCinemaManagerAdapter {
 /// The localised text of a cutscene's text key.
 class CinemaI18NHelper : public Singleton<CinemaI18NHelper> {
  public:
+  /// The cutscene text of `key` in the current language, from the binary language file or the scripts' string table;
+  /// the key itself when it has none, and empty for an empty key.
   std::string LocaleCinemaI18NText(std::string_view key);
 
  private:

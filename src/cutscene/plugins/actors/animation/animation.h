@@ -158,6 +158,7 @@ class AnimationController : public MBCinemaBehaviour, public IAnimationControlle
   void SetAnimController(Weak<IAnimationController> animController);
   void SetTarget(Weak<IAnimationTarget> target);
   void SetUsedAnimClipNames(const std::vector<std::string>& names);
+  /// Empty, kept for the scripts: the names stay until they are set again.
   void ReSetUsedAnimClipNames() {}
   bool TryGetParams(AnimationParams& params) const;
   void PlayAnimation(const AnimationParams& params);

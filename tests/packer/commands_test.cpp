@@ -1,0 +1,30 @@
+#include <vector>
+
+#include "packer/commands.h"
+#include "packer/packer_test.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
+  const test::TempFolder folder;
+  folder.Write("source/scripts/Init.lua", "");
+  const std::string source = folder.Path("source"), output = folder.Path("game");
+  const auto run = [](std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "quorvel-pack");
+    return RunPackCommand(static_cast<int>(arguments.size()), arguments.data());
+  };
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(run({"game", source.c_str()}), 2);
+  EXPECT_EQ(run({"game", output.c_str(), output.c_str()}), 1);
+  EXPECT_EQ(run({"game", source.c_str(), output.c_str()}), 0);
+
+  const std::string index = output + "/buildin/gamedata/script64/main.zip.index";
+  EXPECT_TRUE(files::Remove(index));
+  EXPECT_EQ(run({"index", output.c_str()}), 0);
+  EXPECT_TRUE(files::IsFile(index));
+}
+
+}  // namespace
+}  // namespace quorvel
