@@ -10,13 +10,12 @@ namespace quorvel::nav {
 
 /// What a search knows of one cell or layer, which it names by its `key`: its place in the grid's table.
 struct SearchNode {
-  bool IsClosed() const { return heapPlace == INVALID_ID; }
-
   uint32_t key;
   /// The cell, or the chunk.
   uint32_t x, z;
   float G = 0;
   float H = 0;
+  /// Where its entry stands in the frontier's heap; it counts only while the node is open.
   uint32_t heapPlace = INVALID_ID;
 };
 
@@ -125,7 +124,6 @@ class Frontier {
     _heap.pop_back();
     if (!_heap.empty()) Sink(last);
     _freeSlots.push_back(best.Slot());
-    _nodes[best.Node()].heapPlace = INVALID_ID;
     return best.Node();
   }
 
