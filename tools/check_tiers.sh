@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fails when an include points to a higher tier, or when code outside the engine includes a third-party header.
+# Fails when an include points to a higher tier, when code outside the engine includes a third-party header, when the
+# stage sees the scene (the one way between them runs from the scene to the stage), or when a header of the game's
+# services includes a header of another of their folders: there, headers forward-declare.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -11,6 +13,18 @@ grep -rnE '^#include' --include='*.h' --include='*.cpp' . | awk -F: '
     return folder == "app" ? 4 : 2
   }
   function refuse(why) { print "src/" substr($1, 3) ":" $2 ": " why ": " $3; failed = 1 }
+  BEGIN {
+    # The upper folder of a one way may see the lower one, headers included; the lower one sees nothing of it.
+    oneWay["scene"] = "stage"
+    # A class derived from one that another folder owns needs that header whole, so these cannot forward-declare.
+    derives["actions/gfx.h world/models/model_hooks.h"] = "GFX is a ModelEffect"
+    derives["actions/gfx.h world/nodes/node_pool.h"] = "GFXPoolManager is a NodePool"
+    derives["actions/gfx_action.h world/models/model_hooks.h"] = "GFXAction is a ModelAction"
+    derives["actions/attacks/att_caster.h world/nodes/node.h"] = "IATTCaster is a Node"
+    derives["audio/ui_play_sound_new.h ui/tweens/event_handlers.h"] = "UIPlaySoundNew is an EventHandlerManagerBase"
+    derives["camera/input/joystick.h ui/core/ui_item.h"] = "Joystick is a UIComponent"
+    derives["cutscene/client/proxies/cinema_unit_handle.h scene/items/cinema_obj.h"] = "CSCinemaUnit is an IStageCinemaUnit"
+  }
   {
     split($1, from, "/")
     if (split($3, quoted, "\"") > 1) {
@@ -18,6 +32,10 @@ grep -rnE '^#include' --include='*.h' --include='*.cpp' . | awk -F: '
       if (tier(to[1]) > tier(from[2])) refuse("includes a higher tier")
       else if ($1 ~ /^\.\/cutscene\/core\// && tier(to[1]) == 2 && quoted[2] !~ /^cutscene\/core\//)
         refuse("reaches the game past its interfaces")
+      else if (oneWay[to[1]] == from[2]) refuse("sees the folder above it on their one way")
+      else if ($1 ~ /\.h$/ && tier(from[2]) == 2 && tier(to[1]) == 2 && from[2] != to[1] && oneWay[from[2]] != to[1] &&
+               !((substr($1, 3) " " quoted[2]) in derives))
+        refuse("a header of a service includes another service folder, where it should forward-declare")
     } else if (from[2] != "engine" && $3 !~ /<([a-z_]+|(glm|fmt|flatbuffers|sys|arpa|netinet)\/.*|(unistd|fcntl|netdb|malloc)\.h)>/) {
       refuse("only the engine includes third-party headers")
     }

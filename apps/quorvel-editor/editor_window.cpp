@@ -1,5 +1,6 @@
 #include "editor_window.h"
 
+#include "app/stage_wiring.h"
 #include "editor/brushes/brush_panel.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
@@ -66,6 +67,8 @@ void EditorApplication::Init() {
   camera->depth = 10;
   view->AddComponent<FreeCamera>();
   EditorRoot::Instance();
+  // Rain, grass fire and the sun ask the scene and the day as they do in the game.
+  ConnectSceneManagers();
   // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
   TemplateObj::editMode = true;
   TemplateObj::onTemplateSelected = [](const StageItemTarget& item) {
@@ -107,6 +110,7 @@ void EditorApplication::Release() {
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   editor->Clear();
   EditorRoot::Instance()->ReleaseRoot();
+  DisconnectSceneManagers();
 }
 
 // The free camera

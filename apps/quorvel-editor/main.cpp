@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "core/application.h"
+#include "core/game_hooks.h"
 #include "editor/register.h"
 #include "editor_window.h"
 #include "engine/host/host.h"
@@ -47,6 +48,6 @@ int main(int count, char** arguments) {
     RegisterEditor(reflect::Types());
     DescribeEditorWindow(reflect::Types());
     // The launcher hands over to the editor in place of the game's client.
-    MainState::gameClient = &EditorApplication::Make;
+    GameQuery::Instance().funGetGameClient = &EditorApplication::Make;
   });
 }

@@ -6,7 +6,7 @@
 #include "engine/render/scene/light.h"
 #include "engine/scene/scene_object.h"
 #include "island_builder.h"
-#include "scene/terrain/terrain_atlas.h"
+#include "stage/records/terrain_atlas.h"
 #include "stage/stage_path_helper.h"
 #include "steps.h"
 

@@ -39,9 +39,7 @@ class GFXCinemaLoader : public Object {
 };
 
 /// How actions begin cutscenes. While the slot is empty, cutscene key frames do nothing.
-struct ActionHooks {
-  static ActionHooks& Get() { return Global<ActionHooks>(); }
-
+struct ActionHooks : Singleton<ActionHooks> {
   Callback<Ref<GFXCinemaLoader>(const CinemaKeyFrame&, Node& owner, GFXCinemaLoader::DestroyCallback destroyCallback)>
       beginCutscene;
 };

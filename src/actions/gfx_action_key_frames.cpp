@@ -253,7 +253,7 @@ void GFXAction::_PlayLFX(const std::shared_ptr<LFXKeyFrame>& key) {
 }
 
 Ref<GFXCinemaLoader> GFXAction::_PlayCinema(const std::shared_ptr<CinemaKeyFrame>& key) {
-  const auto& begin = ActionHooks::Get().beginCutscene;
+  const auto& begin = ActionHooks::Instance().beginCutscene;
   if (!begin || !_owner->GetNode()) return nullptr;
   const Ref<GFXCinemaLoader> loader = begin(*key, *_owner->GetNode(), {this, &GFXAction::_OnCinemaDestroyed});
   if (loader) Console::WriteLine("[GFXAction]_PlayCinema:{0},{1}", _data->Name, loader->Name());

@@ -7,13 +7,14 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
-#include "world/materials/material_types.h"
 
 // Each record lists its stored fields once, in file order, in `Fields`; both file forms read and write by that list.
 // Times are seconds of action time.
 #define QUORVEL_STORED(field) visit(#field, field)
 
 namespace quorvel {
+
+enum class EMaterialType : uint8_t;
 
 /// A file may leave a slot empty. Casters share the records, so they outlive a database that is replaced.
 template <class T>

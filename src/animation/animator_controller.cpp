@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animation/clip_components.h"
+#include "animation/footing.h"
 #include "animation/move_animator_event.h"
 #include "animation/parameter_names.h"
 #include "core/console.h"
@@ -346,7 +347,8 @@ void AnimatorController::AddMovementEvents(std::string_view placeholder, const R
 
 void AnimatorController::AddAnimationClipEvent(MotionClip& clip, MOVETYPE moveType, std::string_view functionName) {
   if (!clip.Events().empty()) return;
-  const auto soundTimes = findActionSoundTimes ? findActionSoundTimes(kStepTimingModel, clip.Name()) : std::nullopt;
+  const auto& findTimes = FootingHooks::Instance().actionSoundTimes;
+  const auto soundTimes = findTimes ? findTimes(kStepTimingModel, clip.Name()) : std::nullopt;
   for (const float time : soundTimes.value_or(DefaultEventTimes(clip, moveType))) {
     clip.AddEvent({time, std::string(functionName), {}});
   }

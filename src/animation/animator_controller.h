@@ -48,10 +48,6 @@ class AnimatorController : public Object, public IAnimatorController {
     std::vector<ClipOverride> _pairs;
   };
 
-  /// The start times of the sound key frames of a model's action; none when there is no such action.
-  static inline std::optional<std::vector<float>> (*findActionSoundTimes)(std::string_view model,
-                                                                          std::string_view action) = nullptr;
-
   explicit AnimatorController(const Handle<StateAnimator>& animator);
 
   /// Gives up the clips that were loaded for placeholders.

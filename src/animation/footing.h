@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 
@@ -77,15 +79,16 @@ class IFootingGround {
 };
 
 /// What footsteps need of the game's other services. Each service fills its own; any may be unset.
-struct FootingHooks {
-  static FootingHooks& Get();
-
+struct FootingHooks : Singleton<FootingHooks> {
   /// Null while no stage is loaded.
   Callback<const IFootingGround*()> ground;
   /// The quality setting; on without the hook.
   Callback<bool()> moveEventEnable;
   /// The surface key that a collider's object is tagged with, if any.
   Callback<std::optional<std::string>(Transform&)> surfaceKey;
+  /// The start times of the sound key frames of a model's action, where footsteps fall; none when there is no such
+  /// action, and then a clip's steps fall at its default times.
+  Callback<std::optional<std::vector<float>>(std::string_view model, std::string_view action)> actionSoundTimes;
   /// Plays a pooled effect for that many seconds; false when there is no such effect.
   Callback<bool(std::string_view path, Vec3 position, float effectiveTime)> playEffect;
 };

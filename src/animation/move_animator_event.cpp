@@ -35,23 +35,21 @@ constexpr float kSplashSeconds = 5;
 constexpr float kHiddenOffset = -100;
 
 const IFootingGround* Ground() {
-  const auto& find = FootingHooks::Get().ground;
+  const auto& find = FootingHooks::Instance().ground;
   return find ? find() : nullptr;
 }
 
 bool MoveEventsEnabled() {
-  const auto& isEnabled = FootingHooks::Get().moveEventEnable;
+  const auto& isEnabled = FootingHooks::Instance().moveEventEnable;
   return !isEnabled || isEnabled();
 }
 
 bool PlayEffect(std::string_view path, Vec3 position, float seconds) {
-  const auto& play = FootingHooks::Get().playEffect;
+  const auto& play = FootingHooks::Instance().playEffect;
   return !path.empty() && play && play(path, position, seconds);
 }
 
 }  // namespace
-
-FootingHooks& FootingHooks::Get() { return Global<FootingHooks>(); }
 
 void MoveAnimatorEvent::SetActor(const Weak<Actor>& actor, bool isHostPlayer, bool isDemoPlayer) {
   SetWalker(IWalker::Of(actor), isHostPlayer, isDemoPlayer);
@@ -177,7 +175,7 @@ void MoveAnimatorEvent::EvaluateSurface(Vec3 position) {
 }
 
 bool MoveAnimatorEvent::FindTaggedSurface(Footing& found) {
-  const auto& surfaceKey = FootingHooks::Get().surfaceKey;
+  const auto& surfaceKey = FootingHooks::Instance().surfaceKey;
   if (!ENABLE_RAYCAST || !surfaceKey) return false;
   const Vec3 feet = GetTransform()->Position();
   std::array<RayHit, 2> hitInfos;

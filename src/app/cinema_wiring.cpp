@@ -70,7 +70,7 @@ Ref<GFXCinemaLoader> BeginCutscene(const CinemaKeyFrame& key, Node& owner,
 }  // namespace
 
 void ConnectCinemas() {
-  StageCinemaHooks& stage = StageCinemaHooks::Get();
+  StageCinemaHooks& stage = StageCinemaHooks::Instance();
   stage.createUnit = [](std::string_view name) -> Ref<IStageCinemaUnit> {
     return MakeRef<CSCinemaUnit>(std::string(name));
   };
@@ -83,8 +83,8 @@ void ConnectCinemas() {
   stage.isLodCanVisible = [](const Transform& at, std::string_view name) {
     return CSCinemaUnit::IsLodCanVisible_Static(Handle<Transform>(const_cast<Transform*>(&at)), name);
   };
-  ActionHooks::Get().beginCutscene = &BeginCutscene;
-  GraphicsHooks::Get().profileLevelChanged.Add([](int) { CinemaManager::Instance().OnQualityLevelChanged(); });
+  ActionHooks::Instance().beginCutscene = &BeginCutscene;
+  GraphicsHooks::Instance().profileLevelChanged.Add([](int) { CinemaManager::Instance().OnQualityLevelChanged(); });
 }
 
 }  // namespace quorvel

@@ -5,7 +5,6 @@
 #include "camera/camera_manager.h"
 #include "camera/input/virtual_joystick.h"
 #include "core/console.h"
-#include "core/game_hooks.h"
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
 #include "debug/heap_dump.h"
@@ -59,20 +58,13 @@ void ReleaseSceneManagers() {
   std::for_each(std::rbegin(kSceneManagers), std::rend(kSceneManagers), [](const auto& manager) { manager.release(); });
 }
 
-void ClearHeightFunctions() {
-  GameFunction& functions = GameFunction::Instance();
-  functions.funGetCellHeight = nullptr;
-  functions.funGetTerrainHeight = nullptr;
-  functions.funGetTerrainHeightSmooth = nullptr;
-}
-
 }  // namespace
 
 void Game::Init() {
   Console::WriteLine("===================================GameInit");
   TimeCounter::Start();
   CreateSceneManagers();
-  InstallHeightFunctions();
+  ConnectSceneManagers();
   VirtualJoystick::Instance().Reset();
   _world = MakeRef<World>();
   _tickableRunner.AddObject(*_world);
@@ -84,7 +76,7 @@ void Game::Release() {
   if (const Ref<World> world = std::exchange(_world, nullptr)) world->Release();
   // A stage that the scripts left loaded goes with the world, before the scene that holds its renders is released.
   StageManager::Instance().destroy();
-  ClearHeightFunctions();
+  DisconnectSceneManagers();
   ReleaseSceneManagers();
 }
 

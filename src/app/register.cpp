@@ -2,9 +2,11 @@
 
 #include "actions/register.h"
 #include "animation/register.h"
+#include "app/actions_wiring.h"
 #include "app/cinema_wiring.h"
 #include "app/client.h"
 #include "app/game.h"
+#include "app/graphics_wiring.h"
 #include "app/splash.h"
 #include "app/stage_wiring.h"
 #include "app/tour.h"
@@ -12,7 +14,7 @@
 #include "camera/camera_util.h"
 #include "camera/input/sign_gesture.h"
 #include "camera/register.h"
-#include "core/core_main.h"
+#include "core/game_hooks.h"
 #include "core/register.h"
 #include "cutscene/client/register.h"
 #include "cutscene/register.h"
@@ -23,17 +25,23 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
+#include "foundation/path_tools.h"
 #include "foundation/register.h"
 #include "graphics/register.h"
+#include "launcher/expansion_files.h"
 #include "launcher/register.h"
 #include "navigation/register.h"
 #include "resources/register.h"
 #include "scene/game_scene.h"
 #include "scene/register.h"
 #include "sdk/register.h"
+#include "stage/daytime/day_time_manager.h"
 #include "stage/register.h"
+#include "stage/stage_view.h"
 #include "ui/register.h"
+#include "world/proxies/query_controller.h"
 #include "world/register.h"
+#include "world/world.h"
 
 namespace quorvel {
 namespace {
@@ -65,18 +73,45 @@ void RegisterApp(reflect::Registry& types) {
   DescribeTour(types);
 }
 
+std::optional<Physics::Unit> FindUnit(int32_t instanceId) {
+  const Ref<World> world = World::Current();
+  InstancePlayInfo info;
+  if (!world || !world->GetGamePlayInfoMan()->GetInstancePlayInfo(instanceId, info)) return std::nullopt;
+  return Physics::Unit{info.ID, info.Type};
+}
+
+/// Empties the hooks that live outside the globals; the hook tables go with the globals.
+void DisconnectHooks() {
+  GameScene::playProfileTrack = nullptr;
+  GameScene::playLuaCallNativeProfileTrack = nullptr;
+  DayTimeManager::dayPhaseChanged = nullptr;
+  StageView::find = nullptr;
+}
+
+/// Fills every hook through which code below the game asks it something, for this run of the engine.
 void ConnectHooks() {
   ConnectStage();
   ConnectCinemas();
-  MainState::gameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
-  CoreMain::clearSignGestures = [] { SignGestureManager::Instance().Clear(); };
-  CoreMain::tickSignGestures = [] {
+  ConnectGraphics();
+  ConnectActions();
+  GameQuery& game = GameQuery::Instance();
+  game.funGetGameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
+  game.funClearSignGestures = [] { SignGestureManager::Instance().Clear(); };
+  game.funTickSignGestures = [] {
     SignGestureManager::Instance().Tick();
     if (FPSWatcher* watcher = ExistingGlobal<FPSWatcher>()) watcher->Update();
   };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
+  Physics::Hooks().findUnit = &FindUnit;
+  using Store = GooglePlayDownloader;
+  PathTools::SetExpansionFileService(
+      {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});
+  StageView::find = [](bool make) -> StageView* {
+    return make || GameScene::HasInstance() ? &GameScene::Instance() : nullptr;
+  };
   GameScene::playProfileTrack = &SceneProfileTrack::PlaySceneProfileTrack;
   GameScene::playLuaCallNativeProfileTrack = &LuaCallNativeProfileTrack::PlayLuaCallNativeProfileTrack;
+  AtShutDown(&DisconnectHooks);
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 #include "app/stage_wiring.h"
 
+#include "animation/footing.h"
 #include "app/game.h"
 #include "camera/camera_hooks.h"
 #include "core/game_hooks.h"
-#include "core/ticking/lod_runners.h"
 #include "foundation/helpers/physics.h"
 #include "graphics/graphics_hooks.h"
 #include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
 #include "scene/items/cinema_obj.h"
 #include "scene/scene_config.h"
-#include "sdk/services/zolby_agent.h"
+#include "scene/water/stage_footing.h"
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/scene_data.h"
@@ -19,6 +19,7 @@
 #include "ui/hooks.h"
 #include "world/entities/entity.h"
 #include "world/nodes/movable_object.h"
+#include "world/nodes/node_manifest.h"
 #include "world/world.h"
 #include "world/world_hooks.h"
 
@@ -27,8 +28,6 @@ namespace {
 
 class CameraGround final : public ICameraGround {
  public:
-  float CellHeight(float x, float z) const override { return GameScene::Instance().GetSceneHeight(x, z); }
-
   float HeightAboveWater(Vec3 point) const override {
     const GameScene& scene = GameScene::Instance();
     return scene.GetSceneData()->IsWater(point) ? point.y - scene.GetSceneHeight(point.x, point.z, true) : kMaxFloat;
@@ -53,27 +52,17 @@ void AttachToTerrain(NodeManifest& manifest, Vec3 position, Vec3 angles, bool ad
   GameScene::Instance().RebuildNodeTerrain(stage->GetOwnerID(position.x, position.z, depth));
 }
 
-Handle<Transform> HostTransform() { return StageManager::Instance().HostTransform(); }
-
-std::optional<ZolbyAgent::HostPlace> FindHost() {
-  const StageManager& stages = StageManager::Instance();
-  const std::optional<Vec3> position = stages.HostPosition();
-  return position ? std::optional(ZolbyAgent::HostPlace{stages.stageID(), *position}) : std::nullopt;
-}
-
 /// The host player, for the services below the stage.
 void ConnectHostPlayer() {
-  CameraHooks::Get().hostPlayer = &HostTransform;
+  GameQuery& game = GameQuery::Instance();
+  game.funGetHostPlayer = [] { return StageManager::Instance().HostTransform(); };
+  game.funGetStageID = [] { return StageManager::Instance().stageID(); };
   // Setting the same host again takes the centre of the levels of detail anew from the camera.
-  CameraHooks::Get().refreshLodCenter = [] {
+  CameraHooks::Instance().refreshLodCenter = [] {
     StageManager& stages = StageManager::Instance();
     stages.SetHostPlayer(stages.HostPlayer());
   };
-  WorldHooks::Instance().hostPlayer = &HostTransform;
-  HostPlayerHook::exists = [] { return StageManager::Instance().HostPosition().has_value(); };
-  ZolbyAgent::findHost = &FindHost;
-  StageHooks& hooks = StageHooks::Get();
-  hooks.hostPlayerPosition = [] { return StageManager::Instance().HostPosition(); };
+  StageHooks& hooks = StageHooks::Instance();
   hooks.dynamicBlockHeight = [](int floor, int x, int z) -> std::optional<int> {
     int height = 0;
     if (!StageManager::Instance().multiAddonBlockManager()->TryGetBlockHeight(floor, x, z, height)) return std::nullopt;
@@ -91,12 +80,9 @@ void ConnectDayTime() {
   ui.resumeDayTime = [] {
     if (DayTimeManager::HasInstance()) DayTimeManager::Instance().ResumeCustomizeFrame();
   };
-  GraphicsHooks& graphics = GraphicsHooks::Get();
+  GraphicsHooks& graphics = GraphicsHooks::Instance();
   graphics.lightRotation = [] {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().LightQuater() : kNoRotation;
-  };
-  graphics.currentSunRotation = [] {
-    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(0) : kNoRotation;
   };
   graphics.sunPathRotation = &DayTimeUtils::GetRotation;
   graphics.dayTimeMaterials = [](const Handle<SceneObject>& object) {
@@ -106,10 +92,10 @@ void ConnectDayTime() {
     }
     return materials;
   };
-  StageCinemaHooks::Get().crtDayPhase = [] {
+  StageCinemaHooks::Instance().crtDayPhase = [] {
     return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCrtDayPhase() : 0;
   };
-  DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Get().onDayPhaseChange.Raise(phase); };
+  DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Instance().onDayPhaseChange.Raise(phase); };
 }
 
 }  // namespace
@@ -117,28 +103,49 @@ void ConnectDayTime() {
 void ConnectStage() {
   ConnectHostPlayer();
   ConnectDayTime();
-  CameraHooks::Get().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
-  CameraHooks::Get().ground = []() -> const ICameraGround* {
+  CameraHooks::Instance().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
+  CameraHooks::Instance().ground = []() -> const ICameraGround* {
     return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;
   };
   Physics::Hooks().raycastTerrain = [](const Ray& ray, float length) {
     return GameScene::HasInstance() ? GameScene::Instance().Raycast(ray, length, false) : std::nullopt;
   };
   WorldHooks::Instance().attachToTerrain = &AttachToTerrain;
-  WorldHooks::Instance().groundHeight = [](Vec3 at) {
-    return GameScene::CurrentData() ? std::optional(SmoothHeight(at.x, at.z)) : std::nullopt;
-  };
-  MovableObject::groundHeight = &SmoothHeight;
-  StageHooks::Get().stageBuilt.Add(
+  FootingHooks::Instance().ground = &StageFooting;
+  StageHooks::Instance().stageBuilt.Add(
       [] { nav::NavigationManager::Instance().LoadData(StageManager::Instance().stageID()); });
-  StageHooks::Get().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
+  StageHooks::Instance().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 
-void InstallHeightFunctions() {
+// The game and the editor both connect them; a manager that is not there yet, or any more, answers as none would.
+void ConnectSceneManagers() {
   GameFunction& functions = GameFunction::Instance();
-  functions.funGetCellHeight = [] { return GameScene::Instance().GetCellHeight(); };
-  functions.funGetTerrainHeight = [](float x, float z) { return GameScene::Instance().GetSceneHeight(x, z); };
+  functions.funGetCellHeight = [] { return GameScene::HasInstance() ? GameScene::Instance().GetCellHeight() : 0; };
+  functions.funGetTerrainHeight = [](float x, float z) {
+    return GameScene::HasInstance() ? GameScene::Instance().GetSceneHeight(x, z) : 0;
+  };
   functions.funGetTerrainHeightSmooth = &SmoothHeight;
+  GameAdapter& adapter = GameAdapter::Instance();
+  adapter.funBurnGrassFire = [](Vec3 position, float height, float radius, int fireType) {
+    if (GameScene::HasInstance()) GameScene::AdapterBurnGrassFire(position, height, radius, fireType);
+  };
+  adapter.funGetCurDayTime = [] {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetProgress() : 0;
+  };
+  adapter.funGetSunRot = [](float offset) {
+    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(offset) : kNoRotation;
+  };
+}
+
+void DisconnectSceneManagers() {
+  GameFunction& functions = GameFunction::Instance();
+  functions.funGetCellHeight = nullptr;
+  functions.funGetTerrainHeight = nullptr;
+  functions.funGetTerrainHeightSmooth = nullptr;
+  GameAdapter& adapter = GameAdapter::Instance();
+  adapter.funBurnGrassFire = nullptr;
+  adapter.funGetCurDayTime = nullptr;
+  adapter.funGetSunRot = nullptr;
 }
 
 }  // namespace quorvel

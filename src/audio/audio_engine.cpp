@@ -2,7 +2,6 @@
 
 #include "audio/sound_behaviours.h"
 #include "audio/ui_play_sound_new.h"
-#include "camera/camera_hooks.h"
 #include "camera/camera_manager.h"
 #include "core/console.h"
 #include "core/game_hooks.h"
@@ -124,7 +123,7 @@ bool AudioEngine::AddBasePath(std::string_view path) {
 void AudioEngine::Tick() {
   if (SoundListener::All().empty() || !CameraManager::HasInstance()) return;
   const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
-  const Handle<Transform> host = CameraHooks::Get().HostPlayer();
+  const Handle<Transform> host = GameQuery::HostPlayer();
   SoundListener::All().front()->offset =
       camera && host ? camera->DirectionToLocal((host->Position() - camera->Position()) / 2.0f) : kZero;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
 
@@ -17,8 +18,6 @@ class ICameraGround {
  public:
   virtual ~ICameraGround() = default;
 
-  /// In world units.
-  virtual float CellHeight(float x, float z) const = 0;
   /// Above the water's surface, so negative below it; the largest float where there is no water.
   virtual float HeightAboveWater(Vec3 point) const = 0;
   /// The nearest hit on the terrain or on a collider of `layerMask`.
@@ -39,16 +38,13 @@ class IRobotEffect {
 };
 
 /// What the cameras need of the game's other services. Each service fills its own; any may be unset.
-struct CameraHooks {
-  static CameraHooks& Get();
-
+struct CameraHooks : Singleton<CameraHooks> {
   Callback<Handle<Camera>()> mainCamera;
   Callback<float()> farClip;
   Callback<std::array<float, 32>()> layerCullDistances;
   /// Told the camera that billboards are to face.
   Callback<void(Camera&)> setFacedCamera;
 
-  Callback<Handle<Transform>()> hostPlayer;
   /// Asks for the centre of the levels of detail to be taken anew from `SmartCamera::GetCenterTransform`.
   Callback<void()> refreshLodCenter;
 
@@ -71,7 +67,6 @@ struct CameraHooks {
   /// Draws the line that starts at the robot; takes the frame's length.
   Callback<void(float)> updateLine;
 
-  Handle<Transform> HostPlayer() const { return hostPlayer ? hostPlayer() : nullptr; }
   /// All 0, which is the far plane, without the hook.
   std::array<float, 32> LayerCullDistances() const {
     return layerCullDistances ? layerCullDistances() : std::array<float, 32>();

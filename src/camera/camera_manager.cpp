@@ -39,7 +39,7 @@ void CameraManager::OnSingletonInit() {
   camera.clearMode = ClearMode::Color;
   camera.nearClip = 0.1f;
   camera.orthographic = false;
-  camera.cullDistances = CameraHooks::Get().LayerCullDistances();
+  camera.cullDistances = CameraHooks::Instance().LayerCullDistances();
   CameraCilpDirty();
 
   _mainCamTrans = camera.GetTransform();
@@ -62,7 +62,7 @@ void CameraManager::OnLateFrame() {
 }
 
 void CameraManager::CameraCilpDirty() {
-  const auto& farClip = CameraHooks::Get().farClip;
+  const auto& farClip = CameraHooks::Instance().farClip;
   if (_mainCam && farClip) _mainCam->farClip = farClip();
 }
 
@@ -105,7 +105,7 @@ void CameraManager::SetLineRootPos(Vec3 position, Actor& actor, std::string_view
   robot.SetParent(_mainCamTrans, false);
   robot.SetLocalRotation(kNoRotation);
   robot.SetLocalPosition(position);
-  const auto& makeEffect = CameraHooks::Get().makeRobotEffect;
+  const auto& makeEffect = CameraHooks::Instance().makeRobotEffect;
   if (makeEffect) _gfx = makeEffect(effectPath, {this, &CameraManager::OnResetPartical});
 }
 

@@ -12,7 +12,7 @@ using EventRef = const Ref<FrameworkEvent>&;
 constexpr int kStay = static_cast<int>(FSMStateType::Stay);
 
 void RefreshLodCenter() {
-  if (const auto& refresh = CameraHooks::Get().refreshLodCenter) refresh();
+  if (const auto& refresh = CameraHooks::Instance().refreshLodCenter) refresh();
 }
 
 /// Every mode gives way to every other.
@@ -56,7 +56,7 @@ class RTSState final : public FSMState<FSMStateType::RTS> {
 
  private:
   void OnEnter(EventRef, int) override { SetCullDistances({}); }
-  void OnLeave(EventRef, int) override { SetCullDistances(CameraHooks::Get().LayerCullDistances()); }
+  void OnLeave(EventRef, int) override { SetCullDistances(CameraHooks::Instance().LayerCullDistances()); }
 
   int OnTick(float deltaTime) override {
     if (!content->FollowTarget()) return kStay;

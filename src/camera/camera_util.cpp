@@ -9,7 +9,7 @@ namespace quorvel {
 
 Handle<Camera> CameraUtil::Main() {
   if (!_main) {
-    const auto& find = CameraHooks::Get().mainCamera;
+    const auto& find = CameraHooks::Instance().mainCamera;
     _main = find ? find() : Camera::Main();
   }
   return _main;

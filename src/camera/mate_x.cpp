@@ -20,7 +20,7 @@ constexpr float kDegreesPerPixel = 0.1f;
 constexpr float kLowerPartOfScreen = 0.59f;
 
 Handle<Camera> CopyMainCamera() {
-  if (const auto& copy = CameraHooks::Get().copyMainCamera) return copy();
+  if (const auto& copy = CameraHooks::Instance().copyMainCamera) return copy();
   const Camera& main = *CameraManager::Instance().MainCamera();
   const Handle<Camera> camera = InstanceCreator::New()->AddComponent<Camera>();
   camera->CopyFrom(main);
@@ -35,7 +35,7 @@ void SetMainViewportHeight(float height) {
 
 void MateX::Init() {
   _enterCreateRoleState = false;
-  if (const auto& changed = CameraHooks::Get().gameResolutionChanged) {
+  if (const auto& changed = CameraHooks::Instance().gameResolutionChanged) {
     changed().Remove(this, &MateX::OnGameResolutionChanged);
     changed().Add(this, &MateX::OnGameResolutionChanged);
   }
@@ -47,7 +47,7 @@ void MateX::Update() {
 
 void MateX::LuaCheckIsMatex(bool isMateX) {
   IsMateX = isMateX;
-  const CameraHooks& hooks = CameraHooks::Get();
+  const CameraHooks& hooks = CameraHooks::Instance();
   if (IsMateX) {
     if (hooks.setLayerCullDistance) hooks.setLayerCullDistance(LayerUtil::LAYER_ENTITY, kEntityCullDistance);
     int width = Screen::Width(), height = Screen::Height();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/math/math.h"
+#include "foundation/values/shake_ease_type.h"
 #include "foundation/values/timer.h"
 
 namespace quorvel {
@@ -29,8 +30,6 @@ class ShakeController {
   Timer _timer{1};
   float _factor = 0;
 };
-
-enum class ShakeEaseType : int32_t { FadeIn, FadeOut, Constant };
 
 /// An eased shake across the camera's right and up axes.
 class ShakeController2 {

@@ -2,6 +2,7 @@
 
 #include "camera/camera_hooks.h"
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
 
@@ -15,7 +16,7 @@ void SmartCamera::Init(const Handle<Camera>& camera) {
     return Console::Warning::WriteLine("SmartCamera::Init faild");
   }
   _camera = camera;
-  if (const auto& setFaced = CameraHooks::Get().setFacedCamera) setFaced(*camera);
+  if (const auto& setFaced = CameraHooks::Instance().setFacedCamera) setFaced(*camera);
   _inited = true;
 }
 
@@ -26,7 +27,7 @@ void SmartCamera::Tick(float deltaTime) {
   _shakeController.Tick(deltaTime, *this);
   _shakeController2.Tick(deltaTime, *this);
   if (_gyroConfig.enabled && _cameraTrans) TickGyroScope(deltaTime);
-  if (const auto& updateLine = CameraHooks::Get().updateLine) updateLine(deltaTime);
+  if (const auto& updateLine = CameraHooks::Instance().updateLine) updateLine(deltaTime);
 }
 
 // Calibrating in every tick leaves only the turn made within it, so the main camera keeps its aim.
@@ -155,7 +156,7 @@ Handle<Transform> SmartCamera::GetCameraTrans() {
 }
 
 Handle<Transform> SmartCamera::GetCenterTransform() {
-  return StateType() == FSMStateType::RTS || IsFreeState() ? GetCameraTrans() : CameraHooks::Get().HostPlayer();
+  return StateType() == FSMStateType::RTS || IsFreeState() ? GetCameraTrans() : GameQuery::HostPlayer();
 }
 
 Vec3 SmartCamera::GetCameraPos(Vec2 viewportPoint) const {

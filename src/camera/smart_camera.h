@@ -4,8 +4,8 @@
 #include "camera/controllers/free_controller.h"
 #include "camera/controllers/rts_controller.h"
 #include "camera/controllers/tps_controller.h"
-#include "camera/engine_gyro_scope.h"
 #include "camera/shake_controllers.h"
+#include "foundation/helpers/engine_gyro_scope.h"
 
 namespace quorvel {
 

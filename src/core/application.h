@@ -64,9 +64,6 @@ class MainState {
   /// Releases the running application, then installs `app`, unless it is none, and initialises it at once.
   static void ChangeApplication(Ref<IApplication> app);
 
-  /// Gives the game client, to which a launcher hands over. The application sets it.
-  static inline Ref<IApplication> (*gameClient)() = nullptr;
-
  protected:
   /// Neither releases the old application nor initialises the new one.
   static void Install(Ref<IApplication> app);

@@ -1,6 +1,7 @@
 #include "core/core_main.h"
 
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "core/logging/log_file.h"
 #include "core/logging/log_uploader.h"
 #include "core/loom.h"
@@ -16,7 +17,7 @@ void CoreMain::Init(IRoutineExecutor& executor, std::vector<std::string> uploadU
   Console::Init();
   LogFile::Init(savePath);
   LogUploader::Init(std::move(uploadUrls), inland, std::move(catalog_prefix), std::move(productionVersion));
-  if (clearSignGestures) clearSignGestures();
+  if (const auto& clear = GameQuery::Instance().funClearSignGestures) clear();
   Console::WriteLine("CoreMain.Init");
 }
 
@@ -25,7 +26,7 @@ void CoreMain::Tick(float) {
   Console::Tick();
   LogFile::Tick();
   Loom::Tick();
-  if (tickSignGestures) tickSignGestures();
+  if (const auto& tick = GameQuery::Instance().funTickSignGestures) tick();
 }
 
 void CoreMain::Release() {

@@ -23,10 +23,6 @@ class CoreMain {
   /// The executor given to `Init`, or the live routine manager once that one has been released. None before `Init`.
   static Handle<IRoutineExecutor> Executor();
 
-  /// The sign-gesture manager lies in a higher tier; the application connects its reset and its tick.
-  static inline void (*clearSignGestures)() = nullptr;
-  static inline void (*tickSignGestures)() = nullptr;
-
  private:
   static inline bool _inited = false;
   static inline Handle<IRoutineExecutor> _executor;

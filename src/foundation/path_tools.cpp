@@ -157,8 +157,8 @@ std::optional<std::string> PathTools::subObbPath() {
 }
 
 void PathTools::ChangeObbRootPath(std::string_view root) {
-  if (root.empty()) return;
   Layout& layout = Global<Layout>();
+  if (root.empty() || !layout.expansionFiles.mainName || !layout.expansionFiles.patchName) return;
   layout.mainObb = fmt::format("{}/{}", root, layout.expansionFiles.mainName());
   layout.patchObb = fmt::format("{}/{}", root, layout.expansionFiles.patchName());
 }

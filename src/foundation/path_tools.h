@@ -14,7 +14,7 @@ namespace quorvel {
 
 class CDN;
 
-/// Knows the application's two expansion files. The launcher provides it.
+/// Knows the application's two expansion files. The application fills it from the launcher's downloader.
 struct ExpansionFileService {
   Callback<std::string()> mainName, patchName;
   /// None while the expansion folder is unknown.
@@ -58,7 +58,7 @@ class PathTools {
   /// The expansion files; none off Android and while the service does not know them. Main thread only.
   static std::optional<std::string> mainObbPath();
   static std::optional<std::string> subObbPath();
-  /// Points both at the files of the same names in `root`; an empty `root` changes nothing.
+  /// Points both at the files of the same names in `root`; an empty `root`, or no service, changes nothing.
   static void ChangeObbRootPath(std::string_view root);
   /// The next read asks the service again.
   static void ClearObbRootPath();

@@ -2,6 +2,7 @@
 
 #include "camera/mate_x.h"
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
@@ -18,12 +19,11 @@
 #include "graphics/cameras/distortion.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_quality_setting.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/post_effect_queue.h"
 #include "scene/batching/dynamic_mesh_manager.h"
-#include "scene/water/water_util.h"
+#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
@@ -314,7 +314,7 @@ void GameGraphics::RecordDistortion(CommandBuffer& cmd) {
   cmd.CopyTarget(distortionRT);
   cmd.SetGlobalTexture(PARAM_SCENE_COPY, distortionRT);
   cmd.SetTarget(nullptr);
-  const Vec3 host = GraphicsHooks::Get().HostPosition();
+  const Vec3 host = GameQuery::HostPosition().value_or(kZero);
   const auto draw = [&](const Distortion* distortion) {
     if (!distortion || Distance(distortion->GetTransform()->Position(), host) >= DISTORTION_DISTANCE) return;
     if (distortion->IsInView()) cmd.DrawRenderer(*distortion->rendererDis, distortion->materialDis);
@@ -329,7 +329,7 @@ void GameGraphics::ReleaseDistortion() { GiveBack(distortionRT); }
 
 void GameGraphics::CheckCameraInWater() {
   if (!_mainCamCtrl || !_mainCamCtrl->GetTransform()) return;
-  const bool inWater = WaterUtil::GetWaterHeight(_mainCamCtrl->GetTransform()->Position()) < 0;
+  const bool inWater = WaterLevels::GetWaterHeight(_mainCamCtrl->GetTransform()->Position()) < 0;
   if (std::exchange(MainCameraInWater, inWater) != inWater) OnCameraInWaterNotify(inWater);
 }
 

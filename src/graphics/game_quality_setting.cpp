@@ -156,7 +156,7 @@ bool GameQualitySetting::SetSightCount(int count) { return StageManager::Instanc
 bool GameQualitySetting::SetSightCountMax(int max) { return StageManager::Instance().SetSightCountMax(max); }
 
 void GameQualitySetting::SetProfileLevel(int level) {
-  if (std::exchange(_profileLevel, level) != level) GraphicsHooks::Get().profileLevelChanged.Raise(level);
+  if (std::exchange(_profileLevel, level) != level) GraphicsHooks::Instance().profileLevelChanged.Raise(level);
 }
 
 void GameQualitySetting::SetPostEffect(int level) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
 
@@ -11,23 +12,19 @@ class Material;
 class SceneObject;
 
 /// What the graphics ask of the game's other services. Each service fills its own; any may be unset.
-struct GraphicsHooks {
-  static GraphicsHooks& Get();
-
+struct GraphicsHooks : Singleton<GraphicsHooks> {
   /// Against the frustum that the scene streams by. Unset, everything is in view.
   Callback<bool(const Bounds&)> testVisible;
-  Callback<Vec3()> hostPosition;
   /// Raised after `GameQualitySetting::profileLevel` has changed.
   Event<int> profileLevelChanged;
-  /// The day-time clock's light: as it is applied, and as it stands on the sun's path.
+  /// The day-time clock's light as it is applied; where it stands on the sun's path. The sun's own rotation is
+  /// `GameAdapter::funGetSunRot`.
   Callback<Quat()> lightRotation;
-  Callback<Quat()> currentSunRotation;
   Callback<Quat(float tilt, float yaw, float dayAngle)> sunPathRotation;
   /// The materials of the day-time material components on an object and its children.
   Callback<std::vector<Ref<Material>>(const Handle<SceneObject>&)> dayTimeMaterials;
 
   bool TestVisible(const Bounds& bounds) const { return !testVisible || testVisible(bounds); }
-  Vec3 HostPosition() const { return hostPosition ? hostPosition() : kZero; }
 };
 
 }  // namespace quorvel

@@ -87,7 +87,7 @@ void ShaderManager::_ReplaceShader(const Handle<SceneObject>& object) {
     _ReplaceShader(Handle<Renderer>(emitter->shape.meshRenderer));
     _ReplaceShader(Handle<Renderer>(emitter->shape.skinnedRenderer));
   }
-  if (const auto& dayTimeMaterials = GraphicsHooks::Get().dayTimeMaterials) {
+  if (const auto& dayTimeMaterials = GraphicsHooks::Instance().dayTimeMaterials) {
     for (const Ref<Material>& material : dayTimeMaterials(object)) _ReplaceShader(material);
   }
 }

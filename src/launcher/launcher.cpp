@@ -3,6 +3,7 @@
 #include "audio/audio_engine.h"
 #include "core/console.h"
 #include "core/file_util.h"
+#include "core/game_hooks.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/engine.h"
@@ -81,9 +82,6 @@ Launcher::Launcher(const MainState::ApplicationData& data)
 Launcher::~Launcher() = default;
 
 void Launcher::Init() {
-  using Store = GooglePlayDownloader;
-  PathTools::SetExpansionFileService(
-      {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});
   PlayLoadingMusic(true);
   DownloadManager::Instance().Init();
   _fsm = MakeRef<LauncherFSM>(this);
@@ -102,7 +100,7 @@ void Launcher::Update() {
   _fsm->Tick(Time::Delta());
   if (StateType() != LauncherStateType::EnterGame) return;
   MainState::applicationState = MainState::ApplicationState::ClientStage;
-  MainState::ChangeApplication(MainState::gameClient());
+  MainState::ChangeApplication(GameQuery::GameClient());
 }
 
 int Launcher::StateType() const { return _fsm ? _fsm->GetStateType() : LauncherStateType::Default; }

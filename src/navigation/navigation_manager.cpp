@@ -11,10 +11,11 @@
 #include "navigation/stage_grid/grid_map.h"
 #include "resources/resource_manager.h"
 #include "scene/game_scene.h"
-#include "scene/water/water_util.h"
 #include "stage/records/area_records.h"
+#include "stage/records/path_records.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
+#include "stage/water_levels.h"
 
 namespace quorvel::nav {
 namespace {
@@ -84,7 +85,7 @@ Vec3 NavigationManager::GetCellPos(int cellIndex) const {
   if (!stage) return kZero;
   Vec3 position = stage->GetCellCenter(cellIndex);
   position.y += stage->GetBlock(cellIndex) * stage->Data().CellHeight;
-  if (MODFIY_TAG_2019_12_12) position.y += WaterUtil::GetWaterRealHeight(cellIndex);
+  if (MODFIY_TAG_2019_12_12) position.y += WaterLevels::GetWaterRealHeight(cellIndex);
   return position;
 }
 

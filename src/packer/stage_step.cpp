@@ -9,7 +9,7 @@
 #include "navigation/navigation_helper.h"
 #include "navigation/navigation_manager.h"
 #include "packer/steps.h"
-#include "stage/export/stage_exporter.h"
+#include "scene/export/stage_exporter.h"
 #include "stage/records/all_records.h"
 #include "stage/register.h"
 #include "stage/scene_data.h"

@@ -2,7 +2,6 @@
 #include "scene/game_scene.h"
 
 #include "scene/grass/burn_grass.h"
-#include "scene/water/stage_footing.h"
 
 #include "camera/camera_util.h"
 #include "core/engine_util.h"
@@ -19,7 +18,6 @@
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "stage/scene_data.h"
-#include "stage/stage_hooks.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_resource_manager.h"
 
@@ -63,19 +61,10 @@ Rect GetCamRect(const Camera& camera, float far, float sceneSize) {
 
 Ref<SceneData> GameScene::CurrentData() { return HasInstance() ? Instance()._sceneData : nullptr; }
 
-void GameScene::OnSingletonInit() {
-  GameAdapter::Instance().funGetSceneHeight = {this, [](float x, float z) { return Instance().GetSceneHeight(x, z); }};
-  GameAdapter::Instance().funBurnGrassFire = {this, &AdapterBurnGrassFire};
-  ConnectStageFooting();
-}
-
 void GameScene::OnSingletonRelease() {
   if (_sceneData) Unload();
   ClearUnused();
   SceneObjFactory::ClearCache();
-  GameAdapter::Instance().funGetSceneHeight = nullptr;
-  GameAdapter::Instance().funBurnGrassFire = nullptr;
-  DisconnectStageFooting();
   onPrepareStageStaticCinema.Clear();
 }
 
@@ -153,8 +142,7 @@ bool GameScene::PollFirstLoad(float deltaTime) {
 }
 
 std::vector<std::string> GameScene::ItemsNearHost() const {
-  const auto& askHost = StageHooks::Get().hostPlayerPosition;
-  const std::optional<Vec3> host = askHost ? askHost() : std::nullopt;
+  const std::optional<Vec3> host = GameQuery::HostPosition();
   if (!host) return {};
   const int finestWanted = std::min(_sceneData->Data().Depth, SceneConfig::visibleLod) - 1;
   StringSet names;

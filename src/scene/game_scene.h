@@ -9,6 +9,7 @@
 #include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 
@@ -18,10 +19,11 @@ class SceneNode;
 class SceneObj;
 struct StaticCinemaConfig;
 
-/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist.
+/// Holds the loaded stage and streams it: only the quadtree nodes near and in front of the camera exist. It is the
+/// stage's view: the stage manager loads through it, and the stage's loader hands it the records of its nodes.
 ///
 /// A live node is either visible or waits, invisible, to expire into the pool. Failures are logged.
-class GameScene final : public SingletonComponent<GameScene> {
+class GameScene final : public SingletonComponent<GameScene>, public StageView {
  public:
   using RecordLists = OrderedMap<int, std::vector<Ref<EditorData>>>;
   /// The exact class of a node object.
@@ -55,20 +57,20 @@ class GameScene final : public SingletonComponent<GameScene> {
 
   /// Makes the stage's facade over the asset, starts its grass and its root node, and resets the first-load gate.
   /// Nothing shows before a streaming step finds the visible nodes. A failure is logged.
-  void Load(const Ref<AssetDataBase>& assetData, bool editMode);
+  void Load(const Ref<AssetDataBase>& assetData, bool editMode) override;
   /// Only the data, in edit mode, without nodes.
   void EditorExportLoad(const Ref<AssetDataBase>& assetData);
   /// Sends every live node to the pool, ends the grass, drops the facade and collects unused resources. The pool stays
   /// for the next stage.
-  void Unload();
+  void Unload() override;
   /// Polled after `Load`: true once the items around the player have loaded, or after some seconds.
-  bool CheckLoadState(float deltaTime);
+  bool CheckLoadState(float deltaTime) override;
   /// One step of streaming; it runs in every frame.
   void UpdateScene();
   /// None while no stage is loaded.
-  const Ref<SceneData>& GetSceneData() const { return _sceneData; }
+  const Ref<SceneData>& GetSceneData() const override { return _sceneData; }
   /// The stage was loaded for the stage editor.
-  bool EditMode() const { return _editMode; }
+  bool EditMode() const override { return _editMode; }
 
   // The camera and the lods
 
@@ -149,9 +151,17 @@ class GameScene final : public SingletonComponent<GameScene> {
   Handle<SceneObj> AddEditData(const Ref<EditorData>& editData, bool buildObj);
   bool RemoveEditData(const Ref<EditorData>& editData);
   /// Gives the records back to the stage's pools; objects are not touched.
-  void RemoveEditDataByType(RecordType type, int nodeID);
+  void RemoveEditDataByType(RecordType type, int nodeID) override;
   /// The same for the streamed records of all nodes below this one that are not live.
-  void ClearChildNodeData(int nodeID);
+  void ClearChildNodeData(int nodeID) override;
+  /// `AddEditData` without building the object.
+  void ShowRecord(const Ref<EditorData>& record) override;
+  /// Raises `onPrepareStageStaticCinema`.
+  void PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) override;
+  /// `SceneConfig::visibleLod`.
+  int VisibleLod() const override;
+  /// Whether `SceneConfig::itemQuality` is below `SceneConfig::UseLowMaterialQuality`.
+  bool LowMaterials() const override;
   /// The live object of the record, or none.
   Handle<SceneObj> GetObjByEditData(const Ref<EditorData>& editData) const;
   /// These two reach the live nodes that `rect`, over world x and z, touches.
@@ -183,7 +193,7 @@ class GameScene final : public SingletonComponent<GameScene> {
   // Grass
 
   /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel.
-  void ClearGrass(int lx, int lz, int rx, int rz) const;
+  void ClearGrass(int lx, int lz, int rx, int rz) const override;
   void ClearGrass(int x, int z) const;
   /// What effects call to set grass alight, freeze it, poison it or cut it.
   static void AdapterBurnGrassFire(Vec3 position, float height, float radius, int fireType);
@@ -202,8 +212,6 @@ class GameScene final : public SingletonComponent<GameScene> {
   Event<const std::vector<Ref<StaticCinemaConfig>>&> onPrepareStageStaticCinema;
   /// Visibility is worked out again in this step.
   bool VisisbleDirty = false;
-  /// Kept for the far meshes.
-  Vec4 LodMeshCull, HostPlayerPos;
 
  private:
   /// Nodes of one level, from `min` up to but not including `max`.
@@ -211,7 +219,6 @@ class GameScene final : public SingletonComponent<GameScene> {
     Vec2i min, max;
   };
 
-  void OnSingletonInit() override;
   void OnSingletonRelease() override;
   void OnFrame() override;
   void OnDrawGizmos() override;

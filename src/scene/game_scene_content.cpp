@@ -8,11 +8,11 @@
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_obj.h"
-#include "scene/water/water_util.h"
 #include "stage/export/export_data_factory.h"
 #include "stage/records/cell_layers.h"
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
+#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
@@ -54,6 +54,16 @@ Handle<SceneObj> GameScene::AddEditData(const Ref<EditorData>& editData, bool bu
   });
   return obj;
 }
+
+void GameScene::ShowRecord(const Ref<EditorData>& record) { AddEditData(record, false); }
+
+void GameScene::PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>& cinemas) {
+  onPrepareStageStaticCinema.Raise(cinemas);
+}
+
+int GameScene::VisibleLod() const { return SceneConfig::visibleLod; }
+
+bool GameScene::LowMaterials() const { return SceneConfig::itemQuality() < SceneConfig::UseLowMaterialQuality; }
 
 bool GameScene::RemoveEditData(const Ref<EditorData>& editData) {
   if (!editData || !_sceneData) return false;
@@ -151,41 +161,7 @@ void GameScene::MarkSceneObjClear(const reflect::TypeInfo* type) const {
 }
 
 std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool inWater) const {
-  if (!_sceneData || !_sceneData->Data().stageAsset()) return std::nullopt;
-  const AssetDataBase& stage = _sceneData->Data();
-  if (length < 0) length = stage.SceneSize;
-  const Vec2 ground(ray.direction.x, ray.direction.z);
-  if (!(_sceneData->GetTerrainHeight(ray.origin.x, ray.origin.z) < ray.origin.y) || ground == Vec2())
-    return std::nullopt;
-
-  // One step is one cell along the axis that the ray follows most; each tests a short run of cells across it.
-  const int along = std::abs(ground.x) > std::abs(ground.y) ? 0 : 1;
-  const int across = 1 - along;
-  const Vec2 step = ground / std::abs(ground[along]);
-  const Vec2 start = Vec2(ray.origin.x, ray.origin.z) * stage.InvCellSize3d;
-  // An endless ray must end: twice across the stage is beyond all of it.
-  const int steps = std::min(CeilToInt(length * stage.InvCellSize3d * Length(ground) / Length(step)),
-                             2 * std::max(stage.xCount, stage.zCount));
-  // An origin too far out, or not a number, would make the cell loops run off without end.
-  if (!(Length(start) < 1e6f)) return std::nullopt;
-
-  for (int i = 0; i <= steps; ++i) {
-    const Vec2 current = start + step * static_cast<float>(i);
-    const float previous = i == 0 ? current[across] : current[across] - step[across];
-    const float low = std::min(current[across], previous) - (step[across] < 0 ? 1 : 0);
-    const float high = std::max(current[across], previous) + (step[across] < 0 ? 0 : 1);
-    float best = kInfinity;
-    Vec2i cell;
-    cell[along] = FloorToInt(current[along]);
-    // Stored behaviour: a march along z tests one column more on its high side than one along x.
-    const int last = along == 0 ? FloorToInt(high) : CeilToInt(high);
-    for (cell[across] = FloorToInt(low); cell[across] <= last; ++cell[across]) {
-      const std::optional<float> distance = _sceneData->GetCellAABB(cell.x, cell.y, inWater).IntersectRay(ray);
-      if (distance && *distance >= 0) best = std::min(best, *distance);
-    }
-    if (best != kInfinity) return best < length ? std::optional(ray.PointAt(best)) : std::nullopt;
-  }
-  return std::nullopt;
+  return _sceneData ? _sceneData->Raycast(ray, length, inWater) : std::nullopt;
 }
 
 std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool& fromScene, int layerMask) const {
@@ -200,7 +176,7 @@ float GameScene::GetSceneHeight(float x, float z) const {
 }
 
 float GameScene::GetSceneHeight(float x, float z, bool /*isWater*/) const {
-  return GetSceneHeight(x, z) + (_sceneData ? WaterUtil::GetWaterRealHeight(_sceneData->PosXZToIndex(x, z)) : 0);
+  return GetSceneHeight(x, z) + (_sceneData ? WaterLevels::GetWaterRealHeight(_sceneData->PosXZToIndex(x, z)) : 0);
 }
 
 float GameScene::GetCellHeight() const { return _sceneData ? _sceneData->Data().CellHeight : 0; }

@@ -44,7 +44,6 @@ class SceneConfig {
   };
 
   static constexpr std::string_view UNUSED = "Unused", VISIBLE_NODE = "VisibleNode", INVISIBLE_NODE = "InvisibleNode";
-  static constexpr float SMOOTH_WIDTH = 0.5f, INV_SMOOTH_WIDTH = 2;
   /// How far the camera moves along an axis, or turns in degrees, before visibility is worked out again.
   static constexpr float CAMERA_UPDATE_DIS = 0.2f, CAMERA_UPDATE_ROT = 5;
   static constexpr int ERROR_NODE_ID = -1;

@@ -3,13 +3,12 @@
 #include "core/console.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
-#include "scene/game_scene.h"
-#include "scene/scene_config.h"
 #include "stage/loaders/editor_mode_load_scene_data.h"
 #include "stage/loaders/run_time_load_scene_data.h"
 #include "stage/records/all_records.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_resource_manager.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 namespace {
@@ -55,13 +54,13 @@ bool RemoveFirst(OptionalList<T>& list, const T& entry) {
 
 }  // namespace
 
-void SceneData::Init(GameScene& scene) {
-  if (scene.EditMode()) {
-    _sceneLoad = std::make_unique<EditorModeLoadSceneData>(SharedData(), &scene);
+void SceneData::Init(StageView& view) {
+  if (view.EditMode()) {
+    _sceneLoad = std::make_unique<EditorModeLoadSceneData>(SharedData(), &view);
   } else {
     // The loader is made before the file opens, so that editor data it refuses leaves no file open; it reads the
     // file, and loads its materials, only from `LoadAll` on.
-    _sceneLoad = std::make_unique<RunTimeLoadSceneData>(SharedData(), &scene);
+    _sceneLoad = std::make_unique<RunTimeLoadSceneData>(SharedData(), &view);
     StageResourceManager::Instance().InitStage(Data().ID());
   }
   _sceneLoad->LoadAll();
@@ -103,7 +102,7 @@ bool SceneData::HasMask(Vec2 position, int mask) const {
 uint8_t SceneData::GetRealCellHeight(int x, int z, int floorIndex, CellHeightType mask, bool* hasDynamic) const {
   const int terrain = Includes(mask, CellHeightType::Terrain) ? GetCellHeight(x, z) : 0;
   const int fixed = Includes(mask, CellHeightType::StaticBlock) ? GetBlock(x, z) : 0;
-  const auto& askBlocks = StageHooks::Get().dynamicBlockHeight;
+  const auto& askBlocks = StageHooks::Instance().dynamicBlockHeight;
   const bool asks = Includes(mask, CellHeightType::DynamicBlock) && IsRunTime() && askBlocks;
   const std::optional<int> added = asks ? askBlocks(floorIndex, x, z) : std::nullopt;
   if (hasDynamic) *hasDynamic = added.has_value();
@@ -127,7 +126,7 @@ uint8_t SceneData::GetRealCellHeight(float x, float z, int floorIndex, CellHeigh
 }
 
 float SceneData::GetHeightSmooth(float fx, float fz) const {
-  constexpr float kWidth = SceneConfig::SMOOTH_WIDTH;
+  constexpr float kWidth = SMOOTH_WIDTH;
   if (!PosInScene(fx, fz)) return 0;
   const Vec2i cell = PosToXZ(fx, fz);
   const Vec3 center = GetCellCenter(cell.x, cell.y);
@@ -137,7 +136,7 @@ float SceneData::GetHeightSmooth(float fx, float fz) const {
   const auto riseTowards = [&](int dx, int dz, float offset) {
     // The reach of 0.5 is a fixed number, not the smoothing width.
     if (offset < 0.5f || GetRealCellHeight(cell.x + dx, cell.y + dz, 0, kFixedHeights) != own + 1) return;
-    const float share = (offset - kWidth) * SceneConfig::INV_SMOOTH_WIDTH;
+    const float share = (offset - kWidth) * INV_SMOOTH_WIDTH;
     height = std::max(height, Lerp(height, (own + 1) * Data().CellHeight, share));
   };
   riseTowards(0, -1, center.z - fz);
@@ -239,6 +238,43 @@ Ref<Material> SceneData::GetCombineMaterial(const CombineData& group) const {
   const auto table = GetExportCombineAsset();
   if (!table) return IsRunTime() ? nullptr : group.material;
   return group.material ? group.material : table->GetCombineMaterial(group.materialIndex);
+}
+
+std::optional<Vec3> SceneData::Raycast(const Ray& ray, float length, bool inWater) const {
+  if (!Data().stageAsset()) return std::nullopt;
+  const AssetDataBase& stage = Data();
+  if (length < 0) length = stage.SceneSize;
+  const Vec2 ground(ray.direction.x, ray.direction.z);
+  if (!(GetTerrainHeight(ray.origin.x, ray.origin.z) < ray.origin.y) || ground == Vec2()) return std::nullopt;
+
+  // One step is one cell along the axis that the ray follows most; each tests a short run of cells across it.
+  const int along = std::abs(ground.x) > std::abs(ground.y) ? 0 : 1;
+  const int across = 1 - along;
+  const Vec2 step = ground / std::abs(ground[along]);
+  const Vec2 start = Vec2(ray.origin.x, ray.origin.z) * stage.InvCellSize3d;
+  // An endless ray must end: twice across the stage is beyond all of it.
+  const int steps = std::min(CeilToInt(length * stage.InvCellSize3d * Length(ground) / Length(step)),
+                             2 * std::max(stage.xCount, stage.zCount));
+  // An origin too far out, or not a number, would make the cell loops run off without end.
+  if (!(Length(start) < 1e6f)) return std::nullopt;
+
+  for (int i = 0; i <= steps; ++i) {
+    const Vec2 current = start + step * static_cast<float>(i);
+    const float previous = i == 0 ? current[across] : current[across] - step[across];
+    const float low = std::min(current[across], previous) - (step[across] < 0 ? 1 : 0);
+    const float high = std::max(current[across], previous) + (step[across] < 0 ? 0 : 1);
+    float best = kInfinity;
+    Vec2i cell;
+    cell[along] = FloorToInt(current[along]);
+    // Stored behaviour: a march along z tests one column more on its high side than one along x.
+    const int last = along == 0 ? FloorToInt(high) : CeilToInt(high);
+    for (cell[across] = FloorToInt(low); cell[across] <= last; ++cell[across]) {
+      const std::optional<float> distance = GetCellAABB(cell.x, cell.y, inWater).IntersectRay(ray);
+      if (distance && *distance >= 0) best = std::min(best, *distance);
+    }
+    if (best != kInfinity) return best < length ? std::optional(ray.PointAt(best)) : std::nullopt;
+  }
+  return std::nullopt;
 }
 
 Ref<Material> SceneData::GetLodMaterial(const LodMesh& group) const {

@@ -7,6 +7,7 @@
 
 namespace quorvel {
 
+class StageView;
 struct StageCinemaTarget;
 struct StaticCinemaConfig;
 
@@ -37,8 +38,9 @@ class SceneData : public Object, public StageUnits {
 
   explicit SceneData(Ref<AssetDataBase> assetData) : StageUnits(std::move(assetData)) {}
 
-  /// Chooses the loader by the scene's mode, and loads what concerns the whole stage.
-  void Init(GameScene& scene);
+  /// Chooses the loader by the view's mode, and loads what concerns the whole stage; the loader hands the view its
+  /// records.
+  void Init(StageView& view);
   /// Edit mode without a scene, for tools.
   void InitDetached();
   void Release() { sceneLoad().Release(); }
@@ -107,6 +109,8 @@ class SceneData : public Object, public StageUnits {
   }
   float GetTerrainHeight(int x, int z) const { return GetCellHeight(x, z) * Data().CellHeight; }
   float GetTerrainHeight(float x, float z) const { return GetCellHeight(x, z) * Data().CellHeight; }
+  /// How far from a cell's centre the smooth height starts to rise, and its inverse.
+  static constexpr float SMOOTH_WIDTH = 0.5f, INV_SMOOTH_WIDTH = 2;
   /// Rises towards a neighbour that is exactly one step higher; 0 outside the stage.
   float GetHeightSmooth(float fx, float fz) const;
   bool IsFlat(int index) const;
@@ -136,6 +140,9 @@ class SceneData : public Object, public StageUnits {
   Vec3 AlignPoint(Vec3 position) const;
   /// The cell's column, up to the water's surface when `inWater`.
   Bounds GetCellAABB(int x, int z, bool inWater) const;
+  /// Against the cells' columns. A vertical ray, and one that starts on or under the terrain, never hits; a negative
+  /// length is the stage's size.
+  std::optional<Vec3> Raycast(const Ray& ray, float length, bool inWater) const;
   /// Tests both axes against the x extent, as the quadtree does.
   bool PosInScene(float x, float z) const { return x >= 0 && x < Data().RealSize && z >= 0 && z < Data().RealSize; }
   bool PosInScene(Vec3 position) const { return PosInScene(position.x, position.z); }
@@ -230,7 +237,7 @@ class SceneData : public Object, public StageUnits {
 
   // Records, in edit mode
 
-  /// `colorIndex` becomes the group's place in `GameScene::MONSTER_COLOR`.
+  /// `colorIndex` becomes the group's place in the scene's monster colours.
   Ref<MonsterGroupTarget> GetMonsterGroup(int guid, int& colorIndex) const;
   Ref<RareMonsterGroupTarget> GetRareMonsterGroup(int guid) const;
   void AddStageItem(const Ref<StageItemTarget>& item);

@@ -2,19 +2,16 @@
 
 #include <optional>
 
+#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
-#include "engine/base/lifetime/global.h"
 #include "engine/base/math/math.h"
 
 namespace quorvel {
 
 /// What the stage and the scene ask of the services that build on them. Test a callback before calling it.
-struct StageHooks {
-  static StageHooks& Get() { return Global<StageHooks>(); }
-
+struct StageHooks : Singleton<StageHooks> {
   /// The height steps of the dynamic block on a floor of a cell, if there is one.
   Callback<std::optional<int>(int floor, int x, int z)> dynamicBlockHeight;
-  Callback<std::optional<Vec3>()> hostPlayerPosition;
   /// Raised by the stage manager: the stage has been built, it is about to go.
   Event<> stageBuilt, stageEnding;
 };

@@ -17,11 +17,11 @@
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
-#include "scene/game_scene.h"
 #include "stage/records/spawns/task_records.h"
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_path_helper.h"
+#include "stage/stage_view.h"
 #include "stage/tick/area_manager.h"
 #include "stage/tick/host_player_move_slope.h"
 #include "stage/tick/local_actor_creator.h"
@@ -60,31 +60,31 @@ bool StageManager::tryLoad() {
 void StageManager::BuildStage() {
   // A stage built over one that was never destroyed ends that one first.
   if (_data) {
-    StageHooks::Get().stageEnding.Raise();
+    StageHooks::Instance().stageEnding.Raise();
     EndStage();
   }
   const auto& requests = *_loadingGroup->Requests();
   _anyAsset = requests.empty() ? nullptr : requests.front()->ToAnyAsset();
   if (!_anyAsset) Log::Error("StageManager: the asset of stage {} could not be loaded", stageIDLast);
   _data = MakeRef<RunTimeStageAssetData>(_anyAsset ? _anyAsset->As<RunTimeStageAsset>() : nullptr);
-  GameScene::Instance().Load(_data, false);
+  StageView::Made().Load(_data, false);
   if (_localActorCreator) std::exchange(_localActorCreator, nullptr)->Release();
   _localActorCreator = MakeRef<LocalActorCreator>(_data->CellSize.x * static_cast<float>(_data->xCount),
                                                   _data->CellSize.z * static_cast<float>(_data->zCount), _sliceSize);
   _localActorCreator->SetHostPlayer(HostPlayer());
   _localActorCreator->SetSightCountMax(_sightCountMax);
   _localActorCreator->SetSightCount(_sightCount);
-  StageHooks::Get().stageBuilt.Raise();
+  StageHooks::Instance().stageBuilt.Raise();
 }
 
-bool StageManager::CheckLoadState(float deltaTime) { return GameScene::Instance().CheckLoadState(deltaTime); }
+bool StageManager::CheckLoadState(float deltaTime) { return StageView::Made().CheckLoadState(deltaTime); }
 
 void StageManager::destroy() {
   // A load still pending would otherwise be kept by the next `loadStage`, which would load the old stage.
   DisposeAndDrop(_loadingGroup);
   DisposeAndDrop(_stageEdgeRequest);
   ReleaseStageEdge();
-  StageHooks::Get().stageEnding.Raise();
+  StageHooks::Instance().stageEnding.Raise();
   while (!_blockRenders.empty()) {
     const Ref<BlockRender> render = _blockRenders.back();
     _blockRenders.pop_back();
@@ -96,13 +96,13 @@ void StageManager::destroy() {
 }
 
 void StageManager::EndStage() {
-  if (GameScene::HasInstance()) GameScene::Instance().Unload();
+  if (StageView* view = StageView::Existing()) view->Unload();
   _data = nullptr;
   if (_anyAsset) std::exchange(_anyAsset, nullptr)->Release();
 }
 
 std::span<const GameArea> StageManager::gameArea() const {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   return stage ? stage->GetGameArea() : std::span<const GameArea>();
 }
 
@@ -137,11 +137,8 @@ void StageManager::tick(float /*deltaTime*/) {
   const float sliceSize = _localActorCreator ? _localActorCreator->SliceSize() : _sliceSize;
   const float radius = std::min(LodFlexibleWorker::LodDistanceInterval * static_cast<float>(level),
                                 sliceSize * static_cast<float>(_sightCount));
-  if (GameScene::HasInstance()) {
-    GameScene& scene = GameScene::Instance();
-    scene.LodMeshCull = Vec4(p.x, p.z, radius, 0);
-    scene.HostPlayerPos = Vec4(p, 0);
-  }
+  LodMeshCull = Vec4(p.x, p.z, radius, 0);
+  HostPlayerPos = Vec4(p, 0);
   if (LightManager::HasInstance()) {
     LightManager& lights = LightManager::Instance();
     lights.tickByHostPlayerSetLightPos(p);
@@ -177,7 +174,7 @@ void StageManager::TickStageEdge(Vec3 p) {
     }
     DisposeAndDrop(_stageEdgeRequest);
   }
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   if (!stage) return;
   const float L = STAGE_EDGE_LENGTH;
   const float X = stage->Data().CellSize.x * static_cast<float>(stage->Data().xCount);
@@ -236,10 +233,10 @@ void StageManager::setFloorEnable(bool enable) {
 void StageManager::OnDrawGizmos() const {
   if (_localActorCreator) _localActorCreator->OnDrawGizoms();
   const std::optional<Vec3> host = HostPosition();
-  if (!ShowLODMeshRange || !host || !GameScene::HasInstance()) return;
+  if (!ShowLODMeshRange || !host || !StageView::Existing()) return;
   const Color before = Gizmos::CurrentColor();
   Gizmos::SetCurrentColor(Color(0, 0, 1, 0.6f));
-  Gizmos::Sphere(*host, GameScene::Instance().LodMeshCull.z);
+  Gizmos::Sphere(*host, LodMeshCull.z);
   Gizmos::SetCurrentColor(before);
 }
 

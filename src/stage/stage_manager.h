@@ -247,6 +247,9 @@ class StageManager : public Singleton<StageManager> {
 
   /// The id that the last `loadStage` was given.
   int stageIDLast = 0;
+  /// Where the host stands, and how far around it the far meshes show: (x, z, radius, 0) and (x, y, z, 0), as the
+  /// tick left them.
+  Vec4 LodMeshCull, HostPlayerPos;
 
  private:
   void BuildStage();

@@ -2,7 +2,6 @@
 
 #include "actions/att_on_cast_info.h"
 #include "engine/reflect/registry.h"
-#include "foundation/helpers/physics.h"
 #include "scene/batching/dynamic_mesh_manager.h"
 #include "world/entities/entity_manager.h"
 #include "world/models/register.h"
@@ -94,13 +93,6 @@ void DescribeWorld(reflect::Registry& types) {
       .Method("OnDrawGizmos", &World::OnDrawGizmos);
 }
 
-std::optional<Physics::Unit> FindUnit(int32_t instanceId) {
-  const Ref<World> world = World::Current();
-  InstancePlayInfo info;
-  if (!world || !world->GetGamePlayInfoMan()->GetInstancePlayInfo(instanceId, info)) return std::nullopt;
-  return Physics::Unit{info.ID, info.Type};
-}
-
 }  // namespace
 
 void RegisterWorld(reflect::Registry& types) {
@@ -110,7 +102,6 @@ void RegisterWorld(reflect::Registry& types) {
   DescribeWorld(types);
   DescribeDynamicMeshes(types);
   DescribeAttOnCastInfo(types);
-  Physics::Hooks().findUnit = &FindUnit;
 }
 
 }  // namespace quorvel

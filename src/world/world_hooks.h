@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
@@ -10,7 +8,6 @@ namespace quorvel {
 
 class IShadowCaster;
 class NodeManifest;
-class Transform;
 
 /// What the world asks of the game's other services. Each fills its own at start-up; the world does without the rest.
 struct WorldHooks : Singleton<WorldHooks> {
@@ -24,8 +21,6 @@ struct WorldHooks : Singleton<WorldHooks> {
   /// Unset, outlines are always allowed.
   Callback<int()> qualityProfileLevel;
 
-  Callback<Handle<Transform>()> hostPlayer;
-  Callback<std::optional<float>(Vec3 position)> groundHeight;
   /// Adds or removes a model's marks on the stage's cells, and rebuilds the terrain there when that changed it.
   Callback<void(NodeManifest&, Vec3 position, Vec3 eulerAngles, bool add)> attachToTerrain;
   Callback<void()> drawStageGizmos;

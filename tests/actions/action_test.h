@@ -11,6 +11,7 @@
 #include "actions/effects/gfx_components.h"
 #include "actions/gfx.h"
 #include "actions/register.h"
+#include "app/actions_wiring.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/line_renderer.h"
@@ -43,6 +44,7 @@ class ActionTest : public ModelFixture {
  public:
   ActionTest() {
     RegisterActions(reflect::Types());
+    ConnectActions();
     for (const std::string_view path : {kSpark, kBurst}) {
       const auto effect = SceneObject::CreateDormant("effect");
       effect->AddComponent<ParticleEmitter>();

@@ -49,7 +49,7 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   };
   Console::SetFlags(ConsoleFlags::FlushOnWrite);
   std::vector<Ref<Show>> begun;
-  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame& key, Node&, GFXCinemaLoader::DestroyCallback told) {
+  ActionHooks::Instance().beginCutscene = [&](const CinemaKeyFrame& key, Node&, GFXCinemaLoader::DestroyCallback told) {
     EXPECT_EQ(key.TemplateId, 7);
     return Ref<GFXCinemaLoader>(begun.emplace_back(MakeRef<Show>(std::move(told))));
   };
@@ -77,7 +77,7 @@ TEST_F(ActionTest, ACutsceneIsBegunOncePerRunAndEndedByEveryStop) {
   EXPECT_TRUE(log.Contains("[GFXAction]_OnCinemaDestroyed:scene shore"));
   hero->RemoveAction("scene");
   EXPECT_TRUE(log.Contains("[GFXAction]_StopAllCinema:0"));
-  ActionHooks::Get().beginCutscene = nullptr;
+  ActionHooks::Instance().beginCutscene = nullptr;
   Console::SetFlags(ConsoleFlags::None);
 }
 
@@ -88,8 +88,8 @@ TEST_F(ActionTest, AFailingKeyFrameIsLoggedAndTheKeyFramesDueWithItStillFire) {
   const Ref<PostEffectQueue2> chain = MakeRef<PostEffectQueue2>();
   GameGraphics::Instance().MainCamCtrl()->ScreenEffectQueue = chain;
   int tries = 0;
-  ActionHooks::Get().beginCutscene = [&](const CinemaKeyFrame&, Node&,
-                                         GFXCinemaLoader::DestroyCallback) -> Ref<GFXCinemaLoader> {
+  ActionHooks::Instance().beginCutscene = [&](const CinemaKeyFrame&, Node&,
+                                              GFXCinemaLoader::DestroyCallback) -> Ref<GFXCinemaLoader> {
     ++tries;
     Fail<NullFailure>("no such cutscene");
   };
@@ -104,7 +104,7 @@ TEST_F(ActionTest, AFailingKeyFrameIsLoggedAndTheKeyFramesDueWithItStillFire) {
   EXPECT_EQ(log.TakeErrors(), 1);
   // Begun in the same tick as the failure.
   EXPECT_TRUE(chain->GetEffect("glow").As<GFXPostEffect>());
-  ActionHooks::Get().beginCutscene = nullptr;
+  ActionHooks::Instance().beginCutscene = nullptr;
   hero->RemoveAction("glow");
   GameGraphics::Instance().ReleaseMainCamera();
 }

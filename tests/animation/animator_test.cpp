@@ -1,6 +1,7 @@
 #include "animation/animation_controller.h"
 #include "animation/animator_controller.h"
 #include "animation/clip_components.h"
+#include "animation/footing.h"
 #include "animation/ik_helper.h"
 #include "animation/parameter_names.h"
 #include "animation/register.h"
@@ -177,7 +178,7 @@ TEST_F(AnimatorTest, AClipIsHeldOnceForAsLongAsAPlaceholderShowsIt) {
 
 TEST_F(AnimatorTest, LoadedClipsWaitForATransitionAndAFailedOneShowsThePlaceholder) {
   InstallClips();
-  AnimatorController::findActionSoundTimes = [](std::string_view, std::string_view) {
+  FootingHooks::Instance().actionSoundTimes = [](std::string_view, std::string_view) {
     return std::optional(std::vector{0.2f, 0.7f});
   };
   Play("slash", 2);

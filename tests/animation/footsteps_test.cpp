@@ -50,7 +50,7 @@ class FootstepsTest : public test::CoreTest {
  protected:
   FootstepsTest() {
     RegisterGameAnimation(reflect::Types());
-    FootingHooks& hooks = FootingHooks::Get();
+    FootingHooks& hooks = FootingHooks::Instance();
     hooks.ground = [this]() -> const IFootingGround* { return &shore; };
     hooks.surfaceKey = [](Transform& tagged) { return std::optional(tagged.Name()); };
     hooks.playEffect = [this](std::string_view path, Vec3 position, float) {
@@ -93,7 +93,7 @@ TEST_F(FootstepsTest, TheWalkClipsStepsChangeFromLandToWaterAndBack) {
   EXPECT_EQ(walker->effectHeight, 1.25f);
   EXPECT_THAT(WalkAt(5, 1), ElementsAre("-wake", "step on grass", "dust at 1.0"));
 
-  FootingHooks::Get().moveEventEnable = [] { return false; };
+  FootingHooks::Instance().moveEventEnable = [] { return false; };
   EXPECT_THAT(WalkAt(11, -0.3f), ElementsAre("step on Ground_Land"));
 }
 

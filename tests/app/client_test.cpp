@@ -9,6 +9,7 @@
 #include "app/splash.h"
 #include "core/defines.h"
 #include "core/file_util.h"
+#include "core/game_hooks.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/logging/log_file.h"
 #include "core/scripting/script_manager.h"
@@ -26,6 +27,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "foundation/path_tools.h"
 #include "resources/pools/resource_pool_setting.h"
+#include "stage/daytime/day_time_manager.h"
 #include "support/game/game_test.h"
 
 namespace quorvel {
@@ -87,6 +89,30 @@ TEST_F(ClientTest, AReturnToTheLauncherReleasesTheClientAndStartsItAgain) {
   ASSERT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
   EXPECT_EQ(CountLines("script init"), 2);
   EXPECT_FALSE(Lua<bool>("return leftOver"));
+}
+
+TEST_F(ClientTest, TheGameAnswersTheSceneQuestionsOnlyWhileItRuns) {
+  const auto filled = [] {
+    const GameFunction& heights = GameFunction::Instance();
+    const GameAdapter& adapter = GameAdapter::Instance();
+    return std::array<bool, 6>{
+        static_cast<bool>(heights.funGetCellHeight),          static_cast<bool>(heights.funGetTerrainHeight),
+        static_cast<bool>(heights.funGetTerrainHeightSmooth), static_cast<bool>(adapter.funBurnGrassFire),
+        static_cast<bool>(adapter.funGetCurDayTime),          static_cast<bool>(adapter.funGetSunRot)};
+  };
+  constexpr std::array<bool, 6> kAll{true, true, true, true, true, true}, kNone{};
+  EXPECT_EQ(filled(), kNone);
+  // Filled from start-up on, they answer whether or not there is a host or a stage.
+  EXPECT_TRUE(GameQuery::Instance().funGetHostPlayer);
+  EXPECT_FALSE(GameQuery::HostPlayer());
+  EXPECT_EQ(GameQuery::StageID(), -1);
+  Boot({{"scripts/Init.lua", kTalkativeGame}});
+  EXPECT_EQ(filled(), kAll);
+  EXPECT_EQ(GameAdapter::Instance().funGetSceneHeight(3, 4), 0) << "no stage is loaded";
+  EXPECT_EQ(GameAdapter::Instance().funGetCurDayTime(), DayTimeManager::Instance().GetProgress());
+  Main::ChangeApplication(nullptr);
+  EXPECT_EQ(filled(), kNone);
+  EXPECT_FALSE(GameAdapter::Instance().funGetSceneHeight);
 }
 
 TEST_F(ClientTest, TheShadersLoadInTheFrameAfterInitAndTheGameStartsOnceTheyHave) {

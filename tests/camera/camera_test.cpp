@@ -27,7 +27,6 @@ namespace {
 using test::IsNear;
 
 struct FlatGround : ICameraGround {
-  float CellHeight(float, float) const override { return height; }
   float HeightAboveWater(Vec3 point) const override { return waterLevel ? point.y - *waterLevel : kMaxFloat; }
   std::optional<Vec3> Raycast(const Ray& ray, float length, int layerMask) const override {
     ++rays;
@@ -59,7 +58,8 @@ class CameraTest : public test::CoreTest {
 
   /// On a stage, level and 10 units behind a point 2 units above the hero.
   void FollowLevel() {
-    CameraHooks::Get().ground = [this]() -> const ICameraGround* { return &ground; };
+    CameraHooks::Instance().ground = [this]() -> const ICameraGround* { return &ground; };
+    GameFunction::Instance().funGetTerrainHeight = [this](float, float) { return ground.height; };
     tps.SetRotation(0, -20, 90, 0, -180, 180, true);
     tps.SetPositionOffset({0, 2, 0});
     tps.SetPositionOffsetFar({0, 2, 0});
@@ -83,7 +83,7 @@ TEST_F(CameraTest, TheThirdPersonCameraOrbitsAndItsViewWidensWithTheDistance) {
   EXPECT_EQ(smart->FOV(), 40);
 
   float factor = 0;
-  CameraHooks::Get().setCameraDisFactor = [&](float value) { factor = value; };
+  CameraHooks::Instance().setCameraDisFactor = [&](float value) { factor = value; };
   tps.SetFOV(40, 60);
   smart->ChangeDistance(100);
   tps.SetRotation(350, -20, 90, 200, -180, 180, true);
@@ -157,10 +157,10 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
 }
 
 TEST_F(CameraTest, ModesEnterAndLeaveCleanly) {
-  CameraHooks& hooks = CameraHooks::Get();
+  CameraHooks& hooks = CameraHooks::Instance();
   hooks.layerCullDistances = [] { return std::array<float, 32>{70}; };
   EXPECT_FALSE(smart->GetCenterTransform());
-  hooks.hostPlayer = [this] { return hero; };
+  GameQuery::Instance().funGetHostPlayer = [this] { return hero; };
   std::vector<Handle<Transform>> centers;
   hooks.refreshLodCenter = [&] { centers.push_back(smart->GetCenterTransform()); };
 
@@ -216,7 +216,7 @@ TEST_F(CameraTest, TheTopDownPivotTweensWithinBoundsAndARefusedTweenChangesNothi
 
 TEST_F(CameraTest, TheFreeCameraKeepsItsHeightBandAndItsDistanceFromTheHost) {
   GameFunction::Instance().funGetTerrainHeight = [](float, float) { return 2.0f; };
-  CameraHooks::Get().hostPlayer = [this] { return hero; };
+  GameQuery::Instance().funGetHostPlayer = [this] { return hero; };
   hero->SetPosition({0, 12, 10});
   smart->FreeCamera();
   smart->Stay();
@@ -301,7 +301,7 @@ TEST_F(CameraTest, TheRobotRidesOnTheCameraAndANewOneEndsTheOldEffect) {
     int holds = 0, ends = 0;
   };
   const auto effect = MakeRef<Effect>();
-  CameraHooks::Get().makeRobotEffect = [&](std::string_view, Callback<void()>) { return effect; };
+  CameraHooks::Instance().makeRobotEffect = [&](std::string_view, Callback<void()>) { return effect; };
   manager.SetRobotDirection(1, 0, 0);
 
   const Ref<Actor> robot = Entity::CreateActor(1);
@@ -353,7 +353,7 @@ TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
 
   // The fold follows the game's resolution, whatever the window's size.
   Event<int, int> changed;
-  CameraHooks& hooks = CameraHooks::Get();
+  CameraHooks& hooks = CameraHooks::Instance();
   hooks.gameResolution = [](int& width, int& height) { width = 2480, height = 2200; };
   hooks.gameResolutionChanged = [&]() -> Event<int, int>& { return changed; };
   phone.Init();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/game_hooks.h"
 #include "core/pool.h"
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable_runner.h"
@@ -183,7 +184,7 @@ TEST_F(LodTest, RunnersUpdateLevelsOnlyOnceThereIsAHostPlayer) {
 
   runner.Tick(1);
   EXPECT_EQ(units[0]->tickLod, 1);
-  HostPlayerHook::exists = [] { return true; };
+  GameQuery::Instance().funGetHostPlayer = [&center] { return Handle<Transform>(&center); };
   runner.Tick(1);
   EXPECT_THAT((std::array{units[0]->tickLod, units[0]->renderLod, units[1]->tickLod, units[2]->tickLod}),
               ElementsAre(8, 4, 0, 7));

@@ -5,6 +5,7 @@
 #include "core/diagnostics/father.h"
 #include "core/diagnostics/profiling.h"
 #include "core/file_util.h"
+#include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "core/routine_manager.h"
 #include "core/scripting/macro_path.h"
@@ -12,6 +13,8 @@
 #include "engine/base/text/text.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "foundation/path_tools.h"
 #include "resources/resource_manager.h"
 #include "support/core_test.h"
@@ -84,6 +87,33 @@ TEST_F(ServicesTest, TheInstanceHooksSeeEveryCreationAndDestruction) {
   EXPECT_TRUE(rock);
   Step();
   EXPECT_FALSE(rock);
+}
+
+TEST_F(ServicesTest, AnEmptyGameQueryGivesNoHostNoStageAndNoClient) {
+  EXPECT_FALSE(GameQuery::HostPlayer());
+  EXPECT_FALSE(GameQuery::HostPosition());
+  EXPECT_EQ(GameQuery::StageID(), -1);
+  EXPECT_FALSE(GameQuery::GameClient());
+
+  GameQuery& game = GameQuery::Instance();
+  Handle<Transform> host = SceneObject::Create("Host")->GetTransform();
+  host->SetPosition({1, 2, 3});
+  game.funGetHostPlayer = [&host] { return host; };
+  game.funGetStageID = [] { return 7; };
+  EXPECT_EQ(GameQuery::HostPlayer(), host);
+  EXPECT_EQ(GameQuery::HostPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(GameQuery::StageID(), 7);
+  DestroyNow(host->GetSceneObject());
+  EXPECT_FALSE(GameQuery::HostPosition()) << "a host whose node is gone";
+}
+
+TEST_F(ServicesTest, TheSceneEffectsAndTheActorsAskTheOneGroundHook) {
+  Callback<float(float, float)>& terrain = GameFunction::Instance().funGetTerrainHeight;
+  EXPECT_EQ(&GameAdapter::Instance().funGetSceneHeight, &terrain);
+  terrain = [](float x, float z) { return x + z; };
+  EXPECT_EQ(GameAdapter::Instance().funGetSceneHeight(1, 2), 3);
+  terrain = nullptr;
+  EXPECT_FALSE(GameAdapter::Instance().funGetSceneHeight);
 }
 
 TEST_F(ServicesTest, SafeCopyAndMoveReplaceTheDestinationButNeverTheSourceItself) {

@@ -24,6 +24,7 @@
 #include "engine/widgets/controls/slider.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/label.h"
+#include "stage/daytime/day_time_frame.h"
 #include "support/cutscene_client.h"
 #include "support/engine_test.h"
 

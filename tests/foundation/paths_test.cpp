@@ -42,6 +42,11 @@ TEST_F(Paths, FollowThePhoneLayout) {
   EXPECT_EQ(PathTools::BuildinGameDataPath(), Folders::PersistentData() + "/buildin/gamedata");
   EXPECT_EQ(PathTools::ApkPath(), Folders::Package());
 
+  // Without the service there are no expansion files, and no root to change.
+  PathTools::ChangeObbRootPath("/own");
+  EXPECT_FALSE(PathTools::mainObbPath());
+  EXPECT_FALSE(PathTools::subObbPath());
+
   std::optional<std::string> delivered;
   PathTools::SetExpansionFileService(
       {[] { return "main.obb"; }, [] { return "patch.obb"; }, [&] { return delivered; }});

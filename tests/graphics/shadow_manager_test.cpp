@@ -2,6 +2,7 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/quality.h"
 #include "graphics/graphics_test.h"
+#include "world/actors/shadow_caster.h"
 
 namespace quorvel {
 namespace {

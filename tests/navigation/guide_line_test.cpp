@@ -1,8 +1,8 @@
+#include "core/game_hooks.h"
 #include "engine/render/scene/line_renderer.h"
 #include "navigation/guide/track_line.h"
 #include "navigation/stage_navigation.h"
 #include "stage/records/area_records.h"
-#include "stage/stage_hooks.h"
 
 namespace quorvel::nav {
 namespace {
@@ -41,7 +41,11 @@ class GuideLineTest : public StageNavigationTest {
               {{"scripts/GamePlay/TrackLine/TrackLineManager.lua", std::string(kRecorder)},
                {"data/island_route_config/island_route_config.json", routes}});
     StageManager::Instance().BeginAreaManager();
-    StageHooks::Get().hostPlayerPosition = [this] { return std::optional(host); };
+    hostNode = SceneObject::Create("Host")->GetTransform();
+    GameQuery::Instance().funGetHostPlayer = [this] {
+      hostNode->SetPosition(host);
+      return hostNode;
+    };
   }
 
   std::string Calls() {
@@ -50,6 +54,7 @@ class GuideLineTest : public StageNavigationTest {
   static TrackLine& Line() { return TrackLine::Instance(); }
 
   Vec3 host = At(4, 4);
+  Handle<Transform> hostNode;
   std::string routes{kRoutes};
 };
 
@@ -166,7 +171,7 @@ TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {
   Step();
   EXPECT_FALSE(Line().GetPathHandle()->HasData());
   Line().SetTarget(kZero);
-  StageHooks::Get().hostPlayerPosition = nullptr;
+  GameQuery::Instance().funGetHostPlayer = nullptr;
   Line().SetTarget(At(10, 10));
   EXPECT_EQ(log.TakeErrors(), 1);
   Step();

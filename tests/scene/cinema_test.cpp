@@ -45,10 +45,20 @@ class FakeUnit final : public IStageCinemaUnit {
 
 class CinemaTest : public test::StageTest {
  public:
+  static void EmptyHooks() {
+    StageCinemaHooks& hooks = StageCinemaHooks::Instance();
+    hooks.createUnit = nullptr;
+    hooks.isTimeIntervalLegal = nullptr;
+    hooks.satisfiedCinemaName = nullptr;
+    hooks.isLodCanVisible = nullptr;
+    hooks.crtDayPhase = nullptr;
+    hooks.onDayPhaseChange.Clear();
+  }
+
   void SetUp() override {
     test::StageTest::SetUp();
-    StageCinemaHooks& hooks = StageCinemaHooks::Get();
-    hooks = {};
+    EmptyHooks();
+    StageCinemaHooks& hooks = StageCinemaHooks::Instance();
     hooks.createUnit = [this](std::string_view) -> Ref<IStageCinemaUnit> { return MakeRef<FakeUnit>(notes); };
     hooks.crtDayPhase = [this] { return phase; };
     // "camp_night" plays only at night; "camp_day" stands in for it by day.
@@ -69,7 +79,7 @@ class CinemaTest : public test::StageTest {
     record->SetSize(2);
     Step();
   }
-  void TearDown() override { StageCinemaHooks::Get() = {}; }
+  void TearDown() override { EmptyHooks(); }
 
   Handle<CinemaObj> Shown() { return GameScene::Instance().GetObjByEditData(record).As<CinemaObj>(); }
 
@@ -86,17 +96,17 @@ TEST_F(CinemaTest, ACutsceneFollowsTheDayPhaseAndItsObjectLeavesNoSubscription) 
 
   notes.clear();
   phase = kNight;
-  StageCinemaHooks::Get().onDayPhaseChange.Raise(kNight);
+  StageCinemaHooks::Instance().onDayPhaseChange.Raise(kNight);
   EXPECT_THAT(notes, testing::ElementsAre("finish camp_day", "load camp_night", "play camp_night"));
-  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 1);
+  EXPECT_EQ(StageCinemaHooks::Instance().onDayPhaseChange.Count(), 1);
 
   GameScene::Instance().RemoveEditData(record);
-  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_EQ(StageCinemaHooks::Instance().onDayPhaseChange.Count(), 0);
 }
 
 TEST_F(CinemaTest, ACutsceneWithoutStandInLoadsNothingAndStillLeavesNoSubscription) {
   // By day the group has nothing to play.
-  StageCinemaHooks::Get().satisfiedCinemaName = [](int dayPhase, std::string_view) {
+  StageCinemaHooks::Instance().satisfiedCinemaName = [](int dayPhase, std::string_view) {
     return std::string(dayPhase == kNight ? "camp_night" : "");
   };
   GameScene::Instance().AddEditData(record, true);
@@ -104,10 +114,10 @@ TEST_F(CinemaTest, ACutsceneWithoutStandInLoadsNothingAndStillLeavesNoSubscripti
   Step(5);
   EXPECT_TRUE(notes.empty());
   EXPECT_FALSE(Shown()->IsLoadingOrLoaded());
-  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 1);
+  EXPECT_EQ(StageCinemaHooks::Instance().onDayPhaseChange.Count(), 1);
 
   GameScene::Instance().RemoveEditData(record);
-  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_EQ(StageCinemaHooks::Instance().onDayPhaseChange.Count(), 0);
 }
 
 TEST_F(CinemaTest, WithCutscenesSwitchedOffNothingLoads) {

@@ -1,7 +1,6 @@
 #include <filesystem>
 
 #include "content.h"
-#include "core/game_hooks.h"
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
 #include "engine/particles/particle_emitter.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "graphics/behaviours/details.h"
+#include "scene/game_scene.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/grass/combine_obj.h"
 #include "scene/scene_config.h"
@@ -79,7 +79,7 @@ class GrassTest : public test::StageTest {
     return BurnGrass::Instance().FindPatch(StageUnits::XZDToID(0, 0, 1))->MaskTexture()->PixelAt(x, z);
   }
   static void Burn(Vec3 at, BurnGrass::EFireType type) {
-    GameAdapter::Instance().funBurnGrassFire(at, -1, 0, static_cast<int>(type));
+    GameScene::AdapterBurnGrassFire(at, -1, 0, static_cast<int>(type));
   }
 
   Handle<Camera> camera;

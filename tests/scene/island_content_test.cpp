@@ -1,13 +1,13 @@
 #include <filesystem>
 #include <set>
 
-#include "core/game_hooks.h"
 #include "engine/base/files.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "scene/game_scene.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/grass/combine_obj.h"
 #include "scene/grass/lod_mesh_obj.h"
@@ -92,7 +92,7 @@ TEST_F(IslandContentTest, AFlightShowsEveryKindWithinItsBudgetAndLeavesNothingBe
   // Fire on a tuft of grass burns it with the island's flames.
   const Handle<CombineObj> grass = Objects<CombineObj>().at(0);
   const Vec3 tuft = grass->ParentNode()->BasePos() + grass->GetCombineData()->exportDatas->at(0).export_pos;
-  GameAdapter::Instance().funBurnGrassFire(tuft, -1, 1, static_cast<int>(BurnGrass::EFireType::Fire));
+  GameScene::AdapterBurnGrassFire(tuft, -1, 1, static_cast<int>(BurnGrass::EFireType::Fire));
   Step(3);
   const BurnGrass::FireParticle* flames = BurnGrass::Instance().GetFireParticle(0);
   ASSERT_TRUE(flames && !flames->particles.empty());

@@ -6,11 +6,12 @@
 #include "scene/water/water_obj.h"
 #include "scene/water/water_util.h"
 #include "stage/stage_test.h"
+#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
 
-constexpr float kNone = WaterUtil::INVALID_DISTANCE;
+constexpr float kNone = WaterLevels::INVALID_DISTANCE;
 constexpr int kLower = 1, kMiddle = 2, kOcean = 3;
 
 /// A 16 by 16 stage of cells 2 wide, dry at height 12, with one cell of each kind of water and low ground at (0, 3)
@@ -55,22 +56,22 @@ class WaterTest : public test::StageTest {
 };
 
 TEST_F(WaterTest, HeightsAreMeasuredFromTheSurfaceOfTheCellsKindOfWater) {
-  EXPECT_NEAR(WaterUtil::GetWaterHeight(At(4, 4, 10.8f)), 0.3f, 1e-5f);
-  EXPECT_NEAR(WaterUtil::GetWaterHeight(At(4, 4, 9)), -1.5f, 1e-5f);
-  EXPECT_NEAR(WaterUtil::GetWaterHeight(At(4, 6, 10.8f)), -0.7f, 1e-5f);
+  EXPECT_NEAR(WaterLevels::GetWaterHeight(At(4, 4, 10.8f)), 0.3f, 1e-5f);
+  EXPECT_NEAR(WaterLevels::GetWaterHeight(At(4, 4, 9)), -1.5f, 1e-5f);
+  EXPECT_NEAR(WaterLevels::GetWaterHeight(At(4, 6, 10.8f)), -0.7f, 1e-5f);
   // Above the ocean the camera is never under water.
-  EXPECT_EQ(WaterUtil::GetWaterHeight(At(10, 10, 5.01f)), 0);
-  EXPECT_EQ(WaterUtil::GetWaterHeight(At(10, 10, 5)), kNone);
+  EXPECT_EQ(WaterLevels::GetWaterHeight(At(10, 10, 5.01f)), 0);
+  EXPECT_EQ(WaterLevels::GetWaterHeight(At(10, 10, 5)), kNone);
   // Dry, outside the water types, and a water type without a description.
   for (const Vec2i& cell : {Vec2i(0, 0), Vec2i(12, 2), Vec2i(13, 2)}) {
-    EXPECT_EQ(WaterUtil::GetWaterHeight(At(cell.x, cell.y, 3.2f)), kNone);
-    EXPECT_EQ(WaterUtil::GetWaterRealHeight(stage->ToCellIndexI(cell.x, cell.y)), 0);
+    EXPECT_EQ(WaterLevels::GetWaterHeight(At(cell.x, cell.y, 3.2f)), kNone);
+    EXPECT_EQ(WaterLevels::GetWaterRealHeight(stage->ToCellIndexI(cell.x, cell.y)), 0);
   }
-  EXPECT_EQ(WaterUtil::GetWaterRealHeight(stage->ToCellIndexI(4, 4)), 0.5f);
-  EXPECT_EQ(WaterUtil::GetWaterRealHeight(9, 0, 13), 1.5f);
-  EXPECT_EQ(WaterUtil::GetWaterRealHeight(stage->ToCellIndexI(10, 10)), 0);
-  EXPECT_NEAR(WaterUtil::GetWaterHeightByXZ(4, 4), -0.5f, 1e-5f);
-  EXPECT_NEAR(WaterUtil::GetWaterHeightByIndex(stage->ToCellIndexI(4, 6)), -1.5f, 1e-5f);
+  EXPECT_EQ(WaterLevels::GetWaterRealHeight(stage->ToCellIndexI(4, 4)), 0.5f);
+  EXPECT_EQ(WaterLevels::GetWaterRealHeight(9, 0, 13), 1.5f);
+  EXPECT_EQ(WaterLevels::GetWaterRealHeight(stage->ToCellIndexI(10, 10)), 0);
+  EXPECT_NEAR(WaterLevels::GetWaterHeightByXZ(4, 4), -0.5f, 1e-5f);
+  EXPECT_NEAR(WaterLevels::GetWaterHeightByIndex(stage->ToCellIndexI(4, 6)), -1.5f, 1e-5f);
   // The scene's height with water reaches the surface.
   EXPECT_NEAR(GameScene::Instance().GetSceneHeight(9, 13, true), 11.5f, 1e-5f);
 }
@@ -90,17 +91,17 @@ TEST_F(WaterTest, AMainCameraUnderWaterDisturbsTheScreenUntilItSurfaces) {
 
 TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   Ref<WaterInfo> info;
-  EXPECT_NEAR(WaterUtil::GetWaterDistance(At(4, 4, 13.5f), info), 3, 1e-5f);
+  EXPECT_NEAR(WaterLevels::GetWaterDistance(At(4, 4, 13.5f), info), 3, 1e-5f);
   EXPECT_EQ(info->cellType, kLower);
-  EXPECT_EQ(WaterUtil::GetWaterDistance(At(4, 4, 10), info), 0);
-  EXPECT_NEAR(WaterUtil::GetWaterDistance(At(4, 4, 16.9f), info), 5.9f, 1e-4f);
+  EXPECT_EQ(WaterLevels::GetWaterDistance(At(4, 4, 10), info), 0);
+  EXPECT_NEAR(WaterLevels::GetWaterDistance(At(4, 4, 16.9f), info), 5.9f, 1e-4f);
   // Two cells short of the water, 1.2 above its surface.
-  EXPECT_NEAR(WaterUtil::GetWaterDistance(At(2, 4, 11.7f), info), 2.7f, 1e-5f);
+  EXPECT_NEAR(WaterLevels::GetWaterDistance(At(2, 4, 11.7f), info), 2.7f, 1e-5f);
   EXPECT_EQ(info->cellType, kLower);
-  EXPECT_EQ(WaterUtil::GetWaterDistance(At(0, 14, 12), info), kNone);
+  EXPECT_EQ(WaterLevels::GetWaterDistance(At(0, 14, 12), info), kNone);
   EXPECT_FALSE(info);
   // Footsteps hear the same.
-  const IFootingGround* ground = FootingHooks::Get().ground();
+  const IFootingGround* ground = FootingHooks::Instance().ground();
   ASSERT_TRUE(ground);
   const auto near = ground->FindNearWater(At(2, 4, 11.7f));
   ASSERT_TRUE(near);
@@ -109,10 +110,10 @@ TEST_F(WaterTest, TheDistanceToWaterSearchesRingsOfCellsAroundThePoint) {
   EXPECT_TRUE(ground->CellAt(At(4, 4, 0)).isWater);
   EXPECT_EQ(ground->WaterOf(ground->CellAt(At(4, 6, 0)))->waterHeight, WaterFooting::Depth::Middle);
   StageManager::Instance().destroy();
-  EXPECT_FALSE(FootingHooks::Get().ground());
-  EXPECT_EQ(WaterUtil::GetWaterDistance(At(4, 4, 10), info), kNone);
-  EXPECT_EQ(WaterUtil::GetWaterHeight(At(4, 4, 10)), kNone);
-  EXPECT_EQ(WaterUtil::GetWaterRealHeight(0), 0);
+  EXPECT_FALSE(FootingHooks::Instance().ground());
+  EXPECT_EQ(WaterLevels::GetWaterDistance(At(4, 4, 10), info), kNone);
+  EXPECT_EQ(WaterLevels::GetWaterHeight(At(4, 4, 10)), kNone);
+  EXPECT_EQ(WaterLevels::GetWaterRealHeight(0), 0);
 }
 
 TEST_F(WaterTest, TheFloodFillTakesTheConnectedCellsAtOrBelowTheWater) {

@@ -7,11 +7,14 @@
 
 #include "app/client.h"
 #include "app/main.h"
+#include "core/game_hooks.h"
 #include "engine/base/files.h"
 #include "engine/platform/device.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/messages.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "sdk/android/android_sdk_util.h"
 #include "sdk/sdk_lua_tools.h"
 #include "sdk/services/statistic_dots.h"
@@ -190,7 +193,10 @@ TEST_F(SdkTest, TheAssistantsAnswersAndCommandsAreDispatched) {
 
 TEST_F(SdkTest, CrashReportsCarryTheNewestActionsAndThePlace) {
   Lua("ZolbyAgent.SubmitActionString('a;b|c;;d;e', {'new', 'old'}, 4, ';|') ZolbyAgent.UpdateReservedMemoryFreq = 0");
-  ZolbyAgent::findHost = [] { return std::optional<ZolbyAgent::HostPlace>({12, {1.5f, 2, -3.25f}}); };
+  const Handle<Transform> host = SceneObject::Create("Host")->GetTransform();
+  host->SetPosition({1.5f, 2, -3.25f});
+  GameQuery::Instance().funGetHostPlayer = [host] { return host; };
+  GameQuery::Instance().funGetStageID = [] { return 12; };
   for (int tick = 0; tick < 5; ++tick) ZolbyAgent::TickVerySlow();
   Lua("ZolbyAgent.SubmitActionString('f', {'new'}, 0, ';')");
   EXPECT_EQ(ZolbyAgent::Context().sceneData,

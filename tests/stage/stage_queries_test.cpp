@@ -153,7 +153,7 @@ TEST_F(StageQueriesTest, ThePhysicsAndTheCamerasReachTheLoadedStage) {
   Step();
   Transform& near = *stages.HostTransform();
   EXPECT_EQ(TransformLod::GetRenderLod(near), LodCalculator::kLodWithoutCenter);
-  CameraHooks::Get().refreshLodCenter();
+  CameraHooks::Instance().refreshLodCenter();
   Step();
   EXPECT_EQ(TransformLod::GetRenderLod(near), 0);
 
@@ -166,7 +166,7 @@ TEST_F(StageQueriesTest, TheFarMeshCullRangeIsDrawnAsATranslucentSphereAroundThe
   BootStage();
   stages.SetHostPlayer(Host({20, 2, 10}));
   Step();
-  const float radius = GameScene::Instance().LodMeshCull.z;
+  const float radius = StageManager::Instance().LodMeshCull.z;
   EXPECT_FLOAT_EQ(radius, 30);
   const auto spheres = [] {
     std::vector<GizmoShape> found;

@@ -12,7 +12,9 @@
 #include "scene/terrain/terrain_mesher.h"
 #include "scene/terrain/terrain_obj.h"
 #include "stage/cell_util.h"
+#include "stage/export/export_data_factory.h"
 #include "stage/stage_test.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 namespace {
@@ -54,6 +56,70 @@ class StreamingTest : public test::StageTest {
 
   Handle<Camera> camera;
 };
+
+/// A view that only keeps what the stage hands it, in place of the scene.
+struct ListingView final : Object, StageView {
+  void Load(const Ref<AssetDataBase>& assetData, bool editMode) override {
+    edit = editMode;
+    data = MakeRef<SceneData>(assetData);
+    data->Init(*this);
+  }
+  bool CheckLoadState(float) override { return true; }
+  void Unload() override {
+    if (data) data->Release();
+    data = nullptr;
+    ++unloads;
+  }
+  const Ref<SceneData>& GetSceneData() const override { return data; }
+  void ClearGrass(int, int, int, int) const override {}
+  bool EditMode() const override { return edit; }
+  void ShowRecord(const Ref<EditorData>& record) override { shown.push_back(record); }
+  void PrepareStaticCinemas(const std::vector<Ref<StaticCinemaConfig>>&) override {}
+  void RemoveEditDataByType(const reflect::TypeInfo* type, int nodeID) override { dropped.emplace_back(type, nodeID); }
+  void ClearChildNodeData(int nodeID) override { cleared.push_back(nodeID); }
+  int VisibleLod() const override { return SceneConfig::visibleLod; }
+  bool LowMaterials() const override { return false; }
+
+  bool edit = true;
+  Ref<SceneData> data;
+  std::vector<Ref<EditorData>> shown;
+  std::vector<std::pair<const reflect::TypeInfo*, int>> dropped;
+  std::vector<int> cleared;
+  int unloads = 0;
+};
+
+TEST_F(StreamingTest, TheStageLoadsThroughWhateverViewIsSetAndHandsItTheRecordsOfEachNode) {
+  const auto asset = Blank(16, 16, 16);
+  asset->stageItem->stageItems = {StageItemTarget::CreateTarget(), StageItemTarget::CreateTarget()};
+  Save(asset);
+  Boot();
+  const auto view = MakeRef<ListingView>();
+  StageView::find = [&](bool) -> StageView* { return view.Get(); };
+  StageManager& stages = StageManager::Instance();
+  stages.loadStage(1);
+  ASSERT_TRUE(StepUntil([&] { return stages.tryLoad(); }));
+  ASSERT_TRUE(view->data);
+  EXPECT_FALSE(view->edit);
+  EXPECT_FALSE(GameScene::CurrentData());
+  EXPECT_EQ(stages.stageID(), 1);
+  // The navigation asks the scene for its stage.
+  EXPECT_EQ(log.TakeErrors("the scene has no stage to navigate"), 1);
+
+  view->data->LoadNode(0);
+  EXPECT_EQ(std::ranges::count_if(view->shown,
+                                  [](const Ref<EditorData>& record) {
+                                    return reflect::ClassOf(*record) == reflect::TypeOf<StageItemTarget>();
+                                  }),
+            2);
+  view->data->RemoveNode(0);
+  EXPECT_EQ(view->dropped.size(), ExportDataFactory::StreamedTypes().size());
+  EXPECT_THAT(view->cleared, testing::ElementsAre(0));
+
+  stages.destroy();
+  EXPECT_EQ(view->unloads, 1);
+  EXPECT_EQ(stages.stageID(), -1);
+  StageView::find = nullptr;
+}
 
 TEST_F(StreamingTest, EveryCellAnswersAsItWasPainted) {
   // Deeper than the split depth, and not filling its tree.

@@ -1,4 +1,6 @@
 #include "camera/camera_util.h"
+#include "core/game_hooks.h"
+#include "core/ticking/transform_lod.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
@@ -34,7 +36,6 @@
 #include "world/entities/entity_interface.h"
 #include "world/nodes/movable_object.h"
 #include "world/world.h"
-#include "world/world_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -315,7 +316,10 @@ TEST_F(ViewTest, ANameBoardFollowsShrinksAndIsReportedHidden) {
   canvas->SetMode(CanvasMode::Camera);
   canvas->SetCamera(AddUICamera());
   const Handle<Transform> board = widgets::AddRect(*canvas, {"Board"}), eye = CameraUtil::MainTrans();
-  WorldHooks::Instance().hostPlayer = [eye] { return eye; };
+  // The host stands at the eye, for the boards and for the levels of detail alike.
+  GameQuery::Instance().funGetHostPlayer = [eye] { return eye; };
+  TransformLod::SetRenderLODCentral(eye, 5, 2.5f);
+  TransformLod::SetTickLODCentral(eye, 5, 2.5f);
   const Ref<IEntity> actor = World::Current()->CreateEntity(World::ACTOR, 7);
   CullFollowManager& boards = CullFollowManager::Instance();
   std::vector<bool> told;

@@ -1,6 +1,5 @@
 #include "camera/controllers/free_controller.h"
 
-#include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"
 #include "core/game_hooks.h"
 #include "engine/reflect/registry.h"
@@ -9,7 +8,7 @@
 namespace quorvel {
 
 void FreeController::Reset() {
-  if (const Handle<Transform> host = CameraHooks::Get().HostPlayer()) _hostPlayerPos = host->Position();
+  if (const Handle<Transform> host = GameQuery::HostPlayer()) _hostPlayerPos = host->Position();
 }
 
 void FreeController::SetCameraRange(float min, float max, float maxDis) {

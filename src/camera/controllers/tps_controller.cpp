@@ -2,6 +2,7 @@
 
 #include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"
+#include "core/game_hooks.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
@@ -18,13 +19,19 @@ constexpr int kWallLayers = 1 << LayerUtil::LAYER_SCENE | 1 << LayerUtil::LAYER_
 
 Vec3 Level(Vec3 direction) { return {direction.x, 0, direction.z}; }
 
+/// In world units; 0 without the hook.
+float GroundHeight(float x, float z) {
+  const auto& height = GameFunction::Instance().funGetTerrainHeight;
+  return height ? height(x, z) : 0;
+}
+
 /// Moves `point` off the cells beside and below it, and off the water's surface.
 Vec3 _fixByScene(Vec3 point, const ICameraGround& ground) {
   constexpr float kGap = TPSController::OBSTACLE_OFFSET;
   for (const Vec3& side : {kRight * kGap, kRight * -kGap, kForward * kGap, kForward * -kGap}) {
-    if (point.y < ground.CellHeight(point.x + side.x, point.z + side.z)) point -= side;
+    if (point.y < GroundHeight(point.x + side.x, point.z + side.z)) point -= side;
   }
-  point.y = std::max(point.y, ground.CellHeight(point.x, point.z) + kGap);
+  point.y = std::max(point.y, GroundHeight(point.x, point.z) + kGap);
   const float aboveWater = ground.HeightAboveWater(point);
   if (aboveWater >= 0 && aboveWater < kGap) point.y += kGap;
   return point;
@@ -98,7 +105,7 @@ void TPSController::Tick(float deltaTime, SmartCamera& smartCamera) {
 
   const Orbit orbit = OrbitAround(*target);
   camera->SetRotation(orbit.rotation);
-  const auto& findGround = CameraHooks::Get().ground;
+  const auto& findGround = CameraHooks::Instance().ground;
   if (const ICameraGround* ground = findGround ? findGround() : nullptr) {
     _fixByRayCast(*camera, orbit, *ground);
   } else {
@@ -111,7 +118,7 @@ void TPSController::TickValues(float deltaTime) {
   _positionOffset.Tick(deltaTime);
   _positionOffsetFar.Tick(deltaTime);
   _distance->Tick(deltaTime);
-  const auto& setFactor = CameraHooks::Get().setCameraDisFactor;
+  const auto& setFactor = CameraHooks::Instance().setCameraDisFactor;
   if (setFactor) setFactor(std::max(1.0f, _distance->Value() / kPlainStreamingDistance));
   if (_fov->Tick(deltaTime)) UpdateFov();
 }

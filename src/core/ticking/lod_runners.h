@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/game_hooks.h"
 #include "core/ticking/runner_base.h"
 #include "core/ticking/tickable_worker.h"
 
@@ -78,17 +79,12 @@ class FullLodRunner : public RunnerBase<IFullLodObject, FullLodObjectWrapper>, p
   LodTickableWorker _lodTickableWorker;
 };
 
-/// How the game's runners learn that there is a host player; the application connects it to the stage manager.
-struct HostPlayerHook {
-  static inline bool (*exists)() = nullptr;
-};
-
 /// A runner that holds back all level updates until the game has a host player.
 template <class Runner>
 class ClientRunner final : public Runner {
  public:
   using Runner::Runner;
-  bool TryGetClientHostPosition() override { return HostPlayerHook::exists && HostPlayerHook::exists(); }
+  bool TryGetClientHostPosition() override { return static_cast<bool>(GameQuery::HostPlayer()); }
 };
 
 using ClientFullLodRunner = ClientRunner<FullLodRunner>;

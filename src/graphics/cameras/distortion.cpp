@@ -24,7 +24,9 @@ bool Distortion::IsShown() const {
   return GetSceneObject()->ActiveInHierarchy() && rendererDis && rendererDis->Enabled();
 }
 
-bool Distortion::IsInView() const { return IsShown() && GraphicsHooks::Get().TestVisible(rendererDis->WorldBounds()); }
+bool Distortion::IsInView() const {
+  return IsShown() && GraphicsHooks::Instance().TestVisible(rendererDis->WorldBounds());
+}
 
 void DistortionObj::OnCreate() {
   Distortion::OnCreate();

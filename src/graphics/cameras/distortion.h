@@ -48,6 +48,8 @@ class DistortionContorl final : public Distortion {
   struct Hooks {
     Callback<void(DistortionContorl&)> FunOnAwake;
     Callback<void(DistortionContorl&)> FunOnDestroy;
+    /// Nothing fills it, so a control's own `CanRender` is false; the graphics test controls through
+    /// `GraphicsHooks::testVisible`.
     Callback<bool(const Bounds&)> TestVisible;
   };
 

@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
+#include "core/game_hooks.h"
 #include "engine/base/failure.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -58,19 +59,20 @@ struct FakeLightInspector final : Component {
 /// Turns with the day's light, and shows the sun's path.
 struct LightDirHelper final : Component {
   void OnFrame() override {
-    if (const auto& rotation = GraphicsHooks::Get().lightRotation) GetTransform()->SetRotation(rotation());
+    if (const auto& rotation = GraphicsHooks::Instance().lightRotation) GetTransform()->SetRotation(rotation());
   }
 
   void OnDrawGizmos() override {
-    const GraphicsHooks& hooks = GraphicsHooks::Get();
-    if (!hooks.sunPathRotation || !hooks.currentSunRotation) return;
+    const GraphicsHooks& hooks = GraphicsHooks::Instance();
+    const auto& sunRotation = GameAdapter::Instance().funGetSunRot;
+    if (!hooks.sunPathRotation || !sunRotation) return;
     const Vec3 center = GetTransform()->Position();
     const auto at = [&](float dayAngle) {
       return center + hooks.sunPathRotation(rotX, rotY, dayAngle) * kForward * gizmosSize;
     };
     for (float a = 10; a <= 360; a += 10) GizmosHelper::DrawLine(at(a - 10), at(a), kGreen);
     for (float a = 0; a < 360; a += 45) GizmosHelper::DrawLine(center, at(a), a == 0 ? kGreen : kYellow);
-    const Vec3 light = hooks.currentSunRotation() * kForward;
+    const Vec3 light = sunRotation(0) * kForward;
     GizmosHelper::DrawLine(center, center + (light.y > 0 ? -light : light) * gizmosSize * 1.5f, kRed);
   }
 
@@ -127,7 +129,8 @@ void LightManager::UpdateLightWeight(LightContorl& control) const {
   const Light& light = *control.pointLight;
   const Vec3 position = light.GetTransform()->Position();
   const float distance = Distance(camera->Position(), position);
-  if (distance > _range || !GraphicsHooks::Get().TestVisible(Bounds(position, Vec3(GetLightBoxSize(light))))) return;
+  if (distance > _range || !GraphicsHooks::Instance().TestVisible(Bounds(position, Vec3(GetLightBoxSize(light)))))
+    return;
 
   const auto type = static_cast<size_t>(control.lightType);
   const float nearness = 1 - distance * _rangeInv;

@@ -15,6 +15,7 @@
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "world/actors/actor_interface.h"
+#include "world/actors/shadow_caster.h"
 #include "world/actors/static_actor.h"
 
 namespace quorvel {
@@ -47,6 +48,8 @@ void ShadowMesh::Release() {
   _activeShadows.clear();
   UnloadMaterial();
 }
+
+void ShadowMesh::AddCaster(IShadowCaster& caster) { _casters.emplace_back(&caster); }
 
 void ShadowMesh::SetColor(Color col) {
   if (_material) _material->SetColor(ShaderPropertyIds::COLOR, col);
@@ -134,6 +137,12 @@ void ShadowMesh::Rebuild() {
   _mesh->SetIndices(scratch.TrianglesCache);
   renderer->SetSharedMesh(_mesh);
   scratch.Clear();
+}
+
+void ShadowManager::UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
+
+void ShadowManager::UpdateShadowRealForce(IShadowCaster& caster) {
+  if (caster.CasterActive()) caster.SetShadow(true, false);
 }
 
 void ShadowManager::AddCaster(IShadowCaster& caster) {

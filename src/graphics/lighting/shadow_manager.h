@@ -7,10 +7,10 @@
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "resources/resource_request.h"
-#include "world/actors/shadow_caster.h"
 
 namespace quorvel {
 
+class IShadowCaster;
 class Material;
 class Mesh;
 
@@ -23,7 +23,7 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
   static constexpr size_t kMaxVertices = 64999;
 
   /// For this frame.
-  void AddCaster(IShadowCaster& caster) { _casters.emplace_back(&caster); }
+  void AddCaster(IShadowCaster& caster);
   void ClearCasters() { _casters.clear(); }
   /// Forgotten when the material has not loaded yet.
   void SetColor(Color col);
@@ -80,12 +80,10 @@ class ShadowManager final : public SingletonComponent<ShadowManager> {
   void ClearGeometry();
 
   /// The four steps of the frame for one caster: no shadow, a plane one, the engine's by distance, the engine's.
-  static void UpdateShadowNone(IShadowCaster& caster) { caster.SetShadow(false, false); }
+  static void UpdateShadowNone(IShadowCaster& caster);
   void UpdateShadowPlane(IShadowCaster& caster);
   static void UpdateShadowReal(IShadowCaster& caster, int renderLodLevel);
-  static void UpdateShadowRealForce(IShadowCaster& caster) {
-    if (caster.CasterActive()) caster.SetShadow(true, false);
-  }
+  static void UpdateShadowRealForce(IShadowCaster& caster);
 
   /// As `ShadowQualitySetting` last set it.
   int GlobleShadowLevel = SHADOW_DISABLE;

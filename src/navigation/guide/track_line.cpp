@@ -1,5 +1,6 @@
 #include "navigation/guide/track_line.h"
 
+#include "core/game_hooks.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"
@@ -15,7 +16,6 @@
 #include "resources/resource_request.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
-#include "stage/stage_hooks.h"
 
 namespace quorvel::nav {
 namespace {
@@ -24,10 +24,7 @@ constexpr uint8_t kUnPass = 1;
 constexpr uint8_t kRoughPass = 3;
 constexpr float kSphereFactor = 0.5f;
 
-std::optional<Vec3> HostPosition() {
-  const auto& host = StageHooks::Get().hostPlayerPosition;
-  return host ? host() : std::nullopt;
-}
+std::optional<Vec3> HostPosition() { return GameQuery::HostPosition(); }
 
 NavigationManager& Navigation() { return NavigationManager::Instance(); }
 

@@ -1,5 +1,7 @@
 #include "navigation/stage_grid/graph_map.h"
 
+#include "stage/records/path_records.h"
+
 namespace quorvel::nav {
 
 WayPointData WayPointData::FromStageAsset(const std::vector<Ref<PathStationData>>& stations) {

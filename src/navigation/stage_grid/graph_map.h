@@ -1,7 +1,10 @@
 #pragma once
 
 #include "navigation/stage_grid/map_query.h"
-#include "stage/records/path_records.h"
+
+namespace quorvel {
+struct PathStationData;
+}  // namespace quorvel
 
 namespace quorvel::nav {
 

@@ -13,6 +13,7 @@
 #include "engine/scene/scene_object.h"
 #include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
+#include "stage/records/path_records.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
 

@@ -7,9 +7,9 @@
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
-#include "stage/records/path_records.h"
 
 namespace quorvel {
+struct PathStationData;
 class SceneData;
 class SceneObject;
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/base/math/random.h"
 #include "engine/particles/particle_emitter.h"
@@ -18,7 +19,6 @@
 #include "scene/scene_config.h"
 #include "stage/records/mesh_records.h"
 #include "stage/scene_data.h"
-#include "stage/stage_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -411,8 +411,7 @@ void BurnGrass::AddFire(Vec3 position, float height, float radius, int fireType)
       patch->AddFire(a + f - node.x * _patchSize, h - node.z * _patchSize, fireType);
     }
   }
-  const auto& askHost = StageHooks::Get().hostPlayerPosition;
-  const std::optional<Vec3> host = askHost ? askHost() : std::nullopt;
+  const std::optional<Vec3> host = GameQuery::HostPosition();
   FireParticle* set = GetFireParticle(fireType);
   if (!host || !set) return;
   if (set->fireParticleObj) set->fireParticleObj->GetTransform()->SetPosition(*host);

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/instance_creator.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -15,6 +16,7 @@
 #include "stage/loaders/run_time_load_scene_data.h"
 #include "stage/records/mesh_records.h"
 #include "stage/scene_data.h"
+#include "stage/stage_manager.h"
 
 namespace quorvel {
 namespace {
@@ -47,12 +49,13 @@ void LodMeshObj::UpdateObj() {
   bool wrote = false;
   if (ActiveDirty() && _renderer) {
     wrote = Guarded([&] {
-      GameScene& scene = GameScene::Instance();
+      // Without a stage manager, as in the editor, nothing is culled around a host.
+      const StageManager* stages = ExistingGlobal<StageManager>();
       const Vec3 base = ParentNode()->BasePos();
-      const Vec4 cull = scene.LodMeshCull;
+      const Vec4 cull = stages ? stages->LodMeshCull : Vec4();
       PropertySet& block = _renderer->Properties();
       block.SetVector(LOGIC_CULL, {cull.x - base.x, cull.y - base.z, cull.z, cull.w});
-      block.SetVector(PLAYER_POS, scene.HostPlayerPos);
+      block.SetVector(PLAYER_POS, stages ? stages->HostPlayerPos : Vec4());
     });
   }
   if (Active() && _meshDirty) {

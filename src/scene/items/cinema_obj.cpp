@@ -12,17 +12,17 @@ namespace quorvel {
 namespace {
 
 int CurrentPhase() {
-  const auto& phase = StageCinemaHooks::Get().crtDayPhase;
+  const auto& phase = StageCinemaHooks::Instance().crtDayPhase;
   return phase ? phase() : 0;
 }
 
 bool IsLegal(int phase, std::string_view name) {
-  const auto& legal = StageCinemaHooks::Get().isTimeIntervalLegal;
+  const auto& legal = StageCinemaHooks::Instance().isTimeIntervalLegal;
   return !legal || legal(phase, name);
 }
 
 std::string SatisfiedName(int phase, std::string_view name) {
-  const auto& find = StageCinemaHooks::Get().satisfiedCinemaName;
+  const auto& find = StageCinemaHooks::Instance().satisfiedCinemaName;
   return find ? find(phase, name) : std::string();
 }
 
@@ -36,7 +36,7 @@ bool CinemaObj::IsLoading() const { return _cinemaUnit && _cinemaUnit->IsLoading
 bool CinemaObj::IsLoaded() const { return _cinemaUnit && _cinemaUnit->IsLoaded(); }
 
 bool CinemaObj::_IsObjCanVisible() {
-  const auto& visible = StageCinemaHooks::Get().isLodCanVisible;
+  const auto& visible = StageCinemaHooks::Instance().isLodCanVisible;
   return Engine::IsPlaying() && (!visible || visible(*GetTransform(), ResName()));
 }
 
@@ -44,7 +44,7 @@ void CinemaObj::Load() {
   if (!TemplateData() || IsLoading() || ResName().empty()) return;
   try {
     if (!std::exchange(_subscribed, true))
-      StageCinemaHooks::Get().onDayPhaseChange.Add(this, &CinemaObj::_OnDayPhaseChange);
+      StageCinemaHooks::Instance().onDayPhaseChange.Add(this, &CinemaObj::_OnDayPhaseChange);
     const int phase = CurrentPhase();
     std::string name = ResName();
     if (!IsLegal(phase, name)) name = SatisfiedName(phase, name);
@@ -57,7 +57,7 @@ void CinemaObj::Load() {
 
 void CinemaObj::LoadByName(const std::string& name) {
   if (!_cinemaUnit) {
-    const auto& create = StageCinemaHooks::Get().createUnit;
+    const auto& create = StageCinemaHooks::Instance().createUnit;
     _cinemaUnit = create ? create(name) : nullptr;
     if (!_cinemaUnit) return;
   }
@@ -108,7 +108,7 @@ void CinemaObj::Unload() {
   DropUnit();
   _resObj = nullptr;
   if (std::exchange(_subscribed, false))
-    StageCinemaHooks::Get().onDayPhaseChange.Remove(this, &CinemaObj::_OnDayPhaseChange);
+    StageCinemaHooks::Instance().onDayPhaseChange.Remove(this, &CinemaObj::_OnDayPhaseChange);
 }
 
 }  // namespace quorvel

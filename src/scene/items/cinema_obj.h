@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/lifetime/global.h"
+#include "core/singleton.h"
 #include "scene/items/template_obj.h"
 
 namespace quorvel {
@@ -28,9 +28,7 @@ class IStageCinemaUnit : public Object {
 
 /// What placed cutscenes need of the cutscene client and of the day-time clock; `app/` fills it. Without a client no
 /// cutscene loads.
-struct StageCinemaHooks {
-  static StageCinemaHooks& Get() { return Global<StageCinemaHooks>(); }
-
+struct StageCinemaHooks : Singleton<StageCinemaHooks> {
   Callback<Ref<IStageCinemaUnit>(std::string_view name)> createUnit;
   Callback<bool(int dayPhase, std::string_view name)> isTimeIntervalLegal;
   /// The cutscene of the same group that is allowed in the phase; empty for none.

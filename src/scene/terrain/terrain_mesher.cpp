@@ -4,7 +4,7 @@
 #include "engine/scene/engine.h"
 #include "scene/mesh_data.h"
 #include "scene/scene_config.h"
-#include "scene/terrain/terrain_atlas.h"
+#include "stage/records/terrain_atlas.h"
 
 namespace quorvel {
 namespace {

@@ -14,8 +14,8 @@
 #include "scene/mesh_data.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
-#include "scene/terrain/terrain_atlas.h"
 #include "scene/terrain/terrain_mesher.h"
+#include "stage/records/terrain_atlas.h"
 #include "stage/stage_resource_manager.h"
 
 namespace quorvel {

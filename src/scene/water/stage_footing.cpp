@@ -3,9 +3,9 @@
 #include "animation/footing.h"
 #include "engine/base/lifetime/global.h"
 #include "scene/game_scene.h"
-#include "scene/water/water_util.h"
 #include "stage/records/terrain_textures.h"
 #include "stage/scene_data.h"
+#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
@@ -35,12 +35,12 @@ class StageFootingGround final : public IFootingGround {
     return info ? &Copy(*info) : nullptr;
   }
 
-  float HeightAboveWater(Vec3 position) const override { return WaterUtil::GetWaterHeight(position); }
+  float HeightAboveWater(Vec3 position) const override { return WaterLevels::GetWaterHeight(position); }
 
   std::optional<NearWater> FindNearWater(Vec3 position) const override {
     Ref<WaterInfo> info;
-    const float distance = WaterUtil::GetWaterDistance(position, info);
-    if (!info || distance == WaterUtil::INVALID_DISTANCE) return std::nullopt;
+    const float distance = WaterLevels::GetWaterDistance(position, info);
+    if (!info || distance == WaterLevels::INVALID_DISTANCE) return std::nullopt;
     return NearWater{distance, Copy(*info).nearSound};
   }
 
@@ -56,15 +56,11 @@ class StageFootingGround final : public IFootingGround {
   mutable Ref<TextureTarget> _texture;
 };
 
-const IFootingGround* Ground() {
+}  // namespace
+
+const IFootingGround* StageFooting() {
   static StageFootingGround ground;
   return GameScene::CurrentData() ? &ground : nullptr;
 }
-
-}  // namespace
-
-void ConnectStageFooting() { FootingHooks::Get().ground = &Ground; }
-
-void DisconnectStageFooting() { FootingHooks::Get().ground = nullptr; }
 
 }  // namespace quorvel

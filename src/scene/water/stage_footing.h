@@ -2,8 +2,9 @@
 
 namespace quorvel {
 
-/// Lets footsteps ask the scene's stage about cells, surfaces and water.
-void ConnectStageFooting();
-void DisconnectStageFooting();
+class IFootingGround;
+
+/// What footsteps ask of the scene's stage about cells, surfaces and water; null while no stage is loaded.
+const IFootingGround* StageFooting();
 
 }  // namespace quorvel

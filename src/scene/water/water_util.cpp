@@ -7,6 +7,7 @@
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "stage/scene_data.h"
+#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
@@ -17,120 +18,7 @@ const SceneData* Stage() {
   return data && data->Data().xCount > 0 && data->Data().zCount > 0 ? data.Get() : nullptr;
 }
 
-Vec2i CellOf(const SceneData& data, float x, float z) {
-  return {FloorToInt(x / data.Data().CellSize.x), FloorToInt(z / data.Data().CellSize.z)};
-}
-
-Ref<WaterInfo> WaterInfoOf(const SceneData& data, Vec2i cell) {
-  return data.IsWater(cell.x, cell.y) ? data.GetWaterInfo(data.GetCellType(cell.x, cell.y)) : nullptr;
-}
-
 }  // namespace
-
-float WaterUtil::GetWaterTerrainHeightByType(HeightType heightType, float oceanHeight) {
-  switch (heightType) {
-    case HeightType::Ocean:
-      return oceanHeight;
-    case HeightType::Lower:
-      return -0.5f;
-    case HeightType::Middle:
-      return -1.5f;
-    default:
-      return INVALID_DISTANCE;
-  }
-}
-
-float WaterUtil::GetWaterHeight(float x, float y, float z) {
-  const SceneData* data = Stage();
-  if (!data) return INVALID_DISTANCE;
-  const Ref<WaterInfo> info = WaterInfoOf(*data, CellOf(*data, x, z));
-  if (!info) return INVALID_DISTANCE;
-  const auto h = static_cast<float>(data->GetRealCellHeight(x, z, 0, CellHeightType::All));
-  const float offset = GetWaterTerrainHeightByType(info->waterHeight, h - y);
-  return offset < MIN_WATER_HEIGHT ? y - h + offset : INVALID_DISTANCE;
-}
-
-float WaterUtil::GetWaterHeightByXZ(int x, int z) {
-  const SceneData* data = Stage();
-  if (!data) return INVALID_DISTANCE;
-  return GetWaterHeight(data->ToWorldPos(x, z, data->GetRealCellHeight(x, z, 0, kFixedHeights)));
-}
-
-float WaterUtil::GetWaterHeightByIndex(int index) {
-  const SceneData* data = Stage();
-  if (!data) return INVALID_DISTANCE;
-  const Vec2i cell = data->CellIndexToXZ(index);
-  return GetWaterHeightByXZ(cell.x, cell.y);
-}
-
-float WaterUtil::GetWaterRealHeight(int index) {
-  const SceneData* data = Stage();
-  if (!data || !data->IsWater(index)) return 0;
-  const Ref<WaterInfo> info = data->GetWaterInfo(data->GetCellType(index));
-  if (!info) return 0;
-  switch (info->waterHeight) {
-    case HeightType::Lower:
-      return 0.5f;
-    case HeightType::Middle:
-      return 1.5f;
-    default:
-      return 0;
-  }
-}
-
-float WaterUtil::GetWaterRealHeight(float x, float y, float z) {
-  const SceneData* data = Stage();
-  return data ? GetWaterRealHeight(data->PosToIndex({x, y, z})) : 0;
-}
-
-float WaterUtil::GetWaterDistance(Vec3 position, Ref<WaterInfo>& waterInfo) {
-  waterInfo = nullptr;
-  const SceneData* data = Stage();
-  if (!data) return INVALID_DISTANCE;
-  const float h0 = GetWaterHeight(position);
-  constexpr auto kRange = static_cast<float>(MUSIC_VOICE_DISTANCE);
-  if (h0 >= -kRange && h0 <= kRange) {
-    waterInfo = data->GetWaterInfo(position);
-    return waterInfo ? std::max(h0, 0.0f) : INVALID_DISTANCE;
-  }
-  const Vec3 cellSize = data->Data().CellSize;
-  for (int i = 0; i <= MUSIC_VOICE_DISTANCE; ++i) {
-    for (int j = -i; j <= i; ++j) {
-      const int d = i - std::abs(j);
-      Vec3 chosen = position + Vec3(static_cast<float>(j) * cellSize.x, 0, static_cast<float>(d) * cellSize.z);
-      float value = GetWaterHeight(chosen);
-      if (d != 0) {
-        const Vec3 other = position + Vec3(static_cast<float>(j) * cellSize.x, 0, static_cast<float>(-d) * cellSize.z);
-        const float otherValue = GetWaterHeight(other);
-        if (otherValue < value) chosen = other, value = otherValue;
-      }
-      if (value == INVALID_DISTANCE) continue;
-      const float distance = std::abs(value) + static_cast<float>(i) - 0.5f;
-      if (distance > kRange) continue;
-      waterInfo = data->GetWaterInfo(chosen);
-      if (waterInfo) return distance;
-    }
-  }
-  return INVALID_DISTANCE;
-}
-
-bool WaterUtil::IsWarningType(int cellIndex, int warningRange) {
-  const SceneData* data = Stage();
-  if (!data) return false;
-  const Vec2i center = data->CellIndexToXZ(cellIndex);
-  const int xCount = data->Data().xCount, zCount = data->Data().zCount;
-  const auto warns = [&](int x, int z) {
-    const float height = GetWaterHeightByXZ(x, z);
-    return height != INVALID_DISTANCE && height >= 2 && data->GetBlock(x, z) == 0;
-  };
-  for (int x = std::max(center.x - warningRange, 0); x <= std::min(center.x + warningRange, xCount - 1); ++x) {
-    if (x != center.x && warns(x, center.y)) return true;
-  }
-  for (int z = std::max(center.y - warningRange, 0); z <= std::min(center.y + warningRange, zCount - 1); ++z) {
-    if (z != center.y && warns(center.x, z)) return true;
-  }
-  return false;
-}
 
 void WaterUtil::SetWaterMask(SceneData& sceneData) {
   const Ref<WaterAsset> water = sceneData.GetWaterAsset();
@@ -167,7 +55,7 @@ void WaterUtil::SetWaterMask(SceneData& sceneData) {
     }
   }
   for (const auto& [cell, warning] : warnings) {
-    if (IsWarningType(cell, warning.warningRange))
+    if (WaterLevels::IsWarningType(cell, warning.warningRange))
       sceneData.SetCellType(cell, static_cast<uint16_t>(warning.warningCellType));
   }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <limits>
 
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
@@ -12,11 +11,8 @@ namespace quorvel {
 class GameScene;
 class SceneData;
 
-/// Water over the stage that the scene holds: heights, depths and nearby water for play, and the flood fill, depth
-/// typing, cell masks and surface meshes for the stage editor.
-///
-/// A height step counts as one world unit here, whatever the stage's cell height. Without a stage every query answers
-/// its no-water value.
+/// Water over the stage that the scene holds: the flood fill, depth typing, cell masks and surface meshes for the stage
+/// editor and the exporter. `WaterLevels` answers the queries of play.
 class WaterUtil {
  public:
   using HeightType = WaterInfo::HeightType;
@@ -34,24 +30,6 @@ class WaterUtil {
   static inline float EDGE_WIDTH = 400;
   static constexpr int UINT_MASK_COUNT = 32;
   static constexpr std::array<std::array<int, 2>, 4> DIR_UDLR{{{1, 0}, {-1, 0}, {0, -1}, {0, 1}}};
-  static constexpr int MUSIC_VOICE_DISTANCE = 6;
-  static constexpr float INVALID_DISTANCE = std::numeric_limits<float>::max();
-  static constexpr float MIN_WATER_HEIGHT = 0;
-
-  // Queries
-
-  static float GetWaterTerrainHeightByType(HeightType heightType, float oceanHeight);
-  /// Above the surface of the point's cell, negative below it.
-  static float GetWaterHeight(float x, float y, float z);
-  static float GetWaterHeight(Vec3 position) { return GetWaterHeight(position.x, position.y, position.z); }
-  static float GetWaterHeightByXZ(int x, int z);
-  static float GetWaterHeightByIndex(int index);
-  /// How deep the water stands over the cell's top: 0.5, 1.5 or 0.
-  static float GetWaterRealHeight(int index);
-  static float GetWaterRealHeight(float x, float y, float z);
-  /// To water within `MUSIC_VOICE_DISTANCE`, with that water's description.
-  static float GetWaterDistance(Vec3 position, Ref<WaterInfo>& waterInfo);
-  static bool IsWarningType(int cellIndex, int warningRange);
 
   // Editor tools
 

@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "launcher/config/product_config.h"
+#include "launcher/download/http_download_utils.h"
 
 namespace quorvel {
 namespace {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "launcher/download/http_download_utils.h"
+#include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
+
+class ImageTexture;
 
 /// Requests to the partner information service.
 struct GlimvaultUtility {
@@ -17,8 +21,10 @@ struct GlimvaultUtility {
   static std::string SECRET();
   /// Posts JSON, up to `retryCount` + 1 times.
   static void DownloadFlashInfo(std::string url, std::string postData, InfoCallback callback, int retryCount);
-  static void DownloadFlashIcon(std::string url, HttpDownLoadUtils::TextureCallback callback, int retryCount,
-                                HttpDownLoadUtils::Text param);
+  /// The callback and the parameter are those of `HttpDownLoadUtils::DownloadTexture`.
+  static void DownloadFlashIcon(std::string url,
+                                Callback<void(bool, Ref<ImageTexture>, std::optional<std::string>)> callback,
+                                int retryCount, std::optional<std::string> param);
 };
 
 void DescribeGlimvaultUtility(reflect::Registry& types);

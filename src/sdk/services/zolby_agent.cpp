@@ -1,5 +1,6 @@
 #include "sdk/services/zolby_agent.h"
 
+#include "core/game_hooks.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/java_bridge.h"
@@ -43,8 +44,9 @@ ZolbyAgent::Report& ZolbyAgent::Context() { return Global<Report>(); }
 void ZolbyAgent::TickVerySlow() {
   const int64_t tick = Context().nowTickCount++;
   const auto isDue = [tick](int32_t frequency) { return frequency > 0 && tick % frequency == 0; };
-  if (isDue(UpdateSceneDungeonAndPositionFreq) && findHost) {
-    if (const std::optional<HostPlace> host = findHost()) UpdateSceneDungeonAndPosition(host->stageId, host->position);
+  if (isDue(UpdateSceneDungeonAndPositionFreq)) {
+    if (const std::optional<Vec3> host = GameQuery::HostPosition())
+      UpdateSceneDungeonAndPosition(GameQuery::StageID(), *host);
   }
   if (isDue(UpdateReservedMemoryFreq)) UpdateReservedMemory();
 }

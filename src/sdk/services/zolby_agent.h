@@ -23,11 +23,6 @@ class ZolbyAgent {
     /// Very slow ticks counted so far.
     int64_t nowTickCount = 0;
   };
-  struct HostPlace {
-    int32_t stageId;
-    Vec3 position;
-  };
-
   static Report& Context();
   static void SetUserId(std::string userId) { Context().userId = std::move(userId); }
   static void AddSceneData(const std::string& key, std::string value) { Context().sceneData[key] = std::move(value); }
@@ -45,8 +40,6 @@ class ZolbyAgent {
   /// In very slow ticks; 0 or less means never.
   static inline int32_t UpdateSceneDungeonAndPositionFreq = 5;
   static inline int32_t UpdateReservedMemoryFreq = 3;
-  /// Where the host player is, if there is one. The application sets it.
-  static inline std::optional<HostPlace> (*findHost)() = nullptr;
 
   static constexpr std::string_view ZOLBY_UTIL_CLASS = "com.common.ZolbyUtil";
 };

@@ -4,7 +4,6 @@
 
 #include "audio/audio_engine.h"
 #include "core/console.h"
-#include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
@@ -174,9 +173,6 @@ void DayTimeManager::OnSingletonInit() {
                          "_BackGround", "_WeatherA",  "_WeatherB",    "_Lerp"};
   for (size_t i = 0; i < std::size(ids); ++i) *ids[i] = PropertyId(names[i]).Value();
   Atmosphere::Current().sky = nullptr;
-  GameAdapter& adapter = GameAdapter::Instance();
-  adapter.funGetCurDayTime = [] { return DayTimeManager::Instance().GetProgress(); };
-  adapter.funGetSunRot = [](float offset) { return DayTimeManager::Instance().GetCurSunRot(offset); };
   _curWeather = MakeRef<DayTimeWeather>();
   _lastWeather = MakeRef<DayTimeWeather>();
   RootHelper();
@@ -211,8 +207,6 @@ void DayTimeManager::OnSingletonRelease() {
       _curWeatherList.pop_back();
       layer->Clear();
     }
-    GameAdapter::Instance().funGetCurDayTime = nullptr;
-    GameAdapter::Instance().funGetSunRot = nullptr;
     if (_rootHelper) InstanceCreator::Destroy(_rootHelper);
     _rootHelper = nullptr;
     // The handles are given back here too, so that nothing outlives the clock.

@@ -1,8 +1,8 @@
 #include "stage/loaders/editor_mode_load_scene_data.h"
 
 #include "engine/base/log.h"
-#include "scene/scene_config.h"
 #include "stage/records/all_records.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 namespace {
@@ -44,8 +44,8 @@ const List& ListOf(const Ref<SubAsset>& subAsset, List SubAsset::*list) {
 
 }  // namespace
 
-EditorModeLoadSceneData::EditorModeLoadSceneData(const Ref<AssetDataBase>& data, Handle<GameScene> scene)
-    : SceneDataLoadBase(data, scene), _stage(Data().stageAsset().Cast<EditorStageAsset>()) {}
+EditorModeLoadSceneData::EditorModeLoadSceneData(const Ref<AssetDataBase>& data, Handle<StageView> view)
+    : SceneDataLoadBase(data, view), _stage(Data().stageAsset().Cast<EditorStageAsset>()) {}
 
 int EditorModeLoadSceneData::ReadCell(CellLayer layer, int index) {
   const EditorStageAsset* stage = _stage.Get();
@@ -76,7 +76,7 @@ bool EditorModeLoadSceneData::WriteCell(CellLayer layer, int index, int value) {
 
 void EditorModeLoadSceneData::LoadAll() {
   SceneDataLoadBase::LoadAll();
-  if (!_stage || !_gameScene) return;
+  if (!_stage || !_view) return;
   Guarded([&] {
     ShowScenery();
     ShowMonsters();
@@ -86,12 +86,13 @@ void EditorModeLoadSceneData::LoadAll() {
 
 void EditorModeLoadSceneData::ShowScenery() const {
   const auto lodOf = [&](const EditorData& record) { return Data().Depth - GetDepth(record.nodeID()); };
+  const int visibleLod = _view->VisibleLod();
   for (const auto& piece : Items(ListOf(_stage->water, &WaterAsset::oceanMeshes))) {
-    if (piece && lodOf(*piece) < SceneConfig::visibleLod) Show(piece);
+    if (piece && lodOf(*piece) < visibleLod) Show(piece);
   }
   for (const auto& group : ListOf(_stage->combine, &CombineAsset::datas)) Show(group);
   for (const auto& group : ListOf(_stage->lodMesh, &LodMeshAsset::datas)) {
-    if (group && lodOf(*group) + 1 == SceneConfig::visibleLod) Show(group);
+    if (group && lodOf(*group) + 1 == visibleLod) Show(group);
   }
   for (const auto& item : Items(ListOf(_stage->stageItem, &StageDataItemAsset::stageItems))) Show(item);
   for (const auto& piece : ListOf(_stage->copyStage, &CopyStageAsset::copy_stage_list)) {

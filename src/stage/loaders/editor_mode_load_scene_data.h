@@ -8,7 +8,7 @@ namespace quorvel {
 class EditorModeLoadSceneData final : public SceneDataLoadBase {
  public:
   /// Throws for the data of a run-time stage.
-  EditorModeLoadSceneData(const Ref<AssetDataBase>& data, Handle<GameScene> scene);
+  EditorModeLoadSceneData(const Ref<AssetDataBase>& data, Handle<StageView> view);
 
   void LoadAll() override;
   int ReadCell(CellLayer layer, int index) override;

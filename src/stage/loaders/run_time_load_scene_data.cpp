@@ -7,11 +7,10 @@
 #include "engine/scene/time.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
-#include "scene/game_scene.h"
-#include "scene/scene_config.h"
 #include "stage/cell_util.h"
 #include "stage/stage_path_helper.h"
 #include "stage/stage_resource_manager.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 namespace {
@@ -57,8 +56,8 @@ Ref<Decoded> DecodeOnce(OrderedMap<int, Ref<Decoded>>& cache, uint8_t index, con
 const std::array<float, 256> RunTimeLoadSceneData::COS_255 = TurnTable<true>();
 const std::array<float, 256> RunTimeLoadSceneData::SIN_255 = TurnTable<false>();
 
-RunTimeLoadSceneData::RunTimeLoadSceneData(const Ref<AssetDataBase>& data, Handle<GameScene> scene)
-    : SceneDataLoadBase(data, scene), _stage(Data().stageAsset().Cast<RunTimeStageAsset>()) {}
+RunTimeLoadSceneData::RunTimeLoadSceneData(const Ref<AssetDataBase>& data, Handle<StageView> view)
+    : SceneDataLoadBase(data, view), _stage(Data().stageAsset().Cast<RunTimeStageAsset>()) {}
 
 void RunTimeLoadSceneData::LoadAll() {
   ReloadMaterial();
@@ -102,7 +101,7 @@ void RunTimeLoadSceneData::ReleaseMaterials() {
 void RunTimeLoadSceneData::ReloadMaterial() {
   ReleaseMaterials();
   if (!_stage) return;
-  const bool low = SceneConfig::itemQuality() < SceneConfig::UseLowMaterialQuality;
+  const bool low = _view && _view->LowMaterials();
   const auto load = [&](std::string_view face, Ref<Material>& material) {
     const std::string name = StagePathHelper::GetTerrainMaterialPath(_stage->id, face, low);
     Ref<AnyAsset> grip = ResourceManager2::Instance().LoadResourceSync(name, false);
@@ -156,9 +155,9 @@ void RunTimeLoadSceneData::RemoveNode(int nodeID) {
     for (const Ref<OceanMesh>& piece : (*info)->water) piece->meshData = nullptr;
   }
   load_cell_info.Remove(nodeID);
-  if (!_gameScene) return;
-  for (const RecordType type : ExportDataFactory::StreamedTypes()) _gameScene->RemoveEditDataByType(type, nodeID);
-  _gameScene->ClearChildNodeData(nodeID);
+  if (!_view) return;
+  for (const RecordType type : ExportDataFactory::StreamedTypes()) _view->RemoveEditDataByType(type, nodeID);
+  _view->ClearChildNodeData(nodeID);
 }
 
 int RunTimeLoadSceneData::ReadCell(CellLayer layer, int index) {

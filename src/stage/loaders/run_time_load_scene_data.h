@@ -17,7 +17,7 @@ class RunTimeLoadSceneData final : public SceneDataLoadBase {
   static const std::array<float, 256> COS_255, SIN_255;
 
   /// Throws for the data of an editor stage.
-  RunTimeLoadSceneData(const Ref<AssetDataBase>& data, Handle<GameScene> scene);
+  RunTimeLoadSceneData(const Ref<AssetDataBase>& data, Handle<StageView> view);
 
   void LoadAll() override;
   /// Nodes may still be removed afterwards.

@@ -1,10 +1,10 @@
 #include "stage/loaders/scene_data_load_base.h"
 
-#include "scene/game_scene.h"
-#include "scene/terrain/terrain_atlas.h"
 #include "stage/cell_util.h"
 #include "stage/records/spawns/task_records.h"
 #include "stage/records/stage_cinemas.h"
+#include "stage/records/terrain_atlas.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 namespace {
@@ -46,14 +46,14 @@ bool SceneDataLoadBase::WriteCell(CellLayer layer, int, int) {
 std::span<const GameArea> SceneDataLoadBase::GetGameArea() const { return {}; }
 
 void SceneDataLoadBase::Show(const Ref<EditorData>& record) const {
-  if (_gameScene && record) _gameScene->AddEditData(record, false);
+  if (_view && record) _view->ShowRecord(record);
 }
 
 void SceneDataLoadBase::ShowCinemas() const {
   const Ref<StageDataCinemaAsset> cinemas = Data().StageCinemaAsset();
-  if (!cinemas || !_gameScene) return;
+  if (!cinemas || !_view) return;
   for (const Ref<StageCinemaTarget>& placed : Items(cinemas->liveCinemas)) Show(placed);
-  if (!Items(cinemas->staticCinemas).empty()) _gameScene->onPrepareStageStaticCinema.Raise(*cinemas->staticCinemas);
+  if (!Items(cinemas->staticCinemas).empty()) _view->PrepareStaticCinemas(*cinemas->staticCinemas);
 }
 
 void SceneDataLoadBase::IndexTextures(const StageBaseAsset& stage) {

@@ -2,24 +2,22 @@
 
 #include "engine/base/math/geometry.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/values/terrain_attach.h"
 #include "stage/records/mesh_records.h"
 #include "stage/records/record_pools.h"
 #include "stage/records/terrain_textures.h"
 #include "stage/stage_units.h"
-#include "world/nodes/node_manifest.h"
 
 namespace quorvel {
 
-class GameScene;
 struct GameArea;
 struct MonsterGroupTarget;
 struct OceanMesh;
 struct RareMonsterGroupTarget;
+class StageView;
 struct StageItemTarget;
 struct TerrrainMeshData;
 struct WaterInfo;
-
-using TerrainAttach = NodeManifest::TerrainAttach;
 
 /// The values that a stage has for each cell.
 enum class CellLayer { Height, Block, Mask, CubeMask, Type, Pass, EditorMask };
@@ -30,9 +28,8 @@ class SceneDataLoadBase : public StageUnits {
  public:
   using Attaches = std::span<const TerrainAttach>;
 
-  /// Without a scene the loader only answers questions.
-  SceneDataLoadBase(Ref<AssetDataBase> data, Handle<GameScene> scene)
-      : StageUnits(std::move(data)), _gameScene(scene) {}
+  /// Without a view the loader only answers questions.
+  SceneDataLoadBase(Ref<AssetDataBase> data, Handle<StageView> view) : StageUnits(std::move(data)), _view(view) {}
   SceneDataLoadBase(const SceneDataLoadBase&) = delete;
   virtual ~SceneDataLoadBase() = default;
 
@@ -79,12 +76,12 @@ class SceneDataLoadBase : public StageUnits {
   bool RemoveTerrainAttach(Attaches attaches, Vec3 basePos, Vec3 rot, Vec3 offset);
 
  protected:
-  /// Hands a record to the scene, which builds its object when its node shows.
+  /// Hands a record to the view, which builds its object when its node shows.
   void Show(const Ref<EditorData>& record) const;
   /// `cubeMask` with the texture that the attach on that cell asks for.
   uint16_t WithAttachedTexture(int index, uint16_t cubeMask) const;
 
-  Handle<GameScene> _gameScene;
+  Handle<StageView> _view;
 
  private:
   void ShowCinemas() const;

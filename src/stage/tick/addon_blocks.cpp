@@ -9,8 +9,8 @@
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"
-#include "scene/game_scene.h"
 #include "stage/scene_data.h"
+#include "stage/stage_view.h"
 
 namespace quorvel {
 
@@ -73,7 +73,7 @@ bool AddonBlockManager::TryGetMask(int x, int z, int& mask) const {
 }
 
 void AddonBlockManager::OnDrawGizoms() const {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   if (!stage) return;
   const float half = 0.4f * stage->Data().CellSize3d;
   for (const auto& [cell, block] : _blocks) {
@@ -83,9 +83,9 @@ void AddonBlockManager::OnDrawGizoms() const {
 
 void MultiAddonBlockManager::AddBlock(const BlockInfo& info) {
   if (info.floor == 0) {
-    if (const Ref<SceneData> stage = GameScene::CurrentData()) {
+    if (const Ref<SceneData> stage = StageView::CurrentData()) {
       const int w = ToInt(stage->Data().CellSize.x);
-      GameScene::Instance().ClearGrass(info.x * w, info.z * w, (info.x + 1) * w, (info.z + 1) * w);
+      StageView::Made().ClearGrass(info.x * w, info.z * w, (info.x + 1) * w, (info.z + 1) * w);
     }
   }
   ++_stamp;
@@ -113,7 +113,7 @@ void MultiAddonBlockManager::OnDrawGizoms() const {
 }
 
 void BlockRender::CreateRender(int xMin, int zMin, int xMax, int zMax, int mask, const std::string& matPath) {
-  if (!GameScene::CurrentData()) return;
+  if (!StageView::CurrentData()) return;
   _xMin = xMin;
   _zMin = zMin;
   _xMax = xMax;
@@ -131,7 +131,7 @@ void BlockRender::CreateRender(int xMin, int zMin, int xMax, int zMax, int mask,
 }
 
 void BlockRender::Load() {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   if (!stage || !_mesh || !_meshRenderer) return;
   const AssetDataBase& data = stage->Data();
   const Vec3 origin = stage->GetPos(_xMin, _zMin).value_or(kZero);

@@ -7,8 +7,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
-#include "scene/game_scene.h"
 #include "stage/scene_data.h"
+#include "stage/stage_view.h"
 #include "world/entities/entity.h"
 #include "world/nodes/movable_object.h"
 
@@ -38,7 +38,7 @@ Handle<BoxVolume> MakeBox(const std::string& name, const Handle<Transform>& pare
 
 StageManager::HostPlayerMoveSlope::HostPlayerMoveSlope(StageManager& stageManager, float offsetFactor)
     : _stageManager(stageManager), _offsetDT(offsetFactor) {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   _cellSize = stage ? stage->Data().CellSize3d : 1;
   _step = (stage ? stage->Data().CellHeight : 1) * Constants::HEIGHT_STEP;
   const float a = _cellSize, c = a / 2;
@@ -82,7 +82,7 @@ int StageManager::HostPlayerMoveSlope::HeightMask() const {
 }
 
 int StageManager::HostPlayerMoveSlope::_GetHeightXZ(int x, int z, int floor) const {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   return stage ? stage->GetRealCellHeight(x, z, floor, static_cast<CellHeightType>(HeightMask())) : 0;
 }
 
@@ -103,7 +103,7 @@ bool StageManager::HostPlayerMoveSlope::_IsSlopeHighEnable(int height, int x, in
 }
 
 void StageManager::HostPlayerMoveSlope::FixEntityHeight(Entity& entity) {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   const Ref<MovableObject> node = entity.GetMovableObject();
   if (!stage || !node) return;
   const Vec3 p = node->GetPosition();
@@ -135,7 +135,7 @@ void StageManager::HostPlayerMoveSlope::FixEntityHeight(Entity& entity) {
 
 void StageManager::HostPlayerMoveSlope::AdjustSlot(int x, int z, stage::Position cell, float rootHeight, int hostHeight,
                                                    bool widened) {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   const int slot = 3 * z + x;
   const int nx = cell.column + x - 1, nz = cell.row + z - 1;
   const AssetDataBase& data = stage->Data();
@@ -168,7 +168,7 @@ void StageManager::HostPlayerMoveSlope::AdjustSlot(int x, int z, stage::Position
 }
 
 void StageManager::HostPlayerMoveSlope::_FixFloor(Vec3 position, stage::Position cell) {
-  const Ref<SceneData> stage = GameScene::CurrentData();
+  const Ref<SceneData> stage = StageView::CurrentData();
   if (!stage) return;
   const float cellHeight = stage->Data().CellHeight;
   int best = 0;

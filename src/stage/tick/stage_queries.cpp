@@ -1,16 +1,16 @@
 // The scripts' questions about the loaded stage; each answers a neutral value without one.
 #include "core/scripting/script_manager.h"
 #include "engine/script/script_state.h"
-#include "scene/game_scene.h"
-#include "scene/water/water_util.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
+#include "stage/stage_view.h"
+#include "stage/water_levels.h"
 #include "world/nodes/node_manifest.h"
 
 namespace quorvel {
 namespace {
 
-Ref<SceneData> Stage() { return GameScene::CurrentData(); }
+Ref<SceneData> Stage() { return StageView::CurrentData(); }
 
 ScriptTable GlobalTable(const std::string& name) {
   const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
@@ -138,15 +138,15 @@ int StageManager::getRectHeight(stage::Position first, int rows, int columns) co
 }
 
 std::optional<Vec3> StageManager::RaycastScene(const Ray& ray, float length) const {
-  if (!Stage()) return std::nullopt;
-  return GameScene::Instance().Raycast(ray, length, false);
+  const Ref<SceneData> stage = Stage();
+  return stage ? stage->Raycast(ray, length, false) : std::nullopt;
 }
 
-float StageManager::GetWaterHeight(float x, float y, float z) const { return WaterUtil::GetWaterHeight(x, y, z); }
+float StageManager::GetWaterHeight(float x, float y, float z) const { return WaterLevels::GetWaterHeight(x, y, z); }
 float StageManager::GetWaterRealHeight(float x, float y, float z) const {
-  return WaterUtil::GetWaterRealHeight(x, y, z);
+  return WaterLevels::GetWaterRealHeight(x, y, z);
 }
-float StageManager::GetWaterRealHeight(int index) const { return WaterUtil::GetWaterRealHeight(index); }
+float StageManager::GetWaterRealHeight(int index) const { return WaterLevels::GetWaterRealHeight(index); }
 
 bool StageManager::checkMaskXZ(int floor, int x, int z, int mask, bool useAddon) {
   const Ref<SceneData> stage = Stage();

@@ -1,6 +1,7 @@
 #include "ui/graphics/followers.h"
 
 #include "camera/camera_util.h"
+#include "core/game_hooks.h"
 #include "core/ticking/lod_runners.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
@@ -12,7 +13,6 @@
 #include "world/actors/actor_interface.h"
 #include "world/entities/entity_interface.h"
 #include "world/models/model.h"
-#include "world/world_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -79,8 +79,7 @@ void CullFollowManager::ResetAllRot() {
 std::optional<Vec3> CullFollowManager::LookUp() {
   if (!_uiCamera) _uiCamera = UIManager::FindUICamera();
   if (!_mainCamera) _mainCamera = CameraUtil::Main();
-  const auto& hostPlayer = WorldHooks::Instance().hostPlayer;
-  const Handle<Transform> host = _uiCamera && _mainCamera && hostPlayer ? hostPlayer() : nullptr;
+  const Handle<Transform> host = _uiCamera && _mainCamera ? GameQuery::HostPlayer() : nullptr;
   return host ? std::optional(host->Position()) : std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // Points on and around an actor, and the small services that mark it.
 
 #include "audio/audio_engine.h"
+#include "core/game_hooks.h"
 #include "engine/scene/scene_object.h"
 #include "world/actors/actor.h"
 #include "world/models/model.h"
@@ -39,8 +40,7 @@ void Actor::AddInteractionPositionOffset(float x, float y, float z) {
 }
 
 Vec3 Actor::GetActiveInteractionPosition() {
-  const auto& hostPlayer = WorldHooks::Instance().hostPlayer;
-  const Handle<Transform> host = hostPlayer ? hostPlayer() : nullptr;
+  const Handle<Transform> host = GameQuery::HostPlayer();
   return host ? NearestCandidate(_interactionPoint, GetPosition(), host->Position()) : GetPosition();
 }
 

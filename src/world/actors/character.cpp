@@ -1,11 +1,11 @@
 #include "world/actors/character.h"
 
+#include "core/game_hooks.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_body.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/physics.h"
 #include "world/nodes/movable_object.h"
-#include "world/world_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -50,10 +50,10 @@ void Character::Fall(float deltaTime) {
 bool Character::IsGrounded() const { return _controller && _controller->IsGrounded(); }
 
 float Character::HeightFromGround() const {
-  const auto& groundHeight = WorldHooks::Instance().groundHeight;
+  const auto& groundHeight = GameFunction::Instance().funGetTerrainHeightSmooth;
+  if (!groundHeight || GameQuery::StageID() < 0) return 0;
   const Vec3 position = GetPosition();
-  const std::optional<float> ground = groundHeight ? groundHeight(position) : std::nullopt;
-  return ground ? position.y - *ground : 0;
+  return position.y - groundHeight(position.x, position.z);
 }
 
 void Character::SetPosition(float x, float y, float z, Space space) {

@@ -46,7 +46,7 @@ void Model::_RemoveAllGFXAction() {
 bool Model::AddAction(Name action) {
   if (action.empty() || _path.empty() || !_gfxActions.TryAdd(action, nullptr)) return false;
   return GuardedOr(false, [&] {
-    const auto& make = ModelHooks::Get().makeAction;
+    const auto& make = ModelHooks::Instance().makeAction;
     const Ref<ModelAction> made = make ? make(*this, action) : nullptr;
     if (made) _gfxActions.Set(action, made)->SetGFXEnabled(_visible);
     return static_cast<bool>(made);

@@ -23,7 +23,7 @@ std::string ClipPath(std::string_view folder, std::string_view clip) {
 
 /// The animation folder of the model that `path` borrows from, or else its own.
 std::string LenderFolder(std::string_view path) {
-  const auto& findLender = ModelHooks::Get().animationModel;
+  const auto& findLender = ModelHooks::Instance().animationModel;
   const std::string lender = findLender ? findLender(path) : std::string();
   return Model::ConvertModelPathToAnimationPath(lender.empty() ? path : lender);
 }

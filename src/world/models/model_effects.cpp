@@ -12,7 +12,7 @@ Model::GfxAndBone KeyOf(std::string_view path, std::string_view bone) { return {
 
 void GiveBack(ModelEffect& effect) {
   if (const Ref<Node> node = effect.GetNode()) node->SetScale(1.0f);
-  ModelHooks::Get().destroyEffect(effect);
+  if (const auto& destroy = ModelHooks::Instance().destroyEffect) destroy(effect);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool Model::PlayModelGFX(Name gfx_path, Name gfx_bone, float effectiveTime) {
       if (!bound->IsPlaying()) bound->Play();
       return true;
     }
-    const auto& create = ModelHooks::Get().createEffect;
+    const auto& create = ModelHooks::Instance().createEffect;
     const Ref<ModelEffect> effect = create && HasNode() ? create(gfx_path) : nullptr;
     if (!effect) return false;
     GFXs.Set(KeyOf(gfx_path, gfx_bone), {std::string(gfx_bone), effect});

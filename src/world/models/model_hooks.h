@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/singleton.h"
 #include "engine/animation/clip_player.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/lifetime/global.h"
@@ -57,9 +58,7 @@ class ModelEffect : public LodResBehavior {
 };
 
 /// Where models get their actions and effects. While a slot is empty they have none.
-struct ModelHooks {
-  static ModelHooks& Get() { return Global<ModelHooks>(); }
-
+struct ModelHooks : Singleton<ModelHooks> {
   /// The action of that name for the model's path; none when the database has no such action.
   Callback<Ref<ModelAction>(Model& owner, std::string_view name)> makeAction;
   /// The path of the model whose animations this one borrows, or empty.

@@ -1,5 +1,6 @@
 #include "world/nodes/movable_object.h"
 
+#include "core/game_hooks.h"
 #include "foundation/helpers/transform_util.h"
 
 namespace quorvel {
@@ -29,6 +30,8 @@ void MovableObject::BezierTo(float x, float y, float z, float time, float SDRati
   const Vec3 destination(x, y, z);
   if (!(time > 0)) return SetPosition(destination);
   const Vec3 start = GetPosition();
+  // Without a scene the ground lies at 0.
+  const auto& groundHeight = GameFunction::Instance().funGetTerrainHeightSmooth;
   const Vec3 ground(start.x, groundHeight ? groundHeight(start.x, start.z) : 0, start.z);
   Vec3 middle = start * SDRatio + destination * (1 - SDRatio);
   middle.y += Distance(ground, destination) * HLRatio;

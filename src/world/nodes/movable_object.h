@@ -11,9 +11,6 @@ class MovableObject : public Node {
  public:
   enum class LerpType { Directly, Lerp, Slerp, Bezier, PDR };
 
-  /// The scene's ground height at (x, z). Without it the ground lies at 0.
-  static inline float (*groundHeight)(float x, float z) = nullptr;
-
   using Node::Node;
   using Node::SetPosition;
   using Node::SetRotation;

@@ -10,6 +10,7 @@
 #include "engine/reflect/type_of.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/values/terrain_attach.h"
 
 namespace quorvel {
 
@@ -44,20 +45,7 @@ class NodeManifest final : public Component {
     Components _componets;
   };
 
-  /// A point at which the object marks the cell of the stage grid that lies under it.
-  struct TerrainAttach {
-    static constexpr uint8_t kNoCubeMask = 3;
-    static constexpr uint8_t kNoCellPass = 4;
-
-    /// Relative to the root, after the quarter turn nearest to `rot.y`. A negative angle counts as its opposite.
-    Vec3 GetPosition(Vec3 rot, Vec3 offset) const;
-
-    bool isShow = false;
-    Vec3 relativePos;
-    uint8_t attachCubeMask = kNoCubeMask;
-    uint8_t attachCellPass = kNoCellPass;
-    uint16_t attachMask = 0;
-  };
+  using TerrainAttach = quorvel::TerrainAttach;
 
   /// Run for every manifest; the last two only in play.
   static Hook& OnNodeAwake();

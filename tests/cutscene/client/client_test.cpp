@@ -1,4 +1,5 @@
 #include "actions/gfx_action.h"
+#include "core/game_hooks.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/skip_handlers.h"
 #include "cutscene/client/proxies/actor_proxy.h"
@@ -29,7 +30,6 @@
 #include "graphics/game_quality_setting.h"
 #include "scene/items/cinema_obj.h"
 #include "stage/records/stage_cinemas.h"
-#include "stage/stage_hooks.h"
 #include "stage/stage_test.h"
 #include "world/actors/actor.h"
 #include "world/nodes/node.h"
@@ -146,8 +146,12 @@ class CinemaClientTest : public test::StageTest {
 
   void Start() {
     Boot(files);
-    StageHooks::Get().hostPlayerPosition = [this] { return host; };
-    StageCinemaHooks::Get().crtDayPhase = [this] { return phase; };
+    hostNode = SceneObject::Create("Host")->GetTransform();
+    GameQuery::Instance().funGetHostPlayer = [this] {
+      if (host) hostNode->SetPosition(*host);
+      return host ? hostNode : nullptr;
+    };
+    StageCinemaHooks::Instance().crtDayPhase = [this] { return phase; };
     const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
     GameScene::Instance().SetSceneCamera(camera);
     GameScene::Instance().Load(MakeRef<AssetDataBase>(Blank(16, 16, 16)), true);
@@ -159,6 +163,7 @@ class CinemaClientTest : public test::StageTest {
   Files files;
   bool heroSaved = false;
   std::optional<Vec3> host = Vec3(8, 3, 20);
+  Handle<Transform> hostNode;
   int phase = kDusk;
 };
 
@@ -207,7 +212,7 @@ TEST_F(CinemaClientTest, APlacedCutscenePassesTheRulesLoadsItsLowVariantAndLeave
   EXPECT_FALSE(CinemaBehaviourManager::Inst().TryGet(player, bound));
   EXPECT_EQ(Manager().CinemaResLoader()->PendingCount(), 0u);
   EXPECT_TRUE(ClientCinemaResLoader::UsingResList().empty());
-  EXPECT_EQ(StageCinemaHooks::Get().onDayPhaseChange.Count(), 0);
+  EXPECT_EQ(StageCinemaHooks::Instance().onDayPhaseChange.Count(), 0);
   EXPECT_EQ(Lua<int>("return destroyed"), 1);
   EXPECT_FALSE(gone.Lock());
   EXPECT_FALSE(player.Lock());
@@ -419,7 +424,7 @@ TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
   key.TemplateId = 7;
   int destroyed = 0;
   const Ref<GFXCinemaLoader> show =
-      ActionHooks::Get().beginCutscene(key, *owner, [&](GFXCinemaLoader&) { ++destroyed; });
+      ActionHooks::Instance().beginCutscene(key, *owner, [&](GFXCinemaLoader&) { ++destroyed; });
   ASSERT_TRUE(show);
   EXPECT_TRUE(show->IsRunning());
   ASSERT_TRUE(StepUntil([&] { return Manager().UnitCount() == 1; }));
@@ -427,7 +432,7 @@ TEST_F(CinemaClientTest, AnActionKeyFrameStartsACutsceneThatUnbindsWhenItEnds) {
   EXPECT_EQ(Manager().UnitCount(), 0);
   EXPECT_EQ(destroyed, 1);
   key.TemplateId = 99;
-  EXPECT_FALSE(ActionHooks::Get().beginCutscene(key, *owner, nullptr));
+  EXPECT_FALSE(ActionHooks::Instance().beginCutscene(key, *owner, nullptr));
 }
 
 TEST_F(CinemaClientTest, TheUIProxyHidesTheUIAndFadesItsMask) {

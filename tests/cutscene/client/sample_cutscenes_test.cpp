@@ -224,7 +224,7 @@ TEST_F(SampleCutscenes, AnActionKeyFrameStartsTheStoryToo) {
   const auto owner = MakeRef<Node>(SceneObject::Create("caster"));
   CinemaKeyFrame key;
   key.TemplateId = 103;
-  const Ref<GFXCinemaLoader> show = ActionHooks::Get().beginCutscene(key, *owner, nullptr);
+  const Ref<GFXCinemaLoader> show = ActionHooks::Instance().beginCutscene(key, *owner, nullptr);
   ASSERT_TRUE(show);
   ASSERT_TRUE(StepUntil([&] { return CinemaManager::Instance().UnitCount() == 1; }));
   ASSERT_TRUE(StepUntil([&] { return SceneObject::Find("UICamera")->GetComponent<Camera>()->cullingMask == 0; }, 60));

@@ -1,3 +1,4 @@
+#include "core/game_hooks.h"
 #include "core/ticking/transform_lod.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_body.h"
@@ -7,7 +8,6 @@
 #include "world/actors/character.h"
 #include "world/entities/world_entity_collector.h"
 #include "world/proxies/cache_value.h"
-#include "world/world_hooks.h"
 #include "world_test.h"
 
 namespace quorvel::test {
@@ -135,8 +135,8 @@ TEST_F(WorldTest, TriggerTargetsTellTheHostFromTheOthers) {
 }
 
 TEST_F(WorldTest, AGroupDrawsNoMoreThanItsBudget) {
-  HostPlayerHook::exists = [] { return true; };
   const Handle<Transform> host = SceneObject::Create("host")->GetTransform();
+  GameQuery::Instance().funGetHostPlayer = [host] { return host; };
   TransformLod::SetRenderLODCentral(host, 5, 2.5f);
   TransformLod::SetTickLODCentral(host, 5, 2.5f);
   EntityLodGroupManager::Instance().SetLodGroupCountCountMax(3, 10);
@@ -199,7 +199,7 @@ TEST_F(WorldTest, AFarActorStandsStill) {
 
 TEST_F(WorldTest, TheNearestCandidatePointFollowsTheViewerAndLaterOffsets) {
   const Handle<Transform> host = SceneObject::Create("host")->GetTransform();
-  WorldHooks::Instance().hostPlayer = [host] { return host; };
+  GameQuery::Instance().funGetHostPlayer = [host] { return host; };
   const Ref<Actor> actor = Create(1);
   actor->AddInteractionPositionOffset(1, 0, 0);
   EXPECT_EQ(actor->GetNamePosition(false, {-5, 0, 0}), kRight);
@@ -255,6 +255,16 @@ TEST_F(WorldTest, ACharactersNodeGoesBackWithoutItsPhysics) {
 
   EXPECT_TRUE(Create<Character>(3, kZero, World::CHARACTER)->Controller()->IsLive());
   EXPECT_EQ(object->GetComponents<CharacterMover>().size(), 1u);
+}
+
+TEST_F(WorldTest, ACharacterStandsOnTheGroundUntilAStageCanTellItsHeight) {
+  const auto character = Create<Character>(1, {2, 5, 3}, World::CHARACTER);
+  GameFunction::Instance().funGetTerrainHeightSmooth = [](float x, float z) { return x - z + 2.5f; };
+  EXPECT_EQ(character->HeightFromGround(), 0) << "no stage is loaded";
+  GameQuery::Instance().funGetStageID = [] { return 3; };
+  EXPECT_FLOAT_EQ(character->HeightFromGround(), 3.5f);
+  GameFunction::Instance().funGetTerrainHeightSmooth = nullptr;
+  EXPECT_EQ(character->HeightFromGround(), 0);
 }
 
 TEST_F(WorldTest, ACheapActorFollowsIsPickedAndGivesWayToItsSuccessor) {

@@ -61,7 +61,7 @@ class ModelActions : public ModelFixture {
  protected:
   ModelActions() {
     onPlay.Add([this](std::string name) { played.push_back(name); });
-    ModelHooks& hooks = ModelHooks::Get();
+    ModelHooks& hooks = ModelHooks::Instance();
     hooks.makeAction = [this](Model&, std::string_view name) {
       return name == "unknown" ? nullptr : MakeRef<NamedAction>(name, onPlay);
     };
@@ -140,12 +140,12 @@ TEST_F(ModelActions, AQueuedActionMayDestroyItsModel) {
 }
 
 TEST_F(ModelActions, AClipIsBorrowedOnlyWhenTheModelLacksIt) {
-  ModelHooks::Get().animationModel = [](std::string_view) { return std::string("prefab/role/npc01.prefab"); };
+  ModelHooks::Instance().animationModel = [](std::string_view) { return std::string("prefab/role/npc01.prefab"); };
   Model::SetModelAnimPath(kHero, "elsewhere");
   EXPECT_EQ(Model::GetAnimationPathStatic(kHero), "elsewhere");
   EXPECT_EQ(Model::GetAnimationFullPathStatic(kHero, "wave"), "_artresource/role/hero/animations/wave.anim");
   EXPECT_EQ(Model::GetAnimationFullPathStatic(kHero, "bow"), "_artresource/role/npc01/animations/bow.anim");
-  ModelHooks::Get().animationModel = nullptr;
+  ModelHooks::Instance().animationModel = nullptr;
   EXPECT_EQ(Model::GetAnimationFullPathStatic(kHero, "bow"), "_artresource/role/npc01/animations/bow.anim");
   EXPECT_EQ(Model::ConvertModelPathToAnimationPath(kCoat), kCoat);
 }

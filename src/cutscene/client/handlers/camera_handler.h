@@ -1,6 +1,5 @@
 #pragma once
 
-#include "camera/camera_states.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/plugins/camera/camera_shake.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
@@ -9,6 +8,7 @@
 #include "engine/render/scene/camera.h"
 
 namespace quorvel {
+enum class FSMStateType;
 class SmartCamera;
 class Transform;
 }  // namespace quorvel
@@ -58,7 +58,8 @@ class CinemaCameraBehaviour final : public UpdateableCinemaBehaviourHandler, pub
   Handle<Transform> _cameraOriTarget;
   Handle<Transform> _uiCamTrans;
   Handle<plugins::SmoothTransition> _cameraTransfer;
-  FSMStateType _cameraOriStateType = FSMStateType::Stay;
+  /// `Stay` until a cutscene takes the camera.
+  FSMStateType _cameraOriStateType{};
   bool _followPos = true;
   bool _followRota = true;
   Color _cacheBackgroundColor;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/camera_handler.h"
 #include "cutscene/client/scripting/lua_bridge.h"
@@ -22,7 +23,6 @@
 #include "engine/scene/transform.h"
 #include "graphics/cameras/game_resolution_listener.h"
 #include "resources/resource_manager.h"
-#include "stage/stage_hooks.h"
 #include "ui/core/ui_manager.h"
 #include "world/nodes/node.h"
 
@@ -44,8 +44,7 @@ CinemaManager& Manager() { return CinemaManager::Instance(); }
 
 /// The distance rule: true when the cutscene may be shown at `parent` with the distance `d`.
 bool CanBeSeen(float d, const Handle<Transform>& parent) {
-  const auto& host = StageHooks::Get().hostPlayerPosition;
-  const std::optional<Vec3> hostPosition = host ? host() : std::nullopt;
+  const std::optional<Vec3> hostPosition = GameQuery::HostPosition();
   if (d == -1 || !hostPosition) return true;
   if (d == 0 || !parent) return false;
   const Vec3 at = parent->Position();

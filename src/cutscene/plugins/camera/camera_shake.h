@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "camera/shake_controllers.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/curve.h"
+#include "foundation/values/shake_ease_type.h"
 
 namespace quorvel {
 class Camera;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "camera/engine_gyro_scope.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "foundation/helpers/engine_gyro_scope.h"
 
 namespace quorvel {
 class Camera;

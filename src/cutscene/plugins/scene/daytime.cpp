@@ -4,6 +4,7 @@
 #include "cutscene/plugins/properties.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
+#include "stage/daytime/day_time_frame.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -182,6 +183,14 @@ struct DaytimeSubPlugin : ICinemaPlugin {
 using DaytimePlugin = PluginBase<DaytimeClassInfo, DaytimePluginAttribute>;
 
 }  // namespace
+
+DaytimeController::DaytimeController() : _dayTimeFrame(MakeRef<DayTimeFrame>()) {}
+
+Ref<Texture> DaytimeController::bgTexture() const { return _dayTimeFrame->bgTexture; }
+Color DaytimeController::BgTintColor() const { return _dayTimeFrame->bgTintColor->color; }
+void DaytimeController::SetBgTintColor(Color color) { _dayTimeFrame->bgTintColor->color = color; }
+bool DaytimeController::BgTintColorEnable() const { return _dayTimeFrame->bgTintColor->enable; }
+void DaytimeController::SetBgTintColorEnable(bool enable) { _dayTimeFrame->bgTintColor->enable = enable; }
 
 void DaytimeController::SetFrame(Ref<DayTimeFrame> frame) {
   Ref<Texture> texture = _dayTimeFrame ? _dayTimeFrame->bgTexture : nullptr;

@@ -2,7 +2,12 @@
 
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/lifetime/event.h"
-#include "stage/daytime/day_time_frame.h"
+#include "engine/base/math/color.h"
+
+namespace quorvel {
+class DayTimeFrame;
+class Texture;
+}  // namespace quorvel
 
 namespace quorvel::reflect {
 template <class T>
@@ -15,11 +20,13 @@ namespace quorvel::cinema::plugins {
 /// day clock's current frame and makes that copy the clock's override; the value tracks then edit that frame.
 class DaytimeController : public MBCinemaBehaviour {
  public:
+  DaytimeController();
+
   /// The frame shared with the day clock.
   const Ref<DayTimeFrame>& Frame() const { return _dayTimeFrame; }
   /// Keeps the background texture of the frame held before.
   void SetFrame(Ref<DayTimeFrame> frame);
-  Ref<Texture> bgTexture() const { return _dayTimeFrame->bgTexture; }
+  Ref<Texture> bgTexture() const;
 
   bool DaytimeEnable() const { return _daytimeEnable; }
   /// A change raises `OnDaytimeEnable` or `OnDaytimeDisable`.
@@ -31,10 +38,10 @@ class DaytimeController : public MBCinemaBehaviour {
   /// Announced also when unchanged.
   void SetNamePath(std::string path);
 
-  Color BgTintColor() const { return _dayTimeFrame->bgTintColor->color; }
-  void SetBgTintColor(Color color) { _dayTimeFrame->bgTintColor->color = color; }
-  bool BgTintColorEnable() const { return _dayTimeFrame->bgTintColor->enable; }
-  void SetBgTintColorEnable(bool enable) { _dayTimeFrame->bgTintColor->enable = enable; }
+  Color BgTintColor() const;
+  void SetBgTintColor(Color color);
+  bool BgTintColorEnable() const;
+  void SetBgTintColorEnable(bool enable);
 
   quorvel::Event<DaytimeController&> OnDaytimeEnable;
   quorvel::Event<DaytimeController&> OnDaytimeDisable;
@@ -43,7 +50,7 @@ class DaytimeController : public MBCinemaBehaviour {
 
   bool _daytimeEnable = true;
   /// The frame that the component comes with, until the game gives its own.
-  Ref<DayTimeFrame> _dayTimeFrame = MakeRef<DayTimeFrame>();
+  Ref<DayTimeFrame> _dayTimeFrame;
   bool _weatherEnable = true;
   std::string _namePath;
 };

@@ -1,4 +1,4 @@
-#include "stage/export/stage_exporter.h"
+#include "scene/export/stage_exporter.h"
 
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"

@@ -1,4 +1,4 @@
-#include "camera/engine_gyro_scope.h"
+#include "foundation/helpers/engine_gyro_scope.h"
 
 #include "engine/input/input.h"
 
