@@ -9,6 +9,8 @@ preset=${PRESET:-dev}
 install_packages
 step "Checking the tiers"
 "$root/tools/check_tiers.sh"
+step "Checking that each class describes itself"
+"$root/tools/check_descriptions.sh"
 step "Checking the formatting"
 "$root/tools/check_format.sh"
 # The thread sanitizer checks the programs whose code runs on more than one thread, and only those.

@@ -62,8 +62,8 @@ add_custom_target(threaded_tests)
 
 # quorvel_test(NAME [THREADED] [TIMEOUT SECONDS] LINK library... SOURCES file... [ENVIRONMENT NAME=VALUE...]): a test
 # program; CTest runs each case in a process of its own, with that environment, for at most 300 seconds unless TIMEOUT
-# says otherwise. Its cases carry the program's name as a label; THREADED adds "threaded" to the cases of the whole
-# folder.
+# says otherwise, and four times as long under emulation. Its cases carry the program's name as a label; THREADED adds
+# "threaded" to the cases of the whole folder.
 function(quorvel_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED" "TIMEOUT" "LINK;SOURCES;ENVIRONMENT")
   if(NOT arg_TIMEOUT)
@@ -72,6 +72,12 @@ function(quorvel_test name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINK} quorvel_test_support GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM quorvel_test_pch)
+  # Under emulation a test runs several times slower, and starts the build's other programs through the same emulator.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    math(EXPR arg_TIMEOUT "${arg_TIMEOUT} * 4")
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    list(APPEND arg_ENVIRONMENT "QUORVEL_EMULATOR=${emulator}")
+  endif()
   set(properties TIMEOUT ${arg_TIMEOUT} LABELS ${name})
   if(arg_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")

@@ -1,10 +1,11 @@
 # Packs the sample as a new release, and publishes one patch for it in its deploy folder, which the game serves to
 # itself. The version rises with the clock, so the next start finds a changed application and unpacks it afresh.
 #
-#   cmake -D pack=quorvel-pack -D source=FOLDER -D patch=FOLDER -D game=FOLDER -P publish.cmake
+#   cmake -D pack=quorvel-pack [-D "emulator=COMMAND"] -D source=FOLDER -D patch=FOLDER -D game=FOLDER -P publish.cmake
 
+separate_arguments(emulator UNIX_COMMAND "${emulator}")
 function(run)
-  execute_process(COMMAND ${pack} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
+  execute_process(COMMAND ${emulator} ${pack} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${output}")
   endif()

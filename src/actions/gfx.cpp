@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
 #include "world/nodes/node_manifest.h"
 #include "world/nodes/trail_renderer_controller.h"
 
@@ -292,6 +293,41 @@ void GFXManager::Release() {
   for (const Ref<GFX>& gfx : std::exchange(_GFXs, {})) {
     if (gfx) Recycle(*gfx);
   }
+}
+
+void DescribeGFX(reflect::Registry& types) {
+  types.Class<GFX, LodResBehavior>("GFX")
+      .StaticProperty("DEFAULT_GFX_LAYER", [] { return GFX::DEFAULT_GFX_LAYER; })
+      .Field("LoadPriority", &GFX::LoadPriority)
+      .Field("EffectiveTimer", &GFX::EffectiveTimer)
+      .Field("DisappearTimer", &GFX::DisappearTimer)
+      .Property("gfxComponents", &GFX::gfxComponents)
+      .Field("GFXSpeed", &GFX::GFXSpeed)
+      .Field("SFXEvent", &GFX::SFXEvent)
+      .Property("EffectiveTime", &GFX::EffectiveTime, &GFX::SetEffectiveTime)
+      .Property("DisappearTime", &GFX::DisappearTime, &GFX::SetDisappearTime)
+      .Property("IsPlaying", &GFX::IsPlaying, &GFX::SetIsPlaying)
+      .Property("LineRendererController", &GFX::GetLineRendererController)
+      .Method("AfterLoaded", &GFX::AfterLoaded)
+      .Method("SetRuntimeData", &GFX::SetRuntimeData)
+      .Method("Play", &GFX::Play)
+      .Method("Stop", &GFX::Stop)
+      .Method("Disappear", &GFX::Disappear)
+      .Method("IsDisapper", &GFX::IsDisapper)
+      .Method("ResetParticle", &GFX::ResetParticle)
+      .Method("Emit", &GFX::Emit)
+      .Method("SetMaxParticles", &GFX::SetMaxParticles)
+      .Method("SetVisible", &GFX::SetVisible);
+  types.Class<GFXManager>("GFXManager")
+      .StaticProperty("Instance", [] { return Ref<GFXManager>(&GFXManager::Instance()); })
+      .StaticMethod("CreateGFX", &GFXManager::CreateGFX)
+      .StaticMethod("DestroyGFX", &GFXManager::DestroyGFX)
+      .StaticMethod("SetRecycleLoading", &GFXManager::SetRecycleLoading)
+      .StaticMethod("OnGFXBeforeRecyclel", &GFXManager::OnGFXBeforeRecyclel)
+      .Method("OnGFXAfterLoaded", &GFXManager::OnGFXAfterLoaded)
+      .Method("Manage", &GFXManager::Manage)
+      .Method("Tick", &GFXManager::Tick)
+      .Method("Release", &GFXManager::Release);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "actions/effects/gfx_components.h"
 #include "core/singleton.h"
+#include "engine/reflect/forward.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/values/timer.h"
 #include "world/models/model_hooks.h"
@@ -157,5 +158,7 @@ class GFXPoolManager final : public NodePool {
   static Ref<Node> CreateGFXInner() { return ResBehavior::CreateInner<GFX>(); }
   Ref<Node> _Creator() override { return CreateGFXInner(); }
 };
+
+void DescribeGFX(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/scripting/script_manager.h"
+#include "engine/reflect/registry.h"
 #include "engine/script/script_state.h"
 
 namespace quorvel {
@@ -48,6 +49,15 @@ void Defines::ExportToLua() {
     if (isOn) table.Set(name, true);
   }
   table.Set("QUORVEL_BINARY_I18N", using_binary_i18n);
+}
+
+void DescribeDefines(reflect::Registry& types) {
+  types.StaticClass("Defines")
+      .StaticField("using_binary_i18n", &Defines::using_binary_i18n)
+      .StaticMethod("ExportToLua", &Defines::ExportToLua);
+  types.StaticClass("PackagingEnvironment")
+      .StaticField("CurrentBranchName", &PackagingEnvironment::CurrentBranchName)
+      .StaticField("CurrentLanguageArea", &PackagingEnvironment::CurrentLanguageArea);
 }
 
 }  // namespace quorvel

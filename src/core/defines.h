@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/reflect/forward.h"
+
 // clang-format off
 #define QUORVEL_FOR_EACH_PROJECT_DEFINE(X) \
   X(GAME_DLL) X(QUORVEL_LOCAL_TEST) X(QUORVEL_FORCE_UNPACK) X(QUORVEL_FORCE_UPDATE) X(QUORVEL_ENABLE_PROFILING) \
@@ -50,5 +52,7 @@ struct PackagingEnvironment {
   static inline const std::string CurrentBranchName;
   static inline const std::string CurrentLanguageArea;
 };
+
+void DescribeDefines(reflect::Registry& types);
 
 }  // namespace quorvel

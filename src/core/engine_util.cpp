@@ -1,5 +1,6 @@
 #include "core/engine_util.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel {
@@ -11,6 +12,11 @@ float EngineUtil::realtimeSinceStartup() {
     _realtimeSinceStartup = Time::RealTime();
   }
   return _realtimeSinceStartup;
+}
+
+void DescribeNativeLists(reflect::Registry& types) {
+  types.Class<NativeStringList>("NativeStringList").Constructor<>().Field("items", &NativeStringList::items);
+  types.StaticClass("Framework.LuaCallUtil.NativeListHelper").StaticMethod("AddString", &ExtendedNativeContainer::Add);
 }
 
 }  // namespace quorvel

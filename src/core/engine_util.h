@@ -7,6 +7,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -46,5 +47,7 @@ struct ExtendedNativeContainer {
     if (text) list.items.push_back(std::move(*text));
   }
 };
+
+void DescribeNativeLists(reflect::Registry& types);
 
 }  // namespace quorvel

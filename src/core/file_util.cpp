@@ -5,6 +5,9 @@
 
 #include "core/console.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
+#include "engine/script/script_reference.h"
 
 namespace quorvel {
 namespace {
@@ -98,6 +101,64 @@ std::optional<std::string> FileUtil::CreateDirectory(std::string_view path) {
     }
     return lastCreated;
   });
+}
+
+void DescribeFileUtil(reflect::Registry& types) {
+  types.Class<FileStream>("FileStream")
+      .Property("Length", [](FileStream& stream) { return stream.Size(); })
+      .Method("ReadAll", [](FileStream& stream) { return std::string(AsText(stream.ReadAll())); })
+      .Method("Write", [](FileStream& stream, std::string_view bytes) { stream.Write(AsBytes(bytes)); });
+  // A script reaches only the game's own folders; each refusal is logged and gives the operation's failure value.
+  using Text = std::string_view;
+  types.StaticClass("FileUtil")
+      .StaticMethod("SafeOpenWrite",
+                    [](Text path) {
+                      const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Write);
+                      return owned ? FileUtil::SafeOpenWrite(*owned) : nullptr;
+                    })
+      .StaticMethod("SafeOpenRead",
+                    [](Text path) {
+                      const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
+                      return owned ? FileUtil::SafeOpenRead(*owned) : nullptr;
+                    })
+      .StaticMethod("SafeClose", &FileUtil::SafeClose)
+      .StaticMethod("SafeDelete",
+                    [](Text path) {
+                      const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Write);
+                      return owned && FileUtil::SafeDelete(*owned);
+                    })
+      .StaticMethod("SafeCopy",
+                    [](Text source, Text destination) {
+                      const std::optional<std::string> from = Folders::OwnedPath(source, PathUse::Read);
+                      const std::optional<std::string> to =
+                          from ? Folders::OwnedPath(destination, PathUse::Write) : std::nullopt;
+                      return to && FileUtil::SafeCopy(*from, *to);
+                    })
+      .StaticMethod(
+          "SafeCopy",
+          [](const Ref<FileStream>& source, ScriptTable destination, ScriptTable buffer) {
+            // Arrays reach scripts as tables, so the caller's table is filled in place.
+            std::optional<Bytes> into, through;
+            if (destination) into.emplace(std::max(destination.Length(), 0));
+            if (buffer) through.emplace(std::max(buffer.Length(), 0));
+            const int count = FileUtil::SafeCopy(source, into ? &*into : nullptr, through ? &*through : nullptr);
+            for (int i = 0; i < count; ++i) destination.Set(i + 1, int{(*into)[i]});
+            return count;
+          },
+          Defaults(ScriptTable()))
+      .StaticMethod("SafeMove",
+                    [](Text source, Text destination) {
+                      const std::optional<std::string> from = Folders::OwnedPath(source, PathUse::Write);
+                      const std::optional<std::string> to =
+                          from ? Folders::OwnedPath(destination, PathUse::Write) : std::nullopt;
+                      return to && FileUtil::SafeMove(*from, *to);
+                    })
+      .StaticMethod("CreateDirectory", [](Text path) {
+        // A relative path is refused by the operation itself, with its own line.
+        const std::optional<std::string> owned =
+            path.starts_with('/') ? Folders::OwnedPath(path, PathUse::Write) : std::string(path);
+        return owned ? FileUtil::CreateDirectory(*owned) : std::nullopt;
+      });
 }
 
 }  // namespace quorvel

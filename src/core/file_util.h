@@ -6,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -38,5 +39,7 @@ class FileUtil {
   /// Makes the missing folders of an absolute path, and answers the last one that it made; a relative path is refused.
   static std::optional<std::string> CreateDirectory(std::string_view path);
 };
+
+void DescribeFileUtil(reflect::Registry& types);
 
 }  // namespace quorvel

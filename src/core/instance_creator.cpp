@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {
@@ -47,6 +48,23 @@ void InstanceCreator::Destroy(const Handle<EngineObject>& object) {
   if (!object) return;
   OnBeforeDestroy().Raise(object.Lock());
   quorvel::Destroy(object);
+}
+
+void DescribeInstanceCreator(reflect::Registry& types) {
+  const auto noCatalogue = Defaults(InstanceCreator::kNoCatalogue);
+  types.StaticClass("InstanceCreator")
+      .StaticProperty("OnBeforeCreate", &InstanceCreator::OnBeforeCreate)
+      .StaticProperty("OnAfterCreate", &InstanceCreator::OnAfterCreate)
+      .StaticProperty("OnBeforeDestroy", &InstanceCreator::OnBeforeDestroy)
+      .StaticMethod("New", &InstanceCreator::New, noCatalogue)
+      .StaticMethod(
+          "Instantiate",
+          [](const Template& original, std::string_view catalogue) {
+            return InstanceCreator::Instantiate(original, catalogue);
+          },
+          noCatalogue)
+      .StaticMethod("Instantiate", &InstanceCreator::Instantiate<EngineObject>, noCatalogue)
+      .StaticMethod("Destroy", &InstanceCreator::Destroy);
 }
 
 }  // namespace quorvel

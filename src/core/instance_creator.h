@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/engine_object.h"
 
 namespace quorvel {
@@ -40,5 +41,7 @@ class InstanceCreator {
  private:
   static Ref<EngineObject> Clone(const EngineObject& original, std::string_view catalogue);
 };
+
+void DescribeInstanceCreator(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -39,5 +40,7 @@ template <typename Pointer>
 void DisposeAndDrop(Pointer& held) {
   if (held) std::exchange(held, nullptr)->Dispose();
 }
+
+void DescribeDisposable(reflect::Registry& types);
 
 }  // namespace quorvel

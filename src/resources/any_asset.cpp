@@ -3,6 +3,7 @@
 #include "core/instance_creator.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/assets/template.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
@@ -74,6 +75,30 @@ void AnyAsset::Recycle(Handle<SceneObject> spawned) {
   if (!spawned || !instance() || spawned == instance()) return;
   if (const Ref<NewAsset> pooled = _ro.As<NewAsset>(); pooled && pooled->HasPool()) return pooled->Recycle(spawned);
   InstanceCreator::Destroy(spawned);
+}
+
+void DescribeAnyAsset(reflect::Registry& types) {
+  types.Class<AnyAsset>("AnyAsset")
+      .Property("ResourceName", &AnyAsset::ResourceName)
+      .Property("ReferenceCount", &AnyAsset::ReferenceCount)
+      .Property("instance", &AnyAsset::instance)
+      .Property("texture", &AnyAsset::texture)
+      .Property("texture2D", &AnyAsset::texture2D)
+      .Property("texture3D", &AnyAsset::texture3D)
+      .Property("shader", &AnyAsset::shader)
+      .Property("material", &AnyAsset::material)
+      .Property("rfile", &AnyAsset::rfile)
+      .Property("dataAsset", &AnyAsset::dataAsset)
+      .Property("sprite", &AnyAsset::sprite)
+      .Property("engineObj", &AnyAsset::engineObj)
+      .Property("animationClip", &AnyAsset::animationClip)
+      .Property("font", &AnyAsset::font)
+      .Method("Release", &AnyAsset::Release)
+      .Method("ReleaseImmediately", &AnyAsset::ReleaseImmediately)
+      .Method("IncreaseReferenceCount", &AnyAsset::IncreaseReferenceCount)
+      .Method("DecreaseReferenceCount", &AnyAsset::DecreaseReferenceCount)
+      .Method("SpawnInstance", &AnyAsset::SpawnInstance)
+      .Method("Recycle", &AnyAsset::Recycle);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 #include "resources/loading/reference_count.h"
 
 namespace quorvel {
@@ -73,5 +74,7 @@ class AnyAsset final : public Object, public ITaker {
 
   Ref<ResourceObject> _ro;
 };
+
+void DescribeAnyAsset(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 enum class LoaderType {
@@ -14,5 +16,7 @@ enum class LoaderType {
   ResourceAsset,
   AssetInSingleBundle,
 };
+
+void DescribeLoaderType(reflect::Registry& types);
 
 }  // namespace quorvel

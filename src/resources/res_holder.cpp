@@ -1,5 +1,6 @@
 #include "resources/res_holder.h"
 
+#include "engine/reflect/registry.h"
 #include "resources/loading/object_cache.h"
 #include "resources/resource_manager.h"
 
@@ -40,6 +41,10 @@ void ResHolder::Clear() {
     rrList.clear();
     for (const Ref<AnyAsset>& asset : std::exchange(aaList, {})) asset->Release();
   });
+}
+
+void DescribeResHolder(reflect::Registry& types) {
+  types.Class<ResHolder>("ResHolder").Method("Add", &ResHolder::Add).Method("Clear", &ResHolder::Clear);
 }
 
 }  // namespace quorvel

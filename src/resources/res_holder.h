@@ -5,6 +5,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -31,5 +32,7 @@ class ResHolder final : public Object {
   /// The instances of one warm-up, reused by the next.
   std::vector<Handle<SceneObject>> listCache;
 };
+
+void DescribeResHolder(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "engine/base/text/text.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/quality.h"
@@ -437,6 +438,76 @@ Handle<Transform> ResourceManager2::Root() {
     root = (found ? found : InstanceCreator::New(ERROR_RES_NAME))->GetTransform();
   }
   return root;
+}
+
+void DescribeMBErrorRes(reflect::Registry& types) {
+  types.Class<MBErrorRes, Component>("MBErrorRes").Field("resourceName", &MBErrorRes::resourceName);
+}
+
+namespace {
+
+using Manager = ResourceManager2;
+using Names = const std::vector<std::string>&;
+
+template <class Listener, class GroupListener>
+void DescribeListening(reflect::ClassBuilder<Manager>& manager) {
+  manager.Method("LoadResourceCallback", Overload<const std::string&, Listener>(&Manager::LoadResourceCallback))
+      .Method("RemoveResourceCallback", Overload<const std::string&, Listener>(&Manager::RemoveResourceCallback))
+      .Method("LoadResourceGroupCallback", Overload<Names, GroupListener, int&>(&Manager::LoadResourceGroupCallback))
+      .Method("LoadResourceGroupCallback", Overload<int, GroupListener>(&Manager::LoadResourceGroupCallback))
+      .Method("RemoveResourceGroupCallback", Overload<int, GroupListener>(&Manager::RemoveResourceGroupCallback));
+}
+
+}  // namespace
+
+void DescribeResourceManager(reflect::Registry& types) {
+  using reflect::kUnstored;
+  auto manager = types.Class<Manager, Component>("ResourceManager2");
+  manager.StaticProperty("Instance", [] { return &Manager::Instance(); })
+      .StaticProperty("HasInstance", &Manager::HasInstance)
+      .Method("Release", [](Manager& self) { self.Release(); })
+      .StaticField("L2_RESOURCE_ENABLE", &Manager::L2_RESOURCE_ENABLE)
+      .StaticField("lowResourceEnable", &Manager::lowResourceEnable)
+      .StaticField("UNLOAD_INTERVAL", &Manager::UNLOAD_INTERVAL)
+      .StaticField("unloadTime", &Manager::unloadTime)
+      .StaticField("MIN_GC_TIME", &Manager::MIN_GC_TIME)
+      .StaticField("EDITOR_SAFE_MEMORY", &Manager::EDITOR_SAFE_MEMORY)
+      .StaticField("IPHONE_SAFE_MEMORY", &Manager::IPHONE_SAFE_MEMORY)
+      .StaticField("OTHER_SAFE_MEMORY", &Manager::OTHER_SAFE_MEMORY)
+      .StaticField("ERROR_RES_NAME", &Manager::ERROR_RES_NAME)
+      .StaticProperty("Root", &Manager::Root)
+      .StaticProperty("PACKAGE_FILE_ENABLE", &Manager::PACKAGE_FILE_ENABLE)
+      .Field("loadResEvent", &Manager::loadResEvent)
+      .Field("loadResSyncEvent", &Manager::loadResSyncEvent)
+      .Field("funResNameOverride", &Manager::funResNameOverride)
+      .Field("resHolder", &Manager::resHolder, kUnstored)
+      .Property("RealtimeSinceStartup", &Manager::RealtimeSinceStartup)
+      .Method("LoadResource", &Manager::LoadResource, Defaults(ResourceMask::DEFAULT))
+      .Method("LoadResources", &Manager::LoadResources)
+      .Method("LoadResourceSync", &Manager::LoadResourceSync, Defaults(false))
+      .Method("AddHoldRes", &Manager::AddHoldRes)
+      .Method("ClearHoldRes", &Manager::ClearHoldRes)
+      .Method("SetFunResNameOverride", &Manager::SetFunResNameOverride)
+      .Method("PackageFileReadBytes",
+              [](Manager& self, std::string_view name, std::optional<std::string>& buffer, int& length) {
+                const std::optional<RawBytes> bytes = self.PackageFileReadBytes(name);
+                buffer = bytes ? std::optional<std::string>(bytes->Text()) : std::nullopt;
+                length = bytes ? bytes->length : 0;
+                return bytes.has_value();
+              })
+      .Method("PackageFileContains", &Manager::PackageFileContains)
+      .Method("GetPackageFileRoots", [](Manager&) { return Manager::GetPackageFileRoots(); })
+      .Method("CheckResourceName", &Manager::CheckResourceName)
+      .Method("TryGetLowLeveResourceName", &Manager::TryGetLowLeveResourceName)
+      .Method("GetLoader", &Manager::GetLoader)
+      .Method("ResourceGC", &Manager::ResourceGC)
+      .Method("ForceResourceGC", &Manager::ForceResourceGC)
+      .StaticMethod("IsResourceExists", &Manager::IsResourceExists)
+      .StaticMethod("GetRealFileFullPath", &Manager::GetRealFileFullPath, Defaults(false))
+      .StaticMethod("GetRealDirectoryFullPath", &Manager::GetRealDirectoryFullPath)
+      .StaticMethod("CreateErrorBox", &Manager::CreateErrorBox);
+  DescribeListening<const Manager::LoadedCallback&, const Manager::GroupLoadedCallback&>(manager);
+  DescribeListening<ILoadResourceListener&, ILoadResourceGroupListener&>(manager);
 }
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 
 #include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "foundation/values/timer.h"
 #include "resources/any_asset.h"
 #include "resources/loader_type.h"
@@ -176,5 +177,9 @@ class ResourceManager2 final : public SingletonComponent<ResourceManager2>, publ
   float lastGCTime = 0;
   bool _inited = false;
 };
+
+void DescribeMBErrorRes(reflect::Registry& types);
+
+void DescribeResourceManager(reflect::Registry& types);
 
 }  // namespace quorvel

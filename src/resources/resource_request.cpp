@@ -1,6 +1,7 @@
 #include "resources/resource_request.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "resources/any_asset.h"
 #include "resources/loading/request.h"
 #include "resources/loading/resource_object.h"
@@ -67,6 +68,38 @@ void ResourceRequestGroup2::Dispose() {
   for (const Ref<ResourceRequest2>& request : std::exchange(_requests, {})) {
     if (request) request->Dispose();
   }
+}
+
+void DescribeResourceListeners(reflect::Registry& types) {
+  types.Class<ILoadResourceListener>("ILoadResourceListener");
+  types.Class<ILoadResourceGroupListener>("ILoadResourceGroupListener");
+}
+
+void DescribeResourceRequests(reflect::Registry& types) {
+  types.Class<ResourceMask>("ResourceMask")
+      .Constant("DEFAULT", ResourceMask::DEFAULT)
+      .Constant("HIGH_RES_ONLY", ResourceMask::HIGH_RES_ONLY)
+      .StaticMethod("CanReuse", &ResourceMask::CanReuse)
+      .StaticMethod("HighResOnly", &ResourceMask::HighResOnly);
+  types.Class<ResourceRequest2>("ResourceRequest2")
+      .Property("ResourceName", &ResourceRequest2::ResourceName)
+      .Property("Progress", &ResourceRequest2::Progress)
+      .Property("IsLoaded", &ResourceRequest2::IsLoaded)
+      .Method("ToAnyAsset", &ResourceRequest2::ToAnyAsset)
+      .Method("Dispose", &ResourceRequest2::Dispose);
+
+  using Group = ResourceRequestGroup2;
+  types.Class<Group>("ResourceRequestGroup2")
+      .Constructor<Group::RequestList>(Defaults(nullptr))
+      .StaticProperty("Empty", &Group::Empty)
+      .Property("Handle", &Group::Handle)
+      .Property("Requests",
+                [](Group& self) { return self.Requests() ? std::optional(*self.Requests()) : std::nullopt; })
+      .Property("Progress", &Group::Progress)
+      .Property("IsLoaded", &Group::IsLoaded)
+      .Method("Add", Overload<const Ref<ResourceRequest2>&>(&Group::Add))
+      .Method("Add", Overload<const Ref<Group>&>(&Group::Add))
+      .Method("Dispose", &Group::Dispose);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "foundation/disposable.h"
 
 namespace quorvel {
@@ -90,5 +91,9 @@ class ILoadResourceGroupListener {
   virtual ~ILoadResourceGroupListener() = default;
   virtual void OnLoaded(ResourceRequestGroup2& group) = 0;
 };
+
+void DescribeResourceListeners(reflect::Registry& types);
+
+void DescribeResourceRequests(reflect::Registry& types);
 
 }  // namespace quorvel

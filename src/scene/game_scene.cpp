@@ -1,6 +1,7 @@
 // The stage's life, and streaming.
 #include "scene/game_scene.h"
 
+#include "engine/reflect/registry.h"
 #include "scene/grass/burn_grass.h"
 
 #include "camera/camera_util.h"
@@ -413,6 +414,32 @@ void GameScene::OnDrawGizmos() {
   const GizmosMatrix4x4 pose(
       ComposeMatrix(camera->GetTransform()->Position(), camera->GetTransform()->Rotation(), kOne));
   Gizmos::Frustum(kZero, camera->fieldOfView, SceneConfig::visisbleDis(), camera->nearClip, camera->Aspect());
+}
+
+void DescribeGameScene(reflect::Registry& types) {
+  using T = GameScene;
+  types.Class<T, Component>("GameScene")
+      .StaticProperty("Instance", [] { return &T::Instance(); })
+      .StaticProperty("HasInstance", &T::HasInstance)
+      .StaticProperty("InstanceName", &T::InstanceName)
+      .Property("IsRelease", &T::IsRelease)
+      .StaticField("CameraDisFactor", &T::CameraDisFactor)
+      .StaticMethod("PlayProfileTrack", &T::PlayProfileTrack)
+      .StaticMethod("PlayLuaCallNativeProfileTrack", &T::PlayLuaCallNativeProfileTrack)
+      .Property("CamUpdateEnable", &T::CamUpdateEnable, &T::SetCamUpdateEnable)
+      .Property("HasLodOverride", &T::HasLodOverride)
+      .Property("NodeLod", &T::NodeLod, reflect::kReadOnly)
+      // Beyond what the game's scripts use: the sample's scripts steer and check streaming through these.
+      .Property("SceneCamera", &T::SceneCamera, &T::SetSceneCamera)
+      .Property("VisibleList", [](const T& self) { return self.VisibleList(); })
+      .Property("InvisibleNodeCount", [](const T& self) { return self.InvisibleNodes().Count(); })
+      .Property("PooledNodeCount", &T::PooledNodeCount)
+      .Method("SetLod", &T::SetLod)
+      .Method("PosLod", &T::PosLod)
+      .Method("GetSceneHeight", Overload<float, float>(&T::GetSceneHeight))
+      .Method("GetSceneHeight", Overload<float, float, bool>(&T::GetSceneHeight))
+      .Method("GetCellHeight", &T::GetCellHeight)
+      .Method("GetHeightSmooth", &T::GetHeightSmooth);
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "scene/scene_config.h"
 #include "stage/records/record_pools.h"
 #include "stage/stage_units.h"
@@ -263,5 +264,7 @@ class GameScene final : public SingletonComponent<GameScene>, public StageView {
   Rect _lastCamRect;
   std::array<Plane, 6> _lastPlanes;
 };
+
+void DescribeGameScene(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/instance_creator.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/light.h"
 #include "engine/scene/scene_object.h"
 #include "graphics/game_graphics.h"
@@ -55,6 +56,17 @@ void SceneManager::OnSingletonRelease() {
   for (auto& [name, scene] : _scenes) Drop(scene);
   _scenes.Clear();
   for (Loaded& scene : std::exchange(_unloading, {})) Drop(scene);
+}
+
+void DescribeSceneManager(reflect::Registry& types) {
+  types.Class<SceneManager, Component>("SceneManager")
+      .StaticProperty("Instance", [] { return &SceneManager::Instance(); })
+      .StaticProperty("HasInstance", &SceneManager::HasInstance)
+      .StaticProperty("InstanceName", &SceneManager::InstanceName)
+      .Property("IsRelease", &SceneManager::IsRelease)
+      .Method("Release", &SceneManager::Release)
+      .Method("LoadSceneForLightMap", &SceneManager::LoadSceneForLightMap)
+      .Method("UnLoadSceneForLightMap", &SceneManager::UnLoadSceneForLightMap);
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include "core/singleton_component.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/routine.h"
 
 namespace quorvel {
@@ -43,5 +44,7 @@ struct NodeIDComparer {
   int Compare(int a, int b) const { return a == b ? 0 : a < b ? 1 : -1; }
   bool operator()(int a, int b) const { return Compare(a, b) < 0; }
 };
+
+void DescribeSceneManager(reflect::Registry& types);
 
 }  // namespace quorvel

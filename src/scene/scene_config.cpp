@@ -1,5 +1,6 @@
 #include "scene/scene_config.h"
 
+#include "engine/reflect/registry.h"
 #include "scene/game_scene.h"
 #include "scene/terrain/terrain_obj.h"
 #include "stage/records/stage_cinemas.h"
@@ -49,6 +50,43 @@ void SceneConfig::SetSceneCinemaEnable(bool enable) {
   if (enable == sceneCinemaEnable) return;
   MarkDirty<StageCinemaTarget>();
   sceneCinemaEnable = enable;
+}
+
+void DescribeSceneConfig(reflect::Registry& types) {
+  using T = SceneConfig;
+  using M = T::EVisibleMask;
+  types.Enum<M::NodeBox, M::Monster_None, M::Static_None, M::Monster_All, M::Static_All, M::SizeBox, M::StaticBlock,
+             M::WaterBlock, M::Water, M::Combine, M::LodMesh, M::Monster_Cell, M::Monster_Point, M::Monster_Area,
+             M::Monster_Task, M::Item_Normal, M::Item_Monster, M::Monster_Mob, M::Monster_Relice, M::Monster_StrongHold,
+             M::Monster_Copy, M::Error, M::Monster_Rare>("EVisibleMask");
+  types.Class<T>("SceneConfig")
+      .StaticField("unuseTime", &T::unuseTime)
+      .StaticField("frameDestory", &T::frameDestory)
+      .StaticField("nodeLod", &T::nodeLod)
+      .StaticField("lodOutOffset", &T::lodOutOffset)
+      .StaticField("unusedCount", &T::unusedCount)
+      .StaticField("destoryFrame", &T::destoryFrame)
+      .StaticField("visibleLod", &T::visibleLod)
+      .StaticField("frustumScaleOffset", &T::frustumScaleOffset)
+      .StaticField("FIRST_LOAD_DIS", &T::FIRST_LOAD_DIS)
+      .StaticField("FIRST_LOAD_OUTTIME", &T::FIRST_LOAD_OUTTIME)
+      .StaticField("UseLowMaterialQuality", &T::UseLowMaterialQuality)
+      .StaticField("_lodMeshEnable", &T::_lodMeshEnable)
+      .StaticField("terrainLodBias", &T::terrainLodBias)
+      .StaticField("terrainCastShadow", &T::terrainCastShadow)
+      .StaticField("terrainReceiveShadow", &T::terrainReceiveShadow)
+      .StaticField("terrainMaterialQuality", &T::terrainMaterialQuality)
+      .StaticField("terrainMaterialQualityHigh", &T::terrainMaterialQualityHigh)
+      .StaticField("editorVisisbleMask", &T::editorVisisbleMask)
+      .StaticProperty("visisbleDis", &T::visisbleDis, &T::SetVisisbleDis)
+      .StaticProperty("combineEnable", &T::combineEnable, &T::SetCombineEnable)
+      .StaticProperty("combineQuality", &T::combineQuality, &T::SetCombineQuality)
+      .StaticProperty("itemQuality", &T::itemQuality, &T::SetItemQuality)
+      .StaticProperty("lodMeshEnable", &T::lodMeshEnable, &T::SetLodMeshEnable)
+      .StaticProperty("SceneCinemaEnable", &T::SceneCinemaEnable, &T::SetSceneCinemaEnable)
+      .StaticMethod("IsTerrainCast", &T::IsTerrainCast)
+      .StaticMethod("IsTerrainReceive", &T::IsTerrainReceive)
+      .StaticMethod("IsVisible", &T::IsVisible);
 }
 
 }  // namespace quorvel

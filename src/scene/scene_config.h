@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "stage/cell_util.h"
 
 namespace quorvel {
@@ -113,5 +114,7 @@ class SceneConfig {
   static inline int _itemQuality = 3;
   static inline bool sceneCinemaEnable = true;
 };
+
+void DescribeSceneConfig(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "scene/scene_node.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -204,6 +205,56 @@ void SceneNode::OnDrawGizmosSelected() {
   if (!SceneConfig::IsVisible(SceneConfig::EVisibleMask::NodeBox)) return;
   const GizmosColor color(GizmoColor(_nodeActive ? Color(0, 1, 0) : GameScene::TEMPLATE_MESH_COLOR, 0.5f));
   Gizmos::Cube(Center(), _aabb.Size());
+}
+
+void DescribeSceneNode(reflect::Registry& types) {
+  using T = SceneNode;
+  types.Class<T, Component>("SceneNode")
+      .Constant("SCENE_NODE", T::SCENE_NODE)
+      .Constant("Mask_NONE", T::Mask_NONE)
+      .Constant("Mask_X0Z0", T::Mask_X0Z0)
+      .Constant("Mask_X1Z0", T::Mask_X1Z0)
+      .Constant("Mask_X0Z1", T::Mask_X0Z1)
+      .Constant("Mask_X1Z1", T::Mask_X1Z1)
+      .Constant("Mask_ALL", T::Mask_ALL)
+      .StaticField("CHILD_MASKS", &T::CHILD_MASKS)
+      .StaticField("FORCE_FRAME_UPDATE", &T::FORCE_FRAME_UPDATE)
+      .StaticField("FRAME_CREATE", &T::FRAME_CREATE)
+      .Property("ID", &T::ID)
+      .Property("X", &T::X)
+      .Property("Z", &T::Z)
+      .Property("Depth", &T::Depth)
+      .Property("BasePos", &T::BasePos)
+      .Property("Lod", &T::Lod)
+      .Property("AABB", &T::AABB)
+      .Property("Center", &T::Center)
+      .Property("NodeSize", &T::NodeSize)
+      .Property("NodeChildMask", &T::NodeChildMask)
+      .Property("MaskDirty", &T::MaskDirty)
+      .Property("Scene", &T::Scene)
+      .Property("HasChild", &T::HasChild)
+      .Property("SceneObjs", &T::SceneObjs, reflect::kReadOnly)
+      .Property("id1", [](const T& self) { return self.ChildIDs()[0]; })
+      .Property("id2", [](const T& self) { return self.ChildIDs()[1]; })
+      .Property("id3", [](const T& self) { return self.ChildIDs()[2]; })
+      .Property("id4", [](const T& self) { return self.ChildIDs()[3]; })
+      .Method("Encapsulate", &T::Encapsulate)
+      .Method("Init", &T::Init)
+      .Method("Final", &T::Final)
+      .Method("UpdateNode", &T::UpdateNode)
+      .Method("NeedRebuild", &T::NeedRebuild)
+      .Method("RebuildTerrain", &T::RebuildTerrain)
+      .Method("RemoveObj", &T::RemoveObj)
+      .Method("AddObj", &T::AddObj)
+      .Method("GetObjByEditData", &T::GetObjByEditData)
+      .Method("GetObjByType", &T::GetObjByType)
+      .StaticProperty("static_height_target", &T::static_height_target)
+      .Property("SelfObj", &T::GetSceneObject)
+      .Property("SelfTrans", &T::GetTransform)
+      .Property("Rect", &T::GetRect)
+      .Property("NodeVisible", &T::NodeVisible, &T::SetNodeVisible)
+      .Property("NodeActive", &T::NodeActive, &T::SetNodeActive)
+      .Field("NeedUpdate", &T::NeedUpdate, reflect::kUnstored);
 }
 
 }  // namespace quorvel

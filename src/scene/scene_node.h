@@ -2,6 +2,7 @@
 
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "scene/scene_obj.h"
 #include "stage/stage_units.h"
 
@@ -109,5 +110,7 @@ class SceneNode final : public Component {
   Handle<GameScene> _scene;
   ObjMap _sceneObjs;
 };
+
+void DescribeSceneNode(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/instance_creator.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -177,5 +178,7 @@ bool SceneObjLoadLock::CanLoad() {
   ++_frameLoad;
   return true;
 }
+
+void DescribeSceneObj(reflect::Registry& types) { types.Class<SceneObj, Component>("SceneObj"); }
 
 }  // namespace quorvel

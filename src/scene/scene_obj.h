@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "stage/cell_util.h"
 #include "stage/records/record_pools.h"
@@ -107,5 +108,7 @@ class SceneObjLoadLock {
   int _frameLoad = 0;
   int _lastFrame = 0;
 };
+
+void DescribeSceneObj(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
 #include "stage/asset_data.h"
 #include "stage/cell_position.h"
@@ -280,5 +281,7 @@ class StageManager : public Singleton<StageManager> {
   bool _isHostFinish = false;
   std::vector<ModifyBlockOP> _t_blockOps;
 };
+
+void DescribeStageManager(reflect::Registry& types);
 
 }  // namespace quorvel

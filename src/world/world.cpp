@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/scripting/script_manager.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "world/actors/actor_managers.h"
 #include "world/actors/cheap_actor.h"
@@ -127,6 +128,36 @@ void World::LateUpdate() {
 void World::OnDrawGizmos() {
   for (const auto& [type, manager] : _entityManagers) manager->OnDrawGizmos();
   if (const auto& draw = WorldHooks::Instance().drawStageGizmos) draw();
+}
+
+void DescribeWorld(reflect::Registry& types) {
+  types.Class<World>("World")
+      .Constant("NONE", World::NONE)
+      .Constant("ENTITY", World::ENTITY)
+      .Constant("ACTOR", World::ACTOR)
+      .Constant("CHARACTER", World::CHARACTER)
+      .Constant("PRESENT_UNIT", World::PRESENT_UNIT)
+      .Constant("OUT_SCENE_ACTOR", World::OUT_SCENE_ACTOR)
+      .Constant("PLAYER", World::PLAYER)
+      .Constant("ENTITY_TYPE_MIN", World::ENTITY_TYPE_MIN)
+      .Constant("ENTITY_TYPE_MAX", World::ENTITY_TYPE_MAX)
+      .Method("RegisterEntityManager", &World::RegisterEntityManager)
+      .Method("GetEntityManager", &World::GetEntityManager)
+      .Method("GetEntityManagerEnumeratorForEditor", &World::GetEntityManagerEnumeratorForEditor)
+      .Method("HasEntity", &World::HasEntity)
+      .Method("GetEntity", &World::GetEntity)
+      .Method("CreateEntity", &World::CreateEntity)
+      .Method("DestroyEntity", &World::DestroyEntity)
+      .Method("CreateCheapActor", &World::CreateCheapActor)
+      .Method("DestroyCheapActor", &World::DestroyCheapActor)
+      .Method("SetHostPlayer", &World::SetHostPlayer)
+      .Method("DestroyAllEntities", &World::DestroyAllEntities)
+      .Method("Release", &World::Release)
+      .Method("Tick", &World::Tick)
+      .Method("TickSlow", &World::TickSlow)
+      .Method("TickVerySlow", &World::TickVerySlow)
+      .Method("LateUpdate", &World::LateUpdate)
+      .Method("OnDrawGizmos", &World::OnDrawGizmos);
 }
 
 }  // namespace quorvel

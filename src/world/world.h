@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/ticking/tickable.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -88,5 +89,7 @@ class World final : public Object, public ITickable {
   Ref<CheapActorManager> _cheapActorManager;
   Ref<GamePlayInfoMan> _gamePlayInfoMan;
 };
+
+void DescribeWorld(reflect::Registry& types);
 
 }  // namespace quorvel

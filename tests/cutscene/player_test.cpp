@@ -351,6 +351,7 @@ TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {
   const auto span = TypeMngr::Instance().FindClassInfo("Lamp")->FindMethod("span");
   EXPECT_EQ(span->GetValue(&On<Lamp>()).TryGet<Reach>()->value, 7);
   EXPECT_EQ(span->GetValue(nullptr).TryGet<Reach>()->value, 7);
+  EXPECT_THROW(span->GetValue(unit.Get()), CastFailure) << "for it, an object of another class is a bad cast";
 }
 
 TEST_F(CutscenePlayer, AMemberKeepsOneInstanceOverReinstallsAndATrackWithoutItsActorIsNamed) {

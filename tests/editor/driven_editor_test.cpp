@@ -18,6 +18,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/render/assets/bitmap.h"
+#include "support/emulator.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -262,15 +263,17 @@ class DrivenEditorTest : public testing::Test {
 };
 
 TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageStaysInTheMiddle) {
+  // A screen counts as settled when it stays the same for a second, and an emulated editor takes longer to draw one
+  // frame of this size; the editor's own and its window's tests cover it there.
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
   ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
   const std::string project = folder.Path("project");
   std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
   const std::string stage = project + "/assets/prefab/stage/stage_1/stage_1.asset";
   const std::string log = folder.Path("editor.log");
-  _editor.emplace(
-      std::vector<std::string>{QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
-                               fmt::format("{}x{}", kWidth, kHeight), "--screenshot", folder.Path("saved.png")},
-      log, std::vector<std::string>{"DISPLAY=" + _display});
+  _editor.emplace(test::BuiltProgram({QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
+                                      fmt::format("{}x{}", kWidth, kHeight), "--screenshot", folder.Path("saved.png")}),
+                  log, std::vector<std::string>{"DISPLAY=" + _display});
   _window = FindWindow();
   ASSERT_FALSE(_window.empty()) << files::ReadText(log);
   ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))

@@ -1,5 +1,6 @@
 #include "foundation/persistence/persistence.h"
 
+#include "engine/base/text/text.h"
 #include "foundation/foundation_test.h"
 #include "foundation/persistence/csv_util.h"
 #include "foundation/persistence/octets.h"
@@ -105,6 +106,13 @@ TEST_F(Persisting, AnObjectGraphKeepsClassesAndSharing) {
   sheet->rows = {row, nullptr, row};
   const std::string path = folder.Path("sheet.bin");
   Serializer::bin.Serialize(path, sheet);
+  // As written on x86-64: the arm64 build writes and reads the very same bytes.
+  EXPECT_EQ(text::ToHex(files::Read(path)),
+            "514f47310700055368656574010000000104726f777304030000000702084f776e6564526f77070000000302696401ff"
+            "ffffffffffffff04046e616d65030005047261726501000000000000000006056772616465012d4e0000000000000705"
+            "7368656574080008077765696768747305010000000304676f6c6402000000000000e03f0905706c616365060a1d4672"
+            "616d65776f726b2e53657269616c697a61626c65566563746f7233030000000b01780200000000000000000c01790200"
+            "0000000000f03f0d017a020000000000000000000801");
 
   const Ref<Sheet> read = Serializer::bin.Deserialize<Sheet>(path);
   const Ref<OwnedRow> first = read->rows.at(0).As<OwnedRow>();

@@ -7,6 +7,7 @@
 #include "engine/base/math/random.h"
 #include "engine/base/text/text.h"
 #include "launcher_test.h"
+#include "support/emulator.h"
 
 namespace quorvel {
 namespace {
@@ -22,11 +23,13 @@ class KillTest : public test::ReleasedGameTest, public testing::WithParamInterfa
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-    const char* arguments[] = {QUORVEL_CLIENT, "--headless", "--size",    "64x64",
-                               "--frames",     "200000",     "--content", Folders::Content().c_str(),
-                               "--home",       home.c_str(), nullptr};
+    std::vector<std::string> command = test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames",
+                                                           "200000", "--content", Folders::Content(), "--home", home});
+    std::vector<char*> arguments;
+    for (std::string& argument : command) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
     pid_t client = 0;
-    const int refused = posix_spawn(&client, arguments[0], &actions, nullptr, const_cast<char**>(arguments), environ);
+    const int refused = posix_spawnp(&client, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (refused) Fail("The client cannot be started");

@@ -36,6 +36,26 @@ TEST_F(UnpackerTest, WorkersMapPrefixesAndResumeAfterAFailure) {
   EXPECT_EQ(files::ReadText(folder.Path("out/a/large")), entries[3].second);
 }
 
+TEST_F(UnpackerTest, AFolderRemovedWhileUnpackingIsMadeAgain) {
+  Unpacker unpacker(
+      test::WriteArchive(folder.Path("in.zip"), {{"a/1", "1"}, {"b/1", "b"}, {"a/b/2", "2"}, {"a/3", "3"}}));
+  const std::string out = folder.Path("out");
+  const auto removingFolders = [&](std::string_view name) {
+    if (name != "a/1" && name != "b/1") files::RemoveFolder(out + "/a");
+    return std::string(name);
+  };
+  for (const int threads : {0, 1}) {
+    EXPECT_EQ(threads == 0 ? unpacker.Unpack(out, removingFolders)
+                           : unpacker.UnpackWithMultiThreads(out, removingFolders, threads),
+              UnpackResult::None)
+        << unpacker.Error();
+    EXPECT_EQ(files::ReadText(out + "/a/3"), "3");
+    EXPECT_EQ(files::ReadText(out + "/b/1"), "b");
+    EXPECT_THAT(files::ListFiles(out, files::Depth::All), testing::SizeIs(2));
+    unpacker.Reset();
+  }
+}
+
 TEST_F(UnpackerTest, NamesThatLeaveTheirFolderAreRefused) {
   const std::string outside = folder.Path("planted");
   for (const std::string& name : {std::string("../planted"), std::string("x\\..\\..\\planted"), outside}) {

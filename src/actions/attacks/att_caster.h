@@ -115,4 +115,28 @@ class DisapperState final : public FiniteState<Weak<Caster>> {
   }
 };
 
+/// The machine of a caster: `Born` waits for the cast and `Cast` carries the effect; the fade and the end are shared.
+template <class Caster, class Born, class Cast>
+class CasterFSM : public FiniteStateMachine<Weak<Caster>> {
+ public:
+  using FiniteStateMachine<Weak<Caster>>::FiniteStateMachine;
+
+ private:
+  using State = typename FiniteStateMachine<Weak<Caster>>::State;
+
+  Ref<State> CreateState(int stateType) override {
+    switch (stateType) {
+      case AttSubFSMStateType::CastATT:
+        return MakeRef<Cast>(this->content);
+      case AttSubFSMStateType::Dead:
+        return MakeRef<DeadState<Caster>>(this->content);
+      case AttSubFSMStateType::Disapper:
+        return MakeRef<DisapperState<Caster>>(this->content);
+      default:
+        return CreateDefaultState();
+    }
+  }
+  Ref<State> CreateDefaultState() override { return MakeRef<Born>(this->content); }
+};
+
 }  // namespace quorvel

@@ -93,24 +93,9 @@ void CastState::BuildPoints(int segmentCount, Vec3 start, Vec3 bulge, Vec3 end) 
 }  // namespace
 
 /// Born, cast, fading, gone; a fading or gone line can be cast again.
-class FSM final : public FiniteStateMachine<Weak<ATTLineCaster>> {
+class FSM final : public CasterFSM<ATTLineCaster, BornState, CastState> {
  public:
-  using FiniteStateMachine::FiniteStateMachine;
-
- private:
-  Ref<State> CreateState(int stateType) override {
-    switch (stateType) {
-      case AttSubFSMStateType::CastATT:
-        return MakeRef<CastState>(content);
-      case AttSubFSMStateType::Dead:
-        return MakeRef<DeadState<ATTLineCaster>>(content);
-      case AttSubFSMStateType::Disapper:
-        return MakeRef<DisapperState<ATTLineCaster>>(content);
-      default:
-        return CreateDefaultState();
-    }
-  }
-  Ref<State> CreateDefaultState() override { return MakeRef<BornState>(content); }
+  using CasterFSM::CasterFSM;
 };
 
 }  // namespace quorvel::ATTLine

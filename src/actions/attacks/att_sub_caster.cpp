@@ -287,24 +287,9 @@ void CastAttState::_PlayAttHitGFX(ATTSubCaster& caster, const AttHitEffect& effe
 }  // namespace
 
 /// Born, flying, fading, gone.
-class ATTFSM final : public FiniteStateMachine<Weak<ATTSubCaster>> {
+class ATTFSM final : public CasterFSM<ATTSubCaster, AttBornState, CastAttState> {
  public:
-  using FiniteStateMachine::FiniteStateMachine;
-
- private:
-  Ref<State> CreateState(int stateType) override {
-    switch (stateType) {
-      case AttSubFSMStateType::CastATT:
-        return MakeRef<CastAttState>(content);
-      case AttSubFSMStateType::Dead:
-        return MakeRef<DeadState<ATTSubCaster>>(content);
-      case AttSubFSMStateType::Disapper:
-        return MakeRef<DisapperState<ATTSubCaster>>(content);
-      default:
-        return CreateDefaultState();
-    }
-  }
-  Ref<State> CreateDefaultState() override { return MakeRef<AttBornState>(content); }
+  using CasterFSM::CasterFSM;
 };
 
 ATTSubCaster::ATTSubCaster(std::shared_ptr<const ATTKeyFrame> keyFrame, const Ref<Node>& attCaster,

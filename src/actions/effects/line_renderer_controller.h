@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/line_renderer.h"
 #include "engine/scene/transform.h"
 
@@ -52,5 +53,7 @@ class LineRendererController final : public Object {
   /// The line follows `_pointTransforms`.
   bool _canUpdatePoint = false;
 };
+
+void DescribeLineRendererController(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "core/diagnostics/probe_components.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 
@@ -25,5 +26,10 @@ void MBTickableRunnerTest::OnCreate() {
 }
 
 void MBTickableRunnerTest::OnFrame() { _runner.Tick(Time::Delta()); }
+
+void DescribeProbeComponents(reflect::Registry& types) {
+  types.Class<InstanceMonitorScript, Component>("InstanceMonitorScript");
+  types.Class<MBTickableRunnerTest, Component>("MBTickableRunnerTest");
+}
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ticking/tickable_runner.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -23,5 +24,7 @@ class MBTickableRunnerTest final : public Component {
 
   TickableRunner _runner;
 };
+
+void DescribeProbeComponents(reflect::Registry& types);
 
 }  // namespace quorvel

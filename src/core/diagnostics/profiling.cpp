@@ -3,6 +3,7 @@
 #include "core/scripting/script_manager.h"
 #include "engine/base/ordered_map.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "foundation/string_hash.h"
 
 namespace quorvel {
@@ -64,6 +65,13 @@ std::string AnimatorDebugTool::PrintLuaStack() {
   std::string stack = ScriptManager::Instance().GetLuaStackTrace().value_or("");
   Log::Write(LogKind::Info, stack);
   return stack;
+}
+
+void DescribeLuaProfileScope(reflect::Registry& types) {
+  types.StaticClass("Framework.Profiling.LuaProfileScope")
+      .StaticMethod("AddName", &LuaProfileScope::AddName)
+      .StaticMethod("Begin", &LuaProfileScope::Begin)
+      .StaticMethod("End", &LuaProfileScope::End);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/forward.h"
 #include "foundation/values/timer.h"
 
 namespace quorvel {
@@ -59,5 +60,7 @@ struct AnimatorDebugTool {
   /// Logs the current Lua stack and returns it; empty without a Lua state.
   static std::string PrintLuaStack();
 };
+
+void DescribeLuaProfileScope(reflect::Registry& types);
 
 }  // namespace quorvel

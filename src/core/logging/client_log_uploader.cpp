@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/console.h"
+#include "engine/reflect/registry.h"
 #include "foundation/ipv6_converter.h"
 #include "foundation/path_tools.h"
 
@@ -71,6 +72,26 @@ Ref<Object> ClientLogUploader::AddOnShowUploadDoneMsgBox(LogUploader::OnShowUplo
 
 void ClientLogUploader::RemoveOnShowUploadDoneMsgBox(const Ref<Object>& handle) {
   Remove<LogUploader::OnShowUploadDoneMsgBox>(handle);
+}
+
+void DescribeClientLogUploader(reflect::Registry& types) {
+  using Client = ClientLogUploader;
+  types.Class<Client>("ClientLogUploader")
+      .StaticProperty("Instance", &Client::Instance)
+      .Field("IsWaitingAgree", &Client::IsWaitingAgree)
+      .Property("SavePath", &Client::SavePath)
+      .Property("IsLoading", &Client::IsLoading)
+      .Method("GetUploadUrlRoot", &Client::GetUploadUrlRoot)
+      .Method("IsInland", &Client::IsInland)
+      .Method("GetCatalogPrefix", &Client::GetCatalogPrefix)
+      .Method("GetProductionVersion", &Client::GetProductionVersion)
+      .Method("UploadLastLogCrash", &Client::UploadLastLogCrash)
+      .Method("UploadLastLogManually", &Client::UploadLastLogManually)
+      .Method("UploadLogManually", &Client::UploadLogManually)
+      .Method("AddOnShowUploadMsgBox", &Client::AddOnShowUploadMsgBox)
+      .Method("RemoveOnShowUploadMsgBox", &Client::RemoveOnShowUploadMsgBox)
+      .Method("AddOnShowUploadDoneMsgBox", &Client::AddOnShowUploadDoneMsgBox)
+      .Method("RemoveOnShowUploadDoneMsgBox", &Client::RemoveOnShowUploadDoneMsgBox);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include "core/logging/log_uploader.h"
 #include "core/singleton.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -51,5 +52,7 @@ class ClientLogUploader : public Singleton<ClientLogUploader> {
   /// True while a consent box is open.
   bool IsWaitingAgree = false;
 };
+
+void DescribeClientLogUploader(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/http.h"
 #include "engine/platform/preferences.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -267,5 +268,17 @@ bool LogUploader::IsLastNormalQuit() { return isLastNormalQuit; }
 void LogUploader::MarkPaused() { Preferences::WriteInt(NORMAL_QUIT_KEY, 1); }
 void LogUploader::MarkFocused() { Preferences::WriteInt(NORMAL_QUIT_KEY, 0); }
 void LogUploader::MarkQuit() { Preferences::WriteInt(NORMAL_QUIT_KEY, 1); }
+
+void DescribeLogUploadContext(reflect::Registry& types) {
+  using Context = LogUploader::Context;
+  types.Enum<IssueType::None, IssueType::Crash, IssueType::Manual, IssueType::Exception>("IssueType");
+  types.Struct<Context>("LogUploadContext")
+      .Field("logSize", &Context::logSize)
+      .Field("last", &Context::last)
+      .Field("issue", &Context::issue)
+      .Field("userid", &Context::userid)
+      .Field("rolename", &Context::rolename)
+      .Field("bugDescribe", &Context::bugDescribe);
+}
 
 }  // namespace quorvel

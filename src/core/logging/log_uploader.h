@@ -8,6 +8,7 @@
 
 #include "engine/base/bytes.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -69,5 +70,7 @@ class LogUploader {
   static void MarkFocused();
   static void MarkQuit();
 };
+
+void DescribeLogUploadContext(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/scripting/client_dll.h"
 #include "core/scripting/lua_script_utils.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
 
@@ -135,6 +136,24 @@ void ScriptManager::Log(std::string_view message, std::string_view stack, LogKin
     case LogKind::Assert:
       return;
   }
+}
+
+namespace {
+
+template <LogKind kKind>
+void LogFromScript(std::string_view message) {
+  const bool needsStack = kKind != LogKind::Info;
+  ScriptManager::Log(message, needsStack ? '\n' + ScriptManager::Instance().GetLuaStackTrace().value_or("") : "",
+                     kKind);
+}
+
+}  // namespace
+
+void DescribeScriptConsole(reflect::Registry& types) {
+  types.StaticClass("Console")
+      .StaticMethod("Info", &LogFromScript<LogKind::Info>)
+      .StaticMethod("Warning", &LogFromScript<LogKind::Warning>)
+      .StaticMethod("Error", &LogFromScript<LogKind::Error>);
 }
 
 }  // namespace quorvel

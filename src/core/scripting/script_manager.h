@@ -8,6 +8,7 @@
 #include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/base/log.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -59,5 +60,7 @@ class ScriptManager : public Singleton<ScriptManager> {
   Ref<ScriptState> _state;
   std::unique_ptr<Entries> _entries;
 };
+
+void DescribeScriptConsole(reflect::Registry& types);
 
 }  // namespace quorvel

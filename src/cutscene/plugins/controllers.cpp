@@ -1,6 +1,7 @@
 #include "cutscene/plugins/controllers.h"
 
 #include "cutscene/core/player/cinema_unit.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel::cinema::plugins {
@@ -40,6 +41,14 @@ void MBCinemaEventBehaviour::Listen(bool listens) {
   if (listens && !IsEditor()) return;
   change("OnPause", &MBCinemaEventBehaviour::_OnCinemaPause);
   change("OnContinue", &MBCinemaEventBehaviour::_OnCinemaContinue);
+}
+
+void DescribeControllerBases(reflect::Registry& types) {
+  types.Class<MBCinemaBehaviour, CinemaBehaviour>("MBCinemaBehaviour")
+      .StaticProperty("IsEditor", &MBCinemaBehaviour::IsEditor)
+      .Property("FullName", &MBCinemaBehaviour::FullName)
+      .Method("GetActorTransform", &MBCinemaBehaviour::GetActorTransform);
+  types.Class<MBCinemaEventBehaviour, MBCinemaBehaviour>("MBCinemaEventBehaviour");
 }
 
 }  // namespace quorvel::cinema::plugins

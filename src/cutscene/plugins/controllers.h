@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutscene/core/player/cinema_behaviour.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -54,5 +55,7 @@ class MBCinemaEventBehaviour : public MBCinemaBehaviour {
  private:
   void Listen(bool listens);
 };
+
+void DescribeControllerBases(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

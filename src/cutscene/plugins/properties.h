@@ -170,24 +170,43 @@ class StructTrackNode : public Base<ValueTypeParamData<TVal>, TC> {
   std::shared_ptr<const StructAccess<TVal, TC>> PropInst;
 };
 
+/// How the descriptor of a struct member inspects it.
+enum class StructInspection {
+  /// Starts from the value it read last and answers that when it cannot read; an object of another class is a bad
+  /// cast.
+  kKeepsLast,
+  /// Starts from the struct's default each time and answers none when it cannot read, also for an object of another
+  /// class.
+  kFromDefault,
+};
+
 /// Makes a struct member keyable. Inspection starts from the value it read last, and answers that when it cannot read.
 template <class TVal, class TC, class TTrackNode = StructTrackNode<TVal, TC>>
 struct ValueTypePropertyT {
   static void RegisterPlugins(const MemberSpec& spec, const StructAccess<TVal, TC>& access) {
-    const auto PropInst = std::make_shared<const StructAccess<TVal, TC>>(access);
-    const auto read = [PropInst, last = std::optional<TVal>()](Object* component) mutable {
-      TVal value = last.value_or(TVal());
-      if (PropInst->GetValue(ComponentAs<TC>(component), value)) last = value;
-      return last ? reflect::Value(*last) : reflect::Value();
-    };
-    Register(spec, PropInst, read);
+    Register(spec, std::make_shared<const StructAccess<TVal, TC>>(access), StructInspection::kKeepsLast);
   }
 
-  /// Registers the member's key record, its descriptor, which inspects through `read`, its track record and its node.
+  /// Registers the member's key record, its descriptor, which inspects as `inspection` says, its track record and its
+  /// node.
   static void Register(const MemberSpec& spec, std::shared_ptr<const StructAccess<TVal, TC>> PropInst,
-                       MemberReader read) {
+                       StructInspection inspection) {
     KeyRecord<ValueTypeParamData<TVal>>::Register(spec.ParamID);
-    RegisterMember(reflect::TypeOf<TC>(), spec, std::move(read), [PropInst] { return MakeRef<TTrackNode>(PropInst); });
+    RegisterMember(reflect::TypeOf<TC>(), spec, Reader(PropInst, inspection),
+                   [PropInst] { return MakeRef<TTrackNode>(PropInst); });
+  }
+
+ private:
+  static MemberReader Reader(std::shared_ptr<const StructAccess<TVal, TC>> access, StructInspection inspection) {
+    const bool keepsLast = inspection == StructInspection::kKeepsLast;
+    return [access = std::move(access), keepsLast, last = std::optional<TVal>()](Object* component) mutable {
+      TVal value = keepsLast ? last.value_or(TVal()) : TVal();
+      TC* const controller = keepsLast ? ComponentAs<TC>(component) : Ref<Object>(component).As<TC>().Get();
+      const bool isRead = access->GetValue(controller, value);
+      if (isRead) last = value;
+      if (keepsLast) return last ? reflect::Value(*last) : reflect::Value();
+      return isRead ? reflect::Value(std::move(value)) : reflect::Value();
+    };
   }
 };
 
@@ -227,13 +246,7 @@ class CinemaPluginT : public ICinemaPlugin {
         [&plugin](TController* controller, float elapseSecond, const TVal& value) {
           plugin.SetElapse(controller, elapseSecond, value);
         }});
-    const auto read = [access, _cacheValue = TVal()](Object* component) {
-      TVal value = _cacheValue;
-      // An object of another class passes as no controller.
-      const bool isRead = access->GetValue(Ref<Object>(component).As<TController>().Get(), value);
-      return isRead ? reflect::Value(std::move(value)) : reflect::Value();
-    };
-    ValueTypePropertyT<TVal, TController, TTrackNode>::Register(plugin.Spec(), access, read);
+    ValueTypePropertyT<TVal, TController, TTrackNode>::Register(plugin.Spec(), access, StructInspection::kFromDefault);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/animation/clip_player.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel {
@@ -219,6 +220,46 @@ void ClipPlayer::OnEnable() {
 void ClipPlayer::OnDisable() {
   Poser::OnDisable();
   Stop();
+}
+
+void DescribeStopScope(reflect::Registry& types) { types.Enum<StopScope::SameLayer, StopScope::All>("StopScope"); }
+
+void DescribeClipPlayer(reflect::Registry& types) {
+  types.Class<ClipState>("ClipState")
+      .Field("enabled", &ClipState::enabled)
+      .Field("time", &ClipState::time)
+      .Field("speed", &ClipState::speed)
+      .Field("weight", &ClipState::weight)
+      .Field("layer", &ClipState::layer)
+      .Field("wrap", &ClipState::wrap)
+      .Property("Name", &ClipState::Name)
+      .Property("Clip", &ClipState::Clip)
+      .Property("Length", &ClipState::Length)
+      .Property("NormalizedTime", &ClipState::NormalizedTime, &ClipState::SetNormalizedTime)
+      .Method("AddMixingBone", &ClipState::AddMixingBone)
+      .Method("RemoveMixingBone", &ClipState::RemoveMixingBone);
+  types.Struct<ClipPlayer::NamedClip>("NamedClip")
+      .Field("name", &ClipPlayer::NamedClip::name)
+      .Field("clip", &ClipPlayer::NamedClip::clip);
+  types.Class<ClipPlayer, Poser>("ClipPlayer")
+      .Field("defaultClip", &ClipPlayer::defaultClip)
+      .Field("playsAutomatically", &ClipPlayer::playsAutomatically)
+      .Property("Clips", &ClipPlayer::Clips, &ClipPlayer::SetClips, reflect::kStored | reflect::kHidden)
+      .Property("ClipCount", &ClipPlayer::ClipCount)
+      .Property("States", &ClipPlayer::States)
+      .Method("AddClip", &ClipPlayer::AddClip, Defaults(""))
+      .Method("RemoveClip", Overload<std::string_view>(&ClipPlayer::RemoveClip))
+      .Method("RemoveClip", Overload<const MotionClip&>(&ClipPlayer::RemoveClip))
+      .Method("FindClip", &ClipPlayer::FindClip)
+      .Method("FindState", &ClipPlayer::FindState)
+      .Method("Play", &ClipPlayer::Play, Defaults("", StopScope::SameLayer))
+      .Method("CrossFade", &ClipPlayer::CrossFade, Defaults(0.3f, StopScope::SameLayer))
+      .Method("QueueCrossFade", &ClipPlayer::QueueCrossFade, Defaults(0.3f, StopScope::SameLayer))
+      .Method("Blend", &ClipPlayer::Blend, Defaults(1.0f, 0.3f))
+      .Method("Stop", &ClipPlayer::Stop, Defaults(""))
+      .Method("Rewind", &ClipPlayer::Rewind, Defaults(""))
+      .Method("IsPlaying", &ClipPlayer::IsPlaying, Defaults(""))
+      .Method("Sample", &ClipPlayer::Sample);
 }
 
 }  // namespace quorvel

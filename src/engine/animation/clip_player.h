@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/animation/poser.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -113,5 +114,9 @@ class ClipPlayer : public Poser {
   std::vector<Queued> _queue;
   std::vector<ClipState*> _mixOrder;
 };
+
+void DescribeStopScope(reflect::Registry& types);
+
+void DescribeClipPlayer(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/animation/humanoid.h"
 
 #include "engine/animation/rig.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel {
@@ -76,6 +77,13 @@ void HumanoidIk::SolveLook(Transform& root, const HumanoidBones& names, Rig& rig
   }
   rig.Disturb(*head);
   TurnInWorld(*head, Slerp(kNoRotation, turn * Inverse(bodyTurn), look.headWeight));
+}
+
+void DescribeHumanoidBones(reflect::Registry& types) {
+  types.Struct<HumanoidBones>("HumanoidBones")
+      .Field("spine", &HumanoidBones::spine)
+      .Field("head", &HumanoidBones::head)
+      .Field("limbEnds", &HumanoidBones::limbEnds);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -58,5 +59,7 @@ class HumanoidIk {
 /// Turns `upper` and `middle` so that `end` comes as near to `target` as their lengths allow, keeping the side that
 /// the joint bends to; a straight limb bends towards `bendHint`.
 void ReachWithTwoBones(Transform& upper, Transform& middle, const Transform& end, Vec3 target, Vec3 bendHint);
+
+void DescribeHumanoidBones(reflect::Registry& types);
 
 }  // namespace quorvel

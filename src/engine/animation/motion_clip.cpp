@@ -1,6 +1,7 @@
 #include "engine/animation/motion_clip.h"
 
 #include "engine/animation/rig.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {
@@ -104,6 +105,31 @@ float WrapClipTime(float time, float length, ClipWrap wrap) {
   if (length <= 0) return 0;
   if (wrap == ClipWrap::Loop) return Wrap(time, length);
   return wrap == ClipWrap::PingPong ? PingPong(time, length) : Clamp(time, 0, length);
+}
+
+void DescribeMotionClip(reflect::Registry& types) {
+  types.Enum<ClipWrap::Once, ClipWrap::Loop, ClipWrap::PingPong, ClipWrap::Hold>("ClipWrap");
+  types.Enum<BoneChannel::Position, BoneChannel::Rotation, BoneChannel::Scale>("BoneChannel");
+  types.Struct<BoneTrack>("BoneTrack")
+      .Field("path", &BoneTrack::path)
+      .Field("channel", &BoneTrack::channel)
+      .Field("times", &BoneTrack::times)
+      .Field("values", &BoneTrack::values)
+      .Field("stepped", &BoneTrack::stepped);
+  types.Struct<ClipEvent>("ClipEvent")
+      .Constructor<>()
+      .Field("time", &ClipEvent::time)
+      .Field("function", &ClipEvent::function)
+      .Field("argument", &ClipEvent::argument);
+  types.Class<MotionClip, Asset>("MotionClip")
+      .Field("wrap", &MotionClip::wrap)
+      .Field("isLegacy", &MotionClip::isLegacy)
+      .Property("Tracks", &MotionClip::Tracks, &MotionClip::SetTracks, reflect::kStored | reflect::kHidden)
+      .Property("Length", &MotionClip::Length, &MotionClip::SetLength, reflect::kStored)
+      .Property("Events", &MotionClip::Events, &MotionClip::SetEvents, reflect::kStored)
+      .Property("IsLooping", &MotionClip::IsLooping)
+      .Method("AddEvent", &MotionClip::AddEvent)
+      .Method("SampleOnto", &MotionClip::SampleOnto);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -86,5 +87,7 @@ class MotionClip : public Asset {
 
 /// The place in a clip of `length` seconds that is shown once `time` seconds have been played.
 float WrapClipTime(float time, float length, ClipWrap wrap);
+
+void DescribeMotionClip(reflect::Registry& types);
 
 }  // namespace quorvel

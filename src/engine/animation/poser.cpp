@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/live_list.h"
@@ -132,6 +133,19 @@ void Poser::SendEvents() {
   }
   _dueEvents.clear();
   _sentEvents = 0;
+}
+
+void DescribePoseSettings(reflect::Registry& types) {
+  types.Enum<PoseCulling::Never, PoseCulling::SkipPose, PoseCulling::SkipAll>("PoseCulling");
+  types.Enum<PoseClock::Frame, PoseClock::FixedStep, PoseClock::Unscaled>("PoseClock");
+}
+
+void DescribePoser(reflect::Registry& types) {
+  types.Class<Poser, Component>("Poser")
+      .Field("culling", &Poser::culling)
+      .Property("clock", &Poser::Clock, &Poser::SetClock, reflect::kStored)
+      .Method("Advance", &Poser::Advance)
+      .Method("Rebind", &Poser::Rebind);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "engine/animation/rig.h"
 #include "engine/base/cache_lines.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -85,5 +86,9 @@ class alignas(kCacheLineBytes) Poser : public Component {
   /// change of clock it may be in both for a while; the other list passes it over.
   std::array<bool, 2> _isListed{};
 };
+
+void DescribePoseSettings(reflect::Registry& types);
+
+void DescribePoser(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "engine/animation/layer_machine.h"
 #include "engine/base/cache_lines.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {
@@ -208,6 +209,51 @@ void StateAnimator::RunIkPasses() {
     GetSceneObject()->Notify([layer](Component& component) { component.OnAnimatorIK(layer); });
     if (GetSceneObject()) _ik.Solve(*GetTransform(), humanoidBones, _rig);
   }
+}
+
+void DescribeStateRecords(reflect::Registry& types) {
+  types.Struct<StateInfo>("StateInfo")
+      .Field("normalizedTime", &StateInfo::normalizedTime)
+      .Field("length", &StateInfo::length)
+      .Field("speed", &StateInfo::speed)
+      .Field("loops", &StateInfo::loops)
+      .Property("Name", &StateInfo::Name)
+      .Method("HasName", &StateInfo::HasName);
+  types.Struct<WeightedClip>("WeightedClip").Field("clip", &WeightedClip::clip).Field("weight", &WeightedClip::weight);
+}
+
+void DescribeStateAnimator(reflect::Registry& types) {
+  types.Class<StateAnimator, Poser>("StateAnimator")
+      .Property("Graph", &StateAnimator::Graph, &StateAnimator::SetGraph, reflect::kStored)
+      .Field("speed", &StateAnimator::speed)
+      .Field("appliesRootMotion", &StateAnimator::appliesRootMotion)
+      .Field("isHumanoid", &StateAnimator::isHumanoid)
+      .Field("humanoidBones", &StateAnimator::humanoidBones)
+      .Property("Parameters", &StateAnimator::Parameters)
+      .Property("LayerCount", &StateAnimator::LayerCount)
+      .Method("HasParameter", &StateAnimator::HasParameter)
+      .Method("GetFloat", &StateAnimator::GetFloat)
+      .Method("SetFloat", &StateAnimator::SetFloat)
+      .Method("DampFloat", &StateAnimator::DampFloat)
+      .Method("GetInt", &StateAnimator::GetInt)
+      .Method("SetInt", &StateAnimator::SetInt)
+      .Method("GetBool", &StateAnimator::GetBool)
+      .Method("SetBool", &StateAnimator::SetBool)
+      .Method("SetTrigger", &StateAnimator::SetTrigger)
+      .Method("ClearTrigger", &StateAnimator::ClearTrigger)
+      .Method("LayerName", &StateAnimator::LayerName)
+      .Method("FindLayer", &StateAnimator::FindLayer)
+      .Method("LayerWeight", &StateAnimator::LayerWeight)
+      .Method("SetLayerWeight", &StateAnimator::SetLayerWeight)
+      .Method("HasState", &StateAnimator::HasState, Defaults(StateAnimator::kAnyLayer))
+      .Method("Play", &StateAnimator::Play, Defaults(StateAnimator::kAnyLayer, nullptr))
+      .Method("CrossFade", &StateAnimator::CrossFade, Defaults(StateAnimator::kAnyLayer, nullptr))
+      .Method("IsInTransition", &StateAnimator::IsInTransition)
+      .Method("TransitionProgress", &StateAnimator::TransitionProgress)
+      .Method("CurrentState", &StateAnimator::CurrentState)
+      .Method("NextState", &StateAnimator::NextState)
+      .Method("CurrentClips", &StateAnimator::CurrentClips)
+      .Method("NextClips", &StateAnimator::NextClips);
 }
 
 }  // namespace quorvel

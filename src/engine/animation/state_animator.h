@@ -3,6 +3,7 @@
 #include "engine/animation/humanoid.h"
 #include "engine/animation/poser.h"
 #include "engine/animation/state_graph.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -131,5 +132,9 @@ class StateAnimator : public Poser {
   std::vector<std::string> _warnedOf;
   HumanoidIk _ik;
 };
+
+void DescribeStateRecords(reflect::Registry& types);
+
+void DescribeStateAnimator(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "engine/animation/state_graph.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 namespace {
 
@@ -151,6 +153,60 @@ MotionClip* OverrideGraph::ClipFor(const GraphMotion& motion) const {
   const auto place = _places.find(original);
   MotionClip* replacement = place == _places.end() ? nullptr : _overrides[place->second].replacement.Get();
   return replacement ? replacement : original;
+}
+
+void DescribeStateGraphs(reflect::Registry& types) {
+  types.Enum<ParameterKind::Float, ParameterKind::Int, ParameterKind::Bool, ParameterKind::Trigger>("ParameterKind");
+  types.Enum<ConditionTest::IsSet, ConditionTest::IsClear, ConditionTest::Greater, ConditionTest::Less,
+             ConditionTest::Equal, ConditionTest::NotEqual>("ConditionTest");
+  types.Struct<GraphParameter>("GraphParameter")
+      .Field("name", &GraphParameter::name)
+      .Field("kind", &GraphParameter::kind)
+      .Field("initial", &GraphParameter::initial);
+  types.Struct<GraphCondition>("GraphCondition")
+      .Field("parameter", &GraphCondition::parameter)
+      .Field("test", &GraphCondition::test)
+      .Field("value", &GraphCondition::value);
+  types.Struct<GraphTransition>("GraphTransition")
+      .Field("target", &GraphTransition::target)
+      .Field("conditions", &GraphTransition::conditions)
+      .Field("seconds", &GraphTransition::seconds)
+      .Field("exitTime", &GraphTransition::exitTime);
+  types.Struct<GraphMotion>("GraphMotion")
+      .Field("clip", &GraphMotion::clip)
+      .Field("threshold", &GraphMotion::threshold);
+  types.Class<StateListener>("StateListener");
+  types.Struct<GraphState>("GraphState")
+      .Field("name", &GraphState::name)
+      .Field("motions", &GraphState::motions)
+      .Field("transitions", &GraphState::transitions)
+      .Field("blendParameter", &GraphState::blendParameter)
+      .Field("speed", &GraphState::speed)
+      .Field("speedParameter", &GraphState::speedParameter)
+      .Field("listeners", &GraphState::listeners);
+  types.Struct<GraphLayer>("GraphLayer")
+      .Field("name", &GraphLayer::name)
+      .Field("states", &GraphLayer::states)
+      .Field("fromAnyState", &GraphLayer::fromAnyState)
+      .Field("weight", &GraphLayer::weight)
+      .Field("includedBones", &GraphLayer::includedBones)
+      .Field("excludedBones", &GraphLayer::excludedBones)
+      .Field("hasIkPass", &GraphLayer::hasIkPass);
+  types.Struct<ClipOverride>("ClipOverride")
+      .Field("original", &ClipOverride::original)
+      .Field("replacement", &ClipOverride::replacement);
+
+  types.Class<AnimatorGraph, Asset>("AnimatorGraph");
+  types.Class<StateGraph, AnimatorGraph>("StateGraph")
+      .Property("Parameters", &StateGraph::Parameters, &StateGraph::SetParameters, reflect::kStored | reflect::kHidden)
+      .Property("Layers", &StateGraph::Layers, &StateGraph::SetLayers, reflect::kStored | reflect::kHidden)
+      .Property("Clips", &StateGraph::Clips);
+  types.Class<OverrideGraph, AnimatorGraph>("OverrideGraph")
+      .Constructor<const Ref<AnimatorGraph>&>()
+      .Property("Base", &OverrideGraph::Base, &OverrideGraph::SetBase, reflect::kStored)
+      .Property("Overrides", &OverrideGraph::Overrides, &OverrideGraph::ApplyOverrides, reflect::kStored)
+      .Method("Shown", &OverrideGraph::Shown)
+      .Method("Replace", &OverrideGraph::Replace);
 }
 
 }  // namespace quorvel

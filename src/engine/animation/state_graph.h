@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/animation/motion_clip.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -176,5 +177,7 @@ class OverrideGraph : public AnimatorGraph {
   std::vector<ClipOverride> _overrides;
   std::unordered_map<const MotionClip*, size_t> _places;
 };
+
+void DescribeStateGraphs(reflect::Registry& types);
 
 }  // namespace quorvel

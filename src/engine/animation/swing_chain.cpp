@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/live_list.h"
 #include "engine/scene/scene_object.h"
@@ -192,6 +193,37 @@ void SwingChain::WriteBones() {
     }
     if (joint.bone) joint.bone->SetPosition(joint.position);
   }
+}
+
+void DescribeSwingChain(reflect::Registry& types) {
+  types.Class<SwingObstacle, Component>("SwingObstacle")
+      .Field("center", &SwingObstacle::center)
+      .Field("radius", &SwingObstacle::radius)
+      .Field("height", &SwingObstacle::height)
+      .Field("axis", &SwingObstacle::axis)
+      .Field("keepsInside", &SwingObstacle::keepsInside);
+  types.Struct<AlongChain>("AlongChain").Field("value", &AlongChain::value).Field("profile", &AlongChain::profile);
+  types.Class<SwingChain, Component>("SwingChain")
+      .Field("root", &SwingChain::root)
+      .Field("exclusions", &SwingChain::exclusions)
+      .Field("obstacles", &SwingChain::obstacles)
+      .Field("stepRate", &SwingChain::stepRate)
+      .Field("clock", &SwingChain::clock)
+      .Field("damping", &SwingChain::damping)
+      .Field("elasticity", &SwingChain::elasticity)
+      .Field("stiffness", &SwingChain::stiffness)
+      .Field("carry", &SwingChain::carry)
+      .Field("radius", &SwingChain::radius)
+      .Field("tipLength", &SwingChain::tipLength)
+      .Field("tipOffset", &SwingChain::tipOffset)
+      .Field("gravity", &SwingChain::gravity)
+      .Field("force", &SwingChain::force)
+      .Field("frozenAxis", &SwingChain::frozenAxis)
+      .Field("restsWhenFar", &SwingChain::restsWhenFar)
+      .Field("viewer", &SwingChain::viewer)
+      .Field("restDistance", &SwingChain::restDistance)
+      .Field("detailParent", &SwingChain::detailParent)
+      .Method("Rebuild", &SwingChain::Rebuild);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "engine/animation/poser.h"
 #include "engine/base/math/curve.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -111,5 +112,7 @@ class SwingChain : public Component {
   bool _areBonesSwung = false;
   bool _isListed = false;
 };
+
+void DescribeSwingChain(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "engine/assets/asset.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 
 std::string_view TextAsset::Text() const {
@@ -8,5 +10,11 @@ std::string_view TextAsset::Text() const {
 }
 
 void TextAsset::CopyUnstored(const Asset& original) { _bytes = static_cast<const TextAsset&>(original)._bytes; }
+
+void DescribeAssetKinds(reflect::Registry& types) {
+  types.Class<Asset, EngineObject>("Asset").Property("Path", &Asset::Path);
+  types.Class<DataAsset, Asset>("DataAsset");
+  types.Class<TextAsset, Asset>("TextAsset").Property("Text", &TextAsset::Text);
+}
 
 }  // namespace quorvel

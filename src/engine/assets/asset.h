@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/engine_object.h"
 
 namespace quorvel {
@@ -64,5 +65,7 @@ Ref<T> AssetAt(std::string path, Args&&... args) {
   marker->SetPath(std::move(path));
   return marker;
 }
+
+void DescribeAssetKinds(reflect::Registry& types);
 
 }  // namespace quorvel

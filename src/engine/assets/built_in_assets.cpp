@@ -7,6 +7,7 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/base/ordered_map.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -83,5 +84,11 @@ void BuiltInAssets::AddFolder(std::string_view folder) {
 bool BuiltInAssets::Contains(std::string_view path) { return Global<BuiltInStore>().Contains(path); }
 
 Ref<Asset> BuiltInAssets::Load(std::string_view path) { return Global<BuiltInStore>().Load(path); }
+
+void DescribeBuiltInAssets(reflect::Registry& types) {
+  types.Class<BuiltInAssets>("BuiltInAssets")
+      .StaticMethod("Contains", &BuiltInAssets::Contains)
+      .StaticMethod("Load", [](std::string_view path) { return BuiltInAssets::Load(path); });
+}
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -29,5 +30,7 @@ class BuiltInAssets {
     return Load(path).template As<T>();
   }
 };
+
+void DescribeBuiltInAssets(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "engine/assets/template.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene.h"
 
 namespace quorvel {
@@ -68,5 +69,9 @@ bool NamedScenes::Unload(std::string_view name) {
 }
 
 bool NamedScenes::IsLoaded(std::string_view name) { return FindLoaded(name) != Loaded().end(); }
+
+void DescribeSceneLoadMode(reflect::Registry& types) {
+  types.Enum<SceneLoadMode::Replace, SceneLoadMode::Add>("SceneLoadMode");
+}
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 enum class SceneLoadMode {
@@ -21,5 +23,7 @@ class NamedScenes {
   static bool Unload(std::string_view name);
   static bool IsLoaded(std::string_view name);
 };
+
+void DescribeSceneLoadMode(reflect::Registry& types);
 
 }  // namespace quorvel

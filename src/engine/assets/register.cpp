@@ -12,14 +12,10 @@
 namespace quorvel {
 
 void RegisterAssets(reflect::Registry& types) {
-  types.Class<Asset, EngineObject>("Asset").Property("Path", &Asset::Path);
-  types.Class<DataAsset, Asset>("DataAsset");
-  types.Class<TextAsset, Asset>("TextAsset").Property("Text", &TextAsset::Text);
-  types.Class<Template, Asset>("Template").Property("Root", &Template::Root).Method("Spawn", &Template::Spawn);
-  types.Class<BuiltInAssets>("BuiltInAssets")
-      .StaticMethod("Contains", &BuiltInAssets::Contains)
-      .StaticMethod("Load", [](std::string_view path) { return BuiltInAssets::Load(path); });
-  types.Enum<SceneLoadMode::Replace, SceneLoadMode::Add>("SceneLoadMode");
+  DescribeAssetKinds(types);
+  DescribeTemplate(types);
+  DescribeBuiltInAssets(types);
+  DescribeSceneLoadMode(types);
 
   for (const char* extension : {".prefab", ".scene", ".asset"}) Importers::RegisterDescribed(extension);
   Importers::Register(".manifest", {&BundleManifest::Import});

@@ -3,6 +3,7 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/clone.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {
@@ -115,6 +116,10 @@ Ref<EngineObject> InstantiateObject(const EngineObject& original) {
   copy->CopyUnstored(asset);
   copy->OnLoaded();
   return copy;
+}
+
+void DescribeTemplate(reflect::Registry& types) {
+  types.Class<Template, Asset>("Template").Property("Root", &Template::Root).Method("Spawn", &Template::Spawn);
 }
 
 }  // namespace quorvel

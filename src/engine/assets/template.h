@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -34,5 +35,7 @@ class Template : public Asset {
 
   Handle<SceneObject> _root;
 };
+
+void DescribeTemplate(reflect::Registry& types);
 
 }  // namespace quorvel

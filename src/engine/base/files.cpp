@@ -235,6 +235,10 @@ void Move(std::string_view from, std::string_view to) {
   Remove(from);
 }
 
+void Rename(std::string_view from, std::string_view to) {
+  if (::rename(Native(from).c_str(), Native(to).c_str()) != 0) FailIo("move", from);
+}
+
 bool Remove(std::string_view path) {
   if (::unlink(Native(path).c_str()) == 0) return true;
   if (errno != ENOENT && errno != ENOTDIR) FailIo("remove", path);
@@ -257,7 +261,8 @@ bool RemoveFolder(std::string_view path) {
 
 File::File(std::string_view path, Mode mode) : _path(path) {
   constexpr int kFlags[] = {O_RDONLY, O_RDWR | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_APPEND, O_RDWR | O_CREAT};
-  if (IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
+  // A folder opens for reading; the system refuses it for writing.
+  if (mode == Mode::Read && IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
   _descriptor = ::open(Native(path).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
   if (_descriptor < 0) FailIo("open", path);
 }

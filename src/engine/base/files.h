@@ -60,6 +60,8 @@ void Append(std::string_view path, ByteView bytes);
 /// Both replace `to` in one step and make its folders.
 void Copy(std::string_view from, std::string_view to);
 void Move(std::string_view from, std::string_view to);
+/// Replaces `to` in one step, on one file system; `to`'s folder must exist.
+void Rename(std::string_view from, std::string_view to);
 /// Answers whether there was a file.
 bool Remove(std::string_view path);
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/input/input_state.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -65,6 +66,52 @@ std::string Input::TypedText() {
   std::string typed;
   for (const Keystroke& stroke : Keystrokes()) typed += stroke.text;
   return typed;
+}
+
+void DescribeInputRecords(reflect::Registry& types) {
+  using enum FingerPhase;
+  types.Enum<Began, Moved, Stationary, Ended, Canceled>("FingerPhase");
+  types.Struct<Touch>("Touch")
+      .Copied()
+      .Field("fingerId", &Touch::fingerId)
+      .Field("phase", &Touch::phase)
+      .Field("position", &Touch::position)
+      .Field("rawPosition", &Touch::rawPosition)
+      .Field("deltaPosition", &Touch::deltaPosition)
+      .Field("deltaTime", &Touch::deltaTime)
+      .Field("tapCount", &Touch::tapCount);
+  types.Struct<AxisBinding>("AxisBinding")
+      .Field("positive", &AxisBinding::positive)
+      .Field("negative", &AxisBinding::negative)
+      .Field("analog", &AxisBinding::analog)
+      .Field("analogScale", &AxisBinding::analogScale)
+      .Field("keySpeed", &AxisBinding::keySpeed);
+}
+
+void DescribeInput(reflect::Registry& types) {
+  types.Class<Input>("Input")
+      .StaticProperty("IsAnyHeld", &Input::IsAnyHeld)
+      .StaticProperty("WasAnyPressed", &Input::WasAnyPressed)
+      .StaticProperty("MousePosition", &Input::MousePosition)
+      .StaticProperty("MouseMotion", &Input::MouseMotion)
+      .StaticProperty("WheelMotion", &Input::WheelMotion)
+      .StaticProperty("TouchCount", &Input::TouchCount)
+      .StaticProperty("HasFingers", &Input::HasFingers)
+      .StaticProperty("Attitude", &Input::Attitude)
+      .StaticProperty("TypedText", &Input::TypedText)
+      .StaticProperty("IsAttitudeEnabled", &Input::IsAttitudeEnabled, &Input::SetAttitudeEnabled)
+      .StaticMethod("IsHeld", &Input::IsHeld)
+      .StaticMethod("WasPressed", &Input::WasPressed)
+      .StaticMethod("WasReleased", &Input::WasReleased)
+      .StaticMethod("Analog", &Input::Analog)
+      .StaticMethod("Axis", &Input::Axis)
+      .StaticMethod("RawAxis", &Input::RawAxis)
+      .StaticMethod("IsButtonHeld", &Input::IsButtonHeld)
+      .StaticMethod("WasButtonPressed", &Input::WasButtonPressed)
+      .StaticMethod("WasButtonReleased", &Input::WasButtonReleased)
+      .StaticMethod("BindAxis", &Input::BindAxis)
+      .StaticMethod("TouchAt", &Input::TouchAt)
+      .StaticMethod("SetMouseActsAsFinger", &Input::SetMouseActsAsFinger);
 }
 
 }  // namespace quorvel

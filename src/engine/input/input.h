@@ -7,6 +7,7 @@
 
 #include "engine/base/math/math.h"
 #include "engine/input/input_key.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -95,5 +96,9 @@ class Input {
   /// The text of this frame's keystrokes.
   static std::string TypedText();
 };
+
+void DescribeInputRecords(reflect::Registry& types);
+
+void DescribeInput(reflect::Registry& types);
 
 }  // namespace quorvel

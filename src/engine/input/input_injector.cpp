@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/input/input_state.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -40,5 +41,25 @@ void InputInjector::CancelTouch(int fingerId) { QueueFinger(fingerId, FingerPhas
 void InputInjector::SetAttitude(Quat attitude) { Queue(attitude); }
 void InputInjector::ReleaseAll() { Queue(InputState::Reset{}); }
 bool InputInjector::HasPending() { return !Global<InputState>().queue.empty(); }
+
+void DescribeInputInjector(reflect::Registry& types) {
+  types.Class<InputInjector>("InputInjector")
+      .StaticMethod("Press", &InputInjector::Press)
+      .StaticMethod("Release", &InputInjector::Release)
+      .StaticMethod("Tap", &InputInjector::Tap)
+      .StaticMethod("Repeat", &InputInjector::Repeat)
+      .StaticMethod("Type", &InputInjector::Type)
+      .StaticMethod("MoveMouse", &InputInjector::MoveMouse)
+      .StaticMethod("Click", &InputInjector::Click)
+      .StaticMethod("TurnWheel", &InputInjector::TurnWheel)
+      .StaticMethod("SetAnalog", &InputInjector::SetAnalog)
+      .StaticMethod("BeginTouch", &InputInjector::BeginTouch)
+      .StaticMethod("MoveTouch", &InputInjector::MoveTouch)
+      .StaticMethod("EndTouch", &InputInjector::EndTouch)
+      .StaticMethod("CancelTouch", &InputInjector::CancelTouch)
+      .StaticMethod("SetAttitude", &InputInjector::SetAttitude)
+      .StaticMethod("ReleaseAll", &InputInjector::ReleaseAll)
+      .StaticMethod("HasPending", &InputInjector::HasPending);
+}
 
 }  // namespace quorvel

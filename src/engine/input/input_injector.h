@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/input/input.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -40,5 +41,7 @@ class InputInjector {
   /// Whether events still wait for a frame.
   static bool HasPending();
 };
+
+void DescribeInputInjector(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 /// Everything that can be held down. Keyboard keys are named by their place on a US layout.
@@ -52,5 +54,9 @@ enum class AnalogSource : uint8_t {
   RightTrigger,
   Count
 };
+
+void DescribeInputKey(reflect::Registry& types);
+
+void DescribeAnalogSource(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "engine/base/text/text.h"
 #include "engine/panels/gui_context.h"
 #include "engine/panels/gui_text.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/screen.h"
 
@@ -357,6 +358,13 @@ std::optional<Rect> Gui::Find(std::string_view text) {
     if (text::Contains(shownText, text)) return Rect{area.x, Screen::Size().y - area.YMax(), area.width, area.height};
   }
   return std::nullopt;
+}
+
+void DescribeGui(reflect::Registry& types) {
+  types.Class<Gui>("Gui")
+      .StaticProperty("HasPointer", &Gui::HasPointer)
+      .StaticProperty("HasKeyboard", &Gui::HasKeyboard)
+      .StaticMethod("Find", &Gui::Find);
 }
 
 }  // namespace quorvel

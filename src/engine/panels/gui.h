@@ -9,6 +9,7 @@
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -100,5 +101,7 @@ class Gui {
   /// Where the last pass showed the first control whose text contains `text`, in pixels from the screen's lower left.
   static std::optional<Rect> Find(std::string_view text);
 };
+
+void DescribeGui(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -8,10 +8,7 @@
 namespace quorvel {
 
 void RegisterPanels(reflect::Registry& types) {
-  types.Class<Gui>("Gui")
-      .StaticProperty("HasPointer", &Gui::HasPointer)
-      .StaticProperty("HasKeyboard", &Gui::HasKeyboard)
-      .StaticMethod("Find", &Gui::Find);
+  DescribeGui(types);
   Rendering::DrawingOverlay().Add(&GuiContext::RunPass);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/quality.h"
@@ -12,46 +13,41 @@
 namespace quorvel {
 namespace {
 
-struct QuadScratch {
-  std::vector<Vec3> positions;
-  std::vector<Color32> colors;
-  /// These two are the same for every drawer, and only grow.
-  std::vector<Vec2> uvs;
+struct Quads {
+  /// The same for every drawer, and only grows.
   std::vector<uint32_t> indices;
   Ref<Material> plainMaterial;
 
-  void Reserve(size_t quads) {
-    for (auto first = static_cast<uint32_t>(uvs.size()); first < quads * 4; first += 4) {
-      uvs.insert(uvs.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  std::span<const uint32_t> IndicesFor(size_t quads) {
+    for (auto first = static_cast<uint32_t>(indices.size() / 6 * 4); first < quads * 4; first += 4) {
       indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
-    positions.clear();
-    colors.clear();
+    return std::span<const uint32_t>(indices).first(quads * 6);
   }
 };
+
+constexpr size_t kQuadBlock = 16;
+constexpr Vec2 kCornerUvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
 /// World-space particles keep their size; the others grow with their space.
 float SizeScale(const Mat4& toWorld) { return Length(Vec3(toWorld[0])); }
 
 }  // namespace
 
-struct ParticleDrawer::View {
-  Vec3 position, right, up, forward;
-  /// The largest size allowed is the first, plus the second for each unit of depth.
-  float sizeLimit = 0, sizeLimitPerDepth = 0;
-};
-
 ParticleDrawer::ParticleDrawer() {
   shadowCasting = ShadowCasting::Off;
   receivesShadows = false;
 }
 
-ParticleDrawer::~ParticleDrawer() = default;
+// The mesh is only lent to the cameras, but it must not call a drawer that has gone.
+ParticleDrawer::~ParticleDrawer() {
+  if (_mesh && _mesh->IsStreamed()) _mesh->SetPositions({});
+}
 
 void ParticleDrawer::OnEnable() {
   Renderer::OnEnable();
   if (!SharedMaterials().empty()) return;
-  Ref<Material>& plain = Global<QuadScratch>().plainMaterial;
+  Ref<Material>& plain = Global<Quads>().plainMaterial;
   if (!plain) plain = Material::WithShader("Quorvel/Particle");
   SetSharedMaterial(plain);
 }
@@ -61,25 +57,10 @@ const ParticleEmitter* ParticleDrawer::Emitter() {
   return _emitter && _emitter->ParticleCount() > 0 ? _emitter.Get() : nullptr;
 }
 
-// Culling and sorting ask for the bounds of every drawer they see; the frame is part of the key, so that a change of
-// the sizes over life shows by the next frame even while the particles stand still.
-const ParticleDrawer::Extent& ParticleDrawer::ExtentOf(const ParticleEmitter& emitter) {
-  if (_extent.frame == Time::Frame() && _extent.changes == emitter.ParticleChanges()) return _extent;
-  Extent extent{
-      .low = Vec3(kInfinity), .high = Vec3(-kInfinity), .changes = emitter.ParticleChanges(), .frame = Time::Frame()};
-  for (const LiveParticle& particle : emitter.Particles()) {
-    extent.low = glm::min(extent.low, particle.position);
-    extent.high = glm::max(extent.high, particle.position);
-    extent.size = std::max(extent.size, std::abs(emitter.SizeOf(particle)));
-    extent.sqrSpeed = std::max(extent.sqrSpeed, SqrLength(particle.velocity));
-  }
-  return _extent = extent;
-}
-
 Bounds ParticleDrawer::WorldBounds() {
   const ParticleEmitter* emitter = Emitter();
   if (!emitter) return {GetTransform()->Position(), kZero};
-  const Extent& extent = ExtentOf(*emitter);
+  const ParticleExtent& extent = emitter->Extent();
   float size = extent.size;
   if (facing == ParticleFacing::Stretched) {
     size += size * std::abs(lengthScale) + std::sqrt(extent.sqrSpeed) * std::abs(velocityScale);
@@ -117,27 +98,41 @@ ParticleDrawer::View ParticleDrawer::ViewOf(const Camera& camera) {
   return view;
 }
 
+// Only the view is taken here: the quads are written when a camera draws them, and only then.
 RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
   const ParticleEmitter* emitter = Emitter();
   if (!emitter || QualitySwitches::disableParticleSystemRender) return {};
-  const View view = ViewOf(camera);
-  const Mat4 toWorld = emitter->ParticlesToWorld();
-  const float scale = SizeScale(toWorld);
-  const size_t count = emitter->Particles().size();
-  QuadScratch& quads = Global<QuadScratch>();
-  quads.Reserve(count);
-  quads.positions.resize(count * 4);
-  quads.colors.resize(count * 4);
-  Vec3* corners = quads.positions.data();
-  Color32* tints = quads.colors.data();
+  _view = ViewOf(camera);
+  _toWorld = emitter->ParticlesToWorld();
+  // Room for whole blocks of quads, the rest left empty, so that the triangles change only when a block is
+  // added or freed, not with each particle born or gone.
+  const size_t count = (emitter->Particles().size() + kQuadBlock - 1) / kQuadBlock * kQuadBlock;
+  if (!_mesh) _mesh = MakeRef<Mesh>();
+  const bool sameCount =
+      _mesh->IsStreamed() && _mesh->VertexCount() == static_cast<int>(count * 4) && _mesh->PartCount() == 1;
+  _mesh->StreamVertices(static_cast<int>(count * 4), *this);
+  if (!sameCount) {
+    _mesh->SetPartCount(0);
+    _mesh->SetIndices(Global<Quads>().IndicesFor(count));
+  }
+  return {_mesh.Get(), Mat4(1)};
+}
 
-  for (const LiveParticle& particle : emitter->Particles()) {
-    const Vec3 center = MultiplyPoint(toWorld, particle.position);
+void ParticleDrawer::WriteVertices(std::span<StreamedVertex> into) {
+  const ParticleEmitter* emitter = Emitter();
+  const std::span<const LiveParticle> particles =
+      emitter ? emitter->Particles().first(std::min(emitter->Particles().size(), into.size() / 4))
+              : std::span<const LiveParticle>();
+  const View& view = _view;
+  const float scale = SizeScale(_toWorld);
+  StreamedVertex* corner = into.data();
+  for (const LiveParticle& particle : particles) {
+    const Vec3 center = MultiplyPoint(_toWorld, particle.position);
     const float depth = std::abs(Dot(center - view.position, view.forward));
     const float half = std::min(emitter->SizeOf(particle) * scale, view.sizeLimit + view.sizeLimitPerDepth * depth) / 2;
     Vec3 across = view.right * half, along = view.up * half;
     if (facing == ParticleFacing::Stretched) {
-      const Vec3 velocity = MultiplyVector(toWorld, particle.velocity) - _cameraVelocity * cameraVelocityScale;
+      const Vec3 velocity = MultiplyVector(_toWorld, particle.velocity) - _cameraVelocity * cameraVelocityScale;
       if (const Vec3 side = Normalized(Cross(center - view.position, velocity)); side != kZero) {
         across = Normalized(velocity) * (half * lengthScale) + velocity * (velocityScale / 2);
         along = side * half;
@@ -147,26 +142,25 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
       across = (view.right * cosine - view.up * sine) * half;
       along = (view.up * cosine + view.right * sine) * half;
     }
-    corners[0] = center - across - along;
-    corners[1] = center - across + along;
-    corners[2] = center + across + along;
-    corners[3] = center + across - along;
-    corners += 4;
-    std::fill_n(tints, 4, Color32::From(emitter->ColorOf(particle)));
-    tints += 4;
+    const Color32 tint = Color32::From(emitter->ColorOf(particle));
+    *corner++ = {center - across - along, tint, kCornerUvs[0]};
+    *corner++ = {center - across + along, tint, kCornerUvs[1]};
+    *corner++ = {center + across + along, tint, kCornerUvs[2]};
+    *corner++ = {center + across - along, tint, kCornerUvs[3]};
   }
+  // The rest of the block, and particles gone since the camera asked, leave empty quads, which draw nothing.
+  std::fill(corner, into.data() + into.size(), StreamedVertex{});
+}
 
-  if (!_mesh) _mesh = MakeRef<Mesh>();
-  // The corners' texture places and the triangles are the same for any quads, so they change only with the count.
-  const bool sameCount = _mesh->VertexCount() == std::ssize(quads.positions) && _mesh->PartCount() == 1;
-  _mesh->SetPositions(quads.positions);
-  _mesh->SetColors(quads.colors);
-  if (!sameCount) {
-    _mesh->SetUvs(0, std::span<const Vec2>(quads.uvs).first(count * 4));
-    _mesh->SetPartCount(0);
-    _mesh->SetIndices(std::span<const uint32_t>(quads.indices).first(count * 6));
-  }
-  return {_mesh.Get(), Mat4(1)};
+void DescribeParticleDrawer(reflect::Registry& types) {
+  types.Enum<ParticleFacing::Camera, ParticleFacing::Stretched, ParticleFacing::Ground, ParticleFacing::Upright>(
+      "ParticleFacing");
+  types.Class<ParticleDrawer, Renderer>("ParticleDrawer")
+      .Field("facing", &ParticleDrawer::facing)
+      .Field("lengthScale", &ParticleDrawer::lengthScale)
+      .Field("velocityScale", &ParticleDrawer::velocityScale)
+      .Field("cameraVelocityScale", &ParticleDrawer::cameraVelocityScale)
+      .Field("maxScreenSize", &ParticleDrawer::maxScreenSize);
 }
 
 }  // namespace quorvel

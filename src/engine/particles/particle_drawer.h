@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/scene/renderer.h"
 
 namespace quorvel {
@@ -17,8 +19,9 @@ enum class ParticleFacing {
   Upright
 };
 
-/// Draws the particles of the emitter on its object as quads. Without a material it takes a plain blended one.
-class ParticleDrawer : public Renderer {
+/// Draws the particles of the emitter on its object as quads. Without a material it takes a plain blended one. The
+/// quads are written when they are drawn, straight into the device's buffer.
+class ParticleDrawer : public Renderer, private VertexWriter {
  public:
   ParticleDrawer();
   ~ParticleDrawer() override;
@@ -39,26 +42,26 @@ class ParticleDrawer : public Renderer {
   void OnEnable() override;
 
  private:
-  struct View;
+  struct View {
+    Vec3 position, right, up, forward;
+    /// The largest size allowed is the first, plus the second for each unit of depth.
+    float sizeLimit = 0, sizeLimitPerDepth = 0;
+  };
 
   const ParticleEmitter* Emitter();
   View ViewOf(const Camera& camera);
-
-  /// What the particles span in their own space, kept while they and the frame stay the same.
-  struct Extent {
-    Vec3 low, high;
-    float size = 0, sqrSpeed = 0;
-    uint64_t changes = 0;
-    int frame = -1;
-  };
-  const Extent& ExtentOf(const ParticleEmitter& emitter);
+  void WriteVertices(std::span<StreamedVertex> into) override;
 
   Handle<ParticleEmitter> _emitter;
-  Extent _extent;
   Ref<Mesh> _mesh;
+  /// What the last `GeometryFor` saw, for the quads it leaves to be written.
+  View _view;
+  Mat4 _toWorld;
   Handle<const Camera> _lastCamera;
   Vec3 _lastCameraPosition, _cameraVelocity;
   int _lastCameraFrame = -1;
 };
+
+void DescribeParticleDrawer(reflect::Registry& types);
 
 }  // namespace quorvel

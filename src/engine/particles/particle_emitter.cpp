@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/physics/physics_world.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/live_list.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -57,6 +58,7 @@ void ParticleEmitter::Stop(bool withChildren, bool clear) {
 
 void ParticleEmitter::ClearParticles() {
   _particles.clear();
+  _extent = {};
   ++_particleChanges;
 }
 
@@ -89,6 +91,15 @@ Mat4 ParticleEmitter::ParticlesToWorld() const {
 
 float ParticleEmitter::SizeOf(const LiveParticle& particle) const {
   return particle.size * Factor(sizeOverLife, particle);
+}
+
+const ParticleExtent& ParticleEmitter::Extent() const {
+  if (_sizedFrame != Time::Frame() && !sizeOverLife.keys.empty()) {
+    _extent.size = 0;
+    for (const LiveParticle& particle : _particles) _extent.size = std::max(_extent.size, std::abs(SizeOf(particle)));
+  }
+  _sizedFrame = Time::Frame();
+  return _extent;
 }
 
 Color ParticleEmitter::ColorOf(const LiveParticle& particle) const {
@@ -137,10 +148,30 @@ void ParticleEmitter::MoveParticle(LiveParticle& particle, float seconds, Vec3 p
   particle.age += seconds;
 }
 
+// One pass moves the particles, drops those whose time is up and takes the extent of the others.
 void ParticleEmitter::Advance(float seconds) {
   const Vec3 pull = Pull();
-  for (LiveParticle& particle : _particles) MoveParticle(particle, seconds, pull);
-  std::erase_if(_particles, [](const LiveParticle& particle) { return particle.age >= particle.lifetime; });
+  ParticleExtent extent;
+  // The same steps as `MoveParticle`, with what all particles share taken out of the loop.
+  const Vec3 halfPull = pull * (seconds / 2), fullPull = pull * seconds;
+  const bool speedChanges = !speedOverLife.keys.empty(), sizeChanges = !sizeOverLife.keys.empty();
+  size_t kept = 0;
+  for (size_t i = 0; i < _particles.size(); ++i) {
+    LiveParticle& particle = _particles[i];
+    const float speed = speedChanges ? speedOverLife.Evaluate(LifeShare(particle)) : 1;
+    particle.position += (particle.velocity + halfPull) * (seconds * speed);
+    particle.velocity += fullPull;
+    particle.roll += particle.spin * seconds;
+    particle.age += seconds;
+    if (particle.age >= particle.lifetime) continue;
+    const float size = sizeChanges ? particle.size * sizeOverLife.Evaluate(LifeShare(particle)) : particle.size;
+    extent.Include(particle.position, size, particle.velocity);
+    if (kept != i) _particles[kept] = particle;
+    ++kept;
+  }
+  _particles.resize(kept);
+  _extent = extent;
+  _sizedFrame = Time::Frame();
   ++_particleChanges;
   if (_isEmitting) RunEmission(seconds);
 }
@@ -200,8 +231,48 @@ void ParticleEmitter::Spawn(int count, const EmitOptions& options, float oldest,
     if (!(age < particle.lifetime)) continue;
     MoveParticle(particle, age, pull);
     _particles.push_back(particle);
+    _extent.Include(particle.position, SizeOf(particle), particle.velocity);
     ++_particleChanges;
   }
+}
+
+void DescribeParticleEmitter(reflect::Registry& types) {
+  types.Class<ParticleEmitter, Component>("ParticleEmitter")
+      .Field("duration", &ParticleEmitter::duration)
+      .Field("loops", &ParticleEmitter::loops)
+      .Field("startDelay", &ParticleEmitter::startDelay)
+      .Field("playsAutomatically", &ParticleEmitter::playsAutomatically)
+      .Field("simulationSpeed", &ParticleEmitter::simulationSpeed)
+      .Field("usesUnscaledTime", &ParticleEmitter::usesUnscaledTime)
+      .Field("space", &ParticleEmitter::space)
+      .Field("customSpace", &ParticleEmitter::customSpace)
+      .Field("maxParticles", &ParticleEmitter::maxParticles)
+      .Field("seed", &ParticleEmitter::seed)
+      .Field("emissionEnabled", &ParticleEmitter::emissionEnabled)
+      .Field("emissionRate", &ParticleEmitter::emissionRate)
+      .Field("bursts", &ParticleEmitter::bursts)
+      .Field("shape", &ParticleEmitter::shape)
+      .Field("startLifetime", &ParticleEmitter::startLifetime)
+      .Field("startSpeed", &ParticleEmitter::startSpeed)
+      .Field("startSize", &ParticleEmitter::startSize)
+      .Field("startRoll", &ParticleEmitter::startRoll)
+      .Field("spin", &ParticleEmitter::spin)
+      .Field("startColor", &ParticleEmitter::startColor)
+      .Field("gravityScale", &ParticleEmitter::gravityScale)
+      .Field("sizeOverLife", &ParticleEmitter::sizeOverLife)
+      .Field("speedOverLife", &ParticleEmitter::speedOverLife)
+      .Field("colorOverLife", &ParticleEmitter::colorOverLife)
+      .Property("IsPlaying", &ParticleEmitter::IsPlaying)
+      .Property("IsPaused", &ParticleEmitter::IsPaused)
+      .Property("IsStopped", &ParticleEmitter::IsStopped)
+      .Property("CycleTime", &ParticleEmitter::CycleTime)
+      .Property("ParticleCount", &ParticleEmitter::ParticleCount)
+      .Method("Play", &ParticleEmitter::Play, Defaults(true))
+      .Method("Pause", &ParticleEmitter::Pause, Defaults(true))
+      .Method("Stop", &ParticleEmitter::Stop, Defaults(true, false))
+      .Method("Clear", &ParticleEmitter::Clear, Defaults(true))
+      .Method("Simulate", &ParticleEmitter::Simulate, Defaults(true, true))
+      .Method("Emit", &ParticleEmitter::Emit, Defaults(nullptr));
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "engine/base/math/random.h"
 #include "engine/particles/particle_settings.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -19,6 +20,20 @@ struct LiveParticle {
   float spin = 0;
   float age = 0;
   float lifetime = 0;
+};
+
+/// What the particles span in their space.
+struct ParticleExtent {
+  Vec3 low{kInfinity}, high{-kInfinity};
+  /// The largest size over life, and the largest speed squared.
+  float size = 0, sqrSpeed = 0;
+
+  void Include(Vec3 position, float particleSize, Vec3 velocity) {
+    low = glm::min(low, position);
+    high = glm::max(high, position);
+    size = std::max(size, std::abs(particleSize));
+    sqrSpeed = std::max(sqrSpeed, SqrLength(velocity));
+  }
 };
 
 /// Emits and moves particles; a `ParticleDrawer` on the same object shows them. Being disabled clears them.
@@ -46,6 +61,9 @@ class ParticleEmitter : public Component {
   std::span<const LiveParticle> Particles() const { return _particles; }
   /// Goes up whenever the particles are moved, born or removed.
   uint64_t ParticleChanges() const { return _particleChanges; }
+  /// Kept up by each step, birth and clearing, so that nothing walks the particles for it. A paused emitter whose
+  /// sizes change over life takes them anew once a frame, as the curve may have changed.
+  const ParticleExtent& Extent() const;
   /// From the particles' space to the world.
   Mat4 ParticlesToWorld() const;
   /// As the lifetime curves have it now.
@@ -114,6 +132,9 @@ class ParticleEmitter : public Component {
 
   std::vector<LiveParticle> _particles;
   uint64_t _particleChanges = 0;
+  mutable ParticleExtent _extent;
+  /// When the sizes in the extent were last taken.
+  mutable int _sizedFrame = -1;
   RandomSource _random{0};
   uint64_t _drawnSeed = 0;
   State _state = State::Stopped;
@@ -125,5 +146,7 @@ class ParticleEmitter : public Component {
   bool _isDelayDue = false;
   bool _isListed = false;
 };
+
+void DescribeParticleEmitter(reflect::Registry& types);
 
 }  // namespace quorvel

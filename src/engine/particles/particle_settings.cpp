@@ -1,6 +1,7 @@
 #include "engine/particles/particle_settings.h"
 
 #include "engine/base/math/random.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
@@ -67,6 +68,35 @@ float Varied::Draw(RandomSource& random) const {
 Birthplace EmitShape::Draw(RandomSource& random) const {
   const Birthplace place = DrawUnplaced(*this, random);
   return {offset + rotation * place.position, rotation * place.direction};
+}
+
+void DescribeParticleSettings(reflect::Registry& types) {
+  using Kind = EmitShape::Kind;
+  types.Enum<ParticleSpace::Local, ParticleSpace::World, ParticleSpace::Custom>("ParticleSpace");
+  types.Enum<Kind::Point, Kind::Sphere, Kind::Hemisphere, Kind::Cone, Kind::Box, Kind::Circle, Kind::Mesh>(
+      "EmitShapeKind");
+  types.Struct<Varied>("Varied").Field("value", &Varied::value).Field("lowShare", &Varied::lowShare);
+  types.Struct<ParticleBurst>("ParticleBurst")
+      .Field("time", &ParticleBurst::time)
+      .Field("count", &ParticleBurst::count);
+  types.Struct<EmitShape>("EmitShape")
+      .Field("kind", &EmitShape::kind)
+      .Field("radius", &EmitShape::radius)
+      .Field("angle", &EmitShape::angle)
+      .Field("size", &EmitShape::size)
+      .Field("fromEdge", &EmitShape::fromEdge)
+      .Field("offset", &EmitShape::offset)
+      .Field("rotation", &EmitShape::rotation)
+      .Field("meshRenderer", &EmitShape::meshRenderer)
+      .Field("skinnedRenderer", &EmitShape::skinnedRenderer);
+  types.Struct<EmitOptions>("EmitOptions")
+      .Constructor<>()
+      .Field("position", &EmitOptions::position)
+      .Field("addsShape", &EmitOptions::addsShape)
+      .Field("velocity", &EmitOptions::velocity)
+      .Field("lifetime", &EmitOptions::lifetime)
+      .Field("size", &EmitOptions::size)
+      .Field("color", &EmitOptions::color);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/curve.h"
 #include "engine/base/math/gradient.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -72,5 +73,7 @@ struct EmitOptions {
   std::optional<float> size;
   std::optional<Color> color;
 };
+
+void DescribeParticleSettings(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/physics/character_mover.h"
 
 #include "engine/physics/collider_set.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 
@@ -52,6 +53,20 @@ RoundedBox CharacterMover::WorldShape() const {
   RoundedBox capsule = ScaledCapsule(*GetTransform(), Center(), _radius, _height, 1);
   capsule.rotation = kNoRotation;
   return capsule;
+}
+
+void DescribeCharacterMover(reflect::Registry& types) {
+  types.Class<CharacterMover, PrimitiveVolume>("CharacterMover")
+      .Property("Radius", &CharacterMover::Radius, &CharacterMover::SetRadius, reflect::kStored)
+      .Property("Height", &CharacterMover::Height, &CharacterMover::SetHeight, reflect::kStored)
+      .Field("slopeLimit", &CharacterMover::slopeLimit)
+      .Field("stepHeight", &CharacterMover::stepHeight)
+      .Field("skinWidth", &CharacterMover::skinWidth)
+      .Field("blocksOthers", &CharacterMover::blocksOthers)
+      .Property("Blocked", &CharacterMover::Blocked)
+      .Property("IsGrounded", &CharacterMover::IsGrounded)
+      .Property("Velocity", &CharacterMover::Velocity)
+      .Method("Move", &CharacterMover::Move);
 }
 
 }  // namespace quorvel

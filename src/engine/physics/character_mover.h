@@ -2,6 +2,7 @@
 
 #include "engine/physics/capsule_walk.h"
 #include "engine/physics/collider.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -39,5 +40,7 @@ class CharacterMover : public PrimitiveVolume {
   int _blocked = kBlockedNowhere;
   Vec3 _velocity;
 };
+
+void DescribeCharacterMover(reflect::Registry& types);
 
 }  // namespace quorvel

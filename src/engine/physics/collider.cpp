@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider_set.h"
 #include "engine/physics/physics_body.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/scene/scene_object.h"
 
@@ -74,6 +75,42 @@ RoundedBox ScaledCapsule(const Transform& transform, Vec3 center, float radius, 
   capsule.radius = std::abs(radius) * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
   capsule.extents[axis] = std::max(height * scale[axis] * 0.5f - capsule.radius, 0.0f);
   return capsule;
+}
+
+void DescribeColliders(reflect::Registry& types) {
+  types.Class<Collider, Component>("Collider")
+      .Property("IsTrigger", &Collider::IsTrigger, &Collider::SetTrigger, reflect::kStored)
+      .Property("AttachedBody", &Collider::AttachedBody)
+      .Property("WorldBounds", &Collider::WorldBounds)
+      .Method("Raycast", &Collider::Raycast, Defaults(kInfinity));
+  types.Class<PrimitiveVolume, Collider>("PrimitiveVolume")
+      .Property("Center", &PrimitiveVolume::Center, &PrimitiveVolume::SetCenter, reflect::kStored);
+  types.Class<BoxVolume, PrimitiveVolume>("BoxVolume")
+      .Property("Size", &BoxVolume::Size, &BoxVolume::SetSize, reflect::kStored);
+  types.Class<SphereVolume, PrimitiveVolume>("SphereVolume")
+      .Property("Radius", &SphereVolume::Radius, &SphereVolume::SetRadius, reflect::kStored);
+  types.Class<CapsuleVolume, PrimitiveVolume>("CapsuleVolume")
+      .Property("Radius", &CapsuleVolume::Radius, &CapsuleVolume::SetRadius, reflect::kStored)
+      .Property("Height", &CapsuleVolume::Height, &CapsuleVolume::SetHeight, reflect::kStored)
+      .Property("Axis", &CapsuleVolume::Axis, &CapsuleVolume::SetAxis, reflect::kStored);
+  types.Class<MeshVolume, Collider>("MeshVolume")
+      .Property("SharedMesh", &MeshVolume::SharedMesh, &MeshVolume::SetSharedMesh, reflect::kStored)
+      .Property("IsConvex", &MeshVolume::IsConvex, &MeshVolume::SetConvex, reflect::kStored);
+}
+
+void DescribeCollisionRecords(reflect::Registry& types) {
+  types.Struct<RayHit>("RayHit")
+      .Field("collider", &RayHit::collider)
+      .Field("point", &RayHit::point)
+      .Field("normal", &RayHit::normal)
+      .Field("distance", &RayHit::distance)
+      .Property("Transform", &RayHit::GetTransform);
+  types.Struct<Contact>("Contact")
+      .Field("own", &Contact::own)
+      .Field("other", &Contact::other)
+      .Field("point", &Contact::point)
+      .Field("normal", &Contact::normal)
+      .Property("OtherObject", &Contact::OtherObject);
 }
 
 }  // namespace quorvel

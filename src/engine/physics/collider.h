@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/physics/convex_piece.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -149,5 +150,9 @@ class MeshVolume : public Collider {
 
 /// A capsule `height` long from end to end along `axis` (0 to 2) of `transform`, scaled with it.
 RoundedBox ScaledCapsule(const Transform& transform, Vec3 center, float radius, float height, int axis);
+
+void DescribeColliders(reflect::Registry& types);
+
+void DescribeCollisionRecords(reflect::Registry& types);
 
 }  // namespace quorvel

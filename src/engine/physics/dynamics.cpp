@@ -3,6 +3,7 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider_set.h"
 #include "engine/physics/physics_body.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {
@@ -247,6 +248,20 @@ void PhysicsBody::OnEnable() {
 void PhysicsBody::OnDisable() {
   Global<Dynamics>().Remove(*this);
   ColliderSet::Get().OnBodySwitched(*this);
+}
+
+void DescribePhysicsBody(reflect::Registry& types) {
+  types.Class<PhysicsBody, Component>("PhysicsBody")
+      .Field("mass", &PhysicsBody::mass)
+      .Field("drag", &PhysicsBody::drag)
+      .Field("angularDrag", &PhysicsBody::angularDrag)
+      .Field("usesGravity", &PhysicsBody::usesGravity)
+      .Field("isKinematic", &PhysicsBody::isKinematic)
+      .Field("frozenAxes", &PhysicsBody::frozenAxes)
+      .Field("velocity", &PhysicsBody::velocity, reflect::kUnstored)
+      .Field("angularVelocity", &PhysicsBody::angularVelocity, reflect::kUnstored)
+      .Method("MoveTo", &PhysicsBody::MoveTo)
+      .Method("TurnTo", &PhysicsBody::TurnTo);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -52,5 +53,7 @@ class PhysicsBody : public Component {
   std::optional<Vec3> _nextPosition;
   std::optional<Quat> _nextRotation;
 };
+
+void DescribePhysicsBody(reflect::Registry& types);
 
 }  // namespace quorvel

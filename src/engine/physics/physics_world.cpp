@@ -3,6 +3,7 @@
 #include "engine/physics/collider_set.h"
 #include "engine/physics/dynamics.h"
 #include "engine/physics/touch_tracker.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -85,6 +86,20 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
 void PhysicsWorld::Step(float seconds) {
   if (Dynamics* dynamics = ExistingGlobal<Dynamics>(); dynamics && seconds > 0) dynamics->Step(seconds, Gravity());
   Global<TouchTracker>().Update();
+}
+
+void DescribeTriggerPolicy(reflect::Registry& types) {
+  types.Enum<TriggerPolicy::AsSet, TriggerPolicy::Ignore, TriggerPolicy::Include>("TriggerPolicy");
+}
+
+void DescribePhysicsWorld(reflect::Registry& types) {
+  types.Class<PhysicsWorld>("PhysicsWorld")
+      .StaticMethod("Raycast", &PhysicsWorld::Raycast,
+                    Defaults(kInfinity, PhysicsWorld::kRayLayers, TriggerPolicy::AsSet))
+      .StaticProperty("QueriesHitTriggers", &PhysicsWorld::QueriesHitTriggers, &PhysicsWorld::SetQueriesHitTriggers)
+      .StaticProperty("Gravity", &PhysicsWorld::Gravity, &PhysicsWorld::SetGravity)
+      .StaticMethod("LayersCollide", &PhysicsWorld::LayersCollide)
+      .StaticMethod("SetLayersCollide", &PhysicsWorld::SetLayersCollide);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/physics/collider.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -41,5 +42,9 @@ class PhysicsWorld {
   /// Moves the bodies, then sends the trigger and contact callbacks. The engine calls it in each fixed step.
   static void Step(float seconds);
 };
+
+void DescribeTriggerPolicy(reflect::Registry& types);
+
+void DescribePhysicsWorld(reflect::Registry& types);
 
 }  // namespace quorvel

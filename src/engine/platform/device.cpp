@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,20 @@
 
 namespace quorvel {
 namespace {
+
+/// The executable file that `name` runs, searched on PATH as a shell would unless it holds a slash; empty when there
+/// is none. Searched before spawning, since a C library may report a program that cannot start only from the child:
+/// under user-mode emulation, the spawn runs as a plain fork and answers success.
+std::string FindProgram(const std::string& name) {
+  const auto runs = [](const std::string& file) { return files::IsFile(file) && access(file.c_str(), X_OK) == 0; };
+  if (name.find('/') != std::string::npos) return runs(name) ? name : std::string();
+  const char* const path = std::getenv("PATH");
+  for (const std::string& folder : text::Split(path ? path : "/usr/bin:/bin", ':')) {
+    const std::string file = fmt::format("{}/{}", folder.empty() ? "." : folder, name);
+    if (!name.empty() && runs(file)) return file;
+  }
+  return {};
+}
 
 struct LanguageRow {
   std::string_view name;
@@ -174,10 +189,12 @@ void Device::ConnectClipboard(std::function<std::string()> read, std::function<v
 }
 
 bool Device::OpenWithDefaultProgram(const std::string& path, const std::string& opener) {
-  std::string program = opener, argument = path;
+  std::string program = FindProgram(opener), argument = path;
   char* const arguments[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
-  if (const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ); failure != 0) {
+  const int failure =
+      program.empty() ? ENOENT : posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ);
+  if (failure != 0) {
     Log::Warning("{} cannot open {}: {}", opener, path, std::strerror(failure));
     return false;
   }

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -152,15 +153,75 @@ struct ZipReader::State {
     static constexpr uint64_t kExtraRoom = 64;
     const uint64_t guess =
         std::min(zip::kLocalHeaderSize + entry.name.size() + kExtraRoom + entry.packedSize, fileSize - entry.offset);
-    if (buffer.size() < guess) buffer.resize(guess);
-    const size_t got = file.ReadAt(static_cast<int64_t>(entry.offset), std::span(buffer).first(guess));
-    const uint64_t start = DataStart(entry, std::span(buffer).first(got));
-    if (start <= got && entry.packedSize <= got - start) return std::span(buffer).subspan(start, entry.packedSize);
+    const std::span<const uint8_t> got = ReadAhead(entry.offset, guess, buffer);
+    const uint64_t start = DataStart(entry, got);
+    if (start <= got.size() && entry.packedSize <= got.size() - start) {
+      ReadUpTo(entry.offset + start + entry.packedSize);
+      return got.subspan(start, entry.packedSize);
+    }
     if (buffer.size() < entry.packedSize) buffer.resize(entry.packedSize);
     ReadExactly(entry, entry.offset + start, std::span(buffer).first(entry.packedSize));
     return std::span(buffer).first(entry.packedSize);
   }
 
+  /// Up to `count` bytes at `offset`, fewer where the file has shrunk since it was opened. Entries read in the pack's
+  /// order come out of a window that each thread reads ahead for the last reader it read from, so a run of small
+  /// entries costs one call for many; any other read takes only the bytes asked for. The window holds the bytes as
+  /// they were read, each entry's CRC is checked on them, and nothing past the size the pack had when it was opened
+  /// is read.
+  std::span<const uint8_t> ReadAhead(uint64_t offset, uint64_t count, Bytes& buffer) const {
+    Window& window = ThisThreadsWindow();
+    if (window.reader == serial && offset >= window.start && offset - window.start <= window.held &&
+        count <= window.held - (offset - window.start)) {
+      return std::span(window.bytes).subspan(offset - window.start, count);
+    }
+    const bool inOrder = window.reader == serial && offset >= window.end && offset - window.end <= kOrderGap;
+    if (!inOrder || count > kWindowSize / 4) {
+      window.reader = 0;
+      if (buffer.size() < count) buffer.resize(count);
+      return std::span(buffer).first(file.ReadAt(static_cast<int64_t>(offset), std::span(buffer).first(count)));
+    }
+    if (window.bytes.size() < kWindowSize) window.bytes.resize(kWindowSize);
+    const uint64_t length = std::min<uint64_t>(kWindowSize, fileSize - offset);
+    window.held = file.ReadAt(static_cast<int64_t>(offset), std::span(window.bytes).first(length));
+    window.start = offset;
+    return std::span(window.bytes).first(std::min<uint64_t>(count, window.held));
+  }
+
+  /// Notes that this thread's last read from this reader ended at `end`.
+  void ReadUpTo(uint64_t end) const {
+    Window& window = ThisThreadsWindow();
+    if (window.reader != serial) window = {.reader = serial, .bytes = std::move(window.bytes)};
+    window.end = end;
+  }
+
+  /// A window reads this far ahead.
+  static constexpr size_t kWindowSize = 256 * 1024;
+  /// An entry that starts at most this far after the end of the one before is read in order (a data descriptor may
+  /// lie between them).
+  static constexpr uint64_t kOrderGap = 64;
+
+  struct Window {
+    /// The serial number of the reader that the bytes are from; 0 for none.
+    uint64_t reader = 0;
+    /// Where the bytes lie in the file, and how many there are.
+    uint64_t start = 0;
+    uint64_t held = 0;
+    /// Where the last entry read ended.
+    uint64_t end = 0;
+    Bytes bytes;
+  };
+  static Window& ThisThreadsWindow() {
+    thread_local Window window;
+    return window;
+  }
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+  }
+
+  /// Tells this reader's window from that of a reader before it at the same address.
+  const uint64_t serial = NextSerial();
   files::File file;
   uint64_t fileSize;
   Bytes directory;

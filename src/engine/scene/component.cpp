@@ -1,5 +1,7 @@
 #include "engine/scene/component.h"
 
+#include "engine/reflect/registry.h"
+#include "engine/scene/describe_searches.h"
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scene_state.h"
@@ -77,6 +79,15 @@ Component* Component::FindSibling(bool (*matches)(const Component&)) const {
     if (matches(*sibling)) return sibling.Get();
   }
   return nullptr;
+}
+
+void DescribeComponent(reflect::Registry& types) {
+  DescribeSearches(types.Class<Component, EngineObject>("Component")
+                       .Property("SceneObject", &Component::GetSceneObject)
+                       .Property("Transform", &Component::GetTransform)
+                       .Property("Enabled", &Component::Enabled, &Component::SetEnabled, reflect::kStored)
+                       .Property("IsLive", &Component::IsLive)
+                       .Method("StopAllRoutines", &Component::StopAllRoutines));
 }
 
 }  // namespace quorvel

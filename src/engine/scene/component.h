@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/routine.h"
 
@@ -116,5 +117,7 @@ class Component : public EngineObject {
   bool _watchesMoves = false;
   bool _hasRoutines = false;
 };
+
+void DescribeComponent(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "engine/base/large_pages.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/quality.h"
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene.h"
@@ -126,5 +127,14 @@ void Engine::SetPaused(bool paused) {
 }
 
 Event<>& Engine::LowMemory() { return Global<EngineHooks>().lowMemory; }
+
+void DescribeEngine(reflect::Registry& types) {
+  types.Class<Engine>("Engine")
+      .StaticProperty("IsPlaying", &Engine::IsPlaying)
+      .StaticProperty("IsEditor", &Engine::IsEditor)
+      .StaticProperty("HasFocus", &Engine::HasFocus)
+      .StaticProperty("TargetFrameRate", &Engine::TargetFrameRate, &Engine::SetTargetFrameRate)
+      .StaticMethod("Quit", &Engine::Quit, Defaults(0));
+}
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -64,5 +65,7 @@ class Engine {
   /// Raised by the platform, or by a test.
   static Event<>& LowMemory();
 };
+
+void DescribeEngine(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scene_state.h"
@@ -60,6 +61,15 @@ void DestroyNow(const Handle<EngineObject>& object) {
   Guarded([&] { doomed->TearDown(); });
   doomed->MarkDestroyed();
   SceneState::Get().Bury(std::move(doomed));
+}
+
+void DescribeEngineObject(reflect::Registry& types) {
+  types.Class<EngineObject>("EngineObject")
+      .Property("Name", &EngineObject::Name, &EngineObject::SetName)
+      .Property("InstanceId", &EngineObject::InstanceId)
+      .StaticMethod("Destroy", &Destroy, Defaults(0.0f))
+      .StaticMethod("DestroyNow", &DestroyNow)
+      .StaticMethod("Instantiate", &InstantiateObject);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -65,5 +66,7 @@ template <class T>
 Ref<T> Instantiate(const T& original) {
   return InstantiateObject(original).template Cast<T>();
 }
+
+void DescribeEngineObject(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/scene/scene.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_state.h"
 
 namespace quorvel {
@@ -41,5 +42,12 @@ std::string LayerNames::NameOf(int layer) {
 }
 
 void LayerNames::Set(int layer, std::string_view name) { At(Global<LayerTable>().names, layer) = name; }
+
+void DescribeScenes(reflect::Registry& types) {
+  types.Class<Scene>("Scene").StaticProperty("ActiveName", &Scene::ActiveName).StaticMethod("Roots", &Scene::Roots);
+  types.Class<LayerNames>("LayerNames")
+      .StaticMethod("Find", &LayerNames::Find)
+      .StaticMethod("NameOf", &LayerNames::NameOf);
+}
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel {
@@ -48,5 +49,7 @@ class LayerNames {
   static std::string NameOf(int layer);
   static void Set(int layer, std::string_view name);
 };
+
+void DescribeScenes(reflect::Registry& types);
 
 }  // namespace quorvel

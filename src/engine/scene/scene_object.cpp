@@ -1,6 +1,8 @@
 #include "engine/scene/scene_object.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/describe_searches.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_state.h"
 
@@ -196,6 +198,23 @@ void SceneObject::TearDown() {
   if (parent && !parent->_host->IsBeingDestroyed()) {
     parent->_host->Notify([](Component& component) { component.OnChildrenChanged(); }, Audience::Created);
   }
+}
+
+void DescribeSceneObject(reflect::Registry& types) {
+  DescribeSearches(types.Class<SceneObject, EngineObject>("SceneObject")
+                       .StaticMethod("New", &SceneObject::Create, Defaults("", nullptr))
+                       .StaticMethod("Find", &SceneObject::Find)
+                       .StaticMethod("FindWithTag", &SceneObject::FindWithTag)
+                       .Property("Transform", &SceneObject::GetTransform)
+                       .Property("ActiveSelf", &SceneObject::ActiveSelf, &SceneObject::SetActive)
+                       .Property("ActiveInHierarchy", &SceneObject::ActiveInHierarchy)
+                       .Property("Layer", &SceneObject::Layer, &SceneObject::SetLayer)
+                       .Property("Tag", &SceneObject::Tag, &SceneObject::SetTag)
+                       .Property("SkipsUpdate", &SceneObject::SkipsUpdate, &SceneObject::SetSkipsUpdate)
+                       .Method("SetActive", &SceneObject::SetActive)
+                       .Method("SurviveSceneLoads", &SceneObject::SurviveSceneLoads)
+                       .Method("AddComponent",
+                               [](SceneObject& self, const reflect::TypeInfo& of) { return AddComponent(self, of); }));
 }
 
 }  // namespace quorvel

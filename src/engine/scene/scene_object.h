@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel {
@@ -140,5 +141,7 @@ class SceneObject final : public EngineObject {
   bool _survives = false;
   bool _skipsUpdate = false;
 };
+
+void DescribeSceneObject(reflect::Registry& types);
 
 }  // namespace quorvel

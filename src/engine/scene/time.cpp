@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/base/math/numeric.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -89,6 +90,18 @@ bool Time::NextFixedStep() {
   clock.inFixedStep = clock.fixedNow + clock.fixedDelta <= clock.now;
   if (clock.inFixedStep) clock.fixedNow += clock.fixedDelta;
   return clock.inFixedStep;
+}
+
+void DescribeTime(reflect::Registry& types) {
+  types.Class<Time>("Time")
+      .StaticProperty("Frame", &Time::Frame)
+      .StaticProperty("Delta", &Time::Delta)
+      .StaticProperty("UnscaledDelta", &Time::UnscaledDelta)
+      .StaticProperty("Now", &Time::Now)
+      .StaticProperty("UnscaledNow", &Time::UnscaledNow)
+      .StaticProperty("RealTime", &Time::PreciseRealTime)
+      .StaticProperty("Scale", &Time::Scale, &Time::SetScale)
+      .StaticProperty("FixedDelta", &Time::FixedDelta, &Time::SetFixedDelta);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 /// The frame clock, in seconds. `Frame` and the real time may be read from any thread.
@@ -40,5 +42,7 @@ class Time {
   /// Enters the next fixed step that is due, or leaves the last one and answers false.
   static bool NextFixedStep();
 };
+
+void DescribeTime(reflect::Registry& types);
 
 }  // namespace quorvel

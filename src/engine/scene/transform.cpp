@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scene_state.h"
 
@@ -372,5 +373,44 @@ Handle<Transform> Transform::FindDescendant(std::string_view name) const {
 }
 
 std::string Transform::Path() const { return _parent ? _parent->Path() + '/' + Name() : Name(); }
+
+void DescribeTransform(reflect::Registry& types) {
+  types.Enum<Space::World, Space::Self>("Space");
+  types.Class<Transform, Component>("Transform")
+      .Property("LocalPosition", &Transform::LocalPosition, &Transform::SetLocalPosition, reflect::kStored)
+      .Property("LocalRotation", &Transform::LocalRotation, &Transform::SetLocalRotation, reflect::kStored)
+      .Property("LocalScale", &Transform::LocalScale, &Transform::SetLocalScale, reflect::kStored)
+      .Property("LocalEulerAngles", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles)
+      .Property("Position", &Transform::Position, &Transform::SetPosition)
+      .Property("Rotation", &Transform::Rotation, &Transform::SetRotation)
+      .Property("EulerAngles", &Transform::EulerAngles, &Transform::SetEulerAngles)
+      .Property("LossyScale", &Transform::LossyScale)
+      .Property("Right", &Transform::Right)
+      .Property("Up", &Transform::Up)
+      .Property("Forward", &Transform::Forward, &Transform::SetForward)
+      .Property("LocalToWorld", &Transform::LocalToWorld)
+      .Property("WorldToLocal", &Transform::WorldToLocal)
+      .Property("Parent", &Transform::Parent)
+      .Property("Root", &Transform::Root)
+      .Property("ChildCount", &Transform::ChildCount)
+      .Property("SiblingIndex", &Transform::SiblingIndex, &Transform::SetSiblingIndex)
+      .Property("Path", &Transform::Path)
+      .Method("Translate", &Transform::Translate, Defaults(Space::Self))
+      .Method("Rotate", &Transform::Rotate, Defaults(Space::Self))
+      .Method("RotateAround", &Transform::RotateAround)
+      .Method("LookAt", &Transform::LookAt, Defaults(kUp))
+      .Method("PointToWorld", &Transform::PointToWorld)
+      .Method("PointToLocal", &Transform::PointToLocal)
+      .Method("DirectionToWorld", &Transform::DirectionToWorld)
+      .Method("DirectionToLocal", &Transform::DirectionToLocal)
+      .Method("SetParent", &Transform::SetParent, Defaults(true))
+      .Method("IsChildOf", &Transform::IsChildOf)
+      .Method("GetChild", &Transform::GetChild)
+      .Method("DetachChildren", &Transform::DetachChildren)
+      .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+      .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+      .Method("Find", &Transform::Find)
+      .Method("FindDescendant", &Transform::FindDescendant);
+}
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -182,5 +183,7 @@ class Transform : public Component {
     __builtin_prefetch(pose + 64, 1);
   }
 };
+
+void DescribeTransform(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/base/math/numeric.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 
@@ -61,6 +62,11 @@ void Mixer::Mix(float seconds) {
     _rightEnergy += sample[1] * sample[1];
   }
   _measuredFrames += frames;
+}
+
+void DescribeMixer(reflect::Registry& types) {
+  types.Struct<MixLevels>("MixLevels").Field("left", &MixLevels::left).Field("right", &MixLevels::right);
+  types.StaticClass("Mixer").StaticMethod("TakeLevels", &Mixer::TakeLevels);
 }
 
 }  // namespace quorvel

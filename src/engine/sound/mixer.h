@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 
 struct ALCcontext_struct;
 struct ALCdevice_struct;
@@ -47,5 +48,7 @@ class Mixer : public Object {
   double _rightEnergy = 0;
   size_t _measuredFrames = 0;
 };
+
+void DescribeMixer(reflect::Registry& types);
 
 }  // namespace quorvel

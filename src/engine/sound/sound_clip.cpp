@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/base/math/numeric.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -81,6 +82,10 @@ Bytes SoundClip::EncodeWav() const {
   wav.WriteCount(dataSize);
   wav.WriteArray<int16_t>(_samples);
   return wav.Take();
+}
+
+void DescribeSoundClip(reflect::Registry& types) {
+  types.Class<SoundClip, Asset>("SoundClip").Property("Length", &SoundClip::Length);
 }
 
 }  // namespace quorvel

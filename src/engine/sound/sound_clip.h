@@ -5,6 +5,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/bytes.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -34,5 +35,7 @@ class SoundClip : public Asset {
   int _sampleRate = 44100;
   Ref<DeviceBuffer> _buffer;
 };
+
+void DescribeSoundClip(reflect::Registry& types);
 
 }  // namespace quorvel

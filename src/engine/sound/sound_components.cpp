@@ -1,6 +1,7 @@
 #include "engine/sound/sound_components.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "engine/sound/sound_clip.h"
 
@@ -69,6 +70,28 @@ void SoundPlayer::OnLateFrame() {
 
 VoiceSettings SoundPlayer::Settings() const {
   return {muted ? 0 : volume, pitch, loops, spatialBlend, GetTransform()->Position(), minDistance, maxDistance};
+}
+
+void DescribeSoundComponents(reflect::Registry& types) {
+  types.Class<SoundListener, Component>("SoundListener").Field("offset", &SoundListener::offset);
+  types.Class<SoundEmitter, Component>("SoundEmitter")
+      .Field("isStatic", &SoundEmitter::isStatic)
+      .Method("UpdatePosition", &SoundEmitter::UpdatePosition);
+  types.Class<SoundPlayer, Component>("SoundPlayer")
+      .Field("clip", &SoundPlayer::clip)
+      .Field("playsOnEnable", &SoundPlayer::playsOnEnable)
+      .Field("loops", &SoundPlayer::loops)
+      .Field("muted", &SoundPlayer::muted)
+      .Field("volume", &SoundPlayer::volume)
+      .Field("pitch", &SoundPlayer::pitch)
+      .Field("spatialBlend", &SoundPlayer::spatialBlend)
+      .Field("minDistance", &SoundPlayer::minDistance)
+      .Field("maxDistance", &SoundPlayer::maxDistance)
+      .Property("Position", &SoundPlayer::Position, &SoundPlayer::SetPosition)
+      .Property("IsPlaying", &SoundPlayer::IsPlaying)
+      .Method("Play", &SoundPlayer::Play)
+      .Method("Pause", &SoundPlayer::Pause)
+      .Method("Stop", &SoundPlayer::Stop);
 }
 
 }  // namespace quorvel

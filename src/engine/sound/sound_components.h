@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/sound/voice.h"
 
@@ -75,5 +76,7 @@ class SoundPlayer : public Component {
   float _startTime = 0;
   bool _paused = false;
 };
+
+void DescribeSoundComponents(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -71,5 +72,7 @@ class VideoPlayer : public Component {
   bool _wantsToPlay = false;
   bool _isPictureStale = false;
 };
+
+void DescribeVideoPlayer(reflect::Registry& types);
 
 }  // namespace quorvel

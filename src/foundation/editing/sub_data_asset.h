@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -19,5 +20,7 @@ struct SubDataAsset : DataAsset {
   std::string text;
   std::string text2;
 };
+
+void DescribeSubDataAsset(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -113,4 +113,10 @@ void AssemblyHelper::CopyFieldToProperty(const View& fieldObj, const View& propO
               [](const Member&, const Member* source) { return source != nullptr; });
 }
 
+void DescribeAssemblyHelper(reflect::Registry& types) {
+  types.Class<AssemblyHelper>("Framework.AssemblyHelper")
+      .StaticMethod("SetStaticProperty", &AssemblyHelper::SetStaticProperty)
+      .StaticMethod("SetStaticField", &AssemblyHelper::SetStaticField);
+}
+
 }  // namespace quorvel

@@ -36,4 +36,6 @@ class AssemblyHelper {
   static void CopyFieldToProperty(const reflect::View& fieldObj, const reflect::View& propObj);
 };
 
+void DescribeAssemblyHelper(reflect::Registry& types);
+
 }  // namespace quorvel

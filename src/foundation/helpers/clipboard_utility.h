@@ -2,10 +2,14 @@
 
 #include <string_view>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 struct ClipboardUtility {
   static void CopyToClipboard(std::string_view text);
 };
+
+void DescribeClipboardUtility(reflect::Registry& types);
 
 }  // namespace quorvel

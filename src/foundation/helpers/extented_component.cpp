@@ -1,6 +1,7 @@
 #include "foundation/helpers/extented_component.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_object.h"
 
@@ -28,6 +29,11 @@ Ref<Object> ExtentedInstance::GetComponentEx(const SceneObject& object, std::str
 
 Ref<Object> ExtentedComponent::GetComponentEx(const Component& component, std::string_view type) {
   return ExtentedInstance::GetComponentEx(*component.GetSceneObject(), type);
+}
+
+void DescribeGetComponentEx(reflect::Registry& types) {
+  types.Extend<SceneObject>().Method("GetComponentEx", &ExtentedInstance::GetComponentEx);
+  types.Extend<Component>().Method("GetComponentEx", &ExtentedComponent::GetComponentEx);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -21,5 +22,7 @@ struct ExtentedInstance {
 struct ExtentedComponent {
   static Ref<Object> GetComponentEx(const Component& component, std::string_view type);
 };
+
+void DescribeGetComponentEx(reflect::Registry& types);
 
 }  // namespace quorvel

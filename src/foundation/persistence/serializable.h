@@ -6,6 +6,7 @@
 
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -75,5 +76,7 @@ class SerializableDictionary {
   mutable std::vector<Value> _values;
   OrderedMap<Key, Value> _target;
 };
+
+void DescribeSerializables(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 /// Counts seconds up to a total. A negative total means endless.
@@ -100,5 +102,7 @@ class HPTimer {
   int64_t _StartTime = 0;
   int64_t _StopTime = 0;
 };
+
+void DescribeTimer(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,16 +1,43 @@
 #include "launcher/unpack/entry_writer.h"
 
+#include <cerrno>
+
+#include "engine/base/system_failure.h"
+
 namespace quorvel {
 
-EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer)
-    : _archive(archive), _index(index), _path(std::move(outputFullPath)) {
+void MadeFolders::Make(const std::string& folder) {
+  if (_made.contains(folder)) return;
+  files::CreateFolder(folder);
+  _made.insert(folder);
+}
+
+EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer,
+                         MadeFolders* folders)
+    : _archive(archive), _index(index), _path(std::move(outputFullPath)), _temporary(_path + std::string(_s_tempext)) {
   const uint64_t size = archive.Entries()[index].size;
   const size_t pieceSize = std::min<uint64_t>(size, kPieceSize);
   if (buffer.size() < pieceSize) buffer.resize(pieceSize);
   _piece = {buffer.data(), pieceSize};
   if (size > kPieceSize) _stream.emplace(archive, index);
-  if (const std::string folder = files::Parent(_path); !folder.empty()) files::CreateFolder(folder);
-  _file = files::File(_path + std::string(_s_tempext), files::File::Mode::Create);
+  const std::string folder = files::Parent(_path);
+  if (folder.empty()) {
+    _file = files::File(_temporary, files::File::Mode::Create);
+  } else if (!folders) {
+    files::CreateFolder(folder);
+    _file = files::File(_temporary, files::File::Mode::Create);
+  } else {
+    folders->Make(folder);
+    try {
+      _file = files::File(_temporary, files::File::Mode::Create);
+    } catch (const SystemFailure& failure) {
+      if (failure.code != ENOENT) throw;
+      // Removed since it was made.
+      folders->Forget(folder);
+      folders->Make(folder);
+      _file = files::File(_temporary, files::File::Mode::Create);
+    }
+  }
 }
 
 size_t EntryWriter::WritePiece() {
@@ -18,7 +45,7 @@ size_t EntryWriter::WritePiece() {
   _file.Write(_piece.first(count));
   if (!_stream || count == 0) {
     _file.Close();
-    files::Move(_path + std::string(_s_tempext), _path);
+    files::Rename(_temporary, _path);
   }
   return count;
 }

@@ -3,11 +3,24 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 #include "engine/base/files.h"
 #include "engine/platform/zip_reader.h"
 
 namespace quorvel {
+
+/// The folders that a run of writers on one thread has made, so that each is made once.
+class MadeFolders {
+ public:
+  /// Makes the folder and those above it, unless this made it before.
+  void Make(const std::string& folder);
+  /// The folder is made again next time, as it has gone.
+  void Forget(const std::string& folder) { _made.erase(folder); }
+
+ private:
+  std::unordered_set<std::string> _made;
+};
 
 /// Writes one entry of an archive, piece by piece. The file takes its name only once it is whole. Failures throw.
 class EntryWriter {
@@ -17,8 +30,10 @@ class EntryWriter {
   /// The suffix of the file until it is whole.
   static constexpr std::string_view _s_tempext = ".tmp";
 
-  /// `buffer` grows as needed and may serve one writer after another.
-  EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer);
+  /// `buffer` grows as needed and may serve one writer after another, and so may `folders`, which remembers the
+  /// folders made; without it each writer makes its folder.
+  EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer,
+              MadeFolders* folders = nullptr);
 
   bool IsDone() const { return !_file; }
   /// Answers the bytes written.
@@ -28,6 +43,7 @@ class EntryWriter {
   const ZipReader& _archive;
   const size_t _index;
   const std::string _path;
+  const std::string _temporary;
   std::span<uint8_t> _piece;
   std::optional<ZipEntryStream> _stream;
   files::File _file;

@@ -100,14 +100,14 @@ void Unpacker::SetError(std::string error) {
   _error = std::move(error);
 }
 
-std::string Unpacker::_UnzipOneFile(int index, const Placement& place, Bytes& buffer) {
+std::string Unpacker::_UnzipOneFile(int index, const Placement& place, Bytes& buffer, MadeFolders& folders) {
   if (_cancelled) return "The unpacking was cancelled";
   const ZipEntryInfo& entry = _zipFile.Entries()[index];
   std::optional<std::string> path;
   try {
     if (!entry.IsDirectory()) path = place(entry.name);
     if (!path) return {};
-    for (EntryWriter writer(_zipFile, index, *path, buffer); !writer.IsDone();) writer.WritePiece();
+    for (EntryWriter writer(_zipFile, index, *path, buffer, &folders); !writer.IsDone();) writer.WritePiece();
     return {};
   } catch (const std::exception& failure) {
     Console::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
@@ -128,10 +128,11 @@ UnpackResult Unpacker::RunAlone(const Placement& place) {
   HandledCount = 0;
   const ScopeExit end([&] { IsUnpacking = false; });
   Bytes buffer;
+  MadeFolders folders;
   for (int index = std::max(0, ErrorIndex.load()); index < TotalCount(); ++index) {
     HandledCount = index;
     if (_zipFile.Entries()[index].IsDirectory()) continue;
-    if (std::string failure = _UnzipOneFile(index, place, buffer); !failure.empty()) {
+    if (std::string failure = _UnzipOneFile(index, place, buffer, folders); !failure.empty()) {
       SetError(std::move(failure));
       return UnpackResult::ExceptionThrowed;
     }
@@ -165,11 +166,12 @@ UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
 
 void Unpacker::UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex) {
   Bytes buffer;
+  MadeFolders folders;
   while (Error().empty()) {
     const int index = ErrorIndex++;
     handlingIndex = index < TotalCount() ? index : -1;
     if (handlingIndex < 0) return;
-    if (const std::string failure = _UnzipOneFile(index, place, buffer); !failure.empty()) {
+    if (const std::string failure = _UnzipOneFile(index, place, buffer, folders); !failure.empty()) {
       return SetError(fmt::format("ExceptionThrowed thread_index:{} 错误的entry_index:{} {}  {}", worker, index,
                                   _zipFile.Entries()[index].name, failure));
     }

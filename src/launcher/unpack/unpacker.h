@@ -12,6 +12,8 @@
 
 namespace quorvel {
 
+class MadeFolders;
+
 enum class UnpackResult : uint16_t { None, Skip, Normal, ExceptionThrowed, IOExceptionThrowd, Finish };
 std::string_view UnpackResultName(UnpackResult result);
 
@@ -74,7 +76,7 @@ class Unpacker {
   UnpackResult RunWithWorkers(const Placement& place, int workerCount);
   void UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex);
   /// Answers the failure's text, or nothing.
-  std::string _UnzipOneFile(int index, const Placement& place, Bytes& buffer);
+  std::string _UnzipOneFile(int index, const Placement& place, Bytes& buffer, MadeFolders& folders);
   void SetError(std::string error);
 
   const ZipReader _zipFile;

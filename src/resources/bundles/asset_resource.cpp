@@ -4,6 +4,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/graphics/sprite.h"
 #include "foundation/path_tools.h"
@@ -285,6 +286,10 @@ std::string AssetResourceManager::ShortDebugInfo() const {
 
 void AssetResourceManager::WriteDebugInfoToFile() {
   Log::Info("AssetResourceDebugInfo: {0}", WriteResourceReport("debug_asset_info.txt", Instance()->ShortDebugInfo()));
+}
+
+void DescribeSyncLoadAssets(reflect::Registry& types) {
+  types.Struct<SyncLoadAssets>("SyncLoadAssets").Field("data", &SyncLoadAssets::data);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/reflect/forward.h"
 #include "resources/bundles/original_resource.h"
 #include "resources/mapping/asset_priority_parser.h"
 #include "resources/pools/instance_pool.h"
@@ -118,5 +119,7 @@ class AssetResourceManager final : public Object, public OriginalResourceManager
   std::optional<StringSet> _syncLoadAssets;
   std::vector<std::string> _creating;
 };
+
+void DescribeSyncLoadAssets(reflect::Registry& types);
 
 }  // namespace quorvel

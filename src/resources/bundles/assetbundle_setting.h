@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 /// How loading and unloading are spread over frames. Each setter stores at least 1.
@@ -16,5 +18,7 @@ struct AssetbundleSetting {
   static void SetMaxSameTimeBundleLoading(int count) { MaxSameTimeBundleLoading = std::max(count, 1); }
   static void SetMaxBundleUnloadPerFrame(int count) { MaxBundleUnloadPerFrame = std::max(count, 1); }
 };
+
+void DescribeAssetbundleSetting(reflect::Registry& types);
 
 }  // namespace quorvel

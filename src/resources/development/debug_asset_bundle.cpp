@@ -1,6 +1,7 @@
 #include "resources/development/debug_asset_bundle.h"
 
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "resources/bundles/asset_resource.h"
 #include "resources/bundles/bundle_resource.h"
 
@@ -57,6 +58,12 @@ void DebugAssetBundle::GetDebugInfo(std::string_view name) {
     }
   }
   Log::Write(LogKind::Info, report);
+}
+
+void DescribeDebugAssetBundle(reflect::Registry& types) {
+  types.Class<DebugAssetBundle>("DebugAssetBundle")
+      .StaticMethod("FindAssetOrBundle", &DebugAssetBundle::FindAssetOrBundle)
+      .StaticMethod("GetDebugInfo", &DebugAssetBundle::GetDebugInfo);
 }
 
 }  // namespace quorvel

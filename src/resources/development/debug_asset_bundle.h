@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/reflect/forward.h"
+
 namespace quorvel {
 
 /// Reports on the loaded assets and bundles; each goes to the engine's log as one text.
@@ -14,5 +16,7 @@ class DebugAssetBundle {
   /// What the first of them holds, and who holds it.
   static void GetDebugInfo(std::string_view name);
 };
+
+void DescribeDebugAssetBundle(reflect::Registry& types);
 
 }  // namespace quorvel

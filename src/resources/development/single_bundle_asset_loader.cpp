@@ -1,6 +1,7 @@
 #include "resources/development/single_bundle_asset_loader.h"
 
 #include "core/console.h"
+#include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "resources/agents/resource_utility.h"
@@ -86,6 +87,14 @@ bool SingleBundleAssetLoader::Release() {
 
 Ref<RequestBase> SingleBundleAssetLoader::_CreateRequest(const std::string& resourceName) {
   return MakeRef<SingleBundleAssetRequest>(resourceName, *this);
+}
+
+void DescribeSingleBundlesMapping(reflect::Registry& types) {
+  using Mapping = SingleBundleAssetLoader::SingleBundlesMapping;
+  types.Struct<Mapping::Item>("SingleBundlesMapping.Item")
+      .Field("releaseAssetPath", &Mapping::Item::releaseAssetPath)
+      .Field("singleAssetPath", &Mapping::Item::singleAssetPath);
+  types.Struct<Mapping>("SingleBundlesMapping").Field("items", &Mapping::items);
 }
 
 }  // namespace quorvel

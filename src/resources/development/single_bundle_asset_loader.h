@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "resources/loading/loader.h"
 
 namespace quorvel {
@@ -42,5 +43,7 @@ class SingleBundleAssetLoader final : public ObjectLoader {
 
   std::optional<SingleBundlesMapping> mapping;
 };
+
+void DescribeSingleBundlesMapping(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "resources/loading/loader.h"
 
 #include "core/console.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 
@@ -71,5 +72,9 @@ void ObjectLoader::Update() {
 }
 
 bool ObjectLoader::Release() { return _innerManager->Release() && RequestManager::Release(); }
+
+void DescribeLoader(reflect::Registry& types) {
+  types.Class<Loader>("Loader").Property("Type", &Loader::Type).Method("Contains", &Loader::Contains);
+}
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/reflect/forward.h"
 #include "resources/loader_type.h"
 #include "resources/loading/request.h"
 #include "resources/loading/resource_object.h"
@@ -74,5 +75,7 @@ class ObjectLoader : public Loader, public IResourceObjectManager {
 
   Ref<ResourceObjectManager> _innerManager;
 };
+
+void DescribeLoader(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/file_util.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
@@ -57,6 +58,15 @@ std::optional<HashCodeMappingList> AssetDependenceMapping::LoadAssetDependencesF
     Console::Error::WriteLine(failure.what());
   }
   return mapping;
+}
+
+void DescribeAssetDependenceMapping(reflect::Registry& types) {
+  types.Struct<AssetDependenceMapping::Asset>("AssetDependenceMapping.Asset")
+      .Field("asset", &AssetDependenceMapping::Asset::asset)
+      .Field("bundle_indexes", &AssetDependenceMapping::Asset::bundle_indexes);
+  types.Struct<AssetDependenceMapping>("AssetDependenceMapping")
+      .Field("assets", &AssetDependenceMapping::assets)
+      .Field("bundle_names", &AssetDependenceMapping::bundle_names);
 }
 
 }  // namespace quorvel

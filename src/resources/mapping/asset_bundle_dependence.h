@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "resources/mapping/hash_code_mapping.h"
 
 namespace quorvel {
@@ -26,5 +27,7 @@ struct AssetDependenceMapping {
   std::vector<Asset> assets;
   std::vector<std::string> bundle_names;
 };
+
+void DescribeAssetDependenceMapping(reflect::Registry& types);
 
 }  // namespace quorvel

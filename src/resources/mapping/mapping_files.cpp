@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/registry.h"
 #include "foundation/persistence/json_serializer.h"
 #include "foundation/string_hash.h"
 #include "resources/mapping/line_reader.h"
@@ -122,6 +123,23 @@ void PackSpriteMapping::WriteToFile(const std::string& path, bool isJson) const 
     writeFour(item.padding);
   }
   files::WriteText(path, lines);
+}
+
+void DescribeMappingFiles(reflect::Registry& types) {
+  types.Struct<PackFileMapping::Item>("InPackLoader.FileMapping.Item")
+      .Field("packName", &PackFileMapping::Item::packName)
+      .Field("resourceNames", &PackFileMapping::Item::resourceNames);
+  types.Struct<PackFileMapping>("InPackLoader.FileMapping").Field("items", &PackFileMapping::items);
+
+  types.Struct<PackSpriteMapping::Item>("InPackLoader.SpriteMapping.Item")
+      .Field("spriteName", &PackSpriteMapping::Item::spriteName)
+      .Field("resourceName", &PackSpriteMapping::Item::resourceName)
+      .Field("rect", &PackSpriteMapping::Item::rect)
+      .Field("border", &PackSpriteMapping::Item::border)
+      .Field("padding", &PackSpriteMapping::Item::padding);
+  types.Struct<PackSpriteMapping>("InPackLoader.SpriteMapping").Field("items", &PackSpriteMapping::items);
+
+  types.Struct<FileMapping>("FileMapping").Field("directories", &FileMapping::directories);
 }
 
 }  // namespace quorvel

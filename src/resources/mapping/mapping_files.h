@@ -8,6 +8,7 @@
 
 #include "engine/base/bytes.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -57,5 +58,7 @@ struct FileMapping {
   /// Relative to the data root; they may hold macro names.
   std::vector<std::string> directories;
 };
+
+void DescribeMappingFiles(reflect::Registry& types);
 
 }  // namespace quorvel

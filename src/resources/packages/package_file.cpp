@@ -3,6 +3,7 @@
 #include "core/file_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "foundation/string_hash.h"
 
 namespace quorvel {
@@ -99,6 +100,13 @@ RawBytes PackageFile::Read(const PackageFileInfo& info) const {
   const std::span<uint8_t> into = std::span(*buffer).first(info.length);
   if (data.ReadAt(info.offset, into) != into.size()) Fail<IoFailure>("{} ends early", *path);
   return {buffer, info.length};
+}
+
+void DescribePackageFileInfo(reflect::Registry& types) {
+  types.Struct<PackageFileInfo>("PackageFileInfo")
+      .Field("packageIndex", &PackageFileInfo::packageIndex)
+      .Field("offset", &PackageFileInfo::offset)
+      .Field("length", &PackageFileInfo::length);
 }
 
 }  // namespace quorvel

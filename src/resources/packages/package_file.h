@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "resources/raw/raw_bytes.h"
 
 namespace quorvel {
@@ -57,5 +58,7 @@ class PackageFile {
   std::string _root;
   std::string _name;
 };
+
+void DescribePackageFileInfo(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "foundation/string_hash.h"
@@ -186,6 +187,13 @@ void PackageFileBuilder::MakeFolder(std::string_view path) {
   } catch (const Failure& failure) {
     Log::Error("Util::MakeFolder hit ExceException {0}, {1}", failure.what(), path);
   }
+}
+
+void DescribePackageFileBuilder(reflect::Registry& types) {
+  types.Struct<PackageFileBuilder::OutInfo>("PackageFileBuilder.OutInfo")
+      .Field("packageNames", &PackageFileBuilder::OutInfo::packageNames)
+      .Field("resNames", &PackageFileBuilder::OutInfo::resNames)
+      .Field("infos", &PackageFileBuilder::OutInfo::infos);
 }
 
 }  // namespace quorvel

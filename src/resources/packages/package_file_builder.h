@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "resources/packages/package_file.h"
 
 namespace quorvel {
@@ -59,5 +60,7 @@ class PackageFileBuilder {
   /// Makes the folders of a path; one with a dot anywhere is taken to end in a file name. A failure is logged.
   static void MakeFolder(std::string_view path);
 };
+
+void DescribePackageFileBuilder(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
+#include "engine/reflect/registry.h"
 #include "foundation/persistence/json_serializer.h"
 
 namespace quorvel {
@@ -87,6 +88,13 @@ void TestPackageFileBuilder::OutPutFolderSize(std::ostream& writer, const Packag
   for (int level = 0; level < depth; ++level) writer << "===>";
   writer << fmt::format(" {}({})\n", folderSize.path, folderSize.size);
   for (const auto& child : folderSize.childFolders) OutPutFolderSize(writer, child, depth + 1);
+}
+
+void DescribeTestPackageFileBuilder(reflect::Registry& types) {
+  types.Class<TestPackageFileBuilder, Component>("TestPackageFileBuilder")
+      .Field("basePath", &TestPackageFileBuilder::basePath)
+      .Field("packPath", &TestPackageFileBuilder::packPath)
+      .Field("unpackPath", &TestPackageFileBuilder::unpackPath);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "resources/packages/package_file_builder.h"
 
@@ -26,5 +27,7 @@ class TestPackageFileBuilder final : public Component {
   void OnGui() override;
   bool HasBaseAndPackPaths() const;
 };
+
+void DescribeTestPackageFileBuilder(reflect::Registry& types);
 
 }  // namespace quorvel

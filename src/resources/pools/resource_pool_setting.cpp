@@ -5,6 +5,7 @@
 #include "core/pool.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/math/numeric.h"
+#include "engine/reflect/registry.h"
 #include "resources/loading/object_cache.h"
 
 namespace quorvel {
@@ -50,5 +51,14 @@ void ResourcePoolSetting::SetPoolMaxCacheSizeByScale(float scale) {
 }
 
 Event<int>& ResourcePoolSetting::OnPoolMaxCacheSize() { return Global<Listeners>().onPoolMaxCacheSize; }
+
+void DescribeResourcePoolSetting(reflect::Registry& types) {
+  types.Class<ResourcePoolSetting>("ResourcePoolSetting")
+      .StaticField("PoolProxy_MaxCacheSize", &ResourcePoolSetting::PoolProxy_MaxCacheSize)
+      .StaticMethod("SetNodePoolExpirationTimeScale", &ResourcePoolSetting::SetNodePoolExpirationTimeScale)
+      .StaticMethod("SetInstancePoolExpirationTimeScale", &ResourcePoolSetting::SetInstancePoolExpirationTimeScale)
+      .StaticMethod("SetObjectCacheExpirationTimeScale", &ResourcePoolSetting::SetObjectCacheExpirationTimeScale)
+      .StaticMethod("SetPoolMaxCacheSizeByScale", &ResourcePoolSetting::SetPoolMaxCacheSizeByScale);
+}
 
 }  // namespace quorvel

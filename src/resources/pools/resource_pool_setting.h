@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -28,5 +29,7 @@ class ResourcePoolSetting {
   static inline float _originalInstanceInExpirationTime = 0;
   static inline float _originaInstanceOutExpirationTime = 0;
 };
+
+void DescribeResourcePoolSetting(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/platform/zip_reader.h"
+#include "engine/reflect/registry.h"
 #include "resources/pools/data_buffer_pool.h"
 #include "resources/raw/rfile_bundle.h"
 
@@ -118,6 +119,16 @@ void RFile::SetBuffer(const ZipReader& archive, const RFileBundle& caller) {
     Fail<FormatFailure>("Entry {} is larger than its pack {}", _name, archive.Path());
   }
   StreamToBuffer(entry.size, [&](std::span<uint8_t> into) { return archive.Read(_entryIndex, into); });
+}
+
+void DescribeRFile(reflect::Registry& types) {
+  types.Class<RFile>("RFile")
+      .Property("Name", &RFile::Name)
+      .Property("NumBytesToRead", &RFile::NumBytesToRead)
+      .Property("Buffer", [](RFile& self) {
+        const std::optional<RawBytes> bytes = self.Contents();
+        return bytes ? std::optional<std::string>(bytes->Text()) : std::nullopt;
+      });
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 #include "resources/raw/raw_bytes.h"
 
 namespace quorvel {
@@ -70,5 +71,7 @@ class RFile : public Object {
   std::shared_ptr<Bytes> _buffer;
   int32_t _numBytesToRead = -1;
 };
+
+void DescribeRFile(reflect::Registry& types);
 
 }  // namespace quorvel

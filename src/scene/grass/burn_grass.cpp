@@ -6,6 +6,7 @@
 #include "core/instance_creator.h"
 #include "engine/base/math/random.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
@@ -549,5 +550,7 @@ std::map<int, std::vector<uint32_t>> BurnGrass::CreateCombineTypeMask(std::span<
   });
   return masks;
 }
+
+void DescribeBurnGrass(reflect::Registry& types) { types.Class<BurnGrass, Component>("BurnGrass"); }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "core/singleton_component.h"
 #include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/property_set.h"
 
 namespace quorvel {
@@ -180,5 +181,7 @@ class BurnGrass final : public SingletonComponent<BurnGrass> {
   std::vector<std::optional<FireParticle>> _fireParticles;
   float _lastTime = 0;
 };
+
+void DescribeBurnGrass(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/instance_creator.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/texture.h"
@@ -274,5 +275,7 @@ void CombineObj::Final() {
     SceneObj::Final();
   });
 }
+
+void DescribeCombineObj(reflect::Registry& types) { types.Class<CombineObj, SceneObj>("CombineObj"); }
 
 }  // namespace quorvel

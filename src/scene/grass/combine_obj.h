@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "scene/scene_obj.h"
 
 namespace quorvel {
@@ -76,5 +77,7 @@ class CombineObj final : public SceneObj {
   bool brunGrassAdd = false;
   bool _meshDirty = false;
 };
+
+void DescribeCombineObj(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/instance_creator.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -217,5 +218,7 @@ void LodMeshObj::Final() {
   _mesh = nullptr;
   SceneObj::Final();
 }
+
+void DescribeLodMeshObj(reflect::Registry& types) { types.Class<LodMeshObj, SceneObj>("LodMeshObj"); }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "scene/scene_obj.h"
 
 namespace quorvel {
@@ -55,5 +56,7 @@ class LodMeshObj final : public SceneObj {
   Handle<SceneObject> _meshObj;
   bool _meshDirty = false;
 };
+
+void DescribeLodMeshObj(reflect::Registry& types);
 
 }  // namespace quorvel

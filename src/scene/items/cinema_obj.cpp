@@ -1,6 +1,7 @@
 #include "scene/items/cinema_obj.h"
 
 #include "core/console.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/gizmos_helper.h"
@@ -110,5 +111,7 @@ void CinemaObj::Unload() {
   if (std::exchange(_subscribed, false))
     StageCinemaHooks::Instance().onDayPhaseChange.Remove(this, &CinemaObj::_OnDayPhaseChange);
 }
+
+void DescribeCinemaObj(reflect::Registry& types) { types.Class<CinemaObj, TemplateObj>("CinemaObj"); }
 
 }  // namespace quorvel

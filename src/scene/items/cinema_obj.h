@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/singleton.h"
+#include "engine/reflect/forward.h"
 #include "scene/items/template_obj.h"
 
 namespace quorvel {
@@ -68,5 +69,7 @@ class CinemaObj final : public TemplateObj {
   Ref<IStageCinemaUnit> _cinemaUnit;
   bool _subscribed = false;
 };
+
+void DescribeCinemaObj(reflect::Registry& types);
 
 }  // namespace quorvel

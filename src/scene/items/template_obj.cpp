@@ -2,6 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "core/console.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -359,5 +360,7 @@ void TemplateObj::OnDrawGizmosSelected() {
   if (!_templateData || !_resObj || !EditorShows()) return;
   GizmosHelper::DrawWireInstance(_resObj, isMonster ? GameScene::MONSTER_COLOR[0] : GameScene::TEMPLATE_MESH_COLOR);
 }
+
+void DescribeTemplateObj(reflect::Registry& types) { types.Class<TemplateObj, SceneObj>("TemplateObj"); }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/renderer.h"
 #include "scene/scene_obj.h"
 
@@ -110,5 +111,7 @@ class TemplateObj : public SceneObj {
   bool isMonster = false;
   bool _transDirty = false;
 };
+
+void DescribeTemplateObj(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/engine_util.h"
 #include "core/instance_creator.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
@@ -350,5 +351,7 @@ void TerrainObj::DrawGizmos() {
     GizmosHelper::DrawWireInstance(GetSceneObject(), GameScene::SIGN_MESH_COLOR);
   }
 }
+
+void DescribeTerrainObj(reflect::Registry& types) { types.Class<TerrainObj, SceneObj>("TerrainObj"); }
 
 }  // namespace quorvel

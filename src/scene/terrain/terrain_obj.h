@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/property_set.h"
 #include "scene/scene_obj.h"
 
@@ -95,5 +96,7 @@ class TerrainObj final : public SceneObj {
   bool _meshDirty = false, _materialDirty = false, _vertexDirty = false;
   int _childMask = 0;
 };
+
+void DescribeTerrainObj(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "scene/water/water_obj.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -195,5 +196,7 @@ void WaterAssetUtil::AddMeshDatas(const Ref<WaterAsset>& asset, const std::vecto
   all.insert(all.end(), meshes.begin(), meshes.end());
   asset->oceanMeshes = std::move(all);
 }
+
+void DescribeWaterObj(reflect::Registry& types) { types.Class<WaterObj, SceneObj>("WaterObj"); }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "scene/scene_obj.h"
 
 namespace quorvel {
@@ -73,5 +74,7 @@ class WaterAssetUtil {
   static int RemoveMeshData(const Ref<WaterAsset>& asset, int seedID);
   static void AddMeshDatas(const Ref<WaterAsset>& asset, const std::vector<Ref<OceanMesh>>& meshes);
 };
+
+void DescribeWaterObj(reflect::Registry& types);
 
 }  // namespace quorvel

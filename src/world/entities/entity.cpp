@@ -3,6 +3,7 @@
 #include "core/diagnostics/profiling.h"
 #include "core/pool.h"
 #include "engine/physics/character_mover.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "world/actors/character.h"
 #include "world/actors/static_actor.h"
@@ -145,5 +146,14 @@ void Entity::SetLodGroupID(uint8_t group) {
 void Entity::SetLodParent(const Ref<IFullLodObject>&) { Fail("Entity shouldn't hava a LodParent!"); }
 
 void Entity::ChangeVisibleCount(int) { EntityLodGroupManager::Instance().ChangeVisibleCount(_lodGroupID); }
+
+void DescribeEntity(reflect::Registry& types) {
+  types.Class<Entity, IEntity>("Entity")
+      .StaticField("EntityCount", &Entity::EntityCount, reflect::kReadOnly)
+      .StaticMethod("CreateEntity", &Entity::CreateEntity)
+      .StaticMethod("CreateActor", &Entity::CreateActor)
+      .StaticMethod("CreateStaticActor", &Entity::CreateStaticActor)
+      .StaticMethod("CreateCharacter", &Entity::CreateCharacter);
+}
 
 }  // namespace quorvel

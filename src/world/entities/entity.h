@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "world/entities/entity_interface.h"
 
 namespace quorvel {
@@ -90,5 +91,7 @@ class Entity : public Object, public virtual IEntity {
   bool _needReapplyLod = false;
   bool _disposed = false;
 };
+
+void DescribeEntity(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "core/ticking/tickable.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 #include "foundation/disposable.h"
 
 namespace quorvel {
@@ -56,5 +57,7 @@ class IEntity : public IFullLodObject, public IDisposable {
   void TickSlow(float /*deltaTime*/) override {}
   void TickVerySlow(float /*deltaTime*/) override {}
 };
+
+void DescribeIEntity(reflect::Registry& types);
 
 }  // namespace quorvel

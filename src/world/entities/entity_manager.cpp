@@ -1,6 +1,7 @@
 #include "world/entities/entity_manager.h"
 
 #include "core/console.h"
+#include "engine/reflect/registry.h"
 #include "foundation/framework_event.h"
 #include "world/actors/actor.h"
 
@@ -109,6 +110,29 @@ int EntityManager::GetCountByLodGroupID(int groupID) const {
   int count = 0;
   ForEachActor(_queryEntities, [&](const Actor& actor) { count += actor.LodGroupID() == groupID; });
   return count;
+}
+
+void DescribeEntityManager(reflect::Registry& types) {
+  types.Class<EntityManager>("EntityManager")
+      .Constructor<>()
+      .Field("EntityType", &EntityManager::EntityType)
+      .Field("OnEntityMapChange", &EntityManager::OnEntityMapChange)
+      .Property("Count", &EntityManager::Count)
+      .Property("HideAll", &EntityManager::HideAll, &EntityManager::SetHideAll)
+      .Method("CreateEntity", &EntityManager::CreateEntity)
+      .Method("DestroyEntity", &EntityManager::DestroyEntity)
+      .Method("HasEntity", &EntityManager::HasEntity)
+      .Method("GetEntity", &EntityManager::GetEntity)
+      .Method("GetEnumerator", &EntityManager::GetEnumerator)
+      .Method("Clear", &EntityManager::Clear)
+      .Method("Dispose", &EntityManager::Dispose)
+      .Method("Tick", &EntityManager::Tick)
+      .Method("LateTick", &EntityManager::LateTick)
+      .Method("OnEvent", &EntityManager::OnEvent)
+      .Method("OnDrawGizmos", &EntityManager::OnDrawGizmos)
+      .Method("GetVisibleCount", &EntityManager::GetVisibleCount)
+      .Method("NeedReapplyLod", &EntityManager::NeedReapplyLod)
+      .Method("GetCountByLodGroupID", &EntityManager::GetCountByLodGroupID);
 }
 
 }  // namespace quorvel

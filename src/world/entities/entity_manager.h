@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/ticking/lod_runners.h"
+#include "engine/reflect/forward.h"
 #include "world/entities/entity.h"
 #include "world/entities/entity_lod_group_manager.h"
 
@@ -60,5 +61,7 @@ class EntityManager : public Object, public IDisposable {
   std::vector<const Entity*> _leaving;
   bool _hideAll = false;
 };
+
+void DescribeEntityManager(reflect::Registry& types);
 
 }  // namespace quorvel

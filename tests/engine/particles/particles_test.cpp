@@ -135,15 +135,24 @@ TEST_F(ParticleTest, TheQuadsFollowTheCountOfParticles) {
   ParticleEmitter& jet = Jet();
   const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
   jet.Pause();
-  for (const int count : {3, 3, 5, 1}) {
+  for (const int count : {3, 3, 17, 1}) {
     jet.Clear();
     jet.Emit(count, {.color = kRed});
-    const Mesh& quads = *drawer->GeometryFor(*camera).mesh;
-    ASSERT_EQ(quads.VertexCount(), 4 * count);
-    ASSERT_EQ(quads.Uvs<2>(0).size(), 4u * count);
-    ASSERT_EQ(quads.Indices().size(), 6u * count);
-    EXPECT_EQ(std::ranges::max(quads.Indices()), 4u * count - 1);
-    EXPECT_EQ(quads.Colors().back(), Color32::From(kRed));
+    Mesh& quads = *drawer->GeometryFor(*camera).mesh;
+    ASSERT_TRUE(quads.IsStreamed());
+    const int room = quads.VertexCount() / 4;
+    ASSERT_GE(room, count);
+    ASSERT_EQ(quads.Indices().size(), 6u * room);
+    EXPECT_EQ(std::ranges::max(quads.Indices()), 4u * room - 1);
+    const std::vector<StreamedVertex> vertices = quads.StreamedVertices();
+    const Vec2 cornerUvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    ASSERT_EQ(std::ssize(vertices), 4 * room);
+    for (int corner = 0; corner < 4 * count; ++corner) {
+      EXPECT_EQ(vertices[corner].color, Color32::From(kRed));
+      EXPECT_EQ(vertices[corner].uv, cornerUvs[corner % 4]);
+    }
+    // The room left over draws nothing.
+    for (int corner = 4 * count; corner < 4 * room; ++corner) EXPECT_EQ(vertices[corner].position, kZero);
   }
 }
 
@@ -161,6 +170,20 @@ TEST_F(ParticleTest, TheBoundsFollowTheParticlesWithinAFrame) {
   jet.sizeOverLife = Curve::Flat(4);
   Step();
   EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(4)));
+
+  // A step moves the bounds with the particles and lets go of those whose time is up.
+  jet.Clear();
+  jet.sizeOverLife = {};
+  jet.Emit(1, {.position = Vec3(0, 8, 0), .velocity = kZero, .lifetime = 0.01f, .size = 1});
+  jet.Emit(1, {.position = Vec3(0, 2, 0), .velocity = Vec3(0, 0, 30), .lifetime = 10, .size = 1});
+  EXPECT_THAT(drawer->WorldBounds().center, IsNear(Vec3(0, 5, 0)));
+  jet.Play();
+  Step();
+  const Vec3 moved = jet.Particles()[0].position;
+  ASSERT_EQ(jet.ParticleCount(), 1);
+  EXPECT_GT(moved.z, 0);
+  EXPECT_THAT(drawer->WorldBounds().center, IsNear(moved));
+  EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(1)));
 }
 
 TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
@@ -173,10 +196,11 @@ TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
   ParticleEmitter& jet = Jet();
   const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
   jet.Emit(1, {.position = Vec3(0, 2, 0), .color = kRed});
+  jet.Emit(1, {.position = Vec3(0, -2, 0), .color = kRed});
   jet.Pause();
   const auto redAt = [&](int x, int y) { return Screen::Capture().Pixel(x, y).r; };
   Step();
-  EXPECT_EQ(redAt(64, 96), 255);
+  EXPECT_EQ(redAt(64, 96) + redAt(64, 32), 2 * 255);
   EXPECT_EQ(redAt(64, 64) + redAt(88, 96), 0);
   drawer->facing = ParticleFacing::Stretched;
   drawer->lengthScale = 4;

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "engine/base/failure.h"
@@ -112,6 +114,60 @@ TEST_F(ZipTest, AnEntryThatStatesGigabytesIsNeverReadIntoMemory) {
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
   EXPECT_EQ(archive.Read(1).size(), ZipReader::kMostInMemory / 1000);
+}
+
+/// Small entries come from a window read ahead when they are read in the pack's order.
+TEST_F(ZipTest, SmallEntriesReadRightInAnyOrderAndFromAPackThatChanges) {
+  std::vector<Bytes> entries;
+  const auto write = [&](const std::string& at, unsigned variety) {
+    ZipWriter writer(at);
+    for (size_t i = 0; i < 300; ++i) {
+      entries.push_back(Noise(500 + i * 37 % 4000, variety));
+      writer.Add(std::to_string(i), entries.back());
+    }
+    writer.Finish();
+  };
+  write(path, 5);
+  const std::string other = folder.Path("b.zip");
+  write(other, 7);
+  std::vector<size_t> order(300);
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<size_t> reversed(order.rbegin(), order.rend()), shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::minstd_rand(3));
+  {
+    const ZipReader first(path), second(other);
+    for (const std::vector<size_t>& indices : {order, reversed, shuffled, order}) {
+      for (const size_t index : indices) ASSERT_EQ(first.Read(index), entries[index]) << index;
+      for (const size_t index : indices) ASSERT_EQ(second.Read(index), entries[300 + index]) << index;
+      for (const size_t index : indices) {
+        ASSERT_EQ(first.Read(index), entries[index]) << index;
+        ASSERT_EQ(second.Read(index), entries[300 + index]) << index;
+      }
+    }
+  }
+  // A reader in the place of one that read another pack, whose entries lie at the same offsets.
+  std::optional<ZipReader> reader(std::in_place, other);
+  for (size_t index = 0; index < 10; ++index) ASSERT_EQ(reader->Read(index), entries[300 + index]);
+  reader.emplace(path);
+  for (size_t index = 5; index < 300; ++index) ASSERT_EQ(reader->Read(index), entries[index]) << index;
+  for (size_t index = 0; index < 5; ++index) ASSERT_EQ(reader->Read(index), entries[index]) << index;
+
+  // Grown, then cut short under the open reader: an entry reads right or fails, and none past the cut reads once the
+  // window has moved on.
+  files::Append(path, Noise(100'000, 256));
+  for (size_t index = 0; index < 300; ++index) ASSERT_EQ(reader->Read(index), entries[index]) << index;
+  const uint64_t cut = reader->Entries()[150].offset;
+  files::File(path, files::File::Mode::Update).Resize(static_cast<int64_t>(cut));
+  for (const std::vector<size_t>& indices : {order, shuffled}) {
+    for (const size_t index : indices) {
+      try {
+        EXPECT_EQ(reader->Read(index), entries[index]) << index;
+      } catch (const FormatFailure&) {
+        EXPECT_GE(reader->Entries()[index].offset, cut) << index;
+      }
+    }
+  }
+  for (size_t index = 150; index < 300; ++index) EXPECT_THROW(reader->Read(index), FormatFailure) << index;
 }
 
 TEST_F(ZipTest, DamageNeverGivesWrongBytes) {

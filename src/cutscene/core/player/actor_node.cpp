@@ -3,6 +3,7 @@
 #include "core/instance_creator.h"
 #include "cutscene/core/player/client_proxy.h"
 #include "engine/assets/template.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
 namespace quorvel::cinema {
@@ -117,5 +118,7 @@ void ExtActorNode::Destroy() {
   if (mActor) mActor->SetParent(mOriParent, false);
   ActorNode::Destroy();
 }
+
+void DescribeCinemaPivot(reflect::Registry& types) { types.Class<CinemaPivot, Component>("CinemaPivot"); }
 
 }  // namespace quorvel::cinema

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutscene/core/records/cinema_data.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -91,5 +92,7 @@ class ExtActorNode : public ActorNode {
 Handle<Transform> CreateNode(std::string_view name, const Handle<Transform>& parent);
 /// Destroys the object of `node`, if there is one, and clears the handle.
 void SafeDestroyNode(Handle<Transform>& node);
+
+void DescribeCinemaPivot(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

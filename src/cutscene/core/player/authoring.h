@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Texture;
@@ -73,5 +74,7 @@ struct ClientTargetEditorHandler {
   ClientTargetEditorHandler() = default;
 };
 }  // namespace EditorUse
+
+void DescribeAuthoring(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

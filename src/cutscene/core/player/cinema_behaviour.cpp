@@ -2,6 +2,7 @@
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/tracks/track_node.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema {
 
@@ -89,6 +90,19 @@ void CinemaController::CmdGotoTag(const CommandArguments& args) {
     OnGotoTag.Raise(tag);
     return;
   }
+}
+
+void DescribeCinemaBehaviours(reflect::Registry& types) {
+  types.Class<CinemaBehaviour, Component>("CinemaBehaviour")
+      .Property("cinemaUnit", &CinemaBehaviour::cinemaUnit)
+      .Method("Init", &CinemaBehaviour::Init)
+      .Method("OnEnable", &CinemaBehaviour::RunOnEnable)
+      .Method("OnDisable", &CinemaBehaviour::RunOnDisable)
+      .Method("OnDestroy", &CinemaBehaviour::RunOnDestroy);
+  types.Class<CinemaController, CinemaBehaviour>("CinemaController")
+      .Property("GotoFrame", &CinemaController::GotoFrame, &CinemaController::SetGotoFrame, reflect::NoPlayback)
+      .Property("EvtName", &CinemaController::EvtName, &CinemaController::SetEvtName, reflect::NoPlayback)
+      .Field("TagName", &CinemaController::mTagName, reflect::kUnstored);
 }
 
 }  // namespace quorvel::cinema

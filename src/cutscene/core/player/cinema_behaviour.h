@@ -4,6 +4,7 @@
 
 #include "cutscene/core/player/notify.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel::cinema {
@@ -119,5 +120,7 @@ class CinemaController : public CinemaBehaviour {
 
   Ref<TrackData> _tagTrack;
 };
+
+void DescribeCinemaBehaviours(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

@@ -9,6 +9,7 @@
 #include "cutscene/core/tracks/type_mngr.h"
 #include "engine/assets/asset.h"
 #include "engine/base/files.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 
 namespace quorvel::cinema {
@@ -284,6 +285,12 @@ void CinemaResource::Destroy() {
   mAttachDict.Clear();
   mCinemaUnit = nullptr;
   ReleaseRes(std::exchange(mRes, nullptr));
+}
+
+void DescribeCinemaAssetLoader(reflect::Registry& types) {
+  types.Class<CinemaAssetLoader, Component>("CinemaAssetLoader")
+      .Property("isDone", &CinemaAssetLoader::isDone, &CinemaAssetLoader::SetIsDone)
+      .Field("progress", &CinemaAssetLoader::progress, reflect::kUnstored);
 }
 
 }  // namespace quorvel::cinema

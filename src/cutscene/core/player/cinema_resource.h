@@ -2,6 +2,7 @@
 
 #include "cutscene/core/player/actor_node.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema {
 
@@ -102,5 +103,7 @@ class CinemaResource : public Object {
   bool _hasActorStageRun = false;
   Weak<CinemaUnit> mCinemaUnit;
 };
+
+void DescribeCinemaAssetLoader(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

@@ -1,6 +1,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 
 #include "cutscene/core/tracks/track_node.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel::cinema {
@@ -297,6 +298,16 @@ void CinemaUnit::SetCinemaHighSpeedPlay(bool allowHighSpeed, float timeDurarion)
 
 void CinemaUnit::StartLockFrame(int f) {
   if (f >= 0) _lockFrame = f;
+}
+
+void DescribeCinemaUnit(reflect::Registry& types) {
+  types.Class<CinemaUnit>("Cinema.CinemaUnit")
+      .Property("frame", &CinemaUnit::frame, &CinemaUnit::SetFrame)
+      .Property("isPlay", &CinemaUnit::isPlay)
+      .Property("isPause", &CinemaUnit::isPause)
+      .Property("isDone", &CinemaUnit::isDone)
+      .Property("resName", &CinemaUnit::resName)
+      .Property("root", &CinemaUnit::root);
 }
 
 }  // namespace quorvel::cinema

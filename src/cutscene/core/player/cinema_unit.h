@@ -7,6 +7,7 @@
 #include "cutscene/core/player/cinema_resource.h"
 #include "cutscene/core/player/client_proxy.h"
 #include "cutscene/core/player/notify.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema {
 
@@ -200,5 +201,7 @@ class CinemaUnit : public Object {
   bool _isLeaving = false;
   bool _isDestroying = false;
 };
+
+void DescribeCinemaUnit(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema {
 
@@ -68,6 +69,16 @@ std::string AssetUtility::GetRelativeAssetsPath(std::string_view assetsPath) {
 
 std::string AssetUtility::GetAssetPath(std::string_view resPath) {
   return fmt::format("{}{}", resPath.starts_with(resDir) ? "" : resDir, resPath);
+}
+
+void DescribePackaging(reflect::Registry& types) {
+  types.Class<CinemaDataDataAsset, DataAsset>("CinemaDataDataAsset").Field("data", &CinemaDataDataAsset::data);
+  types.Struct<CinemaAssetItem>("CinemaAssetItem")
+      .Field("mPath", &CinemaAssetItem::mPath)
+      .Field("mObj", &CinemaAssetItem::mObj);
+  types.Class<CinemaDataAsset, DataAsset>("CinemaDataAsset")
+      .Field("mData", &CinemaDataAsset::mData)
+      .Field("mAssetList", &CinemaDataAsset::mAssetList);
 }
 
 }  // namespace quorvel::cinema

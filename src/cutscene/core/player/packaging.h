@@ -4,6 +4,7 @@
 #include "cutscene/core/records/cinema_data.h"
 #include "engine/assets/asset.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema {
 
@@ -52,5 +53,7 @@ struct AssetUtility {
   static std::string GetRelativeAssetsPath(std::string_view assetsPath);
   static std::string GetAssetPath(std::string_view resPath);
 };
+
+void DescribePackaging(reflect::Registry& types);
 
 }  // namespace quorvel::cinema

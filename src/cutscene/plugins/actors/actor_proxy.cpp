@@ -76,4 +76,26 @@ std::string Helper::ReplacePlayerMainModelName(const std::string& path, ClientPl
   return _actorProxy ? _actorProxy->ReplacePlayerMainModelName(path, playerInfo) : path;
 }
 
+void DescribeClientActorRecords(reflect::Registry& types) {
+  types.Enum<ClientActorType::Player, ClientActorType::Npc>("ClientActorType");
+  types.Struct<ClientPlayer>("ClientPlayer")
+      .Field("gender", &ClientPlayer::gender)
+      .Field("growstage", &ClientPlayer::growstage)
+      .Field("hair", &ClientPlayer::hair)
+      .Field("skin", &ClientPlayer::skin)
+      .Field("face", &ClientPlayer::face)
+      .Field("bindHostPlayerGender", &ClientPlayer::bindHostPlayerGender)
+      .Field("bindHostPlayerGrowstage", &ClientPlayer::bindHostPlayerGrowstage)
+      .Field("bindHostPlayerHair", &ClientPlayer::bindHostPlayerHair)
+      .Field("bindHostPlayerSkin", &ClientPlayer::bindHostPlayerSkin)
+      .Field("bindHostPlayerFace", &ClientPlayer::bindHostPlayerFace)
+      .Constructor<bool>()
+      .StaticMethod("Default", &ClientPlayer::Default);
+  types.Struct<ClientNpc>("ClientNpc")
+      .Field("npcId", &ClientNpc::npcId)
+      .Field("equipItemIds", &ClientNpc::equipItemIds)
+      .Field("suitItemId", &ClientNpc::suitItemId)
+      .Field("colorId", &ClientNpc::colorId);
+}
+
 }  // namespace quorvel::cinema::plugins

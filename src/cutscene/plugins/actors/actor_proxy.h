@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Renderer;
@@ -120,5 +121,7 @@ class ClientActorHelper {
  private:
   static inline Ref<IActorProxy> _actorProxy;
 };
+
+void DescribeClientActorRecords(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

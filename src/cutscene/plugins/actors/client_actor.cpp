@@ -7,6 +7,7 @@
 #include "cutscene/plugins/properties.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/motion_clip.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -615,6 +616,31 @@ void Controller::_AttachWaitingNodes() {
 void ListClientActorPlugins() {
   AssemblyUtility::List<ClientActorPluginAttribute, ClientActorSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ClientActorPlugin>();
+}
+
+void DescribeClientActorController(reflect::Registry& types) {
+  using Actor = ClientActorController;
+  types.Class<Actor, MBCinemaBehaviour>("ClientActorController")
+      .Field("IsRobot", &Actor::IsRobot, reflect::NoPlayback)
+      .Field("_actorType", &Actor::_actorType, reflect::NoPlayback | reflect::kHidden)
+      .Field("_player", &Actor::_player, reflect::NoPlayback | reflect::kHidden)
+      .Field("_npc", &Actor::_npc, reflect::NoPlayback | reflect::kHidden)
+      .Field("OnActorLoaded", &Actor::OnActorLoaded, reflect::kUnstored)
+      .Property("ActorID", &Actor::ActorID)
+      .Property("ActorType", &Actor::ActorType, &Actor::SetActorType, reflect::NoPlayback)
+      .Property("IsPlayer", &Actor::IsPlayer)
+      .Property("IsLoaded", &Actor::IsLoaded)
+      .Property("AnimClipPath", &Actor::AnimClipPath)
+      .Property("RealAnimName", &Actor::RealAnimName)
+      .Property("TargetGO", &Actor::TargetGO)
+      .Method("GetTargetActorInstance", &Actor::GetTargetActorInstance)
+      .Method("SetBindToHostPlayer", &Actor::SetBindToHostPlayer)
+      .Method("FocusRebuildPlayer", &Actor::FocusRebuildPlayer)
+      .Method("FocusChangePlayer", &Actor::FocusChangePlayer)
+      .Method("FocusChangeNpc", &Actor::FocusChangeNpc)
+      .Method("SetTargetRotaAppend", &Actor::SetTargetRotaAppend)
+      .Method("IsAnimNameInTemplate", &Actor::IsAnimNameInTemplate)
+      .Method("SetAnimName", &Actor::SetAnimName);
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -8,6 +8,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/transform_plugins.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -210,5 +211,7 @@ class ClientActorController : public MBCinemaBehaviour,
 };
 
 void ListClientActorPlugins();
+
+void DescribeClientActorController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

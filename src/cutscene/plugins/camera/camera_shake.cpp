@@ -6,6 +6,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
 #include "engine/input/input.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -339,6 +340,24 @@ void ListCameraShakePlugins() {
   AssemblyUtility::List<CameraShakePluginAttribute, CameraShakeSubPlugin>();
   AssemblyUtility::List<CameraShakeShakePluginAttribute, CameraShakeShakeSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, CameraShakeShakePlugin, CameraShakePlugin>();
+}
+
+void DescribeCameraShakes(reflect::Registry& types) {
+  types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
+  types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
+      .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::NoPlayback)
+      .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
+      .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
+  types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
+  types.Class<ShakeCameraControllerForEitorOnly, Component>("ShakeCameraControllerForEitorOnly")
+      .Field("timeduration", &ShakeCameraControllerForEitorOnly::timeduration)
+      .Field("xAmplitude", &ShakeCameraControllerForEitorOnly::xAmplitude)
+      .Field("yAmplitude", &ShakeCameraControllerForEitorOnly::yAmplitude)
+      .Field("xCount", &ShakeCameraControllerForEitorOnly::xCount)
+      .Field("yCount", &ShakeCameraControllerForEitorOnly::yCount)
+      .Field("easeTye", &ShakeCameraControllerForEitorOnly::easeTye)
+      .Method("Shake", &ShakeCameraControllerForEitorOnly::Shake)
+      .Method("UpdateBackUp", &ShakeCameraControllerForEitorOnly::UpdateBackUp);
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -8,6 +8,7 @@
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/curve.h"
+#include "engine/reflect/forward.h"
 #include "foundation/values/shake_ease_type.h"
 
 namespace quorvel {
@@ -207,5 +208,7 @@ class ShakeCameraControllerForEitorOnly : public Component {
 };
 
 void ListCameraShakePlugins();
+
+void DescribeCameraShakes(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 
 namespace quorvel::cinema::plugins {
@@ -144,6 +145,13 @@ void CinemaUICamera::_OnAwake() { _camera = GetComponent<quorvel::Camera>(); }
 void ListCameraPlugins() {
   AssemblyUtility::List<CinemaCameraPluginAttribute, CinemaCameraPluginSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, CinemaCameraPluginPlugin>();
+}
+
+void DescribeCinemaCameras(reflect::Registry& types) {
+  types.Class<CinemaCamera, MBCinemaBehaviour>("CinemaCamera")
+      .Field("MainCamera", &CinemaCamera::MainCamera, reflect::NoPlayback)
+      .Field("UICamera", &CinemaCamera::UICamera, reflect::NoPlayback);
+  types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "foundation/helpers/engine_gyro_scope.h"
 
 namespace quorvel {
@@ -87,5 +88,7 @@ class CinemaUICamera : public MBCinemaBehaviour {
 };
 
 void ListCameraPlugins();
+
+void DescribeCinemaCameras(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -4,6 +4,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/typed_nodes.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel::cinema::plugins {
@@ -204,6 +205,22 @@ void SmoothTransition::OnFixedStep() {
 void ListSmoothTransitionPlugins() {
   AssemblyUtility::List<SmoothTransitionAttribute, CinemaCameraSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, CinemaCameraPlugin>();
+}
+
+void DescribeSmoothTransition(reflect::Registry& types) {
+  using SmoothState = SmoothTransition::State;
+  types.Enum<SmoothState::Idle, SmoothState::FirstIn, SmoothState::Always, SmoothState::LastOut, SmoothState::Overed>(
+      "SmoothTransition.State");
+  types.Class<SmoothTransition, MBCinemaBehaviour>("SmoothTransition")
+      .Field("targetType", &SmoothTransition::targetType, reflect::NoPlayback)
+      .Property("TargetType", &SmoothTransition::TargetType, &SmoothTransition::SetTargetType)
+      .Method("SetTraget", &SmoothTransition::SetTraget)
+      .Method("SetFollowRota", &SmoothTransition::SetFollowRota)
+      .Property("SmoothState", &SmoothTransition::SmoothState)
+      .Property("IsFirst", &SmoothTransition::IsFirst)
+      .Property("IsLast", &SmoothTransition::IsLast)
+      .Property("FirstFinishFrameIndex", &SmoothTransition::FirstFinishFrameIndex)
+      .Property("LastFinishFrameIndex", &SmoothTransition::LastFinishFrameIndex);
 }
 
 }  // namespace quorvel::cinema::plugins

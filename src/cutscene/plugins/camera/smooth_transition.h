@@ -9,6 +9,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/curve.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -92,5 +93,7 @@ struct SmoothTransitionInfoParamData
 };
 
 void ListSmoothTransitionPlugins();
+
+void DescribeSmoothTransition(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

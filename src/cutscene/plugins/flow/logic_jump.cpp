@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -67,6 +68,21 @@ void Controller::SetCancelLogicJump(const Ref<Event>& value) {
 void ListLogicJumpPlugins() {
   AssemblyUtility::List<LogicJumpPluginAttribute, LogicJumpSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, LogicJumpPlugin>();
+}
+
+void DescribeLogicJumpEvent(reflect::Registry& types) {
+  using enum LogicJumpType;
+  types.Enum<None, GATHER_ITEM, ACCEPT_TASK, COMMIT_TASK, NPC_DEATH, CHECK_HAS_ITEM, CHECK_NPC_DEIED>("LogicJumpType");
+  types.Class<LogicJumpController::Event>("LogicJumpController.Event")
+      .Field("enable", &LogicJumpController::Event::enable)
+      .Field("tagName", &LogicJumpController::Event::tagName)
+      .Field("param1", &LogicJumpController::Event::param1)
+      .Field("param2", &LogicJumpController::Event::param2);
+}
+
+void DescribeLogicJumpController(reflect::Registry& types) {
+  types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
+      .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::NoPlayback);
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -53,5 +54,9 @@ class LogicJumpController : public MBCinemaEventBehaviour {
 };
 
 void ListLogicJumpPlugins();
+
+void DescribeLogicJumpEvent(reflect::Registry& types);
+
+void DescribeLogicJumpController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

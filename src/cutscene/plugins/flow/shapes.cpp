@@ -4,6 +4,7 @@
 #include "cutscene/plugins/editor_tools.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel::cinema::plugins {
@@ -299,6 +300,26 @@ void ShapeTriggerController::_OnDestroy() {
 void ListShapePlugins() {
   AssemblyUtility::List<ShapeAttribute, ShapeTriggerSubPlugin, ShapeSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ShapeTriggerPlugin, ShapePlugin>();
+}
+
+void DescribeShapes(reflect::Registry& types) {
+  types.Enum<EShapeType::Cube, EShapeType::Sphere>("EShapeType");
+  types.Class<ShapeController, MBCinemaEventBehaviour>("ShapeController")
+      .Property("ShapeType", &ShapeController::ShapeType, &ShapeController::SetShapeType)
+      .Property("ShapeSize", &ShapeController::ShapeSize, &ShapeController::SetShapeSize)
+      .Field("_shapeType", &ShapeController::_shapeType, reflect::NoPlayback | reflect::kHidden)
+      .Field("_shapeSize", &ShapeController::_shapeSize, reflect::NoPlayback | reflect::kHidden)
+      .Field("_drawShape", &ShapeController::_drawShape, reflect::NoPlayback | reflect::kHidden);
+  types.Class<ShapeTriggerBase, ShapeController>("ShapeTriggerBase")
+      .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
+      .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::NoPlayback | reflect::kHidden);
+  types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
+  types.Struct<GotoTagEvent>("GotoTagEvent")
+      .Field("tagEventName", &GotoTagEvent::tagEventName)
+      .Field("backEventName", &GotoTagEvent::backEventName)
+      .Field("backFrameIdx", &GotoTagEvent::backFrameIdx);
+  types.Class<ShapeTriggerController, ShapeTriggerBase>("ShapeTriggerController")
+      .Property("ServerCheck", &ShapeTriggerController::ServerCheck, &ShapeTriggerController::SetServerCheck);
 }
 
 }  // namespace quorvel::cinema::plugins

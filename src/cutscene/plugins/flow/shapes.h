@@ -8,6 +8,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -229,5 +230,7 @@ class ShapeTriggerController : public ShapeTriggerBase {
   int _lastEnterFrameIndex = -1;
   std::vector<int> _shapeTriggerTrackIndexs;
 };
+
+void DescribeShapes(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

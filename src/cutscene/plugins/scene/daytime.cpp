@@ -223,4 +223,25 @@ void ListDaytimePlugins() {
   AssemblyUtility::List<CinemaPlugin, DaytimePlugin>();
 }
 
+void DescribeDaytimeController(reflect::Registry& types) {
+  auto daytime =
+      types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
+          .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback | reflect::kHidden)
+          .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback | reflect::kHidden)
+          .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback | reflect::kHidden)
+          .Field("_namePath", &DaytimeController::_namePath, reflect::NoPlayback | reflect::kHidden)
+          .Property("Frame", &DaytimeController::Frame, &DaytimeController::SetFrame, reflect::NoPlayback)
+          .Property("DaytimeEnable", &DaytimeController::DaytimeEnable, &DaytimeController::SetDaytimeEnable,
+                    reflect::NoPlayback)
+          .Property("WeatherEnable", &DaytimeController::WeatherEnable, &DaytimeController::SetWeatherEnable,
+                    reflect::NoPlayback)
+          .Property("NamePath", &DaytimeController::NamePath, &DaytimeController::SetNamePath, reflect::NoPlayback)
+          .Property("BgTintColor", &DaytimeController::BgTintColor, &DaytimeController::SetBgTintColor,
+                    reflect::NoPlayback)
+          .Property("BgTintColorEnable", &DaytimeController::BgTintColorEnable,
+                    &DaytimeController::SetBgTintColorEnable, reflect::NoPlayback)
+          .Property("bgTexture", &DaytimeController::bgTexture);
+  DescribeDaytimeValues(daytime);
+}
+
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class DayTimeFrame;
@@ -59,5 +60,7 @@ class DaytimeController : public MBCinemaBehaviour {
 void DescribeDaytimeValues(reflect::ClassBuilder<DaytimeController>& controller);
 
 void ListDaytimePlugins();
+
+void DescribeDaytimeController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

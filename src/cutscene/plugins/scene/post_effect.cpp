@@ -3,6 +3,7 @@
 #include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 
 namespace quorvel::cinema::plugins {
@@ -369,6 +370,14 @@ void Controller::_OnDestroy() {
 void ListPostEffectPlugins() {
   AssemblyUtility::List<PostEffectPluginAttribute, PostEffectSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, PostEffectPlugin>();
+}
+
+void DescribePostEffectController(reflect::Registry& types) {
+  types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
+      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::NoPlayback | reflect::kHidden)
+      .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
+      .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
+      .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
 }
 
 }  // namespace quorvel::cinema::plugins

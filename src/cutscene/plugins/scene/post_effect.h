@@ -6,6 +6,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Material;
@@ -151,5 +152,7 @@ class PostEffectController : public MBCinemaBehaviour {
 };
 
 void ListPostEffectPlugins();
+
+void DescribePostEffectController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

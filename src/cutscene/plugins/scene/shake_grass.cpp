@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -61,6 +62,10 @@ void Controller::SetSetShakeGrass(const Ref<Event>& value) {
 void ListShakeGrassPlugins() {
   AssemblyUtility::List<ShakeGrassPluginAttribute, ShakeGrassSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ShakeGrassPlugin>();
+}
+
+void DescribeShakeGrassController(reflect::Registry& types) {
+  types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
 }
 
 }  // namespace quorvel::cinema::plugins

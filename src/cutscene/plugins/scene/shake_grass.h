@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -44,5 +45,7 @@ class ShakeGrassController : public MBCinemaEventBehaviour {
 };
 
 void ListShakeGrassPlugins();
+
+void DescribeShakeGrassController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "audio/developer_audio.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 
 namespace quorvel::cinema::plugins {
@@ -136,6 +137,10 @@ void Controller::ForwardRtpc(SoundController&, const std::string& name, double v
 void ListSoundPlugins() {
   AssemblyUtility::List<SoundPluginAttribute, SoundSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, SoundPlugin>();
+}
+
+void DescribeSoundController(reflect::Registry& types) {
+  types.Class<SoundController, MBCinemaEventBehaviour>("SoundController");
 }
 
 }  // namespace quorvel::cinema::plugins

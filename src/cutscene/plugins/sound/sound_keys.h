@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -77,5 +78,7 @@ class SoundController : public MBCinemaEventBehaviour {
 };
 
 void ListSoundPlugins();
+
+void DescribeSoundController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/text/label.h"
@@ -242,6 +243,10 @@ void Controller::_OnPlayingUpdate() {
 void ListCaptionPlugins() {
   AssemblyUtility::List<CaptionPluginAttribute, CaptionSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, CaptionPlugin>();
+}
+
+void DescribeCaptionController(reflect::Registry& types) {
+  types.Class<CaptionController, MBCinemaEventBehaviour>("CaptionController");
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -5,6 +5,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Label;
@@ -139,5 +140,7 @@ class CaptionController : public MBCinemaEventBehaviour {
 };
 
 void ListCaptionPlugins();
+
+void DescribeCaptionController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -5,6 +5,7 @@
 #include "cutscene/plugins/properties.h"
 #include "cutscene/plugins/ui/screen_follow.h"
 #include "engine/base/math/random.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
@@ -247,6 +248,16 @@ void Controller::_OnDestroy() {
 void ListChatBubblePlugins() {
   AssemblyUtility::List<ChatBubblePluginAttribute, ChatBubbleSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ChatBubblePlugin>();
+}
+
+void DescribeChatBubbleController(reflect::Registry& types) {
+  types.Class<ChatBubbleController, MBCinemaEventBehaviour>("ChatBubbleController")
+      .Field("cullDistance", &ChatBubbleController::cullDistance, reflect::NoPlayback)
+      .Field("zThreshold", &ChatBubbleController::zThreshold, reflect::NoPlayback)
+      .Field("minTextScale", &ChatBubbleController::minTextScale, reflect::NoPlayback)
+      .Field("orderInLayer", &ChatBubbleController::orderInLayer, reflect::NoPlayback)
+      .Field("FollowGoName", &ChatBubbleController::FollowGoName, reflect::NoPlayback)
+      .Field("findMaxTimes", &ChatBubbleController::findMaxTimes, reflect::NoPlayback);
 }
 
 }  // namespace quorvel::cinema::plugins

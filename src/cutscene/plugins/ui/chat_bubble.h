@@ -7,6 +7,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Camera;
@@ -140,5 +141,7 @@ using ChatBubbleParamData = EnableParamData<T>;
 using ChatBubbleClearTextParamData = ChatBubbleParamData<ChatBubbleController::Param>;
 
 void ListChatBubblePlugins();
+
+void DescribeChatBubbleController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

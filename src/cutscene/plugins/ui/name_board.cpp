@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/text/label.h"
 
@@ -112,6 +113,10 @@ void Controller::_ChangeAnchorMode(NameBoardAnchorMode mode) {
 void ListNameBoardPlugins() {
   AssemblyUtility::List<NameBoardPluginAttribute, NameBoardSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, NameBoardPlugin>();
+}
+
+void DescribeNameBoardController(reflect::Registry& types) {
+  types.Class<NameBoardController, MBCinemaEventBehaviour>("NameBoardController");
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Label;
@@ -68,5 +69,7 @@ class NameBoardController : public MBCinemaEventBehaviour {
 };
 
 void ListNameBoardPlugins();
+
+void DescribeNameBoardController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -1,6 +1,7 @@
 #include "cutscene/plugins/ui/qte.h"
 
 #include "cutscene/core/player/cinema_unit.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/controls/button.h"
@@ -224,5 +225,56 @@ void UIQTEContinuousClickTest::OnInternalInit() {
 }
 
 void UIQTEContinuousClickTest::OnClick() { Jump(_cinemaController, GotoTag, GotoFrame); }
+
+void DescribeQTEs(reflect::Registry& types) {
+  using Click = UIQTEContinuousClick;
+  types.Struct<Click::ButtonSpeedConfig>("UIQTEContinuousClick.ButtonSpeedConfig")
+      .Field("minSpeed", &Click::ButtonSpeedConfig::minSpeed)
+      .Field("maxSpeed", &Click::ButtonSpeedConfig::maxSpeed)
+      .Field("gotoTag", &Click::ButtonSpeedConfig::gotoTag)
+      .Field("gotoFrame", &Click::ButtonSpeedConfig::gotoFrame);
+  types.Struct<Click::SliderConfig>("UIQTEContinuousClick.SliderConfig")
+      .Field("sliderPercent", &Click::SliderConfig::sliderPercent)
+      .Field("gotoTag", &Click::SliderConfig::gotoTag)
+      .Field("gotoFrame", &Click::SliderConfig::gotoFrame);
+  types.Class<Click, CinemaBehaviour>("UIQTEContinuousClick")
+      .Field("buttonSpeedConfigs", &Click::buttonSpeedConfigs, reflect::NoPlayback)
+      .Field("sliderConfigs", &Click::sliderConfigs, reflect::NoPlayback)
+      .Property("TameButton", &Click::TameButton)
+      .Property("ProgressSlider", &Click::ProgressSlider)
+      .Method("GoToCinema", &Click::GoToCinema)
+      .Method("GoToFrame", &Click::GoToFrame)
+      .Method("GoToTag", &Click::GoToTag);
+  types.Class<UIQTESlider, MBCinemaBehaviour>("UIQTESlider")
+      .Field("slider", &UIQTESlider::slider, reflect::NoPlayback)
+      .Field("button", &UIQTESlider::button, reflect::NoPlayback)
+      .Field("tweenGroupMgr", &UIQTESlider::tweenGroupMgr, reflect::NoPlayback)
+      .Field("MaxRatio", &UIQTESlider::MaxRatio, reflect::NoPlayback)
+      .Field("minIncreaseSpeed", &UIQTESlider::minIncreaseSpeed, reflect::NoPlayback)
+      .Field("maxIncreaseSpeed", &UIQTESlider::maxIncreaseSpeed, reflect::NoPlayback)
+      .Field("minDecreaseSpeed", &UIQTESlider::minDecreaseSpeed, reflect::NoPlayback)
+      .Field("maxDecreaseSpeed", &UIQTESlider::maxDecreaseSpeed, reflect::NoPlayback)
+      .Field("INIT_RATIO", &UIQTESlider::INIT_RATIO, reflect::NoPlayback)
+      .Field("waitClickAfterDecrease", &UIQTESlider::waitClickAfterDecrease, reflect::NoPlayback)
+      .Field("ClickCounter", &UIQTESlider::ClickCounter, reflect::NoPlayback)
+      .Field("clickCountReset", &UIQTESlider::clickCountReset, reflect::NoPlayback)
+      .Field("clickCountPlayTweenGroup", &UIQTESlider::clickCountPlayTweenGroup, reflect::NoPlayback)
+      .Field("clickCountGotoTag", &UIQTESlider::clickCountGotoTag, reflect::NoPlayback)
+      .Field("clickCountGotoFrame", &UIQTESlider::clickCountGotoFrame, reflect::NoPlayback)
+      .Field("successedPlayTweenGroup", &UIQTESlider::successedPlayTweenGroup, reflect::NoPlayback)
+      .Field("successedGotoTag", &UIQTESlider::successedGotoTag, reflect::NoPlayback)
+      .Field("successedGotoFrame", &UIQTESlider::successedGotoFrame, reflect::NoPlayback)
+      .Field("failedPlayTweenGroup", &UIQTESlider::failedPlayTweenGroup, reflect::NoPlayback)
+      .Field("failedGotoTag", &UIQTESlider::failedGotoTag, reflect::NoPlayback)
+      .Field("failedGotoFrame", &UIQTESlider::failedGotoFrame, reflect::NoPlayback)
+      .Property("clickCount", &UIQTESlider::clickCount);
+  types.Class<UIQTEButtonGfx, CinemaBehaviour>("UIQTEButtonGfx")
+      .Field("gfxGoPrototype", &UIQTEButtonGfx::gfxGoPrototype, reflect::NoPlayback)
+      .Field("button", &UIQTEButtonGfx::button, reflect::NoPlayback)
+      .Field("maxCloneGfxGoCount", &UIQTEButtonGfx::maxCloneGfxGoCount, reflect::NoPlayback);
+  types.Class<UIQTEContinuousClickTest, CinemaBehaviour>("UIQTEContinuousClickTest")
+      .Field("GotoTag", &UIQTEContinuousClickTest::GotoTag, reflect::NoPlayback)
+      .Field("GotoFrame", &UIQTEContinuousClickTest::GotoFrame, reflect::NoPlayback);
+}
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Button;
@@ -156,5 +157,7 @@ class UIQTEContinuousClickTest : public CinemaBehaviour {
   Handle<CinemaController> _cinemaController;
   Handle<Button> _goToButton;
 };
+
+void DescribeQTEs(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

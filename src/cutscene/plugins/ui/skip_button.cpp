@@ -4,6 +4,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/widgets/controls/button.h"
 
@@ -166,6 +167,16 @@ void UICinemaSkipButton::_OnDestroy() {
 void ListSkipButtonPlugins() {
   AssemblyUtility::List<ShowSkipButtonPluginAttribute, ShowSkipButtonSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ShowSkipButtonPlugin>();
+}
+
+void DescribeShowSkipButtonController(reflect::Registry& types) {
+  types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
+}
+
+void DescribeUICinemaSkipButton(reflect::Registry& types) {
+  types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
+      .Method("Execute", &UICinemaSkipButton::Execute)
+      .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::NoPlayback);
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -75,5 +76,9 @@ class UICinemaSkipButton : public MBCinemaBehaviour {
 };
 
 void ListSkipButtonPlugins();
+
+void DescribeShowSkipButtonController(reflect::Registry& types);
+
+void DescribeUICinemaSkipButton(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

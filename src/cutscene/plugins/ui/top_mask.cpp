@@ -1,6 +1,7 @@
 #include "cutscene/plugins/ui/top_mask.h"
 
 #include "core/instance_creator.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
@@ -77,6 +78,15 @@ std::optional<CinemaRegionalsData::RegionData> CinemaRegionalsTools::CalcRegionD
   region.pos_param_3 = position + rotation * Vec3(h.x, h.y, h.z);
   region.pos_param_4 = position + rotation * Vec3(h.x, h.y, -h.z);
   return region;
+}
+
+void DescribeTopMaskControllers(reflect::Registry& types) {
+  types.Class<TopMaskController, MBCinemaEventBehaviour>("TopMaskController")
+      .Field("Mask", &TopMaskController::Mask)
+      .Field("Visible", &TopMaskController::Visible)
+      .Field("Raycast", &TopMaskController::Raycast)
+      .Field("Color", &TopMaskController::Color);
+  types.Class<CinemaUII18NController, MBCinemaEventBehaviour>("CinemaUII18NController");
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -7,6 +7,7 @@
 #include "cutscene/plugins/flow/shapes.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class SpriteImage;
@@ -52,5 +53,7 @@ struct CinemaRegionalsTools {
                                                                        EShapeType shapeType, Vec3 shapeSize,
                                                                        float specScale);
 };
+
+void DescribeTopMaskControllers(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
@@ -234,6 +235,30 @@ void Controller::_OnDestroy() {
 void ListUIFollowPlugins() {
   AssemblyUtility::List<UIFollowPluginAttribute, UIFollowSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, UIFollowPlugin>();
+}
+
+void DescribeUIFollowController(reflect::Registry& types) {
+  types.Class<UIFollowController, MBCinemaEventBehaviour>("UIFollowController")
+      .Field("textTitle", &UIFollowController::textTitle, reflect::NoPlayback)
+      .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::NoPlayback)
+      .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::NoPlayback)
+      .Field("textLevel", &UIFollowController::textLevel, reflect::NoPlayback)
+      .Field("textPlayerName", &UIFollowController::textPlayerName, reflect::NoPlayback)
+      .Field("rawImageTask", &UIFollowController::rawImageTask, reflect::NoPlayback)
+      .Field("cullDistance", &UIFollowController::cullDistance, reflect::NoPlayback)
+      .Field("zThreshold", &UIFollowController::zThreshold, reflect::NoPlayback)
+      .Field("minTextScale", &UIFollowController::minTextScale, reflect::NoPlayback)
+      .Field("orderInLayer", &UIFollowController::orderInLayer, reflect::NoPlayback)
+      .Field("FollowGoName", &UIFollowController::FollowGoName, reflect::NoPlayback)
+      .Field("findMaxTimes", &UIFollowController::findMaxTimes, reflect::NoPlayback);
+}
+
+void DescribeUIFollowI18NHelper(reflect::Registry& types) {
+  types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
+      .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
+      .StaticMethod("InitData", &UIFollowI18NHelper::InitData)
+      .StaticMethod("ClearData", &UIFollowI18NHelper::ClearData)
+      .StaticMethod("GetUIFollowI18NStr", &UIFollowI18NHelper::GetUIFollowI18NStr);
 }
 
 }  // namespace quorvel::cinema::plugins

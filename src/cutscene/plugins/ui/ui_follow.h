@@ -4,6 +4,7 @@
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class TextureImage;
@@ -116,5 +117,9 @@ class UIFollowParamData final : public ParamData {
 };
 
 void ListUIFollowPlugins();
+
+void DescribeUIFollowController(reflect::Registry& types);
+
+void DescribeUIFollowI18NHelper(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

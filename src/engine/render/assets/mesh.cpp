@@ -11,6 +11,8 @@ namespace {
 enum Attribute : GLuint { kPosition, kNormal, kTangent, kColor, kFirstUv, kBones = 8, kWeights };
 
 constexpr int kMaxParts = 4096;
+/// The device reads streamed vertices packed, as the attribute pointers below lay them out.
+static_assert(sizeof(StreamedVertex) == 24);
 
 template <class T>
 void ResizeIfPresent(std::vector<T>& stream, size_t length) {
@@ -52,12 +54,16 @@ void Mesh::Clear() {
 
 void Mesh::CopyFrom(const Mesh& other) {
   _data = other._data;
+  _writer = nullptr;
+  _streamedCount = 0;
   SetLocalBounds(other.LocalBounds());
   Touch(_areVerticesStale);
   Touch(_areIndicesStale);
 }
 
 void Mesh::SetPositions(std::span<const Vec3> positions) {
+  _writer = nullptr;
+  _streamedCount = 0;
   if (positions.data() != _data.positions.data()) _data.positions.assign(positions.begin(), positions.end());
   const size_t length = positions.size();
   _data.positions.resize(length);
@@ -68,6 +74,22 @@ void Mesh::SetPositions(std::span<const Vec3> positions) {
   for (UvChannel& channel : _data.uvs) ResizeIfPresent(channel.values, length * channel.width);
   _areBoundsStale = true;
   Touch(_areVerticesStale);
+}
+
+void Mesh::StreamVertices(int count, VertexWriter& writer) {
+  if (count < 0) Fail<RangeFailure>("A mesh cannot have {} vertices", count);
+  // Emptying the positions empties every other stream.
+  if (!_writer) SetPositions({});
+  _writer = &writer;
+  _streamedCount = count;
+  _areBoundsStale = true;
+  Touch(_areVerticesStale);
+}
+
+std::vector<StreamedVertex> Mesh::StreamedVertices() const {
+  std::vector<StreamedVertex> vertices(_writer ? _streamedCount : 0);
+  if (_writer) _writer->WriteVertices(vertices);
+  return vertices;
 }
 
 void Mesh::CheckStreamLength(size_t length) const {
@@ -148,7 +170,7 @@ Topology Mesh::TopologyOf(int part) const { return PartAt(part).topology; }
 
 void Mesh::SetIndices(std::span<const uint32_t> indices, int part, Topology topology) {
   const uint64_t needed = indices.empty() ? 0 : uint64_t{std::ranges::max(indices)} + 1;
-  if (needed > _data.positions.size()) {
+  if (needed > static_cast<uint64_t>(VertexCount())) {
     Fail<RangeFailure>("Mesh \"{}\" has {} vertices, so no index {}", Name(), VertexCount(), needed - 1);
   }
   if (topology == Topology::Triangles && indices.size() % 3 != 0) {
@@ -254,6 +276,32 @@ void Mesh::UploadVertices() {
   send(kBones, _data.weights, 4, GL_UNSIGNED_SHORT, sizeof(BoneWeights));
 }
 
+void Mesh::WriteStreamedVertices() {
+  const auto bytes = static_cast<GLsizeiptr>(_streamedCount * sizeof(StreamedVertex));
+  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.Get());
+  // Fresh storage each time, so that a draw still reading the last vertices need not finish first.
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) {
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (mapped) {
+      _writer->WriteVertices({static_cast<StreamedVertex*>(mapped), static_cast<size_t>(_streamedCount)});
+      glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+  }
+  const auto point = [](GLuint attribute, int width, GLenum type, size_t at) {
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(attribute, width, type, type == GL_UNSIGNED_BYTE, sizeof(StreamedVertex),
+                          reinterpret_cast<const void*>(at));
+  };
+  point(kPosition, 3, GL_FLOAT, offsetof(StreamedVertex, position));
+  point(kColor, 4, GL_UNSIGNED_BYTE, offsetof(StreamedVertex, color));
+  point(kFirstUv, 2, GL_FLOAT, offsetof(StreamedVertex, uv));
+  for (const GLuint unused :
+       std::array<GLuint, 7>{kNormal, kTangent, kFirstUv + 1, kFirstUv + 2, kFirstUv + 3, kBones, kWeights}) {
+    glDisableVertexAttribArray(unused);
+  }
+}
+
 void Mesh::UploadIndices() {
   const std::span parts = std::span(_data.parts).first(_data.partCount);
   size_t total = 0;
@@ -270,10 +318,16 @@ void Mesh::UploadIndices() {
 void Mesh::Submit(int part) {
   static constexpr GLenum kModes[] = {GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
   const Part& drawn = PartAt(part);
-  if (drawn.indices.empty() || drawn.verticesNeeded > _data.positions.size()) return;
+  if (drawn.indices.empty() || drawn.verticesNeeded > static_cast<uint32_t>(VertexCount())) return;
   if (!_layout) _areVerticesStale = _areIndicesStale = true;
   glBindVertexArray(_layout.Get());
-  if (std::exchange(_areVerticesStale, false)) UploadVertices();
+  if (std::exchange(_areVerticesStale, false)) {
+    if (_writer) {
+      WriteStreamedVertices();
+    } else {
+      UploadVertices();
+    }
+  }
   if (std::exchange(_areIndicesStale, false)) UploadIndices();
   glDrawElements(At(kModes, static_cast<int>(drawn.topology)), static_cast<GLsizei>(drawn.indices.size()),
                  GL_UNSIGNED_INT, reinterpret_cast<const void*>(drawn.bufferOffset));

@@ -19,6 +19,23 @@ struct BoneWeights {
   Vec4 weights;
 };
 
+/// One vertex of a streamed mesh, as the device reads it.
+struct StreamedVertex {
+  Vec3 position;
+  Color32 color;
+  Vec2 uv;
+};
+
+/// Writes the vertices of a streamed mesh when it is drawn.
+class VertexWriter {
+ public:
+  /// `into` may be the device's own memory: write each vertex whole and in order, and read nothing back.
+  virtual void WriteVertices(std::span<StreamedVertex> into) = 0;
+
+ protected:
+  ~VertexWriter() = default;
+};
+
 /// Vertices, and the parts (sub-meshes) that index them. Front faces are clockwise.
 ///
 /// Setters copy, and reuse their storage. Set the positions first: any other stream must be empty or as long, and
@@ -33,7 +50,7 @@ class Mesh : public Asset {
   void CopyFrom(const Mesh& other);
   void CopyUnstored(const Asset& original) override { CopyFrom(static_cast<const Mesh&>(original)); }
 
-  int VertexCount() const { return static_cast<int>(_data.positions.size()); }
+  int VertexCount() const { return _writer ? _streamedCount : static_cast<int>(_data.positions.size()); }
   const std::vector<Vec3>& Positions() const { return _data.positions; }
   /// Cuts or pads the other streams to the new length.
   void SetPositions(std::span<const Vec3> positions);
@@ -72,6 +89,15 @@ class Mesh : public Asset {
   void SetIndices(std::span<const int32_t> indices, int part = 0, Topology topology = Topology::Triangles);
   /// The indices of all triangle parts, joined.
   std::vector<uint32_t> Triangles() const;
+
+  /// Until positions are set again: `count` vertices (position, colour and UV channel 0) that `writer` puts straight
+  /// into the device's buffer the first time a part is drawn after this call, in place of the streams kept here, which
+  /// are emptied. Parts index them as any. The writer must stay until the mesh is drawn or streams anew; a copy of the
+  /// mesh has the stored streams only.
+  void StreamVertices(int count, VertexWriter& writer);
+  bool IsStreamed() const { return _writer != nullptr; }
+  /// For tools and tests: what the writer writes now.
+  std::vector<StreamedVertex> StreamedVertices() const;
 
   /// Follows the positions, unless it was set after them.
   const Bounds& LocalBounds() const;
@@ -121,9 +147,12 @@ class Mesh : public Asset {
   const Part& PartAt(int part) const;
   void Touch(bool& staleFlag);
   void UploadVertices();
+  void WriteStreamedVertices();
   void UploadIndices();
 
   Data _data;
+  VertexWriter* _writer = nullptr;
+  int _streamedCount = 0;
   mutable Bounds _bounds;
   mutable bool _areBoundsStale = false;
   bool _areVerticesStale = true;

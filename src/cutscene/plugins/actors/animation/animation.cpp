@@ -8,6 +8,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/animation/state_animator.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -442,6 +443,88 @@ void Controller::_Clear() {
 void ListAnimationPlugins() {
   AssemblyUtility::List<AnimationPluginAttribute, AnimationPlugins>();
   AssemblyUtility::List<CinemaPlugin, AnimationPlugin>();
+}
+
+void DescribeAnimationController(reflect::Registry& types) {
+  using Body = HumanoidBodyTypes;
+  types.Enum<Body::WholeBody, Body::Nothing, Body::UpbodySpine, Body::UpbodySpinea, Body::UpbodyLeftarm,
+             Body::UpbodyRightarm, Body::Upbody>("HumanoidBodyTypes");
+  types.Struct<AnimationParams>("AnimationParams")
+      .Field("animClipPath", &AnimationParams::animClipPath)
+      .Field("animClipName", &AnimationParams::animClipName)
+      .Field("fadeLength", &AnimationParams::fadeLength)
+      .Field("startTime", &AnimationParams::startTime)
+      .Field("speed", &AnimationParams::speed)
+      .Field("waitOther", &AnimationParams::waitOther)
+      .Field("humanoidType", &AnimationParams::humanoidType);
+  using Animation = AnimationController;
+  types.Class<Animation, MBCinemaBehaviour>("AnimationController")
+      .Field("OnAnimControllerLoaded", &Animation::OnAnimControllerLoaded, reflect::kUnstored)
+      .Field("_animClipNames", &Animation::_animClipNames, reflect::NoPlayback | reflect::kHidden)
+      .Field("_animClipPaths", &Animation::_animClipPaths, reflect::NoPlayback | reflect::kHidden)
+      .Field("_animation_playAutomatically", &Animation::_animation_playAutomatically,
+             reflect::NoPlayback | reflect::kHidden)
+      .Field("_animation_animatePhysics", &Animation::_animation_animatePhysics, reflect::NoPlayback | reflect::kHidden)
+      .Field("_animator_applyRootMotion", &Animation::_animator_applyRootMotion, reflect::NoPlayback | reflect::kHidden)
+      // A component that is no settings source, or no target, counts as none.
+      .Method("SetAnimController",
+              [](Animation& self, Component* source) {
+                self.SetAnimController(Weak<IAnimationController>(dynamic_cast<IAnimationController*>(source)));
+              })
+      .Method("SetTarget",
+              [](Animation& self, Component* target) {
+                self.SetTarget(Weak<IAnimationTarget>(dynamic_cast<IAnimationTarget*>(target)));
+              })
+      .Method("PlayAnimation", &Animation::PlayAnimation)
+      .Method("UpdateAnimationElapse", &Animation::UpdateAnimationElapse)
+      .Method("SetUsedAnimClipNames", &Animation::SetUsedAnimClipNames)
+      .Method("ReSetUsedAnimClipNames", &Animation::ReSetUsedAnimClipNames)
+      .Property("UsedAnimClipNames", &Animation::UsedAnimClipNames)
+      .Property("PlayerGender", &Animation::PlayerGender)
+      .Property("IsPlayer", &Animation::IsPlayer)
+      .Property("PlayerGrowStage", &Animation::PlayerGrowStage)
+      .Property("AnimClipPath", &Animation::AnimClipPath)
+      .Property("HumanoidBodyType", &Animation::HumanoidBodyType)
+      .Property("TargetGO", &Animation::TargetGO)
+      .Method("HasResourceInPath", &Animation::HasResourceInPath)
+      .Method("TryGetParams",
+              [](const Animation& self) {
+                AnimationParams params;
+                self.TryGetParams(params);
+                return params;
+              })
+      // The two texts that the C++ form gives back through its arguments, or none when there is no player's variant.
+      .StaticMethod("TryGetAnimRealPath",
+                    [](bool isPlayer, std::string defaultPath, std::string reference) {
+                      std::string name, path;
+                      return Animation::TryGetAnimRealPath(isPlayer, defaultPath, reference, name, path)
+                                 ? std::optional(std::vector<std::string>{std::move(name), std::move(path)})
+                                 : std::nullopt;
+                    })
+      .StaticMethod("GetAnimClipWithClips",
+                    [](int gender, int growStage, std::vector<Ref<MotionClip>> clips) {
+                      AnimClipSlots slots;
+                      for (size_t i = 0; i < slots.size() && i < clips.size(); ++i) slots[i] = clips[i];
+                      return Animation::GetAnimClipWithClips(gender, growStage, slots);
+                    })
+      .StaticMethod("GetFileNameWithPath",
+                    [](std::string defaultPath, std::string reference, std::string exName) {
+                      std::string path;
+                      std::string name = Animation::GetFileNameWithPath(defaultPath, reference, exName, path);
+                      return std::vector<std::string>{std::move(name), std::move(path)};
+                    })
+      .StaticProperty("AnimClipExName", [] { return std::string(Animation::AnimClipExName); })
+      .StaticProperty("ManPrefix", [] { return std::string(Animation::ManPrefix); })
+      .StaticProperty("WomanPrefax", [] { return std::string(Animation::WomanPrefax); })
+      .StaticProperty("PlayerManRepPath", [] { return std::string(Animation::PlayerManRepPath); })
+      .StaticProperty("PlayerWomanRepPath", [] { return std::string(Animation::PlayerWomanRepPath); })
+      .StaticProperty("PlayerBoyRepPath", [] { return std::string(Animation::PlayerBoyRepPath); })
+      .StaticProperty("PlayerGirlRepPath", [] { return std::string(Animation::PlayerGirlRepPath); })
+      // Where `TryGetAnimRealPath` leaves its four candidate paths.
+      .StaticProperty("_tempAnimClipRealPaths", [] {
+        return std::vector<std::string>(Animation::_tempAnimClipRealPaths.begin(),
+                                        Animation::_tempAnimClipRealPaths.end());
+      });
 }
 
 }  // namespace quorvel::cinema::plugins

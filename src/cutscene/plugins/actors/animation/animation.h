@@ -10,6 +10,7 @@
 #include "engine/animation/poser.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class ClipPlayer;
@@ -229,5 +230,7 @@ class AnimationController : public MBCinemaBehaviour, public IAnimationControlle
 };
 
 void ListAnimationPlugins();
+
+void DescribeAnimationController(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -53,6 +54,12 @@ void Controller::SetSetPlayAnim(const Event& value) {
 void ListKeyFramePlayAnimPlugins() {
   AssemblyUtility::List<KeyFramePlayAnimPluginAttribute, KeyFramePlayAnimSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, KeyFramePlayAnimPlugin>();
+}
+
+void DescribeKeyFramePlayAnim(reflect::Registry& types) {
+  types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
+  types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
+  types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
 }
 
 }  // namespace quorvel::cinema::plugins

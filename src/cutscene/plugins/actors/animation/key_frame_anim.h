@@ -3,6 +3,7 @@
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -35,5 +36,7 @@ class KeyFramePlayAnimController : public MBCinemaEventBehaviour {
 };
 
 void ListKeyFramePlayAnimPlugins();
+
+void DescribeKeyFramePlayAnim(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel::cinema::plugins::LuaDatas {
 
 namespace {
@@ -330,6 +332,125 @@ void Helper::GetResPathList(std::vector<std::string>& list) {
       }
     }
   }
+}
+
+void DescribeAvatarTables(reflect::Registry& types) {
+  using Config = PlayerAvatarConfig;
+  types.Class<Config::HairColorTable>("PlayerAvatarConfig.HairColorTable")
+      .Field("ID", &Config::HairColorTable::ID)
+      .Field("Color", &Config::HairColorTable::Color)
+      .Field("Path", &Config::HairColorTable::Path)
+      .Field("Bone", &Config::HairColorTable::Bone)
+      .StaticMethod("Create", &Config::HairColorTable::Create);
+  types.Class<Config::HairTable>("PlayerAvatarConfig.HairTable")
+      .Field("DisplayName", &Config::HairTable::DisplayName)
+      .Field("DisplayIcon", &Config::HairTable::DisplayIcon)
+      .Field("ColorList", &Config::HairTable::ColorList)
+      .StaticMethod("Create", &Config::HairTable::Create);
+  types.Class<Config::FaceTable>("PlayerAvatarConfig.FaceTable")
+      .Field("ID", &Config::FaceTable::ID)
+      .Field("DisplayName", &Config::FaceTable::DisplayName)
+      .Field("DisplayIcon", &Config::FaceTable::DisplayIcon)
+      .Field("Path", &Config::FaceTable::Path)
+      .StaticMethod("Create", &Config::FaceTable::Create);
+  types.Class<Config::SkinTable>("PlayerAvatarConfig.SkinTable")
+      .Field("ID", &Config::SkinTable::ID)
+      .Field("DisplayName", &Config::SkinTable::DisplayName)
+      .Field("SkinColor", &Config::SkinTable::SkinColor)
+      .Field("FaceList", &Config::SkinTable::FaceList)
+      .Method("SetBody", &Config::SkinTable::SetBody)
+      .StaticMethod("Create", &Config::SkinTable::Create);
+  types.Class<Config::Avatar>("PlayerAvatarConfig.Avatar")
+      .Field("HairList", &Config::Avatar::HairList)
+      .Field("SkinList", &Config::Avatar::SkinList)
+      .Field("DefaultHairId", &Config::Avatar::DefaultHairId)
+      .Field("DefaultSkinId", &Config::Avatar::DefaultSkinId)
+      .Field("DefaultFaceId", &Config::Avatar::DefaultFaceId)
+      .StaticMethod("Create", &Config::Avatar::Create);
+  types.Class<Config>("PlayerAvatarConfig")
+      .StaticMethod("Clear", &Config::Clear)
+      .StaticMethod("SetAvatar", &Config::SetAvatar);
+  types.Class<ExpressionDef::Exp>("ExpressionDef.Exp")
+      .Field("eye", &ExpressionDef::Exp::eye)
+      .Field("mouth", &ExpressionDef::Exp::mouth)
+      .StaticMethod("Create", &ExpressionDef::Exp::Create);
+  types.Class<ExpressionDef>("ExpressionDef")
+      .StaticMethod("Clear", &ExpressionDef::Clear)
+      .StaticMethod("Set", &ExpressionDef::Set);
+  using Face = FaceExpression::Template;
+  types.Class<Face>("FaceExpression.Template")
+      .Field("type", &Face::type)
+      .Field("key", &Face::key)
+      .Field("pathIndex", &Face::pathIndex)
+      .Field("value", &Face::value)
+      .StaticMethod("Create", &Face::Create);
+  types.Class<FaceExpression>("FaceExpression")
+      .StaticMethod("Clear", &FaceExpression::Clear)
+      .StaticMethod("Set", &FaceExpression::Set);
+  types.Class<GlobalDictTables>("GlobalDictTables")
+      .StaticMethod("Clear", &GlobalDictTables::Clear)
+      .StaticMethod("Set", &GlobalDictTables::Set)
+      .StaticMethod("SetPlayerCustomizeSkinName", &GlobalDictTables::SetPlayerCustomizeSkinName);
+  using Effect = MaterialEffectCfg::Template;
+  types.Class<MaterialEffectCfg::IProp>("MaterialEffectCfg.IProp");
+  types.Class<Effect>("MaterialEffectCfg.Template")
+      .Field("mat_name", &Effect::mat_name)
+      .Field("type", &Effect::type)
+      .Field("effective_time", &Effect::effective_time)
+      .Field("prop", &Effect::prop)
+      .Field("fade_time", &Effect::fade_time)
+      .Field("start_value", &Effect::start_value)
+      .Field("props", &Effect::props)
+      .Field("loop_time", &Effect::loop_time)
+      .Field("heartbeat_time", &Effect::heartbeat_time)
+      .StaticMethod("Create", &Effect::Create);
+  types.Class<MaterialEffectCfg>("MaterialEffectCfg")
+      .StaticMethod("Clear", &MaterialEffectCfg::Clear)
+      .StaticMethod("Set", &MaterialEffectCfg::Set)
+      .StaticMethod("FloatProp", &MaterialEffectCfg::FloatProp)
+      .StaticMethod("ColorProp", &MaterialEffectCfg::ColorProp)
+      .StaticMethod("MatrixProp", &MaterialEffectCfg::MatrixProp)
+      .StaticMethod("VectorProp", &MaterialEffectCfg::VectorProp)
+      .StaticMethod("ObjectProp", &MaterialEffectCfg::ObjectProp)
+      .StaticMethod("AddProp", &MaterialEffectCfg::AddProp);
+  types.Class<PlayerCfg::Model::Skin>("PlayerCfg.Model.Skin")
+      .Field("Path", &PlayerCfg::Model::Skin::Path)
+      .Field("Bone", &PlayerCfg::Model::Skin::Bone)
+      .StaticMethod("Create", &PlayerCfg::Model::Skin::Create);
+  types.Class<PlayerCfg::Model>("PlayerCfg.Model")
+      .Field("Basic", &PlayerCfg::Model::Basic)
+      .Method("SetSkin", &PlayerCfg::Model::SetSkin)
+      .StaticMethod("Create", &PlayerCfg::Model::Create);
+  types.Class<PlayerCfg>("PlayerCfg")
+      .StaticField("DefaultExpression", &PlayerCfg::DefaultExpression)
+      .StaticMethod("Clear", &PlayerCfg::Clear)
+      .StaticMethod("SetModel", &PlayerCfg::SetModel)
+      .StaticMethod("SetGFX", &PlayerCfg::SetGFX)
+      .StaticMethod("SetPhysics", &PlayerCfg::SetPhysics);
+  types.Class<RobotCfg>("RobotCfg")
+      .StaticMethod("Clear", &RobotCfg::Clear)
+      .StaticMethod("AddModelPath", &RobotCfg::AddModelPath)
+      .StaticMethod("AddMaterialPath", &RobotCfg::AddMaterialPath);
+  using Helper = PlayerAvatarConfigHelper;
+  types.Class<Helper>("PlayerAvatarConfigHelper")
+      .StaticMethod("SelectAvatar", &Helper::SelectAvatar)
+      .StaticMethod("SelectHair", &Helper::SelectHair)
+      .StaticMethod("SelectSkin", &Helper::SelectSkin)
+      .StaticProperty("SelectGenderType", &Helper::SelectGenderType)
+      .StaticProperty("SelectGrowStageType", &Helper::SelectGrowStageType)
+      .StaticProperty("SelectHairIndex", &Helper::SelectHairIndex)
+      .StaticProperty("SelectHairID", &Helper::SelectHairID)
+      .StaticProperty("SelectSkinID", &Helper::SelectSkinID)
+      .StaticProperty("SelectFaceID", &Helper::SelectFaceID)
+      .StaticMethod("ChangeToDefault", &Helper::ChangeToDefault)
+      .StaticMethod("ChangePart", &Helper::ChangePart)
+      .StaticMethod("OnChangeGender", &Helper::OnChangeGender)
+      .StaticMethod("OnChangeGrowStage", &Helper::OnChangeGrowStage)
+      .StaticMethod("OnChangeHairIndex", &Helper::OnChangeHairIndex)
+      .StaticMethod("OnChangeHair", &Helper::OnChangeHair)
+      .StaticMethod("OnChangeSkin", &Helper::OnChangeSkin)
+      .StaticMethod("OnChangeFace", &Helper::OnChangeFace)
+      .StaticMethod("Reset", &Helper::Reset);
 }
 
 }  // namespace quorvel::cinema::plugins::LuaDatas

@@ -9,6 +9,7 @@
 #include "engine/base/math/color.h"
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "engine/reflect/value.h"
 
 /// Tables that the game's scripts fill: the looks of player avatars, player models, expressions, material effects
@@ -232,5 +233,7 @@ class PlayerAvatarConfigHelper {
   static inline int _selectSkinID = 0;
   static inline int _selectFaceID = 0;
 };
+
+void DescribeAvatarTables(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins::LuaDatas

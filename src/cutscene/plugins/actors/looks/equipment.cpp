@@ -5,6 +5,7 @@
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/live.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel::cinema::plugins {
@@ -139,6 +140,24 @@ void MBPreloadRobotResources::_FillPaths() {
   paths.insert(paths.end(), LuaDatas::RobotCfg::robotMaterialPaths.begin(),
                LuaDatas::RobotCfg::robotMaterialPaths.end());
   preloadResPathList = std::move(paths);
+}
+
+void DescribePlayerEquipment(reflect::Registry& types) {
+  types.Struct<PlayerEquipInfo>("PlayerEquipInfo")
+      .Field("bindHostPlayer", &PlayerEquipInfo::bindHostPlayer)
+      .Field("equipItemIds", &PlayerEquipInfo::equipItemIds)
+      .Constructor<bool>()
+      .StaticMethod("Default", &PlayerEquipInfo::Default);
+  using Equipment = PlayerEquipmentController;
+  types.Class<Equipment, MBCinemaBehaviour>("PlayerEquipmentController")
+      .Field("_equip", &Equipment::_equip, reflect::NoPlayback | reflect::kHidden)
+      .Property("IsActorBuilding", &Equipment::IsActorBuilding)
+      .Method("FocusChangeEquip", &Equipment::FocusChangeEquip)
+      .Method("FocusRebuildEquips", &Equipment::FocusRebuildEquips);
+  types.Class<MBPreloadResources, MBCinemaBehaviour>("MBPreloadResources")
+      .Field("preloadResPathList", &MBPreloadResources::preloadResPathList, reflect::NoPlayback);
+  types.Class<MBPreloadPlayerAvatarResources, MBPreloadResources>("MBPreloadPlayerAvatarResources");
+  types.Class<MBPreloadRobotResources, MBPreloadResources>("MBPreloadRobotResources");
 }
 
 }  // namespace quorvel::cinema::plugins

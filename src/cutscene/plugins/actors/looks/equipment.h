@@ -4,6 +4,7 @@
 
 #include "cutscene/core/player/client_proxy.h"
 #include "cutscene/plugins/controllers.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema {
 class CinemaAssetLoader;
@@ -98,5 +99,7 @@ class MBPreloadRobotResources : public MBPreloadResources {
  protected:
   void _FillPaths() override;
 };
+
+void DescribePlayerEquipment(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

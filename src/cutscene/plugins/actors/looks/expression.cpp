@@ -4,6 +4,7 @@
 #include "cutscene/plugins/actors/live.h"
 #include "cutscene/plugins/actors/used_names_track.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -163,6 +164,29 @@ void Controller::_OnDestroy() {
 void ListExpressionPlugins() {
   AssemblyUtility::List<ClientExpressPluginAttribute, ClientExpressSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ClientExpressPlugin>();
+}
+
+void DescribeClientExpression(reflect::Registry& types) {
+  using Template = ClientActorTemplateType;
+  types.Enum<Template::Monster, Template::Npc, Template::Player>("ClientActorTemplateType");
+  types.Struct<ClientExpression>("ClientExpression")
+      .Field("eye", &ClientExpression::eye)
+      .Field("mouth", &ClientExpression::mouth)
+      .Field("eyePathIndex", &ClientExpression::eyePathIndex)
+      .Field("mouthPathIndex", &ClientExpression::mouthPathIndex)
+      .Field("bindHostPlayer", &ClientExpression::bindHostPlayer)
+      .StaticMethod("Default", &ClientExpression::Default);
+  using Express = ClientExpressionController;
+  types.Class<Express, MBCinemaBehaviour>("ClientExpressionController")
+      .Field("TemplateType", &Express::TemplateType, reflect::NoPlayback)
+      .Field("ExpressRenderer", &Express::ExpressRenderer, reflect::NoPlayback)
+      .Property("Express", &Express::Express)
+      .Property("EyePathIndex", &Express::EyePathIndex, &Express::SetEyePathIndex, reflect::NoPlayback)
+      .Property("MouthPathIndex", &Express::MouthPathIndex, &Express::SetMouthPathIndex, reflect::NoPlayback)
+      .Property("ActorID", &Express::ActorID)
+      .Method("IsRobotActor", &Express::IsRobotActor)
+      .Method("GetModelExpressPath", &Express::GetModelExpressPath)
+      .Method("FocusChangeExpress", &Express::FocusChangeExpress);
 }
 
 }  // namespace quorvel::cinema::plugins

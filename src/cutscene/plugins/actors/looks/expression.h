@@ -3,6 +3,7 @@
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/data_type.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 class Renderer;
@@ -84,5 +85,7 @@ class ClientExpressionController : public MBCinemaBehaviour {
 };
 
 void ListExpressionPlugins();
+
+void DescribeClientExpression(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -75,6 +76,18 @@ void Controller::SetClientEffector(const ClientMaterialEffector& effector) {
 void ListMaterialEffectorPlugins() {
   AssemblyUtility::List<MaterialEffectorPluginAttribute, MaterialEffectorSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, MaterialEffectorPlugin>();
+}
+
+void DescribeMaterialEffector(reflect::Registry& types) {
+  types.Struct<ClientMaterialEffector>("ClientMaterialEffector")
+      .Field("name", &ClientMaterialEffector::name)
+      .Field("priority", &ClientMaterialEffector::priority)
+      .Field("stop", &ClientMaterialEffector::stop);
+  types.Class<MaterialEffectorController, MBCinemaBehaviour>("MaterialEffectorController")
+      .Field("onTargetChange", &MaterialEffectorController::onTargetChange, reflect::kUnstored)
+      .Field("onEffectorChange", &MaterialEffectorController::onEffectorChange, reflect::kUnstored)
+      .Property("Target", &MaterialEffectorController::Target)
+      .Property("ClientEffector", &MaterialEffectorController::ClientEffector);
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/actors/placement/client_target.h"
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -38,5 +39,7 @@ class MaterialEffectorController : public MBCinemaBehaviour {
 };
 
 void ListMaterialEffectorPlugins();
+
+void DescribeMaterialEffector(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -3,6 +3,7 @@
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/properties.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -131,6 +132,12 @@ void Node::_OnDestroy() {
 void ListActorChildNodePlugins() {
   AssemblyUtility::List<ClientActorChildNodePluginAttribute, ClientActorChildNodeSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, ClientActorChildNodePlugin>();
+}
+
+void DescribeClientActorChildNode(reflect::Registry& types) {
+  types.Class<ClientActorChildNode, MBCinemaBehaviour>("ClientActorChildNode")
+      .Field("_actorId", &ClientActorChildNode::_actorId, reflect::NoPlayback | reflect::kHidden)
+      .Field("_parent", &ClientActorChildNode::_parent, reflect::NoPlayback | reflect::kHidden);
 }
 
 }  // namespace quorvel::cinema::plugins

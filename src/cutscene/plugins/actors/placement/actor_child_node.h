@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "cutscene/plugins/controllers.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -44,5 +45,7 @@ class ClientActorChildNode : public MBCinemaBehaviour {
 };
 
 void ListActorChildNodePlugins();
+
+void DescribeClientActorChildNode(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

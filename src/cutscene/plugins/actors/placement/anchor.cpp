@@ -1,6 +1,7 @@
 #include "cutscene/plugins/actors/placement/anchor.h"
 
 #include "cutscene/core/player/cinema_unit.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel::cinema::plugins {
@@ -50,6 +51,13 @@ void AnchoredObject::OnWrite(ByteWriter& writer) const {
 bool AnchoredObject::operator==(const AnchoredObject& other) const {
   return mode == other.mode && direct == other.direct && dist == other.dist && angle == other.angle &&
          Approximately(pos, other.pos);
+}
+
+void DescribeCinemaAnchor(reflect::Registry& types) {
+  types.Enum<EAnchorTime::FirstRun, EAnchorTime::Updating, EAnchorTime::LateUpdateing>("EAnchorTime");
+  types.Class<CinemaAnchor, MBCinemaBehaviour>("CinemaAnchor")
+      .Field("FollowAnchor", &CinemaAnchor::FollowAnchor, reflect::NoPlayback)
+      .Property("AnchorTime", &CinemaAnchor::AnchorTime, &CinemaAnchor::SetAnchorTime, reflect::NoPlayback);
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -43,5 +44,7 @@ struct AnchoredObject {
   float angle = 0;
   Vec3 pos{0};
 };
+
+void DescribeCinemaAnchor(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

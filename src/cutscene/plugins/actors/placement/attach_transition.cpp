@@ -3,6 +3,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel::cinema::plugins {
@@ -200,6 +201,18 @@ void AttachActorTransition::_OnUpdate() {
 void ListAttachActorTransitionPlugins() {
   AssemblyUtility::List<AttachActorTransitionPluginAttribute, AttachActorTransitionSubPlugin>();
   AssemblyUtility::List<CinemaPlugin, AttachActorTransitionPlugin>();
+}
+
+void DescribeAttachActorTransition(reflect::Registry& types) {
+  types.Class<AttachActorTransition, MBCinemaBehaviour>("AttachActorTransition")
+      .Property("IsRelative", &AttachActorTransition::IsRelative, &AttachActorTransition::SetIsRelative,
+                reflect::NoPlayback)
+      .Property("LockFrame", &AttachActorTransition::LockFrame, &AttachActorTransition::SetLockFrame,
+                reflect::NoPlayback)
+      .Property("Transiting", &AttachActorTransition::Transiting, &AttachActorTransition::SetTransiting,
+                reflect::NoPlayback)
+      .Property("TargetInfo", &AttachActorTransition::TargetInfo, &AttachActorTransition::SetTargetInfo,
+                reflect::NoPlayback);
 }
 
 }  // namespace quorvel::cinema::plugins

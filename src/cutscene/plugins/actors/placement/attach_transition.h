@@ -5,6 +5,7 @@
 #include "cutscene/plugins/actors/placement/anchor.h"
 #include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/controllers.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -82,5 +83,7 @@ class AttachActorTransition : public MBCinemaBehaviour {
 };
 
 void ListAttachActorTransitionPlugins();
+
+void DescribeAttachActorTransition(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

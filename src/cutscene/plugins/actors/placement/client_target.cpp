@@ -3,6 +3,7 @@
 #include "cutscene/plugins/actors/animation/animation.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -130,6 +131,24 @@ IVisibleClientTargetHandler* Controller::_VisibleHandler() const {
 void ListClientTargetPlugins() {
   AssemblyUtility::List<ClientTargetPluginAttribute, ClientTargetVisiblePlugins, ClientTargetInfoPlugins>();
   AssemblyUtility::List<CinemaPlugin, ClientTargetVisiblePlugin>();
+}
+
+void DescribeClientTarget(reflect::Registry& types) {
+  using enum ClientTargetType;
+  types.Enum<Nothing, Camera, HostPlayer, HostRider, CinemaActor, NpcTemplate, SelectTarget>("ClientTargetType");
+  types.Struct<ClientTargetInfo>("ClientTargetInfo")
+      .Field("type", &ClientTargetInfo::type)
+      .Field("param", &ClientTargetInfo::param)
+      .Field("numberParam", &ClientTargetInfo::numberParam);
+  types.Struct<ClientTargetVisibleParams>("ClientTargetVisibleParams")
+      .Field("visible", &ClientTargetVisibleParams::visible);
+  types.Class<ClientTargetController, MBCinemaBehaviour>("ClientTargetController")
+      .Field("_targetInfo", &ClientTargetController::_targetInfo, reflect::NoPlayback | reflect::kHidden)
+      .Field("_visible", &ClientTargetController::_visible, reflect::NoPlayback | reflect::kHidden)
+      .Method("SetTarget", &ClientTargetController::SetTarget)
+      .Method("SetVisible", &ClientTargetController::SetVisible)
+      .Property("TargetInfo", &ClientTargetController::TargetInfo)
+      .Property("TargetVisible", &ClientTargetController::TargetVisible);
 }
 
 }  // namespace quorvel::cinema::plugins

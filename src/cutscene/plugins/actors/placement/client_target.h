@@ -4,6 +4,7 @@
 
 #include "cutscene/plugins/controllers.h"
 #include "cutscene/plugins/params.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel::cinema::plugins {
 
@@ -100,5 +101,7 @@ class ClientTargetController : public MBCinemaBehaviour {
 };
 
 void ListClientTargetPlugins();
+
+void DescribeClientTarget(reflect::Registry& types);
 
 }  // namespace quorvel::cinema::plugins

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Fails when a folder's register.cpp describes a class itself. A class describes its members in its own source; a
+# folder's Register...() only calls those descriptions, in a fixed order: a base comes before what derives from it, and
+# the scripts' surface lists the classes in that order.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+# The value types of engine/base lie below the reflection, which therefore describes them itself.
+found=$(grep -rnE '\.(Class|Struct|Enum|StaticClass|Extend)[[:space:]]*[<(]|^void Describe[A-Za-z0-9_]*\(' \
+  --include=register.cpp . | grep -v '^\./engine/reflect/register\.cpp:' || true)
+if [[ -n $found ]]; then
+  echo "A register.cpp describes a class; move the description into the class's own source:" >&2
+  sed 's|^\./|  src/|' <<<"$found" >&2
+  exit 1
+fi
