@@ -10,13 +10,12 @@ namespace quorvel::nav {
 
 /// What a search knows of one cell or layer, which it names by its `key`: its place in the grid's table.
 struct SearchNode {
-  bool IsClosed() const { return heapPlace == INVALID_ID; }
-
   uint32_t key;
   /// The cell, or the chunk.
   uint32_t x, z;
   float G = 0;
   float H = 0;
+  /// Where its entry stands in the frontier's heap; it counts only while the node is open.
   uint32_t heapPlace = INVALID_ID;
 };
 
@@ -86,7 +85,7 @@ class Frontier {
  public:
   /// Forgets every node of the last search, open or closed.
   void ResetNav() {
-    _nodes.clear();
+    _nodeCount = 0;
     _heap.clear();
     _freeSlots.clear();
   }
@@ -95,8 +94,10 @@ class Frontier {
   const Node& operator[](uint32_t node) const { return _nodes[node]; }
   /// Opens a key that the search has not met, and answers its node.
   [[gnu::always_inline]] uint32_t Open(const Node& node) {
-    const auto index = static_cast<uint32_t>(_nodes.size());
-    _nodes.push_back(node);
+    // The node is written in place, field by field: a copy of a whole node just built would wait on its parts.
+    const uint32_t index = _nodeCount++;
+    if (index == _nodes.size()) Grow();
+    _nodes[index] = node;
     auto slot = static_cast<uint32_t>(_heap.size());
     if (!_freeSlots.empty()) {
       slot = _freeSlots.back();
@@ -123,7 +124,6 @@ class Frontier {
     _heap.pop_back();
     if (!_heap.empty()) Sink(last);
     _freeSlots.push_back(best.Slot());
-    _nodes[best.Node()].heapPlace = INVALID_ID;
     return best.Node();
   }
 
@@ -138,10 +138,14 @@ class Frontier {
   }
 
  private:
+  [[gnu::noinline]] void Grow() { _nodes.resize(std::max<size_t>(64, _nodes.size() * 2)); }
+
   void Put(size_t place, const OpenEntry& entry) {
     _heap[place] = entry;
     _nodes[entry.Node()].heapPlace = static_cast<uint32_t>(place);
   }
+  /// A choice that no branch predictor could guess, which is thus better made without a branch.
+  static bool Unforeseen(bool choice) { return __builtin_expect_with_probability(choice, true, 0.5); }
   // Four children to a place: a shallower heap, and the children of one place share a cache line.
   static constexpr size_t kArity = 4;
 
@@ -157,9 +161,9 @@ class Frontier {
       // The least child, chosen without branches; two pairs first when the place has all four.
       size_t child = first;
       if (first + kArity <= count) {
-        const size_t low = Before()(_heap[first + 1], _heap[first]) ? first + 1 : first;
-        const size_t high = Before()(_heap[first + 3], _heap[first + 2]) ? first + 3 : first + 2;
-        child = Before()(_heap[high], _heap[low]) ? high : low;
+        const size_t low = first + Unforeseen(Before()(_heap[first + 1], _heap[first]));
+        const size_t high = first + 2 + Unforeseen(Before()(_heap[first + 3], _heap[first + 2]));
+        child = Unforeseen(Before()(_heap[high], _heap[low])) ? high : low;
       } else {
         for (size_t other = first + 1; other < count; ++other)
           child = Before()(_heap[other], _heap[child]) ? other : child;
@@ -171,7 +175,9 @@ class Frontier {
     Put(place, entry);
   }
 
+  /// The first `_nodeCount` are the search's; the rest are kept for the next ones.
   std::vector<Node> _nodes;
+  uint32_t _nodeCount = 0;
   std::vector<OpenEntry> _heap;
   std::vector<uint32_t> _freeSlots;
 };
