@@ -27,7 +27,6 @@ pending=(
   engine/widgets/graphics/describe.cpp
   graphics/post/describe_post_effects.cpp
   ui/graphics/describe.cpp
-  ui/localisation/describe.cpp
 )
 gathering=$(find . -name 'describe*.cpp' | sed 's|^\./||' | sort)
 for file in "${pending[@]}"; do gathering=$(grep -vxF "$file" <<<"$gathering" || true); done

@@ -8,7 +8,16 @@
 #include "ui/core/ui_utility.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/followers.h"
+#include "ui/localisation/background_camera.h"
+#include "ui/localisation/ban_emoji.h"
 #include "ui/localisation/font_manager.h"
+#include "ui/localisation/game_i18n.h"
+#include "ui/localisation/href_text.h"
+#include "ui/localisation/i18n_helper.h"
+#include "ui/localisation/language_file.h"
+#include "ui/localisation/language_manager.h"
+#include "ui/localisation/text_helper.h"
+#include "ui/localisation/video_manager.h"
 #include "ui/tweens/event_delegate.h"
 #include "ui/tweens/event_handlers.h"
 #include "ui/tweens/schedulers.h"
@@ -32,7 +41,16 @@ void RegisterUI(reflect::Registry& types) {
   DescribeUIManager(types);
   DescribeUIUtility(types);
   DescribeWindows(types);
-  DescribeLocalisation(types);
+  DescribeLanguageManager(types);
+  DescribeI18NRetCode(types);
+  DescribeI18NHelper(types);
+  DescribeFontManager(types);
+  DescribeGameI18N(types);
+  DescribeVideoManager(types);
+  DescribeHrefText(types);
+  DescribeBanEmoji(types);
+  DescribeBackgroundCamera(types);
+  DescribeTextHelper(types);
   DescribeUIGraphics(types);
   DescribeCountdowns(types);
   DescribeImageEx(types);

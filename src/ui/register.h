@@ -7,7 +7,6 @@ namespace quorvel {
 /// Describes the UI's classes, adds its built-in assets and hangs the fonts on the resource manager.
 void RegisterUI(reflect::Registry& types);
 
-void DescribeLocalisation(reflect::Registry& types);
 void DescribeLayoutHelpers(reflect::Registry& types);
 void DescribeUIGraphics(reflect::Registry& types);
 

@@ -1,5 +1,7 @@
 #include "ui/localisation/background_camera.h"
 
+#include "engine/reflect/registry.h"
+#include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/graphics/images.h"
@@ -56,6 +58,15 @@ void BackgroundCameraController::LoadImage(const Handle<UIRawImage>& srcImage, c
   }
   _defaultColor = BackgroundImage->GetColor();
   BackgroundImage->SetColor(kWhite);
+}
+
+void DescribeBackgroundCamera(reflect::Registry& types) {
+  using Controller = BackgroundCameraController;
+  types.Class<Controller, Component>("BackgroundCameraController")
+      .StaticProperty("Instance", &Controller::Instance)
+      .Field("BackgroundCamera", &Controller::BackgroundCamera)
+      .Field("BackgroundImage", &Controller::BackgroundImage)
+      .Method("LoadImage", &Controller::LoadImage);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -33,5 +34,7 @@ class BackgroundCameraController : public Component {
   Handle<UIRawImage> _loadingBgImage;
   Color _defaultColor = kBlack;
 };
+
+void DescribeBackgroundCamera(reflect::Registry& types);
 
 }  // namespace quorvel

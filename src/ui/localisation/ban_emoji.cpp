@@ -1,6 +1,8 @@
 #include "ui/localisation/ban_emoji.h"
 
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/component.h"
 #include "engine/widgets/text/label.h"
 
 namespace quorvel {
@@ -45,6 +47,19 @@ int BanEmoji::Validate(const std::string& current, int index, int unit) {
     if (validator) unit = validator(current, index, unit);
   }
   return unit;
+}
+
+void DescribeBanEmoji(reflect::Registry& types) {
+  types.Class<BanEmoji, Component>("BanEmoji")
+      .Field("input", &BanEmoji::input)
+      .Field("text", &BanEmoji::text)
+      .Field("placeholder", &BanEmoji::placeholder)
+      .Field("lastStr", &BanEmoji::lastStr)
+      .Method("AddInputValidate", &BanEmoji::AddInputValidate)
+      .Method("RemoveInputValidate", &BanEmoji::RemoveInputValidate)
+      .Method("AddPatterns", &BanEmoji::AddPatterns)
+      .Method("ClearPatterns", &BanEmoji::ClearPatterns)
+      .Method("BEmoji", &BanEmoji::BEmoji);
 }
 
 }  // namespace quorvel

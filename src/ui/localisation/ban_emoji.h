@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/text/regex.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/controls/input_field.h"
 
@@ -37,5 +38,7 @@ class BanEmoji : public Component {
   std::vector<InputField::Validator> ValidateInputList;
   InputField::Validator _earlierValidator;
 };
+
+void DescribeBanEmoji(reflect::Registry& types);
 
 }  // namespace quorvel

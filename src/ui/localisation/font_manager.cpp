@@ -3,6 +3,8 @@
 #include "core/game_hooks.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/text/font.h"
 #include "engine/widgets/text/label.h"
@@ -87,6 +89,39 @@ void MBAutoSelectorI18NTextFont::OnFirstFrame() {
 void InitUIFontProperty::OnCreate() {
   const auto& scale = GameAdapter::Instance().initFontProperty;
   if (!std::exchange(IsInitUIFontProperty, true) && scale) scale(*GetSceneObject());
+}
+
+void DescribeFontManager(reflect::Registry& types) {
+  using Factors = FontManager::FontProperty;
+  types.Struct<Factors>("FontProperty").Field("lineSpace", &Factors::lineSpace).Field("fontSize", &Factors::fontSize);
+  types.Class<FontManager>("FontManager")
+      .StaticProperty("Instance", &FontManager::Instance)
+      .Constant("DEFAULT_LANG", FontManager::DEFAULT_LANG)
+      .Constant("FONT_PATH", FontManager::FONT_PATH)
+      .Constant("BOLDFONT_PATH", FontManager::BOLDFONT_PATH)
+      .Constant("FONT_LANG_PATH_FORMAT", FontManager::FONT_LANG_PATH_FORMAT)
+      .Constant("BOLDFONT_LANG_PATH_FORMAT", FontManager::BOLDFONT_LANG_PATH_FORMAT)
+      .Field("Lang", &FontManager::Lang)
+      .Field("fontProperty", &FontManager::fontProperty)
+      .Field("boldFontProperty", &FontManager::boldFontProperty)
+      .Method("Init", &FontManager::Init)
+      .Method("Release", &FontManager::Release)
+      .Method("SetLanguage", &FontManager::SetLanguage)
+      .Method("IsDefaultLang", &FontManager::IsDefaultLang)
+      .Method("SetUITextProperty", &FontManager::SetUITextProperty)
+      .Method("LoadFont", &FontManager::LoadFont)
+      .Method("Tick", &FontManager::Tick)
+      .Method("GetFont", &FontManager::GetFont)
+      .Method("GetBoldFont", &FontManager::GetBoldFont)
+      .Method("isFontLoadSuccess", &FontManager::isFontLoadSuccess)
+      .Method("isBoldFontLoadSuccess", &FontManager::isBoldFontLoadSuccess)
+      .Method("GetFontName", &FontManager::GetFontName)
+      .Method("GetBoldFontName", &FontManager::GetBoldFontName)
+      .Method("GetLangFontPath", &FontManager::GetLangFontPath);
+  types.Class<MBAutoSelectorI18NTextFont, Component>("MBAutoSelectorI18NTextFont")
+      .Field("text", &MBAutoSelectorI18NTextFont::text);
+  types.Class<InitUIFontProperty, Component>("InitUIFontProperty")
+      .Field("IsInitUIFontProperty", &InitUIFontProperty::IsInitUIFontProperty);
 }
 
 }  // namespace quorvel

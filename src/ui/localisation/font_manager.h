@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/singleton.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -88,5 +89,7 @@ class InitUIFontProperty : public Component {
  private:
   void OnCreate() override;
 };
+
+void DescribeFontManager(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -5,8 +5,10 @@
 #include "engine/assets/asset.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/screen.h"
+#include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/persistence/json_serializer.h"
 #include "launcher/config/product_config.h"
@@ -60,6 +62,38 @@ void MBPlayLogo::ShowNext() {
   GameI18N::Instance().SetPlayingLogo(false);
   GameI18N::Instance().UnLoadLogoFilePackage();
   InstanceCreator::Destroy(GetSceneObject());
+}
+
+void DescribeGameI18N(reflect::Registry& types) {
+  types.Struct<GameI18NData>("GameI18NData")
+      .Field("LogoTemplatePath", &GameI18NData::LogoTemplatePath)
+      .Field("LogoBGMName", &GameI18NData::LogoBGMName)
+      .Field("EngineEditorDirserverUrl", &GameI18NData::EngineEditorDirserverUrl)
+      .Field("EngineEditorDirserverPurpose", &GameI18NData::EngineEditorDirserverPurpose)
+      .Field("DirserverUrl", &GameI18NData::DirserverUrl)
+      .Field("DirserverPurpose", &GameI18NData::DirserverPurpose)
+      .Field("AOSFacebookRewardedAdId1", &GameI18NData::AOSFacebookRewardedAdId1)
+      .Field("AOSFacebookRewardedAdId2", &GameI18NData::AOSFacebookRewardedAdId2)
+      .Field("IOSFacebookRewardedAdId1", &GameI18NData::IOSFacebookRewardedAdId1)
+      .Field("IOSFacebookRewardedAdId2", &GameI18NData::IOSFacebookRewardedAdId2)
+      .Field("GooglePlayPublicKey", &GameI18NData::GooglePlayPublicKey);
+  types.Class<GameI18N>("GameI18N")
+      .StaticProperty("Instance", &GameI18N::Instance)
+      .Method("PlayLogo", &GameI18N::PlayLogo)
+      .Method("IsPlayingLogo", &GameI18N::IsPlayingLogo)
+      .Method("SetPlayingLogo", &GameI18N::SetPlayingLogo)
+      .Method("UnLoadLogoFilePackage", &GameI18N::UnLoadLogoFilePackage)
+      .Method("GetGooglePlayPublicKey", &GameI18N::GetGooglePlayPublicKey)
+      .Method("GetAOSFacebookRewardedAdId1", &GameI18N::GetAOSFacebookRewardedAdId1)
+      .Method("GetAOSFacebookRewardedAdId2", &GameI18N::GetAOSFacebookRewardedAdId2)
+      .Method("GetIOSFacebookRewardedAdId1", &GameI18N::GetIOSFacebookRewardedAdId1)
+      .Method("GetIOSFacebookRewardedAdId2", &GameI18N::GetIOSFacebookRewardedAdId2);
+  types.Class<MBLogoData, Component>("MBLogoData").Field("Go", &MBLogoData::Go).Field("Time", &MBLogoData::Time);
+  types.Class<MBPlayLogo, Component>("MBPlayLogo")
+      .Field("LogoDataList", &MBPlayLogo::LogoDataList)
+      .Field("UseTextrueAdapterScale", &MBPlayLogo::UseTextrueAdapterScale)
+      .Field("AdapterTexture", &MBPlayLogo::AdapterTexture)
+      .Field("CanvasScaler", &MBPlayLogo::CanvasScaler);
 }
 
 }  // namespace quorvel

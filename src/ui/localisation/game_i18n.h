@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/canvas/canvas.h"
@@ -80,5 +81,7 @@ class MBPlayLogo : public Component {
   float _stateTime = 0;
   int _index = -1;
 };
+
+void DescribeGameI18N(reflect::Registry& types);
 
 }  // namespace quorvel

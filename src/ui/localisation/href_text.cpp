@@ -2,9 +2,12 @@
 
 #include "engine/base/text/regex.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/graphics/graphic.h"
+#include "engine/widgets/text/label.h"
 
 namespace quorvel {
 namespace {
@@ -102,6 +105,17 @@ void HrefText::Underline(const Rect& box) {
   const float low = box.y - underline_size / 2, high = box.y + underline_size / 2;
   const auto corner = [&](float x, float y) { return WidgetVertex{{x, y, 0}, Color32::From(href_color)}; };
   _overlay->AddQuad({corner(box.x, low), corner(box.XMax(), low), corner(box.XMax(), high), corner(box.x, high)});
+}
+
+void DescribeHrefText(reflect::Registry& types) {
+  types.Class<HrefOverlay, Graphic>("Framework.UI.HrefOverlay");
+  types.Class<HrefText, Label>("Framework.UI.HrefText")
+      .Property("UnderlineSize", &HrefText::UnderlineSize, &HrefText::SetUnderlineSize, reflect::kStored)
+      .Property("HrefColor", &HrefText::HrefColor, &HrefText::SetHrefColor, reflect::kStored)
+      .Property("OriginText", &HrefText::OriginText, &HrefText::SetText, reflect::kStored)
+      .Property("text", &HrefText::Text, &HrefText::SetText)
+      .Field("onHrefClick", &HrefText::onHrefClick)
+      .Method("OnPointerClick", &HrefText::OnPointerClick);
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/widget_event.h"
 #include "engine/widgets/graphics/graphic.h"
@@ -71,5 +72,7 @@ class HrefText : public Label, public HandlesPointerClick {
   std::vector<HrefInfo> _href_infos;
   Handle<HrefOverlay> _overlay;
 };
+
+void DescribeHrefText(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "core/defines.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"
@@ -169,6 +170,16 @@ void I18NHelper::InitFontProperty(const Handle<SceneObject>& object) {
     label->SetFontSize(RoundToInt(label->FontSize() * factors->fontSize));
     label->SetLineSpacing(label->LineSpacing() * factors->lineSpace);
   }
+}
+
+void DescribeI18NHelper(reflect::Registry& types) {
+  types.Class<I18NHelper>("I18NHelper")
+      .StaticProperty("Instance", &I18NHelper::Instance)
+      .Method("InitI18N", &I18NHelper::InitI18N)
+      .Method("InitI18NText", &I18NHelper::InitI18NText)
+      .Method("Release", &I18NHelper::Release)
+      .Method("InitFont", &I18NHelper::InitFont)
+      .Method("InitFontProperty", &I18NHelper::InitFontProperty);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -44,5 +45,7 @@ class I18NHelper : public Singleton<I18NHelper> {
 
   StringMap<std::string> _i18nTextConfig;
 };
+
+void DescribeI18NHelper(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text/regex.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "resources/resource_manager.h"
@@ -235,6 +236,11 @@ Bytes WriteLanguageFile(std::string_view language, const StringMap<std::string>&
   }
   for (const Chunk* chunk : {&clash, &index, &area}) file.WriteBytes(chunk->items.Data());
   return file.Take();
+}
+
+void DescribeI18NRetCode(reflect::Registry& types) {
+  using enum GetI18NRetCode;
+  types.Enum<OK, NOT_INIT_LANGUAGE, CLASH_HCODE, NOT_FOUND>("GetI18NRetCode");
 }
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "engine/base/bytes.h"
 #include "engine/base/files.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "foundation/containers/lru_cache.h"
 
 namespace quorvel {
@@ -77,5 +78,7 @@ class I18NTemplate : public Singleton<I18NTemplate> {
 
 /// The ".lang" file of `texts`. Throws for a code of more than six units, and for a clashing key that is too long.
 Bytes WriteLanguageFile(std::string_view language, const StringMap<std::string>& texts);
+
+void DescribeI18NRetCode(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/text/font.h"
 #include "foundation/persistence/json_serializer.h"
@@ -134,6 +135,20 @@ void LanguageManager::onUpdateableFontLoaded(const Ref<Font>& font) {
   if (!font) return;
   const std::string& name = font->Name();
   _loadedFontDict.Remove(text::Contains(name, _currentLanguage) ? name : name + "_" + _currentLanguage);
+}
+
+void DescribeLanguageManager(reflect::Registry& types) {
+  using Language = LanguageJsonConfig::Language;
+  types.Struct<Language>("LanguageJsonConfig.Language")
+      .Field("language", &Language::language)
+      .Field("font", &Language::font)
+      .Field("boldFont", &Language::boldFont);
+  types.Struct<LanguageJsonConfig>("LanguageJsonConfig")
+      .Field("fontPathFormat", &LanguageJsonConfig::fontPathFormat)
+      .Field("textPathFormat", &LanguageJsonConfig::textPathFormat)
+      .Field("languages", &LanguageJsonConfig::languages);
+  types.Class<LanguageLuaBridge>("LanguageLuaBridge")
+      .StaticMethod("GetSelectOrSystemLanguage", &LanguageLuaBridge::GetSelectOrSystemLanguage);
 }
 
 }  // namespace quorvel

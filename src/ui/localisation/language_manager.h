@@ -6,6 +6,7 @@
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -78,5 +79,7 @@ class LanguageManager : public Singleton<LanguageManager> {
   StringMap<Ref<Font>> _loadedFontDict;
   StringMap<std::string> _builtinI18NText;
 };
+
+void DescribeLanguageManager(reflect::Registry& types);
 
 }  // namespace quorvel

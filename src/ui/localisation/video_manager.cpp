@@ -4,9 +4,12 @@
 #include "core/instance_creator.h"
 #include "engine/input/input.h"
 #include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
+#include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "engine/video/video_player.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/text/label.h"
 #include "ui/localisation/language_manager.h"
@@ -149,6 +152,33 @@ void VideoManager::Destroy() {
     InstanceCreator::Destroy(camera->GetSceneObject());
   FocusDestroy();
   ClearFunction();
+}
+
+void DescribeVideoManager(reflect::Registry& types) {
+  types.Class<CGUIController, Component>("CGUIController")
+      .Field("SkipButton", &CGUIController::SkipButton)
+      .Field("SkipText", &CGUIController::SkipText)
+      .Method("GetCameraIsVisible", &CGUIController::GetCameraIsVisible)
+      .Method("SetCameraVisible", &CGUIController::SetCameraVisible)
+      .Method("OnClickSkipButton", &CGUIController::OnClickSkipButton);
+  types.Class<VideoManager, Component>("Framework.Video.VideoManager")
+      .StaticProperty("Instance", &VideoManager::Instance)
+      .Property("m_VideoPlater", &VideoManager::m_VideoPlater)
+      .Field("_onVideoFinishD", &VideoManager::_onVideoFinishD)
+      .Field("_onVideoPrepareD", &VideoManager::_onVideoPrepareD)
+      .Field("CanPlayViedoPlayer", &VideoManager::CanPlayViedoPlayer)
+      .Method("SetAndInit", &VideoManager::SetAndInit, Defaults(nullptr, nullptr, nullptr, VideoFit::Horizontally))
+      .Method("PlayMovieByHandheld", &VideoManager::PlayMovieByHandheld)
+      .Method("Prepare", &VideoManager::Prepare)
+      .Method("Play", &VideoManager::Play)
+      .Method("Pause", &VideoManager::Pause)
+      .Method("Skip", &VideoManager::Skip)
+      .Method("FocusDestroy", &VideoManager::FocusDestroy)
+      .Method("Destroy", &VideoManager::Destroy)
+      .Method("SetOnFinish", &VideoManager::SetOnFinish)
+      .Method("SetOnPrepare", &VideoManager::SetOnPrepare)
+      .Method("ClearFunction", &VideoManager::ClearFunction)
+      .Method("InitCGUIController", &VideoManager::InitCGUIController);
 }
 
 }  // namespace quorvel

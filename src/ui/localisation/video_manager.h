@@ -5,6 +5,7 @@
 #include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/video/video_player.h"
 
@@ -89,5 +90,7 @@ class VideoManager : public SingletonComponent<VideoManager> {
   bool _changesMusic = true;
   float _lastTapTime = -kInfinity;
 };
+
+void DescribeVideoManager(reflect::Registry& types);
 
 }  // namespace quorvel
