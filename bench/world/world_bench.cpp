@@ -1,5 +1,6 @@
 // What a frame of the whole client costs with a crowd of the sample's heroes, on the null device.
 
+#include "core/game_hooks.h"
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/transform_lod.h"
 #include "engine/scene/engine.h"
@@ -63,7 +64,7 @@ int main() {
   StartClient();
 
   const Handle<Transform> host = SceneObject::Create("host")->GetTransform();
-  HostPlayerHook::exists = [] { return true; };
+  GameQuery::Instance().funGetHostPlayer = [host] { return host; };
   TransformLod::SetTickLODCentral(host, LodFlexibleWorker::LodDistanceInterval, LodFlexibleWorker::LodChangeThreshold);
   TransformLod::SetRenderLODCentral(host, LodFlexibleWorker::LodDistanceInterval,
                                     LodFlexibleWorker::LodChangeThreshold);
