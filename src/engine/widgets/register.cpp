@@ -2,13 +2,26 @@
 
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/importer.h"
+#include "engine/widgets/canvas/canvas.h"
+#include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/canvas/widget.h"
 #include "engine/widgets/canvas/widget_system.h"
+#include "engine/widgets/layout/layout.h"
+#include "engine/widgets/layout/layout_groups.h"
 #include "engine/widgets/text/font.h"
 
 namespace quorvel {
 
 void RegisterWidgets(reflect::Registry& types) {
-  DescribeCanvases(types);
+  DescribeRectTransform(types);
+  DescribeCanvasKinds(types);
+  DescribeWidget(types);
+  DescribeCanvas(types);
+  DescribeWidgetSystem(types);
+  DescribeLayoutValues(types);
+  DescribeEdgePadding(types);
+  DescribeLayout(types);
+  DescribeLayoutGroups(types);
   DescribeGraphics(types);
   DescribeWidgetEvents(types);
   DescribeControls(types);

@@ -8,7 +8,6 @@ namespace quorvel {
 void RegisterWidgets(reflect::Registry& types);
 
 // Its steps, by topic.
-void DescribeCanvases(reflect::Registry& types);
 void DescribeGraphics(reflect::Registry& types);
 void DescribeWidgetEvents(reflect::Registry& types);
 void DescribeControls(reflect::Registry& types);
