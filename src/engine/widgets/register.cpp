@@ -6,6 +6,13 @@
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/canvas/widget.h"
 #include "engine/widgets/canvas/widget_system.h"
+#include "engine/widgets/controls/button.h"
+#include "engine/widgets/controls/control.h"
+#include "engine/widgets/controls/drop_down.h"
+#include "engine/widgets/controls/input_field.h"
+#include "engine/widgets/controls/scroll_view.h"
+#include "engine/widgets/controls/slider.h"
+#include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/layout/layout.h"
 #include "engine/widgets/layout/layout_groups.h"
 #include "engine/widgets/text/font.h"
@@ -24,7 +31,15 @@ void RegisterWidgets(reflect::Registry& types) {
   DescribeLayoutGroups(types);
   DescribeGraphics(types);
   DescribeWidgetEvents(types);
-  DescribeControls(types);
+  DescribeControl(types);
+  DescribeButton(types);
+  DescribeToggle(types);
+  DescribeTrackDirection(types);
+  DescribeScrollLimit(types);
+  DescribeTrackControls(types);
+  DescribeScrollView(types);
+  DescribeDropDown(types);
+  DescribeInputField(types);
 
   for (const char* extension : {".ttf", ".otf", ".ttc"}) {
     Importers::Register(extension, {[](ImportContext& file) { return MakeRef<Font>(file.Bytes()); }});

@@ -10,6 +10,5 @@ void RegisterWidgets(reflect::Registry& types);
 // Its steps, by topic.
 void DescribeGraphics(reflect::Registry& types);
 void DescribeWidgetEvents(reflect::Registry& types);
-void DescribeControls(reflect::Registry& types);
 
 }  // namespace quorvel
