@@ -13,6 +13,9 @@
 #include "engine/widgets/controls/scroll_view.h"
 #include "engine/widgets/controls/slider.h"
 #include "engine/widgets/controls/toggle.h"
+#include "engine/widgets/events/event_data.h"
+#include "engine/widgets/events/event_router.h"
+#include "engine/widgets/events/widget_event.h"
 #include "engine/widgets/layout/layout.h"
 #include "engine/widgets/layout/layout_groups.h"
 #include "engine/widgets/text/font.h"
@@ -30,6 +33,8 @@ void RegisterWidgets(reflect::Registry& types) {
   DescribeLayout(types);
   DescribeLayoutGroups(types);
   DescribeGraphics(types);
+  DescribeEventData(types);
+  DescribeEventRouter(types);
   DescribeWidgetEvents(types);
   DescribeControl(types);
   DescribeButton(types);

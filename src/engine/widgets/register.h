@@ -9,6 +9,5 @@ void RegisterWidgets(reflect::Registry& types);
 
 // Its steps, by topic.
 void DescribeGraphics(reflect::Registry& types);
-void DescribeWidgetEvents(reflect::Registry& types);
 
 }  // namespace quorvel
