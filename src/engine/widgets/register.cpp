@@ -16,9 +16,17 @@
 #include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/events/widget_event.h"
+#include "engine/widgets/graphics/clip_mask.h"
+#include "engine/widgets/graphics/flat_collider.h"
+#include "engine/widgets/graphics/graphic.h"
+#include "engine/widgets/graphics/image_shapes.h"
+#include "engine/widgets/graphics/images.h"
+#include "engine/widgets/graphics/sprite.h"
 #include "engine/widgets/layout/layout.h"
 #include "engine/widgets/layout/layout_groups.h"
 #include "engine/widgets/text/font.h"
+#include "engine/widgets/text/label.h"
+#include "engine/widgets/text/rich_text.h"
 
 namespace quorvel {
 
@@ -32,7 +40,16 @@ void RegisterWidgets(reflect::Registry& types) {
   DescribeEdgePadding(types);
   DescribeLayout(types);
   DescribeLayoutGroups(types);
-  DescribeGraphics(types);
+  DescribeGraphic(types);
+  DescribeClipMask(types);
+  DescribeFlatCollider(types);
+  DescribeImageKind(types);
+  DescribeFillShape(types);
+  DescribeSprite(types);
+  DescribeImageGraphics(types);
+  DescribeFont(types);
+  DescribeRichText(types);
+  DescribeLabel(types);
   DescribeEventData(types);
   DescribeEventRouter(types);
   DescribeWidgetEvents(types);

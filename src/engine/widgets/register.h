@@ -7,7 +7,4 @@ namespace quorvel {
 /// Describes the widgets, and adds the font and sprite importers and the frame steps.
 void RegisterWidgets(reflect::Registry& types);
 
-// Its steps, by topic.
-void DescribeGraphics(reflect::Registry& types);
-
 }  // namespace quorvel
