@@ -1,4 +1,5 @@
 #include "app/register.h"
+#include "core/game_hooks.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
@@ -12,7 +13,6 @@
 #include "world/actors/cheap_actor.h"
 #include "world/nodes/movable_object.h"
 #include "world/world.h"
-#include "world/world_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -74,7 +74,7 @@ class Boards {
 void MeasureNameBoards() {
   const auto eye = SceneObject::Create()->AddComponent<Camera>();
   eye->GetSceneObject()->SetTag(kMainCameraTag);
-  WorldHooks::Instance().hostPlayer = [eye] { return eye->GetTransform(); };
+  GameQuery::Instance().funGetHostPlayer = [eye] { return eye->GetTransform(); };
   // Cheap actors stay at a far level of detail.
   CullFollowManager::MAX_DIS = 60;
   const Handle<Canvas> canvas = widgets::AddCanvas(*SceneObject::Create());
