@@ -21,10 +21,6 @@ pending=(
   engine/render/describe/describe_assets.cpp
   engine/render/describe/describe_scene.cpp
   engine/render/describe/describe_services.cpp
-  engine/widgets/canvas/describe.cpp
-  engine/widgets/controls/describe.cpp
-  engine/widgets/events/describe.cpp
-  engine/widgets/graphics/describe.cpp
   graphics/post/describe_post_effects.cpp
   ui/graphics/describe.cpp
 )

@@ -7,10 +7,4 @@ namespace quorvel {
 /// Describes the widgets, and adds the font and sprite importers and the frame steps.
 void RegisterWidgets(reflect::Registry& types);
 
-// Its steps, by topic.
-void DescribeCanvases(reflect::Registry& types);
-void DescribeGraphics(reflect::Registry& types);
-void DescribeWidgetEvents(reflect::Registry& types);
-void DescribeControls(reflect::Registry& types);
-
 }  // namespace quorvel

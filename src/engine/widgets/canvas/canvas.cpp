@@ -1,5 +1,6 @@
 #include "engine/widgets/canvas/canvas.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/widgets/canvas/canvas_content.h"
@@ -98,6 +99,29 @@ float CanvasScaler::FactorFor(Vec2 screenSize) const {
   // Blended as logarithms, so that twice the width and half the height cancel out.
   const float share = Clamp01(matchHeight);
   return std::pow(ratio.x, 1 - share) * std::pow(ratio.y, share);
+}
+
+void DescribeCanvasKinds(reflect::Registry& types) {
+  types.Enum<CanvasMode::Overlay, CanvasMode::Camera, CanvasMode::World>("CanvasMode");
+  types.Enum<CanvasScaler::Rule::Match, CanvasScaler::Rule::Expand, CanvasScaler::Rule::Shrink>("CanvasScaleRule");
+}
+
+void DescribeCanvas(reflect::Registry& types) {
+  types.Class<Canvas, Widget>("Canvas")
+      .Property("Mode", &Canvas::Mode, &Canvas::SetMode, reflect::kStored)
+      .Property("Camera", &Canvas::GetCamera, &Canvas::SetCamera, reflect::kStored)
+      .Property("PlaneDistance", &Canvas::PlaneDistance, &Canvas::SetPlaneDistance, reflect::kStored)
+      .Property("ScaleFactor", &Canvas::ScaleFactor, &Canvas::SetScaleFactor, reflect::kStored)
+      .Property("RootCanvas", &Canvas::RootCanvas)
+      .Property("PointerCamera", &Canvas::PointerCamera)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("sortsItself", &Canvas::sortsItself)
+      .Field("takesPointers", &Canvas::takesPointers)
+      .Field("hasExtraChannels", &Canvas::hasExtraChannels);
+  types.Class<CanvasScaler, Widget>("CanvasScaler")
+      .Field("referenceSize", &CanvasScaler::referenceSize)
+      .Field("rule", &CanvasScaler::rule)
+      .Field("matchHeight", &CanvasScaler::matchHeight);
 }
 
 }  // namespace quorvel

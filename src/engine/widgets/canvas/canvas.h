@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/canvas/widget.h"
 
 namespace quorvel {
@@ -90,5 +91,9 @@ class CanvasScaler : public Widget {
   /// 0 matches the width, 1 the height.
   float matchHeight = 0;
 };
+
+void DescribeCanvasKinds(reflect::Registry& types);
+
+void DescribeCanvas(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/widgets/canvas/rect_transform.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/widgets/canvas/widget.h"
 #include "engine/widgets/layout/layout.h"
@@ -134,6 +135,33 @@ Rect TransformedRect(const Mat4& matrix, const Rect& rect) {
   const Vec2 center = Vec2(matrix[3]) + right * middle.x + up * middle.y;
   const Vec2 extents = (glm::abs(right * rect.width) + glm::abs(up * rect.height)) * 0.5f;
   return Rect::FromMinMax(center - extents, center + extents);
+}
+
+void DescribeRectTransform(reflect::Registry& types) {
+  types.Enum<RectEdge::Left, RectEdge::Right, RectEdge::Top, RectEdge::Bottom>("RectEdge");
+  types.Class<RectTransform, Transform>("RectTransform")
+      .Property("AnchorMin", &RectTransform::AnchorMin, &RectTransform::SetAnchorMin, reflect::kStored)
+      .Property("AnchorMax", &RectTransform::AnchorMax, &RectTransform::SetAnchorMax, reflect::kStored)
+      .Property("Pivot", &RectTransform::Pivot, &RectTransform::SetPivot, reflect::kStored)
+      .Property("SizeDelta", &RectTransform::SizeDelta, &RectTransform::SetSizeDelta, reflect::kStored)
+      .Property("AnchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition,
+                reflect::kStored)
+      .Property("AnchoredPosition3D", &RectTransform::AnchoredPosition3D, &RectTransform::SetAnchoredPosition3D)
+      .Property("OffsetMin", &RectTransform::OffsetMin, &RectTransform::SetOffsetMin)
+      .Property("OffsetMax", &RectTransform::OffsetMax, &RectTransform::SetOffsetMax)
+      .Property("Size", &RectTransform::Size, &RectTransform::SetSize)
+      .Property("LocalRect", &RectTransform::LocalRect)
+      .Method("Stretch", &RectTransform::Stretch, Defaults(0.0f))
+      .StaticMethod("WorldToScreen", &RectTransform::WorldToScreen)
+      .Method("SetAnchors", &RectTransform::SetAnchors)
+      .Method("SetOffsets", &RectTransform::SetOffsets)
+      .Method("SetSizeOnAxis", &RectTransform::SetSizeOnAxis)
+      .Method("DockToEdge", &RectTransform::DockToEdge)
+      .Method("WorldCorners", &RectTransform::WorldCorners)
+      .Method("RectIn", &RectTransform::RectIn)
+      .Method("ScreenToWorld", &RectTransform::ScreenToWorld, Defaults(nullptr))
+      .Method("ScreenToLocal", &RectTransform::ScreenToLocal, Defaults(nullptr))
+      .Method("ContainsScreenPoint", &RectTransform::ContainsScreenPoint, Defaults(nullptr));
 }
 
 }  // namespace quorvel

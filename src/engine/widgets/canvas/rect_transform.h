@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/layout/alignment.h"
 
@@ -109,5 +110,7 @@ class RectTransform final : public Transform {
 
 /// The box around `rect` after `matrix` has moved it, in x and y.
 Rect TransformedRect(const Mat4& matrix, const Rect& rect);
+
+void DescribeRectTransform(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/widgets/canvas/widget.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/widgets/canvas/canvas.h"
 
 namespace quorvel {
@@ -47,6 +48,18 @@ void WidgetGroup::Announce() {
   for (const Handle<Widget>& widget : GetSceneObject()->GetComponentsInChildren<Widget>()) {
     if (widget && widget->IsLive()) widget->OnGroupChanged();
   }
+}
+
+void DescribeWidget(reflect::Registry& types) {
+  types.Class<Widget, Component>("Widget")
+      .Property("RectTransform", &Widget::GetRectTransform)
+      .Property("Canvas", &Widget::GetCanvas);
+  types.Class<WidgetGroup, Widget>("WidgetGroup")
+      .Property("Alpha", &WidgetGroup::Alpha, &WidgetGroup::SetAlpha, reflect::kStored)
+      .Property("Interactable", &WidgetGroup::Interactable, &WidgetGroup::SetInteractable, reflect::kStored)
+      .Property("TakesPointers", &WidgetGroup::TakesPointers, &WidgetGroup::SetTakesPointers, reflect::kStored)
+      .Property("IgnoresOuterGroups", &WidgetGroup::IgnoresOuterGroups, &WidgetGroup::SetIgnoresOuterGroups,
+                reflect::kStored);
 }
 
 }  // namespace quorvel

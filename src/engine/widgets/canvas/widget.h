@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/canvas/rect_transform.h"
 
 namespace quorvel {
@@ -59,5 +60,7 @@ class WidgetGroup : public Widget {
   bool _takesPointers = true;
   bool _ignoresOuterGroups = false;
 };
+
+void DescribeWidget(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/widgets/canvas/widget_system.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/widgets/canvas/canvas.h"
@@ -96,5 +97,12 @@ void WidgetSystem::Remove(Canvas& canvas) {
 }
 
 void WidgetSystem::NoteNewGraphic() { Global<Canvases>().hasNewGraphics = true; }
+
+void DescribeWidgetSystem(reflect::Registry& types) {
+  types.Struct<WidgetHit>("WidgetHit").Field("graphic", &WidgetHit::graphic).Field("camera", &WidgetHit::camera);
+  types.Class<WidgetSystem>("WidgetSystem")
+      .StaticMethod("Flush", &WidgetSystem::Flush)
+      .StaticMethod("Raycast", &WidgetSystem::Raycast);
+}
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -45,5 +46,7 @@ class WidgetSystem {
   /// A graphic has appeared that the next ray must find.
   static void NoteNewGraphic();
 };
+
+void DescribeWidgetSystem(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "engine/widgets/controls/button.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 
 void Button::OnPointerClick(PointerData& data) {
@@ -16,6 +18,13 @@ Routine Button::LookPressed() {
   ShowState(ControlState::Pressed, false);
   co_await WaitRealSeconds{Tints().fadeSeconds};
   ShowCurrentState();
+}
+
+void DescribeButton(reflect::Registry& types) {
+  types.Class<Button, Control>("Button")
+      .Field("onClick", &Button::onClick)
+      .Method("OnPointerClick", &Button::OnPointerClick)
+      .Method("OnSubmit", &Button::OnSubmit);
 }
 
 }  // namespace quorvel

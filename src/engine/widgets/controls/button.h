@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/controls/control.h"
 
 namespace quorvel {
@@ -15,5 +16,7 @@ class Button : public Control, public HandlesPointerClick, public HandlesSubmit 
  private:
   Routine LookPressed();
 };
+
+void DescribeButton(reflect::Registry& types);
 
 }  // namespace quorvel

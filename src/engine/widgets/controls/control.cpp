@@ -1,6 +1,7 @@
 #include "engine/widgets/controls/control.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/widgets/events/event_router.h"
 
 namespace quorvel {
@@ -152,6 +153,42 @@ void Control::ShowState(ControlState state, bool instantly) {
 
 void Control::ShowCurrentState() {
   if (IsLive()) ShowState(CurrentState(), false);
+}
+
+// The controls' members are loaded in the order described: a value follows its limits, and an event follows its
+// value so that loading notifies nobody.
+void DescribeControl(reflect::Registry& types) {
+  types.Enum<ControlFeedback::None, ControlFeedback::Tint, ControlFeedback::Sprite>("ControlFeedback");
+  types.Enum<NavigationMode::None, NavigationMode::Automatic, NavigationMode::Explicit>("NavigationMode");
+  types.Struct<ControlTints>("ControlTints")
+      .Copied()
+      .Field("normal", &ControlTints::normal)
+      .Field("highlighted", &ControlTints::highlighted)
+      .Field("pressed", &ControlTints::pressed)
+      .Field("disabled", &ControlTints::disabled)
+      .Field("fadeSeconds", &ControlTints::fadeSeconds);
+  types.Struct<ControlSprites>("ControlSprites")
+      .Copied()
+      .Field("highlighted", &ControlSprites::highlighted)
+      .Field("pressed", &ControlSprites::pressed)
+      .Field("disabled", &ControlSprites::disabled);
+  types.Class<Control, Widget>("Control")
+      .Property("Interactable", &Control::Interactable, &Control::SetInteractable, reflect::kStored)
+      .Property("Target", &Control::Target, &Control::SetTarget, reflect::kStored)
+      .Property("Feedback", &Control::Feedback, &Control::SetFeedback, reflect::kStored)
+      .Property("Tints", &Control::Tints, &Control::SetTints, reflect::kStored)
+      .Property("Sprites", &Control::Sprites, &Control::SetSprites, reflect::kStored)
+      .Property("IsUsable", &Control::IsUsable)
+      .Property("IsPressed", &Control::IsPressed)
+      .Field("navigation", &Control::navigation)
+      .Field("neighbours", &Control::neighbours)
+      .Method("Select", &Control::Select)
+      .Method("Neighbour", &Control::Neighbour)
+      .Method("OnPointerEnter", &Control::OnPointerEnter)
+      .Method("OnPointerExit", &Control::OnPointerExit)
+      .Method("OnPointerDown", &Control::OnPointerDown)
+      .Method("OnPointerUp", &Control::OnPointerUp)
+      .Method("OnMove", &Control::OnMove);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/widget_event.h"
 #include "engine/widgets/graphics/images.h"
@@ -95,5 +96,7 @@ class Control : public Widget,
   bool _pointerDown = false;
   bool _selected = false;
 };
+
+void DescribeControl(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/widgets/controls/drop_down.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/controls/button.h"
 
@@ -166,6 +167,28 @@ void DropDown::AddBlocker(Canvas& root) {
   button->navigation = NavigationMode::None;
   button->onClick->Add({this, &DropDown::Hide});
   _blocker->AddComponent<Graphic>()->SetTint(kClear);
+}
+
+void DescribeDropDown(reflect::Registry& types) {
+  types.Class<DropDownOption>("DropDownOption")
+      .Constructor<std::string_view>()
+      .Field("text", &DropDownOption::text)
+      .Field("image", &DropDownOption::image);
+  types.Class<DropDown, Control>("DropDown")
+      .Field("options", &DropDown::options)
+      .Property("Value", &DropDown::Value, &DropDown::SetValue, reflect::kStored)
+      .Field("captionLabel", &DropDown::captionLabel)
+      .Field("captionImage", &DropDown::captionImage)
+      .Field("listTemplate", &DropDown::listTemplate)
+      .Field("rowLabel", &DropDown::rowLabel)
+      .Field("rowImage", &DropDown::rowImage)
+      .Field("onValueChanged", &DropDown::onValueChanged)
+      .Property("IsOpen", &DropDown::IsOpen)
+      .Method("AddOptions", &DropDown::AddOptions)
+      .Method("ClearOptions", &DropDown::ClearOptions)
+      .Method("RefreshCaption", &DropDown::RefreshCaption)
+      .Method("Show", &DropDown::Show)
+      .Method("Hide", &DropDown::Hide);
 }
 
 }  // namespace quorvel

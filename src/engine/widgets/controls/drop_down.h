@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/text/label.h"
 
@@ -58,5 +59,7 @@ class DropDown : public Control, public HandlesPointerClick, public HandlesSubmi
   Handle<SceneObject> _list;
   Handle<SceneObject> _blocker;
 };
+
+void DescribeDropDown(reflect::Registry& types);
 
 }  // namespace quorvel

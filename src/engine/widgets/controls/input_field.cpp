@@ -5,6 +5,7 @@
 #include "engine/base/text/text.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel {
@@ -308,6 +309,26 @@ void InputField::ShowCaret() {
   bar.width = kCaretWidth;
   _caretGraphic->SetColor(label->GetColor().WithAlpha(from == to ? 1 : kSelectionAlpha));
   _caretGraphic.Cast<CaretGraphic>()->Show(from == to ? std::vector{bar} : SelectionBoxes(layout, from, to));
+}
+
+void DescribeInputField(reflect::Registry& types) {
+  types.Enum<InputContent::Any, InputContent::Integer, InputContent::Decimal, InputContent::Alphanumeric,
+             InputContent::Password>("InputContent");
+  types.Class<InputField, Control>("InputField")
+      .Field("label", &InputField::label)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("content", &InputField::content)
+      .Field("validator", &InputField::validator)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("multiLine", &InputField::multiLine)
+      .Field("readOnly", &InputField::readOnly)
+      .Property("Text", &InputField::Text, &InputField::SetText, reflect::kStored)
+      .Property("Caret", &InputField::Caret, &InputField::SetCaret)
+      .Property("IsEditing", &InputField::IsEditing)
+      .Field("onValueChanged", &InputField::onValueChanged)
+      .Field("onEndEdit", &InputField::onEndEdit)
+      .Method("BeginEditing", &InputField::BeginEditing)
+      .Method("EndEditing", &InputField::EndEditing);
 }
 
 }  // namespace quorvel

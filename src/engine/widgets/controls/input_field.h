@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/controls/control.h"
 #include "engine/widgets/text/label.h"
 
@@ -89,5 +90,7 @@ class InputField : public Control,
   float _blinkStart = 0;
   Handle<Graphic> _caretGraphic;
 };
+
+void DescribeInputField(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/widgets/controls/scroll_view.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 
 namespace quorvel {
@@ -157,6 +158,31 @@ void ScrollView::ShowOnBars(const Extents& extents) {
     bar->SetValueSilently(extents.Normalized()[axis]);
     _barValues[axis] = bar->Value();
   }
+}
+
+void DescribeScrollLimit(reflect::Registry& types) {
+  types.Enum<ScrollLimit::None, ScrollLimit::Elastic, ScrollLimit::Clamped>("ScrollLimit");
+}
+
+void DescribeScrollView(reflect::Registry& types) {
+  types.Class<ScrollView, Widget>("ScrollView")
+      .Field("content", &ScrollView::content)
+      .Field("viewport", &ScrollView::viewport)
+      .Field("horizontalBar", &ScrollView::horizontalBar)
+      .Field("verticalBar", &ScrollView::verticalBar)
+      .Field("horizontal", &ScrollView::horizontal)
+      .Field("vertical", &ScrollView::vertical)
+      .Field("limit", &ScrollView::limit)
+      .Field("springSeconds", &ScrollView::springSeconds)
+      .Field("inertia", &ScrollView::inertia)
+      .Field("deceleration", &ScrollView::deceleration)
+      .Field("wheelStep", &ScrollView::wheelStep)
+      .Field("onValueChanged", &ScrollView::onValueChanged)
+      .Field("velocity", &ScrollView::velocity, reflect::kUnstored)
+      .Property("NormalizedPosition", &ScrollView::NormalizedPosition, &ScrollView::SetNormalizedPosition)
+      .Property("IsDragging", &ScrollView::IsDragging)
+      .Method("SetNormalizedPositionOn", &ScrollView::SetNormalizedPositionOn)
+      .Method("StopMovement", &ScrollView::StopMovement);
 }
 
 }  // namespace quorvel

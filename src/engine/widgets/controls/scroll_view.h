@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/controls/slider.h"
 
 namespace quorvel {
@@ -82,5 +83,8 @@ class ScrollView : public Widget,
   /// The value that each bar was last given; another one was set by the player.
   std::array<std::optional<float>, 2> _barValues;
 };
+
+void DescribeScrollLimit(reflect::Registry& types);
+void DescribeScrollView(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "engine/widgets/controls/slider.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 namespace {
 
@@ -164,6 +166,33 @@ void Scrollbar::SetSize(float size) {
 void Scrollbar::PlaceParts() {
   const float start = _value * (1 - _size);
   if (HandleRect()) Span(*HandleRect(), start, start + _size);
+}
+
+void DescribeTrackDirection(reflect::Registry& types) {
+  types.Enum<TrackDirection::LeftToRight, TrackDirection::RightToLeft, TrackDirection::BottomToTop,
+             TrackDirection::TopToBottom>("TrackDirection");
+}
+
+void DescribeTrackControls(reflect::Registry& types) {
+  types.Class<TrackControl, Control>("TrackControl")
+      .Property("HandleRect", &TrackControl::HandleRect, &TrackControl::SetHandleRect, reflect::kStored)
+      .Property("Direction", &TrackControl::Direction, &TrackControl::SetDirection, reflect::kStored)
+      .Method("SetDirectionWithLayout", &TrackControl::SetDirectionWithLayout)
+      .Method("OnInitializePotentialDrag", &TrackControl::OnInitializePotentialDrag)
+      .Method("OnDrag", &TrackControl::OnDrag);
+  types.Class<Slider, TrackControl>("Slider")
+      .Property("FillRect", &Slider::FillRect, &Slider::SetFillRect, reflect::kStored)
+      .Property("MinValue", &Slider::MinValue, &Slider::SetMinValue, reflect::kStored)
+      .Property("MaxValue", &Slider::MaxValue, &Slider::SetMaxValue, reflect::kStored)
+      .Property("WholeNumbers", &Slider::WholeNumbers, &Slider::SetWholeNumbers, reflect::kStored)
+      .Property("Value", &Slider::Value, &Slider::SetValue, reflect::kStored)
+      .Property("NormalizedValue", &Slider::NormalizedValue, &Slider::SetNormalizedValue)
+      .Field("onValueChanged", &Slider::onValueChanged)
+      .Method("SetValueSilently", &Slider::SetValueSilently);
+  types.Class<Scrollbar, TrackControl>("Scrollbar")
+      .Property("Size", &Scrollbar::Size, &Scrollbar::SetSize, reflect::kStored)
+      .Property("Value", &Scrollbar::Value, &Scrollbar::SetValue, reflect::kStored)
+      .Field("onValueChanged", &Scrollbar::onValueChanged);
 }
 
 }  // namespace quorvel

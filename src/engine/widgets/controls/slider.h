@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/controls/control.h"
 
 namespace quorvel {
@@ -117,5 +118,8 @@ class Scrollbar : public TrackControl {
   float _value = 0;
   float _size = 0.2f;
 };
+
+void DescribeTrackDirection(reflect::Registry& types);
+void DescribeTrackControls(reflect::Registry& types);
 
 }  // namespace quorvel

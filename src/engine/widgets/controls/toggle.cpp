@@ -1,5 +1,7 @@
 #include "engine/widgets/controls/toggle.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 
 void Toggle::SetCheckMark(Handle<Graphic> mark) {
@@ -47,6 +49,18 @@ void Toggle::ShowCheckMark(bool instantly) {
 
 Handle<Toggle> ToggleSet::Chosen() const {
   return _chosen && _chosen->IsLive() && _chosen->IsOn() && _chosen->GetSet() == this ? _chosen : nullptr;
+}
+
+void DescribeToggle(reflect::Registry& types) {
+  types.Class<Toggle, Control>("Toggle")
+      .Property("IsOn", &Toggle::IsOn, &Toggle::SetOn, reflect::kStored)
+      .Property("CheckMark", &Toggle::CheckMark, &Toggle::SetCheckMark, reflect::kStored)
+      .Property("Set", &Toggle::GetSet, &Toggle::JoinSet, reflect::kStored)
+      .Field("onValueChanged", &Toggle::onValueChanged)
+      .Method("SetOnSilently", &Toggle::SetOnSilently);
+  types.Class<ToggleSet, Component>("ToggleSet")
+      .Property("Chosen", &ToggleSet::Chosen)
+      .Field("allowsNone", &ToggleSet::allowsNone);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/controls/control.h"
 
 namespace quorvel {
@@ -51,5 +52,7 @@ class ToggleSet : public Component {
 
   Handle<Toggle> _chosen;
 };
+
+void DescribeToggle(reflect::Registry& types);
 
 }  // namespace quorvel

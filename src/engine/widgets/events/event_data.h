@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -95,5 +96,7 @@ class HandlesTyping {
  protected:
   ~HandlesTyping() = default;
 };
+
+void DescribeEventData(reflect::Registry& types);
 
 }  // namespace quorvel

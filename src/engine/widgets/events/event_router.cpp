@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/input/input.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/canvas/widget_system.h"
@@ -284,6 +285,18 @@ std::optional<MoveDirection> EventRouter::NextMove() {
   if (repeats && Time::UnscaledNow() < _nextMoveTime) return std::nullopt;
   _nextMoveTime = Time::UnscaledNow() + (repeats ? kRepeatSeconds : kFirstRepeatSeconds);
   return _heldMove = direction;
+}
+
+void DescribeEventRouter(reflect::Registry& types) {
+  types.Class<EventRouter, Component>("EventRouter")
+      .StaticProperty("Current", &EventRouter::Current)
+      .StaticMethod("Ensure", &EventRouter::Ensure)
+      .Property("Selected", &EventRouter::Selected, &EventRouter::Select)
+      .Property("Status", &EventRouter::Status)
+      .Method("MakeCurrent", &EventRouter::MakeCurrent)
+      .Method("IsPointerOverWidget", &EventRouter::IsPointerOverWidget, Defaults(-1))
+      .Field("dragThreshold", &EventRouter::dragThreshold)
+      .Field("navigates", &EventRouter::navigates);
 }
 
 }  // namespace quorvel

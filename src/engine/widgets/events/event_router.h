@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/events/event_data.h"
 
@@ -59,5 +60,7 @@ class EventRouter : public Component {
   std::optional<MoveDirection> _heldMove;
   float _nextMoveTime = 0;
 };
+
+void DescribeEventRouter(reflect::Registry& types);
 
 }  // namespace quorvel

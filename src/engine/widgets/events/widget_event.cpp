@@ -1,6 +1,9 @@
 #include "engine/widgets/events/widget_event.h"
 
 #include "engine/reflect/member.h"
+#include "engine/reflect/registry.h"
+#include "engine/widgets/events/describe_event.h"
+#include "engine/widgets/events/event_data.h"
 
 namespace quorvel {
 namespace {
@@ -31,6 +34,24 @@ void Call(const SavedListener& listener, std::span<const reflect::Value> argumen
 void WidgetEventBase::CallSaved(std::span<const reflect::Value> arguments) const {
   // A copy, since a listener may edit the list.
   for (const SavedListener& listener : std::vector(saved)) Guarded([&] { Call(listener, arguments); });
+}
+
+void DescribeWidgetEvents(reflect::Registry& types) {
+  types.Struct<SavedListener>("SavedListener")
+      .Field("target", &SavedListener::target)
+      .Field("member", &SavedListener::member)
+      .Field("flag", &SavedListener::flag)
+      .Field("number", &SavedListener::number)
+      .Field("text", &SavedListener::text)
+      .Field("object", &SavedListener::object);
+  types.Class<WidgetEventBase>("WidgetEvent").Field("saved", &WidgetEventBase::saved);
+  DescribeWidgetEvent<>(types, "PlainEvent");
+  DescribeWidgetEvent<bool>(types, "FlagEvent");
+  DescribeWidgetEvent<int>(types, "IndexEvent");
+  DescribeWidgetEvent<float>(types, "NumberEvent");
+  DescribeWidgetEvent<Vec2>(types, "PointEvent");
+  DescribeWidgetEvent<const std::string&>(types, "TextEvent");
+  DescribeWidgetEvent<Ref<PointerData>>(types, "PointerEvent");
 }
 
 }  // namespace quorvel

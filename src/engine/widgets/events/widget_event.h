@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/engine_object.h"
 
@@ -54,5 +55,7 @@ class WidgetEvent : public WidgetEventBase {
 /// Described already, as are the events of a `bool`, an `int`, a `float`, a `Vec2` and a `Ref<PointerData>`.
 using PlainEvent = WidgetEvent<>;
 using TextEvent = WidgetEvent<const std::string&>;
+
+void DescribeWidgetEvents(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/canvas/widget.h"
 
 namespace quorvel {
@@ -13,5 +14,7 @@ class ClipMask : public Widget {
  protected:
   void OnEnable() override { GetRectTransform()->parts.mask = this; }
 };
+
+void DescribeClipMask(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/widgets/graphics/flat_collider.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 
 namespace quorvel {
@@ -23,6 +24,17 @@ bool FlatCollider::Contains(Vec2 worldPoint) const {
   if (shape == Shape::Circle) return Length(point) <= radius;
   if (shape == Shape::Box) return std::abs(point.x) <= size.x / 2 && std::abs(point.y) <= size.y / 2;
   return PolygonContains(corners, point);
+}
+
+void DescribeFlatCollider(reflect::Registry& types) {
+  types.Enum<FlatCollider::Shape::Circle, FlatCollider::Shape::Box, FlatCollider::Shape::Polygon>("FlatShape");
+  types.Class<FlatCollider, Component>("FlatCollider")
+      .Field("shape", &FlatCollider::shape)
+      .Field("offset", &FlatCollider::offset)
+      .Field("radius", &FlatCollider::radius)
+      .Field("size", &FlatCollider::size)
+      .Field("corners", &FlatCollider::corners)
+      .Method("Contains", &FlatCollider::Contains);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -22,5 +23,7 @@ class FlatCollider : public Component {
   Vec2 size{1};
   std::vector<Vec2> corners;
 };
+
+void DescribeFlatCollider(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/widgets/graphics/graphic.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/time.h"
@@ -173,6 +174,30 @@ void ShadowEffect::ModifyMesh(WidgetMesh& mesh) {
     }
   }
   mesh.Append(original);
+}
+
+void DescribeGraphic(reflect::Registry& types) {
+  types.Class<Graphic, Widget>("Graphic")
+      .Property("Color", &Graphic::GetColor, &Graphic::SetColor, reflect::kStored)
+      .Property("Material", &Graphic::GetMaterial, &Graphic::SetMaterial, reflect::kStored)
+      .Property("Tint", &Graphic::Tint, &Graphic::SetTint)
+      .Property("MainTexture", &Graphic::MainTexture)
+      .Property("Depth", &Graphic::Depth)
+      .Property("IsCulled", &Graphic::IsCulled)
+      .Field("takesPointers", &Graphic::takesPointers)
+      .Field("maskable", &Graphic::maskable)
+      .Field("culledChanged", &Graphic::culledChanged)
+      .Method("FadeTint", &Graphic::FadeTint, Defaults(true, true, true))
+      .Method("FadeAlpha", &Graphic::FadeAlpha, Defaults(true))
+      .Method("IsHitBy", &Graphic::IsHitBy, Defaults(nullptr))
+      .Method("SetVerticesDirty", &Graphic::SetVerticesDirty)
+      .Method("SetAllDirty", &Graphic::SetAllDirty)
+      .Method("SetNativeSize", &Graphic::SetNativeSize);
+  types.Class<MeshEffect, Widget>("MeshEffect");
+  types.Class<ShadowEffect, MeshEffect>("ShadowEffect")
+      .Property("Color", &ShadowEffect::GetColor, &ShadowEffect::SetColor, reflect::kStored)
+      .Property("Offset", &ShadowEffect::Offset, &ShadowEffect::SetOffset, reflect::kStored)
+      .Property("Outline", &ShadowEffect::IsOutline, &ShadowEffect::SetOutline, reflect::kStored);
 }
 
 }  // namespace quorvel

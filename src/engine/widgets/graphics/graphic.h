@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 #include "engine/widgets/canvas/widget.h"
 #include "engine/widgets/graphics/widget_mesh.h"
 
@@ -134,5 +135,7 @@ class ShadowEffect : public MeshEffect {
   Vec2 _offset{1, -1};
   bool _outline = false;
 };
+
+void DescribeGraphic(reflect::Registry& types);
 
 }  // namespace quorvel

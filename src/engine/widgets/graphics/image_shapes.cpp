@@ -1,5 +1,7 @@
 #include "engine/widgets/graphics/image_shapes.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel::image_shapes {
 namespace {
 
@@ -110,3 +112,12 @@ void AddFilled(WidgetMesh& mesh, const Rect& area, const Rect& uv, const ImageFi
 }
 
 }  // namespace quorvel::image_shapes
+
+namespace quorvel {
+
+void DescribeFillShape(reflect::Registry& types) {
+  types.Enum<FillShape::Horizontal, FillShape::Vertical, FillShape::QuarterTurn, FillShape::HalfTurn,
+             FillShape::FullTurn>("FillShape");
+}
+
+}  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/graphics/widget_mesh.h"
 
 namespace quorvel {
@@ -45,4 +46,6 @@ void AddTiled(WidgetMesh& mesh, const Rect& area, Vec2 tileSize, const Rect& uv,
 void AddFilled(WidgetMesh& mesh, const Rect& area, const Rect& uv, const ImageFill& fill, Color32 color);
 
 }  // namespace image_shapes
+void DescribeFillShape(reflect::Registry& types);
+
 }  // namespace quorvel

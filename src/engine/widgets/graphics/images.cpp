@@ -1,5 +1,6 @@
 #include "engine/widgets/graphics/images.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel {
@@ -76,6 +77,30 @@ void TextureImage::SetNativeSize() {
 
 void TextureImage::OnPopulateMesh(WidgetMesh& mesh) {
   mesh.AddQuad(GetRectTransform()->LocalRect(), _uv, Color32::From(GetColor()));
+}
+
+void DescribeImageKind(reflect::Registry& types) {
+  types.Enum<ImageKind::Simple, ImageKind::Sliced, ImageKind::Tiled, ImageKind::Filled>("ImageKind");
+}
+
+void DescribeImageGraphics(reflect::Registry& types) {
+  types.Class<SpriteImage, Graphic>("SpriteImage")
+      .Property("Sprite", &SpriteImage::GetSprite, &SpriteImage::SetSprite, reflect::kStored)
+      .Property("OverrideSprite", &SpriteImage::OverrideSprite, &SpriteImage::SetOverrideSprite)
+      .Property("Kind", &SpriteImage::Kind, &SpriteImage::SetKind, reflect::kStored)
+      .Property("KeepsAspect", &SpriteImage::KeepsAspect, &SpriteImage::SetKeepsAspect, reflect::kStored)
+      .Property("FillsCenter", &SpriteImage::FillsCenter, &SpriteImage::SetFillsCenter, reflect::kStored)
+      .Property("FillShape", &SpriteImage::GetFillShape, &SpriteImage::SetFillShape, reflect::kStored)
+      .Property("FillOrigin", &SpriteImage::FillOrigin, &SpriteImage::SetFillOrigin, reflect::kStored)
+      .Property("FillsClockwise", &SpriteImage::FillsClockwise, &SpriteImage::SetFillsClockwise, reflect::kStored)
+      .Property("FillAmount", &SpriteImage::FillAmount, &SpriteImage::SetFillAmount, reflect::kStored)
+      .Property("HasBorder", &SpriteImage::HasBorder)
+      .Field("hitAlpha", &SpriteImage::hitAlpha)
+      .Field("label", &SpriteImage::label);
+  types.Class<TextureImage, Graphic>("TextureImage")
+      .Property("Texture", &TextureImage::GetTexture, &TextureImage::SetTexture, reflect::kStored)
+      .Property("UvRect", &TextureImage::UvRect, &TextureImage::SetUvRect, reflect::kStored)
+      .Field("label", &TextureImage::label);
 }
 
 }  // namespace quorvel

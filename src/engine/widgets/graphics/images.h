@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/graphics/graphic.h"
 #include "engine/widgets/graphics/image_shapes.h"
 #include "engine/widgets/graphics/sprite.h"
@@ -89,5 +90,8 @@ class TextureImage : public Graphic {
   Ref<Texture> _texture;
   Rect _uv{0, 0, 1, 1};
 };
+
+void DescribeImageKind(reflect::Registry& types);
+void DescribeImageGraphics(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/widgets/graphics/sprite.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/image_shapes.h"
 
@@ -15,6 +16,18 @@ Rect Sprite::ToUv(const Rect& texels) const {
   if (!texture) return {0, 0, 1, 1};
   const Vec2 size(std::max(texture->Width(), 1), std::max(texture->Height(), 1));
   return Rect::FromMinMax(texels.Min() / size, texels.Max() / size);
+}
+
+void DescribeSprite(reflect::Registry& types) {
+  types.Class<Sprite, Asset>("Sprite")
+      .Constructor<Ref<Texture>>()
+      .Constructor<Ref<Texture>, Rect, Vec4>(Defaults(nullptr))
+      .Field("texture", &Sprite::texture)
+      .Field("area", &Sprite::area)
+      .Field("border", &Sprite::border)
+      .Field("pivot", &Sprite::pivot)
+      .Field("pixelsPerUnit", &Sprite::pixelsPerUnit)
+      .Property("NativeSize", &Sprite::NativeSize);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -37,5 +38,7 @@ class Sprite : public Asset {
  private:
   Rect ToUv(const Rect& texels) const;
 };
+
+void DescribeSprite(reflect::Registry& types);
 
 }  // namespace quorvel

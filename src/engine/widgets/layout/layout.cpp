@@ -1,6 +1,7 @@
 #include "engine/widgets/layout/layout.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/widgets/layout/layout_groups.h"
 
 namespace quorvel {
@@ -105,6 +106,32 @@ void SizeFitter::FitSize(int axis) {
 
 void SizeFitter::MarkDirty() {
   if (IsLive()) Layout::MarkDirty(*GetRectTransform());
+}
+
+void DescribeLayoutValues(reflect::Registry& types) {
+  types.Enum<Alignment::TopLeft, Alignment::Top, Alignment::TopRight, Alignment::Left, Alignment::Center,
+             Alignment::Right, Alignment::BottomLeft, Alignment::Bottom, Alignment::BottomRight>("Alignment");
+  types.Enum<FitMode::Unconstrained, FitMode::MinSize, FitMode::PreferredSize>("FitMode");
+  types.Struct<LayoutSizes>("LayoutSizes")
+      .Copied()
+      .Field("min", &LayoutSizes::min)
+      .Field("preferred", &LayoutSizes::preferred)
+      .Field("flexible", &LayoutSizes::flexible);
+}
+
+void DescribeLayout(reflect::Registry& types) {
+  types.Class<Layout>("Layout")
+      .StaticMethod("Measure", &Layout::Measure)
+      .StaticMethod("MarkDirty", &Layout::MarkDirty)
+      .StaticMethod("RebuildNow", &Layout::RebuildNow);
+  types.Class<LayoutHints, Widget>("LayoutHints")
+      .Property("MinSize", &LayoutHints::MinSize, &LayoutHints::SetMinSize, reflect::kStored)
+      .Property("PreferredSize", &LayoutHints::PreferredSize, &LayoutHints::SetPreferredSize, reflect::kStored)
+      .Property("Flexibility", &LayoutHints::Flexibility, &LayoutHints::SetFlexibility, reflect::kStored)
+      .Property("Ignored", &LayoutHints::Ignored, &LayoutHints::SetIgnored, reflect::kStored);
+  types.Class<SizeFitter, Widget>("SizeFitter")
+      .Property("HorizontalFit", &SizeFitter::HorizontalFit, &SizeFitter::SetHorizontalFit, reflect::kStored)
+      .Property("VerticalFit", &SizeFitter::VerticalFit, &SizeFitter::SetVerticalFit, reflect::kStored);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/canvas/widget.h"
 
 namespace quorvel {
@@ -99,5 +100,9 @@ class SizeFitter : public Widget, public SizeController {
  private:
   std::array<FitMode, 2> _fit{};
 };
+
+void DescribeLayoutValues(reflect::Registry& types);
+
+void DescribeLayout(reflect::Registry& types);
 
 }  // namespace quorvel

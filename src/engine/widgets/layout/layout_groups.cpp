@@ -1,5 +1,7 @@
 #include "engine/widgets/layout/layout_groups.h"
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 
 void LayoutGroup::OnEnable() {
@@ -120,6 +122,34 @@ void GridLayout::Arrange(int axis) {
     Place(*member, axis, start + (_cellSize[axis] + _spacing[axis]) * static_cast<float>(cell), _cellSize[axis]);
     ++index;
   }
+}
+
+void DescribeEdgePadding(reflect::Registry& types) {
+  types.Struct<EdgePadding>("EdgePadding")
+      .Copied()
+      .Field("left", &EdgePadding::left)
+      .Field("right", &EdgePadding::right)
+      .Field("top", &EdgePadding::top)
+      .Field("bottom", &EdgePadding::bottom);
+}
+
+void DescribeLayoutGroups(reflect::Registry& types) {
+  types.Class<LayoutGroup, Widget>("LayoutGroup")
+      .Property("Padding", &LayoutGroup::Padding, &LayoutGroup::SetPadding, reflect::kStored)
+      .Property("Alignment", &LayoutGroup::GetAlignment, &LayoutGroup::SetAlignment, reflect::kStored);
+  types.Class<LineLayout, LayoutGroup>("LineLayout")
+      .Property("Vertical", &LineLayout::IsVertical, &LineLayout::SetVertical, reflect::kStored)
+      .Property("Spacing", &LineLayout::Spacing, &LineLayout::SetSpacing, reflect::kStored)
+      .Property("SetsWidths", &LineLayout::SetsWidths, &LineLayout::SetSetsWidths, reflect::kStored)
+      .Property("SetsHeights", &LineLayout::SetsHeights, &LineLayout::SetSetsHeights, reflect::kStored)
+      .Property("ExpandsWidths", &LineLayout::ExpandsWidths, &LineLayout::SetExpandsWidths, reflect::kStored)
+      .Property("ExpandsHeights", &LineLayout::ExpandsHeights, &LineLayout::SetExpandsHeights, reflect::kStored);
+  types.Class<GridLayout, LayoutGroup>("GridLayout")
+      .Property("CellSize", &GridLayout::CellSize, &GridLayout::SetCellSize, reflect::kStored)
+      .Property("Spacing", &GridLayout::Spacing, &GridLayout::SetSpacing, reflect::kStored)
+      .Property("FillsColumnsFirst", &GridLayout::FillsColumnsFirst, &GridLayout::SetFillsColumnsFirst,
+                reflect::kStored)
+      .Property("CellsPerLine", &GridLayout::CellsPerLine, &GridLayout::SetCellsPerLine, reflect::kStored);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/layout/layout.h"
 
 namespace quorvel {
@@ -115,5 +116,9 @@ class GridLayout : public LayoutGroup {
   bool _columnsFirst = false;
   int _cellsPerLine = 0;
 };
+
+void DescribeEdgePadding(reflect::Registry& types);
+
+void DescribeLayoutGroups(reflect::Registry& types);
 
 }  // namespace quorvel

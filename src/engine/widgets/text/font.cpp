@@ -8,6 +8,7 @@
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel {
@@ -180,5 +181,9 @@ Glyph Font::GlyphOf(char32_t code, int pixelSize, bool bold) {
 Ref<ImageTexture> Font::Atlas() { return _atlas->Committed(); }
 int Font::AtlasSize() const { return _atlas->side; }
 uint32_t Font::AtlasVersion() const { return _atlas->version; }
+
+void DescribeFont(reflect::Registry& types) {
+  types.Class<Font, Asset>("Font").StaticMethod("BuiltIn", &Font::BuiltIn);
+}
 
 }  // namespace quorvel

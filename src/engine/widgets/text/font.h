@@ -4,6 +4,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -61,5 +62,7 @@ class Font : public Asset {
   Ref<Face> _face;
   std::unique_ptr<GlyphAtlas> _atlas;
 };
+
+void DescribeFont(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/widgets/text/label.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel {
@@ -55,6 +56,23 @@ void Label::Invalidate() {
   _preferred = Vec2(-1);
   SetVerticesDirty();
   SetLayoutDirty();
+}
+
+void DescribeLabel(reflect::Registry& types) {
+  types.Class<Label, Graphic>("Label")
+      .Property("Text", &Label::Text, &Label::SetText, reflect::kStored)
+      .Property("Font", &Label::GetFont, &Label::SetFont, reflect::kStored)
+      .Property("FontSize", &Label::FontSize, &Label::SetFontSize, reflect::kStored)
+      .Property("Bold", &Label::IsBold, &Label::SetBold, reflect::kStored)
+      .Property("Italic", &Label::IsItalic, &Label::SetItalic, reflect::kStored)
+      .Property("RichText", &Label::IsRichText, &Label::SetRichText, reflect::kStored)
+      .Property("LineSpacing", &Label::LineSpacing, &Label::SetLineSpacing, reflect::kStored)
+      .Property("Alignment", &Label::GetAlignment, &Label::SetAlignment, reflect::kStored)
+      .Property("Wraps", &Label::Wraps, &Label::SetWraps, reflect::kStored)
+      .Property("Truncates", &Label::Truncates, &Label::SetTruncates, reflect::kStored)
+      .Property("PreferredWidth", &Label::PreferredWidth)
+      .Property("PreferredHeight", &Label::PreferredHeight)
+      .Field("i18nFontName", &Label::i18nFontName);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/graphics/graphic.h"
 #include "engine/widgets/layout/layout.h"
 #include "engine/widgets/text/font.h"
@@ -74,5 +75,7 @@ class Label : public Graphic, public LayoutSource {
   Vec2 _preferred{-1};
   float _measuredWidth = 0;
 };
+
+void DescribeLabel(reflect::Registry& types);
 
 }  // namespace quorvel

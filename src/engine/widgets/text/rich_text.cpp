@@ -4,6 +4,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
@@ -174,5 +175,12 @@ void RichText::DefineColorSpelling(std::string_view name, std::string_view spell
 }
 
 void RichText::ForgetDefinedColors() { Global<DefinedColors>().byName.clear(); }
+
+void DescribeRichText(reflect::Registry& types) {
+  types.Class<RichText>("RichText")
+      .StaticMethod("Strip", &RichText::Strip)
+      .StaticMethod("ParseColor", &RichText::ParseColor)
+      .StaticMethod("DefineColor", &RichText::DefineColor);
+}
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -38,5 +39,7 @@ class RichText {
   /// Leaves only the standard names.
   static void ForgetDefinedColors();
 };
+
+void DescribeRichText(reflect::Registry& types);
 
 }  // namespace quorvel
