@@ -1,6 +1,14 @@
 #include "engine/render/register.h"
 
+#include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/importers.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/assets/property_set.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/describe/describe.h"
 #include "engine/render/rendering.h"
 #include "engine/render/screen.h"
@@ -9,7 +17,16 @@
 namespace quorvel {
 
 void RegisterRender(reflect::Registry& types) {
-  DescribeRenderAssets(types);
+  DescribePixelFormat(types);
+  DescribeTextureModes(types);
+  DescribeTargetFormat(types);
+  DescribeTextures(types);
+  DescribeRenderTexture(types);
+  DescribeShader(types);
+  DescribePropertyBlock(types);
+  DescribeMaterial(types);
+  DescribeMesh(types);
+  DescribePrimitives(types);
   DescribeRenderScene(types);
   DescribeRenderServices(types);
   AddRenderImporters();

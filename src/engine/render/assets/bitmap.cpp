@@ -1,5 +1,7 @@
 #include "engine/render/assets/bitmap.h"
 
+#include "engine/reflect/registry.h"
+
 #include <cstring>
 
 namespace quorvel {
@@ -52,6 +54,10 @@ void Bitmap::Paste(const Bitmap& source, int x, int y) {
       for (int column = left; column < right; ++column) SetPixel(column, row, source.Pixel(column - x, row - y));
     }
   }
+}
+
+void DescribePixelFormat(reflect::Registry& types) {
+  types.Enum<PixelFormat::Alpha8, PixelFormat::Rgb24, PixelFormat::Rgba32>("PixelFormat");
 }
 
 }  // namespace quorvel

@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void DescribeRenderAssets(reflect::Registry& types);
 void DescribeRenderScene(reflect::Registry& types);
 void DescribeRenderServices(reflect::Registry& types);
 
