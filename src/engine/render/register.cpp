@@ -11,6 +11,13 @@
 #include "engine/render/assets/texture.h"
 #include "engine/render/describe/describe.h"
 #include "engine/render/rendering.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/command_buffer.h"
+#include "engine/render/scene/light.h"
+#include "engine/render/scene/line_renderer.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/renderer.h"
+#include "engine/render/scene/skinned_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 
@@ -27,7 +34,13 @@ void RegisterRender(reflect::Registry& types) {
   DescribeMaterial(types);
   DescribeMesh(types);
   DescribePrimitives(types);
-  DescribeRenderScene(types);
+  DescribeRenderer(types);
+  DescribeMeshRenderer(types);
+  DescribeSkinnedRenderer(types);
+  DescribeRibbonRenderers(types);
+  DescribeLight(types);
+  DescribeCamera(types);
+  DescribeCommandBuffer(types);
   DescribeRenderServices(types);
   AddRenderImporters();
   AddBuiltInRenderAssets();

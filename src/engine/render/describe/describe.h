@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void DescribeRenderScene(reflect::Registry& types);
 void DescribeRenderServices(reflect::Registry& types);
 
 }  // namespace quorvel
