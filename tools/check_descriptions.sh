@@ -18,7 +18,6 @@ fi
 # Gathering files that still describe classes of other headers. They are to be split like the rest; this list only
 # shrinks, and a gathering file that is not on it fails.
 pending=(
-  engine/render/describe/describe_services.cpp
   graphics/post/describe_post_effects.cpp
   ui/graphics/describe.cpp
 )

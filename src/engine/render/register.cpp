@@ -9,8 +9,11 @@
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
-#include "engine/render/describe/describe.h"
+#include "engine/render/draw.h"
+#include "engine/render/gizmos.h"
+#include "engine/render/quality.h"
 #include "engine/render/rendering.h"
+#include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/command_buffer.h"
 #include "engine/render/scene/light.h"
@@ -41,7 +44,12 @@ void RegisterRender(reflect::Registry& types) {
   DescribeLight(types);
   DescribeCamera(types);
   DescribeCommandBuffer(types);
-  DescribeRenderServices(types);
+  DescribeAtmosphere(types);
+  DescribeQuality(types);
+  DescribeScreen(types);
+  DescribeRendering(types);
+  DescribeDraw(types);
+  DescribeGizmos(types);
   AddRenderImporters();
   AddBuiltInRenderAssets();
   Engine::AddStep(FramePhase::Render, &Rendering::DrawFrame);
