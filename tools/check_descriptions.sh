@@ -18,7 +18,6 @@ fi
 # Gathering files that still describe classes of other headers. They are to be split like the rest; this list only
 # shrinks, and a gathering file that is not on it fails.
 pending=(
-  ui/graphics/describe.cpp
 )
 gathering=$(find . -name 'describe*.cpp' | sed 's|^\./||' | sort)
 for file in "${pending[@]}"; do gathering=$(grep -vxF "$file" <<<"$gathering" || true); done
