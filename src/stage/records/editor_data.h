@@ -8,6 +8,7 @@
 #include "engine/assets/asset.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 #include "engine/reflect/value.h"
 
 namespace quorvel {
@@ -255,5 +256,7 @@ class EditorAssetBase : public DataAsset {
     if (source) Take(*source, how);
   }
 };
+
+void DescribeEditorData(reflect::Registry& types);
 
 }  // namespace quorvel
