@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fails when a folder's register.cpp describes a class itself, or when a describe*.cpp file gathers the descriptions
-# of classes that are declared elsewhere. A class describes its members in its own source; a folder's Register...()
-# only calls those descriptions, in a fixed order: a base comes before what derives from it, and the scripts' surface
-# lists the classes in that order.
+# Fails when a folder's register.cpp describes a class itself, when a describe*.cpp file exists to gather descriptions,
+# or when a describe*.h header is more than a named helper shared by several descriptions. A class describes its
+# members in its own source, declared in its own header; a folder's Register...() only calls those descriptions, in a
+# fixed order: a base comes before what derives from it, and the scripts' surface lists the classes in that order.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
