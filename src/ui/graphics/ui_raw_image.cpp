@@ -1,6 +1,9 @@
 #include "ui/graphics/ui_raw_image.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"

@@ -1,8 +1,8 @@
 #include "engine/render/assets/bitmap.h"
 
-#include "engine/reflect/registry.h"
-
 #include <cstring>
+
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 

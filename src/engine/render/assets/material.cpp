@@ -1,5 +1,7 @@
 #include "engine/render/assets/material.h"
 
+#include <map>
+
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/describe_property_values.h"

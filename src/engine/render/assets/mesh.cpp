@@ -1,10 +1,10 @@
 #include "engine/render/assets/mesh.h"
 
-#include "engine/reflect/registry.h"
-
 #include <epoxy/gl.h>
 
 #include <cstring>
+
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 namespace {
