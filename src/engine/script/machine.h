@@ -61,15 +61,23 @@ class ObjectShare : public Object {
 };
 
 /// A member's name as scripts reach it through one class, with every overload.
-struct BoundMember {
+///
+/// What a call reads comes first, in one cache line.
+struct alignas(64) BoundMember {
+  BoundMember(Machine& machine, const TypeInfo& type, std::string name, std::vector<const Member*> overloads)
+      : machine(&machine), type(&type), name(std::move(name)), overloads(std::move(overloads)) {}
+
   Machine* machine;
-  const TypeInfo* type;
-  std::string name;
-  std::vector<const Member*> overloads;
   /// Where the receiver lay in the last object called on, which had this virtual table.
   const void* lastTable = nullptr;
   const TypeInfo* lastReceiver = nullptr;
   ptrdiff_t lastOffset = 0;
+  /// The one overload's function, for a call generated for its signature, which reads it here.
+  reflect::Function direct;
+
+  const TypeInfo* type;
+  std::string name;
+  std::vector<const Member*> overloads;
 
   /// A method that takes and gives only numbers and flags is called past the general conversions; what each of its
   /// parameters and then its result is, worked out on the first call.

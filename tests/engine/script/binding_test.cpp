@@ -259,6 +259,10 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Scaled(2, true, 1)", "Torch.Scaled: takes 2 arguments, got 3"},
       {"torch:Scaled({}, true)", "Torch.Scaled: argument 1: expected float, got table"},
       {"Torch.Scaled(Prop(), 2, true)", "Torch.Scaled: expected Torch, got Prop"},
+      {"torch:Scaled(1, true) Torch.Scaled(io.stdout, 2, true)", "Torch.Scaled: expected Torch, got userdata"},
+      // The function's own upvalue starts with what a box of this state starts with.
+      {"Torch.Scaled((select(2, debug.getupvalue(Torch.Scaled, 1))), 2, true)",
+       "Torch.Scaled: expected Torch, got userdata"},
       {"torch:Destroy() torch:Half(3)", "Torch.Half: the Torch has been destroyed"},
       {"torch:Scaled(1, true)", "Torch.Scaled: the Torch has been destroyed"},
   };
