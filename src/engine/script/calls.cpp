@@ -335,6 +335,18 @@ void PushPlain(Lua lua, T value) {
   }
 }
 
+/// The live object whose box is at index 1, or null for anything else. A box recognised once is known by its address
+/// until Lua collects it, and needs no second look at its size and its tag.
+[[gnu::always_inline]] inline Object* SelfObject(Lua lua) {
+  const auto* box = static_cast<const Box*>(lua_touserdata(lua, 1));
+  if (!lua.machine.IsKnownBox(box)) {
+    box = BoxAt(lua, 1);
+    if (!box || box->holds != Box::Holds::Object) return nullptr;
+    lua.machine.KnowBox(box);
+  }
+  return box->share->Get();
+}
+
 /// The Lua function for a method of exactly this signature, made at compile time: the arguments are read as their own
 /// types and the method is called straight through its pointer. A call that does not fit takes the general way,
 /// which has read nothing from what was tried here and reports what is wrong.
@@ -344,8 +356,7 @@ int CallGenerated(lua_State* thread) {
     auto& bound = *static_cast<BoundMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
     const Lua lua{*bound.machine, thread};
     if (lua_gettop(lua) != static_cast<int>(sizeof...(Args)) + 1) return EnterBound<CallMember>(thread);
-    const Box* box = BoxAt(lua, 1);
-    Object* object = box && box->holds == Box::Holds::Object ? box->share->Get() : nullptr;
+    Object* object = SelfObject(lua);
     if (!object) return EnterBound<CallMember>(thread);
     [[maybe_unused]] std::tuple<Args...> arguments;
     if (!(ReadPlain(lua, static_cast<int>(I) + 2, std::get<I>(arguments)) && ...)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <exception>
 #include <lua.hpp>
@@ -146,6 +147,14 @@ class Machine : public Object {
     lua_State* _previous;
   };
 
+  /// Whether `address` is that of a box of an object that a call has already recognised. Such a box has a finalizer,
+  /// which forgets it before Lua can give its memory to anything else.
+  bool IsKnownBox(const void* address) const { return address && _knownBoxes[KnownSlot(address)] == address; }
+  void KnowBox(const void* box) { _knownBoxes[KnownSlot(box)] = box; }
+  void ForgetBox(const void* box) {
+    if (IsKnownBox(box)) _knownBoxes[KnownSlot(box)] = nullptr;
+  }
+
   std::deque<BoundMember> boundMembers;
   /// How many of the registry's types have their globals.
   size_t boundTypes = 0;
@@ -159,6 +168,9 @@ class Machine : public Object {
     std::exception_ptr failure;
   };
 
+  static constexpr size_t kKnownBoxes = 256;
+  static size_t KnownSlot(const void* address) { return (reinterpret_cast<uintptr_t>(address) >> 4) % kKnownBoxes; }
+
   static int Trampoline(lua_State* thread);
   static int OnError(lua_State* thread);
   static void OnAbandoned(const Object& object);
@@ -171,6 +183,9 @@ class Machine : public Object {
   lua_State* _current;
   int _depth = 0;
   int _kept[static_cast<int>(Kept::Count)]{};
+  /// Each address has one slot, holding the box last recognised there: calls over a few hundred objects find most of
+  /// them again.
+  std::array<const void*, kKnownBoxes> _knownBoxes{};
   Job* _job = nullptr;
   /// The state's own allocator, while a watcher sits in front of it.
   lua_Alloc _allocate = nullptr;
