@@ -17,6 +17,9 @@ step "Checking the formatting"
 if [[ $preset == tsan ]]; then
   build "$preset" threaded_tests
   set -- -L threaded "$@"
+elif [[ $preset == dev ]]; then
+  # The benchmarks are built here too, though only bench.sh runs them, so that a change that breaks one is seen.
+  build "$preset" all benches
 else
   build "$preset" all
 fi

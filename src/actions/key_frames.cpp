@@ -24,6 +24,13 @@ int Then(std::initializer_list<int> comparisons) {
   return 0;
 }
 
+/// By start, then by the times at which the key takes effect and disappears.
+template <class Key>
+int ByLifetime(const Key& x, const Key& y) {
+  return Then({Three(x.StartTime, y.StartTime), Three(x.EffectiveTime, y.EffectiveTime),
+               Three(x.DisapperTime, y.DisapperTime)});
+}
+
 bool Near(float x, float y) { return std::abs(x - y) < 2.8e-45f; }
 
 template <class Key>
@@ -36,18 +43,9 @@ void SortSlots(RecordSlots<Key>& slots) {
 
 }  // namespace
 
-int GFXKeyFrame::Compare(const GFXKeyFrame& x, const GFXKeyFrame& y) {
-  return Then({Three(x.StartTime, y.StartTime), Three(x.EffectiveTime, y.EffectiveTime),
-               Three(x.DisapperTime, y.DisapperTime)});
-}
-int MFXKeyFrame::Compare(const MFXKeyFrame& x, const MFXKeyFrame& y) {
-  return Then({Three(x.StartTime, y.StartTime), Three(x.EffectiveTime, y.EffectiveTime),
-               Three(x.DisapperTime, y.DisapperTime)});
-}
-int LFXKeyFrame::Compare(const LFXKeyFrame& x, const LFXKeyFrame& y) {
-  return Then({Three(x.StartTime, y.StartTime), Three(x.EffectiveTime, y.EffectiveTime),
-               Three(x.DisapperTime, y.DisapperTime)});
-}
+int GFXKeyFrame::Compare(const GFXKeyFrame& x, const GFXKeyFrame& y) { return ByLifetime(x, y); }
+int MFXKeyFrame::Compare(const MFXKeyFrame& x, const MFXKeyFrame& y) { return ByLifetime(x, y); }
+int LFXKeyFrame::Compare(const LFXKeyFrame& x, const LFXKeyFrame& y) { return ByLifetime(x, y); }
 int SFXKeyFrame::Compare(const SFXKeyFrame& x, const SFXKeyFrame& y) { return Three(x.StartTime, y.StartTime); }
 int ATTKeyFrame::Compare(const ATTKeyFrame& x, const ATTKeyFrame& y) { return Three(x.StartTime, y.StartTime); }
 int MPFXKeyFrame::Compare(const MPFXKeyFrame& x, const MPFXKeyFrame& y) { return Three(x.StartTime, y.StartTime); }

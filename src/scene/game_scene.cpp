@@ -18,6 +18,7 @@
 #include "resources/resource_manager.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
+#include "stage/records/stage_items.h"
 #include "stage/scene_data.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_resource_manager.h"

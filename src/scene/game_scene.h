@@ -6,14 +6,16 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/base/optional_list.h"
+#include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "scene/scene_config.h"
-#include "stage/records/record_pools.h"
-#include "stage/stage_units.h"
 #include "stage/stage_view.h"
 
 namespace quorvel {
 
+class Material;
+struct NodePlace;
 class ResourceRequestGroup2;
 class SceneData;
 class SceneNode;
@@ -152,7 +154,7 @@ class GameScene final : public SingletonComponent<GameScene>, public StageView {
   Handle<SceneObj> AddEditData(const Ref<EditorData>& editData, bool buildObj);
   bool RemoveEditData(const Ref<EditorData>& editData);
   /// Gives the records back to the stage's pools; objects are not touched.
-  void RemoveEditDataByType(RecordType type, int nodeID) override;
+  void RemoveEditDataByType(const reflect::TypeInfo* type, int nodeID) override;
   /// The same for the streamed records of all nodes below this one that are not live.
   void ClearChildNodeData(int nodeID) override;
   /// `AddEditData` without building the object.

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/reflect/forward.h"
-#include "stage/cell_util.h"
 
 namespace quorvel {
+
+enum class CellHeightType;
 
 /// The settings of streaming and of the scene's content. The scene reads them in every step.
 ///

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "engine/base/math/math.h"
+#include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
-#include "stage/cell_util.h"
-#include "stage/records/record_pools.h"
-#include "stage/records/stage_items.h"
 
 namespace quorvel {
 
+enum class CellHeightType;
+class EditorData;
+enum class EPosAlign;
+enum class ERotAlign;
 class SceneData;
 class SceneNode;
 
@@ -80,14 +83,14 @@ class SceneObjFactory {
   static inline bool cacheEnable = true;
 
   /// By the exact class of a record; each kind adds its row when it is registered.
-  static OrderedMap<RecordType, AddObjComponent>& allFactorys();
+  static OrderedMap<const reflect::TypeInfo*, AddObjComponent>& allFactorys();
 
   /// A record without a kind is logged, and gets an object that shows nothing.
   static Handle<SceneObj> Create(const Handle<SceneNode>& node, const Ref<EditorData>& data);
   static bool Destory(const Handle<SceneObj>& sceneObj, bool realDestory);
-  static Handle<SceneObj> GetFromCache(RecordType dataType);
+  static Handle<SceneObj> GetFromCache(const reflect::TypeInfo* dataType);
   /// False when the object was destroyed instead.
-  static bool AddToCache(RecordType dataType, const Handle<SceneObj>& sceneObj);
+  static bool AddToCache(const reflect::TypeInfo* dataType, const Handle<SceneObj>& sceneObj);
   static void ClearCache();
   /// The parent of the pooled objects, made on first use.
   static Handle<Transform> CacheRoot();

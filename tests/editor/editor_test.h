@@ -1,8 +1,13 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "editor/editor_root.h"
 #include "editor/register.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
@@ -51,6 +56,16 @@ class EditorTest : public GameTest {
     editor = EditorRoot::GetStageEditor();
     editor->LoadStage(Blank(cells, cellSize), nullptr);
     return *editor;
+  }
+
+  /// Clicks the first control showing `text`; false when no control shows it.
+  bool Click(std::string_view text) {
+    const std::optional<Rect> at = Gui::Find(text);
+    if (!at) return false;
+    InputInjector::MoveMouse(at->Center());
+    InputInjector::Tap(InputKey::MouseLeft);
+    Step(3);
+    return true;
   }
 
   Handle<StageEditor> editor;

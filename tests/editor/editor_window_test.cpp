@@ -16,16 +16,6 @@ class EditorWindowTest : public test::EditorTest {
     sample::Content content(folder.Path("source"));
     content.Save(*Blank(), StagePathHelper::GetEditorStagePath(1));
   }
-
-  /// Clicks the first control showing `text`; false when no control shows it.
-  bool Click(std::string_view text) {
-    const std::optional<Rect> at = Gui::Find(text);
-    if (!at) return false;
-    InputInjector::MoveMouse(at->Center());
-    InputInjector::Tap(InputKey::MouseLeft);
-    Step(3);
-    return true;
-  }
 };
 
 TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoSteps) {

@@ -57,16 +57,6 @@ class PanelsTest : public test::EditorTest {
     Step(3);
   }
 
-  /// Clicks the first control showing `text`; false when no control shows it.
-  bool Click(std::string_view text) {
-    const std::optional<Rect> at = Gui::Find(text);
-    if (!at) return false;
-    InputInjector::MoveMouse(at->Center());
-    InputInjector::Tap(InputKey::MouseLeft);
-    Step(3);
-    return true;
-  }
-
   Ref<EditorHost> host;
 };
 

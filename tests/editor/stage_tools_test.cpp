@@ -49,6 +49,24 @@ class ToolTest : public EditorTest {
     Gizmos::Clear();
     Gizmos::Collect();
   }
+
+  struct Attached {
+    Ref<OceanSeedData> seed;
+    Handle<SceneObject> object;
+    Handle<WaterSeedHelper> helper;
+  };
+
+  /// A seed of cell (3, 4), 8 steps high, given to the helper on a new object.
+  static Attached AttachSeed() {
+    const auto seed = MakeRef<OceanSeedData>();
+    seed->x = 3;
+    seed->z = 4;
+    seed->height = 8;
+    const Handle<SceneObject> object = SceneObject::Create("Seed");
+    const Handle<WaterSeedHelper> helper = object->AddComponent<WaterSeedHelper>();
+    helper->SetSeed(seed);
+    return {seed, object, helper};
+  }
 };
 
 // Copy stages and their drawer
@@ -467,13 +485,7 @@ TEST_F(ToolTest, AttachingASeedKeepsItsHeightAndDraggingEditsTheRecord) {
   // A height step of half a unit: the drawn lift alone is a whole step.
   StageEditor& stage = LoadBlank(32, {2, 0.5f, 2});
   stage.GetSceneData()->SetCellHeight(3, 4, 6);
-  const auto seed = MakeRef<OceanSeedData>();
-  seed->x = 3;
-  seed->z = 4;
-  seed->height = 8;
-  const Handle<SceneObject> object = SceneObject::Create("Seed");
-  const Handle<WaterSeedHelper> helper = object->AddComponent<WaterSeedHelper>();
-  helper->SetSeed(seed);
+  const auto [seed, object, helper] = AttachSeed();
   EXPECT_TRUE(object->ActiveSelf());
   EXPECT_EQ(object->GetTransform()->Position(), Vec3(7, 4.5f, 9));
   Step(3);
@@ -502,13 +514,7 @@ TEST_F(ToolTest, AttachingASeedKeepsItsHeightAndDraggingEditsTheRecord) {
 
 TEST_F(ToolTest, ASeedAttachedBeforeItsStageIsLoadedKeepsItsRecord) {
   BootEditor();
-  const auto seed = MakeRef<OceanSeedData>();
-  seed->x = 3;
-  seed->z = 4;
-  seed->height = 8;
-  const Handle<SceneObject> object = SceneObject::Create("Seed");
-  const Handle<WaterSeedHelper> helper = object->AddComponent<WaterSeedHelper>();
-  helper->SetSeed(seed);
+  const auto [seed, object, helper] = AttachSeed();
   EXPECT_EQ(object->GetTransform()->Position(), Vec3(0, 0, 0));
   Step();
   EditorRoot::GetStageEditor()->LoadStage(Blank(32, {2, 0.5f, 2}), nullptr);

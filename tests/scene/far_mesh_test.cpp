@@ -34,11 +34,7 @@ class FarMeshTest : public test::StageTest {
       instances.scales.emplace_back(2, 2, 2);
     }
     Save(stage);
-    Boot();
-    Load(1);
-    camera = SceneObject::Create("Eye")->AddComponent<Camera>();
-    GameScene::Instance().SetSceneCamera(camera);
-    StageManager::Instance().HostPlayerFinish();
+    camera = BootAndLoad(1);
     camera->GetTransform()->SetLocalPose({32, 60, -40}, FromEuler(40, 0, 0));
   }
   void TearDown() override {

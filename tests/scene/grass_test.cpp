@@ -60,11 +60,7 @@ class GrassTest : public test::StageTest {
     burning->particleInfos[4].particleObj = content.Load<Template>("fx/shatter.prefab")->Root();
     stage->combine->burnGrassParticle = burning;
     Save(stage);
-    Boot();
-    Load(1);
-    camera = SceneObject::Create("Eye")->AddComponent<Camera>();
-    GameScene::Instance().SetSceneCamera(camera);
-    StageManager::Instance().HostPlayerFinish();
+    camera = BootAndLoad(1);
     camera->GetTransform()->SetLocalPose({8, 20, -6}, FromEuler(40, 0, 0));
     Time::Drive(0.1f);
     ASSERT_TRUE(StepUntil([&] { return Grass() && !Grass()->MeshObjs().empty(); }));

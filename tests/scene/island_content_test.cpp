@@ -32,11 +32,7 @@ class IslandContentTest : public test::StageTest {
     const Ref<EditorStageAsset> stage = sample::BuildIsland(1, 160);
     sample::AddIslandContent(content, stage);
     content.Save(*stage, StagePathHelper::GetEditorStagePath(1));
-    Boot();
-    Load(1);
-    camera = SceneObject::Create("Eye")->AddComponent<Camera>();
-    GameScene::Instance().SetSceneCamera(camera);
-    StageManager::Instance().HostPlayerFinish();
+    camera = BootAndLoad(1);
   }
 
   template <class T>

@@ -35,11 +35,7 @@ class ItemsTest : public test::StageTest {
     const auto asset = sample::BuildIsland(1, 64);
     asset->stageItem->stageItems = std::move(items);
     Save(asset);
-    Boot();
-    Load(1);
-    camera = SceneObject::Create("Eye")->AddComponent<Camera>();
-    GameScene::Instance().SetSceneCamera(camera);
-    StageManager::Instance().HostPlayerFinish();
+    camera = BootAndLoad(1);
     camera->GetTransform()->SetLocalPose({60, 30, 20}, FromEuler(35, 0, 0));
   }
 

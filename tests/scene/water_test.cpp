@@ -232,11 +232,7 @@ TEST_F(SeaTest, TheSeaIsExportedAndDrawnOnlyForTheQuadrantsThatNoChildDraws) {
   for (const auto& piece : *asset->water->oceanMeshes) levels.insert(piece->lod());
   EXPECT_THAT(levels, testing::ElementsAre(0, 1));
   Save(asset);
-  Boot();
-  Load(1);
-  const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
-  GameScene::Instance().SetSceneCamera(camera);
-  StageManager::Instance().HostPlayerFinish();
+  const Handle<Camera> camera = BootAndLoad(1);
   camera->GetTransform()->SetLocalPose({10, 40, -20}, FromEuler(30, 20, 0));
   Step(20);
 

@@ -1,6 +1,7 @@
 #include "engine/render/assets/mesh.h"
 #include "scene/mesh_data.h"
 #include "scene/terrain/terrain_mesher.h"
+#include "stage/export/terrain_records.h"
 #include "stage/stage_test.h"
 
 namespace quorvel {

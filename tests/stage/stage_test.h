@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/assets/asset_file.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/scene_object.h"
 #include "island_builder.h"
 #include "scene/game_scene.h"
 #include "stage/records/all_records.h"
@@ -41,6 +43,16 @@ class StageTest : public GameTest {
     StageManager::Instance().loadStage(id);
     EXPECT_TRUE(StepUntil([] { return StageManager::Instance().tryLoad(); }));
     return GameScene::CurrentData();
+  }
+
+  /// Boots the game and loads stage `id` around a new scene camera, with the host player in place.
+  Handle<Camera> BootAndLoad(int id) {
+    Boot();
+    Load(id);
+    const Handle<Camera> camera = SceneObject::Create("Eye")->AddComponent<Camera>();
+    GameScene::Instance().SetSceneCamera(camera);
+    StageManager::Instance().HostPlayerFinish();
+    return camera;
   }
 };
 

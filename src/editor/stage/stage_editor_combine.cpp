@@ -173,6 +173,26 @@ const combine_info_template::Data* RowOf(const combine_info_template& rows, cons
   return nullptr;
 }
 
+/// A placement's new level from its old one and its template row, which may be none.
+using QualityRule = int (*)(int level, const combine_info_template::Data* row);
+
+/// Sets every placement's level by `rule`, then hands out the low and the middle budget of each node anew and makes
+/// the rest high. Nodes share no placement, so one node's budget can be filled before the next node is levelled.
+void RebuildQuality(const Ref<CombineAsset>& asset, QualityRule rule) {
+  const combine_info_template* rows = QualityRows();
+  if (!asset || !rows) return;
+  const std::vector<Placements> groups = GroupByNode(*asset);
+  for (const Placements& group : groups) {
+    for (CombinePosData* placement : group) {
+      placement->qualityLevel = rule(placement->qualityLevel, RowOf(*rows, placement->mesh));
+    }
+    Placements copy = Sorted(group);
+    FillBudget(copy, 0, StageEditor::LOW_COMBINE_VERTEX, CombineMeshUtil::LOW_QUALITYLEVEL);
+  }
+  for (const Placements& group : groups) MiddleBudget(group);
+  RestHigh(groups);
+}
+
 }  // namespace
 
 Ref<CombineAsset> StageEditor::combine_asset() const { return _sceneData ? _sceneData->GetCombineAsset() : nullptr; }
@@ -430,43 +450,17 @@ void StageEditor::RemoveCombineObj(const Handle<SceneObject>& template_obj) {
 }
 
 void StageEditor::PerRebuildAllQuality() {
-  const Ref<CombineAsset> asset = combine_asset();
-  const combine_info_template* rows = QualityRows();
-  if (!asset || !rows) return;
-  const std::vector<Placements> groups = GroupByNode(*asset);
-  for (const Placements& group : groups) {
-    for (CombinePosData* placement : group) {
-      const combine_info_template::Data* row = RowOf(*rows, placement->mesh);
-      placement->qualityLevel = !row || row->qualityLevel == CombineMeshUtil::LOW_QUALITYLEVEL
-                                    ? CombineMeshUtil::DEFAULT_QUALITYLEVEL
-                                    : row->qualityLevel;
-    }
-    Placements copy = Sorted(group);
-    FillBudget(copy, 0, LOW_COMBINE_VERTEX, CombineMeshUtil::LOW_QUALITYLEVEL);
-  }
-  for (const Placements& group : groups) MiddleBudget(group);
-  RestHigh(groups);
+  RebuildQuality(combine_asset(), [](int, const combine_info_template::Data* row) {
+    return !row || row->qualityLevel == CombineMeshUtil::LOW_QUALITYLEVEL ? CombineMeshUtil::DEFAULT_QUALITYLEVEL
+                                                                          : row->qualityLevel;
+  });
 }
 
 void StageEditor::PerRebuildCurrQuality() {
-  const Ref<CombineAsset> asset = combine_asset();
-  const combine_info_template* rows = QualityRows();
-  if (!asset || !rows) return;
-  const std::vector<Placements> groups = GroupByNode(*asset);
-  for (const Placements& group : groups) {
-    for (CombinePosData* placement : group) {
-      const combine_info_template::Data* row = RowOf(*rows, placement->mesh);
-      if (row && row->qualityLevel == CombineMeshUtil::DEFAULT_QUALITYLEVEL) {
-        placement->qualityLevel = CombineMeshUtil::DEFAULT_QUALITYLEVEL;
-      }
-    }
-  }
-  for (const Placements& group : groups) {
-    Placements copy = Sorted(group);
-    FillBudget(copy, 0, LOW_COMBINE_VERTEX, CombineMeshUtil::LOW_QUALITYLEVEL);
-  }
-  for (const Placements& group : groups) MiddleBudget(group);
-  RestHigh(groups);
+  RebuildQuality(combine_asset(), [](int level, const combine_info_template::Data* row) {
+    return row && row->qualityLevel == CombineMeshUtil::DEFAULT_QUALITYLEVEL ? CombineMeshUtil::DEFAULT_QUALITYLEVEL
+                                                                             : level;
+  });
 }
 
 void StageEditor::PerRemoveCombine() {

@@ -13,6 +13,20 @@
 
 namespace quorvel {
 
+namespace {
+
+/// A new spawn point of `group`, turned by `yaw` degrees about the vertical.
+template <class Point, class Group>
+Ref<Point> PlacedPoint(const Group& group, Vec3 pos, Vec3 scale, float yaw) {
+  const Ref<Point> point = Point::CreateTarget(group.GUID(), 0);
+  point->SetPos(pos);
+  point->SetRot(Vec3(0, yaw, 0));
+  point->SetScale(scale);
+  return point;
+}
+
+}  // namespace
+
 Ref<MonsterGroupTarget> StageEditor::CreateMonsterGroupTarget(MonsterGroupTarget::EditorType type) {
   const Ref<MonsterGroupAsset> asset = monster_group_asset();
   Require(asset.Get());
@@ -108,10 +122,7 @@ bool StageEditor::AddAreaToList(const Ref<MonsterGroupTarget>& monster, int area
 
 Ref<MonsterPointData> StageEditor::CreateMonsterPoint(Vec3 pos, Vec3 scale, float rot,
                                                       const Ref<MonsterGroupTarget>& monster) {
-  const Ref<MonsterPointData> point = MonsterPointData::CreateTarget(monster->GUID(), 0);
-  point->SetPos(pos);
-  point->SetRot(Vec3(0, rot, 0));
-  point->SetScale(scale);
+  const Ref<MonsterPointData> point = PlacedPoint<MonsterPointData>(*monster, pos, scale, rot);
   point->SetData(MonsterPointData::str_MONSTERID, monster->DataID());
   return point;
 }
@@ -145,11 +156,7 @@ void StageEditor::RemoveMonsterPoint(const Ref<MonsterGroupTarget>& monster, con
 
 Ref<RareMonsterPointData> StageEditor::CreateRareMonsterPoint(Vec3 pos, Vec3 scale, float rot,
                                                               const Ref<RareMonsterGroupTarget>& monster) {
-  const Ref<RareMonsterPointData> point = RareMonsterPointData::CreateTarget(monster->GUID(), 0);
-  point->SetPos(pos);
-  point->SetRot(Vec3(0, rot, 0));
-  point->SetScale(scale);
-  return point;
+  return PlacedPoint<RareMonsterPointData>(*monster, pos, scale, rot);
 }
 
 bool StageEditor::AddRareMonsterPoint(Vec3 pos, Vec3 scale, float rot, const Ref<RareMonsterGroupTarget>& monster) {

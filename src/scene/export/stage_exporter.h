@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/base/bytes.h"
-#include "stage/records/stage_assets.h"
+#include "engine/base/lifetime/ref.h"
 
 namespace quorvel {
 
+struct EditorStageAsset;
 struct GameArea;
+struct RunTimeStageAsset;
 
 /// A stage as the game loads it.
 struct ExportedStage {

@@ -8,6 +8,7 @@
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
+#include "stage/records/stage_items.h"
 
 namespace quorvel {
 namespace {

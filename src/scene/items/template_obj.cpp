@@ -17,6 +17,7 @@
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
+#include "stage/records/stage_items.h"
 #include "stage/scene_data.h"
 #include "world/nodes/node_manifest.h"
 
@@ -41,6 +42,11 @@ void TemplateObj::RendererInfo::Reset() const {
 }
 
 Handle<SceneObj> TemplateObj::AddObjComponent(SceneObject& host) { return host.AddComponent<TemplateObj>(); }
+
+Vec3 TemplateObj::Pos() const { return _templateData->pos(); }
+Vec3 TemplateObj::Scale() const { return _templateData->scale(); }
+Vec3 TemplateObj::Rot() const { return _templateData->rot(); }
+const std::string& TemplateObj::ResName() const { return _templateData->item_res_name; }
 
 void TemplateObj::SetShow(bool value) {
   _show = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/render/scene/renderer.h"
 #include "scene/scene_obj.h"
@@ -8,6 +9,7 @@ namespace quorvel {
 
 class AnyAsset;
 class ResourceRequest2;
+struct StageItemTarget;
 
 /// What a node shows for one placed item: its resource, or one instance for each of its pieces, loaded while it is in
 /// view and given back a minute after it was last seen. Shadows follow the distance from the camera.
@@ -55,10 +57,10 @@ class TemplateObj : public SceneObj {
   virtual void UpdateLoad();
 
   const Ref<StageItemTarget>& TemplateData() const { return _templateData; }
-  Vec3 Pos() const { return _templateData->pos(); }
-  Vec3 Scale() const { return _templateData->scale(); }
-  Vec3 Rot() const { return _templateData->rot(); }
-  const std::string& ResName() const { return _templateData->item_res_name; }
+  Vec3 Pos() const;
+  Vec3 Scale() const;
+  Vec3 Rot() const;
+  const std::string& ResName() const;
   bool IsSingleResource() const { return _isSingleResource; }
   int AlreadyLoadResourceNum() const { return _alreadyLoadResourceNum; }
   int AlreadyCheckSubName() const { return _alreadyCheckSubName; }

@@ -4,7 +4,10 @@
 #include "engine/scene/engine.h"
 #include "scene/mesh_data.h"
 #include "scene/scene_config.h"
+#include "stage/cell_util.h"
+#include "stage/export/terrain_records.h"
 #include "stage/records/terrain_atlas.h"
+#include "stage/scene_data.h"
 
 namespace quorvel {
 namespace {

@@ -2,14 +2,17 @@
 
 #include <functional>
 
-#include "stage/export/terrain_records.h"
-#include "stage/scene_data.h"
+#include "engine/base/math/math.h"
 #include "stage/stage_resource_manager.h"
 
 namespace quorvel {
 
 class Mesh;
 class MeshData;
+struct MeshPosData;
+class SceneData;
+struct TerrrainMeshData;
+struct TerrrainMeshDataS;
 
 /// Meshes the block terrain of one node, from its cells or from its exported records; both give the same vertices.
 ///

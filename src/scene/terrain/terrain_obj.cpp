@@ -16,7 +16,9 @@
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"
 #include "scene/terrain/terrain_mesher.h"
+#include "stage/cell_util.h"
 #include "stage/records/terrain_atlas.h"
+#include "stage/scene_data.h"
 #include "stage/stage_resource_manager.h"
 
 namespace quorvel {

@@ -8,19 +8,11 @@
 #include "engine/assets/asset.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "engine/base/optional_list.h"
+#include "engine/reflect/forward.h"
 #include "engine/reflect/value.h"
 
 namespace quorvel {
-
-/// A list that may be absent, where that differs from empty.
-template <class T>
-using OptionalList = std::optional<std::vector<T>>;
-
-/// An absent list reads as an empty one.
-template <class T>
-std::span<const T> Items(const OptionalList<T>& list) {
-  return list ? std::span<const T>(*list) : std::span<const T>();
-}
 
 /// A copy keeps the GUIDs; a clone draws new ones.
 enum class Copying { Copy, Clone };
@@ -255,5 +247,7 @@ class EditorAssetBase : public DataAsset {
     if (source) Take(*source, how);
   }
 };
+
+void DescribeEditorData(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -39,6 +39,15 @@ using namespace plugins;
 using Id = plugins::DataType;
 using test::AddKey;
 
+/// Clicks `target` through the event router and answers the tag that `controller` was sent to, if any.
+std::string ClickForTag(test::EngineTest& frames, CinemaController& controller, const Handle<Transform>& target) {
+  controller.mTagName.clear();
+  const Handle<RectTransform> rect = target->GetComponent<RectTransform>();
+  InputInjector::Click(rect->PointToWorld({rect->LocalRect().Center(), 0}));
+  EXPECT_TRUE(frames.StepUntil([] { return !InputInjector::HasPending(); }));
+  return controller.mTagName;
+}
+
 /// The booted sample game with a cutscene whose actor "UI" carries the cutscene's panel and its UI controllers.
 class CutsceneUIHandlers : public test::GameTest {
  public:
@@ -114,14 +123,7 @@ class CutsceneUIHandlers : public test::GameTest {
                                     : CaptionController::downBlackMarginGoName);
   }
 
-  /// Clicks through the event router and answers the tag that the cutscene was sent to, if any.
-  std::string Click(const Handle<Transform>& target) {
-    Controller().mTagName.clear();
-    const Handle<RectTransform> rect = target->GetComponent<RectTransform>();
-    InputInjector::Click(rect->PointToWorld({rect->LocalRect().Center(), 0}));
-    EXPECT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
-    return Controller().mTagName;
-  }
+  std::string Click(const Handle<Transform>& target) { return ClickForTag(*this, Controller(), target); }
   CinemaController& Controller() const { return *Panel()->GetComponent<CinemaController>(); }
   Handle<Transform> Qte() const { return Panel()->Find("panel_skip/qte"); }
 
@@ -558,13 +560,7 @@ class CutsceneQTEClicks : public test::CutsceneTest {
   Handle<Transform> Panel() const { return unit->GetActor("UI")->Find("Panel"); }
   CinemaController& Controller() const { return *Panel()->GetComponent<CinemaController>(); }
   Handle<Transform> Qte() const { return Panel()->Find("qte"); }
-  std::string Click(const Handle<Transform>& target) {
-    Controller().mTagName.clear();
-    const Handle<RectTransform> rect = target->GetComponent<RectTransform>();
-    InputInjector::Click(rect->PointToWorld({rect->LocalRect().Center(), 0}));
-    EXPECT_TRUE(StepUntil([] { return !InputInjector::HasPending(); }));
-    return Controller().mTagName;
-  }
+  std::string Click(const Handle<Transform>& target) { return ClickForTag(*this, Controller(), target); }
 
   Handle<EventRouter> router = EventRouter::Ensure();
   std::vector<Ref<ICinemaBehaviour>> plain;

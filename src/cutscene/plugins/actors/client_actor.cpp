@@ -23,11 +23,7 @@ struct ClientActorClassInfo : ClassInfoT<Controller> {
   ClientActorClassInfo() : ClassInfoT("形象控制器") {}
 
  protected:
-  std::vector<std::string_view> _funcMask() const override {
-    return {"TargetName", "TargetEnable",    "TargetPos",    "TargetRota",          "TargetScale",  "TargetAnim",
-            "IsInited",   "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
-            "PlayerHair", "PlayerSkin",      "PlayerFace",   "EnablePreview"};
-  }
+  std::vector<std::string_view> _funcMask() const override { return ClientActorMaskedMembers(); }
 };
 struct ClientActorPluginAttribute : CustomCinemaPluginAttribute {};
 
@@ -611,6 +607,12 @@ void Controller::_AttachWaitingNodes() {
   for (const auto& [node, param] : DynamicNodes(_wiatDynamicParentNodeLoading))
     if (const Ref<TransformParentTrackNode> kept = node.Lock()) _TryAttach(*kept, param);
   for (const auto& [node, param] : _attachedDynamicNodeList) _wiatDynamicParentNodeLoading.Remove(node);
+}
+
+std::vector<std::string_view> ClientActorMaskedMembers() {
+  return {"TargetName", "TargetEnable",    "TargetPos",    "TargetRota",          "TargetScale",  "TargetAnim",
+          "IsInited",   "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
+          "PlayerHair", "PlayerSkin",      "PlayerFace",   "EnablePreview"};
 }
 
 void ListClientActorPlugins() {

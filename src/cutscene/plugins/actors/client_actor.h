@@ -210,6 +210,9 @@ class ClientActorController : public MBCinemaBehaviour,
   PoseCulling _cacheAnimCullingType = PoseCulling::SkipPose;
 };
 
+/// The members that the editing tool does not offer as tracks of a client actor; its child nodes hide the same.
+std::vector<std::string_view> ClientActorMaskedMembers();
+
 void ListClientActorPlugins();
 
 void DescribeClientActorController(reflect::Registry& types);

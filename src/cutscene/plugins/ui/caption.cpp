@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "cutscene/plugins/ui/bind_below.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
@@ -92,17 +93,6 @@ struct CaptionSubPlugin : ICinemaPlugin {
 };
 
 using CaptionPlugin = PluginBase<CaptionClassInfo, CaptionPluginAttribute>;
-
-template <class T>
-Handle<T> Bind(const Transform& root, std::string_view path) {
-  const Handle<Transform> found = const_cast<Transform&>(root).Find(path);
-  if (!found) Log::Warning("please check the instance really exists in hierarchy panel:{}", path);
-  if constexpr (std::is_same_v<T, SceneObject>) {
-    return found ? found->GetSceneObject() : nullptr;
-  } else {
-    return found ? found->GetComponent<T>() : nullptr;
-  }
-}
 
 }  // namespace
 
@@ -210,14 +200,14 @@ void Controller::_SetMiddleCaptionBgActive(bool active) {
 void Controller::_OnInit() {
   // An editing tool that is not playing binds nothing.
   if (!Engine::IsPlaying()) return;
-  const Transform& root = *GetTransform();
-  _rawImageMargins[0] = Bind<Graphic>(root, upBlackMarginGoName);
-  _rawImageMargins[1] = Bind<Graphic>(root, downBlackMarginGoName);
-  _textCaption = Bind<Label>(root, captionTextGoName);
-  _textMiddleCaption = Bind<Label>(root, middleCaptionTextGoName);
-  _textSkip = Bind<Label>(root, skipTextGoName);
-  _rawImageBlackScreen = Bind<Graphic>(root, blackScreenGoName);
-  _goMiddleCaptionBg = Bind<SceneObject>(root, middleCaptionBgGoName);
+  Transform& root = *GetTransform();
+  _rawImageMargins[0] = BindBelow<Graphic>(root, upBlackMarginGoName, LogKind::Warning);
+  _rawImageMargins[1] = BindBelow<Graphic>(root, downBlackMarginGoName, LogKind::Warning);
+  _textCaption = BindBelow<Label>(root, captionTextGoName, LogKind::Warning);
+  _textMiddleCaption = BindBelow<Label>(root, middleCaptionTextGoName, LogKind::Warning);
+  _textSkip = BindBelow<Label>(root, skipTextGoName, LogKind::Warning);
+  _rawImageBlackScreen = BindBelow<Graphic>(root, blackScreenGoName, LogKind::Warning);
+  _goMiddleCaptionBg = BindBelow<SceneObject>(root, middleCaptionBgGoName, LogKind::Warning);
   _SetMiddleCaptionBgActive(false);
   for (const Handle<Graphic>& margin : _rawImageMargins)
     if (margin) margin->GetSceneObject()->SetActive(false);

@@ -3,6 +3,7 @@
 #include "audio/developer_audio.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/properties.h"
+#include "cutscene/plugins/ui/bind_below.h"
 #include "cutscene/plugins/ui/screen_follow.h"
 #include "engine/base/math/random.h"
 #include "engine/reflect/registry.h"
@@ -54,13 +55,6 @@ struct ChatBubbleSubPlugin : ICinemaPlugin {
 };
 
 using ChatBubblePlugin = PluginBase<ChatBubbleClassInfo, ChatBubblePluginAttribute>;
-
-template <class T>
-Handle<T> Bind(Transform& root, std::string_view path) {
-  const Handle<Transform> found = root.Find(path);
-  if (!found) Log::Error("please check the instance really exists in hierarchy panel:{}", path);
-  return found ? found->GetComponent<T>() : nullptr;
-}
 
 }  // namespace
 
@@ -195,8 +189,8 @@ void Controller::_OnClearChatBubbleText() {
 
 void Controller::_OnInit() {
   MBCinemaEventBehaviour::_OnInit();
-  _textChatBubble = Bind<Label>(*GetTransform(), bubbleTextGoName);
-  _rectTfBubble = Bind<RectTransform>(*GetTransform(), goName);
+  _textChatBubble = BindBelow<Label>(*GetTransform(), bubbleTextGoName, LogKind::Error);
+  _rectTfBubble = BindBelow<RectTransform>(*GetTransform(), goName, LogKind::Error);
   OnClearChatBubbleText.Add(this, &Controller::_OnClearChatBubbleText);
   OnSetChatBubbleTextWithAudio.Add(this, &Controller::_OnSetChatBubbleTextWithAudio);
   _SetChatBubbleGoActive(false);

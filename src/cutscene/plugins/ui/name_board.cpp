@@ -2,6 +2,7 @@
 
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "cutscene/plugins/ui/bind_below.h"
 #include "engine/reflect/registry.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/text/label.h"
@@ -48,13 +49,6 @@ struct NameBoardSubPlugin : ICinemaPlugin {
 
 using NameBoardPlugin = PluginBase<NameBoardClassInfo, NameBoardPluginAttribute>;
 
-template <class T>
-Handle<T> Bind(Transform& root, std::string_view path) {
-  const Handle<Transform> found = root.Find(path);
-  if (!found) Log::Warning("please check the instance really exists in hierarchy panel:{}", path);
-  return found ? found->GetComponent<T>() : nullptr;
-}
-
 }  // namespace
 
 std::string Controller::AnchorModeParam::ToString() const {
@@ -90,9 +84,9 @@ void Controller::SetNameBoardSetAnchorMode(const AnchorModeParam& value) {
 }
 
 void Controller::_OnInit() {
-  _rectTransformAnchor = Bind<RectTransform>(*GetTransform(), ANCHOR_GO_NAME);
-  _textMainTitle = Bind<Label>(*GetTransform(), MAIN_TEXT_GO_NAME);
-  _textSubTitle = Bind<Label>(*GetTransform(), SUB_TEXT_GO_NAME);
+  _rectTransformAnchor = BindBelow<RectTransform>(*GetTransform(), ANCHOR_GO_NAME, LogKind::Warning);
+  _textMainTitle = BindBelow<Label>(*GetTransform(), MAIN_TEXT_GO_NAME, LogKind::Warning);
+  _textSubTitle = BindBelow<Label>(*GetTransform(), SUB_TEXT_GO_NAME, LogKind::Warning);
   _SetNameBoardVisible(false);
 }
 

@@ -1,6 +1,7 @@
 #include "cutscene/plugins/ui/qte.h"
 
 #include "cutscene/core/player/cinema_unit.h"
+#include "cutscene/plugins/ui/bind_below.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -37,19 +38,12 @@ void Jump(const Handle<CinemaController>& controller, const std::string& tag, st
   if (const Ref<CinemaUnit>& unit = controller->cinemaUnit()) unit->cmdParse().ExeCmd("GotoTag", {tag});
 }
 
-template <class T>
-Handle<T> Below(const Component& self, std::string_view path) {
-  const Handle<Transform> found = self.GetTransform()->Find(path);
-  if (!found) Log::Error("please check the instance really exists in hierarchy panel:{}", path);
-  return found ? found->GetComponent<T>() : nullptr;
-}
-
 }  // namespace
 
 void UIQTEContinuousClick::OnInternalInit() {
   FindRootAndController(*this, _cinemaRoot, _cinemaController);
-  _tameButton = Below<Button>(*this, buttonName);
-  _progressSlider = Below<Slider>(*this, sliderName);
+  _tameButton = BindBelow<Button>(*GetTransform(), buttonName, LogKind::Error);
+  _progressSlider = BindBelow<Slider>(*GetTransform(), sliderName, LogKind::Error);
 }
 
 void UIQTEContinuousClick::OnEnable() {

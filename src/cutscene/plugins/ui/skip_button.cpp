@@ -3,6 +3,7 @@
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/data_type.h"
 #include "cutscene/plugins/properties.h"
+#include "cutscene/plugins/ui/bind_below.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
@@ -110,11 +111,9 @@ void Controller::SetCaptionSetSkipFrame(const IntEvent& value) {
 
 void Controller::_OnInit() {
   if (!Engine::IsPlaying()) return;
-  if (const Handle<Transform> button = GetTransform()->Find(skipButtonGoName)) {
+  if (const Handle<Transform> button = BindBelow<Transform>(*GetTransform(), skipButtonGoName, LogKind::Error)) {
     _skipInstance = button->GetSceneObject();
     _uiCinemaSkipButton = button->GetComponent<UICinemaSkipButton>();
-  } else {
-    Log::Error("please check the instance really exists in hierarchy panel:{}", skipButtonGoName);
   }
   if (!_skipInstance) return Log::Error("[ShowSkipButtonController]skip object is missing");
   _skipInstance->SetActive(false);

@@ -10,19 +10,24 @@ namespace {
 
 constexpr GLsizei kLogSize = 2048;
 
+/// Throws the driver's log when the `status` of a shader or program is false: `query` and `log` are the pair of calls
+/// for that kind of object.
+void Check(GLuint object, GLenum status, PFNGLGETSHADERIVPROC query, PFNGLGETSHADERINFOLOGPROC log) {
+  GLint done = 0;
+  query(object, status, &done);
+  if (done) return;
+  char text[kLogSize] = "";
+  log(object, kLogSize, nullptr, text);
+  throw FormatFailure(text);
+}
+
 void AttachStage(GLuint program, GLenum stage, const std::string& text) {
   const GLuint shader = glCreateShader(stage);
   const ScopeExit release([shader] { glDeleteShader(shader); });
   const char* characters = text.c_str();
   glShaderSource(shader, 1, &characters, nullptr);
   glCompileShader(shader);
-  GLint compiled = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (!compiled) {
-    char log[kLogSize] = "";
-    glGetShaderInfoLog(shader, kLogSize, nullptr, log);
-    throw FormatFailure(log);
-  }
+  Check(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog);
   glAttachShader(program, shader);
 }
 
@@ -61,13 +66,7 @@ Program::Program(const ShaderSource& source, int pass, uint32_t keywordBits) {
   AttachStage(program, GL_VERTEX_SHADER, source.StageText(pass, true, keywordBits));
   AttachStage(program, GL_FRAGMENT_SHADER, source.StageText(pass, false, keywordBits));
   glLinkProgram(program);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[kLogSize] = "";
-    glGetProgramInfoLog(program, kLogSize, nullptr, log);
-    throw FormatFailure(log);
-  }
+  Check(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog);
   Gpu::Current().ForgetBindings();
   Use();
   FindUniforms(source);

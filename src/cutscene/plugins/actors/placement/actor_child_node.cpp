@@ -16,11 +16,7 @@ struct ClientActorChildNodeClassInfo : ClassInfoT<Node> {
   ClientActorChildNodeClassInfo() : ClassInfoT("动态挂点") {}
 
  protected:
-  std::vector<std::string_view> _funcMask() const override {
-    return {"TargetName", "TargetEnable",    "TargetPos",    "TargetRota",          "TargetScale",  "TargetAnim",
-            "IsInited",   "IsActorBuilding", "AnimTemplate", "TargetAnimComponent", "PlayerGender", "PlayerGrowStage",
-            "PlayerHair", "PlayerSkin",      "PlayerFace",   "EnablePreview"};
-  }
+  std::vector<std::string_view> _funcMask() const override { return ClientActorMaskedMembers(); }
 };
 struct ClientActorChildNodePluginAttribute : CustomCinemaPluginAttribute {};
 
