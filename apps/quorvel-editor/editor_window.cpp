@@ -1,6 +1,8 @@
 #include "editor_window.h"
 
 #include "app/stage_wiring.h"
+#include "camera/camera_manager.h"
+#include "camera/smart_camera.h"
 #include "editor/brushes/brush_panel.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
@@ -105,6 +107,7 @@ void EditorApplication::Init() {
 }
 
 void EditorApplication::Release() {
+  _inited = false;
   WindowEvents::allowClose = nullptr;
   if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
@@ -115,14 +118,30 @@ void EditorApplication::Release() {
 
 // The free camera
 
+bool FreeCamera::Followed() {
+  if (!CameraManager::HasInstance()) return false;
+  const Ref<SmartCamera>& smart = CameraManager::Instance().SmartCamera();
+  return smart && smart->StateType() != FSMStateType::Stay;
+}
+
 void FreeCamera::OnFrame() {
   const Handle<Transform> trans = GetTransform();
   if (!_started) {
     _started = true;
     trans->SetEulerAngles({_pitch, _yaw, 0});
   }
-  // While the test character walks, the keys are its own and the third-person camera follows it.
-  if (Gui::HasKeyboard() || EditorRoot::Instance()->GetCharacter()) return;
+  // While the test character walks, the keys are its own and the third-person camera places the view; the free
+  // camera then takes the view on from where that left it.
+  if (Followed() || EditorRoot::Instance()->GetCharacter()) {
+    _handedOver = true;
+    return;
+  }
+  if (std::exchange(_handedOver, false)) {
+    const Vec3 angles = trans->EulerAngles();
+    _pitch = std::clamp(angles.x > 180 ? angles.x - 360 : angles.x, -89.0f, 89.0f);
+    _yaw = angles.y;
+  }
+  if (Gui::HasKeyboard()) return;
   if (Input::IsHeld(InputKey::MouseRight)) {
     const Vec2 motion = Input::MouseMotion();
     _yaw += motion.x * 0.2f;
@@ -340,7 +359,9 @@ void EditorWindow::OnFrame() {
   if (Control() && Input::WasPressed(InputKey::Y)) Redo();
   if (Control() && Input::WasPressed(InputKey::S)) Save();
   if (Input::WasPressed(InputKey::Escape)) Quit();
+}
 
+void EditorWindow::OnLateFrame() {
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
   if (!_dragging && Stroke(mouse, press)) return;
