@@ -18,6 +18,7 @@
 #include "engine/panels/gui.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
@@ -59,16 +60,17 @@ void EditorApplication::Init() {
   Scene::Open("editor");
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
   host->Install();
-  // The view is the main camera, which the graphics take up when the editor root starts them.
+  // The view is the main camera, which the graphics and the camera manager take up when the editor root starts them.
   const Handle<SceneObject> view = SceneObject::Create("EditorCamera");
   view->SurviveSceneLoads();
   view->SetTag(kMainCameraTag);
   const Handle<Camera> camera = view->AddComponent<Camera>();
+  view->AddComponent<FreeCamera>();
+  EditorRoot::Instance();
+  // The camera manager has set the camera up as the game's; the view sees farther, and shows the gizmos.
   camera->showsGizmos = true;
   camera->farClip = 3000;
   camera->depth = 10;
-  view->AddComponent<FreeCamera>();
-  EditorRoot::Instance();
   // Rain, grass fire and the sun ask the scene and the day as they do in the game.
   ConnectSceneManagers();
   // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
@@ -126,6 +128,11 @@ bool FreeCamera::Followed() {
 
 void FreeCamera::OnFrame() {
   const Handle<Transform> trans = GetTransform();
+  // Where the streamed ground ends, the view shows the haze that the fog fades the ground into.
+  if (const Handle<Camera> camera = GetComponent<Camera>()) {
+    const Color haze = Atmosphere::Current().fogColor;
+    camera->backgroundColor = {haze.r, haze.g, haze.b, 1};
+  }
   if (!_started) {
     _started = true;
     trans->SetEulerAngles({_pitch, _yaw, 0});

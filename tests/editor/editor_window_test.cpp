@@ -10,6 +10,7 @@
 #include "engine/base/files.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
 #include "stage/stage_path_helper.h"
@@ -97,6 +98,16 @@ TEST_F(EditorWindowTest, AfterTheWalkTheFreeCameraTurnsOnFromTheViewTheCharacter
   Step(1);
   EXPECT_LT(Angle(View()->GetTransform()->Rotation(), followed), 3.0f);
   EXPECT_LT(Length(View()->GetTransform()->Position() - left), 0.5f);
+}
+
+TEST_F(EditorWindowTest, TheViewKeepsItsOwnReachAndShowsTheFogsHazeWhereTheGroundEnds) {
+  StartEditor();
+  // The camera manager sets the main camera up as the game's, with a black background and the game's far plane.
+  ASSERT_EQ(CameraManager::Instance().MainCamera(), View());
+  EXPECT_FLOAT_EQ(View()->farClip, 3000);
+  Atmosphere::Current().fogColor = Color(0.6f, 0.7f, 0.8f);
+  Step(1);
+  EXPECT_EQ(View()->backgroundColor, Color(0.6f, 0.7f, 0.8f, 1));
 }
 
 TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoSteps) {
