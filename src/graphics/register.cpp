@@ -13,6 +13,10 @@
 #include "graphics/lighting/light_manager.h"
 #include "graphics/lighting/lightmaps.h"
 #include "graphics/lighting/shadow_manager.h"
+#include "graphics/post/blur_effects.h"
+#include "graphics/post/color_effects.h"
+#include "graphics/post/gfx_post_effect.h"
+#include "graphics/post/post_effect.h"
 #include "graphics/post/post_effect_queue.h"
 #include "graphics/targets/render_target_manager.h"
 
@@ -26,7 +30,13 @@ void RegisterGraphics(reflect::Registry& types) {
   DescribeTemporalAntiAliasing(types);
   DescribeDistortion(types);
   DescribeGameResolutionListener(types);
-  DescribePostEffects(types);
+  DescribePostEffect(types);
+  DescribeSingleMaterialPostEffect(types);
+  DescribeGfxPostEffect(types);
+  DescribePostEffectDebuger(types);
+  DescribeColorEffects(types);
+  DescribeBlurEffects(types);
+  DescribePostEffectQueue(types);
   DescribeRenderTargets(types);
   DescribeLightManager(types);
   DescribeShadowManager(types);

@@ -25,6 +25,7 @@
 #include "resources/packages/package_file.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/rfile_loader.h"
+#include "resources/raw/rfile_pack.h"
 #include "resources/res_holder.h"
 
 namespace quorvel {
@@ -284,16 +285,11 @@ void ResourceManager2::RemoveResourceGroupCallback(int handle, const GroupLoaded
 
 std::optional<RawBytes> ResourceManager2::ReadBytes(std::string_view name) {
   if (PACKAGE_FILE_ENABLE()) return PackageFileReadBytes(name);
-  const Ref<AnyAsset> asset = LoadResourceSync(name, true);
-  if (!asset) return std::nullopt;
-  std::optional<RawBytes> bytes;
-  try {
-    if (const Ref<RFile> file = asset->rfile()) bytes = file->Contents();
-  } catch (const std::exception& failure) {
-    Console::Error::WriteLine("Read resource error:{0}  {1}", name, failure.what());
-  }
-  asset->ReleaseImmediately();
-  return bytes;
+  // As `LoadResourceSync(name, true)` followed by a release at once, without the load handle between them.
+  if (loadResSyncEvent) loadResSyncEvent.Raise(std::string(name));
+  if (const Ref<RFileLoader> raw = _rfileLoader.As<RFileLoader>()) return raw->ReadBytes(name);
+  const auto loader = _rfileLoader.As<IResourceObjectManager>();
+  return loader ? TakeBytesOnce(loader->CreateObjectSync(std::string(name)), name) : std::nullopt;
 }
 
 std::optional<RawBytes> ResourceManager2::PackageFileReadBytes(std::string_view name) {

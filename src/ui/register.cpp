@@ -8,6 +8,12 @@
 #include "ui/core/ui_utility.h"
 #include "ui/core/windows.h"
 #include "ui/graphics/followers.h"
+#include "ui/graphics/head_fly_text.h"
+#include "ui/graphics/raw_img_anim.h"
+#include "ui/graphics/sprite_manager.h"
+#include "ui/graphics/texture_manager.h"
+#include "ui/graphics/ui_image.h"
+#include "ui/graphics/ui_raw_image.h"
 #include "ui/localisation/background_camera.h"
 #include "ui/localisation/ban_emoji.h"
 #include "ui/localisation/font_manager.h"
@@ -51,7 +57,13 @@ void RegisterUI(reflect::Registry& types) {
   DescribeBanEmoji(types);
   DescribeBackgroundCamera(types);
   DescribeTextHelper(types);
-  DescribeUIGraphics(types);
+  DescribeUIGraphic(types);
+  DescribeUIImage(types);
+  DescribeSpriteManager(types);
+  DescribeUIRawImage(types);
+  DescribeTextureManagers(types);
+  DescribeRawImgAnimManager(types);
+  DescribeHeadFlyText(types);
   DescribeCountdowns(types);
   DescribeImageEx(types);
   DescribeFollowers(types);

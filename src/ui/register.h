@@ -8,6 +8,5 @@ namespace quorvel {
 void RegisterUI(reflect::Registry& types);
 
 void DescribeLayoutHelpers(reflect::Registry& types);
-void DescribeUIGraphics(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/gl/gpu.h"
@@ -152,5 +153,13 @@ Bitmap Draw::Read(Rect area) {
 
 bool Draw::IsCullingInverted() { return Gpu::Current().invertsCulling; }
 void Draw::SetCullingInverted(bool inverted) { Gpu::Current().invertsCulling = inverted; }
+
+void DescribeDraw(reflect::Registry& types) {
+  types.Class<Draw>("Draw")
+      .StaticProperty("Target", &Draw::Target)
+      .StaticMethod("SetTarget", &Draw::SetTarget, Defaults(nullptr))
+      .StaticMethod("Clear", &Draw::Clear, Defaults(true))
+      .StaticMethod("Blit", &Draw::Blit, Defaults(nullptr, kAllPasses));
+}
 
 }  // namespace quorvel

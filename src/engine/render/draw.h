@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/property_set.h"
 #include "engine/render/assets/render_state.h"
@@ -76,5 +77,7 @@ class Draw {
   static bool IsCullingInverted();
   static void SetCullingInverted(bool inverted);
 };
+
+void DescribeDraw(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/render/gizmos.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
@@ -210,6 +211,19 @@ void Gizmos::EndFrame() {
   Clear();
   std::erase_if(overlay.lasting, [](const Overlay::LastingLine& line) { return line.until <= Time::Now(); });
   for (const Overlay::LastingLine& line : overlay.lasting) overlay.shapes.push_back(line.shape);
+}
+
+void DescribeGizmos(reflect::Registry& types) {
+  types.Class<Gizmos>("Gizmos")
+      .StaticProperty("CurrentColor", &Gizmos::CurrentColor, &Gizmos::SetCurrentColor)
+      .StaticProperty("CurrentMatrix", &Gizmos::CurrentMatrix, &Gizmos::SetCurrentMatrix)
+      .StaticProperty("Collecting", &Gizmos::Collecting)
+      .StaticMethod("Line", &Gizmos::Line)
+      .StaticMethod("WireCube", &Gizmos::WireCube)
+      .StaticMethod("Cube", &Gizmos::Cube)
+      .StaticMethod("WireSphere", &Gizmos::WireSphere)
+      .StaticMethod("Sphere", &Gizmos::Sphere)
+      .StaticMethod("DebugLine", &Gizmos::DebugLine, Defaults(kWhite, 0.0f));
 }
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -66,5 +67,7 @@ class Gizmos {
   static void Render(std::optional<Vec3> eye);
   static void EndFrame();
 };
+
+void DescribeGizmos(reflect::Registry& types);
 
 }  // namespace quorvel

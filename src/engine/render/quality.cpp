@@ -1,6 +1,7 @@
 #include "engine/render/quality.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 
 namespace quorvel {
 
@@ -24,6 +25,30 @@ void QualityStore::SetLevel(int level) {
   shadows = preset.shadows;
   shadowResolution = preset.resolution;
   shadowDistance = preset.distance;
+}
+
+void DescribeQuality(reflect::Registry& types) {
+  types.Enum<ShadowQuality::Off, ShadowQuality::HardOnly, ShadowQuality::All>("ShadowQuality");
+  types.Enum<ShadowResolution::Low, ShadowResolution::Medium, ShadowResolution::High, ShadowResolution::VeryHigh>(
+      "ShadowResolution");
+  types.Enum<ShadowProjection::CloseFit, ShadowProjection::StableFit>("ShadowProjection");
+  types.StaticClass("QualitySettings")
+      .StaticField("enableSkipAnimationFrame", &QualitySwitches::enableSkipAnimationFrame)
+      .StaticField("disableParticleSystemUpdate", &QualitySwitches::disableParticleSystemUpdate)
+      .StaticField("disableParticleSystemRender", &QualitySwitches::disableParticleSystemRender)
+      .StaticField("skipTransparentRender", &QualitySwitches::skipTransparentRender);
+  types.Struct<QualityStore>("QualityStore")
+      .StaticProperty("Current", &QualityStore::Current)
+      .Property("Level", &QualityStore::Level, &QualityStore::SetLevel)
+      .Field("pixelLightCount", &QualityStore::pixelLightCount)
+      .Field("masterTextureLimit", &QualityStore::masterTextureLimit)
+      .Field("anisotropicFiltering", &QualityStore::anisotropicFiltering)
+      .Field("antiAliasing", &QualityStore::antiAliasing)
+      .Field("shadows", &QualityStore::shadows)
+      .Field("shadowResolution", &QualityStore::shadowResolution)
+      .Field("shadowDistance", &QualityStore::shadowDistance)
+      .Field("vSyncCount", &QualityStore::vSyncCount)
+      .Field("skipAllImageProcess", &QualityStore::skipAllImageProcess);
 }
 
 }  // namespace quorvel

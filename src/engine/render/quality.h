@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -74,5 +75,7 @@ struct QualityStore {
  private:
   int _level = 3;
 };
+
+void DescribeQuality(reflect::Registry& types);
 
 }  // namespace quorvel

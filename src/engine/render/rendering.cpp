@@ -1,5 +1,6 @@
 #include "engine/render/rendering.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/gl/gpu.h"
 #include "engine/render/pipeline/lighting.h"
@@ -82,5 +83,14 @@ Event<Camera&>& Rendering::CameraCulling() { return State().culling; }
 Event<Camera&>& Rendering::CameraDrawn() { return State().drawn; }
 Event<>& Rendering::DrawingOverlay() { return State().overlay; }
 const RenderStats& Rendering::LastFrame() { return State().last; }
+
+void DescribeRendering(reflect::Registry& types) {
+  types.Struct<RenderStats>("RenderStats")
+      .Field("cameras", &RenderStats::cameras)
+      .Field("visibleRenderers", &RenderStats::visibleRenderers)
+      .Field("drawCalls", &RenderStats::drawCalls)
+      .Field("triangles", &RenderStats::triangles);
+  types.Class<Rendering>("Rendering").StaticProperty("LastFrame", [] { return Rendering::LastFrame(); });
+}
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/event.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -27,5 +28,7 @@ class Rendering {
 
   static const RenderStats& LastFrame();
 };
+
+void DescribeRendering(reflect::Registry& types);
 
 }  // namespace quorvel

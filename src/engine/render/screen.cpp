@@ -5,6 +5,8 @@
 
 #include "engine/base/files.h"
 #include "engine/platform/device.h"
+#include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/gl/gpu.h"
 #include "engine/render/quality.h"
 
@@ -155,6 +157,28 @@ void Screen::Present() {
     Guarded([&] { files::Write(file, Capture().EncodePng()); });
   }
   if (SDL_Window* window = Window()) ShowInWindow(*window);
+}
+
+void DescribeScreen(reflect::Registry& types) {
+  using Turn = ScreenOrientation;
+  types.Enum<Turn::Unknown, Turn::Portrait, Turn::PortraitUpsideDown, Turn::LandscapeLeft, Turn::LandscapeRight,
+             Turn::Automatic>("ScreenOrientation");
+  types.Class<Screen>("Screen")
+      .StaticProperty("Width", &Screen::Width)
+      .StaticProperty("Height", &Screen::Height)
+      .StaticProperty("SafeArea", &Screen::SafeArea)
+      .StaticProperty("Dpi", &Screen::Dpi)
+      .StaticProperty("DeviceName", &Screen::DeviceName)
+      .StaticProperty("IsFullScreen", &Screen::IsFullScreen)
+      .StaticProperty("Orientation", &Screen::Orientation, &Screen::SetOrientation)
+      .StaticProperty("IsRasterizing", &Screen::IsRasterizing, &Screen::SetRasterizing)
+      .StaticProperty("Resized", &Screen::Resized)
+      .StaticMethod("SetResolution", &Screen::SetResolution, Defaults(false))
+      .StaticMethod("SaveScreenshot", [](std::string_view file) {
+        if (std::optional<std::string> owned = Folders::OwnedPath(file, PathUse::Write)) {
+          Screen::SaveScreenshot(std::move(*owned));
+        }
+      });
 }
 
 }  // namespace quorvel

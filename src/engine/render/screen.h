@@ -4,6 +4,7 @@
 
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/bitmap.h"
 
 namespace quorvel {
@@ -75,5 +76,7 @@ class Screen {
   static bool BeginFrame();
   static void Present();
 };
+
+void DescribeScreen(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,3 +1,4 @@
+// Description helpers shared by scene objects and components, which both search for components and send messages.
 #pragma once
 
 #include "engine/reflect/registry.h"

@@ -21,6 +21,7 @@ Value& HeldValue(const Box& box) { return *static_cast<Value*>(Payload(box)); }
 int Finalize(Lua lua) {
   Box* box = BoxAt(lua, 1);
   if (!box) return 0;
+  lua.machine.ForgetBox(box);
   const Holds held = std::exchange(box->holds, Holds::Nothing);
   if (held == Holds::Object || held == Holds::Value || held == Holds::Entry) {
     lua.machine.Release(std::move(HeldValue(*box)));

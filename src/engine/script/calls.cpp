@@ -335,31 +335,51 @@ void PushPlain(Lua lua, T value) {
   }
 }
 
-/// The call of a method of exactly this signature, made at compile time: the arguments are read as their own types
-/// and the method is called straight through its pointer. A call that does not fit, and every failure, takes the
-/// general way, which has read nothing from what was tried here and reports what is wrong.
-template <class Result, class... Args>
-int CallGenerated(Lua lua, BoundMember& bound) {
-  return [&]<size_t... I>(std::index_sequence<I...>) {
-    if (lua_gettop(lua) != static_cast<int>(sizeof...(Args)) + 1) return CallMember(lua, bound);
-    const Box* box = BoxAt(lua, 1);
-    Object* object = box && box->holds == Box::Holds::Object ? box->share->Get() : nullptr;
-    if (!object) return CallMember(lua, bound);
-    [[maybe_unused]] std::tuple<Args...> arguments;
-    if (!(ReadPlain(lua, static_cast<int>(I) + 2, std::get<I>(arguments)) && ...)) return CallMember(lua, bound);
+/// The live object whose box is at index 1, or null for anything else. A box recognised once is known by its address
+/// until Lua collects it, and needs no second look at its size and its tag.
+[[gnu::always_inline]] inline Object* SelfObject(Lua lua) {
+  const auto* box = static_cast<const Box*>(lua_touserdata(lua, 1));
+  if (!lua.machine.IsKnownBox(box)) {
+    box = BoxAt(lua, 1);
+    if (!box || box->holds != Box::Holds::Object) return nullptr;
+    lua.machine.KnowBox(box);
+  }
+  return box->share->Get();
+}
 
-    Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
-    const reflect::Function& function = bound.overloads[0]->function;
-    Result (reflect::detail::Receiver::*method)(Args...);
-    std::memcpy(&method, function.code, sizeof method);
-    auto* self = static_cast<reflect::detail::Receiver*>(ReceiverIn(*object, bound, *function.receiver));
-    if constexpr (std::is_void_v<Result>) {
-      (self->*method)(std::get<I>(arguments)...);
-      return 0;
-    } else {
-      PushPlain(lua, (self->*method)(std::get<I>(arguments)...));
-      return 1;
+/// The Lua function for a method of exactly this signature, made at compile time: the arguments are read as their own
+/// types and the method is called straight through its pointer. A call that does not fit takes the general way,
+/// which has read nothing from what was tried here and reports what is wrong.
+template <class Result, class... Args>
+int CallGenerated(lua_State* thread) {
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    auto& bound = *static_cast<BoundMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+    const Lua lua{*bound.machine, thread};
+    if (lua_gettop(lua) != static_cast<int>(sizeof...(Args)) + 1) return EnterBound<CallMember>(thread);
+    Object* object = SelfObject(lua);
+    if (!object) return EnterBound<CallMember>(thread);
+    [[maybe_unused]] std::tuple<Args...> arguments;
+    if (!(ReadPlain(lua, static_cast<int>(I) + 2, std::get<I>(arguments)) && ...)) {
+      return EnterBound<CallMember>(thread);
     }
+
+    try {
+      const Machine::Level level(lua);
+      Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
+      Result (reflect::detail::Receiver::*method)(Args...);
+      std::memcpy(&method, bound.direct.code, sizeof method);
+      auto* self = static_cast<reflect::detail::Receiver*>(ReceiverIn(*object, bound, *bound.direct.receiver));
+      if constexpr (std::is_void_v<Result>) {
+        (self->*method)(std::get<I>(arguments)...);
+        return 0;
+      } else {
+        PushPlain(lua, (self->*method)(std::get<I>(arguments)...));
+        return 1;
+      }
+    } catch (const std::exception& failure) {
+      lua.machine.NoteFailure(failure, &bound);
+    }
+    return lua.machine.Raise(thread);
   }
   (std::index_sequence_for<Args...>{});
 }
@@ -371,7 +391,7 @@ struct Generated {
 };
 
 template <class Result, class... Args>
-constexpr Generated kGenerated{&EnterBound<CallGenerated<Result, Args...>>,
+constexpr Generated kGenerated{&CallGenerated<Result, Args...>,
                                &reflect::detail::CallerOf<reflect::detail::Form::Method, Result, Args...>::kSignature};
 
 /// The generated calls, for every result and up to two parameters, indexed by their kinds counted from `kVoid` for
@@ -509,7 +529,9 @@ bool HasFittingOverload(Lua lua, const BoundMember& bound) { return BestOverload
 lua_CFunction MethodCall(BoundMember& bound) {
   if (bound.shape == BoundMember::Shape::Unknown) bound.shape = ShapeOf(bound);
   const lua_CFunction generated = GeneratedCall(bound);
-  return generated ? generated : &EnterBound<CallMember>;
+  if (!generated) return &EnterBound<CallMember>;
+  bound.direct = bound.overloads[0]->function;
+  return generated;
 }
 
 int CallMember(Lua lua, BoundMember& bound) {

@@ -50,7 +50,7 @@ std::vector<const Member*> Overloads(const TypeInfo& type, std::string_view name
 }
 
 BoundMember& Bind(Lua lua, const TypeInfo& type, std::string_view name, std::vector<const Member*> overloads) {
-  return lua.machine.boundMembers.emplace_back(&lua.machine, &type, std::string(name), std::move(overloads));
+  return lua.machine.boundMembers.emplace_back(lua.machine, type, std::string(name), std::move(overloads));
 }
 
 BoundMember& BindExisting(Lua lua, const TypeInfo& type, int key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <exception>
 #include <lua.hpp>
@@ -61,15 +62,23 @@ class ObjectShare : public Object {
 };
 
 /// A member's name as scripts reach it through one class, with every overload.
-struct BoundMember {
+///
+/// What a call reads comes first, in one cache line.
+struct alignas(64) BoundMember {
+  BoundMember(Machine& machine, const TypeInfo& type, std::string name, std::vector<const Member*> overloads)
+      : machine(&machine), type(&type), name(std::move(name)), overloads(std::move(overloads)) {}
+
   Machine* machine;
-  const TypeInfo* type;
-  std::string name;
-  std::vector<const Member*> overloads;
   /// Where the receiver lay in the last object called on, which had this virtual table.
   const void* lastTable = nullptr;
   const TypeInfo* lastReceiver = nullptr;
   ptrdiff_t lastOffset = 0;
+  /// The one overload's function, for a call generated for its signature, which reads it here.
+  reflect::Function direct;
+
+  const TypeInfo* type;
+  std::string name;
+  std::vector<const Member*> overloads;
 
   /// A method that takes and gives only numbers and flags is called past the general conversions; what each of its
   /// parameters and then its result is, worked out on the first call.
@@ -138,6 +147,14 @@ class Machine : public Object {
     lua_State* _previous;
   };
 
+  /// Whether `address` is that of a box of an object that a call has already recognised. Such a box has a finalizer,
+  /// which forgets it before Lua can give its memory to anything else.
+  bool IsKnownBox(const void* address) const { return address && _knownBoxes[KnownSlot(address)] == address; }
+  void KnowBox(const void* box) { _knownBoxes[KnownSlot(box)] = box; }
+  void ForgetBox(const void* box) {
+    if (IsKnownBox(box)) _knownBoxes[KnownSlot(box)] = nullptr;
+  }
+
   std::deque<BoundMember> boundMembers;
   /// How many of the registry's types have their globals.
   size_t boundTypes = 0;
@@ -151,6 +168,9 @@ class Machine : public Object {
     std::exception_ptr failure;
   };
 
+  static constexpr size_t kKnownBoxes = 256;
+  static size_t KnownSlot(const void* address) { return (reinterpret_cast<uintptr_t>(address) >> 4) % kKnownBoxes; }
+
   static int Trampoline(lua_State* thread);
   static int OnError(lua_State* thread);
   static void OnAbandoned(const Object& object);
@@ -163,6 +183,9 @@ class Machine : public Object {
   lua_State* _current;
   int _depth = 0;
   int _kept[static_cast<int>(Kept::Count)]{};
+  /// Each address has one slot, holding the box last recognised there: calls over a few hundred objects find most of
+  /// them again.
+  std::array<const void*, kKnownBoxes> _knownBoxes{};
   Job* _job = nullptr;
   /// The state's own allocator, while a watcher sits in front of it.
   lua_Alloc _allocate = nullptr;

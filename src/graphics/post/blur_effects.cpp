@@ -1,12 +1,14 @@
 #include "graphics/post/blur_effects.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/draw.h"
 #include "engine/render/screen.h"
 #include "engine/scene/time.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
+#include "graphics/post/describe_effect.h"
 #include "graphics/targets/borrowed_target.h"
 
 namespace quorvel {
@@ -219,6 +221,39 @@ bool UIBackgroundEffect::Render(Picture source, Picture destination) {
   // The chain goes on from the destination as if it were drawn; the copy keeps the picture it would otherwise lose.
   Draw::Blit(source, destination);
   return true;
+}
+
+void DescribeBlurEffects(reflect::Registry& types) {
+  using Bloom = CharacterSceneBloom;
+  DescribeEffect<Bloom>(types, "CharacterSceneBloom")
+      .StaticField("Threshold", &Bloom::Threshold)
+      .StaticField("LowAngle", &Bloom::LowAngle)
+      .StaticField("HighAngle", &Bloom::HighAngle)
+      .StaticField("BloomIntensity", &Bloom::BloomIntensity)
+      .StaticField("optimized", &Bloom::optimized)
+      .Field("radius", &Bloom::radius);
+  // Templates set the camera component's look; scripts do not reach it.
+  types.Class<MBCharacterSceneBloom, Component>("MBCharacterSceneBloom")
+      .Field("Threshold", &MBCharacterSceneBloom::Threshold, reflect::kHidden)
+      .Field("LowAngle", &MBCharacterSceneBloom::LowAngle, reflect::kHidden)
+      .Field("HighAngle", &MBCharacterSceneBloom::HighAngle, reflect::kHidden)
+      .Field("BloomIntensity", &MBCharacterSceneBloom::BloomIntensity, reflect::kHidden)
+      .Field("Material", &MBCharacterSceneBloom::material, reflect::kHidden);
+  DescribeEffect<DepthOfField>(types, "DepthOfField")
+      .StaticField("Switch20190517", &DepthOfField::Switch20190517)
+      .Property("Focus", &DepthOfField::Focus, &DepthOfField::SetFocus)
+      .Property("FocusLevel", &DepthOfField::FocusLevel, &DepthOfField::SetFocusLevel);
+  DescribeEffect<Glow>(types, "Glow")
+      .Constant("BLUR_RT", std::string(Glow::BLUR_RT))
+      .Constant("BLOOM_FACTOR", Glow::BLOOM_FACTOR)
+      .Field("blurRT", &Glow::blurRT)
+      .Field("blurSize", &Glow::blurSize)
+      .Field("glowFactor", &Glow::glowFactor);
+  DescribeEffect<TiltShift>(types, "TiltShift");
+  DescribeEffect<SimpleSharp>(types, "SimpleSharp");
+  DescribeEffect<RadialBlur>(types, "RadialBlur");
+  types.Class<ScreenDisturbance, PostEffect>("ScreenDisturbance");
+  types.Class<UIBackgroundEffect, PostEffect>("UIBackgroundEffect");
 }
 
 }  // namespace quorvel

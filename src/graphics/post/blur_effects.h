@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/camera.h"
 #include "graphics/post/post_effect.h"
 
@@ -151,5 +152,7 @@ class UIBackgroundEffect final : public BuiltInEffect<UIBackgroundEffect> {
  private:
   bool Render(Picture source, Picture destination) override;
 };
+
+void DescribeBlurEffects(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include "camera/mate_x.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
+#include "graphics/post/describe_effect.h"
 #include "graphics/shader_globals.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
@@ -110,6 +112,29 @@ bool VignettingDayTime::Render(Picture source, Picture destination) {
 
 bool DesaturateEffect::Render(Picture source, Picture destination) {
   return MateX::Instance().IsMateX && Blit(source, destination);
+}
+
+void DescribeColorEffects(reflect::Registry& types) {
+  DescribeEffect<ColorCorrectBase>(types, "ColorCorrectBase")
+      .Method("SetTexture", &ColorCorrectBase::SetTexture)
+      .Method("SetTexture", &ColorCorrectBase::LoadLutTex);
+  DescribeEffect<ColorCorrectLerp>(types, "ColorCorrectLerp")
+      .StaticField("LutTextureEnable", &ColorCorrectLerp::LutTextureEnable)
+      .Method("SetTextue", &ColorCorrectLerp::SetTextue);
+  DescribeEffect<Vignetting>(types, "Vignetting").StaticField("VignettingPlaying", &Vignetting::VignettingPlaying);
+  DescribeEffect<VignettingDayTime>(types, "VignettingDayTime")
+      .StaticField("VignettingDayTimeEnable", &VignettingDayTime::VignettingDayTimeEnable)
+      .StaticField("Color", &VignettingDayTime::Color)
+      .StaticField("CenterX", &VignettingDayTime::CenterX)
+      .StaticField("CenterY", &VignettingDayTime::CenterY)
+      .StaticField("InnerRing", &VignettingDayTime::InnerRing)
+      .StaticField("OuterRing", &VignettingDayTime::OuterRing);
+  DescribeEffect<DesaturateEffect>(types, "DesaturateEffect");
+  DescribeEffect<ColorCorrection>(types, "ColorCorrection");
+  DescribeEffect<ColorTwitch>(types, "ColorTwitch");
+  DescribeEffect<InvertColor>(types, "InvertColor");
+  DescribeEffect<ScreenFade>(types, "ScreenFade");
+  DescribeEffect<ScreenGray>(types, "ScreenGray");
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/reflect/forward.h"
 #include "graphics/post/post_effect.h"
 
 namespace quorvel {
@@ -141,5 +142,7 @@ struct ScreenGray final : BuiltInEffect<ScreenGray> {
     return PostEffect::OnRenderImage(source, destination);
   }
 };
+
+void DescribeColorEffects(reflect::Registry& types);
 
 }  // namespace quorvel

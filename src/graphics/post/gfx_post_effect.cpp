@@ -1,6 +1,8 @@
 #include "graphics/post/gfx_post_effect.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
+#include "graphics/post/describe_effect.h"
 
 namespace quorvel {
 
@@ -56,6 +58,39 @@ void GFXPostEffect::ProcessingMaterialPrepertie(float elapsedTime) {
         break;
     }
   }
+}
+
+void DescribeGfxPostEffect(reflect::Registry& types) {
+  using Value = MaterialPropertieValue;
+  using Key = PostEffectFXMaterialKeyFrame;
+  using Data = GfxPostEffectData;
+  // The action data reads and stores these records; scripts only pass them back.
+  types.Struct<Value>("MaterialPropertieValue")
+      .Field("f1", &Value::f1, reflect::kHidden)
+      .Field("f2", &Value::f2, reflect::kHidden)
+      .Field("f3", &Value::f3, reflect::kHidden)
+      .Field("f4", &Value::f4, reflect::kHidden);
+  types.Enum<Key::ValueType::Float, Key::ValueType::Vector4, Key::ValueType::Vector2, Key::ValueType::Color>(
+      "PostEffectValueType");
+  types.Struct<Key>("PostEffectFXMaterialKeyFrame")
+      .Field("StartTime", &Key::StartTime, reflect::kHidden)
+      .Field("effectiveTime", &Key::effectiveTime, reflect::kHidden)
+      .Field("propertieName", &Key::propertieName, reflect::kHidden)
+      .Field("valueType", &Key::valueType, reflect::kHidden)
+      .Field("startValue", &Key::startValue, reflect::kHidden)
+      .Field("endValue", &Key::endValue, reflect::kHidden);
+  types.Struct<Data>("GfxPostEffectData")
+      .Field("sortType", &Data::sortType, reflect::kHidden)
+      .Field("quality", &Data::quality, reflect::kHidden)
+      .Field("renderOrder", &Data::renderOrder, reflect::kHidden)
+      .Field("materialPath", &Data::materialPath, reflect::kHidden)
+      .Field("effectiveTime", &Data::effectiveTime, reflect::kHidden)
+      .Field("gfxMaterialKeyFrames", &Data::gfxMaterialKeyFrames, reflect::kHidden);
+  DescribeEffect<GFXPostEffect>(types, "GFXPostEffect")
+      .Field("materialKeyFrames", &GFXPostEffect::materialKeyFrames)
+      .Method("SetDate", &GFXPostEffect::SetDate)
+      .Method("SetQuality", &GFXPostEffect::SetQuality)
+      .Method("ProcessingMaterialPrepertie", &GFXPostEffect::ProcessingMaterialPrepertie);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "graphics/post/post_effect.h"
 
 namespace quorvel {
@@ -75,5 +76,7 @@ class GFXPostEffect final : public PostEffect {
   float _startTime = 0;
   float _elapsedTime = 0;
 };
+
+void DescribeGfxPostEffect(reflect::Registry& types);
 
 }  // namespace quorvel

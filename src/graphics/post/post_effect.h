@@ -169,4 +169,8 @@ class SingleMaterialPostEffect final : public PostEffect {
   std::string _path;
 };
 
+void DescribePostEffect(reflect::Registry& types);
+void DescribeSingleMaterialPostEffect(reflect::Registry& types);
+void DescribePostEffectDebuger(reflect::Registry& types);
+
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "graphics/post/post_effect_queue.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/draw.h"
 #include "engine/scene/engine.h"
@@ -145,6 +146,37 @@ void PostEffectQueue2::DoRenderImage(const Ref<RenderTexture>& source, const Ref
   const Ref<RenderTexture>& picture = read ? read : source;
   Shader::Globals().SetFloat(kPostDither, DitherFor(destination));
   if (!_activeEffects.back()->OnRenderImage(picture, destination)) Draw::Blit(picture, destination);
+}
+
+void DescribePostEffectQueue(reflect::Registry& types) {
+  using Queue = PostEffectQueue2;
+  types.Class<Queue>("PostEffectQueue2")
+      .Constructor<>()
+      .Field("Enable", &Queue::Enable)
+      .Field("PostBloom", &Queue::PostBloom, reflect::kReadOnly)
+      .Field("Desaturate", &Queue::Desaturate, reflect::kReadOnly)
+      .Field("LutLerp", &Queue::LutLerp, reflect::kReadOnly)
+      .Field("LutBase", &Queue::LutBase, reflect::kReadOnly)
+      .Field("ScreenDis", &Queue::ScreenDis, reflect::kReadOnly)
+      .Field("DoF", &Queue::DoF, reflect::kReadOnly)
+      .Field("Sharp", &Queue::Sharp, reflect::kReadOnly)
+      .Property("AllEffects", [](Queue& self) { return self.AllEffects(); })
+      .Property("ActiveEffects", [](Queue& self) { return self.ActiveEffects(); })
+      .Method("Init", &Queue::Init)
+      .Method("Release", &Queue::Release)
+      .Method("BeginEffect", [](Queue& self, const std::string& name,
+                                const std::string& type) { return self.BeginEffect(name, type); })
+      .Method("GetEffect", [](Queue& self, std::string_view name) { return self.GetEffect(name); })
+      // No effect is filed under a code, but scripts ask.
+      .Method("GetBuildInEffect", [](Queue&, int) { return Ref<PostEffect>(); })
+      .Method("EndEffect", reflect::Overload<Ref<PostEffect>>(&Queue::EndEffect))
+      .Method("EndEffect", reflect::Overload<std::string_view>(&Queue::EndEffect))
+      .Method("PreloadEffect", &Queue::PreloadEffect)
+      .Method("EnableScreenGray", &Queue::EnableScreenGray)
+      .Method("SetDirty", &Queue::SetDirty)
+      .Method("Tick", &Queue::Tick)
+      .Method("DoPreRender", &Queue::DoPreRender)
+      .Method("DoRenderImage", &Queue::DoRenderImage);
 }
 
 }  // namespace quorvel

@@ -81,6 +81,6 @@ class PostEffectQueue2 final : public Object {
   bool _isDirty = false;
 };
 
-void DescribePostEffects(reflect::Registry& types);
+void DescribePostEffectQueue(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -42,6 +42,8 @@ class ObjectCache {
     (_updating ? _penddingAddObjects : _unusedObjects).TryAdd(obj->GetKey(), {obj, ObjectCacheSetting::Now});
   }
 
+  /// Whether `Pop` would find the object of `key`.
+  bool Contains(const detail::KeyView<K>& key) const { return _unusedObjects.Contains(key); }
   /// Takes the object of `key` back into use; none when it is not cached.
   Ref<V> Pop(const detail::KeyView<K>& key) {
     const std::optional<AliveObject> alive = _unusedObjects.Take(key);

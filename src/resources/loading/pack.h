@@ -65,6 +65,10 @@ class Pack : public ResourceObject, public IResourceObjectManager, public IReque
 
   /// Whether it has neither items nor item requests, in use or cached.
   virtual bool Unused() const;
+  /// Whether the item of that name is made, in use or cached.
+  bool HoldsItem(std::string_view resourceName) const { return Require(_innerItemManager.Get()).Holds(resourceName); }
+  /// Adds the reference to the pack that making an item adds, for a reader that takes an item's bytes without it.
+  void CountItemUse() { IncreaseReferenceCount(_innerItemManager.Get()); }
 
  protected:
   void _InitLoader(Ref<PackItemLoader> loader) { _innerItemLoader = std::move(loader); }

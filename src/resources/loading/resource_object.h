@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/loading/object_cache.h"
@@ -76,6 +77,10 @@ class ResourceObjectManager : public Object, public IResourceObjectManager, publ
 
   /// The object in use or, taken back from the cache, the unused one. Adds no reference.
   Ref<ResourceObject> FindWorkingObject(const std::string& resourceName);
+  /// Whether `FindWorkingObject` would find one, which it leaves where it is.
+  bool Holds(std::string_view resourceName) const {
+    return _usingObjects.Contains(resourceName) || _unusedObjects.Contains(resourceName);
+  }
   void ReleaseObject(ResourceObject& object);
   void ReleaseObjectImmediately(ResourceObject& object);
   void DestroyRawObject(const Ref<Object>& rawObject) { _DestroyRawObject(rawObject); }

@@ -86,10 +86,16 @@ bool InPackLoader::Contains(const std::string& resourceName) {
 }
 
 bool InPackLoader::GetBundlePath(const std::string& resourceName, std::string& packName) {
-  if (_asset_pack_mappings.TryGetValue(resourceName, packName)) return true;
+  const std::string* pack = PackNameOf(resourceName);
+  packName = pack ? std::string_view(*pack) : std::string_view();
+  return pack != nullptr;
+}
+
+const std::string* InPackLoader::PackNameOf(std::string_view resourceName) const {
+  if (const std::string* pack = _asset_pack_mappings.GetPack(resourceName)) return pack;
   Console::Error::WriteLine("resourceName not in config! resourceName={0}, configJson={1}", resourceName,
                             text::Join(_GetMappingFilePaths(), ", "));
-  return false;
+  return nullptr;
 }
 
 Ref<Pack> InPackLoader::OpenPackOf(const std::string& resourceName) {

@@ -44,6 +44,9 @@ class InPackLoader : public RoutineLoader, public IResourceObjectManager, public
   /// The JSON names of the mapping files, in reading order.
   virtual std::vector<std::string> _GetMappingFilePaths() const = 0;
 
+  /// The name of the pack that holds a resource; null, after the error line of `GetBundlePath`, for an unknown name.
+  const std::string* PackNameOf(std::string_view resourceName) const;
+
   /// None once the loader is released.
   Ref<PackLoader> _packLoader;
 

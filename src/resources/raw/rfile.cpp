@@ -21,21 +21,21 @@ const std::shared_ptr<Bytes>& ReadBuffer() { return Global<SharedBuffer>()._s_re
 }  // namespace
 
 template <class Read>
-void RFile::StreamToBuffer(uint64_t size, Read read) {
-  if (size > INT32_MAX) Fail<RangeFailure>("{} is too large to read", _name);
+RFile::Filled RFile::StreamToBuffer(std::string_view name, uint64_t size, Read read) {
+  if (size > INT32_MAX) Fail<RangeFailure>("{} is too large to read", name);
   const bool isShared = size <= STATIC_READ_BUFFER_SIZE;
-  const std::shared_ptr<Bytes> buffer = isShared ? ReadBuffer() : std::make_shared<Bytes>(size);
+  std::shared_ptr<Bytes> buffer = isShared ? ReadBuffer() : std::make_shared<Bytes>(size);
   // Even a read that fails spoils the bytes of the file before.
   if (isShared) _s_bufferHolder = nullptr;
-  _numBytesToRead = static_cast<int32_t>(read(std::span(*buffer)));
-  _buffer = buffer;
-  if (isShared) _s_bufferHolder = this;
+  const auto count = static_cast<int32_t>(read(std::span(*buffer)));
+  return {std::move(buffer), count};
 }
 
 // The stated size is believed only once that many bytes have come, so until then they lie in borrowed buffers.
-void RFile::InflateLargeEntry(const ZipReader& archive) {
-  if (archive.Entries()[_entryIndex].size > kMaxInflatedSize) {
-    return Console::Error::WriteLine("one single file's size more then 100M???");
+std::optional<RFile::Filled> RFile::InflateLargeEntry(const ZipReader& archive, int32_t entryIndex) {
+  if (archive.Entries()[entryIndex].size > kMaxInflatedSize) {
+    Console::Error::WriteLine("one single file's size more then 100M???");
+    return std::nullopt;
   }
   DataBufferPoolManager& pool = DataBufferPoolManager::Instance();
   std::vector<Ref<DataBuffer>> chunks;
@@ -44,21 +44,35 @@ void RFile::InflateLargeEntry(const ZipReader& archive) {
   });
 
   _s_bufferHolder = nullptr;
-  ZipEntryStream stream = archive.Open(_entryIndex);
+  ZipEntryStream stream = archive.Open(entryIndex);
   size_t total = stream.Read(*ReadBuffer());
   while (const size_t count = stream.Read(chunks.emplace_back(pool.Reuse(_rfileButterPoolName))->buffer)) {
     total += count;
   }
 
-  const auto whole = std::make_shared<Bytes>();
+  auto whole = std::make_shared<Bytes>();
   whole->reserve(total);
   const auto append = [&](const Bytes& piece) {
     whole->insert(whole->end(), piece.begin(), piece.begin() + std::min(piece.size(), total - whole->size()));
   };
   append(*ReadBuffer());
   for (const Ref<DataBuffer>& chunk : chunks) append(chunk->buffer);
-  _buffer = whole;
-  _numBytesToRead = static_cast<int32_t>(total);
+  return Filled{std::move(whole), static_cast<int32_t>(total)};
+}
+
+std::optional<RFile::Filled> RFile::ReadEntry(const ZipReader& archive, int32_t entryIndex, std::string_view name) {
+  const ZipEntryInfo& entry = At(archive.Entries(), entryIndex);
+  if (entry.IsDeflated() && entry.size >= STATIC_READ_BUFFER_SIZE) return InflateLargeEntry(archive, entryIndex);
+  if (entry.size > STATIC_READ_BUFFER_SIZE && entry.size > static_cast<uint64_t>(files::Size(archive.Path()))) {
+    Fail<FormatFailure>("Entry {} is larger than its pack {}", name, archive.Path());
+  }
+  return StreamToBuffer(name, entry.size, [&](std::span<uint8_t> into) { return archive.Read(entryIndex, into); });
+}
+
+void RFile::Keep(const Filled& filled) {
+  _numBytesToRead = filled.count;
+  _buffer = filled.buffer;
+  if (_buffer == ReadBuffer()) _s_bufferHolder = this;
 }
 
 RFile::RFile(std::string name, Weak<RFileBundle> bundle, int32_t entryIndex)
@@ -73,8 +87,15 @@ Ref<RFile> RFile::Create(std::string name, const Ref<RFileBundle>& bundle, int32
 
 Ref<RFile> RFile::EditorCreate(std::string name, const files::File& stream) {
   const auto file = MakeRef<RFile>(std::move(name), nullptr, -1);
-  file->StreamToBuffer(stream.Size(), [&](std::span<uint8_t> into) { return stream.ReadAt(0, into); });
+  file->Keep(
+      StreamToBuffer(file->_name, stream.Size(), [&](std::span<uint8_t> into) { return stream.ReadAt(0, into); }));
   return file;
+}
+
+std::optional<RawBytes> RFile::ReadOnce(const ZipReader& archive, int32_t entryIndex, std::string_view name) {
+  std::optional<Filled> filled = ReadEntry(archive, entryIndex, name);
+  if (!filled) return std::nullopt;
+  return RawBytes{std::move(filled->buffer), filled->count};
 }
 
 void RFile::Destroy(const Ref<RFile>& file) {
@@ -113,12 +134,7 @@ void RFile::Load() {
 void RFile::SetBuffer(const ZipReader& archive, const RFileBundle& caller) {
   if (_entryIndex == -1 || _pkg.Get() != &caller) return;
   DropBuffer();
-  const ZipEntryInfo& entry = At(archive.Entries(), _entryIndex);
-  if (entry.IsDeflated() && entry.size >= STATIC_READ_BUFFER_SIZE) return InflateLargeEntry(archive);
-  if (entry.size > STATIC_READ_BUFFER_SIZE && entry.size > static_cast<uint64_t>(files::Size(archive.Path()))) {
-    Fail<FormatFailure>("Entry {} is larger than its pack {}", _name, archive.Path());
-  }
-  StreamToBuffer(entry.size, [&](std::span<uint8_t> into) { return archive.Read(_entryIndex, into); });
+  if (const std::optional<Filled> filled = ReadEntry(archive, _entryIndex, _name)) Keep(*filled);
 }
 
 void DescribeRFile(reflect::Registry& types) {

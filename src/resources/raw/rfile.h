@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/reflect/forward.h"
@@ -30,6 +31,9 @@ class RFile : public Object {
   static Ref<RFile> Create(std::string name, const Ref<RFileBundle>& bundle, int32_t entryIndex);
   /// Reads a loose file, for the development loaders.
   static Ref<RFile> EditorCreate(std::string name, const files::File& stream);
+  /// Reads an entry of `archive` as a file made, read and destroyed at once would, without making one: small entries
+  /// land in the shared buffer, which then has no holder. None when it cannot be read whole. A damaged entry throws.
+  static std::optional<RawBytes> ReadOnce(const ZipReader& archive, int32_t entryIndex, std::string_view name);
   /// Drops the file's bytes.
   static void Destroy(const Ref<RFile>& file);
 
@@ -56,12 +60,22 @@ class RFile : public Object {
   void EditorUnload() { DropBuffer(); }
 
  private:
+  /// A buffer and how many bytes at its start were read.
+  struct Filled {
+    std::shared_ptr<Bytes> buffer;
+    int32_t count = 0;
+  };
+
   bool IsOverwritten() const;
   void DropBuffer();
-  /// Fills the shared buffer or, for a larger size, one of this file's own.
+  /// Takes what was read; a file that fills the shared buffer becomes its holder.
+  void Keep(const Filled& filled);
+  /// Fills the shared buffer or, for a larger size, a buffer of its own. The shared buffer has no holder after it.
   template <class Read>
-  void StreamToBuffer(uint64_t size, Read read);
-  void InflateLargeEntry(const ZipReader& archive);
+  static Filled StreamToBuffer(std::string_view name, uint64_t size, Read read);
+  /// None for an entry that is too large to read.
+  static std::optional<Filled> ReadEntry(const ZipReader& archive, int32_t entryIndex, std::string_view name);
+  static std::optional<Filled> InflateLargeEntry(const ZipReader& archive, int32_t entryIndex);
 
   static inline const RFile* _s_bufferHolder = nullptr;
 

@@ -34,6 +34,16 @@ Ref<RFile> RFileBundle::LoadRFile(const std::string& name) {
 
 void RFileBundle::LoadRFile(RFile& file) { file.SetBuffer(Require(_zipFile), *this); }
 
+std::optional<RawBytes> RFileBundle::ReadBytes(std::string_view name) const {
+  try {
+    const int32_t index = GetEntryIndex(name);
+    return index == -1 ? std::nullopt : RFile::ReadOnce(Require(_zipFile), index, name);
+  } catch (const std::exception& failure) {
+    Console::Error::WriteLine(failure.what());
+    return std::nullopt;
+  }
+}
+
 void RFileBundle::Unload() {
   _zipFile.reset();
   _update.reset();

@@ -8,6 +8,7 @@
 #include "core/file_util.h"
 #include "engine/base/ordered_map.h"
 #include "engine/platform/zip_writer.h"
+#include "resources/raw/raw_bytes.h"
 
 namespace quorvel {
 
@@ -29,6 +30,9 @@ class RFileBundle final : public Object {
   Ref<RFile> LoadRFile(const std::string& name);
   /// Reads one of this bundle's files again. A damaged entry and an unloaded bundle throw.
   void LoadRFile(RFile& file);
+  /// The bytes that a file loaded by name and dropped at once would give, without making the file; none as that would
+  /// give none, after the same log.
+  std::optional<RawBytes> ReadBytes(std::string_view name) const;
   void Unload();
 
   // Changes are collected between `BeginUpdate` and `CommitUpdate`, which replaces the archive and its index.

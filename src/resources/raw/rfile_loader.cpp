@@ -61,6 +61,13 @@ std::optional<std::vector<std::string>> RFileLoader::GetAllLuaFiles() {
   return std::exchange(_allLua, std::nullopt);
 }
 
+std::optional<RawBytes> RFileLoader::ReadBytes(std::string_view resourceName) {
+  const std::string* packName = PackNameOf(resourceName);
+  if (!packName) return std::nullopt;
+  const Ref<RFilePack> pack = _packLoader->CreateObjectSync(*packName).As<RFilePack>();
+  return pack ? pack->ReadBytes(resourceName) : std::nullopt;
+}
+
 std::vector<std::string> RFileLoader::_GetMappingFilePaths() const {
   const ProcessorArchitecture architecture = Device::Facts().architecture;
   const bool is64Bit = architecture == ProcessorArchitecture::X64 || architecture == ProcessorArchitecture::Arm64;

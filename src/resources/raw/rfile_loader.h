@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/mapping/in_pack_loader.h"
+#include "resources/raw/raw_bytes.h"
 
 namespace quorvel {
 
@@ -16,6 +18,9 @@ class RFileLoader final : public InPackLoader {
   LoaderType Type() const override { return LoaderType::ZipEntry; }
   /// An empty list the first time; later calls log an error and give none.
   std::optional<std::vector<std::string>> GetAllLuaFiles();
+  /// What loading the file with `CreateObjectSync` and releasing it at once would give, with the same counts and logs
+  /// afterwards; a file that is not loaded already is read without making its objects.
+  std::optional<RawBytes> ReadBytes(std::string_view resourceName);
 
  private:
   std::vector<std::string> _GetMappingFilePaths() const override;

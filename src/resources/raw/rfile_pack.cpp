@@ -1,5 +1,6 @@
 #include "resources/raw/rfile_pack.h"
 
+#include "core/console.h"
 #include "foundation/path_tools.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/rfile_bundle.h"
@@ -63,6 +64,24 @@ Ref<RFileBundle> RFilePack::_RFileBundle() const { return RawObject().As<RFileBu
 
 Ref<RFile> RFilePack::ExtractRawObject(const std::string& resourceName) const {
   return _RFileBundle()->LoadRFile(resourceName);
+}
+
+std::optional<RawBytes> RFilePack::ReadBytes(std::string_view resourceName) {
+  if (HoldsItem(resourceName)) return TakeBytesOnce(CreateObjectSync(std::string(resourceName)), resourceName);
+  CountItemUse();
+  return _RFileBundle()->ReadBytes(resourceName);
+}
+
+std::optional<RawBytes> TakeBytesOnce(const Ref<ResourceObject>& item, std::string_view resourceName) {
+  if (!item) return std::nullopt;
+  std::optional<RawBytes> bytes;
+  try {
+    if (const Ref<RFile> file = item->RawObject().As<RFile>()) bytes = file->Contents();
+  } catch (const std::exception& failure) {
+    Console::Error::WriteLine("Read resource error:{0}  {1}", resourceName, failure.what());
+  }
+  item->ReleaseImmediately();
+  return bytes;
 }
 
 Ref<Object> RFilePackManager::_CreateRawObject(const std::string& packName) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "resources/loading/pack.h"
+#include "resources/raw/raw_bytes.h"
 
 // The zip kinds of the pack machinery. A pack that is used both at once and by request is open twice: the first way
 // knows it by its bare name, the second with ".zip".
@@ -22,7 +25,14 @@ class RFilePack final : public Pack {
   Ref<RFileBundle> _RFileBundle() const;
   /// Reads an entry; none when it is missing or damaged.
   Ref<RFile> ExtractRawObject(const std::string& resourceName) const;
+  /// The bytes that making the entry's item, as `CreateObjectSync` does, and releasing it at once would give, with the
+  /// same counts and logs afterwards; an entry whose item is not made already is read without making it.
+  std::optional<RawBytes> ReadBytes(std::string_view resourceName);
 };
+
+/// The bytes of the raw file of an item that its caller has just been handed, which it then releases at once; none
+/// without them. A failure to take them is logged.
+std::optional<RawBytes> TakeBytesOnce(const Ref<ResourceObject>& item, std::string_view resourceName);
 
 class RFilePackItem final : public PackItem {
  public:

@@ -1,6 +1,7 @@
 // Named outlines on the ground, with what happens inside them.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/stage_items.h"
 
 namespace quorvel {
@@ -128,5 +129,7 @@ struct StageAreaTargetAsset : EditorAssetBase {
 
   int _editor_area_id = 0;
 };
+
+void DescribeAreaRecords(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 
 #include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -127,5 +128,7 @@ struct CellTypeBrushAsset : EditorAssetBase {
 
   int _editor_brush_cell_id = 0;
 };
+
+void DescribeCellLayers(reflect::Registry& types);
 
 }  // namespace quorvel

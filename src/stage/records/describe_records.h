@@ -1,4 +1,4 @@
-// What the sources of the record families use to describe their classes.
+// Description helpers shared by the sources of the record families, which describe their classes with them.
 #pragma once
 
 #include "engine/reflect/registry.h"
@@ -71,20 +71,5 @@ reflect::ClassBuilder<T> AddSpawnFields(reflect::ClassBuilder<T> type, int index
              {"time_id", &T::time_id, T::str_TIMEID, IntAttribute("重置时间模板id", "time_id", index + 2)},
              {"ctrl_tid", &T::ctrl_tid, T::str_CTRLTID, IntAttribute("控制器id", "0表示场景启动则刷怪", index + 3)}});
 }
-
-void DescribeEditorData(reflect::Registry& types);
-void DescribeCellLayers(reflect::Registry& types);
-void DescribeTerrainTextures(reflect::Registry& types);
-void DescribeWaterRecords(reflect::Registry& types);
-void DescribeMeshRecords(reflect::Registry& types);
-void DescribeCombineBrushes(reflect::Registry& types);
-void DescribeStageItems(reflect::Registry& types);
-void DescribeStageCinemas(reflect::Registry& types);
-void DescribeAreaRecords(reflect::Registry& types);
-void DescribePathRecords(reflect::Registry& types);
-void DescribeMonsterGroups(reflect::Registry& types);
-void DescribeCellMonsters(reflect::Registry& types);
-void DescribeTaskRecords(reflect::Registry& types);
-void DescribeStageAssets(reflect::Registry& types);
 
 }  // namespace quorvel

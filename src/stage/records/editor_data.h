@@ -9,6 +9,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/base/optional_list.h"
+#include "engine/reflect/forward.h"
 #include "engine/reflect/value.h"
 
 namespace quorvel {
@@ -246,5 +247,7 @@ class EditorAssetBase : public DataAsset {
     if (source) Take(*source, how);
   }
 };
+
+void DescribeEditorData(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "stage/records/byte_table.h"
 
 namespace quorvel {
@@ -166,5 +167,7 @@ struct ExportLodMeshAsset : LodMeshAssetBase {
  private:
   void Take(const EditorAssetBase&, Copying) override {}
 };
+
+void DescribeMeshRecords(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -66,5 +67,7 @@ struct PathAsset : DataAsset {
   /// Navigation's own records; the stage only keeps them.
   std::vector<Ref<Object>> gridNodes;
 };
+
+void DescribePathRecords(reflect::Registry& types);
 
 }  // namespace quorvel

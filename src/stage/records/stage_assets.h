@@ -1,6 +1,7 @@
 // The root asset of a stage, in its editor form and its run-time form.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -136,5 +137,7 @@ struct StageAsset : EditorAssetBase, StageSettings, SharedSubAssets, EditableSub
 struct SceneAdapter {
   Callback<float()> funGetSceneHeight;
 };
+
+void DescribeStageAssets(reflect::Registry& types);
 
 }  // namespace quorvel

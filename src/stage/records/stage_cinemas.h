@@ -1,6 +1,7 @@
 // A stage's cutscenes: placed ones, and configurations whose values the game's scripts give a meaning.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/stage_items.h"
 
 namespace quorvel {
@@ -55,5 +56,7 @@ struct StageDataCinemaAsset final : EditorAssetBase {
  private:
   void Take(const EditorAssetBase& source, Copying how) override;
 };
+
+void DescribeStageCinemas(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -71,5 +72,7 @@ struct Pos {
   int _rot = 0;
   uint16_t _dir = 0;
 };
+
+void DescribeStageItems(reflect::Registry& types);
 
 }  // namespace quorvel

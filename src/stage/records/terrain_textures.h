@@ -1,6 +1,7 @@
 // The textures of block terrain: a cell's texture index picks a relation, which names a top and a side texture.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -82,5 +83,7 @@ struct TextureRelationAsset : EditorAssetBase, TextureAtlasPaths {
  private:
   void Take(const EditorAssetBase& source, Copying how) override;
 };
+
+void DescribeTerrainTextures(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "stage/records/byte_table.h"
 
 namespace quorvel {
@@ -119,5 +120,7 @@ struct ExportWaterAsset : WaterAssetBase {
  private:
   void Take(const EditorAssetBase&, Copying) override {}
 };
+
+void DescribeWaterRecords(reflect::Registry& types);
 
 }  // namespace quorvel

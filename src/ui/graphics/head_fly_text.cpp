@@ -1,5 +1,6 @@
 #include "ui/graphics/head_fly_text.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/canvas/rect_transform.h"
@@ -93,6 +94,19 @@ void UIHeadFlyTextManager::OnFrame() {
     if (onFlyTextDead) onFlyTextDead(flying->unitID, flying->gameObject->InstanceId());
     _pool.Recycle(flying);
   }
+}
+
+void DescribeHeadFlyText(reflect::Registry& types) {
+  types.Class<UIHeadFlyText>("UIHeadFlyText")
+      .Field("IsDead", &UIHeadFlyText::IsDead)
+      .Field("unitID", &UIHeadFlyText::unitID)
+      .Field("gameObject", &UIHeadFlyText::gameObject)
+      .Property("UICamera", &UIHeadFlyText::UICamera);
+  types.Class<UIHeadFlyTextManager, Component>("UIHeadFlyTextManager")
+      .StaticProperty("Instance", &UIHeadFlyTextManager::Instance)
+      .Field("onFlyTextDead", &UIHeadFlyTextManager::onFlyTextDead)
+      .Method("CreateHeadFlyText", &UIHeadFlyTextManager::CreateHeadFlyText)
+      .Method("ClearFlyTextList", &UIHeadFlyTextManager::ClearFlyTextList);
 }
 
 }  // namespace quorvel

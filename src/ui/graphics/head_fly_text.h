@@ -6,6 +6,7 @@
 #include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -61,5 +62,7 @@ class UIHeadFlyTextManager : public SingletonComponent<UIHeadFlyTextManager> {
   std::vector<Ref<UIHeadFlyText>> headTextDict;
   PoolProxy<UIHeadFlyText> _pool;
 };
+
+void DescribeHeadFlyText(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
 #include "resources/resource_manager.h"
@@ -85,6 +86,13 @@ void RawImgAnimManager::AddRawImageAnim(UIRawImage& rawImage, std::string_view s
 
 void RawImgAnimManager::DelRawImageAnim(UIRawImage& rawImage) {
   if (auto animation = _rawImageAnimDics.Take(rawImage.InstanceId())) animation->Release();
+}
+
+void DescribeRawImgAnimManager(reflect::Registry& types) {
+  types.Class<RawImgAnimManager>("RawImgAnimManager")
+      .StaticProperty("Instance", &RawImgAnimManager::Instance)
+      .Method("AddRawImageAnim", &RawImgAnimManager::AddRawImageAnim)
+      .Method("DelRawImageAnim", &RawImgAnimManager::DelRawImageAnim);
 }
 
 }  // namespace quorvel

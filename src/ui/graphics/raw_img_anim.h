@@ -5,6 +5,7 @@
 
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
 
 namespace quorvel {
@@ -54,5 +55,7 @@ class RawImgAnimManager : public Singleton<RawImgAnimManager> {
   OrderedMap<int32_t, RawImgAnim> _rawImageAnimDics;
   ScriptTable _chatEmojiConfig;
 };
+
+void DescribeRawImgAnimManager(reflect::Registry& types);
 
 }  // namespace quorvel

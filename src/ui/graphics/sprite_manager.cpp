@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/game_hooks.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/sprite.h"
 #include "foundation/path_tools.h"
@@ -100,6 +101,19 @@ Ref<Sprite> SpriteManager::CreateSpriteFromTexture(const Ref<AnyAsset>& aa, std:
 Vec4 SpriteManager::GetSpritePadding(const std::string& spriteName) const {
   const PackSpriteMapping::Item* item = _spriteMapping.Find(spriteName);
   return item ? item->padding : Vec4();
+}
+
+void DescribeSpriteManager(reflect::Registry& types) {
+  types.Class<SpriteManager>("SpriteManager")
+      .StaticProperty("Instance", &SpriteManager::Instance)
+      .Property("AtlasCount", &SpriteManager::AtlasCount)
+      .Method("CreateSpriteFromTexture", &SpriteManager::CreateSpriteFromTexture)
+      .Method("Release", &SpriteManager::Release)
+      .Method("LoadSprite", &SpriteManager::LoadSprite)
+      .Method("UnloadSprite", &SpriteManager::UnloadSprite)
+      .Method("UnloadImageSprite", &SpriteManager::UnloadImageSprite)
+      .Method("GetAtlas", &SpriteManager::GetAtlas)
+      .Method("GetSpritePadding", &SpriteManager::GetSpritePadding);
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 #include "resources/mapping/mapping_files.h"
 #include "resources/resource_request.h"
 
@@ -66,5 +67,7 @@ class SpriteManager : public Singleton<SpriteManager> {
   StringMap<PackSpriteMapping::Item> _spriteMapping;
   StringMap<Atlas> _atlasStubs;
 };
+
+void DescribeSpriteManager(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
@@ -221,6 +222,17 @@ void UITextureManager::_RemoveTextureStub(const Ref<Texture>& texture) {
   } else if (--found->second.referenceCount == 0) {
     _anyAssets.extract(found).mapped().anyAsset->Release();
   }
+}
+
+void DescribeTextureManagers(reflect::Registry& types) {
+  types.Class<TextureManager>("TextureManager")
+      .StaticProperty("Instance", &TextureManager::Instance)
+      .Property("Count", &TextureManager::Count);
+  types.Class<UITextureManager>("UITextureManager")
+      .StaticProperty("Instance", &UITextureManager::Instance)
+      .Method("SetTexture", &UITextureManager::SetTexture)
+      .Method("SetTextureA", &UITextureManager::SetTextureA)
+      .Method("ClearTexture", &UITextureManager::ClearTexture);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -92,5 +93,7 @@ class UITextureManager : public Singleton<UITextureManager> {
 };
 
 inline constexpr std::string_view kAlphaTestShader = "UI/Default_AlphaTest";
+
+void DescribeTextureManagers(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/reflect/forward.h"
 #include "engine/widgets/graphics/graphic.h"
 #include "engine/widgets/graphics/images.h"
 #include "ui/core/ui_item.h"
@@ -56,5 +57,8 @@ class UIImage : public UIMaskableGraphicWithRes {
   /// Kept apart from the element, which may be destroyed first.
   std::string _assignedName;
 };
+
+void DescribeUIGraphic(reflect::Registry& types);
+void DescribeUIImage(reflect::Registry& types);
 
 }  // namespace quorvel

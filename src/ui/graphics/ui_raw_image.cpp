@@ -1,14 +1,19 @@
 #include "ui/graphics/ui_raw_image.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/graphic.h"
 #include "graphics/shader_manager.h"
 #include "resources/resource_manager.h"
+#include "ui/graphics/describe_forwarded.h"
 #include "ui/localisation/font_manager.h"
 
 namespace quorvel {
@@ -171,6 +176,58 @@ void UIRawImage::OnDestroy() {
   ClearTexture();
   // A sequence keeps its picture when a frame is pending, but not beyond its own end; no material outlives it.
   if (IsBeingDestroyed()) ShowDirectly(nullptr, true);
+}
+
+namespace {
+
+template <auto kMember>
+constexpr auto OfRawImage = &Forwarded<&UIRawImage::RawImage, kMember>::Call;
+
+template <size_t>
+using Channel = float;
+
+/// Scripts pass the four tints as sixteen numbers.
+template <size_t... kIndex>
+void DescribeTints(reflect::ClassBuilder<UIRawImage>& image, std::index_sequence<kIndex...>) {
+  using Channels = std::array<float, sizeof...(kIndex)>;
+  image
+      .Method("SetTextureAMWithMaskColor",
+              [](UIRawImage& self, const std::string& name, Channel<kIndex>... channels) {
+                self.SetTextureAMWithMaskColor(name, std::bit_cast<UIRawImage::Tints>(Channels{channels...}));
+              })
+      .Method("SetMaskMaterialColor", [](UIRawImage& self, Channel<kIndex>... channels) {
+        self.SetMaskMaterialColor(std::bit_cast<UIRawImage::Tints>(Channels{channels...}));
+      });
+}
+
+}  // namespace
+
+void DescribeUIRawImage(reflect::Registry& types) {
+  using enum RawImageMaterialType;
+  types.Enum<NONE, SINGLE_WITH_MATERIAL, NORMAL, TRIPLE_WITH_COLOR_MASK>("RawImageMaterialType");
+  auto image = types.Class<UIRawImage, UIMaskableGraphicWithRes>("UIRawImage");
+  image.Property("RawImage", &UIRawImage::RawImage)
+      .Property("RawImageMaterial", &UIRawImage::RawImageMaterial)
+      .Property("CurrentResourceName", &UIRawImage::CurrentResourceName)
+      .Property("IsLoaded", &UIRawImage::IsLoaded)
+      .Property("MaterialType", &UIRawImage::MaterialType, &UIRawImage::SetMaterialType)
+      .Field("isSequence", &UIRawImage::isSequence, reflect::kUnstored)
+      .Field("_isLoaded", &UIRawImage::_isLoaded, reflect::kUnstored)
+      .Property("uvRect", OfRawImage<&TextureImage::UvRect>, OfRawImage<&TextureImage::SetUvRect>)
+      .Method("SetColor",
+              [](UIRawImage& self, float r, float g, float b, float a) {
+                self.RawImage()->SetColor({r, g, b, a});
+              })
+      .Method("SetTexture", &UIRawImage::SetTexture)
+      .Method("SetTextureWithMaterial", &UIRawImage::SetTextureWithMaterial)
+      .Method("SetTextureA", &UIRawImage::SetTextureA)
+      .Method("SetTextureAM", &UIRawImage::SetTextureAM)
+      .Method("SetUnmanagedTexture", &UIRawImage::SetUnmanagedTexture)
+      .Method("ClearLoadingTexture", &UIRawImage::ClearLoadingTexture)
+      .Method("ClearTexture", &UIRawImage::ClearTexture)
+      .Method("OnDestroy", &UIRawImage::OnDestroy)
+      .Method("OnLoaded", &UIRawImage::OnLoaded);
+  DescribeTints(image, std::make_index_sequence<16>());
 }
 
 }  // namespace quorvel

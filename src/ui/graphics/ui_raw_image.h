@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 #include "engine/widgets/graphics/images.h"
 #include "ui/graphics/texture_manager.h"
 #include "ui/graphics/ui_image.h"
@@ -75,5 +76,7 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
   Tints _tints;
   bool _loading = false;
 };
+
+void DescribeUIRawImage(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,3 +1,4 @@
+// Description helpers shared by renderer controllers, skins and models, which all take material values from scripts.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <lua.hpp>
 #include <map>
 #include <set>
 
@@ -246,6 +248,11 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Scaled(0.5, false), torch:Scaled('2', true), Torch.Scaled(torch, 3, false), "
        "(function() torch:Toggle() return torch.Lit end)()",
        "0.5,-2,3,true"},
+      // Many selves, collected and made again in the same memory, each reached by its own box.
+      {"(function() local total = 0 for round = 1, 3 do local torches = {} "
+       "for i = 1, 300 do torches[i] = Torch(i) end for i = 1, 300 do total = total + torches[i]:Scaled(1, false) end "
+       "torches = nil collectgarbage() collectgarbage() end return total end)()",
+       "135450"},
   };
   for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
   const std::pair<const char*, const char*> mistakes[]{
@@ -259,10 +266,38 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Scaled(2, true, 1)", "Torch.Scaled: takes 2 arguments, got 3"},
       {"torch:Scaled({}, true)", "Torch.Scaled: argument 1: expected float, got table"},
       {"Torch.Scaled(Prop(), 2, true)", "Torch.Scaled: expected Torch, got Prop"},
+      {"torch:Scaled(1, true) Torch.Scaled(io.stdout, 2, true)", "Torch.Scaled: expected Torch, got userdata"},
+      // The function's own upvalue starts with what a box of this state starts with.
+      {"Torch.Scaled((select(2, debug.getupvalue(Torch.Scaled, 1))), 2, true)",
+       "Torch.Scaled: expected Torch, got userdata"},
       {"torch:Destroy() torch:Half(3)", "Torch.Half: the Torch has been destroyed"},
       {"torch:Scaled(1, true)", "Torch.Scaled: the Torch has been destroyed"},
   };
   for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
+}
+
+// A call knows a box it has seen by its address; once Lua has collected the box, a userdata of another kind that Lua
+// puts in its memory must be looked at afresh.
+TEST_F(Binding, AnotherUserdataInTheMemoryOfACollectedSelfIsNotTakenForIt) {
+  lua_State* native = lua->Native();
+  lua->Globals().Set("gone", MakeRef<Torch>());
+  lua->DoString("gone:Scaled(1, false) gone:Scaled(1, false)");
+  lua_getglobal(native, "gone");
+  const void* place = lua_touserdata(native, -1);
+  const size_t size = lua_objlen(native, -1);
+  lua_pop(native, 1);
+  lua->DoString("gone = nil collectgarbage() collectgarbage()");
+
+  lua_newtable(native);
+  bool isReused = false;
+  for (int i = 1; i <= 64 && !isReused; ++i) {
+    void* made = std::memset(lua_newuserdata(native, size), 0, size);
+    isReused = made == place;
+    isReused ? lua_setglobal(native, "impostor") : lua_rawseti(native, -2, i);
+  }
+  lua_pop(native, 1);
+  ASSERT_TRUE(isReused) << "Lua gave the collected box's memory to none of the userdata made after it";
+  EXPECT_THAT(ErrorOf("Torch.Scaled(impostor, 1, false)"), HasSubstr("Torch.Scaled: expected Torch, got userdata"));
 }
 
 TEST_F(Binding, KeepsEveryBitOfLongIntegers) {

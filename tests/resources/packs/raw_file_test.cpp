@@ -5,6 +5,7 @@
 #include "resources/packs/packs_test.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/rfile_bundle.h"
+#include "resources/raw/rfile_pack.h"
 #include "resources/raw/zip_file_with_index.h"
 #include "resources/resource_manager.h"
 #include "support/installed_game.h"
@@ -172,6 +173,40 @@ TEST_F(RawFileTest, OnlyLargeEntriesGetABufferOfTheirOwn) {
     EXPECT_TRUE(AsText(large.View()) == AsText(bytes)) << size;
     EXPECT_EQ(large.buffer == shared, isShared) << size;
     EXPECT_EQ(small->Contents().value().Text(), "text");
+  }
+}
+
+TEST_F(RawFileTest, ReadingBytesEndsAsMakingTheItemAndReleasingItAtOnce) {
+  ZipPayload damaged = ZipPayload::Pack(Bytes(100, 1));
+  damaged.crc ^= 1;
+  WriteZip({{"one", ZipPayload::Pack(AsBytes("first"))}, {"damaged", damaged}});
+  const auto manager = MakeRef<RFilePackManager>();
+  const auto pack = MakeRef<RFilePack>("pack", Open(), *manager);
+  struct Outcome {
+    std::string text;
+    int packReferences = 0;
+    bool holds = false;
+    int errors = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto outcome = [&](const std::string& name, bool held, auto read) {
+    const Ref<ResourceObject> holder = held ? pack->CreateObjectSync(name) : nullptr;
+    log.TakeErrors();
+    const int before = pack->ReferenceCount();
+    const std::optional<RawBytes> bytes = read(name);
+    Outcome result{std::string(bytes ? bytes->Text() : "(none)"), pack->ReferenceCount() - before,
+                   pack->HoldsItem(name), log.TakeErrors()};
+    if (holder) holder->ReleaseImmediately();
+    return result;
+  };
+  for (const std::string name : {"one", "missing", "damaged"}) {
+    for (const bool held : {false, true}) {
+      const Outcome loaded = outcome(
+          name, held, [&](const std::string& entry) { return TakeBytesOnce(pack->CreateObjectSync(entry), entry); });
+      EXPECT_EQ(outcome(name, held, [&](const std::string& entry) { return pack->ReadBytes(entry); }), loaded)
+          << name << " held " << held;
+      EXPECT_EQ(loaded.text, name == "one" ? "first" : "(none)");
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 
 Bitmap::Bitmap(int width, int height, PixelFormat format) : _width(width), _height(height), _format(format) {
@@ -52,6 +54,10 @@ void Bitmap::Paste(const Bitmap& source, int x, int y) {
       for (int column = left; column < right; ++column) SetPixel(column, row, source.Pixel(column - x, row - y));
     }
   }
+}
+
+void DescribePixelFormat(reflect::Registry& types) {
+  types.Enum<PixelFormat::Alpha8, PixelFormat::Rgb24, PixelFormat::Rgba32>("PixelFormat");
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -48,5 +49,7 @@ class Bitmap {
   PixelFormat _format = PixelFormat::Rgba32;
   std::vector<uint8_t> _data;
 };
+
+void DescribePixelFormat(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,10 @@
 #include "engine/render/assets/material.h"
 
+#include <map>
+
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/assets/describe_property_values.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/shader_source.h"
 #include "engine/render/assets/texture.h"
@@ -95,5 +99,64 @@ Vec2 Material::MainTextureOffset() const { return TextureOffset(kMainTexture); }
 void Material::SetMainTextureOffset(Vec2 offset) { SetTextureOffset(kMainTexture, offset); }
 Vec2 Material::MainTextureScale() const { return TextureScale(kMainTexture); }
 void Material::SetMainTextureScale(Vec2 scale) { SetTextureScale(kMainTexture, scale); }
+
+namespace {
+
+constexpr reflect::Marks kOnlyStored = reflect::kStored | reflect::kHidden;
+
+template <class T>
+using ByName = std::map<std::string, T>;
+
+/// Stores a material's values of one kind as a map by name.
+template <class T, PropertyKind kKind, auto kGet, auto kSet>
+void StoreValues(reflect::ClassBuilder<Material> type, const char* name) {
+  type.Property(
+      name,
+      [](Material& self) {
+        const PropertySet& stored = self;
+        ByName<T> values;
+        for (const PropertySet::Entry& entry : self.Values()) {
+          if (entry.kind == kKind) values[entry.id.Name()] = std::invoke(kGet, stored, entry.id);
+        }
+        return values;
+      },
+      [](Material& self, const ByName<T>& values) {
+        PropertySet& stored = self;
+        for (const auto& [property, value] : values) std::invoke(kSet, stored, property, value);
+      },
+      kOnlyStored);
+}
+
+}  // namespace
+
+void DescribeMaterial(reflect::Registry& types) {
+  using reflect::kStored;
+  // The shader is stored first, since setting it resets the queue.
+  auto material =
+      types.Class<Material, Asset>("Material")
+          .Constructor<Ref<Shader>>()
+          .StaticMethod("WithShader", &Material::WithShader)
+          .Property("Shader", &Material::GetShader, &Material::SetShader, kStored)
+          .Property("OwnQueue", &Material::OwnQueue, &Material::SetQueue, kOnlyStored)
+          .Property("Keywords", &Material::Keywords, &Material::SetKeywords, kStored)
+          .Property("Queue", &Material::Queue, &Material::SetQueue)
+          .Property("PassCount", &Material::PassCount)
+          .Property("MainColor", &Material::MainColor, &Material::SetMainColor)
+          .Property("MainTexture", &Material::MainTexture, &Material::SetMainTexture)
+          .Property("MainTextureOffset", &Material::MainTextureOffset, &Material::SetMainTextureOffset)
+          .Property("MainTextureScale", &Material::MainTextureScale, &Material::SetMainTextureScale)
+          .Method("Copy", &Material::Copy)
+          .Method("CopyPropertiesFrom", &Material::CopyPropertiesFrom)
+          .Method("HasProperty", [](Material& self, int id) { return self.HasProperty(id); })
+          .Method("HasProperty", [](Material& self, std::string_view name) { return self.HasProperty(name); })
+          .Method("HasKeyword", &Material::HasKeyword)
+          .Method("SetKeyword", &Material::SetKeyword);
+  DescribePropertyValues(material);
+  StoreValues<float, PropertyKind::Float, &PropertySet::GetFloat, &PropertySet::SetFloat>(material, "Floats");
+  StoreValues<Vec4, PropertyKind::Vector, &PropertySet::GetVector, &PropertySet::SetVector>(material, "Vectors");
+  StoreValues<Color, PropertyKind::Color, &PropertySet::GetColor, &PropertySet::SetColor>(material, "Colors");
+  StoreValues<Ref<Texture>, PropertyKind::Texture, &PropertySet::GetTexture, &PropertySet::SetTexture>(material,
+                                                                                                       "Textures");
+}
 
 }  // namespace quorvel

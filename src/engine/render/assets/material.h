@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/property_set.h"
 #include "engine/render/assets/render_state.h"
 
@@ -67,5 +68,7 @@ class Material : public Asset, public PropertySet {
   uint32_t _keywordBits = 0;
   int _queue = -1;
 };
+
+void DescribeMaterial(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/reflect/registry.h"
+
 namespace quorvel {
 namespace {
 
@@ -331,6 +333,86 @@ void Mesh::Submit(int part) {
   if (std::exchange(_areIndicesStale, false)) UploadIndices();
   glDrawElements(At(kModes, static_cast<int>(drawn.topology)), static_cast<GLsizei>(drawn.indices.size()),
                  GL_UNSIGNED_INT, reinterpret_cast<const void*>(drawn.bufferOffset));
+}
+
+namespace {
+
+constexpr reflect::Marks kOnlyStored = reflect::kStored | reflect::kHidden;
+
+struct StoredPart {
+  Topology topology = Topology::Triangles;
+  std::vector<uint32_t> indices;
+};
+
+std::vector<StoredPart> PartsOf(Mesh& mesh) {
+  std::vector<StoredPart> parts;
+  for (int part = 0; part < mesh.PartCount(); ++part) parts.push_back({mesh.TopologyOf(part), mesh.Indices(part)});
+  return parts;
+}
+
+void SetParts(Mesh& mesh, const std::vector<StoredPart>& parts) {
+  mesh.SetPartCount(0);
+  for (const StoredPart& part : parts) mesh.SetIndices(part.indices, mesh.PartCount(), part.topology);
+}
+
+/// Each channel as its floats; their number tells the width.
+std::vector<std::vector<float>> UvChannelsOf(Mesh& mesh) {
+  std::vector<std::vector<float>> channels(Mesh::kUvChannels);
+  for (int channel = 0; channel < Mesh::kUvChannels; ++channel) {
+    for (const Vec4& uv : mesh.Uvs<4>(channel)) {
+      for (int i = 0; i < mesh.UvWidth(channel); ++i) channels[channel].push_back(uv[i]);
+    }
+  }
+  return channels;
+}
+
+void SetUvChannels(Mesh& mesh, const std::vector<std::vector<float>>& channels) {
+  for (int channel = 0; channel < std::ssize(channels); ++channel) {
+    const std::vector<float>& floats = channels[channel];
+    if (!floats.empty()) mesh.SetUvFloats(channel, floats, Divide<int>(floats.size(), mesh.VertexCount()));
+  }
+}
+
+/// Scripts get copies: a mesh must hear of every change.
+template <class T, const std::vector<T>& (Mesh::*kGet)() const, void (Mesh::*kSet)(std::span<const T>)>
+void DescribeStream(reflect::ClassBuilder<Mesh> type, const char* name) {
+  type.Property(
+      name, [](Mesh& self) { return (self.*kGet)(); },
+      [](Mesh& self, const std::vector<T>& values) { (self.*kSet)(values); }, reflect::kStored);
+}
+
+}  // namespace
+
+void DescribeMesh(reflect::Registry& types) {
+  using reflect::kStored;
+  types.Enum<Topology::Triangles, Topology::Lines, Topology::LineStrip, Topology::Points>("Topology");
+  types.Struct<BoneWeights>("BoneWeights").Field("bones", &BoneWeights::bones).Field("weights", &BoneWeights::weights);
+  types.Struct<StoredPart>("MeshPart").Field("topology", &StoredPart::topology).Field("indices", &StoredPart::indices);
+
+  // The positions are stored first, since everything else is checked against them.
+  auto mesh = types.Class<Mesh, Asset>("Mesh");
+  DescribeStream<Vec3, &Mesh::Positions, &Mesh::SetPositions>(mesh, "Positions");
+  DescribeStream<Vec3, &Mesh::Normals, &Mesh::SetNormals>(mesh, "Normals");
+  DescribeStream<Vec4, &Mesh::Tangents, &Mesh::SetTangents>(mesh, "Tangents");
+  DescribeStream<Color32, &Mesh::Colors, &Mesh::SetColors>(mesh, "Colors");
+  DescribeStream<BoneWeights, &Mesh::Weights, &Mesh::SetWeights>(mesh, "Weights");
+  DescribeStream<Mat4, &Mesh::BindPoses, &Mesh::SetBindPoses>(mesh, "BindPoses");
+  mesh.Constructor<>()
+      .Property("UvChannels", &UvChannelsOf, &SetUvChannels, kOnlyStored)
+      .Property("Parts", &PartsOf, &SetParts, kOnlyStored)
+      .Property("IsReadable", &Mesh::IsReadable, &Mesh::SetReadable, kStored)
+      .Property("LocalBounds", &Mesh::LocalBounds, &Mesh::SetLocalBounds)
+      .Property("VertexCount", &Mesh::VertexCount)
+      .Property("PartCount", &Mesh::PartCount, &Mesh::SetPartCount)
+      .Method("Uvs", &Mesh::Uvs<2>, Defaults(0))
+      .Method("SetUvs", Overload<int, std::span<const Vec2>>(&Mesh::SetUvs))
+      .Method("Indices", &Mesh::Indices, Defaults(0))
+      .Method("SetIndices", Overload<std::span<const int32_t>, int, Topology>(&Mesh::SetIndices),
+              Defaults(0, Topology::Triangles))
+      .Method("Clear", &Mesh::Clear)
+      .Method("RecomputeBounds", &Mesh::RecomputeBounds)
+      .Method("RecomputeNormals", &Mesh::RecomputeNormals)
+      .Method("RecomputeTangents", &Mesh::RecomputeTangents);
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include "engine/assets/asset.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/gl/name.h"
 
 namespace quorvel {
@@ -163,5 +164,7 @@ class Mesh : public Asset {
   gl::Name _vertexBuffer{gl::Name::Kind::Buffer};
   gl::Name _indexBuffer{gl::Name::Kind::Buffer};
 };
+
+void DescribeMesh(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/built_in.h"
@@ -135,6 +136,12 @@ Handle<SceneObject> CreatePrimitive(Primitive shape) {
   renderer->SetSharedMesh(mesh);
   renderer->SetSharedMaterial(Material::Default());
   return object;
+}
+
+void DescribePrimitives(reflect::Registry& types) {
+  types.Enum<Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder, Primitive::Cube, Primitive::Plane,
+             Primitive::Quad>("Primitive");
+  types.StaticClass("Primitives").StaticMethod("Mesh", &PrimitiveMesh).StaticMethod("Create", &CreatePrimitive);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/lifetime/ref.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -19,5 +20,7 @@ std::string PrimitivePath(Primitive shape);
 
 /// A new object, named after the shape, that draws it with the default material. It has no collider.
 Handle<SceneObject> CreatePrimitive(Primitive shape);
+
+void DescribePrimitives(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/reflect/registry.h"
+#include "engine/render/assets/describe_property_values.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel {
@@ -148,5 +150,12 @@ void PropertySet::ClearValues() {
 }
 
 void PropertySet::CopyValues(const PropertySet& other) { *this = other; }
+
+void DescribePropertyBlock(reflect::Registry& types) {
+  DescribePropertyValues(
+      types.Class<PropertyBlock>("PropertyBlock").Constructor<>().Method("Clear", [](PropertyBlock& self) {
+        self.ClearValues();
+      }));
+}
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -91,5 +92,7 @@ class PropertySet {
 
 /// Values that one renderer draws with in place of its materials' own.
 class PropertyBlock : public Object, public PropertySet {};
+
+void DescribePropertyBlock(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/draw.h"
 #include "engine/render/gl/gpu.h"
 
@@ -195,6 +196,34 @@ void RenderTexture::BindAsTarget(RenderTexture* second) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second ? second->_name.Get() : 0, 0);
   glDrawBuffers(second ? 2 : 1, kBuffers);
   _hasSecond = second != nullptr;
+}
+
+void DescribeTargetFormat(reflect::Registry& types) {
+  using Format = TargetFormat;
+  types.Enum<Format::Argb32, Format::Depth, Format::ArgbHalf, Format::Rgb565, Format::Argb4444, Format::Argb1555,
+             Format::Default, Format::Argb2101010, Format::DefaultHdr, Format::RgHalf, Format::RHalf, Format::R8,
+             Format::Rg16>("TargetFormat");
+}
+
+void DescribeRenderTexture(reflect::Registry& types) {
+  using Format = TargetFormat;
+  using reflect::kStored;
+  types.Class<RenderTexture, Texture>("RenderTexture")
+      .Constructor<int, int, int, TargetFormat>(Defaults(0, Format::Argb32))
+      .StaticMethod("Borrow", &RenderTexture::Borrow, Defaults(0, Format::Argb32))
+      .StaticMethod("GiveBack", &RenderTexture::GiveBack)
+      .Property(
+          "Size",
+          [](RenderTexture& self) {
+            return std::array{self.Width(), self.Height()};
+          },
+          [](RenderTexture& self, const std::array<int, 2>& size) { self.Resize(size[0], size[1]); },
+          kStored | reflect::kHidden)
+      .Property("DepthBits", &RenderTexture::DepthBits, &RenderTexture::SetDepthBits, kStored)
+      .Property("Format", &RenderTexture::Format, &RenderTexture::SetFormat, kStored)
+      .Method("Resize", &RenderTexture::Resize)
+      .Method("ReleaseStorage", &RenderTexture::ReleaseStorage)
+      .Method("Discard", &RenderTexture::Discard);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel {
@@ -71,5 +72,8 @@ class RenderTexture : public Texture {
   gl::Name _depth{gl::Name::Kind::Texture};
   gl::Name _framebuffer{gl::Name::Kind::Framebuffer};
 };
+
+void DescribeTargetFormat(reflect::Registry& types);
+void DescribeRenderTexture(reflect::Registry& types);
 
 }  // namespace quorvel

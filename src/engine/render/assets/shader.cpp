@@ -3,7 +3,9 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/shader_source.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/built_in.h"
 #include "engine/render/gl/gpu.h"
 #include "engine/render/gl/program.h"
@@ -139,6 +141,34 @@ gl::Program* Shader::Variant(int pass, uint32_t keywordBits) {
     Log::Error("Shader \"{}\" (pass {}) does not compile: {}", Name(), pass, _source->Located(failure.what()));
   }
   return _variants.emplace_back(Compiled{pass, keywordBits, std::move(program)}).program.get();
+}
+
+namespace {
+
+template <class Key>
+void DescribeGlobalsBy(reflect::ClassBuilder<Shader> type) {
+  type.StaticMethod("GetGlobalFloat", [](Key key) { return Shader::Globals().GetFloat(key); })
+      .StaticMethod("GetGlobalVector", [](Key key) { return Shader::Globals().GetVector(key); })
+      .StaticMethod("SetGlobalFloat", [](Key key, float value) { Shader::Globals().SetFloat(key, value); })
+      .StaticMethod("SetGlobalVector", [](Key key, Vec4 value) { Shader::Globals().SetVector(key, value); })
+      .StaticMethod("SetGlobalColor", [](Key key, Color value) { Shader::Globals().SetColor(key, value); })
+      .StaticMethod("SetGlobalTexture", [](Key key, Ref<Texture> value) { Shader::Globals().SetTexture(key, value); });
+}
+
+}  // namespace
+
+void DescribeShader(reflect::Registry& types) {
+  auto shader = types.Class<Shader, Asset>("Shader")
+                    .StaticMethod("Find", &Shader::Find)
+                    .StaticMethod("IdOf", &Shader::IdOf)
+                    .StaticMethod("SetGlobalKeyword", &Shader::SetGlobalKeyword)
+                    .StaticMethod("IsGlobalKeywordSet", &Shader::IsGlobalKeywordSet)
+                    .Property("IsSupported", &Shader::IsSupported)
+                    .Property("PassCount", &Shader::PassCount)
+                    .Property("Queue", &Shader::Queue)
+                    .Method("FindPass", &Shader::FindPass);
+  DescribeGlobalsBy<int>(shader);
+  DescribeGlobalsBy<std::string_view>(shader);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/property_set.h"
 
 namespace quorvel {
@@ -60,5 +61,7 @@ class Shader : public Asset {
   uint32_t _globalBits = 0;
   uint32_t _globalBitsVersion = 0;
 };
+
+void DescribeShader(reflect::Registry& types);
 
 }  // namespace quorvel

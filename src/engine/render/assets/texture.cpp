@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/built_in.h"
 #include "engine/render/draw.h"
 #include "engine/render/gl/gpu.h"
@@ -206,6 +207,37 @@ Ref<CubeTexture> CubeTexture::Black() {
 
 void CubeTexture::Upload() {
   for (GLenum face = 0; face < 6; ++face) UploadPixels(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, _faces[face]);
+}
+
+void DescribeTextureModes(reflect::Registry& types) {
+  types.Enum<TextureFilter::Point, TextureFilter::Bilinear, TextureFilter::Trilinear>("TextureFilter");
+  types.Enum<TextureWrap::Repeat, TextureWrap::Clamp, TextureWrap::Mirror>("TextureWrap");
+}
+
+void DescribeTextures(reflect::Registry& types) {
+  using reflect::kStored;
+  types.Class<Texture, Asset>("Texture")
+      .Property("Width", &Texture::Width)
+      .Property("Height", &Texture::Height)
+      .Property("Filter", &Texture::Filter, &Texture::SetFilter, kStored)
+      .Property("WrapMode", &Texture::WrapMode, &Texture::SetWrapMode, kStored)
+      .Property("HasMipmaps", &Texture::HasMipmaps, &Texture::SetHasMipmaps, kStored);
+  types.Class<CubeTexture, Texture>("CubeTexture");
+  types.Class<ImageTexture, Texture>("ImageTexture")
+      .Constructor<int, int, PixelFormat, bool>(Defaults(PixelFormat::Rgba32, false))
+      .StaticProperty("White", &ImageTexture::White)
+      .StaticProperty("Black", &ImageTexture::Black)
+      .Property("Format", &ImageTexture::Format)
+      .Property("IsReadable", &ImageTexture::IsReadable)
+      .Method("PixelAt", &ImageTexture::PixelAt)
+      .Method("SetPixelAt", &ImageTexture::SetPixelAt)
+      .Method("ReadFromTarget", &ImageTexture::ReadFromTarget, Defaults(0, 0))
+      .Method("Load", &ImageTexture::Load)
+      .Method("Commit", &ImageTexture::Commit, Defaults(true))
+      .Method("EncodePng", [](ImageTexture& self) {
+        const std::vector<uint8_t> file = self.Pixels().EncodePng();
+        return std::string(file.begin(), file.end());
+      });
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/gl/name.h"
 
@@ -110,5 +111,8 @@ class CubeTexture : public Texture {
  private:
   std::array<Bitmap, 6> _faces;
 };
+
+void DescribeTextureModes(reflect::Registry& types);
+void DescribeTextures(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 
 namespace quorvel {
 
@@ -44,5 +45,7 @@ struct Atmosphere {
   Handle<Light> sun;
   std::vector<Ref<Texture>> lightmaps;
 };
+
+void DescribeAtmosphere(reflect::Registry& types);
 
 }  // namespace quorvel

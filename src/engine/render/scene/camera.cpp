@@ -3,6 +3,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/pipeline/camera_pass.h"
 #include "engine/render/screen.h"
@@ -145,6 +146,67 @@ void Camera::RemoveCommands(CameraStage stage, const Ref<CommandBuffer>& command
 void Camera::SetReplacementShader(Ref<Shader> shader, std::string tag) {
   _replacement = std::move(shader);
   _replacementTag = std::move(tag);
+}
+
+namespace {
+
+template <class T>
+constexpr T Camera::*OfCamera(T CameraSettings::*setting) {
+  return setting;
+}
+
+}  // namespace
+
+void DescribeCamera(reflect::Registry& types) {
+  types.Enum<ClearMode::Sky, ClearMode::Color, ClearMode::Depth, ClearMode::Nothing>("ClearMode");
+  using Stage = CameraStage;
+  types.Enum<Stage::BeforeDepth, Stage::AfterDepth, Stage::BeforeOpaque, Stage::AfterOpaque, Stage::BeforeTransparent,
+             Stage::AfterTransparent>("CameraStage");
+  types.Class<Camera, Component>("Camera")
+      .StaticProperty("Main", &Camera::Main)
+      .StaticProperty("Current", &Camera::Current)
+      .Field("fieldOfView", OfCamera(&Camera::fieldOfView))
+      .Field("nearClip", OfCamera(&Camera::nearClip))
+      .Field("farClip", OfCamera(&Camera::farClip))
+      .Field("orthographic", OfCamera(&Camera::orthographic))
+      .Field("orthographicSize", OfCamera(&Camera::orthographicSize))
+      .Field("depth", OfCamera(&Camera::depth))
+      .Field("cullingMask", OfCamera(&Camera::cullingMask))
+      .Field("cullDistances", OfCamera(&Camera::cullDistances), reflect::kUnstored)
+      .Field("cullsSpherically", OfCamera(&Camera::cullsSpherically))
+      .Field("skipTransparentRender", OfCamera(&Camera::skipTransparentRender), reflect::kUnstored)
+      .Field("clearMode", OfCamera(&Camera::clearMode))
+      .Field("backgroundColor", OfCamera(&Camera::backgroundColor))
+      .Field("sky", OfCamera(&Camera::sky))
+      .Field("viewport", OfCamera(&Camera::viewport))
+      .Field("target", OfCamera(&Camera::target))
+      .Field("display", OfCamera(&Camera::display))
+      .Field("extraTextures", OfCamera(&Camera::extraTextures))
+      .Field("allowsHdr", OfCamera(&Camera::allowsHdr))
+      .Field("showsGizmos", OfCamera(&Camera::showsGizmos))
+      .Field("allowsMultisampling", OfCamera(&Camera::allowsMultisampling))
+      .Field("usesOcclusionCulling", OfCamera(&Camera::usesOcclusionCulling))
+      .Property("PixelRect", &Camera::PixelRect, &Camera::SetPixelRect)
+      .Property("PixelWidth", &Camera::PixelWidth)
+      .Property("PixelHeight", &Camera::PixelHeight)
+      .Property("Aspect", &Camera::Aspect, &Camera::SetAspect)
+      .Property("ViewMatrix", &Camera::ViewMatrix, &Camera::SetViewMatrix)
+      .Property("Projection", &Camera::Projection, &Camera::SetProjection)
+      .Method("ResetAspect", &Camera::ResetAspect)
+      .Method("ResetViewMatrix", &Camera::ResetViewMatrix)
+      .Method("ResetProjection", &Camera::ResetProjection)
+      .Method("Render", &Camera::Render)
+      .Method("CopyFrom", &Camera::CopyFrom)
+      .Method("WorldToViewport", &Camera::WorldToViewport)
+      .Method("ViewportToWorld", &Camera::ViewportToWorld)
+      .Method("WorldToScreen", &Camera::WorldToScreen)
+      .Method("ScreenToWorld", &Camera::ScreenToWorld)
+      .Method("ViewportRay", &Camera::ViewportRay)
+      .Method("ScreenRay", &Camera::ScreenRay)
+      .Method("AddCommands", &Camera::AddCommands)
+      .Method("RemoveCommands", &Camera::RemoveCommands)
+      .Method("RemoveAllCommands", &Camera::RemoveAllCommands)
+      .Method("SetReplacementShader", &Camera::SetReplacementShader, Defaults(""));
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -166,5 +167,7 @@ Mat4 PerspectiveProjection(float fieldOfView, float aspect, float nearClip, floa
 Mat4 OrthographicProjection(float left, float right, float bottom, float top, float nearClip, float farClip);
 /// The view of an eye that looks along its +z.
 Mat4 ViewFrom(Vec3 position, Quat rotation);
+
+void DescribeCamera(reflect::Registry& types);
 
 }  // namespace quorvel

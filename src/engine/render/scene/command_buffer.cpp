@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/gl/gpu.h"
@@ -124,6 +125,25 @@ void CommandBuffer::Execute() const {
   if (_commands.empty()) return;
   const gl::TargetScope home;
   for (const Command& command : _commands) std::visit([&](const auto& step) { step.Run(home); }, command.step);
+}
+
+void DescribeCommandBuffer(reflect::Registry& types) {
+  types.Class<CommandBuffer>("CommandBuffer")
+      .Constructor<std::string>(Defaults(""))
+      .Field("name", &CommandBuffer::name)
+      .Property("CommandCount", &CommandBuffer::CommandCount)
+      .Method("Clear", &CommandBuffer::Clear)
+      .Method("SetGlobalFloat", [](CommandBuffer& self, int id, float value) { self.SetGlobalFloat(id, value); })
+      .Method("SetGlobalVector", [](CommandBuffer& self, int id, Vec4 value) { self.SetGlobalVector(id, value); })
+      .Method("SetGlobalTexture",
+              [](CommandBuffer& self, int id, Ref<Texture> value) { self.SetGlobalTexture(id, value); })
+      .Method("SetTarget", &CommandBuffer::SetTarget)
+      .Method("ClearTarget", &CommandBuffer::ClearTarget)
+      .Method("CopyTarget", &CommandBuffer::CopyTarget)
+      .Method("Blit", &CommandBuffer::Blit, Defaults(nullptr, kAllPasses))
+      .Method("DrawRenderer", &CommandBuffer::DrawRenderer, Defaults(0, kAllPasses))
+      .Method("DrawMesh", &CommandBuffer::DrawMesh, Defaults(0, kAllPasses))
+      .Method("Execute", &CommandBuffer::Execute);
 }
 
 }  // namespace quorvel

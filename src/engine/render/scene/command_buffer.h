@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/forward.h"
 #include "engine/render/draw.h"
 
 namespace quorvel {
@@ -43,5 +44,7 @@ class CommandBuffer : public Object {
   struct Command;
   std::vector<Command> _commands;
 };
+
+void DescribeCommandBuffer(reflect::Registry& types);
 
 }  // namespace quorvel

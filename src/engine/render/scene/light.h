@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/base/math/color.h"
+#include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -37,5 +38,7 @@ class Light : public Component {
   void OnEnable() override;
   void OnDisable() override;
 };
+
+void DescribeLight(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "engine/render/scene/line_renderer.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
@@ -136,6 +137,35 @@ void TrailRenderer::OnLateFrame() {
 void TrailRenderer::CollectPoints(std::vector<Vec3>& into) {
   if (emitting && !_marks.empty()) into.push_back(Pose().Position());
   for (auto mark = _marks.rbegin(); mark != _marks.rend(); ++mark) into.push_back(mark->position);
+}
+
+void DescribeRibbonRenderers(reflect::Registry& types) {
+  types.Enum<RibbonAlignment::View, RibbonAlignment::Local>("RibbonAlignment");
+  types.Enum<RibbonTexturing::Stretch, RibbonTexturing::Tile>("RibbonTexturing");
+  types.Class<RibbonRenderer, Renderer>("RibbonRenderer")
+      .Field("startWidth", &RibbonRenderer::startWidth)
+      .Field("endWidth", &RibbonRenderer::endWidth)
+      .Field("widthMultiplier", &RibbonRenderer::widthMultiplier)
+      .Field("widthCurve", &RibbonRenderer::widthCurve)
+      .Field("startColor", &RibbonRenderer::startColor)
+      .Field("endColor", &RibbonRenderer::endColor)
+      .Field("colorGradient", &RibbonRenderer::colorGradient)
+      .Field("capVertices", &RibbonRenderer::capVertices)
+      .Field("alignment", &RibbonRenderer::alignment)
+      .Field("texturing", &RibbonRenderer::texturing);
+  types.Class<LineRenderer, RibbonRenderer>("LineRenderer")
+      .Field("points", &LineRenderer::points)
+      .Field("inWorldSpace", &LineRenderer::inWorldSpace)
+      .Field("loops", &LineRenderer::loops)
+      .Property("PointCount", &LineRenderer::PointCount, &LineRenderer::SetPointCount)
+      .Method("PointAt", &LineRenderer::PointAt)
+      .Method("SetPointAt", &LineRenderer::SetPointAt);
+  types.Class<TrailRenderer, RibbonRenderer>("TrailRenderer")
+      .Field("lifetime", &TrailRenderer::lifetime)
+      .Field("minPointDistance", &TrailRenderer::minPointDistance)
+      .Field("emitting", &TrailRenderer::emitting)
+      .Property("PointCount", &TrailRenderer::PointCount)
+      .Method("Clear", &TrailRenderer::Clear);
 }
 
 }  // namespace quorvel

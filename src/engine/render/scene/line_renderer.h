@@ -2,6 +2,7 @@
 
 #include "engine/base/math/curve.h"
 #include "engine/base/math/gradient.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/renderer.h"
 
 namespace quorvel {
@@ -95,5 +96,7 @@ class TrailRenderer : public RibbonRenderer {
   /// Oldest first.
   std::vector<Mark> _marks;
 };
+
+void DescribeRibbonRenderers(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "engine/render/scene/mesh_renderer.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 
 namespace quorvel {
@@ -30,5 +31,11 @@ Bounds MeshRenderer::WorldBounds() {
 }
 
 RenderGeometry MeshRenderer::GeometryFor(const Camera&) { return {_mesh.Get(), Pose().LocalToWorld()}; }
+
+void DescribeMeshRenderer(reflect::Registry& types) {
+  types.Class<MeshRenderer, Renderer>("MeshRenderer")
+      .Property("SharedMesh", &MeshRenderer::SharedMesh, &MeshRenderer::SetSharedMesh, reflect::kStored)
+      .Property("OwnMesh", &MeshRenderer::OwnMesh);
+}
 
 }  // namespace quorvel

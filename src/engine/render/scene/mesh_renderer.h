@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/renderer.h"
 
 namespace quorvel {
@@ -22,5 +23,7 @@ class MeshRenderer : public Renderer {
   uint64_t _meshVersion = 0;
   uint32_t _poseVersion = 0;
 };
+
+void DescribeMeshRenderer(reflect::Registry& types);
 
 }  // namespace quorvel

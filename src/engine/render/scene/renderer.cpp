@@ -1,6 +1,7 @@
 #include "engine/render/scene/renderer.h"
 
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 
 namespace quorvel {
@@ -101,6 +102,25 @@ void Renderer::ForgetUnseen() {
     renderer->_host->Notify([](Component& component) { component.OnBecameInvisible(); });
   }
   std::erase(visible, nullptr);
+}
+
+void DescribeRenderer(reflect::Registry& types) {
+  types.Enum<ShadowCasting::Off, ShadowCasting::On, ShadowCasting::TwoSided, ShadowCasting::ShadowsOnly>(
+      "ShadowCasting");
+  types.Class<Renderer, Component>("Renderer")
+      .Property("SharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials, reflect::kStored)
+      .Property("SharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial)
+      .Property("OwnMaterials", &Renderer::OwnMaterials, &Renderer::SetOwnMaterials)
+      .Property("OwnMaterial", &Renderer::OwnMaterial, &Renderer::SetOwnMaterial)
+      .Property("WorldBounds", &Renderer::WorldBounds)
+      .Property("IsVisible", &Renderer::IsVisible)
+      .Field("shadowCasting", &Renderer::shadowCasting)
+      .Field("receivesShadows", &Renderer::receivesShadows)
+      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Field("lightmapIndex", &Renderer::lightmapIndex)
+      .Field("lightmapTiling", &Renderer::lightmapTiling)
+      .Method("GetPropertyBlock", &Renderer::GetPropertyBlock)
+      .Method("SetPropertyBlock", &Renderer::SetPropertyBlock);
 }
 
 }  // namespace quorvel

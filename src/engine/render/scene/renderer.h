@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/math/geometry.h"
+#include "engine/reflect/forward.h"
 #include "engine/render/assets/property_set.h"
 #include "engine/scene/scene_object.h"
 
@@ -90,5 +91,7 @@ class Renderer : public Component {
   bool _isVisible = false;
   bool _wasSeen = false;
 };
+
+void DescribeRenderer(reflect::Registry& types);
 
 }  // namespace quorvel

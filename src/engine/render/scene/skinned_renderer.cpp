@@ -1,5 +1,6 @@
 #include "engine/render/scene/skinned_renderer.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 
 namespace quorvel {
@@ -78,6 +79,17 @@ RenderGeometry SkinnedRenderer::GeometryFor(const Camera&) {
   }
   UpdatePalette();
   return {_mesh.Get(), Pose().LocalToWorld(), _palette};
+}
+
+void DescribeSkinnedRenderer(reflect::Registry& types) {
+  types.Class<SkinnedRenderer, Renderer>("SkinnedRenderer")
+      .Property("SharedMesh", &SkinnedRenderer::SharedMesh, &SkinnedRenderer::SetSharedMesh, reflect::kStored)
+      .Property("LocalBounds", &SkinnedRenderer::LocalBounds, &SkinnedRenderer::SetLocalBounds)
+      .Field("fixedBounds", &SkinnedRenderer::fixedBounds)
+      .Field("bones", &SkinnedRenderer::bones)
+      .Field("rootBone", &SkinnedRenderer::rootBone)
+      .Field("boundsFollowBones", &SkinnedRenderer::boundsFollowBones)
+      .Method("Bake", &SkinnedRenderer::Bake);
 }
 
 }  // namespace quorvel

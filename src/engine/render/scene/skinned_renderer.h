@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/reflect/forward.h"
 #include "engine/render/scene/renderer.h"
 
 namespace quorvel {
@@ -42,5 +43,7 @@ class SkinnedRenderer : public Renderer {
   Ref<Mesh> _baked;
   std::vector<Mat4> _palette;
 };
+
+void DescribeSkinnedRenderer(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,3 +1,4 @@
+// Description helpers shared by the engine's and the UI's controls, which describe the widget events they raise.
 #pragma once
 
 #include "engine/reflect/registry.h"

@@ -1,6 +1,7 @@
 // The settings of the editor's tools that scatter grass and its like. The game never reads them.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editing/brush_record.h"
 
 namespace quorvel {
@@ -65,5 +66,7 @@ struct CombineMeshBrushAsset : EditorAssetBase {
 
   int _editor_brush_combine_id = 1;
 };
+
+void DescribeCombineBrushes(reflect::Registry& types);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 // Monsters that are painted over the ground, patch by patch, and their brushes.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editing/brush_record.h"
 #include "stage/records/spawns/monster_groups.h"
 
@@ -97,5 +98,7 @@ struct CellMonsterBrushAsset : EditorAssetBase {
 
   int _editor_brush_monster_id = 0;
 };
+
+void DescribeCellMonsters(reflect::Registry& types);
 
 }  // namespace quorvel

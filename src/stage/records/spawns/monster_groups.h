@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
 
 namespace quorvel {
@@ -119,5 +120,7 @@ struct MonsterGroupAsset : EditorAssetBase {
 
   int _editor_monster_id = 0;
 };
+
+void DescribeMonsterGroups(reflect::Registry& types);
 
 }  // namespace quorvel

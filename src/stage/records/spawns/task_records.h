@@ -1,6 +1,7 @@
 // What quests add to a stage, pieces of other maps that are placed in it, and the areas that the game tests against.
 #pragma once
 
+#include "engine/reflect/forward.h"
 #include "stage/records/area_records.h"
 #include "stage/records/spawns/monster_groups.h"
 
@@ -81,5 +82,7 @@ struct GameAreaAsset : DataAsset {
 
   std::vector<GameArea> gameArea;
 };
+
+void DescribeTaskRecords(reflect::Registry& types);
 
 }  // namespace quorvel
