@@ -245,6 +245,17 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     const SearchNode from = frontier[current];
     CellEntry* const cells = _cellTable.data();
     _cellCloseCache.Add(cells[from.key]);
+    // The cell that is most likely expanded next is the best open one now: its neighbours' entries are fetched while
+    // this one's are read, as the steps' outcomes, which no branch predictor foresees, keep the processor from
+    // reading ahead by itself. A fetch reads nothing, so the addresses may lie past the table's ends.
+    if (frontier.HasOpen()) {
+      const auto next = reinterpret_cast<uintptr_t>(cells + frontier[frontier.Best()].key);
+      const uintptr_t row = uintptr_t{CellStride()} * sizeof(CellEntry);
+      for (const uintptr_t middle : {next - row, next, next + row}) {
+        __builtin_prefetch(reinterpret_cast<const void*>(middle - sizeof(CellEntry)));
+        __builtin_prefetch(reinterpret_cast<const void*>(middle + sizeof(CellEntry)));
+      }
+    }
     // Away from the rectangle's border every neighbour lies inside it.
     const bool inner = width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
     for (uint32_t steps = cells[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {

@@ -91,6 +91,8 @@ class Frontier {
   }
 
   bool HasOpen() const { return !_heap.empty(); }
+  /// The node that `CloseBest` would answer now.
+  uint32_t Best() const { return _heap.front().Node(); }
   const Node& operator[](uint32_t node) const { return _nodes[node]; }
   /// Opens a key that the search has not met, and answers its node.
   [[gnu::always_inline]] uint32_t Open(const Node& node) {
