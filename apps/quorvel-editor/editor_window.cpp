@@ -1,6 +1,8 @@
 #include "editor_window.h"
 
 #include "app/stage_wiring.h"
+#include "camera/camera_manager.h"
+#include "camera/smart_camera.h"
 #include "editor/brushes/brush_panel.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
@@ -16,6 +18,7 @@
 #include "engine/panels/gui.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
@@ -57,16 +60,17 @@ void EditorApplication::Init() {
   Scene::Open("editor");
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
   host->Install();
-  // The view is the main camera, which the graphics take up when the editor root starts them.
+  // The view is the main camera, which the graphics and the camera manager take up when the editor root starts them.
   const Handle<SceneObject> view = SceneObject::Create("EditorCamera");
   view->SurviveSceneLoads();
   view->SetTag(kMainCameraTag);
   const Handle<Camera> camera = view->AddComponent<Camera>();
+  view->AddComponent<FreeCamera>();
+  EditorRoot::Instance();
+  // The camera manager has set the camera up as the game's; the view sees farther, and shows the gizmos.
   camera->showsGizmos = true;
   camera->farClip = 3000;
   camera->depth = 10;
-  view->AddComponent<FreeCamera>();
-  EditorRoot::Instance();
   // Rain, grass fire and the sun ask the scene and the day as they do in the game.
   ConnectSceneManagers();
   // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
@@ -105,6 +109,7 @@ void EditorApplication::Init() {
 }
 
 void EditorApplication::Release() {
+  _inited = false;
   WindowEvents::allowClose = nullptr;
   if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
@@ -115,14 +120,35 @@ void EditorApplication::Release() {
 
 // The free camera
 
+bool FreeCamera::Followed() {
+  if (!CameraManager::HasInstance()) return false;
+  const Ref<SmartCamera>& smart = CameraManager::Instance().SmartCamera();
+  return smart && smart->StateType() != FSMStateType::Stay;
+}
+
 void FreeCamera::OnFrame() {
   const Handle<Transform> trans = GetTransform();
+  // Where the streamed ground ends, the view shows the haze that the fog fades the ground into.
+  if (const Handle<Camera> camera = GetComponent<Camera>()) {
+    const Color haze = Atmosphere::Current().fogColor;
+    camera->backgroundColor = {haze.r, haze.g, haze.b, 1};
+  }
   if (!_started) {
     _started = true;
     trans->SetEulerAngles({_pitch, _yaw, 0});
   }
-  // While the test character walks, the keys are its own and the third-person camera follows it.
-  if (Gui::HasKeyboard() || EditorRoot::Instance()->GetCharacter()) return;
+  // While the test character walks, the keys are its own and the third-person camera places the view; the free
+  // camera then takes the view on from where that left it.
+  if (Followed() || EditorRoot::Instance()->GetCharacter()) {
+    _handedOver = true;
+    return;
+  }
+  if (std::exchange(_handedOver, false)) {
+    const Vec3 angles = trans->EulerAngles();
+    _pitch = std::clamp(angles.x > 180 ? angles.x - 360 : angles.x, -89.0f, 89.0f);
+    _yaw = angles.y;
+  }
+  if (Gui::HasKeyboard()) return;
   if (Input::IsHeld(InputKey::MouseRight)) {
     const Vec2 motion = Input::MouseMotion();
     _yaw += motion.x * 0.2f;
@@ -340,7 +366,9 @@ void EditorWindow::OnFrame() {
   if (Control() && Input::WasPressed(InputKey::Y)) Redo();
   if (Control() && Input::WasPressed(InputKey::S)) Save();
   if (Input::WasPressed(InputKey::Escape)) Quit();
+}
 
+void EditorWindow::OnLateFrame() {
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
   if (!_dragging && Stroke(mouse, press)) return;

@@ -43,19 +43,28 @@ class EditorApplication final : public Object, public IApplication {
 };
 
 /// Flies through the stage: the right mouse button turns it, W A S D and Q E move it, the wheel moves it on, and Shift
-/// speeds it up.
+/// speeds it up. While the third-person camera follows the test character, that alone places the view.
 class FreeCamera final : public Component {
  public:
   float speed = 40;
+
+  /// Whether the camera manager's smart camera places the view: it follows something.
+  static bool Followed();
 
  private:
   void OnFrame() override;
 
   float _yaw = 0, _pitch = 50;
   bool _started = false;
+  /// The view was placed by the smart camera, whose pose the free camera takes on.
+  bool _handedOver = false;
 };
 
 /// The editor's window: the panels, the shortcuts, and picking and dragging area corners in the view.
+///
+/// The pointer meets the ground in the late step, once the view has its pose for the frame: the third-person camera
+/// places it in the camera manager's late step, which the editor root starts before the window. So a stroke lands
+/// under the pointer in the picture that is drawn.
 class EditorWindow final : public Component {
  public:
   static constexpr std::string_view kStageQuestion = "The stage has unsaved edits. Drop them?";
@@ -81,6 +90,7 @@ class EditorWindow final : public Component {
 
  private:
   void OnFrame() override;
+  void OnLateFrame() override;
   void OnGui() override;
 
   StageEditor& Editor();

@@ -139,6 +139,9 @@ void EditorCharacter::OnLateFrame() {
 
 void EditorCharacter::OnDestroy() {
   if (!_character) return;
+  // The body goes back to a pool, where the third-person camera would go on following it.
+  const Ref<SmartCamera> camera = CameraManager::HasInstance() ? CameraManager::Instance().SmartCamera() : nullptr;
+  if (camera && camera->FollowTarget() == _character->ProtectedTransform()) camera->Stay();
   _character->UnloadModel();
   _character->Dispose();
   _character = nullptr;

@@ -89,8 +89,12 @@ TEST_F(EditorCharacterTest, DestroyingTheCharacterTakesItsObjectAndBody) {
   Step(1);
   const Ref<Character> body = walker->character();
   const Handle<SceneObject> object = walker->GetSceneObject();
+  const Ref<SmartCamera> camera = CameraManager::Instance().SmartCamera();
+  EXPECT_EQ(camera->FollowTarget(), body->ProtectedTransform());
   root->DestroyCharacter();
   EXPECT_FALSE(object);
+  // The body goes back to its pool; the camera no longer follows it.
+  EXPECT_EQ(camera->StateType(), FSMStateType::Stay);
   EXPECT_FALSE(root->GetCharacter());
   EXPECT_TRUE(body->IsDisposed());
   root->DestroyCharacter();  // no child: nothing happens

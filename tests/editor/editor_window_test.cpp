@@ -1,9 +1,18 @@
 #include "editor_window.h"
+#include "app/main.h"
+#include "camera/camera_manager.h"
+#include "camera/smart_camera.h"
 #include "content.h"
+#include "core/game_hooks.h"
+#include "editor/brushes/brush_base.h"
+#include "editor/editor_character.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/render/scene/atmosphere.h"
+#include "engine/render/scene/camera.h"
+#include "engine/scene/transform.h"
 #include "stage/stage_path_helper.h"
 
 namespace quorvel {
@@ -16,7 +25,90 @@ class EditorWindowTest : public test::EditorTest {
     sample::Content content(folder.Path("source"));
     content.Save(*Blank(), StagePathHelper::GetEditorStagePath(1));
   }
+
+  /// As the editor program starts: the launcher hands over to the editor in place of the game's client, so the
+  /// editor's view is the only camera.
+  void StartEditor() {
+    Files files = {{"scripts/EditorUse/EditorDataHelper.lua", "EditorHelper = { GetData = function() end }"}};
+    files.insert(kNoCutscenes.begin(), kNoCutscenes.end());
+    Install(files);
+    EditorApplication::project = {AssetFolder(), 1};
+    Main::Start();
+    GameQuery::Instance().funGetGameClient = &EditorApplication::Make;
+    ASSERT_TRUE(StepUntil([] { return EditorApplication::Make()->Inited(); }));
+    Step(3);
+  }
+
+  /// The test character walking forward, once its camera follows it.
+  void Walk() {
+    ASSERT_TRUE(Click("Walk the stage"));
+    ASSERT_TRUE(FreeCamera::Followed());
+    InputInjector::Press(InputKey::W);
+    Step(10);
+  }
+
+  static Handle<Camera> View() { return Camera::Main(); }
 };
+
+TEST_F(EditorWindowTest, WhileTheCharacterWalksTheBrushIsUnderThePointerInTheViewThatIsDrawn) {
+  StartEditor();
+  ASSERT_EQ(CameraManager::Instance().MainCamera(), View());
+  Walk();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Brushing (left drag paints)"));
+  ASSERT_TRUE(stage.CurBrush());
+  const Vec2 pointer(Screen::Width() / 2.0f, Screen::Height() * 0.35f);
+  InputInjector::MoveMouse(pointer);
+  const float cellHeight = stage.GetSceneData()->Data().CellHeight;
+  for (int frame = 0; frame < 5; ++frame) {
+    const Vec3 before = View()->GetTransform()->Position();
+    Step(1);
+    // Nothing moves the view after the frame's late step, so its pose now is the one that the frame was drawn with.
+    ASSERT_GT(Length(View()->GetTransform()->Position() - before), 0.05f) << "the view should follow the walk";
+    const std::optional<Vec3> ground = GameScene::Instance().Raycast(View()->ScreenRay(pointer), 5000, false);
+    ASSERT_TRUE(ground);
+    const Vec3 brush = stage.CurBrush()->BrushPos();
+    EXPECT_NEAR(brush.x, ground->x, 1e-3f) << "frame " << frame;
+    EXPECT_NEAR(brush.z, ground->z, 1e-3f) << "frame " << frame;
+    EXPECT_NEAR(brush.y * cellHeight, ground->y, 1e-3f) << "frame " << frame;
+  }
+  InputInjector::Release(InputKey::W);
+}
+
+TEST_F(EditorWindowTest, AfterTheWalkTheFreeCameraTurnsOnFromTheViewTheCharactersCameraLeft) {
+  StartEditor();
+  Walk();
+  InputInjector::Release(InputKey::W);
+  // The third-person camera looks at the character from its own angles, not the free camera's.
+  const Quat followed = View()->GetTransform()->Rotation();
+  ASSERT_TRUE(Click("Stop walking"));
+  EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
+  Step(2);
+  EXPECT_FALSE(FreeCamera::Followed());
+  const Vec3 left = View()->GetTransform()->Position();
+  EXPECT_LT(Angle(View()->GetTransform()->Rotation(), followed), 0.5f);
+  // A small turn with the right button, and a short flight, go on from there.
+  InputInjector::MoveMouse({600, 300});
+  Step(1);
+  InputInjector::Press(InputKey::MouseRight);
+  Step(1);
+  InputInjector::MoveMouse({605, 300});
+  Step(1);
+  InputInjector::Release(InputKey::MouseRight);
+  Step(1);
+  EXPECT_LT(Angle(View()->GetTransform()->Rotation(), followed), 3.0f);
+  EXPECT_LT(Length(View()->GetTransform()->Position() - left), 0.5f);
+}
+
+TEST_F(EditorWindowTest, TheViewKeepsItsOwnReachAndShowsTheFogsHazeWhereTheGroundEnds) {
+  StartEditor();
+  // The camera manager sets the main camera up as the game's, with a black background and the game's far plane.
+  ASSERT_EQ(CameraManager::Instance().MainCamera(), View());
+  EXPECT_FLOAT_EQ(View()->farClip, 3000);
+  Atmosphere::Current().fogColor = Color(0.6f, 0.7f, 0.8f);
+  Step(1);
+  EXPECT_EQ(View()->backgroundColor, Color(0.6f, 0.7f, 0.8f, 1));
+}
 
 TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoSteps) {
   BootEditor();

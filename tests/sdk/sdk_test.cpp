@@ -202,6 +202,12 @@ TEST_F(SdkTest, CrashReportsCarryTheNewestActionsAndThePlace) {
   EXPECT_EQ(ZolbyAgent::Context().sceneData,
             (std::map<std::string, std::string>{
                 {"new", "e,d,"}, {"old", "c,b"}, {"SceneDungeonAndPosition", "12,[1.50,2.00,-3.25]"}}));
+  // The next report is written over this one, in the same storage.
+  const std::string& place = ZolbyAgent::Context().sceneData.at("SceneDungeonAndPosition");
+  const char* const storage = place.data();
+  ZolbyAgent::UpdateSceneDungeonAndPosition(3, {-10.5f, 0, 7});
+  EXPECT_EQ(place, "3,[-10.50,0.00,7.00]");
+  EXPECT_EQ(place.data(), storage);
 }
 
 TEST_F(SdkTest, AnAmountThatJavaCannotHoldIsNotPaid) {

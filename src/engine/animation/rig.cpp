@@ -64,14 +64,17 @@ class Rig::HeldPose final : public DeferredPose {
  public:
   explicit HeldPose(Rig& rig) : rig(&rig) {}
 
-  void Flush() override {
-    if (rig) rig->FlushHeld();
-  }
   void MakeImmediate() override {
     if (rig) rig->_isImmediate = true;
   }
 
+  using DeferredPose::holds;
   Rig* rig;
+
+ protected:
+  void Flush() override {
+    if (rig) rig->FlushHeld();
+  }
 };
 
 Rig::Rig() = default;
@@ -225,12 +228,14 @@ void Rig::Apply(Remainder remainder) {
   }
   if (sums) EndSums();
   if (!holds) return;
-  _holds = true;
+  if (!std::exchange(_holds, true)) _held->holds = true;
   if (_isImmediate) FlushHeld();
 }
 
 void Rig::FlushHeld() {
-  if (std::exchange(_holds, false)) WriteHeld();
+  if (!std::exchange(_holds, false)) return;
+  _held->holds = false;
+  WriteHeld();
 }
 
 // A bone's move may call out, and whatever is called may mix and apply again, so the channels are looked up afresh.

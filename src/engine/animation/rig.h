@@ -115,7 +115,7 @@ class Rig {
   std::vector<Binding> _bindings;
   /// Where the sums of the channels start among those shared, from the first `Mix` to `Apply`; otherwise -1.
   int _sumsAt = -1;
-  /// Whether some channels are held back.
+  /// Whether some channels are held back; the held pose keeps the same for the bones.
   bool _holds = false;
   /// Whether each pose is written as soon as it is held.
   bool _isImmediate = false;

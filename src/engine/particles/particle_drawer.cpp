@@ -59,16 +59,21 @@ const ParticleEmitter* ParticleDrawer::Emitter() {
 
 Bounds ParticleDrawer::WorldBounds() {
   const ParticleEmitter* emitter = Emitter();
-  if (!emitter) return {GetTransform()->Position(), kZero};
+  if (!emitter) return {Pose().Position(), kZero};
   const ParticleExtent& extent = emitter->Extent();
   float size = extent.size;
   if (facing == ParticleFacing::Stretched) {
     size += size * std::abs(lengthScale) + std::sqrt(extent.sqrSpeed) * std::abs(velocityScale);
   }
-  const Mat4 toWorld = emitter->ParticlesToWorld();
+  const Mat4 toWorld = ParticlesToWorld(*emitter);
   Bounds bounds = Bounds::FromMinMax(extent.low, extent.high).Transformed(toWorld);
   bounds.extents += size * SizeScale(toWorld);
   return bounds;
+}
+
+// The emitter lies on the drawer's object, whose transform the renderer keeps at hand.
+Mat4 ParticleDrawer::ParticlesToWorld(const ParticleEmitter& emitter) const {
+  return emitter.space == ParticleSpace::Local ? Pose().LocalToWorld() : emitter.ParticlesToWorld();
 }
 
 ParticleDrawer::View ParticleDrawer::ViewOf(const Camera& camera) {
@@ -103,7 +108,7 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
   const ParticleEmitter* emitter = Emitter();
   if (!emitter || QualitySwitches::disableParticleSystemRender) return {};
   _view = ViewOf(camera);
-  _toWorld = emitter->ParticlesToWorld();
+  _toWorld = ParticlesToWorld(*emitter);
   // Room for whole blocks of quads, the rest left empty, so that the triangles change only when a block is
   // added or freed, not with each particle born or gone.
   const size_t count = (emitter->Particles().size() + kQuadBlock - 1) / kQuadBlock * kQuadBlock;

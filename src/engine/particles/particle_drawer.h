@@ -49,6 +49,7 @@ class ParticleDrawer : public Renderer, private VertexWriter {
   };
 
   const ParticleEmitter* Emitter();
+  Mat4 ParticlesToWorld(const ParticleEmitter& emitter) const;
   View ViewOf(const Camera& camera);
   void WriteVertices(std::span<StreamedVertex> into) override;
 

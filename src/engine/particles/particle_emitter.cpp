@@ -211,8 +211,10 @@ void ParticleEmitter::EmitBetween(float from, float to, float secondsLeft) {
 void ParticleEmitter::Spawn(int count, const EmitOptions& options, float oldest, float spacing) {
   count = std::min(count, Clamp(maxParticles, 0, kMostParticles) - ParticleCount());
   if (count <= 0) return;
-  const Mat4 fromEmitter =
-      space == ParticleSpace::Local ? Mat4(1) : Inverse(ParticlesToWorld()) * GetTransform()->LocalToWorld();
+  Mat4 fromEmitter(1);
+  if (space != ParticleSpace::Local) fromEmitter = GetTransform()->LocalToWorld();
+  // World space needs no inverse.
+  if (space == ParticleSpace::Custom) fromEmitter = Inverse(ParticlesToWorld()) * fromEmitter;
   const Vec3 origin = options.position.value_or(MatrixPosition(fromEmitter));
   const bool scatters = !options.position || options.addsShape;
   const Vec3 pull = Pull();

@@ -16,11 +16,19 @@ enum class Space { World, Self };
 /// and looked at by nothing touches none of its bones' memory.
 class DeferredPose : public Object {
  public:
-  /// Writes what is held back, if anything.
-  virtual void Flush() = 0;
+  /// Called before a transform that it covers is read or set: writes what is held back, if anything.
+  void Sync() {
+    if (holds) Flush();
+  }
   /// Called for good once a transform that it covers watches its moves, or it covers or lies below another's: each
   /// pose is then to be written as soon as it is held.
   virtual void MakeImmediate() = 0;
+
+ protected:
+  virtual void Flush() = 0;
+
+  /// Whether a pose is held back; kept here, so that a read with nothing to write calls nothing.
+  bool holds = false;
 };
 
 /// The pose of a scene object and its place in the hierarchy. World values are worked out when they are read.
@@ -140,7 +148,7 @@ class Transform : public Component {
   void MarkMoved();
   void SyncPose() const {
     if (DeferredPose* pose = _deferredPose.Peek()) [[unlikely]]
-      pose->Flush();
+      pose->Sync();
   }
   /// Hands the held-back pose on to those below that do not hold their own.
   void SpreadDeferredPose();

@@ -51,9 +51,10 @@ void ZolbyAgent::TickVerySlow() {
   if (isDue(UpdateReservedMemoryFreq)) UpdateReservedMemory();
 }
 
+// It runs in the game's frames: the text is filled in place of the last report's, so a report allocates nothing.
 void ZolbyAgent::UpdateSceneDungeonAndPosition(int32_t stageId, Vec3 hostPos) {
-  AddSceneData("SceneDungeonAndPosition",
-               text::Format("{0},[{1:f2},{2:f2},{3:f2}]", stageId, hostPos.x, hostPos.y, hostPos.z));
+  static const std::string kKey = "SceneDungeonAndPosition";
+  text::FormatInto(Context().sceneData[kKey], "{0},[{1:f2},{2:f2},{3:f2}]", stageId, hostPos.x, hostPos.y, hostPos.z);
 }
 
 void ZolbyAgent::UpdateReservedMemory(const std::string& reportKey) { TellJava("OnUpdateReservedMemory", reportKey); }

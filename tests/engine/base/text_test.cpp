@@ -108,6 +108,14 @@ TEST(Text, FillsRunTimePatterns) {
   }
 }
 
+TEST(Text, FillsAKeptTextInItsOwnStorage) {
+  std::string kept = "a longer text than the one that replaces it";
+  const char* const storage = kept.data();
+  text::FormatInto(kept, "{0},[{1:F2}]", 12, -3.255f);
+  EXPECT_EQ(kept, "12,[-3.26]");
+  EXPECT_EQ(kept.data(), storage);
+}
+
 TEST(Text, EncodesBase64AndUrls) {
   for (const auto& [plain, encoded] : {std::pair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
     EXPECT_EQ(text::ToBase64(AsBytes(plain)), encoded);

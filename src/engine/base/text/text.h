@@ -110,11 +110,21 @@ std::string ToString(const Argument& value, std::string_view format = {});
 /// Fills the items "{index[,width][:format]}" of a pattern that is known only at run time; "{{" and "}}" are braces.
 /// Arguments may go unused. A malformed item or an index without an argument throws `FormatFailure`.
 std::string FormatList(std::string_view pattern, std::span<const Argument> arguments);
+/// Like `FormatList`, but replaces the text of `into`, whose storage is reused: a text filled again and again with
+/// items of about the same length allocates nothing once it has grown. After a failure it holds what was
+/// filled before it.
+void FormatListInto(std::string& into, std::string_view pattern, std::span<const Argument> arguments);
 
 template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
   const std::initializer_list<Argument> arguments{Argument(args)...};
   return FormatList(pattern, {arguments.begin(), arguments.size()});
+}
+
+template <class... Args>
+void FormatInto(std::string& into, std::string_view pattern, const Args&... args) {
+  const std::initializer_list<Argument> arguments{Argument(args)...};
+  FormatListInto(into, pattern, {arguments.begin(), arguments.size()});
 }
 
 // Encodings

@@ -311,6 +311,12 @@ std::string ToString(const Argument& value, std::string_view format) {
 
 std::string FormatList(std::string_view pattern, std::span<const Argument> arguments) {
   std::string filled;
+  FormatListInto(filled, pattern, arguments);
+  return filled;
+}
+
+void FormatListInto(std::string& filled, std::string_view pattern, std::span<const Argument> arguments) {
+  filled.clear();
   for (size_t at = 0; at < pattern.size(); ++at) {
     const char character = pattern[at];
     if (character != '{' && character != '}') {
@@ -324,7 +330,6 @@ std::string FormatList(std::string_view pattern, std::span<const Argument> argum
       at = end;
     }
   }
-  return filled;
 }
 
 }  // namespace quorvel::text
