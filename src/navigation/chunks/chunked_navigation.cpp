@@ -1,11 +1,24 @@
 #include "navigation/chunks/chunked_navigation.h"
 
+#include <bit>
+
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 
 namespace quorvel::nav {
+namespace {
+
+/// The cost of the cheapest of the cells at `crossings` along one edge of a chunk.
+float CheapestCrossing(const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t crossings) {
+  uint8_t cheapest = UINT8_MAX;
+  for (; crossings != 0; crossings &= crossings - 1)
+    cheapest = std::min(cheapest, edgeCosts[std::countr_zero(crossings)]);
+  return cheapest;
+}
+
+}  // namespace
 
 bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t chunkSize, std::string_view path) {
   constexpr uint32_t kMostCells = (BIT_MASK_8 + 1) * CHUNK_SIZE;
@@ -36,6 +49,9 @@ void ChunkedNavigation::Release() {
   _cellSearchNodes.clear();
   _layerTable.clear();
   _layerObjects.clear();
+  _layerEdges.clear();
+  _layerLinks.clear();
+  _unusedLayerLinks = 0;
   _chunkTable.clear();
   _edgeCostTable.clear();
   _unusedLayerEntries = 0;
@@ -85,6 +101,7 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
       _edgeCostTable[chunkIndex][static_cast<int>(edge)][position] = chunk.EdgeCost(edge, position);
   }
   TakeLayers(chunkIndex);
+  LinkAround(chunkIndex);
 }
 
 void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
@@ -93,32 +110,67 @@ void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
   const auto enabled = chunk ? static_cast<uint32_t>(std::ranges::count_if(
                                    chunk->Layers(), [](const Ref<ChunkLayer>& layer) { return !layer->IsDisable(); }))
                              : 0;
+  for (uint32_t key = entry.firstLayer; key < entry.firstLayer + entry.layerCount; ++key)
+    _unusedLayerLinks += _layerTable[key].linkEnds.back();
   if (enabled > entry.capacity) {
     _unusedLayerEntries += entry.capacity;
     entry.firstLayer = static_cast<uint32_t>(_layerTable.size());
     entry.capacity = static_cast<uint16_t>(enabled);
     _layerTable.resize(_layerTable.size() + enabled);
     _layerObjects.resize(_layerTable.size());
+    _layerEdges.resize(_layerTable.size());
   }
   entry.layerCount = 0;
   for (const Ref<ChunkLayer>& layer : chunk ? chunk->Layers() : std::span<const Ref<ChunkLayer>>()) {
     if (layer->IsDisable()) continue;
     const auto mask = [&](EDir edge) { return static_cast<uint16_t>(layer->EdgeMask(edge)); };
-    const auto cheapest = [&](EDir edge) {
-      uint8_t least = UINT8_MAX;
-      for (uint32_t position = 0; position < CHUNK_SIZE; ++position) {
-        if (layer->EdgeMask(edge) >> position & 1) least = std::min(least, chunk->EdgeCost(edge, position));
+    const uint32_t key = entry.firstLayer + entry.layerCount++;
+    _layerObjects[key] = layer.Get();
+    _layerEdges[key] = {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)};
+    _layerTable[key] = {static_cast<uint8_t>(layer->ChunkX()), static_cast<uint8_t>(layer->ChunkZ())};
+  }
+}
+
+void ChunkedNavigation::LinkAround(uint32_t chunkIndex) {
+  const uint32_t x = chunkIndex % ChunkXCount(), z = chunkIndex / ChunkXCount();
+  LinkLayers(chunkIndex);
+  for (const EDir dir : kStraightDirs) {
+    if (x + OffsetOf(dir).x < ChunkXCount() && z + OffsetOf(dir).z < ChunkZCount())
+      LinkLayers(x + OffsetOf(dir).x + (z + OffsetOf(dir).z) * ChunkXCount());
+  }
+  if (_unusedLayerLinks > _layerLinks.size() / 2) LinkAll();
+}
+
+void ChunkedNavigation::LinkAll() {
+  _layerLinks.clear();
+  _unusedLayerLinks = 0;
+  for (LayerEntry& layer : _layerTable) layer.linkEnds = {};
+  for (uint32_t chunkIndex = 0; chunkIndex < _chunkTable.size(); ++chunkIndex) LinkLayers(chunkIndex);
+}
+
+void ChunkedNavigation::LinkLayers(uint32_t chunkIndex) {
+  const ChunkEntry& chunk = _chunkTable[chunkIndex];
+  const uint32_t x = chunkIndex % ChunkXCount(), z = chunkIndex / ChunkXCount();
+  for (uint32_t key = chunk.firstLayer; key < chunk.firstLayer + chunk.layerCount; ++key) {
+    LayerEntry& layer = _layerTable[key];
+    _unusedLayerLinks += layer.linkEnds.back();
+    layer.firstLink = static_cast<uint32_t>(_layerLinks.size());
+    layer.unloadedExits = 0;
+    for (const EDir dir : kStraightDirs) {
+      const uint32_t leaving = _layerEdges[key][static_cast<int>(dir)];
+      const uint32_t nextX = x + OffsetOf(dir).x, nextZ = z + OffsetOf(dir).z;
+      if (leaving != 0 && nextX < ChunkXCount() && nextZ < ChunkZCount()) {
+        const uint32_t nextIndex = nextX + nextZ * ChunkXCount();
+        const ChunkEntry& next = _chunkTable[nextIndex];
+        const int entering = static_cast<int>(GetOppositeDir(dir));
+        if (!next.loaded) layer.unloadedExits |= 1 << static_cast<int>(dir);
+        for (uint32_t other = next.firstLayer; other < next.firstLayer + next.layerCount; ++other) {
+          if (const uint32_t crossings = leaving & _layerEdges[other][entering]; crossings != 0)
+            _layerLinks.push_back({other, CheapestCrossing(_edgeCostTable[nextIndex][entering], crossings)});
+        }
       }
-      return least;
-    };
-    _layerObjects[entry.firstLayer + entry.layerCount] = layer.Get();
-    _layerTable[entry.firstLayer + entry.layerCount++] = {
-        {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)},
-        {cheapest(EDir::X_NEG), cheapest(EDir::X), cheapest(EDir::Z_NEG), cheapest(EDir::Z)},
-        static_cast<uint8_t>(layer->ChunkX()),
-        static_cast<uint8_t>(layer->ChunkZ()),
-        INVALID_ID,
-        0};
+      layer.linkEnds[static_cast<int>(dir)] = static_cast<uint32_t>(_layerLinks.size() - layer.firstLink);
+    }
   }
 }
 
@@ -203,15 +255,20 @@ void ChunkedNavigation::Update() {
     chunk->UpdateLayers();
     // A dirty chunk may have been replaced in its slot since; then the slot's layers are the new chunk's.
     const uint32_t chunkIndex = chunk->ChunkX() + chunk->ChunkZ() * ChunkXCount();
-    if (chunkIndex < _allChunks.size() && _allChunks[chunkIndex] == chunk) TakeLayers(chunkIndex);
+    if (chunkIndex < _allChunks.size() && _allChunks[chunkIndex] == chunk) {
+      TakeLayers(chunkIndex);
+      LinkAround(chunkIndex);
+    }
   }
   _dirtyChunks.clear();
   if (_unusedLayerEntries > _layerTable.size() / 2) {
     _layerTable.clear();
     _layerObjects.clear();
+    _layerEdges.clear();
     _unusedLayerEntries = 0;
     for (ChunkEntry& entry : _chunkTable) entry.firstLayer = entry.capacity = entry.layerCount = 0;
     for (uint32_t chunkIndex = 0; chunkIndex < _allChunks.size(); ++chunkIndex) TakeLayers(chunkIndex);
+    LinkAll();
   }
   if (onBlockChanged) onBlockChanged();
 }

@@ -200,18 +200,39 @@ class ChunkedNavigation : public Object {
   std::vector<CellEntry> _cellTable;
   /// Apart from the cells, which every step of a search reads, since only the cells that it opens need one.
   std::vector<uint32_t> _cellSearchNodes;
-  /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`.
+  /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`,
+  /// and its edge masks in `_layerEdges`.
   struct LayerEntry {
-    std::array<uint16_t, 4> edgeMask;
-    /// The cost of the cheapest cell of each edge mask, for a layer that all of it faces.
-    std::array<uint8_t, 4> cheapestExit;
-    uint8_t chunkX, chunkZ;
+    uint8_t chunkX = 0, chunkZ = 0;
+    /// The directions, by `EDir` bit, in which the layer can be left into a chunk of the grid that is not loaded: the
+    /// layer search loads it when it first comes to that direction.
+    uint8_t unloadedExits = 0;
+    /// Its links to the layers of the next chunks are `_layerLinks` from `firstLink`; those of direction d end
+    /// `linkEnds[d]` after it.
+    uint32_t firstLink = 0;
+    std::array<uint32_t, 4> linkEnds{};
     /// The layer search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;
     uint32_t stamp = 0;
   };
   std::vector<LayerEntry> _layerTable;
   std::vector<ChunkLayer*> _layerObjects;
+  std::vector<std::array<uint16_t, 4>> _layerEdges;
+  /// A step from a layer into a layer of the next chunk that they share an edge with.
+  struct LayerLink {
+    uint32_t key;
+    /// The cost of the cheapest cell of the other layer where the two meet.
+    float cost;
+  };
+  /// The links of every layer, in the order in which the layer search meets them: by direction, then by key. A layer's
+  /// links are made anew when its chunk or a next one takes its layers; the old ones are left behind.
+  std::vector<LayerLink> _layerLinks;
+  size_t _unusedLayerLinks = 0;
+  /// Links the layers of the chunk in the slot, and those of the chunks beside it, to the layers around them.
+  void LinkAround(uint32_t chunkIndex);
+  void LinkLayers(uint32_t chunkIndex);
+  /// Links every layer afresh, leaving nothing behind.
+  void LinkAll();
   /// The layers of one chunk slot in the layer table.
   struct ChunkEntry {
     uint32_t firstLayer = 0;

@@ -26,27 +26,14 @@ float CellDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
   return std::sqrt(dz * dz + dx * dx);
 }
 
-/// The cost of the cheapest of the cells at `crossings` along one edge of a chunk.
-float CheapestCrossing(const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t crossings) {
-  uint8_t cheapest = UINT8_MAX;
-  for (; crossings != 0; crossings &= crossings - 1)
-    cheapest = std::min(cheapest, edgeCosts[std::countr_zero(crossings)]);
-  return cheapest;
-}
-
 float LayerDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
   const auto dx = static_cast<int>(ax - bx);
   const auto dz = static_cast<int>(az - bz);
   return std::sqrt(static_cast<float>(dx * dx + dz * dz));
 }
 
-/// The cost of reaching a layer from one of the next chunk over `crossings`: its cheapest cell among them, plus the
-/// other layer's G.
-float LayerCalcG(uint8_t cheapestOfAll, const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_t allExits,
-                 uint32_t crossings, float fromG) {
-  const float cheapest = crossings == allExits ? cheapestOfAll : CheapestCrossing(edgeCosts, crossings);
-  return cheapest + fromG;
-}
+/// The cost of reaching a layer over a link: its cheapest cell where they meet, plus the other layer's G.
+float LayerCalcG(float linkCost, float fromG) { return linkCost + fromG; }
 
 /// A layer newly met: its estimate counts chunks, not costs.
 LayerNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
@@ -126,36 +113,37 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
     const uint32_t current = GetLayerMinF();
     const SearchNode from = frontier[current];
     _layerCloseCache.Add(_layerTable[from.key]);
-    // A copy: loading a chunk below may move the table.
-    const std::array<uint16_t, 4> exits = _layerTable[from.key].edgeMask;
+    uint32_t link = _layerTable[from.key].firstLink;
     for (const EDir dir : kStraightDirs) {
-      const uint32_t leaving = exits[static_cast<int>(dir)];
-      const uint32_t x = from.x + OffsetOf(dir).x;
-      const uint32_t z = from.z + OffsetOf(dir).z;
-      if (leaving == 0 || x >= ChunkXCount() || z >= ChunkZCount()) continue;
-      const uint32_t chunkIndex = x + z * ChunkXCount();
-      if (!_chunkTable[chunkIndex].loaded && !LoadChunk(chunkIndex)) continue;
-      const ChunkEntry& chunk = _chunkTable[chunkIndex];
-      const int entering = static_cast<int>(GetOppositeDir(dir));
-      for (uint32_t key = chunk.firstLayer; key < chunk.firstLayer + chunk.layerCount; ++key) {
-        LayerEntry& layer = _layerTable[key];
-        const uint32_t crossings = leaving & layer.edgeMask[entering];
-        if (crossings == 0 || _layerCloseCache.Contains(layer)) continue;
-        if (key == endKey) {
+      // A chunk is loaded when the search first comes to a direction that leads into it; its layers are then linked
+      // anew, those of this layer too, and the tables may have moved.
+      if (_layerTable[from.key].unloadedExits >> static_cast<int>(dir) & 1 &&
+          LoadChunk(from.x + OffsetOf(dir).x + (from.z + OffsetOf(dir).z) * ChunkXCount())) {
+        const LayerEntry& reloaded = _layerTable[from.key];
+        link = reloaded.firstLink + (dir == EDir::X_NEG ? 0 : reloaded.linkEnds[static_cast<int>(dir) - 1]);
+      }
+      LayerEntry* const layers = _layerTable.data();
+      const LayerLink* const links = _layerLinks.data();
+      for (const uint32_t last = layers[from.key].firstLink + layers[from.key].linkEnds[static_cast<int>(dir)];
+           link < last; ++link) {
+        const LayerLink next = links[link];
+        LayerEntry& layer = layers[next.key];
+        if (_layerCloseCache.Contains(layer)) continue;
+        if (next.key == endKey) {
           std::vector<Ref<ChunkLayer>> path;
           frontier.PathTo(
-              current, key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
+              current, next.key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
           return path;
         }
 
-        const float g = LayerCalcG(layer.cheapestExit[entering], _edgeCostTable[chunkIndex][entering],
-                                   layer.edgeMask[entering], crossings, from.G);
+        const float g = LayerCalcG(next.cost, from.G);
         if (_layerOpenCache.Contains(layer)) {
           UpdateNavF(layer.searchNode, current, g);
         } else {
+          const uint32_t x = layer.chunkX, z = layer.chunkZ;
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
           _layerOpenCache.Add(layer);
-          layer.searchNode = frontier.Open(LayerCalcFGH(key, x, z, current, g, end.chunkX, end.chunkZ, detour));
+          layer.searchNode = frontier.Open(LayerCalcFGH(next.key, x, z, current, g, end.chunkX, end.chunkZ, detour));
         }
       }
     }
