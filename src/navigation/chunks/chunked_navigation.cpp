@@ -48,6 +48,7 @@ void ChunkedNavigation::Release() {
   _cellTable.clear();
   _cellSearchNodes.clear();
   _layerTable.clear();
+  _layerMarks.clear();
   _layerObjects.clear();
   _layerEdges.clear();
   _layerLinks.clear();
@@ -117,6 +118,7 @@ void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
     entry.firstLayer = static_cast<uint32_t>(_layerTable.size());
     entry.capacity = static_cast<uint16_t>(enabled);
     _layerTable.resize(_layerTable.size() + enabled);
+    _layerMarks.resize(_layerTable.size());
     _layerObjects.resize(_layerTable.size());
     _layerEdges.resize(_layerTable.size());
   }
@@ -128,6 +130,7 @@ void ChunkedNavigation::TakeLayers(uint32_t chunkIndex) {
     _layerObjects[key] = layer.Get();
     _layerEdges[key] = {mask(EDir::X_NEG), mask(EDir::X), mask(EDir::Z_NEG), mask(EDir::Z)};
     _layerTable[key] = {static_cast<uint8_t>(layer->ChunkX()), static_cast<uint8_t>(layer->ChunkZ())};
+    _layerMarks[key] = {};
   }
 }
 
@@ -263,6 +266,7 @@ void ChunkedNavigation::Update() {
   _dirtyChunks.clear();
   if (_unusedLayerEntries > _layerTable.size() / 2) {
     _layerTable.clear();
+    _layerMarks.clear();
     _layerObjects.clear();
     _layerEdges.clear();
     _unusedLayerEntries = 0;

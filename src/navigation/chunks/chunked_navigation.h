@@ -201,7 +201,7 @@ class ChunkedNavigation : public Object {
   /// Apart from the cells, which every step of a search reads, since only the cells that it opens need one.
   std::vector<uint32_t> _cellSearchNodes;
   /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`,
-  /// and its edge masks in `_layerEdges`.
+  /// its edge masks in `_layerEdges` and what the layer search marks on it in `_layerMarks`.
   struct LayerEntry {
     uint8_t chunkX = 0, chunkZ = 0;
     /// The directions, by `EDir` bit, in which the layer can be left into a chunk of the grid that is not loaded: the
@@ -211,11 +211,15 @@ class ChunkedNavigation : public Object {
     /// `linkEnds[d]` after it.
     uint32_t firstLink = 0;
     std::array<uint32_t, 4> linkEnds{};
+  };
+  /// Apart from the rest, as the layer search reads this of every layer that it meets: 8 to a cache line.
+  struct LayerMark {
     /// The layer search's node, which counts only while `stamp` is that search's.
     uint32_t searchNode = INVALID_ID;
     uint32_t stamp = 0;
   };
   std::vector<LayerEntry> _layerTable;
+  std::vector<LayerMark> _layerMarks;
   std::vector<ChunkLayer*> _layerObjects;
   std::vector<std::array<uint16_t, 4>> _layerEdges;
   /// A step from a layer into a layer of the next chunk that they share an edge with.

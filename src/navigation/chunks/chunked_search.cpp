@@ -98,13 +98,13 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t beginX, uint32_t beginZ, uin
 ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
   auto& frontier = _layerFrontier;
   frontier.ResetNav();
-  RenewSets(_layerOpenCache, _layerCloseCache, _layerTable);
+  RenewSets(_layerOpenCache, _layerCloseCache, _layerMarks);
   const LayerEntry start = _layerTable[startKey];
   const LayerEntry end = _layerTable[endKey];
   const Span2 direct(start.chunkX, start.chunkZ, end.chunkX, end.chunkZ);
 
-  _layerTable[startKey].searchNode = frontier.Open({{startKey, start.chunkX, start.chunkZ}});
-  _layerOpenCache.Add(_layerTable[startKey]);
+  _layerMarks[startKey].searchNode = frontier.Open({{startKey, start.chunkX, start.chunkZ}});
+  _layerOpenCache.Add(_layerMarks[startKey]);
   for (int budget = kLayerBudget; frontier.HasOpen(); --budget) {
     if (budget == 0) {
       Log::Error("loopWatcher out range");
@@ -112,7 +112,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
     }
     const uint32_t current = GetLayerMinF();
     const SearchNode from = frontier[current];
-    _layerCloseCache.Add(_layerTable[from.key]);
+    _layerCloseCache.Add(_layerMarks[from.key]);
     uint32_t link = _layerTable[from.key].firstLink;
     for (const EDir dir : kStraightDirs) {
       // A chunk is loaded when the search first comes to a direction that leads into it; its layers are then linked
@@ -122,12 +122,12 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
         const LayerEntry& reloaded = _layerTable[from.key];
         link = reloaded.firstLink + (dir == EDir::X_NEG ? 0 : reloaded.linkEnds[static_cast<int>(dir) - 1]);
       }
-      LayerEntry* const layers = _layerTable.data();
+      LayerMark* const marks = _layerMarks.data();
       const LayerLink* const links = _layerLinks.data();
-      for (const uint32_t last = layers[from.key].firstLink + layers[from.key].linkEnds[static_cast<int>(dir)];
-           link < last; ++link) {
+      const LayerEntry& at = _layerTable[from.key];
+      for (const uint32_t last = at.firstLink + at.linkEnds[static_cast<int>(dir)]; link < last; ++link) {
         const LayerLink next = links[link];
-        LayerEntry& layer = layers[next.key];
+        LayerMark& layer = marks[next.key];
         if (_layerCloseCache.Contains(layer)) continue;
         if (next.key == endKey) {
           std::vector<Ref<ChunkLayer>> path;
@@ -140,7 +140,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
         if (_layerOpenCache.Contains(layer)) {
           UpdateNavF(layer.searchNode, current, g);
         } else {
-          const uint32_t x = layer.chunkX, z = layer.chunkZ;
+          const uint32_t x = from.x + OffsetOf(dir).x, z = from.z + OffsetOf(dir).z;
           const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
           _layerOpenCache.Add(layer);
           layer.searchNode = frontier.Open(LayerCalcFGH(next.key, x, z, current, g, end.chunkX, end.chunkZ, detour));
