@@ -220,9 +220,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   std::array<uint32_t, 8> keySteps;
   for (int step = 0; step < 8; ++step)
     keySteps[step] = NEIGHBOR_OFFSET_8[step].x + NEIGHBOR_OFFSET_8[step].z * CellStride();
-  const auto reached = [&](uint32_t key, uint32_t x, uint32_t z) {
-    return key == endKey || (target && InLayer(x, z, target));
-  };
+  const auto reached = [&](uint32_t x, uint32_t z) { return target && InLayer(x, z, target); };
 
   const float outside = CELL_OUT_RECT_FACTOR_ENABLE ? CELL_OUT_RECT_FACTOR : 1;
   uint32_t* const nodes = _cellSearchNodes.data();
@@ -244,34 +242,47 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
         __builtin_prefetch(reinterpret_cast<const void*>(middle + sizeof(CellEntry)));
       }
     }
-    // Away from the rectangle's border every neighbour lies inside it.
-    const bool inner = width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
-    for (uint32_t steps = cells[from.key].passMask & stepMask; steps != 0; steps &= steps - 1) {
-      const int step = std::countr_zero(steps);
-      const uint32_t x = from.x + NEIGHBOR_OFFSET_8[step].x;
-      const uint32_t z = from.z + NEIGHBOR_OFFSET_8[step].z;
-      if (!inner && (x - left >= width || z - top >= depth)) continue;
+    // Away from the rectangle's border, and with no layer to reach, a step needs neither the bounds nor the place of
+    // the cell that it enters until it opens that cell: such cells take a loop of their own.
+    const bool inner =
+        !target && width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
+    uint32_t goal = INVALID_ID;
+    const auto visit = [&](int step, bool plain) __attribute__((always_inline)) {
+      const auto x = [&] { return from.x + NEIGHBOR_OFFSET_8[step].x; };
+      const auto z = [&] { return from.z + NEIGHBOR_OFFSET_8[step].z; };
+      if (!plain && (x() - left >= width || z() - top >= depth)) return false;
       const uint32_t key = from.key + keySteps[step];
-      if (!cells[key].present && !fetch(x, z)) continue;
+      if (!cells[key].present && !fetch(x(), z())) return false;
       CellEntry& cell = cells[key];
-      if (!cell.present || !cell.walkable) continue;
-      if (reached(key, x, z)) {
-        std::vector<Cell> path;
-        frontier.PathTo(
-            current, key, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); },
-            path);
-        return path;
+      if (!cell.present || !cell.walkable) return false;
+      if (key == endKey || (!plain && reached(x(), z()))) {
+        goal = key;
+        return true;
       }
-      if (_cellCloseCache.Contains(cell)) continue;
+      if (_cellCloseCache.Contains(cell)) return false;
 
       const float g = CellCalcG(step, cell.cost, from.G);
       if (!_cellOpenCache.Contains(cell)) {
-        const float detour = direct.Contains(x, z) ? 1 : outside;
+        const float detour = direct.Contains(x(), z()) ? 1 : outside;
         _cellOpenCache.Add(cell);
-        nodes[key] = frontier.Open(CalcCellFGH(key, x, z, current, g, cell.cost, endX, endZ, detour));
+        nodes[key] = frontier.Open(CalcCellFGH(key, x(), z(), current, g, cell.cost, endX, endZ, detour));
       } else {
         UpdateF(nodes[key], current, g);
       }
+      return false;
+    };
+    const uint32_t steps = cells[from.key].passMask & stepMask;
+    bool found = false;
+    if (inner) {
+      for (uint32_t rest = steps; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), true);
+    } else {
+      for (uint32_t rest = steps; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), false);
+    }
+    if (found) {
+      std::vector<Cell> path;
+      frontier.PathTo(
+          current, goal, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
+      return path;
     }
   }
   return std::nullopt;
