@@ -229,7 +229,8 @@ class ChunkedNavigation : public Object {
     float cost;
   };
   /// The links of every layer, in the order in which the layer search meets them: by direction, then by key. A layer's
-  /// links are made anew when its chunk or a next one takes its layers; the old ones are left behind.
+  /// links are made anew when its chunk or a next one takes its layers; the old ones are left behind until they are
+  /// half the list, when every layer is linked afresh.
   std::vector<LayerLink> _layerLinks;
   size_t _unusedLayerLinks = 0;
   /// Links the layers of the chunk in the slot, and those of the chunks beside it, to the layers around them.
