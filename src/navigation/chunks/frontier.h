@@ -159,22 +159,40 @@ class Frontier {
   void Sink(OpenEntry entry) {
     size_t place = 0;
     const size_t count = _heap.size();
+    const OpenEntry* const heap = _heap.data();
     for (size_t first = 1; first < count; first = kArity * place + 1) {
-      // The least child, chosen without branches; two pairs first when the place has all four.
+      // The least child, chosen without branches; two pairs first when the place has all four. The choice carries
+      // the child's entry along with its place, so that the next level's reads wait on no read of the chosen child.
       size_t child = first;
+      OpenEntry least = heap[first];
       if (first + kArity <= count) {
-        const size_t low = first + Unforeseen(Before()(_heap[first + 1], _heap[first]));
-        const size_t high = first + 2 + Unforeseen(Before()(_heap[first + 3], _heap[first + 2]));
-        child = Unforeseen(Before()(_heap[high], _heap[low])) ? high : low;
+        const OpenEntry a = heap[first], b = heap[first + 1], c = heap[first + 2], d = heap[first + 3];
+        const bool ba = Unforeseen(Before()(b, a)), dc = Unforeseen(Before()(d, c));
+        const OpenEntry low = Pick(ba, b, a), high = Pick(dc, d, c);
+        const bool up = Unforeseen(Before()(high, low));
+        child = Pick(up, first + 2 + dc, first + ba);
+        least = Pick(up, high, low);
       } else {
-        for (size_t other = first + 1; other < count; ++other)
-          child = Before()(_heap[other], _heap[child]) ? other : child;
+        for (size_t other = first + 1; other < count; ++other) {
+          if (Before()(heap[other], least)) {
+            child = other;
+            least = heap[other];
+          }
+        }
       }
-      if (!Before()(_heap[child], entry)) break;
-      Put(place, _heap[child]);
+      if (!Before()(least, entry)) break;
+      Put(place, least);
       place = child;
     }
     Put(place, entry);
+  }
+  /// `yes ? a : b`, by masks: the compiler would otherwise branch on a choice that no predictor foresees.
+  static uint64_t Pick(bool yes, uint64_t a, uint64_t b) { return b ^ ((a ^ b) & (uint64_t{0} - yes)); }
+  static OpenEntry Pick(bool yes, const OpenEntry& a, const OpenEntry& b) {
+    OpenEntry picked;
+    picked.rank = Pick(yes, a.rank, b.rank);
+    picked.place = Pick(yes, a.place, b.place);
+    return picked;
   }
 
   /// The first `_nodeCount` are the search's; the rest are kept for the next ones.
