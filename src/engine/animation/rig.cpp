@@ -72,9 +72,13 @@ class Rig::HeldPose final : public DeferredPose {
   Rig* rig;
 
  protected:
-  void Flush() override {
-    if (rig) rig->FlushHeld();
+  void Flush(const Transform* reader) override {
+    if (rig) rig->FlushHeld(reader);
   }
+
+ private:
+  friend class Rig;
+  using DeferredPose::ForHoldersAbove;
 };
 
 Rig::Rig() = default;
@@ -228,14 +232,36 @@ void Rig::Apply(Remainder remainder) {
   }
   if (sums) EndSums();
   if (!holds) return;
+  _writtenFor = nullptr;
   if (!std::exchange(_holds, true)) _held->holds = true;
   if (_isImmediate) FlushHeld();
 }
 
-void Rig::FlushHeld() {
-  if (!std::exchange(_holds, false)) return;
+void Rig::FlushHeld(const Transform* reader) {
+  if (!_holds) return;
+  if (reader && _writtenFor == reader) return;
+  if (reader && !_writtenFor) return WriteHeldAbove(*reader);
+  _holds = false;
   _held->holds = false;
+  _writtenFor = nullptr;
   WriteHeld();
+}
+
+// The bones are written with the pose marked as holding nothing, so that their own syncs do not flush it again.
+void Rig::WriteHeldAbove(const Transform& reader) {
+  _writtenFor = &reader;
+  _held->holds = false;
+  _held->ForHoldersAbove(reader, [&](Transform& bone) {
+    const auto found = std::ranges::find(_boneAddresses, &bone);
+    if (found == _boneAddresses.end()) return;
+    const auto index = static_cast<size_t>(found - _boneAddresses.begin());
+    if (_bones[index] != &bone) return FlushHeld();
+    for (const int channel : _channelOf[index]) {
+      if (channel < 0 || !std::exchange(_channels[static_cast<size_t>(channel)].isHeld, false)) continue;
+      SetChannel(bone, _channels[static_cast<size_t>(channel)].kind, _channels[static_cast<size_t>(channel)].held);
+    }
+  });
+  _held->holds = _holds;
 }
 
 // A bone's move may call out, and whatever is called may mix and apply again, so the channels are looked up afresh.

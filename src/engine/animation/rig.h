@@ -106,9 +106,11 @@ class Rig {
   Sum* Sums();
   /// Gives back the sums, which are all 0 again.
   void EndSums();
-  /// Writes the channels that are held back to their bones, if there are any.
-  void FlushHeld();
+  /// Writes the channels that are held back to their bones, if there are any. For a `reader`, the first writes only
+  /// the bones on its way up, which is all that a particle effect hung on a bone needs; any other writes the rest.
+  void FlushHeld(const Transform* reader = nullptr);
   void WriteHeld();
+  void WriteHeldAbove(const Transform& reader);
 
   // What a step reads comes first: a crowd's rigs do not stay in the cache.
   std::vector<Channel> _channels;
@@ -117,6 +119,8 @@ class Rig {
   int _sumsAt = -1;
   /// Whether some channels are held back; the held pose keeps the same for the bones.
   bool _holds = false;
+  /// The read for which the bones above it were written, while the others are still held back.
+  Handle<const Transform> _writtenFor;
   /// Whether each pose is written as soon as it is held.
   bool _isImmediate = false;
   /// What the bones see; made with the first bone.

@@ -181,7 +181,11 @@ void Transform::UpdateWorld() const {
   _world = ComposeMatrix(_localPosition, _localRotation, _localScale);
   _worldRotation = _localRotation;
   if (_parent) {
-    _world = _parent->LocalToWorld() * _world;
+    // A read syncs what its pose holds back for the transforms above it, so a parent under the same pose is not
+    // synced again.
+    _world =
+        (_parent->_deferredPose.Peek() == _deferredPose.Peek() ? _parent->SyncedWorld() : _parent->LocalToWorld()) *
+        _world;
     _worldRotation = _parent->_worldRotation * _localRotation;
   }
   if (++_poseVersion == 0) _poseVersion = 1;
@@ -207,7 +211,7 @@ void Transform::Watch() {
 }
 
 void Transform::HoldPoseIn(DeferredPose& pose) {
-  SyncPose();
+  SyncWholePose();
   DeferredPose* const before = _deferredPose.Peek();
   // A bone that two rigs drive, or a rig below another's bones: their poses are written as they come, so that they
   // land in the order they were worked out, and no world pose below misses a move above.
@@ -223,7 +227,7 @@ void Transform::HoldPoseIn(DeferredPose& pose) {
 
 void Transform::ReleasePoseFrom(const DeferredPose& pose) {
   if (!_holdsOwnPose || _deferredPose.Peek() != &pose) return;
-  SyncPose();
+  SyncWholePose();
   _holdsOwnPose = false;
   _deferredPose = _parent ? _parent->_deferredPose : nullptr;
   SpreadDeferredPose();
@@ -261,6 +265,8 @@ void Transform::SetParent(const Handle<Transform>& parent, bool keepWorldPose) {
     return;
   }
 
+  // A pose written only for some reads would not know what has moved under it.
+  SyncWholePose();
   const Handle<Transform> previous = _parent;
   const Vec3 position = Position();
   const Quat rotation = Rotation();
@@ -319,7 +325,7 @@ void Transform::Unlink() {
 }
 
 void Transform::TakePlaceOf(Transform& replaced) {
-  replaced.SyncPose();
+  replaced.SyncWholePose();
   *std::ranges::find(replaced.Siblings(), &replaced) = this;
   replaced.MarkMoved();
   _localPosition = replaced._localPosition;

@@ -16,16 +16,24 @@ enum class Space { World, Self };
 /// and looked at by nothing touches none of its bones' memory.
 class DeferredPose : public Object {
  public:
-  /// Called before a transform that it covers is read or set: writes what is held back, if anything.
-  void Sync() {
-    if (holds) Flush();
+  /// Called before `reader`, which it covers, is read or set: writes at least what the pose of `reader` depends on.
+  void Sync(const Transform& reader) {
+    if (holds) Flush(&reader);
+  }
+  /// Called before the hierarchy that it covers changes: writes all that is held back.
+  void SyncAll() {
+    if (holds) Flush(nullptr);
   }
   /// Called for good once a transform that it covers watches its moves, or it covers or lies below another's: each
   /// pose is then to be written as soon as it is held.
   virtual void MakeImmediate() = 0;
 
  protected:
-  virtual void Flush() = 0;
+  /// Writes what the pose of `reader` depends on, or, for none, everything.
+  virtual void Flush(const Transform* reader) = 0;
+  /// Calls `visit` with each transform from `reader` up that holds its own pose here, nearest first.
+  template <class Visit>
+  void ForHoldersAbove(const Transform& reader, const Visit& visit) const;
 
   /// Whether a pose is held back; kept here, so that a read with nothing to write calls nothing.
   bool holds = false;
@@ -142,13 +150,22 @@ class Transform : public Component {
 
  private:
   friend class Component;
+  friend class DeferredPose;
   friend class SceneObject;
 
   void UpdateWorld() const;
   void MarkMoved();
   void SyncPose() const {
     if (DeferredPose* pose = _deferredPose.Peek()) [[unlikely]]
-      pose->Sync();
+      pose->Sync(*this);
+  }
+  void SyncWholePose() const {
+    if (DeferredPose* pose = _deferredPose.Peek()) pose->SyncAll();
+  }
+  /// For a transform whose pose was synced by a read below it that the same pose covers.
+  const Mat4& SyncedWorld() const {
+    if (_stale) UpdateWorld();
+    return _world;
   }
   /// Hands the held-back pose on to those below that do not hold their own.
   void SpreadDeferredPose();
@@ -191,6 +208,14 @@ class Transform : public Component {
     __builtin_prefetch(pose + 64, 1);
   }
 };
+
+template <class Visit>
+void DeferredPose::ForHoldersAbove(const Transform& reader, const Visit& visit) const {
+  for (const Transform* transform = &reader; transform && transform->_deferredPose.Peek() == this;
+       transform = transform->_parent) {
+    if (transform->_holdsOwnPose) visit(const_cast<Transform&>(*transform));
+  }
+}
 
 void DescribeTransform(reflect::Registry& types);
 

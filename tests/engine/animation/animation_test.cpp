@@ -292,6 +292,23 @@ TEST_F(AnimationTest, WhatHangsBelowBonesFollowsTheirHeldPose) {
   EXPECT_FLOAT_EQ(Leg(), 8) << "the last pose stays when the animator goes";
 }
 
+// A read below a bone writes the bones above it first, and the next read of another writes the rest.
+TEST_F(AnimationTest, AReadBelowABoneWritesItsWayUpFirst) {
+  const Handle<Transform> foot = Bone("foot", leg, kUp);
+  StateAnimator& animator = Animate({{"base", {{"slide", {{Slide("slide", 0, 10)}}}}}});
+  animator.Advance(0.5f);
+  EXPECT_THAT(foot->Position(), IsNear({5, 1, 0}));
+  EXPECT_THAT(foot->Position(), IsNear({5, 1, 0})) << "read again";
+  EXPECT_FLOAT_EQ(Arm(), 5) << "another bone, read next";
+  animator.Advance(0.1f);
+  EXPECT_THAT(foot->Position(), IsNear({6, 1, 0})) << "the next pose, for the same read";
+  foot->SetParent(arm, false);
+  EXPECT_THAT(foot->Position(), IsNear({6, 1, 0})) << "hung on a bone that was still held back";
+  animator.Advance(0.1f);
+  EXPECT_THAT(foot->Position(), IsNear({7, 1, 0}));
+  EXPECT_FLOAT_EQ(Leg(), 7);
+}
+
 TEST_F(AnimationTest, NestedRigsAndWatchersSeeEveryMove) {
   const auto animate = [](const Handle<Transform>& root) {
     const Ref graph = MakeRef<StateGraph>();
