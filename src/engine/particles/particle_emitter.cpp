@@ -24,6 +24,30 @@ float Factor(const Curve& curve, const LiveParticle& particle) {
   return curve.keys.empty() ? 1 : curve.Evaluate(LifeShare(particle));
 }
 
+/// The steps of `MoveParticle` for all particles, with what they share taken out of the loop: moves them, drops those
+/// whose time is up, keeping the order of the others, and answers how many are kept. The extent takes their sizes at
+/// birth. Without a speed curve the loop calls nothing, and what it works on stays in registers.
+template <bool kSpeedChanges>
+size_t MoveAndKeep(std::span<LiveParticle> particles, float seconds, Vec3 pull, const Curve& speedOverLife,
+                   ParticleExtent& extentOut) {
+  const Vec3 halfPull = pull * (seconds / 2), fullPull = pull * seconds;
+  ParticleExtent extent;
+  size_t kept = 0;
+  for (const LiveParticle& old : particles) {
+    LiveParticle particle = old;
+    const float speed = kSpeedChanges ? speedOverLife.Evaluate(LifeShare(particle)) : 1;
+    particle.position += (particle.velocity + halfPull) * (seconds * speed);
+    particle.velocity += fullPull;
+    particle.roll += particle.spin * seconds;
+    particle.age += seconds;
+    if (particle.age >= particle.lifetime) continue;
+    extent.Include(particle.position, particle.size, particle.velocity);
+    particles[kept++] = particle;
+  }
+  extentOut = extent;
+  return kept;
+}
+
 }  // namespace
 
 template <class Action>
@@ -93,11 +117,14 @@ float ParticleEmitter::SizeOf(const LiveParticle& particle) const {
   return particle.size * Factor(sizeOverLife, particle);
 }
 
+float ParticleEmitter::LargestSize() const {
+  float size = 0;
+  for (const LiveParticle& particle : _particles) size = std::max(size, std::abs(SizeOf(particle)));
+  return size;
+}
+
 const ParticleExtent& ParticleEmitter::Extent() const {
-  if (_sizedFrame != Time::Frame() && !sizeOverLife.keys.empty()) {
-    _extent.size = 0;
-    for (const LiveParticle& particle : _particles) _extent.size = std::max(_extent.size, std::abs(SizeOf(particle)));
-  }
+  if (_sizedFrame != Time::Frame() && !sizeOverLife.keys.empty()) _extent.size = LargestSize();
   _sizedFrame = Time::Frame();
   return _extent;
 }
@@ -148,28 +175,15 @@ void ParticleEmitter::MoveParticle(LiveParticle& particle, float seconds, Vec3 p
   particle.age += seconds;
 }
 
-// One pass moves the particles, drops those whose time is up and takes the extent of the others.
+// One pass moves the particles, drops those whose time is up and takes the extent of the others; the sizes over life
+// come in a pass of their own, so that the first calls nothing.
 void ParticleEmitter::Advance(float seconds) {
-  const Vec3 pull = Pull();
   ParticleExtent extent;
-  // The same steps as `MoveParticle`, with what all particles share taken out of the loop.
-  const Vec3 halfPull = pull * (seconds / 2), fullPull = pull * seconds;
-  const bool speedChanges = !speedOverLife.keys.empty(), sizeChanges = !sizeOverLife.keys.empty();
-  size_t kept = 0;
-  for (size_t i = 0; i < _particles.size(); ++i) {
-    LiveParticle& particle = _particles[i];
-    const float speed = speedChanges ? speedOverLife.Evaluate(LifeShare(particle)) : 1;
-    particle.position += (particle.velocity + halfPull) * (seconds * speed);
-    particle.velocity += fullPull;
-    particle.roll += particle.spin * seconds;
-    particle.age += seconds;
-    if (particle.age >= particle.lifetime) continue;
-    const float size = sizeChanges ? particle.size * sizeOverLife.Evaluate(LifeShare(particle)) : particle.size;
-    extent.Include(particle.position, size, particle.velocity);
-    if (kept != i) _particles[kept] = particle;
-    ++kept;
-  }
+  const size_t kept = speedOverLife.keys.empty()
+                          ? MoveAndKeep<false>(_particles, seconds, Pull(), speedOverLife, extent)
+                          : MoveAndKeep<true>(_particles, seconds, Pull(), speedOverLife, extent);
   _particles.resize(kept);
+  if (!sizeOverLife.keys.empty()) extent.size = LargestSize();
   _extent = extent;
   _sizedFrame = Time::Frame();
   ++_particleChanges;

@@ -128,6 +128,8 @@ class ParticleEmitter : public Component {
   void EmitBetween(float from, float to, float secondsLeft);
   void Spawn(int count, const EmitOptions& options, float oldest = 0, float spacing = 0);
   void MoveParticle(LiveParticle& particle, float seconds, Vec3 pull) const;
+  /// Of the particles now, with their sizes over life.
+  float LargestSize() const;
   Vec3 Pull() const;
 
   std::vector<LiveParticle> _particles;
