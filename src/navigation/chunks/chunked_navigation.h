@@ -177,7 +177,9 @@ class ChunkedNavigation : public Object {
   uint32_t GetCellMinF() { return _cellFrontier.CloseBest(); }
   /// Gives an open layer, or cell, the way over `parent` when that lowers its G, and so its F, to `g`.
   void UpdateNavF(uint32_t layer, uint32_t parent, float g) { _layerFrontier.Relax(layer, parent, g); }
-  void UpdateF(uint32_t cell, uint32_t parent, float g) { _cellFrontier.Relax(cell, parent, g); }
+  void UpdateF(uint32_t cell, uint32_t parent, float g, uint8_t knownSteps) {
+    _cellFrontier.Relax(cell, parent, g, [knownSteps](CellNode& node) { node.knownSteps = knownSteps; });
+  }
 
   // What the searches read, in tables over the whole grid that the chunks fill as they come and that follow their
   // blocks and layers: a search walks arrays rather than objects.

@@ -46,9 +46,38 @@ float CellCalcG(int step, uint8_t cost, float fromG) { return kStepLength[step] 
 
 /// A cell newly met: its estimate is the straight distance to the end at the cell's own cost.
 CellNode CalcCellFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint8_t cost, uint32_t endX,
-                     uint32_t endZ, float detour) {
-  return {{key, x, z, g, CellDistance(x, z, endX, endZ) * cost * detour}, parent};
+                     uint32_t endZ, float detour, uint8_t knownSteps) {
+  return {{key, x, z, g, CellDistance(x, z, endX, endZ) * cost * detour}, parent, knownSteps};
 }
+
+/// For a cell entered by `step` from a parent whose steps are `steps`, the cell's steps that need no look once the
+/// parent is expanded: the step back, and each step into a cell that the parent steps into as well, by no longer a
+/// step. The parent's expansion left such a cell closed, or open at G no more than the parent's G plus that step's
+/// cost, which is no more than this cell's G (the parent's plus a cost of at least 0) plus this step's: as rounding is
+/// monotone, a step from here is never cheaper. A step that the parent skipped for the same reason carries it over.
+constexpr std::array<std::array<uint8_t, 256>, 8> kKnownSteps = [] {
+  const auto stepTo = [](int x, int z) {
+    for (int step = 0; step < 8; ++step) {
+      if (NEIGHBOR_OFFSET_8[step].x == x && NEIGHBOR_OFFSET_8[step].z == z) return step;
+    }
+    return -1;
+  };
+  // Steps 4 to 7 are the diagonals.
+  const auto noShorter = [](int step, int than) { return step >= 4 || than < 4; };
+  std::array<std::array<uint8_t, 256>, 8> table{};
+  for (int entered = 0; entered < 8; ++entered) {
+    for (uint32_t steps = 0; steps < 256; ++steps) {
+      for (int step = 0; step < 8; ++step) {
+        const int x = NEIGHBOR_OFFSET_8[entered].x + NEIGHBOR_OFFSET_8[step].x;
+        const int z = NEIGHBOR_OFFSET_8[entered].z + NEIGHBOR_OFFSET_8[step].z;
+        const int shared = stepTo(x, z);
+        if ((x == 0 && z == 0) || (shared >= 0 && steps >> shared & 1 && noShorter(step, shared)))
+          table[entered][steps] |= static_cast<uint8_t>(1 << step);
+      }
+    }
+  }
+  return table;
+}();
 
 /// The set bit nearest to `wanted`, the higher one of two.
 std::optional<uint32_t> NearestCrossing(uint32_t crossings, uint32_t wanted) {
@@ -228,7 +257,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   _cellOpenCache.Add(_cellTable[beginKey]);
   while (frontier.HasOpen()) {
     const uint32_t current = GetCellMinF();
-    const SearchNode from = frontier[current];
+    const CellNode from = frontier[current];
     CellEntry* const cells = _cellTable.data();
     _cellCloseCache.Add(cells[from.key]);
     // The cell that is most likely expanded next is the best open one now: its neighbours' entries are fetched while
@@ -247,6 +276,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     const bool inner =
         !target && width > 2 && depth > 2 && from.x - left - 1 < width - 2 && from.z - top - 1 < depth - 2;
     uint32_t goal = INVALID_ID;
+    const uint32_t steps = cells[from.key].passMask & stepMask;
     const auto visit = [&](int step, bool plain) __attribute__((always_inline)) {
       const auto x = [&] { return from.x + NEIGHBOR_OFFSET_8[step].x; };
       const auto z = [&] { return from.z + NEIGHBOR_OFFSET_8[step].z; };
@@ -265,18 +295,20 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       if (!_cellOpenCache.Contains(cell)) {
         const float detour = direct.Contains(x(), z()) ? 1 : outside;
         _cellOpenCache.Add(cell);
-        nodes[key] = frontier.Open(CalcCellFGH(key, x(), z(), current, g, cell.cost, endX, endZ, detour));
+        nodes[key] = frontier.Open(
+            CalcCellFGH(key, x(), z(), current, g, cell.cost, endX, endZ, detour, kKnownSteps[step][steps]));
       } else {
-        UpdateF(nodes[key], current, g);
+        UpdateF(nodes[key], current, g, kKnownSteps[step][steps]);
       }
       return false;
     };
-    const uint32_t steps = cells[from.key].passMask & stepMask;
+    // A step into the target layer ends the search even into a closed cell, so the known steps hold only without one.
+    const uint32_t unknown = target ? steps : steps & ~from.knownSteps;
     bool found = false;
     if (inner) {
-      for (uint32_t rest = steps; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), true);
+      for (uint32_t rest = unknown; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), true);
     } else {
-      for (uint32_t rest = steps; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), false);
+      for (uint32_t rest = unknown; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), false);
     }
     if (found) {
       std::vector<Cell> path;

@@ -29,6 +29,9 @@ struct LayerNode : SearchNode {
 struct CellNode : SearchNode {
   /// The cell it was reached from; `INVALID_ID` for the start.
   uint32_t ParentID = INVALID_ID;
+  /// The steps, by pass bit, whose cells the parent's expansion has left closed or no dearer than a step from here
+  /// could make them: expanding this cell need not look at them.
+  uint8_t knownSteps = 0;
 };
 
 /// A set of table entries that the entries themselves hold: those whose `stamp` is the set's.
@@ -110,14 +113,19 @@ class Frontier {
     return index;
   }
 
-  /// Gives an open node the way over `parent` when that is cheaper.
-  void Relax(uint32_t index, uint32_t parent, float g) {
+  /// Gives an open node the way over `parent` when that is cheaper, and then hands the node to `taken`.
+  template <class Taken>
+  void Relax(uint32_t index, uint32_t parent, float g, const Taken& taken) {
     Node& node = _nodes[index];
     if (!(g < node.G)) return;
     node.G = g;
     node.*Parent = parent;
+    taken(node);
     const uint32_t slot = _heap[node.heapPlace].Slot();
     Raise(node.heapPlace, {Before::Rank(g + node.H, g, slot), slot, index});
+  }
+  void Relax(uint32_t index, uint32_t parent, float g) {
+    Relax(index, parent, g, [](Node&) {});
   }
 
   uint32_t CloseBest() {
