@@ -140,8 +140,10 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
       break;
     }
     const uint32_t current = GetLayerMinF();
-    const SearchNode from = frontier[current];
+    const LayerNode from = frontier[current];
     _layerCloseCache.Add(_layerMarks[from.key]);
+    // The layer it was reached from is closed: its link needs no look at its mark.
+    const uint32_t parentKey = from.NavParentID == INVALID_ID ? INVALID_ID : frontier[from.NavParentID].key;
     uint32_t link = _layerTable[from.key].firstLink;
     for (const EDir dir : kStraightDirs) {
       // A chunk is loaded when the search first comes to a direction that leads into it; its layers are then linked
@@ -156,6 +158,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
       const LayerEntry& at = _layerTable[from.key];
       for (const uint32_t last = at.firstLink + at.linkEnds[static_cast<int>(dir)]; link < last; ++link) {
         const LayerLink next = links[link];
+        if (next.key == parentKey) continue;
         LayerMark& layer = marks[next.key];
         if (_layerCloseCache.Contains(layer)) continue;
         if (next.key == endKey) {
