@@ -144,40 +144,61 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
     _layerCloseCache.Add(_layerMarks[from.key]);
     // The layer it was reached from is closed: its link needs no look at its mark.
     const uint32_t parentKey = from.NavParentID == INVALID_ID ? INVALID_ID : frontier[from.NavParentID].key;
-    uint32_t link = _layerTable[from.key].firstLink;
-    for (const EDir dir : kStraightDirs) {
-      // A chunk is loaded when the search first comes to a direction that leads into it; its layers are then linked
-      // anew, those of this layer too, and the tables may have moved.
-      if (_layerTable[from.key].unloadedExits >> static_cast<int>(dir) & 1 &&
-          LoadChunk(from.x + OffsetOf(dir).x + (from.z + OffsetOf(dir).z) * ChunkXCount())) {
-        const LayerEntry& reloaded = _layerTable[from.key];
-        link = reloaded.firstLink + (dir == EDir::X_NEG ? 0 : reloaded.linkEnds[static_cast<int>(dir) - 1]);
+    // Whether the link leads to the end.
+    const auto visit = [&](const LayerLink next, EDir dir) __attribute__((always_inline)) {
+      if (next.key == parentKey) return false;
+      LayerMark& layer = _layerMarks[next.key];
+      if (_layerCloseCache.Contains(layer)) return false;
+      if (next.key == endKey) return true;
+      const float g = LayerCalcG(next.cost, from.G);
+      if (_layerOpenCache.Contains(layer)) {
+        UpdateNavF(layer.searchNode, current, g);
+      } else {
+        const uint32_t x = from.x + OffsetOf(dir).x, z = from.z + OffsetOf(dir).z;
+        const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
+        _layerOpenCache.Add(layer);
+        layer.searchNode = frontier.Open(LayerCalcFGH(next.key, x, z, current, g, end.chunkX, end.chunkZ, detour));
       }
-      LayerMark* const marks = _layerMarks.data();
-      const LayerLink* const links = _layerLinks.data();
-      const LayerEntry& at = _layerTable[from.key];
-      for (const uint32_t last = at.firstLink + at.linkEnds[static_cast<int>(dir)]; link < last; ++link) {
-        const LayerLink next = links[link];
-        if (next.key == parentKey) continue;
-        LayerMark& layer = marks[next.key];
-        if (_layerCloseCache.Contains(layer)) continue;
-        if (next.key == endKey) {
-          std::vector<Ref<ChunkLayer>> path;
-          frontier.PathTo(
-              current, next.key, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
-          return path;
-        }
-
-        const float g = LayerCalcG(next.cost, from.G);
-        if (_layerOpenCache.Contains(layer)) {
-          UpdateNavF(layer.searchNode, current, g);
-        } else {
-          const uint32_t x = from.x + OffsetOf(dir).x, z = from.z + OffsetOf(dir).z;
-          const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
-          _layerOpenCache.Add(layer);
-          layer.searchNode = frontier.Open(LayerCalcFGH(next.key, x, z, current, g, end.chunkX, end.chunkZ, detour));
+      return false;
+    };
+    uint32_t found = INVALID_ID;
+    if (const LayerEntry& at = _layerTable[from.key]; at.unloadedExits == 0) {
+      // All four directions in one loop, as how many links each has is not foreseen. A link's direction counts only
+      // for a layer that it opens.
+      const LayerLink* const links = _layerLinks.data() + at.firstLink;
+      const std::array<uint32_t, 4> ends = at.linkEnds;
+      for (uint32_t link = 0; link < ends[3]; ++link) {
+        const auto dir = static_cast<EDir>((link >= ends[0]) + (link >= ends[1]) + (link >= ends[2]));
+        if (visit(links[link], dir)) {
+          found = links[link].key;
+          break;
         }
       }
+    } else {
+      uint32_t link = at.firstLink;
+      for (const EDir dir : kStraightDirs) {
+        // A chunk is loaded when the search first comes to a direction that leads into it; its layers are then
+        // linked anew, those of this layer too, and the tables may have moved.
+        if (_layerTable[from.key].unloadedExits >> static_cast<int>(dir) & 1 &&
+            LoadChunk(from.x + OffsetOf(dir).x + (from.z + OffsetOf(dir).z) * ChunkXCount())) {
+          const LayerEntry& reloaded = _layerTable[from.key];
+          link = reloaded.firstLink + (dir == EDir::X_NEG ? 0 : reloaded.linkEnds[static_cast<int>(dir) - 1]);
+        }
+        const LayerEntry& now = _layerTable[from.key];
+        for (const uint32_t last = now.firstLink + now.linkEnds[static_cast<int>(dir)]; link < last; ++link) {
+          if (visit(_layerLinks[link], dir)) {
+            found = _layerLinks[link].key;
+            break;
+          }
+        }
+        if (found != INVALID_ID) break;
+      }
+    }
+    if (found != INVALID_ID) {
+      std::vector<Ref<ChunkLayer>> path;
+      frontier.PathTo(
+          current, found, [&](uint32_t step, uint32_t) { return Ref(_layerObjects[step]); }, path);
+      return path;
     }
   }
   return std::nullopt;
