@@ -157,6 +157,8 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
         const uint32_t x = from.x + OffsetOf(dir).x, z = from.z + OffsetOf(dir).z;
         const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
         _layerOpenCache.Add(layer);
+        // Its entry is read first when it is expanded; fetched now, the read is under way while the search goes on.
+        __builtin_prefetch(&_layerTable[next.key]);
         layer.searchNode = frontier.Open(LayerCalcFGH(next.key, x, z, current, g, end.chunkX, end.chunkZ, detour));
       }
       return false;
