@@ -174,12 +174,11 @@ class Frontier {
       size_t child = first;
       OpenEntry least = heap[first];
       if (first + kArity <= count) {
-        const OpenEntry a = heap[first], b = heap[first + 1], c = heap[first + 2], d = heap[first + 3];
-        const bool ba = Unforeseen(Before()(b, a)), dc = Unforeseen(Before()(d, c));
-        const OpenEntry low = Pick(ba, b, a), high = Pick(dc, d, c);
-        const bool up = Unforeseen(Before()(high, low));
-        child = Pick(up, first + 2 + dc, first + ba);
-        least = Pick(up, high, low);
+        OpenEntry high = heap[first + 2];
+        size_t highChild = first + 2;
+        TakeLesser(least, child, heap[first + 1], first + 1);
+        TakeLesser(high, highChild, heap[first + 3], first + 3);
+        TakeLesser(least, child, high, highChild);
       } else {
         for (size_t other = first + 1; other < count; ++other) {
           if (Before()(heap[other], least)) {
@@ -194,7 +193,39 @@ class Frontier {
     }
     Put(place, entry);
   }
-  /// `yes ? a : b`, by masks: the compiler would otherwise branch on a choice that no predictor foresees.
+  /// Makes `other` at `otherPlace` the `least` at `place` when it comes first. The compiler would branch on this
+  /// choice, which no predictor foresees; on x86-64 it is made by conditional moves after one wide comparison, which
+  /// take about half the instructions of masks.
+  static void TakeLesser(OpenEntry& least, size_t& place, const OpenEntry& other, size_t otherPlace) {
+#if defined(__x86_64__)
+    if constexpr (Before::kPlaceCounts) {
+      uint64_t borrow;
+      // other - least over (rank, place) as one 128-bit number: the carry is set when other comes first.
+      asm("cmp %[leastPlace], %[otherPlace]\n\t"
+          "mov %[otherRank], %[borrow]\n\t"
+          "sbb %[leastRank], %[borrow]\n\t"
+          "cmovc %[otherPlace], %[leastPlace]\n\t"
+          "cmovc %[otherRank], %[leastRank]\n\t"
+          "cmovc %[otherAt], %[at]"
+          : [leastPlace] "+r"(least.place), [leastRank] "+r"(least.rank), [at] "+r"(place), [borrow] "=&r"(borrow)
+          : [otherPlace] "r"(other.place), [otherRank] "r"(other.rank), [otherAt] "r"(otherPlace)
+          : "cc");
+    } else {
+      asm("cmp %[leastRank], %[otherRank]\n\t"
+          "cmovc %[otherPlace], %[leastPlace]\n\t"
+          "cmovc %[otherRank], %[leastRank]\n\t"
+          "cmovc %[otherAt], %[at]"
+          : [leastPlace] "+r"(least.place), [leastRank] "+r"(least.rank), [at] "+r"(place)
+          : [otherPlace] "r"(other.place), [otherRank] "r"(other.rank), [otherAt] "r"(otherPlace)
+          : "cc");
+    }
+#else
+    const bool take = Unforeseen(Before()(other, least));
+    least = Pick(take, other, least);
+    place = Pick(take, otherPlace, place);
+#endif
+  }
+  /// `yes ? a : b`, by masks.
   static uint64_t Pick(bool yes, uint64_t a, uint64_t b) { return b ^ ((a ^ b) & (uint64_t{0} - yes)); }
   static OpenEntry Pick(bool yes, const OpenEntry& a, const OpenEntry& b) {
     OpenEntry picked;
@@ -212,12 +243,15 @@ class Frontier {
 
 /// The least F first, and of equal ones the latest slot.
 struct LayerOrder {
+  /// Whether `place` settles ties of `rank`.
+  static constexpr bool kPlaceCounts = false;
   static uint64_t Rank(float F, float, uint32_t slot) { return uint64_t{SortingBits(F)} << 32 | ~slot; }
   bool operator()(const OpenEntry& a, const OpenEntry& b) const { return a.rank < b.rank; }
 };
 
 /// The least F first, then the least G, then the earliest slot.
 struct CellOrder {
+  static constexpr bool kPlaceCounts = true;
   static uint64_t Rank(float F, float G, uint32_t) { return uint64_t{SortingBits(F)} << 32 | SortingBits(G); }
   bool operator()(const OpenEntry& a, const OpenEntry& b) const { return Whole(a) < Whole(b); }
 
