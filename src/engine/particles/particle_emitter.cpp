@@ -1,5 +1,8 @@
 #include "engine/particles/particle_emitter.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/base/lifetime/global.h"
 #include "engine/physics/physics_world.h"
 #include "engine/reflect/registry.h"
@@ -24,28 +27,127 @@ float Factor(const Curve& curve, const LiveParticle& particle) {
   return curve.keys.empty() ? 1 : curve.Evaluate(LifeShare(particle));
 }
 
+/// Four numbers of single precision, which x86-64 and arm64 alike work on in one instruction.
+using Lanes = float __attribute__((vector_size(16)));
+
+/// A particle's position and velocity are read and written as two sets of four lanes: the position with the first of
+/// the velocity, and the velocity with the first of the colour.
+constexpr size_t kPositionAt = offsetof(LiveParticle, position), kVelocityAt = offsetof(LiveParticle, velocity);
+static_assert(std::is_standard_layout_v<LiveParticle> && sizeof(Vec3) == 3 * sizeof(float));
+static_assert(kVelocityAt == kPositionAt + sizeof(Vec3) && kVelocityAt + sizeof(Lanes) <= sizeof(LiveParticle));
+
+Lanes LoadLanes(const LiveParticle& particle, size_t at) {
+  Lanes lanes;
+  std::memcpy(&lanes, reinterpret_cast<const std::byte*>(&particle) + at, sizeof lanes);
+  return lanes;
+}
+
+void StoreLanes(LiveParticle& particle, size_t at, Lanes lanes) {
+  std::memcpy(reinterpret_cast<std::byte*>(&particle) + at, &lanes, sizeof lanes);
+}
+
+/// Adding -0 leaves every number as it was, -0 included, so the fourth lane keeps the colour.
+Lanes ToLanes(Vec3 v) { return Lanes{v.x, v.y, v.z, -0.0f}; }
+
 /// The steps of `MoveParticle` for all particles, with what they share taken out of the loop: moves them, drops those
-/// whose time is up, keeping the order of the others, and answers how many are kept. The extent takes their sizes at
-/// birth. Without a speed curve the loop calls nothing, and what it works on stays in registers.
+/// whose time is up, keeping the order of the others, and answers how many are kept. The position and velocity are
+/// worked on in lanes, each lane as `MoveParticle` works out its axis, so the particles are the same bit for bit.
+/// Without a speed curve the loop calls nothing, and what it works on stays in registers.
 template <bool kSpeedChanges>
 size_t MoveAndKeep(std::span<LiveParticle> particles, float seconds, Vec3 pull, const Curve& speedOverLife,
                    ParticleExtent& extentOut) {
-  const Vec3 halfPull = pull * (seconds / 2), fullPull = pull * seconds;
+  const Lanes halfPull = ToLanes(pull * (seconds / 2)), fullPull = ToLanes(pull * seconds);
+  // As glm::min and glm::max compare.
+  Lanes low = ToLanes(Vec3(kInfinity)), high = ToLanes(Vec3(-kInfinity));
   ParticleExtent extent;
   size_t kept = 0;
   for (const LiveParticle& old : particles) {
-    LiveParticle particle = old;
-    const float speed = kSpeedChanges ? speedOverLife.Evaluate(LifeShare(particle)) : 1;
-    particle.position += (particle.velocity + halfPull) * (seconds * speed);
-    particle.velocity += fullPull;
-    particle.roll += particle.spin * seconds;
-    particle.age += seconds;
-    if (particle.age >= particle.lifetime) continue;
-    extent.Include(particle.position, particle.size, particle.velocity);
-    particles[kept++] = particle;
+    const float age = old.age + seconds;
+    if (age >= old.lifetime) continue;
+    const float speed = kSpeedChanges ? speedOverLife.Evaluate(LifeShare(old)) : 1;
+    const Lanes place = LoadLanes(old, kPositionAt), way = LoadLanes(old, kVelocityAt);
+    // The fourth lane of the position is the velocity's first, written over by the velocity after it.
+    const Lanes moved = place + (way + halfPull) * (seconds * speed), sped = way + fullPull;
+    const float roll = old.roll + old.spin * seconds;
+    LiveParticle& particle = particles[kept++];
+    if (&particle != &old) particle = old;
+    StoreLanes(particle, kPositionAt, moved);
+    StoreLanes(particle, kVelocityAt, sped);
+    particle.roll = roll;
+    particle.age = age;
+    low = moved < low ? moved : low;
+    high = high < moved ? moved : high;
+    extent.startSize = std::max(extent.startSize, std::abs(old.size));
+    extent.sqrSpeed = std::max(extent.sqrSpeed, SqrLength(Vec3(sped[0], sped[1], sped[2])));
+    extent.leastAge = std::min(extent.leastAge, age);
+    extent.mostAge = std::max(extent.mostAge, age);
+    extent.leastLifetime = std::min(extent.leastLifetime, old.lifetime);
+    extent.mostLifetime = std::max(extent.mostLifetime, old.lifetime);
   }
+  extent.low = {low[0], low[1], low[2]};
+  extent.high = {high[0], high[1], high[2]};
   extentOut = extent;
   return kept;
+}
+
+/// The value of a segment, as `EvaluateSegment` has it, written as v + t * (a + t * (b + t * c)) over the share t of
+/// the segment.
+struct Cubic {
+  float v, a, b, c;
+
+  explicit Cubic(const CurveKey& from, const CurveKey& to) {
+    const float span = to.time - from.time, rise = to.value - from.value;
+    const float leaving = from.outTangent * span, arriving = to.inTangent * span;
+    v = from.value;
+    a = leaving;
+    b = 3 * rise - 2 * leaving - arriving;
+    c = leaving + arriving - 2 * rise;
+  }
+  double At(double t) const { return v + t * (a + t * (b + t * c)); }
+};
+
+/// No less than the magnitude of the segment between `from` and `to` at any time from `low` to `high` inside it, as
+/// `EvaluateSegment` works it out in single precision.
+float LargestMagnitude(const CurveKey& from, const CurveKey& to, float low, float high) {
+  const float span = to.time - from.time;
+  if (!(span > 0) || std::isinf(from.outTangent) || std::isinf(to.inTangent)) return std::abs(from.value);
+  const Cubic cubic(from, to);
+  // The shares of the segment are rounded as the evaluation rounds them, so no particle's lies outside.
+  const double first = (low - from.time) / span, last = (high - from.time) / span;
+  double largest = std::max(std::abs(cubic.At(first)), std::abs(cubic.At(last)));
+  // Where the slope 3c t^2 + 2b t + a is zero.
+  const double a = cubic.a, b = cubic.b, c = cubic.c;
+  const auto tryTurn = [&](double t) {
+    if (t > first && t < last) largest = std::max(largest, std::abs(cubic.At(t)));
+  };
+  if (c == 0) {
+    if (b != 0) tryTurn(-a / (2 * b));
+  } else if (const double discriminant = b * b - 3 * a * c; discriminant >= 0) {
+    tryTurn((-b + std::sqrt(discriminant)) / (3 * c));
+    tryTurn((-b - std::sqrt(discriminant)) / (3 * c));
+  }
+  // Room for the rounding of single precision, a few units of the last place of the largest term.
+  const double rounding = 1e-6 * (std::abs(cubic.v) + std::abs(a) + std::abs(b) + std::abs(c));
+  return static_cast<float>((largest + rounding) * (1 + 1e-6));
+}
+
+/// No less than the magnitude of `curve` at any time from `low` to `high`, as `Curve::Evaluate` has it.
+float LargestMagnitude(const Curve& curve, float low, float high) {
+  const std::vector<CurveKey>& keys = curve.keys;
+  const float start = keys.front().time, end = keys.back().time;
+  // A wrapped time falls anywhere between the first key and the last.
+  if (!(low >= start || curve.preWrap == CurveWrap::Clamp) || !(high <= end || curve.postWrap == CurveWrap::Clamp)) {
+    low = start;
+    high = end;
+  }
+  float largest = 0;
+  if (!(low > start)) largest = std::abs(keys.front().value);
+  if (!(high < end)) largest = std::max(largest, std::abs(keys.back().value));
+  for (size_t i = 0; i + 1 < keys.size(); ++i) {
+    const float from = std::max(low, keys[i].time), to = std::min(high, keys[i + 1].time);
+    if (from <= to) largest = std::max(largest, LargestMagnitude(keys[i], keys[i + 1], from, to));
+  }
+  return largest;
 }
 
 }  // namespace
@@ -83,6 +185,7 @@ void ParticleEmitter::Stop(bool withChildren, bool clear) {
 void ParticleEmitter::ClearParticles() {
   _particles.clear();
   _extent = {};
+  _sizedFrame = kUnsized;
   ++_particleChanges;
 }
 
@@ -117,14 +220,16 @@ float ParticleEmitter::SizeOf(const LiveParticle& particle) const {
   return particle.size * Factor(sizeOverLife, particle);
 }
 
+// The share of life of every particle lies between the least age over the most lifetime and the most age over the
+// least lifetime, as division rounds in order.
 float ParticleEmitter::LargestSize() const {
-  float size = 0;
-  for (const LiveParticle& particle : _particles) size = std::max(size, std::abs(SizeOf(particle)));
-  return size;
+  if (sizeOverLife.keys.empty() || _particles.empty()) return _extent.startSize;
+  const float youngest = _extent.leastAge / _extent.mostLifetime, oldest = _extent.mostAge / _extent.leastLifetime;
+  return _extent.startSize * LargestMagnitude(sizeOverLife, youngest, oldest);
 }
 
 const ParticleExtent& ParticleEmitter::Extent() const {
-  if (_sizedFrame != Time::Frame() && !sizeOverLife.keys.empty()) _extent.size = LargestSize();
+  if (_sizedFrame != Time::Frame()) _extent.size = LargestSize();
   _sizedFrame = Time::Frame();
   return _extent;
 }
@@ -175,17 +280,15 @@ void ParticleEmitter::MoveParticle(LiveParticle& particle, float seconds, Vec3 p
   particle.age += seconds;
 }
 
-// One pass moves the particles, drops those whose time is up and takes the extent of the others; the sizes over life
-// come in a pass of their own, so that the first calls nothing.
+// One pass moves the particles, drops those whose time is up and takes the extent of the others, calling nothing.
 void ParticleEmitter::Advance(float seconds) {
   ParticleExtent extent;
   const size_t kept = speedOverLife.keys.empty()
                           ? MoveAndKeep<false>(_particles, seconds, Pull(), speedOverLife, extent)
                           : MoveAndKeep<true>(_particles, seconds, Pull(), speedOverLife, extent);
   _particles.resize(kept);
-  if (!sizeOverLife.keys.empty()) extent.size = LargestSize();
   _extent = extent;
-  _sizedFrame = Time::Frame();
+  _sizedFrame = kUnsized;
   ++_particleChanges;
   if (_isEmitting) RunEmission(seconds);
 }
@@ -247,7 +350,8 @@ void ParticleEmitter::Spawn(int count, const EmitOptions& options, float oldest,
     if (!(age < particle.lifetime)) continue;
     MoveParticle(particle, age, pull);
     _particles.push_back(particle);
-    _extent.Include(particle.position, SizeOf(particle), particle.velocity);
+    _extent.Include(particle);
+    _sizedFrame = kUnsized;
     ++_particleChanges;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <span>
 
 #include "engine/base/math/random.h"
@@ -25,14 +26,22 @@ struct LiveParticle {
 /// What the particles span in their space.
 struct ParticleExtent {
   Vec3 low{kInfinity}, high{-kInfinity};
-  /// The largest size over life, and the largest speed squared.
+  /// No particle's size over life is larger; the largest speed squared.
   float size = 0, sqrSpeed = 0;
+  /// The largest size at birth, and the least and most ages and lifetimes, in seconds: what bounds the sizes over
+  /// life without asking the curve for each particle.
+  float startSize = 0;
+  float leastAge = kInfinity, mostAge = 0, leastLifetime = kInfinity, mostLifetime = 0;
 
-  void Include(Vec3 position, float particleSize, Vec3 velocity) {
-    low = glm::min(low, position);
-    high = glm::max(high, position);
-    size = std::max(size, std::abs(particleSize));
-    sqrSpeed = std::max(sqrSpeed, SqrLength(velocity));
+  void Include(const LiveParticle& particle) {
+    low = glm::min(low, particle.position);
+    high = glm::max(high, particle.position);
+    startSize = std::max(startSize, std::abs(particle.size));
+    sqrSpeed = std::max(sqrSpeed, SqrLength(particle.velocity));
+    leastAge = std::min(leastAge, particle.age);
+    mostAge = std::max(mostAge, particle.age);
+    leastLifetime = std::min(leastLifetime, particle.lifetime);
+    mostLifetime = std::max(mostLifetime, particle.lifetime);
   }
 };
 
@@ -61,8 +70,9 @@ class ParticleEmitter : public Component {
   std::span<const LiveParticle> Particles() const { return _particles; }
   /// Goes up whenever the particles are moved, born or removed.
   uint64_t ParticleChanges() const { return _particleChanges; }
-  /// Kept up by each step, birth and clearing, so that nothing walks the particles for it. A paused emitter whose
-  /// sizes change over life takes them anew once a frame, as the curve may have changed.
+  /// Kept up by each step, birth and clearing, so that nothing walks the particles for it. Its size holds every
+  /// particle's size over life: the largest size at birth times the most that the curve reaches over the shares of
+  /// life that the ages and lifetimes allow, taken anew once a frame, as the curve may have changed.
   const ParticleExtent& Extent() const;
   /// From the particles' space to the world.
   Mat4 ParticlesToWorld() const;
@@ -128,15 +138,16 @@ class ParticleEmitter : public Component {
   void EmitBetween(float from, float to, float secondsLeft);
   void Spawn(int count, const EmitOptions& options, float oldest = 0, float spacing = 0);
   void MoveParticle(LiveParticle& particle, float seconds, Vec3 pull) const;
-  /// Of the particles now, with their sizes over life.
+  /// No particle's size over life is larger.
   float LargestSize() const;
   Vec3 Pull() const;
 
   std::vector<LiveParticle> _particles;
   uint64_t _particleChanges = 0;
   mutable ParticleExtent _extent;
-  /// When the sizes in the extent were last taken.
-  mutable int _sizedFrame = -1;
+  /// When the size in the extent was last taken; `kUnsized` after a change.
+  static constexpr int kUnsized = std::numeric_limits<int>::min();
+  mutable int _sizedFrame = kUnsized;
   RandomSource _random{0};
   uint64_t _drawnSeed = 0;
   State _state = State::Stopped;

@@ -1,5 +1,8 @@
+#include <cstring>
+
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/primitives.h"
@@ -7,6 +10,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "support/engine_test.h"
 #include "support/near.h"
 
@@ -110,6 +114,47 @@ TEST_F(ParticleTest, ShapesScatterAroundAGivenPosition) {
   }
 }
 
+// A step works on several particles at once; each must come out as a step of its own would leave it, bit for bit,
+// with the others untouched, while those whose time is up drop out in between.
+TEST_F(ParticleTest, AStepMovesEachParticleAsOnItsOwn) {
+  for (const bool speedChanges : {false, true}) {
+    SCOPED_TRACE(speedChanges);
+    ParticleEmitter& jet = Jet();
+    jet.space = ParticleSpace::World;
+    jet.gravityScale = 0.7f;
+    jet.spin = Varied::Between(-90, 120);
+    if (speedChanges) jet.speedOverLife = Curve::Line(0, 1, 1, 0.25f);
+    for (int i = 0; i < 9; ++i) {
+      const float n = static_cast<float>(i);
+      jet.Emit(1, {.position = Vec3(n * 0.3f, -n, 1 / (n + 1)),
+                   .velocity = Vec3(1.5f - n, n * n * 0.1f, -0.7f),
+                   .lifetime = i % 3 == 1 ? 0.05f * n : 3.0f + n,
+                   .size = 0.1f + n,
+                   .color = Color(i == 0 ? -0.0f : 0.1f * n, -0.0f, 2 + n, 0.5f)});
+    }
+    std::vector<LiveParticle> expected(jet.Particles().begin(), jet.Particles().end());
+    const Vec3 pull = PhysicsWorld::Gravity() * jet.gravityScale;
+    for (int frame = 0; frame < 12; ++frame) {
+      Step();
+      const float seconds = Time::Delta();
+      std::erase_if(expected, [&](LiveParticle& particle) {
+        const float speed = speedChanges ? jet.speedOverLife.Evaluate(particle.age / particle.lifetime) : 1;
+        particle.position += (particle.velocity + pull * (seconds / 2)) * (seconds * speed);
+        particle.velocity += pull * seconds;
+        particle.roll += particle.spin * seconds;
+        particle.age += seconds;
+        return particle.age >= particle.lifetime;
+      });
+      ASSERT_EQ(jet.ParticleCount(), std::ssize(expected));
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&jet.Particles()[i], &expected[i], sizeof(LiveParticle)), 0) << "particle " << i;
+      }
+    }
+    EXPECT_LT(jet.ParticleCount(), 9);
+    jet.GetSceneObject()->SetActive(false);
+  }
+}
+
 TEST_F(ParticleTest, SimulatingToATimeIsRepeatableAndSurvivesCopying) {
   ParticleEmitter& jet = Jet();
   ParticleEmitter& child = Jet(jet.GetTransform());
@@ -184,6 +229,47 @@ TEST_F(ParticleTest, TheBoundsFollowTheParticlesWithinAFrame) {
   EXPECT_GT(moved.z, 0);
   EXPECT_THAT(drawer->WorldBounds().center, IsNear(moved));
   EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(1)));
+}
+
+// The extent bounds the sizes over life from the ages and lifetimes, without asking the curve for each particle: it
+// must hold every particle's size, and not stray far above the largest.
+TEST_F(ParticleTest, TheExtentHoldsEverySizeOverLife) {
+  Curve bump;
+  bump.keys = {{0, 0, 0, 4}, {1, 0, -4, 0}};
+  Curve looped = Curve::Line(0, 2, 0.25f, 0.5f);
+  looped.postWrap = CurveWrap::Loop;
+  Curve stepped;
+  stepped.keys = {{0, 1, 0, kInfinity}, {0.5f, -3, 0, 0}, {1, 0.5f, 0, 0}};
+  const struct {
+    Curve curve;
+    float most;
+  } cases[] = {{Curve::Line(0, 1, 1, 0.2f), 1}, {bump, 1}, {looped, 2}, {stepped, 3}};
+  for (const auto& [curve, most] : cases) {
+    ParticleEmitter& jet = Jet();
+    jet.sizeOverLife = curve;
+    jet.startLifetime = Varied::Between(0.5f, 2);
+    jet.startSize = Varied::Between(0.2f, 1);
+    jet.emissionRate = 20;
+    jet.Play();
+    for (int frame = 0; frame < 45; ++frame) {
+      // Without newborns, the youngest share of life grows.
+      if (frame == 15) jet.Stop();
+      Step();
+      float largest = 0;
+      for (const LiveParticle& particle : jet.Particles()) largest = std::max(largest, std::abs(jet.SizeOf(particle)));
+      ASSERT_GE(jet.Extent().size, largest) << "frame " << frame;
+      ASSERT_LE(jet.Extent().size, jet.Extent().startSize * most * 1.001f) << "frame " << frame;
+    }
+    jet.GetSceneObject()->SetActive(false);
+  }
+
+  // Particles of one age and lifetime are bounded by their own size.
+  ParticleEmitter& jet = Jet();
+  jet.sizeOverLife = Curve::Line(0, 1, 1, 0.2f);
+  jet.Emit(4, {.lifetime = 1, .size = 2});
+  Step(12);
+  EXPECT_NEAR(jet.Extent().size, jet.SizeOf(jet.Particles()[0]), 1e-4);
+  EXPECT_LT(jet.Extent().size, 1.5f);
 }
 
 TEST_F(ParticlePixelTest, ParticlesFaceTheCameraOrStretchAlongTheirWay) {
