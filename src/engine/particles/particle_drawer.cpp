@@ -1,5 +1,7 @@
 #include "engine/particles/particle_drawer.h"
 
+#include <limits>
+
 #include "engine/base/lifetime/global.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
@@ -28,6 +30,19 @@ struct Quads {
 
 constexpr size_t kQuadBlock = 16;
 constexpr Vec2 kCornerUvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+
+/// Where the last view that a drawer was asked for looks from, as the drawers of one camera come one after another.
+struct Eye {
+  Mat4 view{std::numeric_limits<float>::quiet_NaN()};
+  Vec3 position, right, up, forward;
+
+  const Eye& Of(const Mat4& cameraView) {
+    if (cameraView == view) return *this;
+    const Mat4 eye = Inverse(cameraView);
+    *this = {cameraView, eye[3], Normalized(Vec3(eye[0])), Normalized(Vec3(eye[1])), -Normalized(Vec3(eye[2]))};
+    return *this;
+  }
+};
 
 /// World-space particles keep their size; the others grow with their space.
 float SizeScale(const Mat4& toWorld) { return Length(Vec3(toWorld[0])); }
@@ -77,8 +92,8 @@ Mat4 ParticleDrawer::ParticlesToWorld(const ParticleEmitter& emitter) const {
 }
 
 ParticleDrawer::View ParticleDrawer::ViewOf(const Camera& camera) {
-  const Mat4 eye = Inverse(camera.ViewMatrix());
-  View view{eye[3], Normalized(Vec3(eye[0])), Normalized(Vec3(eye[1])), -Normalized(Vec3(eye[2]))};
+  const Eye& eye = Global<Eye>().Of(camera.ViewMatrix());
+  View view{eye.position, eye.right, eye.up, eye.forward};
   if (camera.orthographic) {
     view.sizeLimit = 2 * camera.orthographicSize * maxScreenSize;
   } else {
