@@ -280,7 +280,8 @@ void ParticleEmitter::MoveParticle(LiveParticle& particle, float seconds, Vec3 p
   particle.age += seconds;
 }
 
-// One pass moves the particles, drops those whose time is up and takes the extent of the others, calling nothing.
+// One pass moves the particles, drops those whose time is up and takes the extent of the others, calling nothing; the
+// births add to it.
 void ParticleEmitter::Advance(float seconds) {
   ParticleExtent extent;
   const size_t kept = speedOverLife.keys.empty()
@@ -288,9 +289,11 @@ void ParticleEmitter::Advance(float seconds) {
                           : MoveAndKeep<true>(_particles, seconds, Pull(), speedOverLife, extent);
   _particles.resize(kept);
   _extent = extent;
-  _sizedFrame = kUnsized;
   ++_particleChanges;
   if (_isEmitting) RunEmission(seconds);
+  // While the emitter is at hand, rather than when the bounds are first asked for.
+  _extent.size = LargestSize();
+  _sizedFrame = Time::Frame();
 }
 
 void ParticleEmitter::RunEmission(float seconds) {
