@@ -181,6 +181,21 @@ int ColourCount(const Bitmap& picture) {
   return count;
 }
 
+/// A pixel by its row from the top of the window; the pictures keep the bottom row first.
+Color32 At(const Bitmap& picture, int x, int row) { return picture.Pixel(x, picture.Height() - 1 - row); }
+
+/// How many pixels of the brush outline's bright green the middle columns show between two rows from the top.
+int OutlinePixels(const Bitmap& picture, int top, int bottom) {
+  int count = 0;
+  for (int row = top; row < bottom; ++row) {
+    for (int x = picture.Width() / 4; x < picture.Width() * 3 / 4; ++x) {
+      const Color32 p = At(picture, x, row);
+      count += p.g >= 200 && p.r <= 100 && p.b <= 100;
+    }
+  }
+  return count;
+}
+
 class DrivenEditorTest : public testing::Test {
  public:
   ~DrivenEditorTest() override {
@@ -251,9 +266,44 @@ class DrivenEditorTest : public testing::Test {
     return last;
   }
 
-  bool Click(int x, int y) {
-    return Run({"xdotool", "mousemove", "--window", _window, std::to_string(x), std::to_string(y)}) &&
-           Run({"xdotool", "click", "1"});
+  bool Point(int x, int y) {
+    return Run({"xdotool", "mousemove", "--window", _window, std::to_string(x), std::to_string(y)});
+  }
+  bool Click(int x, int y) { return Point(x, y) && Run({"xdotool", "click", "1"}); }
+
+  // A screen that stays the same for a second may only show that the editor drew no frame in it, which on a loaded
+  // machine takes longer; and the frame of an edit draws the brush outline from the new heights over ground that the
+  // next frame rebuilds. The two below move the pointer and wait for frames that show it, which the editor draws after
+  // all the input before, and so after the frame of the edit.
+
+  /// The screen once the editor has drawn its panels after all input so far: the Quit button lights up under the
+  /// pointer and goes dark again when the pointer has left it for `x`, `y`.
+  Bitmap PanelsDrawn(int x, int y) {
+    // Inside the Save and the Quit button of the Stage panel, clear of their labels.
+    const auto lit = [&] {
+      const Bitmap picture = Screen();
+      const Color32 save = At(picture, 14, 93), quit = At(picture, 152, 93);
+      return std::min({quit.r - save.r, quit.g - save.g, quit.b - save.b}) > 16;
+    };
+    EXPECT_TRUE(Point(152, 93) && WaitFor(kStartTime, lit)) << "the Quit button did not light up under the pointer";
+    EXPECT_TRUE(Point(x, y) && WaitFor(kStepTime, [&] { return !lit(); })) << "the Quit button stayed lit";
+    return Settled();
+  }
+
+  /// The screen once the editor has drawn the view after all input so far, the pointer in the middle: the brush
+  /// outline follows the pointer up out of the middle and back into it.
+  Bitmap ViewDrawn() {
+    const auto outline = [&](bool up) {
+      const Bitmap picture = Screen();
+      const int above = OutlinePixels(picture, 10, kHeight / 4),
+                middle = OutlinePixels(picture, kHeight / 4, kHeight * 3 / 4);
+      return up ? above > 0 && middle == 0 : above == 0 && middle > 0;
+    };
+    EXPECT_TRUE(Point(kWidth / 2, 90) && WaitFor(kStepTime, [&] { return outline(true); }))
+        << "the brush outline did not follow the pointer up";
+    EXPECT_TRUE(Point(kWidth / 2, kHeight / 2) && WaitFor(kStepTime, [&] { return outline(false); }))
+        << "the brush outline did not follow the pointer back";
+    return Settled();
   }
   bool Key(const std::string& keys) { return Run({"xdotool", "key", keys}); }
 
@@ -278,7 +328,7 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   ASSERT_FALSE(_window.empty()) << files::ReadText(log);
   ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
       << files::ReadText(log);
-  const Bitmap opened = Settled();
+  const Bitmap opened = PanelsDrawn(kWidth / 2, kHeight / 2);
   EXPECT_LT(PanelShare(opened), 0.25f) << "a panel covers the middle of the view";
   EXPECT_GT(ColourCount(opened), 6);
 
@@ -301,15 +351,14 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   ASSERT_TRUE(Run({"xdotool", "mousemove", "--window", _window, std::to_string(kWidth - 135), "197", "click",
                    "--repeat", "2", "--delay", "80", "1"}));
   Settled();
-  ASSERT_TRUE(Run({"xdotool", "key", "ctrl+a", "type", "--delay", "50", "17"}));
+  // Control goes up last: "key ctrl+a" lets it go before the A, and a frame between the two flies the view left.
+  ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl", "key", "a", "keyup", "ctrl", "type", "--delay", "50", "17"}));
   ASSERT_TRUE(Key("Return"));
   // A click on an empty panel takes the keyboard from the field.
   ASSERT_TRUE(Click(150, 420));
 
   // The brush's outline follows the pointer, so the picture before the stroke has it in the middle too.
-  ASSERT_TRUE(
-      Run({"xdotool", "mousemove", "--window", _window, std::to_string(kWidth / 2), std::to_string(kHeight / 2)}));
-  const Bitmap before = Settled();
+  const Bitmap before = ViewDrawn();
   const auto shows = [&](const Bitmap& picture, bool stroke) {
     return WaitFor(kStepTime, [&] {
       const float change = ChangedShare(picture, Screen());
@@ -319,7 +368,7 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
   EXPECT_TRUE(shows(before, true)) << "the stroke changed nothing in the view";
   ASSERT_TRUE(Run({"xdotool", "mouseup", "1"}));
-  const Bitmap painted = Settled();
+  const Bitmap painted = ViewDrawn();
 
   // A shortcut is held until the view shows what it did, however slow the frames.
   const auto hold = [&](const std::string& modifier, const std::string& key, const std::function<bool()>& done) {
@@ -331,7 +380,7 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   EXPECT_TRUE(hold("ctrl", "z", [&] { return shows(before, false); })) << "undo left the stroke";
   EXPECT_TRUE(hold("ctrl", "y", [&] { return shows(before, true); })) << "redo did not bring the stroke back";
   // The rebuilt ground may shade a few cells otherwise, but it is the stroke's.
-  const Bitmap redone = Settled();
+  const Bitmap redone = ViewDrawn();
   const float stroke = ChangedShare(before, painted), drift = ChangedShare(painted, redone);
   EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view, its redo " << drift;
 
