@@ -286,12 +286,18 @@ void EditorWindow::Save() {
   });
 }
 
+void EditorWindow::EndStroke() {
+  if (BrushStroke::Stroking()) Guarded([&] { BrushStroke::End(Editor()); });
+}
+
 void EditorWindow::Undo() {
+  EndStroke();
   const std::string name = host->UndoName();
   _status = host->Undo() ? "Undid " + name : "Nothing to undo";
 }
 
 void EditorWindow::Redo() {
+  EndStroke();
   const std::string name = host->RedoName();
   _status = host->Redo() ? "Redid " + name : "Nothing to redo";
 }

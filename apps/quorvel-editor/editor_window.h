@@ -76,6 +76,8 @@ class EditorWindow final : public Component {
   std::string stagePath;
 
   void Save();
+  /// Each ends an open stroke first: the shortcut is taken before the stroke in a frame, and its button may still be
+  /// down.
   void Undo();
   void Redo();
   /// An area at the ground under the middle of the view, as one undo step.
@@ -99,6 +101,8 @@ class EditorWindow final : public Component {
   /// Drives the brush under the pointer; true while a stroke takes the pointer. A failure ends the stroke, and
   /// shows in the window.
   bool Stroke(Vec2 mouse, bool press);
+  /// As the release of the button would; a failure ends the stroke all the same.
+  void EndStroke();
   void Pick(Vec3 ground);
   void Drop(Vec3 ground);
   std::optional<Vec3> GroundUnder(Vec2 screenPoint) const;

@@ -5,6 +5,8 @@
 #include "content.h"
 #include "core/game_hooks.h"
 #include "editor/brushes/brush_base.h"
+#include "editor/brushes/brush_panel.h"
+#include "editor/brushes/height_brush.h"
 #include "editor/editor_character.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
@@ -151,6 +153,79 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   ASSERT_TRUE(Click("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Saved Assets/"));  // only when every file was written
   EXPECT_TRUE(Gui::Find("Saved"));
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, CtrlZDuringAStrokeEndsItAndUndoesAllOfItAndCtrlYGivesItAllBack) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Brushing (left drag paints)"));
+  const Ref<HeightBrush> brush = stage.CurBrush().As<HeightBrush>();
+  ASSERT_TRUE(brush);
+  // It raises the ground in every frame of the drag, and lowers it while Control is held.
+  brush->SetEditOnce(false);
+  const SceneData& data = *stage.GetSceneData();
+  const auto heights = [&] {
+    std::vector<int> all;
+    for (int z = 0; z < data.Data().zCount; ++z) {
+      for (int x = 0; x < data.Data().xCount; ++x) all.push_back(data.GetCellHeight(x, z));
+    }
+    return all;
+  };
+  const std::vector<int> flat = heights();
+  // The view looks down on the middle of the stage.
+  const float size = data.Data().RealSize;
+  View()->GetTransform()->SetPosition({size / 2, 40, size / 2 - 30});
+  const Vec2 pointer(Screen::Width() / 2.0f, Screen::Height() / 2.0f);
+  InputInjector::MoveMouse(pointer);
+  // The panels let go of the pointer in the frames after it has left them.
+  Step(3);
+  ASSERT_TRUE(GameScene::Instance().Raycast(View()->ScreenRay(pointer), 5000, false));
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(3);
+  const std::vector<int> painted = heights();
+  ASSERT_NE(painted, flat);
+
+  // The button stays down through Ctrl+Z, and goes up in the frame of it the second time.
+  for (const bool upWithTheShortcut : {false, true}) {
+    SCOPED_TRACE(upWithTheShortcut ? "released with Ctrl+Z" : "held through Ctrl+Z");
+    if (upWithTheShortcut) {
+      InputInjector::Press(InputKey::MouseLeft);
+      Step(3);
+      ASSERT_EQ(heights(), painted);
+      InputInjector::Release(InputKey::MouseLeft);
+    }
+    InputInjector::Press(InputKey::LeftControl);
+    InputInjector::Press(InputKey::Z);
+    Step(2);
+    EXPECT_EQ(heights(), flat);
+    EXPECT_FALSE(BrushStroke::Stroking());
+    InputInjector::Release(InputKey::Z);
+    InputInjector::Release(InputKey::LeftControl);
+    Step(2);
+    EXPECT_EQ(heights(), flat) << "the drag painted on after the undo";
+    InputInjector::Release(InputKey::MouseLeft);
+    Step(1);
+    InputInjector::Press(InputKey::LeftControl);
+    InputInjector::Press(InputKey::Y);
+    Step(1);
+    EXPECT_EQ(heights(), painted) << "the redo did not give the stroke back";
+    InputInjector::Release(InputKey::Y);
+    InputInjector::Release(InputKey::LeftControl);
+    Step(1);
+    // The next pass paints the same stroke again over the flat ground.
+    InputInjector::Press(InputKey::LeftControl);
+    InputInjector::Press(InputKey::Z);
+    Step(1);
+    InputInjector::Release(InputKey::Z);
+    InputInjector::Release(InputKey::LeftControl);
+    Step(1);
+    ASSERT_EQ(heights(), flat);
+  }
   application->Release();
 }
 

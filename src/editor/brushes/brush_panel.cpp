@@ -203,6 +203,10 @@ bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pr
 
 bool BrushStroke::Stroking() { return StrokeOpen(); }
 
+void BrushStroke::End(StageEditor& editor) {
+  if (StrokeOpen()) Drive(editor, std::nullopt, false, false);
+}
+
 void BrushStroke::DrawGizmos(StageEditor& editor) {
   if (editor.BrushEnable() && editor.CurBrush() && editor.GetSceneData()) editor.CurBrush()->DrawGizmos(&editor);
 }

@@ -16,6 +16,9 @@ class BrushStroke {
   /// brush takes the pointer. The brush gets the ground's height in height steps.
   static bool Drive(StageEditor& editor, std::optional<Vec3> ground, bool pressed, bool held);
   static bool Stroking();
+  /// Ends an open stroke as the release of the button would, so that an undo or redo that comes first takes the whole
+  /// stroke as one step; the button must be pressed again to paint on.
+  static void End(StageEditor& editor);
   /// For the editor view's redraw: the current brush draws itself while brushing is on.
   static void DrawGizmos(StageEditor& editor);
 };
