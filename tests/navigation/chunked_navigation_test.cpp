@@ -2,6 +2,7 @@
 
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "engine/base/files.h"
 #include "engine/render/assets/bitmap.h"
@@ -484,7 +485,13 @@ TEST_F(ChunkedNavigationTest, RoutesOverAFixedGridKeepTheirCells) {
       const uint32_t sx = next() % kSide, sz = next() % kSide, ex = next() % kSide, ez = next() % kSide;
       const std::vector<Cell>& path = grid->FindPathSync2(sx, sz, ex, ez);
       found += !path.empty();
-      for (const Cell& cell : path) hash = (hash ^ cell.cellID) * 1099511628211u;
+      for (const Cell& cell : path) {
+        hash = (hash ^ cell.cellID) * 1099511628211u;
+        // Each cell of a path is the grid's own, blockers included.
+        const Cell& own = *grid->GetCell(cell.cellID);
+        EXPECT_EQ(std::tuple(cell.cost, cell.passMask, cell.BlockRef()),
+                  std::tuple(own.cost, own.passMask, own.BlockRef()));
+      }
       hash = (hash ^ 0xffffffffu) * 1099511628211u;
     }
     return std::pair(hash, found);

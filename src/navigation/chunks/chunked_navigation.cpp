@@ -86,17 +86,20 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
   const Chunk& chunk = *_allChunks[chunkIndex];
   const uint32_t left = chunkIndex % ChunkXCount() * CHUNK_SIZE;
   const uint32_t top = chunkIndex / ChunkXCount() * CHUNK_SIZE;
+  bool placeIds = true;
   for (uint32_t index = 0; index < kChunkCells; ++index) {
     const uint32_t x = left + index % CHUNK_SIZE, z = top + index / CHUNK_SIZE;
     CellEntry& entry = _cellTable[CellKey(x, z)];
     if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
       const Cell& cell = chunk.Cells()[index];
       entry = {cell.cost, cell.passMask, cell.CanWalk(), true, 0};
+      placeIds = placeIds && cell.cellID == ToCellID(x, z);
     } else {
       entry = {};
     }
   }
   _chunkTable[chunkIndex].loaded = true;
+  _chunkTable[chunkIndex].placeIds = placeIds;
   for (const EDir edge : kStraightDirs) {
     for (uint32_t position = 0; position < CHUNK_SIZE; ++position)
       _edgeCostTable[chunkIndex][static_cast<int>(edge)][position] = chunk.EdgeCost(edge, position);

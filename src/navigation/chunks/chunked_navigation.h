@@ -159,6 +159,8 @@ class ChunkedNavigation : public Object {
   bool ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool (Chunk::*change)(uint32_t));
   ChunkPath FindChunkPath(uint32_t startKey, uint32_t endKey);
   ChunkRange GetChunkRange(std::span<const LayerWay> ways) const;
+  /// The cells from the cell search's start to its node `last`, and then `goal`.
+  [[gnu::noinline]] std::vector<Cell> CellPathTo(uint32_t last, uint32_t goal);
   void BeginRequest(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
 
   uint32_t _cellXCount = 0;
@@ -245,6 +247,8 @@ class ChunkedNavigation : public Object {
     uint32_t firstLayer = 0;
     uint16_t layerCount = 0, capacity = 0;
     bool loaded = false;
+    /// Whether each of its cells in the grid has the id of its place, so that a path can be made from the cell table.
+    bool placeIds = false;
   };
   std::vector<ChunkEntry> _chunkTable;
   /// The costs along each chunk's edges, by chunk slot.

@@ -336,14 +336,23 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     } else {
       for (uint32_t rest = unknown; rest != 0 && !found; rest &= rest - 1) found = visit(std::countr_zero(rest), false);
     }
-    if (found) {
-      std::vector<Cell> path;
-      frontier.PathTo(
-          current, goal, [&](uint32_t on, uint32_t) { return *GetCell(CellKeyToCellX(on), CellKeyToCellZ(on)); }, path);
-      return path;
-    }
+    if (found) return CellPathTo(current, goal);
   }
   return std::nullopt;
+}
+
+std::vector<Cell> ChunkedNavigation::CellPathTo(uint32_t last, uint32_t goal) {
+  // A cell that a step entered is walkable, so no blocker covers it, and its entry holds the rest: only the first
+  // cell, and those of chunks whose cells do not have the ids of their places, are read from their chunks, which the
+  // search has not read.
+  const auto cellAt = [&](uint32_t key, uint32_t node) {
+    const uint32_t x = CellKeyToCellX(key), z = CellKeyToCellZ(key);
+    if (node == 0 || !_chunkTable[x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()].placeIds) return *GetCell(x, z);
+    return Cell(ToCellID(x, z), _cellTable[key].cost, _cellTable[key].passMask);
+  };
+  std::vector<Cell> path;
+  _cellFrontier.PathTo(last, goal, cellAt, path);
+  return path;
 }
 
 ChunkRange ChunkedNavigation::GetChunkRange(std::span<const LayerWay> ways) const {
