@@ -142,6 +142,12 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
     const uint32_t current = GetLayerMinF();
     const LayerNode from = frontier[current];
     _layerCloseCache.Add(_layerMarks[from.key]);
+    // The links of the best open layer, the likely next to be expanded, are fetched while this one's are read.
+    if (frontier.HasOpen()) {
+      const LayerLink* const next = _layerLinks.data() + _layerTable[frontier[frontier.Best()].key].firstLink;
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 8);
+    }
     // The layer it was reached from is closed: its link needs no look at its mark.
     const uint32_t parentKey = from.NavParentID == INVALID_ID ? INVALID_ID : frontier[from.NavParentID].key;
     // Whether the link leads to the end.
