@@ -352,7 +352,9 @@ std::vector<Cell> ChunkedNavigation::CellPathTo(uint32_t last, uint32_t goal) {
   // cell, and those of chunks whose cells do not have the ids of their places, are read from their chunks, which the
   // search has not read.
   const auto cellAt = [&](uint32_t key, uint32_t node) {
-    const uint32_t x = CellKeyToCellX(key), z = CellKeyToCellZ(key);
+    const bool goal = node == INVALID_ID;
+    const uint32_t x = goal ? CellKeyToCellX(key) : _cellFrontier[node].x;
+    const uint32_t z = goal ? CellKeyToCellZ(key) : _cellFrontier[node].z;
     if (node == 0 || !_chunkTable[x / CHUNK_SIZE + z / CHUNK_SIZE * ChunkXCount()].placeIds) return *GetCell(x, z);
     return Cell(ToCellID(x, z), _cellTable[key].cost, _cellTable[key].passMask);
   };
