@@ -178,7 +178,9 @@ class ChunkedNavigation : public Object {
   uint32_t GetLayerMinF() { return _layerFrontier.CloseBest(); }
   uint32_t GetCellMinF() { return _cellFrontier.CloseBest(); }
   /// Gives an open layer, or cell, the way over `parent` when that lowers its G, and so its F, to `g`.
-  void UpdateNavF(uint32_t layer, uint32_t parent, float g) { _layerFrontier.Relax(layer, parent, g); }
+  void UpdateNavF(uint32_t layer, uint32_t parent, uint32_t parentKey, float g) {
+    _layerFrontier.Relax(layer, parent, g, [parentKey](LayerNode& node) { node.parentKey = parentKey; });
+  }
   void UpdateF(uint32_t cell, uint32_t parent, float g, uint8_t knownSteps) {
     _cellFrontier.Relax(cell, parent, g, [knownSteps](CellNode& node) { node.knownSteps = knownSteps; });
   }

@@ -36,9 +36,9 @@ float LayerDistance(uint32_t ax, uint32_t az, uint32_t bx, uint32_t bz) {
 float LayerCalcG(float linkCost, float fromG) { return linkCost + fromG; }
 
 /// A layer newly met: its estimate counts chunks, not costs.
-LayerNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, float g, uint32_t endX, uint32_t endZ,
-                       float detour) {
-  return {{key, x, z, g, LayerDistance(x, z, endX, endZ) * detour}, parent};
+LayerNode LayerCalcFGH(uint32_t key, uint32_t x, uint32_t z, uint32_t parent, uint32_t parentKey, float g,
+                       uint32_t endX, uint32_t endZ, float detour) {
+  return {{key, x, z, g, LayerDistance(x, z, endX, endZ) * detour}, parent, parentKey};
 }
 
 /// Entering a cell costs the step's length times the cell's cost.
@@ -149,7 +149,7 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
       __builtin_prefetch(next + 8);
     }
     // The layer it was reached from is closed: its link needs no look at its mark.
-    const uint32_t parentKey = from.NavParentID == INVALID_ID ? INVALID_ID : frontier[from.NavParentID].key;
+    const uint32_t parentKey = from.parentKey;
     // Whether the link leads to the end.
     const auto visit = [&](const LayerLink next, EDir dir) __attribute__((always_inline)) {
       if (next.key == parentKey) return false;
@@ -158,14 +158,15 @@ ChunkPath ChunkedNavigation::FindChunkPath(uint32_t startKey, uint32_t endKey) {
       if (next.key == endKey) return true;
       const float g = LayerCalcG(next.cost, from.G);
       if (_layerOpenCache.Contains(layer)) {
-        UpdateNavF(layer.searchNode, current, g);
+        UpdateNavF(layer.searchNode, current, from.key, g);
       } else {
         const uint32_t x = from.x + OffsetOf(dir).x, z = from.z + OffsetOf(dir).z;
         const float detour = LAYER_OUT_RECT_FACTOR_ENABLE && !direct.Contains(x, z) ? LAYER_OUT_RECT_FACTOR : 1;
         _layerOpenCache.Add(layer);
         // Its entry is read first when it is expanded; fetched now, the read is under way while the search goes on.
         __builtin_prefetch(&_layerTable[next.key]);
-        layer.searchNode = frontier.Open(LayerCalcFGH(next.key, x, z, current, g, end.chunkX, end.chunkZ, detour));
+        layer.searchNode =
+            frontier.Open(LayerCalcFGH(next.key, x, z, current, from.key, g, end.chunkX, end.chunkZ, detour));
       }
       return false;
     };

@@ -23,6 +23,8 @@ struct SearchNode {
 struct LayerNode : SearchNode {
   /// The layer it was reached from; `INVALID_ID` for the start.
   uint32_t NavParentID = INVALID_ID;
+  /// That layer's key, so that its expansion need not read that layer's node.
+  uint32_t parentKey = INVALID_ID;
 };
 
 /// The node of a cell in the cell search.
