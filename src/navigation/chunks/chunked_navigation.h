@@ -159,7 +159,8 @@ class ChunkedNavigation : public Object {
   bool ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool (Chunk::*change)(uint32_t));
   ChunkPath FindChunkPath(uint32_t startKey, uint32_t endKey);
   ChunkRange GetChunkRange(std::span<const LayerWay> ways) const;
-  /// The cells from the cell search's start to its node `last`, and then `goal`.
+  /// The cells from the cell search's start to its node `last`, and then `goal`. Out of line: written into the search,
+  /// it takes registers from the search's loop.
   [[gnu::noinline]] std::vector<Cell> CellPathTo(uint32_t last, uint32_t goal);
   void BeginRequest(uint32_t startX, uint32_t startZ, uint32_t endX, uint32_t endZ);
 
