@@ -27,6 +27,8 @@ class ParticleDrawer : public Renderer, private VertexWriter {
   ~ParticleDrawer() override;
 
   Bounds WorldBounds() override;
+  /// Without particles: so no camera reads the pose of the bone that an idle effect hangs on.
+  bool DrawsNothing() override { return !Emitter(); }
   RenderGeometry GeometryFor(const Camera& camera) override;
 
   ParticleFacing facing = ParticleFacing::Camera;

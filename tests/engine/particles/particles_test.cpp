@@ -231,6 +231,23 @@ TEST_F(ParticleTest, TheBoundsFollowTheParticlesWithinAFrame) {
   EXPECT_THAT(drawer->WorldBounds().extents, IsNear(Vec3(1)));
 }
 
+// A drawer with nothing to draw is seen by no camera, so that the pose it hangs on is not read for it.
+TEST_F(ParticleTest, ADrawerIsSeenOnlyWhileItHasParticles) {
+  const auto camera = SceneObject::Create()->AddComponent<Camera>();
+  ParticleEmitter& jet = Jet();
+  jet.GetTransform()->SetPosition(camera->GetTransform()->Forward() * 5.0f);
+  const auto drawer = jet.GetSceneObject()->AddComponent<ParticleDrawer>();
+  jet.Pause();
+  Step();
+  EXPECT_FALSE(drawer->IsVisible());
+  jet.Emit(1, {.velocity = kZero, .size = 1});
+  Step();
+  EXPECT_TRUE(drawer->IsVisible());
+  jet.Clear();
+  Step(2);
+  EXPECT_FALSE(drawer->IsVisible());
+}
+
 // The extent bounds the sizes over life from the ages and lifetimes, without asking the curve for each particle: it
 // must hold every particle's size, and not stray far above the largest.
 TEST_F(ParticleTest, TheExtentHoldsEverySizeOverLife) {

@@ -15,7 +15,7 @@ Culler::Culler(const Camera& camera, const Mat4& viewProjection, int mask)
 
 bool Culler::Sees(Renderer& renderer) const {
   const int layer = renderer.EnabledLayer();
-  if (!(_mask >> layer & 1)) return false;
+  if (!(_mask >> layer & 1) || renderer.DrawsNothing()) return false;
   const Bounds bounds = renderer.WorldBounds();
   for (size_t i = 0; i < _planes.size(); ++i) {
     if (_planes[i].SignedDistance(bounds.center) + Dot(_reaches[i], bounds.extents) < 0) return false;

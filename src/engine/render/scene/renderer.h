@@ -48,6 +48,8 @@ class Renderer : public Component {
   void SetPropertyBlock(const PropertyBlock* block);
 
   virtual Bounds WorldBounds() = 0;
+  /// One that has nothing to draw now is seen by no camera and casts no shadow, and its bounds are not asked for.
+  virtual bool DrawsNothing() { return false; }
   /// Called after culling and every callback of the camera; also for its shadow map. It must not change the scene.
   virtual RenderGeometry GeometryFor(const Camera& camera) = 0;
 
