@@ -5,6 +5,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/inflater.h"
 
 namespace quorvel {
 namespace {
@@ -62,10 +63,7 @@ Bytes BundleContents::Unpack(const Entry& entry) {
   if (entry.stored.size() == entry.size) {
     std::ranges::copy(entry.stored, unpacked.begin());
   } else {
-    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
-        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
-    whole = libdeflate_deflate_decompress(&Require(decompressor), entry.stored.data(), entry.stored.size(),
-                                          unpacked.data(), unpacked.size(), nullptr) == LIBDEFLATE_SUCCESS;
+    whole = Inflater::ForThisThread().Inflate(entry.stored, unpacked);
   }
   if (!whole || Checksum(unpacked) != entry.checksum) Fail<FormatFailure>("{} is damaged", entry.path);
   return unpacked;

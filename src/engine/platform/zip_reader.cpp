@@ -10,6 +10,7 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
+#include "engine/platform/inflater.h"
 #include "engine/platform/zip_format.h"
 
 namespace quorvel {
@@ -83,15 +84,6 @@ ZipEntryInfo ReadEntryInfo(ByteReader& reader) {
   ReadWideValues(ByteReader(reader.ReadBytes(extraSize)), entry);
   reader.Skip(commentSize);
   return entry;
-}
-
-bool Inflate(ByteView packed, std::span<uint8_t> into) {
-  thread_local const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
-      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
-  uint8_t nothing = 0;
-  return libdeflate_deflate_decompress(&Require(inflater), packed.data(), packed.size(),
-                                       into.empty() ? &nothing : into.data(), into.size(),
-                                       nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 uint32_t AddToCrc(uint32_t crc, ByteView bytes) {
@@ -264,7 +256,8 @@ size_t ZipReader::Read(size_t index, std::span<uint8_t> into) const {
     thread_local Bytes scratch;
     Bytes large;
     Bytes& buffer = entry.packedSize <= kScratchSize ? scratch : large;
-    if (!Inflate(_state->ReadPacked(entry, buffer), into)) _state->FailEntry(entry, "is damaged");
+    if (!Inflater::ForThisThread().Inflate(_state->ReadPacked(entry, buffer), into))
+      _state->FailEntry(entry, "is damaged");
   } else {
     _state->ReadExactly(entry, _state->DataOffset(entry), into);
   }
