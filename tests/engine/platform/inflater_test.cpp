@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -11,12 +12,15 @@
 namespace quorvel {
 namespace {
 
-/// Bytes drawn from `variety` values, now and then in runs of one value.
+/// Bytes drawn from `variety` values, now and then in runs of one value; with no variety, each value about a tenth
+/// rarer than the one before, so that the rare ones get the longest codes.
 Bytes Noise(size_t size, unsigned variety, unsigned seed) {
   std::minstd_rand random(seed);
+  std::geometric_distribution<unsigned> skewed(0.1);
   Bytes bytes(size);
   for (size_t i = 0; i < size; ++i) {
-    bytes[i] = (random() >> 8) % 100 == 0 && i > 0 ? bytes[i - 1] : (random() >> 8) % variety;
+    const unsigned value = variety == 0 ? std::min(skewed(random), 255u) : (random() >> 8) % variety;
+    bytes[i] = (random() >> 8) % 100 == 0 && i > 0 ? bytes[i - 1] : static_cast<uint8_t>(value);
   }
   return bytes;
 }
@@ -31,9 +35,10 @@ Bytes Deflate(ByteView bytes, int level) {
 
 TEST(InflaterTest, EveryKindOfStreamInflatesToItsBytesAndOnlyToItsExactSize) {
   Inflater inflater;
-  // Level 0 stores, 1 mostly codes fixed, the rest dynamic; few values pair, 256 pair never, 2 repeat far.
+  // Level 0 stores, 1 mostly codes fixed, the rest dynamic; few values pair, 256 pair never, skewed ones need the
+  // subtables.
   for (const int level : {0, 1, 6, 12}) {
-    for (const unsigned variety : {1u, 2u, 16u, 40u, 256u}) {
+    for (const unsigned variety : {0u, 1u, 2u, 16u, 40u, 256u}) {
       for (const size_t size : {size_t{0}, size_t{1}, size_t{300}, size_t{5000}, size_t{70'000}, size_t{300'000}}) {
         SCOPED_TRACE(testing::Message() << "level " << level << ", " << variety << " values, " << size << " bytes");
         const Bytes bytes = Noise(size, variety, static_cast<unsigned>(size + variety));
