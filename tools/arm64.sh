@@ -31,14 +31,15 @@ arm=$root/build/arm64
 # The programs of CI's share. None needs the sample generated and packed under emulation, which is slow there.
 ci_tests=(foundation_tests core_tests engine_base_tests resource_manager_tests resource_pack_tests engine_assets_tests
   engine_reflect_tests engine_sound_tests stage_tests cutscene_tests navigation_tests ui_tests packer_tests
-  launcher_tests engine_script_tests app_tests)
+  launcher_tests engine_script_tests app_tests engine_platform_tests)
 
 PRESET=dev build dev quorvel-pack sample_content
 if ((ci)); then
   build arm64 "${ci_tests[@]}" quorvel
   labels=$(IFS='|' && echo "${ci_tests[*]}")
-  # The case that calls every member that scripts reach is by far the longest under emulation.
-  set -- -L "^($labels)\$" -E '^EveryMember\.CallsOfEveryKind' "$@"
+  # The case that calls every member that scripts reach is by far the longest under emulation, and the HTTP cases
+  # time their servers' silences, which emulation stretches.
+  set -- -L "^($labels)\$" -E '^(EveryMember\.CallsOfEveryKind|Http\.)' "$@"
   legs=launcher,boot,terrain,cutscene
 else
   build arm64 all

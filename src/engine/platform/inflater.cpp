@@ -23,7 +23,7 @@ constexpr uint8_t kLength = 0x40;    // plus the code's length
 constexpr uint8_t kDistance = 0x20;  // plus the code's length
 constexpr uint8_t kEnd = 0x10;
 constexpr uint8_t kSubtable = 0x08;  // its value is where the subtable starts
-constexpr uint8_t kCodeLength = 0x0f;
+constexpr uint8_t kCodeLengthMask = 0x0f;
 
 constexpr int kLiteralSubBits = Inflater::kLongestCode - Inflater::kLiteralBits;
 constexpr int kDistanceSubBits = Inflater::kLongestCode - Inflater::kDistanceBits;
@@ -32,9 +32,6 @@ constexpr int kPrecodeBits = 7;
 constexpr int kLiteralCodes = 288;
 constexpr int kDistanceCodes = 32;
 constexpr int kPrecodeCodes = 19;
-/// The most codes that a block's header may give lengths for.
-constexpr int kMostLiteralCodes = 286;
-constexpr int kMostDistanceCodes = 30;
 
 /// The order in which a block's header gives the lengths of the code-length code.
 constexpr uint8_t kPrecodeOrder[kPrecodeCodes] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -88,20 +85,13 @@ unsigned Reversed(unsigned code, int length) {
 }
 
 /// Fills `table` for the canonical code of `lengths`: a main table of `mainBits`, and for codes longer than that a
-/// subtable of `longest - mainBits` bits for each of their first `mainBits` bits. Whether the lengths make a code:
+/// subtable of `kLongestCode - mainBits` bits for each of their first `mainBits` bits. Whether the lengths make a code:
 /// over-full ones do not, and of the incomplete ones only two that encoders write (no code at all, or a single
 /// code of one bit, which both one-bit patterns then stand for).
 template <Entry (*makeEntry)(int symbol, int length)>
 bool BuildTable(const uint8_t* lengths, int count, Entry* table, int mainBits) {
-  // Two sets of counts, as the lengths run in long rows of one value.
   int counts[Inflater::kLongestCode + 1] = {};
-  int oddCounts[Inflater::kLongestCode + 1] = {};
-  for (int symbol = 0; symbol + 1 < count; symbol += 2) {
-    ++counts[lengths[symbol]];
-    ++oddCounts[lengths[symbol + 1]];
-  }
-  if (count % 2 != 0) ++counts[lengths[count - 1]];
-  for (int length = 1; length <= Inflater::kLongestCode; ++length) counts[length] += oddCounts[length];
+  for (int symbol = 0; symbol < count; ++symbol) ++counts[lengths[symbol]];
   counts[0] = 0;
   int left = 1;
   for (int length = 1; length <= Inflater::kLongestCode; ++length) {
@@ -175,7 +165,7 @@ void PairLiterals(Entry* table) {
   // slot pairs follows no pattern.
   for (int slot = (1 << Inflater::kLiteralBits) - 1; slot >= 0; --slot) {
     const Entry first = table[slot];
-    const Entry second = table[slot >> (first.consume & 15)];
+    const Entry second = table[slot >> first.consume];
     const bool pairs = (first.info == (kLiteral | 1)) & (second.info == (kLiteral | 1)) &
                        (first.consume + second.consume <= Inflater::kLiteralBits);
     const Entry paired{static_cast<uint8_t>(first.consume + second.consume), kLiteral | 2,
@@ -305,14 +295,16 @@ void Inflater::FreeLibraryInflater::operator()(libdeflate_decompressor* inflater
 }
 
 bool Inflater::Inflate(std::span<const uint8_t> packed, std::span<uint8_t> into) {
-  if (into.size() >= kLeastPairedSize && LiteralsPair(packed)) return InflatePaired(packed, into);
+  // The own decoder refuses a little that libdeflate lets through, such as a row of repeated code lengths that
+  // runs past their count; no stream that libdeflate inflates fails for having gone to the own one.
+  if (UsesOwnDecoder(packed, into.size()) && InflateOwn(packed, into)) return true;
   uint8_t nothing = 0;
   return libdeflate_deflate_decompress(_libraryInflater.get(), packed.data(), packed.size(),
                                        into.empty() ? &nothing : into.data(), into.size(),
                                        nullptr) == LIBDEFLATE_SUCCESS;
 }
 
-bool Inflater::InflatePaired(std::span<const uint8_t> packed, std::span<uint8_t> into) {
+bool Inflater::InflateOwn(std::span<const uint8_t> packed, std::span<uint8_t> into) {
   Stream stream{.in = packed.data(),
                 .inEnd = packed.data() + packed.size(),
                 .outStart = into.data(),
@@ -346,7 +338,7 @@ bool Inflater::ReadCodeLengths(Stream& stream, CodeLengths& code) {
   code.literalCount = static_cast<int>(stream.Take(5)) + 257;
   code.distanceCount = static_cast<int>(stream.Take(5)) + 1;
   const int precodeCount = static_cast<int>(stream.Take(4)) + 4;
-  if (code.literalCount > kMostLiteralCodes || code.distanceCount > kMostDistanceCodes) return false;
+  // A header may give lengths for up to 288 and 32 codes, though the last two of each are never used.
 
   uint8_t precodeLengths[kPrecodeCodes] = {};
   for (int i = 0; i < precodeCount; ++i) {
@@ -393,18 +385,23 @@ bool Inflater::BuildDynamicTables(Stream& stream) {
                                  kDistanceBits)) {
     return false;
   }
-  PairLiterals(_literals.data());
+  if (PairingPays(code)) PairLiterals(_literals.data());
   return true;
 }
 
-bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
+bool Inflater::UsesOwnDecoder(std::span<const uint8_t> packed, size_t size) {
+  if (size < kLeastOwnSize) return false;
   Stream stream{.in = packed.data(), .inEnd = packed.data() + packed.size()};
   CodeLengths code;
   if (!stream.Refill()) return false;
   stream.Take(1);
-  if (stream.Take(2) != 2 || !ReadCodeLengths(stream, code)) return false;
-  // A code of n bits stands for about 2^-n of what the block holds; a look-up pairs when its literal and the next
-  // one fit in the main table's bits together. Shares are in 2^-15ths, by code length.
+  return stream.Take(2) == 2 && ReadCodeLengths(stream, code) && PairingPays(code);
+}
+
+bool Inflater::PairingPays(const CodeLengths& code) {
+  // A code of n bits stands for about 2^-n of what the block holds, so this is about the chance that a symbol and
+  // the next are both literals whose codes fit in the main table's bits together. Shares are in 2^-15ths, by code
+  // length.
   constexpr int kScale = kLongestCode;
   uint64_t shares[kLongestCode + 1] = {};
   for (int symbol = 0; symbol < 256; ++symbol) {
@@ -415,7 +412,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
   for (int first = 1; first < kLiteralBits; ++first) {
     for (int second = 1; first + second <= kLiteralBits; ++second) paired += shares[first] * shares[second];
   }
-  return paired * kLeastPairedShare.second >= kLeastPairedShare.first * (uint64_t{1} << (2 * kScale));
+  return paired * LeastPairedShare::den >= LeastPairedShare::num * (uint64_t{1} << (2 * kScale));
 }
 
 [[gnu::flatten]] bool Inflater::InflateBlock(Stream& stream, const Entry* literals, const Entry* distances) {
@@ -430,14 +427,14 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
     if (entry.info == kSubtable) entry = table[entry.value + ((s.bits >> mainBits) & ((1u << subBits) - 1))];
     return entry;
   };
-  // The match that a length entry starts, or false when its distance reaches before the output.
+  // The match that a length entry starts, or false when its distance code is bad or reaches before the output.
   const auto readMatch = [&](Entry lengthEntry, unsigned& length, unsigned& distance) {
-    const unsigned lengthBits = lengthEntry.info & kCodeLength;
+    const unsigned lengthBits = lengthEntry.info & kCodeLengthMask;
     length = lengthEntry.value + ExtraBits(s.bits, lengthBits, lengthEntry.consume - lengthBits);
     s.Drop(lengthEntry.consume);
     const Entry entry = lookUp(distances, kDistanceBits, kDistanceSubBits);
-    if ((entry.info & ~kCodeLength) != kDistance) return false;
-    const unsigned distanceBits = entry.info & kCodeLength;
+    if ((entry.info & ~kCodeLengthMask) != kDistance) return false;
+    const unsigned distanceBits = entry.info & kCodeLengthMask;
     distance = entry.value + ExtraBits(s.bits, distanceBits, entry.consume - distanceBits);
     s.Drop(entry.consume);
     return distance <= static_cast<size_t>(s.out - s.outStart);
@@ -449,6 +446,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
     const uint8_t* const inLimit = s.inEnd - std::min(s.inEnd - s.in, kInputRoom);
     uint8_t* const outLimit = s.outEnd - std::min(s.outEnd - s.out, kOutputRoom);
     if (s.in < inLimit && s.out < outLimit) {
+      // Plain locals, which the compiler keeps in registers; the refill is the stream's fast one on them.
       const uint8_t* in = s.in;
       uint8_t* out = s.out;
       uint64_t bits = s.bits;
@@ -458,6 +456,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
         in += 7 - (count >> 3);
         count |= 56;
       };
+      // The shift's mask keeps it defined, and costs nothing where the processor masks shifts itself.
       const auto drop = [&](uint32_t entry) {
         bits >>= entry & 63;
         count -= entry & 0xff;
@@ -470,7 +469,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
       };
       const auto info = [](uint32_t entry) { return static_cast<uint8_t>(entry >> 8); };
       const auto extra = [&](uint32_t entry) {
-        const unsigned codeBits = info(entry) & kCodeLength;
+        const unsigned codeBits = info(entry) & kCodeLengthMask;
         return (entry >> 16) + ExtraBits(bits, codeBits, (entry & 0xff) - codeBits);
       };
 
@@ -504,7 +503,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
             continue;
           }
         }
-        if ((info(entry) & ~kCodeLength) != kLength) {
+        if ((info(entry) & ~kCodeLengthMask) != kLength) {
           if (info(entry) != kEnd) return false;
           drop(entry);
           ended = true;
@@ -516,7 +515,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
         if (info(entry) == kSubtable) {
           entry = look(distances, (entry >> 16) + ((bits >> kDistanceBits) & ((1 << kDistanceSubBits) - 1)));
         }
-        if ((info(entry) & ~kCodeLength) != kDistance) return false;
+        if ((info(entry) & ~kCodeLengthMask) != kDistance) return false;
         const unsigned distance = extra(entry);
         drop(entry);
         if (distance > static_cast<size_t>(out - s.outStart)) return false;
@@ -556,7 +555,7 @@ bool Inflater::LiteralsPair(std::span<const uint8_t> packed) {
         if (bytes == 2) s.out[1] = static_cast<uint8_t>(entry.value >> 8);
         s.out += bytes;
         s.Drop(entry.consume);
-      } else if ((entry.info & ~kCodeLength) == kLength) {
+      } else if ((entry.info & ~kCodeLengthMask) == kLength) {
         unsigned length = 0;
         unsigned distance = 0;
         if (!readMatch(entry, length, distance) || length > static_cast<size_t>(s.outEnd - s.out)) return false;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ratio>
 #include <span>
-#include <utility>
 
 struct libdeflate_decompressor;
 
@@ -13,22 +13,25 @@ namespace quorvel {
 /// Inflates raw deflate streams whose inflated size is known, as archives and bundles store them. It keeps its
 /// decoding tables between calls, so each thread keeps one (`ForThisThread`).
 ///
-/// libdeflate decodes one code a table look-up, and each look-up waits for the one before it. Where literals
+/// libdeflate decodes one code per table look-up, and each look-up waits for the one before it. Where literals
 /// dominate and their codes are short, as in data of few distinct bytes, this inflater's own decoder reads two
-/// literals in one look-up when both codes fit in its table's bits, and inflates about 1.4 times as fast; on other
-/// streams it is about a seventh slower than libdeflate, which inflates those. So a large stream whose first block
-/// is coded for pairs goes to the own decoder, and every other stream to libdeflate.
+/// literals in one look-up when both codes fit in its table's bits, and is much the faster; on other streams it is
+/// the slower, so those go to libdeflate. docs/performance.md has the figures.
 class Inflater {
  public:
   Inflater();
 
   /// Whether `packed` starts with one whole stream that inflates to exactly `into.size()` bytes; bytes after its
-  /// last block are not read. Damaged or hostile input only fails: nothing is read or written outside the two
+  /// last block are ignored. Damaged or hostile input only fails: nothing is read or written outside the two
   /// spans. After a failure `into` holds rubbish.
   bool Inflate(std::span<const uint8_t> packed, std::span<uint8_t> into);
 
-  /// As `Inflate`, always with the own decoder.
-  bool InflatePaired(std::span<const uint8_t> packed, std::span<uint8_t> into);
+  /// As `Inflate`, always with the own decoder, which takes no more than libdeflate does and now and then less.
+  bool InflateOwn(std::span<const uint8_t> packed, std::span<uint8_t> into);
+
+  /// Whether `Inflate` gives a stream that inflates to `size` bytes to the own decoder first: when it is large and
+  /// its first block is coded so that at least `LeastPairedShare` of its symbols pair.
+  static bool UsesOwnDecoder(std::span<const uint8_t> packed, size_t size);
 
   /// This thread's inflater, made at its first use.
   static Inflater& ForThisThread();
@@ -60,18 +63,21 @@ class Inflater {
   };
 
   /// Smaller streams leave too little time to win back reading the first block's header twice.
-  static constexpr size_t kLeastPairedSize = 64 * 1024;
-  /// The share of look-ups that must pair for the own decoder to be the faster: two fifths.
-  static constexpr std::pair<uint64_t, uint64_t> kLeastPairedShare{2, 5};
+  static constexpr size_t kLeastOwnSize = 64 * 1024;
+  /// The share of symbols that must pair for the own decoder to be the faster, and for a block's pairs to repay
+  /// making them.
+  using LeastPairedShare = std::ratio<2, 5>;
 
-  /// Whether the stream's first block is coded so that at least `kLeastPairedShare` of its look-ups pair.
-  static bool LiteralsPair(std::span<const uint8_t> packed);
   static bool ReadCodeLengths(Stream& stream, CodeLengths& code);
+  /// Whether at least `LeastPairedShare` of a block of these codes would pair.
+  static bool PairingPays(const CodeLengths& code);
 
   bool BuildDynamicTables(Stream& stream);
   /// Whether the block's codes ran to its end within the output.
   static bool InflateBlock(Stream& stream, const Entry* literals, const Entry* distances);
 
+  // At most one subtable for each code longer than the main table's bits.
+  // At most one subtable for each code longer than the main table's bits.
   static constexpr size_t kLiteralTableSize = (1 << kLiteralBits) + 288 * (1 << (kLongestCode - kLiteralBits));
   static constexpr size_t kDistanceTableSize = (1 << kDistanceBits) + 32 * (1 << (kLongestCode - kDistanceBits));
 
