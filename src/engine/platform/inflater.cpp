@@ -67,6 +67,7 @@ Entry DistanceEntry(int symbol, int length) {
   return {static_cast<uint8_t>(bits + base.extra), static_cast<uint8_t>(kDistance | bits), base.value};
 }
 
+/// A code-length code's symbol, which is only ever told apart from a bad entry.
 Entry PrecodeEntry(int symbol, int length) {
   return {static_cast<uint8_t>(length), kLiteral | 1, static_cast<uint16_t>(symbol)};
 }
@@ -113,8 +114,9 @@ bool BuildTable(const uint8_t* lengths, int count, Entry* table, int mainBits) {
 
   // The symbols by code length, then by value: the canonical order of their codes.
   int offsets[Inflater::kLongestCode + 2] = {};
-  for (int length = 1; length <= Inflater::kLongestCode; ++length)
+  for (int length = 1; length <= Inflater::kLongestCode; ++length) {
     offsets[length + 1] = offsets[length] + counts[length];
+  }
   int sorted[kLiteralCodes];
   for (int symbol = 0; symbol < count; ++symbol) {
     if (lengths[symbol] != 0) sorted[offsets[lengths[symbol]]++] = symbol;
