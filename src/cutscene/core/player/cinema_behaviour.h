@@ -12,8 +12,8 @@ namespace quorvel::cinema {
 class CinemaUnit;
 class TrackData;
 
-/// A component that takes part in a cutscene. Both binding and enabling it register its commands and events, so one
-/// that is bound while hidden holds each twice during play.
+/// A component that takes part in a cutscene. Binding and enabling it both ask to register its commands and events;
+/// only the first does, so one that is bound while hidden and then shown holds each once.
 class CinemaBehaviour : public Component {
  public:
   virtual void Init(const Ref<CinemaUnit>& cinemaUnit);
@@ -41,8 +41,7 @@ class CinemaBehaviour : public Component {
 
   // Owning, because the component is destroyed at the end of the frame in which the game lets go of the unit.
   Ref<CinemaUnit> mCinemaUnit;
-  /// Binding registers, and so does enabling: content bound while hidden and then shown would hold each command and
-  /// event twice and answer each of them twice.
+  /// Whether the commands and events are registered now, so that a second request registers nothing.
   bool _registered = false;
 };
 
