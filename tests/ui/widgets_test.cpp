@@ -192,6 +192,34 @@ TEST_F(WidgetsTest, ARandomSchedulerStopsWhenNothingMoreCanBeDrawn) {
   EXPECT_EQ(finishes, 1);
 }
 
+// The generator is made anew at each enable, so the draws after one follow the shared source from there.
+TEST_F(WidgetsTest, ARandomSchedulerDrawsAfreshEachTimeItIsEnabled) {
+  const auto scheduler = Add<UIRandomTweenGroupScheduler>();
+  for (int group = 0; group < 8; ++group) AddTween(*scheduler, group);
+  scheduler->tweenGroups = {0, 1, 2, 3, 4, 5, 6, 7};
+  scheduler->weights = {1, 1, 1, 1, 1, 1, 1, 1};
+  Step();
+  const auto draws = [&] {
+    scheduler->SetEnabled(false);
+    RandomSource::Shared().Seed(42);
+    scheduler->SetEnabled(true);
+    std::vector<int> groups;
+    for (int draw = 0; draw < 6; ++draw) {
+      scheduler->PlayAndResetToBeginning();
+      int chosen = -1;
+      for (const Handle<UITweener>& tween : scheduler->GetTweeners()) {
+        if (tween->Enabled()) chosen = tween->tweenGroup;
+        tween->SetEnabled(false);
+      }
+      groups.push_back(chosen);
+    }
+    return groups;
+  };
+  const std::vector<int> first = draws();
+  EXPECT_EQ(draws(), first);
+  EXPECT_NE(std::ranges::count(first, first[0]), 6) << "the draws are spread over the groups";
+}
+
 TEST_F(WidgetsTest, AButtonTellsTapsLongClicksAndCooldownsApart) {
   const auto button = widgets::AddControl<ButtonEx>(*canvas, {"Button"}, "");
   std::string heard;

@@ -68,6 +68,18 @@ void UIScheduler::Reset() {
   ResetToBeginning();
 }
 
+// Seeded from the shared source rather than the clock, so that a driven source drives the draws too.
+void UIRandomScheduler::OnEnable() {
+  _random.emplace(RandomSource::Shared().NextBits());
+  UIScheduler::OnEnable();
+}
+
+void UIRandomScheduler::OnFirstFrame() {
+  UIScheduler::OnFirstFrame();
+  _CheckParams();
+  _random.emplace(RandomSource::Shared().NextBits());
+}
+
 void UIRandomScheduler::_CheckParams() {
   for (int& weight : weights) weight = std::max(weight, 1);
   if (_sum < 1) _sum = SumOf(weights);
@@ -80,7 +92,8 @@ std::vector<int> UIRandomScheduler::Chances() const {
 }
 
 std::optional<size_t> UIRandomScheduler::Pick(const std::vector<int>& chances, int total) {
-  int lot = _random.Range(0, total);
+  if (!_random) return std::nullopt;
+  int lot = _random->Range(0, total);
   for (size_t position = 0; position < chances.size(); ++position) {
     if ((lot -= chances[position]) < 0) return position;
   }

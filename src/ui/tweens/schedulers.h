@@ -68,11 +68,12 @@ class UIRandomScheduler : public UIScheduler {
   /// A position drawn from `total` lots, of which `chances` has the first; none for one of the others.
   std::optional<size_t> Pick(const std::vector<int>& chances, int total);
 
-  int _sum = 0;
+  void OnEnable() override;
+  void OnFirstFrame() override;
 
- private:
-  // Seeded from the shared source rather than the clock, so that a driven source drives the draws too.
-  RandomSource _random{RandomSource::Shared().NextBits()};
+  int _sum = 0;
+  /// Made anew when the scheduler starts and each time it is enabled; none before, which draws nothing.
+  std::optional<RandomSource> _random;
 };
 
 /// Plays one of several groups.
