@@ -98,10 +98,11 @@ void GFX::Stop() {
     _isPlaying = false;
     EffectiveTimer.Reset();
     DisappearTimer.Reset();
-    if (!IsLoaded()) return;
-    if (_particalSystemController) _particalSystemController->Stop();
-    if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
-    if (_lineRendererController) _lineRendererController->Stop();
+    if (IsLoaded()) {
+      if (_particalSystemController) _particalSystemController->Stop();
+      if (!SFXEvent.empty() && IsSFXEnable()) StopSFX();
+      if (_lineRendererController) _lineRendererController->Stop();
+    }
     CallGFXComponentFunction(GFX_FUN_STOP);
   });
 }
@@ -277,7 +278,11 @@ void GFXManager::Tick(float deltaTime) {
   for (size_t i = 0; i < _GFXs.size(); ++i) {
     const Ref<GFX> gfx = _GFXs[i];
     if (!gfx) continue;
-    Guarded([&] { gfx->Tick(deltaTime); });
+    try {
+      gfx->Tick(deltaTime);
+    } catch (const std::exception& failure) {
+      Console::Error::WriteLine(failure.what());
+    }
     if (gfx->IsDisapper() && i < _GFXs.size() && _GFXs[i] == gfx) {
       // Left in place, so that the walk is not disturbed by whatever recycling runs.
       _removeGFXs.push_back(gfx);
