@@ -100,26 +100,27 @@ DayTimeFrame::DayTimeFrame(float t) : progress(t) {}
 
 const std::vector<DayTimeFrameData*>& DayTimeFrame::DataList() {
   if (_dataList.empty()) {
-    _dataList = {sceneLight.Get(),
-                 dynamicLightFactor.Get(),
-                 fog.Get(),
-                 ambientSkyColor.Get(),
-                 ambientEquatorColor.Get(),
-                 ambientGroundColor.Get(),
-                 shadowStrength.Get(),
-                 entityShadowColor.Get(),
-                 skyUpColor.Get(),
-                 skyDownColor.Get(),
-                 skyBlend.Get(),
-                 cloudBright.Get(),
-                 cloudColor.Get(),
-                 cloudNoiseBias.Get(),
-                 lutFactor.Get(),
-                 bloom.Get(),
-                 bgTintColor.Get(),
-                 planLightIntensity.Get(),
-                 vignettingColor.Get(),
-                 vignettingParameter.Get()};
+    _listed = {sceneLight,
+               dynamicLightFactor,
+               fog,
+               ambientSkyColor,
+               ambientEquatorColor,
+               ambientGroundColor,
+               shadowStrength,
+               entityShadowColor,
+               skyUpColor,
+               skyDownColor,
+               skyBlend,
+               cloudBright,
+               cloudColor,
+               cloudNoiseBias,
+               lutFactor,
+               bloom,
+               bgTintColor,
+               planLightIntensity,
+               vignettingColor,
+               vignettingParameter};
+    for (const Ref<DayTimeFrameData>& entry : _listed) _dataList.push_back(entry.Get());
   }
   return _dataList;
 }
