@@ -107,6 +107,13 @@ TEST_F(DayTimeTest, PhasesSpeedsAndOverridesFollowTheirRules) {
   EXPECT_LT(clock.GetProgress(), 0.01f);
   clock.SetPlaySpeed(1);
   EXPECT_FALSE(clock.editorEnable || clock.speedUp);
+  // The scripts' property stores the factor alone, and they build no frames but through the clock.
+  Lua("DayTimeManager.Instance.PlaySpeed = 3");
+  EXPECT_EQ(clock.PlaySpeed(), 3);
+  EXPECT_FALSE(clock.editorEnable || clock.speedUp);
+  EXPECT_FALSE(Lua<bool>("return pcall(function() return DayTimeFrame(0.5) end)"));
+  EXPECT_FALSE(Lua<bool>("return pcall(function() return FogFrameData() end)"));
+  EXPECT_TRUE(Lua<bool>("return DayTimeManager.Instance:CloneFrame().progress >= 0"));
 
   clock.SetAsset_Editor(Day(), true);
   clock.editorEnable = false;

@@ -707,7 +707,7 @@ void DescribeDayTime(reflect::Registry& types) {
       .Property("SkyRenderer", &M::SkyRenderer)
       .Property("CloudRenderer", &M::CloudRenderer)
       .Property("RootHelper", [](M& self) { return self.RootHelper(); })
-      .Property("PlaySpeed", &M::PlaySpeed, &M::SetPlaySpeed)
+      .Property("PlaySpeed", &M::PlaySpeed, &M::StorePlaySpeed)
       .Property("CloudSpeed", &M::CloudSpeed, &M::SetCloudSpeed)
       .Field("dayTimeLength", &M::dayTimeLength)
       .Field("editorEnable", &M::editorEnable)
