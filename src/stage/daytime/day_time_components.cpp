@@ -176,6 +176,11 @@ void WeatherRain::OnAwake() {
   if (Engine::IsEditor()) CollectParticleSystems();
 }
 
+void WeatherRain::OnReset() {
+  WeatherParticle::OnReset();
+  CollectParticleSystems();
+}
+
 void WeatherRain::CollectParticleSystems() {
   _particles = GetSceneObject()->GetComponentsInChildren<ParticleEmitter>(true);
 }
