@@ -2,6 +2,7 @@
 #include "engine/assets/template.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/light.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -232,6 +233,34 @@ TEST_F(DayTimeTest, InsideTheEditorComponentsTakeTheirObjectsOwnParts) {
   sun->SetDefault();
   EXPECT_EQ(sun->sunMat, object->GetComponent<MeshRenderer>()->SharedMaterial());
   InstanceCreator::Destroy(object);
+}
+
+TEST_F(DayTimeTest, SelectedRainShowsTheCircleWhereItsDropsStart) {
+  Clock();
+  const Handle<SceneObject> rain = InstanceCreator::New("rain");
+  rain->GetTransform()->SetPosition(Vec3(4, 1, -2));
+  rain->AddComponent<WeatherRain>()->_size = 3;
+  const auto green = [] {
+    Gizmos::Clear();
+    Gizmos::Collect();
+    std::vector<GizmoShape> lines;
+    for (const GizmoShape& shape : Gizmos::Recorded()) {
+      if (shape.kind == GizmoShape::Kind::Line && shape.color == kGreen) lines.push_back(shape);
+    }
+    return lines;
+  };
+  EXPECT_TRUE(green().empty());
+  Gizmos::SetSelection({rain});
+  const std::vector<GizmoShape> lines = green();
+  Gizmos::SetSelection({});
+  ASSERT_EQ(lines.size(), 72u);
+  int spokes = 0;
+  for (const GizmoShape& line : lines) {
+    EXPECT_NEAR(glm::length(line.extent - Vec3(4, 1, -2)), 3, 1e-4f);
+    if (line.position == Vec3(4, 1, -2)) ++spokes;
+  }
+  EXPECT_EQ(spokes, 36);
+  InstanceCreator::Destroy(rain);
 }
 
 TEST_F(DayTimeTest, ScriptsCannotReachTheStoredPrivateFieldsOfDayTimeAssetsAndComponents) {

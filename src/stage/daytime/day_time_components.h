@@ -155,6 +155,8 @@ class WeatherRain final : public WeatherParticle {
 
  private:
   void OnFrame() override;
+  /// The square's circle, selected in the editor.
+  void OnDrawGizmosSelected() override;
   float _emit = 0;
 };
 
@@ -168,6 +170,7 @@ class RainSplash final : public WeatherParticle {
 
  private:
   void OnFrame() override;
+  void OnDrawGizmosSelected() override;
   float _emit = 0;
 };
 
