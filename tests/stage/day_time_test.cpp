@@ -60,7 +60,10 @@ class DayTimeTest : public test::StageTest {
 };
 
 TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
-  DayTimeManager& clock = Clock();
+  Clock().Release();
+  Atmosphere::Current().ambientMode = AmbientMode::Flat;
+  DayTimeManager& clock = DayTimeManager::Instance();
+  EXPECT_EQ(Atmosphere::Current().ambientMode, AmbientMode::Trilight) << "the frames' three ambient colours apply";
   EXPECT_EQ(clock.GetCurSunRot(0), kNoRotation);
   const Handle<Light> sun = GameGraphics::Instance().SceneLight();
   EXPECT_EQ(sun->intensity, 0) << "a scene without a clock keeps its own sun alone";
