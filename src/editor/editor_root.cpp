@@ -84,6 +84,10 @@ Handle<EditorRoot> EditorRoot::Instance() {
   return root;
 }
 
+void EditorRoot::ResetComponent(const Handle<Component>& component) {
+  if (component && Engine::IsEditor()) Guarded([&] { component->OnReset(); });
+}
+
 Handle<StageEditor> EditorRoot::GetStageEditor() {
   const Handle<EditorRoot> root = Instance();
   if (root->_stageEditor) return root->_stageEditor;
@@ -237,6 +241,7 @@ void DescribeEditorRoot(reflect::Registry& types) {
   types.Class<EditorRoot, Component>("EditorRoot")
       .StaticProperty("Instance", &EditorRoot::Instance)
       .StaticMethod("GetStageEditor", &EditorRoot::GetStageEditor)
+      .StaticMethod("ResetComponent", &EditorRoot::ResetComponent)
       .Method("InitRoot", &EditorRoot::InitRoot)
       .Method("ReleaseRoot", &EditorRoot::ReleaseRoot)
       .Method("CreateCharacter", &EditorRoot::CreateCharacter)

@@ -25,6 +25,10 @@ class EditorRoot : public Component {
   /// The one stage editor, on the root's child "*StageEditor", made on first use.
   static Handle<StageEditor> GetStageEditor();
 
+  /// The host's reset of a component that it placed: the component fills what it can from its own object. Nothing
+  /// outside the editor.
+  static void ResetComponent(const Handle<Component>& component);
+
   /// The test character on the root's child "*EditorCharacter", placed at `pos`; the one there is when it exists.
   Handle<EditorCharacter> CreateCharacter(Vec3 pos);
   Handle<EditorCharacter> GetCharacter() const { return _character; }

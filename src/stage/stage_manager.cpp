@@ -369,8 +369,6 @@ void DescribeStageManager(reflect::Registry& types) {
       .Method("setFloorIndex", &T::setFloorIndex)
       .StaticField("LodMeshVisibleLOD", &T::_lodMeshVisibleLOD)
       .StaticField("LodMeshGID", &T::_lodMeshGID)
-      .StaticField("ShowLODMeshRange", &T::ShowLODMeshRange)
-      .StaticField("ModifyTag_1_12", &T::ModifyTag_1_12)
       .Method("OnDrawGizmos", &T::OnDrawGizmos)
       .Method("getCellSize", &T::getCellSize)
       .Method("getCellHeight", &T::getCellHeight)

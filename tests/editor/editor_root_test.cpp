@@ -3,9 +3,14 @@
 #include "core/instance_creator.h"
 #include "editor/view/editor_objects.h"
 #include "editor_test.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "scene/scene_obj.h"
+#include "stage/daytime/day_time_components.h"
 
 namespace quorvel {
 namespace {
@@ -38,6 +43,32 @@ TEST_F(EditorTest, AChildWithoutTheComponentGetsOne) {
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   EXPECT_EQ(editor->GetSceneObject(), child);
   EXPECT_EQ(object->GetTransform()->ChildCount(), 1);
+}
+
+TEST_F(EditorTest, TheHostsResetFillsAComponentFromItsOwnObject) {
+  BootEditor();
+  const Handle<SceneObject> sky = InstanceCreator::New("sky");
+  const Handle<MeshRenderer> disc = sky->AddComponent<MeshRenderer>();
+  disc->SetSharedMaterial(Material::WithShader("Quorvel/Unlit"));
+  const Handle<DayTimeSun> sun = sky->AddComponent<DayTimeSun>();
+  const Handle<SceneObject> rain = InstanceCreator::New("rain");
+  rain->AddComponent<ParticleEmitter>();
+  InstanceCreator::New("drops")->GetTransform()->SetParent(rain->GetTransform());
+  rain->GetTransform()->GetChild(0)->GetSceneObject()->AddComponent<ParticleEmitter>();
+  const Handle<WeatherRain> drops = rain->AddComponent<WeatherRain>();
+
+  EditorRoot::ResetComponent(sun);
+  EXPECT_FALSE(sun->sunMat) << "only inside a host editor";
+  Engine::SetEditor(true);
+  EditorRoot::ResetComponent(sun);
+  EditorRoot::ResetComponent(drops);
+  EditorRoot::ResetComponent(nullptr);
+  Engine::SetEditor(false);
+  EXPECT_EQ(sun->sunMat, disc->SharedMaterial());
+  EXPECT_EQ(drops->_particles.size(), 2u);
+  EXPECT_EQ(drops->particle, rain->GetComponent<ParticleEmitter>());
+  InstanceCreator::Destroy(sky);
+  InstanceCreator::Destroy(rain);
 }
 
 TEST_F(EditorTest, TheHelperAnswersFromTheDataTables) {

@@ -2,6 +2,7 @@
 #include "engine/assets/template.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/light.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -59,7 +60,10 @@ class DayTimeTest : public test::StageTest {
 };
 
 TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
-  DayTimeManager& clock = Clock();
+  Clock().Release();
+  Atmosphere::Current().ambientMode = AmbientMode::Flat;
+  DayTimeManager& clock = DayTimeManager::Instance();
+  EXPECT_EQ(Atmosphere::Current().ambientMode, AmbientMode::Trilight) << "the frames' three ambient colours apply";
   EXPECT_EQ(clock.GetCurSunRot(0), kNoRotation);
   const Handle<Light> sun = GameGraphics::Instance().SceneLight();
   EXPECT_EQ(sun->intensity, 0) << "a scene without a clock keeps its own sun alone";
@@ -107,6 +111,13 @@ TEST_F(DayTimeTest, PhasesSpeedsAndOverridesFollowTheirRules) {
   EXPECT_LT(clock.GetProgress(), 0.01f);
   clock.SetPlaySpeed(1);
   EXPECT_FALSE(clock.editorEnable || clock.speedUp);
+  // The scripts' property stores the factor alone, and they build no frames but through the clock.
+  Lua("DayTimeManager.Instance.PlaySpeed = 3");
+  EXPECT_EQ(clock.PlaySpeed(), 3);
+  EXPECT_FALSE(clock.editorEnable || clock.speedUp);
+  EXPECT_FALSE(Lua<bool>("return pcall(function() return DayTimeFrame(0.5) end)"));
+  EXPECT_FALSE(Lua<bool>("return pcall(function() return FogFrameData() end)"));
+  EXPECT_TRUE(Lua<bool>("return DayTimeManager.Instance:CloneFrame().progress >= 0"));
 
   clock.SetAsset_Editor(Day(), true);
   clock.editorEnable = false;
@@ -225,6 +236,34 @@ TEST_F(DayTimeTest, InsideTheEditorComponentsTakeTheirObjectsOwnParts) {
   sun->SetDefault();
   EXPECT_EQ(sun->sunMat, object->GetComponent<MeshRenderer>()->SharedMaterial());
   InstanceCreator::Destroy(object);
+}
+
+TEST_F(DayTimeTest, SelectedRainShowsTheCircleWhereItsDropsStart) {
+  Clock();
+  const Handle<SceneObject> rain = InstanceCreator::New("rain");
+  rain->GetTransform()->SetPosition(Vec3(4, 1, -2));
+  rain->AddComponent<WeatherRain>()->_size = 3;
+  const auto green = [] {
+    Gizmos::Clear();
+    Gizmos::Collect();
+    std::vector<GizmoShape> lines;
+    for (const GizmoShape& shape : Gizmos::Recorded()) {
+      if (shape.kind == GizmoShape::Kind::Line && shape.color == kGreen) lines.push_back(shape);
+    }
+    return lines;
+  };
+  EXPECT_TRUE(green().empty());
+  Gizmos::SetSelection({rain});
+  const std::vector<GizmoShape> lines = green();
+  Gizmos::SetSelection({});
+  ASSERT_EQ(lines.size(), 72u);
+  int spokes = 0;
+  for (const GizmoShape& line : lines) {
+    EXPECT_NEAR(glm::length(line.extent - Vec3(4, 1, -2)), 3, 1e-4f);
+    if (line.position == Vec3(4, 1, -2)) ++spokes;
+  }
+  EXPECT_EQ(spokes, 36);
+  InstanceCreator::Destroy(rain);
 }
 
 TEST_F(DayTimeTest, ScriptsCannotReachTheStoredPrivateFieldsOfDayTimeAssetsAndComponents) {

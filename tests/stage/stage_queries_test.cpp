@@ -104,6 +104,9 @@ TEST_F(StageQueriesTest, CellsHeightsAndFloorsAnswerAsTheStageHasThem) {
       Lua<bool>("local blocks = StageManager.Instance.multiAddonBlockManager "
                 "return blocks ~= nil and not pcall(function() return blocks:GetStamp() end) "
                 "and not pcall(function() return blocks:GetMaxFloor() end)"));
+  // Nor do they reach the two switches kept for the debug drawing and the host's lift.
+  EXPECT_FALSE(Lua<bool>("return pcall(function() return StageManager.ShowLODMeshRange end)"));
+  EXPECT_FALSE(Lua<bool>("return pcall(function() return StageManager.ModifyTag_1_12 end)"));
   stages.setFloorEnable(false);
   Lua(R"(StageManager.Instance:updateDynamicBlocks({{2, 6, 6, 3, 4, 1, 0}}))");
 

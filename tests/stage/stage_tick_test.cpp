@@ -49,6 +49,19 @@ TEST(DayTimeFrames, EntriesOnOneSideFadeOrHold) {
   EXPECT_FALSE(c.enable);
 }
 
+TEST(DayTimeFrames, AnEntryReplacedAfterListingStaysAliveForTheList) {
+  DayTimeFrame key, out;
+  key.fog->enable = true;
+  out.DataList();
+  const Weak<FogFrameData> listed = out.fog;
+  // As a script may assign it; the list, built already, keeps writing into the entry it listed.
+  out.fog = MakeRef<FogFrameData>();
+  ASSERT_TRUE(listed.Lock());
+  DayTimeUtils::FrameLerp(&key, &key, 0, &out);
+  EXPECT_TRUE(listed.Lock()->enable);
+  EXPECT_FALSE(out.fog->enable);
+}
+
 TEST(DayTimeFrames, YawKeepsAwayFromQuarterTurns) {
   const auto yaw = [](float y) { return DayTimeManager::GetRotationOverY90(Vec3(0, y, 0)).y; };
   EXPECT_FLOAT_EQ(yaw(0), 1.5f);

@@ -108,6 +108,28 @@ TEST_F(StageWalkTest, RampsRiseToNeighboursOneStepUpOnly) {
   hero->Dispose();
 }
 
+TEST_F(StageWalkTest, OnHalfUnitStepsOnlyAHostBelowItsCellIsLifted) {
+  StageSettings settings;
+  settings.id = 1;
+  settings.xCount = settings.zCount = 16;
+  settings.patchSize = 8;
+  settings.cellSize = {1, 0.5f, 1};
+  const auto stage = EditorStageAsset::CreateBlank(settings);
+  const auto painted = Edit(stage);
+  for (int i = 0; i < 16 * 16; ++i) painted->SetCellHeight(i, 8);
+  Save(stage);
+  Boot();
+  Load(1);
+  // The cell stands 8 steps, 4 units, high.
+  const Ref<Entity> host = Entity::CreateEntity(1);
+  for (const auto& [y, after] : {std::pair(4.0f, 4.0f), {3.95f, 3.95f}, {3.85f, 4.1f}}) {
+    host->GetMovableObject()->SetPosition(Vec3(5.5f, y, 5.5f));
+    StageManager::Instance().FixEntityHeight(host);
+    EXPECT_NEAR(host->GetMovableObject()->GetPosition().y, after, 1e-4f) << y;
+  }
+  host->Dispose();
+}
+
 TEST_F(StageWalkTest, NamingNoHostStillSetsUpTheHostLight) {
   Boot();
   ASSERT_TRUE(LightManager::HasInstance());

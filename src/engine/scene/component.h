@@ -62,6 +62,8 @@ class Component : public EngineObject {
   virtual void OnParentChanged() {}
   /// A direct child was added, removed or reordered.
   virtual void OnChildrenChanged() {}
+  /// The host editor's reset of a placed component: it fills what it can from its own object.
+  virtual void OnReset() {}
 
   // Sent to the created components of every active object.
   virtual void OnAppFocus(bool /*focused*/) {}

@@ -9,6 +9,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/property_set.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine.h"
@@ -35,6 +36,20 @@ std::optional<Vec3> DropPoint(Vec3 center, float size, float heightOffset, bool 
   RandomSource& random = RandomSource::Shared();
   const float x = center.x + random.Range(-size, size), z = center.z + random.Range(-size, size);
   return Vec3(x, (ground ? ground(x, z) : 0) + heightOffset, z);
+}
+
+/// Where drops start: a green circle of `size` around `center` in 36 steps, with a spoke to each step.
+void DrawDropCircle(Vec3 center, float size) {
+  constexpr int kSteps = 36;
+  Gizmos::SetCurrentColor(kGreen);
+  const auto step = [&](int i) {
+    const float angle = glm::radians(360.0f * static_cast<float>(i) / kSteps);
+    return center + Vec3(std::cos(angle), 0, std::sin(angle)) * size;
+  };
+  for (int i = 0; i < kSteps; ++i) {
+    Gizmos::Line(step(i), step(i + 1));
+    Gizmos::Line(center, step(i));
+  }
 }
 
 }  // namespace
@@ -176,6 +191,11 @@ void WeatherRain::OnAwake() {
   if (Engine::IsEditor()) CollectParticleSystems();
 }
 
+void WeatherRain::OnReset() {
+  WeatherParticle::OnReset();
+  CollectParticleSystems();
+}
+
 void WeatherRain::CollectParticleSystems() {
   _particles = GetSceneObject()->GetComponentsInChildren<ParticleEmitter>(true);
 }
@@ -192,6 +212,8 @@ void WeatherRain::OnFrame() {
   }
   _emit -= static_cast<float>(count);
 }
+
+void WeatherRain::OnDrawGizmosSelected() { DrawDropCircle(GetTransform()->Position(), _size); }
 
 void RainSplash::OnAwake() {
   WeatherParticle::OnAwake();
@@ -212,6 +234,8 @@ void RainSplash::OnFrame() {
   if (count > 0) particle->Emit(count, options);
   _emit -= static_cast<float>(count);
 }
+
+void RainSplash::OnDrawGizmosSelected() { DrawDropCircle(GetTransform()->Position(), _size); }
 
 void DescribeDayTimeComponents(reflect::Registry& types) {
   types.Class<DayTimeObjHelper, Component>("DayTimeObjHelper").Field("isSunEnable", &DayTimeObjHelper::isSunEnable);

@@ -31,6 +31,7 @@ class DayTimeMaterial final : public DayTimeObjHelper {
   const Ref<Material>& GetMaterial() const { return _material; }
   /// Takes the object's own renderer when none is set.
   void SetDefault();
+  void OnReset() override { SetDefault(); }
 
   Handle<Renderer> _renderer;
   Gradient colorGradient;
@@ -47,6 +48,7 @@ class DayTimeParticle final : public DayTimeObjHelper {
   void DayTimeTick(float progress) override;
   /// Takes the object's own particle system when none is set.
   void SetDefault();
+  void OnReset() override { SetDefault(); }
 
   Handle<ParticleEmitter> particle;
   int _maxParticleCount = 100;
@@ -63,6 +65,7 @@ class DayTimeSun final : public DayTimeObjHelper {
   void SetSunEnable(bool enable) override { isSunEnable = enable; }
   /// Takes the material of the object's own mesh renderer as the disc's.
   void SetDefault();
+  void OnReset() override { SetDefault(); }
 
   std::string _colorName = "_Color";
   float dayTimeOffset = 0;
@@ -131,6 +134,7 @@ class WeatherParticle : public WeatherControl {
   void ApplyProcess(float progress) override;
   /// Takes the object's own particle system when none is set.
   void SetDefault();
+  void OnReset() override { SetDefault(); }
 
   Handle<ParticleEmitter> particle;
   int _maxParticleCount = 0;
@@ -142,6 +146,7 @@ class WeatherRain final : public WeatherParticle {
   void OnAwake() override;
   /// Every particle system of the object and below it.
   void CollectParticleSystems();
+  void OnReset() override;
 
   std::vector<Handle<ParticleEmitter>> _particles;
   float _size = 10;
@@ -150,6 +155,8 @@ class WeatherRain final : public WeatherParticle {
 
  private:
   void OnFrame() override;
+  /// The square's circle, selected in the editor.
+  void OnDrawGizmosSelected() override;
   float _emit = 0;
 };
 
@@ -163,6 +170,7 @@ class RainSplash final : public WeatherParticle {
 
  private:
   void OnFrame() override;
+  void OnDrawGizmosSelected() override;
   float _emit = 0;
 };
 

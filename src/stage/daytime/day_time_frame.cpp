@@ -100,26 +100,27 @@ DayTimeFrame::DayTimeFrame(float t) : progress(t) {}
 
 const std::vector<DayTimeFrameData*>& DayTimeFrame::DataList() {
   if (_dataList.empty()) {
-    _dataList = {sceneLight.Get(),
-                 dynamicLightFactor.Get(),
-                 fog.Get(),
-                 ambientSkyColor.Get(),
-                 ambientEquatorColor.Get(),
-                 ambientGroundColor.Get(),
-                 shadowStrength.Get(),
-                 entityShadowColor.Get(),
-                 skyUpColor.Get(),
-                 skyDownColor.Get(),
-                 skyBlend.Get(),
-                 cloudBright.Get(),
-                 cloudColor.Get(),
-                 cloudNoiseBias.Get(),
-                 lutFactor.Get(),
-                 bloom.Get(),
-                 bgTintColor.Get(),
-                 planLightIntensity.Get(),
-                 vignettingColor.Get(),
-                 vignettingParameter.Get()};
+    _listed = {sceneLight,
+               dynamicLightFactor,
+               fog,
+               ambientSkyColor,
+               ambientEquatorColor,
+               ambientGroundColor,
+               shadowStrength,
+               entityShadowColor,
+               skyUpColor,
+               skyDownColor,
+               skyBlend,
+               cloudBright,
+               cloudColor,
+               cloudNoiseBias,
+               lutFactor,
+               bloom,
+               bgTintColor,
+               planLightIntensity,
+               vignettingColor,
+               vignettingParameter};
+    for (const Ref<DayTimeFrameData>& entry : _listed) _dataList.push_back(entry.Get());
   }
   return _dataList;
 }
@@ -200,22 +201,19 @@ Quat DayTimeUtils::GetRotation(float x, float y, float angle) {
 }
 
 void DescribeDayTimeFrames(reflect::Registry& types) {
+  // Scripts build no frames: they reach them through the clock (`CloneFrame`, `OverrideFrame`).
   types.Class<DayTimeFrameData>("DayTimeFrameData").Field("enable", &DayTimeFrameData::enable);
-  types.Class<ColorFrameData, DayTimeFrameData>("ColorFrameData")
-      .Constructor<>()
-      .Field("color", &ColorFrameData::color);
-  types.Class<FloatFrameData, DayTimeFrameData>("FloatFrameData").Constructor<>().Field("f", &FloatFrameData::f);
-  types.Class<V2FrameData, DayTimeFrameData>("V2FrameData").Constructor<>().Field("v2", &V2FrameData::v2);
-  types.Class<V3FrameData, DayTimeFrameData>("V3FrameData").Constructor<>().Field("v3", &V3FrameData::v3);
-  types.Class<V4FrameData, DayTimeFrameData>("V4FrameData").Constructor<>().Field("v4", &V4FrameData::v4);
+  types.Class<ColorFrameData, DayTimeFrameData>("ColorFrameData").Field("color", &ColorFrameData::color);
+  types.Class<FloatFrameData, DayTimeFrameData>("FloatFrameData").Field("f", &FloatFrameData::f);
+  types.Class<V2FrameData, DayTimeFrameData>("V2FrameData").Field("v2", &V2FrameData::v2);
+  types.Class<V3FrameData, DayTimeFrameData>("V3FrameData").Field("v3", &V3FrameData::v3);
+  types.Class<V4FrameData, DayTimeFrameData>("V4FrameData").Field("v4", &V4FrameData::v4);
   types.Class<DirLightFrameData, DayTimeFrameData>("DirLightFrameData")
-      .Constructor<>()
       .Field("color", &DirLightFrameData::color)
       .Field("intensity", &DirLightFrameData::intensity)
       .Field("rotation", &DirLightFrameData::rotation)
       .Field("cubeintensity", &DirLightFrameData::cubeintensity);
   types.Class<FogFrameData, DayTimeFrameData>("FogFrameData")
-      .Constructor<>()
       .Field("fog", &FogFrameData::fog)
       .Field("fogMode", &FogFrameData::fogMode)
       .Field("fogColor", &FogFrameData::fogColor)
@@ -223,14 +221,12 @@ void DescribeDayTimeFrames(reflect::Registry& types) {
       .Field("fogStartDistance", &FogFrameData::fogStartDistance)
       .Field("fogEndDistance", &FogFrameData::fogEndDistance);
   types.Class<BloomFrameData, DayTimeFrameData>("BloomFrameData")
-      .Constructor<>()
       .Field("threshold", &BloomFrameData::threshold)
       .Field("lowAngle", &BloomFrameData::lowAngle)
       .Field("highAngle", &BloomFrameData::highAngle)
       .Field("intensity", &BloomFrameData::intensity);
   using F = DayTimeFrame;
   types.Class<F>("DayTimeFrame")
-      .Constructor<float>()
       .Field("tag", &F::tag)
       .Field("progress", &F::progress)
       .Field("sceneLight", &F::sceneLight)

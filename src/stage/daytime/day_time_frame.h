@@ -90,7 +90,8 @@ struct BloomFrameData final : DayTimeFrameData {
 class DayTimeFrame : public Object {
  public:
   explicit DayTimeFrame(float t = 0);
-  /// The twenty entries in their fixed order, listed once.
+  /// The twenty entries in their fixed order, listed once: an entry put in place later is not listed, and the one it
+  /// replaced stays alive for the list.
   const std::vector<DayTimeFrameData*>& DataList();
   /// The entries of `other` that are on, copied into this frame's own entries.
   void CopyEntries(DayTimeFrame& other);
@@ -120,6 +121,7 @@ class DayTimeFrame : public Object {
   Ref<V4FrameData> vignettingParameter = MakeRef<V4FrameData>();
 
  private:
+  std::vector<Ref<DayTimeFrameData>> _listed;
   std::vector<DayTimeFrameData*> _dataList;
 };
 

@@ -172,7 +172,9 @@ void DayTimeManager::OnSingletonInit() {
                          "_Scroll",     "_NoiseBias", "_BackGround1", "_BackGround2", "_Color",  "_Progress",
                          "_BackGround", "_WeatherA",  "_WeatherB",    "_Lerp"};
   for (size_t i = 0; i < std::size(ids); ++i) *ids[i] = PropertyId(names[i]).Value();
+  // The frames' three ambient colours take effect whatever the scene had.
   Atmosphere::Current().sky = nullptr;
+  Atmosphere::Current().ambientMode = AmbientMode::Trilight;
   _curWeather = MakeRef<DayTimeWeather>();
   _lastWeather = MakeRef<DayTimeWeather>();
   RootHelper();
@@ -707,7 +709,7 @@ void DescribeDayTime(reflect::Registry& types) {
       .Property("SkyRenderer", &M::SkyRenderer)
       .Property("CloudRenderer", &M::CloudRenderer)
       .Property("RootHelper", [](M& self) { return self.RootHelper(); })
-      .Property("PlaySpeed", &M::PlaySpeed, &M::SetPlaySpeed)
+      .Property("PlaySpeed", &M::PlaySpeed, &M::StorePlaySpeed)
       .Property("CloudSpeed", &M::CloudSpeed, &M::SetCloudSpeed)
       .Field("dayTimeLength", &M::dayTimeLength)
       .Field("editorEnable", &M::editorEnable)

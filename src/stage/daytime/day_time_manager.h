@@ -152,8 +152,9 @@ class DayTimeManager final : public SingletonComponent<DayTimeManager> {
   Handle<Renderer> CloudRenderer() const { return _cloudRenderer; }
   /// The holder on the camera-follow node that sky, background and weathers hang under; found or added on first use.
   Handle<DayTimeRootHelper> RootHelper();
-  /// The speed-up factor; see `SetPlaySpeed`.
+  /// The speed-up factor. Writing it stores it alone; `SetPlaySpeed` also switches the editor mode and its speed-up.
   float PlaySpeed() const { return _playSpeed; }
+  void StorePlaySpeed(float speed) { _playSpeed = speed; }
   /// From the day-time asset; only the scripts read it.
   Vec4 CloudSpeed() const { return _cloudSpeed; }
   void SetCloudSpeed(Vec4 speed) { _cloudSpeed = speed; }

@@ -127,8 +127,9 @@ void StageManager::HostPlayerMoveSlope::FixEntityHeight(Entity& entity) {
     for (const auto& [x, z] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}}) AdjustSlot(x, z, cell, y, h0, false);
   }
   if (ModifyTag_1_12) {
-    const int hc = _GetHeightXZ(cell.column, cell.row, _stageManager._getFloorIndex());
-    if (p.y + 0.1f < static_cast<float>(hc)) node->SetPositionNoReset(Vec3(p.x, static_cast<float>(hc) + 0.1f, p.z));
+    // In world units, as the host's height is: a stage whose steps are not one unit high would throw it up.
+    const float hc = static_cast<float>(_GetHeightXZ(cell.column, cell.row, _stageManager._getFloorIndex())) * _step;
+    if (p.y + 0.1f < hc) node->SetPositionNoReset(Vec3(p.x, hc + 0.1f, p.z));
   }
   _lastPos2d = cell;
 }
