@@ -69,6 +69,30 @@ TEST_F(UnpackerTest, NamesThatLeaveTheirFolderAreRefused) {
   }
 }
 
+TEST_F(UnpackerTest, ALinkInTheOutputIsReplaced) {
+  const std::string victim = folder.Write("outside/victim", "mine");
+  const std::string out = folder.Path("out");
+  files::CreateFolder(out);
+  Unpacker unpacker(test::WriteArchive(folder.Path("in.zip"), {{"a/lnk/victim", "x"}, {"a/file", "y"}}));
+  for (const int threads : {0, 2}) {
+    SCOPED_TRACE(threads);
+    std::filesystem::remove_all(out);
+    files::CreateFolder(out);
+    std::filesystem::create_symlink(folder.Path("outside"), out + "/lnk");
+    std::filesystem::create_symlink(victim, out + "/file");
+    std::filesystem::create_symlink(victim, out + "/file.tmp");
+    const UnpackPrefixes prefixes{{"a/", out + "/"}};
+    EXPECT_EQ(threads == 0 ? unpacker.Unpack("", prefixes) : unpacker.UnpackWithMultiThreads("", prefixes, threads),
+              UnpackResult::None)
+        << unpacker.Error();
+    EXPECT_EQ(files::ReadText(victim), "mine");
+    EXPECT_EQ(files::ReadText(out + "/lnk/victim"), "x");
+    EXPECT_EQ(files::ReadText(out + "/file"), "y");
+    EXPECT_FALSE(std::filesystem::is_symlink(out + "/lnk"));
+    unpacker.Reset();
+  }
+}
+
 TEST_F(UnpackerTest, OnlyDeniedAccessCallsForTheMainThread) {
   Unpacker unpacker(test::WriteArchive(folder.Path("in.zip"), {{"file", "x"}}));
   for (const int code : {EACCES, ENOSPC}) {

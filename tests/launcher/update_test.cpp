@@ -402,6 +402,49 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
   expectRefused("I18N_MsgContent_Unpack_Error");
 }
 
+TEST_F(UpdateTest, ALinkInTheGameDataIsReplacedNeverFollowed) {
+  const std::string outside = folder.Path("outside");
+  const std::string victim = folder.Write("outside/victim.txt", "mine");
+  folder.Write("outside/other.txt", "mine");
+  const auto untouched = [&] {
+    EXPECT_THAT(files::ListFiles(outside, files::Depth::All), testing::SizeIs(2));
+    EXPECT_EQ(files::ReadText(victim), "mine");
+  };
+  const auto plant = [&](const std::string& name, const std::string& target) {
+    const std::string link = PathTools::GameDataPath() + "/" + name;
+    std::filesystem::remove_all(link);
+    files::CreateFolder(files::Parent(link));
+    std::filesystem::create_symlink(target, link);
+  };
+  plant("lnk", outside);
+  const Bytes published = PublishedPatch();
+  // The first start unpacks beside the link; then a package that adds and deletes through it is rejected.
+  ReplacePatch(Add("0", "lnk/victim.txt") + R"(, {"operation": "delete", "path": "lnk/other.txt"}, )" +
+               Add("missing", "0.txt"));
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
+  untouched();
+  EXPECT_EQ(files::ReadText(PathTools::GameDataPath() + "/lnk/victim.txt"), "x");
+
+  // What it wrote is taken back at the next start, though a link stands in its way again.
+  plant("lnk", outside);
+  ReplacePatch(published);
+  StartAgain();
+  ExpectGame(3);
+  untouched();
+
+  // A repair throws away a link in place of a file and one in place of a folder, and what they lead to stays.
+  plant("lnk", outside);
+  plant("0.txt", victim);
+  files::WriteText(Launcher::GetProductDataPath("cur_version"), "");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
+  untouched();
+}
+
 TEST_F(UpdateTest, ABadCheckListCountsAsAFailedDownload) {
   const auto serve = [&](std::string list) {
     On("list_3.txt", [list](auto&, ServedReply& reply) { reply.body = list; });

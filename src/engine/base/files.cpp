@@ -133,6 +133,25 @@ std::string SafeJoin(std::string_view folder, std::string_view name) {
   return std::move(*path);
 }
 
+std::optional<std::string> OwnJoin(std::string_view folder, std::string_view name, Links links) {
+  std::optional<std::string> joined = TrySafeJoin(folder, name);
+  if (!joined) return std::nullopt;
+  for (size_t end = folder.size(); end < joined->size();) {
+    end = std::min(joined->find('/', end + 1), joined->size());
+    const std::string step = joined->substr(0, end);
+    struct stat status {};
+    if (::lstat(Native(step).c_str(), &status) != 0) break;  // nothing lies below a missing step
+    if (S_ISLNK(status.st_mode)) {
+      if (links == Links::Refuse) return std::nullopt;
+      // Another thread may have removed it first.
+      if (::unlink(step.c_str()) != 0 && errno != ENOENT) FailIo("remove the link", step);
+      break;
+    }
+    if (!S_ISDIR(status.st_mode)) break;
+  }
+  return joined;
+}
+
 std::string Parent(std::string_view path) {
   const size_t slash = path.rfind('/');
   return std::string(path.substr(0, slash == path.npos ? 0 : std::max<size_t>(slash, 1)));

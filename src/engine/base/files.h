@@ -20,6 +20,15 @@ std::string Join(std::string_view folder, std::string_view name);
 std::optional<std::string> TrySafeJoin(std::string_view folder, std::string_view name);
 /// Like `TrySafeJoin`, but throws.
 std::string SafeJoin(std::string_view folder, std::string_view name);
+
+/// What `OwnJoin` does with a link on the way below its folder.
+enum class Links {
+  Remove,  ///< the link goes, so that what is written or deleted next lands inside the folder
+  Refuse,  ///< the path is refused
+};
+/// `name` below `folder` by the rule of `TrySafeJoin`, and also as the disk takes it: no step below `folder` may be a
+/// link, so nothing done through the path reaches past one. `folder` itself is trusted. This touches the disk.
+std::optional<std::string> OwnJoin(std::string_view folder, std::string_view name, Links links);
 /// "a/b.tar.gz" has the parent "a", the name "b.tar.gz", the stem "b.tar" and the extension ".gz".
 std::string Parent(std::string_view path);
 std::string Name(std::string_view path);

@@ -204,8 +204,8 @@ Routine InstallPatchFilesState::UnpackOnePatch(const std::string& zip, bool& ins
 }
 
 bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
-  const std::optional<std::string> target = files::TrySafeJoin(GetGameDataPath(), item.path);
-  const std::optional<std::string> entry = files::TrySafeJoin(GetUnpackPath(), item.name);
+  const std::optional<std::string> target = files::OwnJoin(GetGameDataPath(), item.path, files::Links::Remove);
+  const std::optional<std::string> entry = files::OwnJoin(GetUnpackPath(), item.name, files::Links::Refuse);
   if (!target || !entry) {
     Log(fmt::format("Error: an item leaves its folder: path:{} name:{}", item.path, item.name));
     return false;
@@ -226,7 +226,7 @@ bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
 }
 
 void InstallPatchFilesState::ProcessDelete(const PatchInfo::Item& item) {
-  const std::optional<std::string> target = files::TrySafeJoin(GetGameDataPath(), item.path);
+  const std::optional<std::string> target = files::OwnJoin(GetGameDataPath(), item.path, files::Links::Remove);
   if (!target) return;
   FileUtil::SafeDelete(*target);
   if (const auto listed = _filesToVerify.extract(*target)) std::erase(*content->filesToVerify, listed.mapped());
@@ -309,7 +309,10 @@ Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::stri
 bool VerifyAllResFilesState::CheckFile(const std::string& path, const std::string& expected) const {
   const std::string file = files::SafeJoin(GetGameDataPath(), path);
   std::string reason = "not exist";
-  if (files::IsFile(file)) {
+  if (!files::OwnJoin(GetGameDataPath(), path, files::Links::Refuse)) {
+    // A link is no file of the version, whatever it leads to; the repair that follows removes it.
+    reason = "a link on the way";
+  } else if (files::IsFile(file)) {
     const std::string actual = GetMD5(file);
     if (actual == expected) return true;
     reason = fmt::format("realmd5:{}  needbe:{}", actual, expected);
@@ -331,8 +334,9 @@ bool VerifyAllResFilesState::HoldsOnlyListedFiles(const std::map<std::string, st
 
 void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::string>& digests) const {
   for (const std::string& written : Launcher::UpdateWrites()) {
-    const std::optional<std::string> file = files::TrySafeJoin(GetGameDataPath(), written);
-    if (digests.contains(written) || !file || !files::IsFile(*file)) continue;
+    if (digests.contains(written)) continue;
+    const std::optional<std::string> file = files::OwnJoin(GetGameDataPath(), written, files::Links::Remove);
+    if (!file || !files::IsFile(*file)) continue;
     Log("The version has no " + written + ", which an earlier update wrote");
     FileUtil::SafeDelete(*file);
   }

@@ -21,21 +21,26 @@ EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string out
   _piece = {buffer.data(), pieceSize};
   if (size > kPieceSize) _stream.emplace(archive, index);
   const std::string folder = files::Parent(_path);
-  if (folder.empty()) {
+  // Whatever holds the temporary name is left over; a link there must not take the bytes elsewhere.
+  const auto create = [&] {
+    files::Remove(_temporary);
     _file = files::File(_temporary, files::File::Mode::Create);
+  };
+  if (folder.empty()) {
+    create();
   } else if (!folders) {
     files::CreateFolder(folder);
-    _file = files::File(_temporary, files::File::Mode::Create);
+    create();
   } else {
     folders->Make(folder);
     try {
-      _file = files::File(_temporary, files::File::Mode::Create);
+      create();
     } catch (const SystemFailure& failure) {
       if (failure.code != ENOENT) throw;
       // Removed since it was made.
       folders->Forget(folder);
       folders->Make(folder);
-      _file = files::File(_temporary, files::File::Mode::Create);
+      create();
     }
   }
 }

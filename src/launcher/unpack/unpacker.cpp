@@ -23,11 +23,18 @@ std::string FailureText(const std::exception& failure) {
   return fmt::format("{} (error {})", failure.what(), refused->code);
 }
 
+/// A link in the output is replaced, so that an entry never lands where one leads.
+std::string OwnPath(std::string_view folder, std::string_view name) {
+  std::optional<std::string> path = files::OwnJoin(folder, name, files::Links::Remove);
+  if (!path) Fail<IoFailure>("The name \"{}\" leaves the folder \"{}\"", name, folder);
+  return std::move(*path);
+}
+
 Unpacker::PathMapingCallback Below(std::string root, Unpacker::PathMapingCallback mapping) {
   return [root = std::move(root), mapping = std::move(mapping)](std::string_view name) -> std::optional<std::string> {
     const std::optional<std::string> output = mapping ? mapping(name) : std::string(name);
     if (!output) return std::nullopt;
-    return files::SafeJoin(root, *output);
+    return OwnPath(root, *output);
   };
 }
 
@@ -44,8 +51,8 @@ std::optional<std::string> SimpleMaping(std::string_view root, const UnpackPrefi
   for (const auto& [inZip, output] : prefixes) {
     if (!name.starts_with(inZip)) continue;
     const size_t folderEnd = output.rfind('/') + 1;
-    return files::SafeJoin(files::Join(root, output.substr(0, folderEnd)),
-                           output.substr(folderEnd).append(name.substr(inZip.size())));
+    return OwnPath(files::Join(root, output.substr(0, folderEnd)),
+                   output.substr(folderEnd).append(name.substr(inZip.size())));
   }
   return std::nullopt;
 }

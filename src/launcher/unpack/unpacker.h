@@ -25,7 +25,7 @@ struct UnpackPrefix {
 using UnpackPrefixes = std::vector<UnpackPrefix>;
 
 /// Where the first matching prefix sends an entry, or none. `root` and the outputs are trusted; throws when the rest
-/// of the name leaves the output's folder.
+/// of the name leaves the output's folder. A link on the way below the output's folder is removed.
 std::optional<std::string> SimpleMaping(std::string_view root, const UnpackPrefixes& prefixes, std::string_view name);
 
 /// Unpacks an archive in one blocking call. A run starts at `ErrorIndex`, so the one after a failure resumes.

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
+#include <filesystem>
+
 #include "engine/base/files.h"
 #include "engine/base/math/random.h"
 #include "engine/base/ordered_map.h"
@@ -90,6 +92,33 @@ TEST(Files, SafeJoinStaysInTheFolder) {
   for (const char* name : {"..", "a/../../b", "/etc/x", "..\\x", "C:\\x"})
     EXPECT_FALSE(files::TrySafeJoin("/data", name)) << name;
   EXPECT_THROW(files::SafeJoin("/data", std::string("a\0b", 3)), IoFailure);
+}
+
+TEST(Files, OwnJoinNeverPassesALinkBelowItsFolder) {
+  const test::TempFolder folder;
+  const std::string data = folder.Path("data");
+  const std::string outside = folder.Write("outside/victim.txt", "mine");
+  const auto plant = [&](const std::string& link, const std::string& target) {
+    files::CreateFolder(files::Parent(link));
+    std::filesystem::create_symlink(target, link);
+  };
+  plant(data + "/a/lnk", folder.Path("outside"));
+  plant(data + "/file", outside);
+  for (const char* name : {"a/lnk/victim.txt", "a/lnk", "file", "file/below"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files::OwnJoin(data, name, files::Links::Refuse));
+  }
+  EXPECT_EQ(files::OwnJoin(data + "/", "a/lnk/victim.txt", files::Links::Remove), data + "/a/lnk/victim.txt");
+  EXPECT_EQ(files::OwnJoin(data, "file", files::Links::Remove), data + "/file");
+  // The links are gone, and what they led to stays.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data + "/a/lnk")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data + "/file")));
+  EXPECT_EQ(files::ReadText(outside), "mine");
+  EXPECT_EQ(files::OwnJoin(data, "a/new/x", files::Links::Refuse), data + "/a/new/x");
+  EXPECT_FALSE(files::OwnJoin(data, "../outside/victim.txt", files::Links::Remove));
+  // The folder itself is the caller's.
+  plant(folder.Path("linked"), data);
+  EXPECT_EQ(files::OwnJoin(folder.Path("linked"), "a", files::Links::Refuse), folder.Path("linked/a"));
 }
 
 TEST(Files, AreReplacedWholeAndListedInOrder) {
