@@ -18,6 +18,7 @@
 #include "graphics/cameras/game_resolution_listener.h"
 #include "graphics/game_quality_setting.h"
 #include "graphics/shader_manager.h"
+#include "resources/damaged_game_data.h"
 #include "resources/resource_manager.h"
 #include "sdk/services/zolby_agent.h"
 #include "sdk/voice/voice_ai.h"
@@ -55,7 +56,15 @@ Routine Client::Initialize() {
   InitResources();
   const bool shadersLoaded = co_await ShaderManager::Instance().LoadShaders();
   if (!shadersLoaded) co_return;
-  InitGameAndScripts();
+  try {
+    InitGameAndScripts();
+  } catch (const std::exception&) {
+    // Damaged data that keep the game from starting are mended now rather than at the next start.
+    if (DamagedGameData::MayReturnToLauncher()) {
+      MainState::ApplicationTypeToChange = static_cast<int>(MainState::ApplicationState::Launcher);
+    }
+    throw;
+  }
   _tickableRunner.AddObject(*this);
   _inited = true;
 }

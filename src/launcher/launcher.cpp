@@ -172,6 +172,7 @@ std::string Launcher::GetResourceUrl(std::string_view file) const {
 void Launcher::Clear() {
   LocalResVersion = -1;
   verifyUnknownVersion = false;
+  verifyDamagedData = false;
   patchesToDownload.clear();
   cdnSelecteds.clear();
 }

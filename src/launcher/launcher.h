@@ -108,6 +108,8 @@ class Launcher final : public Object, public IApplication {
   bool mayForceUnpack = true;
   /// The installed resource version cannot be read, so the installed tree is held against the latest check list.
   bool verifyUnknownVersion = false;
+  /// A read of the installed game data has failed its check, so the tree is held against its version's check list.
+  bool verifyDamagedData = false;
   /// The content-server roots picked at random so far, and the root that has answered.
   std::vector<std::string> cdnSelecteds;
   std::string resourceServer;

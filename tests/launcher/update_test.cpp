@@ -11,6 +11,7 @@
 #include "engine/widgets/controls/button.h"
 #include "launcher/states/states.h"
 #include "launcher_test.h"
+#include "resources/damaged_game_data.h"
 
 namespace quorvel {
 namespace {
@@ -36,7 +37,12 @@ struct RecordingView final : LauncherView {
 
 class UpdateTest : public test::ReleasedGameTest {
  public:
-  UpdateTest() { Release(); }
+  UpdateTest() : UpdateTest([] {}) {}
+  /// `addSources` adds to the sources of every version.
+  explicit UpdateTest(const std::function<void()>& addSources, std::string_view script = "Main = {}") {
+    addSources();
+    Release(script);
+  }
 
   void Start() {
     expectsErrors = true;
@@ -619,6 +625,63 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
   Press(0);
   ExpectGame(3);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+/// The game reads a data file when it starts, or when it is asked, and its packs are found through the JSON mapping.
+class DamagedDataTest : public UpdateTest {
+ public:
+  DamagedDataTest()
+      : UpdateTest(
+            [this] {
+              folder.Write("source/data/data/value.lua", "return 7");
+              folder.Write("source/files/FORCE_JSON_MAPPING.txt", "");
+            },
+            "Main = {} if readData then value = require('data.value') end") {}
+
+  static void Flip(const std::string& path, int64_t offset) {
+    Bytes bytes = files::Read(path);
+    bytes.at(offset) ^= 0x20;
+    files::Write(path, bytes);
+  }
+};
+
+TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenItStopsTheStart) {
+  Start();
+  ExpectGame(3);
+  EXPECT_EQ(Lua<int>("return require('data.value')"), 7);
+  const std::string data = PathTools::GameDataPath();
+  struct Damage {
+    const char* file;
+    int64_t offset;  ///< a byte of the first entry's data, of the index's first hash, or of the JSON's first brace
+    bool stopsTheStart;
+  };
+  const Damage kDamages[] = {{"script64/main.zip", 40, true},
+                             {"data64/data.zip", 46, false},
+                             {"data64/data.zip.index", 4, false},
+                             {"data64/res_mapping.json", 0, false}};
+  for (const auto& [file, offset, stopsTheStart] : kDamages) {
+    SCOPED_TRACE(file);
+    Flip(data + "/" + file, offset);
+    Folders::DeliverExpansionFiles();
+    StartAgain();
+    if (!stopsTheStart) {
+      ASSERT_EQ(Outcome(), "game");
+      EXPECT_FALSE(Lua<bool>("return (pcall(require, 'data.value'))"));
+      EXPECT_TRUE(DamagedGameData::Reported());
+      StartAgain();
+    }
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    Press(0);
+    ExpectGame(3);
+    EXPECT_EQ(Lua<int>("return require('data.value')"), 7);
+    EXPECT_FALSE(DamagedGameData::Reported());
+  }
 }
 
 }  // namespace

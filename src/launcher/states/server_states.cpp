@@ -6,6 +6,7 @@
 #include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
+#include "resources/damaged_game_data.h"
 #include "sdk/android/android_helper.h"
 
 namespace quorvel {
@@ -153,6 +154,12 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
+  if (DamagedGameData::Reported()) {
+    Log("A read of the game data has failed its check, so the installed files are held against their version");
+    content->verifyDamagedData = true;
+    content->filesToVerify.reset();
+    return LauncherStateType::PickCDN;
+  }
   if (res < minimum.res_version) {
     Log("本地资源版本<服务器min资源版本，需要更新");
     return LauncherStateType::PickCDN;
@@ -179,8 +186,8 @@ std::string PickCDNState::PickOneCDN(std::vector<std::string>& cdnList, std::vec
 Routine PickCDNState::Process() {
   const bool found = co_await CheckServers();
   if (!found) Fail("No content server was chosen");
-  _nextState =
-      content->verifyUnknownVersion ? LauncherStateType::VerifyAllResFiles : LauncherStateType::DownloadPatchVersion;
+  const bool verifyOnly = content->verifyUnknownVersion || content->verifyDamagedData;
+  _nextState = verifyOnly ? LauncherStateType::VerifyAllResFiles : LauncherStateType::DownloadPatchVersion;
 }
 
 // Expansion files from the content servers

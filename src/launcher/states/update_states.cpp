@@ -10,6 +10,7 @@
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/check_list.h"
+#include "resources/damaged_game_data.h"
 #include "sdk/sdk.h"
 #include "sdk/sdk_lua_tools.h"
 
@@ -254,9 +255,11 @@ void InstallPatchFilesState::ShowProcess() {
 
 Routine VerifyAllResFilesState::Process() {
   co_await CheckIsDiskFull();
-  const int32_t latest = content->GetServerLatestResVersion().res_version;
-  const std::string url = GetPatchUrl(PatchVersion::GenCheckListFilePath(latest));
-  const std::string target = GetDownloadTempPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(latest));
+  // Damaged data are held against the version that is installed, an update against the one it leads to.
+  const int32_t version =
+      content->verifyDamagedData ? content->GetlocalResVersion() : content->GetServerLatestResVersion().res_version;
+  const std::string url = GetPatchUrl(PatchVersion::GenCheckListFilePath(version));
+  const std::string target = GetDownloadTempPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version));
   std::optional<CheckList> list;
   while (true) {
     bool success = false;
@@ -267,12 +270,14 @@ Routine VerifyAllResFilesState::Process() {
   }
 
   View().ShowCenterText(Text("I18N_CenterTxt_Verifying"));
+  const bool everyFile = !content->filesToVerify;
   bool check_pass = false;
   co_await CheckFiles(list->digests, check_pass);
   if (check_pass && content->verifyUnknownVersion) check_pass = HoldsOnlyListedFiles(list->digests);
   if (check_pass) {
     TakeBackUnlisted(list->digests);
-    RecordVersion(latest);
+    if (everyFile) DamagedGameData::Clear();
+    if (!content->verifyDamagedData) RecordVersion(version);
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
   } else {
@@ -361,6 +366,7 @@ void VerifyAllResFilesState::CleanUp() {
   View().HideCenterText();
   content->filesToVerify.reset();
   content->verifyUnknownVersion = false;
+  content->verifyDamagedData = false;
 }
 
 }  // namespace quorvel

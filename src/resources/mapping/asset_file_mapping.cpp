@@ -8,6 +8,7 @@
 #include "engine/base/lifetime/global.h"
 #include "foundation/path_tools.h"
 #include "resources/agents/resource_utility.h"
+#include "resources/damaged_game_data.h"
 #include "resources/mapping/mapping_files.h"
 #include "resources/resource_manager.h"
 
@@ -48,7 +49,9 @@ Ref<BundleManifest> AssetFileMapping::LoadAssetManifest() {
 }
 
 std::optional<std::vector<std::string>> AssetFileMapping::GetAssetsInBundle(std::string_view bundle) {
-  const std::optional<PackFileMapping> mapping = PackFileMapping::ReadJson(InAssetFolder("res_mapping.json"));
+  const std::string path = InAssetFolder("res_mapping.json");
+  const std::optional<PackFileMapping> mapping = PackFileMapping::ReadJson(path);
+  if (!mapping && files::IsFile(path)) DamagedGameData::Report(path, "does not parse");
   if (!mapping) return std::nullopt;
   const auto item = std::ranges::find(mapping->items, bundle, &PackFileMapping::Item::packName);
   return item == mapping->items.end() ? std::nullopt : std::optional(item->resourceNames);

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/file_util.h"
 #include "engine/base/text/text.h"
+#include "resources/damaged_game_data.h"
 #include "resources/resource_manager.h"
 
 namespace quorvel {
@@ -13,12 +14,13 @@ std::string BinaryPathOf(const std::string& path) {
   return path.ends_with(kJson) ? path.substr(0, path.size() - kJson.size()) + ".byte" : path;
 }
 
-std::vector<Bytes> ReadBinaryFiles(const std::vector<std::string>& paths) {
-  std::vector<Bytes> contents;
+/// The bytes of each file that can be opened, by its path.
+std::vector<std::pair<std::string, Bytes>> ReadBinaryFiles(const std::vector<std::string>& paths) {
+  std::vector<std::pair<std::string, Bytes>> contents;
   for (const std::string& path : paths) {
     const std::string resolved = ResourceManager2::GetRealFileFullPath(BinaryPathOf(path));
     if (const Ref<FileStream> file = FileUtil::SafeOpenRead(resolved)) {
-      contents.push_back(file->ReadAll());
+      contents.emplace_back(resolved, file->ReadAll());
     } else {
       Console::Error::WriteLine("FillMapping() cant find mappingFile:" + resolved);
     }
@@ -33,22 +35,25 @@ int ReadCapacity(ByteReader& reader) {
 }
 
 // The counts size nothing, so they need no check beforehand, and a cut file gives every name before the cut.
-void ReadPacks(ByteReader& reader, HashCodeMapping& table) {
+// Answers whether the file ends as it should.
+bool ReadPacks(ByteReader& reader, HashCodeMapping& table) {
   for (int32_t packs = reader.Read<int32_t>(); packs > 0; --packs) {
     const std::string packName = reader.ReadString();
     for (int32_t left = reader.Read<int32_t>(); left > 0; --left) table.SetItemHash(reader.Read<int32_t>(), packName);
     for (int32_t left = reader.Read<int32_t>(); left > 0; --left) table.SetItem(reader.ReadString(), packName);
   }
-  if (reader.Read<int32_t>() != PackFileMapping::MAGIC_NUMBER) {
-    Console::Warning::WriteLine("======================fileEnd Error");
-  }
+  if (reader.Read<int32_t>() == PackFileMapping::MAGIC_NUMBER) return true;
+  Console::Warning::WriteLine("======================fileEnd Error");
+  return false;
 }
 
 }  // namespace
 
 void InPackLoader::FillMapping(const std::vector<std::string>& paths, HashCodeMapping& table) {
   for (const std::string& path : paths) {
-    const std::optional<FileMapping> mapping = FileMapping::ReadJson(ResourceManager2::GetRealFileFullPath(path));
+    const std::string resolved = ResourceManager2::GetRealFileFullPath(path);
+    const std::optional<FileMapping> mapping = FileMapping::ReadJson(resolved);
+    if (!mapping && files::IsFile(resolved)) DamagedGameData::Report(resolved, "does not parse");
     if (!mapping) continue;
     for (const FileMapping::Item& item : mapping->items) {
       for (const std::string& name : item.resourceNames) table.SetItem(name, item.packName);
@@ -58,15 +63,23 @@ void InPackLoader::FillMapping(const std::vector<std::string>& paths, HashCodeMa
 }
 
 void InPackLoader::FillMappingByte(const std::vector<std::string>& paths, HashCodeMapping& table) {
+  std::vector<std::pair<std::string, Bytes>> contents;
+  size_t reading = 0;
   try {
-    const std::vector<Bytes> contents = ReadBinaryFiles(paths);
-    std::vector<ByteReader> readers(contents.begin(), contents.end());
+    contents = ReadBinaryFiles(paths);
+    std::vector<ByteReader> readers;
+    for (const auto& [path, bytes] : contents) readers.emplace_back(bytes);
     int capacity = 0;
-    for (ByteReader& reader : readers) capacity += ReadCapacity(reader);
+    for (reading = 0; reading < readers.size(); ++reading) capacity += ReadCapacity(readers[reading]);
     table.Resize(capacity);
-    for (ByteReader& reader : readers) ReadPacks(reader, table);
+    for (reading = 0; reading < readers.size(); ++reading) {
+      if (!ReadPacks(readers[reading], table)) {
+        DamagedGameData::Report(contents[reading].first, "does not end as a mapping does");
+      }
+    }
   } catch (const Failure& failure) {
     Console::Error::WriteLine(failure.what());
+    if (reading < contents.size()) DamagedGameData::Report(contents[reading].first, failure.what());
   }
   table.EndFill();
 }

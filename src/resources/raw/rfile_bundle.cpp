@@ -1,6 +1,7 @@
 #include "resources/raw/rfile_bundle.h"
 
 #include "core/console.h"
+#include "resources/damaged_game_data.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/zip_file_with_index.h"
 
@@ -8,7 +9,13 @@ namespace quorvel {
 
 RFileBundle::RFileBundle(const Ref<FileStream>& stream, std::string indexPath) : _indexPath(std::move(indexPath)) {
   if (!stream) Fail<NullFailure>("The pack of {} cannot be opened", _indexPath);
-  Open(std::move(static_cast<files::File&>(*stream)));
+  const std::string path = stream->Path();
+  try {
+    Open(std::move(static_cast<files::File&>(*stream)));
+  } catch (const Failure& failure) {
+    DamagedGameData::Report(path, failure.what());
+    throw;
+  }
 }
 
 RFileBundle::~RFileBundle() = default;
@@ -32,7 +39,15 @@ Ref<RFile> RFileBundle::LoadRFile(const std::string& name) {
   }
 }
 
-void RFileBundle::LoadRFile(RFile& file) { file.SetBuffer(Require(_zipFile), *this); }
+void RFileBundle::LoadRFile(RFile& file) {
+  const ZipReader& archive = Require(_zipFile);
+  try {
+    file.SetBuffer(archive, *this);
+  } catch (const std::exception& failure) {
+    ReportDamage(failure);
+    throw;
+  }
+}
 
 std::optional<RawBytes> RFileBundle::ReadBytes(std::string_view name) const {
   try {
@@ -40,8 +55,13 @@ std::optional<RawBytes> RFileBundle::ReadBytes(std::string_view name) const {
     return index == -1 ? std::nullopt : RFile::ReadOnce(Require(_zipFile), index, name);
   } catch (const std::exception& failure) {
     Console::Error::WriteLine(failure.what());
+    ReportDamage(failure);
     return std::nullopt;
   }
+}
+
+void RFileBundle::ReportDamage(const std::exception& failure) const {
+  if (_zipFile) DamagedGameData::Report(_zipFile->Path(), failure.what());
 }
 
 void RFileBundle::Unload() {

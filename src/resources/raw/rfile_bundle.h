@@ -47,6 +47,8 @@ class RFileBundle final : public Object {
 
  private:
   void Open(files::File file);
+  /// A read that failed says that the pack is damaged, unless the bundle was unloaded under it. Logs nothing.
+  void ReportDamage(const std::exception& failure) const;
 
   std::unique_ptr<ZipReader> _zipFile;
   std::string _indexPath;

@@ -1,6 +1,7 @@
 #include "resources/raw/zip_file_with_index.h"
 
 #include "core/console.h"
+#include "resources/damaged_game_data.h"
 
 namespace quorvel {
 
@@ -40,14 +41,20 @@ ZipFileWithIndex::ZipFileWithIndex(files::File stream, const std::string& indexP
 
 int32_t ZipFileWithIndex::FindEntry(std::string_view name) const {
   int32_t position = 0;
-  if (!_index || !_index->TryGetValue(name, position)) return -1;
-  // The index keeps hashes only: a damaged or stale one, or a name that shares a hash, points at another entry.
   const std::span<const ZipEntryInfo> entries = Entries();
-  if (position >= 0 && std::cmp_less(position, entries.size()) && entries[position].name == name) return position;
-  Console::Error::WriteLine("The index of {0} places {1} at entry {2}, which is {3}", Path(), name, position,
-                            position >= 0 && std::cmp_less(position, entries.size())
-                                ? fmt::format("\"{}\"", entries[position].name)
-                                : std::string("not in the pack"));
+  const bool placed = _index && _index->TryGetValue(name, position);
+  // The index keeps hashes only: a damaged or stale one, or a name that shares a hash, points at another entry.
+  if (placed && position >= 0 && std::cmp_less(position, entries.size()) && entries[position].name == name) {
+    return position;
+  }
+  if (placed) {
+    Console::Error::WriteLine("The index of {0} places {1} at entry {2}, which is {3}", Path(), name, position,
+                              position >= 0 && std::cmp_less(position, entries.size())
+                                  ? fmt::format("\"{}\"", entries[position].name)
+                                  : std::string("not in the pack"));
+  }
+  // A name that the pack holds and its index misses says that the index is damaged.
+  if (Find(name) >= 0) DamagedGameData::Report(Path() + std::string(INDEX_EXT), fmt::format("misses {}", name));
   return -1;
 }
 

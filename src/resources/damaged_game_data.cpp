@@ -1,0 +1,67 @@
+#include "resources/damaged_game_data.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/console.h"
+#include "engine/base/files.h"
+#include "foundation/path_tools.h"
+
+namespace quorvel {
+namespace {
+
+std::string NotePath() { return files::Join(PathTools::ProductDataPath(), DamagedGameData::kFileName); }
+
+bool IsGameData(std::string_view path) {
+  const std::string folder = PathTools::GameDataPath();
+  return !folder.empty() && path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/';
+}
+
+struct Notes {
+  std::mutex lock;
+  /// What the note said that the launcher cleared last.
+  std::string cleared;
+};
+
+Notes& Shared() {
+  static Notes notes;
+  return notes;
+}
+
+std::optional<std::string> ReadNote() {
+  const std::string path = NotePath();
+  return files::IsFile(path) ? std::optional(files::ReadText(path)) : std::nullopt;
+}
+
+}  // namespace
+
+void DamagedGameData::Report(std::string_view path, std::string_view what) {
+  if (!IsGameData(path)) return;
+  // The failure itself has its own error line, where there is one.
+  Console::Warning::WriteLine("The game data are damaged: {0} {1}. The launcher verifies them at the next start", path,
+                              what);
+  const std::scoped_lock lock(Shared().lock);
+  try {
+    const std::string note = NotePath();
+    if (!files::IsFile(note)) files::WriteText(note, fmt::format("{} {}\n", path, what));
+  } catch (const std::exception& failure) {
+    Console::Error::WriteLine("The damage cannot be noted: {0}", failure.what());
+  }
+}
+
+bool DamagedGameData::Reported() { return files::IsFile(NotePath()); }
+
+void DamagedGameData::Clear() {
+  const std::scoped_lock lock(Shared().lock);
+  if (const std::optional<std::string> note = ReadNote()) Shared().cleared = *note;
+  files::Remove(NotePath());
+}
+
+bool DamagedGameData::MayReturnToLauncher() {
+  const std::scoped_lock lock(Shared().lock);
+  const std::optional<std::string> note = ReadNote();
+  return note && *note != Shared().cleared;
+}
+
+}  // namespace quorvel
