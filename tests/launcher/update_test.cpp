@@ -598,6 +598,10 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
       {"cur_version too large", write("99999999999999999999"), false},
       {"cur_version huge", write(std::string(1 << 20, '3')), false},
       {"cur_version a folder", replaceByFolder("cur_version"), false},
+      {"cur_version negative", write("-7"), false},
+      {"cur_version below the unpacked version", write("0"), false},
+      {"cur_version above the latest", write("4"), false},
+      {"cur_version the largest", write("2147483647"), false},
       {"base_version a folder", replaceByFolder("base_version"), true},
       {"settings a folder", replaceByFolder("launcher_setting.json"), false}};
   for (const auto& [name, damage, unpacks] : kDamages) {
@@ -609,6 +613,11 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
     ExpectGame(3);
     EXPECT_EQ(Entries("UnpackState"), unpacked + unpacks);
   }
+  // A version above the latest that the content server publishes stays.
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  ReturnToLauncher("nil");
+  ExpectGame(3);
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
   // Files of another version fail the check, and are unpacked and updated again.
   write("")();
   files::WriteText(PathTools::GameDataPath() + "/0.txt", "2");

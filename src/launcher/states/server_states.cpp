@@ -142,6 +142,13 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
   Log(fmt::format("server_latest_version: {}, min:{}", latest.whole_version, minimum.whole_version));
   Log(fmt::format("本地资源版本: base:{} res:{}", base, res));
   if (content->IsFromLogin) Log("launcher源自login");
+  // Updates only ever climb from the unpacked version, so a number below it names no version at all.
+  if (res < base) {
+    Log("The installed version is below the unpacked one, so the installed files are held against the latest version");
+    content->verifyUnknownVersion = true;
+    content->filesToVerify.reset();
+    return LauncherStateType::PickCDN;
+  }
   if (content->IsFromLogin && content->mayForceUnpack && minimum.res_version < res && latest.base_version >= base) {
     Log("请求的资源版本号较低，base版本号不小于本地base版本号，尝试引导到更低版本");
     content->mayForceUnpack = false;
@@ -158,6 +165,12 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     Log("A read of the game data has failed its check, so the installed files are held against their version");
     content->verifyDamagedData = true;
     content->filesToVerify.reset();
+    return LauncherStateType::PickCDN;
+  }
+  // The content server is asked whether it publishes a version above the latest; a reply that names no version at
+  // all has nothing to hold it against.
+  if (latest.res_version > 0 && res > latest.res_version) {
+    Log("The installed version is above the latest, so the content server is asked whether it publishes it");
     return LauncherStateType::PickCDN;
   }
   if (res < minimum.res_version) {
@@ -281,7 +294,17 @@ Routine DownloadPatchVersionState::Process() {
       // A file that describes an older version than its name says would let outdated data into the game.
       const bool behind = content->GetlocalResVersion() < content->GetServerMinResVersion().res_version;
       if (!behind && !content->UnfinishedUpdate()) {
-        _nextState = LauncherStateType::EnterGame;
+        bool published = true;
+        if (content->GetlocalResVersion() > file->resVersion)
+          co_await IsPublished(content->GetlocalResVersion(), published);
+        if (published) {
+          _nextState = LauncherStateType::EnterGame;
+          co_return;
+        }
+        Log("No version file names the installed version, so the installed files are held against the latest version");
+        content->verifyUnknownVersion = true;
+        content->filesToVerify.reset();
+        _nextState = LauncherStateType::VerifyAllResFiles;
         co_return;
       }
       co_await TellDamaged(*file);
@@ -292,6 +315,20 @@ Routine DownloadPatchVersionState::Process() {
     }
     _nextState = LauncherStateType::DownloadUpdateFiles;
     co_return;
+  }
+}
+
+Routine DownloadPatchVersionState::IsPublished(int32_t version, bool& published) const {
+  const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(version));
+  const std::string target = GetTargetFilePath();
+  published = false;
+  for (int attempt = 0; attempt < kAttempts && !published; ++attempt) {
+    bool success = false;
+    co_await DownloadAfresh(url, target, success);
+    const std::optional<PatchVersion> file =
+        success ? PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes)
+                : std::nullopt;
+    published = file && file->resVersion == version;
   }
 }
 

@@ -167,6 +167,8 @@ class DownloadPatchVersionState final : public LauncherState {
   Routine Process() override;
   void CleanUp() override { ClearTempFiles(); }
   Routine OfferAppUpdate(const PatchVersion& pv, bool& update_app) const;
+  /// Whether the content server has a version file of `version`.
+  Routine IsPublished(int32_t version, bool& published) const;
   /// The box about a version file that leads nowhere; then the version check starts over.
   Routine TellDamaged(const PatchVersion& pv);
   /// False when the road is broken.
