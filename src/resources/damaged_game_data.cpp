@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/console.h"
@@ -20,8 +21,8 @@ bool IsGameData(std::string_view path) {
 
 struct Notes {
   std::mutex lock;
-  /// What the note said that the launcher cleared last.
-  std::string cleared;
+  /// The complaints that have sent a start-up back to the launcher.
+  std::set<std::string> returned;
 };
 
 Notes& Shared() {
@@ -54,14 +55,13 @@ bool DamagedGameData::Reported() { return files::IsFile(NotePath()); }
 
 void DamagedGameData::Clear() {
   const std::scoped_lock lock(Shared().lock);
-  if (const std::optional<std::string> note = ReadNote()) Shared().cleared = *note;
   files::Remove(NotePath());
 }
 
 bool DamagedGameData::MayReturnToLauncher() {
   const std::scoped_lock lock(Shared().lock);
   const std::optional<std::string> note = ReadNote();
-  return note && *note != Shared().cleared;
+  return note && Shared().returned.insert(*note).second;
 }
 
 }  // namespace quorvel

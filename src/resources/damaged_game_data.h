@@ -18,8 +18,8 @@ class DamagedGameData {
   static bool Reported();
   /// Removes the note, once the installed files have passed.
   static void Clear();
-  /// Whether a start-up that the damage has stopped may go back to the launcher at once. Not for the complaint of a
-  /// note that the launcher has just cleared, since the files passed then, and the two would take turns for ever.
+  /// Whether a start-up that the damage has stopped may go back to the launcher at once: once a run for each
+  /// complaint, since one that the launcher could not mend would have the two take turns for ever.
   static bool MayReturnToLauncher();
 };
 

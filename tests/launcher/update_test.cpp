@@ -693,5 +693,25 @@ TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenIt
   }
 }
 
+TEST_F(DamagedDataTest, DamageThatTheLauncherCannotMendSendsTheStartBackOnlyOnce) {
+  Start();
+  ExpectGame(3);
+  // The check list agrees with the damage, so the verification passes and the start fails again.
+  Flip(PathTools::GameDataPath() + "/script64/main.zip", 40);
+  const std::string list = folder.Path("damaged_list.txt");
+  CheckList::OfTree(PathTools::GameDataPath()).Save(list);
+  On("list_3.txt", [&](auto&, ServedReply& reply) { reply.body = files::ReadText(list); });
+  const int launchers = Entries("VeryBeginingState");
+  const int entries = Entries("EnterGameState");
+  const int verifications = Entries("VerifyAllResFilesState");
+  StartAgain();
+  ASSERT_TRUE(Await([&] { return Entries("EnterGameState") == entries + 2; }));
+  Step(30);
+  EXPECT_EQ(Entries("VeryBeginingState"), launchers + 2);
+  EXPECT_EQ(Entries("VerifyAllResFilesState"), verifications + 1);
+  EXPECT_FALSE(Client::Instance().Inited());
+  EXPECT_TRUE(DamagedGameData::Reported());
+}
+
 }  // namespace
 }  // namespace quorvel
