@@ -30,9 +30,12 @@ Notes& Shared() {
   return notes;
 }
 
+/// What the note says; one too large for a note of ours counts as one complaint.
 std::optional<std::string> ReadNote() {
+  constexpr int64_t kMostNoteBytes = 1 << 16;
   const std::string path = NotePath();
-  return files::IsFile(path) ? std::optional(files::ReadText(path)) : std::nullopt;
+  if (!files::IsFile(path)) return std::nullopt;
+  return files::Size(path) <= kMostNoteBytes ? files::ReadText(path) : std::string("?");
 }
 
 }  // namespace

@@ -691,6 +691,19 @@ TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenIt
     EXPECT_EQ(Lua<int>("return require('data.value')"), 7);
     EXPECT_FALSE(DamagedGameData::Reported());
   }
+  // Above the latest, the content server is asked for the installed version first, then for its check list.
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  const size_t asked = Requests("version_3.json").size();
+  Flip(data + "/data64/data.zip", 46);
+  StartAgain();
+  ASSERT_EQ(Outcome(), "game");
+  EXPECT_FALSE(Lua<bool>("return (pcall(require, 'data.value'))"));
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  EXPECT_EQ(Requests("version_3.json").size(), asked + 2);
+  Press(0);
+  ExpectGame(2);
 }
 
 TEST_F(DamagedDataTest, DamageThatTheLauncherCannotMendSendsTheStartBackOnlyOnce) {

@@ -108,6 +108,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// Ends once one of the reply's content servers has answered; when none does, the player may try again or quit.
   Routine CheckServers() const;
   static void ClearTempFiles();
+  /// Sets the launcher to hold every installed file against the check list of the installed version.
+  void VerifyDamagedData() const;
 
   int _nextState;
   /// Whether the box about a full disk is up.

@@ -30,6 +30,12 @@ std::string FileNames(const std::vector<PatchPoint>& points) {
 
 // What several states ask of the servers
 
+void LauncherState::VerifyDamagedData() const {
+  Log("A read of the game data has failed its check, so the installed files are held against their version");
+  content->verifyDamagedData = true;
+  content->filesToVerify.reset();
+}
+
 Routine LauncherState::DownloadAfresh(const std::string& url, const std::string& target, bool& success) {
   // No digest guards these files, and a partial one may come from another address.
   DownloadManager::Instance().Clear();
@@ -161,15 +167,14 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
-  if (DamagedGameData::Reported()) {
-    Log("A read of the game data has failed its check, so the installed files are held against their version");
-    content->verifyDamagedData = true;
-    content->filesToVerify.reset();
+  // The content server is asked whether it publishes a version above the latest, before its check list is wanted; a
+  // reply that names no version at all has nothing to hold it against.
+  const bool aboveLatest = latest.res_version > 0 && res > latest.res_version;
+  if (DamagedGameData::Reported() && !aboveLatest) {
+    VerifyDamagedData();
     return LauncherStateType::PickCDN;
   }
-  // The content server is asked whether it publishes a version above the latest; a reply that names no version at
-  // all has nothing to hold it against.
-  if (latest.res_version > 0 && res > latest.res_version) {
+  if (aboveLatest) {
     Log("The installed version is above the latest, so the content server is asked whether it publishes it");
     return LauncherStateType::PickCDN;
   }
@@ -297,8 +302,9 @@ Routine DownloadPatchVersionState::Process() {
         bool published = true;
         if (content->GetlocalResVersion() > file->resVersion)
           co_await IsPublished(content->GetlocalResVersion(), published);
+        if (published && DamagedGameData::Reported()) VerifyDamagedData();
         if (published) {
-          _nextState = LauncherStateType::EnterGame;
+          _nextState = content->verifyDamagedData ? LauncherStateType::VerifyAllResFiles : LauncherStateType::EnterGame;
           co_return;
         }
         Log("No version file names the installed version, so the installed files are held against the latest version");
