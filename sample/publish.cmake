@@ -1,7 +1,9 @@
 # Packs the sample as a new release, and publishes one patch for it in its deploy folder, which the game serves to
 # itself. The version rises with the clock, so the next start finds a changed application and unpacks it afresh.
+# Everything is signed with a test key, made on the first run, which stays outside the game.
 #
-#   cmake -D pack=quorvel-pack [-D "emulator=COMMAND"] -D source=FOLDER -D patch=FOLDER -D game=FOLDER -P publish.cmake
+#   cmake -D pack=quorvel-pack [-D "emulator=COMMAND"] -D source=FOLDER -D patch=FOLDER -D game=FOLDER -D key=FILE
+#         -P publish.cmake
 
 separate_arguments(emulator UNIX_COMMAND "${emulator}")
 function(run)
@@ -16,15 +18,19 @@ string(TIMESTAMP now "%s" UTC)
 math(EXPR installed "${now} % 1000000000")
 math(EXPR patched "${installed} + 1")
 
+if(NOT EXISTS ${key})
+  run(make-key ${key})
+endif()
+
 file(WRITE ${source}/product/cur_version ${installed})
-run(game ${source} ${game})
+run(game ${source} ${game} --public-key ${key}.pub)
 
 set(trees ${source}.trees)
 set(deploy ${game}/deploy)
 file(REMOVE_RECURSE ${trees} ${deploy})
 file(COPY ${game}/buildin/gamedata/ DESTINATION ${trees}/${installed})
 file(COPY ${game}/buildin/gamedata/ ${patch}/ DESTINATION ${trees}/${patched})
-run(release-app ${deploy} ${installed} --package ${game}/package.zip)
-run(release-patch ${deploy} ${patched} ${installed} ${trees})
-run(announce ${deploy} local://deploy/ 1.0.${installed}.${patched})
+run(release-app ${deploy} ${installed} --package ${game}/package.zip --key ${key})
+run(release-patch ${deploy} ${patched} ${installed} ${trees} --key ${key})
+run(announce ${deploy} local://deploy/ 1.0.${installed}.${patched} --key ${key})
 file(REMOVE_RECURSE ${trees})

@@ -22,7 +22,9 @@ Action GameCommand(CommandLine& line) {
   const auto options = std::make_shared<PackOptions>();
   line.Add("source", options->source, "The folder of the game's sources")
       .Add("output", options->output, "The folder to install the game in")
-      .Add("--package-files", options->packageFiles, "Read scripts and data from package files, not from zip packs");
+      .Add("--package-files", options->packageFiles, "Read scripts and data from package files, not from zip packs")
+      .Add("--public-key", options->publicKey,
+           "The publisher's public key file: the game then takes only signed updates");
   options->onStep = [](int step, int stepCount, std::string_view title) {
     fmt::print("[{}/{}] {}\n", step, stepCount, title);
     std::fflush(stdout);
@@ -56,6 +58,7 @@ constexpr Command kCommands[] = {
     {"release-by-app", "Publishes in the layout with a folder for each application version.",
      &packer::ReleaseByAppCommand},
     {"announce", "Writes a fixed directory-server reply and the probe file.", &packer::AnnounceCommand},
+    {"make-key", "Makes a publisher's key pair for signing updates.", &packer::MakeKeyCommand},
     {"surface", "Lists every class and member that scripts reach, and how.", &SurfaceCommand},
 };
 

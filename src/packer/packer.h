@@ -13,6 +13,9 @@ struct PackOptions {
   std::string output;
   /// Makes the game read scripts and data from package files in place of the zip packs.
   bool packageFiles = false;
+  /// A file of the publisher's public key, which goes into the launcher settings; the game then takes only updates
+  /// that the key signed. Empty leaves the settings as they are.
+  std::string publicKey;
   /// Told of each step as it starts; `step` counts from 1.
   std::function<void(int step, int stepCount, std::string_view title)> onStep;
 };

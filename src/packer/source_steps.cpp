@@ -1,8 +1,13 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
+#include "engine/reflect/registry.h"
 #include "foundation/path_tools.h"
+#include "foundation/persistence/json_serializer.h"
 #include "graphics/shader_manager.h"
+#include "launcher/config/product_config.h"
+#include "launcher/config/united_json.h"
+#include "packer/release/release_signing.h"
 #include "packer/steps.h"
 
 namespace quorvel::packer {
@@ -22,6 +27,26 @@ void CopyNew(const std::string& from, const std::string& to) {
   files::Copy(from, to);
 }
 
+/// The launcher settings of the source, with the publisher's public key in place of any that they hold.
+void InstallPublicKey(PackJob& job) {
+  const std::string name(LauncherSetting::FileName);
+  const auto settings = job.productData.find(name);
+  if (settings == job.productData.end()) {
+    Fail("{}: only a game with launcher settings takes updates, so it needs no key", job.SourcePath("product"));
+  }
+  const std::string key = release_signing::ReadPublicKey(job.options.publicKey);
+  const Ref<UnitedJson> blocks = UnitedJson::Parse(files::ReadText(settings->second), settings->second);
+  if (!blocks) Fail<FormatFailure>("{}: the launcher settings do not read", settings->second);
+  if (const Ref<UnitedJson::Info> publisher = blocks->GetInfo(LauncherSetting::PublisherBlock)) {
+    std::erase_if(publisher->kvs,
+                  [](const Ref<UnitedJson::KeyValuePair>& pair) { return pair->k == LauncherSetting::PublicKeyName; });
+  }
+  blocks->SetInfo(LauncherSetting::PublisherBlock, LauncherSetting::PublicKeyName, key);
+  if (!reflect::TypeOf<UnitedJson>().IsDescribed()) DescribeUnitedJson(reflect::Types());
+  job.productData.erase(settings);
+  job.AddGenerated(job.productData, name, AsBytes(JsonUtil::ToJson(*blocks)));
+}
+
 }  // namespace
 
 void CollectSources(PackJob& job) {
@@ -36,6 +61,7 @@ void CollectSources(PackJob& job) {
     }
   }
   if (!foundAny) Fail<IoFailure>("{} has no folder of scripts, data or assets", job.options.source);
+  if (!job.options.publicKey.empty()) InstallPublicKey(job);
 }
 
 void ListShaders(PackJob& job) {

@@ -19,6 +19,11 @@ CommandLine& CommandLine::Add(const std::string& name, int& value, const std::st
   return *this;
 }
 
+CommandLine& CommandLine::Add(const std::string& name, std::vector<std::string>& values, const std::string& help) {
+  _app->add_option(name, values, help)->take_all()->allow_extra_args(false);
+  return *this;
+}
+
 CommandLine& CommandLine::Add(const std::string& name, bool& value, const std::string& help) {
   _app->add_flag(name, value, help);
   return *this;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -19,6 +20,8 @@ class CommandLine {
   /// A name such as "--home" is an option; a bare name is a required argument.
   CommandLine& Add(const std::string& name, std::string& value, const std::string& help);
   CommandLine& Add(const std::string& name, int& value, const std::string& help);
+  /// An option that may be given more than once; each value is kept, in order.
+  CommandLine& Add(const std::string& name, std::vector<std::string>& values, const std::string& help);
   /// A switch, which takes no value.
   CommandLine& Add(const std::string& name, bool& value, const std::string& help);
 

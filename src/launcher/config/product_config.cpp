@@ -52,6 +52,11 @@ LauncherSetting::Text LauncherSetting::Find(std::string_view block, std::string_
   return info ? info->GetStringValue(key) : std::nullopt;
 }
 
+std::vector<std::string> LauncherSetting::FindAll(std::string_view block, std::string_view key) const {
+  const Ref<UnitedJson::Info> info = _data->GetInfo(block);
+  return info ? info->GetStringValues(key) : std::vector<std::string>{};
+}
+
 std::string LauncherSetting::GetDirserverUrl(const Text& openid) const {
   const std::string version = CurrentBundleVersion::baseversion + "." + CurrentBundleVersion::updateres_version;
   const std::string url = text::Format(GetDirserverUrlBase().value_or(""), GetProductPurpose(), version, openid, "1",
@@ -114,6 +119,11 @@ void ProductConfig::ChangeApplication(const MainState::ApplicationData& data) {
 
 std::string ProductConfig::ServiceSetting(std::string_view key) const {
   return LauncherSetting ? LauncherSetting->Find("services", key).value_or("") : "";
+}
+
+std::vector<std::string> ProductConfig::PublicKeys() const {
+  if (!LauncherSetting) return {};
+  return LauncherSetting->FindAll(LauncherSetting::PublisherBlock, LauncherSetting::PublicKeyName);
 }
 
 DownloadLimits ProductConfig::Limits() const {

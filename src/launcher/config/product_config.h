@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/application.h"
 #include "core/singleton.h"
@@ -47,6 +48,12 @@ class LauncherSetting : public Object {
   std::string GetI18n(std::string_view key) const;
 
   Text Find(std::string_view block, std::string_view key) const;
+  /// Every value of the key in the block, in order.
+  std::vector<std::string> FindAll(std::string_view block, std::string_view key) const;
+
+  /// Where the publisher's public keys lie, each under its own pair.
+  static constexpr std::string_view PublisherBlock = "publisher";
+  static constexpr std::string_view PublicKeyName = "public_key";
 
  private:
   Ref<UnitedJson> _data;
@@ -83,6 +90,9 @@ class ProductConfig : public Singleton<ProductConfig> {
 
   /// A value of the settings' block "services", or an empty text. These are secrets: never log one.
   std::string ServiceSetting(std::string_view key) const;
+  /// The publisher's public keys (block "publisher", each "public_key"); with none, updates are not checked for
+  /// their signatures.
+  std::vector<std::string> PublicKeys() const;
   /// The block "download_limits" of the settings; a missing or unreadable value keeps its default.
   DownloadLimits Limits() const;
 

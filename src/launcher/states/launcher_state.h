@@ -96,8 +96,13 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static Routine ShowQuitErrorMsgBox(std::string message);
   /// Downloads a small file afresh into the temporary folder.
   static Routine DownloadAfresh(const std::string& url, const std::string& target, bool& success);
-  /// Ends once `read` has accepted the file. After every third failure the player may try on or quit, and the next
-  /// three attempts wait for room on the disk first when `checkDiskOnRetry`.
+  /// `DownloadAfresh`, and with the publisher's key installed also the file's signature: a file that the key did not
+  /// sign fails like a failed download. The digests that the signature gives for other files are kept.
+  Routine DownloadSigned(const std::string& url, const std::string& target, bool& success) const;
+  /// Whether a signed version file named this file with these bytes; always true without a key.
+  bool IsSignedFile(const std::string& path) const;
+  /// Ends once `read` has accepted the signed file. After every third failure the player may try on or quit, and the
+  /// next three attempts wait for room on the disk first when `checkDiskOnRetry`.
   Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
                             bool checkDiskOnRetry = true) const;
   /// The directory server's address for a login's latest version, and where its reply is downloaded to.

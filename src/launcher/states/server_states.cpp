@@ -1,11 +1,13 @@
 #include "core/console.h"
 #include "core/file_util.h"
 #include "engine/base/math/random.h"
+#include "engine/platform/signing.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
+#include "launcher/versions/file_signature.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/android/android_helper.h"
 
@@ -24,6 +26,21 @@ std::string FileNames(const std::vector<PatchPoint>& points) {
   std::string names;
   for (const PatchPoint& point : points) names += point.GetPatchFileName() + "\n";
   return names;
+}
+
+/// Where a query or fragment begins, or the end.
+size_t PathEnd(std::string_view url) { return std::min(url.find('?'), url.find('#')); }
+
+/// The signature lies beside the file that the address names.
+std::string SignatureUrl(std::string_view url) {
+  const size_t end = std::min(PathEnd(url), url.size());
+  return fmt::format("{}{}{}", url.substr(0, end), FileSignature::Suffix, url.substr(end));
+}
+
+/// The name that a signature of the file at `url` must give.
+std::string SignedName(std::string_view url) {
+  const std::string_view path = url.substr(0, std::min(PathEnd(url), url.size()));
+  return std::string(path.substr(path.rfind('/') + 1));
 }
 
 }  // namespace
@@ -47,11 +64,52 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
   success = download.Success();
 }
 
+Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success) const {
+  co_await DownloadAfresh(url, target, success);
+  const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
+  if (keys.empty()) {
+    if (!std::exchange(content->toldUnsigned, true)) {
+      Console::Warning::WriteLine("The game holds no publisher's key: updates are not checked for signatures");
+    }
+    co_return;
+  }
+  if (!success) co_return;
+  const std::string signature = target + std::string(FileSignature::Suffix);
+  co_await DownloadAfresh(SignatureUrl(url), signature, success);
+  std::optional<FileSignature> checked;
+  if (success) {
+    checked = GuardedOr(std::optional<FileSignature>(), [&] {
+      return FileSignature::Check(target, signature, SignedName(url), keys,
+                                  ProductConfig::Instance().Limits().maxUnsizedBytes);
+    });
+  }
+  FileUtil::SafeDelete(signature);
+  success = checked.has_value();
+  if (!checked) {
+    // Never read: a file that the key did not sign is as good as damaged.
+    FileUtil::SafeDelete(target);
+    ErrorLog(url + " is not signed by the publisher's key");
+    co_return;
+  }
+  for (const auto& [name, digest] : checked->covers) content->signedDigests.insert_or_assign(name, digest);
+}
+
+bool LauncherState::IsSignedFile(const std::string& path) const {
+  if (ProductConfig::Instance().PublicKeys().empty()) return true;
+  const auto named = content->signedDigests.find(files::Name(path));
+  if (named != content->signedDigests.end() &&
+      GuardedOr(false, [&] { return Signing::Sha256OfFile(path) == named->second; })) {
+    return true;
+  }
+  ErrorLog(path + " is not named by a signed version file");
+  return false;
+}
+
 Routine LauncherState::DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
                                          bool checkDiskOnRetry) const {
   for (int attempt = 1;; ++attempt) {
     bool success = false;
-    co_await DownloadAfresh(url, target, success);
+    co_await DownloadSigned(url, target, success);
     if (success && GuardedOr(false, [&] { return read(target); })) co_return;
     if (attempt % kAttempts != 0) continue;
     co_await AskToCheckAgain();
@@ -241,7 +299,7 @@ Routine SelfObbCheckServerVersionState::Process() {
     const std::string target = GetDownloadTempPath("tmp_obb.json");
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       bool success = false;
-      co_await DownloadAfresh(url, target, success);
+      co_await DownloadSigned(url, target, success);
       if (!success || !GuardedOr(false, [&] { return read(target); })) continue;
       _nextState = LauncherStateType::DownloadUpdateFiles;
       co_return;
@@ -282,7 +340,7 @@ Routine DownloadPatchVersionState::Process() {
     if (attempt > 0 && attempt % kAttempts == 0) co_await AskToCheckAgain();
     if (attempt % kAttempts == 0) co_await CheckIsDiskFull();
     bool success = false;
-    co_await DownloadAfresh(url, target, success);
+    co_await DownloadSigned(url, target, success);
     if (!success) continue;
     Log("[获取patch version成功]: " + files::ReadText(target));
     const std::optional<PatchVersion> file =

@@ -191,7 +191,7 @@ class DownloadUpdateFilesState final : public LauncherState {
   /// Ends once the disk can take what is left of the point's file.
   Routine WaitForRoom(const PatchPoint& point) const;
   Routine Download(const PatchPoint& point);
-  static bool Verify(const PatchPoint& point);
+  bool Verify(const PatchPoint& point) const;
   /// A package's own address, or its file on the content server.
   std::string GetUrl(const PatchPoint& point) const;
 

@@ -66,6 +66,8 @@ void DownloadUpdateFilesState::ChooseAppPackage() const {
   std::vector<PatchPoint>& points = content->patchesToDownload;
   if (points.empty() || points[0].GetPointType() != PointType::App) return;
   points.resize(1);
+  // The directory server names its packages by MD5 alone, which no signature covers.
+  if (!ProductConfig::Instance().PublicKeys().empty()) return;
   const DirServerInfo& reply = *ProductConfig::Instance().dirserverInfo;
   if (const auto* package = reply.GetPackageDownload(std::to_string(points[0].mToVersion), SdkLuaTools::ChannelId())) {
     points[0].mMd5 = package->md5;
@@ -129,7 +131,9 @@ std::string DownloadUpdateFilesState::GetUrl(const PatchPoint& point) const {
 
 std::string InstallPatchFilesState::GetAbsPath(std::string_view path) { return files::Join(GetGameDataPath(), path); }
 
-bool DownloadUpdateFilesState::Verify(const PatchPoint& point) { return HasDigest(GetTargetPath(point), point.mMd5); }
+bool DownloadUpdateFilesState::Verify(const PatchPoint& point) const {
+  return HasDigest(GetTargetPath(point), point.mMd5) && IsSignedFile(GetTargetPath(point));
+}
 
 void DownloadUpdateFilesState::ShowProcess() {
   if (!_isDownloading) {
@@ -263,7 +267,7 @@ Routine VerifyAllResFilesState::Process() {
   std::optional<CheckList> list;
   while (true) {
     bool success = false;
-    co_await DownloadAfresh(url, target, success);
+    co_await DownloadSigned(url, target, success);
     if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
     co_await boxes::Tell("I18N_MsgContent_Download_Check_List_Fail", "", "I18N_Btn_Retry");

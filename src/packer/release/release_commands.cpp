@@ -9,9 +9,13 @@
 #include "launcher/states/states.h"
 #include "packer/release/patch_creater.h"
 #include "packer/release/patch_version_creater.h"
+#include "packer/release/release_signing.h"
 
 namespace quorvel::packer {
 namespace {
+
+constexpr const char* kKeyHelp =
+    "The publisher's secret key file, which signs what is written; give it twice to sign with two keys";
 
 struct Release {
   DeployTarget target;
@@ -21,6 +25,7 @@ struct Release {
   std::string trees;
   std::string input;
   bool jump = false;
+  std::vector<std::string> keyFiles;
 
   PatchVersionCreater Creater() const {
     PatchVersionCreater creater(target, version);
@@ -39,7 +44,8 @@ std::shared_ptr<Release> AddTarget(CommandLine& line) {
       .Add("--purpose", target.purpose, "As in the launcher settings; inner by default")
       .Add("--platform", target.platform, "aos (the default) or ios")
       .Add("--app-version", target.app_version, "The application's version text; 1.0 by default")
-      .Add("--package-name", release->packageName, "The package name in the names of expansion files");
+      .Add("--package-name", release->packageName, "The package name in the names of expansion files")
+      .Add("--key", release->keyFiles, kKeyHelp);
   return release;
 }
 
@@ -53,9 +59,11 @@ std::function<void()> ReleaseAppCommand(CommandLine& line) {
   const auto release = AddTarget(line);
   line.Add("--package", release->input, "The application package, to be copied into the deploy folder");
   return [release] {
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     if (!release->input.empty()) files::Copy(release->input, creater.GetAppFullPath());
     creater.CreateAppVersionFile(release->packageName);
+    release_signing::SignVersionFile(creater, release->version, keys);
   };
 }
 
@@ -65,19 +73,28 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
       .Add("trees", release->trees, "The folder with the game data of each version")
       .Add("--jump", release->jump, "Add a short cut to a version that is published already");
   return [release] {
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     PatchCreater::BeginMd5Accelerator();
     const ScopeExit end(&PatchCreater::EndMd5Accelerator);
     Check(release->jump || creater.InitPatchVersionDir(release->from));
     Check(creater.AddPatchFromVersion(release->from));
     creater.CreateFullFilesCheckList();
+    release_signing::SignVersionFile(creater, release->version, keys);
+    release_signing::Sign(files::Join(creater.GetRootPath(), PatchVersion::GenCheckListFilePath(release->version)),
+                          keys);
   };
 }
 
 std::function<void()> ReleaseExpansionCommand(CommandLine& line) {
   const auto release = AddTarget(line);
   line.Add("folder", release->input, "The folder of the two expansion files");
-  return [release] { Check(release->Creater().CreateObbVersion(release->packageName, release->input)); };
+  return [release] {
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
+    const PatchVersionCreater creater = release->Creater();
+    Check(creater.CreateObbVersion(release->packageName, release->input));
+    release_signing::SignVersionFile(creater, release->version, keys);
+  };
 }
 
 std::function<void()> ReleaseByAppCommand(CommandLine& line) {
@@ -91,22 +108,36 @@ std::function<void()> ReleaseByAppCommand(CommandLine& line) {
   };
 }
 
+std::function<void()> MakeKeyCommand(CommandLine& line) {
+  const auto secretFile = std::make_shared<std::string>();
+  line.Add("key", *secretFile, "The file for the secret key, which must not exist; the public key goes beside it");
+  return [secretFile] {
+    release_signing::MakeKeyFiles(*secretFile);
+    fmt::print("The secret key is in {0}, and the public key in {0}.pub\n", *secretFile);
+  };
+}
+
 std::function<void()> AnnounceCommand(CommandLine& line) {
   struct Announcement {
     std::string deploy, root, latest, minimum;
+    std::vector<std::string> keyFiles;
   };
   const auto given = std::make_shared<Announcement>();
   line.Add("deploy", given->deploy, "The folder that the content servers mirror")
       .Add("root", given->root, "The address under which that folder is served")
       .Add("latest", given->latest, "The latest version, as MAJOR.MINOR.BASE.RESOURCE")
-      .Add("--min", given->minimum, "The oldest version that may play; the latest by default");
+      .Add("--min", given->minimum, "The oldest version that may play; the latest by default")
+      .Add("--key", given->keyFiles, kKeyHelp);
   return [given] {
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(given->keyFiles);
     if (!reflect::TypeOf<DirServerInfo>().IsDescribed()) DescribeDirServerInfo(reflect::Types());
     const auto reply = MakeRef<DirServerInfo>();
     reply->body.cdns.cdn_root = given->root;
     reply->body.release = {{"stable", {}, {given->latest, given->minimum.empty() ? given->latest : given->minimum}}};
     files::WriteText(files::Join(given->deploy, PickCDNState::TEST_FILE_NAME), "ok\n");
-    files::WriteText(files::Join(given->deploy, "dirserver.json"), JsonUtil::ToJson(*reply));
+    const std::string path = files::Join(given->deploy, "dirserver.json");
+    files::WriteText(path, JsonUtil::ToJson(*reply));
+    release_signing::Sign(path, keys);
   };
 }
 

@@ -14,6 +14,7 @@ std::function<void()> ReleasePatchCommand(CommandLine& line);
 std::function<void()> ReleaseExpansionCommand(CommandLine& line);
 std::function<void()> ReleaseByAppCommand(CommandLine& line);
 std::function<void()> AnnounceCommand(CommandLine& line);
+std::function<void()> MakeKeyCommand(CommandLine& line);
 
 }  // namespace packer
 }  // namespace quorvel

@@ -1,0 +1,85 @@
+#include "launcher/versions/file_signature.h"
+
+#include "engine/base/failure.h"
+#include "engine/base/files.h"
+#include "engine/base/text/text.h"
+#include "engine/platform/signing.h"
+
+namespace quorvel {
+namespace {
+
+/// The first line of every signed statement, so that a signature made for anything else never reads as one.
+constexpr std::string_view kHeader = "quorvel signed file 1\n";
+constexpr std::string_view kSignatureLine = "ed25519 ";
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name.find_first_of(" \r\n") == std::string_view::npos;
+}
+
+bool IsDigest(std::string_view text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+/// The statement's lines after the header, or none when one does not read.
+std::optional<FileSignature> ParseStatement(std::string_view statement) {
+  if (!statement.starts_with(kHeader) || !statement.ends_with('\n')) return std::nullopt;
+  FileSignature read;
+  for (const std::string& line : text::Lines(statement.substr(kHeader.size()))) {
+    const std::vector<std::string> words = text::Split(line, " ");
+    if (words.size() == 2 && words[0] == "name" && read.name.empty() && IsPlainName(words[1])) {
+      read.name = words[1];
+    } else if (words.size() == 2 && words[0] == "sha256" && read.sha256.empty() && IsDigest(words[1])) {
+      read.sha256 = words[1];
+    } else if (words.size() == 3 && words[0] == "covers" && IsPlainName(words[1]) && IsDigest(words[2])) {
+      if (!read.covers.emplace(words[1], words[2]).second) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (read.name.empty() || read.sha256.empty()) return std::nullopt;
+  return read;
+}
+
+}  // namespace
+
+void FileSignature::Write(const std::string& file, const std::map<std::string, std::string>& covers,
+                          std::span<const std::string> secretKeys) {
+  const std::string name = files::Name(file);
+  if (!IsPlainName(name)) Fail<FormatFailure>("{}: a signed name may hold no space", file);
+  std::string statement = fmt::format("{}name {}\nsha256 {}\n", kHeader, name, Signing::Sha256OfFile(file));
+  for (const auto& [covered, digest] : covers) {
+    if (!IsPlainName(covered)) Fail<FormatFailure>("{}: a signed name may hold no space", covered);
+    statement += fmt::format("covers {} {}\n", covered, digest);
+  }
+  std::string signatures;
+  for (const std::string& key : secretKeys) {
+    signatures += fmt::format("{}{}\n", kSignatureLine, Signing::Sign(AsBytes(statement), key));
+  }
+  files::WriteText(file + std::string(Suffix), statement + signatures);
+}
+
+std::optional<FileSignature> FileSignature::Check(const std::string& file, const std::string& signature,
+                                                  std::string_view name, std::span<const std::string> publicKeys,
+                                                  int64_t maxBytes) {
+  if (!files::IsFile(file) || !files::IsFile(signature)) return std::nullopt;
+  const std::optional<std::string> whole = ReadLimitedText(signature, maxBytes);
+  if (!whole) return std::nullopt;
+  const size_t end = whole->find(std::string("\n") + std::string(kSignatureLine));
+  if (end == std::string::npos) return std::nullopt;
+  const std::string_view statement = std::string_view(*whole).substr(0, end + 1);
+  std::optional<FileSignature> read = ParseStatement(statement);
+  if (!read || read->name != name) return std::nullopt;
+
+  bool signedByKey = false;
+  for (const std::string& line : text::Lines(std::string_view(*whole).substr(end + 1))) {
+    if (!line.starts_with(kSignatureLine)) return std::nullopt;
+    const std::string_view made = std::string_view(line).substr(kSignatureLine.size());
+    for (const std::string& key : publicKeys)
+      signedByKey = signedByKey || Signing::Verify(AsBytes(statement), made, key);
+  }
+  // The digest last: it reads the whole file, which a forged signature should not cost.
+  if (!signedByKey || Signing::Sha256OfFile(file) != read->sha256) return std::nullopt;
+  return read;
+}
+
+}  // namespace quorvel

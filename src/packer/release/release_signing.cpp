@@ -1,0 +1,72 @@
+#include "packer/release/release_signing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/base/failure.h"
+#include "engine/base/files.h"
+#include "engine/base/text/text.h"
+#include "engine/platform/signing.h"
+#include "launcher/versions/file_signature.h"
+#include "packer/release/patch_version_creater.h"
+
+namespace quorvel::release_signing {
+namespace {
+
+std::string ReadKey(const std::string& file, size_t digits) {
+  if (!files::IsFile(file)) Fail<IoFailure>("There is no key file {}", file);
+  const std::string key(text::Trim(files::ReadText(file)));
+  if (key.size() != digits || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    Fail<FormatFailure>("{} holds no key of this kind", file);
+  }
+  return key;
+}
+
+/// Written only when the file is new, and readable by its owner alone from the start.
+void WriteSecret(const std::string& path, const std::string& text) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (descriptor < 0) Fail<IoFailure>("Cannot make the key file {}; an existing one is never replaced", path);
+  const bool written = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (close(descriptor) != 0 || !written) Fail<IoFailure>("Cannot write the key file {}", path);
+}
+
+}  // namespace
+
+void MakeKeyFiles(const std::string& secretFile) {
+  const SigningKeys keys = Signing::MakeKeys();
+  WriteSecret(secretFile, keys.secretKey + "\n");
+  files::WriteText(secretFile + ".pub", keys.publicKey + "\n");
+}
+
+std::string ReadPublicKey(const std::string& file) { return ReadKey(file, 64); }
+
+std::vector<std::string> ReadSecretKeys(std::span<const std::string> files) {
+  std::vector<std::string> keys;
+  for (const std::string& file : files) keys.push_back(ReadKey(file, 128));
+  return keys;
+}
+
+void Sign(const std::string& file, std::span<const std::string> secretKeys,
+          const std::map<std::string, std::string>& covers) {
+  if (secretKeys.empty()) {
+    files::Remove(file + std::string(FileSignature::Suffix));
+    return;
+  }
+  FileSignature::Write(file, covers, secretKeys);
+}
+
+void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::span<const std::string> secretKeys) {
+  const std::string path = files::Join(creater.GetRootPath(), PatchVersion::GenVersionFilePath(version));
+  std::map<std::string, std::string> covers;
+  if (!secretKeys.empty()) {
+    const std::optional<PatchVersion> file = PatchVersion::SerilizeFromFile(path);
+    if (!file) Fail<FormatFailure>("{} is no version file", path);
+    for (const PatchPoint& point : file->data) {
+      const std::string named = files::Join(creater.GetRootPath(), point.GetPatchFileName());
+      if (files::IsFile(named)) covers.insert_or_assign(files::Name(named), Signing::Sha256OfFile(named));
+    }
+  }
+  Sign(path, secretKeys, covers);
+}
+
+}  // namespace quorvel::release_signing
