@@ -12,7 +12,7 @@
 namespace quorvel {
 namespace {
 
-/// The parameter seeds five moments; several cases keep each one short under the sanitizers.
+/// The parameter seeds five moments; several cases keep each one short under the sanitizers. Updates are signed.
 class KillTest : public test::ReleasedGameTest, public testing::WithParamInterface<int> {
  public:
   /// Runs the real client and answers its output. It is killed `delay` after the line of that number.
@@ -56,6 +56,7 @@ class KillTest : public test::ReleasedGameTest, public testing::WithParamInterfa
 };
 
 TEST_P(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {
+  UsePublisherKey();
   Release("Main = { Init = function() Console.Info('playing ' .. version) Engine.Quit() end }", 60);
   const std::vector<std::string> whole = RunClient(folder.Path("undisturbed"));
   const int first = LineOf(whole, "Enter State[UnpackState]");

@@ -12,6 +12,7 @@
 #include "foundation/path_tools.h"
 #include "launcher/versions/check_list.h"
 #include "packer/release/patch_version_creater.h"
+#include "packer/release/release_signing.h"
 #include "support/game/game_test.h"
 #include "support/installed_game.h"
 
@@ -77,9 +78,25 @@ class ServedTest : public GameTest {
   LoopbackServer server{std::bind_front(&ServedTest::Serve, this)};
 };
 
-/// Version 1 of a game is installed; patches to 2 and 3 are published, and 3 is required.
+/// Version 1 of a game is installed; patches to 2 and 3 are published, and 3 is required. After `UsePublisherKey`,
+/// the game holds the publisher's key and everything is published signed.
 class ReleasedGameTest : public ServedTest {
  public:
+  /// Before `Release`.
+  void UsePublisherKey() {
+    release_signing::MakeKeyFiles(folder.Path("publisher.key"));
+    secretKeys = release_signing::ReadSecretKeys(std::vector{folder.Path("publisher.key")});
+  }
+  /// Signs each published file that the launcher checks, as the release commands do.
+  void SignPublished() {
+    for (const int version : {1, 2, 3}) release_signing::SignVersionFile(Creater(version), version, secretKeys);
+    for (const int version : {2, 3}) {
+      release_signing::Sign(files::Join(Creater(version).GetRootPath(), PatchVersion::GenCheckListFilePath(version)),
+                            secretKeys);
+    }
+    release_signing::Sign(folder.Path("deploy/dirserver.json"), secretKeys);
+  }
+
   /// `script` runs after the global `version` is set; every version changes `fileCount` loose files.
   void Release(std::string_view script = "Main = {}", int fileCount = 1) {
     folder.Write("source/product/launcher_setting.json", R"({"infos": [
@@ -92,7 +109,7 @@ class ReleasedGameTest : public ServedTest {
       folder.Write("source/product/cur_version", std::to_string(version));
       folder.Write("source/scripts/Init.lua", fmt::format("version = {} {}", version, script));
       for (int i = 0; i < fileCount; ++i) folder.Write(fmt::format("source/files/{}.txt", i), std::to_string(version));
-      InstallGame(folder);
+      InstallGame(folder, {.publicKey = secretKeys.empty() ? "" : folder.Path("publisher.key.pub")});
       files::CreateFolder(Tree(version));
       std::filesystem::copy(folder.Path("content/buildin/gamedata"), Tree(version),
                             std::filesystem::copy_options::recursive);
@@ -105,6 +122,7 @@ class ReleasedGameTest : public ServedTest {
     }
     folder.Write("deploy/for_check_network_availability", "ok");
     Announce("1.0.1.3", "1.0.1.3", server.Url());
+    SignPublished();
   }
 
   void Announce(std::string_view latest, std::string_view minimum, std::string_view mainRoot,
@@ -112,6 +130,7 @@ class ReleasedGameTest : public ServedTest {
     folder.Write("deploy/dirserver.json", fmt::format(R"({{"body": {{"cdns": {{"cdn_root": "{}", "cdns": [{}]}},
         "release": [{{"id": "stable", "version": {{"max_version": "{}", "min_version": "{}"}}}}]}}}})",
                                                       mainRoot, moreRoots, latest, minimum));
+    release_signing::Sign(folder.Path("deploy/dirserver.json"), secretKeys);
   }
   PatchVersionCreater Creater(int version) const {
     PatchVersionCreater creater({folder.Path("deploy")}, version);
@@ -122,6 +141,9 @@ class ReleasedGameTest : public ServedTest {
   bool Holds(const std::string& gameData, int version) const {
     return CheckList::OfTree(gameData).digests == CheckList::OfTree(Tree(version)).digests;
   }
+
+  /// None until `UsePublisherKey`.
+  std::vector<std::string> secretKeys;
 
  private:
   static std::string Texts() {

@@ -1,10 +1,15 @@
+#include <filesystem>
+
 #include "engine/platform/md5.h"
+#include "engine/platform/signing.h"
 #include "engine/platform/zip_reader.h"
 #include "launcher/config/dir_server_info.h"
 #include "launcher/config/united_json.h"
 #include "launcher/states/states.h"
+#include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
 #include "packer/release/patch_creater.h"
+#include "packer/release/release_signing.h"
 
 namespace quorvel {
 namespace {
@@ -131,6 +136,64 @@ TEST_F(ReleaseTest, KeyedBlocksTakeTheFirstMatchAndGrowAtTheFront) {
   blocks->SetInfo("b", "y", "2");
   ASSERT_EQ(blocks->infos[0]->kvs.size(), 2);
   EXPECT_EQ(blocks->infos[0]->kvs[0]->k, "y");
+}
+
+TEST_F(ReleaseTest, ASignatureNamesItsFileAndHoldsOnlyWhatItsKeysSigned) {
+  const SigningKeys first = Signing::MakeKeys(), second = Signing::MakeKeys();
+  const std::string file = folder.Write("version_3.json", "{}");
+  FileSignature::Write(file, {{"2_3.zip", std::string(64, 'a')}}, std::vector{first.secretKey, second.secretKey});
+  const std::string signature = file + ".sig";
+  const std::string made = files::ReadText(signature);
+  for (const std::string& key : {first.publicKey, second.publicKey}) {
+    const std::optional<FileSignature> read = FileSignature::Check(file, signature, "version_3.json", std::vector{key});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sha256, Signing::Sha256(AsBytes("{}")));
+    EXPECT_THAT(read->covers, testing::ElementsAre(testing::Pair("2_3.zip", std::string(64, 'a'))));
+  }
+
+  const auto refused = [&](std::string_view text, std::string_view name = "version_3.json") {
+    folder.Write("forged.sig", text);
+    return !FileSignature::Check(file, folder.Path("forged.sig"), name, std::vector{first.publicKey});
+  };
+  const auto replaced = [&](std::string_view from, std::string_view to) {
+    std::string forged = made;
+    return forged.replace(forged.find(from), from.size(), to);
+  };
+  EXPECT_TRUE(refused(made, "version_2.json"));
+  EXPECT_TRUE(refused(replaced(std::string(64, 'a'), std::string(64, 'b'))));
+  EXPECT_TRUE(refused(replaced("name version_3.json\n", "name version_3.json\nname other\n")));
+  EXPECT_TRUE(refused(made.substr(0, made.find("ed25519"))));
+  EXPECT_TRUE(refused(made + "trailing\n"));
+  EXPECT_TRUE(refused(""));
+  EXPECT_FALSE(FileSignature::Check(file, signature, "version_3.json", std::vector{first.publicKey}, 100));
+  EXPECT_EQ(log.TakeErrors("is not read"), 1);
+  folder.Write("version_3.json", "{ }");
+  EXPECT_FALSE(FileSignature::Check(file, signature, "version_3.json", std::vector{first.publicKey}));
+}
+
+TEST_F(ReleaseTest, ThePublishersKeysAreKeptApartAndSignWhatIsPublished) {
+  const std::string secret = folder.Path("keys/publisher.key");
+  release_signing::MakeKeyFiles(secret);
+  EXPECT_EQ(std::filesystem::status(secret).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_THROW(release_signing::MakeKeyFiles(secret), IoFailure);
+  const std::vector<std::string> keys = release_signing::ReadSecretKeys(std::vector{secret});
+  EXPECT_EQ(Signing::PublicKeyOf(keys[0]), release_signing::ReadPublicKey(secret + ".pub"));
+  EXPECT_THROW(release_signing::ReadSecretKeys(std::vector{secret + ".pub"}), FormatFailure);
+
+  PatchVersionCreater creater({folder.Path("deploy")}, 2);
+  folder.Write("deploy/main/notset/inner/aos/app/quorvel_1.0.2.apk", "apk");
+  creater.CreateAppVersionFile("");
+  const std::string versionFile = creater.GetTargetPath() + "/version_2.json";
+  release_signing::SignVersionFile(creater, 2, keys);
+  const std::optional<FileSignature> read =
+      FileSignature::Check(versionFile, versionFile + ".sig", "version_2.json",
+                           std::vector{release_signing::ReadPublicKey(secret + ".pub")});
+  ASSERT_TRUE(read);
+  EXPECT_THAT(read->covers, testing::ElementsAre(testing::Pair("quorvel_1.0.2.apk", Signing::Sha256(AsBytes("apk")))));
+  // Published again without a key, the folder holds no signature that would no longer match.
+  release_signing::SignVersionFile(creater, 2, {});
+  EXPECT_FALSE(files::IsFile(versionFile + ".sig"));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "app/main.h"
 #include "engine/platform/device.h"
 #include "engine/platform/md5.h"
+#include "engine/platform/signing.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
 #include "launcher/states/states.h"
+#include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
 #include "resources/damaged_game_data.h"
 
@@ -138,6 +140,12 @@ TEST_F(UpdateTest, FirstRunUnpacksAndPatchesTwiceAndTheNextGoesStraightIn) {
   EXPECT_EQ(Entries("UnpackState"), 1);
   EXPECT_EQ(Requests(".zip").size(), 2);
   EXPECT_EQ(Requests("dirserver.json").size(), 3);
+  EXPECT_TRUE(Requests(".sig").empty());
+  EXPECT_EQ(std::ranges::count_if(log.Entries(),
+                                  [](const LogEntry& entry) {
+                                    return text::Contains(entry.message, "updates are not checked for signatures");
+                                  }),
+            2);
 }
 
 TEST_F(UpdateTest, TheRealBoxRetriesAnUnreachableServer) {
@@ -634,6 +642,141 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
   Press(0);
   ExpectGame(3);
+}
+
+class SignedUpdateTest : public UpdateTest {
+ public:
+  SignedUpdateTest() : UpdateTest([this] { UsePublisherKey(); }) {}
+
+  std::string Published(std::string_view name) const {
+    return files::ReadText(files::Join(Creater(3).GetRootPath(), name));
+  }
+  /// Serves `text` in place of what the path names.
+  void Serve(std::string suffix, std::string text) {
+    On(std::move(suffix), [text = std::move(text)](auto&, ServedReply& reply) {
+      reply.status = 200;
+      reply.body = text;
+    });
+  }
+  std::string CurrentVersion() const { return files::ReadText(Launcher::GetProductDataPath("cur_version")); }
+};
+
+TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
+  Start();
+  ExpectGame(3);
+  for (const char* signature : {"dirserver.json.sig", "version_3.json.sig", "all_files_check_list_3.txt.sig"}) {
+    EXPECT_FALSE(Requests(signature).empty()) << signature;
+  }
+  EXPECT_FALSE(log.Contains("not checked for signatures"));
+}
+
+TEST_F(SignedUpdateTest, APatchThatTheSignedVersionFileDoesNotCoverIsNeverInstalled) {
+  const std::string versionFile = Creater(3).GetTargetPath() + "/version_3.json";
+  FileSignature::Write(versionFile, {}, secretKeys);
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again");
+  EXPECT_TRUE(log.Contains("1_2.zip is not named by a signed version file"));
+  Press(0);
+  Step(5);
+  EXPECT_TRUE(Engine::QuitRequested());
+  ExpectVersion(1);
+}
+
+/// What a hostile server sends in place of one published file, and the box that the player then sees.
+struct Forgery {
+  const char* name;
+  const char* suffix;
+  std::function<void(SignedUpdateTest&, ServedReply&)> forge;
+  const char* box;
+  int retry;
+};
+
+std::ostream& operator<<(std::ostream& out, const Forgery& forgery) { return out << forgery.name; }
+
+const auto FlipByte = [](SignedUpdateTest&, ServedReply& reply) { reply.body.at(reply.body.size() / 2) ^= 1; };
+/// Would let the installed version play on, unpatched.
+const auto LowerMinimum = [](SignedUpdateTest&, ServedReply& reply) {
+  const std::string_view required = R"("min_version": "1.0.1.3")";
+  reply.body.replace(reply.body.find(required), required.size(), R"("min_version": "1.0.1.1")");
+};
+constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
+
+class ForgeryTest : public SignedUpdateTest, public testing::WithParamInterface<Forgery> {};
+
+TEST_P(ForgeryTest, IsRefusedAndTheInstalledGameStaysUntilTheServerIsRight) {
+  const Forgery& forgery = GetParam();
+  On(forgery.suffix, [&](auto&, ServedReply& reply) { forgery.forge(*this, reply); });
+  Start();
+  ASSERT_EQ(Outcome(), forgery.box);
+  EXPECT_EQ(CurrentVersion(), "1");
+  EXPECT_FALSE(Client::Instance().Inited());
+  On(forgery.suffix, nullptr);
+  Press(forgery.retry);
+  ExpectGame(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ForgeryTest,
+    testing::Values(Forgery{"AChangedServerList", "dirserver.json", LowerMinimum, kServerBox, 1},
+                    Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kServerBox, 1},
+                    Forgery{"AChangedCheckList", "list_3.txt", FlipByte, "I18N_MsgContent_Download_Check_List_Fail", 0},
+                    Forgery{"AChangedPatch", "2_3.zip", FlipByte,
+                            "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again", 1},
+                    Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
+                            [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
+                    Forgery{"AnUnsignedDeployFolder", ".sig", [](auto&, ServedReply& reply) { reply.status = 404; },
+                            kServerBox, 1},
+                    Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
+                            [](SignedUpdateTest& test, ServedReply& reply) {
+                              reply.body = files::ReadText(test.Creater(2).GetTargetPath() + "/version_2.json.sig");
+                            },
+                            kServerBox, 1},
+                    Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
+                            [](SignedUpdateTest& test, ServedReply& reply) {
+                              const std::string forged = test.folder.Path("forged/dirserver.json");
+                              files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
+                              FileSignature::Write(forged, {}, std::vector{Signing::MakeKeys().secretKey});
+                              reply.body = files::ReadText(forged + ".sig");
+                            },
+                            kServerBox, 1}),
+    testing::PrintToStringParamName());
+
+TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  const std::string olderAnnouncement = files::ReadText(folder.Path("deploy/dirserver.json"));
+  const std::string olderSignature = files::ReadText(folder.Path("deploy/dirserver.json.sig"));
+  Start();
+  ExpectGame(2);
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
+
+  // The check list of the installed version, offered for the latest, would pass the installed files as that one.
+  folder.Write("home/productdata/cur_version", "unknown");
+  Serve("all_files_check_list_3.txt", Published("patches/2/all_files_check_list_2.txt"));
+  Serve("all_files_check_list_3.txt.sig", Published("patches/2/all_files_check_list_2.txt.sig"));
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  EXPECT_EQ(CurrentVersion(), "unknown");
+  On("all_files_check_list_3.txt", nullptr);
+  On("all_files_check_list_3.txt.sig", nullptr);
+  folder.Write("home/productdata/cur_version", "2");
+
+  Serve("version_3.json", Published("patches/2/version_2.json"));
+  Serve("version_3.json.sig", Published("patches/2/version_2.json.sig"));
+  StartAgain();
+  ASSERT_EQ(Outcome(), kServerBox);
+  EXPECT_EQ(CurrentVersion(), "2");
+  On("version_3.json", nullptr);
+  On("version_3.json.sig", nullptr);
+  Press(1);
+  ExpectGame(3);
+
+  const size_t patchRequests = Requests(".zip").size();
+  Serve("dirserver.json", olderAnnouncement);
+  Serve("dirserver.json.sig", olderSignature);
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ExpectGame(3);
+  EXPECT_EQ(Requests(".zip").size(), patchRequests);
 }
 
 }  // namespace

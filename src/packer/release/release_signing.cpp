@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
@@ -24,8 +27,10 @@ std::string ReadKey(const std::string& file, size_t digits) {
 
 /// Written only when the file is new, and readable by its owner alone from the start.
 void WriteSecret(const std::string& path, const std::string& text) {
+  if (const std::string folder = files::Parent(path); !folder.empty()) files::CreateFolder(folder);
   const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (descriptor < 0) Fail<IoFailure>("Cannot make the key file {}; an existing one is never replaced", path);
+  if (descriptor < 0 && errno == EEXIST) Fail<IoFailure>("{} exists, and a key file is never replaced", path);
+  if (descriptor < 0) Fail<IoFailure>("Cannot make the key file {}: {}", path, std::strerror(errno));
   const bool written = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   if (close(descriptor) != 0 || !written) Fail<IoFailure>("Cannot write the key file {}", path);
 }
