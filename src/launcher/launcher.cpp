@@ -131,7 +131,7 @@ std::vector<std::string> Launcher::UpdateWrites() {
   std::vector<std::string> paths = text::Lines(files::ReadText(path));
   std::erase(paths, "");
   std::ranges::sort(paths);
-  paths.erase(std::ranges::unique(paths).begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   return paths;
 }
 

@@ -648,8 +648,9 @@ class SignedUpdateTest : public UpdateTest {
  public:
   SignedUpdateTest() : UpdateTest([this] { UsePublisherKey(); }) {}
 
+  /// Reads no registry, so the server's thread may call it.
   std::string Published(std::string_view name) const {
-    return files::ReadText(files::Join(Creater(3).GetRootPath(), name));
+    return files::ReadText(folder.Path("deploy/main/notset/inner/aos/" + std::string(name)));
   }
   /// Serves `text` in place of what the path names.
   void Serve(std::string suffix, std::string text) {
@@ -728,7 +729,7 @@ INSTANTIATE_TEST_SUITE_P(
                             kServerBox, 1},
                     Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
                             [](SignedUpdateTest& test, ServedReply& reply) {
-                              reply.body = files::ReadText(test.Creater(2).GetTargetPath() + "/version_2.json.sig");
+                              reply.body = test.Published("patches/2/version_2.json.sig");
                             },
                             kServerBox, 1},
                     Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
