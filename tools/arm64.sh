@@ -56,9 +56,10 @@ if ((!ci)); then
   # encoding of the same pictures, which its arm64 build makes differently.
   step "Comparing the sample as generated on the two processors"
   diff -r --exclude='*.mp4' -I '"guid": -\?[0-9]*' "$x86/sample/generated" "$arm/sample/generated"
-  # Hence the source that is packed is the one generated on x86-64.
+  # Hence the source that is packed is the one generated on x86-64, with the public key that its game holds.
   step "Packing on arm64 the sample's source generated on x86-64"
-  "${emulator[@]}" "$arm/bin/quorvel-pack" game "$x86/sample/source" "$scratch/game" >/dev/null
+  "${emulator[@]}" "$arm/bin/quorvel-pack" game "$x86/sample/source" "$scratch/game" \
+    --public-key "$x86/sample/test_publisher.key.pub" >/dev/null
   # The deploy folder is published afterwards, with versions taken from the clock.
   diff -r --exclude=deploy "$x86/sample/game" "$scratch/game"
   rm -rf "$scratch/game"
