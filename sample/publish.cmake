@@ -1,8 +1,9 @@
 # Packs the sample as a new release, and publishes one patch for it in its deploy folder, which the game serves to
 # itself. The version rises with the clock, so the next start finds a changed application and unpacks it afresh.
-# Everything is signed with a test key, made on the first run, which stays outside the game.
+# Everything is signed with a test key (by default beside the game folder), made when it is missing, which stays outside
+# the game.
 #
-#   cmake -D pack=quorvel-pack [-D "emulator=COMMAND"] -D source=FOLDER -D patch=FOLDER -D game=FOLDER -D key=FILE
+#   cmake -D pack=quorvel-pack [-D "emulator=COMMAND"] -D source=FOLDER -D patch=FOLDER -D game=FOLDER [-D key=FILE]
 #         -P publish.cmake
 
 separate_arguments(emulator UNIX_COMMAND "${emulator}")
@@ -18,6 +19,9 @@ string(TIMESTAMP now "%s" UTC)
 math(EXPR installed "${now} % 1000000000")
 math(EXPR patched "${installed} + 1")
 
+if(NOT key)
+  set(key ${game}-publisher.key)
+endif()
 if(NOT EXISTS ${key})
   run(make-key ${key})
 endif()
