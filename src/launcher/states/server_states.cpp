@@ -388,7 +388,7 @@ Routine DownloadPatchVersionState::IsPublished(int32_t version, bool& published)
   published = false;
   for (int attempt = 0; attempt < kAttempts && !published; ++attempt) {
     bool success = false;
-    co_await DownloadAfresh(url, target, success);
+    co_await DownloadSigned(url, target, success);
     const std::optional<PatchVersion> file =
         success ? PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes)
                 : std::nullopt;
