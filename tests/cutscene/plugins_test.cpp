@@ -33,6 +33,8 @@
 #include "engine/input/input.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
@@ -594,6 +596,34 @@ TEST_F(CutscenePlugins, ScreenEffectsClampTheirValuesAndReportOnceAFrame) {
   unit->Destroy();
   Step();
   EXPECT_TRUE(handler->heard.ends_with("clear; "));
+}
+
+TEST_F(CutscenePlugins, ScriptsSetTheScreenEffectsThroughTheKeyedPropertiesAndAReadWeightIsClampedByTheNextWrite) {
+  using Data = PostEffectData;
+  const Handle<PostEffectController> effects = SceneObject::Create("Effects")->AddComponent<PostEffectController>();
+  const auto lua = MakeRef<ScriptState>();
+  lua->Globals().Set("effects", effects);
+  EXPECT_EQ(lua->DoString(R"(
+    effects.VignettingEnable = true
+    effects.DepthOfField_Focus = 2
+    effects.Vignetting_Color = Color(0.5, 0, 0, 1)
+    effects.SimpleSharp_lerp = 0.5
+    return effects.PostEffectEnabled .. " " .. effects.DepthOfField_Focus .. " " .. effects.Vignetting_Color.r ..
+        " " .. effects.SimpleSharp_lerp .. " " .. tostring(effects.ScreenGrayEnable))")
+                .ToString(),
+            "4 1 0.5 0 false");
+
+  // A weight read from a material comes back into its range once either float of the record is written.
+  const Ref<Material> lerp = MakeRef<Material>(Shader::Parse(
+      "@shader Test/Lerp\n@property _Weight float 1\n@property _Factor float 1\n@pass\n@vertex\nvoid main() "
+      "{}\n@fragment\nvoid main() {}\n"));
+  lerp->SetFloat(Data::WeightPropName, 5);
+  const Ref<Data::PostEffect> record = Data::New(PostEffectBit::ColorCorrectLerp);
+  record->GetFromMaterial(lerp.Get());
+  EXPECT_EQ(record->GetFloat(Data::WeightPropName), 5);
+  EXPECT_TRUE(record->SetFloat(Data::FactorPropName, 2));
+  EXPECT_EQ(record->GetFloat(Data::WeightPropName), 1);
+  EXPECT_EQ(record->GetFloat(Data::FactorPropName), 2);
 }
 
 TEST_F(CutscenePlugins, GrassSwayRampsAndKeyFrameAnimationsStartOnTheirFirstFrame) {

@@ -76,7 +76,7 @@ bool CopyValue(const ParamKey& key, const ParamData& param, Data::PostEffect& re
         record.SetFloat(key.propName, static_cast<float>(value->mVal));
         return true;
       }
-      // The library keys the focus level as a number, so files hold it so.
+      // The focus-level track keys floats, so that is what cutscene files hold; without this no first key applies.
       if (const auto* value = dynamic_cast<const FloatParamData*>(&param)) {
         record.SetFloat(key.propName, value->mVal);
         return true;

@@ -37,7 +37,7 @@ constexpr Field kGlow[] = {{Kind::Texture, Data::BlurTexPropName},
                            {Kind::Vector, Data::PixOffsetPropName}};
 constexpr Field kColorCorrectLerp[] = {{Kind::Texture, Data::LutAPropName},
                                        {Kind::Texture, Data::LutBPropName},
-                                       {Kind::Float, Data::WeightPropName, {1, 0, 0, 0}, 0, 1},
+                                       {Kind::Float, Data::WeightPropName, {1, 0, 0, 0}, 0, 1, true},
                                        {Kind::Float, Data::FactorPropName, {1, 0, 0, 0}}};
 constexpr Field kSimpleSharp[] = {{Kind::Float, Data::SampleScalePropName, {1, 0, 0, 0}, 0, 1},
                                   {Kind::Float, Data::LerpPropName, {-1, 0, 0, 0}, -1, 0}};
@@ -174,6 +174,40 @@ constexpr const PostEffectTrack* kTracks[] = {&PostEffectTrackScreenGrayEnable,
                                               &PostEffectTrackSimpleSharp_sampleScale,
                                               &PostEffectTrackSimpleSharp_lerp};
 
+/// The value of the keyed property `kTracks[I]`, as the controller offers it to scripts.
+template <size_t I>
+auto TrackValue(Controller& controller) {
+  constexpr const PostEffectTrack& track = *kTracks[I];
+  if constexpr (track.propName.empty()) {
+    return controller.IsEnabled(track.bit);
+  } else if constexpr (track.kind == Kind::Float) {
+    return controller.GetFloat(track.bit, track.propName);
+  } else if constexpr (track.kind == Kind::Color) {
+    return controller.GetColor(track.bit, track.propName);
+  } else {
+    return controller.GetVector(track.bit, track.propName);
+  }
+}
+
+template <size_t I>
+void SetTrackValue(Controller& controller, decltype(TrackValue<I>(std::declval<Controller&>())) value) {
+  constexpr const PostEffectTrack& track = *kTracks[I];
+  if constexpr (track.propName.empty()) {
+    controller.OnSomePostEffectEnable(track.bit, value);
+  } else if constexpr (track.kind == Kind::Float) {
+    controller.SetFloat(track.bit, track.propName, value);
+  } else if constexpr (track.kind == Kind::Color) {
+    controller.SetColor(track.bit, track.propName, value);
+  } else {
+    controller.SetVector(track.bit, track.propName, value);
+  }
+}
+
+template <size_t... I>
+void DescribeTrackProperties(reflect::ClassBuilder<Controller>& controller, std::index_sequence<I...>) {
+  (controller.Property(kTracks[I]->name, &TrackValue<I>, &SetTrackValue<I>, reflect::NoPlayback), ...);
+}
+
 struct PostEffectClassInfo : ClassInfoT<Controller> {
   PostEffectClassInfo() : ClassInfoT("后处理效果") {}
 };
@@ -250,6 +284,10 @@ bool Data::PostEffect::SetFloat(std::string_view propName, float prop) {
   float& value = _values[Slot(field)].x;
   const bool changes = value != prop;
   value = std::clamp(prop, field->min, field->max);
+  // A weight read from a material may lie outside its range until the next write.
+  for (size_t i = 0; i < _fields.size(); ++i) {
+    if (_fields[i].clampedOnEveryWrite) _values[i].x = std::clamp(_values[i].x, _fields[i].min, _fields[i].max);
+  }
   return changes;
 }
 
@@ -373,11 +411,13 @@ void ListPostEffectPlugins() {
 }
 
 void DescribePostEffectController(reflect::Registry& types) {
-  types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
-      .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled, reflect::NoPlayback | reflect::kHidden)
-      .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
-      .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
-      .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
+  auto controller = types.Class<PostEffectController, MBCinemaBehaviour>("PostEffectController")
+                        .Field("_postEffectEnabled", &PostEffectController::_postEffectEnabled,
+                               reflect::NoPlayback | reflect::kHidden)
+                        .Method("OnSomePostEffectEnable", &PostEffectController::OnSomePostEffectEnable)
+                        .Property("PostEffectEnabled", &PostEffectController::PostEffectEnabled)
+                        .StaticMethod("IsMaskOn", &PostEffectController::IsMaskOn);
+  DescribeTrackProperties(controller, std::make_index_sequence<std::size(kTracks)>());
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -63,6 +63,8 @@ struct PostEffectData {
     Vec4 initial{0};
     float min = -std::numeric_limits<float>::infinity();
     float max = std::numeric_limits<float>::infinity();
+    /// Brought back into its range after a write of any float of the record, not only its own.
+    bool clampedOnEveryWrite = false;
   };
 
   /// One effect's record. Only the kinds of field that it holds may be asked for; others throw.
