@@ -111,7 +111,8 @@ void GFXAction::_ProcessKeyFrames() {
   const float now = _currentTime;
   const uint32_t run = _run;
   // Each handler logs its own failure and firing goes on; only a post effect's failure ends this tick's firing, and
-  // what is left fires at the next tick.
+  // what is left fires at the next tick. A sound on the model's own node would end it too, but the node's sound calls
+  // catch their own failures, so it never does.
   bool failed = false;
   const auto fireDue = [&](auto& queue, auto fire, bool failureEndsFiring = false) {
     while (!failed && run == _run && _owner && !queue.waiting.empty() && queue.waiting.back()->StartTime <= now) {

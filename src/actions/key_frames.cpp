@@ -87,7 +87,8 @@ void GFXKeyFrame::OnSerialized() {
   Rotate = nullptr;
 }
 
-// A file written without the serialised forms keeps the placement that it gave directly.
+// A file without the serialised forms keeps the placement it gave directly; taking it from an absent form would
+// lose the record or zero its placement.
 void GFXKeyFrame::OnDeserialized() {
   if (const auto position = std::exchange(Pos, nullptr)) Position = *position;
   if (const auto rotation = std::exchange(Rotate, nullptr)) Rotation = *rotation;
