@@ -150,7 +150,7 @@ void GFX::SetVisible(bool visible) {
 }
 
 void GFX::SetLineEnds(const Handle<Transform>& from, const Handle<Transform>& to) {
-  if (_lineRendererController) _lineRendererController->SetPointTransforms({from, to});
+  if (_lineRendererController) _lineRendererController->SetPointTransforms(std::vector{from, to});
 }
 
 void GFX::AfterLoaded() { GFXManager::Instance().OnGFXAfterLoaded(*this); }

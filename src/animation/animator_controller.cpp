@@ -417,7 +417,7 @@ std::string AnimatorController::DebugCombinStrings(std::span<const std::string> 
 
 void DescribeAnimatorController(reflect::Registry& types) {
   using Self = AnimatorController;
-  types.Class<Self>("AnimatorController")
+  types.Class<Self>("Framework.AnimatorController")
       .Constructor<const Handle<StateAnimator>&>()
       .Property("EnableRecord", &Self::EnableRecord, &Self::SetEnableRecord)
       .Property("PlaySpeed", &Self::PlaySpeed, &Self::SetPlaySpeed)

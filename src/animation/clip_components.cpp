@@ -18,10 +18,10 @@ void PreLoadAnimatorClip::OnCreate() {
 void DescribeClipComponents(reflect::Registry& types) {
   using Entry = PreLoadAnimatorClip::PreLoadData;
   types.Struct<Entry>("PreLoadData").Field("Key", &Entry::Key).Field("Value", &Entry::Value);
-  types.Class<PreLoadAnimatorClip, Component>("PreLoadAnimatorClip")
+  types.Class<PreLoadAnimatorClip, Component>("Framework.PreLoadAnimatorClip")
       .Field("map", &PreLoadAnimatorClip::map, reflect::kUnstored)
       .Field("preClips", &PreLoadAnimatorClip::preClips);
-  types.Class<AnimationClipCollector, Component>("AnimationClipCollector")
+  types.Class<AnimationClipCollector, Component>("Framework.AnimationClipCollector")
       .Field("AnimationClipList", &AnimationClipCollector::AnimationClipList)
       .Field("Instance", &AnimationClipCollector::Instance, reflect::kUnstored);
 }

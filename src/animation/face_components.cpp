@@ -19,11 +19,11 @@ void DescribeFaceComponents(reflect::Registry& types) {
       .Field("ExSheetMode", &ExpressionItem::ExSheetMode)
       .Field("ExType", &ExpressionItem::ExType)
       .Field("OffsetValue", &ExpressionItem::OffsetValue);
-  types.Class<MBFaceExpression, Component>("MBFaceExpression")
+  types.Class<MBFaceExpression, Component>("Framework.MBFaceExpression")
       .Field("EyeRenderer", &MBFaceExpression::EyeRenderer)
       .Field("MouthRenderer", &MBFaceExpression::MouthRenderer)
       .Field("Expressions", &MBFaceExpression::Expressions);
-  types.Class<FollowUnitFaceDirection, Component>("FollowUnitFaceDirection")
+  types.Class<FollowUnitFaceDirection, Component>("Framework.FollowUnitFaceDirection")
       .Field("source", &FollowUnitFaceDirection::source)
       .Field("target", &FollowUnitFaceDirection::target);
 }

@@ -21,7 +21,7 @@ const std::string* ParameterNames::GetParameterName(int id) const {
 }
 
 void DescribeParameterNames(reflect::Registry& types) {
-  types.Class<ParameterNames>("ParameterNames")
+  types.Class<ParameterNames>("Framework.ParameterNames")
       .StaticProperty("Instance", &ParameterNames::Instance)
       .Property("ParameterCount", &ParameterNames::ParameterCount)
       .Method("RegisterParameter", &ParameterNames::RegisterParameter)

@@ -23,7 +23,7 @@ Ray CameraUtil::ScreenPointToRay(Vec3 screenPos) {
 }
 
 void DescribeCameraUtil(reflect::Registry& types) {
-  types.Class<CameraUtil>("CameraUtil")
+  types.Class<CameraUtil>("Framework.CameraUtil")
       .StaticProperty("Main", &CameraUtil::Main)
       .StaticProperty("MainTrans", &CameraUtil::MainTrans)
       .StaticMethod("ScreenPointToRay", &CameraUtil::ScreenPointToRay)

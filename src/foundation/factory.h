@@ -63,7 +63,10 @@ class CachedSimpleFactory {
   Ref<T> Create() {
     return GetPool(typeid(T)).Reuse().template As<T>();
   }
-  void Recycle(const Ref<Product>& item) { GetPool(typeid(*item)).Recycle(item); }
+  /// A null item is nothing to return, as the pools themselves take it.
+  void Recycle(const Ref<Product>& item) {
+    if (item) GetPool(typeid(*item)).Recycle(item);
+  }
   PoolProxy<Product>& GetPool(std::type_index type) { return _pools.At(type); }
 
  private:
@@ -162,12 +165,13 @@ class CachedFactory : public FactoryBase {
         typeid(SubProductDescriptor),
         MakeRef<CachedFactoryPool>(PoolProxy<Product>(creator, destroier, nullptr, recycler, capacity), initializer));
   }
-  /// Without a creator, clears the descriptor's pool and serves that descriptor no more.
+  /// Without a creator, clears the descriptor's pool and serves that descriptor no more; where there is no pool to
+  /// clear, it registers as `AddFactoryMethod` does.
   template <class SubProduct, class SubProductDescriptor>
   void ReplaceFactoryMethod(const Creator& creator, const Action& destroier, const Initializer& initializer,
                             const Action& recycler, int capacity) {
     Unpair(typeid(SubProductDescriptor));
-    if (creator) {
+    if (creator || !_pools.Contains(typeid(SubProductDescriptor))) {
       AddFactoryMethod<SubProduct, SubProductDescriptor>(creator, destroier, initializer, recycler, capacity);
     } else {
       Require(_pools.Take(typeid(SubProductDescriptor)))->pool.ClearPool();

@@ -156,8 +156,9 @@ void Launcher::SetServerVersion(const DirServerInfo& info) {
 }
 
 void Launcher::SetServerVersion(const Text& lastest, const Text& min) {
-  _serverLatestVersion = ParseVersion(lastest).value_or(_serverLatestVersion);
-  _serverMinVersion = ParseVersion(min).value_or(_serverMinVersion);
+  // A reply without a version gives none, never the one of an earlier reply.
+  _serverLatestVersion = ParseVersion(lastest).value_or(Version());
+  _serverMinVersion = ParseVersion(min).value_or(Version());
 }
 
 void Launcher::ResetServerData() {

@@ -67,10 +67,15 @@ class MeshData {
   template <class T>
   void SetData(EMeshData slot, PooledList<T> list) {
     GiveBack(At(datas, slot));
+    SetBit(slot, bool(list));
     if (list) datas[slot] = std::move(list);
   }
-  bool HasData(EMeshData slot) const { return Length(slot) > 0; }
-  // The counts are the lists' lengths, so a list filled after it was set never leaves them stale.
+  /// The slot's bit is set and its list holds something.
+  bool HasData(EMeshData slot) const { return Length(slot) > 0 && (_dataMask & Bit(slot)) != 0; }
+  /// The slots that were last given a list, bit 1 << slot; giving the lists back leaves it as it was.
+  uint32_t DataMask() const { return _dataMask; }
+  // The counts are the lengths of the lists held, so a list filled after it was set never leaves them stale, and a
+  // count never tells of a list that has gone back.
   int VertexCount() const { return Length(Vertices); }
   /// The number of indices.
   int TriangleCount() const { return Length(Triangles); }
@@ -86,7 +91,11 @@ class MeshData {
 
   static void GiveBack(Slot& slot);
   int Length(EMeshData slot) const;
+  /// Only for a slot already held against the slots' range.
+  static uint32_t Bit(EMeshData slot) { return 1u << static_cast<uint32_t>(slot); }
+  void SetBit(EMeshData slot, bool isSet) { _dataMask = isSet ? _dataMask | Bit(slot) : _dataMask & ~Bit(slot); }
 
+  uint32_t _dataMask = 0;
   std::array<Slot, Count> datas;
 };
 

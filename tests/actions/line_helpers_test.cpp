@@ -41,5 +41,31 @@ TEST_F(ActionTest, ScriptsReachTheLineHelpersThroughTheirClassesAndInstances) {
   scripts->Close();
 }
 
+TEST_F(ActionTest, ALineControllerTakesNoneAsNothingAndAnEmptyArrayAsNoPoints) {
+  struct Case {
+    std::string_view call;
+    size_t points;
+  };
+  // Each starts from a line of two points.
+  for (const Case& given : {Case{"controller:SetPositions(nil)", 2},
+                            {"controller:SetPointTransforms(nil)", 2},
+                            {"controller:SetPositions({})", 0},
+                            {"controller:SetPointTransforms({})", 0}}) {
+    const Ref<GFX> gfx = LineRendererDrawOutLine::Init(kSpark, 1, 1, {1, 2, 3, 4, 5});
+    GFXManager::Instance().Manage(gfx);
+    gfx->Play();
+    Advance(0.4f);
+    const Ref<LineRendererController> controller = gfx->GetLineRendererController();
+    controller->SetPositions(std::vector<Vec3>{kZero, kUp});
+    const auto scripts = MakeRef<ScriptState>();
+    scripts->BindClasses();
+    scripts->Globals().Set("controller", controller);
+    scripts->DoString(given.call);
+    EXPECT_EQ(controller->Render()->points.size(), given.points) << given.call;
+    scripts->Close();
+    GFXManager::DestroyGFX(gfx);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::test

@@ -152,6 +152,21 @@ TEST_F(Containers, CachedFactoriesReuseTheirProducts) {
   simple.AddCreator<Saw>(MakeRef<Saw>, nullptr, nullptr, nullptr, 1);
   simple.Recycle(saw);
   EXPECT_TRUE(simple.Create<Saw>() == saw);
+  simple.Recycle(nullptr);
+  EXPECT_FALSE(simple.Create<Saw>() == saw);
+}
+
+TEST_F(Containers, ACachedFactoryRegistersWhenNoCreatorHasNoPoolToClear) {
+  // A descriptor paired without a pool, as a derived factory may leave it.
+  struct PairingFactory : CachedFactory<Tool, Order> {
+    using FactoryBase::Pair;
+  } factory;
+  factory.Pair(typeid(Saw), typeid(CutOrder));
+  EXPECT_NO_THROW((factory.ReplaceFactoryMethod<Saw, CutOrder>(nullptr, nullptr, nullptr, nullptr, 0)));
+  EXPECT_FALSE(factory.Create(CutOrder()));
+  // Registered again, so a second replacement finds the pairing it removes.
+  factory.ReplaceFactoryMethod<Saw, CutOrder>(MakeRef<Saw>, nullptr, nullptr, nullptr, 1);
+  EXPECT_TRUE(factory.Create(CutOrder()));
 }
 
 struct TestJob : Job {

@@ -538,6 +538,16 @@ TEST_F(UpdateTest, AnUnverifiedUpdateIsFinishedOrUndoneThoughTheServerAsksForNon
   ExpectGame(3);
 }
 
+TEST_F(UpdateTest, AReplyWithoutAVersionLeavesNoneOfTheEarlierOne) {
+  const auto launcher = MakeRef<Launcher>();
+  launcher->SetServerVersion(std::string("1.0.5.9"), std::string("1.0.4.4"));
+  EXPECT_EQ(launcher->GetServerMinResVersion().res_version, 4);
+  launcher->SetServerVersion(std::string("1.0.6.9"), std::nullopt);
+  EXPECT_EQ(launcher->GetServerLatestResVersion().res_version, 9);
+  EXPECT_EQ(launcher->GetServerMinResVersion().res_version, 0);
+  EXPECT_EQ(launcher->GetServerMinResVersion().whole_version, "");
+}
+
 TEST_F(UpdateTest, TheSelfHostedCheckChoosesTheExpansionFilesOfTheInstalledApplication) {
   files::WriteText(Creater(1).GetTargetPath() + "/main.1.game.obb", "x");
   Creater(1).CreateAppVersionFile("game");

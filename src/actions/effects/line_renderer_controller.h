@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,14 +23,18 @@ class LineRendererController final : public Object {
   float EndWidth() const { return _renderer->endWidth; }
   void SetEndWidth(float width) { _renderer->endWidth = width; }
   /// Ends the following of transforms.
-  void SetPositions(const std::vector<Vec3>& points) {
+  /// Nothing for none; an empty array is a line of no points.
+  void SetPositions(const std::optional<std::vector<Vec3>>& points) {
+    if (!points) return;
     _canUpdatePoint = false;
-    _renderer->points = points;
+    _renderer->points = *points;
   }
-  void SetPointTransforms(std::vector<Handle<Transform>> transforms) {
-    _renderer->SetPointCount(static_cast<int>(transforms.size()));
+  /// Nothing for none.
+  void SetPointTransforms(std::optional<std::vector<Handle<Transform>>> transforms) {
+    if (!transforms) return;
+    _renderer->SetPointCount(static_cast<int>(transforms->size()));
     _canUpdatePoint = true;
-    _pointTransforms = std::move(transforms);
+    _pointTransforms = std::move(*transforms);
     _UpdatePositionByTransforms();
   }
   void Tick(float /*deltaTime*/) {

@@ -26,9 +26,16 @@ concept ICinemaPluginParams = std::regular<T> &&
 template <ICinemaPluginParams TVal>
 class ValueTypeParamData : public ParamData {
  public:
+  /// One struct keys several members, each under an id of its own; keys of two members never compare equal.
   bool Equals(const StreamDataBase& other) const override {
     const auto* same = dynamic_cast<const ValueTypeParamData*>(&other);
-    return same && ParamData::Equals(other) && value == same->value;
+    return same && same->TypeId() == this->TypeId() && ParamData::Equals(other) && value == same->value;
+  }
+  /// The key's hash and the struct's, where the struct has one that agrees with its equality.
+  size_t Hash() const override {
+    size_t hash = ParamData::Hash();
+    if constexpr (requires { value.GetHashCode(); }) hash ^= FieldHash(value.GetHashCode());
+    return hash;
   }
 
   // The copy's easing curve is its own rather than the source's; nothing edits a copy to change its source.

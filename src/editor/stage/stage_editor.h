@@ -12,6 +12,7 @@
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "foundation/editing/editor_adapter.h"
+#include "stage/export/combine_mesh_util.h"
 #include "stage/records/all_records.h"
 
 namespace quorvel {
@@ -34,7 +35,8 @@ struct CombineMeshPosData {
   Vec3 rot;
   Vec3 scale = kOne;
   int index = 0;
-  int qualityLevel = 5;
+  /// Unset, so that a receiving operation that does not look it up carries the default level.
+  int qualityLevel = CombineMeshUtil::DEFAULT_QUALITYLEVEL;
 };
 
 /// The component through which a developer edits one stage in the host editor. It loads a stage in edit mode, keeps the

@@ -56,6 +56,7 @@ class BundlePackLoader final : public PackLoader {
   Ref<BundlePackRequest> _CreateBundlePackRequestWithoutDependences(const std::string& packName);
 
   Ref<BundleManifest> _assetBundleManifest;
+  // By the whole name, not its hash: two names of one hash must not be given each other's dependencies.
   StringMap<std::vector<std::string>> _allDepsCache;
 };
 

@@ -78,6 +78,7 @@ void BlockAsset::SetData(int index, uint8_t height) {
   values = _blocks.empty() ? std::nullopt : std::optional(_blocks.Values());
 }
 
+// Copies the arrays rather than share them: the asset holds them as values, as files and scripts read them.
 void BlockAsset::CopyFrom(const Ref<BlockAsset>& source) {
   if (!source) return;
   keys = source->keys;

@@ -326,9 +326,9 @@ void ScreenCavasCameraSetter::OnFirstFrame() {
 
 void DescribeUIManager(reflect::Registry& types) {
   using Photo = UIManager::GetPhotoType;
-  types.Enum<Photo::UICamera, Photo::MainCamera3D, Photo::EngineScreen>("UIManager.GetPhotoType");
+  types.Enum<Photo::UICamera, Photo::MainCamera3D, Photo::EngineScreen>("Framework.UI.UIManager.GetPhotoType");
   types.Class<ScreenCavasCameraSetter, Component>("ScreenCavasCameraSetter");
-  types.Class<UIManager, Component>("UIManager")
+  types.Class<UIManager, Component>("Framework.UI.UIManager")
       .StaticProperty("Instance", &UIManager::Instance)
       .StaticMethod("SetCustomHTMLColorList", &UIManager::SetCustomHTMLColorList)
       .Property("UICamera", &UIManager::UICamera)

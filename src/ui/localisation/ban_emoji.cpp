@@ -58,8 +58,7 @@ void DescribeBanEmoji(reflect::Registry& types) {
       .Method("AddInputValidate", &BanEmoji::AddInputValidate)
       .Method("RemoveInputValidate", &BanEmoji::RemoveInputValidate)
       .Method("AddPatterns", &BanEmoji::AddPatterns)
-      .Method("ClearPatterns", &BanEmoji::ClearPatterns)
-      .Method("BEmoji", &BanEmoji::BEmoji);
+      .Method("ClearPatterns", &BanEmoji::ClearPatterns);
 }
 
 }  // namespace quorvel

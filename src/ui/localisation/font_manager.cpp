@@ -94,7 +94,7 @@ void InitUIFontProperty::OnCreate() {
 void DescribeFontManager(reflect::Registry& types) {
   using Factors = FontManager::FontProperty;
   types.Struct<Factors>("FontProperty").Field("lineSpace", &Factors::lineSpace).Field("fontSize", &Factors::fontSize);
-  types.Class<FontManager>("FontManager")
+  types.Class<FontManager>("Framework.FontManager")
       .StaticProperty("Instance", &FontManager::Instance)
       .Constant("DEFAULT_LANG", FontManager::DEFAULT_LANG)
       .Constant("FONT_PATH", FontManager::FONT_PATH)

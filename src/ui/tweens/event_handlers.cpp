@@ -114,7 +114,7 @@ void DescribeEventHandlers(reflect::Registry& types) {
       .Field("handlerFlag", &EventMappingItem::handlerFlag)
       .Field("handlerTypeName", &EventMappingItem::handlerTypeName);
   using Manager = EventHandlerManagerBase;
-  types.Class<Manager, Component>("EventHandlerManagerBase")
+  types.Class<Manager, Component>("Ovanti.UI.EventHandlerManagerBase")
       .Field("mask", &Manager::mask)
       .Field("flagMasks", &Manager::flagMasks)
       .Field("baseEventMapping", &Manager::baseEventMapping)
@@ -136,15 +136,15 @@ void DescribeEventHandlers(reflect::Registry& types) {
   types.Class<EventHandlerCellPointerEnter, EventHandlerCell>("EventHandlerCellPointerEnter");
   types.Class<EventHandlerCellPointerExit, EventHandlerCell>("EventHandlerCellPointerExit");
   types.Class<EventHandlerCellPointerUp, EventHandlerCell>("EventHandlerCellPointerUp");
-  types.Class<OnEnableEvent, Component>("OnEnableEvent")
+  types.Class<OnEnableEvent, Component>("Ovanti.UI.OnEnableEvent")
       .Field("onEnableEvent", &OnEnableEvent::onEnableEvent)
       .Field("onDisableEvent", &OnEnableEvent::onDisableEvent);
-  types.Class<OnEnableSelfEvent, Component>("OnEnableSelfEvent")
+  types.Class<OnEnableSelfEvent, Component>("Ovanti.UI.OnEnableSelfEvent")
       .Field("onEnableEvent", &OnEnableSelfEvent::onEnableEvent)
       .Field("onDisableEvent", &OnEnableSelfEvent::onDisableEvent)
       .Property("oldActive", &OnEnableSelfEvent::oldActive)
       .Method("Tick", &OnEnableSelfEvent::Tick);
-  types.Class<EnableSelfEventMan, Component>("EnableSelfEventMan");
+  types.Class<EnableSelfEventMan, Component>("Ovanti.UI.EnableSelfEventMan");
   using Ending = TimerComponent::Event;
   types.Enum<Ending::None, Ending::Destroy, Ending::Disable, Ending::Enable>("TimerComponent.Event");
   types.Class<TimerComponent, Component>("TimerComponent")

@@ -135,21 +135,23 @@ void UISchedulerMessageBlocker::Do() {
 }
 
 void DescribeSchedulers(reflect::Registry& types) {
-  types.Class<UIScheduler, EventHandlerManagerBase>("UIScheduler")
+  types.Class<UIScheduler, EventHandlerManagerBase>("Ovanti.UI.UIScheduler")
       .Field("forward", &UIScheduler::forward)
       .Field("onFinished", &UIScheduler::onFinished)
       .Field("root", &UIScheduler::root)
       .Method("PlayAndResetToBeginning", &UIScheduler::PlayAndResetToBeginning)
       .Method("Toggle", &UIScheduler::Toggle)
       .Method("ResetToBeginning", &UIScheduler::ResetToBeginning);
-  types.Class<UITweenScheduler, UIScheduler>("UITweenScheduler").Field("tweenGroup", &UITweenScheduler::tweenGroup);
-  types.Class<UIRandomScheduler, UIScheduler>("UIRandomScheduler").Field("weights", &UIRandomScheduler::weights);
-  types.Class<UIRandomTweenGroupScheduler, UIRandomScheduler>("UIRandomTweenGroupScheduler")
+  types.Class<UITweenScheduler, UIScheduler>("Ovanti.UI.UITweenScheduler")
+      .Field("tweenGroup", &UITweenScheduler::tweenGroup);
+  types.Class<UIRandomScheduler, UIScheduler>("Ovanti.UI.UIRandomScheduler")
+      .Field("weights", &UIRandomScheduler::weights);
+  types.Class<UIRandomTweenGroupScheduler, UIRandomScheduler>("Ovanti.UI.UIRandomTweenGroupScheduler")
       .Field("tweenGroups", &UIRandomTweenGroupScheduler::tweenGroups);
-  types.Class<UIRandomTweenScheduler, UIRandomScheduler>("UIRandomTweenScheduler")
+  types.Class<UIRandomTweenScheduler, UIRandomScheduler>("Ovanti.UI.UIRandomTweenScheduler")
       .Field("tweeners", &UIRandomTweenScheduler::tweeners)
       .Field("ChooseNumber", &UIRandomTweenScheduler::ChooseNumber);
-  types.Class<UISchedulerMessageBlocker, Component>("UISchedulerMessageBlocker")
+  types.Class<UISchedulerMessageBlocker, Component>("Ovanti.UI.UISchedulerMessageBlocker")
       .Field("When", &UISchedulerMessageBlocker::When)
       .Method("Do", &UISchedulerMessageBlocker::Do);
 }

@@ -113,7 +113,7 @@ void UITweenerGroupHelper::ResetToBeginning() {
 }
 
 void DescribeTweenGroups(reflect::Registry& types) {
-  auto manager = types.Class<UITweenGroupManager, Component>("UITweenGroupManager");
+  auto manager = types.Class<UITweenGroupManager, Component>("Ovanti.UI.UITweenGroupManager");
   manager.Field("_root", &UITweenGroupManager::_root, reflect::kHidden)
       .Property("root", &UITweenGroupManager::root)
       .Method("PlayGroup", &UITweenGroupManager::PlayGroup)
@@ -126,7 +126,7 @@ void DescribeTweenGroups(reflect::Registry& types) {
   const char* const groups[] = {"Group1", "Group2", "Group3", "Group4", "Group5",
                                 "Group6", "Group7", "Group8", "Group9", "Group10"};
   for (int group = 1; group <= 10; ++group) manager.Constant(groups[group - 1], group);
-  types.Class<UITweenerGroupHelper, Component>("UITweenerGroupHelper")
+  types.Class<UITweenerGroupHelper, Component>("Ovanti.UI.UITweenerGroupHelper")
       .Field("_tweenGroup", &UITweenerGroupHelper::_tweenGroup, reflect::kHidden)
       .Field("_delay", &UITweenerGroupHelper::_delay, reflect::kHidden)
       .Field("_duration", &UITweenerGroupHelper::_duration, reflect::kHidden)

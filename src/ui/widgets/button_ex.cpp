@@ -173,12 +173,13 @@ void ButtonEx::ButtonOnPressEvent::KillRoutine() {
 }
 
 void DescribeButtonEx(reflect::Registry& types) {
-  types.Class<ButtonEx::ButtonLongClickedEvent, PlainEvent>("ButtonLongClickedEvent")
+  types.Class<ToolkitButtonEx, Button>("ButtonEx");
+  types.Class<ButtonEx::ButtonLongClickedEvent, PlainEvent>("Framework.UI.ButtonEx.ButtonLongClickedEvent")
       .Field("holdTime", &ButtonEx::ButtonLongClickedEvent::holdTime);
-  types.Class<ButtonEx::ButtonOnPressEvent, PlainEvent>("ButtonOnPressEvent")
+  types.Class<ButtonEx::ButtonOnPressEvent, PlainEvent>("Framework.UI.ButtonEx.ButtonOnPressEvent")
       .Field("accelerate", &ButtonEx::ButtonOnPressEvent::accelerate)
       .Field("interval", &ButtonEx::ButtonOnPressEvent::interval);
-  types.Class<ButtonEx, Button>("ButtonEx")
+  types.Class<ButtonEx, ToolkitButtonEx>("Framework.UI.ButtonEx")
       .Field("onLongClick", &ButtonEx::onLongClick)
       .Field("onPress", &ButtonEx::onPress)
       .Field("eventCooldownTime", &ButtonEx::eventCooldownTime)

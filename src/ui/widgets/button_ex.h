@@ -12,8 +12,11 @@ class EventData;
 class PointerData;
 class Sprite;
 
+/// The toolkit's button under the name that templates give it; it adds nothing and is a type of its own for scripts.
+struct ToolkitButtonEx : Button {};
+
 /// A button with a long click, a repeating press, a cooldown and a greyed look.
-class ButtonEx : public Button {
+class ButtonEx : public ToolkitButtonEx {
  public:
   class ButtonLongClickedEvent : public PlainEvent {
    public:

@@ -150,7 +150,7 @@ void CountdownText::RemoveChild(Handle<CountdownText> child) {
 }
 
 void DescribeCountdowns(reflect::Registry& types) {
-  types.Class<CountdownEx, Component>("CountdownEx")
+  types.Class<CountdownEx, Component>("Framework.UI.CountdownEx")
       .Field("text", &CountdownEx::text)
       .Field("image", &CountdownEx::image)
       .Field("onFinish", &CountdownEx::onFinish)
@@ -167,7 +167,7 @@ void DescribeCountdowns(reflect::Registry& types) {
       .Method("PauseCountdown", &CountdownEx::PauseCountdown)
       .Method("StopCountdown", &CountdownEx::StopCountdown)
       .Method("StartCountdown", &CountdownEx::StartCountdown, Defaults(nullptr));
-  types.Class<CountdownText, Label>("CountdownText")
+  types.Class<CountdownText, Label>("Framework.UI.CountdownText")
       .Field("onFinish", &CountdownText::onFinish)
       .Field("format", &CountdownText::format)
       .Field("intervalFrame", &CountdownText::intervalFrame)

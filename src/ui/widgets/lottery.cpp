@@ -36,7 +36,7 @@ bool LotteryManager::IsName(const Handle<StateAnimator>& animator, std::string_v
 
 void DescribeLottery(reflect::Registry& types) {
   types.Class<LotteryBehaviour, StateListener>("LotteryBehaviour");
-  types.Class<LotteryManager>("LotteryManager")
+  types.Class<LotteryManager>("Client.LotteryManager")
       .StaticProperty("Instance", &LotteryManager::Instance)
       .Method("Init", &LotteryManager::Init)
       .Method("Release", &LotteryManager::Release)

@@ -100,11 +100,11 @@ void MaskEx::_maskParticles() {
 
 void DescribeMasks(reflect::Registry& types) {
   using ByMask = InstanceActivedByMask;
-  types.Struct<ByMask::Item>("InstanceActivedByMask.Item")
+  types.Struct<ByMask::Item>("Framework.UI.InstanceActivedByMask.Item")
       .Field("instance", &ByMask::Item::instance)
       .Field("mask", &ByMask::Item::mask)
       .StaticField("MaxLength", &ByMask::Item::MaxLength);
-  types.Class<ByMask, Component>("InstanceActivedByMask")
+  types.Class<ByMask, Component>("Framework.UI.InstanceActivedByMask")
       .Property("items", &ByMask::items, &ByMask::SetItems, reflect::kStored)
       .Property("masks", &ByMask::masks, &ByMask::SetMasks, reflect::kStored)
       .Property("ActiveByMask", &ByMask::ActiveByMask, &ByMask::SetActiveByMask)
@@ -116,7 +116,7 @@ void DescribeMasks(reflect::Registry& types) {
       .Method("OnEnable", [](ByMask& self) { self.OnEnable(); })
       .Method("Start", [](ByMask& self) { self.OnFirstFrame(); })
       .Method("NameToMask", [](ByMask& self, const std::string& name) { return self.NameToMask({name}); });
-  types.Class<MaskEx, ClipMask>("MaskEx").Method("MaskParticles", &MaskEx::MaskParticles);
+  types.Class<MaskEx, ClipMask>("Framework.UI.MaskEx").Method("MaskParticles", &MaskEx::MaskParticles);
 }
 
 }  // namespace quorvel

@@ -50,7 +50,7 @@ void UIWindowSafeAreaFullScreenBGAdapter::SetDatas(float left, float right, floa
 void DescribeSafeArea(reflect::Registry& types) {
   using Window = UIWindowSafeAreaAdapter;
   using Background = UIWindowSafeAreaFullScreenBGAdapter;
-  types.Class<Window, Component>("UIWindowSafeAreaAdapter")
+  types.Class<Window, Component>("Framework.UI.UIWindowSafeAreaAdapter")
       .StaticField("WidthScaleRange", &Window::WidthScaleRange)
       .StaticProperty("WidthScale", &Window::WidthScale, &Window::SetWidthScale)
       .Field("IsTest", &Window::IsTest)
@@ -59,7 +59,7 @@ void DescribeSafeArea(reflect::Registry& types) {
       .Field("Top", &Window::Top)
       .Field("Bottom", &Window::Bottom)
       .Method("SetDatas", &Window::SetDatas);
-  types.Class<Background, Component>("UIWindowSafeAreaFullScreenBGAdapter")
+  types.Class<Background, Component>("Framework.UI.UIWindowSafeAreaFullScreenBGAdapter")
       .Field("ReverseLeft", &Background::ReverseLeft)
       .Field("ReverseRight", &Background::ReverseRight)
       .Field("ReverseTop", &Background::ReverseTop)

@@ -108,7 +108,7 @@ void EffectContent::Apply(EffectType type, float amount, Transform& item) const 
 }
 
 void DescribeScrollHelpers(reflect::Registry& types) {
-  types.Class<AttachTo, Component>("AttachTo")
+  types.Class<AttachTo, Component>("Framework.UI.AttachTo")
       .Field("viewport", &AttachTo::viewport)
       .Field("target", &AttachTo::target)
       .Field("content", &AttachTo::content)
@@ -122,12 +122,13 @@ void DescribeScrollHelpers(reflect::Registry& types) {
   using enum EffectContent::EffectType;
   types.Enum<None, PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY, ScaleZ, ScaleALL>(
       "EffectContent.EffectType");
-  types.Enum<EffectContent::MidType::PositionX, EffectContent::MidType::PositionY>("EffectContent.MidType");
-  types.Struct<EffectContent::EffectItem>("EffectContent.EffectItem")
+  types.Enum<EffectContent::MidType::PositionX, EffectContent::MidType::PositionY>(
+      "Framework.UI.EffectContent.MidType");
+  types.Struct<EffectContent::EffectItem>("Framework.UI.EffectContent.EffectItem")
       .Field("curve", &EffectContent::EffectItem::curve)
       .Field("type", &EffectContent::EffectItem::type)
       .Field("multiple", &EffectContent::EffectItem::multiple);
-  types.Class<EffectContent, Component>("EffectContent")
+  types.Class<EffectContent, Component>("Framework.UI.EffectContent")
       .Field("effects", &EffectContent::effects)
       .Field("items", &EffectContent::items)
       .Field("mid", &EffectContent::mid)

@@ -304,6 +304,9 @@ class Model final : public LodResBehavior {
   OrderedMap<GfxAndBone, GFXData, GfxAndBone::Hash> GFXs;
 
  private:
+  /// None after a logged failure.
+  std::optional<bool> WearSkin(Name name, Name path);
+
   struct ActionData {
     std::string Action;
     float Speed = 1;

@@ -12,7 +12,7 @@
 
 namespace quorvel {
 
-bool Model::AddSkin(Name name, Name path) {
+std::optional<bool> Model::WearSkin(Name name, Name path) {
   if (name.empty() || Skins.Contains(name)) return false;
   Ref<Skin> skin;
   try {
@@ -25,19 +25,29 @@ bool Model::AddSkin(Name name, Name path) {
     GetNode()->AttachChild(skin->GetNode());
     _SetSkinSwingBoneCollide(*skin);
     Skins.Add(name, skin);
+    return true;
   } catch (const std::exception& failure) {
     LogFailure(failure);
     // A skin that was not put on goes back to its pool rather than hang about unworn.
     if (skin && !Skins.Contains(name)) SkinManager::DestroySkin(skin);
+    return std::nullopt;
   }
-  // Like removals, adding a skin answers true after a logged failure.
-  return true;
 }
 
+// Like removals, adding a skin answers true after a logged failure.
+bool Model::AddSkin(Name name, Name path) { return WearSkin(name, path).value_or(true); }
+
 bool Model::ChangeSkin(Name name, Name path) {
+  if (SkinCombined || name.empty()) return false;
   // Either may be a view of the skin that goes.
   const std::string slot(name), wanted(path);
-  return !name.empty() && RemoveSkin(slot) && AddSkin(slot, wanted);
+  try {
+    SkinManager::DestroySkin(Skins.Take(slot).value_or(nullptr));
+  } catch (const std::exception& failure) {
+    LogFailure(failure);
+    return false;
+  }
+  return WearSkin(slot, wanted).value_or(false);
 }
 
 bool Model::RemoveSkin(Name name) {

@@ -103,6 +103,22 @@ TEST_F(BatchingTest, ABatchReadsItsSeedOnceAndANewInstanceTakesOverAFreedRange) 
   EXPECT_EQ(Drawn(third).Uvs<2>(0)[5], Vec2(0.5f, 1));
 }
 
+TEST_F(BatchingTest, AMeshBuffersMaskFollowsTheListsItIsGivenAndOutlivesThem) {
+  MeshData data;
+  data.GetDataSafeNew<Vec3>(MeshData::Vertices, 3).assign(3, kZero);
+  data.GetDataSafeNew<int>(MeshData::Triangles, 6).assign(6, 0);
+  EXPECT_EQ(data.DataMask(), 1u | 64u);
+  data.SetData(MeshData::Vertices, PooledList<Vec3>());
+  EXPECT_EQ(data.DataMask(), 64u);
+  EXPECT_FALSE(data.HasData(MeshData::Vertices));
+  EXPECT_TRUE(data.HasData(MeshData::Triangles));
+  MeshData::DestoryMeshData(data);
+  EXPECT_EQ(data.DataMask(), 64u);
+  // The counts tell what the buffer holds, and it holds nothing now.
+  EXPECT_EQ(data.TriangleCount(), 0);
+  EXPECT_FALSE(data.HasData(MeshData::Triangles));
+}
+
 TEST_F(BatchingTest, BuildsOnBothThreadsKeepEachInstanceInItsOwnRange) {
   const Ref<Mesh> seed = Seed(300);
   const auto kept = manager.AddMesh(seed, material, At(0));

@@ -114,14 +114,14 @@ TEST_F(Models, BonesHangingPointsAndTheUpperBody) {
   EXPECT_THAT(hat->GetPosition(), IsNear({0, 3, 0}));
   EXPECT_THAT(hat->GetForward(), IsNear(kRight));
 
-  // An offset of another length than nine places the child at the bone itself.
+  // An offset of another length than nine keeps the child's local values, now under the bone.
   const auto feather = MakeRef<Node>();
   feather->ProtectedTransform()->SetLocalPosition({5, 5, 5});
   feather->ProtectedTransform()->SetLocalScale(Vec3(3));
   const float shortOffset[] = {0, 2, 0};
   EXPECT_TRUE(hero->GetSkeleton()->AttachChildToBone(feather, Model::DEFAULT_UPPER_BODY_BONE, shortOffset));
-  EXPECT_EQ(feather->ProtectedTransform()->LocalPosition(), kZero);
-  EXPECT_EQ(feather->ProtectedTransform()->LocalScale(), Vec3(1));
+  EXPECT_EQ(feather->ProtectedTransform()->LocalPosition(), Vec3(5, 5, 5));
+  EXPECT_EQ(feather->ProtectedTransform()->LocalScale(), Vec3(3));
 }
 
 TEST_F(Models, AShadowsOnlyRendererCastsInPlaceOfTheOthers) {

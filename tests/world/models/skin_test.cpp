@@ -74,6 +74,10 @@ TEST_F(Skins, ASkinThatCannotBePutOnIsGivenBack) {
   EXPECT_EQ(log.TakeErrors(), 1);
   EXPECT_EQ(gone->SkinCount(), 0);
   EXPECT_EQ(SkinPoolManager::Instance().Count(), 1);
+  // A change that fails so is answered false.
+  EXPECT_FALSE(gone->ChangeSkin("coat", kCoat));
+  EXPECT_EQ(log.TakeErrors(), 1);
+  EXPECT_EQ(gone->SkinCount(), 0);
 }
 
 TEST_F(Skins, LayersCountDownWhileTheSkinLoads) {

@@ -100,7 +100,8 @@ void ClassInfoComplex::AssembleMethod() {
   std::vector<std::string_view> hidden = mCustomClassInfo->funcMask();
   for (const Ref<MethodInfoBase>& method : mMethodList) hidden.push_back(method->internalName());
   for (const Ref<MethodInfoBase>& method : mReflectClassInfo->GetAllMethodInfo()) {
-    // Cutscene files say "localPosition" where the engine says "LocalPosition".
+    // Cutscene files and plug-ins say "localPosition" where the engine says "LocalPosition", so names match whatever
+    // their case; an exact match would list the member twice.
     const auto hides = [&](std::string_view name) { return text::EqualsIgnoreCase(name, method->internalName()); };
     if (std::ranges::none_of(hidden, hides)) mMethodList.push_back(method);
   }

@@ -343,13 +343,13 @@ void ListCameraShakePlugins() {
 }
 
 void DescribeCameraShakes(reflect::Registry& types) {
-  types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("AnimCameraShakeController");
-  types.Class<CameraShakeShake, MBCinemaBehaviour>("CameraShakeShake")
+  types.Class<AnimCameraShakeController, MBCinemaEventBehaviour>("Quorvel.Plugins.AnimCameraShakeController");
+  types.Class<CameraShakeShake, MBCinemaBehaviour>("Quorvel.Plugins.CameraShakeShake")
       .Property("IsShaking", &CameraShakeShake::IsShaking, &CameraShakeShake::SetIsShaking, reflect::NoPlayback)
       .Method("OnShakeShakeStart", &CameraShakeShake::OnShakeShakeStart)
       .Method("OnShakeShakeEnd", &CameraShakeShake::OnShakeShakeEnd);
-  types.Class<CameraShakeShakeForEditorOnly, Component>("CameraShakeShakeForEditorOnly");
-  types.Class<ShakeCameraControllerForEitorOnly, Component>("ShakeCameraControllerForEitorOnly")
+  types.Class<CameraShakeShakeForEditorOnly, Component>("Quorvel.Plugins.CameraShakeShakeForEditorOnly");
+  types.Class<ShakeCameraControllerForEitorOnly, Component>("Quorvel.Plugins.ShakeCameraControllerForEitorOnly")
       .Field("timeduration", &ShakeCameraControllerForEitorOnly::timeduration)
       .Field("xAmplitude", &ShakeCameraControllerForEitorOnly::xAmplitude)
       .Field("yAmplitude", &ShakeCameraControllerForEitorOnly::yAmplitude)

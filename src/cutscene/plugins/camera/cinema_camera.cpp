@@ -148,10 +148,10 @@ void ListCameraPlugins() {
 }
 
 void DescribeCinemaCameras(reflect::Registry& types) {
-  types.Class<CinemaCamera, MBCinemaBehaviour>("CinemaCamera")
+  types.Class<CinemaCamera, MBCinemaBehaviour>("Quorvel.Plugins.CinemaCamera")
       .Field("MainCamera", &CinemaCamera::MainCamera, reflect::NoPlayback)
       .Field("UICamera", &CinemaCamera::UICamera, reflect::NoPlayback);
-  types.Class<CinemaUICamera, MBCinemaBehaviour>("CinemaUICamera");
+  types.Class<CinemaUICamera, MBCinemaBehaviour>("Quorvel.Plugins.CinemaUICamera");
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -211,7 +211,7 @@ void DescribeSmoothTransition(reflect::Registry& types) {
   using SmoothState = SmoothTransition::State;
   types.Enum<SmoothState::Idle, SmoothState::FirstIn, SmoothState::Always, SmoothState::LastOut, SmoothState::Overed>(
       "SmoothTransition.State");
-  types.Class<SmoothTransition, MBCinemaBehaviour>("SmoothTransition")
+  types.Class<SmoothTransition, MBCinemaBehaviour>("Quorvel.Plugins.SmoothTransition")
       .Field("targetType", &SmoothTransition::targetType, reflect::NoPlayback)
       .Property("TargetType", &SmoothTransition::TargetType, &SmoothTransition::SetTargetType)
       .Method("SetTraget", &SmoothTransition::SetTraget)

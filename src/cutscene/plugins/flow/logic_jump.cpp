@@ -81,7 +81,7 @@ void DescribeLogicJumpEvent(reflect::Registry& types) {
 }
 
 void DescribeLogicJumpController(reflect::Registry& types) {
-  types.Class<LogicJumpController, MBCinemaEventBehaviour>("LogicJumpController")
+  types.Class<LogicJumpController, MBCinemaEventBehaviour>("Quorvel.Plugins.LogicJumpController")
       .Field("logicJumpType", &LogicJumpController::logicJumpType, reflect::NoPlayback);
 }
 

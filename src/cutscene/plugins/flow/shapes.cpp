@@ -304,21 +304,21 @@ void ListShapePlugins() {
 
 void DescribeShapes(reflect::Registry& types) {
   types.Enum<EShapeType::Cube, EShapeType::Sphere>("EShapeType");
-  types.Class<ShapeController, MBCinemaEventBehaviour>("ShapeController")
+  types.Class<ShapeController, MBCinemaEventBehaviour>("Quorvel.Plugins.ShapeController")
       .Property("ShapeType", &ShapeController::ShapeType, &ShapeController::SetShapeType)
       .Property("ShapeSize", &ShapeController::ShapeSize, &ShapeController::SetShapeSize)
       .Field("_shapeType", &ShapeController::_shapeType, reflect::NoPlayback | reflect::kHidden)
       .Field("_shapeSize", &ShapeController::_shapeSize, reflect::NoPlayback | reflect::kHidden)
       .Field("_drawShape", &ShapeController::_drawShape, reflect::NoPlayback | reflect::kHidden);
-  types.Class<ShapeTriggerBase, ShapeController>("ShapeTriggerBase")
+  types.Class<ShapeTriggerBase, ShapeController>("Quorvel.Plugins.ShapeTriggerBase")
       .Property("TriggerTarget", &ShapeTriggerBase::TriggerTarget, &ShapeTriggerBase::SetTriggerTarget)
       .Field("_triggerTarget", &ShapeTriggerBase::_triggerTarget, reflect::NoPlayback | reflect::kHidden);
-  types.Class<ShapeTriggerEventController, ShapeTriggerBase>("ShapeTriggerEventController");
-  types.Struct<GotoTagEvent>("GotoTagEvent")
+  types.Class<ShapeTriggerEventController, ShapeTriggerBase>("Quorvel.Plugins.ShapeTriggerEventController");
+  types.Struct<GotoTagEvent>("Quorvel.Plugins.GotoTagEvent")
       .Field("tagEventName", &GotoTagEvent::tagEventName)
       .Field("backEventName", &GotoTagEvent::backEventName)
       .Field("backFrameIdx", &GotoTagEvent::backFrameIdx);
-  types.Class<ShapeTriggerController, ShapeTriggerBase>("ShapeTriggerController")
+  types.Class<ShapeTriggerController, ShapeTriggerBase>("Quorvel.Plugins.ShapeTriggerController")
       .Property("ServerCheck", &ShapeTriggerController::ServerCheck, &ShapeTriggerController::SetServerCheck);
 }
 

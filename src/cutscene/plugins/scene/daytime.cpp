@@ -225,7 +225,7 @@ void ListDaytimePlugins() {
 
 void DescribeDaytimeController(reflect::Registry& types) {
   auto daytime =
-      types.Class<DaytimeController, MBCinemaBehaviour>("DaytimeController")
+      types.Class<DaytimeController, MBCinemaBehaviour>("Quorvel.Plugins.DaytimeController")
           .Field("_daytimeEnable", &DaytimeController::_daytimeEnable, reflect::NoPlayback | reflect::kHidden)
           .Field("_dayTimeFrame", &DaytimeController::_dayTimeFrame, reflect::NoPlayback | reflect::kHidden)
           .Field("_weatherEnable", &DaytimeController::_weatherEnable, reflect::NoPlayback | reflect::kHidden)

@@ -65,7 +65,7 @@ void ListShakeGrassPlugins() {
 }
 
 void DescribeShakeGrassController(reflect::Registry& types) {
-  types.Class<ShakeGrassController, MBCinemaEventBehaviour>("ShakeGrassController");
+  types.Class<ShakeGrassController, MBCinemaEventBehaviour>("Quorvel.Plugins.ShakeGrassController");
 }
 
 }  // namespace quorvel::cinema::plugins

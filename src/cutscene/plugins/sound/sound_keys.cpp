@@ -140,7 +140,7 @@ void ListSoundPlugins() {
 }
 
 void DescribeSoundController(reflect::Registry& types) {
-  types.Class<SoundController, MBCinemaEventBehaviour>("SoundController");
+  types.Class<SoundController, MBCinemaEventBehaviour>("Quorvel.Plugins.SoundController");
 }
 
 }  // namespace quorvel::cinema::plugins

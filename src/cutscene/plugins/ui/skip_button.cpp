@@ -169,11 +169,11 @@ void ListSkipButtonPlugins() {
 }
 
 void DescribeShowSkipButtonController(reflect::Registry& types) {
-  types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("ShowSkipButtonController");
+  types.Class<ShowSkipButtonController, MBCinemaEventBehaviour>("Quorvel.Plugins.ShowSkipButtonController");
 }
 
 void DescribeUICinemaSkipButton(reflect::Registry& types) {
-  types.Class<UICinemaSkipButton, MBCinemaBehaviour>("UICinemaSkipButton")
+  types.Class<UICinemaSkipButton, MBCinemaBehaviour>("Quorvel.Plugins.UICinemaSkipButton")
       .Method("Execute", &UICinemaSkipButton::Execute)
       .Property("GoToFrame", &UICinemaSkipButton::GoToFrame, &UICinemaSkipButton::SetGoToFrame, reflect::NoPlayback);
 }

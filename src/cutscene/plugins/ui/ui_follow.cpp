@@ -238,7 +238,7 @@ void ListUIFollowPlugins() {
 }
 
 void DescribeUIFollowController(reflect::Registry& types) {
-  types.Class<UIFollowController, MBCinemaEventBehaviour>("UIFollowController")
+  types.Class<UIFollowController, MBCinemaEventBehaviour>("Quorvel.Plugins.UIFollowController")
       .Field("textTitle", &UIFollowController::textTitle, reflect::NoPlayback)
       .Field("rawImageTitle", &UIFollowController::rawImageTitle, reflect::NoPlayback)
       .Field("textLeagueName", &UIFollowController::textLeagueName, reflect::NoPlayback)
@@ -254,7 +254,7 @@ void DescribeUIFollowController(reflect::Registry& types) {
 }
 
 void DescribeUIFollowI18NHelper(reflect::Registry& types) {
-  types.Class<UIFollowI18NHelper>("UIFollowI18NHelper")
+  types.Class<UIFollowI18NHelper>("Quorvel.Plugins.UIFollowI18NHelper")
       .StaticField("DataFolder", &UIFollowI18NHelper::DataFolder)
       .StaticMethod("InitData", &UIFollowI18NHelper::InitData)
       .StaticMethod("ClearData", &UIFollowI18NHelper::ClearData)

@@ -76,6 +76,7 @@ struct GameArea {
 struct GameAreaAsset : DataAsset {
   static constexpr std::string_view NAME = "gameArea";
 
+  // Copies the array rather than share it: the asset holds it as a value, as files and scripts read it.
   void CopyFrom(const Ref<GameAreaAsset>& other) {
     if (other) gameArea = other->gameArea;
   }

@@ -449,7 +449,7 @@ void DescribeAnimationController(reflect::Registry& types) {
   using Body = HumanoidBodyTypes;
   types.Enum<Body::WholeBody, Body::Nothing, Body::UpbodySpine, Body::UpbodySpinea, Body::UpbodyLeftarm,
              Body::UpbodyRightarm, Body::Upbody>("HumanoidBodyTypes");
-  types.Struct<AnimationParams>("AnimationParams")
+  types.Struct<AnimationParams>("Quorvel.Plugins.AnimationParams")
       .Field("animClipPath", &AnimationParams::animClipPath)
       .Field("animClipName", &AnimationParams::animClipName)
       .Field("fadeLength", &AnimationParams::fadeLength)
@@ -458,7 +458,7 @@ void DescribeAnimationController(reflect::Registry& types) {
       .Field("waitOther", &AnimationParams::waitOther)
       .Field("humanoidType", &AnimationParams::humanoidType);
   using Animation = AnimationController;
-  types.Class<Animation, MBCinemaBehaviour>("AnimationController")
+  types.Class<Animation, MBCinemaBehaviour>("Quorvel.Plugins.AnimationController")
       .Field("OnAnimControllerLoaded", &Animation::OnAnimControllerLoaded, reflect::kUnstored)
       .Field("_animClipNames", &Animation::_animClipNames, reflect::NoPlayback | reflect::kHidden)
       .Field("_animClipPaths", &Animation::_animClipPaths, reflect::NoPlayback | reflect::kHidden)

@@ -45,6 +45,7 @@ struct AnimationParams {
   void OnRead(ByteReader& reader, const CanSaveTest& checkCanSave);
   void OnWrite(ByteWriter& writer) const;
   /// By the clip path when this one has one; else by the clip name when both lack a path; else by every field.
+  /// It has no hash, as no field takes part in every case of that equality.
   bool operator==(const AnimationParams& other) const;
 
   std::optional<std::string> animClipPath;

@@ -59,7 +59,7 @@ void ListKeyFramePlayAnimPlugins() {
 void DescribeKeyFramePlayAnim(reflect::Registry& types) {
   types.Enum<AnimType::CAMERA, AnimType::SCENE>("AnimType");
   types.Enum<KeyFrameAnimPlayMode::INSTANT, KeyFrameAnimPlayMode::LOAD>("KeyFrameAnimPlayMode");
-  types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("KeyFramePlayAnimController");
+  types.Class<KeyFramePlayAnimController, MBCinemaEventBehaviour>("Quorvel.Plugins.KeyFramePlayAnimController");
 }
 
 }  // namespace quorvel::cinema::plugins

@@ -169,7 +169,7 @@ void ListExpressionPlugins() {
 void DescribeClientExpression(reflect::Registry& types) {
   using Template = ClientActorTemplateType;
   types.Enum<Template::Monster, Template::Npc, Template::Player>("ClientActorTemplateType");
-  types.Struct<ClientExpression>("ClientExpression")
+  types.Struct<ClientExpression>("Quorvel.Plugins.ClientExpression")
       .Field("eye", &ClientExpression::eye)
       .Field("mouth", &ClientExpression::mouth)
       .Field("eyePathIndex", &ClientExpression::eyePathIndex)
@@ -177,7 +177,7 @@ void DescribeClientExpression(reflect::Registry& types) {
       .Field("bindHostPlayer", &ClientExpression::bindHostPlayer)
       .StaticMethod("Default", &ClientExpression::Default);
   using Express = ClientExpressionController;
-  types.Class<Express, MBCinemaBehaviour>("ClientExpressionController")
+  types.Class<Express, MBCinemaBehaviour>("Quorvel.Plugins.ClientExpressionController")
       .Field("TemplateType", &Express::TemplateType, reflect::NoPlayback)
       .Field("ExpressRenderer", &Express::ExpressRenderer, reflect::NoPlayback)
       .Property("Express", &Express::Express)

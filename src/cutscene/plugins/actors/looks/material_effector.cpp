@@ -79,11 +79,11 @@ void ListMaterialEffectorPlugins() {
 }
 
 void DescribeMaterialEffector(reflect::Registry& types) {
-  types.Struct<ClientMaterialEffector>("ClientMaterialEffector")
+  types.Struct<ClientMaterialEffector>("Quorvel.Plugins.ClientMaterialEffector")
       .Field("name", &ClientMaterialEffector::name)
       .Field("priority", &ClientMaterialEffector::priority)
       .Field("stop", &ClientMaterialEffector::stop);
-  types.Class<MaterialEffectorController, MBCinemaBehaviour>("MaterialEffectorController")
+  types.Class<MaterialEffectorController, MBCinemaBehaviour>("Quorvel.Plugins.MaterialEffectorController")
       .Field("onTargetChange", &MaterialEffectorController::onTargetChange, reflect::kUnstored)
       .Field("onEffectorChange", &MaterialEffectorController::onEffectorChange, reflect::kUnstored)
       .Property("Target", &MaterialEffectorController::Target)

@@ -36,6 +36,10 @@ struct AnchoredObject {
   void OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/);
   void OnWrite(ByteWriter& writer) const;
   bool operator==(const AnchoredObject& other) const;
+  /// Leaves out `pos`, whose equality is approximate.
+  int32_t GetHashCode() const {
+    return static_cast<int32_t>(mode) ^ ValueHash(direct) ^ ValueHash(dist) ^ ValueHash(angle);
+  }
 
   uint8_t mode = 0;
   bool direct = false;

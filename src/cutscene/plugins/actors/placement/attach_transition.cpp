@@ -204,7 +204,7 @@ void ListAttachActorTransitionPlugins() {
 }
 
 void DescribeAttachActorTransition(reflect::Registry& types) {
-  types.Class<AttachActorTransition, MBCinemaBehaviour>("AttachActorTransition")
+  types.Class<AttachActorTransition, MBCinemaBehaviour>("Quorvel.Plugins.AttachActorTransition")
       .Property("IsRelative", &AttachActorTransition::IsRelative, &AttachActorTransition::SetIsRelative,
                 reflect::NoPlayback)
       .Property("LockFrame", &AttachActorTransition::LockFrame, &AttachActorTransition::SetLockFrame,

@@ -28,6 +28,10 @@ struct ClientTargetInfo {
   void OnWrite(ByteWriter& writer) const;
   /// An absent `param` differs from an empty one.
   bool operator==(const ClientTargetInfo&) const = default;
+  int32_t GetHashCode() const {
+    return static_cast<int32_t>(type) ^ ValueHash(param.value_or("")) ^ ValueHash(static_cast<int32_t>(numberParam)) ^
+           ValueHash(static_cast<int32_t>(numberParam >> 32));
+  }
 
   ClientTargetType type = ClientTargetType::Nothing;
   std::optional<std::string> param;
@@ -39,6 +43,7 @@ struct ClientTargetVisibleParams {
   void OnRead(ByteReader& reader, const CanSaveTest& canSave);
   void OnWrite(ByteWriter& writer) const;
   bool operator==(const ClientTargetVisibleParams&) const = default;
+  int32_t GetHashCode() const { return ValueHash(visible); }
 
   bool visible = false;
 };
