@@ -90,6 +90,16 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
     end
     assert(os.execute == nil and io.popen == nil and os.tmpname == nil)
 
+    -- A file of byte code inside the game's folders loads no more than a chunk of it does.
+    local dumped = io.open("dumped.lua", "wb")
+    dumped:write(string.dump(function() ranDump = true end))
+    dumped:close()
+    local chunk, why = loadfile("dumped.lua", "b")
+    assert(chunk == nil and why == "dumped.lua: byte code is refused, only source text is loaded", tostring(why))
+    local ran, message = pcall(dofile, home .. "/dumped.lua")
+    assert(not ran and message:find(home .. "/dumped.lua: byte code is refused", 1, true), message)
+    assert(not ranDump)
+
     -- Nor can a hook or an upvalue hand out the library's own functions.
     local seen = {}
     debug.sethook(function() seen[#seen + 1] = debug.getinfo(2, "f").func end, "c")

@@ -461,6 +461,41 @@ TEST_F(Binding, LoadsModulesAndTracesErrorsThroughNativeCalls) {
   }
 }
 
+TEST_F(Binding, OnlySourceTextLoadsWhicheverWayAChunkComes) {
+  const auto dump = lua->DoString("return string.dump(function() return 'ran' end)").As<std::string>();
+  lua->Globals().Set("dump", dump);
+  lua->readFile = [&](std::string_view name) -> std::optional<std::string> {
+    if (name == "game/dumped") return dump;
+    if (name == "game/text") return "return 'text'";
+    return std::nullopt;
+  };
+  for (const auto& load : std::initializer_list<std::function<void()>>{
+           [&] { lua->DoString(dump, "given"); }, [&] { lua->Load(dump, "given"); },
+           [&] { lua->DoString("\xEF\xBB\xBF" + dump, "given"); }}) {
+    EXPECT_THAT([&] { load(); }, testing::ThrowsMessage<ScriptFailure>(
+                                     HasSubstr("given: byte code is refused, only source text is loaded")));
+  }
+  EXPECT_THAT(ErrorOf("return Util.Run(function() require 'game.dumped' end)"),
+              HasSubstr("game/dumped: byte code is refused"));
+  EXPECT_THAT([&] { lua->DoFile("game/dumped"); },
+              testing::ThrowsMessage<ScriptFailure>(HasSubstr("game/dumped: byte")));
+  // Whatever mode a script asks for, through a reader or behind a first line.
+  EXPECT_EQ(
+      Show(R"(select(2, load(dump, "=named")), select(2, load(dump, "@file", "b")), select(2, load(dump)),
+                    select(2, loadstring(dump, "=other")), (load("#!first line\n" .. dump)),
+                    select(2, load(coroutine.wrap(function() coroutine.yield(dump:sub(1, 5)) coroutine.yield(dump:sub(6)) end), "=read")))"),
+      "named: byte code is refused, only source text is loaded,file: byte code is refused, only source text is "
+      "loaded,(string): byte code is refused, only source text is loaded,other: byte code is refused, only source "
+      "text is loaded,nil,read: byte code is refused, only source text is loaded");
+  // Source text loads as it did, with its names, environments and readers.
+  EXPECT_EQ(Show(R"(load("return x", "=e", "t", {x = 5})(), loadstring("return 1 + 1")(), require "game.text",
+                    select(2, pcall(load("error 'e'", "=place"))), select(2, load("x x")),
+                    load(coroutine.wrap(function() coroutine.yield("return ") coroutine.yield("'pieces'") end))())"),
+            "5,2,text,place:1: e,[string \"x x\"]:1: '=' expected near 'x',pieces");
+  EXPECT_EQ(Show("pcall(load, {}), select(2, pcall(load, function() return 1 end))"),
+            "false,chunk:1: reader function must return a string");
+}
+
 TEST_F(Binding, HooksHearEveryAccess) {
   std::vector<std::string> heard;
   const auto note = [&](std::string_view what) {
