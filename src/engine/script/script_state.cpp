@@ -1,8 +1,11 @@
 #include "engine/script/script_state.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 #include <utility>
 
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/classes.h"
 #include "engine/script/containers.h"
@@ -156,7 +159,37 @@ constexpr ConfinedFunction kConfined[] = {
 constexpr size_t kLoadFile = 6;
 /// Gone altogether: they run commands, or make files outside the game's folders.
 constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
-    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}};
+    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}, {"io", "tmpfile"}};
+
+/// `package.searchpath(name, path [, sep [, rep]])`, where a place that the file rule refuses holds no file, so that
+/// it tells nothing of the rest of the machine.
+int SearchPath(Lua lua) {
+  const std::string_view separator = lua_isnoneornil(lua, 3) ? "." : TextAt(lua, 3);
+  const std::string_view replacement = lua_isnoneornil(lua, 4) ? "/" : TextAt(lua, 4);
+  std::string name(TextAt(lua, 1));
+  if (!separator.empty()) name = text::Replace(name, separator, replacement);
+  std::string tried;
+  for (const std::string& pattern : text::Split(TextAt(lua, 2), ';', text::Empties::Drop)) {
+    const std::string candidate = text::Replace(pattern, "?", name);
+    if (const std::optional<std::string> owned = Folders::OwnedPath(candidate, PathUse::Read)) {
+      if (std::FILE* file = std::fopen(owned->c_str(), "r")) {
+        std::fclose(file);
+        PushText(lua, candidate);
+        return 1;
+      }
+    }
+    tried += fmt::format("\n\tno file '{}'", candidate);
+  }
+  lua_pushnil(lua);
+  PushText(lua, tried);
+  return 2;
+}
+
+/// `os.getenv`: the player's environment is none of the scripts' business, and the game's own read none of it.
+int GetEnvironment(Lua lua) {
+  lua_pushnil(lua);
+  return 1;
+}
 
 /// The library's own function, kept in the registry, where no script reaches it.
 void PushOriginal(Lua lua, const ConfinedFunction& function) {
@@ -245,6 +278,13 @@ void ConfineFiles(Lua lua, std::index_sequence<kAt...>) {
     lua_setfield(lua, -2, name);
   }
   lua_pop(lua, 1);
+  for (const auto& [library, name, function] :
+       {std::tuple{"package", "searchpath", &Enter<SearchPath>}, {"os", "getenv", &Enter<GetEnvironment>}}) {
+    PushLibrary(lua, library);
+    PushFunction(lua, function);
+    lua_setfield(lua, -2, name);
+    lua_pop(lua, 1);
+  }
   for (const auto& [library, name] : kRemovedFunctions) {
     PushLibrary(lua, library);
     lua_pushnil(lua);
@@ -274,6 +314,36 @@ int OpenThroughCallback(Lua lua) {
   lua_pushvalue(lua, lua_upvalueindex(2));
   lua_call(lua, 0, 1);
   return 1;
+}
+
+/// Where the library's own `jit.on` is kept while calls are timed.
+char compilerSwitchKey;
+
+int RefuseCompiler(Lua) { Fail("the compiler stays off while the engine's calls into Lua are timed"); }
+
+/// Puts `jit.on` back, or in the registry and a refusal in its place.
+void GuardCompilerSwitch(Lua lua, bool guarded) {
+  lua_getfield(lua, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(lua, -1, "jit");
+  if (!lua_istable(lua, -1)) return;
+  lua_pushlightuserdata(lua, &compilerSwitchKey);
+  lua_rawget(lua, LUA_REGISTRYINDEX);
+  const bool kept = !lua_isnil(lua, -1);
+  lua_pop(lua, 1);
+  if (!kept && guarded) {
+    lua_pushlightuserdata(lua, &compilerSwitchKey);
+    lua_getfield(lua, -2, "on");
+    lua_rawset(lua, LUA_REGISTRYINDEX);
+  }
+  if (guarded) {
+    PushFunction(lua, &Enter<RefuseCompiler>);
+  } else if (kept) {
+    lua_pushlightuserdata(lua, &compilerSwitchKey);
+    lua_rawget(lua, LUA_REGISTRYINDEX);
+  } else {
+    return;
+  }
+  lua_setfield(lua, -2, "on");
 }
 
 }  // namespace
@@ -310,6 +380,12 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
 }
 
 ScriptState::~ScriptState() { Close(); }
+
+void ScriptState::SetLimits(const ScriptLimits& limits) {
+  Machine& machine = Live();
+  machine.SetLimits(limits);
+  machine.Run([&](Lua lua) { GuardCompilerSwitch(lua, limits.maxCallSeconds > 0); });
+}
 
 void ScriptState::Close() {
   if (const Ref<Machine> machine = std::exchange(_machine, nullptr)) machine->Close();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <lua.hpp>
 #include <map>
@@ -494,6 +495,38 @@ TEST_F(Binding, OnlySourceTextLoadsWhicheverWayAChunkComes) {
             "5,2,text,place:1: e,[string \"x x\"]:1: '=' expected near 'x',pieces");
   EXPECT_EQ(Show("pcall(load, {}), select(2, pcall(load, function() return 1 end))"),
             "false,chunk:1: reader function must return a string");
+}
+
+TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
+  lua->SetLimits({.maxCallSeconds = 0.2, .maxHeapBytes = 0});
+  lua->DoString("function Own() end debug.sethook(Own, 'r')");
+  // However the script hides its loop: in a pcall that it repeats, in a coroutine, in a function that Lua compiles.
+  for (const std::string_view runaway :
+       {"while true do end", "while true do pcall(function() while true do end end) end",
+        "coroutine.wrap(function()\n local i = 0 while true do i = i + 1 end end)()",
+        "Util.Run(function() for i = 1, 1e15 do end end)"}) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(runaway), testing::MatchesRegex("chunk:[12]: .*the call from the engine has run for more "
+                                                        "than 0.2 s"))
+        << runaway;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  }
+  EXPECT_EQ(Show("debug.gethook() == Own, jit.status(), (pcall(jit.on))"), "true,false,false");
+  // The limit is for each call, however many add up to more.
+  for (int i = 0; i < 4; ++i) lua->DoString("local t = os.clock() while os.clock() - t < 0.08 do end");
+  lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
+  EXPECT_EQ(Show("jit.status(), jit.on()"), "true");
+}
+
+TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
+  lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = size_t{64} << 20});
+  EXPECT_EQ(ErrorOf("local kept = {} for i = 1, 1e8 do kept[i] = 'a string of its own ' .. i end"),
+            "not enough memory");
+  // What the failed call held is garbage now, and the state works again.
+  lua->Collect();
+  EXPECT_EQ(Show("pcall(string.rep, 'x', 100 * 2^20)"), "false,not enough memory");
+  EXPECT_EQ(Show("#string.rep('x', 10 * 2^20)"), "10485760");
+  EXPECT_LT(lua->MemoryBytes(), size_t{64} << 20);
 }
 
 TEST_F(Binding, HooksHearEveryAccess) {
