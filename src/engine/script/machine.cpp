@@ -166,9 +166,8 @@ void Machine::OnOvertime(lua_State* thread, lua_Debug* /*frame*/) {
     return;
   }
   // Raised at every step until the call has returned, so that a script's pcall only passes it on to its caller.
-  const std::string message =
-      fmt::format("{}the call from the engine has run for more than {} s", Where(thread, 0), machine._maxCallSeconds);
-  PushText(thread, message);
+  PushText(thread, fmt::format("{}the call from the engine has run for more than {} s", Where(thread, 0),
+                               machine._maxCallSeconds));
   lua_error(thread);
 }
 
