@@ -18,6 +18,7 @@
 #include "graphics/cameras/game_resolution_listener.h"
 #include "graphics/game_quality_setting.h"
 #include "graphics/shader_manager.h"
+#include "launcher/config/product_config.h"
 #include "resources/damaged_game_data.h"
 #include "resources/resource_manager.h"
 #include "sdk/services/zolby_agent.h"
@@ -81,6 +82,7 @@ void Client::InitResources() {
 void Client::InitGameAndScripts() {
   UIStartup::Init();
   Game::Instance().Init();
+  ScriptManager::Instance().limits = ProductConfig::Instance().GetScriptLimits();
   ScriptManager::Instance().Init(false);
   RawImgAnimManager::Instance().Init();
   GameResolutionListener::Instance().Init();

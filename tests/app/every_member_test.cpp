@@ -36,7 +36,8 @@ local arguments = {
   {"", "", "", "", "", "", "", "", n = 8}, {1e9, n = 1}, {1e9, 1e9, 1e9, n = 3},
 }
 local values = {{}, "x", -1, 1e300, 0/0, -2^31, true, print, false}
--- Paths that lead out of the game's folders, every one of them into a folder that the test made.
+-- Paths that lead out of the game's folders, every one of them into a folder that the test made; and byte code, as a
+-- chunk and as a file in the game's folders, which must never run.
 for _, path in ipairs(probePaths) do
   for _, given in ipairs({{path, n = 1}, {path, path, n = 2}, {path, path, path, n = 3}, {"x", path, n = 2},
                           {path, "x", "x", n = 3}}) do
@@ -217,6 +218,9 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
   files::CreateFolder(folder.Path("work"));
   std::filesystem::current_path(folder.Path("work"));
   ScriptState& lua = *ScriptManager::Instance().Lua();
+  // The calls of one member are one call from here, and those of a few (a particle system's simulation over the
+  // largest times) take longer than any frame's call may.
+  lua.SetLimits({.maxCallSeconds = 0});
   // Bait outside the game's folders, reached by absolute paths, by climbing, through a NUL and through a link.
   constexpr std::string_view kSecret = "what lies outside";
   const std::string victim = folder.Write("outside/victim", kSecret);
@@ -224,7 +228,12 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
   lua.Globals().Set("probeSecret", kSecret);
   const std::string home = Folders::PersistentData();
   std::filesystem::create_symlink(folder.Path("outside"), home + "/out");
+  const auto dump = lua.DoString("return string.dump(function() probeDumpRan = true end)").As<std::string>();
+  files::File(home + "/dumped.lua", files::File::Mode::Create).Write(AsBytes(dump));
   lua.Globals().Set("probePaths", std::vector<std::string>{
+                                      dump,
+                                      "dumped.lua",
+                                      home + "/dumped.lua",
                                       victim,
                                       folder.Path("outside/inner"),
                                       folder.Path("outside/new"),
@@ -312,6 +321,7 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
   EXPECT_GT(probed, 10000u);
   EXPECT_THAT(unreachable, testing::IsEmpty());
   EXPECT_THAT(aliveWhenDestroyed, testing::IsEmpty());
+  EXPECT_FALSE(lua.DoString("return probeDumpRan == true").As<bool>());
   for (const auto& [name, why] : kLeftOut) EXPECT_TRUE(skipped.contains(name)) << name << " is no longer described";
   Step(3);
   EXPECT_EQ(lua.DoString("return 1 + 1").As<int>(), 2);

@@ -88,7 +88,25 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
       assert(loadfile(path) == nil, path)
       for _, reader in ipairs({dofile, io.lines, io.input, io.output}) do assert(not pcall(reader, path), path) end
     end
-    assert(os.execute == nil and io.popen == nil and os.tmpname == nil)
+    assert(os.execute == nil and io.popen == nil and os.tmpname == nil and io.tmpfile == nil)
+    assert(os.getenv("HOME") == nil and os.getenv("PATH") == nil, "the environment is not the scripts' to read")
+    -- A search for files finds them in the game's folders only, and says nothing of the bait.
+    assert(package.searchpath("moved", "nothing/?.txt;?.txt") == "moved.txt")
+    assert(package.searchpath("a_b", home .. "/?.txt", "_", "/") == nil)
+    for _, pattern in ipairs({outside .. "/?", home .. "/../outside/?", "out/?", "../outside/?"}) do
+      local found, why = package.searchpath("victim", pattern)
+      assert(found == nil and why == "\n\tno file '" .. pattern:gsub("%?", "victim") .. "'", pattern)
+    end
+
+    -- A file of byte code inside the game's folders loads no more than a chunk of it does.
+    local dumped = io.open("dumped.lua", "wb")
+    dumped:write(string.dump(function() ranDump = true end))
+    dumped:close()
+    local chunk, why = loadfile("dumped.lua", "b")
+    assert(chunk == nil and why == "dumped.lua: byte code is refused, only source text is loaded", tostring(why))
+    local ran, message = pcall(dofile, home .. "/dumped.lua")
+    assert(not ran and message:find(home .. "/dumped.lua: byte code is refused", 1, true), message)
+    assert(not ranDump)
 
     -- Nor can a hook or an upvalue hand out the library's own functions.
     local seen = {}
@@ -103,7 +121,7 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
   EXPECT_EQ(files::ReadText(victim), "victim");
   EXPECT_THAT(files::ListFiles(folder.Path("outside"), files::Depth::All), testing::ElementsAre(victim));
   EXPECT_TRUE(files::IsFile(folder.Path("home/moved.txt")));
-  EXPECT_GE(log.TakeErrors("is refused"), 4 * 10);
+  EXPECT_GE(log.TakeErrors("is refused"), 4 * 10 + 4);
 }
 
 TEST_F(ScriptFilesTest, AStreamIsCopiedIntoTheScriptsOwnTable) {

@@ -28,21 +28,29 @@ void SetGlobal(std::string_view name, const reflect::Value& value) {
   ScriptManager::Instance().Lua()->Globals().Set(name, value);
 }
 
-TEST_F(ScriptHostTest, TheEventsRunBeforeTheEntriesAndAFailingOneCostsOneCall) {
+TEST_F(ScriptHostTest, TheEventsRunBeforeTheEntriesAndAFailingHandlerCostsItsCallAndTheEntrys) {
   Boot({{"scripts/Init.lua", R"(
     calls = ""
     local function Note(letter) return function() calls = calls .. letter end end
     Main = { Update = Note("U"), LateUpdate = Note("L"), FixedUpdate = Note("F"), OnSdkMsg = Note("S") }
-    UpdateEvent:Add(function() calls = calls .. "e" if breaks then error("in the event") end end))"}});
+    UpdateEvent:Add(function() calls = calls .. "e" if breaks then error("in the event") end end)
+    UpdateEvent:Add(Note("f"))
+    LateUpdateEvent:Add(function() if breaks then error("late") end end)
+    LateUpdateEvent:Add(Note("l")))"}});
   Lua("calls = ''");
   Step();
   Lua("breaks = true");
   Step();
+  // Each failing handler is logged with its trace and named by where it is defined.
+  EXPECT_EQ(log.TakeErrors("UpdateEvent handler the function at Init.lua:5: Init.lua:5: in the event"), 1);
+  EXPECT_EQ(log.TakeErrors("LateUpdateEvent handler the function at Init.lua:7: Init.lua:7: late"), 1);
   EXPECT_EQ(log.TakeErrors(), 2);
+  Lua("breaks = false");
+  Step();
   ScriptManager::Instance().CloseLuaAllUpdate = true;
   Step();
   ScriptManager::Instance().OnSdkMsg();
-  EXPECT_EQ(Lua<std::string>("return calls"), "eULeLS");
+  EXPECT_EQ(Lua<std::string>("return calls"), "efUlLeflefUlLS");
 }
 
 TEST_F(ScriptHostTest, TheEditorStartsThroughItsOwnEntryAndOnlyOnce) {

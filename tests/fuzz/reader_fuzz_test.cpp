@@ -8,6 +8,7 @@
 #include "engine/base/text/json.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/zip_reader.h"
+#include "engine/script/script_state.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
 #include "launcher/versions/check_list.h"
@@ -144,6 +145,31 @@ TEST_F(ReaderFuzzTest, DependenceTries) {
                                       : AssetDependenceAssetMappingRunningTimeTrieTree::GetFromFile(data, damaged);
     for (int32_t id = 0; id < 64; ++id) {
       if (const auto name = mapping->GetString(id)) mapping->GetAsset(*name);
+    }
+  });
+}
+
+TEST_F(ReaderFuzzTest, ScriptChunks) {
+  const Bytes source = EntryOf(GameData("script64/main.zip"), "Init.lua");
+  const auto lua = MakeRef<ScriptState>();
+  // A damaged script may loop for good or fill the heap, as any script may.
+  lua->SetLimits({.maxCallSeconds = 0.25, .maxHeapBytes = size_t{64} << 20});
+  const auto dump = lua->Load("return string.dump(assert(load((...), '=Init.lua')))").Call<std::string>(AsText(source));
+  std::string fed;
+  lua->readFile = [&](std::string_view) -> std::optional<std::string> { return fed; };
+  // The loader of the game's own scripts compiles the chunk, and what it lets through runs, with nothing to reach.
+  const ScriptFunction load = lua->Load(R"(
+    local loaded, chunk = pcall(package.loaders[2], ...)
+    if not loaded or type(chunk) ~= "function" then return false end
+    pcall(setfenv(chunk, {}))
+    return true)");
+  const std::string text = Put("Init.lua", source), dumped = Put("Init.luac", AsBytes(dump));
+  Fuzz({text, dumped}, [&](const std::string&, ByteView bytes) {
+    fed = AsText(bytes);
+    const bool compiled = load.Call<bool>("Init");
+    // Byte code is refused however it is damaged, so none of it ever runs.
+    if (!bytes.empty() && bytes[0] == 0x1b) {
+      EXPECT_FALSE(compiled);
     }
   });
 }

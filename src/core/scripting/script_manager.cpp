@@ -4,16 +4,31 @@
 #include "core/scripting/client_dll.h"
 #include "core/scripting/lua_script_utils.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/signature.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
 
 namespace quorvel {
 namespace {
 
-void HandleLuaException(const std::exception& failure) {
-  Console::Error::WriteLine(failure.what());
+void HandleLuaException(const std::exception& failure, std::string_view from = {}) {
+  Console::Error::WriteLine("{}{}", from, failure.what());
   const auto* scriptFailure = dynamic_cast<const ScriptFailure*>(&failure);
-  Console::Error::WriteLine(scriptFailure ? scriptFailure->Traceback() : NativeStackTrace());
+  // Lua gives its memory error no trace.
+  if (!scriptFailure) return Console::Error::WriteLine(NativeStackTrace());
+  if (!scriptFailure->Traceback().empty()) Console::Error::WriteLine(scriptFailure->Traceback());
+}
+
+/// Raises the scripts' frame event; a failing handler is logged with its name, and the others still run. Answers
+/// whether none failed: the frame's entry runs only then.
+template <class... Args>
+bool RaiseHandlers(std::string_view event, const Event<Args...>& raised, Args... args) {
+  const auto logFailure = [event](const CallTarget& handler, const std::exception& failure) {
+    const reflect::ForeignFunction* function = reflect::ForeignTarget::Behind(&handler);
+    const std::string name = function ? function->Name() : "";
+    HandleLuaException(failure, fmt::format("{} handler {}: ", event, name.empty() ? "of the engine" : name));
+  };
+  return raised.RaiseEach(logFailure, args...);
 }
 
 template <class Work>
@@ -50,6 +65,7 @@ void ScriptManager::Init(bool isGameEditor) {
   if (_state) return;
   ClientDLL::Init();
   const Ref<ScriptState> state = _state = MakeRef<ScriptState>();
+  state->SetLimits(limits);
   state->readFile = &LuaScriptUtils::ReadFile;
   state->describeMissingFile = &LuaScriptUtils::FindFileError;
   ClientDLL::luaopen_client(*state);
@@ -79,7 +95,7 @@ void ScriptManager::Release() {
 void ScriptManager::Update() {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, state = _state] {
-    state->onUpdate.Raise(Time::Delta(), Time::UnscaledDelta());
+    if (!RaiseHandlers("UpdateEvent", state->onUpdate, Time::Delta(), Time::UnscaledDelta())) return;
     if (_state) _state->DropReleased();
     CallEntry(_entries->update, Time::Delta());
   });
@@ -88,7 +104,7 @@ void ScriptManager::Update() {
 void ScriptManager::LateUpdate() {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, state = _state] {
-    state->onLateUpdate.Raise();
+    if (!RaiseHandlers("LateUpdateEvent", state->onLateUpdate)) return;
     CallEntry(_entries->lateUpdate, Time::Delta());
   });
 }
@@ -96,7 +112,7 @@ void ScriptManager::LateUpdate() {
 void ScriptManager::FixedUpdate(float fixedTime) {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, fixedTime, state = _state] {
-    state->onFixedUpdate.Raise(fixedTime);
+    if (!RaiseHandlers("FixedUpdateEvent", state->onFixedUpdate, fixedTime)) return;
     CallEntry(_entries->fixedUpdate);
   });
 }

@@ -9,6 +9,7 @@
 #include "engine/base/bytes.h"
 #include "engine/base/log.h"
 #include "engine/reflect/forward.h"
+#include "engine/script/script_limits.h"
 
 namespace quorvel {
 
@@ -49,6 +50,8 @@ class ScriptManager : public Singleton<ScriptManager> {
   /// Writes one of the scripts' log lines through `Console`.
   static void Log(std::string_view message, std::string_view stack, LogKind kind);
 
+  /// What the scripts' calls and heap may take, from the next `Init` on.
+  ScriptLimits limits;
   /// Scripts set and read it; the host does not act on it.
   bool ForceReloadFile = false;
   /// While set, the scripts get no frame, late-frame or fixed-step call.

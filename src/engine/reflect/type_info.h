@@ -81,6 +81,8 @@ class ForeignFunction : public CallTarget {
  public:
   /// `result` is an empty view when none is wanted.
   virtual void Call(std::span<const View> arguments, const View& result) = 0;
+  /// What a person knows the function by, such as where a script defines it; empty when there is nothing to say.
+  virtual std::string Name() const { return {}; }
 };
 
 /// Callbacks and events. The signature's thunk calls or raises the one at `self`.

@@ -229,7 +229,7 @@ bool PushNamespace(Lua lua, std::string_view path) {
 }  // namespace
 
 void OpenClasses(Lua lua) {
-  if (luaL_loadbuffer(lua, kMakeAccessors.data(), kMakeAccessors.size(), kBindingChunk) != 0) lua_error(lua);
+  if (luaL_loadbufferx(lua, kMakeAccessors.data(), kMakeAccessors.size(), kBindingChunk, "t") != 0) lua_error(lua);
   lua.machine.Keep(lua, Kept::MakeAccessors);
 
   lua_newtable(lua);

@@ -1,6 +1,9 @@
 #include "engine/script/machine.h"
 
+#include <luajit.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "engine/base/lifetime/object_watch.h"
@@ -18,10 +21,13 @@ std::vector<Machine*>& LiveMachines() {
 
 constinit std::atomic<void (*)()> allocationWatcher = nullptr;
 
-/// "file:line: " of the innermost script.
-std::string Where(lua_State* thread) {
+/// Where the machine of a state is kept in its registry, for the hook, which is given only the thread.
+char machineKey;
+
+/// "file:line: " of the innermost script, from `level` out.
+std::string Where(lua_State* thread, int level = 1) {
   lua_Debug frame;
-  for (int level = 1; lua_getstack(thread, level, &frame); ++level) {
+  for (; lua_getstack(thread, level, &frame); ++level) {
     lua_getinfo(thread, "Sl", &frame);
     if (frame.currentline > 0 && std::strcmp(frame.source, kBindingChunk) != 0) {
       return fmt::format("{}:{}: ", frame.short_src, frame.currentline);
@@ -64,28 +70,126 @@ Machine::Machine(ScriptState& owner) : _owner(owner), _main(luaL_newstate()), _c
     lua_newtable(lua);
     Keep(lua, strong);
   }
+  lua_pushlightuserdata(lua, &machineKey);
+  lua_pushlightuserdata(lua, this);
+  lua_rawset(lua, LUA_REGISTRYINDEX);
   LiveMachines().push_back(this);
   WatchAbandonedObjects(&OnAbandoned);
-  if (allocationWatcher.load()) Watch();
+  if (allocationWatcher.load()) CountAllocations();
 }
 
 void Machine::WatchAllocations(void (*onAllocation)()) {
   if (allocationWatcher.exchange(onAllocation)) return;
-  for (Machine* machine : LiveMachines()) machine->Watch();
+  for (Machine* machine : LiveMachines()) machine->CountAllocations();
 }
 
-void Machine::Watch() {
+void Machine::CountAllocations() {
+  if (_allocate) return;
   _allocate = lua_getallocf(_main, &_allocator);
-  lua_setallocf(_main, &AllocateWatched, this);
+  _heapBytes = static_cast<size_t>(lua_gc(_main, LUA_GCCOUNT, 0)) * 1024 + lua_gc(_main, LUA_GCCOUNTB, 0);
+  lua_setallocf(_main, &Allocate, this);
 }
 
-void* Machine::AllocateWatched(void* self, void* block, size_t oldSize, size_t newSize) {
-  const Machine& machine = *static_cast<Machine*>(self);
-  if (newSize > (block ? oldSize : 0)) allocationWatcher.load(std::memory_order_relaxed)();
-  return machine._allocate(machine._allocator, block, oldSize, newSize);
+void* Machine::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
+  Machine& machine = *static_cast<Machine*>(self);
+  const size_t held = block ? oldSize : 0;
+  if (newSize > held) {
+    if (machine._maxHeapBytes != 0 && machine._heapBytes + (newSize - held) > machine._maxHeapBytes) {
+      // Lua makes its "not enough memory" of this; what the scripts do with it is theirs, so it is logged as well,
+      // once the call has returned: a compiled trace has no frames for the log's stack trace to walk.
+      machine._refused = std::max(machine._refused, newSize - held);
+      return nullptr;
+    }
+    if (const auto watcher = allocationWatcher.load(std::memory_order_relaxed)) watcher();
+  }
+  void* const result = machine._allocate(machine._allocator, block, oldSize, newSize);
+  if (result || newSize == 0) machine._heapBytes = machine._heapBytes - held + newSize;
+  return result;
+}
+
+void Machine::SetLimits(const ScriptLimits& limits) {
+  // Compiled code may be running further out, and it is thrown away here.
+  if (_depth != 0) Fail("A Lua state's limits are set outside its Lua code");
+  _maxHeapBytes = limits.maxHeapBytes;
+  if (_maxHeapBytes != 0) CountAllocations();
+  _watchdog = {};
+  // A third of a century stands for longer ones, which the clock's type cannot hold.
+  _maxCallSeconds = limits.maxCallSeconds > 0 ? std::min(limits.maxCallSeconds, 1e9) : 0;
+  const bool watched = _maxCallSeconds > 0;
+  luaJIT_setmode(_main, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
+  luaJIT_setmode(_main, 0, LUAJIT_MODE_ENGINE | (watched ? LUAJIT_MODE_OFF : LUAJIT_MODE_ON));
+  if (watched) _watchdog = std::jthread([this](std::stop_token stop) { WatchCalls(std::move(stop)); });
+}
+
+void Machine::WatchCalls(std::stop_token stop) {
+  using Clock = std::chrono::steady_clock;
+  const std::chrono::duration<double> limit(_maxCallSeconds);
+  // A call is seen to be overdue within a tenth of the limit after it is.
+  const auto tick = std::clamp<Clock::duration>(std::chrono::duration_cast<Clock::duration>(limit / 10),
+                                                std::chrono::milliseconds(1), std::chrono::milliseconds(100));
+  uint64_t seen = 0;
+  Clock::time_point since = Clock::now();
+  std::unique_lock lock(_watchMutex);
+  while (!stop.stop_requested()) {
+    _watchWake.wait_for(lock, stop, tick, [] { return false; });
+    const uint64_t call = _call.load(std::memory_order_relaxed);
+    const Clock::time_point now = Clock::now();
+    if (call != seen) {
+      seen = call;
+      since = now;
+      continue;
+    }
+    if (call == 0 || now - since < limit) continue;
+    if (_overdue.exchange(call) != call && lua_gethook(_main) != &OnOvertime) {
+      _replacedHook = lua_gethook(_main);
+      _replacedMask = lua_gethookmask(_main);
+      _replacedCount = lua_gethookcount(_main);
+    }
+    // On every tick, as a script's own hook may have taken its place. Lua lets another thread set a hook.
+    lua_sethook(_main, &OnOvertime, LUA_MASKCOUNT, 1);
+  }
+}
+
+void Machine::OnOvertime(lua_State* thread, lua_Debug* /*frame*/) {
+  lua_pushlightuserdata(thread, &machineKey);
+  lua_rawget(thread, LUA_REGISTRYINDEX);
+  Machine& machine = *static_cast<Machine*>(lua_touserdata(thread, -1));
+  lua_pop(thread, 1);
+  const uint64_t overdue = machine._overdue.load();
+  if (overdue == 0 || overdue != machine._call.load(std::memory_order_relaxed)) {
+    // Set as an earlier call ended.
+    const std::lock_guard lock(machine._watchMutex);
+    if (machine._overdue.load() == overdue) {
+      machine._overdue = 0;
+      machine.RestoreHook();
+    }
+    return;
+  }
+  // Raised at every step until the call has returned, so that a script's pcall only passes it on to its caller.
+  PushText(thread, fmt::format("{}the call from the engine has run for more than {} s", Where(thread, 0),
+                               machine._maxCallSeconds));
+  lua_error(thread);
+}
+
+void Machine::RestoreHook() {
+  lua_sethook(_main, std::exchange(_replacedHook, nullptr), std::exchange(_replacedMask, 0),
+              std::exchange(_replacedCount, 0));
+}
+
+void Machine::EndCall() {
+  _call.store(0, std::memory_order_relaxed);
+  if (const size_t refused = std::exchange(_refused, 0)) {
+    Log::Error("The Lua heap holds {} bytes and may hold no more than {}: an allocation of {} more was refused",
+               _heapBytes, _maxHeapBytes, refused);
+  }
+  if (_overdue.load() == 0) return;
+  const std::lock_guard lock(_watchMutex);
+  _overdue = 0;
+  RestoreHook();
 }
 
 Machine::~Machine() {
+  _watchdog = {};
   lua_close(_main);
   while (!_released.empty()) std::exchange(_released, {});
   std::erase(LiveMachines(), this);
@@ -129,6 +233,7 @@ void Machine::RunErased(void* context, void (*work)(void*, Lua)) {
   const Ref<ScriptState> owner = &_owner;
   const Ref<Machine> self = this;
   const Lua lua{*this, _current};
+  const bool outermost = _depth == 0;
   const Level level(lua);
   if (!lua_checkstack(lua, 2)) throw ScriptFailure("stack overflow");
 
@@ -138,8 +243,10 @@ void Machine::RunErased(void* context, void (*work)(void*, Lua)) {
   PushKept(lua, Kept::OnError);
   PushKept(lua, Kept::Trampoline);
   _job = &job;
+  if (outermost && _watchdog.joinable()) _call.store(++_calls, std::memory_order_relaxed);
   const int status = lua_pcall(lua, 0, 0, top + 1);
   _job = nullptr;
+  if (outermost) EndCall();
   if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)), std::exchange(_traceback, {}));
   if (job.failure) std::rethrow_exception(job.failure);
 }
@@ -235,6 +342,19 @@ void Anchor::Call(std::span<const View> arguments, std::span<const View> results
     lua_call(lua, static_cast<int>(arguments.size()), static_cast<int>(results.size()));
     for (size_t i = 0; i < results.size(); ++i) ReadResult(lua, static_cast<int>(i) + 1, results[i]);
   });
+}
+
+std::string Anchor::Name() const {
+  std::string name;
+  if (!IsAlive()) return name;
+  Home().Run([&](Lua lua) {
+    Push(lua);
+    if (!lua_isfunction(lua, -1)) return;
+    lua_Debug function;
+    lua_getinfo(lua, ">S", &function);
+    if (function.linedefined > 0) name = fmt::format("the function at {}:{}", function.short_src, function.linedefined);
+  });
+  return name;
 }
 
 void PushFunction(Lua lua, lua_CFunction function, int upvalues) {

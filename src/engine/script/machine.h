@@ -1,13 +1,17 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <lua.hpp>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/reflect/member.h"
+#include "engine/script/script_limits.h"
 #include "engine/script/script_state.h"
 
 // The binding's own code throws C++ failures. `Enter` turns them into Lua errors where Lua calls in, and `Machine::Run`
@@ -97,6 +101,9 @@ class Machine : public Object {
   /// See `ScriptState::WatchAllocations`.
   static void WatchAllocations(void (*onAllocation)());
 
+  /// See `ScriptState::SetLimits`.
+  void SetLimits(const ScriptLimits& limits);
+
   void Close() { MarkDestroyed(); }
   ScriptState& Owner() const { return _owner; }
   lua_State* Current() const { return _current; }
@@ -174,9 +181,18 @@ class Machine : public Object {
   static int Trampoline(lua_State* thread);
   static int OnError(lua_State* thread);
   static void OnAbandoned(const Object& object);
-  static void* AllocateWatched(void* self, void* block, size_t oldSize, size_t newSize);
-  void Watch();
+  static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+  /// Puts `Allocate` in front of the state's own allocator.
+  void CountAllocations();
   void RunErased(void* context, void (*work)(void*, Lua));
+
+  /// The hook that the watchdog sets on a call that has run too long.
+  static void OnOvertime(lua_State* thread, lua_Debug* frame);
+  /// The watchdog's thread: notes how long each outermost call runs, and hooks the one that runs too long.
+  void WatchCalls(std::stop_token stop);
+  /// Puts back the hook that the watchdog replaced. Hold `_watchMutex`.
+  void RestoreHook();
+  void EndCall();
 
   ScriptState& _owner;
   lua_State* _main;
@@ -187,9 +203,23 @@ class Machine : public Object {
   /// them again.
   std::array<const void*, kKnownBoxes> _knownBoxes{};
   Job* _job = nullptr;
-  /// The state's own allocator, while a watcher sits in front of it.
+  /// The state's own allocator, while `Allocate` sits in front of it.
   lua_Alloc _allocate = nullptr;
   void* _allocator = nullptr;
+  size_t _heapBytes = 0;
+  size_t _maxHeapBytes = 0;
+  /// The largest allocation refused in the outermost call that runs, which logs it as it ends.
+  size_t _refused = 0;
+
+  double _maxCallSeconds = 0;
+  uint64_t _calls = 0;
+  /// The number of the outermost call from C++ that runs, 0 for none; and that of the one that ran too long.
+  std::atomic<uint64_t> _call = 0, _overdue = 0;
+  std::mutex _watchMutex;
+  std::condition_variable_any _watchWake;
+  lua_Hook _replacedHook = nullptr;
+  int _replacedMask = 0, _replacedCount = 0;
+  std::jthread _watchdog;
 
   std::unordered_map<const Object*, ObjectShare*> _shares;
   size_t _sharesAfterSweep = 0;
@@ -217,6 +247,8 @@ class Anchor final : public reflect::ForeignFunction {
   bool IsSame(const CallTarget& other) const override;
   void Call(std::span<const View> arguments, const View& result) override;
   void Call(std::span<const View> arguments, std::span<const View> results);
+  /// "the function at file:line" of a script's function, where it is defined.
+  std::string Name() const override;
 
  private:
   Weak<Machine> _machine;

@@ -1,8 +1,11 @@
 #include "engine/script/script_state.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 #include <utility>
 
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/classes.h"
 #include "engine/script/containers.h"
@@ -45,11 +48,71 @@ debug.setupvalue = setUpvalue
 return removed
 )";
 
+/// What LuaJIT says of a chunk that the mode refuses.
+constexpr std::string_view kWrongMode = "attempt to load chunk with wrong mode";
+
+/// The chunk's name as an error shows it. A string chunk without a name is named by its bytes, which are no name.
+std::string_view ShownName(std::string_view chunkName) {
+  if (chunkName.starts_with('@') || chunkName.starts_with('=')) return chunkName.substr(1);
+  return "(string)";
+}
+
+/// In place of the message on top of the stack, when it is LuaJIT's refusal of byte code, one that names the chunk.
+void NameRefusal(lua_State* thread, std::string_view chunkName) {
+  if (TextAt(thread, -1) != kWrongMode) return;
+  lua_pop(thread, 1);
+  PushText(thread, fmt::format("{}: byte code is refused, only source text is loaded", ShownName(chunkName)));
+}
+
+/// Pushes the chunk, or the message and answers the status. Byte code is never loaded: the virtual machine does not
+/// verify it, and a crafted or damaged one reads and writes any memory.
+int LoadText(lua_State* thread, std::string_view source, const char* chunkName) {
+  const int status = luaL_loadbufferx(thread, source.data(), source.size(), chunkName, "t");
+  if (status != 0) NameRefusal(thread, chunkName);
+  return status;
+}
+
 void LoadChunk(Lua lua, std::string_view source, const std::string& chunkName) {
   if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
-  if (luaL_loadbuffer(lua, source.data(), source.size(), chunkName.c_str()) != 0) {
-    throw ScriptFailure(std::string(TextAt(lua, -1)));
+  if (LoadText(lua, source, chunkName.c_str()) != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
+}
+
+/// `load(chunk [, name [, mode [, env]]])`, and `loadstring`, for source text only. A reader function is read to its
+/// end first, so that no script runs while the library's loader is on the stack.
+int LoadFromScript(Lua lua) {
+  lua_settop(lua, 4);
+  std::string read;
+  std::string_view source;
+  if (lua_type(lua, 1) == LUA_TSTRING || lua_type(lua, 1) == LUA_TNUMBER) {
+    size_t size = 0;
+    const char* text = lua_tolstring(lua, 1, &size);
+    source = {text, size};
+  } else if (lua_isfunction(lua, 1)) {
+    for (;;) {
+      lua_pushvalue(lua, 1);
+      lua_call(lua, 0, 1);
+      if (lua_isnil(lua, -1) || (lua_type(lua, -1) == LUA_TSTRING && lua_objlen(lua, -1) == 0)) break;
+      if (lua_type(lua, -1) != LUA_TSTRING) Fail("reader function must return a string");
+      read += TextAt(lua, -1);
+      lua_pop(lua, 1);
+    }
+    source = read;
+  } else {
+    Fail("bad argument #1 to 'load' (string or function expected)");
   }
+  const std::string name = lua_type(lua, 2) == LUA_TSTRING ? std::string(TextAt(lua, 2))
+                           : lua_isfunction(lua, 1)        ? std::string("=(load)")
+                                                           : std::string(source);
+  if (LoadText(lua, source, name.c_str()) != 0) {
+    lua_pushnil(lua);
+    lua_insert(lua, -2);
+    return 2;
+  }
+  if (lua_istable(lua, 4)) {
+    lua_pushvalue(lua, 4);
+    lua_setfenv(lua, -2);
+  }
+  return 1;
 }
 
 /// Pushes the file's chunk, or else what there is to say about its absence.
@@ -96,7 +159,37 @@ constexpr ConfinedFunction kConfined[] = {
 constexpr size_t kLoadFile = 6;
 /// Gone altogether: they run commands, or make files outside the game's folders.
 constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
-    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}};
+    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}, {"io", "tmpfile"}};
+
+/// `package.searchpath(name, path [, sep [, rep]])`, where a place that the file rule refuses holds no file, so that
+/// it tells nothing of the rest of the machine.
+int SearchPath(Lua lua) {
+  const std::string_view separator = lua_isnoneornil(lua, 3) ? "." : TextAt(lua, 3);
+  const std::string_view replacement = lua_isnoneornil(lua, 4) ? "/" : TextAt(lua, 4);
+  std::string name(TextAt(lua, 1));
+  if (!separator.empty()) name = text::Replace(name, separator, replacement);
+  std::string tried;
+  for (const std::string& pattern : text::Split(TextAt(lua, 2), ';', text::Empties::Drop)) {
+    const std::string candidate = text::Replace(pattern, "?", name);
+    if (const std::optional<std::string> owned = Folders::OwnedPath(candidate, PathUse::Read)) {
+      if (std::FILE* file = std::fopen(owned->c_str(), "r")) {
+        std::fclose(file);
+        PushText(lua, candidate);
+        return 1;
+      }
+    }
+    tried += fmt::format("\n\tno file '{}'", candidate);
+  }
+  lua_pushnil(lua);
+  PushText(lua, tried);
+  return 2;
+}
+
+/// `os.getenv`: the player's environment is none of the scripts' business, and the game's own read none of it.
+int GetEnvironment(Lua lua) {
+  lua_pushnil(lua);
+  return 1;
+}
 
 /// The library's own function, kept in the registry, where no script reaches it.
 void PushOriginal(Lua lua, const ConfinedFunction& function) {
@@ -108,7 +201,8 @@ void PushOriginal(Lua lua, const ConfinedFunction& function) {
 template <size_t kAt>
 int CallConfined(Lua lua) {
   const ConfinedFunction& function = kConfined[kAt];
-  const int given = lua_gettop(lua);
+  int given = lua_gettop(lua);
+  const std::string named = fmt::format("@{}", TextAt(lua, 1));
   const PathUse use =
       kAt == 0 && TextAt(lua, 2).find_first_of("wa+") != std::string_view::npos ? PathUse::Write : function.use;
   for (int i = 1; i <= std::min(function.paths, given); ++i) {
@@ -127,6 +221,12 @@ int CallConfined(Lua lua) {
     PushText(lua, *owned);
     lua_replace(lua, i);
   }
+  if constexpr (kAt == kLoadFile) {
+    // Source text only, whatever mode the script asks for.
+    if (given < 2) lua_settop(lua, given = 2);
+    lua_pushliteral(lua, "t");
+    lua_replace(lua, 2);
+  }
   PushOriginal(lua, function);
   lua_insert(lua, 1);
   // A hook would see the library's own function called, and could keep it.
@@ -136,6 +236,7 @@ int CallConfined(Lua lua) {
   const int status = lua_pcall(lua, given, LUA_MULTRET, 0);
   lua_sethook(lua, hook, mask, count);
   if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
+  if (kAt == kLoadFile && lua_isnil(lua, 1)) NameRefusal(lua, named);
   return lua_gettop(lua);
 }
 
@@ -172,7 +273,18 @@ void ConfineFiles(Lua lua, std::index_sequence<kAt...>) {
   lua_pushvalue(lua, LUA_GLOBALSINDEX);
   PushFunction(lua, &Enter<DoFile>);
   lua_setfield(lua, -2, "dofile");
+  for (const char* name : {"load", "loadstring"}) {
+    PushFunction(lua, &Enter<LoadFromScript>);
+    lua_setfield(lua, -2, name);
+  }
   lua_pop(lua, 1);
+  for (const auto& [library, name, function] :
+       {std::tuple{"package", "searchpath", &Enter<SearchPath>}, {"os", "getenv", &Enter<GetEnvironment>}}) {
+    PushLibrary(lua, library);
+    PushFunction(lua, function);
+    lua_setfield(lua, -2, name);
+    lua_pop(lua, 1);
+  }
   for (const auto& [library, name] : kRemovedFunctions) {
     PushLibrary(lua, library);
     lua_pushnil(lua);
@@ -202,6 +314,36 @@ int OpenThroughCallback(Lua lua) {
   lua_pushvalue(lua, lua_upvalueindex(2));
   lua_call(lua, 0, 1);
   return 1;
+}
+
+/// Where the library's own `jit.on` is kept while calls are timed.
+char compilerSwitchKey;
+
+int RefuseCompiler(Lua) { Fail("the compiler stays off while the engine's calls into Lua are timed"); }
+
+/// Puts `jit.on` back, or in the registry and a refusal in its place.
+void GuardCompilerSwitch(Lua lua, bool guarded) {
+  lua_getfield(lua, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(lua, -1, "jit");
+  if (!lua_istable(lua, -1)) return;
+  lua_pushlightuserdata(lua, &compilerSwitchKey);
+  lua_rawget(lua, LUA_REGISTRYINDEX);
+  const bool kept = !lua_isnil(lua, -1);
+  lua_pop(lua, 1);
+  if (!kept && guarded) {
+    lua_pushlightuserdata(lua, &compilerSwitchKey);
+    lua_getfield(lua, -2, "on");
+    lua_rawset(lua, LUA_REGISTRYINDEX);
+  }
+  if (guarded) {
+    PushFunction(lua, &Enter<RefuseCompiler>);
+  } else if (kept) {
+    lua_pushlightuserdata(lua, &compilerSwitchKey);
+    lua_rawget(lua, LUA_REGISTRYINDEX);
+  } else {
+    return;
+  }
+  lua_setfield(lua, -2, "on");
 }
 
 }  // namespace
@@ -238,6 +380,12 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
 }
 
 ScriptState::~ScriptState() { Close(); }
+
+void ScriptState::SetLimits(const ScriptLimits& limits) {
+  Machine& machine = Live();
+  machine.SetLimits(limits);
+  machine.Run([&](Lua lua) { GuardCompilerSwitch(lua, limits.maxCallSeconds > 0); });
+}
 
 void ScriptState::Close() {
   if (const Ref<Machine> machine = std::exchange(_machine, nullptr)) machine->Close();

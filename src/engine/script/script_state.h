@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/script/script_limits.h"
 #include "engine/script/script_reference.h"
 
 struct lua_State;
@@ -27,6 +28,10 @@ class ScriptState : public Object {
   /// From now on, every state (made before or after) calls `onAllocation` for each block that its allocator hands out
   /// or grows, on the thread that runs it. For counting allocations; nothing stops the watch.
   static void WatchAllocations(void (*onAllocation)());
+
+  /// Holds every later call from C++ into Lua to `limits`; a state that is never given any has none. Not from Lua.
+  /// While calls are timed, `jit.on` refuses to switch the compiler back on.
+  void SetLimits(const ScriptLimits& limits);
 
   /// Frees the state now, or as soon as the Lua code that is running has returned. All references then test false.
   void Close();

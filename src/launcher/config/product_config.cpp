@@ -1,6 +1,7 @@
 #include "launcher/config/product_config.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "core/console.h"
 #include "engine/base/log.h"
@@ -137,6 +138,20 @@ DownloadLimits ProductConfig::Limits() const {
   limits.maxUnsizedBytes = read("max_unsized_bytes", limits.maxUnsizedBytes);
   limits.lowSpeedBytesPerSecond = read("low_speed_bytes_per_second", limits.lowSpeedBytesPerSecond);
   limits.lowSpeedWindow = std::chrono::seconds(read("low_speed_window_seconds", limits.lowSpeedWindow.count()));
+  return limits;
+}
+
+ScriptLimits ProductConfig::GetScriptLimits() const {
+  ScriptLimits limits;
+  if (!LauncherSetting) return limits;
+  const auto read = [&]<class T>(std::string_view key, T fallback) {
+    const std::optional<T> value = text::TryParse<T>(LauncherSetting->Find("script_limits", key).value_or(""));
+    return value && *value >= 0 && *value <= std::numeric_limits<T>::max() / 2 ? *value : fallback;
+  };
+  limits.maxCallSeconds = read("max_call_seconds", limits.maxCallSeconds);
+  constexpr int shift = 20;
+  const int64_t mebibytes = read("max_heap_mib", static_cast<int64_t>(limits.maxHeapBytes >> shift));
+  limits.maxHeapBytes = mebibytes < (int64_t{1} << (63 - shift)) ? static_cast<size_t>(mebibytes) << shift : 0;
   return limits;
 }
 

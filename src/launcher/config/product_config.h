@@ -7,6 +7,7 @@
 #include "core/application.h"
 #include "core/singleton.h"
 #include "engine/reflect/forward.h"
+#include "engine/script/script_limits.h"
 #include "launcher/download/download_limits.h"
 
 namespace quorvel {
@@ -95,6 +96,8 @@ class ProductConfig : public Singleton<ProductConfig> {
   std::vector<std::string> PublicKeys() const;
   /// The block "download_limits" of the settings; a missing or unreadable value keeps its default.
   DownloadLimits Limits() const;
+  /// The block "script_limits" of the settings, for the game's Lua; a missing or unreadable value keeps its default.
+  ScriptLimits GetScriptLimits() const;
 
   /// None until a settings file has been read.
   Ref<quorvel::LauncherSetting> LauncherSetting;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <lua.hpp>
 #include <map>
@@ -459,6 +460,73 @@ TEST_F(Binding, LoadsModulesAndTracesErrorsThroughNativeCalls) {
     EXPECT_THAT(failure.what(), HasSubstr("Util.Run: game/rules:1: no"));
     EXPECT_THAT(failure.Traceback(), HasSubstr("deepest"));
   }
+}
+
+TEST_F(Binding, OnlySourceTextLoadsWhicheverWayAChunkComes) {
+  const auto dump = lua->DoString("return string.dump(function() return 'ran' end)").As<std::string>();
+  lua->Globals().Set("dump", dump);
+  lua->readFile = [&](std::string_view name) -> std::optional<std::string> {
+    if (name == "game/dumped") return dump;
+    if (name == "game/text") return "return 'text'";
+    return std::nullopt;
+  };
+  for (const auto& load : std::initializer_list<std::function<void()>>{
+           [&] { lua->DoString(dump, "given"); }, [&] { lua->Load(dump, "given"); },
+           [&] { lua->DoString("\xEF\xBB\xBF" + dump, "given"); }}) {
+    EXPECT_THAT([&] { load(); }, testing::ThrowsMessage<ScriptFailure>(
+                                     HasSubstr("given: byte code is refused, only source text is loaded")));
+  }
+  EXPECT_THAT(ErrorOf("return Util.Run(function() require 'game.dumped' end)"),
+              HasSubstr("game/dumped: byte code is refused"));
+  EXPECT_THAT([&] { lua->DoFile("game/dumped"); },
+              testing::ThrowsMessage<ScriptFailure>(HasSubstr("game/dumped: byte")));
+  // Whatever mode a script asks for, through a reader or behind a first line.
+  EXPECT_EQ(
+      Show(R"(select(2, load(dump, "=named")), select(2, load(dump, "@file", "b")), select(2, load(dump)),
+                    select(2, loadstring(dump, "=other")), (load("#!first line\n" .. dump)),
+                    select(2, load(coroutine.wrap(function() coroutine.yield(dump:sub(1, 5)) coroutine.yield(dump:sub(6)) end), "=read")))"),
+      "named: byte code is refused, only source text is loaded,file: byte code is refused, only source text is "
+      "loaded,(string): byte code is refused, only source text is loaded,other: byte code is refused, only source "
+      "text is loaded,nil,read: byte code is refused, only source text is loaded");
+  // Source text loads as it did, with its names, environments and readers.
+  EXPECT_EQ(Show(R"(load("return x", "=e", "t", {x = 5})(), loadstring("return 1 + 1")(), require "game.text",
+                    select(2, pcall(load("error 'e'", "=place"))), select(2, load("x x")),
+                    load(coroutine.wrap(function() coroutine.yield("return ") coroutine.yield("'pieces'") end))())"),
+            "5,2,text,place:1: e,[string \"x x\"]:1: '=' expected near 'x',pieces");
+  EXPECT_EQ(Show("pcall(load, {}), select(2, pcall(load, function() return 1 end))"),
+            "false,chunk:1: reader function must return a string");
+}
+
+TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
+  lua->SetLimits({.maxCallSeconds = 0.2, .maxHeapBytes = 0});
+  lua->DoString("function Own() end debug.sethook(Own, 'r')");
+  // However the script hides its loop: in a pcall that it repeats, in a coroutine, in a function that Lua compiles.
+  for (const std::string_view runaway :
+       {"while true do end", "while true do pcall(function() while true do end end) end",
+        "coroutine.wrap(function()\n local i = 0 while true do i = i + 1 end end)()",
+        "Util.Run(function() for i = 1, 1e15 do end end)"}) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(runaway), testing::MatchesRegex("chunk:[12]: .*the call from the engine has run for more "
+                                                        "than 0.2 s"))
+        << runaway;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  }
+  EXPECT_EQ(Show("debug.gethook() == Own, jit.status(), (pcall(jit.on))"), "true,false,false");
+  // The limit is for each call, however many add up to more.
+  for (int i = 0; i < 4; ++i) lua->DoString("local t = os.clock() while os.clock() - t < 0.08 do end");
+  lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
+  EXPECT_EQ(Show("jit.status(), jit.on()"), "true");
+}
+
+TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
+  lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = size_t{64} << 20});
+  EXPECT_EQ(ErrorOf("local kept = {} for i = 1, 1e8 do kept[i] = 'a string of its own ' .. i end"),
+            "not enough memory");
+  // What the failed call held is garbage now, and the state works again.
+  lua->Collect();
+  EXPECT_EQ(Show("pcall(string.rep, 'x', 100 * 2^20)"), "false,not enough memory");
+  EXPECT_EQ(Show("#string.rep('x', 10 * 2^20)"), "10485760");
+  EXPECT_LT(lua->MemoryBytes(), size_t{64} << 20);
 }
 
 TEST_F(Binding, HooksHearEveryAccess) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -155,6 +156,23 @@ class Event : public EventBase {
   void Raise(Args... args) const {
     auto call = [&](CallTarget& target) { static_cast<typename Listener::Target&>(target).Call(args...); };
     Visit(&call, [](void* context, CallTarget& target) { (*static_cast<decltype(call)*>(context))(target); });
+  }
+
+  /// As `Raise`, but a listener's failure ends only its own call: `onFailure(listener, failure)` hears of it, and the
+  /// others are called. Answers whether none failed.
+  template <class OnFailure>
+  bool RaiseEach(OnFailure&& onFailure, Args... args) const {
+    bool held = true;
+    auto call = [&](CallTarget& target) {
+      try {
+        static_cast<typename Listener::Target&>(target).Call(args...);
+      } catch (const std::exception& failure) {
+        held = false;
+        onFailure(static_cast<const CallTarget&>(target), failure);
+      }
+    };
+    Visit(&call, [](void* context, CallTarget& target) { (*static_cast<decltype(call)*>(context))(target); });
+    return held;
   }
 };
 

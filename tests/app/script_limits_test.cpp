@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/base/files.h"
+#include "engine/base/text/text.h"
+#include "engine/platform/folders.h"
+#include "support/emulator.h"
+#include "support/game/game_test.h"
+
+namespace quorvel {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+class ScriptLimitsTest : public test::GameTest {
+ public:
+  /// Runs the real client, headless, on the installed game with a home of its own; answers its exit code and output.
+  std::pair<int, std::vector<std::string>> RunClient(const std::string& home) {
+    int ends[2];
+    if (pipe(ends) != 0) Fail("There is no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
+    std::vector<std::string> command = test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames",
+                                                           "3000", "--content", Folders::Content(), "--home", home});
+    std::vector<char*> arguments;
+    for (std::string& argument : command) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    pid_t client = 0;
+    const int refused = posix_spawnp(&client, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (refused) Fail("The client cannot be started");
+    std::vector<std::string> lines;
+    FILE* output = fdopen(ends[0], "r");
+    for (char line[4096]; std::fgets(line, sizeof(line), output);) lines.emplace_back(line);
+    std::fclose(output);
+    int status = 0;
+    waitpid(client, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lines};
+  }
+};
+
+// A handler that never returns and one that keeps 4 MiB a frame, under the limits that the launcher's settings give.
+TEST_F(ScriptLimitsTest, TheClientEndsARunawayCallAndRefusesTheHeapBeyondItsCeilingAndPlaysOn) {
+  Install({{"scripts/Init.lua", R"(
+    frames, hog, Main = 0, {}, {}
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 3 then
+        Console.Info("looping")
+        while true do end
+      end
+    end)
+    UpdateEvent:Add(function()
+      if frames > 5 and hog then hog[#hog + 1] = string.rep(tostring(frames), 2 * 2^20) end
+    end)
+    UpdateEvent:Add(function()
+      if frames == 40 then
+        hog = nil
+        collectgarbage()
+        Console.Info("played on")
+      end
+    end)
+    function Main.Update()
+      if frames == 41 then Engine.Quit() end
+    end)"}});
+  const std::string home = folder.Path("client-home");
+  // Where the launcher keeps the settings that it has read from the package.
+  files::CreateFolder(home + "/productdata");
+  files::WriteText(home + "/productdata/launcher_setting.json", R"({"infos": [{"type": "script_limits", "kvs": [
+      {"k": "max_call_seconds", "v": "1.5"}, {"k": "max_heap_mib", "v": "48"}]}]})");
+
+  const auto [exitCode, lines] = RunClient(home);
+  const auto has = [&](std::string_view piece) {
+    return std::ranges::count_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
+  };
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(has("looping"), 1);
+  EXPECT_EQ(has("UpdateEvent handler the function at Init.lua:3: Init.lua:7: the call from the engine has run for "
+                "more than 1.5 s"),
+            1);
+  EXPECT_GE(has("UpdateEvent handler the function at Init.lua:10: not enough memory"), 1);
+  EXPECT_GE(has("The Lua heap holds"), 1);
+  EXPECT_EQ(has("played on"), 1);
+}
+
+}  // namespace
+}  // namespace quorvel
