@@ -48,8 +48,6 @@ Handle<EditorWindow>& TheWindow() {
   return window;
 }
 
-bool Control() { return Input::IsHeld(InputKey::LeftControl) || Input::IsHeld(InputKey::RightControl); }
-
 /// How near to a corner, on the ground, a click picks it.
 constexpr float kPickDistance = 3;
 /// How far above the ground the free camera stays, so that it never looks out from inside a column.
@@ -435,10 +433,14 @@ void EditorWindow::Drop(Vec3 ground) {
 }
 
 void EditorWindow::OnFrame() {
-  if (Control() && Input::WasPressed(InputKey::Z)) Undo();
-  if (Control() && Input::WasPressed(InputKey::Y)) Redo();
-  if (Control() && Input::WasPressed(InputKey::S)) Save();
-  if (Input::WasPressed(InputKey::Escape)) Quit();
+  // Each key press of the frame in turn, with Control as it was at that press: a tap shorter than a frame has let go
+  // of both keys before the frame begins, and two taps in one frame are two shortcuts.
+  for (const Keystroke& stroke : Input::Keystrokes()) {
+    if (stroke.control && stroke.key == InputKey::Z) Undo();
+    if (stroke.control && stroke.key == InputKey::Y) Redo();
+    if (stroke.control && stroke.key == InputKey::S) Save();
+    if (stroke.key == InputKey::Escape) Quit();
+  }
 }
 
 void EditorWindow::OnLateFrame() {

@@ -159,6 +159,24 @@ TEST_F(EditorWindowTest, MonsterPointsAreMarkedInTheirGroupsColour) {
   EXPECT_FALSE(marked());
 }
 
+TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  for (int group = 0; group < 3; ++group) ASSERT_TRUE(Click("Add group"));
+  ASSERT_EQ(stage.monster_group_asset()->monster_list.size(), 3u);
+  // Control+Z tapped and let go before the frame begins undoes a step; so does the next tap, in the frame after.
+  for (int tap = 0; tap < 2; ++tap) {
+    for (const InputKey key : {InputKey::LeftControl, InputKey::Z}) InputInjector::Press(key);
+    for (const InputKey key : {InputKey::Z, InputKey::LeftControl}) InputInjector::Release(key);
+  }
+  // Z alone is no shortcut.
+  InputInjector::Tap(InputKey::Z);
+  Step(1);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+  Step(3);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u);
+}
+
 TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoSteps) {
   BootEditor();
   EditorApplication::project = {AssetFolder(), 1};
