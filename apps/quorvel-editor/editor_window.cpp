@@ -435,6 +435,7 @@ void EditorWindow::Drop(Vec3 ground) {
 void EditorWindow::OnFrame() {
   // Each key press of the frame in turn, with Control as it was at that press: a tap shorter than a frame has let go
   // of both keys before the frame begins, and two taps in one frame are two shortcuts.
+  if (Asking()) return;
   for (const Keystroke& stroke : Input::Keystrokes()) {
     if (stroke.control && stroke.key == InputKey::Z) Undo();
     if (stroke.control && stroke.key == InputKey::Y) Redo();
@@ -443,7 +444,10 @@ void EditorWindow::OnFrame() {
   }
 }
 
+bool EditorWindow::Asking() const { return host && host->PendingQuestion().has_value(); }
+
 void EditorWindow::OnLateFrame() {
+  if (Asking()) return EndStroke();
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
   if (!_dragging && Stroke(mouse, press)) return;
@@ -719,14 +723,17 @@ void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>
 void EditorWindow::OnGui() {
   if (!host) return;
   LayOut();
-  DrawStagePanel();
-  DrawAreaPanel();
-  DrawMonsterPanel();
-  DrawViewPanel();
-  for (const EditorPanels::Panel& panel : EditorPanels::All()) {
-    DrawPanel(panel.title, [&] { panel.draw(Editor()); });
-    if (!_layout.Open(panel.title) && panel.folded) panel.folded(Editor());
-  }
+  // A question waits for its answer: the panels behind it take no input until then.
+  Gui::Disabled(Asking(), [&] {
+    DrawStagePanel();
+    DrawAreaPanel();
+    DrawMonsterPanel();
+    DrawViewPanel();
+    for (const EditorPanels::Panel& panel : EditorPanels::All()) {
+      DrawPanel(panel.title, [&] { panel.draw(Editor()); });
+      if (!_layout.Open(panel.title) && panel.folded) panel.folded(Editor());
+    }
+  });
   DrawQuestion();
   DrawProgress();
   // Written once a drag has ended; a layout that cannot be kept is no reason to stop editing.

@@ -125,6 +125,8 @@ class EditorWindow final : public Component {
   void EditMonsters(std::string_view name, const std::function<void()>& edit);
   /// The ground under the middle of the view, else the middle of the stage.
   Vec3 ViewCenter() const;
+  /// Whether a question waits for its answer; the view and the panels behind it are still until then.
+  bool Asking() const;
   void DrawQuestion();
   void DrawProgress();
 

@@ -177,6 +177,29 @@ TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
   EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u);
 }
 
+TEST_F(EditorWindowTest, TheUnsavedEditsQuestionKeepsThePanelsAndShortcutsBehindItStill) {
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Add group"));
+  ASSERT_TRUE(Click("Quit"));
+  ASSERT_TRUE(Gui::Find(EditorWindow::kStageQuestion));
+  ASSERT_TRUE(Click("Add group"));
+  InputInjector::Press(InputKey::LeftControl);
+  InputInjector::Tap(InputKey::Z);
+  InputInjector::Release(InputKey::LeftControl);
+  Step(2);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u) << "a panel or a shortcut behind the question ran";
+  // No stands beside Yes.
+  const std::optional<Rect> yes = Gui::Find("Yes");
+  ASSERT_TRUE(yes);
+  InputInjector::MoveMouse(yes->Center() + Vec2(yes->width + 8, 0));
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(3);
+  EXPECT_FALSE(Gui::Find(EditorWindow::kStageQuestion));
+  ASSERT_TRUE(Click("Add group"));
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+}
+
 TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoSteps) {
   BootEditor();
   EditorApplication::project = {AssetFolder(), 1};

@@ -280,6 +280,12 @@ void Gui::End() {
   ImGui::PopID();
 }
 
+void Gui::Disabled(bool disabled, const Body& body) {
+  ImGui::BeginDisabled(disabled);
+  const ScopeExit end([] { ImGui::EndDisabled(); });
+  body();
+}
+
 void Gui::Group(const GuiPlace& place, const Body& body) {
   ShowChild(place, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, body);
 }
