@@ -272,7 +272,8 @@ Vec3 EditorWindow::ViewCenter() const {
 
 void EditorWindow::Refresh() {
   Editor().OnUndoRedoCallback();
-  ShowWaterSurfaces(Editor());
+  // The whole sea is shown again only after its own step.
+  if (EditorAdapter::GetCurrentGroupName() == kFillWaterStep) ShowWaterSurfaces(Editor());
   if (const Ref<MonsterGroupAsset> monsters = Editor().monster_group_asset()) {
     std::vector<Ref<EditorData>> points;
     for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {

@@ -194,7 +194,7 @@ void FillWater(StageEditor& editor, OceanSeedHelper& tool) {
     state.seedStatus = "No water: the seed is over a water block or the ground above its height";
     return;
   }
-  EditorPanels::UndoStep("Fill water", water, [&] {
+  EditorPanels::UndoStep(kFillWaterStep, water, [&] {
     const int cell = data->ToCellIndexI(tool.SeedX(), tool.SeedZ());
     Ref<OceanSeedData> seed = SeedHolding(*water, cell);
     if (!seed) {

@@ -4,6 +4,9 @@ namespace quorvel {
 
 class StageEditor;
 
+/// The undo step of a fill of the ocean seed tool.
+inline constexpr const char* kFillWaterStep = "Fill water";
+
 /// Adds the "Stage tools" panel to `EditorPanels`: the copy stages, the task areas, the preview picture and the ocean
 /// seed tool.
 void AddStageToolsPanel();
