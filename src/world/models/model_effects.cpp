@@ -37,10 +37,16 @@ bool Model::PlayModelGFX(Name gfx_path, Name gfx_bone, float effectiveTime) {
     const auto& create = ModelHooks::Instance().createEffect;
     const Ref<ModelEffect> effect = create && HasNode() ? create(gfx_path) : nullptr;
     if (!effect) return false;
+    try {
+      BindGFX(*effect, gfx_bone);
+      effect->SetEffectiveTime(effectiveTime);
+      effect->Play();
+    } catch (...) {
+      // An effect that did not start is not kept: it goes back to its pool.
+      GiveBack(*effect);
+      throw;
+    }
     GFXs.Set(KeyOf(gfx_path, gfx_bone), {std::string(gfx_bone), effect});
-    BindGFX(*effect, gfx_bone);
-    effect->SetEffectiveTime(effectiveTime);
-    effect->Play();
     return true;
   });
 }
@@ -66,19 +72,21 @@ void Model::SetModelGFXLocalPosition(Name gfx_path, Name gfx_bone, Vec3 pos) {
 }
 
 void Model::SetModelGFXLineRenderer(Name gfx_path, Name gfx_bone, int64_t targetId, Name target_bone) {
-  const Ref<ModelEffect> effect = FindModelGFX(gfx_path, gfx_bone);
-  if (!effect) return;
-  if (!effect->IsLoaded()) {
-    _waitLoadedGFXs.TryAdd(KeyOf(gfx_path, gfx_bone), {targetId, std::string(target_bone)});
-    return;
-  }
-  const Ref<World> world = World::Current();
-  const Ref<Actor> target = world ? world->GetEntity(World::ACTOR, targetId).As<Actor>() : nullptr;
-  const Ref<Skeleton> theirs = target ? target->GetModelSkeleton() : nullptr;
-  if (!theirs || !_skeleton) return;
-  const Handle<Transform> from = _skeleton->GetBone(gfx_bone);
-  const Handle<Transform> to = theirs->GetBone(target_bone);
-  if (from && to) Guarded([&] { effect->SetLineEnds(from, to); });
+  Guarded([&] {
+    const Ref<ModelEffect> effect = FindModelGFX(gfx_path, gfx_bone);
+    if (!effect) return;
+    if (!effect->IsLoaded()) {
+      _waitLoadedGFXs.TryAdd(KeyOf(gfx_path, gfx_bone), {targetId, std::string(target_bone)});
+      return;
+    }
+    const Ref<World> world = World::Current();
+    const Ref<Actor> target = world ? world->GetEntity(World::ACTOR, targetId).As<Actor>() : nullptr;
+    const Ref<Skeleton> theirs = target ? target->GetModelSkeleton() : nullptr;
+    if (!theirs || !_skeleton) return;
+    const Handle<Transform> from = _skeleton->GetBone(gfx_bone);
+    const Handle<Transform> to = theirs->GetBone(target_bone);
+    if (from && to) effect->SetLineEnds(from, to);
+  });
 }
 
 void Model::_TickModelGFXs(float deltaTime) {

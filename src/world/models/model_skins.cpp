@@ -22,6 +22,7 @@ std::optional<bool> Model::WearSkin(Name name, Name path) {
     skin->SetVisible(_visible);
     skin->SetLodParent(this);
     ApplySkinMaterial(*skin);
+    // Stored only once it hangs under the model: a skin that cannot be put on never enters the table.
     GetNode()->AttachChild(skin->GetNode());
     _SetSkinSwingBoneCollide(*skin);
     Skins.Add(name, skin);

@@ -46,7 +46,9 @@ class TimedEffect final : public ModelEffect {
   }
   void SetEffectiveTime(float seconds) override { _left = seconds < 0 ? kInfinity : seconds; }
   bool IsPlaying() const override { return _left > 0; }
-  void Play() override {}
+  void Play() override {
+    if (Path() == "broken") Fail("The effect cannot start");
+  }
   bool IsDisapper() const override { return !IsPlaying(); }
   void SetVisible(bool) override {}
   void SetLineEnds(const Handle<Transform>&, const Handle<Transform>& to) override { lineEnd = to; }
@@ -168,6 +170,15 @@ TEST_F(ModelActions, AnEffectFollowsItsBoneIntoAnotherResourceAndGoesWhenItHasFa
   EXPECT_EQ(hero->GFXs.Count(), 1);
   Model::DestroyModel(hero);
   EXPECT_FALSE(effects[1]->GetNode());
+}
+
+TEST_F(ModelActions, AnEffectThatCannotStartIsGivenBack) {
+  const Ref<Model> hero = Loaded(kHero);
+  EXPECT_FALSE(hero->PlayModelGFX("broken", "Bip001", 1));
+  EXPECT_EQ(log.TakeErrors(), 1);
+  EXPECT_EQ(hero->GFXs.Count(), 0);
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_FALSE(effects[0]->GetNode());
 }
 
 TEST_F(ModelActions, TheFirstLineAskedWhileTheEffectLoadsCounts) {
