@@ -15,6 +15,7 @@ Model& ModelManager::AddModel(Model& model) {
 
 void ModelManager::RemoveModel(Model& model) { _models.RemoveObject(static_cast<IFullLodObject&>(model)); }
 
+// Nothing asks whether the runner is ticking, so no flag records it.
 void ModelManager::Tick(float deltaTime) { _models.Tick(deltaTime); }
 
 void ModelManager::LateUpdate() {

@@ -72,6 +72,7 @@ bool Model::MarkSkinSounds(Name name, bool isCharacter, bool isActor) const {
 }
 
 void Model::ClearSkins() {
+  // The merged renderer goes with the skins it was made from, which go back to their pool drawn as before.
   DestroyCombinedRenderer();
   SkinCombined = false;
   for (const auto& entry : std::exchange(Skins, {})) Guarded([&] { SkinManager::DestroySkin(entry.second); });
@@ -120,7 +121,8 @@ bool Model::CombineDynSkins() {
 
 bool Model::_CombineDynSkinsMeshes(std::span<const Handle<SkinnedRenderer>> smrList) {
   return HasNode() && Guarded([&] {
-           // All that can fail comes before the first change to the scene.
+           // All that can fail comes before the first change to the scene: a merge that fails leaves its group drawn
+           // and unmerged, and answers false.
            SkinnedMerge merge = MergeSkinnedMeshes(smrList);
            DestroyCombinedRenderer();
            _combinedRenderer = _node->ProtectedInstance()->AddComponent<SkinnedRenderer>();
