@@ -91,5 +91,17 @@ TEST_F(GraphicsTest, ADeviceWithoutImageEffectsShowsNoneAndTypesAreListedAsRegis
   EXPECT_EQ(PostEffectFactory::CreateFuns().size(), 19u);
 }
 
+TEST_F(GraphicsTest, ScriptsReadTheBlurEffectsPassNumbersAndPropertyNames) {
+  Start();
+  EXPECT_EQ(Lua<std::string>("return table.concat({CharacterSceneBloom.PASS_DOWNSAMPLE_LUM, "
+                             "CharacterSceneBloom.PASS_DOWNSAMPLE, CharacterSceneBloom.PASS_BLUR_VERTICAL, "
+                             "CharacterSceneBloom.PASS_BLUR_HORIZONTAL, CharacterSceneBloom.PASS_UPSAMPLE, "
+                             "CharacterSceneBloom.FIRST_UPSAMPLE, CharacterSceneBloom.UPSAMPLE_SAMPLESCALE, "
+                             "DepthOfField.PASS_DOWNSAMPLE, DepthOfField.PASS_BLUR_VERTICAL, "
+                             "DepthOfField.PASS_BLUR_HORIZONTAL, DepthOfField.PASS_DOF, DepthOfField.FOCUS, "
+                             "DepthOfField.FOCUS_LEVEL}, ' ')"),
+            "0 1 2 3 4 5 6 0 1 2 3 _Focus _FocusLevel");
+}
+
 }  // namespace
 }  // namespace quorvel

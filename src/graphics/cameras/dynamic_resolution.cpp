@@ -42,8 +42,9 @@ void DynamicResolution::OnDestroy() {
 }
 
 float DynamicResolution::CaculateLastIntervalAverageRenderCost() const {
-  return std::accumulate(m_renderCosts.begin(), m_renderCosts.end(), 0.0f) * 1000 /
-         static_cast<float>(m_renderCosts.size());
+  // Summed in double: a float sum drifts enough that frames of exactly 50 ms against 40 ms fall to 0.7, not 0.8.
+  const double sum = std::accumulate(m_renderCosts.begin(), m_renderCosts.end(), 0.0);
+  return static_cast<float>(sum * 1000 / static_cast<double>(m_renderCosts.size()));
 }
 
 void DynamicResolution::DoOnPreRender() {

@@ -231,7 +231,14 @@ void DescribeBlurEffects(reflect::Registry& types) {
       .StaticField("HighAngle", &Bloom::HighAngle)
       .StaticField("BloomIntensity", &Bloom::BloomIntensity)
       .StaticField("optimized", &Bloom::optimized)
-      .Field("radius", &Bloom::radius);
+      .Field("radius", &Bloom::radius)
+      .Constant("PASS_DOWNSAMPLE_LUM", int{PASS_DOWNSAMPLE_LUM})
+      .Constant("PASS_DOWNSAMPLE", int{PASS_DOWNSAMPLE})
+      .Constant("PASS_BLUR_VERTICAL", int{PASS_BLUR_VERTICAL})
+      .Constant("PASS_BLUR_HORIZONTAL", int{PASS_BLUR_HORIZONTAL})
+      .Constant("PASS_UPSAMPLE", int{PASS_UPSAMPLE})
+      .Constant("FIRST_UPSAMPLE", int{FIRST_UPSAMPLE})
+      .Constant("UPSAMPLE_SAMPLESCALE", int{UPSAMPLE_SAMPLESCALE});
   // Templates set the camera component's look; scripts do not reach it.
   types.Class<MBCharacterSceneBloom, Component>("MBCharacterSceneBloom")
       .Field("Threshold", &MBCharacterSceneBloom::Threshold, reflect::kHidden)
@@ -241,6 +248,12 @@ void DescribeBlurEffects(reflect::Registry& types) {
       .Field("Material", &MBCharacterSceneBloom::material, reflect::kHidden);
   DescribeEffect<DepthOfField>(types, "DepthOfField")
       .StaticField("Switch20190517", &DepthOfField::Switch20190517)
+      .Constant("PASS_DOWNSAMPLE", int{MixPass::PASS_DOWNSAMPLE})
+      .Constant("PASS_BLUR_VERTICAL", int{MixPass::PASS_BLUR_VERTICAL})
+      .Constant("PASS_BLUR_HORIZONTAL", int{MixPass::PASS_BLUR_HORIZONTAL})
+      .Constant("PASS_DOF", int{MixPass::PASS_DOF})
+      .Constant("FOCUS", std::string(DepthOfField::FOCUS))
+      .Constant("FOCUS_LEVEL", std::string(DepthOfField::FOCUS_LEVEL))
       .Property("Focus", &DepthOfField::Focus, &DepthOfField::SetFocus)
       .Property("FocusLevel", &DepthOfField::FocusLevel, &DepthOfField::SetFocusLevel);
   DescribeEffect<Glow>(types, "Glow")

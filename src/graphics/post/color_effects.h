@@ -43,6 +43,8 @@ class ColorCorrectLerp final : public BuiltInEffect<ColorCorrectLerp> {
 
   /// `weight` 1 is `lutA` alone and 0 `lutB` alone; `factor` is how much of the grading shows.
   void SetTextue(Ref<Texture> lutA, Ref<Texture> lutB, float weight, float factor);
+  /// The textures come only from `SetTextue`: a loaded material's own lookup textures are cleared by the first
+  /// application of the empty slots, so a grading waits for the day-time clock.
   bool CheckSupport() override { return PostEffect::CheckSupport() && (_luts[0] || _luts[1]); }
   void Final() override;
 
