@@ -13,6 +13,8 @@ namespace {
 constexpr int kEntryCount = 4000;
 constexpr size_t kEntrySize = 100'000;
 constexpr int kRuns = 3;
+/// The sample's expansion file unpacks in about a tenth of a second, so its turns are short and more are taken.
+constexpr int kGameRuns = 15;
 
 /// 400 MB that deflate to about half, as game data do.
 void WriteArchive(const std::string& path) {
@@ -46,17 +48,23 @@ int main() {
   const std::string out = bench::ScratchFolder() + "/out";
   WriteArchive(archive);
   // The fastest extractor that Debian packages.
-  const bench::Side bsdtar = UnpackInto(out, [&] { Run(fmt::format("bsdtar -xf '{}' -C '{}'", archive, out)); });
-  const auto unpackWith = [&](int threads) {
-    return UnpackInto(out, [&archive, &out, threads] {
-      Unpacker unpacker(archive);
+  const auto bsdtar = [&](const std::string& zip) {
+    return UnpackInto(out, [&out, zip] { Run(fmt::format("bsdtar -xf '{}' -C '{}'", zip, out)); });
+  };
+  const auto unpackWith = [&](const std::string& zip, int threads) {
+    return UnpackInto(out, [&out, zip, threads] {
+      Unpacker unpacker(zip);
       const UnpackResult result =
           threads == 1 ? unpacker.Unpack(out) : unpacker.UnpackWithMultiThreads(out, nullptr, threads);
       if (result != UnpackResult::None) Fail("{}", unpacker.Error());
     });
   };
-  bench::Figure("unpack_ratio", bench::Ratio(unpackWith(4), bsdtar, kRuns));
-  bench::Figure("unpack_single_ratio", bench::Ratio(unpackWith(1), bsdtar, kRuns));
+  bench::Figure("unpack_ratio", bench::Ratio(unpackWith(archive, 4), bsdtar(archive), kRuns));
+  bench::Figure("unpack_single_ratio", bench::Ratio(unpackWith(archive, 1), bsdtar(archive), kRuns));
+  // The game's own: a few large entries of mesh and stage data hold most of its bytes.
+  const std::string expansion = QUORVEL_SAMPLE_EXPANSION;
+  bench::Figure("unpack_game_ratio", bench::Ratio(unpackWith(expansion, 4), bsdtar(expansion), kGameRuns));
+  bench::Figure("unpack_game_single_ratio", bench::Ratio(unpackWith(expansion, 1), bsdtar(expansion), kGameRuns));
   bench::Figure("md5_ratio", bench::Ratio([&] { benchmark::DoNotOptimize(Md5::HexOfFile(archive)); },
                                           [&] { Run(fmt::format("md5sum '{}' > /dev/null", archive)); }, kRuns));
 }

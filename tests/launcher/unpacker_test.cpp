@@ -21,6 +21,8 @@ TEST_F(UnpackerTest, WorkersMapPrefixesAndResumeAfterAFailure) {
   std::vector<std::pair<std::string, std::string>> entries{
       {"a/", ""}, {"other", "x"}, {"a/empty", ""}, {"a/a/large", std::string(2 * EntryWriter::kPieceSize + 5, 'x')}};
   for (int i = 0; i < 200; ++i) entries.emplace_back(fmt::format("a/{}/file", i), std::to_string(i));
+  // Taken before the small entries, though it lies after the one that fails.
+  entries.emplace_back("a/z/large", std::string(EntryWriter::kPieceSize + 7, 'z'));
   Unpacker unpacker(test::WriteArchive(folder.Path("in.zip"), entries));
   const UnpackPrefixes prefixes{{"a/", folder.Path("out/")}, {"a/1", folder.Path("never/")}};
   const std::string obstacle = folder.Write("out/100", "a file where a folder must go");
@@ -31,9 +33,35 @@ TEST_F(UnpackerTest, WorkersMapPrefixesAndResumeAfterAFailure) {
   files::Remove(obstacle);
   EXPECT_EQ(unpacker.UnpackWithMultiThreads("", prefixes, 0), UnpackResult::None);
   EXPECT_EQ(unpacker.HandledCount, unpacker.TotalCount());
-  EXPECT_EQ(files::ListFiles(folder.Path("out"), files::Depth::All).size(), 202);
+  EXPECT_EQ(files::ListFiles(folder.Path("out"), files::Depth::All).size(), 203);
   EXPECT_EQ(files::ReadText(folder.Path("out/100/file")), "100");
   EXPECT_EQ(files::ReadText(folder.Path("out/a/large")), entries[3].second);
+  EXPECT_EQ(files::ReadText(folder.Path("out/z/large")), entries.back().second);
+}
+
+TEST_F(UnpackerTest, ALargeEntryIsWrittenWholeOrInPiecesAlikeAndADamagedOneKeepsNoName) {
+  // Every byte differs from its neighbours, so that a piece out of place shows.
+  std::string large(2 * EntryWriter::kPieceSize + 3, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 251);
+  const std::string archive = test::WriteArchive(folder.Path("in.zip"), {{"large", large}});
+  const ZipReader reader(archive);
+  Bytes buffer;
+  for (const uint64_t wholeUpTo : {uint64_t{EntryWriter::kPieceSize}, ZipReader::kMostInMemory}) {
+    const std::string out = folder.Path(fmt::format("out/{}", wholeUpTo));
+    int pieces = 0;
+    for (EntryWriter writer(reader, 0, out, buffer, nullptr, wholeUpTo); !writer.IsDone(); ++pieces)
+      writer.WritePiece();
+    EXPECT_EQ(pieces, wholeUpTo == ZipReader::kMostInMemory ? 1 : 4) << wholeUpTo;
+    EXPECT_EQ(files::ReadText(out), large) << wholeUpTo;
+  }
+
+  Bytes damaged = files::Read(archive);
+  damaged[damaged.size() / 2] ^= 0xFF;
+  files::Write(folder.Path("damaged.zip"), damaged);
+  Unpacker unpacker(folder.Path("damaged.zip"));
+  EXPECT_EQ(unpacker.UnpackWithMultiThreads(folder.Path("again"), nullptr, 2), UnpackResult::ExceptionThrowed);
+  EXPECT_THAT(unpacker.Error(), testing::HasSubstr("large"));
+  EXPECT_FALSE(files::IsFile(folder.Path("again/large")));
 }
 
 TEST_F(UnpackerTest, AFolderRemovedWhileUnpackingIsMadeAgain) {

@@ -216,6 +216,42 @@ namespace {
 
 using SeaTest = test::StageTest;
 
+TEST_F(SeaTest, SurfacesBuiltWithOneGatheringOfOceanCellsAreThoseBuiltAlone) {
+  const auto asset = sample::BuildIsland(1, 64);
+  const auto painter = Edit(asset);
+  // Two seeds that share the sea between them, west and east, so that a node on the line between them sees the
+  // other's cells beside its own.
+  std::vector<Ref<OceanMesh>> pieces;
+  for (const int id : {1, 2}) {
+    const auto seed = asset->water->oceanSeeds.emplace_back(MakeRef<OceanSeedData>());
+    seed->id = id;
+    seed->height = 2;
+    for (int i = 0; i < 64 * 64; ++i) {
+      if (painter->GetCellType(i) == 1 && (i % 64 < 32) == (id == 1)) seed->oceanCells.push_back(i);
+    }
+    const OptionalList<Ref<OceanMesh>> built = WaterUtil::FillMeshDataNew(*painter, seed, nullptr);
+    ASSERT_TRUE(built);
+    for (const Ref<OceanMesh>& piece : *built) {
+      if (piece->lod() == 0) pieces.push_back(piece);
+    }
+  }
+  ASSERT_GT(pieces.size(), 2u);
+  OceanCellIndex gathered;
+  int seedsMatter = 0;
+  for (const Ref<OceanMesh>& piece : pieces) {
+    const auto alone = WaterUtil::BuildMeshOf(*painter, *asset->water, *piece);
+    const auto shared = WaterUtil::BuildMeshOf(*painter, *asset->water, *piece, &gathered);
+    EXPECT_EQ(shared->vertices, alone->vertices) << piece->nodeID();
+    EXPECT_EQ(shared->colors, alone->colors) << piece->nodeID();
+    for (int quarter = 0; quarter < 4; ++quarter)
+      EXPECT_EQ(shared->SubTriangles(quarter), alone->SubTriangles(quarter)) << piece->nodeID();
+    const auto seedless = WaterUtil::FillPatchMeshDataNew(*painter, piece->nodeID(), piece->cells,
+                                                          WaterUtil::WATER_CELL_RECT, 0, piece->height, nullptr);
+    seedsMatter += seedless->colors != alone->colors;
+  }
+  EXPECT_GT(seedsMatter, 0) << "no node has its seed's ocean beside it";
+}
+
 TEST_F(SeaTest, TheSeaIsExportedAndDrawnOnlyForTheQuadrantsThatNoChildDraws) {
   const auto asset = sample::BuildIsland(1, 64);
   const auto painter = Edit(asset);

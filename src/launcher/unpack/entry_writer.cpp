@@ -1,5 +1,6 @@
 #include "launcher/unpack/entry_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/base/system_failure.h"
@@ -13,13 +14,14 @@ void MadeFolders::Make(const std::string& folder) {
 }
 
 EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer,
-                         MadeFolders* folders)
+                         MadeFolders* folders, uint64_t wholeUpTo)
     : _archive(archive), _index(index), _path(std::move(outputFullPath)), _temporary(_path + std::string(_s_tempext)) {
   const uint64_t size = archive.Entries()[index].size;
-  const size_t pieceSize = std::min<uint64_t>(size, kPieceSize);
+  const bool whole = size <= std::max<uint64_t>(kPieceSize, std::min(wholeUpTo, ZipReader::kMostInMemory));
+  const size_t pieceSize = whole ? size : kPieceSize;
   if (buffer.size() < pieceSize) buffer.resize(pieceSize);
   _piece = {buffer.data(), pieceSize};
-  if (size > kPieceSize) _stream.emplace(archive, index);
+  if (!whole) _stream.emplace(archive, index);
   const std::string folder = files::Parent(_path);
   // Whatever holds the temporary name is left over; a link there must not take the bytes elsewhere.
   const auto create = [&] {

@@ -25,15 +25,17 @@ class MadeFolders {
 /// Writes one entry of an archive, piece by piece. The file takes its name only once it is whole. Failures throw.
 class EntryWriter {
  public:
-  /// An entry up to this size is inflated in one step, which is much faster than a stream.
+  /// An entry up to this size is inflated in one step into `buffer`, which is much faster than a stream.
   static constexpr size_t kPieceSize = 4 << 20;
   /// The suffix of the file until it is whole.
   static constexpr std::string_view _s_tempext = ".tmp";
 
   /// `buffer` grows as needed and may serve one writer after another, and so may `folders`, which remembers the
-  /// folders made; without it each writer makes its folder.
+  /// folders made; without it each writer makes its folder. An entry larger than `kPieceSize` and no larger than
+  /// `wholeUpTo` (at most `ZipReader::kMostInMemory`) is also inflated in one step, into a buffer of its size, so
+  /// one piece may take as long as the entry; a larger one streams.
   EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer,
-              MadeFolders* folders = nullptr);
+              MadeFolders* folders = nullptr, uint64_t wholeUpTo = kPieceSize);
 
   bool IsDone() const { return !_file; }
   /// Answers the bytes written.

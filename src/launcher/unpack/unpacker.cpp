@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <numeric>
 
 #include "core/console.h"
 #include "core/file_util.h"
@@ -114,7 +115,8 @@ std::string Unpacker::_UnzipOneFile(int index, const Placement& place, Bytes& bu
   try {
     if (!entry.IsDirectory()) path = place(entry.name);
     if (!path) return {};
-    for (EntryWriter writer(_zipFile, index, *path, buffer, &folders); !writer.IsDone();) writer.WritePiece();
+    for (EntryWriter writer(_zipFile, index, *path, buffer, &folders, ZipReader::kMostInMemory); !writer.IsDone();)
+      writer.WritePiece();
     return {};
   } catch (const std::exception& failure) {
     Console::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
@@ -154,30 +156,46 @@ UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
   HandledCount = ErrorIndex = std::max(0, ErrorIndex.load());
   const ScopeExit end([&] { IsUnpacking = false; });
   HandlingIndexs.assign(std::max(1, workerCount), ErrorIndex);
+  // The large entries go first, the largest first, so that no worker is left with one at the end while the others
+  // wait; the rest follow in the archive's order.
+  std::vector<int> order(std::max(0, TotalCount() - ErrorIndex));
+  std::iota(order.begin(), order.end(), ErrorIndex.load());
+  const auto large = [&](int index) { return _zipFile.Entries()[index].size > kLargeEntry; };
+  const auto smallStart = std::stable_partition(order.begin(), order.end(), large);
+  std::stable_sort(order.begin(), smallStart,
+                   [&](int a, int b) { return _zipFile.Entries()[a].size > _zipFile.Entries()[b].size; });
+  std::atomic<size_t> next = 0;
   try {
     std::vector<std::jthread> workers;
     for (int worker = 0; worker < std::ssize(HandlingIndexs); ++worker) {
-      workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, worker, HandlingIndexs[worker]); });
+      workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, order, next, worker); });
     }
   } catch (const std::exception& failure) {
     SetError(failure.what());
   }
-  if (Error().empty()) return UnpackResult::None;
+  if (Error().empty()) {
+    ErrorIndex = TotalCount();
+    return UnpackResult::None;
+  }
 
-  // Each worker finishes an entry before it takes the next, so everything below the lowest one is done.
+  // Each worker finishes an entry before it takes the next, and every large entry is taken before the rest, so
+  // everything below the lowest one in hand is done.
   const int lowest = std::ranges::min(HandlingIndexs);
   Log::Info("发生错误，当前各个进程的进度:{}, 下次启动位置：{}", fmt::join(HandlingIndexs, ","), lowest);
   ErrorIndex = std::max(0, lowest);
   return UnpackResult::ExceptionThrowed;
 }
 
-void Unpacker::UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex) {
+void Unpacker::UnpackItemsThreadFunction(const Placement& place, std::span<const int> order, std::atomic<size_t>& next,
+                                         int worker) {
+  int& handlingIndex = HandlingIndexs[worker];
   Bytes buffer;
   MadeFolders folders;
   while (Error().empty()) {
-    const int index = ErrorIndex++;
-    handlingIndex = index < TotalCount() ? index : -1;
+    const size_t taken = next++;
+    handlingIndex = taken < order.size() ? order[taken] : -1;
     if (handlingIndex < 0) return;
+    const int index = handlingIndex;
     if (const std::string failure = _UnzipOneFile(index, place, buffer, folders); !failure.empty()) {
       return SetError(fmt::format("ExceptionThrowed thread_index:{} 错误的entry_index:{} {}  {}", worker, index,
                                   _zipFile.Entries()[index].name, failure));

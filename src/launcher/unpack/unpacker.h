@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,14 @@ class Unpacker {
  private:
   /// From an entry's name to its checked, full path.
   using Placement = PathMapingCallback;
+  /// Workers take entries larger than this first.
+  static constexpr uint64_t kLargeEntry = 1 << 20;
 
   UnpackResult RunAlone(const Placement& place);
   UnpackResult RunWithWorkers(const Placement& place, int workerCount);
-  void UnpackItemsThreadFunction(const Placement& place, int worker, int& handlingIndex);
+  /// Takes the entries of `order` from `next` on, one at a time, until they run out or a run fails.
+  void UnpackItemsThreadFunction(const Placement& place, std::span<const int> order, std::atomic<size_t>& next,
+                                 int worker);
   /// Answers the failure's text, or nothing.
   std::string _UnzipOneFile(int index, const Placement& place, Bytes& buffer, MadeFolders& folders);
   void SetError(std::string error);

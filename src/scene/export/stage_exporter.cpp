@@ -172,9 +172,11 @@ class Exporter {
   void ExportWater(const WaterAsset& water) {
     auto& exported = *(_root->waterExport = MakeRef<ExportWaterAsset>());
     exported.exportWaterInfos = water.editorWaterInfos.value_or(std::vector<Ref<WaterInfo>>());
+    OceanCellIndex oceanCells;
     for (const Ref<OceanMesh>& original : Items(water.oceanMeshes)) {
       const Ref<OceanMesh> piece = Duplicates(original, Copying::Copy);
-      piece->meshData = original->meshData ? original->meshData : WaterUtil::BuildMeshOf(*_data, water, *original);
+      piece->meshData =
+          original->meshData ? original->meshData : WaterUtil::BuildMeshOf(*_data, water, *original, &oceanCells);
       piece->materialIndex = exported.AddWaterMaterial(piece->material);
       Node(Settle(*piece)).water.push_back(piece);
     }

@@ -45,7 +45,7 @@ Ref<OceanMeshData> WaterUtil::FillPatchMeshDataNew(int nodeID, std::span<const i
 
 Ref<OceanMeshData> WaterUtil::FillPatchMeshDataNew(const SceneData& sceneData, int nodeID, std::span<const int> cells,
                                                    int rectCount, int lod, uint8_t height,
-                                                   const Ref<OceanSeedData>& seed) {
+                                                   const Ref<OceanSeedData>& seed, OceanCellIndex* oceanCells) {
   _heightCache.Clear();
   _buildStage = &sceneData;
   const ScopeExit done([] { _buildStage = nullptr; });
@@ -71,20 +71,20 @@ Ref<OceanMeshData> WaterUtil::FillPatchMeshDataNew(const SceneData& sceneData, i
     classes.TryAdd((xz.x >> L) + W * (xz.y >> L), kInterior);
   }
   if (L == 0) {
-    OrderedSet<int> outside;
-    if (seed) {
-      for (const int cell : seed->oceanCells) {
-        const Vec2i xz = data->CellIndexToXZ(cell);
-        if (xz.x == node.x * P - 1 || xz.y == node.z * P - 1 || xz.x == (node.x + 1) * P || xz.y == (node.z + 1) * P)
-          outside.Add(cell);
-      }
-    }
+    // The seed's ocean on the lines just outside the node carries on into the next node, so it is no shore here.
+    OceanCellIndex ownIndex;
+    const OrderedSet<int>* ocean = seed ? &(oceanCells ? *oceanCells : ownIndex).Of(*seed) : nullptr;
+    const auto outside = [&](int cell) {
+      if (!ocean || !ocean->Contains(cell)) return false;
+      const Vec2i xz = data->CellIndexToXZ(cell);
+      return xz.x == node.x * P - 1 || xz.y == node.z * P - 1 || xz.x == (node.x + 1) * P || xz.y == (node.z + 1) * P;
+    };
     for (const int cell : cells) {
       const Vec2i xz = data->CellIndexToXZ(cell);
       bool edge = false;
       for (const Vec2i& step : {Vec2i(0, -1), Vec2i(-1, 0), Vec2i(0, 0), Vec2i(1, 0), Vec2i(0, 1)}) {
         const int next = data->ToCellIndexI(xz.x + step.x, xz.y + step.y);
-        if (outside.Contains(next)) continue;
+        if (outside(next)) continue;
         if (const int* known = classes.Find(next)) {
           edge |= *known == kBorder;
         } else {
@@ -236,11 +236,20 @@ OptionalList<Ref<OceanMesh>> WaterUtil::FillMeshDataNew(GameScene& scene, const 
   return stage ? FillMeshDataNew(*stage, seed, progress) : std::nullopt;
 }
 
-Ref<OceanMeshData> WaterUtil::BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece) {
+Ref<OceanMeshData> WaterUtil::BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece,
+                                          OceanCellIndex* oceanCells) {
   const auto seed = std::ranges::find_if(
       water.oceanSeeds, [&](const Ref<OceanSeedData>& each) { return each && each->id == piece.seedID; });
   return FillPatchMeshDataNew(stage, piece.nodeID(), piece.cells, WATER_CELL_RECT, piece.lod(), piece.height,
-                              seed != water.oceanSeeds.end() ? *seed : nullptr);
+                              seed != water.oceanSeeds.end() ? *seed : nullptr, oceanCells);
+}
+
+const OrderedSet<int>& OceanCellIndex::Of(const OceanSeedData& seed) {
+  const auto [at, added] = _bySeed.try_emplace(&seed);
+  if (added) {
+    for (const int cell : seed.oceanCells) at->second.Add(cell);
+  }
+  return at->second;
 }
 
 OptionalList<Ref<OceanMesh>> WaterUtil::FillMeshDataNew(const SceneData& sceneData, const Ref<OceanSeedData>& seed,

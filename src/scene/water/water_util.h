@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
@@ -10,6 +11,16 @@ namespace quorvel {
 
 class GameScene;
 class SceneData;
+
+/// The ocean cells of each seed, gathered once for the many surfaces that are built from it. The seeds must stay
+/// alive and unchanged while it is in use.
+class OceanCellIndex {
+ public:
+  const OrderedSet<int>& Of(const OceanSeedData& seed);
+
+ private:
+  std::unordered_map<const OceanSeedData*, OrderedSet<int>> _bySeed;
+};
 
 /// Water over the stage that the scene holds: the flood fill, depth typing, cell masks and surface meshes for the stage
 /// editor and the exporter. `WaterLevels` answers the queries of play.
@@ -45,17 +56,19 @@ class WaterUtil {
   /// child quadrant.
   static Ref<OceanMeshData> FillPatchMeshDataNew(int nodeID, std::span<const int> cells, int rectCount, int lod,
                                                  uint8_t height, const Ref<OceanSeedData>& seed);
-  /// The same over a stage that the scene need not hold, as the exporter has.
+  /// The same over a stage that the scene need not hold, as the exporter has. `oceanCells` keeps the seed's cells
+  /// for the next surface of the same seed; without it they are gathered for this one.
   static Ref<OceanMeshData> FillPatchMeshDataNew(const SceneData& stage, int nodeID, std::span<const int> cells,
-                                                 int rectCount, int lod, uint8_t height,
-                                                 const Ref<OceanSeedData>& seed);
+                                                 int rectCount, int lod, uint8_t height, const Ref<OceanSeedData>& seed,
+                                                 OceanCellIndex* oceanCells = nullptr);
   /// The records of one seed at every level, without meshes; none for a seed without cells.
   static OptionalList<Ref<OceanMesh>> FillMeshDataNew(GameScene& scene, const Ref<OceanSeedData>& seed,
                                                       const TitledProgress& progress);
   static OptionalList<Ref<OceanMesh>> FillMeshDataNew(const SceneData& stage, const Ref<OceanSeedData>& seed,
                                                       const TitledProgress& progress);
   /// The mesh of one surface record, from the seed of `water` that it belongs to.
-  static Ref<OceanMeshData> BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece);
+  static Ref<OceanMeshData> BuildMeshOf(const SceneData& stage, const WaterAsset& water, const OceanMesh& piece,
+                                        OceanCellIndex* oceanCells = nullptr);
   static float TriLerp(int height, float cellSize, int x, int z, float fx, float fz, int lod);
   static float EdgeLerp(int height, float cellSize, int x, int z, float fx, float fz, int lod);
   static float UpLeftTriLerp(int height, float cellSize, int x, int z, float fx, float fz, bool edgeMode, int lod);
