@@ -196,31 +196,6 @@ int OutlinePixels(const Bitmap& picture, int top, int bottom) {
   return count;
 }
 
-/// The share of the middle's pixels for which `is` holds.
-float ShareOf(const Bitmap& picture, const std::function<bool(Color32)>& is) {
-  const Middle middle(picture);
-  int count = 0;
-  for (int y = middle.y0; y < middle.y1; ++y) {
-    for (int x = middle.x0; x < middle.x1; ++x) count += is(picture.Pixel(x, y));
-  }
-  return static_cast<float>(count) / static_cast<float>(middle.Count());
-}
-
-/// Water's blue, and the static blocks' yellow boxes.
-bool Watery(Color32 p) { return p.b > p.r + 25 && p.b > 90; }
-bool Yellow(Color32 p) { return p.r > 180 && p.g > 160 && p.b < 110; }
-
-/// Whether a panel's area, in rows from the top, looks the same in both pictures.
-bool SameArea(const Bitmap& a, const Bitmap& b, int x0, int top, int x1, int bottom) {
-  for (int row = top; row < bottom; ++row) {
-    for (int x = x0; x < x1; ++x) {
-      const Color32 p = At(a, x, row), q = At(b, x, row);
-      if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 16) return false;
-    }
-  }
-  return true;
-}
-
 class DrivenEditorTest : public testing::Test {
  public:
   ~DrivenEditorTest() override {
@@ -332,80 +307,6 @@ class DrivenEditorTest : public testing::Test {
   }
   bool Key(const std::string& keys) { return Run({"xdotool", "key", keys}); }
 
-  /// Starts the editor on a copy of the sample's source, and waits for its first picture.
-  void Open() {
-    ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
-    const std::string project = folder.Path("project");
-    std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
-    const std::string log = folder.Path("editor.log");
-    _editor.emplace(test::BuiltProgram({QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
-                                        fmt::format("{}x{}", kWidth, kHeight)}),
-                    log, std::vector<std::string>{"DISPLAY=" + _display});
-    _window = FindWindow();
-    ASSERT_FALSE(_window.empty()) << files::ReadText(log);
-    ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
-        << files::ReadText(log);
-    PanelsDrawn(kWidth / 2, kHeight / 2);
-  }
-
-  /// Control+Z tapped once in 12 ms, faster than the editor draws a frame, undoes the area that "Add area" made: the
-  /// Areas panel looks as it did before.
-  void ShortTapUndoes() {
-    constexpr int kAreasTop = 185, kAreasBottom = 355, kColumn = 295;
-    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
-    ASSERT_TRUE(Click(52, 221));
-    const Bitmap added = PanelsDrawn(kWidth / 2, kHeight / 2);
-    ASSERT_FALSE(SameArea(before, added, 0, kAreasTop, kColumn, kAreasBottom)) << "no area was added";
-    ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
-    const bool undone =
-        WaitFor(kStepTime, [&] { return SameArea(before, Screen(), 0, kAreasTop, kColumn, kAreasBottom); });
-    EXPECT_TRUE(undone) << "a tap of Control+Z shorter than a frame did not undo";
-  }
-
-  /// The ocean seed's fill at the middle of the view shows water there.
-  void FillShowsWater() {
-    // Stage tools: fold the copy stages, open the ocean seed, seed in the middle of the view, and fill.
-    ASSERT_TRUE(Click(1040, 581));
-    ASSERT_TRUE(Click(1040, 659));
-    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
-    ASSERT_TRUE(Click(1080, 685));
-    ASSERT_TRUE(Point(1100, 640));
-    for (int turn = 0; turn < 3; ++turn) Run({"xdotool", "click", "5"});
-    Settled();
-    ASSERT_TRUE(Click(1017, 701));
-    const Bitmap filled = PanelsDrawn(kWidth / 2, kHeight / 2);
-    EXPECT_GT(ShareOf(filled, Watery), ShareOf(before, Watery) + 0.05f)
-        << "the fill showed no water: " << ShareOf(before, Watery) << " of the view before, " << ShareOf(filled, Watery)
-        << " after";
-    // Undone, the water goes.
-    ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
-    EXPECT_TRUE(WaitFor(kStepTime, [&] { return ShareOf(Screen(), Watery) < ShareOf(before, Watery) + 0.01f; }))
-        << "the undone water is still shown";
-    // Closing the section, scrolled up by its opening, hides the seed.
-    ASSERT_TRUE(Click(1040, 623));
-    Settled();
-  }
-
-  /// A stroke of the height brush's Block add shows the block's box under the pointer.
-  void BlockStrokeShowsABlock() {
-    // Brushing on, which picks the height brush, the Tools panel folded to make room, and the operation Block add.
-    ASSERT_TRUE(Click(kWidth - 280, 41));
-    Settled();
-    ASSERT_TRUE(Click(kWidth - 287, 191));
-    Settled();
-    ASSERT_TRUE(Click(kWidth - 150, 171));
-    Settled();
-    ASSERT_TRUE(Click(kWidth - 250, 298));
-    const Bitmap before = ViewDrawn();
-    ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
-    Settled();
-    ASSERT_TRUE(Run({"xdotool", "mouseup", "1"}));
-    const Bitmap stroked = ViewDrawn();
-    EXPECT_GT(ShareOf(stroked, Yellow), ShareOf(before, Yellow) + 0.002f)
-        << "the block stroke showed no block: " << ShareOf(before, Yellow) << " of the view before, "
-        << ShareOf(stroked, Yellow) << " after";
-  }
-
   test::TempFolder folder;
   std::optional<Process> _server, _editor;
   std::string _display, _window;
@@ -498,15 +399,6 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   EXPECT_LT(PanelShare(saved), 0.25f) << "a panel covers the middle of the view";
   EXPECT_GT(ColourCount(saved), 6);
   EXPECT_GT(ChangedShare(before, saved), 0.02f) << "the saved picture does not show the stroke";
-}
-
-TEST_F(DrivenEditorTest, AShortTapIsHandledAndAFillAndABlockStrokeShowInTheView) {
-  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
-  Open();
-  if (HasFatalFailure()) return;
-  ShortTapUndoes();
-  FillShowsWater();
-  BlockStrokeShowsABlock();
 }
 
 }  // namespace

@@ -68,11 +68,8 @@ bool CellValueBrush::Modity(StageEditor* stageEditor) {
   });
   // The stage asset's snapshot leaves out its layers, so the painted layer is recorded with it.
   EditorAdapter::RecordObject(sceneData->GetEditorStageAsset(), StageEditor::STAGE_MASK_UNDO);
-  std::vector<int> indexes;
-  indexes.reserve(cells.size());
-  for (const CellValue& cell : cells) indexes.push_back(sceneData->ToCellIndexI(cell.x, cell.z));
-  EditorAdapter::RecordCells(Layer(*sceneData), indexes, StageEditor::STAGE_MASK_UNDO);
-  for (size_t i = 0; i < cells.size(); ++i) Write(*sceneData, indexes[i], cells[i].value);
+  EditorAdapter::RecordObject(Layer(*sceneData), StageEditor::STAGE_MASK_UNDO);
+  for (const CellValue& cell : cells) Write(*sceneData, sceneData->ToCellIndexI(cell.x, cell.z), cell.value);
   return !cells.empty();
 }
 

@@ -24,14 +24,13 @@ void EditorPanels::Explain(std::string_view text) {
   Gui::Label(text, GuiPlace::Sized(-1), wrapping);
 }
 
-void EditorPanels::Add(std::string title, Draw draw, Draw folded) {
+void EditorPanels::Add(std::string title, Draw draw) {
   const auto found = std::ranges::find(List(), title, &Panel::title);
   if (found != List().end()) {
     found->draw = std::move(draw);
-    found->folded = std::move(folded);
     return;
   }
-  List().push_back({std::move(title), std::move(draw), std::move(folded)});
+  List().push_back({std::move(title), std::move(draw)});
 }
 
 void EditorPanels::Remove(const std::string& title) {
