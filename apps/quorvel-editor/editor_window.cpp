@@ -7,6 +7,7 @@
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/record_fields.h"
+#include "editor/play_mode.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/editor_objects.h"
 #include "engine/base/failure.h"
@@ -58,6 +59,7 @@ Ref<IApplication> EditorApplication::Make() {
 
 void EditorApplication::Init() {
   Scene::Open("editor");
+  PlayMode::BeginEditing();
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
   host->Install();
   // The view is the main camera, which the graphics and the camera manager take up when the editor root starts them.
@@ -110,12 +112,15 @@ void EditorApplication::Init() {
 
 void EditorApplication::Release() {
   _inited = false;
+  PlayMode::Stop();
   WindowEvents::allowClose = nullptr;
   if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   editor->Clear();
   EditorRoot::Instance()->ReleaseRoot();
   DisconnectSceneManagers();
+  // What runs after the editor plays, as the game does.
+  Engine::SetPlaying(true);
 }
 
 // The free camera
@@ -367,7 +372,37 @@ void EditorWindow::Drop(Vec3 ground) {
   _status = fmt::format("Moved corner {} of {}", editor.PointIndex, area->name);
 }
 
+void EditorWindow::Play() {
+  if (PlayMode::Playing() || !Editor().GetSceneData()) return;
+  EndStroke();
+  if (_dragging) Drop(Editor().AreaDragPos);
+  PlayMode::Play(ViewCenter(), GetTransform());
+  _status = "Playing";
+}
+
+void EditorWindow::Stop() {
+  if (!PlayMode::Playing()) return;
+  PlayMode::Stop();
+  _status = "Stopped playing";
+}
+
+bool EditorWindow::PlayKeys() {
+  if (Input::WasPressed(InputKey::F5)) PlayMode::Playing() ? Stop() : Play();
+  if (!PlayMode::Playing()) return false;
+  if (Input::WasPressed(InputKey::Escape)) Stop();
+  return true;
+}
+
+void EditorWindow::DrawPlayBar() {
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 170, 8, 340, 74};
+  Gui::Window("Playing", area, [&] {
+    Gui::Label("W A S D walk; right drag turns, the wheel zooms");
+    if (Gui::Button("Stop (F5)", GuiPlace::Sized(120))) Stop();
+  });
+}
+
 void EditorWindow::OnFrame() {
+  if (PlayKeys()) return;
   if (Control() && Input::WasPressed(InputKey::Z)) Undo();
   if (Control() && Input::WasPressed(InputKey::Y)) Redo();
   if (Control() && Input::WasPressed(InputKey::S)) Save();
@@ -375,6 +410,7 @@ void EditorWindow::OnFrame() {
 }
 
 void EditorWindow::OnLateFrame() {
+  if (PlayMode::Playing()) return;
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
   if (!_dragging && Stroke(mouse, press)) return;
@@ -411,6 +447,7 @@ void EditorWindow::DrawStagePanel() {
       if (Gui::Button("Save (Ctrl+S)", GuiPlace::Sized(130))) Save();
       if (Gui::Button("Quit", GuiPlace::Sized(80))) Quit();
     });
+    if (Gui::Button("Play (F5)", GuiPlace::Sized(130))) Play();
     Gui::Row([&] {
       if (Gui::Button("Undo (Ctrl+Z)", GuiPlace::Sized(130))) Undo();
       if (Gui::Button("Redo (Ctrl+Y)", GuiPlace::Sized(130))) Redo();
@@ -568,6 +605,7 @@ void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>
 
 void EditorWindow::OnGui() {
   if (!host) return;
+  if (PlayMode::Playing()) return DrawPlayBar();
   LayOut();
   DrawStagePanel();
   DrawAreaPanel();

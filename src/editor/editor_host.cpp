@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/clone.h"
 #include "engine/reflect/type_info.h"
+#include "engine/scene/engine.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/game_scene.h"
 #include "stage/records/cell_layers.h"
@@ -86,7 +87,7 @@ void EditorHost::Install() {
     const Ref<Asset> asset = target.As<Asset>();
     return asset && !asset->Path().empty() ? std::string(kDataFolder) + asset->Path() : std::string();
   };
-  hooks._isPlayingOrWillChangePlaymode = [] { return false; };
+  hooks._isPlayingOrWillChangePlaymode = [] { return Engine::IsPlaying(); };
   hooks._funRefresh = [=] { host()->_store->Refresh(); };
   hooks._funDialog = [=](std::string_view message) { return host()->Dialog(message); };
   hooks._funDisplayCancelableProgressBar = [=](std::string_view title, std::string_view info, float progress) {
