@@ -9,6 +9,7 @@
 #include "editor/panels/record_fields.h"
 #include "editor/play_mode.h"
 #include "editor/stage/stage_editor.h"
+#include "editor/stage_save.h"
 #include "editor/view/editor_objects.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
@@ -281,12 +282,20 @@ void EditorWindow::Save() {
       _status = "Nothing to save";
       return;
     }
-    if (host->SaveAssets()) {
-      _status = "Saved " + stagePath;
-      _error.clear();
-    } else {
-      _status = "Saving failed; the files are as they were";
-      _error = text::Join(host->SaveFailures(), "\n");
+    const StageSave::Result saved = StageSave::Run(Editor(), *host, stagePath);
+    switch (saved.outcome) {
+      case StageSave::Outcome::Saved:
+        _status = "Saved " + stagePath;
+        _error = text::Join(saved.problems, "\n");
+        break;
+      case StageSave::Outcome::Asked:
+        _status = "Not saved: a check found problems";
+        _error = text::Join(saved.problems, "\n");
+        break;
+      case StageSave::Outcome::Failed:
+        _status = "Saving failed; the files are as they were";
+        _error = text::Join(host->SaveFailures(), "\n");
+        break;
     }
   });
 }

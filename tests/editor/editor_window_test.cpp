@@ -253,6 +253,29 @@ TEST_F(EditorWindowTest, ASaveThatFailsSaysWhyInTheWindowAndKeepsTheEdits) {
   application->Release();
 }
 
+TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWriting) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  stage.AddStageItem(StageEditor::CreateStageItemTarget({-5, 0, 5}, kZero, kOne, "prefab/rock.prefab"));
+  EditorAdapter::SetDirty(stage.stageDataItemAsset());
+  const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
+  const std::string before = files::ReadText(file);
+  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
+  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)"));
+  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存"));
+  EXPECT_EQ(files::ReadText(file), before);
+  ASSERT_TRUE(Click("Yes"));
+  EXPECT_TRUE(Gui::Find("Saved Assets/"));
+  EXPECT_NE(files::ReadText(file), before);
+  log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
 TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToTheEditsAsTheyWere) {
   BootEditor();
   EditorApplication::project = {AssetFolder(), 1};

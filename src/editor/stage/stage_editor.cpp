@@ -128,7 +128,8 @@ Ref<Asset> StageEditor::StoreAsset(const Ref<Asset>& working, std::string_view a
     asset->SetName(files::Stem(assetPath));
     EditorAdapter::CreateAsset(asset, assetPath);
   }
-  asset->SaveData(working);
+  // The host may hand out the editing copy itself, where the stage's file holds it.
+  if (asset != working) asset->SaveData(working);
   EditorAdapter::SetDirty(asset);
   EditorAdapter::SaveAssets();
   return asset;
