@@ -565,6 +565,14 @@ void EditorWindow::DrawMonsterPanel() {
         });
       }
     });
+    Gui::Row([&] {
+      if (Gui::Button("Copy", GuiPlace::Sized(70))) {
+        EditMonsters("Copy monster group", [&] { editor.CopyMonsterGroupTarget(group); });
+      }
+      if (Gui::Button("Random scales", GuiPlace::Sized(130))) {
+        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] { StageEditor::RandomAllSacle(group); });
+      }
+    });
     DrawRecordFields(*group, [&](const std::function<void()>& store) { EditMonsters("Edit monster group", store); });
   });
 }

@@ -276,6 +276,32 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   application->Release();
 }
 
+TEST_F(EditorWindowTest, AMonsterGroupIsCopiedAndItsPointsTakeRandomScalesAsUndoSteps) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Add group"));
+  ASSERT_TRUE(Click("Add point"));
+  const Ref<MonsterGroupTarget> group = stage.sel_monster;
+  ASSERT_TRUE(group && group->point_list.size() == 1);
+  group->min_scale = 2;
+  group->max_scale = 3;
+  ASSERT_TRUE(Click("Random scales"));
+  const Vec3 scale = stage.sel_monster->point_list[0]->scale();
+  EXPECT_TRUE(scale.x >= 2 && scale.x <= 3 && scale.y == scale.x && scale.z == scale.x) << ToString(scale);
+  ASSERT_TRUE(Click("Copy"));
+  ASSERT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+  EXPECT_EQ(stage.sel_monster, stage.monster_group_asset()->monster_list.back());
+  EXPECT_TRUE(Gui::Find("Undo: Copy monster group"));
+  ASSERT_TRUE(Click("Undo (Ctrl+Z)"));
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u);
+  log.TakeErrors("data is nil");  // the empty data tables name no model for the point
+  application->Release();
+}
+
 TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToTheEditsAsTheyWere) {
   BootEditor();
   EditorApplication::project = {AssetFolder(), 1};

@@ -16,6 +16,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "scene/scene_config.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -163,6 +164,23 @@ TEST_F(PanelsTest, TheItemFilterTakesARegionAtTheCameraCollectsItsItemsAndRunsTh
   ASSERT_TRUE(Click("Clear region"));
   EXPECT_TRUE(editor->FilterRect && editor->FilterRect->empty());
   log.TakeErrors("ItemFilter");
+}
+
+TEST_F(PanelsTest, TheBoxesSectionSwitchesTheBlockBoxesAndTheirAlpha) {
+  Open();
+  const uint32_t before = SceneConfig::editorVisisbleMask;
+  const auto bit = static_cast<uint32_t>(SceneConfig::EVisibleMask::StaticBlock);
+  ASSERT_TRUE(Click("Boxes"));
+  ASSERT_TRUE(Click("Static block boxes"));
+  EXPECT_EQ(SceneConfig::editorVisisbleMask, before ^ bit);
+  ASSERT_TRUE(Click("Static block boxes"));
+  EXPECT_EQ(SceneConfig::editorVisisbleMask, before);
+  EXPECT_FALSE(Gui::Find("Distance check")) << "nothing to show";
+  editor->distance_result.push_back(MakeRef<MonsterPointData>());
+  Step();
+  ASSERT_TRUE(Click("Mark them in the scene"));
+  EXPECT_TRUE(SceneObject::Find("npc_distance_result/obj0"));
+  SceneConfig::editorVisisbleMask = before;
 }
 
 TEST_F(PanelsTest, TheBrushPanelShowsTheSettingsOfEachBrush) {
