@@ -27,6 +27,7 @@ return function(leg)
   Interface.Init()
   Interface.SetLanguage("en-US")
   leg:Until("the village is loaded", function() return Playground.Where() == "green" and Village.IsLoaded() end)
+  leg:Seconds(1) -- the HUD takes clicks once it has settled
 
   Sail(leg)
   leg:Until("the player is on the island", function() return Playground.Where() == "island" end)
