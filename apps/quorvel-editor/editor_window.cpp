@@ -7,7 +7,9 @@
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/record_fields.h"
+#include "editor/play_mode.h"
 #include "editor/stage/stage_editor.h"
+#include "editor/stage_save.h"
 #include "editor/view/editor_objects.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
@@ -58,6 +60,7 @@ Ref<IApplication> EditorApplication::Make() {
 
 void EditorApplication::Init() {
   Scene::Open("editor");
+  PlayMode::BeginEditing();
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
   host->Install();
   // The view is the main camera, which the graphics and the camera manager take up when the editor root starts them.
@@ -110,12 +113,15 @@ void EditorApplication::Init() {
 
 void EditorApplication::Release() {
   _inited = false;
+  PlayMode::Stop();
   WindowEvents::allowClose = nullptr;
   if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   editor->Clear();
   EditorRoot::Instance()->ReleaseRoot();
   DisconnectSceneManagers();
+  // What runs after the editor plays, as the game does.
+  Engine::SetPlaying(true);
 }
 
 // The free camera
@@ -276,12 +282,20 @@ void EditorWindow::Save() {
       _status = "Nothing to save";
       return;
     }
-    if (host->SaveAssets()) {
-      _status = "Saved " + stagePath;
-      _error.clear();
-    } else {
-      _status = "Saving failed; the files are as they were";
-      _error = text::Join(host->SaveFailures(), "\n");
+    const StageSave::Result saved = StageSave::Run(Editor(), *host, stagePath);
+    switch (saved.outcome) {
+      case StageSave::Outcome::Saved:
+        _status = "Saved " + stagePath;
+        _error = text::Join(saved.problems, "\n");
+        break;
+      case StageSave::Outcome::Asked:
+        _status = "Not saved: a check found problems";
+        _error = text::Join(saved.problems, "\n");
+        break;
+      case StageSave::Outcome::Failed:
+        _status = "Saving failed; the files are as they were";
+        _error = text::Join(host->SaveFailures(), "\n");
+        break;
     }
   });
 }
@@ -367,7 +381,37 @@ void EditorWindow::Drop(Vec3 ground) {
   _status = fmt::format("Moved corner {} of {}", editor.PointIndex, area->name);
 }
 
+void EditorWindow::Play() {
+  if (PlayMode::Playing() || !Editor().GetSceneData()) return;
+  EndStroke();
+  if (_dragging) Drop(Editor().AreaDragPos);
+  PlayMode::Play(ViewCenter(), GetTransform());
+  _status = "Playing";
+}
+
+void EditorWindow::Stop() {
+  if (!PlayMode::Playing()) return;
+  PlayMode::Stop();
+  _status = "Stopped playing";
+}
+
+bool EditorWindow::PlayKeys() {
+  if (Input::WasPressed(InputKey::F5)) PlayMode::Playing() ? Stop() : Play();
+  if (!PlayMode::Playing()) return false;
+  if (Input::WasPressed(InputKey::Escape)) Stop();
+  return true;
+}
+
+void EditorWindow::DrawPlayBar() {
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 170, 8, 340, 74};
+  Gui::Window("Playing", area, [&] {
+    Gui::Label("W A S D walk; right drag turns, the wheel zooms");
+    if (Gui::Button("Stop (F5)", GuiPlace::Sized(120))) Stop();
+  });
+}
+
 void EditorWindow::OnFrame() {
+  if (PlayKeys()) return;
   if (Control() && Input::WasPressed(InputKey::Z)) Undo();
   if (Control() && Input::WasPressed(InputKey::Y)) Redo();
   if (Control() && Input::WasPressed(InputKey::S)) Save();
@@ -375,6 +419,7 @@ void EditorWindow::OnFrame() {
 }
 
 void EditorWindow::OnLateFrame() {
+  if (PlayMode::Playing()) return;
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
   if (!_dragging && Stroke(mouse, press)) return;
@@ -411,6 +456,7 @@ void EditorWindow::DrawStagePanel() {
       if (Gui::Button("Save (Ctrl+S)", GuiPlace::Sized(130))) Save();
       if (Gui::Button("Quit", GuiPlace::Sized(80))) Quit();
     });
+    if (Gui::Button("Play (F5)", GuiPlace::Sized(130))) Play();
     Gui::Row([&] {
       if (Gui::Button("Undo (Ctrl+Z)", GuiPlace::Sized(130))) Undo();
       if (Gui::Button("Redo (Ctrl+Y)", GuiPlace::Sized(130))) Redo();
@@ -519,6 +565,14 @@ void EditorWindow::DrawMonsterPanel() {
         });
       }
     });
+    Gui::Row([&] {
+      if (Gui::Button("Copy", GuiPlace::Sized(70))) {
+        EditMonsters("Copy monster group", [&] { editor.CopyMonsterGroupTarget(group); });
+      }
+      if (Gui::Button("Random scales", GuiPlace::Sized(130))) {
+        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] { StageEditor::RandomAllSacle(group); });
+      }
+    });
     DrawRecordFields(*group, [&](const std::function<void()>& store) { EditMonsters("Edit monster group", store); });
   });
 }
@@ -568,6 +622,7 @@ void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>
 
 void EditorWindow::OnGui() {
   if (!host) return;
+  if (PlayMode::Playing()) return DrawPlayBar();
   LayOut();
   DrawStagePanel();
   DrawAreaPanel();

@@ -84,6 +84,10 @@ class EditorWindow final : public Component {
   void AddArea();
   /// Asks first when there are unsaved edits.
   void Quit();
+  /// Plays the stage as it is edited, the player standing on the ground under the middle of the view. F5 plays.
+  void Play();
+  /// Back to editing, the view where it was when play began. F5 or Escape stops.
+  void Stop();
   /// Whether the window may close now; otherwise it asks.
   bool AllowClose();
   /// After an undo or a redo: rebuilds what the step changed, and shows the records that it put back.
@@ -114,6 +118,10 @@ class EditorWindow final : public Component {
   /// The ground under the middle of the view, else the middle of the stage.
   Vec3 ViewCenter() const;
   void DrawQuestion();
+  /// Takes the keys of play mode; true while playing, when no other key edits.
+  bool PlayKeys();
+  /// While playing, only this shows: what the keys do, and Stop.
+  void DrawPlayBar();
   void DrawProgress();
 
   /// Draws the panel `title` where the layout puts it, and keeps a layout that the user changed.

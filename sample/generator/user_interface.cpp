@@ -45,9 +45,10 @@ constexpr int kIconSide = 64;
 constexpr std::string_view kEnglish = R"(hud_menu = "Menu"
 hud_you = "Traveller"
 menu_title = "Quorvel"
-menu_story = "The village is quiet today.\nWalk with <b>W A S D</b>."
+menu_story = "The village is quiet today.\nWalk with <b>W A S D</b>; the boat takes you to the island and back."
 menu_language = "中文"
 menu_film = "Play the film"
+menu_travel = "Take the boat"
 menu_close = "Back"
 UI_ANIMATION_TEXT_SKIP = "Skip"
 RANDOM_ANIM_LETTER_SYMBOL = "0023;0025;0026;002A;003F;0040;2591;2592"
@@ -58,9 +59,10 @@ CINEMA_STORY_BUBBLE = "What a view!"
 constexpr std::string_view kChinese = R"(hud_menu = "菜单"
 hud_you = "旅人"
 menu_title = "阔维尔"
-menu_story = "今天的村庄十分安静。\n用 <b>W A S D</b> 行走。"
+menu_story = "今天的村庄十分安静。\n用 <b>W A S D</b> 行走；乘船可往返海岛。"
 menu_language = "English"
 menu_film = "播放影片"
+menu_travel = "乘船"
 menu_close = "返回"
 UI_ANIMATION_TEXT_SKIP = "跳过"
 RANDOM_ANIM_LETTER_SYMBOL = "0023;0025;0026;002A;003F;0040;2591;2592"
@@ -200,7 +202,8 @@ void WriteMenu(Content& content) {
   menu.Localise(menu.List(widgets::AddLabel(*panel, {"Title", {30, 152}, {560, 64}}, "", 40, Alignment::Left)),
                 "menu_title");
   menu.List(widgets::Add<TextureImage>(*panel, {"Picture", {-164, 10}, {320, 180}}));
-  menu.Localise(widgets::AddLabel(*panel, {"Story", {176, 10}, {310, 180}}, "", 22, Alignment::Left), "menu_story");
+  menu.Localise(widgets::AddLabel(*panel, {"Story", {176, 40}, {310, 120}}, "", 22, Alignment::Left), "menu_story");
+  menu.AddButton(*panel, {"Travel", {136, -52}, {230, 56}}, "menu_travel");
   menu.AddButton(*panel, {"Language", {-224, -148}, {200, 56}}, "menu_language");
   menu.AddButton(*panel, {"Film", {0, -148}, {200, 56}}, "menu_film");
   menu.AddButton(*panel, {"Close", {224, -148}, {200, 56}}, "menu_close");

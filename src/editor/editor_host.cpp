@@ -7,7 +7,9 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/reflect/clone.h"
+#include "engine/reflect/member.h"
 #include "engine/reflect/type_info.h"
+#include "engine/scene/engine.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/game_scene.h"
 #include "stage/records/cell_layers.h"
@@ -81,12 +83,14 @@ void EditorHost::Install() {
     return host()->LoadAssetAtPath(path, type);
   };
   hooks._createAsset = [=](const Ref<EngineObject>& asset, std::string_view path) { host()->CreateAsset(asset, path); };
-  hooks._saveAssets = [=] { host()->SaveAssets(); };
+  hooks._saveAssets = [=] {
+    if (!host()->_holdingSaves) host()->SaveAssets();
+  };
   hooks._getGetAssetPath = [=](const Ref<EngineObject>& target) {
     const Ref<Asset> asset = target.As<Asset>();
     return asset && !asset->Path().empty() ? std::string(kDataFolder) + asset->Path() : std::string();
   };
-  hooks._isPlayingOrWillChangePlaymode = [] { return false; };
+  hooks._isPlayingOrWillChangePlaymode = [] { return Engine::IsPlaying(); };
   hooks._funRefresh = [=] { host()->_store->Refresh(); };
   hooks._funDialog = [=](std::string_view message) { return host()->Dialog(message); };
   hooks._funDisplayCancelableProgressBar = [=](std::string_view title, std::string_view info, float progress) {
@@ -200,6 +204,13 @@ std::string EditorHost::FileOf(std::string_view path) const { return files::Safe
 
 Ref<EngineObject> EditorHost::LoadAssetAtPath(std::string_view assetPath, const reflect::TypeInfo& type) {
   const std::string relative(Relative(assetPath));
+  if (const size_t part = relative.find('#'); part != std::string::npos) {
+    if (!_document || relative.substr(0, part) != _documentPath) return nullptr;
+    const reflect::Member* member = reflect::ClassOf(*_document).Find(relative.substr(part + 1));
+    if (!member || !member->IsStored() || !member->type->IsReference()) return nullptr;
+    const Ref<EngineObject> held = member->Get<Ref<Object>>(*_document).As<EngineObject>();
+    return held && type.IsInstance(*held) ? held : nullptr;
+  }
   for (const auto& [asset, path] : _created) {
     if (path == relative) return type.IsInstance(*asset) ? asset : nullptr;
   }
@@ -212,6 +223,7 @@ void EditorHost::CreateAsset(const Ref<EngineObject>& object, std::string_view a
   const Ref<Asset> asset = object.As<Asset>();
   if (!asset) return Log::Error("CreateAsset: {0} is no asset", assetPath);
   const std::string relative(Relative(assetPath));
+  if (relative.find('#') != std::string::npos) return Log::Error("CreateAsset: {0} lies inside a file", assetPath);
   std::erase_if(_created, [&](const auto& created) { return created.second == relative; });
   _created.emplace_back(asset, relative);
   _dirty.push_back({asset, relative});
@@ -275,8 +287,8 @@ bool EditorHost::SaveAssets() {
 // Dialogs and progress
 
 bool EditorHost::Dialog(std::string_view message) {
-  if (_answer) return *std::exchange(_answer, std::nullopt);
-  _question = Question{std::string(message), _running};
+  if (std::ranges::count(_agreed, message)) return true;
+  _question = Question{std::string(message), _running, _agreed};
   return false;
 }
 
@@ -288,11 +300,12 @@ void EditorHost::RunAsking(const std::function<void()>& action) {
 
 void EditorHost::Answer(bool yes) {
   if (!_question) return;
-  const Question question = *std::exchange(_question, std::nullopt);
+  Question question = *std::exchange(_question, std::nullopt);
   if (!yes || !question.retry) return;
-  _answer = true;
+  _agreed = std::move(question.agreed);
+  _agreed.push_back(std::move(question.message));
   RunAsking(question.retry);
-  _answer.reset();
+  _agreed.clear();
 }
 
 bool EditorHost::DisplayCancelableProgressBar(std::string_view title, std::string_view info, float progress) {

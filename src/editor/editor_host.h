@@ -31,10 +31,11 @@ class EditorHost : public Object {
     std::string name;
     std::vector<Entry> entries;
   };
-  /// What the window asks; the answer runs `onAnswer` again with the dialog answering it.
+  /// What the window asks; a yes runs `retry` again, in which this question and those agreed to before it answer yes.
   struct Question {
     std::string message;
     std::function<void()> retry;
+    std::vector<std::string> agreed;
   };
   struct ProgressBar {
     std::string title, info;
@@ -74,8 +75,10 @@ class EditorHost : public Object {
 
   // Assets
 
-  /// "Assets/x" is the file x of the folder; none for another class.
+  /// "Assets/x" is the file x of the folder; "Assets/x#member" is the record asset that the document x holds in that
+  /// member, as it is being edited. None for another class.
   Ref<EngineObject> LoadAssetAtPath(std::string_view assetPath, const reflect::TypeInfo& type);
+  /// Refuses a path inside a file ("x#member"), which only its document makes.
   void CreateAsset(const Ref<EngineObject>& asset, std::string_view assetPath);
   /// What is saved on behalf of objects without a file of their own: a stage's sub-assets belong to its root.
   void SetDocument(const Ref<Asset>& root, std::string_view assetPath);
@@ -84,6 +87,8 @@ class EditorHost : public Object {
   /// Writes every dirty asset through a temporary file, so that a failure leaves the old file whole. False when one
   /// failed; it stays dirty and the failure is logged.
   bool SaveAssets();
+  /// While held, a save asked for through the hooks only waits: the caller writes everything once, or drops the save.
+  void HoldSaves(bool hold) { _holdingSaves = hold; }
   /// Why the last save failed, one line for each file that it could not write; empty after a whole save.
   const std::vector<std::string>& SaveFailures() const { return _saveFailures; }
   const std::string& AssetsFolder() const { return _assetsFolder; }
@@ -124,7 +129,8 @@ class EditorHost : public Object {
   std::vector<Dirty> _dirty;
   std::vector<std::pair<Ref<Asset>, std::string>> _created;
   std::optional<Question> _question;
-  std::optional<bool> _answer;
+  std::vector<std::string> _agreed;
+  bool _holdingSaves = false;
   std::function<void()> _running;
   std::optional<ProgressBar> _progress;
 };

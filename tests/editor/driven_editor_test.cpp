@@ -203,8 +203,13 @@ class DrivenEditorTest : public testing::Test {
     _server.reset();
   }
 
-  /// Starts the X server on a display that it finds free, and answers whether it came up.
+  /// Starts the X server on a display that it finds free, and answers whether it came up. A display named by
+  /// QUORVEL_TEST_DISPLAY, of the test's size, is used in its place.
   bool StartServer() {
+    if (const char* display = std::getenv("QUORVEL_TEST_DISPLAY")) {
+      _display = display;
+      return true;
+    }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
     _server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
@@ -307,10 +312,60 @@ class DrivenEditorTest : public testing::Test {
   }
   bool Key(const std::string& keys) { return Run({"xdotool", "key", keys}); }
 
+  /// Whether the bar of play mode stands at the top of the middle: its blue title, where the stage view is otherwise.
+  bool ShowsPlayBar() {
+    const Bitmap picture = Screen();
+    int title = 0;
+    for (int row = 6; row < 40; ++row) {
+      for (int x = kWidth / 2 - 160; x < kWidth / 2 + 160; ++x) {
+        const Color32 p = At(picture, x, row);
+        title += std::abs(p.r - 41) < 6 && std::abs(p.g - 74) < 6 && std::abs(p.b - 122) < 6;
+      }
+    }
+    return title > 2000;
+  }
+
+  /// F5 plays the stage and F5 stops, each held until the window shows it however slow the frames. Answers the
+  /// game's picture, and expects the editing panels back.
+  Bitmap PlayedPicture() {
+    const Bitmap editing = Settled();
+    const auto toggle = [&](bool playing) {
+      const bool pressed = Run({"xdotool", "keydown", "F5"});
+      const bool shown = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar() == playing; });
+      Run({"xdotool", "keyup", "F5"});
+      return shown;
+    };
+    EXPECT_TRUE(toggle(true)) << "F5 did not play the stage";
+    const Bitmap played = Settled();
+    EXPECT_GT(ChangedShare(editing, played), 0.02f) << "playing shows the editing view";
+    EXPECT_GT(ColourCount(played), 6) << "the game's picture is flat";
+    EXPECT_TRUE(toggle(false)) << "F5 did not stop playing";
+    // The panels are back and answer the pointer.
+    PanelsDrawn(kWidth / 2, kHeight / 2);
+    return played;
+  }
+
   test::TempFolder folder;
   std::optional<Process> _server, _editor;
   std::string _display, _window;
 };
+
+/// The game's picture of the stage with the stroke differs from that without it, and playing changes no edit: the
+/// stroke is undone and redone around the second play. The ground streamed in while playing may show another detail
+/// in the distance afterwards, so the undo and the redo are seen against the view after each play.
+template <class Hold>
+void PlayTheEditAndWithout(DrivenEditorTest& test, const Hold& hold) {
+  const auto changes = [&](const Bitmap& from) {
+    return WaitFor(kStepTime, [&] { return ChangedShare(from, test.Screen()) > 0.02f; });
+  };
+  const Bitmap withEdit = test.PlayedPicture();
+  const Bitmap edited = test.Settled();
+  EXPECT_TRUE(hold("ctrl", "z", [&] { return changes(edited); })) << "undo after playing left the stroke";
+  const Bitmap withoutEdit = test.PlayedPicture();
+  const Bitmap undone = test.Settled();
+  EXPECT_TRUE(hold("ctrl", "y", [&] { return changes(undone); })) << "redo after playing did not bring it back";
+  EXPECT_GT(ChangedShare(withEdit, withoutEdit), 0.02f) << "the game's picture does not show the stroke";
+}
 
 TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageStaysInTheMiddle) {
   // A screen counts as settled when it stays the same for a second, and an emulated editor takes longer to draw one
@@ -383,6 +438,7 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   const Bitmap redone = ViewDrawn();
   const float stroke = ChangedShare(before, painted), drift = ChangedShare(painted, redone);
   EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view, its redo " << drift;
+  PlayTheEditAndWithout(*this, hold);
 
   const std::string original = files::ReadText(QUORVEL_SAMPLE_SOURCE "/assets/prefab/stage/stage_1/stage_1.asset");
   EXPECT_TRUE(hold("ctrl", "s", [&] { return WaitFor(kStepTime, [&] { return files::ReadText(stage) != original; }); }))

@@ -1,7 +1,11 @@
+#include <filesystem>
+
 #include "editor/editor_host.h"
+#include "editor/stage_save.h"
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "foundation/editing/editor_adapter.h"
 
 namespace quorvel {
@@ -196,6 +200,99 @@ TEST_F(EditorHostTest, AQuestionRunsTheActionAgainWhenAnswered) {
   EXPECT_FALSE(host->PendingQuestion());
   EXPECT_TRUE(files::IsFile(host->AssetsFolder() + "/monsters.asset"));
   EXPECT_EQ(log.TakeErrors("保存怪物数据错误超出 场景范围"), 2);
+}
+
+/// The editor's save of a stage whose file is the host's document.
+class StageSaveTest : public EditorHostTest {
+ public:
+  static constexpr std::string_view kStage = "Assets/stage_1.asset";
+  static constexpr std::string_view kItemQuestion = "保存静物数据错误请检查日志 是否继续保存";
+  static constexpr std::string_view kAreaQuestion = "保存区域数据发生错误，请检查日志 是否继续保存";
+
+  void Open() {
+    LoadBlank();
+    host->SetDocument(editor->GetSceneData()->GetEditorStageAsset(), kStage);
+    ASSERT_EQ(StageSave::Run(*editor, *host, kStage).outcome, StageSave::Outcome::Saved);
+    written = files::ReadText(File());
+  }
+  std::string File() const { return host->AssetsFolder() + "/stage_1.asset"; }
+  /// Saves as the window does, the question's answers running it again.
+  void Save() {
+    host->RunAsking([&] { result = StageSave::Run(*editor, *host, kStage); });
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host->AssetsFolder())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::string written;
+  StageSave::Result result;
+};
+
+TEST_F(StageSaveTest, ItemsOutsideTheStageLowModelsAndBadAreasAreLoggedAskedAboutAndKeptUnsavedUntilAgreed) {
+  Open();
+  editor->AddStageItem(StageEditor::CreateStageItemTarget({-5, 0, 5}, kZero, kOne, "prefab/rock.prefab"));
+  editor->AddStageItem(
+      StageEditor::CreateStageItemTarget({8, 0, 8}, kZero, kOne, "prefab/rock" + StageEditor::LOW_ITEM));
+  const Ref<StageAreaTarget> area = editor->CreateArea({20, 0, 20}, StageEditor::Default);
+  area->stageAreaData->importStrongHold.emplace_back();  // a stronghold area without its kind
+  EditorAdapter::SetDirty(editor->stage_area_target());
+
+  Save();
+  EXPECT_EQ(result.outcome, StageSave::Outcome::Asked);
+  ASSERT_TRUE(host->PendingQuestion());
+  EXPECT_EQ(host->PendingQuestion()->message, kItemQuestion);
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_EQ(result.problems[0], "静物位置错误: (-5, 0, 5)");
+  EXPECT_EQ(result.problems[1], "不可以将low模 种在场景中 : (8, 0, 8)");
+  EXPECT_EQ(files::ReadText(File()), written);
+  host->Answer(false);
+  EXPECT_FALSE(host->PendingQuestion());
+  EXPECT_EQ(files::ReadText(File()), written);
+  EXPECT_TRUE(host->HasUnsavedEdits());
+
+  // Agreeing to the items brings the areas' question; agreeing to both saves, once, into the stage's file alone.
+  Save();
+  host->Answer(true);
+  EXPECT_EQ(result.outcome, StageSave::Outcome::Asked);
+  ASSERT_TRUE(host->PendingQuestion());
+  EXPECT_EQ(host->PendingQuestion()->message, kAreaQuestion);
+  EXPECT_TRUE(text::Contains(result.problems.back(), "据点区域没有设置 类型"));
+  EXPECT_EQ(files::ReadText(File()), written);
+  host->Answer(true);
+  EXPECT_EQ(result.outcome, StageSave::Outcome::Saved);
+  EXPECT_FALSE(host->PendingQuestion());
+  EXPECT_FALSE(host->HasUnsavedEdits());
+  EXPECT_EQ(Files(), std::vector<std::string>{"stage_1.asset"});
+  const std::string saved = files::ReadText(File());
+  EXPECT_TRUE(text::Contains(saved, "prefab/rock" + StageEditor::LOW_ITEM));
+  EXPECT_EQ(saved, AssetToText(*editor->GetSceneData()->GetEditorStageAsset()));
+  log.TakeErrors();
+}
+
+TEST_F(StageSaveTest, AStageThatPassesIsWrittenWithoutAQuestion) {
+  Open();
+  const Ref<MonsterGroupTarget> group = editor->CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster);
+  group->npc_tid = 1001;
+  editor->AddMonsterPoint({10, 0, 10}, kOne, 0, group);
+  EditorAdapter::SetDirty(editor->monster_group_asset());
+  Save();
+  EXPECT_EQ(result.outcome, StageSave::Outcome::Saved);
+  EXPECT_TRUE(result.problems.empty());
+  EXPECT_FALSE(host->PendingQuestion());
+  EXPECT_NE(files::ReadText(File()), written);
+  EXPECT_EQ(Files(), std::vector<std::string>{"stage_1.asset"});
+  // The host hands out the editing copy inside the file, and makes nothing there.
+  EXPECT_EQ(EditorAdapter::LoadAssetAtPath("Assets/stage_1.asset#monsterGroup", reflect::TypeOf<MonsterGroupAsset>()),
+            editor->monster_group_asset());
+  EXPECT_FALSE(EditorAdapter::LoadAssetAtPath("Assets/stage_1.asset#monsterGroup", reflect::TypeOf<TaskAsset>()));
+  EXPECT_FALSE(EditorAdapter::LoadAssetAtPath("Assets/other.asset#monsterGroup", reflect::TypeOf<MonsterGroupAsset>()));
+  EditorAdapter::CreateAsset(MakeRef<TaskAsset>(), "Assets/stage_1.asset#made");
+  EXPECT_EQ(log.TakeErrors("lies inside a file"), 1);
+  EXPECT_EQ(Files(), std::vector<std::string>{"stage_1.asset"});
 }
 
 TEST_F(EditorHostTest, TheProgressBarReportsACancel) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor/editor_root.h"
+#include "editor/play_mode.h"
 #include "editor/register.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/input/input_injector.h"
@@ -42,13 +43,14 @@ class EditorTest : public GameTest {
     return EditorStageAsset::CreateBlank(settings);
   }
 
-  /// Boots the game and opens an editor scene, since the root stays idle in the game's own.
-  /// The game gets an empty data helper unless `files` has one, and no cutscenes.
+  /// Boots the game and opens an editor scene, since the root stays idle in the game's own, and leaves play mode as
+  /// the editor does. The game gets an empty data helper unless `files` has one, and no cutscenes.
   void BootEditor(Files files = {}) {
     files.emplace("scripts/EditorUse/EditorDataHelper.lua", "EditorHelper = { GetData = function() end }");
     files.insert(kNoCutscenes.begin(), kNoCutscenes.end());
     Boot(files);
     Scene::Open("editor");
+    PlayMode::BeginEditing();
   }
 
   StageEditor& LoadBlank(int cells = 32, Vec3 cellSize = {2, 1, 2}) {

@@ -14,8 +14,13 @@
 #include "engine/panels/gui.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
+#include "foundation/editing/editor_adapter.h"
+#include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
+#include "world/actors/character.h"
+#include "world/nodes/movable_object.h"
 
 namespace quorvel {
 namespace {
@@ -246,6 +251,115 @@ TEST_F(EditorWindowTest, ASaveThatFailsSaysWhyInTheWindowAndKeepsTheEdits) {
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
   EXPECT_EQ(log.TakeErrors("Saving prefab/stage/stage_1/stage_1.asset failed"), 1);
   application->Release();
+}
+
+TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWriting) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  stage.AddStageItem(StageEditor::CreateStageItemTarget({-5, 0, 5}, kZero, kOne, "prefab/rock.prefab"));
+  EditorAdapter::SetDirty(stage.stageDataItemAsset());
+  const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
+  const std::string before = files::ReadText(file);
+  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
+  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)"));
+  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存"));
+  EXPECT_EQ(files::ReadText(file), before);
+  ASSERT_TRUE(Click("Yes"));
+  EXPECT_TRUE(Gui::Find("Saved Assets/"));
+  EXPECT_NE(files::ReadText(file), before);
+  log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, AMonsterGroupIsCopiedAndItsPointsTakeRandomScalesAsUndoSteps) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Add group"));
+  ASSERT_TRUE(Click("Add point"));
+  const Ref<MonsterGroupTarget> group = stage.sel_monster;
+  ASSERT_TRUE(group && group->point_list.size() == 1);
+  group->min_scale = 2;
+  group->max_scale = 3;
+  ASSERT_TRUE(Click("Random scales"));
+  const Vec3 scale = stage.sel_monster->point_list[0]->scale();
+  EXPECT_TRUE(scale.x >= 2 && scale.x <= 3 && scale.y == scale.x && scale.z == scale.x) << ToString(scale);
+  ASSERT_TRUE(Click("Copy"));
+  ASSERT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+  EXPECT_EQ(stage.sel_monster, stage.monster_group_asset()->monster_list.back());
+  EXPECT_TRUE(Gui::Find("Undo: Copy monster group"));
+  ASSERT_TRUE(Click("Undo (Ctrl+Z)"));
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u);
+  log.TakeErrors("data is nil");  // the empty data tables name no model for the point
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToTheEditsAsTheyWere) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  EXPECT_FALSE(Engine::IsPlaying()) << "editing is not playing";
+  ASSERT_TRUE(Click("Add area"));
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  const float size = stage.GetSceneData()->Data().RealSize;
+  View()->GetTransform()->SetPosition({size / 2, 30, size / 2 - 20});
+  Step(1);
+  const Vec3 viewAt = View()->GetTransform()->Position();
+  const Quat viewTurn = View()->GetTransform()->Rotation();
+  const std::optional<Vec3> ground =
+      GameScene::Instance().Raycast(View()->ScreenRay({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), 5000, false);
+  ASSERT_TRUE(ground);
+
+  InputInjector::Tap(InputKey::F5);
+  Step(3);
+  ASSERT_TRUE(Engine::IsPlaying());
+  EXPECT_TRUE(EditorAdapter::IsPlayingOrWillChangePlaymode());
+  const Handle<EditorCharacter> walker = EditorRoot::Instance()->GetCharacter();
+  ASSERT_TRUE(walker && walker->character());
+  EXPECT_EQ(StageManager::Instance().HostPlayer(), walker->character());
+  const Vec3 start = walker->character()->GetMovableObject()->GetPosition();
+  EXPECT_NEAR(start.x, ground->x, 0.01f);
+  EXPECT_NEAR(start.z, ground->z, 0.01f);
+  // Only the bar of play mode shows, and the editing keys are the game's.
+  EXPECT_FALSE(Gui::Find("Save (Ctrl+S)"));
+  EXPECT_TRUE(Gui::Find("Stop (F5)"));
+  InputInjector::Press(InputKey::LeftControl);
+  InputInjector::Tap(InputKey::Z);
+  InputInjector::Release(InputKey::LeftControl);
+  InputInjector::Press(InputKey::W);
+  Step(10);
+  InputInjector::Release(InputKey::W);
+  EXPECT_GT(Length(walker->character()->GetMovableObject()->GetPosition() - start), 0.1f) << "W walks";
+
+  // Escape stops playing, and quits only when editing.
+  InputInjector::Tap(InputKey::Escape);
+  Step(3);
+  EXPECT_FALSE(Engine::IsPlaying());
+  EXPECT_FALSE(Engine::QuitRequested());
+  EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
+  EXPECT_LT(Length(View()->GetTransform()->Position() - viewAt), 1e-3f);
+  EXPECT_LT(Angle(View()->GetTransform()->Rotation(), viewTurn), 0.01f);
+  EXPECT_EQ(stage.stage_area_target()->area_list.size(), 1u);
+  EXPECT_TRUE(Gui::Find("Undo: Add area"));
+  EXPECT_TRUE(Gui::Find("Unsaved edits"));
+
+  // The buttons do as the key does.
+  ASSERT_TRUE(Click("Play (F5)"));
+  EXPECT_TRUE(Engine::IsPlaying());
+  ASSERT_TRUE(Click("Stop (F5)"));
+  EXPECT_FALSE(Engine::IsPlaying());
+  application->Release();
+  EXPECT_TRUE(Engine::IsPlaying()) << "what runs after the editor plays";
 }
 
 }  // namespace

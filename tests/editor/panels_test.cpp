@@ -16,6 +16,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "scene/scene_config.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -121,6 +122,65 @@ TEST_F(PanelsTest, TaskAreasAreMadeAndExportedFromTheStageTools) {
   ASSERT_TRUE(Click("Remove"));
   EXPECT_EQ(editor->task_asset()->task_area.size(), 1u);
   EXPECT_FALSE(editor->sel_task_area);
+}
+
+TEST_F(PanelsTest, TheItemFilterTakesARegionAtTheCameraCollectsItsItemsAndRunsTheCollisionTest) {
+  Open();
+  const auto item = [&](Vec3 at) {
+    editor->AddStageItem(StageEditor::CreateStageItemTarget(at, kZero, kOne, "no_such_model"));
+  };
+  item({30, 0, 30});
+  item({60, 0, 60});  // beyond the region
+  ASSERT_TRUE(Click("Item filter"));
+  EXPECT_TRUE(Gui::Find("Set a region first"));
+  ASSERT_TRUE(Click("Region at the camera"));
+  ASSERT_TRUE(editor->FilterRect && editor->FilterRect->size() == 4);
+  EXPECT_EQ(Vec2((*editor->FilterRect)[0].x, (*editor->FilterRect)[0].z), Vec2(12, 12));
+  EXPECT_EQ(Vec2((*editor->FilterRect)[2].x, (*editor->FilterRect)[2].z), Vec2(52, 52));
+  EXPECT_TRUE(editor->FilterRectShow);
+
+  ASSERT_TRUE(Click("Collect the items"));
+  EXPECT_EQ(editor->FilterInstanceCache.size(), 1u);
+  EXPECT_TRUE(editor->FilterResultShow);
+  EXPECT_TRUE(Gui::Find("1 items in the filter"));
+  EXPECT_EQ(log.TakeErrors("no_such_model的ResObj在存入ItemFilter时为空"), 1);
+
+  // An item without its model has no colliders to test, so the test ends at once, with no result.
+  // The test moves the main camera away while it runs, and the view comes back after it.
+  SceneObject::Find("Eye")->SetTag(kMainCameraTag);
+  const Handle<Camera> view = Camera::Main();
+  ASSERT_TRUE(view);
+  const Vec3 viewAt = view->GetTransform()->Position();
+  ASSERT_TRUE(Click("Test collisions"));
+  Step(3);
+  EXPECT_TRUE(Gui::Find("0 items come close to another"));
+  EXPECT_TRUE(editor->FilterInstanceCache.empty());
+  EXPECT_FALSE(SceneObject::Find("*CollisionTestItems"));
+  EXPECT_EQ(view->GetTransform()->Position(), viewAt);
+
+  ASSERT_TRUE(Click("Collect the items"));
+  ASSERT_TRUE(Click("Clear the results"));
+  EXPECT_TRUE(editor->FilterInstanceCache.empty());
+  ASSERT_TRUE(Click("Clear region"));
+  EXPECT_TRUE(editor->FilterRect && editor->FilterRect->empty());
+  log.TakeErrors("ItemFilter");
+}
+
+TEST_F(PanelsTest, TheBoxesSectionSwitchesTheBlockBoxesAndTheirAlpha) {
+  Open();
+  const uint32_t before = SceneConfig::editorVisisbleMask;
+  const auto bit = static_cast<uint32_t>(SceneConfig::EVisibleMask::StaticBlock);
+  ASSERT_TRUE(Click("Boxes"));
+  ASSERT_TRUE(Click("Static block boxes"));
+  EXPECT_EQ(SceneConfig::editorVisisbleMask, before ^ bit);
+  ASSERT_TRUE(Click("Static block boxes"));
+  EXPECT_EQ(SceneConfig::editorVisisbleMask, before);
+  EXPECT_FALSE(Gui::Find("Distance check")) << "nothing to show";
+  editor->distance_result.push_back(MakeRef<MonsterPointData>());
+  Step();
+  ASSERT_TRUE(Click("Mark them in the scene"));
+  EXPECT_TRUE(SceneObject::Find("npc_distance_result/obj0"));
+  SceneConfig::editorVisisbleMask = before;
 }
 
 TEST_F(PanelsTest, TheBrushPanelShowsTheSettingsOfEachBrush) {

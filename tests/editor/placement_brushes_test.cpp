@@ -5,6 +5,7 @@
 #include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/monster_brush.h"
 #include "editor/brushes/stage_item_brush.h"
+#include "editor/editor_host.h"
 #include "editor_test.h"
 #include "engine/assets/asset_file.h"
 #include "engine/assets/template.h"
@@ -12,6 +13,7 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "scene/items/cinema_obj.h"
@@ -299,14 +301,15 @@ class TemplateUnit : public IStageCinemaUnit {
   void OnLoaded() override {}
   void Play(bool) override {}
   void Finish() override {}
-  void Destroy() override {}
-  void OnDestroy() override {}
+  void Destroy() override { ++destroyed; }
+  void OnDestroy() override { ++destroyed; }
   Handle<Transform> RealRoot() const override { return root->GetTransform(); }
   Handle<Transform> Anchor() const override { return anchor; }
   bool HasAnchorBehaviour() const override { return true; }
 
   Handle<SceneObject> root;
   Handle<Transform> anchor;
+  int destroyed = 0;
 };
 
 TEST_F(PlacementTest, AnAnchoredCutsceneStrokeUsesTheTemplateUnitOnce) {
@@ -331,8 +334,7 @@ TEST_F(PlacementTest, AnAnchoredCutsceneStrokeUsesTheTemplateUnitOnce) {
     EXPECT_EQ(cinema->lod(), 0);
   }
   EXPECT_FALSE(brush.cinemaUnitTemplate);
-  Step();
-  EXPECT_FALSE(unit->root);  // destroyed with the stroke
+  EXPECT_FALSE(unit->root) << "outside play mode the stroke destroys it at once";
 
   // The quality operations of cutscenes change nothing.
   brush.SetOperType(StageItemBrush::StaticLow);
@@ -340,6 +342,25 @@ TEST_F(PlacementTest, AnAnchoredCutsceneStrokeUsesTheTemplateUnitOnce) {
   EXPECT_FALSE(brush.BrushBegin(editor.Get()));
   EXPECT_EQ(AssetToText(*editor->stage_data_cinema_asset()), before);
   log.TakeErrors();
+}
+
+TEST_F(PlacementTest, ClearingTheCutsceneBrushEndsItsTemplateUnitAsThePlayModeWants) {
+  LoadBlank();
+  const auto host = MakeRef<EditorHost>(folder.Path("project/assets"));
+  host->Install();
+  StageCinemaBrush brush;
+  for (const bool playing : {false, true}) {
+    SCOPED_TRACE(playing ? "playing" : "editing");
+    Engine::SetPlaying(playing);
+    const auto unit = MakeRef<TemplateUnit>();
+    brush.cinemaUnitTemplate = unit;
+    brush.Clear();
+    EXPECT_FALSE(brush.cinemaUnitTemplate);
+    // While playing the cutscene ends itself; while editing its root goes at once.
+    EXPECT_EQ(unit->destroyed, playing ? 2 : 0);
+    EXPECT_EQ(static_cast<bool>(unit->root), playing);
+  }
+  host->Uninstall();
 }
 
 TEST_F(PlacementTest, GrassStrokesChooseByMeshAndReachTheRim) {

@@ -59,6 +59,15 @@ function Island.LookFrom(x, z, height, pitch, yaw)
   camera.Transform.EulerAngles = Vec3(pitch, yaw, 0)
 end
 
+-- For a player who walks the island once it is loading: the main camera, which follows them, shows the island and
+-- streams it in around itself in place of the view's camera.
+function Island.Walk()
+  local main = CameraManager.Instance.MainCamera
+  camera.Enabled = false
+  main.backgroundColor = HAZE
+  GameScene.Instance.SceneCamera = main
+end
+
 -- The view's own sun, which a day-time clock replaces.
 function Island.Sun()
   return view and view.Transform:Find("Sun"):GetComponent(Light)
@@ -69,6 +78,7 @@ function Island.Release()
   StageManager.Instance:destroy()
   GameScene.Instance.SceneCamera = nil
   SetAir(usualAir)
+  camera.Enabled = true -- the pool hands this copy out again
   asset:Recycle(view)
   asset:Release()
   isLoading, isBuilt, asset, view, camera = nil, nil, nil, nil, nil

@@ -6,6 +6,7 @@ return {
   "actors",
   "navigation",
   "controls",
+  "travel",
   "actions",
   "ui",
   "audio",

@@ -4,6 +4,7 @@
 
 #include "editor/brushes/cell_brushes.h"
 #include "editor/brushes/water_block_brush.h"
+#include "editor/panels/editor_panels.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/panels/gui.h"
 #include "stage/records/cell_layers.h"
@@ -47,7 +48,12 @@ void Bits(MaskTypeList& list, const std::vector<std::string>& names) {
 void CellTypes(CellTypeBrush& brush, StageEditor& editor) {
   const SceneData* data = editor.GetSceneData().Get();
   const Ref<CellTypeBrushAsset> records = data ? data->GetCellTypeBrushAsset() : nullptr;
-  if (!records || records->cell_brush_list.empty()) {
+  if (!records) return;
+  if (Gui::Button("New cell type", GuiPlace::Sized(-1))) {
+    EditorPanels::UndoStep("Add cell type", records,
+                           [&] { brush.sel_cell_type_brush = editor.CreateCellTypeBrushTarget(); });
+  }
+  if (records->cell_brush_list.empty()) {
     Gui::Label("The stage has no cell types", GuiPlace::Sized(-1));
     return;
   }

@@ -154,9 +154,13 @@ void CombineTargets(CombineMeshBrush& brush, StageEditor& editor) {
   if (!target) return;
   const auto store = [&](const std::function<void()>& apply) { EditGrass(editor, apply); };
   DrawRecordFields(*target, store);
+  Ref<CombineMeshBrushData> dropped;
   for (const Ref<CombineMeshBrushData>& entry : target->combine_list) {
-    if (entry) DrawRecordFields(*entry, store);
+    if (!entry) continue;
+    DrawRecordFields(*entry, store);
+    if (Gui::Button("Remove this mesh", GuiPlace::Sized(-1))) dropped = entry;
   }
+  if (dropped) EditGrass(editor, [&] { editor.RemoveCombineBrushData(target, dropped); });
   Gui::Row([&] {
     if (Gui::Button("Add the brush's mesh", GuiPlace::Sized(170)) && brush.PaintMesh() && brush.MeshMat()) {
       EditGrass(editor, [&] {
@@ -226,6 +230,10 @@ void DrawMonsters(const Ref<BrushBase>& brush, StageEditor& editor) {
       EditorAdapter::RecordObject(editor.task_asset(), StageEditor::STAGE_MONSTER_UNDO);
       editor.CreateTaskMonsterGroupTarget();
     }
+    if (editor.sel_task_monster && Gui::Button("Remove task group", GuiPlace::Sized(-1))) {
+      EditorPanels::UndoStep(StageEditor::STAGE_MONSTER_UNDO, editor.task_asset(),
+                             [&] { editor.RemoveTaskMonster(std::exchange(editor.sel_task_monster, nullptr)); });
+    }
     Pattern(*task, false, {});
     Scales(*task);
   } else if (const Ref<RareMonsterBrush> rare = brush.As<RareMonsterBrush>()) {
@@ -233,6 +241,10 @@ void DrawMonsters(const Ref<BrushBase>& brush, StageEditor& editor) {
     if (editor.monster_group_asset() && Gui::Button("New rare group", GuiPlace::Sized(-1))) {
       EditorAdapter::RecordObject(editor.monster_group_asset(), StageEditor::STAGE_MONSTER_UNDO);
       editor.CreateRareMonsterGroupTarget();
+    }
+    if (editor.sel_rare_monster && Gui::Button("Copy the rare group", GuiPlace::Sized(-1))) {
+      EditorPanels::UndoStep(StageEditor::STAGE_MONSTER_UNDO, editor.monster_group_asset(),
+                             [&] { editor.CopyRareMonsterGroupTarget(editor.sel_rare_monster); });
     }
     Pattern(*rare, true, [&](int v) { rare->SetRandomCount(v); });
     Scales(*rare);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/panels/editor_panels.h"
+#include "editor/panels/item_filter_panel.h"
 #include "editor/panels/record_fields.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/overlay_helpers.h"
@@ -178,6 +179,7 @@ void AddStageToolsPanel() {
     if (Gui::Section("Tasks", false)) DrawTasks(editor);
     if (Gui::Section("Preview picture", false)) DrawPreview(editor);
     if (Gui::Section("Ocean seed", false)) DrawOceanSeed(editor);
+    if (Gui::Section("Item filter", false)) DrawItemFilter(editor);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/editing/editor_adapter.h"
 #include "scene/game_scene.h"
 #include "scene/grass/combine_obj.h"
+#include "scene/scene_config.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -141,6 +142,30 @@ void DrawGrass(StageEditor& editor) {
   if (Gui::Button("Check grass meshes", GuiPlace::Sized(200))) editor.CheckCombineMesh();
 }
 
+/// What the gizmo pass draws besides the brush and the selection: the block boxes around the camera's patch, and a
+/// distance check's spawn points.
+void DrawBoxes(StageEditor& editor) {
+  const auto shows = [](std::string_view label, SceneConfig::EVisibleMask mask) {
+    const auto bit = static_cast<uint32_t>(mask);
+    bool on = (SceneConfig::editorVisisbleMask & bit) != 0;
+    if (Gui::Toggle(label, on)) {
+      SceneConfig::editorVisisbleMask =
+          on ? SceneConfig::editorVisisbleMask | bit : SceneConfig::editorVisisbleMask & ~bit;
+    }
+  };
+  shows("Static block boxes", SceneConfig::EVisibleMask::StaticBlock);
+  shows("Water block boxes", SceneConfig::EVisibleMask::WaterBlock);
+  Gui::Row([&] {
+    Gui::Label("Block box alpha", GuiPlace::Sized(130));
+    float alpha = editor.BlockApha();
+    if (Gui::Number(alpha, GuiPlace::Sized(80))) editor.SetBlockApha(std::clamp(alpha, 0.0f, 1.0f));
+  });
+  if (!editor.distance_result.empty()) {
+    Gui::Toggle(fmt::format("Distance check: {} points", editor.distance_result.size()), editor.show_distance_result);
+    if (Gui::Button("Mark them in the scene", GuiPlace::Sized(200))) editor.CreateDistanceResultObj();
+  }
+}
+
 }  // namespace
 
 void AddToolPanel() {
@@ -148,6 +173,7 @@ void AddToolPanel() {
     if (Gui::Section("Test character")) DrawTestCharacter(editor);
     if (Gui::Section("Cell monsters")) DrawCellMonsters(editor);
     if (Gui::Section("Grass", false)) DrawGrass(editor);
+    if (Gui::Section("Boxes", false)) DrawBoxes(editor);
   });
 }
 

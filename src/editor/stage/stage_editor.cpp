@@ -128,7 +128,8 @@ Ref<Asset> StageEditor::StoreAsset(const Ref<Asset>& working, std::string_view a
     asset->SetName(files::Stem(assetPath));
     EditorAdapter::CreateAsset(asset, assetPath);
   }
-  asset->SaveData(working);
+  // The host may hand out the editing copy itself, where the stage's file holds it.
+  if (asset != working) asset->SaveData(working);
   EditorAdapter::SetDirty(asset);
   EditorAdapter::SaveAssets();
   return asset;
@@ -332,7 +333,24 @@ void DescribeStageEditor(reflect::Registry& types) {
       .Method("CreateTaskArea", &T::CreateTaskArea)
       .Method("CloneTaskArea", &T::CloneTaskArea)
       .Method("RemoveTaskArea", &T::RemoveTaskArea)
-      .Method("GetTaskArea", &T::GetTaskArea);
+      .Method("GetTaskArea", &T::GetTaskArea)
+      .Field("FilterRect", &T::FilterRect)
+      .Field("FilterInstanceCache", &T::FilterInstanceCache)
+      .Field("FilterResultShow", &T::FilterResultShow)
+      .Field("FilterRectShow", &T::FilterRectShow)
+      .Field("SelectPointIndex", &T::SelectPointIndex)
+      .Field("filterRoot", &T::filterRoot)
+      .Method("CreateFilterRoot", &T::CreateFilterRoot)
+      .Method("ClearFilterRoot", &T::ClearFilterRoot)
+      .Method("ClearItemFilterResultGizmos", &T::ClearItemFilterResultGizmos)
+      .Method("ClearItemFilterRect", &T::ClearItemFilterRect)
+      .Method("SaveFilterRectToItemFilter",
+              [](T& editor, const std::vector<Vec3>& corners) { editor.SaveFilterRectToItemFilter(corners); })
+      .Method("SaveTemplateObjToItemFilter", &T::SaveTemplateObjToItemFilter)
+      .Method("SaveInstanceToItemFilter", &T::SaveInstanceToItemFilter)
+      .Method("SaveInstanceToItemFilterDirect", &T::SaveInstanceToItemFilterDirect)
+      .Method("SetItemFilterRectGizmosActive", &T::SetItemFilterRectGizmosActive)
+      .Method("SetItemFilterResultGizmosActive", &T::SetItemFilterResultGizmosActive);
 }
 
 }  // namespace quorvel

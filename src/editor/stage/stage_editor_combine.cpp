@@ -205,7 +205,7 @@ Ref<CombineAsset> StageEditor::SaveCombine(std::string_view savePath) {
     asset->SetName(files::Stem(savePath));
     EditorAdapter::CreateAsset(asset, savePath);
   }
-  if (const Ref<CombineAsset> working = combine_asset()) asset->CopyFrom(working);
+  if (const Ref<CombineAsset> working = combine_asset(); working && working != asset) asset->CopyFrom(working);
   EditorAdapter::SetDirty(asset);
   EditorAdapter::SaveAssets();
   return asset;

@@ -92,6 +92,7 @@ void Engine::ShutDown() {
 }
 
 bool Engine::IsPlaying() { return run.playing; }
+void Engine::SetPlaying(bool playing) { run.playing = playing; }
 bool Engine::IsEditor() { return run.editor; }
 void Engine::SetEditor(bool editor) { run.editor = editor; }
 

@@ -38,6 +38,9 @@ class Engine {
 
   /// False in edit mode, where components still run but `Destroy` acts at once.
   static bool IsPlaying();
+  /// A host editor leaves play mode while the user edits and enters it to play what they made; the game plays
+  /// throughout. `ShutDown` brings play mode back.
+  static void SetPlaying(bool playing);
   /// Whether a host editor runs the engine; false by default.
   static bool IsEditor();
   static void SetEditor(bool editor);

@@ -2,6 +2,7 @@
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
 #include "engine/render/scene/camera.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "scene/grass/combine_obj.h"
 #include "scene/items/template_obj.h"
@@ -76,6 +77,17 @@ TEST_F(RenderProfilerTest, AWholePassReportsEachPatchThriceAndPutsEverythingBack
   EXPECT_EQ(SceneRenderProfiler::ProfileFrame::HeaderString(),
             "nodeID\tpos\tbatches\ttris\tverts\tshadowCaster\tusedTextureCount\tusedTextureMemorySize");
   EXPECT_EQ(SceneRenderProfiler::ProfileFrame(7, {1, 2, 3}).ToString(), "7\t(1.0, 2.0, 3.0)\t0\t0\t0\t0\t0\t0");
+}
+
+TEST_F(RenderProfilerTest, OutsidePlayModeNothingStartsAndNothingChanges) {
+  Engine::SetPlaying(false);
+  EXPECT_FALSE(Begin());
+  EXPECT_FALSE(SceneObject::Find("SceneRenderProfiler"));
+  Engine::SetPlaying(true);
+  Step(2);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(ends, 0);
+  EXPECT_TRUE(Settings() == before);
 }
 
 TEST_F(RenderProfilerTest, StoppingReportsNoMoreButStillRestores) {

@@ -47,6 +47,18 @@ TEST_F(SceneTest, CallbacksRunInOrderAndDestructionWaitsForTheEndOfTheFrame) {
   EXPECT_FALSE(object);
 }
 
+TEST_F(SceneTest, OutsidePlayModeDestructionActsAtOnceAndAFinishedRunPlaysAgain) {
+  Engine::SetPlaying(false);
+  const Handle<SceneObject> object = SceneObject::Create();
+  AddProbe(object);
+  TakeCalls();
+  Destroy(object);
+  EXPECT_EQ(TakeCalls(), "disable destroy ");
+  EXPECT_FALSE(object);
+  StopEngine();
+  EXPECT_TRUE(Engine::IsPlaying());
+}
+
 TEST_F(SceneTest, NothingRunsBelowAnInactiveOrDormantRoot) {
   const Handle<SceneObject> root = SceneObject::CreateDormant("root");
   AddProbe(SceneObject::Create("child", root->GetTransform()));

@@ -1,0 +1,54 @@
+-- The menu's boat takes the village to the island's meadow, where the player walks the stage, and brings it back to
+-- the green.
+
+local Interface = require("Features.Interface")
+local Playground = require("Features.Playground")
+local Village = require("Features.Village")
+
+local function Click(leg, element)
+  local point = UIManager.Instance.UICamera:WorldToScreen(element.Transform.Position)
+  leg:Click(point.x, point.y)
+end
+
+-- Opens the menu and takes the boat.
+local function Sail(leg)
+  Click(leg, Interface.Windows():Get("Menu"))
+  local _, menu = Interface.Windows()
+  leg:Check(menu, "the menu is open")
+  leg:Until("the menu has grown", function() return menu:Get("Panel").Transform.LocalScale.x >= 1 end, 2)
+  Click(leg, menu:Get("Travel"))
+  leg:Check(not select(2, Interface.Windows()), "the menu has closed")
+end
+
+return function(leg)
+  leg:Finally(Playground.Release)
+  leg:Finally(Interface.Release)
+  Playground.Init()
+  Interface.Init()
+  Interface.SetLanguage("en-US")
+  leg:Until("the village is loaded", function() return Playground.Where() == "green" and Village.IsLoaded() end)
+  leg:Seconds(1) -- the HUD takes clicks once it has settled
+
+  Sail(leg)
+  leg:Until("the player is on the island", function() return Playground.Where() == "island" end)
+  local player, scene = Playground.Player(), GameScene.Instance
+  leg:CheckEqual(StageManager.Instance:stageID(), 1, "the stage")
+  leg:Check(StageManager.Instance.HostPlayer == player, "the player is the stage's")
+  leg:Until("everyone has loaded", Village.IsLoaded)
+  leg:Until("the player has landed", function() return player:IsGrounded() end, 3)
+  local body = player.ProtectedTransform
+  local from = body.Position
+  leg:CheckNear(from.y, scene:GetSceneHeight(from.x, from.z), 0.05, "the player's height on the meadow")
+
+  leg:Hold("W", 1)
+  leg:Seconds(0.3)
+  local to = body.Position
+  leg:Check(Vec3.Distance(from, to) > 2, "the player walks on the island")
+  leg:CheckNear(to.y, scene:GetSceneHeight(to.x, to.z), 0.1, "the player's height after the walk")
+  leg:Picture()
+
+  Sail(leg)
+  leg:Until("the player is back on the green", function() return Playground.Where() == "green" end)
+  leg:CheckEqual(StageManager.Instance:stageID(), -1, "the stage after leaving")
+  leg:Until("the village is back", Village.IsLoaded)
+end

@@ -1,0 +1,71 @@
+#include "editor/play_mode.h"
+
+#include "camera/camera_manager.h"
+#include "camera/smart_camera.h"
+#include "editor/editor_root.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/transform.h"
+#include "foundation/editing/editor_adapter.h"
+#include "graphics/game_graphics.h"
+
+namespace quorvel {
+namespace {
+
+struct PlayState {
+  bool playing = false;
+  Handle<Transform> view;
+  Vec3 viewPosition;
+  Quat viewRotation;
+  /// Where the shaders take the player to be: grass and items nearby show their finest detail around it.
+  Vec4 hostPosition;
+};
+
+PlayState& State() { return Global<PlayState>(); }
+
+void Change(bool playing) {
+  State().playing = playing;
+  Engine::SetPlaying(playing);
+  if (const auto& changed = EditorAdapter::Hooks().OnPlaymodeStateChanged) changed();
+}
+
+}  // namespace
+
+void PlayMode::BeginEditing() {
+  if (State().playing) Stop();
+  Change(false);
+}
+
+bool PlayMode::Playing() { return State().playing; }
+
+void PlayMode::Play(Vec3 ground, const Handle<Transform>& view) {
+  if (State().playing) return;
+  State().view = view;
+  if (view) {
+    State().viewPosition = view->Position();
+    State().viewRotation = view->Rotation();
+  }
+  if (GameGraphics::HasInstance()) State().hostPosition = GameGraphics::Instance().ShaderProperty().hostPos;
+  Change(true);
+  // A character that the Tools panel set walking gives way, so that the player starts where the view looks.
+  const Handle<EditorRoot> root = EditorRoot::Instance();
+  root->DestroyCharacter();
+  root->CreateCharacter(ground + Vec3(0, 1, 0));
+}
+
+void PlayMode::Stop() {
+  if (!State().playing) return;
+  EditorRoot::Instance()->DestroyCharacter();
+  // The third-person camera lets go of the view, which the free camera takes back.
+  if (CameraManager::HasInstance()) {
+    if (const Ref<SmartCamera>& camera = CameraManager::Instance().SmartCamera()) camera->Stay();
+  }
+  if (GameGraphics::HasInstance()) GameGraphics::Instance().ShaderProperty().hostPos = State().hostPosition;
+  if (const Handle<Transform> view = std::exchange(State().view, nullptr)) {
+    view->SetPosition(State().viewPosition);
+    view->SetRotation(State().viewRotation);
+  }
+  Change(false);
+}
+
+}  // namespace quorvel

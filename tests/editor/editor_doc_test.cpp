@@ -1,0 +1,54 @@
+// The commands that the editor's page gives for playing an edited stage outside the editor, run as they stand on a
+// copy of the sample's source.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/files.h"
+#include "engine/base/text/text.h"
+#include "support/emulator.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+/// The lines of the page's code block that packs the project, or none.
+std::vector<std::string> PackingCommands(std::string_view page) {
+  for (const std::string& block : text::Split(page, "```")) {
+    if (!text::Contains(block, "release-app")) continue;
+    std::vector<std::string> lines = text::Split(block, '\n', text::Empties::Drop);
+    std::erase_if(lines, [](const std::string& line) { return text::Trim(line).empty(); });
+    return lines;
+  }
+  return {};
+}
+
+TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsTheStage) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
+  test::TempFolder folder;
+  std::vector<std::string> commands = PackingCommands(files::ReadText(QUORVEL_EDITOR_PAGE));
+  ASSERT_EQ(commands.size(), 6u) << "the page's commands have changed";
+  // The checkout's build folder is this one, whose programs are those that were built.
+  const std::filesystem::path build = folder.Path("build");
+  std::filesystem::create_directories(build / "editor");
+  std::filesystem::create_directory_symlink(QUORVEL_PROGRAMS, build / "bin");
+  std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, build / "editor/project", std::filesystem::copy_options::recursive);
+  ASSERT_EQ(commands.front(), "cd build/release/editor");
+  commands.front() = "cd " + (build / "editor").string();
+  ASSERT_TRUE(commands.back().starts_with("../bin/quorvel --content"));
+  // The game plays the island's leg of its tour headless, from a home of its own, and says whether it could.
+  commands.back() += " --headless --legs terrain --home " + folder.Path("home");
+  const std::string log = folder.Path("commands.log");
+  const std::string script = folder.Path("commands.sh");
+  files::WriteText(script, "set -e\n" + text::Join(commands, "\n") + "\n");
+  const int status = std::system(fmt::format("sh {} > {} 2>&1", script, log).c_str());
+  const std::string output = files::ReadText(log);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(text::Contains(output, "tour: terrain ok")) << output;
+  EXPECT_FALSE(text::Contains(output, "Network error")) << output;
+}
+
+}  // namespace
+}  // namespace quorvel
