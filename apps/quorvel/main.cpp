@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/client.h"
 #include "app/main.h"
 #include "app/tour.h"
 #include "debug/profiling/instance_profiler.h"
@@ -30,6 +31,8 @@ int main(int count, char** arguments) {
   using namespace quorvel;
 
   HostOptions options{.content = SampleFolder()};
+  // The launcher's unpacking and update come first; a frame limit is for the game.
+  options.isPlaying = [] { return Client::Instance().Inited(); };
   CommandLine line("quorvel", "Runs a Quorvel game.");
   options.AddTo(line);
   bool playTour = false;
