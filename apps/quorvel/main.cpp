@@ -5,7 +5,6 @@
 #include "app/main.h"
 #include "app/tour.h"
 #include "debug/profiling/instance_profiler.h"
-#include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
@@ -23,6 +22,13 @@ std::string MakeFreshHome() {
   std::string home = std::filesystem::temp_directory_path() / "quorvel-tour-XXXXXX";
   if (!mkdtemp(home.data())) return {};
   return home;
+}
+
+/// What the tour's home held goes, but for the log, whose place the run has printed.
+void RemoveAllButTheLog(const std::string& home) {
+  for (const auto& entry : std::filesystem::directory_iterator(home)) {
+    if (entry.path().filename() != "logs") std::filesystem::remove_all(entry.path());
+  }
 }
 
 }  // namespace
@@ -58,6 +64,6 @@ int main(int count, char** arguments) {
     }
     Main::Start();
   });
-  if (!freshHome.empty()) Guarded([&] { files::RemoveFolder(freshHome); });
+  if (!freshHome.empty()) Guarded([&] { RemoveAllButTheLog(freshHome); });
   return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;
 }

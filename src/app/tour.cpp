@@ -1,7 +1,6 @@
 #include "app/tour.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "app/client.h"
 #include "core/scripting/script_manager.h"
@@ -27,10 +26,7 @@ bool IsLauncherShowingProgress() {
   return launcher && launcher->shownProgress >= 0.5f;
 }
 
-void Print(std::string_view line) {
-  fmt::print("tour: {}\n", line);
-  std::fflush(stdout);
-}
+void Print(std::string_view line) { Log::Notice("tour: {}", line); }
 
 }  // namespace
 
@@ -119,10 +115,13 @@ Routine Tour::PlayLeg(std::string name) {
 }
 
 void Tour::Report(std::string_view leg, std::string problem) {
-  const std::scoped_lock lock(_errorsMutex);
-  if (problem.empty() && !_errors.empty()) problem = "an error was logged: " + _errors.front();
-  _errors.clear();
-  _failed |= !problem.empty();
+  {
+    // The line is logged after the lock is let go, since this tour hears the log.
+    const std::scoped_lock lock(_errorsMutex);
+    if (problem.empty() && !_errors.empty()) problem = "an error was logged: " + _errors.front();
+    _errors.clear();
+    _failed |= !problem.empty();
+  }
   Print(problem.empty() ? fmt::format("{} ok", leg) : fmt::format("{} FAILED: {}", leg, problem));
 }
 

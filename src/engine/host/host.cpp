@@ -42,11 +42,11 @@ bool HasDisplay() {
 
 void FallBackToHeadless(HostOptions& options) {
   options.headless = true;
-  if (!options.interactive) return Log::Info("There is no display: running off screen.");
+  if (!options.interactive) return Log::Notice("There is no display: running off screen.");
   if (options.frames == 0) options.frames = kFramesWithoutDisplay;
   if (options.screenshot.empty()) options.screenshot = options.home + "/screenshot.png";
-  Log::Info("There is no display: running off screen for {} frames once the game plays, and saving the last as {}",
-            options.frames, options.screenshot);
+  Log::Notice("There is no display: running off screen for {} frames once the game plays, and saving the last as {}",
+              options.frames, options.screenshot);
 }
 
 EngineOptions EngineOptionsOf(const HostOptions& options) {
@@ -118,12 +118,14 @@ void HostOptions::AddTo(CommandLine& line) {
       .Add("--home", home, "The folder for persistent data; the user's data folder by default")
       .Add("--size", size, "The size of the screen, as WxH")
       .Add("--headless", headless, "Draw off screen, in fixed steps of 1/30 s")
+      .Add("--verbose", verbose, "Show every line of the log, not only notices, warnings and errors")
       .Add("--frames", frames, "Quit after this many frames of play, counted once the game has started")
       .Add("--screenshot", screenshot, "Save the last frame to this PNG file");
 }
 
 int RunHost(HostOptions options, const std::function<void()>& start) {
   try {
+    if (options.verbose) Log::SetEcho(Log::Echo::All);
     if (options.home.empty()) options.home = Folders::DefaultHome();
     if (!options.headless && !HasDisplay()) FallBackToHeadless(options);
     const RunningEngine engine(EngineOptionsOf(options));

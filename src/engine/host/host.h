@@ -14,6 +14,8 @@ struct HostOptions {
   std::string home;
   std::string size = "1280x720";
   bool headless = false;
+  /// Whether the terminal shows every line of the log, rather than a summary.
+  bool verbose = false;
   /// 0 runs until something quits. The count starts at the first frame at which `isPlaying` answers true.
   int frames = 0;
   std::string screenshot;
