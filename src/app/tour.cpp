@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/bitmap.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
@@ -72,6 +73,19 @@ std::string Tour::TakePicture(std::string_view name) {
   return file;
 }
 
+float Tour::CommonestColourShare() {
+  const Bitmap picture = Screen::Capture();
+  if (picture.Width() == 0 || picture.Height() == 0) return 0;
+  std::vector<int> counts(size_t{1} << 12);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Color32 pixel = picture.Pixel(x, y);
+      ++counts[(pixel.r >> 4) << 8 | (pixel.g >> 4) << 4 | pixel.b >> 4];
+    }
+  }
+  return static_cast<float>(std::ranges::max(counts)) / static_cast<float>(picture.Width() * picture.Height());
+}
+
 Routine Tour::Play() {
   co_await WaitForClient();
   std::vector<std::string> legs;
@@ -128,6 +142,7 @@ void Tour::Report(std::string_view leg, std::string problem) {
 void DescribeTour(reflect::Registry& types) {
   types.Class<Tour, Component>("Tour")
       .Method("TakePicture", &Tour::TakePicture)
+      .StaticMethod("CommonestColourShare", &Tour::CommonestColourShare)
       .Method("TakeErrors", &Tour::TakeErrors);
 }
 

@@ -6,6 +6,7 @@ return {
   "actors",
   "navigation",
   "controls",
+  "camera",
   "actions",
   "ui",
   "audio",
