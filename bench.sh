@@ -15,6 +15,7 @@ if [[ ${1:-} == --help || ${1:-} == -h ]]; then
 Usage: ./bench.sh [NAME...]
 Builds for release, runs the benchmarks and prints each figure as "figure NAME VALUE". A NAME is a benchmark (a folder
 of bench/) or a figure, and runs only the benchmark that holds it; with no NAME every benchmark runs.
+JOBS is how many build jobs run at once (the number of cores by default).
 
 Benchmarks: $(grep -l '^quorvel_bench' "$root"/bench/*/CMakeLists.txt | xargs -n1 dirname | xargs -n1 basename | paste -sd ' ')
 

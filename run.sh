@@ -8,21 +8,29 @@ source "$(dirname "$0")/tools/setup.sh"
 preset=${PRESET:-release}
 emulator=()
 [[ $preset != arm64 || $(uname -m) == aarch64 ]] || emulator=(qemu-aarch64 -L /)
+program=quorvel
+if [[ ${1:-} == --editor ]]; then
+  shift
+  program=quorvel-editor
+fi
+binary=$root/build/$preset/bin/$program
+
+# The help builds nothing: the program's own options are listed when it has been built already.
 if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   cat <<EOF
 Usage: ./run.sh [--editor] [OPTION...]
 Builds Quorvel and its sample game and starts the game, or with --editor first the stage editor on a copy of the
 sample's source (./run.sh --editor --help lists the editor's options).
 PRESET chooses the build: release (the default), dev, asan, tsan or arm64 (run under emulation), as in
-PRESET=dev ./run.sh --headless --tour.
+PRESET=dev ./run.sh --headless --tour. JOBS is how many build jobs run at once (the number of cores by default).
 
-The game's options:
 EOF
+  if [[ -x $binary ]]; then
+    echo "The options of $program:"
+    exec "${emulator[@]}" "$binary" --help
+  fi
+  echo "The options of $program are listed here once it is built (PRESET=$preset)."
+  exit 0
 fi
-if [[ ${1:-} == --editor ]]; then
-  shift
-  build "$preset" quorvel-editor sample_content
-  exec "${emulator[@]}" "$root/build/$preset/bin/quorvel-editor" "$@"
-fi
-build "$preset" quorvel sample_content
-exec "${emulator[@]}" "$root/build/$preset/bin/quorvel" "$@"
+build "$preset" "$program" sample_content
+exec "${emulator[@]}" "$binary" "$@"

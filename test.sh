@@ -5,6 +5,18 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 
 preset=${PRESET:-dev}
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  cat <<EOF
+Usage: ./test.sh [CTEST-OPTION...]
+Installs the packages that are missing, checks the tiers, the class descriptions and the formatting, builds, lints
+the sources changed since main and runs the tests. Options go to ctest, as in ./test.sh -R StreamingTest or
+./test.sh -L stage_tests (ctest --help lists them).
+PRESET chooses the build: dev (the default), asan, tsan (the programs of threaded code only) or arm64 (run under
+emulation). JOBS is how many build jobs and tests run at once (the number of cores by default; the linter reads 3
+files at once unless JOBS says otherwise).
+EOF
+  exit 0
+fi
 # The checks below need the formatter and the linter, so the packages come first.
 install_packages
 step "Checking the tiers"
@@ -39,5 +51,5 @@ export MESA_SHADER_CACHE_DISABLE=true
 retry=()
 [[ $preset != asan ]] || retry=(--repeat until-pass:2)
 step "Testing ($preset)"
-ctest --test-dir "$root/build/$preset" --parallel "$(nproc)" --progress --output-on-failure --no-tests=error \
+ctest --test-dir "$root/build/$preset" --parallel "$jobs" --progress --output-on-failure --no-tests=error \
   "${retry[@]}" "$@"

@@ -47,7 +47,7 @@ else
 fi
 
 step "Testing (arm64, under emulation)"
-ctest --test-dir "$arm" --parallel "$(nproc)" --progress --output-on-failure --no-tests=error "$@"
+ctest --test-dir "$arm" --parallel "$jobs" --progress --output-on-failure --no-tests=error "$@"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

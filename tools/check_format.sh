@@ -7,7 +7,7 @@ command -v clang-format >/dev/null || { echo "check_format: clang-format is not 
 
 unformatted=$(git ls-files -z -- 'src/*.h' 'src/*.cpp' 'apps/*.h' 'apps/*.cpp' 'tests/*.h' 'tests/*.cpp' \
   'bench/*.h' 'bench/*.cpp' 'sample/*.h' 'sample/*.cpp' |
-  xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run -Werror 2>&1 |
+  xargs -0 -n 40 -P "${JOBS:-$(nproc)}" clang-format --dry-run -Werror 2>&1 |
   sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u || true)
 if [[ -n $unformatted ]]; then
   echo "Not formatted (clang-format -i FILE):" >&2

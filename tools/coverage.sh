@@ -10,7 +10,7 @@ dir=$root/build/$preset
 find "$dir" -name '*.gcda' -delete
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 step "Testing ($preset)"
-ctest --test-dir "$dir" --parallel "$(nproc)" --no-tests=error --output-on-failure || true
+ctest --test-dir "$dir" --parallel "$jobs" --no-tests=error --output-on-failure || true
 step "Touring ($preset)"
 home=$(mktemp -d)
 "$dir/bin/quorvel" --headless --tour --home "$home" --shots "$dir/shots" | grep '^tour' || true

@@ -4,6 +4,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 step() { printf '==> %s\n' "$*" >&2; }
 
+# How many jobs build and test at once.
+jobs=${JOBS:-$(nproc)}
+
 # Installs what packages.txt names that is missing; for PRESET=arm64 also what packages-arm64.txt names, after adding
 # the arm64 architecture to dpkg.
 install_packages() {
@@ -33,9 +36,9 @@ build() {
   local preset=$1
   shift
   install_packages
-  step "Building $* ($preset)"
+  step "Building $* ($preset, $jobs jobs)"
   [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" --log-level=WARNING >&2
-  cmake --build "$root/build/$preset" --parallel "$(nproc)" --target "$@" >&2
+  cmake --build "$root/build/$preset" --parallel "$jobs" --target "$@" >&2
 }
 
 export LSAN_OPTIONS="suppressions=$root/tools/leak_suppressions.txt:print_suppressions=0"

@@ -93,7 +93,7 @@ void EditorApplication::Init() {
     editor->LoadStage(stage, camera);
     if (const Ref<SceneData> data = editor->GetSceneData()) {
       host->SetDocument(data->GetEditorStageAsset(), path);
-      Log::Info("Editing {0}", path);
+      Log::Notice("Editing {0}", path);
       const float size = data->Data().RealSize;
       view->GetTransform()->SetPosition({size / 2, 60, size / 2 - 80});
     }

@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/client.h"
 #include "app/main.h"
 #include "app/tour.h"
 #include "debug/profiling/instance_profiler.h"
-#include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
@@ -24,12 +24,21 @@ std::string MakeFreshHome() {
   return home;
 }
 
+/// What the tour's home held goes, but for the log, whose place the run has printed.
+void RemoveAllButTheLog(const std::string& home) {
+  for (const auto& entry : std::filesystem::directory_iterator(home)) {
+    if (entry.path().filename() != "logs") std::filesystem::remove_all(entry.path());
+  }
+}
+
 }  // namespace
 
 int main(int count, char** arguments) {
   using namespace quorvel;
 
   HostOptions options{.content = SampleFolder()};
+  // The launcher's unpacking and update come first; a frame limit is for the game.
+  options.isPlaying = [] { return Client::Instance().Inited(); };
   CommandLine line("quorvel", "Runs a Quorvel game.");
   options.AddTo(line);
   bool playTour = false;
@@ -55,6 +64,6 @@ int main(int count, char** arguments) {
     }
     Main::Start();
   });
-  if (!freshHome.empty()) Guarded([&] { files::RemoveFolder(freshHome); });
+  if (!freshHome.empty()) Guarded([&] { RemoveAllButTheLog(freshHome); });
   return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;
 }

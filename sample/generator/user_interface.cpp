@@ -50,6 +50,7 @@ menu_language = "中文"
 menu_film = "Play the film"
 menu_travel = "Take the boat"
 menu_close = "Back"
+menu_quit = "Quit"
 UI_ANIMATION_TEXT_SKIP = "Skip"
 RANDOM_ANIM_LETTER_SYMBOL = "0023;0025;0026;002A;003F;0040;2591;2592"
 CINEMA_STORY_LINE_1 = "The tide comes in as the sun goes down."
@@ -64,6 +65,7 @@ menu_language = "English"
 menu_film = "播放影片"
 menu_travel = "乘船"
 menu_close = "返回"
+menu_quit = "退出"
 UI_ANIMATION_TEXT_SKIP = "跳过"
 RANDOM_ANIM_LETTER_SYMBOL = "0023;0025;0026;002A;003F;0040;2591;2592"
 CINEMA_STORY_LINE_1 = "夕阳西下，潮水涨起。"
@@ -207,6 +209,7 @@ void WriteMenu(Content& content) {
   menu.AddButton(*panel, {"Language", {-224, -148}, {200, 56}}, "menu_language");
   menu.AddButton(*panel, {"Film", {0, -148}, {200, 56}}, "menu_film");
   menu.AddButton(*panel, {"Close", {224, -148}, {200, 56}}, "menu_close");
+  menu.AddButton(*panel, {"Quit", {292, 152}, {120, 48}}, "menu_quit");
   content.SaveTemplate(menu.root, "prefab/ui/menu.prefab");
 }
 

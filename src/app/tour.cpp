@@ -1,13 +1,13 @@
 #include "app/tour.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "app/client.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/assets/bitmap.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
@@ -27,10 +27,7 @@ bool IsLauncherShowingProgress() {
   return launcher && launcher->shownProgress >= 0.5f;
 }
 
-void Print(std::string_view line) {
-  fmt::print("tour: {}\n", line);
-  std::fflush(stdout);
-}
+void Print(std::string_view line) { Log::Notice("tour: {}", line); }
 
 }  // namespace
 
@@ -76,6 +73,19 @@ std::string Tour::TakePicture(std::string_view name) {
   return file;
 }
 
+float Tour::CommonestColourShare() {
+  const Bitmap picture = Screen::Capture();
+  if (picture.Width() == 0 || picture.Height() == 0) return 0;
+  std::vector<int> counts(size_t{1} << 12);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Color32 pixel = picture.Pixel(x, y);
+      ++counts[(pixel.r >> 4) << 8 | (pixel.g >> 4) << 4 | pixel.b >> 4];
+    }
+  }
+  return static_cast<float>(std::ranges::max(counts)) / static_cast<float>(picture.Width() * picture.Height());
+}
+
 Routine Tour::Play() {
   co_await WaitForClient();
   std::vector<std::string> legs;
@@ -119,16 +129,20 @@ Routine Tour::PlayLeg(std::string name) {
 }
 
 void Tour::Report(std::string_view leg, std::string problem) {
-  const std::scoped_lock lock(_errorsMutex);
-  if (problem.empty() && !_errors.empty()) problem = "an error was logged: " + _errors.front();
-  _errors.clear();
-  _failed |= !problem.empty();
+  {
+    // The line is logged after the lock is let go, since this tour hears the log.
+    const std::scoped_lock lock(_errorsMutex);
+    if (problem.empty() && !_errors.empty()) problem = "an error was logged: " + _errors.front();
+    _errors.clear();
+    _failed |= !problem.empty();
+  }
   Print(problem.empty() ? fmt::format("{} ok", leg) : fmt::format("{} FAILED: {}", leg, problem));
 }
 
 void DescribeTour(reflect::Registry& types) {
   types.Class<Tour, Component>("Tour")
       .Method("TakePicture", &Tour::TakePicture)
+      .StaticMethod("CommonestColourShare", &Tour::CommonestColourShare)
       .Method("TakeErrors", &Tour::TakeErrors);
 }
 

@@ -32,6 +32,9 @@ class Tour final : public Component {
 
   /// Saves the next frame that is drawn as "<name>.png", and answers the file; empty when no pictures are taken.
   std::string TakePicture(std::string_view name);
+  /// The share of the last frame drawn that its commonest colour covers, from 0 to 1: near 1 when one surface fills
+  /// the screen. Colours that differ by less than a sixteenth count as one.
+  static float CommonestColourShare();
   /// Excuses the logged errors that contain `text`, and answers how many there were.
   int TakeErrors(std::string_view text);
 

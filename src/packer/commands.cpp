@@ -84,6 +84,8 @@ int RunPackCommand(int count, const char* const* arguments, void (*describeGame)
     actions[index++] = command.define(own);
   }
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
+  // The packer keeps no log file, so the terminal gets all of it.
+  Log::SetEcho(Log::Echo::All);
   try {
     RunInEngine(actions[chosen], describeGame);
     return 0;

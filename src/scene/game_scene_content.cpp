@@ -3,6 +3,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/helpers/layer_util.h"
+#include "foundation/helpers/physics.h"
 #include "scene/game_scene.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"
@@ -22,18 +23,12 @@ bool IsOfType(const Handle<SceneObj>& obj, const reflect::TypeInfo* type) {
 }
 
 std::optional<Vec3> NearestCameraBlocker(const Ray& ray, float length, int layerMask) {
-  std::array<RayHit, 16> hits;
-  const RayHit* nearest = nullptr;
   try {
-    for (const RayHit& hit :
-         std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, length, layerMask, TriggerPolicy::Ignore))) {
-      const bool blocks = hit.collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA;
-      if (blocks && (!nearest || hit.distance < nearest->distance)) nearest = &hit;
-    }
+    return Physics::RaycastCameraBlocker(ray, length, layerMask);
   } catch (const std::exception& failure) {
     Log::Warning("GameScene::Raycast hit Exception {}", failure.what());
+    return std::nullopt;
   }
-  return nearest ? std::optional(nearest->point) : std::nullopt;
 }
 
 }  // namespace

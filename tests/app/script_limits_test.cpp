@@ -26,8 +26,9 @@ class ScriptLimitsTest : public test::GameTest {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-    std::vector<std::string> command = test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames",
-                                                           "3000", "--content", Folders::Content(), "--home", home});
+    std::vector<std::string> command =
+        test::BuiltProgram({QUORVEL_CLIENT, "--verbose", "--headless", "--size", "64x64", "--frames", "3000",
+                            "--content", Folders::Content(), "--home", home});
     std::vector<char*> arguments;
     for (std::string& argument : command) arguments.push_back(argument.data());
     arguments.push_back(nullptr);

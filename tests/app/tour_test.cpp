@@ -36,13 +36,16 @@ TEST_P(TourTest, ReportsEachLegAndGivesAVerdict) {
            {"scripts/Tour/List.lua", "return { 'probe', 'skipped', 'after' }"},
            {"scripts/Tour/Legs/probe.lua", fmt::format("return function(leg) {} end", given.leg)},
            {"scripts/Tour/Legs/after.lua", "return function(leg) leg:Check(not dirty, 'it is clean') end"}});
-  testing::internal::CaptureStdout();
   const Ref<Tour> tour = Tour::Start({.legs = {"probe", "after"}});
   Main::Start();
   EXPECT_TRUE(StepUntil(&Engine::QuitRequested));
   StopEngine();
   EXPECT_EQ(tour.Peek()->Verdict(), given.passes);
-  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::ContainsRegex(given.printed));
+  std::string notices;
+  for (const LogEntry& entry : log.Entries()) {
+    if (entry.kind == LogKind::Notice) notices += entry.message + '\n';
+  }
+  EXPECT_THAT(notices, testing::ContainsRegex(given.printed));
   log.TakeErrors();
 }
 

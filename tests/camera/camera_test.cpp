@@ -114,6 +114,19 @@ TEST_F(CameraTest, TheThirdPersonCameraStopsBeforeAWallAndAboveGroundAndWater) {
   EXPECT_THAT(Eye(), IsNear({0, 4, -10}));
 }
 
+TEST_F(CameraTest, WithoutAStageAWallThatBlocksTheCameraKeepsItOutWhenTheHeroStandsAgainstIt) {
+  // The hero's side of the wall is at -0.3, nearer than where the ray from beside the hero starts.
+  const auto wall = WallAt(-0.8f);
+  smart->TPSFollow(hero);
+  Step();
+  EXPECT_LT(Eye().z, -1.3f) << "an untagged wall is seen through";
+
+  wall->GetSceneObject()->SetTag(LayerUtil::TAG_BLOCK_CAMERA);
+  Step();
+  EXPECT_GT(Eye().z, -0.3f);
+  EXPECT_LT(Eye().z, 0);
+}
+
 TEST_F(CameraTest, TheYawTurnsByItselfTheShortWayAndWaitsForThePlayer) {
   FollowLevel();
   tps.SetYaw(150);

@@ -319,7 +319,7 @@ TEST_F(CutsceneFormat, ReadersSurviveCorruption) {
       AddTrack(*data, DataType::PROPERTY_AUDIO_PLAY, "Hero", "SoundPlayer", "complexaudio"), 0)
       .mAudioClipData->mAssetID = 9;
   EXPECT_TRUE(Read(BytesOf(*data))->Equals(*data));
-  Log::SetEcho(false);
+  Log::SetEcho(Log::Echo::None);
   ExpectSurvivesCorruption(BytesOf(*data), [](ByteView bytes) { Read(bytes); });
 
   CinemaRegionalsData regions{{{7, {1, 2}, {{.pos_param_1 = kUp, .pos_param_5 = 4}}}}}, again;

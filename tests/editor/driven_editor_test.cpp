@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
@@ -455,6 +455,21 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   EXPECT_LT(PanelShare(saved), 0.25f) << "a panel covers the middle of the view";
   EXPECT_GT(ColourCount(saved), 6);
   EXPECT_GT(ChangedShare(before, saved), 0.02f) << "the saved picture does not show the stroke";
+}
+
+TEST_F(DrivenEditorTest, AWindowAskedLargerThanTheScreenOpensToFitItInItsShape) {
+  ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
+  const std::string project = folder.Path("project");
+  std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
+  const std::string log = folder.Path("editor.log");
+  _editor.emplace(test::BuiltProgram({QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
+                                      fmt::format("{}x{}", kWidth * 2, kHeight * 2)}),
+                  log, std::vector<std::string>{"DISPLAY=" + _display});
+  _window = FindWindow();
+  ASSERT_FALSE(_window.empty()) << files::ReadText(log);
+  ASSERT_TRUE(Run({"xdotool", "getwindowgeometry", _window}, folder.Path("geometry.txt")));
+  EXPECT_THAT(files::ReadText(folder.Path("geometry.txt")),
+              testing::HasSubstr(fmt::format("Geometry: {}x{}", kWidth, kHeight)));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 namespace quorvel {
 namespace {
 
-/// The parameter seeds five moments; several cases keep each one short under the sanitizers. Updates are signed.
-class KillTest : public test::ReleasedGameTest, public testing::WithParamInterface<int> {
+/// Runs the real client on a released game. Updates are signed.
+class ClientRunTest : public test::ReleasedGameTest {
  public:
   /// Runs the real client and answers its output. It is killed `delay` after the line of that number.
   std::vector<std::string> RunClient(const std::string& home, size_t killAtLine = 0,
@@ -23,8 +23,9 @@ class KillTest : public test::ReleasedGameTest, public testing::WithParamInterfa
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-    std::vector<std::string> command = test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames",
-                                                           "200000", "--content", Folders::Content(), "--home", home});
+    std::vector<std::string> command =
+        test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", std::to_string(frames),
+                            "--verbose", "--content", Folders::Content(), "--home", home});
     std::vector<char*> arguments;
     for (std::string& argument : command) arguments.push_back(argument.data());
     arguments.push_back(nullptr);
@@ -53,7 +54,32 @@ class KillTest : public test::ReleasedGameTest, public testing::WithParamInterfa
         std::ranges::find_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
     return found == lines.end() ? 0 : found - lines.begin() + 1;
   }
+
+  /// Of play; the scripts quit long before.
+  int frames = 200000;
 };
+
+/// The parameter seeds five moments; several cases keep each one short under the sanitizers.
+class KillTest : public ClientRunTest, public testing::WithParamInterface<int> {};
+
+TEST_F(ClientRunTest, AFrameLimitCountsFromThePlayAndTheNextRunFindsTheGameInstalled) {
+  UsePublisherKey();
+  Release(
+      "Main = { Init = function() print('playing ' .. version) end, "
+      "Update = function() played = (played or 0) + 1 end, "
+      "Release = function() print('played ' .. played) end }");
+  frames = 5;
+  const std::string home = folder.Path("home");
+  const std::vector<std::string> first = RunClient(home);
+  EXPECT_TRUE(LineOf(first, "Enter State[UnpackState]"));
+  EXPECT_TRUE(LineOf(first, "playing 3"));
+  EXPECT_TRUE(LineOf(first, "played 5"));
+
+  const std::vector<std::string> second = RunClient(home);
+  EXPECT_TRUE(LineOf(second, "played 5"));
+  EXPECT_FALSE(LineOf(second, "Enter State[UnpackState]"));
+  EXPECT_FALSE(LineOf(second, "Enter State[InstallPatchFilesState]"));
+}
 
 TEST_P(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {
   UsePublisherKey();

@@ -16,13 +16,13 @@ LogCapture::LogCapture()
         const std::lock_guard lock(_mutex);
         _entries.push_back(entry);
       }) {
-  Log::SetEcho(false);
+  _echo = Log::SetEcho(Log::Echo::None);
   Log::AddListener(_listener, Log::Threads::Any);
 }
 
 LogCapture::~LogCapture() {
   Log::RemoveListener(_listener);
-  Log::SetEcho(true);
+  Log::SetEcho(_echo);
   for (const LogEntry& entry : _entries) {
     if (entry.IsProblem()) ADD_FAILURE() << "unexpected error in the log: " << entry.message;
   }

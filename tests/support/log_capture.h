@@ -25,6 +25,7 @@ class LogCapture {
   mutable std::mutex _mutex;
   std::vector<LogEntry> _entries;
   Log::Listener _listener;
+  Log::Echo _echo;
 };
 
 }  // namespace quorvel::test

@@ -70,7 +70,8 @@ Blocks Well() {
 void WriteBuilding(Content& content, std::string_view name, const Blocks& blocks, Vec3 solidSize,
                    const Ref<Material>& material) {
   const Handle<SceneObject> root = SceneObject::CreateDormant(name);
-  root->SetLayer(LayerUtil::LAYER_ENTITY);
+  root->SetLayer(LayerUtil::LAYER_ENTITY_COLLIDER);
+  root->SetTag(LayerUtil::TAG_BLOCK_CAMERA);
   const Handle<MeshRenderer> renderer = root->AddComponent<MeshRenderer>();
   renderer->SetSharedMesh(BuildMesh(blocks, name));
   renderer->SetSharedMaterial(material);

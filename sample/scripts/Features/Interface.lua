@@ -26,6 +26,11 @@ function Interface.CloseMenu()
   if Playground.Player() then Stick.Show() end
 end
 
+-- The game's own way out: the engine stops, and the scripts' Release runs on the way.
+function Interface.Quit()
+  Engine.Quit()
+end
+
 function Interface.OpenMenu()
   if menu then return end
   Stick.Hide()
@@ -33,6 +38,7 @@ function Interface.OpenMenu()
   ImageHelper.SetSpriteByNameEx(menu:Get("Emblem"), "gem")
   menu:Get("Picture"):SetTexture("ui/pictures/hills.png")
   menu:OnClick("Close", Interface.CloseMenu)
+  menu:OnClick("Quit", function() Interface.Quit() end)
   menu:OnClick("Film", function() VideoManager.Instance:SetAndInit("films/sunrise.mp4", true, nil) end)
   menu:OnClick("Travel", function()
     Interface.CloseMenu()
@@ -54,8 +60,9 @@ function Interface.Init()
   hud:OnClick("Menu", Interface.OpenMenu)
 end
 
--- The name board stays over whoever the player is.
+-- Escape quits, as the menu's Quit does. The name board stays over whoever the player is.
 function Interface.Update()
+  if hud and Input.WasPressed("Escape") then return Interface.Quit() end
   local player = Playground.Player()
   if not hud or player == followed then return end
   followed = player

@@ -95,6 +95,16 @@ function Leg:Picture(suffix)
   self:Frames(1)
 end
 
+-- The share of the screen that its commonest colour covers in the next frame, from 0 to 1: near 1 when one surface
+-- fills it. A headless run draws that frame for the purpose.
+function Leg:CommonestColourShare()
+  local rasterizing = Screen.IsRasterizing
+  Screen.IsRasterizing = true
+  self:Frames(1)
+  Screen.IsRasterizing = rasterizing
+  return Tour.CommonestColourShare()
+end
+
 -- Ending
 
 -- Runs `action` when the leg ends, however it ends, so that the next leg finds the game as this one did.

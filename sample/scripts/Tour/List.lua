@@ -7,6 +7,7 @@ return {
   "navigation",
   "controls",
   "travel",
+  "camera",
   "actions",
   "ui",
   "audio",

@@ -178,12 +178,18 @@ Vec3 TPSController::_fixByRayCast4(const Orbit& orbit, const ICameraGround& grou
 
 Vec3 TPSController::_fixByRayCastWithoutScene(const Orbit& orbit) const {
   if (_skipFixCamera) return orbit.position;
-  const Vec3 away = Normalized(orbit.position - orbit.target);
+  // Beside a wall the ray below starts inside it and meets nothing, so what blocks the camera is looked for first, from
+  // the focus, as on a stage.
+  const Vec3 forward = orbit.rotation * kForward;
+  const std::optional<Vec3> wall =
+      Physics::RaycastCameraBlocker({orbit.focus, -forward}, _distance->Value(), kWallLayers);
+  const Vec3 position = wall ? *wall + forward * OBSTACLE_OFFSET : orbit.position;
+  const Vec3 away = Normalized(position - orbit.target);
   const Vec3 origin = orbit.target + kUp + away * 0.5f;
   Vec3 hit;
-  const bool isBlocked = Physics::Raycast(origin, away, Length(orbit.position - origin), PhysicsWorld::kAllLayers,
-                                          TriggerPolicy::Include, hit);
-  return isBlocked ? hit : orbit.position;
+  const bool isBlocked =
+      Physics::Raycast(origin, away, Length(position - origin), PhysicsWorld::kAllLayers, TriggerPolicy::Include, hit);
+  return isBlocked ? hit : position;
 }
 
 void DescribeTPSController(reflect::Registry& types) {

@@ -47,6 +47,8 @@ class Recorder : public Object {
     if (!pending.empty()) _logWriter.Write(AsBytes(pending));
   }
 
+  bool IsOpen() const { return static_cast<bool>(_logWriter); }
+
   void Close() {
     Log::RemoveListener(_listener);
     guideLogReceived.Remove(this, &Recorder::GuideLogCallBack);
@@ -107,9 +109,11 @@ void LogFile::Tick() {
 
 void LogFile::Release() {
   CloseOnFailure("Release", [](Recorder& recorder) {
+    const bool wasOpen = recorder.IsOpen();
     // The lines since the last frame are written too: a run's last lines, the quit among them, matter most.
     recorder.WritePending();
     recorder.Close();
+    if (wasOpen) Log::Notice("The whole log of this run is in {}", LOG_PATH());
   });
 }
 

@@ -148,6 +148,8 @@ void ScriptManager::Log(std::string_view message, std::string_view stack, LogKin
     case LogKind::Warning:
       return Console::Warning::WriteLine("{}{}", message, stack);
     case LogKind::Info:
+    case LogKind::Notice:
+    case LogKind::Debug:
       return Console::WriteLine(message);
     case LogKind::Assert:
       return;

@@ -25,13 +25,20 @@ Listeners& TheListeners() {
   return listeners;
 }
 
-constinit std::atomic<bool> echoes{true};
+constinit std::atomic<Log::Echo> echoes{Log::Echo::Summary};
 constinit thread_local bool insideListener = false;
 
-void Echo(const LogEntry& entry) {
-  constexpr std::array kPrefixes{"error: ", "assert: ", "warning: ", "", "exception: "};
-  const std::string line = fmt::format("{}{}\n", kPrefixes[static_cast<size_t>(entry.kind)], entry.message);
-  std::FILE* stream = entry.kind == LogKind::Info ? stdout : stderr;
+bool IsQuiet(LogKind kind) { return kind == LogKind::Info || kind == LogKind::Debug; }
+
+void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
+  constexpr std::array kPrefixes{"error: ", "assert: ", "warning: ", "", "exception: ", "", "debug: "};
+  if (echo == Log::Echo::None || (echo == Log::Echo::Summary && IsQuiet(entry.kind))) return;
+  // What follows a warning's first line is mostly a stack, which the log file keeps.
+  const std::string_view message = echo == Log::Echo::All || entry.kind == LogKind::Notice
+                                       ? std::string_view(entry.message)
+                                       : std::string_view(entry.message).substr(0, entry.message.find('\n'));
+  const std::string line = fmt::format("{}{}\n", kPrefixes[static_cast<size_t>(entry.kind)], message);
+  std::FILE* stream = IsQuiet(entry.kind) || entry.kind == LogKind::Notice ? stdout : stderr;
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fflush(stream);
 }
@@ -60,8 +67,8 @@ std::string FrameName(void* address) {
 
 void Log::Write(LogKind kind, std::string_view message, std::string_view stack) {
   LogEntry entry{kind, std::string(message), std::string(stack)};
-  if (stack.empty() && kind != LogKind::Info) entry.stack = NativeStackTrace();
-  if (echoes) Echo(entry);
+  if (stack.empty() && (kind == LogKind::Warning || entry.IsProblem())) entry.stack = NativeStackTrace();
+  PrintOnTerminal(entry, echoes);
   if (!insideListener) Notify(entry);
 }
 
@@ -77,7 +84,7 @@ void Log::RemoveListener(const Listener& listener) {
   if (!listeners.mainOnly.Remove(listener)) listeners.any.Remove(listener);
 }
 
-void Log::SetEcho(bool echo) { echoes = echo; }
+Log::Echo Log::SetEcho(Echo echo) { return echoes.exchange(echo); }
 
 bool IsMainThread() {
   static thread_local const bool isMain = gettid() == getpid();

@@ -9,14 +9,16 @@
 
 namespace quorvel {
 
-enum class LogKind { Error, Assert, Warning, Info, Exception };
+/// `Notice` tells whoever started the run what it is doing (a tour's legs, a download's progress); `Debug` is a trace
+/// that only a developer reads.
+enum class LogKind { Error, Assert, Warning, Info, Exception, Notice, Debug };
 
 struct LogEntry {
   LogKind kind = LogKind::Info;
   std::string message;
   std::string stack;
 
-  bool IsProblem() const { return kind != LogKind::Info && kind != LogKind::Warning; }
+  bool IsProblem() const { return kind == LogKind::Error || kind == LogKind::Assert || kind == LogKind::Exception; }
 };
 
 /// The engine's log: echoes to the terminal and tells its listeners. Any thread may write.
@@ -24,15 +26,32 @@ class Log {
  public:
   using Listener = Callback<void(const LogEntry&)>;
 
+  /// How much of the log the terminal shows. The listeners, and so the log file, hear every entry whatever it is.
+  enum class Echo {
+    None,
+    /// Notices, and the first line of each warning and problem.
+    Summary,
+    /// Every entry, whole.
+    All,
+  };
+
   /// Which entries a listener hears. Either way it is called on the thread that wrote the entry.
   enum class Threads { MainOnly, Any };
 
-  /// Anything but an info entry gets the caller's native stack when `stack` is empty.
+  /// A warning or a problem gets the caller's native stack when `stack` is empty.
   static void Write(LogKind kind, std::string_view message, std::string_view stack = {});
 
   template <class... Args>
   static void Info(fmt::format_string<Args...> format, Args&&... args) {
     Write(LogKind::Info, fmt::vformat(format, fmt::make_format_args(args...)));
+  }
+  template <class... Args>
+  static void Notice(fmt::format_string<Args...> format, Args&&... args) {
+    Write(LogKind::Notice, fmt::vformat(format, fmt::make_format_args(args...)));
+  }
+  template <class... Args>
+  static void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    Write(LogKind::Debug, fmt::vformat(format, fmt::make_format_args(args...)));
   }
   template <class... Args>
   static void Warning(fmt::format_string<Args...> format, Args&&... args) {
@@ -47,8 +66,8 @@ class Log {
   static void AddListener(const Listener& listener, Threads threads = Threads::MainOnly);
   static void RemoveListener(const Listener& listener);
 
-  /// Whether entries are printed to the terminal; on by default.
-  static void SetEcho(bool echo);
+  /// `Summary` by default. Answers what it was.
+  static Echo SetEcho(Echo echo);
 };
 
 /// Whether the caller runs on the thread that the process started with.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr float kHeadlessFrameSeconds = 1.0f / 30.0f;
 constexpr int kFramesWithoutDisplay = 600;
 constexpr int kLargestSide = 8192;
+// On the wall clock, since a game that prepares waits for real unpacking and downloads however fast the frames run.
+constexpr std::chrono::seconds kStartLimit{180};
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -39,11 +42,11 @@ bool HasDisplay() {
 
 void FallBackToHeadless(HostOptions& options) {
   options.headless = true;
-  if (!options.interactive) return Log::Info("There is no display: running off screen.");
+  if (!options.interactive) return Log::Notice("There is no display: running off screen.");
   if (options.frames == 0) options.frames = kFramesWithoutDisplay;
   if (options.screenshot.empty()) options.screenshot = options.home + "/screenshot.png";
-  Log::Info("There is no display: running {} frames off screen and saving the last as {}", options.frames,
-            options.screenshot);
+  Log::Notice("There is no display: running off screen for {} frames once the game plays, and saving the last as {}",
+              options.frames, options.screenshot);
 }
 
 EngineOptions EngineOptionsOf(const HostOptions& options) {
@@ -74,10 +77,33 @@ class FramePacer {
   std::chrono::steady_clock::time_point _due;
 };
 
+/// Counts a frame limit from the first frame at which the game plays, and ends a run whose game never starts.
+class FrameLimit {
+ public:
+  explicit FrameLimit(const HostOptions& options) : _options(options) {}
+
+  /// Whether the frame about to run is the last that the limit allows.
+  bool IsLast() {
+    if (_options.frames == 0) return false;
+    if (!_firstPlaying && (!_options.isPlaying || _options.isPlaying())) _firstPlaying = Time::Frame();
+    if (_firstPlaying) return Time::Frame() - *_firstPlaying + 1 >= _options.frames;
+    if (std::chrono::steady_clock::now() < _startDeadline) return false;
+    Log::Error("The game did not start to play within {} s", kStartLimit.count());
+    Engine::Quit(EXIT_FAILURE);
+    return true;
+  }
+
+ private:
+  const HostOptions& _options;
+  const std::chrono::steady_clock::time_point _startDeadline = std::chrono::steady_clock::now() + kStartLimit;
+  std::optional<int> _firstPlaying;
+};
+
 void RunFrames(const HostOptions& options) {
   FramePacer pacer;
+  FrameLimit limit(options);
   for (bool last = false; !last; pacer.Wait()) {
-    last = interrupted || Engine::QuitRequested() || Time::Frame() + 1 == options.frames;
+    last = limit.IsLast() || interrupted || Engine::QuitRequested();
     if (last && !options.screenshot.empty()) Screen::SaveScreenshot(options.screenshot);
     Engine::RunFrame();
     // A screenshot is worth one more frame.
@@ -92,12 +118,14 @@ void HostOptions::AddTo(CommandLine& line) {
       .Add("--home", home, "The folder for persistent data; the user's data folder by default")
       .Add("--size", size, "The size of the screen, as WxH")
       .Add("--headless", headless, "Draw off screen, in fixed steps of 1/30 s")
-      .Add("--frames", frames, "Quit after this many frames")
+      .Add("--verbose", verbose, "Show every line of the log, not only notices, warnings and errors")
+      .Add("--frames", frames, "Quit after this many frames of play, counted once the game has started")
       .Add("--screenshot", screenshot, "Save the last frame to this PNG file");
 }
 
 int RunHost(HostOptions options, const std::function<void()>& start) {
   try {
+    if (options.verbose) Log::SetEcho(Log::Echo::All);
     if (options.home.empty()) options.home = Folders::DefaultHome();
     if (!options.headless && !HasDisplay()) FallBackToHeadless(options);
     const RunningEngine engine(EngineOptionsOf(options));

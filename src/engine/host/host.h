@@ -14,11 +14,15 @@ struct HostOptions {
   std::string home;
   std::string size = "1280x720";
   bool headless = false;
-  /// 0 runs until something quits.
+  /// Whether the terminal shows every line of the log, rather than a summary.
+  bool verbose = false;
+  /// 0 runs until something quits. The count starts at the first frame at which `isPlaying` answers true.
   int frames = 0;
   std::string screenshot;
   /// False when the program quits by itself, so that a missing display needs no frame limit.
   bool interactive = true;
+  /// Whether the game plays yet, rather than preparing to; none counts every frame as playing.
+  std::function<bool()> isPlaying;
 
   void AddTo(CommandLine& line);
 };

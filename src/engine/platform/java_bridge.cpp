@@ -50,7 +50,7 @@ JavaPeer& JavaPeer::DefineMethod(std::string name, Method method) {
 
 JavaPeer& JavaPeer::DefineLogged(std::string name, JavaValue result) {
   return DefineMethod(name, [call = _name + "." + name, result = std::move(result)](const JavaArguments&) {
-    Log::Info("Java call {}", call);
+    Log::Debug("Java call {}", call);
     return result;
   });
 }

@@ -74,7 +74,10 @@ void Screen::Open(const ScreenOptions& options) {
   if (options.device != ScreenDevice::Window) return;
 
   Gpu::Current().SetContext(gl::Context::InWindow(options.title, options.width, options.height, options.fullScreen));
-  if (options.fullScreen) Resize(DisplaySize().x, DisplaySize().y);
+  // The window may have been made smaller, to fit the display.
+  Vec2i size = DisplaySize();
+  if (!options.fullScreen) SDL_GetWindowSize(Window(), &size.x, &size.y);
+  Resize(size.x, size.y);
   Device::ConnectClipboard(ReadClipboard, [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
 }
 

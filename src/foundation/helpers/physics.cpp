@@ -68,6 +68,17 @@ bool Physics::RaycastFromScreenPos(Vec2 screenPos, RayHit& hitInfo, float maxDis
   return hit.has_value();
 }
 
+std::optional<Vec3> Physics::RaycastCameraBlocker(const Ray& ray, float maxDistance, int layerMask) {
+  std::array<RayHit, 16> hits;
+  const RayHit* nearest = nullptr;
+  for (const RayHit& hit :
+       std::span(hits).first(PhysicsWorld::RaycastInto(hits, ray, maxDistance, layerMask, TriggerPolicy::Ignore))) {
+    const bool blocks = hit.collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA;
+    if (blocks && (!nearest || hit.distance < nearest->distance)) nearest = &hit;
+  }
+  return nearest ? std::optional(nearest->point) : std::nullopt;
+}
+
 float Physics::RaycastCollider(const Ray& ray, float maxDistance, int layerMask) {
   for (const RayHit& hit : RaycastList(ray, maxDistance, layerMask ? layerMask : 1 << LayerUtil::LAYER_ENTITY)) {
     if (hit.collider && !hit.collider->IsTrigger()) return hit.distance;

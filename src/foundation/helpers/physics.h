@@ -43,6 +43,9 @@ class Physics {
   static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layermask, TriggerPolicy queryTrigger,
                       Vec3& hitPos);
   static bool RaycastFromScreenPos(Vec2 screenPos, RayHit& hitInfo, float maxDistance);
+  /// The nearest point where the ray meets a collider that is no trigger and is tagged `LayerUtil::TAG_BLOCK_CAMERA`,
+  /// among the first 16 hits.
+  static std::optional<Vec3> RaycastCameraBlocker(const Ray& ray, float maxDistance, int layerMask);
   /// The distance of the first collider that is no trigger, or -1. A mask of 0 means the entity layer.
   static float RaycastCollider(const Ray& ray, float maxDistance, int layerMask = 0);
 

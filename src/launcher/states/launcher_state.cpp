@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/file_util.h"
 #include "core/routine_manager.h"
+#include "engine/base/math/numeric.h"
 #include "engine/platform/device.h"
 #include "engine/scene/engine.h"
 #include "foundation/md5_digest.h"
@@ -56,6 +57,9 @@ void LauncherState::ErrorLog(std::string_view s) const {
 void LauncherState::ShowBar(std::string_view text, float fraction) const {
   content->shownProgress = fraction;
   View().ShowProgress(text, fraction);
+  // The terminal hears of each tenth, not of every frame.
+  const int tenth = std::clamp(FloorToInt(fraction * 10), 0, 10);
+  if (std::exchange(_shownTenth, tenth) != tenth) Log::Notice("{}", text);
 }
 
 std::string LauncherState::GetGameDataPath() { return PathTools::GameDataPath(); }

@@ -59,6 +59,7 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static std::string Text(std::string_view key, const Args&... args) {
     return sizeof...(args) == 0 ? View().Text(key) : text::Format(View().Text(key), args...);
   }
+  /// Shows the progress bar, and tells the terminal at each tenth of the way.
   void ShowBar(std::string_view text, float fraction) const;
 
   static std::string GetGameDataPath();
@@ -127,6 +128,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
 
   const int _type;
   Routine _work;
+  /// The tenth of the progress that the terminal was last told of.
+  mutable int _shownTenth = -1;
 };
 
 }  // namespace quorvel

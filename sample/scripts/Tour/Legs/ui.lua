@@ -1,4 +1,5 @@
--- The HUD opens a localised menu over the blurred scene; a film is played and skipped; all is given back.
+-- The HUD opens a localised menu over the blurred scene; a film is played and skipped; Quit and Escape would end the
+-- game; all is given back.
 
 local Interface = require("Features.Interface")
 local Playground = require("Features.Playground")
@@ -49,6 +50,15 @@ return function(leg)
   UIManager.Instance:ScreenShot_AllCameras(function(texture) photo = texture end, 160, 90)
   leg:Check(photo and photo.Width == 160, "the screen is captured")
   SkipFilm(leg, menu)
+
+  -- The menu's Quit and the Escape key take the game's way out, which is only counted here.
+  local quit, quits = Interface.Quit, 0
+  Interface.Quit = function() quits = quits + 1 end
+  leg:Finally(function() Interface.Quit = quit end)
+  Click(leg, menu:Get("Quit"))
+  leg:Tap("Escape")
+  leg:CheckEqual(quits, 2, "the number of quits")
+  Interface.Quit = quit
 
   Click(leg, menu:Get("Close"))
   leg:CheckEqual(UIManager.Instance.FullScreenRef, 0, "the number of full-screen windows")

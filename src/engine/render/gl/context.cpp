@@ -3,10 +3,32 @@
 #include <SDL.h>
 #include <epoxy/egl.h>
 
+#include <algorithm>
+
 #include "engine/base/failure.h"
 
 namespace quorvel::gl {
 namespace {
+
+/// Shrinks `size`, its shape kept, until it fits `room`.
+void Fit(SDL_Point& size, SDL_Point room) {
+  if (room.x <= 0 || room.y <= 0) return;
+  if (size.x > room.x) size = {room.x, std::max(1, size.y * room.x / size.x)};
+  if (size.y > room.y) size = {std::max(1, size.x * room.y / size.y), room.y};
+}
+
+/// A window opens no larger than the display's work area, frame and all.
+void FitToWorkArea(SDL_Window& window, SDL_Point asked) {
+  SDL_Rect area;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(&window)), &area) != 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right);
+  SDL_Point size = asked;
+  Fit(size, {area.w - left - right, area.h - top - bottom});
+  if (size.x == asked.x && size.y == asked.y) return;
+  SDL_SetWindowSize(&window, size.x, size.y);
+  SDL_SetWindowPosition(&window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
 
 class WindowContext final : public Context {
  public:
@@ -18,7 +40,11 @@ class WindowContext final : public Context {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // Sized for the work area before the window exists, then again once its frame is known.
+    SDL_Point size{width, height};
+    if (SDL_Rect area; SDL_GetDisplayUsableBounds(0, &area) == 0) Fit(size, {area.w, area.h});
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (_window && !fullScreen) FitToWorkArea(*_window, size);
     if (_window) _context = SDL_GL_CreateContext(_window);
     if (!_context) Fail("Cannot open an OpenGL ES 3 window: {}", SDL_GetError());
   }

@@ -10,7 +10,8 @@ namespace quorvel::gl {
 /// An OpenGL ES 3 context, current on the thread that made it.
 class Context {
  public:
-  /// These throw when the machine cannot give one.
+  /// These throw when the machine cannot give one. A window is made smaller, its shape kept, to fit the display's work
+  /// area.
   static std::unique_ptr<Context> InWindow(const std::string& title, int width, int height, bool fullScreen);
   static std::unique_ptr<Context> OffScreen();
 

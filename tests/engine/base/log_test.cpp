@@ -1,0 +1,55 @@
+#include <gmock/gmock.h>
+
+#include "engine/base/log.h"
+
+namespace quorvel {
+namespace {
+
+struct EchoCase {
+  const char* name;
+  Log::Echo echo;
+  LogKind kind;
+  const char* terminalOut;
+  const char* terminalErr;
+};
+
+// Each case logs "first\nsecond".
+const EchoCase kEchoCases[] = {
+    {"SummaryHidesInfo", Log::Echo::Summary, LogKind::Info, "", ""},
+    {"SummaryHidesDebug", Log::Echo::Summary, LogKind::Debug, "", ""},
+    {"SummaryShowsNoticesWhole", Log::Echo::Summary, LogKind::Notice, "first\nsecond\n", ""},
+    {"SummaryCutsWarnings", Log::Echo::Summary, LogKind::Warning, "", "warning: first\n"},
+    {"SummaryCutsErrors", Log::Echo::Summary, LogKind::Error, "", "error: first\n"},
+    {"AllShowsInfo", Log::Echo::All, LogKind::Info, "first\nsecond\n", ""},
+    {"AllShowsDebug", Log::Echo::All, LogKind::Debug, "debug: first\nsecond\n", ""},
+    {"AllShowsWarningsWhole", Log::Echo::All, LogKind::Warning, "", "warning: first\nsecond\n"},
+    {"NoneHidesErrors", Log::Echo::None, LogKind::Error, "", ""},
+};
+
+class LogEcho : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(LogEcho, ShowsOnTheTerminalWhatItsLevelAllowsAndTellsTheListenersEverything) {
+  const EchoCase& given = GetParam();
+  std::vector<LogEntry> heard;
+  const Log::Listener listener = [&](const LogEntry& entry) { heard.push_back(entry); };
+  Log::AddListener(listener);
+  const Log::Echo before = Log::SetEcho(given.echo);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Log::Write(given.kind, "first\nsecond");
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  Log::SetEcho(before);
+  Log::RemoveListener(listener);
+
+  EXPECT_EQ(out, given.terminalOut);
+  EXPECT_EQ(err, given.terminalErr);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].kind, given.kind);
+  EXPECT_EQ(heard[0].message, "first\nsecond");
+}
+
+INSTANTIATE_TEST_SUITE_P(, LogEcho, testing::ValuesIn(kEchoCases), [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quorvel
