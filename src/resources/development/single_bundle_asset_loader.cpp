@@ -44,6 +44,13 @@ class SingleBundleAssetManager final : public ResourceObjectManager {
     Console::Error::WriteLine("_DestroyRawObject() error: rawObject not exist!");
   }
 
+  /// Every bundle closes first, so the objects destroyed after it find theirs gone.
+  bool Release() override {
+    for (const auto& [asset, bundle] : bundleMapping) ResourceUtility::UnloadAssetBundle(bundle, true);
+    bundleMapping.Clear();
+    return ResourceObjectManager::Release();
+  }
+
   Weak<SingleBundleAssetLoader> _loader;
   OrderedMap<Ref<Object>, Ref<Bundle>> bundleMapping;
 };

@@ -272,6 +272,22 @@ TEST_F(ManagerTest, ASingleBundleIsClosedWhenItsAssetExpires) {
   EXPECT_TRUE(Bundle::AllOpen().empty());
 }
 
+TEST_F(ManagerTest, ReleasingTheSingleBundleLoaderClosesBundlesBeforeTheirAssets) {
+  BundleWriter writer("solo");
+  writer.Add("anywhere/solo.txt", "solo");
+  writer.Save(folder.Path("solo"));
+  const Json item = Json::Members{{"releaseAssetPath", "ui/solo.txt"}, {"singleAssetPath", folder.Path("solo")}};
+  files::WriteText(PathTools::GameDataPath() + "/single_asset_bundle/single_bundle_asset.json",
+                   fmt::format(R"({{"items": [{}]}})", item.Dump()));
+  const auto loader = MakeRef<SingleBundleAssetLoader>();
+  StartResources().AddLoader(loader);
+  const Ref<AnyAsset> asset = Load("ui/solo.txt");
+  ASSERT_EQ(Bundle::AllOpen().size(), 1u);
+  EXPECT_TRUE(loader->Release());
+  EXPECT_TRUE(Bundle::AllOpen().empty());
+  EXPECT_EQ(log.TakeErrors("_DestroyRawObject() error: rawObject not exist!"), 1);
+}
+
 TEST_F(ManagerTest, ADataSourceRewindsItsStream) {
   const Ref<FileStream> stream = FileUtil::SafeOpenRead(folder.Write("entry", "abc"));
   stream->Seek(2);
