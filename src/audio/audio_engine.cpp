@@ -158,6 +158,7 @@ void AudioEngine::UnloadFilePackage(Name package) {
 void AudioEngine::LoadBank(Name bank) {
   if (!State().isOn) return;
   ReportBankCall("LoadBank", bank);
+  // A bank that does not load is told as a warning, so that its silent events can be traced to it.
   if (const SoundResult result = SoundEvents::LoadBank(bank); result != SoundResult::Success) {
     Console::Warning::WriteLine("The sound bank '{0}' failed to load: {1}", bank, NameOf(result));
   }

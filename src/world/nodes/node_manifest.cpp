@@ -138,6 +138,7 @@ bool NodeManifest::CollectComponents(const Handle<SceneObject>& instance, Compon
   return true;
 }
 
+// Only the first entry of a key is compared and replaced: the collect operations never make a second one.
 bool NodeManifest::Record(std::string_view key, Components components) {
   const auto entry = std::ranges::find(componentArray, key, &ComponentArray::_typeName);
   const bool isKnown = entry != componentArray.end();
