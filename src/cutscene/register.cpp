@@ -86,7 +86,9 @@ void RegisterCutscenes(reflect::Registry& types) {
 }
 
 void ListCutscenePlugins() {
-  // In the order of installation: of two families that use one id, the later wins.
+  // In the order of installation: of two families that use one id, the later wins. Each family enters its own
+  // attribute with its top-level plug-in, so the attributes are keyed in this order too; only the order within each
+  // attribute's list is read.
   plugins::ListTransformPlugins();
   plugins::ListPlayPlugins();
   plugins::ListSoundPlugins();

@@ -281,6 +281,10 @@ TEST_F(CutscenePlayer, TransformTracksMountHideAndChangeLayers) {
   Run(2);
   EXPECT_EQ(body->Path(), "Cinema_scene/pivot/root/Horse/CinemaMountNode/Body");
   EXPECT_FALSE(unit->trackNodeList()[0]->InActor(unit->GetActor("Horse")));
+  // Read back, the parent is a key that mounts the object there again.
+  const auto& mounted = KeyAs<TransformParamData>(*unit->trackNodeList()[0]->GetNodeParam());
+  EXPECT_EQ(mounted.mActorName, "Horse");
+  EXPECT_EQ(mounted.mGoPath, "");
   EXPECT_FALSE(body->GetSceneObject()->ActiveSelf());
   EXPECT_EQ(body->GetSceneObject()->Layer(), 5);
   EXPECT_EQ(log.TakeErrors("Nowhere"), 1);

@@ -11,7 +11,8 @@ namespace quorvel::cinema::plugins {
 /// The installed maker, which plug-ins fill.
 ClientObjectMaker& PluginMaker();
 
-/// The top-level plug-in of a family: registers its class info, then installs what is listed under `TProperty`.
+/// The top-level plug-in of a family: registers its class info, then installs what is listed under `TProperty`. The
+/// class info is made with no arguments, as every family's is.
 template <class TClass, class TProperty>
 class PluginBase : public ICinemaPlugin {
  public:

@@ -219,7 +219,10 @@ Ref<ParamData> TransformParentTrackNode::GetNodeParam() {
     const Ref<ActorNode> actor = mCinemaUnit->ActorAt(node);
     if (!actor) continue;
     mTempData->mActorName = actor->name();
-    mTempData->mGoPath = text::Replace(*PathBelow(node, start), fmt::format("/{}", kMountNodeName), "");
+    // Every mount node leaves the path, the first one too, so that the answer mounts the object where it is again.
+    std::vector<std::string> names = text::Split(*PathBelow(node, start), '/', text::Empties::Drop);
+    std::erase(names, kMountNodeName);
+    mTempData->mGoPath = text::Join(names, "/");
     break;
   }
   return mTempData;

@@ -49,6 +49,9 @@ class TypedTrackNode : public TrackNode {
   virtual void _SetNodeParam(T& param) = 0;
   /// Runs without a controller too.
   virtual void _SetNodeElapse(float /*elapseSecond*/, T& /*param*/) {}
+  /// Hooks for a pause and its end that a node may override; the player calls neither.
+  virtual void _OnPause(T& /*param*/) {}
+  virtual void _OnContinue(T& /*param*/) {}
 
   /// The record that was applied last.
   Ref<T> mTempData = MakeRef<T>();
