@@ -23,7 +23,7 @@ EngineOptions SampleEngine() {
 
 SampleGame::SampleGame() : _engine(std::in_place, SampleEngine()) {
   // Thousands of frames of the game's chatter would drown the figures; the errors are gathered instead.
-  Log::SetEcho(false);
+  Log::SetEcho(Log::Echo::None);
   _listener = [this](const LogEntry& entry) {
     if (!entry.IsProblem()) return;
     const std::scoped_lock lock(_errorsMutex);
