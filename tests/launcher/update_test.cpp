@@ -867,7 +867,7 @@ TEST_F(DamagedDataTest, DamageThatTheLauncherCannotMendSendsTheStartBackOnlyOnce
   Flip(PathTools::GameDataPath() + "/script64/main.zip", 40);
   const std::string list = folder.Path("damaged_list.txt");
   CheckList::OfTree(PathTools::GameDataPath()).Save(list);
-  On("list_3.txt", [&](auto&, ServedReply& reply) { reply.body = files::ReadText(list); });
+  On("list_3.txt", [list](auto&, ServedReply& reply) { reply.body = files::ReadText(list); });
   const int launchers = Entries("VeryBeginingState");
   const int entries = Entries("EnterGameState");
   const int verifications = Entries("VerifyAllResFilesState");
