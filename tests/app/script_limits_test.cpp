@@ -1,15 +1,10 @@
 #include <gmock/gmock.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "support/emulator.h"
 #include "support/game/game_test.h"
+#include "support/program.h"
 
 namespace quorvel {
 namespace {
@@ -21,29 +16,10 @@ class ScriptLimitsTest : public test::GameTest {
  public:
   /// Runs the real client, headless, on the installed game with a home of its own; answers its exit code and output.
   std::pair<int, std::vector<std::string>> RunClient(const std::string& home) {
-    int ends[2];
-    if (pipe(ends) != 0) Fail("There is no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-    std::vector<std::string> command =
-        test::BuiltProgram({QUORVEL_CLIENT, "--verbose", "--headless", "--size", "64x64", "--frames", "3000",
-                            "--content", Folders::Content(), "--home", home});
-    std::vector<char*> arguments;
-    for (std::string& argument : command) arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
-    pid_t client = 0;
-    const int refused = posix_spawnp(&client, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    if (refused) Fail("The client cannot be started");
-    std::vector<std::string> lines;
-    FILE* output = fdopen(ends[0], "r");
-    for (char line[4096]; std::fgets(line, sizeof(line), output);) lines.emplace_back(line);
-    std::fclose(output);
-    int status = 0;
-    waitpid(client, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lines};
+    const test::ProgramRun run =
+        test::RunProgram(test::BuiltProgram({QUORVEL_CLIENT, "--verbose", "--headless", "--size", "64x64", "--frames",
+                                             "3000", "--content", Folders::Content(), "--home", home}));
+    return {run.code, run.lines};
   }
 };
 

@@ -1,13 +1,8 @@
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "engine/base/math/random.h"
 #include "engine/base/text/text.h"
 #include "launcher_test.h"
 #include "support/emulator.h"
+#include "support/program.h"
 
 namespace quorvel {
 namespace {
@@ -18,34 +13,15 @@ class ClientRunTest : public test::ReleasedGameTest {
   /// Runs the real client and answers its output. It is killed `delay` after the line of that number.
   std::vector<std::string> RunClient(const std::string& home, size_t killAtLine = 0,
                                      std::chrono::microseconds delay = {}) {
-    int ends[2];
-    if (pipe(ends) != 0) Fail("There is no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-    std::vector<std::string> command =
+    const test::ProgramRun run = test::RunProgram(
         test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", std::to_string(frames),
-                            "--verbose", "--content", Folders::Content(), "--home", home});
-    std::vector<char*> arguments;
-    for (std::string& argument : command) arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
-    pid_t client = 0;
-    const int refused = posix_spawnp(&client, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    if (refused) Fail("The client cannot be started");
-
-    std::vector<std::string> lines;
-    FILE* output = fdopen(ends[0], "r");
-    for (char line[4096]; std::fgets(line, sizeof(line), output);) {
-      lines.emplace_back(line);
-      if (lines.size() != killAtLine) continue;
-      std::this_thread::sleep_for(delay);
-      kill(client, SIGKILL);
-    }
-    std::fclose(output);
-    waitpid(client, nullptr, 0);
-    return lines;
+                            "--verbose", "--content", Folders::Content(), "--home", home}),
+        [&](const std::vector<std::string>& lines) {
+          if (lines.size() != killAtLine) return false;
+          std::this_thread::sleep_for(delay);
+          return true;
+        });
+    return run.lines;
   }
 
   /// Counted from 1; 0 when no line contains `piece`.
