@@ -18,14 +18,20 @@ struct TimePoints {
 }  // namespace
 
 bool DiskSpaceChecker::IsDiskFull() {
-  const std::string firstPath = files::Join(Folders::PersistentData(), "check_disk_is_full_file");
-  std::string path = firstPath;
-  while (files::IsFile(path)) path += std::to_string(RandomSource::Shared().Range(0, 1'000'000));
+  const std::string& folder = Folders::PersistentData();
+  std::string firstPath, path;
   const ScopeExit remove([&] {
-    FileUtil::SafeDelete(path);
-    FileUtil::SafeDelete(firstPath);
+    if (!path.empty()) FileUtil::SafeDelete(path);
+    if (!firstPath.empty()) FileUtil::SafeDelete(firstPath);
   });
   try {
+    // A link in the probe's place goes first, so that the probe's bytes never land where it leads.
+    std::string name = "check_disk_is_full_file";
+    path = firstPath = *files::OwnJoin(folder, name, files::Links::Remove);
+    while (files::IsFile(path)) {
+      name += std::to_string(RandomSource::Shared().Range(0, 1'000'000));
+      path = *files::OwnJoin(folder, name, files::Links::Remove);
+    }
     files::File(path, files::File::Mode::Create).Write(Bytes(kProbeSize));
     return false;
   } catch (const IoFailure&) {

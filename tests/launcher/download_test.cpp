@@ -4,6 +4,7 @@
 #include "launcher/config/product_config.h"
 #include "launcher/download/download_manager.h"
 #include "launcher/download/http_download_utils.h"
+#include "launcher/probes.h"
 #include "launcher_test.h"
 
 namespace quorvel {
@@ -133,6 +134,49 @@ TEST_F(DownloadTest, ThePlainDownloaderDiscardsATruncatedBody) {
   On("file", nullptr);
   ASSERT_TRUE(Download<HTTPDownloader>());
   EXPECT_EQ(files::ReadText(saved), kBody);
+}
+
+TEST_F(DownloadTest, ALinkOnTheWayIsReplacedNeverFollowed) {
+  const std::string outside = folder.Path("outside");
+  const std::string victim = folder.Write("outside/victim.txt", "mine");
+  const std::string downloads = PathTools::DownloadTempPath();
+  const auto plant = [](const std::string& target, const std::string& link) {
+    std::filesystem::remove_all(link);
+    files::CreateFolder(files::Parent(link));
+    std::filesystem::create_symlink(target, link);
+  };
+  struct Case {
+    std::string link, target, savedAs;
+  };
+  // In place of the partial file, in place of the file, and in place of a folder below the game's data folder.
+  for (const Case& planted : {Case{partial, victim, saved}, Case{saved, victim, saved},
+                              Case{downloads + "/Patches", outside, downloads + "/Patches/file"},
+                              Case{downloads + "/Patches", outside + "/missing", downloads + "/Patches/file"}}) {
+    SCOPED_TRACE(planted.link + " -> " + planted.target);
+    for (const bool resumes : {true, false}) {
+      plant(planted.target, planted.link);
+      const std::string other = folder.Write("outside/file", "mine");
+      HTTP_HTTPSDownloader resumed(server.Url("/file"), planted.savedAs);
+      HTTPDownloader afresh(server.Url("/file"), planted.savedAs);
+      Downloader& downloader = resumes ? static_cast<Downloader&>(resumed) : afresh;
+      downloader.SafeDownload();
+      ASSERT_TRUE(downloader.IsDone());
+      EXPECT_EQ(files::ReadText(planted.savedAs), kBody);
+      EXPECT_FALSE(std::filesystem::is_symlink(planted.link));
+      EXPECT_EQ(files::ListFiles(outside, files::Depth::All), (std::vector{other, victim}));
+      EXPECT_EQ(files::ReadText(victim) + files::ReadText(other), "minemine");
+      files::Remove(planted.savedAs);
+    }
+  }
+}
+
+TEST_F(DownloadTest, TheDiskProbeWritesNothingThroughALink) {
+  const std::string outside = folder.Path("outside");
+  files::CreateFolder(outside);
+  std::filesystem::create_symlink(outside + "/probe", Folders::PersistentData() + "/check_disk_is_full_file");
+  EXPECT_FALSE(DiskSpaceChecker::IsDiskFull());
+  EXPECT_THAT(files::ListFiles(outside), testing::IsEmpty());
+  EXPECT_THAT(files::ListFiles(Folders::PersistentData(), files::Depth::Top, "check_disk*"), testing::IsEmpty());
 }
 
 TEST_F(DownloadTest, TheManagerReportsEachTaskAndAStoppedOneWritesNothing) {

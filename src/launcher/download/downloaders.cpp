@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/file_util.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/folders.h"
 
 namespace quorvel {
 namespace {
@@ -11,6 +12,17 @@ constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
 
 }  // namespace
+
+std::string Downloader::WithoutLinks(std::string_view path) {
+  const std::string full = files::Absolute(path);
+  const std::string home = files::Absolute(Folders::PersistentData());
+  const bool inHome = full.size() > home.size() + 1 && full.starts_with(home) && full[home.size()] == '/';
+  const std::string folder = inHome ? home : files::Parent(full);
+  const std::optional<std::string> owned =
+      files::OwnJoin(folder, text::TrimStart(std::string_view(full).substr(folder.size()), "/"), files::Links::Remove);
+  if (!owned) Fail<IoFailure>("The download's path leaves its folder: {}", path);
+  return *owned;
+}
 
 void Downloader::SafeDownload() {
   try {
@@ -48,7 +60,7 @@ HttpResponse Downloader::Receive(const HttpRequest& request) {
     currentContentLength = reply.status == kPartialContent ? request.rangeStart.value_or(0) : 0;
     totalContentLength = reply.contentLength ? currentContentLength + *reply.contentLength : -1;
     if (totalContentLength > _maxBytes) TooLong();
-    file = CreateFileWriteStream(TemporaryPath(), currentContentLength);
+    file = CreateFileWriteStream(WithoutLinks(TemporaryPath()), currentContentLength);
     // A reply from the start replaces what an earlier attempt has left.
     file.Resize(currentContentLength);
   };
@@ -79,17 +91,16 @@ files::File Downloader::CreateFileWriteStream(const std::string& path, int64_t o
 
 bool Downloader::MoveIntoPlace() {
   const auto lock = LockFiles();
-  if (files::IsFile(_savePath) && !FileUtil::SafeDelete(_savePath)) {
-    Console::Error::WriteLine("Delete file error:{0}", _savePath);
-  }
-  if (!FileUtil::SafeMove(TemporaryPath(), _savePath)) return false;
+  const std::string from = WithoutLinks(TemporaryPath()), to = WithoutLinks(_savePath);
+  if (files::IsFile(to) && !FileUtil::SafeDelete(to)) Console::Error::WriteLine("Delete file error:{0}", to);
+  if (!FileUtil::SafeMove(from, to)) return false;
   Console::WriteLine("Finished Download: {0}", _url);
   return true;
 }
 
 void Downloader::DiscardTemporary() {
   const auto lock = LockFiles();
-  FileUtil::SafeDelete(TemporaryPath());
+  FileUtil::SafeDelete(WithoutLinks(TemporaryPath()));
 }
 
 int64_t HTTP_HTTPSDownloader::GetDownloadedLenth(std::string_view tempPath) {
@@ -99,7 +110,7 @@ int64_t HTTP_HTTPSDownloader::GetDownloadedLenth(std::string_view tempPath) {
 void HTTP_HTTPSDownloader::Download() {
   _state = DownloadState::Downloading;
   HttpRequest request = CreateRequest();
-  int64_t offset = GetDownloadedLenth(TemporaryPath());
+  int64_t offset = GetDownloadedLenth(WithoutLinks(TemporaryPath()));
   // What an earlier reply left beyond the limit cannot belong to the file.
   if (offset > _maxBytes) DiscardTemporary(), offset = 0;
   if (offset > 0) request.rangeStart = offset;

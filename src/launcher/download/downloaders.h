@@ -20,6 +20,11 @@ class Downloader {
   static constexpr std::string_view _defaultUserAgent =
       "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
 
+  /// `path` as the disk takes it, once every link on its way below the game's data folder (or, for a path outside it,
+  /// its own folder) is gone: what a download writes, moves or deletes lands where the path says, never where a link
+  /// leads. Throws for a path that climbs out.
+  static std::string WithoutLinks(std::string_view path);
+
   /// The file may not grow beyond `expectedSize`, or else beyond the limits' ceiling.
   Downloader(std::string url, std::string savePath, std::optional<int64_t> expectedSize = {},
              const DownloadLimits& limits = {})

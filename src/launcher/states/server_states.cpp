@@ -56,8 +56,8 @@ void LauncherState::VerifyDamagedData() const {
 Routine LauncherState::DownloadAfresh(const std::string& url, const std::string& target, bool& success) {
   // No digest guards these files, and a partial one may come from another address.
   DownloadManager::Instance().Clear();
-  FileUtil::SafeDelete(target);
-  FileUtil::SafeDelete(target + ".download");
+  FileUtil::SafeDelete(Downloader::WithoutLinks(target));
+  FileUtil::SafeDelete(Downloader::WithoutLinks(target + ".download"));
   Log::Info("url:{} target:{}", url, target);
   HttpEnumerator download(url, target);
   co_await download.Run();

@@ -219,7 +219,8 @@ class InstallPatchFilesState final : public LauncherState {
   Routine InstallApp(const std::string& file) const;
   bool ProcessAdd(const PatchInfo::Item& item);
   void ProcessDelete(const PatchInfo::Item& item);
-  static std::string GetUnpackPath() { return GetDownloadTempPath("patches/unpack"); }
+  /// With no link on the way, so that clearing it or unpacking into it stays inside the download folder.
+  static std::string GetUnpackPath() { return Downloader::WithoutLinks(GetDownloadTempPath("patches/unpack")); }
   /// In the game data folder.
   static std::string GetAbsPath(std::string_view path);
 
