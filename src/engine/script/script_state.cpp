@@ -77,26 +77,41 @@ void LoadChunk(Lua lua, std::string_view source, const std::string& chunkName) {
   if (LoadText(lua, source, chunkName.c_str()) != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
 }
 
+/// Pushes the whole text that the reader function at `reader` gives. The pieces and their sum live on the Lua heap,
+/// so that its ceiling holds for them too.
+void PushRead(lua_State* thread, int reader) {
+  lua_newtable(thread);
+  const int pieces = lua_gettop(thread);
+  for (int count = 1;; ++count) {
+    lua_pushvalue(thread, reader);
+    lua_call(thread, 0, 1);
+    if (lua_isnil(thread, -1) || (lua_type(thread, -1) == LUA_TSTRING && lua_objlen(thread, -1) == 0)) break;
+    if (lua_type(thread, -1) != LUA_TSTRING) Fail("reader function must return a string");
+    lua_rawseti(thread, pieces, count);
+  }
+  lua_pop(thread, 1);
+  luaL_Buffer whole;
+  luaL_buffinit(thread, &whole);
+  for (int index = 1, count = static_cast<int>(lua_objlen(thread, pieces)); index <= count; ++index) {
+    lua_rawgeti(thread, pieces, index);
+    luaL_addvalue(&whole);
+  }
+  luaL_pushresult(&whole);
+  lua_replace(thread, pieces);
+}
+
 /// `load(chunk [, name [, mode [, env]]])`, and `loadstring`, for source text only. A reader function is read to its
 /// end first, so that no script runs while the library's loader is on the stack.
 int LoadFromScript(Lua lua) {
   lua_settop(lua, 4);
-  std::string read;
   std::string_view source;
   if (lua_type(lua, 1) == LUA_TSTRING || lua_type(lua, 1) == LUA_TNUMBER) {
     size_t size = 0;
     const char* text = lua_tolstring(lua, 1, &size);
     source = {text, size};
   } else if (lua_isfunction(lua, 1)) {
-    for (;;) {
-      lua_pushvalue(lua, 1);
-      lua_call(lua, 0, 1);
-      if (lua_isnil(lua, -1) || (lua_type(lua, -1) == LUA_TSTRING && lua_objlen(lua, -1) == 0)) break;
-      if (lua_type(lua, -1) != LUA_TSTRING) Fail("reader function must return a string");
-      read += TextAt(lua, -1);
-      lua_pop(lua, 1);
-    }
-    source = read;
+    PushRead(lua, 1);
+    source = TextAt(lua, 5);
   } else {
     Fail("bad argument #1 to 'load' (string or function expected)");
   }

@@ -525,6 +525,14 @@ TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
   // What the failed call held is garbage now, and the state works again.
   lua->Collect();
   EXPECT_EQ(Show("pcall(string.rep, 'x', 100 * 2^20)"), "false,not enough memory");
+  // The pieces that a reader gives `load` are held on the same heap: 40 of 16 MiB, one long comment, do not fit.
+  EXPECT_EQ(Show(R"(pcall(load, coroutine.wrap(function()
+                      local piece = string.rep('x', 16 * 2^20)
+                      coroutine.yield('--')
+                      for i = 1, 40 do coroutine.yield(piece) end
+                    end)))"),
+            "false,not enough memory");
+  lua->Collect();
   EXPECT_EQ(Show("#string.rep('x', 10 * 2^20)"), "10485760");
   EXPECT_LT(lua->MemoryBytes(), size_t{64} << 20);
 }
