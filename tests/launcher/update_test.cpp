@@ -288,6 +288,54 @@ TEST_F(UpdateTest, AVersionFileWithoutARoadSaysThatTheUpdateIsDamaged) {
   ExpectVersion(1);
 }
 
+TEST_F(UpdateTest, AnInstalledVersionThatNoRoadLeavesIsHeldAgainstTheLatestCheckList) {
+  // One road from the unpacked version straight to the latest, and none from 2.
+  ASSERT_TRUE(Creater(3).AddPatchFromVersion(1));
+  EditVersionFile([](PatchVersion& file) {
+    std::erase_if(file.data, [](const PatchPoint& point) { return point.mFromVersion == 2; });
+  });
+  Start();
+  ExpectGame(3);
+  const std::string current = Launcher::GetProductDataPath("cur_version");
+  // The files are those of the latest version, which is recorded; then the next start goes straight in.
+  files::WriteText(current, "2");
+  ReturnToLauncher("nil");
+  ExpectGame(3);
+  const int checks = Entries("VerifyAllResFilesState");
+  ReturnToLauncher("nil");
+  ExpectGame(3);
+  EXPECT_EQ(Entries("VerifyAllResFilesState"), checks);
+  // Files of another version are repaired, and updated along the road.
+  files::WriteText(current, "2");
+  files::WriteText(PathTools::GameDataPath() + "/0.txt", "2");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
+  EXPECT_FALSE(log.Contains("leads nowhere"));
+}
+
+TEST_F(UpdateTest, AFailedLookUpOfTheInstalledVersionIsNoAnswer) {
+  Start();
+  ExpectGame(3);
+  // The installed version is above the latest, and the server fails when it is asked whether it publishes it.
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  for (const std::function<void(ServedReply&)>& fail : std::initializer_list<std::function<void(ServedReply&)>>{
+           [](ServedReply& reply) { reply.status = 503; }, [](ServedReply& reply) { reply.cutAfter = 10; }}) {
+    On("version_3.json", [fail](auto&, ServedReply& reply) { fail(reply); });
+    const size_t asked = Requests("version_3.json").size();
+    ReturnToLauncher("nil");
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Network_check_version_fail_and_retry");
+    EXPECT_EQ(Requests("version_3.json").size(), asked + 3);
+    // Yes asks again; once the server answers, the installed game is played on untouched.
+    On("version_3.json", nullptr);
+    Press(1);
+    ExpectGame(3);
+    EXPECT_EQ(Entries("VerifyAllResFilesState"), 1);
+  }
+}
+
 TEST_F(UpdateTest, ServersThatStateNoLengthStillUpdate) {
   On("", [](const ServedRequest& request, ServedReply& reply) {
     reply.chunked = request.path.ends_with(".zip") || request.path.ends_with(".json");
@@ -858,6 +906,30 @@ TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenIt
   EXPECT_EQ(Requests("version_3.json").size(), asked + 2);
   Press(0);
   ExpectGame(2);
+}
+
+TEST_F(DamagedDataTest, DamageAtAVersionWhoseCheckListIsGoneIsHeldAgainstTheLatest) {
+  Start();
+  ExpectGame(3);
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  Flip(PathTools::GameDataPath() + "/data64/data.zip", 46);
+  StartAgain();
+  ASSERT_EQ(Outcome(), "game");
+  EXPECT_FALSE(Lua<bool>("return (pcall(require, 'data.value'))"));
+  // A network that fails is asked about as before.
+  On("list_3.txt", [](auto&, ServedReply& reply) { reply.status = 503; });
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  // A server without the list sends the installed files to the latest one, which they fail, so they are repaired.
+  On("list_3.txt", nullptr);
+  files::Remove(files::Join(Creater(3).GetRootPath(), PatchVersion::GenCheckListFilePath(3)));
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(2);
+  EXPECT_EQ(Lua<int>("return require('data.value')"), 7);
+  EXPECT_FALSE(DamagedGameData::Reported());
 }
 
 TEST_F(DamagedDataTest, DamageThatTheLauncherCannotMendSendsTheStartBackOnlyOnce) {

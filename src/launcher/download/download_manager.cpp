@@ -62,6 +62,7 @@ void DownloadManager::Clear() {
   downloadingTasks.clear();
   failureTasks.clear();
   tasks.clear();
+  _lastStatus = 0;
 }
 
 bool DownloadManager::CreateTask(const std::string& url, const std::string& path, std::optional<int64_t> expectedSize) {
@@ -76,6 +77,7 @@ void DownloadManager::Update() {
   for (const Task& task : std::deque(downloadingTasks)) {
     task->Update();
     if (task->IsDownloading() || std::erase(downloadingTasks, task) == 0) continue;
+    _lastStatus = task->Status();
     if (task->IsFailure()) failureTasks.push_back(task);
     (task->IsDone() ? OnTaskSuccess : OnTaskFailure).Raise(task->URL(), task->SavePath());
   }

@@ -37,6 +37,8 @@ class DownloadTask {
   const std::string& URL() const { return _downloader.URL(); }
   const std::string& SavePath() const { return _downloader.SavePath(); }
   float Progress() const { return IsDownloading() ? _downloader.Progress() : IsDone(); }
+  /// The status of the server's reply, 0 while none has come.
+  int Status() const { return _downloader.Status(); }
 
  private:
   DownloadState _state = DownloadState::Pending;
@@ -78,6 +80,9 @@ class DownloadManager : public Singleton<DownloadManager> {
   /// From 0 to 1: by tasks that have succeeded, and by the bytes of each.
   float Progress() const { return tasks.empty() ? 1 : static_cast<float>(FinishedCount()) / TotalCount(); }
   float DownloadSizeProgress() const;
+  /// The status of the reply of the task that ended last since `Clear`: 0 when none has ended or no reply came, so
+  /// that a reply that says the file is missing can be told from a network that failed.
+  int LastStatus() const { return _lastStatus; }
 
   /// Downloads at once; 0, so none starts, before `Init`.
   int MaxTaskCount = 0;
@@ -90,6 +95,7 @@ class DownloadManager : public Singleton<DownloadManager> {
   std::deque<Task> pendingTasks, downloadingTasks, failureTasks;
   /// Kept until their threads have noticed.
   std::vector<Task> _stopped;
+  int _lastStatus = 0;
 };
 
 /// One file through the download manager, whose other tasks it stops.

@@ -73,6 +73,7 @@ HttpResponse Downloader::Receive(const HttpRequest& request) {
     _progress = std::min(1.0f, static_cast<float>(currentContentLength) / std::max<int64_t>(1, expected));
   };
   HttpResponse response = http::Fetch(request, {onReply, onBytes}, &_cancelled);
+  _status = response.status;
   if (_cancelled) Fail<IoFailure>("The download was cancelled");
   return response;
 }

@@ -47,6 +47,8 @@ class Downloader {
   float Progress() const { return _progress; }
   bool IsDone() const { return _state == DownloadState::Success; }
   bool IsFailure() const { return _state == DownloadState::Failure; }
+  /// The status of the last reply, 0 while none has come.
+  int Status() const { return _status; }
 
  protected:
   HttpRequest CreateRequest() const;
@@ -69,6 +71,7 @@ class Downloader {
   std::atomic<float> _progress = 0;
   std::atomic<DownloadState> _state = DownloadState::Pending;
   std::atomic<bool> _cancelled = false;
+  std::atomic<int> _status = 0;
   /// Of the finished file, -1 when the reply does not say; and of the temporary file so far.
   int64_t totalContentLength = -1;
   int64_t currentContentLength = 0;

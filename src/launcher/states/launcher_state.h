@@ -100,6 +100,9 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// `DownloadAfresh`, and with the publisher's key installed also the file's signature: a file that the key did not
   /// sign fails like a failed download. The digests that the signature gives for other files are kept.
   Routine DownloadSigned(const std::string& url, const std::string& target, bool& success) const;
+  /// Whether the server answered the download that has just ended: with the file (`success`), or with a reply that it
+  /// has none. A failed network, or a server that failed, is no answer.
+  static bool HasAnswered(bool success);
   /// Whether a signed version file named this file with these bytes; always true without a key.
   bool IsSignedFile(const std::string& path) const;
   /// Ends once `read` has accepted the signed file. After every third failure the player may try on or quit, and the

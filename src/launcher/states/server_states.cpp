@@ -17,6 +17,9 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr int kProbes = 10;
 constexpr size_t kRandomPicks = 3;
+/// Replies that say that the server has no such file.
+constexpr int kNotFound = 404;
+constexpr int kGone = 410;
 
 Routine AskToCheckAgain() {
   return boxes::AskOrQuit("I18N_MsgContent_Network_check_version_fail_and_retry", "I18N_MsgTitle_Network_Error");
@@ -51,6 +54,11 @@ void LauncherState::VerifyDamagedData() const {
   Log("A read of the game data has failed its check, so the installed files are held against their version");
   content->verifyDamagedData = true;
   content->filesToVerify.reset();
+}
+
+bool LauncherState::HasAnswered(bool success) {
+  const int status = DownloadManager::Instance().LastStatus();
+  return success || status == kNotFound || status == kGone;
 }
 
 Routine LauncherState::DownloadAfresh(const std::string& url, const std::string& target, bool& success) {
@@ -366,14 +374,20 @@ Routine DownloadPatchVersionState::Process() {
           co_return;
         }
         Log("No version file names the installed version, so the installed files are held against the latest version");
-        content->verifyUnknownVersion = true;
-        content->filesToVerify.reset();
-        _nextState = LauncherStateType::VerifyAllResFiles;
+        VerifyUnknownVersion();
         co_return;
       }
       co_await TellDamaged(*file);
       co_return;
     } else if (!SetUpdateContentAsPatch(*file)) {
+      // Updates climb from the unpacked version along the roads, so one above it that no road leaves is none that an
+      // update installed. The unpacked version itself without a road is the version file's fault.
+      if (content->GetlocalResVersion() > content->GetLocalBaseVersion() &&
+          !LeavesOnARoad(file->data, content->GetlocalResVersion())) {
+        Log("No road leaves the installed version, so the installed files are held against the latest version");
+        VerifyUnknownVersion();
+        co_return;
+      }
       co_await TellDamaged(*file);
       co_return;
     }
@@ -382,17 +396,33 @@ Routine DownloadPatchVersionState::Process() {
   }
 }
 
+bool DownloadPatchVersionState::LeavesOnARoad(const std::vector<PatchPoint>& points, int32_t version) {
+  return std::ranges::any_of(points, [&](const PatchPoint& point) {
+    return point.GetPointType() != PointType::App && point.mToVersion > version &&
+           (point.mFromVersion == version || point.mFromVersion == PatchPoint::kAnyVersion);
+  });
+}
+
+void DownloadPatchVersionState::VerifyUnknownVersion() {
+  content->verifyUnknownVersion = true;
+  content->filesToVerify.reset();
+  _nextState = LauncherStateType::VerifyAllResFiles;
+}
+
 Routine DownloadPatchVersionState::IsPublished(int32_t version, bool& published) const {
   const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(version));
   const std::string target = GetTargetFilePath();
-  published = false;
-  for (int attempt = 0; attempt < kAttempts && !published; ++attempt) {
+  // Only the server's answer counts: a file that names the version, or none at all. A download that failed otherwise
+  // is no answer, and is tried again like any other, with the player asked after every third failure.
+  for (int attempt = 1;; ++attempt) {
     bool success = false;
     co_await DownloadSigned(url, target, success);
     const std::optional<PatchVersion> file =
         success ? PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes)
                 : std::nullopt;
     published = file && file->resVersion == version;
+    if (HasAnswered(success)) co_return;
+    if (attempt % kAttempts == 0) co_await AskToCheckAgain();
   }
 }
 

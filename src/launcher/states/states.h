@@ -169,6 +169,10 @@ class DownloadPatchVersionState final : public LauncherState {
   Routine OfferAppUpdate(const PatchVersion& pv, bool& update_app) const;
   /// Whether the content server has a version file of `version`.
   Routine IsPublished(int32_t version, bool& published) const;
+  /// Whether a step of a patch road starts at `version`.
+  static bool LeavesOnARoad(const std::vector<PatchPoint>& points, int32_t version);
+  /// Holds the installed files against the latest check list, as those of a version that the server does not know.
+  void VerifyUnknownVersion();
   /// The box about a version file that leads nowhere; then the version check starts over.
   Routine TellDamaged(const PatchVersion& pv);
   /// False when the road is broken.

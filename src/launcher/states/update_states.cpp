@@ -260,16 +260,26 @@ void InstallPatchFilesState::ShowProcess() {
 Routine VerifyAllResFilesState::Process() {
   co_await CheckIsDiskFull();
   // Damaged data are held against the version that is installed, an update against the one it leads to.
-  const int32_t version =
-      content->verifyDamagedData ? content->GetlocalResVersion() : content->GetServerLatestResVersion().res_version;
-  const std::string url = GetPatchUrl(PatchVersion::GenCheckListFilePath(version));
-  const std::string target = GetDownloadTempPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version));
+  const int32_t latest = content->GetServerLatestResVersion().res_version;
+  int32_t version = content->verifyDamagedData ? content->GetlocalResVersion() : latest;
   std::optional<CheckList> list;
   while (true) {
+    const std::string url = GetPatchUrl(PatchVersion::GenCheckListFilePath(version));
+    const std::string target = GetDownloadTempPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version));
     bool success = false;
     co_await DownloadSigned(url, target, success);
     if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
+    if (content->verifyDamagedData && HasAnswered(success)) {
+      // The server has no list of the installed version any more, so the files are held against the latest one as
+      // those of an unknown version: they pass and that version is recorded, or they are repaired.
+      Log(fmt::format("There is no check list of {}, so the installed files are held against {}", version, latest));
+      content->verifyDamagedData = false;
+      content->verifyUnknownVersion = true;
+      content->filesToVerify.reset();
+      version = latest;
+      continue;
+    }
     co_await boxes::Tell("I18N_MsgContent_Download_Check_List_Fail", "", "I18N_Btn_Retry");
   }
 
