@@ -97,6 +97,10 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
       local found, why = package.searchpath("victim", pattern)
       assert(found == nil and why == "\n\tno file '" .. pattern:gsub("%?", "victim") .. "'", pattern)
     end
+    -- Its arguments are checked as the library checks them.
+    local checked, why = pcall(function() local found = package.searchpath("victim") return found end)
+    assert(not checked and why:find("bad argument #2 to 'searchpath' (string expected, got no value", 1, true), why)
+    assert(package.searchpath(7, "nothing/?.txt") == nil)
 
     -- A file of byte code inside the game's folders loads no more than a chunk of it does.
     local dumped = io.open("dumped.lua", "wb")

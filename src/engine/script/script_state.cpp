@@ -179,12 +179,17 @@ constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
 /// `package.searchpath(name, path [, sep [, rep]])`, where a place that the file rule refuses holds no file, so that
 /// it tells nothing of the rest of the machine.
 int SearchPath(Lua lua) {
-  const std::string_view separator = lua_isnoneornil(lua, 3) ? "." : TextAt(lua, 3);
-  const std::string_view replacement = lua_isnoneornil(lua, 4) ? "/" : TextAt(lua, 4);
-  std::string name(TextAt(lua, 1));
+  // The arguments are checked as the library checks them, with its errors.
+  const auto argument = [&](int index, const char* fallback = nullptr) {
+    size_t size = 0;
+    const char* chars = fallback ? luaL_optlstring(lua, index, fallback, &size) : luaL_checklstring(lua, index, &size);
+    return std::string_view(chars, size);
+  };
+  std::string name(argument(1));
+  const std::string_view path = argument(2), separator = argument(3, "."), replacement = argument(4, "/");
   if (!separator.empty()) name = text::Replace(name, separator, replacement);
   std::string tried;
-  for (const std::string& pattern : text::Split(TextAt(lua, 2), ';', text::Empties::Drop)) {
+  for (const std::string& pattern : text::Split(path, ';', text::Empties::Drop)) {
     const std::string candidate = text::Replace(pattern, "?", name);
     if (const std::optional<std::string> owned = Folders::OwnedPath(candidate, PathUse::Read)) {
       if (std::FILE* file = std::fopen(owned->c_str(), "r")) {
