@@ -240,6 +240,34 @@ TEST_F(StreamingTest, WhereverTheCameraStopsTheGroundIsDrawnOnceAndRaysLandOnIt)
   EXPECT_FALSE(Scene().Raycast(Ray({200, 90, 200}, kOne), kInfinity, false));
 }
 
+// The panel's switch hides terrain until the objects next apply their visibility, which a new child mask makes them do.
+TEST_F(StreamingTest, ANewChildMaskShowsHiddenTerrainAgainAndAnUpdateOutsideANodeIsLogged) {
+  Save(sample::BuildIsland(1, 256));
+  Boot();
+  Enter(1);
+  Fly({60, 70, 200}, 90, 7);
+  std::vector<std::pair<Handle<TerrainObj>, int>> hidden;
+  for (const Handle<SceneNode>& node : Scene().VisibleList()) {
+    const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+    if (!terrain || !terrain->SideRenderer() || node->Lod() + SceneConfig::terrainLodBias < 1) continue;
+    terrain->SideRenderer()->SetEnabled(false);
+    hidden.emplace_back(terrain, node->NodeChildMask());
+  }
+  ASSERT_FALSE(hidden.empty());
+  Fly({120, 70, 230}, 90, 7);
+  int remasked = 0;
+  for (const auto& [terrain, mask] : hidden) {
+    if (!terrain->ParentNode() || !terrain->Active() || terrain->ParentNode()->NodeChildMask() == mask) continue;
+    ++remasked;
+    EXPECT_TRUE(terrain->SideRenderer()->Enabled()) << terrain->NodeID();
+  }
+  EXPECT_GT(remasked, 0);
+
+  const Handle<TerrainObj> loose = SceneObject::Create("Loose")->AddComponent<TerrainObj>();
+  EXPECT_NO_THROW(loose->UpdateObj());
+  EXPECT_EQ(log.TakeErrors(), 1);
+}
+
 TEST_F(StreamingTest, NothingOfOneStageIsLeftInTheNext) {
   const auto flat = Blank(64, 64, 16);
   flat->id = 2;

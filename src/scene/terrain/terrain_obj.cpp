@@ -48,12 +48,11 @@ Handle<SceneObj> TerrainObj::AddObjComponent(SceneObject& host) { return host.Ad
 
 int TerrainObj::Level() const { return NodeLod() + SceneConfig::terrainLodBias; }
 
-// No finer node has terrain than those of level 0.
-int TerrainObj::WantedMask() const { return Level() < 1 ? SceneNode::Mask_ALL : ParentNode()->NodeChildMask(); }
-
 bool TerrainObj::RendererActive() const {
   if (Level() == 0) return Active();
-  if (Level() > 0 && NodeLod() < SceneConfig::visibleLod) return Active() && WantedMask() != SceneNode::Mask_NONE;
+  if (Level() > 0 && NodeLod() < SceneConfig::visibleLod) {
+    return Active() && ParentNode()->NodeChildMask() != SceneNode::Mask_NONE;
+  }
   return GetSceneData()->Data().Depth == 0;
 }
 
@@ -78,7 +77,7 @@ void TerrainObj::Init(SceneNode& node, Ref<EditorData> data) {
   SHADER_NODE_RECT_ID = PropertyId(SHADER_NODE_RECT);
   SHADER_CELL_SIZE_ID = PropertyId(SHADER_CELL_SIZE);
   SceneObj::Init(node, std::move(data));
-  _childMask = WantedMask();
+  _childMask = Level() < 1 ? SceneNode::Mask_ALL : SceneNode::Mask_NONE;
   if (node.Scene()->EditMode()) {
     InitTopMesh(true);
     InitSideMesh(true);
@@ -131,14 +130,23 @@ void TerrainObj::ApplyRendererEnable() {
 }
 
 void TerrainObj::UpdateObj() {
-  SceneObj::UpdateObj();
-  if (std::exchange(_childMask, WantedMask()) != WantedMask()) _meshDirty = true;
-  if (ActiveDirty()) {
-    ApplyRendererEnable();
-    SetActiveDirty(false);
-  }
-  if (!Active()) return;
   Guarded([&] {
+    SceneObj::UpdateObj();
+    const SceneNode& node = *ParentNode();
+    if (node.MaskDirty()) {
+      // No finer node has terrain than those of level 0, unless the stage is that one node.
+      int wanted = SceneNode::Mask_ALL;
+      if (Level() >= 1 || GetSceneData()->Data().Depth == 0) {
+        wanted = node.NodeChildMask();
+        _meshDirty = true;
+      }
+      if (std::exchange(_childMask, wanted) != wanted) SetActiveDirty(true);
+    }
+    if (ActiveDirty()) {
+      ApplyRendererEnable();
+      SetActiveDirty(false);
+    }
+    if (!Active()) return;
     if (std::exchange(_meshDirty, false)) BuildMesh();
     if (_materialDirty) _materialDirty = !BuildMaterial();
   });

@@ -67,7 +67,6 @@ class TerrainObj final : public SceneObj {
   void DrawGizmos() override;
   /// 0 for the finest terrain.
   int Level() const;
-  int WantedMask() const;
   void ApplyRendererEnable();
   void InitTopMesh(bool need_new);
   void InitSideMesh(bool need_new);
