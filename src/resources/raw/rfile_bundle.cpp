@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "resources/damaged_game_data.h"
+#include "resources/development/custom_static_data_source.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/zip_file_with_index.h"
 
@@ -92,9 +93,13 @@ void RFileBundle::CommitUpdate() {
   Open(files::File(path));
 }
 
-void RFileBundle::Add(const files::File& stream, std::string_view name) {
+void RFileBundle::Add(const Ref<FileStream>& stream, std::string_view name) {
   if (!IsUpdating()) return Console::Error::WriteLine("Call BeginUpdate first!");
-  _update->Set(name, ZipPayload::Pack(stream.ReadRange(0, stream.Size())));
+  // An added entry is read through the one shared source, which holds no stream between adds.
+  static CustomStaticDataSource s_streamWrapper;
+  s_streamWrapper.SetStream(stream);
+  const ScopeExit empty([] { s_streamWrapper.SetStream(nullptr); });
+  _update->Set(name, ZipPayload::Pack(Require(s_streamWrapper.GetSource()).ReadAll()));
 }
 
 bool RFileBundle::Remove(std::string_view name) {

@@ -40,8 +40,8 @@ class RFileBundle final : public Object {
   bool IsUpdating() const { return _update.has_value(); }
   void BeginUpdate();
   void CommitUpdate();
-  /// Adds the stream's whole file, in place of any entry of that name.
-  void Add(const files::File& stream, std::string_view name);
+  /// Adds the stream's whole file, in place of any entry of that name. Throws without a stream.
+  void Add(const Ref<FileStream>& stream, std::string_view name);
   /// Whether there was such an entry; false outside an update.
   bool Remove(std::string_view name);
 

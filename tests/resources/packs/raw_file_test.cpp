@@ -261,7 +261,7 @@ TEST_F(RawFileTest, AnUpdateReplacesThePackAndItsIndex) {
   ZipFileWithIndex::CreateIndexFile(zip);
   const Ref<RFileBundle> bundle = Open();
   const Ref<RFile> moved = bundle->LoadRFile("b");
-  const files::File added(folder.Path("source/data/one.txt"));
+  const auto added = MakeRef<FileStream>(folder.Path("source/data/one.txt"));
   bundle->Add(added, "early");
   EXPECT_EQ(log.TakeErrors("Call BeginUpdate first!"), 1);
 
