@@ -99,6 +99,35 @@ TEST_F(ItemsTest, AnItemLoadsInViewAndIsGivenBackAMinuteAfterItWasLastSeen) {
   EXPECT_TRUE(StepUntil([&] { return static_cast<bool>(obj->ResObj()); }));
 }
 
+TEST_F(ItemsTest, InEditModeAlignmentSnapsTheInstanceAndTheRecordOnlyTakesTheGroundsHeight) {
+  TemplateObj::editMode = true;
+  TemplateObj::onTemplateSelected = [](const StageItemTarget&) { return false; };
+  const ScopeExit stock([] {
+    TemplateObj::editMode = false;
+    TemplateObj::onTemplateSelected = nullptr;
+  });
+  const auto crate = Item({64.25f, 40, 64.75f}, "prefab/crate.prefab");
+  Start({crate});
+  ASSERT_TRUE(StepUntil([&] { return Shown(crate) && static_cast<bool>(Shown(crate)->ResObj()); }));
+  log.TakeErrors("NodeManifest");
+  const Handle<TemplateObj> obj = Shown(crate);
+  StageItemTarget& record = *obj->TemplateData();
+  const Vec3 authored = record.pos();
+  record.item_pos_align = EPosAlign::Cell;
+  obj->NeedRebuild();
+  Step(3);
+  const Vec3 centre = SceneObj::AlignPos(authored, EPosAlign::Cell, false, CellHeightType::All);
+  EXPECT_NE(centre, authored);
+  EXPECT_TRUE(Approximately(obj->ResObj()->GetTransform()->Position(), centre));
+  EXPECT_EQ(record.pos(), authored);
+
+  record.item_lock_height = true;
+  obj->NeedRebuild();
+  Step(3);
+  const float ground = GameScene::CurrentData()->GetRealCellHeightF(authored.x, authored.z, 0, CellHeightType::Terrain);
+  EXPECT_EQ(record.pos(), Vec3(authored.x, ground, authored.z));
+}
+
 TEST_F(ItemsTest, AnItemWithoutResourceOrAboveTheQualityCountsAsLoadedAtOnce) {
   const auto nameless = Item({60, 6, 60}, "");
   const auto fine = Item({62, 6, 60}, "prefab/crate.prefab");

@@ -333,13 +333,13 @@ void TemplateObj::RebuildTransform() {
   if (!_resObj) return;
   StageItemTarget& item = *_templateData;
   const Ref<SceneData> stage = GetSceneData();
-  Vec3 position = AlignPos(item.pos(), item.item_pos_align, item.item_lock_height, kFixedHeights);
-  _resObj->GetTransform()->SetPosition(position);
+  _resObj->GetTransform()->SetPosition(AlignPos(item.pos(), item.item_pos_align, item.item_lock_height, kFixedHeights));
   _resObj->GetTransform()->SetEulerAngles(AlignRot(item.rot(), item.item_rot_align));
   _resObj->GetTransform()->SetLocalScale(AlignScale(item.scale(), item.item_scale_enable));
+  // Alignment snaps only what is shown; the record keeps its own place, and at most takes the ground's height.
+  Vec3 position = item.pos();
   if (item.item_lock_height && stage) {
-    const float ground = stage->GetRealCellHeightF(item.pos().x, item.pos().z, 0, CellHeightType::Terrain);
-    if (item.pos().y != ground) position = {item.pos().x, ground, item.pos().z};
+    position.y = stage->GetRealCellHeightF(position.x, position.z, 0, CellHeightType::Terrain);
   }
   item.SetPos(position);
 }
