@@ -23,6 +23,7 @@ void MeshData::GiveBack(Slot& slot) {
 }
 
 void MeshData::Clear() {
+  // The quadrant slots go back too: their owners copy them out first, and dropping them would only lose pooled lists.
   for (Slot& slot : datas) GiveBack(slot);
 }
 

@@ -134,6 +134,7 @@ void DynamicDataMesh::RemoveData(const Ref<DynamicDataMeshHandle>& handle) {
 void DynamicDataMesh::ChangeTriangle(const Ref<DynamicDataMeshHandle>& handle, std::span<const int> triangles) {
   Guarded([&] {
     const DynamicDataMeshHandle& region = Require(handle);
+    // More indices than the region holds would overwrite the next piece's.
     if (static_cast<int>(triangles.size()) > region.triangleLength)
       Fail<RangeFailure>("ChangeTriangle: {} indices for a region of {}", triangles.size(), region.triangleLength);
     for (size_t i = 0; i < triangles.size(); ++i)
