@@ -829,13 +829,24 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Press(1);
   ExpectGame(3);
 
-  const size_t patchRequests = Requests(".zip").size();
-  Serve("dirserver.json", olderAnnouncement);
-  Serve("dirserver.json.sig", olderSignature);
-  Lua("Game.Instance:TakeOverFromLauncher()");
-  ReturnToLauncher("nil");
-  ExpectGame(3);
-  EXPECT_EQ(Requests(".zip").size(), patchRequests);
+  // The directory server's reply of the past, with the installed version's file kept back, would have the installed
+  // files held against version 2 and then repaired down to it.
+  for (const char* withheld : {"version_3.json", "version_3.json.sig"}) {
+    SCOPED_TRACE(withheld);
+    const size_t patchRequests = Requests(".zip").size();
+    Serve("dirserver.json", olderAnnouncement);
+    Serve("dirserver.json.sig", olderSignature);
+    On(withheld, [](auto&, ServedReply& reply) { reply.status = 404; });
+    Lua("Game.Instance:TakeOverFromLauncher()");
+    ReturnToLauncher("nil");
+    ASSERT_EQ(Outcome(), kServerBox);
+    EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
+    ExpectVersion(3);
+    EXPECT_EQ(Requests(".zip").size(), patchRequests);
+    for (const char* suffix : {"dirserver.json", "dirserver.json.sig", withheld}) On(suffix, nullptr);
+    Press(1);
+    ExpectGame(3);
+  }
 }
 
 }  // namespace

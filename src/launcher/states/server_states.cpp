@@ -113,6 +113,18 @@ bool LauncherState::IsSignedFile(const std::string& path) const {
   return false;
 }
 
+bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
+  if (ProductConfig::Instance().PublicKeys().empty()) return false;
+  const std::optional<int32_t> installed = Launcher::SignedVersion();
+  const int32_t latest = Launcher::Version(reply.GetLatestVersion()).res_version;
+  // A reply that names no version at all lets the installed one play on, as it always has.
+  if (!installed || latest <= 0 || latest >= *installed) return false;
+  ErrorLog(fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
+                       "installed: an older reply is refused",
+                       latest, *installed));
+  return true;
+}
+
 Routine LauncherState::DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
                                          bool checkDiskOnRetry) const {
   for (int attempt = 1;; ++attempt) {
@@ -136,8 +148,10 @@ Routine LauncherState::_CheckServerNewestVersion(bool checkDiskOnRetry) const {
   const std::string target = GetTargetFilePath();
   const Reader read = [this](const std::string& path) {
     Log("[获取hotinfo成功]: " + files::ReadText(path));
-    ProductConfig::Instance().LoadDirServerInfo(path);
-    return static_cast<bool>(ProductConfig::Instance().dirserverInfo);
+    ProductConfig& config = ProductConfig::Instance();
+    config.LoadDirServerInfo(path);
+    if (config.dirserverInfo && IsReplayed(*config.dirserverInfo)) config.dirserverInfo = nullptr;
+    return static_cast<bool>(config.dirserverInfo);
   };
   Console::WriteLine("Session_start");
   const bool answered = co_await DownloadUntilRead(url, target, read, checkDiskOnRetry);

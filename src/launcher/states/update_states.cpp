@@ -363,6 +363,7 @@ void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::s
 
 void VerifyAllResFilesState::RecordVersion(int32_t version) const {
   content->ModifyLocalResVersion(version);
+  if (!ProductConfig::Instance().PublicKeys().empty()) Launcher::NoteSignedVersion(version);
   Log(fmt::format("[安装补丁包成功]：{}", version));
   CurrentBundleVersion::updateres_version = std::to_string(version);
   SDK::OnUpdaterVersionChenged(fmt::format("{0}-{1}", CurrentBundleVersion::baseversion, version));
