@@ -10,6 +10,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
+#include "launcher/config/product_config.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
@@ -702,6 +703,8 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
   ExpectGame(3);
 }
 
+constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
+
 class SignedUpdateTest : public UpdateTest {
  public:
   SignedUpdateTest() : UpdateTest([this] { UsePublisherKey(); }) {}
@@ -718,6 +721,20 @@ class SignedUpdateTest : public UpdateTest {
     });
   }
   std::string CurrentVersion() const { return files::ReadText(Launcher::GetProductDataPath("cur_version")); }
+  /// Publishes the installed package again as the application of base version 2, which version 3 requires, as
+  /// release-app does: on the content server, without an address of its own.
+  void PublishApplication() {
+    files::Copy(Folders::Package(), Creater(2).GetAppFullPath());
+    EditVersionFile([](PatchVersion& file) { file.minAppVersion = file.data[0].mToVersion = 2; });
+    SignPublished();
+  }
+  /// Takes the forced application update as far as the store.
+  void AcceptApplication() {
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_App");
+    Press(0);
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Installing_App");
+    EXPECT_EQ(CurrentVersion(), "1");
+  }
 };
 
 TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
@@ -741,6 +758,61 @@ TEST_F(SignedUpdateTest, APatchThatTheSignedVersionFileDoesNotCoverIsNeverInstal
   ExpectVersion(1);
 }
 
+TEST_F(SignedUpdateTest, ASignedApplicationIsDownloadedWhereTheSignedServerListSays) {
+  PublishApplication();
+  Start();
+  AcceptApplication();
+  EXPECT_EQ(Requests("/app/quorvel_1.0.2.apk").size(), 1);
+
+  // The reply's own address for the package takes the content server's place; its MD5 counts for nothing, since the
+  // bytes must be those that the signed version file names.
+  files::Copy(Folders::Package(), folder.Path("deploy/mirror/quorvel.apk"));
+  const std::string reply = folder.Path("deploy/dirserver.json");
+  files::WriteText(reply, text::Replace(files::ReadText(reply), R"("release")",
+                                        fmt::format(R"("package_download": [{{"version": "2", "url": "{}", "md5": "{}",
+                                                    "source": "default_download"}}], "release")",
+                                                    server.Url("/mirror/quorvel.apk"), std::string(32, '0'))));
+  release_signing::Sign(reply, secretKeys);
+  files::Remove(PathTools::DownloadTempPath() + "/Patches/quorvel_1.0.2.apk");
+  StartAgain();
+  AcceptApplication();
+  EXPECT_EQ(Requests("/mirror/quorvel.apk").size(), 1);
+  EXPECT_EQ(Requests("/app/quorvel_1.0.2.apk").size(), 1);
+}
+
+TEST_F(SignedUpdateTest, AKeyChangesThroughAnApplicationThatBothKeysSigned) {
+  const std::string newKeyFile = folder.Path("new.key");
+  release_signing::MakeKeyFiles(newKeyFile);
+  const std::string oldKey = secretKeys.at(0), newKey = release_signing::ReadSecretKeys(std::vector{newKeyFile}).at(0);
+  secretKeys = {oldKey, newKey};
+  PublishApplication();
+  Start();
+  AcceptApplication();
+  EXPECT_EQ(Requests("/app/quorvel_1.0.2.apk").size(), 1);
+
+  // The store installs the new application, of base version 2, which holds the new key alone; the publisher now
+  // signs with that one.
+  folder.Write("source/product/cur_version", "2");
+  folder.Write("source/scripts/Init.lua", "version = 2 Main = {}");
+  folder.Write("source/files/0.txt", "2");
+  test::InstallGame(folder, {.publicKey = newKeyFile + ".pub"});
+  Folders::DeliverExpansionFiles();
+  ProductConfig::Instance().LauncherSetting = nullptr;
+  secretKeys = {newKey};
+  SignPublished();
+  StartAgain();
+  ExpectGame(3);
+
+  // What the old key alone signs is now refused.
+  secretKeys = {oldKey};
+  SignPublished();
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), kServerBox);
+  EXPECT_TRUE(log.Contains("dirserver.json is not signed by the publisher's key"));
+  EXPECT_EQ(CurrentVersion(), "3");
+}
+
 /// What a hostile server sends in place of one published file, and the box that the player then sees.
 struct Forgery {
   const char* name;
@@ -758,8 +830,6 @@ const auto LowerMinimum = [](SignedUpdateTest&, ServedReply& reply) {
   const std::string_view required = R"("min_version": "1.0.1.3")";
   reply.body.replace(reply.body.find(required), required.size(), R"("min_version": "1.0.1.1")");
 };
-constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
-
 class ForgeryTest : public SignedUpdateTest, public testing::WithParamInterface<Forgery> {};
 
 TEST_P(ForgeryTest, IsRefusedAndTheInstalledGameStaysUntilTheServerIsRight) {

@@ -119,9 +119,10 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
   const int32_t latest = Launcher::Version(reply.GetLatestVersion()).res_version;
   // A reply that names no version at all lets the installed one play on, as it always has.
   if (!installed || latest <= 0 || latest >= *installed) return false;
-  ErrorLog(fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
-                       "installed: an older reply is refused",
-                       latest, *installed));
+  ErrorLog(
+      fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
+                  "installed: an older reply is refused",
+                  latest, *installed));
   return true;
 }
 
