@@ -820,6 +820,10 @@ struct Forgery {
   std::function<void(SignedUpdateTest&, ServedReply&)> forge;
   const char* box;
   int retry;
+  /// Publishes what the forged file belongs to, before the game starts.
+  void (*publish)(SignedUpdateTest&) = nullptr;
+  /// What the launcher comes to once the server is right; "game" is the game at version 3.
+  const char* outcome = "game";
 };
 
 std::ostream& operator<<(std::ostream& out, const Forgery& forgery) { return out << forgery.name; }
@@ -830,45 +834,69 @@ const auto LowerMinimum = [](SignedUpdateTest&, ServedReply& reply) {
   const std::string_view required = R"("min_version": "1.0.1.3")";
   reply.body.replace(reply.body.find(required), required.size(), R"("min_version": "1.0.1.1")");
 };
+const auto AddHostileRoot = [](SignedUpdateTest&, ServedReply& reply) {
+  reply.body = text::Replace(reply.body, R"("cdns": [)", R"("cdns": ["http://127.0.0.1:9/hostile")");
+};
+constexpr const char* kDownloadBox = "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again";
+void PublishExpansionRoad(SignedUpdateTest& test) {
+  files::WriteText(test.Creater(3).GetTargetPath() + "/main.3.com.quorvel.client.obb", "expansion");
+  test.EditVersionFile([](PatchVersion& file) {
+    file.data.clear();
+    file.AddPatchPoint(PointType::Obb, -1, 3, 9, Md5::HexOf("expansion"), "", "main");
+  });
+  test.SignPublished();
+}
 class ForgeryTest : public SignedUpdateTest, public testing::WithParamInterface<Forgery> {};
 
 TEST_P(ForgeryTest, IsRefusedAndTheInstalledGameStaysUntilTheServerIsRight) {
   const Forgery& forgery = GetParam();
   On(forgery.suffix, [&](auto&, ServedReply& reply) { forgery.forge(*this, reply); });
+  if (forgery.publish) forgery.publish(*this);
   Start();
+  if (Outcome() == "I18N_MsgContent_Update_App") Press(0);
   ASSERT_EQ(Outcome(), forgery.box);
   EXPECT_EQ(CurrentVersion(), "1");
   EXPECT_FALSE(Client::Instance().Inited());
   On(forgery.suffix, nullptr);
   Press(forgery.retry);
-  ExpectGame(3);
+  if (forgery.outcome == std::string_view("game")) return ExpectGame(3);
+  EXPECT_EQ(Outcome(), forgery.outcome);
+  EXPECT_EQ(CurrentVersion(), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ForgeryTest,
-    testing::Values(Forgery{"AChangedServerList", "dirserver.json", LowerMinimum, kServerBox, 1},
-                    Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kServerBox, 1},
-                    Forgery{"AChangedCheckList", "list_3.txt", FlipByte, "I18N_MsgContent_Download_Check_List_Fail", 0},
-                    Forgery{"AChangedPatch", "2_3.zip", FlipByte,
-                            "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again", 1},
-                    Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
-                            [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
-                    Forgery{"AnUnsignedDeployFolder", ".sig", [](auto&, ServedReply& reply) { reply.status = 404; },
-                            kServerBox, 1},
-                    Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
-                            [](SignedUpdateTest& test, ServedReply& reply) {
-                              reply.body = test.Published("patches/2/version_2.json.sig");
-                            },
-                            kServerBox, 1},
-                    Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
-                            [](SignedUpdateTest& test, ServedReply& reply) {
-                              const std::string forged = test.folder.Path("forged/dirserver.json");
-                              files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
-                              FileSignature::Write(forged, {}, std::vector{Signing::MakeKeys().secretKey});
-                              reply.body = files::ReadText(forged + ".sig");
-                            },
-                            kServerBox, 1}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(, ForgeryTest,
+                         testing::Values(Forgery{"AChangedAnnouncement", "dirserver.json", LowerMinimum, kServerBox, 1},
+                                         Forgery{"AChangedServerList", "dirserver.json", AddHostileRoot, kServerBox, 1},
+                                         Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kServerBox, 1},
+                                         Forgery{"AChangedCheckList", "list_3.txt", FlipByte,
+                                                 "I18N_MsgContent_Download_Check_List_Fail", 0},
+                                         Forgery{"AChangedPatch", "2_3.zip", FlipByte, kDownloadBox, 1},
+                                         Forgery{"AChangedPackage", ".apk", FlipByte, kDownloadBox, 1,
+                                                 [](SignedUpdateTest& test) { test.PublishApplication(); },
+                                                 "I18N_MsgContent_Installing_App"},
+                                         // The road leads to an expansion file that leaves the version where it was,
+                                         // which is what the launcher says once it has taken it.
+                                         Forgery{"AChangedExpansionFile", ".obb", FlipByte, kDownloadBox, 1,
+                                                 &PublishExpansionRoad, "I18N_MsgContent_Update_Data_Damaged"},
+                                         Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
+                                                 [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
+                                         Forgery{"AnUnsignedDeployFolder", ".sig",
+                                                 [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
+                                         Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
+                                                 [](SignedUpdateTest& test, ServedReply& reply) {
+                                                   reply.body = test.Published("patches/2/version_2.json.sig");
+                                                 },
+                                                 kServerBox, 1},
+                                         Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
+                                                 [](SignedUpdateTest& test, ServedReply& reply) {
+                                                   const std::string forged = test.folder.Path("forged/dirserver.json");
+                                                   files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
+                                                   FileSignature::Write(forged, {},
+                                                                        std::vector{Signing::MakeKeys().secretKey});
+                                                   reply.body = files::ReadText(forged + ".sig");
+                                                 },
+                                                 kServerBox, 1}),
+                         testing::PrintToStringParamName());
 
 TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
