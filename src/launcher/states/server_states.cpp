@@ -99,6 +99,7 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
     ErrorLog(url + " is not signed by the publisher's key");
     co_return;
   }
+  Log(fmt::format("{} is signed by the publisher's key: {}", SignedName(url), url));
   for (const auto& [name, digest] : checked->covers) content->signedDigests.insert_or_assign(name, digest);
 }
 
@@ -107,6 +108,7 @@ bool LauncherState::IsSignedFile(const std::string& path) const {
   const auto named = content->signedDigests.find(files::Name(path));
   if (named != content->signedDigests.end() &&
       GuardedOr(false, [&] { return Signing::Sha256OfFile(path) == named->second; })) {
+    Log(named->first + " has the digest that the signed version file gives");
     return true;
   }
   ErrorLog(path + " is not named by a signed version file");
