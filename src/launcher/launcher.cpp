@@ -42,6 +42,7 @@ namespace {
 
 constexpr std::string_view kUpdateMarker = "installing_version";
 constexpr std::string_view kUpdateWrites = "installing_files";
+constexpr std::string_view kSignedVersion = "signed_version";
 /// Longer than any decimal int32, so that a damaged file is never read whole.
 constexpr int64_t kMaxVersionFileSize = 64;
 
@@ -115,6 +116,18 @@ void Launcher::ModifyLocalResVersion(int32_t new_version) {
   LocalResVersion = new_version;
   FileUtil::SafeDelete(GetProductDataPath(kUpdateMarker));
   FileUtil::SafeDelete(GetProductDataPath(kUpdateWrites));
+}
+
+std::optional<int32_t> Launcher::SignedVersion() {
+  const std::string path = GetProductDataPath(kSignedVersion);
+  if (!files::IsFile(path) || files::Size(path) > kMaxVersionFileSize) return std::nullopt;
+  return text::TryParse<int32_t>(files::ReadText(path));
+}
+
+void Launcher::NoteSignedVersion(int32_t version) {
+  const std::string path = GetProductDataPath(kSignedVersion);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::WriteText(path, std::to_string(version));
 }
 
 void Launcher::NoteUpdateWrites(const std::vector<std::string>& paths) {

@@ -68,6 +68,10 @@ class Launcher final : public Object, public IApplication {
   static void NoteUpdateWrites(const std::vector<std::string>& paths);
   /// The paths that updates have written or deleted since the installed version was verified.
   static std::vector<std::string> UpdateWrites();
+  /// The resource version last verified against a check list that the publisher's key signed, or none. It outlives
+  /// a damaged `cur_version`, so that a replayed reply of the directory server is known as one.
+  static std::optional<int32_t> SignedVersion();
+  static void NoteSignedVersion(int32_t version);
 
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);

@@ -57,7 +57,11 @@ void CollectSources(PackJob& job) {
     foundAny = true;
     for (const std::string& path : files::ListFiles(folder, files::Depth::All)) {
       const std::string name = path.substr(folder.size() + 1);
-      if (!IsLitter(name)) PackJob::Add(job.*set, name, path);
+      if (IsLitter(name)) continue;
+      if (release_signing::HoldsSecretKey(path)) {
+        Fail("{}: this is a publisher's secret key, which is never packed; keep it outside the game's sources", path);
+      }
+      PackJob::Add(job.*set, name, path);
     }
   }
   if (!foundAny) Fail<IoFailure>("{} has no folder of scripts, data or assets", job.options.source);

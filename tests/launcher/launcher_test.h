@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/base/files.h"
+#include "engine/platform/device.h"
 #include "engine/platform/loopback_server.h"
 #include "engine/platform/zip_writer.h"
 #include "foundation/path_tools.h"
@@ -89,7 +90,8 @@ class ReleasedGameTest : public ServedTest {
   }
   /// Signs each published file that the launcher checks, as the release commands do.
   void SignPublished() {
-    for (const int version : {1, 2, 3}) release_signing::SignVersionFile(Creater(version), version, secretKeys);
+    for (const int version : {1, 2, 3})
+      release_signing::SignVersionFile(Creater(version), version, secretKeys, DeviceFacts().packageName);
     for (const int version : {2, 3}) {
       release_signing::Sign(files::Join(Creater(version).GetRootPath(), PatchVersion::GenCheckListFilePath(version)),
                             secretKeys);

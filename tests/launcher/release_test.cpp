@@ -183,16 +183,22 @@ TEST_F(ReleaseTest, ThePublishersKeysAreKeptApartAndSignWhatIsPublished) {
 
   PatchVersionCreater creater({folder.Path("deploy")}, 2);
   folder.Write("deploy/main/notset/inner/aos/app/quorvel_1.0.2.apk", "apk");
-  creater.CreateAppVersionFile("");
+  folder.Write("deploy/main/notset/inner/aos/patches/2/main.2.game.obb", "obb");
+  creater.CreateAppVersionFile("game");
   const std::string versionFile = creater.GetTargetPath() + "/version_2.json";
-  release_signing::SignVersionFile(creater, 2, keys);
+  release_signing::SignVersionFile(creater, 2, keys, "game");
   const std::optional<FileSignature> read =
       FileSignature::Check(versionFile, versionFile + ".sig", "version_2.json",
                            std::vector{release_signing::ReadPublicKey(secret + ".pub")});
   ASSERT_TRUE(read);
-  EXPECT_THAT(read->covers, testing::ElementsAre(testing::Pair("quorvel_1.0.2.apk", Signing::Sha256(AsBytes("apk")))));
+  EXPECT_THAT(read->covers, testing::ElementsAre(testing::Pair("main.2.game.obb", Signing::Sha256(AsBytes("obb"))),
+                                                 testing::Pair("quorvel_1.0.2.apk", Signing::Sha256(AsBytes("apk")))));
+  // A file that the version file names must be there to be covered.
+  files::Remove(folder.Path("deploy/main/notset/inner/aos/patches/2/main.2.game.obb"));
+  EXPECT_THAT([&] { release_signing::SignVersionFile(creater, 2, keys, "game"); },
+              testing::ThrowsMessage<IoFailure>(testing::HasSubstr("main.2.game.obb, which is not in the deploy")));
   // Published again without a key, the folder holds no signature that would no longer match.
-  release_signing::SignVersionFile(creater, 2, {});
+  release_signing::SignVersionFile(creater, 2, {}, "game");
   EXPECT_FALSE(files::IsFile(versionFile + ".sig"));
 }
 

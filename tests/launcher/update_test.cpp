@@ -10,6 +10,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
+#include "launcher/config/product_config.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
@@ -702,6 +703,8 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
   ExpectGame(3);
 }
 
+constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
+
 class SignedUpdateTest : public UpdateTest {
  public:
   SignedUpdateTest() : UpdateTest([this] { UsePublisherKey(); }) {}
@@ -718,6 +721,20 @@ class SignedUpdateTest : public UpdateTest {
     });
   }
   std::string CurrentVersion() const { return files::ReadText(Launcher::GetProductDataPath("cur_version")); }
+  /// Publishes the installed package again as the application of base version 2, which version 3 requires, as
+  /// release-app does: on the content server, without an address of its own.
+  void PublishApplication() {
+    files::Copy(Folders::Package(), Creater(2).GetAppFullPath());
+    EditVersionFile([](PatchVersion& file) { file.minAppVersion = file.data[0].mToVersion = 2; });
+    SignPublished();
+  }
+  /// Takes the forced application update as far as the store.
+  void AcceptApplication() {
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_App");
+    Press(0);
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Installing_App");
+    EXPECT_EQ(CurrentVersion(), "1");
+  }
 };
 
 TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
@@ -741,6 +758,61 @@ TEST_F(SignedUpdateTest, APatchThatTheSignedVersionFileDoesNotCoverIsNeverInstal
   ExpectVersion(1);
 }
 
+TEST_F(SignedUpdateTest, ASignedApplicationIsDownloadedWhereTheSignedServerListSays) {
+  PublishApplication();
+  Start();
+  AcceptApplication();
+  EXPECT_EQ(Requests("/app/quorvel_1.0.2.apk").size(), 1);
+
+  // The reply's own address for the package takes the content server's place; its MD5 counts for nothing, since the
+  // bytes must be those that the signed version file names.
+  files::Copy(Folders::Package(), folder.Path("deploy/mirror/quorvel.apk"));
+  const std::string reply = folder.Path("deploy/dirserver.json");
+  files::WriteText(reply, text::Replace(files::ReadText(reply), R"("release")",
+                                        fmt::format(R"("package_download": [{{"version": "2", "url": "{}", "md5": "{}",
+                                                    "source": "default_download"}}], "release")",
+                                                    server.Url("/mirror/quorvel.apk"), std::string(32, '0'))));
+  release_signing::Sign(reply, secretKeys);
+  files::Remove(PathTools::DownloadTempPath() + "/Patches/quorvel_1.0.2.apk");
+  StartAgain();
+  AcceptApplication();
+  EXPECT_EQ(Requests("/mirror/quorvel.apk").size(), 1);
+  EXPECT_EQ(Requests("/app/quorvel_1.0.2.apk").size(), 1);
+}
+
+TEST_F(SignedUpdateTest, AKeyChangesThroughAnApplicationThatBothKeysSigned) {
+  const std::string newKeyFile = folder.Path("new.key");
+  release_signing::MakeKeyFiles(newKeyFile);
+  const std::string oldKey = secretKeys.at(0), newKey = release_signing::ReadSecretKeys(std::vector{newKeyFile}).at(0);
+  secretKeys = {oldKey, newKey};
+  PublishApplication();
+  Start();
+  AcceptApplication();
+  EXPECT_EQ(Requests("/app/quorvel_1.0.2.apk").size(), 1);
+
+  // The store installs the new application, of base version 2, which holds the new key alone; the publisher now
+  // signs with that one.
+  folder.Write("source/product/cur_version", "2");
+  folder.Write("source/scripts/Init.lua", "version = 2 Main = {}");
+  folder.Write("source/files/0.txt", "2");
+  test::InstallGame(folder, {.publicKey = newKeyFile + ".pub"});
+  Folders::DeliverExpansionFiles();
+  ProductConfig::Instance().LauncherSetting = nullptr;
+  secretKeys = {newKey};
+  SignPublished();
+  StartAgain();
+  ExpectGame(3);
+
+  // What the old key alone signs is now refused.
+  secretKeys = {oldKey};
+  SignPublished();
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), kServerBox);
+  EXPECT_TRUE(log.Contains("dirserver.json is not signed by the publisher's key"));
+  EXPECT_EQ(CurrentVersion(), "3");
+}
+
 /// What a hostile server sends in place of one published file, and the box that the player then sees.
 struct Forgery {
   const char* name;
@@ -748,6 +820,10 @@ struct Forgery {
   std::function<void(SignedUpdateTest&, ServedReply&)> forge;
   const char* box;
   int retry;
+  /// Publishes what the forged file belongs to, before the game starts.
+  void (*publish)(SignedUpdateTest&) = nullptr;
+  /// What the launcher comes to once the server is right; "game" is the game at version 3.
+  const char* outcome = "game";
 };
 
 std::ostream& operator<<(std::ostream& out, const Forgery& forgery) { return out << forgery.name; }
@@ -758,47 +834,69 @@ const auto LowerMinimum = [](SignedUpdateTest&, ServedReply& reply) {
   const std::string_view required = R"("min_version": "1.0.1.3")";
   reply.body.replace(reply.body.find(required), required.size(), R"("min_version": "1.0.1.1")");
 };
-constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
-
+const auto AddHostileRoot = [](SignedUpdateTest&, ServedReply& reply) {
+  reply.body = text::Replace(reply.body, R"("cdns": [)", R"("cdns": ["http://127.0.0.1:9/hostile")");
+};
+constexpr const char* kDownloadBox = "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again";
+void PublishExpansionRoad(SignedUpdateTest& test) {
+  files::WriteText(test.Creater(3).GetTargetPath() + "/main.3.com.quorvel.client.obb", "expansion");
+  test.EditVersionFile([](PatchVersion& file) {
+    file.data.clear();
+    file.AddPatchPoint(PointType::Obb, -1, 3, 9, Md5::HexOf("expansion"), "", "main");
+  });
+  test.SignPublished();
+}
 class ForgeryTest : public SignedUpdateTest, public testing::WithParamInterface<Forgery> {};
 
 TEST_P(ForgeryTest, IsRefusedAndTheInstalledGameStaysUntilTheServerIsRight) {
   const Forgery& forgery = GetParam();
   On(forgery.suffix, [&](auto&, ServedReply& reply) { forgery.forge(*this, reply); });
+  if (forgery.publish) forgery.publish(*this);
   Start();
+  if (Outcome() == "I18N_MsgContent_Update_App") Press(0);
   ASSERT_EQ(Outcome(), forgery.box);
   EXPECT_EQ(CurrentVersion(), "1");
   EXPECT_FALSE(Client::Instance().Inited());
   On(forgery.suffix, nullptr);
   Press(forgery.retry);
-  ExpectGame(3);
+  if (forgery.outcome == std::string_view("game")) return ExpectGame(3);
+  EXPECT_EQ(Outcome(), forgery.outcome);
+  EXPECT_EQ(CurrentVersion(), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ForgeryTest,
-    testing::Values(Forgery{"AChangedServerList", "dirserver.json", LowerMinimum, kServerBox, 1},
-                    Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kServerBox, 1},
-                    Forgery{"AChangedCheckList", "list_3.txt", FlipByte, "I18N_MsgContent_Download_Check_List_Fail", 0},
-                    Forgery{"AChangedPatch", "2_3.zip", FlipByte,
-                            "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again", 1},
-                    Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
-                            [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
-                    Forgery{"AnUnsignedDeployFolder", ".sig", [](auto&, ServedReply& reply) { reply.status = 404; },
-                            kServerBox, 1},
-                    Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
-                            [](SignedUpdateTest& test, ServedReply& reply) {
-                              reply.body = test.Published("patches/2/version_2.json.sig");
-                            },
-                            kServerBox, 1},
-                    Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
-                            [](SignedUpdateTest& test, ServedReply& reply) {
-                              const std::string forged = test.folder.Path("forged/dirserver.json");
-                              files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
-                              FileSignature::Write(forged, {}, std::vector{Signing::MakeKeys().secretKey});
-                              reply.body = files::ReadText(forged + ".sig");
-                            },
-                            kServerBox, 1}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(, ForgeryTest,
+                         testing::Values(Forgery{"AChangedAnnouncement", "dirserver.json", LowerMinimum, kServerBox, 1},
+                                         Forgery{"AChangedServerList", "dirserver.json", AddHostileRoot, kServerBox, 1},
+                                         Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kServerBox, 1},
+                                         Forgery{"AChangedCheckList", "list_3.txt", FlipByte,
+                                                 "I18N_MsgContent_Download_Check_List_Fail", 0},
+                                         Forgery{"AChangedPatch", "2_3.zip", FlipByte, kDownloadBox, 1},
+                                         Forgery{"AChangedPackage", ".apk", FlipByte, kDownloadBox, 1,
+                                                 [](SignedUpdateTest& test) { test.PublishApplication(); },
+                                                 "I18N_MsgContent_Installing_App"},
+                                         // The road leads to an expansion file that leaves the version where it was,
+                                         // which is what the launcher says once it has taken it.
+                                         Forgery{"AChangedExpansionFile", ".obb", FlipByte, kDownloadBox, 1,
+                                                 &PublishExpansionRoad, "I18N_MsgContent_Update_Data_Damaged"},
+                                         Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
+                                                 [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
+                                         Forgery{"AnUnsignedDeployFolder", ".sig",
+                                                 [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
+                                         Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
+                                                 [](SignedUpdateTest& test, ServedReply& reply) {
+                                                   reply.body = test.Published("patches/2/version_2.json.sig");
+                                                 },
+                                                 kServerBox, 1},
+                                         Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
+                                                 [](SignedUpdateTest& test, ServedReply& reply) {
+                                                   const std::string forged = test.folder.Path("forged/dirserver.json");
+                                                   files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
+                                                   FileSignature::Write(forged, {},
+                                                                        std::vector{Signing::MakeKeys().secretKey});
+                                                   reply.body = files::ReadText(forged + ".sig");
+                                                 },
+                                                 kServerBox, 1}),
+                         testing::PrintToStringParamName());
 
 TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
@@ -829,13 +927,24 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Press(1);
   ExpectGame(3);
 
-  const size_t patchRequests = Requests(".zip").size();
-  Serve("dirserver.json", olderAnnouncement);
-  Serve("dirserver.json.sig", olderSignature);
-  Lua("Game.Instance:TakeOverFromLauncher()");
-  ReturnToLauncher("nil");
-  ExpectGame(3);
-  EXPECT_EQ(Requests(".zip").size(), patchRequests);
+  // The directory server's reply of the past, with the installed version's file kept back, would have the installed
+  // files held against version 2 and then repaired down to it.
+  for (const char* withheld : {"version_3.json", "version_3.json.sig"}) {
+    SCOPED_TRACE(withheld);
+    const size_t patchRequests = Requests(".zip").size();
+    Serve("dirserver.json", olderAnnouncement);
+    Serve("dirserver.json.sig", olderSignature);
+    On(withheld, [](auto&, ServedReply& reply) { reply.status = 404; });
+    Lua("Game.Instance:TakeOverFromLauncher()");
+    ReturnToLauncher("nil");
+    ASSERT_EQ(Outcome(), kServerBox);
+    EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
+    ExpectVersion(3);
+    EXPECT_EQ(Requests(".zip").size(), patchRequests);
+    for (const char* suffix : {"dirserver.json", "dirserver.json.sig", withheld}) On(suffix, nullptr);
+    Press(1);
+    ExpectGame(3);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   EXPECT_TRUE(files::Remove(index));
   EXPECT_EQ(run({"index", output.c_str()}), 0);
   EXPECT_TRUE(files::IsFile(index));
+
+  // The layout with a folder for each application version is read by no launcher, so it is never signed.
+  const std::string deploy = folder.Path("deploy"), key = folder.Path("publisher.key");
+  folder.Write("deploy/main/notset/inner/aos/app/quorvel_1.0.2.apk", "apk");
+  EXPECT_EQ(run({"make-key", key.c_str()}), 0);
+  EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2", "--key", key.c_str()}), 1);
+  EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2"}), 0);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ TEST_F(PackerTest, TheSameSourcesGiveTheSameBytesAndNothingStaleStays) {
 TEST_F(PackerTest, AFailureNamesItsFileAndLeavesTheOutputAlone) {
   test::InstallGame(folder);
   const Tree before = ReadTree(folder.Path("content"));
+  const std::string secretKey = std::string(128, 'c') + "\n";
   const std::pair<const char*, const char*> faults[] = {
+      {"product/publisher.key", secretKey.c_str()},
       {"assets/dangling.asset", R"({"a": {"$asset": "nowhere.png"}})"},
       {"assets/broken.prefab", R"({"a": {"$asset": )"},
       {"assets/maps/GLOW.bin", ""},

@@ -105,6 +105,9 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static bool HasAnswered(bool success);
   /// Whether a signed version file named this file with these bytes; always true without a key.
   bool IsSignedFile(const std::string& path) const;
+  /// With the publisher's key, whether `reply` names a latest version below the signed one installed: a signed reply
+  /// of the past, replayed so that the game would go back to an older version.
+  bool IsReplayed(const DirServerInfo& reply) const;
   /// Ends once `read` has accepted the signed file. After every third failure the player may try on or quit, and the
   /// next three attempts wait for room on the disk first when `checkDiskOnRetry`.
   Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,

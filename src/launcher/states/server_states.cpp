@@ -99,6 +99,7 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
     ErrorLog(url + " is not signed by the publisher's key");
     co_return;
   }
+  Log(fmt::format("{} is signed by the publisher's key: {}", SignedName(url), url));
   for (const auto& [name, digest] : checked->covers) content->signedDigests.insert_or_assign(name, digest);
 }
 
@@ -107,10 +108,24 @@ bool LauncherState::IsSignedFile(const std::string& path) const {
   const auto named = content->signedDigests.find(files::Name(path));
   if (named != content->signedDigests.end() &&
       GuardedOr(false, [&] { return Signing::Sha256OfFile(path) == named->second; })) {
+    Log(named->first + " has the digest that the signed version file gives");
     return true;
   }
   ErrorLog(path + " is not named by a signed version file");
   return false;
+}
+
+bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
+  if (ProductConfig::Instance().PublicKeys().empty()) return false;
+  const std::optional<int32_t> installed = Launcher::SignedVersion();
+  const int32_t latest = Launcher::Version(reply.GetLatestVersion()).res_version;
+  // A reply that names no version at all lets the installed one play on, as it always has.
+  if (!installed || latest <= 0 || latest >= *installed) return false;
+  ErrorLog(
+      fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
+                  "installed: an older reply is refused",
+                  latest, *installed));
+  return true;
 }
 
 Routine LauncherState::DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
@@ -136,8 +151,10 @@ Routine LauncherState::_CheckServerNewestVersion(bool checkDiskOnRetry) const {
   const std::string target = GetTargetFilePath();
   const Reader read = [this](const std::string& path) {
     Log("[获取hotinfo成功]: " + files::ReadText(path));
-    ProductConfig::Instance().LoadDirServerInfo(path);
-    return static_cast<bool>(ProductConfig::Instance().dirserverInfo);
+    ProductConfig& config = ProductConfig::Instance();
+    config.LoadDirServerInfo(path);
+    if (config.dirserverInfo && IsReplayed(*config.dirserverInfo)) config.dirserverInfo = nullptr;
+    return static_cast<bool>(config.dirserverInfo);
   };
   Console::WriteLine("Session_start");
   const bool answered = co_await DownloadUntilRead(url, target, read, checkDiskOnRetry);

@@ -196,7 +196,7 @@ class DownloadUpdateFilesState final : public LauncherState {
   Routine WaitForRoom(const PatchPoint& point) const;
   Routine Download(const PatchPoint& point);
   bool Verify(const PatchPoint& point) const;
-  /// A package's own address, or its file on the content server.
+  /// A package's own address when it has one; else the point's file on the content server.
   std::string GetUrl(const PatchPoint& point) const;
 
   /// The folder of the temporary folder that receives the files.

@@ -66,13 +66,13 @@ void DownloadUpdateFilesState::ChooseAppPackage() const {
   std::vector<PatchPoint>& points = content->patchesToDownload;
   if (points.empty() || points[0].GetPointType() != PointType::App) return;
   points.resize(1);
-  // The directory server names its packages by MD5 alone, which no signature covers.
-  if (!ProductConfig::Instance().PublicKeys().empty()) return;
   const DirServerInfo& reply = *ProductConfig::Instance().dirserverInfo;
-  if (const auto* package = reply.GetPackageDownload(std::to_string(points[0].mToVersion), SdkLuaTools::ChannelId())) {
-    points[0].mMd5 = package->md5;
-    points[0].updateUrl = package->url;
-  }
+  const auto* package = reply.GetPackageDownload(std::to_string(points[0].mToVersion), SdkLuaTools::ChannelId());
+  if (!package) return;
+  points[0].updateUrl = package->url;
+  // The directory server names its package by MD5 alone; with a key, the bytes must be those of the signed version
+  // file, which gives their MD5 and SHA-256.
+  if (ProductConfig::Instance().PublicKeys().empty()) points[0].mMd5 = package->md5;
 }
 
 Routine DownloadUpdateFilesState::SkipPresentFiles() {
@@ -126,7 +126,9 @@ Routine DownloadUpdateFilesState::Download(const PatchPoint& point) {
 }
 
 std::string DownloadUpdateFilesState::GetUrl(const PatchPoint& point) const {
-  return point.GetPointType() == PointType::App ? point.updateUrl : GetPatchUrl(point.GetPatchFileName());
+  // The release tools leave the address of a package empty and put the package on the content server, under its name.
+  const bool ownAddress = point.GetPointType() == PointType::App && !point.updateUrl.empty();
+  return ownAddress ? point.updateUrl : GetPatchUrl(point.GetPatchFileName());
 }
 
 std::string InstallPatchFilesState::GetAbsPath(std::string_view path) { return files::Join(GetGameDataPath(), path); }
@@ -363,6 +365,7 @@ void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::s
 
 void VerifyAllResFilesState::RecordVersion(int32_t version) const {
   content->ModifyLocalResVersion(version);
+  if (!ProductConfig::Instance().PublicKeys().empty()) Launcher::NoteSignedVersion(version);
   Log(fmt::format("[安装补丁包成功]：{}", version));
   CurrentBundleVersion::updateres_version = std::to_string(version);
   SDK::OnUpdaterVersionChenged(fmt::format("{0}-{1}", CurrentBundleVersion::baseversion, version));

@@ -34,7 +34,7 @@ struct Release {
   }
 };
 
-std::shared_ptr<Release> AddTarget(CommandLine& line) {
+std::shared_ptr<Release> AddTarget(CommandLine& line, const char* keyHelp = kKeyHelp) {
   const auto release = std::make_shared<Release>();
   DeployTarget& target = release->target;
   line.Add("deploy", target.deploy_root, "The folder that the content servers mirror")
@@ -45,7 +45,7 @@ std::shared_ptr<Release> AddTarget(CommandLine& line) {
       .Add("--platform", target.platform, "aos (the default) or ios")
       .Add("--app-version", target.app_version, "The application's version text; 1.0 by default")
       .Add("--package-name", release->packageName, "The package name in the names of expansion files")
-      .Add("--key", release->keyFiles, kKeyHelp);
+      .Add("--key", release->keyFiles, keyHelp);
   return release;
 }
 
@@ -63,7 +63,7 @@ std::function<void()> ReleaseAppCommand(CommandLine& line) {
     const PatchVersionCreater creater = release->Creater();
     if (!release->input.empty()) files::Copy(release->input, creater.GetAppFullPath());
     creater.CreateAppVersionFile(release->packageName);
-    release_signing::SignVersionFile(creater, release->version, keys);
+    release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
   };
 }
 
@@ -80,7 +80,7 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
     Check(release->jump || creater.InitPatchVersionDir(release->from));
     Check(creater.AddPatchFromVersion(release->from));
     creater.CreateFullFilesCheckList();
-    release_signing::SignVersionFile(creater, release->version, keys);
+    release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
     release_signing::Sign(files::Join(creater.GetRootPath(), PatchVersion::GenCheckListFilePath(release->version)),
                           keys);
   };
@@ -93,16 +93,20 @@ std::function<void()> ReleaseExpansionCommand(CommandLine& line) {
     const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     Check(creater.CreateObbVersion(release->packageName, release->input));
-    release_signing::SignVersionFile(creater, release->version, keys);
+    release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
   };
 }
 
 std::function<void()> ReleaseByAppCommand(CommandLine& line) {
-  const auto release = AddTarget(line);
+  const auto release = AddTarget(line, "Refused: no launcher reads this layout, so nothing in it is signed");
   line.Add("--trees", release->trees, "The folder with the game data of each version; writes a patch")
       .Add("--from", release->from, "The resource version that the patch starts from")
       .Add("--drop-jumps", release->jump, "Drop the patches that jump over a version");
   return [release] {
+    // Nothing that a game with a key reads is written in this layout, so there is nothing to sign.
+    if (!release->keyFiles.empty()) {
+      Fail("release-by-app writes a layout that the launcher does not read, so it signs nothing: leave out --key");
+    }
     PatchVersionCreater::DeplayPatch(release->target, release->version, release->packageName, release->jump,
                                      release->trees, release->from);
   };

@@ -16,12 +16,16 @@
 namespace quorvel::release_signing {
 namespace {
 
+constexpr size_t kSecretDigits = 128;
+
+bool IsKey(std::string_view text, size_t digits) {
+  return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 std::string ReadKey(const std::string& file, size_t digits) {
   if (!files::IsFile(file)) Fail<IoFailure>("There is no key file {}", file);
   const std::string key(text::Trim(files::ReadText(file)));
-  if (key.size() != digits || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
-    Fail<FormatFailure>("{} holds no key of this kind", file);
-  }
+  if (!IsKey(key, digits)) Fail<FormatFailure>("{} holds no key of this kind", file);
   return key;
 }
 
@@ -43,11 +47,18 @@ void MakeKeyFiles(const std::string& secretFile) {
   files::WriteText(secretFile + ".pub", keys.publicKey + "\n");
 }
 
+bool HoldsSecretKey(const std::string& file) {
+  // Room for the digits and a few line ends, so that no large file is read for this.
+  constexpr int64_t kMostBytes = kSecretDigits + 8;
+  return files::IsFile(file) && files::Size(file) <= kMostBytes &&
+         IsKey(text::Trim(files::ReadText(file)), kSecretDigits);
+}
+
 std::string ReadPublicKey(const std::string& file) { return ReadKey(file, 64); }
 
 std::vector<std::string> ReadSecretKeys(std::span<const std::string> files) {
   std::vector<std::string> keys;
-  for (const std::string& file : files) keys.push_back(ReadKey(file, 128));
+  for (const std::string& file : files) keys.push_back(ReadKey(file, kSecretDigits));
   return keys;
 }
 
@@ -60,15 +71,25 @@ void Sign(const std::string& file, std::span<const std::string> secretKeys,
   FileSignature::Write(file, covers, secretKeys);
 }
 
-void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::span<const std::string> secretKeys) {
+void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::span<const std::string> secretKeys,
+                     std::string_view packageName) {
   const std::string path = files::Join(creater.GetRootPath(), PatchVersion::GenVersionFilePath(version));
   std::map<std::string, std::string> covers;
   if (!secretKeys.empty()) {
     const std::optional<PatchVersion> file = PatchVersion::SerilizeFromFile(path);
     if (!file) Fail<FormatFailure>("{} is no version file", path);
     for (const PatchPoint& point : file->data) {
-      const std::string named = files::Join(creater.GetRootPath(), point.GetPatchFileName());
-      if (files::IsFile(named)) covers.insert_or_assign(files::Name(named), Signing::Sha256OfFile(named));
+      // A point without a digest (the placeholder package of other platforms) names no file to download.
+      if (point.mMd5.empty()) continue;
+      const std::string name = point.GetPointType() == PointType::Obb
+                                   ? PatchVersion::GenObbFilePath(point.obbName, point.mToVersion, packageName)
+                                   : point.GetPatchFileName();
+      const std::string named = files::Join(creater.GetRootPath(), name);
+      if (!files::IsFile(named)) {
+        Fail<IoFailure>("{} names {}, which is not in the deploy folder, so its signature cannot cover it", path,
+                        named);
+      }
+      covers.insert_or_assign(files::Name(named), Signing::Sha256OfFile(named));
     }
   }
   Sign(path, secretKeys, covers);

@@ -3,6 +3,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -20,11 +21,16 @@ std::string ReadPublicKey(const std::string& file);
 /// The secret key that each file holds; throws for a file that holds none.
 std::vector<std::string> ReadSecretKeys(std::span<const std::string> files);
 
+/// Whether `file` holds a secret key as `MakeKeyFiles` writes one.
+bool HoldsSecretKey(const std::string& file);
+
 /// Signs `file` with each of `secretKeys`; with none, removes a signature that would no longer match it.
 void Sign(const std::string& file, std::span<const std::string> secretKeys,
           const std::map<std::string, std::string>& covers = {});
-/// Signs the version file of `version`, covering each file that a point of it names and that lies in the deploy folder.
-void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::span<const std::string> secretKeys);
+/// Signs the version file of `version`, covering each file that a point of it names, which must lie in the deploy
+/// folder; expansion files are named for `packageName`.
+void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::span<const std::string> secretKeys,
+                     std::string_view packageName);
 
 }  // namespace release_signing
 }  // namespace quorvel

@@ -16,4 +16,13 @@ return function(leg)
 
   local announced = ProductConfig.Instance.dirserverInfo:GetLatestVersion()
   leg:CheckEqual(announced, ("1.0.%d.%d"):format(unpacked, unpacked + 1), "the announced version")
+
+  -- The sample is published signed, and the game holds the key: the launcher's log says what it checked.
+  local log = Read("logs/quorvel.log")
+  local function Logged(line) return log:find(line, 1, true) end
+  leg:Check(Logged("dirserver.json is signed by the publisher's key"), "the announcement was signed")
+  leg:Check(Logged(("version_%d.json is signed by the publisher's key"):format(unpacked + 1)), "the version file was signed")
+  leg:Check(Logged(("%d_%d.zip has the digest that the signed version file gives"):format(unpacked, unpacked + 1)),
+    "the patch was the one that the signed version file names")
+  leg:Check(not Logged("not checked for signatures"), "the update was checked for signatures")
 end
