@@ -7,15 +7,18 @@
 #include <regex>
 #include <set>
 
+#include "actions/effects/line_renderer_controller.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/scene/line_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
 #include "support/game/game_test.h"
+#include "world/skins/skeleton.h"
 
 namespace quorvel {
 namespace {
@@ -138,6 +141,91 @@ const std::map<std::string, std::string> kLeftOut = {
     {"ClientLogUploader.UploadLogManually", "sends the game's logs to the upload server"},
 };
 
+/// What a member does with nil, an empty table or an empty text where the design says so: nothing, its message, or a
+/// default. `call` runs once for each of `given`, with the argument in place of `$`, and returns what it found as a
+/// text; `message` is the log line that each call adds, when there is one.
+struct NoneRule {
+  std::string_view member;
+  std::vector<std::string_view> given;
+  std::string_view call;
+  std::string_view expected;
+  std::string_view message = {};
+};
+
+// The objects the calls work on: `node` holds a model with no resource, `skeleton` has a bone "hand" and `line` two
+// points; `loaders` lists the resource manager's loaders.
+const std::vector<NoneRule> kNoneRules = {
+    {"Loader.Contains",
+     {"nil", "''"},
+     "for _, loader in ipairs(loaders) do if loader:Contains($) then return loader end end return 'none'",
+     "none"},
+    {"Model.GetAnimationFullPathStatic",
+     {"nil", "''"},
+     "return tostring(Model.GetAnimationFullPathStatic($, 'run')) .. tostring(Model.GetAnimationFullPathStatic("
+     "'prefab/hero.prefab', $))",
+     "nilnil"},
+    {"DayTimeManager.LoadAsset", {"nil", "''"}, "return tostring(DayTimeManager.Instance:LoadAsset($))", "nil"},
+    {"ResBehavior.Load",
+     {"nil", "''"},
+     "node.ResBehavior:Load('prefab/hero.prefab'); node.ResBehavior:Load($)"
+     "; return node.ResBehavior.Path",
+     "prefab/hero.prefab",
+     "Load res path is null or empty! Node name : "},
+    {"ResBehavior.PlayAnimatorState", {"nil", "''"}, "return tostring(node.ResBehavior:PlayAnimatorState($))", "false"},
+    {"ResBehavior.IsAnimatorStateInfoName",
+     {"nil", "''"},
+     "return tostring(node.ResBehavior:IsAnimatorStateInfoName($))",
+     "false"},
+    {"Node.PlaySFX", {"nil", "''"}, "return tostring(node:PlaySFX($))", "false"},
+    {"Skeleton.GetBone", {"nil", "''"}, "return tostring(skeleton:GetBone($))", "nil"},
+    {"Skeleton.AttachChildToBone",
+     {"nil"},
+     "return tostring(skeleton:AttachChildToBone($, 'hand'))",
+     "false",
+     "Skeleton::AttachChildToBone child is null"},
+    {"Skin.SetExpression",
+     {"nil", "''"},
+     "skin:SetExpression($, 0, Vec4(1, 1, 1, 1)); return 'on'",
+     "on",
+     "path is empty"},
+    {"CinemaManager.LoadAnim",
+     {"nil", "''"},
+     "return tostring(CinemaManager.Instance:LoadAnim($, false, false))",
+     "nil",
+     "====================animPath is null, please check it======================="},
+    {"CinemaManager.Finish",
+     {"nil", "''"},
+     "CinemaManager.Instance:Finish($); return 'on'",
+     "on",
+     "====================animPath is null, please check it======================="},
+    {"CinemaLuaBridge.AddMaterialEffectPropToProps",
+     {"nil", "{}"},
+     "local props = CinemaLuaBridge.AddMaterialEffectPropToProps($, '_Color', 1); return #props .. "
+     "tostring(typeof(props[1]))",
+     "1MaterialEffectCfg.IProp"},
+    {"CinemaI18NHelper.LocaleCinemaI18NText",
+     {"nil", "''"},
+     "return '[' .. CinemaI18NHelper.Instance:LocaleCinemaI18NText($) .. ']'",
+     "[]"},
+    {"SdkLuaTools.Ostype", {"nil"}, "SdkLuaTools.Ostype = '2'; SdkLuaTools.Ostype = $; return SdkLuaTools.Ostype", "2"},
+    {"SdkLuaTools.ServerIp",
+     {"nil"},
+     "SdkLuaTools.ServerIp = '10.0.0.1'; SdkLuaTools.ServerIp = $"
+     "; return SdkLuaTools.ServerIp",
+     "10.0.0.1"},
+    {"SdkLuaTools.ServerPort",
+     {"nil"},
+     "SdkLuaTools.ServerPort = '80'; SdkLuaTools.ServerPort = $"
+     "; return SdkLuaTools.ServerPort",
+     "80"},
+    {"LineRendererController.SetPositions", {"nil"}, "line:SetPositions($); return tostring(#line.Render.points)", "2"},
+    {"LineRendererController.SetPositions", {"{}"}, "line:SetPositions($); return tostring(#line.Render.points)", "0"},
+    {"LineRendererController.SetPointTransforms",
+     {"nil"},
+     "line:SetPointTransforms($); return tostring(#line.Render.points)",
+     "2"},
+};
+
 /// What a folder holds, by the path below it: each file's size and time, each link's target. `skipped` is left out.
 std::map<std::string, std::string> Snapshot(const std::string& folder, const std::set<std::string>& skipped) {
   namespace fs = std::filesystem;
@@ -205,6 +293,12 @@ class EveryMember : public test::GameTest {
       }
     }
     return {};
+  }
+
+  /// How many entries of the log so far contain `text`.
+  size_t Said(std::string_view text) const {
+    return std::ranges::count_if(log.Entries(),
+                                 [&](const LogEntry& entry) { return entry.message.find(text) != std::string::npos; });
   }
 
   std::vector<Handle<SceneObject>> hosts;
@@ -326,6 +420,170 @@ TEST_F(EveryMember, CallsOfEveryKindFromScriptsAreErrorsAndNeverCrashes) {
   Step(3);
   EXPECT_EQ(lua.DoString("return 1 + 1").As<int>(), 2);
   // What the calls started, such as a memory report, may still log as it ends.
+  StopEngine();
+  log.TakeErrors();
+}
+
+// Calls one member three times with the binding's empty value at one place (an empty text or an empty table), and
+// once with nil between the second and the third, and answers what each gave: whether it failed, and its result or
+// message as a text. Each call is in a pcall.
+constexpr std::string_view kNoneProbe = R"(
+local function Outcome(ok, result)
+  -- Messages name the arguments given, so only the failure counts.
+  if not ok then return "failed" end
+  local kind = type(result)
+  if kind == "userdata" or kind == "table" or kind == "function" then return kind end
+  return tostring(result)
+end
+return function(target, name, isMethod, isStatic, count, place, empty, ...)
+  local given = {...}
+  local function Call(argument)
+    if not isMethod then
+      local ok, failure = pcall(function() target[name] = argument end)
+      if not ok then return Outcome(ok, failure) end
+      return Outcome(pcall(function() return target[name] end))
+    end
+    given[place] = argument
+    if isStatic then return Outcome(pcall(function() return target[name](unpack(given, 1, count)) end)) end
+    return Outcome(pcall(function() return target[name](target, unpack(given, 1, count)) end))
+  end
+  local first = Call(empty == "text" and "" or {})
+  local none = Call(nil)
+  return first, none, Call(empty == "text" and "" or {})
+end
+)";
+
+/// Whether nil and the empty value are one answer for an argument of `type`: a text, or a list or map whose length
+/// the binding sets.
+const char* EmptyKind(const TypeInfo& type) {
+  if (type.kind == Kind::String) return "text";
+  if (type.kind == Kind::Map || type.kind == Kind::Set || (type.kind == Kind::List && type.list->resize))
+    return "table";
+  return nullptr;
+}
+
+TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
+  Boot();
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  const ScopeExit goBack([&] { std::filesystem::current_path(workingFolder); });
+  files::CreateFolder(folder.Path("work"));
+  std::filesystem::current_path(folder.Path("work"));
+  ScriptState& lua = *ScriptManager::Instance().Lua();
+  lua.SetLimits({.maxCallSeconds = 0});
+  const ScriptFunction probe = lua.Load(kNoneProbe, "=none").Call<ScriptFunction>();
+  std::set<std::string_view> ruled;
+  for (const NoneRule& rule : kNoneRules) ruled.insert(rule.member);
+
+  std::vector<std::string> departures;
+  std::set<std::string> members;
+  size_t places = 0;
+  const std::vector<const TypeInfo*> types(reflect::Types().All().begin(), reflect::Types().All().end());
+  for (const TypeInfo* type : types) {
+    if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
+    bool isMade = false;
+    const Value instance = InstanceOf(*type, isMade);
+    for (const Member* member : type->Members()) {
+      if (member->Has(reflect::kHidden) || member->kind == reflect::MemberKind::Constant) continue;
+      if (member->owner != type) continue;
+      const std::string full = fmt::format("{}.{}", type->FullName(), member->name);
+      if (kLeftOut.contains(full) || ruled.contains(full)) continue;
+      if (!member->isStatic && instance.IsNone()) continue;
+      const Value target = member->isStatic ? Value(type) : instance;
+      // The other arguments are plain values of their types.
+      std::vector<Value> arguments;
+      std::vector<std::pair<size_t, const char*>> tried;
+      if (member->IsMethod()) {
+        const auto parameters = member->function.Parameters();
+        for (size_t i = 0; i < parameters.size(); ++i) {
+          const TypeInfo& parameter = *parameters[i].type;
+          const bool plain = parameter.lifecycle && !parameter.IsReference() &&
+                             (parameter.lifecycle->trivial || parameter.lifecycle->construct);
+          arguments.push_back(plain ? Value::Default(parameter) : Value());
+          if (const char* kind = EmptyKind(parameter)) tried.emplace_back(i + 1, kind);
+        }
+      } else if (member->IsWritable() && !member->Has(reflect::kReadOnly) && !member->Has(reflect::kWriteOnly)) {
+        if (const char* kind = EmptyKind(*member->type)) tried.emplace_back(0, kind);
+      }
+      if (!tried.empty()) members.insert(full);
+      for (const auto& [place, kind] : tried) {
+        ++places;
+        std::vector<Value> call = {target,
+                                   Value(member->name),
+                                   Value(member->IsMethod()),
+                                   Value(member->isStatic),
+                                   Value(static_cast<int>(arguments.size())),
+                                   Value(static_cast<int>(place)),
+                                   Value(std::string(kind))};
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        try {
+          const std::vector<Value> answers = probe.CallValues(call);
+          const auto first = answers.at(0).As<std::string>(), none = answers.at(1).As<std::string>(),
+                     last = answers.at(2).As<std::string>();
+          // A member whose answers change from call to call tells nothing here.
+          if (first == last && none != first) {
+            departures.push_back(
+                fmt::format("{} at {}: {} for the empty {}, {} for nil", full, place, first, kind, none));
+          }
+        } catch (const std::exception& failure) {
+          ADD_FAILURE() << full << ": " << failure.what();
+        }
+      }
+    }
+    log.TakeErrors();
+    for (const Handle<SceneObject>& host : hosts) DestroyNow(host);
+    hosts.clear();
+    Step();
+    log.TakeErrors();
+  }
+  std::printf("%zu places of %zu members took nil and the empty value\n", places, members.size());
+  EXPECT_GT(places, 500u);
+  EXPECT_THAT(departures, testing::IsEmpty());
+  StopEngine();
+  log.TakeErrors();
+}
+
+TEST_F(EveryMember, NoneAndEmptyFromScriptsAnswerAsTheMembersRulesSay) {
+  Boot();
+  const Handle<SceneObject> hand = SceneObject::Create("hand");
+  const std::vector<Handle<Transform>> bones = {hand->GetTransform()};
+  const Handle<LineRenderer> renderer = SceneObject::Create("line")->AddComponent<LineRenderer>();
+  const auto line = MakeRef<LineRendererController>(renderer);
+  ScriptState& lua = *ScriptManager::Instance().Lua();
+  lua.Globals().Set("skeleton", MakeRef<Skeleton>(bones));
+  lua.Globals().Set("line", line);
+  Lua(R"(
+    node = ResBehavior.CreateModelInner()
+    skin = ResBehavior.CreateSkinInner().ResBehavior
+    loaders = {}
+    for _, kind in ipairs({"Asset", "AssetBundle", "ZipEntry", "ZipFile", "SoleFile", "SoloAsset", "EditorSoloAsset",
+                           "ResourceAsset", "AssetInSingleBundle"}) do
+      loaders[#loaders + 1] = ResourceManager2.Instance:GetLoader(LoaderType[kind])
+    end)");
+  ASSERT_GE(Lua<int>("return #loaders"), 3);
+  for (const NoneRule& rule : kNoneRules) {
+    for (const std::string_view given : rule.given) {
+      line->SetPositions(std::vector<Vec3>{{0, 0, 0}, {0, 1, 0}});
+      const size_t said = rule.message.empty() ? 0 : Said(rule.message);
+      std::string call(rule.call);
+      for (size_t at = call.find('$'); at != std::string::npos; at = call.find('$', at)) call.replace(at, 1, given);
+      const std::string where = fmt::format("{} given {}", rule.member, given);
+      try {
+        EXPECT_EQ(Lua<std::string>(call), rule.expected) << where;
+      } catch (const std::exception& failure) {
+        ADD_FAILURE() << where << ": " << failure.what();
+      }
+      if (!rule.message.empty()) {
+        EXPECT_EQ(Said(rule.message), said + 1) << where << " says nothing";
+      }
+      log.TakeErrors();
+    }
+  }
+  // Each rule names a member that scripts reach, so that a renamed one cannot leave its rule untested.
+  for (const NoneRule& rule : kNoneRules) {
+    const size_t dot = rule.member.rfind('.');
+    const TypeInfo* type = reflect::Types().Find(rule.member.substr(0, dot));
+    EXPECT_TRUE(type && type->Find(rule.member.substr(dot + 1))) << rule.member;
+  }
   StopEngine();
   log.TakeErrors();
 }
