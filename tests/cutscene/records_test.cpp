@@ -87,9 +87,15 @@ TEST(Records, CopiesOfKeysTakeWhatTheirKindsShare) {
   ASSERT_TRUE(copy);
   EXPECT_TRUE(copy->Equals(*source));
   EXPECT_EQ(copy->TypeId(), kAttachTarget);
-  // The copy's curve is its own, so that editing it leaves the source's alone.
-  copy->mCurve = Curve::Line(0, 0, 1, 1);
-  EXPECT_EQ(source->mCurve.Evaluate(1), 2);
+  // A value struct's key shares its easing curve with its copies: editing the copy's keys edits the source's.
+  copy->mCurve->keys.back().value = 1;
+  EXPECT_EQ(source->mCurve.Evaluate(1), 1);
+  // Every other kind's copy has a curve of its own.
+  for (const Ref<ParamData>& other : {Valued<FloatParamData>(1), Ref<ParamData>(MakeRef<ParamData>())}) {
+    other->mCurve = Curve::Line(0, 0, 1, 2);
+    other->DeepCopy()->mCurve->keys.back().value = 1;
+    EXPECT_EQ(other->mCurve.Evaluate(1), 2) << other->TypeId();
+  }
 
   // The members of a component's key are shared by its copies, and compared by identity.
   ComponentParamData component;

@@ -38,14 +38,15 @@ class ValueTypeParamData : public ParamData {
     return hash;
   }
 
-  // The copy's easing curve is its own rather than the source's; nothing edits a copy to change its source.
   Ref<ParamData> DeepCopy() const override {
     const Ref<ValueTypeParamData> copy = MakeRef<ValueTypeParamData>(*this);
     return copy->CopyValueFrom(*this) ? copy : nullptr;
   }
 
-  /// Completes a plain copy of `source`; false when the struct refuses.
-  bool CopyValueFrom([[maybe_unused]] const ValueTypeParamData& source) {
+  /// Completes a plain copy of `source`, which shares its easing curve where the copies of other keys get their own;
+  /// false when the struct refuses.
+  bool CopyValueFrom(const ValueTypeParamData& source) {
+    this->mCurve.ShareWith(source.mCurve);
     if constexpr (requires { value.DeepCopy(value); }) return value.DeepCopy(source.value);
     return true;
   }

@@ -23,9 +23,9 @@ void ParamData::OnRead(ByteReader& reader) {
   StreamDataBase::OnRead(reader);
   ReadValue(reader, mIsBetween);
   if (const int count = reader.Read<int32_t>(); count > 0) {
-    mCurve.keys.clear();
+    mCurve->keys.clear();
     for (const StoredCurveKey& key : reader.ReadArray<StoredCurveKey>(count)) {
-      mCurve.keys.push_back({key.time, key.value, key.inTangent, key.outTangent});
+      mCurve->keys.push_back({key.time, key.value, key.inTangent, key.outTangent});
     }
   }
   // Versions above the present one have no flags either.
@@ -36,8 +36,8 @@ void ParamData::OnRead(ByteReader& reader) {
 void ParamData::OnWrite(ByteWriter& writer) {
   StreamDataBase::OnWrite(writer);
   WriteValue(writer, mIsBetween);
-  writer.WriteCount(mCurve.keys.size());
-  for (const CurveKey& key : mCurve.keys)
+  writer.WriteCount(mCurve->keys.size());
+  for (const CurveKey& key : mCurve->keys)
     writer.Write<StoredCurveKey>({key.inTangent, key.outTangent, 0, key.time, key.value});
   WriteValue(writer, mUsedOriginValue);
   WriteValue(writer, mValidSection);

@@ -2,11 +2,38 @@
 
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "cutscene/core/records/stream_data.h"
 #include "engine/base/math/curve.h"
 
 namespace quorvel::cinema {
+
+/// A key's easing curve. A copy holds a curve of its own; `ShareWith` makes two keys hold one curve, so that editing
+/// the keys of either changes both, as the copies of a value-struct key do.
+class KeyCurve {
+ public:
+  KeyCurve(Curve curve = Curve::Line(0, 0, 1, 1)) : _curve(std::make_shared<Curve>(std::move(curve))) {}
+  KeyCurve(const KeyCurve& other) : KeyCurve(*other._curve) {}
+  KeyCurve& operator=(const KeyCurve& other) {
+    if (this != &other) _curve = std::make_shared<Curve>(*other._curve);
+    return *this;
+  }
+
+  void ShareWith(const KeyCurve& other) { _curve = other._curve; }
+  bool IsSharedWith(const KeyCurve& other) const { return _curve == other._curve; }
+
+  Curve& operator*() { return *_curve; }
+  const Curve& operator*() const { return *_curve; }
+  Curve* operator->() { return _curve.get(); }
+  const Curve* operator->() const { return _curve.get(); }
+  operator const Curve&() const { return *_curve; }
+  float Evaluate(float time) const { return _curve->Evaluate(time); }
+
+ private:
+  /// Never null.
+  std::shared_ptr<Curve> _curve;
+};
 
 /// The value of a key, and how the segment that starts at it behaves.
 class ParamData : public StreamDataBase {
@@ -21,7 +48,7 @@ class ParamData : public StreamDataBase {
 
   /// The segment blends towards the next key, along `mCurve`.
   bool mIsBetween = false;
-  Curve mCurve = Curve::Line(0, 0, 1, 1);
+  KeyCurve mCurve;
   /// Stands for the value that the target had when play started.
   bool mUsedOriginValue = false;
   /// Applies even when play enters the segment after its first frame.
