@@ -5,6 +5,7 @@
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
 #include "cutscene/plugins/actors/placement/client_target.h"
+#include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "stage/records/cell_layers.h"
 #include "stage/records/spawns/task_records.h"
@@ -15,6 +16,7 @@ namespace {
 // One member's key of a target, as two plug-ins key the same struct under ids of their own.
 using TargetKey = KeyRecord<ValueTypeParamData<ClientTargetInfo>>;
 using AnchorKey = KeyRecord<ValueTypeParamData<AnchoredObject>>;
+using GyroKey = KeyRecord<ValueTypeParamData<CinemaCameraGyroInfoValue>>;
 constexpr int kMaterialTarget = 30001, kAttachTarget = 30002;
 
 Ref<ParamData> Target(int id, ClientTargetType type, std::optional<std::string> param, int64_t number = 0) {
@@ -28,6 +30,14 @@ Ref<ParamData> Anchor(float dist, Vec3 pos, bool isBetween = false) {
   key->value.dist = dist;
   key->value.pos = pos;
   key->mIsBetween = isBetween;
+  return key;
+}
+
+Ref<ParamData> Gyro(float factor, Vec3 maxAngle) {
+  const auto key = MakeRef<GyroKey>(12377);
+  key->value.enabled = true;
+  key->value.lowPassFilterFactor = factor;
+  key->value.maxAngle = maxAngle;
   return key;
 }
 
@@ -62,6 +72,16 @@ TEST(Records, KeysCompareAndHashAsTheirKindsSay) {
        true},
       {"anchors at other distances", [] { return Anchor(2, kZero); }, [] { return Anchor(3, kZero); }, false},
       {"a blending and a stepping key", [] { return Anchor(2, kZero, true); }, [] { return Anchor(2, kZero); }, false},
+      {"gyroscope settings whose angles differ by less than the vectors' tolerance",
+       [] {
+         return Gyro(2, {30, 0, 0});
+       },
+       [] {
+         return Gyro(2, {30.000001f, 0, 0});
+       },
+       true},
+      {"gyroscope settings of other filter factors", [] { return Gyro(2, kZero); }, [] { return Gyro(3, kZero); },
+       false},
       {"two kinds of number with one value", [] { return Valued<IntParamData>(1); },
        [] { return Valued<FloatParamData>(1); }, false},
       {"two texts alike", [] { return Valued<StringParamData>("a"); }, [] { return Valued<StringParamData>("a"); },
@@ -75,6 +95,8 @@ TEST(Records, KeysCompareAndHashAsTheirKindsSay) {
       EXPECT_EQ(a->Hash(), b->Hash()) << given.what;
     }
   }
+  // The gyroscope settings hash by their switches and filter factor, as their exact comparison allows.
+  EXPECT_NE(Gyro(2, kZero)->Hash(), Gyro(3, kZero)->Hash());
   // The struct's value takes part in the hash, so that unequal targets rarely share one.
   EXPECT_NE(Target(kMaterialTarget, ClientTargetType::Camera, "a")->Hash(),
             Target(kMaterialTarget, ClientTargetType::HostPlayer, "a")->Hash());

@@ -93,6 +93,10 @@ bool CinemaCameraGyroInfoValue::operator==(const CinemaCameraGyroInfoValue& othe
          Approximately(minAngle, other.minAngle) && Approximately(maxAngle, other.maxAngle);
 }
 
+int32_t CinemaCameraGyroInfoValue::GetHashCode() const {
+  return ValueHash(enabled) ^ ValueHash(landscape) ^ ValueHash(lowPassFilterFactor);
+}
+
 void CinemaCamera::SetHandler(std::shared_ptr<ICinemaCameraHandler> handler) {
   _handler = std::move(handler);
   if (!_handler) return;

@@ -28,11 +28,12 @@ class ICinemaCameraHandler {
 };
 
 /// The gyroscope settings as a keyed value: enabled, landscape, filter factor, minimum and maximum angles.
-// No hash: nothing keys by it, and one over the angles could not agree with their approximate equality.
 struct CinemaCameraGyroInfoValue : DeviceGyroInfo {
   void OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/);
   void OnWrite(ByteWriter& writer) const;
+  /// The angles compare as vectors do, within a tolerance, so only the switches and the filter factor are hashed.
   bool operator==(const CinemaCameraGyroInfoValue& other) const;
+  int32_t GetHashCode() const;
 };
 
 /// The cutscene's own camera, which never renders: the game's handler copies its pose and lens onto the game camera,
