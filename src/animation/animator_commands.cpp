@@ -69,19 +69,19 @@ void ACRecorder::Load(std::string_view path) {
 }
 
 void DescribeAnimatorCommands(reflect::Registry& types) {
-  types.Class<ACCommand::ACDesc>("ACDesc").Field("FrameCount", &ACCommand::ACDesc::FrameCount);
-  DescribeParameterCommand<ACSetFloat>(types, "ACSetFloatDesc");
-  DescribeParameterCommand<ACSetInteger>(types, "ACSetIntegerDesc");
-  DescribeParameterCommand<ACSetBool>(types, "ACSetBoolDesc");
-  DescBuilder<ACSetTrigger>(types, "ACSetTriggerDesc").Field("Name", &ACSetTrigger::Name);
-  DescBuilder<ACCrossFade>(types, "ACCrossFadeDesc")
+  types.Class<ACCommand::ACDesc>("ACCommand.ACDesc").Field("FrameCount", &ACCommand::ACDesc::FrameCount);
+  DescribeParameterCommand<ACSetFloat>(types, "ACSetFloat.Desc");
+  DescribeParameterCommand<ACSetInteger>(types, "ACSetInteger.Desc");
+  DescribeParameterCommand<ACSetBool>(types, "ACSetBool.Desc");
+  DescBuilder<ACSetTrigger>(types, "ACSetTrigger.Desc").Field("Name", &ACSetTrigger::Name);
+  DescBuilder<ACCrossFade>(types, "ACCrossFade.Desc")
       .Field("StateName", &ACCrossFade::StateName)
       .Field("TransitionDuration", &ACCrossFade::TransitionDuration)
       .Field("Layer", &ACCrossFade::Layer);
-  DescBuilder<ACSetLayerWeight>(types, "ACSetLayerWeightDesc")
+  DescBuilder<ACSetLayerWeight>(types, "ACSetLayerWeight.Desc")
       .Field("LayerName", &ACSetLayerWeight::LayerName)
       .Field("Weight", &ACSetLayerWeight::Weight);
-  DescBuilder<ACSetAnimationClip>(types, "ACSetAnimationClipDesc")
+  DescBuilder<ACSetAnimationClip>(types, "ACSetAnimationClip.Desc")
       .Field("KeyName", &ACSetAnimationClip::KeyName)
       .Field("ClipName", &ACSetAnimationClip::ClipName);
 }

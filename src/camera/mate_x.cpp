@@ -103,7 +103,7 @@ void MateX::ChangeMainCameraViewport() { SetMainViewportHeight(kLowerPartOfScree
 void MateX::RecoverMainCameraViewport() { SetMainViewportHeight(1); }
 
 void DescribeMateX(reflect::Registry& types) {
-  types.Class<MateX>("MateX")
+  types.Class<MateX>("MateX.MateX")
       .StaticProperty("Instance", &MateX::Instance)
       .Constant("MateXWidth", MateX::MateXWidth)
       .Constant("MateXFoldHeight", MateX::MateXFoldHeight)

@@ -272,7 +272,7 @@ void LogUploader::MarkQuit() { Preferences::WriteInt(NORMAL_QUIT_KEY, 1); }
 void DescribeLogUploadContext(reflect::Registry& types) {
   using Context = LogUploader::Context;
   types.Enum<IssueType::None, IssueType::Crash, IssueType::Manual, IssueType::Exception>("IssueType");
-  types.Struct<Context>("LogUploadContext")
+  types.Struct<Context>("LogUploader.Context")
       .Field("logSize", &Context::logSize)
       .Field("last", &Context::last)
       .Field("issue", &Context::issue)

@@ -71,7 +71,7 @@ void DescribeGfxPostEffect(reflect::Registry& types) {
       .Field("f3", &Value::f3, reflect::kHidden)
       .Field("f4", &Value::f4, reflect::kHidden);
   types.Enum<Key::ValueType::Float, Key::ValueType::Vector4, Key::ValueType::Vector2, Key::ValueType::Color>(
-      "PostEffectValueType");
+      "PostEffectFXMaterialKeyFrame.ValueType");
   types.Struct<Key>("PostEffectFXMaterialKeyFrame")
       .Field("StartTime", &Key::StartTime, reflect::kHidden)
       .Field("effectiveTime", &Key::effectiveTime, reflect::kHidden)

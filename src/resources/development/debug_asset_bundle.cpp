@@ -61,7 +61,7 @@ void DebugAssetBundle::GetDebugInfo(std::string_view name) {
 }
 
 void DescribeDebugAssetBundle(reflect::Registry& types) {
-  types.Class<DebugAssetBundle>("DebugAssetBundle")
+  types.Class<DebugAssetBundle>("Framework.ResourceManagement.DebugAssetBundle")
       .StaticMethod("FindAssetOrBundle", &DebugAssetBundle::FindAssetOrBundle)
       .StaticMethod("GetDebugInfo", &DebugAssetBundle::GetDebugInfo);
 }

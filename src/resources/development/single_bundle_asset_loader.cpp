@@ -98,10 +98,11 @@ Ref<RequestBase> SingleBundleAssetLoader::_CreateRequest(const std::string& reso
 
 void DescribeSingleBundlesMapping(reflect::Registry& types) {
   using Mapping = SingleBundleAssetLoader::SingleBundlesMapping;
-  types.Struct<Mapping::Item>("SingleBundlesMapping.Item")
+  types.Struct<Mapping::Item>("Framework.ResourceManagement.SingleBundleAssetLoader.SingleBundlesMapping.Item")
       .Field("releaseAssetPath", &Mapping::Item::releaseAssetPath)
       .Field("singleAssetPath", &Mapping::Item::singleAssetPath);
-  types.Struct<Mapping>("SingleBundlesMapping").Field("items", &Mapping::items);
+  types.Struct<Mapping>("Framework.ResourceManagement.SingleBundleAssetLoader.SingleBundlesMapping")
+      .Field("items", &Mapping::items);
 }
 
 }  // namespace quorvel

@@ -77,7 +77,7 @@ void DescribeGameI18N(reflect::Registry& types) {
       .Field("IOSFacebookRewardedAdId1", &GameI18NData::IOSFacebookRewardedAdId1)
       .Field("IOSFacebookRewardedAdId2", &GameI18NData::IOSFacebookRewardedAdId2)
       .Field("GooglePlayPublicKey", &GameI18NData::GooglePlayPublicKey);
-  types.Class<GameI18N>("GameI18N")
+  types.Class<GameI18N>("GameI18N.GameI18N")
       .StaticProperty("Instance", &GameI18N::Instance)
       .Method("PlayLogo", &GameI18N::PlayLogo)
       .Method("IsPlayingLogo", &GameI18N::IsPlayingLogo)
