@@ -2,13 +2,19 @@
 
 #include <functional>
 
+#include "actions/att_on_cast_info.h"
+#include "actions/key_frames.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
 #include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "engine/render/assets/material.h"
 #include "stage/records/cell_layers.h"
+#include "stage/records/path_records.h"
 #include "stage/records/spawns/task_records.h"
+#include "stage/records/stage_assets.h"
+#include "stage/records/water_records.h"
 
 namespace quorvel::cinema::plugins {
 namespace {
@@ -102,22 +108,46 @@ TEST(Records, KeysCompareAndHashAsTheirKindsSay) {
             Target(kMaterialTarget, ClientTargetType::HostPlayer, "a")->Hash());
 }
 
+TEST(Records, KeysHashByTheFormulasOfTheirKinds) {
+  const auto flag = [](bool isBetween, bool value) {
+    const auto key = MakeRef<BoolParamData>();
+    key->mIsBetween = isBetween;
+    key->mVal = value;
+    return Ref<ParamData>(key);
+  };
+  const auto text = [](bool isBetween, std::string value) {
+    const auto key = MakeRef<StringParamData>();
+    key->mIsBetween = isBetween;
+    key->mVal = std::move(value);
+    return Ref<ParamData>(key);
+  };
+  const Ref<ParamData> gyro = Gyro(0.5f, {10, 20, 30});
+  const auto& settings = static_cast<const GyroKey&>(*gyro).value;
+  const Ref<ParamData> target = Target(kMaterialTarget, ClientTargetType::Camera, "main", 5);
+  struct Case {
+    std::string_view what;
+    Ref<ParamData> key;
+    size_t hash;
+  };
+  // A key's hash is the between flag's XOR the hashes of the fields that its kind adds.
+  const Case cases[] = {
+      {"a stepping switch", flag(false, true), FieldHash(false) ^ FieldHash(true)},
+      {"a blending switch", flag(true, true), FieldHash(true) ^ FieldHash(true)},
+      {"a text", text(true, "abc"), FieldHash(true) ^ FieldHash(std::string("abc"))},
+      {"a target", target, FieldHash(false) ^ FieldHash(static_cast<const TargetKey&>(*target).value.GetHashCode())},
+      {"gyroscope settings", gyro,
+       FieldHash(false) ^ FieldHash(ValueHash(settings.enabled) ^ ValueHash(settings.landscape) ^
+                                    ValueHash(settings.lowPassFilterFactor))},
+  };
+  for (const Case& given : cases) EXPECT_EQ(given.key->Hash(), given.hash) << given.what;
+}
+
 TEST(Records, CopiesOfKeysTakeWhatTheirKindsShare) {
   const Ref<ParamData> source = Target(kAttachTarget, ClientTargetType::CinemaActor, "hero");
-  source->mCurve = Curve::Line(0, 0, 1, 2);
   const Ref<ParamData> copy = source->DeepCopy();
   ASSERT_TRUE(copy);
   EXPECT_TRUE(copy->Equals(*source));
   EXPECT_EQ(copy->TypeId(), kAttachTarget);
-  // A value struct's key shares its easing curve with its copies: editing the copy's keys edits the source's.
-  copy->mCurve->keys.back().value = 1;
-  EXPECT_EQ(source->mCurve.Evaluate(1), 1);
-  // Every other kind's copy has a curve of its own.
-  for (const Ref<ParamData>& other : {Valued<FloatParamData>(1), Ref<ParamData>(MakeRef<ParamData>())}) {
-    other->mCurve = Curve::Line(0, 0, 1, 2);
-    other->DeepCopy()->mCurve->keys.back().value = 1;
-    EXPECT_EQ(other->mCurve.Evaluate(1), 2) << other->TypeId();
-  }
 
   // The members of a component's key are shared by its copies, and compared by identity.
   ComponentParamData component;
@@ -148,6 +178,158 @@ TEST(Records, StageAssetsCopyTheirArrays) {
   areas->gameArea.clear();
   ASSERT_EQ(copied->gameArea.size(), 1u);
   EXPECT_EQ(copied->gameArea[0].id, 7);
+}
+
+TEST(Records, EachFamilysCopySharesOrCopiesWhatItsRulesSay) {
+  struct Case {
+    std::string_view what;
+    bool shares;
+    /// Copies a record, edits a part of it through the copy, and answers whether the source shows the edit.
+    std::function<bool()> editShows;
+  };
+  const Case cases[] = {
+      {"a value struct's key and its easing curve", true,
+       [] {
+         const Ref<ParamData> source = Target(kAttachTarget, ClientTargetType::CinemaActor, "hero");
+         source->DeepCopy()->mCurve->keys.back().value = 3;
+         return source->mCurve.Evaluate(1) == 3;
+       }},
+      {"a number key and its easing curve", false,
+       [] {
+         const Ref<ParamData> source = Valued<FloatParamData>(1);
+         source->DeepCopy()->mCurve->keys.back().value = 3;
+         return source->mCurve.Evaluate(1) == 3;
+       }},
+      {"a plain key and its easing curve", false,
+       [] {
+         const auto source = MakeRef<ParamData>();
+         source->DeepCopy()->mCurve->keys.back().value = 3;
+         return source->mCurve.Evaluate(1) == 3;
+       }},
+      {"a component's key and its members", true,
+       [] {
+         ComponentParamData source;
+         static_cast<ComponentParamData&>(*source.DeepCopy()).mDataList->push_back(Valued<BoolParamData>(true));
+         return source.mDataList->size() == 1;
+       }},
+      {"an attack and its hit effects", false,
+       [] {
+         ATTKeyFrame source;
+         source.AttHitEffects = {std::make_shared<AttHitEffect>()};
+         source.Clone()->AttHitEffects[0]->HitScale = 3;
+         return source.AttHitEffects[0]->HitScale == 3;
+       }},
+      {"a hit effect", false,
+       [] {
+         AttHitEffect source;
+         source.Clone()->HitSFX = "splash";
+         return source.HitSFX == "splash";
+       }},
+      {"a navigation path and its stations", true,
+       [] {
+         const auto source = MakeRef<PathAsset>();
+         source->stations.push_back(MakeRef<PathStationData>());
+         const auto copy = MakeRef<PathAsset>();
+         copy->CopyFrom(source);
+         copy->stations[0]->x = 3;
+         return source->stations[0]->x == 3;
+       }},
+      {"an ocean seed and its cells", false,
+       [] {
+         const auto source = MakeRef<OceanSeedData>();
+         source->oceanCells = {1, 2};
+         const auto copy = MakeRef<OceanSeedData>();
+         copy->CopyFrom(source);
+         copy->oceanCells[0] = 3;
+         return source->oceanCells[0] == 3;
+       }},
+      {"a water asset and its seeds", false,
+       [] {
+         const auto source = MakeRef<WaterAsset>();
+         source->oceanSeeds = {MakeRef<OceanSeedData>()};
+         const auto copy = MakeRef<WaterAsset>();
+         copy->CopyFrom(source);
+         copy->oceanSeeds.at(0)->x = 3;
+         return source->oceanSeeds[0]->x == 3;
+       }},
+      {"a water asset and its water descriptions", false,
+       [] {
+         const auto source = MakeRef<WaterAsset>();
+         source->editorWaterInfos = std::vector{MakeRef<WaterInfo>()};
+         const auto copy = MakeRef<WaterAsset>();
+         copy->CopyFrom(source);
+         copy->editorWaterInfos->at(0)->standSound = "splash";
+         return (*source->editorWaterInfos)[0]->standSound == "splash";
+       }},
+      {"a stage root and its level materials", false,
+       [] {
+         const auto source = MakeRef<StageAsset>();
+         source->lodMaterials = std::vector{MakeRef<Material>()};
+         const auto copy = MakeRef<StageAsset>();
+         copy->CopyFrom(source);
+         copy->lodMaterials->push_back(nullptr);
+         return source->lodMaterials->size() == 2;
+       }},
+  };
+  for (const Case& given : cases) EXPECT_EQ(given.editShows(), given.shares) << given.what;
+}
+
+TEST(Records, CopiesTakeTheFieldsTheirRulesName) {
+  AttHitEffect hit;
+  hit.HitCharacterType = AttHitType::DamageEffect;
+  hit.HitGFXPath = "spark";
+  hit.HitRotation = Quat(0, 1, 0, 0);
+  hit.IsDamageEffect = true;
+  const std::shared_ptr<AttHitEffect> hitCopy = hit.Clone();
+  EXPECT_TRUE(hitCopy->HitCharacterType == AttHitType::DamageEffect && hitCopy->HitGFXPath == "spark" &&
+              hitCopy->HitRotation == hit.HitRotation && hitCopy->IsDamageEffect);
+
+  // An attack's copy leaves out what only the editor chose.
+  ATTKeyFrame attack;
+  attack.PreviewHitEffectType = AttHitType::DamageEffect;
+  attack.FlyToOtherTargetsGFXPath = "bolt";
+  const std::shared_ptr<ATTKeyFrame> attackCopy = attack.Clone();
+  EXPECT_EQ(attackCopy->PreviewHitEffectType, AttHitType::Generic);
+  EXPECT_EQ(attackCopy->FlyToOtherTargetsGFXPath, "bolt");
+  EXPECT_TRUE(attackCopy->AttHitEffects.empty());
+
+  AttOnCastInfo cast, castCopy;
+  cast.FlyGfxPath = "arrow";
+  cast.SfxSwitchesKey = 4;
+  cast.SkillGuid = 1LL << 40;
+  castCopy.CopyFrom(cast);
+  EXPECT_TRUE(castCopy.FlyGfxPath == "arrow" && castCopy.SfxSwitchesKey == 4 && castCopy.SkillGuid == 1LL << 40);
+  ASSERT_TRUE(castCopy.Receivers());
+  EXPECT_TRUE(castCopy.Receivers()->empty());
+
+  const auto seed = MakeRef<OceanSeedData>();
+  EXPECT_EQ(seed->maxLod, -1);
+  seed->oceanName = "bay";
+  seed->maxLod = 2;
+  seed->useMask = true;
+  const auto seedCopy = MakeRef<OceanSeedData>();
+  seedCopy->CopyFrom(seed);
+  seedCopy->CopyFrom(nullptr);
+  EXPECT_TRUE(seedCopy->oceanName == "bay" && seedCopy->maxLod == 2 && seedCopy->useMask);
+
+  // A water asset whose source has no seeds has none after the copy.
+  const auto water = MakeRef<WaterAsset>(), waterCopy = MakeRef<WaterAsset>();
+  waterCopy->oceanSeeds = {seed};
+  waterCopy->CopyFrom(water);
+  EXPECT_TRUE(waterCopy->oceanSeeds.empty());
+
+  // A stage root takes the geometry and the materials, never another root's sub-assets.
+  const auto stage = MakeRef<StageAsset>(), stageCopy = MakeRef<StageAsset>();
+  stage->xCount = 8;
+  stage->topMaterial = MakeRef<Material>();
+  stageCopy->lodOverride = std::vector{1.0f, 2.0f};
+  stageCopy->block = MakeRef<BlockAsset>();
+  stageCopy->CopyFrom(stage);
+  EXPECT_EQ(stageCopy->xCount, 8);
+  EXPECT_EQ(stageCopy->lodMaterials, (std::vector{stage->topMaterial}));
+  EXPECT_EQ(stageCopy->lodOverride, (std::vector{1.0f, 2.0f}));
+  EXPECT_TRUE(stageCopy->block);
+  EXPECT_THROW(stageCopy->CopyFrom(MakeRef<EditorStageAsset>()), CastFailure);
 }
 
 }  // namespace

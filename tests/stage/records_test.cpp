@@ -5,6 +5,10 @@
 #include "stage/export/combine_mesh_util.h"
 #include "stage/export/grid_export.h"
 #include "stage/records/editing/data_attribute.h"
+#include "stage/records/mesh_records.h"
+#include "stage/records/path_records.h"
+#include "stage/records/spawns/monster_groups.h"
+#include "stage/records/stage_assets.h"
 #include "stage/records/stage_cinemas.h"
 #include "stage/records/water_records.h"
 #include "stage/stage_test.h"
@@ -66,6 +70,14 @@ TEST_F(RecordsTest, CopiesKeepIdentitiesAndClonesAdoptTheirChildren) {
   EXPECT_EQ(clone->point_list[0]->ParentGUID(), clone->GUID());
   EXPECT_THAT(clone->add_areaid, ElementsAre(4));
 
+  // A record made plainly has no identity until it copies one.
+  const auto plain = MakeRef<MonsterPointData>();
+  EXPECT_EQ(plain->GUID(), -123456);
+  plain->CopyFrom(nullptr);
+  EXPECT_EQ(plain->GUID(), -123456);
+  plain->CopyFrom(point);
+  EXPECT_EQ(plain->GUID(), point->GUID());
+
   group->SetPos(kOne);
   point->CopyFrom(group);
   EXPECT_EQ(point->pos(), kZero);
@@ -98,6 +110,23 @@ TEST_F(RecordsTest, ACutsceneConfigurationKeepsAbsentListsAbsentAndSharesOnlyIts
   EXPECT_EQ(copy->preconditions->at(0), config->preconditions->at(0));
   EXPECT_TRUE(copy->finishOthersIfFinish && copy->finishOthersIfFinish->empty());
   EXPECT_FALSE(copy->finishOthersIfPlay || copy->playOthersIfFinish);
+}
+
+TEST_F(RecordsTest, AStageRootsCloneDuplicatesItsSubAssetsUnderTheirNamesAndSharesItsExportedMeshes) {
+  const auto stage = MakeRef<StageAsset>();
+  stage->xCount = 8;
+  stage->monsterGroup = MakeRef<MonsterGroupAsset>();
+  stage->monsterGroup->SetName("monsters");
+  stage->path = MakeRef<PathAsset>();
+  stage->combineExport = MakeRef<ExportCombineAsset>();
+  const Ref<StageAsset> clone = stage->Clone();
+  EXPECT_EQ(clone->xCount, 8);
+  ASSERT_TRUE(clone->monsterGroup && clone->path);
+  EXPECT_NE(clone->monsterGroup, stage->monsterGroup);
+  EXPECT_EQ(clone->monsterGroup->Name(), "monsters");
+  EXPECT_NE(clone->path, stage->path);
+  EXPECT_EQ(clone->combineExport, stage->combineExport);
+  EXPECT_FALSE(clone->block);
 }
 
 TEST_F(RecordsTest, AStageSurvivesSavingWithItsIdentities) {
