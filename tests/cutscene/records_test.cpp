@@ -9,6 +9,10 @@
 #include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
 #include "cutscene/plugins/plugin_base.h"
+#include "cutscene/plugins/sound/sound_keys.h"
+#include "cutscene/plugins/ui/caption.h"
+#include "cutscene/plugins/ui/chat_bubble.h"
+#include "cutscene/plugins/ui/skip_button.h"
 #include "engine/render/assets/material.h"
 #include "stage/records/cell_layers.h"
 #include "stage/records/path_records.h"
@@ -140,6 +144,47 @@ TEST(Records, KeysHashByTheFormulasOfTheirKinds) {
                                     ValueHash(settings.lowPassFilterFactor))},
   };
   for (const Case& given : cases) EXPECT_EQ(given.key->Hash(), given.hash) << given.what;
+}
+
+TEST(Records, EventsHashAsTheirRulesCombineTheirFields) {
+  using Caption = CaptionController;
+  using Sound = SoundController;
+  Caption::Event caption;
+  caption.eventName = "intro";
+  Caption::BlackScreenEvent black;
+  black.colorR = 0.5f;
+  black.colorA = 1;
+  Sound::RTPC level;
+  level.name = "wind";
+  level.value = 0.25;
+  Sound::Switch surface;
+  surface.group = "ground";
+  surface.name = "sand";
+  ShowSkipButtonController::Event skip;
+  skip.showSkipBtnCondition = ShowSkipButtonController::ShowSKipBtnCondition::ANIM_PLAYED_AT_LEAST_ONCE;
+  skip.AnimationID = "a1";
+  ChatBubbleController::Event bubble;
+  bubble.eventName = "hello";
+  struct Case {
+    std::string_view what;
+    int32_t hash, expected;
+  };
+  const Case cases[] = {
+      {"a caption", caption.GetHashCode(), 1 ^ StringHash("intro")},
+      {"a black screen", black.GetHashCode(), 1 ^ std::bit_cast<int32_t>(0.5f) ^ std::bit_cast<int32_t>(1.0f)},
+      {"a sound parameter", level.GetHashCode(),
+       StringHash("wind") ^ static_cast<int32_t>(std::bit_cast<int64_t>(0.25)) ^
+           static_cast<int32_t>(std::bit_cast<int64_t>(0.25) >> 32)},
+      {"a sound switch", surface.GetHashCode(), StringHash("ground") ^ StringHash("sand")},
+      {"a skip button", skip.GetHashCode(), 1 ^ 2 ^ StringHash("a1")},
+      // The lists take part by identity.
+      {"a chat bubble", bubble.GetHashCode(),
+       1 ^ StringHash("hello") ^ IdentityHash(bubble.randomEventNames.get()) ^
+           IdentityHash(bubble.randomAudioNames.get())},
+  };
+  for (const Case& given : cases) EXPECT_EQ(given.hash, given.expected) << given.what;
+  ChatBubbleController::Event sameLists = bubble;
+  EXPECT_EQ(sameLists.GetHashCode(), bubble.GetHashCode());
 }
 
 TEST(Records, CopiesOfKeysTakeWhatTheirKindsShare) {

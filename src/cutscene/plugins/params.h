@@ -71,6 +71,24 @@ inline int32_t ValueHash(bool value) { return value ? 1 : 0; }
 inline int32_t ValueHash(int32_t value) { return value; }
 inline int32_t ValueHash(float value) { return value == 0 ? 0 : std::bit_cast<int32_t>(value); }
 inline int32_t ValueHash(std::string_view value) { return StringHash(value); }
+inline int32_t ValueHash(double value) {
+  const auto bits = value == 0 ? 0 : std::bit_cast<int64_t>(value);
+  return static_cast<int32_t>(bits) ^ static_cast<int32_t>(bits >> 32);
+}
+template <class E>
+requires std::is_enum_v<E> int32_t ValueHash(E value) { return static_cast<int32_t>(value); }
+/// For what compares by identity, such as a shared list.
+inline int32_t IdentityHash(const void* identity) {
+  const auto bits = reinterpret_cast<uintptr_t>(identity);
+  return static_cast<int32_t>(bits) ^ static_cast<int32_t>(static_cast<uint64_t>(bits) >> 32);
+}
+
+/// The hash of an event whose `Fields` all compare exactly: their shares combined by exclusive or.
+template <class T>
+int32_t FieldsHash(const T& event) {
+  // `Fields` ties the members for reading and writing too; this only reads them.
+  return std::apply([](const auto&... field) { return (ValueHash(field) ^ ...); }, const_cast<T&>(event).Fields());
+}
 
 struct CinemaPluginFloatParam {
   void OnRead(ByteReader& reader, const CanSaveTest& /*checkCanSave*/) { ReadValue(reader, value); }

@@ -18,6 +18,7 @@ class SoundController : public MBCinemaEventBehaviour {
   struct Event : Param {
     auto Fields() { return std::tie(enable, eventName); }
     bool operator==(const Event&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const;
 
     std::string eventName;
@@ -25,6 +26,7 @@ class SoundController : public MBCinemaEventBehaviour {
   struct Switch : Param {
     auto Fields() { return std::tie(enable, group, name); }
     bool operator==(const Switch&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const { return fmt::format("[Switches]({},{})", group, name); }
 
     std::string group;
@@ -33,6 +35,7 @@ class SoundController : public MBCinemaEventBehaviour {
   struct RTPC : Param {
     auto Fields() { return std::tie(enable, name, value); }
     bool operator==(const RTPC&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const { return fmt::format("[RTPC]({},{})", name, value); }
 
     std::string name;

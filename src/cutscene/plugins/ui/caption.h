@@ -49,6 +49,7 @@ class CaptionController : public MBCinemaEventBehaviour {
   struct Event : Param {
     auto Fields() { return std::tie(enable, eventName); }
     bool operator==(const Event&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const { return fmt::format("[Event]({},{})", enable ? "True" : "False", eventName); }
 
     std::string eventName;
@@ -56,6 +57,7 @@ class CaptionController : public MBCinemaEventBehaviour {
   struct BlackMarginEvent : Param {
     auto Fields() { return std::tie(enable, blackMarginMode); }
     bool operator==(const BlackMarginEvent&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const;
 
     BlackMarginMode blackMarginMode = BlackMarginMode::Immediately;
@@ -64,6 +66,7 @@ class CaptionController : public MBCinemaEventBehaviour {
   struct BlackScreenEvent : Param {
     auto Fields() { return std::tie(enable, colorR, colorG, colorB, colorA); }
     bool operator==(const BlackScreenEvent&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const;
     static BlackScreenEvent Between(const BlackScreenEvent& first, const BlackScreenEvent& second, float rate);
 

@@ -45,6 +45,10 @@ class ChatBubbleController : public MBCinemaEventBehaviour {
   /// `randomAudioNames`. The lists are compared by identity.
   struct Event : Param {
     bool operator==(const Event&) const = default;
+    int32_t GetHashCode() const {
+      return ValueHash(enable) ^ ValueHash(eventName) ^ IdentityHash(randomEventNames.get()) ^
+             IdentityHash(randomAudioNames.get());
+    }
     std::string ToString() const { return fmt::format("[Event]({},{})", enable ? "True" : "False", eventName); }
 
     std::string eventName;

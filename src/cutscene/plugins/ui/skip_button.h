@@ -17,6 +17,7 @@ class ShowSkipButtonController : public MBCinemaEventBehaviour {
   struct Event : Param {
     auto Fields() { return std::tie(enable, showSkipBtnCondition, AnimationID); }
     bool operator==(const Event&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const;
 
     ShowSKipBtnCondition showSkipBtnCondition = ShowSKipBtnCondition::None;
@@ -25,6 +26,7 @@ class ShowSkipButtonController : public MBCinemaEventBehaviour {
   struct IntEvent : Param {
     auto Fields() { return std::tie(enable, intValue); }
     bool operator==(const IntEvent&) const = default;
+    int32_t GetHashCode() const { return FieldsHash(*this); }
     std::string ToString() const;
 
     int32_t intValue = 0;
