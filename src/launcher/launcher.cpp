@@ -166,6 +166,7 @@ std::optional<Launcher::Version> Launcher::ParseVersion(const Text& version) {
 
 void Launcher::SetServerVersion(const DirServerInfo& info) {
   SetServerVersion(info.GetLatestVersion(), info.GetMinVersion());
+  _appVersion = info.GetLatestVersion();
 }
 
 void Launcher::SetServerVersion(const Text& lastest, const Text& min) {
@@ -221,6 +222,8 @@ void Launcher::PlayLoadingMusic(bool isWhenLaunching) {
   constexpr std::string_view kPackage = "loding_music.pck";
   AudioEngine::ResetBasePath(isWhenLaunching);
   const std::string folder = isWhenLaunching ? AudioEngine::BasePathWhenLaunching() : AudioEngine::BasePath();
+  // Loading music is optional game data: a game that ships none starts in silence, not with a failed load at each
+  // start.
   if (!files::IsFile(files::Join(folder, kPackage))) return;
   AudioEngine::LoadFilePackage(kPackage);
   AudioEngine::LoadBank("loding_music.bnk");

@@ -78,6 +78,8 @@ class Launcher final : public Object, public IApplication {
   void SetServerVersion(const DirServerInfo& info);
   /// An absent text leaves its version as it is.
   void SetServerVersion(const Text& lastest, const Text& min);
+  /// The whole latest version text of the directory server's last reply; a login's versions do not replace it.
+  const std::string& AppVersion() const { return _appVersion; }
   const Version& GetServerLatestResVersion() const { return _serverLatestVersion; }
   const Version& GetServerMinResVersion() const { return _serverMinVersion; }
   const Text& LatestVersionFromLogin() const { return _latestVersionFromLogin; }
@@ -137,6 +139,7 @@ class Launcher final : public Object, public IApplication {
   int32_t LocalResVersion = -1;
   int32_t LocalBaseVersion = -1;
   Version _serverMinVersion, _serverLatestVersion;
+  std::string _appVersion;
 };
 
 }  // namespace quorvel

@@ -184,8 +184,9 @@ void FetchObbState::ShowProcess() {
 }
 
 Routine EnterGameState::Process() {
+  View().ShowProgressOnlyText(Text("I18N_ProgressTxt_GameWarmup"));
+  // A game with no package to update from has no version files; its build record keeps the version it was built with.
   if (files::IsFile(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME))) {
-    View().ShowProgressOnlyText(Text("I18N_ProgressTxt_GameWarmup"));
     CurrentBundleVersion::updateres_version = std::to_string(content->GetlocalResVersion());
   }
   Console::WriteLine("app_version=============================CurrentBundleVersion.baseversion：{0}",
