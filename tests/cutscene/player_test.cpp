@@ -306,6 +306,10 @@ TEST_F(CutscenePlayer, SoundKeysFindTheirClipAndFollowTheMusicVolume) {
     unit->Stop();
     EXPECT_EQ(On<SoundPlayer>().volume, music == 0 ? 0 : 1);
   }
+  // The clip and the target that a sound key holds take part in its hash.
+  plugins::AudioPlayParamData sound, other;
+  other.mAudioClipData->mAssetID = 5;
+  EXPECT_NE(sound.Hash(), other.Hash());
 }
 
 TEST_F(CutscenePlayer, PropertyPluginsBlendOrHoldTheirKeys) {

@@ -23,7 +23,8 @@ struct TreeNode {
   static void OpenAllNode(TreeNode& node);
 
   void InsertNode(std::unique_ptr<TreeNode> node);
-  /// Its name after those of its folders, which are in lower case and leave out the root.
+  /// Its name after those of its folders, which are in lower case and leave out the root. Worked out on each call, not
+  /// kept, so that a node renamed or moved after a first call gives its present name.
   std::string FullName() const;
 
   std::string name;

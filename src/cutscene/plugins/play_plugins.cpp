@@ -309,6 +309,8 @@ bool AudioPlayParamData::Equals(const StreamDataBase& other) const {
   return mTargetData->Equals(*same.mTargetData) && mAudioClipData->Equals(*same.mAudioClipData);
 }
 
+size_t AudioPlayParamData::Hash() const { return ParamKind::Hash() ^ mTargetData->Hash() ^ mAudioClipData->Hash(); }
+
 void AudioPlayParamData::OnRead(ByteReader& reader) {
   ParamKind::OnRead(reader);
   mTargetData->Read(reader);

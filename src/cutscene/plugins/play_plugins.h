@@ -26,6 +26,7 @@ class AudioPlayParamData : public ParamKind<AudioPlayParamData, ParamData, cinem
   AudioPlayParamData();
   Ref<ParamData> DeepCopy() const override;
   bool Equals(const StreamDataBase& other) const override;
+  size_t Hash() const override;
 
   bool mMute = false;
   bool mLoop = false;
