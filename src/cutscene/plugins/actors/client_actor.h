@@ -47,6 +47,7 @@ class ClientNpcParamData : public ParamData {
 template <class Base, int kId>
 struct ClientActorTargetParam : ParamKind<ClientActorTargetParam<Base, kId>, Base, kId> {
   static auto Fields(auto& self) { return std::tie(self.targetName); }
+  /// Read only while the block has bytes left: it follows the optional fields of the keys that it extends.
   static constexpr size_t kRequiredFields = 0;
   std::string targetName;
 };

@@ -31,12 +31,11 @@ class CinemaAnchor : public MBCinemaBehaviour {
 };
 
 /// Where an actor is placed relative to a target; `mode` is its user's.
-// No hash: nothing keys by it, and one over `pos` could not agree with its approximate equality.
 struct AnchoredObject {
   void OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/);
   void OnWrite(ByteWriter& writer) const;
   bool operator==(const AnchoredObject& other) const;
-  /// Leaves out `pos`, whose equality is approximate.
+  /// Leaves out `pos`: a hash over it could not agree with its approximate equality.
   int32_t GetHashCode() const {
     return static_cast<int32_t>(mode) ^ ValueHash(direct) ^ ValueHash(dist) ^ ValueHash(angle);
   }
