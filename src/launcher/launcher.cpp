@@ -54,6 +54,10 @@ int32_t CachedVersion(int32_t& cache, std::string_view file) {
   return cache;
 }
 
+/// Beside the product data folder rather than in it: every repair and every fresh unpack wipes that folder, and the
+/// note must outlive them, or a replayed reply of the past would be taken after the next wipe.
+std::string SignedVersionPath() { return files::Join(files::Parent(PathTools::ProductDataPath()), kSignedVersion); }
+
 Launcher::Text TextAt(const MainState::ApplicationData& data, size_t index) {
   if (index >= data.size() || data[index].IsNone()) return std::nullopt;
   return data[index].ToString();
@@ -119,13 +123,15 @@ void Launcher::ModifyLocalResVersion(int32_t new_version) {
 }
 
 std::optional<int32_t> Launcher::SignedVersion() {
-  const std::string path = GetProductDataPath(kSignedVersion);
+  const std::string path = SignedVersionPath();
   if (!files::IsFile(path) || files::Size(path) > kMaxVersionFileSize) return std::nullopt;
   return text::TryParse<int32_t>(files::ReadText(path));
 }
 
 void Launcher::NoteSignedVersion(int32_t version) {
-  const std::string path = GetProductDataPath(kSignedVersion);
+  // Only ever raised: a version below it is never installed with the key, so a lower one is never verified.
+  if (SignedVersion().value_or(version) > version) return;
+  const std::string path = SignedVersionPath();
   if (files::IsFolder(path)) files::RemoveFolder(path);
   files::WriteText(path, std::to_string(version));
 }

@@ -68,9 +68,11 @@ class Launcher final : public Object, public IApplication {
   static void NoteUpdateWrites(const std::vector<std::string>& paths);
   /// The paths that updates have written or deleted since the installed version was verified.
   static std::vector<std::string> UpdateWrites();
-  /// The resource version last verified against a check list that the publisher's key signed, or none. It outlives
-  /// a damaged `cur_version`, so that a replayed reply of the directory server is known as one.
+  /// The highest resource version verified against a check list that the publisher's key signed, or none. It lies
+  /// beside the product data folder, so that it outlives every wipe of that folder and a damaged `cur_version`, and a
+  /// replayed reply of the directory server is known as one.
   static std::optional<int32_t> SignedVersion();
+  /// Raises the signed version to `version`; a lower one leaves it as it is.
   static void NoteSignedVersion(int32_t version);
 
   /// None for an absent or empty text.

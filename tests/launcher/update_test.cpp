@@ -947,6 +947,58 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   }
 }
 
+TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  const std::string older = files::ReadText(folder.Path("deploy/dirserver.json"));
+  const std::string olderSignature = files::ReadText(folder.Path("deploy/dirserver.json.sig"));
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
+  Start();
+  ExpectGame(3);
+  // The reply of the past takes today's place once `passed` requests for it have had today's.
+  const auto replay = [&](int passed) {
+    for (const auto& [suffix, text] : {std::pair{"dirserver.json", older}, {"dirserver.json.sig", olderSignature}}) {
+      On(suffix, [count = std::make_shared<std::atomic<int>>(0), passed, text](auto&, ServedReply& reply) {
+        if ((*count)++ < passed) return;
+        reply.status = 200;
+        reply.body = text;
+      });
+    }
+  };
+  // A wipe fetches the expansion files again from the store, which has them at hand.
+  const auto restart = [&] {
+    Folders::DeliverExpansionFiles();
+    Lua("Game.Instance:TakeOverFromLauncher()");
+    ReturnToLauncher("nil");
+  };
+  // The wipe has unpacked the application's data afresh, and the older reply is refused all the same.
+  const auto expectRefusedUntilTheServerIsRight = [&] {
+    ASSERT_EQ(Outcome(), kServerBox);
+    EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
+    EXPECT_EQ(CurrentVersion(), "1");
+    On("dirserver.json", nullptr);
+    On("dirserver.json.sig", nullptr);
+    Press(1);
+    ExpectGame(3);
+  };
+  {
+    SCOPED_TRACE("a repair");
+    files::WriteText(PathTools::GameDataPath() + "/extra.txt", "x");
+    folder.Write("home/productdata/cur_version", "unknown");
+    restart();
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    replay(0);
+    Press(0);
+    expectRefusedUntilTheServerIsRight();
+  }
+  {
+    SCOPED_TRACE("an interrupted update that today's reply does not finish");
+    folder.Write("home/productdata/installing_version", "4");
+    replay(1);
+    restart();
+    expectRefusedUntilTheServerIsRight();
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
 
