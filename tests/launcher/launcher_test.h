@@ -93,10 +93,11 @@ class ReleasedGameTest : public ServedTest {
     for (const int version : {1, 2, 3})
       release_signing::SignVersionFile(Creater(version), version, secretKeys, DeviceFacts().packageName);
     for (const int version : {2, 3}) {
-      release_signing::Sign(files::Join(Creater(version).GetRootPath(), PatchVersion::GenCheckListFilePath(version)),
+      release_signing::Sign(folder.Path("deploy"),
+                            files::Join(Creater(version).GetRootPath(), PatchVersion::GenCheckListFilePath(version)),
                             secretKeys);
     }
-    release_signing::Sign(folder.Path("deploy/dirserver.json"), secretKeys);
+    release_signing::Sign(folder.Path("deploy"), folder.Path("deploy/dirserver.json"), secretKeys);
   }
 
   /// `script` runs after the global `version` is set; every version changes `fileCount` loose files.
@@ -132,7 +133,7 @@ class ReleasedGameTest : public ServedTest {
     folder.Write("deploy/dirserver.json", fmt::format(R"({{"body": {{"cdns": {{"cdn_root": "{}", "cdns": [{}]}},
         "release": [{{"id": "stable", "version": {{"max_version": "{}", "min_version": "{}"}}}}]}}}})",
                                                       mainRoot, moreRoots, latest, minimum));
-    release_signing::Sign(folder.Path("deploy/dirserver.json"), secretKeys);
+    release_signing::Sign(folder.Path("deploy"), folder.Path("deploy/dirserver.json"), secretKeys);
   }
   PatchVersionCreater Creater(int version) const {
     PatchVersionCreater creater({folder.Path("deploy")}, version);

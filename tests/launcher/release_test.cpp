@@ -138,37 +138,58 @@ TEST_F(ReleaseTest, KeyedBlocksTakeTheFirstMatchAndGrowAtTheFront) {
   EXPECT_EQ(blocks->infos[0]->kvs[0]->k, "y");
 }
 
-TEST_F(ReleaseTest, ASignatureNamesItsFileAndHoldsOnlyWhatItsKeysSigned) {
+TEST_F(ReleaseTest, ASignatureGivesItsFilesPathAndHoldsOnlyWhatItsKeysSigned) {
   const SigningKeys first = Signing::MakeKeys(), second = Signing::MakeKeys();
   const std::string file = folder.Write("version_3.json", "{}");
-  FileSignature::Write(file, {{"2_3.zip", std::string(64, 'a')}}, std::vector{first.secretKey, second.secretKey});
+  const std::string path = "main/notset/inner/aos/patches/3/version_3.json";
+  FileSignature::Write(file, path, {{"2_3.zip", std::string(64, 'a')}}, std::vector{first.secretKey, second.secretKey});
   const std::string signature = file + ".sig";
   const std::string made = files::ReadText(signature);
   for (const std::string& key : {first.publicKey, second.publicKey}) {
-    const std::optional<FileSignature> read = FileSignature::Check(file, signature, "version_3.json", std::vector{key});
+    const std::optional<FileSignature> read = FileSignature::Check(file, signature, path, std::vector{key});
     ASSERT_TRUE(read);
     EXPECT_EQ(read->sha256, Signing::Sha256(AsBytes("{}")));
     EXPECT_THAT(read->covers, testing::ElementsAre(testing::Pair("2_3.zip", std::string(64, 'a'))));
   }
 
-  const auto refused = [&](std::string_view text, std::string_view name = "version_3.json") {
+  const auto refused = [&](std::string_view text,
+                           std::string_view asked = "main/notset/inner/aos/patches/3/version_3.json") {
     folder.Write("forged.sig", text);
-    return !FileSignature::Check(file, folder.Path("forged.sig"), name, std::vector{first.publicKey});
+    return !FileSignature::Check(file, folder.Path("forged.sig"), asked, std::vector{first.publicKey});
   };
   const auto replaced = [&](std::string_view from, std::string_view to) {
     std::string forged = made;
     return forged.replace(forged.find(from), from.size(), to);
   };
-  EXPECT_TRUE(refused(made, "version_2.json"));
+  // The same file name of another version, branch or platform, or the name alone, is another file.
+  for (const char* other :
+       {"main/notset/inner/aos/patches/2/version_3.json", "beta/notset/inner/aos/patches/3/version_3.json",
+        "main/notset/inner/ios/patches/3/version_3.json", "version_3.json"}) {
+    EXPECT_TRUE(refused(made, other)) << other;
+  }
   EXPECT_TRUE(refused(replaced(std::string(64, 'a'), std::string(64, 'b'))));
-  EXPECT_TRUE(refused(replaced("name version_3.json\n", "name version_3.json\nname other\n")));
+  EXPECT_TRUE(refused(replaced("path main/", "path main/\npath other\n")));
   EXPECT_TRUE(refused(made.substr(0, made.find("ed25519"))));
   EXPECT_TRUE(refused(made + "trailing\n"));
   EXPECT_TRUE(refused(""));
-  EXPECT_FALSE(FileSignature::Check(file, signature, "version_3.json", std::vector{first.publicKey}, 100));
+  EXPECT_FALSE(FileSignature::Check(file, signature, path, std::vector{first.publicKey}, 100));
   EXPECT_EQ(log.TakeErrors("is not read"), 1);
+
+  // Where the server's root is not known, the signed path must end the address's path at a slash.
+  const auto endsAccepted = [&](std::string_view addressPath) {
+    return FileSignature::CheckEnding(file, signature, addressPath, std::vector{first.publicKey}).has_value();
+  };
+  EXPECT_TRUE(endsAccepted(path));
+  EXPECT_TRUE(endsAccepted(std::string("mirror/") + path));
+  EXPECT_FALSE(endsAccepted(std::string("x") + path));
+  EXPECT_FALSE(endsAccepted("inner/aos/patches/3/version_3.json"));
+
+  for (const char* bad : {"", "/main/version_3.json", "main//version_3.json", "main/../version_3.json",
+                          "./version_3.json", "main/version 3.json", "main\\version_3.json"}) {
+    EXPECT_THROW(FileSignature::Write(file, bad, {}, std::vector{first.secretKey}), FormatFailure) << bad;
+  }
   folder.Write("version_3.json", "{ }");
-  EXPECT_FALSE(FileSignature::Check(file, signature, "version_3.json", std::vector{first.publicKey}));
+  EXPECT_FALSE(FileSignature::Check(file, signature, path, std::vector{first.publicKey}));
 }
 
 TEST_F(ReleaseTest, ThePublishersKeysAreKeptApartAndSignWhatIsPublished) {
@@ -188,7 +209,7 @@ TEST_F(ReleaseTest, ThePublishersKeysAreKeptApartAndSignWhatIsPublished) {
   const std::string versionFile = creater.GetTargetPath() + "/version_2.json";
   release_signing::SignVersionFile(creater, 2, keys, "game");
   const std::optional<FileSignature> read =
-      FileSignature::Check(versionFile, versionFile + ".sig", "version_2.json",
+      FileSignature::Check(versionFile, versionFile + ".sig", "main/notset/inner/aos/patches/2/version_2.json",
                            std::vector{release_signing::ReadPublicKey(secret + ".pub")});
   ASSERT_TRUE(read);
   EXPECT_THAT(read->covers, testing::ElementsAre(testing::Pair("main.2.game.obb", Signing::Sha256(AsBytes("obb"))),
@@ -197,6 +218,9 @@ TEST_F(ReleaseTest, ThePublishersKeysAreKeptApartAndSignWhatIsPublished) {
   files::Remove(folder.Path("deploy/main/notset/inner/aos/patches/2/main.2.game.obb"));
   EXPECT_THAT([&] { release_signing::SignVersionFile(creater, 2, keys, "game"); },
               testing::ThrowsMessage<IoFailure>(testing::HasSubstr("main.2.game.obb, which is not in the deploy")));
+  // A file is signed only as a file of the deploy folder.
+  EXPECT_THROW(release_signing::Sign(folder.Path("deploy/main"), folder.Path("deploy/dirserver.json"), keys),
+               IoFailure);
   // Published again without a key, the folder holds no signature that would no longer match.
   release_signing::SignVersionFile(creater, 2, {}, "game");
   EXPECT_FALSE(files::IsFile(versionFile + ".sig"));

@@ -748,7 +748,7 @@ TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
 
 TEST_F(SignedUpdateTest, APatchThatTheSignedVersionFileDoesNotCoverIsNeverInstalled) {
   const std::string versionFile = Creater(3).GetTargetPath() + "/version_3.json";
-  FileSignature::Write(versionFile, {}, secretKeys);
+  release_signing::Sign(folder.Path("deploy"), versionFile, secretKeys);
   Start();
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_For_Network_Or_Diskspace_Error_Try_Again");
   EXPECT_TRUE(log.Contains("1_2.zip is not named by a signed version file"));
@@ -772,7 +772,7 @@ TEST_F(SignedUpdateTest, ASignedApplicationIsDownloadedWhereTheSignedServerListS
                                         fmt::format(R"("package_download": [{{"version": "2", "url": "{}", "md5": "{}",
                                                     "source": "default_download"}}], "release")",
                                                     server.Url("/mirror/quorvel.apk"), std::string(32, '0'))));
-  release_signing::Sign(reply, secretKeys);
+  release_signing::Sign(folder.Path("deploy"), reply, secretKeys);
   files::Remove(PathTools::DownloadTempPath() + "/Patches/quorvel_1.0.2.apk");
   StartAgain();
   AcceptApplication();
@@ -891,7 +891,7 @@ INSTANTIATE_TEST_SUITE_P(, ForgeryTest,
                                                  [](SignedUpdateTest& test, ServedReply& reply) {
                                                    const std::string forged = test.folder.Path("forged/dirserver.json");
                                                    files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
-                                                   FileSignature::Write(forged, {},
+                                                   FileSignature::Write(forged, "dirserver.json", {},
                                                                         std::vector{Signing::MakeKeys().secretKey});
                                                    reply.body = files::ReadText(forged + ".sig");
                                                  },
@@ -945,6 +945,41 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
     Press(1);
     ExpectGame(3);
   }
+}
+
+TEST_F(SignedUpdateTest, AFileSignedForAnotherBranchOrPlatformIsRefused) {
+  // Another audience's file of the same name, signed by the same key, served in place of the one asked for.
+  const auto standIn = [&](std::string_view audience, const std::string& published, std::string_view name) {
+    const std::string other = folder.Path(fmt::format("deploy/{}/patches/3/{}", audience, name));
+    files::Copy(published, other);
+    release_signing::Sign(folder.Path("deploy"), other, secretKeys);
+    Serve(fmt::format("/patches/3/{}", name), files::ReadText(other));
+    Serve(fmt::format("/patches/3/{}.sig", name), files::ReadText(other + ".sig"));
+    return std::function<void()>([this, name = std::string(name)] {
+      On(fmt::format("/patches/3/{}", name), nullptr);
+      On(fmt::format("/patches/3/{}.sig", name), nullptr);
+    });
+  };
+  // Another branch's version file of 3, which leads to version 2.
+  auto stop = standIn("beta/notset/inner/aos", Creater(2).GetTargetPath() + "/version_2.json", "version_3.json");
+  Start();
+  ASSERT_EQ(Outcome(), kServerBox);
+  EXPECT_EQ(CurrentVersion(), "1");
+  stop();
+  Press(1);
+  ExpectGame(3);
+
+  // Another platform's check list of 3, offered to installed files of unknown version.
+  stop = standIn("main/notset/inner/ios", Creater(2).GetTargetPath() + "/all_files_check_list_2.txt",
+                 "all_files_check_list_3.txt");
+  folder.Write("home/productdata/cur_version", "unknown");
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  EXPECT_EQ(CurrentVersion(), "unknown");
+  stop();
+  Press(0);
+  ExpectGame(3);
 }
 
 TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {

@@ -80,6 +80,10 @@ std::string LauncherState::GetPatchUrl(std::string_view file) const {
   return PathTools::Combine(GetPatchUrlRoot(), file, true);
 }
 
+std::string LauncherState::GetPatchPath(std::string_view file) {
+  return PathTools::Combine(files::Join(ProductConfig::Instance().LauncherSetting->GetPactchPath(), "aos"), file, true);
+}
+
 bool LauncherState::IsCarrierDataNetwork() { return Device::Facts().reachability == Reachability::Carrier; }
 
 bool LauncherState::IsRestartAsked() const {

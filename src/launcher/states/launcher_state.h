@@ -80,6 +80,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// On the content server that has answered.
   std::string GetPatchUrlRoot() const;
   std::string GetPatchUrl(std::string_view file) const;
+  /// Below the deploy folder's root, as the file's signature gives it: the same on every content server.
+  static std::string GetPatchPath(std::string_view file);
   static bool IsCarrierDataNetwork();
   /// Whether the player must restart the application after an update.
   bool IsRestartAsked() const;
@@ -98,8 +100,11 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// Downloads a small file afresh into the temporary folder.
   static Routine DownloadAfresh(const std::string& url, const std::string& target, bool& success);
   /// `DownloadAfresh`, and with the publisher's key installed also the file's signature: a file that the key did not
-  /// sign fails like a failed download. The digests that the signature gives for other files are kept.
-  Routine DownloadSigned(const std::string& url, const std::string& target, bool& success) const;
+  /// sign as the file at `signedPath` below the deploy folder fails like a failed download. Without `signedPath`, for
+  /// an address whose server root is not known, the signed path must end the address's path. The digests that the
+  /// signature gives for other files are kept.
+  Routine DownloadSigned(const std::string& url, const std::string& target, bool& success,
+                         const std::optional<std::string>& signedPath) const;
   /// Whether the server answered the download that has just ended: with the file (`success`), or with a reply that it
   /// has none. A failed network, or a server that failed, is no answer.
   static bool HasAnswered(bool success);

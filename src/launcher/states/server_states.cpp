@@ -40,10 +40,15 @@ std::string SignatureUrl(std::string_view url) {
   return fmt::format("{}{}{}", url.substr(0, end), FileSignature::Suffix, url.substr(end));
 }
 
-/// The name that a signature of the file at `url` must give.
-std::string SignedName(std::string_view url) {
-  const std::string_view path = url.substr(0, std::min(PathEnd(url), url.size()));
-  return std::string(path.substr(path.rfind('/') + 1));
+/// The path of `url`, without its query or fragment, scheme or host.
+std::string_view AddressPath(std::string_view url) {
+  std::string_view path = url.substr(0, std::min(PathEnd(url), url.size()));
+  if (const size_t scheme = path.find("://"); scheme != std::string_view::npos) {
+    path.remove_prefix(scheme + 3);
+    path.remove_prefix(std::min(path.find('/'), path.size()));
+  }
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return path;
 }
 
 }  // namespace
@@ -72,7 +77,8 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
   success = download.Success();
 }
 
-Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success) const {
+Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success,
+                                      const std::optional<std::string>& signedPath) const {
   co_await DownloadAfresh(url, target, success);
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
   if (keys.empty()) {
@@ -87,8 +93,9 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
   std::optional<FileSignature> checked;
   if (success) {
     checked = GuardedOr(std::optional<FileSignature>(), [&] {
-      return FileSignature::Check(target, signature, SignedName(url), keys,
-                                  ProductConfig::Instance().Limits().maxUnsizedBytes);
+      const int64_t maxBytes = ProductConfig::Instance().Limits().maxUnsizedBytes;
+      return signedPath ? FileSignature::Check(target, signature, *signedPath, keys, maxBytes)
+                        : FileSignature::CheckEnding(target, signature, AddressPath(url), keys, maxBytes);
     });
   }
   FileUtil::SafeDelete(signature);
@@ -99,7 +106,7 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
     ErrorLog(url + " is not signed by the publisher's key");
     co_return;
   }
-  Log(fmt::format("{} is signed by the publisher's key: {}", SignedName(url), url));
+  Log(fmt::format("{} is signed by the publisher's key: {}", checked->path, url));
   for (const auto& [name, digest] : checked->covers) content->signedDigests.insert_or_assign(name, digest);
 }
 
@@ -132,7 +139,7 @@ Routine LauncherState::DownloadUntilRead(const std::string& url, const std::stri
                                          bool checkDiskOnRetry) const {
   for (int attempt = 1;; ++attempt) {
     bool success = false;
-    co_await DownloadSigned(url, target, success);
+    co_await DownloadSigned(url, target, success, std::nullopt);
     if (success && GuardedOr(false, [&] { return read(target); })) co_return;
     if (attempt % kAttempts != 0) continue;
     co_await AskToCheckAgain();
@@ -320,11 +327,12 @@ Routine SelfObbCheckServerVersionState::Process() {
     co_await _CheckServerNewestVersion(false);
     const bool found = co_await CheckServers();
     if (!found) Fail("No content server was chosen");
-    const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(AndroidHelper::GetVersionCode()));
+    const std::string file = PatchVersion::GenVersionFilePath(AndroidHelper::GetVersionCode());
+    const std::string url = GetPatchUrl(file);
     const std::string target = GetDownloadTempPath("tmp_obb.json");
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       bool success = false;
-      co_await DownloadSigned(url, target, success);
+      co_await DownloadSigned(url, target, success, GetPatchPath(file));
       if (!success || !GuardedOr(false, [&] { return read(target); })) continue;
       _nextState = LauncherStateType::DownloadUpdateFiles;
       co_return;
@@ -359,13 +367,14 @@ std::optional<std::vector<PatchPoint>> DownloadPatchVersionState::GetVersionUpda
 Routine DownloadPatchVersionState::Process() {
   View().ShowProgressOnlyText(Text("I18N_ProgressTxt_DownloadPatchVersion"));
   const int32_t latest = content->GetServerLatestResVersion().res_version;
-  const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(latest));
+  const std::string file = PatchVersion::GenVersionFilePath(latest);
+  const std::string url = GetPatchUrl(file);
   const std::string target = GetTargetFilePath();
   for (int attempt = 0;; ++attempt) {
     if (attempt > 0 && attempt % kAttempts == 0) co_await AskToCheckAgain();
     if (attempt % kAttempts == 0) co_await CheckIsDiskFull();
     bool success = false;
-    co_await DownloadSigned(url, target, success);
+    co_await DownloadSigned(url, target, success, GetPatchPath(file));
     if (!success) continue;
     Log("[获取patch version成功]: " + files::ReadText(target));
     const std::optional<PatchVersion> file =
@@ -427,17 +436,18 @@ void DownloadPatchVersionState::VerifyUnknownVersion() {
 }
 
 Routine DownloadPatchVersionState::IsPublished(int32_t version, bool& published) const {
-  const std::string url = GetPatchUrl(PatchVersion::GenVersionFilePath(version));
+  const std::string file = PatchVersion::GenVersionFilePath(version);
+  const std::string url = GetPatchUrl(file);
   const std::string target = GetTargetFilePath();
   // Only the server's answer counts: a file that names the version, or none at all. A download that failed otherwise
   // is no answer, and is tried again like any other, with the player asked after every third failure.
   for (int attempt = 1;; ++attempt) {
     bool success = false;
-    co_await DownloadSigned(url, target, success);
-    const std::optional<PatchVersion> file =
+    co_await DownloadSigned(url, target, success, GetPatchPath(file));
+    const std::optional<PatchVersion> read =
         success ? PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes)
                 : std::nullopt;
-    published = file && file->resVersion == version;
+    published = read && read->resVersion == version;
     if (HasAnswered(success)) co_return;
     if (attempt % kAttempts == 0) co_await AskToCheckAgain();
   }

@@ -266,10 +266,11 @@ Routine VerifyAllResFilesState::Process() {
   int32_t version = content->verifyDamagedData ? content->GetlocalResVersion() : latest;
   std::optional<CheckList> list;
   while (true) {
-    const std::string url = GetPatchUrl(PatchVersion::GenCheckListFilePath(version));
+    const std::string file = PatchVersion::GenCheckListFilePath(version);
+    const std::string url = GetPatchUrl(file);
     const std::string target = GetDownloadTempPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version));
     bool success = false;
-    co_await DownloadSigned(url, target, success);
+    co_await DownloadSigned(url, target, success, GetPatchPath(file));
     if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
     if (content->verifyDamagedData && HasAnswered(success)) {

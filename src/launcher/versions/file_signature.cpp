@@ -9,11 +9,19 @@ namespace quorvel {
 namespace {
 
 /// The first line of every signed statement, so that a signature made for anything else never reads as one.
-constexpr std::string_view kHeader = "quorvel signed file 1\n";
+constexpr std::string_view kHeader = "quorvel signed file 2\n";
 constexpr std::string_view kSignatureLine = "ed25519 ";
 
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name.find_first_of(" \r\n") == std::string_view::npos;
+}
+
+/// Relative, with no empty, "." or ".." step, so that one path is written one way only.
+bool IsPlainPath(std::string_view path) {
+  if (!IsPlainName(path) || path.find('\\') != std::string_view::npos) return false;
+  const std::vector<std::string> steps = text::Split(path, '/');
+  return std::ranges::none_of(steps,
+                              [](const std::string& step) { return step.empty() || step == "." || step == ".."; });
 }
 
 bool IsDigest(std::string_view text) {
@@ -26,8 +34,8 @@ std::optional<FileSignature> ParseStatement(std::string_view statement) {
   FileSignature read;
   for (const std::string& line : text::Lines(statement.substr(kHeader.size()))) {
     const std::vector<std::string> words = text::Split(line, " ");
-    if (words.size() == 2 && words[0] == "name" && read.name.empty() && IsPlainName(words[1])) {
-      read.name = words[1];
+    if (words.size() == 2 && words[0] == "path" && read.path.empty() && IsPlainPath(words[1])) {
+      read.path = words[1];
     } else if (words.size() == 2 && words[0] == "sha256" && read.sha256.empty() && IsDigest(words[1])) {
       read.sha256 = words[1];
     } else if (words.size() == 3 && words[0] == "covers" && IsPlainName(words[1]) && IsDigest(words[2])) {
@@ -36,17 +44,42 @@ std::optional<FileSignature> ParseStatement(std::string_view statement) {
       return std::nullopt;
     }
   }
-  if (read.name.empty() || read.sha256.empty()) return std::nullopt;
+  if (read.path.empty() || read.sha256.empty()) return std::nullopt;
+  return read;
+}
+
+/// The signature of `file`, when `signature` is well formed, gives a path that `isPath` takes, holds the SHA-256 of
+/// `file`, and one of its signatures is made by one of `publicKeys`.
+template <class IsPath>
+std::optional<FileSignature> Read(const std::string& file, const std::string& signature,
+                                  std::span<const std::string> publicKeys, int64_t maxBytes, IsPath isPath) {
+  if (!files::IsFile(file) || !files::IsFile(signature)) return std::nullopt;
+  const std::optional<std::string> whole = ReadLimitedText(signature, maxBytes);
+  if (!whole) return std::nullopt;
+  const size_t end = whole->find(std::string("\n") + std::string(kSignatureLine));
+  if (end == std::string::npos) return std::nullopt;
+  const std::string_view statement = std::string_view(*whole).substr(0, end + 1);
+  std::optional<FileSignature> read = ParseStatement(statement);
+  if (!read || !isPath(std::string_view(read->path))) return std::nullopt;
+
+  bool signedByKey = false;
+  for (const std::string& line : text::Lines(std::string_view(*whole).substr(end + 1))) {
+    if (!line.starts_with(kSignatureLine)) return std::nullopt;
+    const std::string_view made = std::string_view(line).substr(kSignatureLine.size());
+    for (const std::string& key : publicKeys)
+      signedByKey = signedByKey || Signing::Verify(AsBytes(statement), made, key);
+  }
+  // The digest last: it reads the whole file, which a forged signature should not cost.
+  if (!signedByKey || Signing::Sha256OfFile(file) != read->sha256) return std::nullopt;
   return read;
 }
 
 }  // namespace
 
-void FileSignature::Write(const std::string& file, const std::map<std::string, std::string>& covers,
-                          std::span<const std::string> secretKeys) {
-  const std::string name = files::Name(file);
-  if (!IsPlainName(name)) Fail<FormatFailure>("{}: a signed name may hold no space", file);
-  std::string statement = fmt::format("{}name {}\nsha256 {}\n", kHeader, name, Signing::Sha256OfFile(file));
+void FileSignature::Write(const std::string& file, std::string_view path,
+                          const std::map<std::string, std::string>& covers, std::span<const std::string> secretKeys) {
+  if (!IsPlainPath(path)) Fail<FormatFailure>("{}: a signed path is relative and holds no space or dot step", path);
+  std::string statement = fmt::format("{}path {}\nsha256 {}\n", kHeader, path, Signing::Sha256OfFile(file));
   for (const auto& [covered, digest] : covers) {
     if (!IsPlainName(covered)) Fail<FormatFailure>("{}: a signed name may hold no space", covered);
     statement += fmt::format("covers {} {}\n", covered, digest);
@@ -59,27 +92,18 @@ void FileSignature::Write(const std::string& file, const std::map<std::string, s
 }
 
 std::optional<FileSignature> FileSignature::Check(const std::string& file, const std::string& signature,
-                                                  std::string_view name, std::span<const std::string> publicKeys,
+                                                  std::string_view path, std::span<const std::string> publicKeys,
                                                   int64_t maxBytes) {
-  if (!files::IsFile(file) || !files::IsFile(signature)) return std::nullopt;
-  const std::optional<std::string> whole = ReadLimitedText(signature, maxBytes);
-  if (!whole) return std::nullopt;
-  const size_t end = whole->find(std::string("\n") + std::string(kSignatureLine));
-  if (end == std::string::npos) return std::nullopt;
-  const std::string_view statement = std::string_view(*whole).substr(0, end + 1);
-  std::optional<FileSignature> read = ParseStatement(statement);
-  if (!read || read->name != name) return std::nullopt;
+  return Read(file, signature, publicKeys, maxBytes, [&](std::string_view given) { return given == path; });
+}
 
-  bool signedByKey = false;
-  for (const std::string& line : text::Lines(std::string_view(*whole).substr(end + 1))) {
-    if (!line.starts_with(kSignatureLine)) return std::nullopt;
-    const std::string_view made = std::string_view(line).substr(kSignatureLine.size());
-    for (const std::string& key : publicKeys)
-      signedByKey = signedByKey || Signing::Verify(AsBytes(statement), made, key);
-  }
-  // The digest last: it reads the whole file, which a forged signature should not cost.
-  if (!signedByKey || Signing::Sha256OfFile(file) != read->sha256) return std::nullopt;
-  return read;
+std::optional<FileSignature> FileSignature::CheckEnding(const std::string& file, const std::string& signature,
+                                                        std::string_view addressPath,
+                                                        std::span<const std::string> publicKeys, int64_t maxBytes) {
+  return Read(file, signature, publicKeys, maxBytes, [&](std::string_view given) {
+    return addressPath == given ||
+           (addressPath.ends_with(given) && addressPath[addressPath.size() - given.size() - 1] == '/');
+  });
 }
 
 }  // namespace quorvel

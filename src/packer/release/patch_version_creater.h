@@ -47,6 +47,8 @@ class PatchVersionCreater {
   static void DeplayPatch(const DeployTarget& target, int32_t res_version, std::string_view bundleID,
                           bool remove_jump_point, const std::string& resource_root, int32_t last_res_version);
 
+  /// The folder that the content servers mirror, and the target's folder in it.
+  const std::string& GetDeployRoot() const { return _target.deploy_root; }
   std::string GetRootPath() const;
   std::string GetPatchPath(int32_t version) const;
   std::string GetTargetPath() const { return GetPatchPath(_to_res_version); }

@@ -81,7 +81,8 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
     Check(creater.AddPatchFromVersion(release->from));
     creater.CreateFullFilesCheckList();
     release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
-    release_signing::Sign(files::Join(creater.GetRootPath(), PatchVersion::GenCheckListFilePath(release->version)),
+    release_signing::Sign(creater.GetDeployRoot(),
+                          files::Join(creater.GetRootPath(), PatchVersion::GenCheckListFilePath(release->version)),
                           keys);
   };
 }
@@ -141,7 +142,7 @@ std::function<void()> AnnounceCommand(CommandLine& line) {
     files::WriteText(files::Join(given->deploy, PickCDNState::TEST_FILE_NAME), "ok\n");
     const std::string path = files::Join(given->deploy, "dirserver.json");
     files::WriteText(path, JsonUtil::ToJson(*reply));
-    release_signing::Sign(path, keys);
+    release_signing::Sign(given->deploy, path, keys);
   };
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
@@ -39,6 +40,19 @@ void WriteSecret(const std::string& path, const std::string& text) {
   if (close(descriptor) != 0 || !written) Fail<IoFailure>("Cannot write the key file {}", path);
 }
 
+/// The path of `file` below `root`, with slashes, as every content server and mirror serves it.
+std::string PathBelow(const std::string& root, const std::string& file) {
+  const auto normal = [](const std::string& path) {
+    std::filesystem::path whole = std::filesystem::absolute(path).lexically_normal();
+    return whole.has_filename() ? whole : whole.parent_path();
+  };
+  const std::string below = normal(file).lexically_relative(normal(root)).generic_string();
+  if (below.empty() || below == "." || below == ".." || below.starts_with("../")) {
+    Fail<IoFailure>("{} is not in the deploy folder {}", file, root);
+  }
+  return below;
+}
+
 }  // namespace
 
 void MakeKeyFiles(const std::string& secretFile) {
@@ -62,13 +76,13 @@ std::vector<std::string> ReadSecretKeys(std::span<const std::string> files) {
   return keys;
 }
 
-void Sign(const std::string& file, std::span<const std::string> secretKeys,
+void Sign(const std::string& deployRoot, const std::string& file, std::span<const std::string> secretKeys,
           const std::map<std::string, std::string>& covers) {
   if (secretKeys.empty()) {
     files::Remove(file + std::string(FileSignature::Suffix));
     return;
   }
-  FileSignature::Write(file, covers, secretKeys);
+  FileSignature::Write(file, PathBelow(deployRoot, file), covers, secretKeys);
 }
 
 void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::span<const std::string> secretKeys,
@@ -92,7 +106,7 @@ void SignVersionFile(const PatchVersionCreater& creater, int32_t version, std::s
       covers.insert_or_assign(files::Name(named), Signing::Sha256OfFile(named));
     }
   }
-  Sign(path, secretKeys, covers);
+  Sign(creater.GetDeployRoot(), path, secretKeys, covers);
 }
 
 }  // namespace quorvel::release_signing

@@ -24,8 +24,9 @@ std::vector<std::string> ReadSecretKeys(std::span<const std::string> files);
 /// Whether `file` holds a secret key as `MakeKeyFiles` writes one.
 bool HoldsSecretKey(const std::string& file);
 
-/// Signs `file` with each of `secretKeys`; with none, removes a signature that would no longer match it.
-void Sign(const std::string& file, std::span<const std::string> secretKeys,
+/// Signs `file`, as the file at its path below `deployRoot`, with each of `secretKeys`; with none, removes a signature
+/// that would no longer match it. Throws when `file` is not in `deployRoot`.
+void Sign(const std::string& deployRoot, const std::string& file, std::span<const std::string> secretKeys,
           const std::map<std::string, std::string>& covers = {});
 /// Signs the version file of `version`, covering each file that a point of it names, which must lie in the deploy
 /// folder; expansion files are named for `packageName`.
