@@ -982,6 +982,44 @@ TEST_F(SignedUpdateTest, AFileSignedForAnotherBranchOrPlatformIsRefused) {
   ExpectGame(3);
 }
 
+TEST_F(SignedUpdateTest, AFileWhoseSignatureIsMissingIsNoAnswerThatTheFileIsNotThere) {
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  Start();
+  ExpectGame(2);
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
+  const auto restart = [&] {
+    Lua("Game.Instance:TakeOverFromLauncher()");
+    ReturnToLauncher("nil");
+  };
+  const auto withhold = [&](std::string suffix) {
+    On(std::move(suffix), [](auto&, ServedReply& reply) { reply.status = 404; });
+  };
+
+  // Damaged data are held against their own version's check list, which is there: they are not taken for a version
+  // whose list is gone and held against the latest one, which they would fail.
+  DamagedGameData::Report(PathTools::GameDataPath() + "/data64/data.zip", "a test");
+  withhold("all_files_check_list_2.txt.sig");
+  restart();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  EXPECT_FALSE(log.Contains("There is no check list of 2"));
+  On("all_files_check_list_2.txt.sig", nullptr);
+  Press(0);
+  ExpectGame(3);
+  EXPECT_FALSE(DamagedGameData::Reported());
+
+  // A version above the latest, installed before the game held the key, is published: its file is there.
+  files::Remove(folder.Path("home/signed_version"));
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  withhold("version_3.json.sig");
+  restart();
+  ASSERT_EQ(Outcome(), kServerBox);
+  EXPECT_FALSE(log.Contains("No version file names the installed version"));
+  EXPECT_EQ(CurrentVersion(), "3");
+  On("version_3.json.sig", nullptr);
+  Press(1);
+  ExpectGame(3);
+}
+
 TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
   const std::string older = files::ReadText(folder.Path("deploy/dirserver.json"));

@@ -105,9 +105,10 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// signature gives for other files are kept.
   Routine DownloadSigned(const std::string& url, const std::string& target, bool& success,
                          const std::optional<std::string>& signedPath) const;
-  /// Whether the server answered the download that has just ended: with the file (`success`), or with a reply that it
-  /// has none. A failed network, or a server that failed, is no answer.
-  static bool HasAnswered(bool success);
+  /// Whether the server answered the `DownloadSigned` that has just ended: with the file (`success`), or with a reply
+  /// that it has none. A failed network, a server that failed, and a file whose signature is missing or wrong are no
+  /// answer.
+  bool HasAnswered(bool success) const;
   /// Whether a signed version file named this file with these bytes; always true without a key.
   bool IsSignedFile(const std::string& path) const;
   /// With the publisher's key, whether `reply` names a latest version below the signed one installed: a signed reply
@@ -141,6 +142,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   Routine _work;
   /// The tenth of the progress that the terminal was last told of.
   mutable int _shownTenth = -1;
+  /// The status of the reply with the file itself at the last `DownloadSigned`, never that of its signature.
+  mutable int _fileStatus = 0;
 };
 
 }  // namespace quorvel

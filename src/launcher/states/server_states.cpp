@@ -61,9 +61,8 @@ void LauncherState::VerifyDamagedData() const {
   content->filesToVerify.reset();
 }
 
-bool LauncherState::HasAnswered(bool success) {
-  const int status = DownloadManager::Instance().LastStatus();
-  return success || status == kNotFound || status == kGone;
+bool LauncherState::HasAnswered(bool success) const {
+  return success || _fileStatus == kNotFound || _fileStatus == kGone;
 }
 
 Routine LauncherState::DownloadAfresh(const std::string& url, const std::string& target, bool& success) {
@@ -80,6 +79,7 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
 Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success,
                                       const std::optional<std::string>& signedPath) const {
   co_await DownloadAfresh(url, target, success);
+  _fileStatus = DownloadManager::Instance().LastStatus();
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
   if (keys.empty()) {
     if (!std::exchange(content->toldUnsigned, true)) {
