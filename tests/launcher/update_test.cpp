@@ -1020,6 +1020,21 @@ TEST_F(SignedUpdateTest, AFileWhoseSignatureIsMissingIsNoAnswerThatTheFileIsNotT
   ExpectGame(3);
 }
 
+TEST_F(SignedUpdateTest, ALoginThatAsksForAVersionBelowTheSignedOneIsRefused) {
+  Start();
+  ExpectGame(3);
+  const int unpacked = Entries("UnpackState");
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("{'1.0.1.2', '1.0.1.2'}");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
+  EXPECT_TRUE(log.Contains("The login asks for version 2, below the signed version 3 that is installed"));
+  EXPECT_EQ(Entries("UnpackState"), unpacked);
+  ExpectVersion(3);
+  Press(0);
+  Step(5);
+  EXPECT_TRUE(Engine::QuitRequested());
+}
+
 TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
   const std::string older = files::ReadText(folder.Path("deploy/dirserver.json"));

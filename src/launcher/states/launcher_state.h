@@ -111,6 +111,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   bool HasAnswered(bool success) const;
   /// Whether a signed version file named this file with these bytes; always true without a key.
   bool IsSignedFile(const std::string& path) const;
+  /// With the publisher's key, the signed version installed when `latest` names a version below it, or none.
+  static std::optional<int32_t> SignedVersionAbove(int32_t latest);
   /// With the publisher's key, whether `reply` names a latest version below the signed one installed: a signed reply
   /// of the past, replayed so that the game would go back to an older version.
   bool IsReplayed(const DirServerInfo& reply) const;

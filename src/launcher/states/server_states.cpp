@@ -122,12 +122,18 @@ bool LauncherState::IsSignedFile(const std::string& path) const {
   return false;
 }
 
-bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
-  if (ProductConfig::Instance().PublicKeys().empty()) return false;
+std::optional<int32_t> LauncherState::SignedVersionAbove(int32_t latest) {
+  if (ProductConfig::Instance().PublicKeys().empty()) return std::nullopt;
   const std::optional<int32_t> installed = Launcher::SignedVersion();
+  // A latest that names no version at all lets the installed one play on, as it always has.
+  if (!installed || latest <= 0 || latest >= *installed) return std::nullopt;
+  return installed;
+}
+
+bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
   const int32_t latest = Launcher::Version(reply.GetLatestVersion()).res_version;
-  // A reply that names no version at all lets the installed one play on, as it always has.
-  if (!installed || latest <= 0 || latest >= *installed) return false;
+  const std::optional<int32_t> installed = SignedVersionAbove(latest);
+  if (!installed) return false;
   ErrorLog(
       fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
                   "installed: an older reply is refused",
@@ -214,8 +220,14 @@ Routine CheckServerResourceVersionState::Process() {
   content->SetServerVersion(reply);
   Console::WriteLine("=================================is_ios_auth___:{0}", reply.body.cli_ctrl.is_ios_auth);
   CurrentBundleVersion::is_ios_auth_state = reply.body.cli_ctrl.is_ios_auth;
-  if (content->IsFromLogin)
+  if (content->IsFromLogin) {
     content->SetServerVersion(content->LatestVersionFromLogin(), content->MinVersionFromLogin());
+    // The login's versions are signed by no one, so they never take the game below a version that the key signed.
+    const int32_t latest = content->GetServerLatestResVersion().res_version;
+    if (const std::optional<int32_t> installed = SignedVersionAbove(latest)) {
+      Fail("The login asks for version {}, below the signed version {} that is installed", latest, *installed);
+    }
+  }
   _nextState = CheckAppVersion();
 }
 
