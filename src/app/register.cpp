@@ -22,6 +22,7 @@
 #include "debug/register.h"
 #include "debug/scene_profile_track.h"
 #include "debug/watchers.h"
+#include "engine/assets/bundle.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/physics.h"
@@ -31,6 +32,7 @@
 #include "launcher/expansion_files.h"
 #include "launcher/register.h"
 #include "navigation/register.h"
+#include "resources/damaged_game_data.h"
 #include "resources/register.h"
 #include "scene/game_scene.h"
 #include "scene/register.h"
@@ -103,6 +105,7 @@ void ConnectHooks() {
   };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
   Physics::Hooks().findUnit = &FindUnit;
+  Bundle::Hooks().damaged = &DamagedGameData::Report;
   using Store = GooglePlayDownloader;
   PathTools::SetExpansionFileService(
       {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});

@@ -154,23 +154,25 @@ TEST_F(ReaderFuzzTest, ScriptChunks) {
   const auto lua = MakeRef<ScriptState>();
   // A damaged script may loop for good or fill the heap, as any script may.
   lua->SetLimits({.maxCallSeconds = 0.25, .maxHeapBytes = size_t{64} << 20});
-  const auto dump = lua->Load("return string.dump(assert(load((...), '=Init.lua')))").Call<std::string>(AsText(source));
+  // Byte code carries the name that it was made with, so a chunk that the loader made from it would show this one.
+  const auto dump = lua->Load("return string.dump(assert(load((...), '=dumped')))").Call<std::string>(AsText(source));
   std::string fed;
   lua->readFile = [&](std::string_view) -> std::optional<std::string> { return fed; };
   // The loader of the game's own scripts compiles the chunk, and what it lets through runs, with nothing to reach.
+  // Answers nil when it refuses the chunk, else whether it took it for text: the chunk has the loader's own name, and
+  // Lua's own loader of text compiles the same bytes.
   const ScriptFunction load = lua->Load(R"(
-    local loaded, chunk = pcall(package.loaders[2], ...)
-    if not loaded or type(chunk) ~= "function" then return false end
+    local fed = ...
+    local loaded, chunk = pcall(package.loaders[2], "Init")
+    if not loaded or type(chunk) ~= "function" then return nil end
+    local text = debug.getinfo(chunk, "S").source == "@Init" and load(fed, "=text", "t") ~= nil
     pcall(setfenv(chunk, {}))
-    return true)");
+    return text)");
   const std::string text = Put("Init.lua", source), dumped = Put("Init.luac", AsBytes(dump));
   Fuzz({text, dumped}, [&](const std::string&, ByteView bytes) {
     fed = AsText(bytes);
-    const bool compiled = load.Call<bool>("Init");
-    // Byte code is refused however it is damaged, so none of it ever runs.
-    if (!bytes.empty() && bytes[0] == 0x1b) {
-      EXPECT_FALSE(compiled);
-    }
+    // Byte code is refused however it is damaged, so whatever compiles was text and no byte code ever runs.
+    EXPECT_NE(load.Call<std::optional<bool>>(fed), false) << "a chunk that is no text was compiled";
   });
 }
 

@@ -1101,45 +1101,90 @@ class DamagedDataTest : public UpdateTest {
             [this] {
               folder.Write("source/data/data/value.lua", "return 7");
               folder.Write("source/files/FORCE_JSON_MAPPING.txt", "");
+              folder.Write("source/assets/notes/first.txt", kFirstNote);
+              folder.Write("source/assets/notes/second.txt", kSecondNote);
+              folder.Write("source/languages/en.txt", "greeting = \"hello\"");
             },
             "Main = {} if readData then value = require('data.value') end") {}
+
+  static constexpr std::string_view kFirstNote = "the first note, which deflating makes no shorter";
+  static constexpr std::string_view kSecondNote = "the second note, which deflating makes no shorter";
 
   static void Flip(const std::string& path, int64_t offset) {
     Bytes bytes = files::Read(path);
     bytes.at(offset) ^= 0x20;
     files::Write(path, bytes);
   }
+  static int64_t Find(const std::string& path, std::string_view text) {
+    const Bytes bytes = files::Read(path);
+    const auto found = std::ranges::search(bytes, AsBytes(text)).begin();
+    EXPECT_NE(found, bytes.end()) << text;
+    return found - bytes.begin();
+  }
+
+  /// A data file through the script loader; a note through the bundles, at once or in later frames; a text of the
+  /// language file.
+  enum class Read { Data, FirstNote, SecondNote, Language };
+  /// Whether the client reads what was packed.
+  bool Reads(Read read) {
+    switch (read) {
+      case Read::Data:
+        return Lua<bool>("local ok, value = pcall(require, 'data.value') return ok and value == 7");
+      case Read::FirstNote:
+        return Lua<std::string>(R"(local note = ResourceManager2.Instance:LoadResourceSync('notes/first.txt')
+            if not note then return '' end
+            local text = note.engineObj.Text note:Release() return text)") == kFirstNote;
+      case Read::SecondNote:
+        Lua(R"(note = nil ResourceManager2.Instance:LoadResourceCallback('notes/second.txt', function(request)
+            local loaded = request:ToAnyAsset()
+            note = loaded and loaded.engineObj and loaded.engineObj.Text or ''
+            if loaded then loaded:Release() end end))");
+        return Await([&] { return Lua<bool>("return note ~= nil"); }) && Lua<std::string>("return note") == kSecondNote;
+      case Read::Language:
+        return Lua<std::string>(R"(TextHelper.InitI18NLanguage('en')
+            local code, text = TextHelper.GetI18NByKey('greeting') return text or '')") == "hello";
+    }
+    return false;
+  }
 };
 
 TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenItStopsTheStart) {
   Start();
   ExpectGame(3);
-  EXPECT_EQ(Lua<int>("return require('data.value')"), 7);
   const std::string data = PathTools::GameDataPath();
   struct Damage {
     const char* file;
-    int64_t offset;  ///< a byte of the first entry's data, of the index's first hash, or of the JSON's first brace
+    /// A byte of the first entry's data, of the index's first hash, of the JSON's first brace, of a bundle's
+    /// signature or of the language file's first table tag; with `within`, a byte of that text in the file.
+    int64_t offset;
     bool stopsTheStart;
+    Read read;
+    std::string_view within = {};
   };
-  const Damage kDamages[] = {{"script64/main.zip", 40, true},
-                             {"data64/data.zip", 46, false},
-                             {"data64/data.zip.index", 4, false},
-                             {"data64/res_mapping.json", 0, false}};
-  for (const auto& [file, offset, stopsTheStart] : kDamages) {
+  const Damage kDamages[] = {{"script64/main.zip", 40, true, Read::Data},
+                             {"data64/data.zip", 46, false, Read::Data},
+                             {"data64/data.zip.index", 4, false, Read::Data},
+                             {"data64/res_mapping.json", 0, false, Read::Data},
+                             {"asset/notes.bundle", 0, false, Read::FirstNote},
+                             {"asset/notes.bundle", 4, false, Read::SecondNote, kSecondNote},
+                             {"data/en.lang", 16, false, Read::Language}};
+  for (const Read read : {Read::Data, Read::FirstNote, Read::SecondNote, Read::Language}) EXPECT_TRUE(Reads(read));
+  for (const auto& [file, offset, stopsTheStart, read, within] : kDamages) {
     SCOPED_TRACE(file);
-    Flip(data + "/" + file, offset);
+    const std::string path = data + "/" + file;
+    Flip(path, offset + (within.empty() ? 0 : Find(path, within)));
     Folders::DeliverExpansionFiles();
     StartAgain();
     if (!stopsTheStart) {
       ASSERT_EQ(Outcome(), "game");
-      EXPECT_FALSE(Lua<bool>("return (pcall(require, 'data.value'))"));
+      EXPECT_FALSE(Reads(read));
       EXPECT_TRUE(DamagedGameData::Reported());
       StartAgain();
     }
     ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
     Press(0);
     ExpectGame(3);
-    EXPECT_EQ(Lua<int>("return require('data.value')"), 7);
+    EXPECT_TRUE(Reads(read));
     EXPECT_FALSE(DamagedGameData::Reported());
   }
   // Above the latest, the content server is asked for the installed version first, then for its check list.
@@ -1148,7 +1193,7 @@ TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenIt
   Flip(data + "/data64/data.zip", 46);
   StartAgain();
   ASSERT_EQ(Outcome(), "game");
-  EXPECT_FALSE(Lua<bool>("return (pcall(require, 'data.value'))"));
+  EXPECT_FALSE(Reads(Read::Data));
   Folders::DeliverExpansionFiles();
   StartAgain();
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");

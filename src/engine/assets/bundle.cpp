@@ -54,32 +54,69 @@ struct OpenBundles {
 
 using SharedContents = std::shared_ptr<const BundleContents>;
 
+/// The bytes of a bundle file fail its checks. A missing or unreadable file is not damaged in this sense.
+struct DamagedBundle : FormatFailure {
+  DamagedBundle(const std::string& message, std::string_view what) : FormatFailure(message), reason(what) {}
+
+  std::string reason;
+};
+
+/// Any thread.
 SharedContents ReadContents(std::string_view file) {
+  Bytes bytes;
   try {
-    return std::make_shared<BundleContents>(files::Read(file));
+    bytes = files::Read(file);
   } catch (const Failure& failure) {
     Fail<IoFailure>("The bundle {} cannot be opened: {}", file, failure.what());
   }
+  try {
+    return std::make_shared<BundleContents>(std::move(bytes));
+  } catch (const Failure& failure) {
+    throw DamagedBundle(fmt::format("The bundle {} cannot be opened: {}", file, failure.what()), failure.what());
+  }
 }
 
-Ref<Bundle> Keep(SharedContents contents) {
-  return Global<OpenBundles>().bundles.emplace_back(MakeRef<Bundle>(std::move(contents)));
+/// Any thread.
+Bytes Unpack(const BundleContents::Entry& entry) {
+  try {
+    return BundleContents::Unpack(entry);
+  } catch (const FormatFailure& failure) {
+    throw DamagedBundle(failure.what(), failure.what());
+  }
+}
+
+/// What `read` gives. Damage that it meets in the bundle `file` is told to the game, then thrown on. Main thread.
+template <class Read>
+auto Reporting(std::string_view file, Read&& read) {
+  try {
+    return read();
+  } catch (const DamagedBundle& damage) {
+    const auto& damaged = Bundle::Hooks().damaged;
+    if (!file.empty() && damaged) damaged(file, damage.reason);
+    throw;
+  }
+}
+
+Ref<Bundle> Keep(SharedContents contents, std::string_view file) {
+  return Global<OpenBundles>().bundles.emplace_back(MakeRef<Bundle>(std::move(contents), std::string(file)));
 }
 
 }  // namespace
 
-Bundle::Bundle(SharedContents contents) : _contents(std::move(contents)) {
+Bundle::HookTable& Bundle::Hooks() { return Global<HookTable>(); }
+
+Bundle::Bundle(SharedContents contents, std::string file) : _contents(std::move(contents)), _file(std::move(file)) {
   static std::atomic<int32_t> lastId{0};
   _instanceId = ++lastId;
 }
 
 Ref<Bundle> Bundle::Open(std::string_view file) {
-  return GuardedOr(nullptr, [&] { return Keep(ReadContents(file)); });
+  return GuardedOr(nullptr, [&] { return Keep(Reporting(file, [&] { return ReadContents(file); }), file); });
 }
 
 Ref<BundleLoad> Bundle::OpenAsync(std::string_view file) { return MakeRef<BundleLoad>(std::string(file)); }
 
-Ref<Bundle> Bundle::FromBytes(Bytes bytes) { return Keep(std::make_shared<BundleContents>(std::move(bytes))); }
+Ref<Bundle> Bundle::FromBytes(Bytes bytes) { return Keep(std::make_shared<BundleContents>(std::move(bytes)), {}); }
 
 std::vector<Ref<Bundle>> Bundle::AllOpen() { return Global<OpenBundles>().bundles; }
 
@@ -120,7 +157,8 @@ bool Bundle::Serves(std::string_view, std::string_view lowerFile) const {
 
 Bytes Bundle::Read(const std::string& file) {
   if (auto unpacked = _unpacked.extract(file)) return std::move(unpacked.mapped());
-  return BundleContents::Unpack(Require(_contents->Find(file)));
+  const BundleContents::Entry& entry = Require(_contents->Find(file));
+  return Reporting(_file, [&] { return Unpack(entry); });
 }
 
 AsyncLoad::AsyncLoad() : _startFrame(Time::Frame()) {}
@@ -135,8 +173,8 @@ void AsyncLoad::Finish() {
 }
 
 BundleLoad::BundleLoad(std::string file)
-    : _reading(
-          std::make_unique<BackgroundWork<SharedContents>>([file = std::move(file)] { return ReadContents(file); })) {}
+    : _file(std::move(file)),
+      _reading(std::make_unique<BackgroundWork<SharedContents>>([file = _file] { return ReadContents(file); })) {}
 
 BundleLoad::~BundleLoad() = default;
 
@@ -149,7 +187,8 @@ void BundleLoad::Abandon() {
 bool BundleLoad::IsWorkerDone() const { return _reading->IsDone(); }
 
 void BundleLoad::Complete() {
-  if (const auto reading = std::move(_reading)) _bundle = Keep(reading->Take());
+  if (const auto reading = std::move(_reading))
+    _bundle = Keep(Reporting(_file, [&] { return reading->Take(); }), _file);
 }
 
 AssetLoad::AssetLoad(Bundle& bundle, std::string_view path) : _bundle(&bundle), _path(path) {
@@ -157,7 +196,7 @@ AssetLoad::AssetLoad(Bundle& bundle, std::string_view path) : _bundle(&bundle), 
   if (!file) return;
   _file = *file;
   _unpacking = std::make_unique<BackgroundWork<Bytes>>(
-      [contents = bundle._contents, file = _file] { return BundleContents::Unpack(*contents->Find(file)); });
+      [contents = bundle._contents, file = _file] { return Unpack(*contents->Find(file)); });
 }
 
 AssetLoad::~AssetLoad() = default;
@@ -168,7 +207,7 @@ void AssetLoad::Complete() {
   const auto unpacking = std::move(_unpacking);
   const Ref<Bundle> bundle = _bundle.Lock();
   if (!unpacking || !bundle) return;
-  bundle->_unpacked[_file] = unpacking->Take();
+  bundle->_unpacked[_file] = Reporting(bundle->_file, [&] { return unpacking->Take(); });
   _asset = bundle->Load(_path);
   bundle.Peek()->_unpacked.erase(_file);
 }

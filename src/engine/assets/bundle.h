@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/asset_store.h"
+#include "engine/base/lifetime/event.h"
 
 namespace quorvel {
 
@@ -23,7 +24,16 @@ class BackgroundWork;
 /// An asset is asked for by its path, by "Assets/" and its path, or by its bare file name, in any letter case.
 class Bundle final : public AssetStore {
  public:
-  explicit Bundle(std::shared_ptr<const BundleContents> contents);
+  /// What the bundles tell the game; filled at start-up.
+  struct HookTable {
+    /// A bundle file that is there failed a check as it was read: it is no bundle, a size is impossible, or an
+    /// entry's bytes do not match their checksum. `what` says which. Main thread. Unset, the failure is only logged.
+    Callback<void(std::string_view file, std::string_view what)> damaged;
+  };
+  static HookTable& Hooks();
+
+  /// `file` is where the contents were read, or empty.
+  explicit Bundle(std::shared_ptr<const BundleContents> contents, std::string file = {});
 
   /// None, and a logged error, when the file is missing or damaged.
   static Ref<Bundle> Open(std::string_view file);
@@ -52,6 +62,7 @@ class Bundle final : public AssetStore {
   std::vector<uint8_t> Read(const std::string& file) override;
 
   std::shared_ptr<const BundleContents> _contents;
+  std::string _file;
   int32_t _instanceId = 0;
   /// A file that a worker has unpacked, while its import runs.
   std::map<std::string, std::vector<uint8_t>> _unpacked;
@@ -92,6 +103,7 @@ class BundleLoad final : public AsyncLoad {
   bool IsWorkerDone() const override;
   void Complete() override;
 
+  std::string _file;
   std::unique_ptr<BackgroundWork<std::shared_ptr<const BundleContents>>> _reading;
   Ref<Bundle> _bundle;
 };

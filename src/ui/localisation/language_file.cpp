@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
+#include "resources/damaged_game_data.h"
 #include "resources/resource_manager.h"
 #include "ui/core/windows.h"
 
@@ -71,6 +72,7 @@ void I18NTemplate::InitLanguage(std::string_view language) {
   } catch (const Failure& failure) {
     if (replaced) Release();
     Log::Error("InitLanguage:{0} exception! {1}", language, failure.what());
+    DamagedGameData::Report(path, failure.what());
   }
 }
 
@@ -148,7 +150,13 @@ GetI18NRetCode I18NTemplate::GetI18NByHCode(uint32_t hcode, std::optional<std::s
 
 std::string I18NTemplate::TextAt(int32_t offset) {
   if (const std::string* cached = cache.TryGetValue(offset)) return *cached;
-  std::string read = ReadText(offset);
+  std::string read;
+  try {
+    read = ReadText(offset);
+  } catch (const FormatFailure& failure) {
+    DamagedGameData::Report(i18n_file.Path(), failure.what());
+    throw;
+  }
   cache.Add(offset, read);
   return read;
 }

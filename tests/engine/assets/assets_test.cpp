@@ -238,6 +238,48 @@ TEST_F(AssetsTest, DamagedBundlesAndTemplatesFailCleanly) {
   EXPECT_GT(log.TakeErrors(), 0);
 }
 
+TEST_F(AssetsTest, DamageThatAReadOfABundleFileFindsIsToldToTheGameOnEveryWayOfReading) {
+  std::vector<std::string> told;
+  Bundle::Hooks().damaged = [&](std::string_view file, std::string_view what) {
+    told.push_back(fmt::format("{} {}", files::Name(file), what));
+  };
+  const ScopeExit forget([] { Bundle::Hooks().damaged = nullptr; });
+  const std::string note = "a note that deflating makes no shorter";
+  OpenBundle("notes", {{"note.txt", note}})->Unload(true);
+  const Bytes sound = files::Read(folder.Path("notes"));
+  const auto damaged = [&](std::string_view name, int64_t offset) {
+    Bytes bytes = sound;
+    bytes.at(offset) ^= 0x20;
+    files::Write(folder.Path(name), bytes);
+    return folder.Path(name);
+  };
+  const int64_t entry = std::ranges::search(sound, AsBytes(note)).begin() - sound.begin();
+  const std::string signature = damaged("signature", 0), entryBytes = damaged("entry", entry + 5);
+
+  EXPECT_FALSE(Bundle::Open(signature));
+  EXPECT_FALSE(Bundle::Open(folder.Path("missing")));
+  const Ref<BundleLoad> opening = Bundle::OpenAsync(signature);
+  opening->Finish();
+  EXPECT_FALSE(opening->Result());
+  EXPECT_THAT(told, ElementsAre("signature not a bundle", "signature not a bundle"));
+  told.clear();
+
+  const Ref<Bundle> bundle = Bundle::Open(entryBytes);
+  ASSERT_TRUE(bundle) << "an entry is checked as it is unpacked";
+  EXPECT_FALSE(bundle->Load("note.txt"));
+  const Ref<AssetLoad> loading = bundle->LoadAsync("note.txt");
+  loading->Finish();
+  EXPECT_FALSE(loading->Result());
+  EXPECT_THAT(told, ElementsAre("entry note.txt is damaged", "entry note.txt is damaged"));
+  bundle->Unload(true);
+  // Bytes that were never a file have no file to mend.
+  told.clear();
+  EXPECT_THROW(Bundle::FromBytes(files::Read(signature)), Failure);
+  Bundle::FromBytes(files::Read(entryBytes))->Load("note.txt");
+  EXPECT_TRUE(told.empty());
+  EXPECT_GT(log.TakeErrors(), 0);
+}
+
 TEST_F(AssetsTest, TheManifestListsIndirectNeedsFirstAndSurvivesCycles) {
   const Ref<BundleManifest> manifest = MakeRef<BundleManifest>();
   manifest->Add("hero", {"materials"});
