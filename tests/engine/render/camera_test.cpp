@@ -22,6 +22,7 @@ class Witness : public Component, public CameraListener, public ImageStep {
   void OnBecameVisible() override { Hear("visible"); }
   void OnBecameInvisible() override { Hear("invisible"); }
   void OnBeforeDrawn(Camera&) override { Hear("seen"); }
+  bool HearsBeforeDrawn() const override { return true; }
 
   std::function<void(std::string_view)> act;
 
