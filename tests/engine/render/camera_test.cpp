@@ -51,6 +51,22 @@ TEST_F(Cameras, TheNullDeviceRunsEveryCallbackInOrder) {
   EXPECT_THAT(heard, ElementsAre("invisible"));
 }
 
+TEST_F(Cameras, ARendererTellsItIsDrawnWhileItsObjectHasAComponentTakingIt) {
+  std::vector<std::string> heard;
+  const Handle<MeshRenderer> quad = AddQuad(kZero, Unlit(kRed));
+  SceneObject& object = *quad->GetSceneObject();
+  const Handle<Witness> first = object.AddComponent<Witness>(heard), second = object.AddComponent<Witness>(heard);
+  DestroyNow(first);
+  Step();
+  EXPECT_EQ(std::ranges::count(heard, "seen"), 1);
+  DestroyNow(second);
+  EXPECT_FALSE(object.HasDrawnListeners());
+  object.AddComponent<Witness>(heard);
+  heard.clear();
+  Step();
+  EXPECT_THAT(heard, ElementsAre("seen"));
+}
+
 TEST_F(Cameras, AnyCallbackMayDestroyEverything) {
   for (const std::string_view moment : {"cull", "visible", "seen", "draw", "image", "after"}) {
     std::vector<std::string> heard;
