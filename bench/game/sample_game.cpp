@@ -13,15 +13,15 @@
 namespace quorvel::bench {
 namespace {
 
-EngineOptions SampleEngine() {
-  EngineOptions options = ScratchEngine();
+EngineOptions SampleEngine(const ScreenOptions& screen) {
+  EngineOptions options = ScratchEngine(screen);
   options.content = QUORVEL_SAMPLE_GAME;
   return options;
 }
 
 }  // namespace
 
-SampleGame::SampleGame() : _engine(std::in_place, SampleEngine()) {
+SampleGame::SampleGame(const ScreenOptions& screen) : _engine(std::in_place, SampleEngine(screen)) {
   // Thousands of frames of the game's chatter would drown the figures; the errors are gathered instead.
   Log::SetEcho(Log::Echo::None);
   _listener = [this](const LogEntry& entry) {

@@ -12,11 +12,11 @@
 
 namespace quorvel::bench {
 
-/// The packed sample on the null device, from its launcher on, with driven frames of 1/30 s; the persistent data
-/// are in the scratch folder. It gathers every error that is logged, from any thread.
+/// The packed sample on `screen` (the null device by default), from its launcher on, with driven frames of 1/30 s; the
+/// persistent data are in the scratch folder. It gathers every error that is logged, from any thread.
 class SampleGame {
  public:
-  SampleGame();
+  explicit SampleGame(const ScreenOptions& screen = {});
   SampleGame(const SampleGame&) = delete;
   ~SampleGame();
 

@@ -82,10 +82,15 @@ void MeasureNameBoards() {
   canvas->SetCamera(SceneObject::Create("UICamera")->AddComponent<Camera>());
   canvas->GetCamera()->orthographic = true;
 
-  Boards few(50, *canvas), many(500, *canvas);
-  const bench::Bests bests = bench::InTurns(many.Turn(), few.Turn(), 30);
-  bench::Figure("hud_500_boards_ms", bests.ours * 1000);
-  bench::Figure("hud_scale_ratio", bests.Ratio());
+  // A board's cost should not grow with their number.
+  Boards b50(50, *canvas), b200(200, *canvas), b500(500, *canvas), b2000(2000, *canvas);
+  const std::vector<double> bests = bench::InTurns(std::array{b50.Turn(), b200.Turn(), b500.Turn(), b2000.Turn()}, 30);
+  bench::Figure("hud_500_boards_ms", bests[2] * 1000);
+  bench::Figure("hud_scale_ratio", bests[2] / bests[0]);
+  bench::Figure("board_unit_us_200", bests[1] / 200 * 1e6);
+  bench::Figure("board_unit_us_500", bests[2] / 500 * 1e6);
+  bench::Figure("board_unit_us_2000", bests[3] / 2000 * 1e6);
+  bench::Figure("board_unit_cost_ratio", (bests[3] / 2000) / (bests[1] / 200));
 }
 
 }  // namespace

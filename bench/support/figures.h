@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ struct Bests {
 /// Runs the two sides in turns (ours, reference, ours, reference...), `turns` times each, so that a change of load on
 /// the machine falls on both alike; each side's figure is its best turn. Every ratio goes through here.
 Bests InTurns(const Side& ours, const Side& reference, int turns = 7);
+/// Runs several sides in turns in the same way, each side's figure its best turn, in the order of `sides`.
+std::vector<double> InTurns(std::span<const Side> sides, int turns = 7);
 /// The best time of `ours` over the best of `reference`, run in turns.
 double Ratio(const Side& ours, const Side& reference, int turns = 7);
 /// `fraction` 0.99 is the 99th percentile.
@@ -67,6 +70,11 @@ double Percentile(std::vector<double> samples, double fraction);
 /// How many allocations `work` makes on this thread: every `operator new` (aligned or not), `malloc`, `calloc` and
 /// `realloc` (from our code or a C library), and every block that a Lua state's allocator hands out or grows.
 int64_t CountAllocations(const Work& work);
+/// From here on, the allocations called from the libraries of the graphics driver that are loaded now (its dispatch,
+/// the driver and its compiler) are counted apart, and `CountAllocations` leaves them out.
+void SeparateDriverAllocations();
+/// How many allocations `work` makes on this thread that `CountAllocations` leaves out as the driver's.
+int64_t CountDriverAllocations(const Work& work);
 /// Bytes that the C heap has handed out and not got back.
 size_t HeapInUse();
 

@@ -69,9 +69,17 @@ int main() {
   TransformLod::SetRenderLODCentral(host, LodFlexibleWorker::LodDistanceInterval,
                                     LodFlexibleWorker::LodChangeThreshold);
 
-  const bench::Bests bests = bench::InTurns(CrowdOf(2000), CrowdOf(200), kRuns);
-  bench::Figure("actor_scale_ratio", bests.Ratio());
-  bench::Figure("world_frame_ms", bests.ours * 1000 / kCycle);
+  // The crowds' cost per actor should not grow with their number.
+  constexpr std::array kCrowds{200, 2000, 4000};
+  const std::vector<double> bests =
+      bench::InTurns(std::array{CrowdOf(kCrowds[0]), CrowdOf(kCrowds[1]), CrowdOf(kCrowds[2])}, kRuns);
+  const auto perActor = [&](size_t i) { return bests[i] / kCycle / kCrowds[i]; };
+  bench::Figure("actor_scale_ratio", bests[1] / bests[0]);
+  bench::Figure("world_frame_ms", bests[1] * 1000 / kCycle);
+  bench::Figure("actor_unit_us_200", perActor(0) * 1e6);
+  bench::Figure("actor_unit_us_2000", perActor(1) * 1e6);
+  bench::Figure("actor_unit_us_4000", perActor(2) * 1e6);
+  bench::Figure("actor_unit_cost_ratio", perActor(2) / perActor(0));
   MakeCrowd(2000);
   bench::Figure("world_frame_allocs", static_cast<double>(bench::CountAllocations(&RunCycle)) / kCycle);
 }

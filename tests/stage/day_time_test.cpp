@@ -59,6 +59,24 @@ class DayTimeTest : public test::StageTest {
   bool booted = false;
 };
 
+TEST(DayTimeFrameDataTest, AnEntryBlendsOnlyWithEntriesOfItsOwnKind) {
+  const auto from = MakeRef<FloatFrameData>(1), to = MakeRef<FloatFrameData>(3), out = MakeRef<FloatFrameData>(7);
+  from->enable = true;
+  from->Lerp(to.Get(), 0.25f, out.Get());
+  EXPECT_TRUE(out->enable);
+  EXPECT_FLOAT_EQ(out->f, 0.75f);  // the entry that is off counts as 0
+
+  const auto color = MakeRef<ColorFrameData>(kWhite);
+  const auto untouched = MakeRef<FloatFrameData>(7);
+  color->enable = true;
+  from->Lerp(color.Get(), 0.5f, untouched.Get());
+  from->Lerp(to.Get(), 0.5f, color.Get());
+  from->Lerp(nullptr, 0.5f, untouched.Get());
+  EXPECT_FALSE(untouched->enable);
+  EXPECT_EQ(untouched->f, 7);
+  EXPECT_EQ(color->color, kWhite);
+}
+
 TEST_F(DayTimeTest, TheDayRunsWrapsAndLightsTheScene) {
   Clock().Release();
   Atmosphere::Current().ambientMode = AmbientMode::Flat;

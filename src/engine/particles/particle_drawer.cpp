@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/base/lifetime/global.h"
+#include "engine/particles/particle_clock.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
@@ -73,6 +74,7 @@ const ParticleEmitter* ParticleDrawer::Emitter() {
 }
 
 Bounds ParticleDrawer::WorldBounds() {
+  const ParticleClock::Scope clock;
   const ParticleEmitter* emitter = Emitter();
   if (!emitter) return {Pose().Position(), kZero};
   const ParticleExtent& extent = emitter->Extent();
@@ -120,6 +122,7 @@ ParticleDrawer::View ParticleDrawer::ViewOf(const Camera& camera) {
 
 // Only the view is taken here: the quads are written when a camera draws them, and only then.
 RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
+  const ParticleClock::Scope clock;
   const ParticleEmitter* emitter = Emitter();
   if (!emitter || QualitySwitches::disableParticleSystemRender) return {};
   _view = ViewOf(camera);
@@ -139,6 +142,7 @@ RenderGeometry ParticleDrawer::GeometryFor(const Camera& camera) {
 }
 
 void ParticleDrawer::WriteVertices(std::span<StreamedVertex> into) {
+  const ParticleClock::Scope clock;
   const ParticleEmitter* emitter = Emitter();
   const std::span<const LiveParticle> particles =
       emitter ? emitter->Particles().first(std::min(emitter->Particles().size(), into.size() / 4))

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/lifetime/global.h"
+#include "engine/particles/particle_clock.h"
 #include "engine/physics/physics_world.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/live_list.h"
@@ -239,6 +240,7 @@ Color ParticleEmitter::ColorOf(const LiveParticle& particle) const {
 }
 
 void ParticleEmitter::AdvanceAll() {
+  const ParticleClock::Scope clock;
   Global<LiveList<ParticleEmitter>>().ForEach([](ParticleEmitter& emitter) {
     if (emitter.IsPaused() || (emitter.IsStopped() && emitter._particles.empty())) return;
     const float seconds = (emitter.usesUnscaledTime ? Time::UnscaledDelta() : Time::Delta()) * emitter.simulationSpeed;

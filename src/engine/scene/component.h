@@ -57,6 +57,8 @@ class Component : public EngineObject {
   virtual void OnBecameVisible() {}
   virtual void OnBecameInvisible() {}
   virtual void OnBeforeDrawn(Camera& /*camera*/) {}
+  /// True for a class that takes `OnBeforeDrawn`: a renderer tells only the objects that have one.
+  virtual bool HearsBeforeDrawn() const { return false; }
   virtual void OnDrawGizmosSelected() {}
   /// The object or one of its ancestors has a new parent.
   virtual void OnParentChanged() {}

@@ -106,11 +106,13 @@ void SceneObject::Attach(const Ref<Component>& component) {
   } else {
     component->_attachOrder = _attached++;
     _components.push_back(component);
+    if (component->HearsBeforeDrawn()) ++_drawnListeners;
   }
   component->Refresh();
 }
 
 void SceneObject::Detach(Component& component) {
+  if (component.HearsBeforeDrawn()) --_drawnListeners;
   std::erase_if(_components, [&](const Ref<Component>& attached) { return attached == &component; });
 }
 

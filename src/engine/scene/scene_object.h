@@ -94,6 +94,9 @@ class SceneObject final : public EngineObject {
   /// The first component in `scope` that `matches` accepts, or null. `matches` must not change the scene.
   Component* Search(Scope scope, bool includeInactive, const std::function<bool(Component&)>& matches) const;
 
+  /// Whether a component attached takes `OnBeforeDrawn`.
+  bool HasDrawnListeners() const { return _drawnListeners > 0; }
+
   /// Which components `Notify` reaches.
   enum class Audience { Live, Created };
   /// Calls `call(component)` for each, logging failures. The calls may add and destroy anything.
@@ -134,6 +137,7 @@ class SceneObject final : public EngineObject {
   std::vector<Ref<Component>> _components;
   std::string _tag{kNoTag};
   uint32_t _attached = 0;
+  uint32_t _drawnListeners = 0;
   uint8_t _layer = 0;
   bool _activeSelf = true;
   bool _active = false;

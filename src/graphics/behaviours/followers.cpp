@@ -36,6 +36,7 @@ struct MBBillboarding final : Component {
 struct LockRotation final : Component {
   void OnLateFrame() override { GetTransform()->SetEulerAngles(rotate); }
   void OnBeforeDrawn(Camera&) override { OnLateFrame(); }
+  bool HearsBeforeDrawn() const override { return true; }
 
   Vec3 rotate;
 };

@@ -66,6 +66,7 @@ class MirrorReflection final : public Component {
 
  private:
   void OnBeforeDrawn(Camera& camera) override;
+  bool HearsBeforeDrawn() const override { return true; }
   void OnDisable() override;
   Camera& CreateMirrorObjects(Camera& camera);
   void Aim(Camera& mirrored, const Camera& camera) const;

@@ -1,6 +1,8 @@
 #include "stage/daytime/day_time_frame.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/console.h"
 #include "engine/assets/template.h"
@@ -27,11 +29,14 @@ const Color kFadeBlack{0, 0, 0, 1};
 
 void DayTimeFrameData::Lerp(const DayTimeFrameData*, float, DayTimeFrameData*) const {}
 
+// Every kind is final, so comparing the types answers what a cast would, without searching the hierarchy.
 template <class T>
 bool DayTimeFrameData::Pair(const DayTimeFrameData* next, DayTimeFrameData* out, const T*& n, T*& o) {
-  n = dynamic_cast<const T*>(next);
-  o = dynamic_cast<T*>(out);
-  return n && o;
+  static_assert(std::is_final_v<T>);
+  if (!next || !out || typeid(*next) != typeid(T) || typeid(*out) != typeid(T)) return false;
+  n = static_cast<const T*>(next);
+  o = static_cast<T*>(out);
+  return true;
 }
 
 void ColorFrameData::Lerp(const DayTimeFrameData* next, float t, DayTimeFrameData* out) const {

@@ -22,6 +22,7 @@ class Witness : public Component, public CameraListener, public ImageStep {
   void OnBecameVisible() override { Hear("visible"); }
   void OnBecameInvisible() override { Hear("invisible"); }
   void OnBeforeDrawn(Camera&) override { Hear("seen"); }
+  bool HearsBeforeDrawn() const override { return true; }
 
   std::function<void(std::string_view)> act;
 
@@ -48,6 +49,22 @@ TEST_F(Cameras, TheNullDeviceRunsEveryCallbackInOrder) {
   quad->GetTransform()->SetPosition({9, 0, 0});
   Step(2);
   EXPECT_THAT(heard, ElementsAre("invisible"));
+}
+
+TEST_F(Cameras, ARendererTellsItIsDrawnWhileItsObjectHasAComponentTakingIt) {
+  std::vector<std::string> heard;
+  const Handle<MeshRenderer> quad = AddQuad(kZero, Unlit(kRed));
+  SceneObject& object = *quad->GetSceneObject();
+  const Handle<Witness> first = object.AddComponent<Witness>(heard), second = object.AddComponent<Witness>(heard);
+  DestroyNow(first);
+  Step();
+  EXPECT_EQ(std::ranges::count(heard, "seen"), 1);
+  DestroyNow(second);
+  EXPECT_FALSE(object.HasDrawnListeners());
+  object.AddComponent<Witness>(heard);
+  heard.clear();
+  Step();
+  EXPECT_THAT(heard, ElementsAre("seen"));
 }
 
 TEST_F(Cameras, AnyCallbackMayDestroyEverything) {

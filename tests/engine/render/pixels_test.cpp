@@ -352,6 +352,7 @@ TEST_F(Pixels, EveryTargetFormatIsDrawnIntoAndTwoTargetsFillAtOnce) {
 TEST_F(Pixels, AMirrorRendersAnotherCameraFromInsideTheFirst) {
   struct Mirror : Component {
     void OnBeforeDrawn(Camera&) override { other->Render(); }
+    bool HearsBeforeDrawn() const override { return true; }
     Handle<Camera> other = RenderTest::AddCamera();
   };
   const Handle<MeshRenderer> glass = AddQuad({2, 0, 0}, Unlit(kWhite));

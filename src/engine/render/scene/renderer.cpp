@@ -88,7 +88,7 @@ void Renderer::SeenBy(Camera& camera) {
     Global<Renderers>().visible.emplace_back(this);
     _host->Notify([](Component& component) { component.OnBecameVisible(); });
   }
-  _host->Notify([&](Component& component) { component.OnBeforeDrawn(camera); });
+  if (_host->HasDrawnListeners()) _host->Notify([&](Component& component) { component.OnBeforeDrawn(camera); });
 }
 
 void Renderer::ForgetUnseen() {
