@@ -82,6 +82,7 @@ void AnimationSimulator::PlayAnimationClip(std::string_view clipName, std::span<
   if (!slot) return Log::Error("Cant find clip in animator. {}", clipName);
   const std::string& state = _states[*slot];
 
+  // Empty lists count as none given: the final weights are the same either way.
   if (!layerNames.empty() && layerNames.size() == layerWeights.size()) {
     for (size_t i = 0; i < layerNames.size(); ++i) _layerWeights.Set(layerNames[i], layerWeights[i]);
   } else {

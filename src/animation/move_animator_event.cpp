@@ -72,6 +72,7 @@ void MoveAnimatorEvent::OnEnterScene() {
   ResetSurface();
   _musicIndex.clear();
   _triggerList.clear();
+  // A disabled component stays deaf, or its next enabling would add the handlers twice.
   ListenToTriggers(IsLive());
 }
 
@@ -234,6 +235,8 @@ void MoveAnimatorEvent::Wade(const WaterFooting& water, Vec3 position, float hei
   }
 }
 
+// The attached effect is remembered by its own path, so that wading from one deep water into another removes the
+// first water's effect.
 void MoveAnimatorEvent::Post(const Footing& found) {
   if (found.surface != _musicIndex) {
     _musicIndex = found.surface;
@@ -277,14 +280,15 @@ void MoveAnimatorEvent::StopNearWater() {
 
 void DescribeMoveAnimatorEvent(reflect::Registry& types) {
   using Self = MoveAnimatorEvent;
+  // The animator calls the handlers by name; scripts do not reach them.
   types.Class<Self, Component>("MoveAnimatorEvent")
-      .Method("OnWalkForwardEvent", &Self::OnWalkForwardEvent)
-      .Method("OnWalkBackEvent", &Self::OnWalkBackEvent)
-      .Method("OnWalkLeftEvent", &Self::OnWalkLeftEvent)
-      .Method("OnWalkRightEvent", &Self::OnWalkRightEvent)
-      .Method("OnRunForwardEvent", &Self::OnRunForwardEvent)
-      .Method("OnJumpStartEvent", &Self::OnJumpStartEvent)
-      .Method("OnJumpEndEvent", &Self::OnJumpEndEvent);
+      .Method("OnWalkForwardEvent", &Self::OnWalkForwardEvent, reflect::kHidden)
+      .Method("OnWalkBackEvent", &Self::OnWalkBackEvent, reflect::kHidden)
+      .Method("OnWalkLeftEvent", &Self::OnWalkLeftEvent, reflect::kHidden)
+      .Method("OnWalkRightEvent", &Self::OnWalkRightEvent, reflect::kHidden)
+      .Method("OnRunForwardEvent", &Self::OnRunForwardEvent, reflect::kHidden)
+      .Method("OnJumpStartEvent", &Self::OnJumpStartEvent, reflect::kHidden)
+      .Method("OnJumpEndEvent", &Self::OnJumpEndEvent, reflect::kHidden);
 }
 
 }  // namespace quorvel

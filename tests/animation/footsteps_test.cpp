@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/surface.h"
 #include "support/core_test.h"
 #include "support/near.h"
 
@@ -95,6 +96,8 @@ TEST_F(FootstepsTest, TheWalkClipsStepsChangeFromLandToWaterAndBack) {
 
   FootingHooks::Instance().moveEventEnable = [] { return false; };
   EXPECT_THAT(WalkAt(11, -0.3f), ElementsAre("step on Ground_Land"));
+  EXPECT_THAT(script::ScriptSurface(reflect::Types()), testing::Not(testing::HasSubstr("OnWalkForwardEvent")))
+      << "the animator reaches the handlers, and scripts do not";
 }
 
 TEST_F(FootstepsTest, TheSpeedDecidesWhichClipIsHeard) {
