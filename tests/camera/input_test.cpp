@@ -115,6 +115,7 @@ TEST_F(InputSourcesTest, ScriptsReadTouchesOneByOneOrInBulk) {
   InputInjector::MoveTouch(7, {30, 40});
   Frame();
   EXPECT_EQ(read(), std::tuple("1 7 1 30 40 10 20; 1", 7, 0));
+  EXPECT_THROW(lua->DoString("TouchSimulator.touches = {}"), ScriptFailure) << "scripts only read the copy";
 }
 
 TEST_F(InputSourcesTest, AMouseButtonCanStandInForAFinger) {

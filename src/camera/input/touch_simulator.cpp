@@ -72,7 +72,7 @@ void DescribeTouchSimulator(reflect::Registry& types) {
   using Self = TouchSimulator;
   types.Class<Self>("TouchSimulator")
       .StaticProperty("touchCount", &Self::touchCount)
-      .StaticProperty("touches", &Self::touches)
+      .StaticProperty("touches", &Self::touches, reflect::kReadOnly)
       .StaticMethod("GetTouch", &Self::GetTouch)
       .StaticMethod("PushTouchesTable", &Self::PushTouchesTable);
 }
