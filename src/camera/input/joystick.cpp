@@ -224,7 +224,7 @@ std::optional<Vec2> Joystick::PointInParent(const PointerData& pointer) const {
 }
 
 void DescribeJoystick(reflect::Registry& types) {
-  types.Class<Joystick, UIComponent>("Joystick")
+  types.Class<Joystick, UIComponent>("Framework.UI.Joystick")
       .Field("_dial", &Joystick::_dial, reflect::kHidden)
       .Field("_enableDrag", &Joystick::_enableDrag, reflect::kHidden)
       .Field("_cancelArea", &Joystick::_cancelArea, reflect::kHidden)

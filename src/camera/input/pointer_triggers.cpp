@@ -44,7 +44,7 @@ void PointerDragTrigger::OnDrag(PointerData& data) { RaiseIfAny(m_onDrag, &data)
 void PointerDragTrigger::OnEndDrag(PointerData& data) { RaiseIfAny(m_onEndDrag, &data); }
 
 void DescribePointerTriggers(reflect::Registry& types) {
-  types.Class<PointerEventTrigger, Component>("PointerEventTrigger")
+  types.Class<PointerEventTrigger, Component>("Framework.UI.PointerEventTrigger")
       .Property("onPointerEnter", &PointerEventTrigger::onPointerEnter, &PointerEventTrigger::SetOnPointerEnter)
       .Property("onPointerExit", &PointerEventTrigger::onPointerExit, &PointerEventTrigger::SetOnPointerExit)
       .Property("onPointerDown", &PointerEventTrigger::onPointerDown, &PointerEventTrigger::SetOnPointerDown)
@@ -55,7 +55,7 @@ void DescribePointerTriggers(reflect::Registry& types) {
       .Method("OnPointerDown", &PointerEventTrigger::OnPointerDown)
       .Method("OnPointerUp", &PointerEventTrigger::OnPointerUp)
       .Method("ResetState", &PointerEventTrigger::ResetState);
-  types.Class<PointerDragTrigger, Component>("PointerDragTrigger")
+  types.Class<PointerDragTrigger, Component>("Framework.UI.PointerDragTrigger")
       .Property("onBeginDrag", &PointerDragTrigger::onBeginDrag, &PointerDragTrigger::SetOnBeginDrag)
       .Property("onDrag", &PointerDragTrigger::onDrag, &PointerDragTrigger::SetOnDrag)
       .Property("onEndDrag", &PointerDragTrigger::onEndDrag, &PointerDragTrigger::SetOnEndDrag)
