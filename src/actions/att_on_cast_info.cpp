@@ -25,7 +25,14 @@ std::vector<Ref<Entity>> AttOnCastInfo::ReportHit(const Ref<Node>& target) const
   const ScriptFunction report = OnHitDelegate;
   const int64_t skill = SkillGuid;
   using Entities = std::vector<Ref<Entity>>;
-  return GuardedOr({}, [&] { return report.Call<std::optional<Entities>>(target, skill).value_or(Entities()); });
+  return GuardedOr({}, [&] {
+    try {
+      return report.Call<std::optional<Entities>>(target, skill).value_or(Entities());
+    } catch (const CastFailure&) {
+      // An answer that is no list of entities hits nothing; only an error in the script is logged.
+      return Entities();
+    }
+  });
 }
 
 void DescribeAttOnCastInfo(reflect::Registry& types) {

@@ -23,7 +23,8 @@ class AttOnCastInfo final : public Object {
   const std::optional<std::vector<Weak<Node>>>& Receivers() const { return _receivers; }
   void Clear() { *this = {}; }
   void CopyFrom(const AttOnCastInfo& other);
-  /// The entities that `OnHitDelegate` says are hit; none without it, or when it fails, which is logged.
+  /// The entities that `OnHitDelegate` says are hit; none without it, when it answers anything but entities, or when it
+  /// fails, which is logged.
   std::vector<Ref<Entity>> ReportHit(const Ref<Node>& target) const;
 
   /// Unless empty, it replaces every effect that the model sends flying.

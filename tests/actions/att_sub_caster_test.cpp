@@ -1,4 +1,6 @@
 #include "actions/action_test.h"
+#include "engine/script/script_state.h"
+#include "world/world_hooks.h"
 
 namespace quorvel::test {
 namespace {
@@ -28,6 +30,30 @@ TEST_F(ActionTest, AChainWithoutAFirstCasterHitsAMovingTargetAndLeavesNoCaster) 
   EXPECT_EQ(casters.Count(), 0);
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_TRUE(Approximately(Shown()[0]->GetSceneObject()->GetTransform()->Position(), Vec3(3, 0, 10)));
+}
+
+TEST_F(ActionTest, AnAnswerOfNoEntitiesHitsQuietlyAndARelayWithoutItsFirstCasterAsksNoOne) {
+  WorldHooks::Instance().qualityProfileLevel = [] { return 2; };
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->Globals().Set("hero", hero);
+  scripts->Globals().Set("victim", victim);
+  scripts->DoString("asked = 0; hero.AttOnCastInfo.OnHitDelegate = function() asked = asked + 1; return {victim} end");
+  const auto withDamageEffect = [](bool relayed) {
+    return [relayed](ATTKeyFrame& key) {
+      key.ChainRelayATT = relayed;
+      key.AttHitEffects.push_back(std::make_shared<AttHitEffect>(AttHitType::DamageEffect));
+      key.AttHitEffects.back()->HitGFXPath = kSpark;
+    };
+  };
+  Launch(AttFlyTrailType::Line, withDamageEffect(false));
+  Advance(1.5f);
+  EXPECT_EQ(scripts->Globals().Get<int>("asked"), 1);
+  EXPECT_EQ(Shown().size(), 1u) << "a model is no entity, so only the generic effect shows";
+  Launch(AttFlyTrailType::Line, withDamageEffect(true));
+  Advance(1.5f);
+  EXPECT_EQ(scripts->Globals().Get<int>("asked"), 1);
+  scripts->Close();
 }
 
 TEST_F(ActionTest, ATargetDestroyedInFlightIsNotHit) {

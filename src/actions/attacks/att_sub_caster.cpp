@@ -238,8 +238,9 @@ void CastAttState::Hit(ATTSubCaster& caster, const Ref<Node>& receiver) {
 
 void CastAttState::_OnAttHit(ATTSubCaster& caster, const Ref<Node>& receiver, Vec3 hitPoint, Quat hitRotation) {
   const ATTKeyFrame& key = caster.Data();
-  const Ref<Node> source =
-      key.ChainRelayATT && caster.FirstCaster ? caster.FirstCaster->GetNode() : caster.GetUsableCaster();
+  // A relayed attack hits on behalf of the model that cast the first one, and without it on behalf of none.
+  const Ref<Model> first = caster.FirstCaster.Lock();
+  const Ref<Node> source = key.ChainRelayATT ? (first ? first->GetNode() : nullptr) : caster.GetUsableCaster();
   const Ref<Node> target = key.FlyReverse ? source : receiver;
 
   const AttHitEffect* damageEffect = nullptr;
