@@ -44,6 +44,7 @@ void DescribeAttOnCastInfo(reflect::Registry& types) {
           [](AttOnCastInfo& self, const ScriptFunction& report) { self.OnHitDelegate = report; }, reflect::kUnstored)
       .Field("SfxSwitchesKey", &AttOnCastInfo::SfxSwitchesKey)
       .Field("SkillGuid", &AttOnCastInfo::SkillGuid)
+      // Lists reach scripts by value, so each read is a new table with the same nodes.
       .Property("Receivers", [](AttOnCastInfo& self) { return self.Receivers(); })
       .Method("AddActor", &AttOnCastInfo::AddActor)
       .Method("ClearNodeList", &AttOnCastInfo::ClearNodeList)
