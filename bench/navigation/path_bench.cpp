@@ -1,5 +1,5 @@
-// Long routes over the sample island: the chunked search against a plain A* over the whole grid, by time and by cost,
-// and by time against a looser whole-grid A*.
+// Routes over the sample island: the chunked search against a plain A* over the whole grid, by time and by cost, and by
+// time against a looser whole-grid A*; long routes, and the short ones that an actor mostly walks.
 #include <queue>
 #include <random>
 
@@ -18,8 +18,13 @@ using nav::Cell;
 using nav::ChunkedNavigation;
 
 constexpr int kCells = 1024;
-constexpr int kRoutes = 200;
-constexpr int kShortest = 300;  // cells between the ends, in a straight line
+/// Routes whose ends lie this many cells apart in a straight line, `least` included and `most` not.
+struct Band {
+  int routes;
+  float least, most;
+};
+constexpr Band kLong{200, 300, kCells * 2};
+constexpr Band kShort{1000, 25, 100};
 
 const float kDiagonal = std::sqrt(2.0f);
 
@@ -126,21 +131,28 @@ int main() {
   nav::ChunkedNavigationHelper::CreateFromTexture(*grid, texture, nav::NavigationHelper::DEFAULT_PASS_SETP);
   WholeGridSearch whole(*grid, Estimate::Exact), loose(*grid, Estimate::Loose);
 
-  // Routes whose ends are far apart and joined.
+  // Routes whose ends are joined, with the cost of the cheapest path of each.
   std::mt19937 random(7);
   std::uniform_int_distribution<uint32_t> cell(0, kCells - 1);
-  std::vector<std::array<uint32_t, 4>> routes;
-  std::vector<float> optimum;
-  while (std::ssize(routes) < kRoutes) {
-    const std::array<uint32_t, 4> route{cell(random), cell(random), cell(random), cell(random)};
-    const float apart = std::hypot(static_cast<float>(route[0]) - route[2], static_cast<float>(route[1]) - route[3]);
-    if (apart < kShortest || grid->IsCellBlocked(route[0], route[1]) || grid->IsCellBlocked(route[2], route[3]))
-      continue;
-    const float cost = whole.Cost(grid->ToCellID(route[0], route[1]), grid->ToCellID(route[2], route[3]));
-    if (cost == kInfinity) continue;
-    routes.push_back(route);
-    optimum.push_back(cost);
-  }
+  using Route = std::array<uint32_t, 4>;
+  const auto routesIn = [&](const Band& band, std::vector<float>& optimum) {
+    std::vector<Route> routes;
+    while (std::ssize(routes) < band.routes) {
+      const Route route{cell(random), cell(random), cell(random), cell(random)};
+      const float apart = std::hypot(static_cast<float>(route[0]) - route[2], static_cast<float>(route[1]) - route[3]);
+      if (apart < band.least || apart >= band.most || grid->IsCellBlocked(route[0], route[1]) ||
+          grid->IsCellBlocked(route[2], route[3]))
+        continue;
+      const float cost = whole.Cost(grid->ToCellID(route[0], route[1]), grid->ToCellID(route[2], route[3]));
+      if (cost == kInfinity) continue;
+      routes.push_back(route);
+      optimum.push_back(cost);
+    }
+    return routes;
+  };
+  std::vector<float> optimum, shortOptimum;
+  const std::vector<Route> routes = routesIn(kLong, optimum);
+  const std::vector<Route> shortRoutes = routesIn(kShort, shortOptimum);
 
   double lengthRatio = 0;
   int reached = 0;
@@ -151,22 +163,22 @@ int main() {
     ++reached;
     lengthRatio += CostOf(path, kCells) / optimum[i];
   }
-  const bench::Work ours = [&] {
-    for (const auto& [sx, sz, ex, ez] : routes) benchmark::DoNotOptimize(grid->FindPathSync2(sx, sz, ex, ez).size());
+  const auto oursOver = [&](const std::vector<Route>& over) -> bench::Work {
+    return [&] {
+      for (const auto& [sx, sz, ex, ez] : over) benchmark::DoNotOptimize(grid->FindPathSync2(sx, sz, ex, ez).size());
+    };
   };
-  const bench::Work reference = [&] {
-    for (const auto& [sx, sz, ex, ez] : routes) {
-      benchmark::DoNotOptimize(whole.Cost(grid->ToCellID(sx, sz), grid->ToCellID(ex, ez)));
-    }
+  const auto referenceOver = [&](WholeGridSearch& search, const std::vector<Route>& over) -> bench::Work {
+    return [&] {
+      for (const auto& [sx, sz, ex, ez] : over) {
+        benchmark::DoNotOptimize(search.Cost(grid->ToCellID(sx, sz), grid->ToCellID(ex, ez)));
+      }
+    };
   };
-  const bench::Work looseReference = [&] {
-    for (const auto& [sx, sz, ex, ez] : routes) {
-      benchmark::DoNotOptimize(loose.Cost(grid->ToCellID(sx, sz), grid->ToCellID(ex, ez)));
-    }
-  };
-  bench::Figure("path_ratio", bench::Ratio(ours, reference, 3));
-  bench::Figure("path_loose_ratio", bench::Ratio(ours, looseReference, 3));
+  bench::Figure("path_ratio", bench::Ratio(oursOver(routes), referenceOver(whole, routes), 3));
+  bench::Figure("path_short_ratio", bench::Ratio(oursOver(shortRoutes), referenceOver(whole, shortRoutes), 5));
+  bench::Figure("path_loose_ratio", bench::Ratio(oursOver(routes), referenceOver(loose, routes), 3));
   bench::Figure("path_length_ratio", reached ? lengthRatio / reached : kInfinity);
-  bench::Figure("path_reached_fraction", static_cast<double>(reached) / kRoutes);
+  bench::Figure("path_reached_fraction", static_cast<double>(reached) / kLong.routes);
   return 0;
 }

@@ -442,14 +442,21 @@ TEST_F(ChunkedNavigationTest, OnSeededStagesTheSearchesFindThePathsOfThePlainSca
 
     PlainSearch plainSearch(*grid);
     int found = 0;
-    for (int route = 0; route < 25; ++route) {
-      const uint32_t sx = below(width), sz = below(depth), ex = below(width), ez = below(depth);
+    // Routes between any two cells, then as many whose ends are 25 to 100 cells apart, as an actor mostly walks.
+    const auto isShort = [](uint32_t sx, uint32_t sz, uint32_t ex, uint32_t ez) {
+      const float apart = std::hypot(static_cast<float>(sx) - ex, static_cast<float>(sz) - ez);
+      return apart >= 25 && apart < 100;
+    };
+    for (int route = 0; route < 50; ++route) {
+      uint32_t sx = below(width), sz = below(depth), ex = below(width), ez = below(depth);
+      while (route >= 25 && !isShort(sx, sz, ex, ez))
+        sx = below(width), sz = below(depth), ex = below(width), ez = below(depth);
       std::vector<uint32_t> ours;
       for (const Cell& cell : grid->FindPathSync2(sx, sz, ex, ez)) ours.push_back(cell.cellID);
       ASSERT_EQ(ours, plainSearch.Path(sx, sz, ex, ez)) << "seed " << seed << " route " << route;
       found += !ours.empty();
     }
-    EXPECT_GT(found, 10) << "seed " << seed;
+    EXPECT_GT(found, 20) << "seed " << seed;
   }
   Cell::PASS_8 = true;
 }
@@ -478,11 +485,23 @@ TEST_F(ChunkedNavigationTest, RoutesOverAFixedGridKeepTheirCells) {
   grid->AddBlocks(blocked);
   grid->Update();
 
-  const auto digest = [&] {
+  // Routes between any two cells, and the short ones that an actor mostly walks: ends 25 to 100 cells apart.
+  uint32_t shortSeed = 777;
+  const auto nextShort = [&] { return shortSeed = shortSeed * 1103515245 + 12345, shortSeed >> 16; };
+  const auto shortRoute = [&] {
+    while (true) {
+      const std::array<uint32_t, 4> route{nextShort() % kSide, nextShort() % kSide, nextShort() % kSide,
+                                          nextShort() % kSide};
+      const float apart = std::hypot(static_cast<float>(route[0]) - route[2], static_cast<float>(route[1]) - route[3]);
+      if (apart >= 25 && apart < 100) return route;
+    }
+  };
+  const auto digest = [&](bool isShort) {
     uint64_t hash = 1469598103934665603u;
     int found = 0;
     for (int route = 0; route < 40; ++route) {
-      const uint32_t sx = next() % kSide, sz = next() % kSide, ex = next() % kSide, ez = next() % kSide;
+      const auto [sx, sz, ex, ez] =
+          isShort ? shortRoute() : std::array{next() % kSide, next() % kSide, next() % kSide, next() % kSide};
       const std::vector<Cell>& path = grid->FindPathSync2(sx, sz, ex, ez);
       found += !path.empty();
       for (const Cell& cell : path) {
@@ -496,17 +515,23 @@ TEST_F(ChunkedNavigationTest, RoutesOverAFixedGridKeepTheirCells) {
     }
     return std::pair(hash, found);
   };
-  const auto [rough, roughFound] = digest();
+  const auto [rough, roughFound] = digest(false);
   EXPECT_EQ(rough, 14976555478998951063u);
   EXPECT_EQ(roughFound, 31);
+  const auto [roughShort, roughShortFound] = digest(true);
+  EXPECT_EQ(roughShort, 8010925918990620126u);
+  EXPECT_EQ(roughShortFound, 34);
 
   // A plain of one cost, where nearly every route has many equally cheap paths.
   picture.Fill({0, 1, 255, 255});
   grid->Init(kSide, kSide, CHUNK_SIZE);
   ChunkedNavigationHelper::CreateFromTexture(*grid, picture, 1);
-  const auto [plain, plainFound] = digest();
+  const auto [plain, plainFound] = digest(false);
   EXPECT_EQ(plain, 3363231974922511909u);
   EXPECT_EQ(plainFound, 40);
+  const auto [plainShort, plainShortFound] = digest(true);
+  EXPECT_EQ(plainShort, 4932647924619626819u);
+  EXPECT_EQ(plainShortFound, 40);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/reflect/direct.h"
 #include "engine/reflect/view.h"
 
 namespace quorvel::reflect {
@@ -62,27 +63,39 @@ struct Caller;
 
 template <Form How, class Result, size_t... I, class... Args>
 struct Caller<How, Result, std::index_sequence<I...>, Args...> {
-  static Result Call(const void* code, void* self, [[maybe_unused]] void* const* arguments) {
-#define QUORVEL_ARGUMENTS \
-  static_cast<typename Pass<Args>::Cast>(*static_cast<typename Pass<Args>::Pointer>(arguments[I]))...
+  template <class... Given>
+  static Result Apply(const void* code, void* self, Given&&... given) {
     if constexpr (How == Form::Method) {
       Result (Receiver::*method)(Args...);
       __builtin_memcpy(&method, code, sizeof method);
-      return (static_cast<Receiver*>(self)->*method)(QUORVEL_ARGUMENTS);
+      return (static_cast<Receiver*>(self)->*method)(std::forward<Given>(given)...);
     } else if constexpr (How == Form::SelfFirst) {
       Result (*function)(void*, Args...);
       __builtin_memcpy(&function, code, sizeof function);
-      return function(self, QUORVEL_ARGUMENTS);
+      return function(self, std::forward<Given>(given)...);
     } else if constexpr (How == Form::Free) {
       Result (*function)(Args...);
       __builtin_memcpy(&function, code, sizeof function);
-      return function(QUORVEL_ARGUMENTS);
+      return function(std::forward<Given>(given)...);
     } else if constexpr (How == Form::Callback) {
-      return (*static_cast<Callback<Result(Args...)>*>(self))(QUORVEL_ARGUMENTS);
+      return (*static_cast<Callback<Result(Args...)>*>(self))(std::forward<Given>(given)...);
     } else {
-      return static_cast<Event<Args...>*>(self)->Raise(QUORVEL_ARGUMENTS);
+      return static_cast<Event<Args...>*>(self)->Raise(std::forward<Given>(given)...);
     }
-#undef QUORVEL_ARGUMENTS
+  }
+
+  static Result Call(const void* code, void* self, [[maybe_unused]] void* const* arguments) {
+    return Apply(code, self,
+                 static_cast<typename Pass<Args>::Cast>(*static_cast<typename Pass<Args>::Pointer>(arguments[I]))...);
+  }
+
+  static void Direct(const void* code, void* self, [[maybe_unused]] const DirectSlot* arguments,
+                     [[maybe_unused]] void* result) {
+    if constexpr (std::is_void_v<Result>) {
+      Apply(code, self, DirectOf<Args>::From(arguments[I])...);
+    } else {
+      DirectOf<Result>::Give(Apply(code, self, DirectOf<Args>::From(arguments[I])...), result);
+    }
   }
 
   static void Thunk(const void* code, void* self, void* const* arguments, [[maybe_unused]] void* result) {
@@ -98,8 +111,19 @@ struct Caller<How, Result, std::index_sequence<I...>, Args...> {
   }
 
   static constexpr Parameter kParameters[]{Pass<Args>::kParameter..., {}};
+  static constexpr DirectKind kDirectKinds[]{DirectOf<Result>::kKind, DirectOf<Args>::kKind...};
+  static constexpr bool kIsDirect = How != Form::Callback && How != Form::Event &&
+                                    DirectOf<Result>::kKind != DirectKind::None &&
+                                    ((DirectOf<Args>::kKind != DirectKind::None) && ...);
+  static constexpr auto DirectEntry() {
+    if constexpr (kIsDirect) {
+      return &Direct;
+    } else {
+      return static_cast<decltype(&Direct)>(nullptr);
+    }
+  }
   static constexpr Signature kSignature{
-      &Thunk, {&typeInfo<Owned<Result>>, kPassing<Result>}, kParameters, sizeof...(Args)};
+      &Thunk, {&typeInfo<Owned<Result>>, kPassing<Result>}, kParameters, sizeof...(Args), DirectEntry(), kDirectKinds};
 };
 
 template <Form How, class Result, class... Args>

@@ -60,6 +60,8 @@ struct MapAccess {
 };
 
 enum class Passing : uint8_t { Copy, ConstReference, Reference };
+enum class DirectKind : uint8_t;
+union DirectSlot;
 
 struct Parameter {
   const TypeInfo* type;
@@ -74,6 +76,11 @@ struct Signature {
   Parameter result;
   const Parameter* parameters;
   uint32_t count;
+  /// Calls a function of these types with arguments that need no conversion (see `DirectKind`), giving its result
+  /// into a `DirectSlot` or, for a text or an instance, a `DirectResult`; null when some type does not cross so.
+  void (*direct)(const void* code, void* self, const DirectSlot* arguments, void* result) = nullptr;
+  /// How the result and then each parameter cross a direct call.
+  const DirectKind* directKinds = nullptr;
 };
 
 /// A function from outside C++, which can stand behind a `Callback` of any signature.

@@ -116,11 +116,15 @@ Box& RequireBox(Lua lua, int index, Kind kind, Kind otherKind) {
 }
 
 void PushObject(Lua lua, Object& object) {
-  const TypeInfo& type = reflect::ClassOf(object);
   luaL_checkstack(lua, LUA_MINSTACK, "userdata");
   lua.machine.PushKept(lua, Kept::Objects);
+  PushObjectOf(lua, object, reflect::ClassOf(object), lua_gettop(lua));
+  lua_replace(lua, -2);
+}
+
+void PushObjectOf(Lua lua, Object& object, const TypeInfo& type, int boxes) {
   lua_pushlightuserdata(lua, &object);
-  lua_rawget(lua, -2);
+  lua_rawget(lua, boxes);
   auto* known = static_cast<Box*>(lua_touserdata(lua, -1));
   if (!known || known->holds != Holds::Object || known->share->Peek() != &object) {
     lua_pop(lua, 1);
@@ -131,15 +135,16 @@ void PushObject(Lua lua, Object& object) {
     box.holds = Holds::Object;
     lua_pushlightuserdata(lua, &object);
     lua_pushvalue(lua, -2);
-    lua_rawset(lua, -4);
+    lua_rawset(lua, boxes);
   } else if (known->type != &type) {
     // It was first seen while a base's constructor ran.
     known->type = &type;
     PushMetatable(lua, type);
     lua_setmetatable(lua, -2);
   }
-  lua_remove(lua, -2);
 }
+
+void PushObjectBoxes(Lua lua) { lua.machine.PushKept(lua, Kept::Objects); }
 
 void PushCopy(Lua lua, const View& value) {
   const size_t size = reflect::SizeOf(value.Type());

@@ -64,6 +64,11 @@ Box& RequireBox(Lua lua, int index, Kind kind, Kind otherKind = Kind::Void);
 
 /// Always the same userdata for one object.
 void PushObject(Lua lua, Object& object);
+/// The same for an object whose class `ClassOf` gave, with room on the stack for three more values; `boxes` is the
+/// index, or an upvalue's pseudo-index, of the table that `PushObjectBoxes` pushes.
+void PushObjectOf(Lua lua, Object& object, const TypeInfo& type, int boxes);
+/// The table of the boxes of objects by address, which is weak.
+void PushObjectBoxes(Lua lua);
 void PushCopy(Lua lua, const View& value);
 void PushOwned(Lua lua, Value value);
 void PushAddress(Lua lua, const View& value);

@@ -201,110 +201,14 @@ class Arguments {
   Scratch _scratch;
 };
 
-/// The plain types, as `BoundMember::plainKinds` records them.
-enum PlainKind : uint8_t { kNotPlain, kVoid, kBool, kInt32, kFloat, kDouble };
+using reflect::DirectKind;
+using reflect::DirectResult;
+using reflect::DirectSlot;
 
-PlainKind PlainKindOf(const Parameter& parameter) {
-  if (parameter.passing != Passing::Copy) return kNotPlain;
-  const TypeInfo& type = *parameter.type;
-  if (type.kind == Kind::Void) return kVoid;
-  if (type == TypeOf<bool>()) return kBool;
-  if (type == TypeOf<int32_t>()) return kInt32;
-  if (type == TypeOf<float>()) return kFloat;
-  if (type == TypeOf<double>()) return kDouble;
-  return kNotPlain;
-}
-
-BoundMember::Shape ShapeOf(BoundMember& bound) {
-  if (bound.overloads.size() != 1) return BoundMember::Shape::General;
-  const Member& method = *bound.overloads[0];
-  const reflect::Function& function = method.function;
-  if (method.isStatic || !function || !function.receiver) return BoundMember::Shape::General;
-  const Signature& signature = *function.signature;
-  if (signature.count > BoundMember::kMostPlainParameters) return BoundMember::Shape::General;
-  for (size_t i = 0; i < signature.count; ++i) {
-    bound.plainKinds[i] = PlainKindOf(signature.parameters[i]);
-    if (bound.plainKinds[i] == kNotPlain || bound.plainKinds[i] == kVoid) return BoundMember::Shape::General;
-  }
-  bound.plainKinds[signature.count] = PlainKindOf(signature.result);
-  return bound.plainKinds[signature.count] == kNotPlain ? BoundMember::Shape::General : BoundMember::Shape::Plain;
-}
-
-/// Calls a plain method with exactly its arguments, of exactly its types, on a live object; answers how many results
-/// it pushed, or -1 when the call is not one of those. Nothing has been read or changed then, so the general way,
-/// which also reports what is wrong, starts afresh.
-int CallPlain(Lua lua, BoundMember& bound) {
-  const reflect::Function& function = bound.overloads[0]->function;
-  const Signature& signature = *function.signature;
-  const int count = static_cast<int>(signature.count);
-  if (lua_gettop(lua) != count + 1) return -1;
-  const Box* box = BoxAt(lua, 1);
-  if (!box || box->holds != Box::Holds::Object || !box->share->Get()) return -1;
-
-  union {
-    bool flag;
-    int32_t integer;
-    float single;
-    double number;
-  } plain[BoundMember::kMostPlainParameters];
-  void* addresses[BoundMember::kMostPlainParameters];
-  for (int i = 0; i < count; ++i) {
-    const int index = i + 2;
-    addresses[i] = &plain[i];
-    int isNumber = 0;
-    switch (bound.plainKinds[i]) {
-      case kBool:
-        if (!lua_isboolean(lua, index)) return -1;
-        plain[i].flag = lua_toboolean(lua, index);
-        continue;
-      case kInt32:
-        plain[i].integer = static_cast<int32_t>(ToInt<int64_t>(lua_tonumberx(lua, index, &isNumber)));
-        break;
-      case kFloat:
-        plain[i].single = static_cast<float>(lua_tonumberx(lua, index, &isNumber));
-        break;
-      default:
-        plain[i].number = lua_tonumberx(lua, index, &isNumber);
-        break;
-    }
-    if (!isNumber) return -1;
-  }
-
-  void* self = Receiver(*box, bound, *function.receiver);
-  switch (bound.plainKinds[count]) {
-    case kVoid:
-      signature.thunk(function.code, self, addresses, nullptr);
-      return 0;
-    case kBool: {
-      bool result;
-      signature.thunk(function.code, self, addresses, &result);
-      lua_pushboolean(lua, result);
-      return 1;
-    }
-    case kInt32: {
-      int32_t result;
-      signature.thunk(function.code, self, addresses, &result);
-      PushInteger(lua, Wide{int64_t{result}});
-      return 1;
-    }
-    case kFloat: {
-      float result;
-      signature.thunk(function.code, self, addresses, &result);
-      lua_pushnumber(lua, result);
-      return 1;
-    }
-    default: {
-      double result;
-      signature.thunk(function.code, self, addresses, &result);
-      lua_pushnumber(lua, result);
-      return 1;
-    }
-  }
-}
-
-/// The C++ type of each plain kind that a generated call takes or gives.
-template <PlainKind Kind>
-using PlainType = std::tuple_element_t<Kind - kVoid, std::tuple<void, bool, int32_t, float, double>>;
+/// The C++ type of each kind of number or flag, and of none, that a generated call takes or gives.
+template <DirectKind Kind>
+using PlainType = std::tuple_element_t<static_cast<size_t>(Kind) - static_cast<size_t>(DirectKind::Void),
+                                       std::tuple<void, bool, int32_t, float, double>>;
 
 /// Reads the argument at `index` as `T`; false when it is not one.
 template <class T>
@@ -335,17 +239,19 @@ void PushPlain(Lua lua, T value) {
   }
 }
 
-/// The live object whose box is at index 1, or null for anything else. A box recognised once is known by its address
+/// The live object whose box is at `index`, or null for anything else. A box recognised once is known by its address
 /// until Lua collects it, and needs no second look at its size and its tag.
-[[gnu::always_inline]] inline Object* SelfObject(Lua lua) {
-  const auto* box = static_cast<const Box*>(lua_touserdata(lua, 1));
+[[gnu::always_inline]] inline Object* ObjectAt(Lua lua, int index) {
+  const auto* box = static_cast<const Box*>(lua_touserdata(lua, index));
   if (!lua.machine.IsKnownBox(box)) {
-    box = BoxAt(lua, 1);
+    box = BoxAt(lua, index);
     if (!box || box->holds != Box::Holds::Object) return nullptr;
     lua.machine.KnowBox(box);
   }
   return box->share->Get();
 }
+
+[[gnu::always_inline]] inline Object* SelfObject(Lua lua) { return ObjectAt(lua, 1); }
 
 /// The Lua function for a method of exactly this signature, made at compile time: the arguments are read as their own
 /// types and the method is called straight through its pointer. A call that does not fit takes the general way,
@@ -394,15 +300,17 @@ template <class Result, class... Args>
 constexpr Generated kGenerated{&CallGenerated<Result, Args...>,
                                &reflect::detail::CallerOf<reflect::detail::Form::Method, Result, Args...>::kSignature};
 
-/// The generated calls, for every result and up to two parameters, indexed by their kinds counted from `kVoid` for
-/// the result and from `kBool` for each parameter.
-inline constexpr size_t kResultKinds = kDouble - kVoid + 1;
-inline constexpr size_t kParameterKinds = kDouble - kBool + 1;
+/// The generated calls, for every result and up to two parameters, indexed by their kinds counted from `Void` for
+/// the result and from `Bool` for each parameter.
+inline constexpr size_t kResultKinds =
+    static_cast<size_t>(DirectKind::Double) - static_cast<size_t>(DirectKind::Void) + 1;
+inline constexpr size_t kParameterKinds =
+    static_cast<size_t>(DirectKind::Double) - static_cast<size_t>(DirectKind::Bool) + 1;
 
 template <size_t Kind>
-using ResultOf = PlainType<PlainKind(kVoid + Kind)>;
+using ResultOf = PlainType<DirectKind(static_cast<size_t>(DirectKind::Void) + Kind)>;
 template <size_t Kind>
-using ParameterOf = PlainType<PlainKind(kBool + Kind)>;
+using ParameterOf = PlainType<DirectKind(static_cast<size_t>(DirectKind::Bool) + Kind)>;
 
 template <size_t... C>
 constexpr std::array<Generated, sizeof...(C)> GeneratedWithNone(std::index_sequence<C...>) {
@@ -418,26 +326,332 @@ constexpr std::array<Generated, sizeof...(C)> GeneratedWithTwo(std::index_sequen
                      ParameterOf<C / kParameterKinds % kParameterKinds>, ParameterOf<C % kParameterKinds>>...};
 }
 
-/// The generated call for a member function of a plain signature, or null when there is none. One that takes its
-/// object first, or more parameters, goes the plain way.
-lua_CFunction GeneratedCall(const BoundMember& bound) {
+bool IsNumberOrFlag(DirectKind kind) { return kind >= DirectKind::Bool && kind <= DirectKind::Double; }
+
+/// The call generated in this file for a member function of up to two numbers or flags, or null when there is none.
+lua_CFunction GeneratedCall(const Signature& signature) {
   static constexpr auto kNone = GeneratedWithNone(std::make_index_sequence<kResultKinds>{});
   static constexpr auto kOne = GeneratedWithOne(std::make_index_sequence<kResultKinds * kParameterKinds>{});
   static constexpr auto kTwo =
       GeneratedWithTwo(std::make_index_sequence<kResultKinds * kParameterKinds * kParameterKinds>{});
-  if (bound.shape != BoundMember::Shape::Plain) return nullptr;
-  const Signature* signature = bound.overloads[0]->function.signature;
-  const uint8_t* kinds = bound.plainKinds;
-  const size_t result = kinds[signature->count] - kVoid;
-  const Generated* generated = nullptr;
-  if (signature->count == 0) {
-    generated = &kNone[result];
-  } else if (signature->count == 1) {
-    generated = &kOne[result * kParameterKinds + kinds[0] - kBool];
-  } else if (signature->count == 2) {
-    generated = &kTwo[(result * kParameterKinds + kinds[0] - kBool) * kParameterKinds + kinds[1] - kBool];
+  const DirectKind* kinds = signature.directKinds;
+  if (signature.count > 2 || (kinds[0] != DirectKind::Void && !IsNumberOrFlag(kinds[0]))) return nullptr;
+  size_t index = static_cast<size_t>(kinds[0]) - static_cast<size_t>(DirectKind::Void);
+  for (size_t i = 1; i <= signature.count; ++i) {
+    if (!IsNumberOrFlag(kinds[i])) return nullptr;
+    index = index * kParameterKinds + static_cast<size_t>(kinds[i]) - static_cast<size_t>(DirectKind::Bool);
   }
-  return generated && generated->signature == signature ? generated->call : nullptr;
+  const Generated& generated = signature.count == 0 ? kNone[index] : signature.count == 1 ? kOne[index] : kTwo[index];
+  return generated.signature == &signature ? generated.call : nullptr;
+}
+
+/// The class whose part an instance argument or result is the address of.
+const TypeInfo& InstanceClass(const TypeInfo& type) { return type.kind == Kind::Class ? type : *type.element; }
+
+/// Whether the binding can give or take what the signature's types claim to be instances as objects of described
+/// classes: a struct, a list or a class from outside takes the general way.
+bool CanCallDirectly(const Signature& signature) {
+  if (!signature.direct || signature.count > BoundMember::kMostDirectParameters) return false;
+  const auto isObjectClass = [](const TypeInfo& type) {
+    return type.kind == Kind::Class && type != TypeOf<TypeInfo>() && type.IsA(TypeOf<Object>());
+  };
+  for (size_t i = 0; i <= signature.count; ++i) {
+    const DirectKind kind = signature.directKinds[i];
+    if (kind != DirectKind::Address && kind != DirectKind::Handle) continue;
+    const TypeInfo& type = i == 0 ? *signature.result.type : *signature.parameters[i - 1].type;
+    const bool isInstance = type.kind == Kind::Class || type.kind == Kind::Pointer || type.kind == Kind::Handle;
+    if (!isInstance || !isObjectClass(InstanceClass(type))) return false;
+  }
+  return true;
+}
+
+/// The part of `object` of the class that `seen` was learnt for, or null when it has none. `seen` knows it for the
+/// last class of object given.
+[[gnu::always_inline]] inline void* PartOf(Object& object, BoundMember::Seen& seen, const TypeInfo& type) {
+  auto* address = reinterpret_cast<char*>(&object);
+  const void* table;
+  std::memcpy(&table, address, sizeof table);
+  if (table != seen.table) [[unlikely]] {
+    void* part = reflect::View(object).AddressAs(type);
+    if (!part) return nullptr;
+    seen = {table, static_cast<char*>(part) - address};
+  }
+  return address + seen.offset;
+}
+
+/// What a direct call's argument is to Lua, which is all that the binding's half of the call needs to know: the exact
+/// C++ type is the half that the description made for the signature.
+enum class Face : uint8_t { Number, Flag, Text, Object };
+/// And its result.
+enum class Gives : uint8_t { Nothing, Flag, Number, Text, Object };
+inline constexpr size_t kFaces = 4;
+inline constexpr size_t kGives = 5;
+
+Face FaceOf(DirectKind kind) {
+  switch (kind) {
+    case DirectKind::Bool:
+      return Face::Flag;
+    case DirectKind::Text:
+      return Face::Text;
+    case DirectKind::Address:
+    case DirectKind::Handle:
+      return Face::Object;
+    default:
+      return Face::Number;
+  }
+}
+
+Gives GivesOf(DirectKind kind) {
+  switch (kind) {
+    case DirectKind::Void:
+      return Gives::Nothing;
+    case DirectKind::Bool:
+      return Gives::Flag;
+    case DirectKind::Text:
+      return Gives::Text;
+    case DirectKind::Address:
+    case DirectKind::Handle:
+      return Gives::Object;
+    default:
+      return Gives::Number;
+  }
+}
+
+/// Reads argument `i` of a direct call from `index`; false when it is not of its kind, or is an object that is gone.
+template <Face Kind>
+[[gnu::always_inline]] inline bool ReadDirect(Lua lua, BoundMember& bound, const Signature& signature, size_t i,
+                                              int index, DirectSlot& slot) {
+  if constexpr (Kind == Face::Number) {
+    int isNumber = 0;
+    slot.number = lua_tonumberx(lua, index, &isNumber);
+    return isNumber;
+  } else if constexpr (Kind == Face::Flag) {
+    slot.flag = lua_toboolean(lua, index);
+    return lua_isboolean(lua, index);
+  } else if constexpr (Kind == Face::Text) {
+    if (lua_type(lua, index) != LUA_TSTRING) return false;
+    size_t size = 0;
+    const char* text = lua_tolstring(lua, index, &size);
+    slot.text = {text, size};
+    return true;
+  } else {
+    Object* object = ObjectAt(lua, index);
+    if (!object) return false;
+    slot.instance.object = object;
+    slot.instance.address = PartOf(*object, bound.seenArguments[i], InstanceClass(*signature.parameters[i].type));
+    return slot.instance.address != nullptr;
+  }
+}
+
+bool ReadDirect(Face kind, Lua lua, BoundMember& bound, const Signature& signature, size_t i, int index,
+                DirectSlot& slot) {
+  switch (kind) {
+    case Face::Number:
+      return ReadDirect<Face::Number>(lua, bound, signature, i, index, slot);
+    case Face::Flag:
+      return ReadDirect<Face::Flag>(lua, bound, signature, i, index, slot);
+    case Face::Text:
+      return ReadDirect<Face::Text>(lua, bound, signature, i, index, slot);
+    default:
+      return ReadDirect<Face::Object>(lua, bound, signature, i, index, slot);
+  }
+}
+
+/// Learns where the object whose part of `type` is at `address` lies, and its class; false when it is no object.
+[[gnu::noinline]] bool LearnResult(const void* table, BoundMember::Seen& seen, const TypeInfo& type, void* address) {
+  Object* object = reflect::View(type, address).TryGet<Object>();
+  if (!object) return false;
+  seen = {table, reinterpret_cast<char*>(object) - static_cast<char*>(address), &reflect::ClassOf(*object)};
+  return true;
+}
+
+/// Pushes the object whose part of the result's class is at `address`. The call's second upvalue is the table of the
+/// boxes of objects.
+[[gnu::always_inline]] inline void PushDirectObject(Lua lua, BoundMember& bound, const TypeInfo& type, void* address) {
+  if (!address) return lua_pushnil(lua);
+  const void* table;
+  std::memcpy(&table, address, sizeof table);
+  BoundMember::Seen& seen = bound.seenResult;
+  if (table != seen.table && !LearnResult(table, seen, type, address)) return Push(lua, reflect::View(type, address));
+  // The part's virtual table is that of the object's class, so the class learnt with it holds.
+  Object& object = *reinterpret_cast<Object*>(static_cast<char*>(address) + seen.offset);
+  if (object.IsDestroyed()) return lua_pushnil(lua);
+  // The commonest case, an object that has a box of its class, in line.
+  lua_pushlightuserdata(lua, &object);
+  lua_rawget(lua, lua_upvalueindex(2));
+  const auto* known = static_cast<const Box*>(lua_touserdata(lua, -1));
+  if (known && known->holds == Box::Holds::Object && known->share->Peek() == &object && known->type == seen.type)
+    return;
+  lua_pop(lua, 1);
+  PushObjectOf(lua, object, *seen.type, lua_upvalueindex(2));
+}
+
+/// Makes the direct call and pushes what it gives; answers how many results it pushed.
+template <Gives Kind>
+[[gnu::always_inline]] inline int CallAndGive(Lua lua, BoundMember& bound, const Signature& signature, void* self,
+                                              const DirectSlot* arguments) {
+  const void* code = bound.direct.code;
+  if constexpr (Kind == Gives::Nothing) {
+    signature.direct(code, self, arguments, nullptr);
+    return 0;
+  } else if constexpr (Kind == Gives::Flag || Kind == Gives::Number) {
+    DirectSlot result;
+    signature.direct(code, self, arguments, &result);
+    Kind == Gives::Flag ? lua_pushboolean(lua, result.flag) : lua_pushnumber(lua, result.number);
+    return 1;
+  } else if constexpr (Kind == Gives::Text) {
+    DirectResult result;
+    signature.direct(code, self, arguments, &result);
+    PushText(lua, result.text);
+    return 1;
+  } else {
+    DirectSlot result;
+    signature.direct(code, self, arguments, &result);
+    PushDirectObject(lua, bound, InstanceClass(*signature.result.type), result.instance.address);
+    return 1;
+  }
+}
+
+int CallAndGive(Gives kind, Lua lua, BoundMember& bound, const Signature& signature, void* self,
+                const DirectSlot* arguments) {
+  switch (kind) {
+    case Gives::Nothing:
+      return CallAndGive<Gives::Nothing>(lua, bound, signature, self, arguments);
+    case Gives::Flag:
+      return CallAndGive<Gives::Flag>(lua, bound, signature, self, arguments);
+    case Gives::Number:
+      return CallAndGive<Gives::Number>(lua, bound, signature, self, arguments);
+    case Gives::Text:
+      return CallAndGive<Gives::Text>(lua, bound, signature, self, arguments);
+    default:
+      return CallAndGive<Gives::Object>(lua, bound, signature, self, arguments);
+  }
+}
+
+/// The Lua function for a method whose parameters and result cross directly, made here for how each looks to Lua: the
+/// arguments are read as that, and the direct call that the method's description made for its exact signature
+/// converts them. A call that does not fit takes the general way, which has read nothing from what was tried here and
+/// reports what is wrong.
+template <Gives Result, Face... Kinds>
+int CallShaped(lua_State* thread) {
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    auto& bound = *static_cast<BoundMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+    const Lua lua{*bound.machine, thread};
+    if (lua_gettop(lua) != static_cast<int>(sizeof...(Kinds)) + 1) return EnterBound<CallMember>(thread);
+    Object* object = SelfObject(lua);
+    if (!object) return EnterBound<CallMember>(thread);
+    const Signature& signature = *bound.direct.signature;
+    [[maybe_unused]] DirectSlot arguments[std::max<size_t>(sizeof...(Kinds), 1)];
+    if (!(ReadDirect<Kinds>(lua, bound, signature, I, static_cast<int>(I) + 2, arguments[I]) && ...)) {
+      return EnterBound<CallMember>(thread);
+    }
+
+    try {
+      const Machine::Level level(lua);
+      Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
+      return CallAndGive<Result>(lua, bound, signature, ReceiverIn(*object, bound, *bound.direct.receiver), arguments);
+    } catch (const std::exception& failure) {
+      lua.machine.NoteFailure(failure, &bound);
+    }
+    return lua.machine.Raise(thread);
+  }
+  (std::make_index_sequence<sizeof...(Kinds)>{});
+}
+
+/// The same for any count and any function, its own object first or none, reading each argument by its kind.
+int CallDirect(lua_State* thread) {
+  auto& bound = *static_cast<BoundMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  const Lua lua{*bound.machine, thread};
+  const Signature& signature = *bound.direct.signature;
+  const bool hasSelf = bound.direct.receiver != nullptr;
+  const int first = hasSelf ? 2 : 1;
+  if (lua_gettop(lua) != static_cast<int>(signature.count) + first - 1) return EnterBound<CallMember>(thread);
+  Object* object = hasSelf ? SelfObject(lua) : nullptr;
+  if (hasSelf && !object) return EnterBound<CallMember>(thread);
+  DirectSlot arguments[BoundMember::kMostDirectParameters];
+  for (size_t i = 0; i < signature.count; ++i) {
+    const Face kind = FaceOf(signature.directKinds[i + 1]);
+    if (!ReadDirect(kind, lua, bound, signature, i, first + static_cast<int>(i), arguments[i])) {
+      return EnterBound<CallMember>(thread);
+    }
+  }
+
+  try {
+    const Machine::Level level(lua);
+    Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
+    void* self = hasSelf ? ReceiverIn(*object, bound, *bound.direct.receiver) : nullptr;
+    return CallAndGive(GivesOf(signature.directKinds[0]), lua, bound, signature, self, arguments);
+  } catch (const std::exception& failure) {
+    lua.machine.NoteFailure(failure, &bound);
+  }
+  return lua.machine.Raise(thread);
+}
+
+template <size_t Kind>
+inline constexpr Face kFace = static_cast<Face>(Kind);
+template <size_t Kind>
+inline constexpr Gives kGivesAt = static_cast<Gives>(Kind);
+
+/// The shaped calls of `Count` arguments, indexed by what they give and then by each argument's face, first to last.
+template <size_t Count, size_t... C>
+constexpr std::array<lua_CFunction, sizeof...(C)> ShapedWith(std::index_sequence<C...>) {
+  constexpr size_t kArrangements = sizeof...(C) / kGives;
+  if constexpr (Count == 0) {
+    return {&CallShaped<kGivesAt<C>>...};
+  } else if constexpr (Count == 1) {
+    return {&CallShaped<kGivesAt<C / kArrangements>, kFace<C % kFaces>>...};
+  } else if constexpr (Count == 2) {
+    return {&CallShaped<kGivesAt<C / kArrangements>, kFace<C / kFaces % kFaces>, kFace<C % kFaces>>...};
+  } else {
+    return {&CallShaped<kGivesAt<C / kArrangements>, kFace<C / (kFaces * kFaces) % kFaces>, kFace<C / kFaces % kFaces>,
+                        kFace<C % kFaces>>...};
+  }
+}
+
+template <Gives Result, size_t... N>
+constexpr lua_CFunction NumbersCall(std::index_sequence<N...>) {
+  return &CallShaped<Result, (static_cast<void>(N), Face::Number)...>;
+}
+template <size_t Count, size_t... R>
+constexpr std::array<lua_CFunction, kGives> NumbersCalls(std::index_sequence<R...>) {
+  return {NumbersCall<kGivesAt<R>>(std::make_index_sequence<Count>{})...};
+}
+
+/// The shaped call of four to eight numbers that gives `result`.
+lua_CFunction NumbersCall(size_t count, size_t result) {
+  constexpr auto kResults = std::make_index_sequence<kGives>{};
+  static constexpr std::array<std::array<lua_CFunction, kGives>, 5> kCalls{
+      NumbersCalls<4>(kResults), NumbersCalls<5>(kResults), NumbersCalls<6>(kResults), NumbersCalls<7>(kResults),
+      NumbersCalls<8>(kResults)};
+  return count >= 4 && count <= 8 ? kCalls[count - 4][result] : nullptr;
+}
+
+/// A shaped call for an instance method of up to three arguments, or of up to eight numbers; null for any other.
+lua_CFunction ShapedCall(const Signature& signature) {
+  static constexpr auto kNone = ShapedWith<0>(std::make_index_sequence<kGives>{});
+  static constexpr auto kOne = ShapedWith<1>(std::make_index_sequence<kGives * kFaces>{});
+  static constexpr auto kTwo = ShapedWith<2>(std::make_index_sequence<kGives * kFaces * kFaces>{});
+  static constexpr auto kThree = ShapedWith<3>(std::make_index_sequence<kGives * kFaces * kFaces * kFaces>{});
+  const size_t result = static_cast<size_t>(GivesOf(signature.directKinds[0]));
+  size_t arrangement = 0;
+  bool isAllNumbers = true;
+  for (size_t i = 1; i <= signature.count; ++i) {
+    const Face face = FaceOf(signature.directKinds[i]);
+    arrangement = arrangement * kFaces + static_cast<size_t>(face);
+    isAllNumbers &= face == Face::Number;
+  }
+  switch (signature.count) {
+    case 0:
+      return kNone[result];
+    case 1:
+      return kOne[result * kFaces + arrangement];
+    case 2:
+      return kTwo[result * kFaces * kFaces + arrangement];
+    case 3:
+      return kThree[result * kFaces * kFaces * kFaces + arrangement];
+    default:
+      return isAllNumbers ? NumbersCall(signature.count, result) : nullptr;
+  }
 }
 
 /// The result's own type, or what it points to.
@@ -527,19 +741,26 @@ const Member& ChooseOverload(Lua lua, const BoundMember& bound) {
 bool HasFittingOverload(Lua lua, const BoundMember& bound) { return BestOverload(lua, bound) != nullptr; }
 
 lua_CFunction MethodCall(BoundMember& bound) {
-  if (bound.shape == BoundMember::Shape::Unknown) bound.shape = ShapeOf(bound);
-  const lua_CFunction generated = GeneratedCall(bound);
-  if (!generated) return &EnterBound<CallMember>;
-  bound.direct = bound.overloads[0]->function;
-  return generated;
+  if (bound.overloads.size() != 1) return &EnterBound<CallMember>;
+  const reflect::Function& function = bound.overloads[0]->function;
+  if (!function || bound.overloads[0]->isStatic != !function.receiver) return &EnterBound<CallMember>;
+  if (!CanCallDirectly(*function.signature)) return &EnterBound<CallMember>;
+  bound.direct = function;
+  if (!function.receiver) return &CallDirect;
+  if (const lua_CFunction generated = GeneratedCall(*function.signature)) return generated;
+  const lua_CFunction shaped = ShapedCall(*function.signature);
+  return shaped ? shaped : &CallDirect;
+}
+
+void PushMethod(Lua lua, BoundMember& bound) {
+  const lua_CFunction call = MethodCall(bound);
+  lua_pushlightuserdata(lua, &bound);
+  PushObjectBoxes(lua);
+  lua_pushcclosure(lua, call, 2);
 }
 
 int CallMember(Lua lua, BoundMember& bound) {
   Report(lua, bound, &ScriptHooks::onCallFunction, &ScriptHooks::onCallFunctionWithCalssName);
-  if (bound.shape == BoundMember::Shape::Unknown) bound.shape = ShapeOf(bound);
-  if (bound.shape == BoundMember::Shape::Plain) {
-    if (const int results = CallPlain(lua, bound); results >= 0) return results;
-  }
   const Member& method = bound.overloads.size() == 1 ? *bound.overloads[0] : ChooseOverload(lua, bound);
   const reflect::Function& function = method.function;
   const Signature& signature = *function.signature;

@@ -10,8 +10,9 @@ int CallMember(Lua lua, BoundMember& bound);
 int GetMember(Lua lua, BoundMember& bound);
 int SetMember(Lua lua, BoundMember& bound);
 
-/// The Lua function that calls `bound`'s method: one generated for its signature when it is plain, else the general
-/// one.
+/// The Lua function that calls `bound`'s method: for a method of one overload whose parameters and result are numbers,
+/// flags, texts or objects, one that reads them as their kinds and calls it through the direct call that its
+/// description made for its signature; else the general one.
 lua_CFunction MethodCall(BoundMember& bound);
 
 /// Whether some overload takes the arguments on the stack.
@@ -38,5 +39,9 @@ inline void PushBound(Lua lua, lua_CFunction function, BoundMember& bound) {
   lua_pushlightuserdata(lua, &bound);
   lua_pushcclosure(lua, function, 1);
 }
+
+/// Pushes the Lua function that `MethodCall` answers for `bound`, which also holds the table of the boxes of objects,
+/// so that an object given back is found without a look into the registry.
+void PushMethod(Lua lua, BoundMember& bound);
 
 }  // namespace quorvel::script

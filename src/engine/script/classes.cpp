@@ -65,8 +65,11 @@ BoundMember& BindExisting(Lua lua, const TypeInfo& type, int key) {
 int BindInstanceMember(Lua lua) {
   BoundMember& bound = BindExisting(lua, *static_cast<TypeInfo*>(lua_touserdata(lua, lua_upvalueindex(2))), 1);
   const bool isCalled = bound.overloads[0]->IsMethod() && !lua_toboolean(lua, 2);
-  PushBound(lua, isCalled ? MethodCall(bound) : &EnterBound<GetMember>, bound);
-  if (isCalled) return 1;
+  if (isCalled) {
+    PushMethod(lua, bound);
+    return 1;
+  }
+  PushBound(lua, &EnterBound<GetMember>, bound);
   PushBound(lua, &EnterBound<SetMember>, bound);
   return 2;
 }
@@ -131,7 +134,7 @@ int IndexClass(Lua lua) {
     std::erase_if(constructors, [&](const Member* made) { return *made->owner != type || !made->IsMethod(); });
     PushBound(lua, &EnterBound<Construct>, Bind(lua, type, name, std::move(constructors)));
   } else if (BoundMember* method = member && member->IsMethod() ? &BindExisting(lua, type, 2) : nullptr) {
-    PushBound(lua, method->overloads[0]->IsMethod() ? MethodCall(*method) : &EnterBound<GetMember>, *method);
+    method->overloads[0]->IsMethod() ? PushMethod(lua, *method) : PushBound(lua, &EnterBound<GetMember>, *method);
   } else {
     PushStaticAccessor(lua, type, false);
     lua_call(lua, 0, 1);

@@ -84,12 +84,16 @@ struct alignas(64) BoundMember {
   std::string name;
   std::vector<const Member*> overloads;
 
-  /// A method that takes and gives only numbers and flags is called past the general conversions; what each of its
-  /// parameters and then its result is, worked out on the first call.
-  enum class Shape : uint8_t { Unknown, Plain, General };
-  static constexpr size_t kMostPlainParameters = 8;
-  Shape shape = Shape::Unknown;
-  uint8_t plainKinds[kMostPlainParameters + 1]{};
+  /// Where the class of each instance argument lay in the last object passed there, which had this virtual table;
+  /// for an object given back, where the object lay from the part given and its class. For a direct call.
+  struct Seen {
+    const void* table = nullptr;
+    ptrdiff_t offset = 0;
+    const TypeInfo* type = nullptr;
+  };
+  static constexpr size_t kMostDirectParameters = 8;
+  Seen seenArguments[kMostDirectParameters];
+  Seen seenResult;
 };
 
 /// The Lua state behind a `ScriptState`. It outlives `Close` for as long as Lua code is running.

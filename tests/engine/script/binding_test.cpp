@@ -54,6 +54,14 @@ class Torch : public ISwitch, public Prop {
   double Blend(int steps, float by, bool flip, double offset) { return (flip ? -steps : steps) * by + offset; }
   int Half(int n) const { return n / 2; }
   float Scaled(float by, bool flip) const { return (flip ? -range : range) * by; }
+  std::string Tag(std::string_view prefix, int n) const { return std::string(prefix) + std::to_string(n); }
+  const std::string& Title() const { return flame.name; }
+  int Weigh(const Prop& first, Prop* second, Handle<Prop> third) const {
+    return first.weight * 100 + (second ? second->weight : 9) * 10 + (third ? third->weight : 9);
+  }
+  Torch* Itself() { return this; }
+  Prop* Held() const { return holder.Get(); }
+  Handle<Prop> Holder() const { return holder; }
 
   float range;
   int seed = 0;
@@ -112,6 +120,12 @@ void DescribeProps(reflect::Registry& types) {
       .Method("Blend", &Torch::Blend)
       .Method("Half", &Torch::Half)
       .Method("Scaled", &Torch::Scaled)
+      .Method("Tag", &Torch::Tag)
+      .Method("Title", &Torch::Title)
+      .Method("Weigh", &Torch::Weigh)
+      .Method("Itself", &Torch::Itself)
+      .Method("Held", &Torch::Held)
+      .Method("Holder", &Torch::Holder)
       .Property("Burns", &Torch::Burns)
       .StaticField("count", &Torch::count)
       .StaticProperty(
@@ -273,6 +287,45 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
        "Torch.Scaled: expected Torch, got userdata"},
       {"torch:Destroy() torch:Half(3)", "Torch.Half: the Torch has been destroyed"},
       {"torch:Scaled(1, true)", "Torch.Scaled: the Torch has been destroyed"},
+  };
+  for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
+}
+
+// Methods of texts and objects are called directly as well; an object argument may be given as any class it is, and
+// each parameter finds its part in objects of each class anew.
+TEST_F(Binding, MethodsOfTextsAndObjectsConvertAsAnyOther) {
+  torch->weight = 3;
+  torch->flame.name = "wick";
+  lua->DoString("prop = Prop() prop.weight = 2 other = Torch() other.weight = 1");
+  const std::pair<const char*, const char*> cases[]{
+      {"torch:Tag('t', 3), torch:Tag('', -1), #torch:Tag('a\\0b', 12), torch:Title(), torch:Tag(5, 1)",
+       "t3,-1,5,wick,51"},
+      {"torch:Weigh(prop, torch, other), torch:Weigh(torch, prop, torch), torch:Weigh(other, other, prop)",
+       "231,323,112"},
+      {"torch:Weigh(prop, nil, nil), Torch.Weigh(other, torch, prop, prop)", "299,322"},
+      {"rawequal(torch:Itself(), torch), rawequal(other:Itself(), other), torch:Held(), torch:Holder()",
+       "true,true,nil,nil"},
+      {"(function() torch.holder = other local a, b = torch:Held(), torch:Holder() torch.holder = prop "
+       "return rawequal(a, other), rawequal(b, other), rawequal(torch:Held(), prop), rawequal(torch:Holder(), prop) "
+       "end)()",
+       "true,true,true,true"},
+      {"(function() local gone = Prop() torch.holder = gone gone:Destroy() return torch:Held(), torch:Holder() end)()",
+       "nil,nil"},
+  };
+  for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
+  const std::pair<const char*, const char*> mistakes[]{
+      {"torch:Tag({}, 1)", "Torch.Tag: argument 1: expected"},
+      {"torch:Tag('x')", "Torch.Tag: argument 2: expected int32, got no value"},
+      {"torch:Tag('x', 1, 2)", "Torch.Tag: takes 2 arguments, got 3"},
+      {"torch:Weigh(1, torch, torch)", "Torch.Weigh: argument 1: expected Prop, got number"},
+      {"torch:Weigh(nil, torch, torch)", "Torch.Weigh: argument 1: expected Prop, got nil"},
+      {"torch:Weigh(Vec3(), torch, torch)", "Torch.Weigh: argument 1: expected Prop, got Vec3"},
+      {"local dead = Prop() dead:Destroy() torch:Weigh(dead, torch, torch)",
+       "Torch.Weigh: argument 1: the Prop has been"},
+      {"torch:Weigh(torch, torch)", "Torch.Weigh: argument 3"},
+      {"torch.Itself(prop)", "Torch.Itself: expected Torch, got Prop"},
+      {"Torch.Tag(io.stdout, 'x', 1)", "Torch.Tag: expected Torch, got userdata"},
+      {"other:Destroy() other:Title()", "Torch.Title: the Torch has been destroyed"},
   };
   for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
 }
