@@ -20,6 +20,7 @@
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
 #include "launcher/config/united_json.h"
+#include "resources/damaged_game_data.h"
 #include "support/corruption.h"
 #include "support/game/game_test.h"
 #include "support/log_capture.h"
@@ -88,8 +89,11 @@ TEST_F(LanguageFileTest, TrustsNoSizeAndNoCount) {
   const Bytes file = WriteLanguageFile("zh-CN", {{"key", "text"}});
   for (const int32_t size : {-1, 5, 100, INT32_MAX}) {
     Open("zh-CN", Patched(Patched(file, 36, INT32_MAX), 72, size));
-    EXPECT_THROW(Read("key"), Failure) << size;
+    DamagedGameData::Clear();
+    EXPECT_THROW(Read("key"), FormatFailure) << size;
+    EXPECT_TRUE(DamagedGameData::Reported()) << size;
   }
+  DamagedGameData::Clear();
   test::ExpectSurvivesCorruption(WriteLanguageFile("zh-CN", {{"a", "1"}, {"š", "2"}, {"abc", "3"}}),
                                  [&](ByteView bytes) {
                                    Open("zh-CN", bytes);

@@ -128,6 +128,7 @@ void Machine::WatchCalls(std::stop_token stop) {
   const auto tick = std::clamp<Clock::duration>(std::chrono::duration_cast<Clock::duration>(limit / 10),
                                                 std::chrono::milliseconds(1), std::chrono::milliseconds(100));
   uint64_t seen = 0;
+  uint64_t stuck = 0;
   Clock::time_point since = Clock::now();
   std::unique_lock lock(_watchMutex);
   while (!stop.stop_requested()) {
@@ -147,6 +148,14 @@ void Machine::WatchCalls(std::stop_token stop) {
     }
     // On every tick, as a script's own hook may have taken its place. Lua lets another thread set a hook.
     lua_sethook(_main, &OnOvertime, LUA_MASKCOUNT, 1);
+    // The hook ends a call at its next step in Lua; one still running a limit later is inside a function of C,
+    // which no hook reaches, and the log is told once, as it may never return.
+    if (now - since < 2 * limit || stuck == call) continue;
+    stuck = call;
+    lock.unlock();
+    Log::Error("A call from the engine has run for more than {} s inside a function that Lua cannot end there",
+               _maxCallSeconds);
+    lock.lock();
   }
 }
 

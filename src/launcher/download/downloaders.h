@@ -20,7 +20,7 @@ class Downloader {
   static constexpr std::string_view _defaultUserAgent =
       "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
 
-  /// `path` as the disk takes it, once every link on its way below the game's data folder (or, for a path outside it,
+  /// `path` as the disk takes it, once every link on its way below the home (or, for a path outside it,
   /// its own folder) is gone: what a download writes, moves or deletes lands where the path says, never where a link
   /// leads. Throws for a path that climbs out.
   static std::string WithoutLinks(std::string_view path);

@@ -169,6 +169,7 @@ std::string I18NTemplate::ReadText(int32_t offset) const {
   const auto size = ByteReader(item).Read<int32_t>();
   if (size < kEmptyTextSize) Fail<FormatFailure>("a text in {} has the size {}", i18n_file.Path(), size);
 
+  if (size > i18n_file.Size() - start) Fail<FormatFailure>("a text in {} runs past its end", i18n_file.Path());
   Bytes whole;
   if (size > std::ssize(item)) item = whole = i18n_file.ReadRange(start, size);
   ByteReader reader(item.subspan(sizeof size));

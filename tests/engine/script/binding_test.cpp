@@ -15,6 +15,7 @@
 #include "engine/script/script_hooks.h"
 #include "engine/script/script_state.h"
 #include "engine/script/surface.h"
+#include "support/log_capture.h"
 
 namespace quorvel {
 namespace {
@@ -569,6 +570,17 @@ TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
   for (int i = 0; i < 4; ++i) lua->DoString("local t = os.clock() while os.clock() - t < 0.08 do end");
   lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
   EXPECT_EQ(Show("jit.status(), jit.on()"), "true");
+}
+
+// No hook reaches into a function of C, so a call that stays in one runs on, and the log is told once.
+TEST_F(Binding, ACallStuckInAFunctionOfCIsLoggedOnce) {
+  test::LogCapture log;
+  lua->SetLimits({.maxCallSeconds = 0.05, .maxHeapBytes = 0});
+  // It ends at the first step in Lua after the function returns.
+  EXPECT_THAT(ErrorOf("local found = string.rep('a', 250):find('.-.-.-x') found = 1"),
+              testing::HasSubstr("the call from the engine has run for more than 0.05 s"));
+  lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
+  EXPECT_EQ(log.TakeErrors("inside a function that Lua cannot end there"), 1);
 }
 
 TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
