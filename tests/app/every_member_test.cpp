@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_reference.h"
 #include "engine/script/script_state.h"
 #include "support/game/game_test.h"
 #include "world/skins/skeleton.h"
@@ -557,6 +559,178 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
   }
   std::printf("%zu places of %zu members took nil and the empty value\n", places, members.size());
   EXPECT_GT(places, 500u);
+  EXPECT_THAT(departures, testing::IsEmpty());
+  StopEngine();
+  log.TakeErrors();
+}
+
+// Gives one member nil at one place, and an empty table too where the place takes a table, with plain values of
+// their types elsewhere, and answers for each whether the call failed and its message; for a property, what it reads
+// before and after. Each call is in a pcall.
+constexpr std::string_view kNilProbe = R"(
+local function Shown(value)
+  local kind = type(value)
+  if kind == "userdata" then
+    local ok, count = pcall(function() return #value end)
+    if ok then return "#" .. tostring(count) end
+  elseif kind == "table" then
+    local count = 0
+    for _ in pairs(value) do count = count + 1 end
+    return "{" .. count .. "}"
+  elseif kind == "function" then
+    return "function"
+  end
+  return tostring(value)
+end
+return function(target, name, isMethod, isStatic, count, place, withTable, ...)
+  local given = {...}
+  local function Read()
+    local ok, value = pcall(function() return target[name] end)
+    return ok and Shown(value) or "unread"
+  end
+  local function Call(argument)
+    local ok, failure
+    if not isMethod then
+      ok, failure = pcall(function() target[name] = argument end)
+    else
+      given[place] = argument
+      if isStatic then
+        ok, failure = pcall(function() return target[name](unpack(given, 1, count)) end)
+      else
+        ok, failure = pcall(function() return target[name](target, unpack(given, 1, count)) end)
+      end
+    end
+    return ok and "" or tostring(failure)
+  end
+  local before = isMethod and "" or Read()
+  local none = Call(nil)
+  local after = isMethod and "" or Read()
+  return none, withTable and Call({}) or "", before, after
+end
+)";
+
+/// What nil stands for at a place of `type`: none of an object, a table (any value), a callback or an optional,
+/// which the binding passes on; or what it refuses, an object taken by reference or a list of fixed length.
+enum class NilMeans { Other, Object, Table, Callback, Optional, Refused };
+
+NilMeans NilMeaning(const TypeInfo& type) {
+  if (type == reflect::TypeOf<ScriptTable>()) return NilMeans::Table;
+  if (type == reflect::TypeOf<ScriptFunction>()) return NilMeans::Callback;
+  switch (type.kind) {
+    case Kind::Ref:
+    case Kind::Handle:
+    case Kind::Pointer:
+      return NilMeans::Object;
+    case Kind::Any:
+      return NilMeans::Table;
+    case Kind::Callback:
+      return NilMeans::Callback;
+    case Kind::Optional:
+      return NilMeans::Optional;
+    case Kind::Class:
+      return NilMeans::Refused;
+    case Kind::List:
+      return type.list->resize ? NilMeans::Other : NilMeans::Refused;
+    default:
+      return NilMeans::Other;
+  }
+}
+
+TEST_F(EveryMember, NilForAnObjectTableCallbackOptionalOrFixedListIsNoneOrRefused) {
+  Boot();
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  const ScopeExit goBack([&] { std::filesystem::current_path(workingFolder); });
+  files::CreateFolder(folder.Path("work"));
+  std::filesystem::current_path(folder.Path("work"));
+  ScriptState& lua = *ScriptManager::Instance().Lua();
+  lua.SetLimits({.maxCallSeconds = 0});
+  const ScriptFunction probe = lua.Load(kNilProbe, "=nil").Call<ScriptFunction>();
+  constexpr std::array<std::string_view, 6> kNames = {"", "object", "table", "callback", "optional", "fixed"};
+  // How many places of each kind, and at how many of them nil made the member fail.
+  std::map<NilMeans, size_t> places, failed;
+  std::vector<std::string> departures;
+  const std::vector<const TypeInfo*> types(reflect::Types().All().begin(), reflect::Types().All().end());
+  for (const TypeInfo* type : types) {
+    if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
+    bool isMade = false;
+    const Value instance = InstanceOf(*type, isMade);
+    for (const Member* member : type->Members()) {
+      if (member->Has(reflect::kHidden) || member->kind == reflect::MemberKind::Constant) continue;
+      if (member->owner != type) continue;
+      const std::string full = fmt::format("{}.{}", type->FullName(), member->name);
+      if (kLeftOut.contains(full)) continue;
+      if (!member->isStatic && instance.IsNone()) continue;
+      const Value target = member->isStatic ? Value(type) : instance;
+      const bool isOverloaded =
+          std::ranges::count_if(type->Members(), [&](const Member* other) { return other->name == member->name; }) > 1;
+      std::vector<Value> arguments;
+      // The place, what nil means there, and whether the binding takes a default for it.
+      std::vector<std::tuple<size_t, NilMeans, bool>> tried;
+      if (member->IsMethod()) {
+        const auto parameters = member->function.Parameters();
+        const size_t firstDefault = parameters.size() - member->defaults.size();
+        for (size_t i = 0; i < parameters.size(); ++i) {
+          const TypeInfo& parameter = *parameters[i].type;
+          const bool plain = parameter.lifecycle && !parameter.IsReference() &&
+                             (parameter.lifecycle->trivial || parameter.lifecycle->construct);
+          arguments.push_back(plain ? Value::Default(parameter) : Value());
+          // An out value takes nil in its place, as every other one does.
+          const bool isOut = parameters[i].passing == reflect::Passing::Reference && parameter.kind != Kind::Class;
+          if (const NilMeans means = NilMeaning(parameter); means != NilMeans::Other && !isOut) {
+            tried.emplace_back(i + 1, means, i >= firstDefault);
+          }
+        }
+      } else if (member->IsWritable() && !member->Has(reflect::kReadOnly) && !member->Has(reflect::kWriteOnly)) {
+        if (const NilMeans means = NilMeaning(*member->type); means != NilMeans::Other)
+          tried.emplace_back(0, means, false);
+      }
+      for (const auto& [place, means, hasDefault] : tried) {
+        ++places[means];
+        std::vector<Value> call = {target,
+                                   Value(member->name),
+                                   Value(member->IsMethod()),
+                                   Value(member->isStatic),
+                                   Value(static_cast<int>(arguments.size())),
+                                   Value(static_cast<int>(place)),
+                                   Value(means == NilMeans::Table)};
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        try {
+          const std::vector<Value> answers = probe.CallValues(call);
+          const auto none = answers.at(0).As<std::string>(), empty = answers.at(1).As<std::string>(),
+                     before = answers.at(2).As<std::string>(), after = answers.at(3).As<std::string>();
+          // The binding's own refusal of the argument at this place.
+          const std::string refusal = place == 0 ? std::string("got nil") : fmt::format("argument {}: expected", place);
+          const auto refused = [&](const std::string& message) {
+            return message.find(refusal) != std::string::npos && message.find("got nil") != std::string::npos;
+          };
+          if (!none.empty()) ++failed[means];
+          const std::string where = fmt::format("{} at {} ({})", full, place, kNames[static_cast<int>(means)]);
+          if (means == NilMeans::Refused && (hasDefault || isOverloaded)) {
+            // The default, or another form of the member, takes nil at this place.
+          } else if (means == NilMeans::Refused) {
+            if (!refused(none)) departures.push_back(fmt::format("{}: nil was not refused: '{}'", where, none));
+            if (place == 0 && before != after) {
+              departures.push_back(fmt::format("{}: a refused nil changed {} to {}", where, before, after));
+            }
+          } else if (refused(none) || refused(empty)) {
+            departures.push_back(fmt::format("{}: refused '{}' '{}'", where, none, empty));
+          }
+        } catch (const std::exception& failure) {
+          ADD_FAILURE() << full << ": " << failure.what();
+        }
+      }
+    }
+    log.TakeErrors();
+    for (const Handle<SceneObject>& host : hosts) DestroyNow(host);
+    hosts.clear();
+    Step();
+    log.TakeErrors();
+  }
+  for (const auto& [means, count] : places)
+    std::printf("%zu %s places given nil, %zu failing\n", count, kNames[static_cast<int>(means)].data(), failed[means]);
+  for (const NilMeans means :
+       {NilMeans::Object, NilMeans::Table, NilMeans::Callback, NilMeans::Optional, NilMeans::Refused})
+    EXPECT_GT(places[means], 0u) << kNames[static_cast<int>(means)];
   EXPECT_THAT(departures, testing::IsEmpty());
   StopEngine();
   log.TakeErrors();
