@@ -454,11 +454,26 @@ local function Outcome(ok, result)
   -- Messages name the arguments given, so only the failure counts.
   if not ok then return "failed" end
   local kind = type(result)
-  if kind == "userdata" or kind == "table" or kind == "function" then return kind end
+  if kind == "userdata" then
+    local counted, count = pcall(function() return #result end)
+    return counted and "#" .. tostring(count) or kind
+  elseif kind == "table" then
+    local count = 0
+    for _ in pairs(result) do count = count + 1 end
+    return "{" .. count .. "}"
+  elseif kind == "function" then
+    return kind
+  end
   return tostring(result)
 end
-return function(target, name, isMethod, isStatic, count, place, empty, ...)
+return function(target, name, isMethod, isStatic, reader, readerIsMethod, count, place, empty, ...)
   local given = {...}
+  -- What the member's reader shows after the call, when it has one.
+  local function Read()
+    if reader == "" then return "" end
+    if readerIsMethod then return " " .. Outcome(pcall(function() return target[reader](target) end)) end
+    return " " .. Outcome(pcall(function() return target[reader] end))
+  end
   local function Call(argument)
     if not isMethod then
       local ok, failure = pcall(function() target[name] = argument end)
@@ -466,8 +481,13 @@ return function(target, name, isMethod, isStatic, count, place, empty, ...)
       return Outcome(pcall(function() return target[name] end))
     end
     given[place] = argument
-    if isStatic then return Outcome(pcall(function() return target[name](unpack(given, 1, count)) end)) end
-    return Outcome(pcall(function() return target[name](target, unpack(given, 1, count)) end))
+    local answer
+    if isStatic then
+      answer = Outcome(pcall(function() return target[name](unpack(given, 1, count)) end))
+    else
+      answer = Outcome(pcall(function() return target[name](target, unpack(given, 1, count)) end))
+    end
+    return answer .. Read()
   end
   local first = Call(empty == "text" and "" or {})
   local none = Call(nil)
@@ -499,6 +519,8 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
   std::vector<std::string> departures;
   std::set<std::string> members;
   size_t places = 0;
+  // How many of them are read back: the properties, and the setters with a reader of their own.
+  size_t read = 0;
   const std::vector<const TypeInfo*> types(reflect::Types().All().begin(), reflect::Types().All().end());
   for (const TypeInfo* type : types) {
     if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
@@ -527,12 +549,30 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
         if (const char* kind = EmptyKind(*member->type)) tried.emplace_back(0, kind);
       }
       if (!tried.empty()) members.insert(full);
+      // A setter's reader: the property or the getter without arguments that its name gives.
+      std::string reader;
+      bool readerIsMethod = false;
+      if (member->IsMethod() && member->name.starts_with("Set") && !member->isStatic) {
+        const std::string_view what = member->name.substr(3);
+        const std::string getter = fmt::format("Get{}", what);
+        if (const Member* found = type->Find(what); found && !found->IsMethod() && !found->isStatic) {
+          reader = what;
+        } else if (const Member* get = type->Find(getter);
+                   get && get->IsMethod() && !get->isStatic && get->function.Parameters().empty()) {
+          reader = getter;
+          readerIsMethod = true;
+        }
+        if (!reader.empty() && !tried.empty()) ++read;
+      }
       for (const auto& [place, kind] : tried) {
         ++places;
+        if (place == 0) ++read;
         std::vector<Value> call = {target,
                                    Value(member->name),
                                    Value(member->IsMethod()),
                                    Value(member->isStatic),
+                                   Value(reader),
+                                   Value(readerIsMethod),
                                    Value(static_cast<int>(arguments.size())),
                                    Value(static_cast<int>(place)),
                                    Value(std::string(kind))};
@@ -557,7 +597,7 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
     Step();
     log.TakeErrors();
   }
-  std::printf("%zu places of %zu members took nil and the empty value\n", places, members.size());
+  std::printf("%zu places of %zu members took nil and the empty value, %zu read back\n", places, members.size(), read);
   EXPECT_GT(places, 500u);
   EXPECT_THAT(departures, testing::IsEmpty());
   StopEngine();
