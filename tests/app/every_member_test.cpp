@@ -205,21 +205,31 @@ const std::vector<NoneRule> kNoneRules = {
      "return tostring(skeleton:AttachChildToBone($, 'hand'))",
      "false",
      "Skeleton::AttachChildToBone child is null"},
+    // The skin is not loaded, so the call goes on to keep the request for its load (where the skins' own tests show
+    // the texture's warning and the offset): it reports and does not fail.
     {"Skin.SetExpression",
      {"nil", "''"},
-     "skin:SetExpression($, 0, Vec4(1, 1, 1, 1)); return 'on'",
-     "on",
+     "return tostring((pcall(skin.SetExpression, skin, $, 0, Vec4(1, 1, 1, 1))))",
+     "true",
      "path is empty"},
     {"CinemaManager.LoadAnim",
      {"nil", "''"},
      "return tostring(CinemaManager.Instance:LoadAnim($, false, false))",
      "nil",
      "====================animPath is null, please check it======================="},
+    // The cutscenes' script side hears of nothing.
     {"CinemaManager.Finish",
      {"nil", "''"},
-     "CinemaManager.Instance:Finish($); return 'on'",
-     "on",
+     "local heard = CinemaManager.Instance.LuaCinemaManager; local before = heard.finished; "
+     "CinemaManager.Instance:Finish($); return tostring(heard.finished - before)",
+     "0",
      "====================animPath is null, please check it======================="},
+    // What the script side does with a path, so that the row above shows that nothing was called.
+    {"CinemaManager.Finish",
+     {"'cinema/opening'"},
+     "local heard = CinemaManager.Instance.LuaCinemaManager; local before = heard.finished; "
+     "CinemaManager.Instance:Finish($); return tostring(heard.finished - before)",
+     "1"},
     {"CinemaLuaBridge.AddMaterialEffectPropToProps",
      {"nil", "{}"},
      "local props = CinemaLuaBridge.AddMaterialEffectPropToProps($, '_Color', 1); return #props .. "
@@ -240,6 +250,44 @@ const std::vector<NoneRule> kNoneRules = {
      "SdkLuaTools.ServerPort = '80'; SdkLuaTools.ServerPort = $"
      "; return SdkLuaTools.ServerPort",
      "80"},
+    // A missing target, never made or destroyed, gives each getter its neutral value and leaves every setter without
+    // effect; a missing parent leaves the object where it is.
+    {"Framework.LuaCallUtil.TransformHelper.GetPos",
+     {"nil", "deadTransform"},
+     "local H = TransformHelper; H.SetPos($, 1, 2, 3); H.SetName($, 'x'); H.SetActive($, true); return Answers(H, $, "
+     "'GetPos', 'GetLocalPos', 'GetRight', 'GetUp', 'GetForward', 'GetRot', 'GetLocalRot', 'GetEulerAngles', "
+     "'GetLocalEulerAngles', 'GetLocalScale', 'GetScale', 'GetParentTransform', 'GetChildCount', 'GetName', "
+     "'GetActive', 'GetInstanceInstanceID')",
+     "0,0,0|0,0,0|1,0,0|0,1,0|0,0,1|0,0,0,1|0,0,0,1|0,0,0|0,0,0|1,1,1|1,1,1|nil|0||false|0"},
+    {"Framework.LuaCallUtil.InstanceHelper.GetPos",
+     {"nil", "dead"},
+     "local H = InstanceHelper; H.SetLocalPos($, 1, 2, 3); H.SetSkipUpdate($, true); return Answers(H, $, 'GetPos', "
+     "'GetLocalPos', 'GetRight', 'GetUp', 'GetForward', 'GetRot', 'GetLocalScale', 'GetParentTransform', "
+     "'GetParentInstance', 'GetChildCount', 'GetName', 'GetActive', 'GetInstanceInstanceID', 'GetSkipUpdate')",
+     "0,0,0|0,0,0|1,0,0|0,1,0|0,0,1|0,0,0,1|1,1,1|nil|nil|0||false|0|false"},
+    {"Framework.LuaCallUtil.ComponentHelper.GetPos",
+     {"nil", "deadTransform"},
+     "local H = ComponentHelper; H.SetEnable($, true); return Answers(H, $, 'GetPos', 'GetUp', 'GetRot', "
+     "'GetLocalScale', 'GetParentTransform', 'GetChildCount', 'GetName', 'GetActive', 'GetActiveInHierarchy', "
+     "'GetEnable', 'GetInstanceInstanceID', 'GetBlockerBtn')",
+     "0,0,0|0,1,0|0,0,0,1|1,1,1|nil|0||false|false|false|0|nil"},
+    {"Framework.LuaCallUtil.TransformHelper.SetParent",
+     {"nil", "dead", "deadTransform"},
+     "local parent, child = SceneObject.New('parent'), SceneObject.New('child'); InstanceHelper.SetParent(child, "
+     "parent); TransformHelper.SetParent(child.Transform, $); InstanceHelper.SetParent(child, $); "
+     "ComponentHelper.SetParent(child.Transform, $); return tostring(InstanceHelper.GetParentInstance(child) == "
+     "parent)",
+     "true"},
+    {"LayerUtil.GetLayer", {"nil", "dead"}, "return tostring(LayerUtil.GetLayer($))", "0"},
+    {"RenderTargetManager.DestroyRenderTexture",
+     {"nil"},
+     "return tostring(RenderTargetManager.Instance:DestroyRenderTexture($, true))",
+     "false",
+     "@ param rt is empty!"},
+    {"Framework.GameCamera.CameraManager.IsTargetOcclusion",
+     {"nil"},
+     "return tostring(CameraManager.Instance:IsTargetOcclusion($, 10, Vec3(1, 2, 1)))",
+     "false"},
     {"LineRendererController.SetPositions", {"nil"}, "line:SetPositions($); return tostring(#line.Render.points)", "2"},
     {"LineRendererController.SetPositions", {"{}"}, "line:SetPositions($); return tostring(#line.Render.points)", "0"},
     {"LineRendererController.SetPointTransforms",
@@ -777,7 +825,15 @@ TEST_F(EveryMember, NilForAnObjectTableCallbackOptionalOrFixedListIsNoneOrRefuse
 }
 
 TEST_F(EveryMember, NoneAndEmptyFromScriptsAnswerAsTheMembersRulesSay) {
-  Boot();
+  // No cutscenes, and a script side of the cutscene manager that counts what it is asked to finish.
+  Boot({{"data/cinema/cinema_list.json", R"({"cinema_list":[]})"},
+        {"data/cinema/cinema_quality_list.json", R"({"quality_list":[]})"},
+        {"scripts/GamePlay/Cinema/CinemaManager.lua",
+         "return { new = function() return { finished = 0, finish = function(self) self.finished = self.finished + 1 "
+         "end } end }"},
+        {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua",
+         "local function None() return {} end\n"
+         "return { GetAnimTimeIntervalReferenceTable = None, GetAnimTimeIntervalTable = None }"}});
   const Handle<SceneObject> hand = SceneObject::Create("hand");
   const std::vector<Handle<Transform>> bones = {hand->GetTransform()};
   const Handle<LineRenderer> renderer = SceneObject::Create("line")->AddComponent<LineRenderer>();
@@ -788,6 +844,20 @@ TEST_F(EveryMember, NoneAndEmptyFromScriptsAnswerAsTheMembersRulesSay) {
   Lua(R"(
     node = ResBehavior.CreateModelInner()
     skin = ResBehavior.CreateSkinInner().ResBehavior
+    dead = SceneObject.New("dead")
+    deadTransform = dead.Transform
+    EngineObject.DestroyNow(dead)
+    -- Every answer of each getter named, given the target: the results of one joined by commas, the getters by bars.
+    function Answers(helper, target, ...)
+      local shown = {}
+      for i, name in ipairs({...}) do
+        local results = {helper[name](target)}
+        for j = 1, math.max(#results, 1) do results[j] = tostring(results[j]) end
+        shown[i] = table.concat(results, ",")
+      end
+      return table.concat(shown, "|")
+    end
+    CinemaManager.Instance:Init(false)
     loaders = {}
     for _, kind in ipairs({"Asset", "AssetBundle", "ZipEntry", "ZipFile", "SoleFile", "SoloAsset", "EditorSoloAsset",
                            "ResourceAsset", "AssetInSingleBundle"}) do
