@@ -503,6 +503,18 @@ TEST(Records, CopiesTakeTheFieldsTheirRulesName) {
     EXPECT_EQ(side->GUID() == relation->texture_relation[0]->GUID(), !isClone) << isClone;
   }
 
+  // A brush takes its identity, type, name and colour; none and a record of another kind change nothing.
+  const auto brush = CellTypeBrushTarget::CreateTarget();
+  brush->cell_type = 7;
+  brush->brush_name = "sand";
+  brush->brush_color = {0, 1, 0};
+  const auto brushCopy = CellTypeBrushTarget::CreateTarget();
+  brushCopy->CopyFrom(brush);
+  brushCopy->CopyFrom(nullptr);
+  brushCopy->CloneFrom(relation);
+  EXPECT_TRUE(brushCopy->GUID() == brush->GUID() && brushCopy->cell_type == 7 && brushCopy->brush_name == "sand" &&
+              brushCopy->brush_color == Color(0, 1, 0));
+
   // A water asset whose source has no seeds has none after the copy.
   const auto water = MakeRef<WaterAsset>(), waterCopy = MakeRef<WaterAsset>();
   waterCopy->oceanSeeds = {seed};
