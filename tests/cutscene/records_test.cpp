@@ -285,24 +285,37 @@ TEST(Records, CopiesOfKeysTakeWhatTheirKindsShare) {
   EXPECT_FALSE(alike.Equals(component));
 }
 
-TEST(Records, StageAssetsCopyTheirArrays) {
+TEST(Records, StageAssetsShareTheirArraysWithTheirCopies) {
   const auto blocks = MakeRef<BlockAsset>();
   blocks->keys = std::vector{1, 2};
   blocks->values = std::vector<uint8_t>{3, 4};
   const auto copy = MakeRef<BlockAsset>();
   copy->CopyFrom(blocks);
+  copy->UpdateDic();
+  EXPECT_EQ(copy->GetData(2), 4);
   blocks->keys->push_back(5);
-  EXPECT_EQ(copy->keys, (std::vector{1, 2}));
-  EXPECT_EQ(copy->values, (std::vector<uint8_t>{3, 4}));
+  blocks->values->push_back(6);
+  EXPECT_EQ(copy->keys, (std::vector{1, 2, 5}));
+  // A change through the asset's own setter gives it new arrays, which the copy does not see.
+  copy->SetData(7, 8);
+  EXPECT_EQ(blocks->keys, (std::vector{1, 2, 5}));
+  EXPECT_EQ(copy->keys, (std::vector{1, 2, 5, 7}));
+  // A source without arrays leaves none.
+  copy->CopyFrom(MakeRef<BlockAsset>());
+  EXPECT_FALSE(copy->keys || copy->values);
+  // A copy of the array itself, as a duplicate of the asset takes, has items of its own.
+  const OptionalSharedList<int> kept = blocks->keys;
+  blocks->keys->push_back(9);
+  EXPECT_EQ(kept, (std::vector{1, 2, 5}));
 
   const auto areas = MakeRef<GameAreaAsset>();
   areas->gameArea.push_back({.id = 7});
   const auto copied = MakeRef<GameAreaAsset>();
   copied->CopyFrom(areas);
   copied->CopyFrom(nullptr);
-  areas->gameArea.clear();
-  ASSERT_EQ(copied->gameArea.size(), 1u);
-  EXPECT_EQ(copied->gameArea[0].id, 7);
+  areas->gameArea.push_back({.id = 8});
+  ASSERT_EQ(copied->gameArea.size(), 2u);
+  EXPECT_EQ(copied->gameArea[1].id, 8);
 }
 
 TEST(Records, EachFamilysCopySharesOrCopiesWhatItsRulesSay) {
