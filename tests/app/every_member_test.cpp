@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_reference.h"
 #include "engine/script/script_state.h"
 #include "support/game/game_test.h"
 #include "world/skins/skeleton.h"
@@ -197,27 +199,43 @@ const std::vector<NoneRule> kNoneRules = {
      {"nil"},
      "return tostring(node.ResBehavior:PlayAction($, 1, 0, 0, false, 0, true, 1, 0, 0))",
      "false"},
+    {"Model.IsPlayingAction", {"nil"}, "return tostring(node.ResBehavior:IsPlayingAction($))", "false"},
+    {"Model.GetBoneTransform", {"nil", "''"}, "return tostring(node.ResBehavior:GetBoneTransform($))", "nil"},
+    {"StageManager.DestroyBlockRender",
+     {"nil"},
+     "return tostring(StageManager.Instance:DestroyBlockRender($))",
+     "false"},
     {"Skeleton.GetBone", {"nil", "''"}, "return tostring(skeleton:GetBone($))", "nil"},
     {"Skeleton.AttachChildToBone",
      {"nil"},
      "return tostring(skeleton:AttachChildToBone($, 'hand'))",
      "false",
      "Skeleton::AttachChildToBone child is null"},
+    // The skin is not loaded, so the call goes on to keep the request for its load (where the skins' own tests show
+    // the texture's warning and the offset): it reports and does not fail.
     {"Skin.SetExpression",
      {"nil", "''"},
-     "skin:SetExpression($, 0, Vec4(1, 1, 1, 1)); return 'on'",
-     "on",
+     "return tostring((pcall(skin.SetExpression, skin, $, 0, Vec4(1, 1, 1, 1))))",
+     "true",
      "path is empty"},
     {"CinemaManager.LoadAnim",
      {"nil", "''"},
      "return tostring(CinemaManager.Instance:LoadAnim($, false, false))",
      "nil",
      "====================animPath is null, please check it======================="},
+    // The cutscenes' script side hears of nothing.
     {"CinemaManager.Finish",
      {"nil", "''"},
-     "CinemaManager.Instance:Finish($); return 'on'",
-     "on",
+     "local heard = CinemaManager.Instance.LuaCinemaManager; local before = heard.finished; "
+     "CinemaManager.Instance:Finish($); return tostring(heard.finished - before)",
+     "0",
      "====================animPath is null, please check it======================="},
+    // What the script side does with a path, so that the row above shows that nothing was called.
+    {"CinemaManager.Finish",
+     {"'cinema/opening'"},
+     "local heard = CinemaManager.Instance.LuaCinemaManager; local before = heard.finished; "
+     "CinemaManager.Instance:Finish($); return tostring(heard.finished - before)",
+     "1"},
     {"CinemaLuaBridge.AddMaterialEffectPropToProps",
      {"nil", "{}"},
      "local props = CinemaLuaBridge.AddMaterialEffectPropToProps($, '_Color', 1); return #props .. "
@@ -238,6 +256,44 @@ const std::vector<NoneRule> kNoneRules = {
      "SdkLuaTools.ServerPort = '80'; SdkLuaTools.ServerPort = $"
      "; return SdkLuaTools.ServerPort",
      "80"},
+    // A missing target, never made or destroyed, gives each getter its neutral value and leaves every setter without
+    // effect; a missing parent leaves the object where it is.
+    {"Framework.LuaCallUtil.TransformHelper.GetPos",
+     {"nil", "deadTransform"},
+     "local H = TransformHelper; H.SetPos($, 1, 2, 3); H.SetName($, 'x'); H.SetActive($, true); return Answers(H, $, "
+     "'GetPos', 'GetLocalPos', 'GetRight', 'GetUp', 'GetForward', 'GetRot', 'GetLocalRot', 'GetEulerAngles', "
+     "'GetLocalEulerAngles', 'GetLocalScale', 'GetScale', 'GetParentTransform', 'GetChildCount', 'GetName', "
+     "'GetActive', 'GetInstanceInstanceID')",
+     "0,0,0|0,0,0|1,0,0|0,1,0|0,0,1|0,0,0,1|0,0,0,1|0,0,0|0,0,0|1,1,1|1,1,1|nil|0||false|0"},
+    {"Framework.LuaCallUtil.InstanceHelper.GetPos",
+     {"nil", "dead"},
+     "local H = InstanceHelper; H.SetLocalPos($, 1, 2, 3); H.SetSkipUpdate($, true); return Answers(H, $, 'GetPos', "
+     "'GetLocalPos', 'GetRight', 'GetUp', 'GetForward', 'GetRot', 'GetLocalScale', 'GetParentTransform', "
+     "'GetParentInstance', 'GetChildCount', 'GetName', 'GetActive', 'GetInstanceInstanceID', 'GetSkipUpdate')",
+     "0,0,0|0,0,0|1,0,0|0,1,0|0,0,1|0,0,0,1|1,1,1|nil|nil|0||false|0|false"},
+    {"Framework.LuaCallUtil.ComponentHelper.GetPos",
+     {"nil", "deadTransform"},
+     "local H = ComponentHelper; H.SetEnable($, true); return Answers(H, $, 'GetPos', 'GetUp', 'GetRot', "
+     "'GetLocalScale', 'GetParentTransform', 'GetChildCount', 'GetName', 'GetActive', 'GetActiveInHierarchy', "
+     "'GetEnable', 'GetInstanceInstanceID', 'GetBlockerBtn')",
+     "0,0,0|0,1,0|0,0,0,1|1,1,1|nil|0||false|false|false|0|nil"},
+    {"Framework.LuaCallUtil.TransformHelper.SetParent",
+     {"nil", "dead", "deadTransform"},
+     "local parent, child = SceneObject.New('parent'), SceneObject.New('child'); InstanceHelper.SetParent(child, "
+     "parent); TransformHelper.SetParent(child.Transform, $); InstanceHelper.SetParent(child, $); "
+     "ComponentHelper.SetParent(child.Transform, $); return tostring(InstanceHelper.GetParentInstance(child) == "
+     "parent)",
+     "true"},
+    {"LayerUtil.GetLayer", {"nil", "dead"}, "return tostring(LayerUtil.GetLayer($))", "0"},
+    {"RenderTargetManager.DestroyRenderTexture",
+     {"nil"},
+     "return tostring(RenderTargetManager.Instance:DestroyRenderTexture($, true))",
+     "false",
+     "@ param rt is empty!"},
+    {"Framework.GameCamera.CameraManager.IsTargetOcclusion",
+     {"nil"},
+     "return tostring(CameraManager.Instance:IsTargetOcclusion($, 10, Vec3(1, 2, 1)))",
+     "false"},
     {"LineRendererController.SetPositions", {"nil"}, "line:SetPositions($); return tostring(#line.Render.points)", "2"},
     {"LineRendererController.SetPositions", {"{}"}, "line:SetPositions($); return tostring(#line.Render.points)", "0"},
     {"LineRendererController.SetPointTransforms",
@@ -452,11 +508,26 @@ local function Outcome(ok, result)
   -- Messages name the arguments given, so only the failure counts.
   if not ok then return "failed" end
   local kind = type(result)
-  if kind == "userdata" or kind == "table" or kind == "function" then return kind end
+  if kind == "userdata" then
+    local counted, count = pcall(function() return #result end)
+    return counted and "#" .. tostring(count) or kind
+  elseif kind == "table" then
+    local count = 0
+    for _ in pairs(result) do count = count + 1 end
+    return "{" .. count .. "}"
+  elseif kind == "function" then
+    return kind
+  end
   return tostring(result)
 end
-return function(target, name, isMethod, isStatic, count, place, empty, ...)
+return function(target, name, isMethod, isStatic, reader, readerIsMethod, count, place, empty, ...)
   local given = {...}
+  -- What the member's reader shows after the call, when it has one.
+  local function Read()
+    if reader == "" then return "" end
+    if readerIsMethod then return " " .. Outcome(pcall(function() return target[reader](target) end)) end
+    return " " .. Outcome(pcall(function() return target[reader] end))
+  end
   local function Call(argument)
     if not isMethod then
       local ok, failure = pcall(function() target[name] = argument end)
@@ -464,8 +535,13 @@ return function(target, name, isMethod, isStatic, count, place, empty, ...)
       return Outcome(pcall(function() return target[name] end))
     end
     given[place] = argument
-    if isStatic then return Outcome(pcall(function() return target[name](unpack(given, 1, count)) end)) end
-    return Outcome(pcall(function() return target[name](target, unpack(given, 1, count)) end))
+    local answer
+    if isStatic then
+      answer = Outcome(pcall(function() return target[name](unpack(given, 1, count)) end))
+    else
+      answer = Outcome(pcall(function() return target[name](target, unpack(given, 1, count)) end))
+    end
+    return answer .. Read()
   end
   local first = Call(empty == "text" and "" or {})
   local none = Call(nil)
@@ -497,6 +573,8 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
   std::vector<std::string> departures;
   std::set<std::string> members;
   size_t places = 0;
+  // How many of them are read back: the properties, and the setters with a reader of their own.
+  size_t read = 0;
   const std::vector<const TypeInfo*> types(reflect::Types().All().begin(), reflect::Types().All().end());
   for (const TypeInfo* type : types) {
     if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
@@ -525,12 +603,30 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
         if (const char* kind = EmptyKind(*member->type)) tried.emplace_back(0, kind);
       }
       if (!tried.empty()) members.insert(full);
+      // A setter's reader: the property or the getter without arguments that its name gives.
+      std::string reader;
+      bool readerIsMethod = false;
+      if (member->IsMethod() && member->name.starts_with("Set") && !member->isStatic) {
+        const std::string_view what = member->name.substr(3);
+        const std::string getter = fmt::format("Get{}", what);
+        if (const Member* found = type->Find(what); found && !found->IsMethod() && !found->isStatic) {
+          reader = what;
+        } else if (const Member* get = type->Find(getter);
+                   get && get->IsMethod() && !get->isStatic && get->function.Parameters().empty()) {
+          reader = getter;
+          readerIsMethod = true;
+        }
+        if (!reader.empty() && !tried.empty()) ++read;
+      }
       for (const auto& [place, kind] : tried) {
         ++places;
+        if (place == 0) ++read;
         std::vector<Value> call = {target,
                                    Value(member->name),
                                    Value(member->IsMethod()),
                                    Value(member->isStatic),
+                                   Value(reader),
+                                   Value(readerIsMethod),
                                    Value(static_cast<int>(arguments.size())),
                                    Value(static_cast<int>(place)),
                                    Value(std::string(kind))};
@@ -555,15 +651,195 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
     Step();
     log.TakeErrors();
   }
-  std::printf("%zu places of %zu members took nil and the empty value\n", places, members.size());
+  std::printf("%zu places of %zu members took nil and the empty value, %zu read back\n", places, members.size(), read);
   EXPECT_GT(places, 500u);
   EXPECT_THAT(departures, testing::IsEmpty());
   StopEngine();
   log.TakeErrors();
 }
 
-TEST_F(EveryMember, NoneAndEmptyFromScriptsAnswerAsTheMembersRulesSay) {
+// Gives one member nil at one place, and an empty table too where the place takes a table, with plain values of
+// their types elsewhere, and answers for each whether the call failed and its message; for a property, what it reads
+// before and after. Each call is in a pcall.
+constexpr std::string_view kNilProbe = R"(
+local function Shown(value)
+  local kind = type(value)
+  if kind == "userdata" then
+    local ok, count = pcall(function() return #value end)
+    if ok then return "#" .. tostring(count) end
+  elseif kind == "table" then
+    local count = 0
+    for _ in pairs(value) do count = count + 1 end
+    return "{" .. count .. "}"
+  elseif kind == "function" then
+    return "function"
+  end
+  return tostring(value)
+end
+return function(target, name, isMethod, isStatic, count, place, withTable, ...)
+  local given = {...}
+  local function Read()
+    local ok, value = pcall(function() return target[name] end)
+    return ok and Shown(value) or "unread"
+  end
+  local function Call(argument)
+    local ok, failure
+    if not isMethod then
+      ok, failure = pcall(function() target[name] = argument end)
+    else
+      given[place] = argument
+      if isStatic then
+        ok, failure = pcall(function() return target[name](unpack(given, 1, count)) end)
+      else
+        ok, failure = pcall(function() return target[name](target, unpack(given, 1, count)) end)
+      end
+    end
+    return ok and "" or tostring(failure)
+  end
+  local before = isMethod and "" or Read()
+  local none = Call(nil)
+  local after = isMethod and "" or Read()
+  return none, withTable and Call({}) or "", before, after
+end
+)";
+
+/// What nil stands for at a place of `type`: none of an object, a table (any value), a callback or an optional,
+/// which the binding passes on; or what it refuses, an object taken by reference or a list of fixed length.
+enum class NilMeans { Other, Object, Table, Callback, Optional, Refused };
+
+NilMeans NilMeaning(const TypeInfo& type) {
+  if (type == reflect::TypeOf<ScriptTable>()) return NilMeans::Table;
+  if (type == reflect::TypeOf<ScriptFunction>()) return NilMeans::Callback;
+  switch (type.kind) {
+    case Kind::Ref:
+    case Kind::Handle:
+    case Kind::Pointer:
+      return NilMeans::Object;
+    case Kind::Any:
+      return NilMeans::Table;
+    case Kind::Callback:
+      return NilMeans::Callback;
+    case Kind::Optional:
+      return NilMeans::Optional;
+    case Kind::Class:
+      return NilMeans::Refused;
+    case Kind::List:
+      return type.list->resize ? NilMeans::Other : NilMeans::Refused;
+    default:
+      return NilMeans::Other;
+  }
+}
+
+TEST_F(EveryMember, NilForAnObjectTableCallbackOptionalOrFixedListIsNoneOrRefused) {
   Boot();
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  const ScopeExit goBack([&] { std::filesystem::current_path(workingFolder); });
+  files::CreateFolder(folder.Path("work"));
+  std::filesystem::current_path(folder.Path("work"));
+  ScriptState& lua = *ScriptManager::Instance().Lua();
+  lua.SetLimits({.maxCallSeconds = 0});
+  const ScriptFunction probe = lua.Load(kNilProbe, "=nil").Call<ScriptFunction>();
+  constexpr std::array<std::string_view, 6> kNames = {"", "object", "table", "callback", "optional", "fixed"};
+  // How many places of each kind, and at how many of them nil made the member fail.
+  std::map<NilMeans, size_t> places, failed;
+  std::vector<std::string> departures;
+  const std::vector<const TypeInfo*> types(reflect::Types().All().begin(), reflect::Types().All().end());
+  for (const TypeInfo* type : types) {
+    if (type->kind != Kind::Class && type->kind != Kind::Struct) continue;
+    bool isMade = false;
+    const Value instance = InstanceOf(*type, isMade);
+    for (const Member* member : type->Members()) {
+      if (member->Has(reflect::kHidden) || member->kind == reflect::MemberKind::Constant) continue;
+      if (member->owner != type) continue;
+      const std::string full = fmt::format("{}.{}", type->FullName(), member->name);
+      if (kLeftOut.contains(full)) continue;
+      if (!member->isStatic && instance.IsNone()) continue;
+      const Value target = member->isStatic ? Value(type) : instance;
+      const bool isOverloaded =
+          std::ranges::count_if(type->Members(), [&](const Member* other) { return other->name == member->name; }) > 1;
+      std::vector<Value> arguments;
+      // The place, what nil means there, and whether the binding takes a default for it.
+      std::vector<std::tuple<size_t, NilMeans, bool>> tried;
+      if (member->IsMethod()) {
+        const auto parameters = member->function.Parameters();
+        const size_t firstDefault = parameters.size() - member->defaults.size();
+        for (size_t i = 0; i < parameters.size(); ++i) {
+          const TypeInfo& parameter = *parameters[i].type;
+          const bool plain = parameter.lifecycle && !parameter.IsReference() &&
+                             (parameter.lifecycle->trivial || parameter.lifecycle->construct);
+          arguments.push_back(plain ? Value::Default(parameter) : Value());
+          // An out value takes nil in its place, as every other one does.
+          const bool isOut = parameters[i].passing == reflect::Passing::Reference && parameter.kind != Kind::Class;
+          if (const NilMeans means = NilMeaning(parameter); means != NilMeans::Other && !isOut) {
+            tried.emplace_back(i + 1, means, i >= firstDefault);
+          }
+        }
+      } else if (member->IsWritable() && !member->Has(reflect::kReadOnly) && !member->Has(reflect::kWriteOnly)) {
+        if (const NilMeans means = NilMeaning(*member->type); means != NilMeans::Other)
+          tried.emplace_back(0, means, false);
+      }
+      for (const auto& [place, means, hasDefault] : tried) {
+        ++places[means];
+        std::vector<Value> call = {target,
+                                   Value(member->name),
+                                   Value(member->IsMethod()),
+                                   Value(member->isStatic),
+                                   Value(static_cast<int>(arguments.size())),
+                                   Value(static_cast<int>(place)),
+                                   Value(means == NilMeans::Table)};
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        try {
+          const std::vector<Value> answers = probe.CallValues(call);
+          const auto none = answers.at(0).As<std::string>(), empty = answers.at(1).As<std::string>(),
+                     before = answers.at(2).As<std::string>(), after = answers.at(3).As<std::string>();
+          // The binding's own refusal of the argument at this place.
+          const std::string refusal = place == 0 ? std::string("got nil") : fmt::format("argument {}: expected", place);
+          const auto refused = [&](const std::string& message) {
+            return message.find(refusal) != std::string::npos && message.find("got nil") != std::string::npos;
+          };
+          if (!none.empty()) ++failed[means];
+          const std::string where = fmt::format("{} at {} ({})", full, place, kNames[static_cast<int>(means)]);
+          if (means == NilMeans::Refused && (hasDefault || isOverloaded)) {
+            // The default, or another form of the member, takes nil at this place.
+          } else if (means == NilMeans::Refused) {
+            if (!refused(none)) departures.push_back(fmt::format("{}: nil was not refused: '{}'", where, none));
+            if (place == 0 && before != after) {
+              departures.push_back(fmt::format("{}: a refused nil changed {} to {}", where, before, after));
+            }
+          } else if (refused(none) || refused(empty)) {
+            departures.push_back(fmt::format("{}: refused '{}' '{}'", where, none, empty));
+          }
+        } catch (const std::exception& failure) {
+          ADD_FAILURE() << full << ": " << failure.what();
+        }
+      }
+    }
+    log.TakeErrors();
+    for (const Handle<SceneObject>& host : hosts) DestroyNow(host);
+    hosts.clear();
+    Step();
+    log.TakeErrors();
+  }
+  for (const auto& [means, count] : places)
+    std::printf("%zu %s places given nil, %zu failing\n", count, kNames[static_cast<int>(means)].data(), failed[means]);
+  for (const NilMeans means :
+       {NilMeans::Object, NilMeans::Table, NilMeans::Callback, NilMeans::Optional, NilMeans::Refused})
+    EXPECT_GT(places[means], 0u) << kNames[static_cast<int>(means)];
+  EXPECT_THAT(departures, testing::IsEmpty());
+  StopEngine();
+  log.TakeErrors();
+}
+
+TEST_F(EveryMember, NoneAndEmptyFromScriptsAnswerAsTheMembersRulesSay) {
+  // No cutscenes, and a script side of the cutscene manager that counts what it is asked to finish.
+  Boot({{"data/cinema/cinema_list.json", R"({"cinema_list":[]})"},
+        {"data/cinema/cinema_quality_list.json", R"({"quality_list":[]})"},
+        {"scripts/GamePlay/Cinema/CinemaManager.lua",
+         "return { new = function() return { finished = 0, finish = function(self) self.finished = self.finished + 1 "
+         "end } end }"},
+        {"scripts/GamePlay/Cinema/CinemaTimeIntervalConfigTool.lua",
+         "local function None() return {} end\n"
+         "return { GetAnimTimeIntervalReferenceTable = None, GetAnimTimeIntervalTable = None }"}});
   const Handle<SceneObject> hand = SceneObject::Create("hand");
   const std::vector<Handle<Transform>> bones = {hand->GetTransform()};
   const Handle<LineRenderer> renderer = SceneObject::Create("line")->AddComponent<LineRenderer>();
@@ -574,6 +850,20 @@ TEST_F(EveryMember, NoneAndEmptyFromScriptsAnswerAsTheMembersRulesSay) {
   Lua(R"(
     node = ResBehavior.CreateModelInner()
     skin = ResBehavior.CreateSkinInner().ResBehavior
+    dead = SceneObject.New("dead")
+    deadTransform = dead.Transform
+    EngineObject.DestroyNow(dead)
+    -- Every answer of each getter named, given the target: the results of one joined by commas, the getters by bars.
+    function Answers(helper, target, ...)
+      local shown = {}
+      for i, name in ipairs({...}) do
+        local results = {helper[name](target)}
+        for j = 1, math.max(#results, 1) do results[j] = tostring(results[j]) end
+        shown[i] = table.concat(results, ",")
+      end
+      return table.concat(shown, "|")
+    end
+    CinemaManager.Instance:Init(false)
     loaders = {}
     for _, kind in ipairs({"Asset", "AssetBundle", "ZipEntry", "ZipFile", "SoleFile", "SoloAsset", "EditorSoloAsset",
                            "ResourceAsset", "AssetInSingleBundle"}) do

@@ -5,19 +5,27 @@
 #include "actions/att_on_cast_info.h"
 #include "actions/key_frames.h"
 #include "cutscene/core/records/param_data.h"
+#include "cutscene/plugins/actors/animation/animation.h"
+#include "cutscene/plugins/actors/animation/key_frame_anim.h"
+#include "cutscene/plugins/actors/looks/material_effector.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
 #include "cutscene/plugins/actors/placement/client_target.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "cutscene/plugins/play_plugins.h"
 #include "cutscene/plugins/plugin_base.h"
 #include "cutscene/plugins/sound/sound_keys.h"
+#include "cutscene/plugins/transform_plugins.h"
 #include "cutscene/plugins/ui/caption.h"
 #include "cutscene/plugins/ui/chat_bubble.h"
 #include "cutscene/plugins/ui/skip_button.h"
+#include "cutscene/plugins/ui/ui_follow.h"
+#include "cutscene/register.h"
 #include "engine/render/assets/material.h"
 #include "stage/records/cell_layers.h"
 #include "stage/records/path_records.h"
 #include "stage/records/spawns/task_records.h"
 #include "stage/records/stage_assets.h"
+#include "stage/records/terrain_textures.h"
 #include "stage/records/water_records.h"
 
 namespace quorvel::cinema::plugins {
@@ -48,6 +56,17 @@ Ref<ParamData> Gyro(float factor, Vec3 maxAngle) {
   key->value.enabled = true;
   key->value.lowPassFilterFactor = factor;
   key->value.maxAngle = maxAngle;
+  return key;
+}
+
+/// A sound key of the clip `clip` that follows the object at `path` of the actor `actor`.
+Ref<AudioPlayParamData> Audio(int clip, std::string actor = "hero", std::string path = "head") {
+  // The nested records come from the plug-ins' factory.
+  InstallCutscenePlugins();
+  const auto key = MakeRef<AudioPlayParamData>();
+  key->mAudioClipData->mAssetID = clip;
+  key->mTargetData->mActorName = std::move(actor);
+  key->mTargetData->mGoPath = std::move(path);
   return key;
 }
 
@@ -96,6 +115,11 @@ TEST(Records, KeysCompareAndHashAsTheirKindsSay) {
        [] { return Valued<FloatParamData>(1); }, false},
       {"two texts alike", [] { return Valued<StringParamData>("a"); }, [] { return Valued<StringParamData>("a"); },
        true},
+      {"sound keys alike", [] { return Audio(4); }, [] { return Audio(4); }, true},
+      {"sound keys of other clips", [] { return Audio(4); }, [] { return Audio(5); }, false},
+      {"sound keys that follow other actors", [] { return Audio(4); }, [] { return Audio(4, "guard"); }, false},
+      {"sound keys that follow other objects of one actor", [] { return Audio(4); },
+       [] { return Audio(4, "hero", "hand"); }, false},
   };
   for (const Case& given : cases) {
     const Ref<ParamData> a = given.a(), b = given.b();
@@ -128,6 +152,9 @@ TEST(Records, KeysHashByTheFormulasOfTheirKinds) {
   const Ref<ParamData> gyro = Gyro(0.5f, {10, 20, 30});
   const auto& settings = static_cast<const GyroKey&>(*gyro).value;
   const Ref<ParamData> target = Target(kMaterialTarget, ClientTargetType::Camera, "main", 5);
+  const Ref<AudioPlayParamData> sound = Audio(4);
+  sound->mLoop = true;
+  sound->mMaxDistance = 30;
   struct Case {
     std::string_view what;
     Ref<ParamData> key;
@@ -142,6 +169,11 @@ TEST(Records, KeysHashByTheFormulasOfTheirKinds) {
       {"gyroscope settings", gyro,
        FieldHash(false) ^ FieldHash(ValueHash(settings.enabled) ^ ValueHash(settings.landscape) ^
                                     ValueHash(settings.lowPassFilterFactor))},
+      // The clip and the target count by their own hashes.
+      {"a sound", sound,
+       FieldHash(false) ^ FieldHash(false) ^ FieldHash(true) ^ FieldHash(1.0f) ^ FieldHash(30.0f) ^
+           (FieldHash(false) ^ FieldHash(std::string("hero")) ^ FieldHash(std::string("head")) ^ FieldHash(false)) ^
+           (FieldHash(false) ^ FieldHash(4))},
   };
   for (const Case& given : cases) EXPECT_EQ(given.key->Hash(), given.hash) << given.what;
 }
@@ -165,6 +197,20 @@ TEST(Records, EventsHashAsTheirRulesCombineTheirFields) {
   skip.AnimationID = "a1";
   ChatBubbleController::Event bubble;
   bubble.eventName = "hello";
+  ClientMaterialEffector effect;
+  effect.name = "glow";
+  effect.priority = "high";
+  effect.stop = true;
+  UIFollowController::Event label;
+  label.titleName = "hero";
+  label.titleIconPath = "badge";
+  label.leagueName = "north";
+  label.levelText = "12";
+  label.playerName = "Ann";
+  label.taskIconPath = "quest";
+  KeyFramePlayAnimController::Event play;
+  play.animType = AnimType::SCENE;
+  play.animPath = "anim/bridge";
   struct Case {
     std::string_view what;
     int32_t hash, expected;
@@ -181,10 +227,44 @@ TEST(Records, EventsHashAsTheirRulesCombineTheirFields) {
       {"a chat bubble", bubble.GetHashCode(),
        1 ^ StringHash("hello") ^ IdentityHash(bubble.randomEventNames.get()) ^
            IdentityHash(bubble.randomAudioNames.get())},
+      {"a material effect", effect.GetHashCode(), StringHash("glow") ^ StringHash("high") ^ 1},
+      {"a head-top label", label.GetHashCode(),
+       1 ^ StringHash("hero") ^ StringHash("badge") ^ StringHash("north") ^ StringHash("12") ^ StringHash("Ann") ^
+           StringHash("quest")},
+      {"a key-frame animation", play.GetHashCode(), 1 ^ StringHash("anim/bridge") ^ 1 ^ 0},
   };
   for (const Case& given : cases) EXPECT_EQ(given.hash, given.expected) << given.what;
   ChatBubbleController::Event sameLists = bubble;
   EXPECT_EQ(sameLists.GetHashCode(), bubble.GetHashCode());
+}
+
+TEST(Records, AnimationKeysCompareByPathThenByNameThenByEveryField) {
+  const auto key = [](std::optional<std::string> path, std::optional<std::string> name, float speed) {
+    AnimationParams params;
+    params.animClipPath = std::move(path);
+    params.animClipName = std::move(name);
+    params.speed = speed;
+    return params;
+  };
+  struct Case {
+    std::string_view what;
+    AnimationParams a, b;
+    bool isEqual;
+  };
+  const Case cases[] = {
+      {"one path, other names and speeds", key("anim/run", "run", 1), key("anim/run", "walk", 2), true},
+      {"other paths", key("anim/run", "run", 1), key("anim/walk", "run", 1), false},
+      {"a path against none", key("anim/run", "run", 1), key(std::nullopt, "run", 1), false},
+      {"no paths, one name, other speeds", key(std::nullopt, "run", 1), key(std::nullopt, "run", 2), true},
+      {"no paths, other names", key(std::nullopt, "run", 1), key(std::nullopt, "walk", 1), false},
+      // Without a path of its own, a key against one with a path falls to every field.
+      {"none against a path, every field alike", key(std::nullopt, "run", 1), key("anim/run", "run", 1), true},
+      {"none against a path, other speeds", key(std::nullopt, "run", 1), key("anim/run", "run", 2), false},
+      {"neither path nor name, other speeds", key(std::nullopt, std::nullopt, 1), key(std::nullopt, std::nullopt, 2),
+       false},
+      {"an absent and an empty name", key(std::nullopt, std::nullopt, 1), key(std::nullopt, "", 1), false},
+  };
+  for (const Case& given : cases) EXPECT_EQ(given.a == given.b, given.isEqual) << given.what;
 }
 
 TEST(Records, CopiesOfKeysTakeWhatTheirKindsShare) {
@@ -205,24 +285,37 @@ TEST(Records, CopiesOfKeysTakeWhatTheirKindsShare) {
   EXPECT_FALSE(alike.Equals(component));
 }
 
-TEST(Records, StageAssetsCopyTheirArrays) {
+TEST(Records, StageAssetsShareTheirArraysWithTheirCopies) {
   const auto blocks = MakeRef<BlockAsset>();
   blocks->keys = std::vector{1, 2};
   blocks->values = std::vector<uint8_t>{3, 4};
   const auto copy = MakeRef<BlockAsset>();
   copy->CopyFrom(blocks);
+  copy->UpdateDic();
+  EXPECT_EQ(copy->GetData(2), 4);
   blocks->keys->push_back(5);
-  EXPECT_EQ(copy->keys, (std::vector{1, 2}));
-  EXPECT_EQ(copy->values, (std::vector<uint8_t>{3, 4}));
+  blocks->values->push_back(6);
+  EXPECT_EQ(copy->keys, (std::vector{1, 2, 5}));
+  // A change through the asset's own setter gives it new arrays, which the copy does not see.
+  copy->SetData(7, 8);
+  EXPECT_EQ(blocks->keys, (std::vector{1, 2, 5}));
+  EXPECT_EQ(copy->keys, (std::vector{1, 2, 5, 7}));
+  // A source without arrays leaves none.
+  copy->CopyFrom(MakeRef<BlockAsset>());
+  EXPECT_FALSE(copy->keys || copy->values);
+  // A copy of the array itself, as a duplicate of the asset takes, has items of its own.
+  const OptionalSharedList<int> kept = blocks->keys;
+  blocks->keys->push_back(9);
+  EXPECT_EQ(kept, (std::vector{1, 2, 5}));
 
   const auto areas = MakeRef<GameAreaAsset>();
   areas->gameArea.push_back({.id = 7});
   const auto copied = MakeRef<GameAreaAsset>();
   copied->CopyFrom(areas);
   copied->CopyFrom(nullptr);
-  areas->gameArea.clear();
-  ASSERT_EQ(copied->gameArea.size(), 1u);
-  EXPECT_EQ(copied->gameArea[0].id, 7);
+  areas->gameArea.push_back({.id = 8});
+  ASSERT_EQ(copied->gameArea.size(), 2u);
+  EXPECT_EQ(copied->gameArea[1].id, 8);
 }
 
 TEST(Records, EachFamilysCopySharesOrCopiesWhatItsRulesSay) {
@@ -250,6 +343,34 @@ TEST(Records, EachFamilysCopySharesOrCopiesWhatItsRulesSay) {
          const auto source = MakeRef<ParamData>();
          source->DeepCopy()->mCurve->keys.back().value = 3;
          return source->mCurve.Evaluate(1) == 3;
+       }},
+      {"a sound key and its clip", false,
+       [] {
+         const Ref<AudioPlayParamData> source = Audio(4);
+         source->DeepCopy().As<AudioPlayParamData>()->mAudioClipData->mAssetID = 5;
+         return source->mAudioClipData->mAssetID == 5;
+       }},
+      {"a sound key and its target", false,
+       [] {
+         const Ref<AudioPlayParamData> source = Audio(4);
+         source->DeepCopy().As<AudioPlayParamData>()->mTargetData->mActorName = "guard";
+         return source->mTargetData->mActorName == "guard";
+       }},
+      {"a position key and its control points", false,
+       [] {
+         const auto source = MakeRef<TransformPositionParamData>();
+         source->mCtrlPosList = {kOne};
+         source->DeepCopy().As<TransformPositionParamData>()->mCtrlPosList.push_back(kZero);
+         return source->mCtrlPosList.size() == 2;
+       }},
+      {"a relation of textures and its side relations", false,
+       [] {
+         const auto source = TextureRelationTarget::CreateTarget();
+         source->texture_relation = {TextureSideRelationData::CreateTarget()};
+         const auto copy = TextureRelationTarget::CreateTarget();
+         copy->CopyFrom(source);
+         copy->texture_relation.at(0)->side_key = "cliff";
+         return source->texture_relation[0]->side_key == "cliff";
        }},
       {"a component's key and its members", true,
        [] {
@@ -356,6 +477,56 @@ TEST(Records, CopiesTakeTheFieldsTheirRulesName) {
   seedCopy->CopyFrom(seed);
   seedCopy->CopyFrom(nullptr);
   EXPECT_TRUE(seedCopy->oceanName == "bay" && seedCopy->maxLod == 2 && seedCopy->useMask);
+
+  // The transform keys' copies take their value and what their kind adds.
+  TransformPositionParamData position;
+  position.mVal = {1, 2, 3};
+  position.mCurveType = CurveType::BEZIER;
+  position.mCtrlPosList = {kOne, kZero};
+  const auto positionCopy = position.DeepCopy().As<TransformPositionParamData>();
+  EXPECT_TRUE(positionCopy->mVal == position.mVal && positionCopy->mCurveType == CurveType::BEZIER &&
+              positionCopy->mCtrlPosList == position.mCtrlPosList);
+  TransformRotationParamData rotation;
+  rotation.mVal = Quat(0, 1, 0, 0);
+  rotation.mCircleCount = 2;
+  const auto rotationCopy = rotation.DeepCopy().As<TransformRotationParamData>();
+  EXPECT_TRUE(rotationCopy->mVal == rotation.mVal && rotationCopy->mCircleCount == 2);
+
+  // A sound key's copy has copies of its clip and target that compare equal to theirs.
+  const Ref<AudioPlayParamData> sound = Audio(4);
+  sound->mMute = true;
+  const auto soundCopy = sound->DeepCopy().As<AudioPlayParamData>();
+  EXPECT_TRUE(soundCopy->Equals(*sound) && soundCopy->mMute);
+  EXPECT_NE(soundCopy->mAudioClipData, sound->mAudioClipData);
+  EXPECT_NE(soundCopy->mTargetData, sound->mTargetData);
+
+  // A relation's side relations come as copies, which keep their identity, or as clones, which get their own.
+  const auto relation = TextureRelationTarget::CreateTarget();
+  relation->key = "grass";
+  relation->top_index = 5;
+  relation->texture_relation = {TextureSideRelationData::CreateTarget()};
+  relation->texture_relation[0]->side_key = "dirt";
+  for (const bool isClone : {false, true}) {
+    const auto copy = TextureRelationTarget::CreateTarget();
+    isClone ? copy->CloneFrom(relation) : copy->CopyFrom(relation);
+    ASSERT_EQ(copy->texture_relation.size(), 1u);
+    const Ref<TextureSideRelationData>& side = copy->texture_relation[0];
+    EXPECT_TRUE(copy->key == "grass" && copy->top_index == 5 && side->side_key == "dirt") << isClone;
+    EXPECT_NE(side, relation->texture_relation[0]) << isClone;
+    EXPECT_EQ(side->GUID() == relation->texture_relation[0]->GUID(), !isClone) << isClone;
+  }
+
+  // A brush takes its identity, type, name and colour; none and a record of another kind change nothing.
+  const auto brush = CellTypeBrushTarget::CreateTarget();
+  brush->cell_type = 7;
+  brush->brush_name = "sand";
+  brush->brush_color = {0, 1, 0};
+  const auto brushCopy = CellTypeBrushTarget::CreateTarget();
+  brushCopy->CopyFrom(brush);
+  brushCopy->CopyFrom(nullptr);
+  brushCopy->CloneFrom(relation);
+  EXPECT_TRUE(brushCopy->GUID() == brush->GUID() && brushCopy->cell_type == 7 && brushCopy->brush_name == "sand" &&
+              brushCopy->brush_color == Color(0, 1, 0));
 
   // A water asset whose source has no seeds has none after the copy.
   const auto water = MakeRef<WaterAsset>(), waterCopy = MakeRef<WaterAsset>();

@@ -74,15 +74,14 @@ void BlockAsset::SetData(int index, uint8_t height) {
   } else {
     _blocks.Remove(index);
   }
-  keys = _blocks.empty() ? std::nullopt : std::optional(_blocks.Keys());
-  values = _blocks.empty() ? std::nullopt : std::optional(_blocks.Values());
+  keys = _blocks.empty() ? std::nullopt : std::optional(SharedList<int>(_blocks.Keys()));
+  values = _blocks.empty() ? std::nullopt : std::optional(SharedList<uint8_t>(_blocks.Values()));
 }
 
-// Copies the arrays rather than share them: the asset holds them as values, as files and scripts read them.
 void BlockAsset::CopyFrom(const Ref<BlockAsset>& source) {
   if (!source) return;
-  keys = source->keys;
-  values = source->values;
+  Share(keys, source->keys);
+  Share(values, source->values);
 }
 
 void BlockAsset::UpdateDic() {

@@ -5,6 +5,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "stage/records/editor_data.h"
+#include "stage/records/shared_list.h"
 
 namespace quorvel {
 
@@ -92,13 +93,14 @@ class BlockAsset : public DataAsset {
   uint8_t GetData(int index);
   /// 0 removes the block.
   void SetData(int index, uint8_t height);
-  /// Call `UpdateDic` after this, as after any change of the two lists.
+  /// Takes the source's two lists themselves, so that a change of either's items shows in both. Call `UpdateDic`
+  /// after this, as after any change of the two lists.
   void CopyFrom(const Ref<BlockAsset>& source);
   void UpdateDic();
   void OnLoaded() override { UpdateDic(); }
 
-  OptionalList<int> keys;
-  OptionalList<uint8_t> values;
+  OptionalSharedList<int> keys;
+  OptionalSharedList<uint8_t> values;
 
  private:
   OrderedMap<int, uint8_t> _blocks;

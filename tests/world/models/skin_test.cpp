@@ -140,6 +140,18 @@ TEST_F(Skins, TheFirstExpressionAskedWhileLoadingShowsAndOutlastsALayer) {
   EXPECT_NE(EyesOf(*FirstRenderer(*hero)), "calm.png") << "the shared material is not changed";
 }
 
+TEST_F(Skins, AnExpressionWithoutAPathIsReportedAndGoesOnToTheTextureAndTheOffset) {
+  const Ref<Model> hero = Model::CreateModel(kHero);
+  hero->AddSkin("face", kFace);
+  Settle();
+  const Ref<Skin> face = hero->GetSkin("face");
+  ASSERT_TRUE(face->IsLoaded());
+  face->SetExpression("", 0, {3, 0, 0, 0});
+  EXPECT_EQ(log.TakeErrors("path is empty"), 1);
+  EXPECT_TRUE(log.Contains("Load expression texture path is null or empty!"));
+  EXPECT_EQ(FirstRenderer(*face)->SharedMaterial()->GetVector("_OffsetEye").x, 3);
+}
+
 TEST_F(Skins, ATextureThatArrivesFirstIsSetAtTheLoadAndReleasedAtTheUnload) {
   const Ref<AnyAsset> calm = Load("calm.png");
   const int holders = calm->ReferenceCount();

@@ -3,6 +3,7 @@
 
 #include "engine/reflect/forward.h"
 #include "stage/records/area_records.h"
+#include "stage/records/shared_list.h"
 #include "stage/records/spawns/monster_groups.h"
 
 namespace quorvel {
@@ -76,12 +77,12 @@ struct GameArea {
 struct GameAreaAsset : DataAsset {
   static constexpr std::string_view NAME = "gameArea";
 
-  // Copies the array rather than share it: the asset holds it as a value, as files and scripts read it.
+  /// Takes the other's list itself, so that a change of either's areas shows in both; none keeps the areas.
   void CopyFrom(const Ref<GameAreaAsset>& other) {
-    if (other) gameArea = other->gameArea;
+    if (other) gameArea.ShareWith(other->gameArea);
   }
 
-  std::vector<GameArea> gameArea;
+  SharedList<GameArea> gameArea;
 };
 
 void DescribeTaskRecords(reflect::Registry& types);
