@@ -482,8 +482,10 @@ void EditorWindow::OnFrame() {
   // A question waits for its answer, and while the stage plays only the play keys act.
   if (Asking() || PlayKeys()) return;
   // Each key press of the frame in turn, with Control as it was at that press: a tap shorter than a frame has let go
-  // of both keys before the frame begins, and two taps in one frame are two shortcuts.
+  // of both keys before the frame begins, and two taps in one frame are two shortcuts. A held key is one press: its
+  // auto-repeat would otherwise run on through the undo steps, or save and ask again and again.
   for (const Keystroke& stroke : Input::Keystrokes()) {
+    if (stroke.repeat) continue;
     if (stroke.control && stroke.key == InputKey::Z) Undo();
     if (stroke.control && stroke.key == InputKey::Y) Redo();
     if (stroke.control && stroke.key == InputKey::S) Save();

@@ -168,8 +168,8 @@ TEST_F(EditorWindowTest, MonsterPointsAreMarkedInTheirGroupsColour) {
 TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
   StartEditor();
   StageEditor& stage = *EditorRoot::GetStageEditor();
-  for (int group = 0; group < 3; ++group) ASSERT_TRUE(Click("Add group"));
-  ASSERT_EQ(stage.monster_group_asset()->monster_list.size(), 3u);
+  for (int group = 0; group < 4; ++group) ASSERT_TRUE(Click("Add group"));
+  ASSERT_EQ(stage.monster_group_asset()->monster_list.size(), 4u);
   // Control+Z tapped and let go before the frame begins undoes a step; so does the next tap, in the frame after.
   for (int tap = 0; tap < 2; ++tap) {
     for (const InputKey key : {InputKey::LeftControl, InputKey::Z}) InputInjector::Press(key);
@@ -178,9 +178,19 @@ TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
   // Z alone is no shortcut.
   InputInjector::Tap(InputKey::Z);
   Step(1);
-  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 3u);
   Step(3);
-  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+  // Control+Z held down is one undo, however often its key repeats.
+  for (const InputKey key : {InputKey::LeftControl, InputKey::Z}) InputInjector::Press(key);
+  Step(1);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    InputInjector::Repeat(InputKey::Z);
+    Step(1);
+  }
+  for (const InputKey key : {InputKey::Z, InputKey::LeftControl}) InputInjector::Release(key);
+  Step(1);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u) << "the key's repeats undid more steps";
 }
 
 TEST_F(EditorWindowTest, TheUnsavedEditsQuestionKeepsThePanelsAndShortcutsBehindItStill) {
