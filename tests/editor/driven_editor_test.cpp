@@ -153,6 +153,32 @@ float ChangedShare(const Bitmap& a, const Bitmap& b) {
   return static_cast<float>(changed) / static_cast<float>(middle.Count());
 }
 
+/// The share of the middle's blocks of 8 x 8 pixels whose mean colour differs by more than a shade: a thin blade or
+/// post that sways within its block hardly moves the mean, while ground that rises or a view that moves does.
+float ChangedBlockShare(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1;
+  constexpr int kBlock = 8;
+  const Middle middle(a);
+  int changed = 0, blocks = 0;
+  for (int y = middle.y0; y + kBlock <= middle.y1; y += kBlock) {
+    for (int x = middle.x0; x + kBlock <= middle.x1; x += kBlock) {
+      int sum[2][3] = {};
+      for (int dy = 0; dy < kBlock; ++dy) {
+        for (int dx = 0; dx < kBlock; ++dx) {
+          const Color32 p = a.Pixel(x + dx, y + dy), q = b.Pixel(x + dx, y + dy);
+          sum[0][0] += p.r, sum[0][1] += p.g, sum[0][2] += p.b;
+          sum[1][0] += q.r, sum[1][1] += q.g, sum[1][2] += q.b;
+        }
+      }
+      int most = 0;
+      for (int channel = 0; channel < 3; ++channel) most = std::max(most, std::abs(sum[0][channel] - sum[1][channel]));
+      changed += most > 10 * kBlock * kBlock;
+      ++blocks;
+    }
+  }
+  return static_cast<float>(changed) / static_cast<float>(blocks);
+}
+
 /// The share of the middle's pixels that look like a panel: its near-black, grey background or its blue title bar.
 float PanelShare(const Bitmap& picture) {
   const Middle middle(picture);
@@ -600,10 +626,13 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   };
   EXPECT_TRUE(hold("ctrl", "z", [&] { return shows(before, false); })) << "undo left the stroke";
   EXPECT_TRUE(hold("ctrl", "y", [&] { return shows(before, true); })) << "redo did not bring the stroke back";
-  // The rebuilt ground may shade a few cells otherwise, but it is the stroke's.
+  // The rebuilt ground may shade a few cells otherwise, but it is the stroke's. The view is compared in blocks, whose
+  // means the swaying grass, trees and posts hardly move: pixel by pixel they change up to a few percent of the middle
+  // between two pictures of the same stage, as much as the stroke itself.
   const Bitmap redone = ViewDrawn();
-  const float stroke = ChangedShare(before, painted), drift = ChangedShare(painted, redone);
-  EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view, its redo " << drift;
+  const float stroke = ChangedBlockShare(before, painted), drift = ChangedBlockShare(painted, redone);
+  EXPECT_GT(stroke, 0.01f) << "the stroke changed only " << stroke << " of the view's blocks";
+  EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view's blocks, its redo " << drift;
   PlayTheEditAndWithout(*this, hold);
 
   const std::string original = files::ReadText(QUORVEL_SAMPLE_SOURCE "/assets/prefab/stage/stage_1/stage_1.asset");
