@@ -3,10 +3,12 @@
 #include "app/stage_wiring.h"
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
+#include "core/scripting/script_manager.h"
 #include "editor/brushes/brush_panel.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/record_fields.h"
+#include "editor/panels/stage_tools_panel.h"
 #include "editor/play_mode.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/stage_save.h"
@@ -14,6 +16,7 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/math/numeric.h"
 #include "engine/base/text/text.h"
 #include "engine/input/input.h"
 #include "engine/input/window_events.h"
@@ -28,9 +31,13 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
+#include "engine/script/script_reference.h"
+#include "engine/script/script_state.h"
 #include "foundation/editing/editor_adapter.h"
+#include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 #include "scene/items/template_obj.h"
+#include "scene/scene_config.h"
 #include "stage/scene_data.h"
 #include "stage/stage_path_helper.h"
 #include "stage/tick/area_manager.h"
@@ -43,12 +50,48 @@ Handle<EditorWindow>& TheWindow() {
   return window;
 }
 
-bool Control() { return Input::IsHeld(InputKey::LeftControl) || Input::IsHeld(InputKey::RightControl); }
-
 /// How near to a corner, on the ground, a click picks it.
 constexpr float kPickDistance = 3;
+/// How far above the ground the free camera stays, so that it never looks out from inside a column.
+constexpr float kAboveGround = 1.5f;
+
+/// What each undo group does, in words; a group that is not listed shows its own name.
+constexpr std::pair<std::string_view, std::string_view> kStepWords[] = {
+    {StageEditor::STAGE_HEIGHT_UNDO, "Change the ground's height"},
+    {StageEditor::STAGE_BLOCK_UNDO, "Change static blocks"},
+    {StageEditor::STAGE_WATERBLOCK_UNDO, "Change water blocks"},
+    {StageEditor::STAGE_CUBE_UNDO, "Paint the ground's texture"},
+    {StageEditor::STAGE_MASK_UNDO, "Paint cell values"},
+    {StageEditor::STAGE_COMBINE_MESH_UNDO, "Paint grass and small meshes"},
+    {StageEditor::STAGE_ITEM_UNDO, "Place items"},
+    {StageEditor::STAGE_CINEMA_UNDO, "Place cutscenes"},
+    {StageEditor::STAGE_MONSTER_UNDO, "Place monster points"},
+};
+
+/// The visibility switches that the View panel offers, with what each shows.
+constexpr std::pair<SceneConfig::EVisibleMask, std::string_view> kViewSwitches[] = {
+    {SceneConfig::EVisibleMask::StaticBlock, "Static blocks"},
+    {SceneConfig::EVisibleMask::WaterBlock, "Water blocks"},
+    {SceneConfig::EVisibleMask::Water, "Water"},
+    {SceneConfig::EVisibleMask::Combine, "Grass"},
+};
+
+/// The colour of a monster point's marker: that of its group's kind, brighter for the selected group.
+Color MarkerColor(int kind, bool selected) {
+  const Color color = GameScene::MONSTER_COLOR[std::clamp(kind, 0, 8)];
+  return selected
+             ? Color{std::min(1.0f, color.r + 0.4f), std::min(1.0f, color.g + 0.4f), std::min(1.0f, color.b + 0.4f), 1}
+             : color;
+}
 
 }  // namespace
+
+std::string EditorWindow::StepWords(std::string_view name) {
+  for (const auto& [group, words] : kStepWords) {
+    if (group == name) return std::string(words);
+  }
+  return std::string(name);
+}
 
 // The application
 
@@ -76,6 +119,9 @@ void EditorApplication::Init() {
   camera->depth = 10;
   // Rain, grass fire and the sun ask the scene and the day as they do in the game.
   ConnectSceneManagers();
+  // Blocks have no mesh of their own: the editor draws them as boxes, which it shows from the start.
+  SceneConfig::editorVisisbleMask |= static_cast<uint32_t>(SceneConfig::EVisibleMask::StaticBlock) |
+                                     static_cast<uint32_t>(SceneConfig::EVisibleMask::WaterBlock);
   // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
   TemplateObj::editMode = true;
   TemplateObj::onTemplateSelected = [](const StageItemTarget& item) {
@@ -97,6 +143,7 @@ void EditorApplication::Init() {
       const float size = data->Data().RealSize;
       view->GetTransform()->SetPosition({size / 2, 60, size / 2 - 80});
     }
+    ShowGameLook(project.stageId);
   }
   host->afterUndoRedo = [] {
     if (TheWindow()) TheWindow()->Refresh();
@@ -109,6 +156,17 @@ void EditorApplication::Init() {
   TheWindow() = window;
   WindowEvents::allowClose = [] { return !TheWindow() || TheWindow()->AllowClose(); };
   _inited = true;
+}
+
+void EditorApplication::ShowGameLook(int stageId) {
+  // The game's scripts light the stage as the game does, when they say how; a failure leaves the editor's light.
+  Guarded([&] {
+    const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
+    if (!lua) return;
+    const ScriptTable main = lua->Globals().Get<ScriptTable>("Main");
+    const ScriptFunction look = main ? main.Get<ScriptFunction>("EditStage") : ScriptFunction();
+    if (look) look.Call(stageId);
+  });
 }
 
 void EditorApplication::Release() {
@@ -173,7 +231,13 @@ void FreeCamera::OnFrame() {
     if (Input::IsHeld(InputKey::Q)) move -= kUp;
   }
   if (!Gui::HasPointer()) move += trans->Forward() * Input::WheelMotion().y * 4.0f;
-  trans->SetPosition(trans->Position() + move * step);
+  trans->SetPosition(StayAbove(trans->Position() + move * step));
+}
+
+Vec3 FreeCamera::StayAbove(Vec3 position) {
+  if (!GameScene::HasInstance() || !GameScene::Instance().GetSceneData()) return position;
+  const float ground = GameScene::Instance().GetSceneHeight(position.x, position.z, true);
+  return {position.x, std::max(position.y, ground + kAboveGround), position.z};
 }
 
 // The window
@@ -214,6 +278,8 @@ Vec3 EditorWindow::ViewCenter() const {
 
 void EditorWindow::Refresh() {
   Editor().OnUndoRedoCallback();
+  // The whole sea is shown again only after its own step.
+  if (EditorAdapter::GetCurrentGroupName() == kFillWaterStep) ShowWaterSurfaces(Editor());
   if (const Ref<MonsterGroupAsset> monsters = Editor().monster_group_asset()) {
     std::vector<Ref<EditorData>> points;
     for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
@@ -306,13 +372,13 @@ void EditorWindow::EndStroke() {
 
 void EditorWindow::Undo() {
   EndStroke();
-  const std::string name = host->UndoName();
+  const std::string name = StepWords(host->UndoName());
   _status = host->Undo() ? "Undid " + name : "Nothing to undo";
 }
 
 void EditorWindow::Redo() {
   EndStroke();
-  const std::string name = host->RedoName();
+  const std::string name = StepWords(host->RedoName());
   _status = host->Redo() ? "Redid " + name : "Nothing to redo";
 }
 
@@ -334,6 +400,8 @@ bool EditorWindow::AllowClose() {
 }
 
 void EditorWindow::Quit() {
+  // Closing while the stage plays comes back to the edits first, where the question can be seen.
+  Stop();
   host->RunAsking([&] {
     if (host->HasUnsavedEdits() && !EditorAdapter::Dialog(kStageQuestion)) return;
     _quitting = true;
@@ -411,15 +479,25 @@ void EditorWindow::DrawPlayBar() {
 }
 
 void EditorWindow::OnFrame() {
-  if (PlayKeys()) return;
-  if (Control() && Input::WasPressed(InputKey::Z)) Undo();
-  if (Control() && Input::WasPressed(InputKey::Y)) Redo();
-  if (Control() && Input::WasPressed(InputKey::S)) Save();
-  if (Input::WasPressed(InputKey::Escape)) Quit();
+  // A question waits for its answer, and while the stage plays only the play keys act.
+  if (Asking() || PlayKeys()) return;
+  // Each key press of the frame in turn, with Control as it was at that press: a tap shorter than a frame has let go
+  // of both keys before the frame begins, and two taps in one frame are two shortcuts. A held key is one press: its
+  // auto-repeat would otherwise run on through the undo steps, or save and ask again and again.
+  for (const Keystroke& stroke : Input::Keystrokes()) {
+    if (stroke.repeat) continue;
+    if (stroke.control && stroke.key == InputKey::Z) Undo();
+    if (stroke.control && stroke.key == InputKey::Y) Redo();
+    if (stroke.control && stroke.key == InputKey::S) Save();
+    if (stroke.key == InputKey::Escape) Quit();
+  }
 }
+
+bool EditorWindow::Asking() const { return host && host->PendingQuestion().has_value(); }
 
 void EditorWindow::OnLateFrame() {
   if (PlayMode::Playing()) return;
+  if (Asking()) return EndStroke();
   const Vec2 mouse = Input::MousePosition();
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
   if (!_dragging && Stroke(mouse, press)) return;
@@ -450,26 +528,31 @@ bool EditorWindow::Stroke(Vec2 mouse, bool press) {
 
 void EditorWindow::DrawStagePanel() {
   DrawPanel("Stage", [&] {
-    Gui::Label(stagePath);
+    // Messages wrap to the panel's width, and what was last done comes before the undo steps, so that neither is cut.
+    GuiStyle wrapping;
+    wrapping.wraps = true;
+    Gui::Label(stagePath, GuiPlace::Sized(-1), wrapping);
     Gui::Label(host->HasUnsavedEdits() ? "Unsaved edits" : "Saved");
+    // One row for the three, so that the column's four panels leave room for the messages below.
     Gui::Row([&] {
-      if (Gui::Button("Save (Ctrl+S)", GuiPlace::Sized(130))) Save();
-      if (Gui::Button("Quit", GuiPlace::Sized(80))) Quit();
+      if (Gui::Button("Save (Ctrl+S)", GuiPlace::Sized(120))) Save();
+      if (Gui::Button("Play (F5)", GuiPlace::Sized(90))) Play();
+      if (Gui::Button("Quit", GuiPlace::Sized(50))) Quit();
     });
-    if (Gui::Button("Play (F5)", GuiPlace::Sized(130))) Play();
     Gui::Row([&] {
       if (Gui::Button("Undo (Ctrl+Z)", GuiPlace::Sized(130))) Undo();
       if (Gui::Button("Redo (Ctrl+Y)", GuiPlace::Sized(130))) Redo();
     });
-    Gui::Label(host->CanUndo() ? "Undo: " + host->UndoName() : "Nothing to undo");
-    Gui::Label(host->CanRedo() ? "Redo: " + host->RedoName() : "Nothing to redo");
-    Gui::Label(_status);
+    if (!_status.empty()) Gui::Label(_status, GuiPlace::Sized(-1), wrapping);
     if (!_error.empty()) {
-      GuiStyle failure;
-      failure.wraps = true;
+      GuiStyle failure = wrapping;
       failure.textColor = {1, 0.45f, 0.4f, 1};
       Gui::Label(_error, GuiPlace::Sized(-1), failure);
     }
+    Gui::Label(host->CanUndo() ? "Undo: " + StepWords(host->UndoName()) : "Nothing to undo", GuiPlace::Sized(-1),
+               wrapping);
+    Gui::Label(host->CanRedo() ? "Redo: " + StepWords(host->RedoName()) : "Nothing to redo", GuiPlace::Sized(-1),
+               wrapping);
     EditorPanels::Explain("Right drag turns, W A S D Q E fly, the wheel moves on, Shift is faster");
   });
 }
@@ -525,17 +608,21 @@ void EditorWindow::DrawMonsterPanel() {
   const Ref<MonsterGroupAsset> monsters = editor.monster_group_asset();
   DrawPanel("Monsters", [&] {
     if (!monsters) return EditorPanels::Explain("The stage's monster groups, once a stage is open.");
+    const Ref<MonsterGroupTarget> selected = editor.sel_monster;
     Gui::Row([&] {
       if (Gui::Button("Add group", GuiPlace::Sized(100))) {
         EditMonsters("Add monster group",
                      [&] { editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster)->npc_tid = 1001; });
       }
-      if (editor.sel_monster && Gui::Button("Remove", GuiPlace::Sized(80))) {
+      if (selected && Gui::Button("Remove", GuiPlace::Sized(80))) {
         EditMonsters("Remove monster group", [&] {
           const Ref<MonsterGroupTarget> group = std::exchange(editor.sel_monster, nullptr);
           while (!group->point_list.empty()) editor.RemoveMonsterPoint(group, group->point_list.back());
           editor.RemoveMonster(group);
         });
+      }
+      if (selected && Gui::Button("Copy", GuiPlace::Sized(70))) {
+        EditMonsters("Copy monster group", [&] { editor.CopyMonsterGroupTarget(selected); });
       }
     });
     if (monsters->monster_list.empty()) {
@@ -557,24 +644,94 @@ void EditorWindow::DrawMonsterPanel() {
           if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) _status = "The group takes no more points";
         });
       }
-      if (editor.SelArea && Gui::Button("Scatter in area", GuiPlace::Sized(130))) {
-        EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
-          StageEditor::AddAreaToList(group, editor.SelArea->DataID(), true);
-          group->random = true;
-          editor.UpdateRandomMonster(group, true);
-        });
-      }
-    });
-    Gui::Row([&] {
-      if (Gui::Button("Copy", GuiPlace::Sized(70))) {
-        EditMonsters("Copy monster group", [&] { editor.CopyMonsterGroupTarget(group); });
-      }
       if (Gui::Button("Random scales", GuiPlace::Sized(130))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] { StageEditor::RandomAllSacle(group); });
       }
     });
+    if (editor.SelArea && Gui::Button("Scatter in area", GuiPlace::Sized(130))) {
+      EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
+        StageEditor::AddAreaToList(group, editor.SelArea->DataID(), true);
+        group->random = true;
+        editor.UpdateRandomMonster(group, true);
+      });
+    }
     DrawRecordFields(*group, [&](const std::function<void()>& store) { EditMonsters("Edit monster group", store); });
   });
+}
+
+void EditorWindow::DrawViewPanel() {
+  DrawPanel("View", [&] {
+    const Ref<SceneData> data = GameScene::CurrentData();
+    if (!camera || !data) return EditorPanels::Explain("Where the camera is, once a stage is open.");
+    const Vec3 at = camera->GetTransform()->Position();
+    const Vec3 cellSize = data->Data().CellSize;
+    Gui::Label(fmt::format("Camera at ({:.0f}, {:.0f}, {:.0f}), cell ({}, {})", at.x, at.y, at.z,
+                           FloorToInt(at.x / cellSize.x), FloorToInt(at.z / cellSize.z)));
+    if (_jump.x < 0) _jump = {at.x, at.z};
+    Gui::Row([&] {
+      Gui::Label("X", GuiPlace::Sized(16));
+      Gui::Number(_jump.x, GuiPlace::Sized(70));
+      Gui::Label("Z", GuiPlace::Sized(16));
+      Gui::Number(_jump.y, GuiPlace::Sized(70));
+      if (Gui::Button("Go there", GuiPlace::Sized(90))) JumpTo(_jump);
+    });
+    // Two switches a row, so that all of them fit a short panel.
+    const auto toggle = [&](SceneConfig::EVisibleMask mask, std::string_view words) {
+      bool on = SceneConfig::IsVisible(mask);
+      if (!Gui::Toggle(words, on, GuiPlace::Sized(140))) return;
+      const auto bit = static_cast<uint32_t>(mask);
+      SceneConfig::editorVisisbleMask =
+          on ? SceneConfig::editorVisisbleMask | bit : SceneConfig::editorVisisbleMask & ~bit;
+      if (mask == SceneConfig::EVisibleMask::Combine) GameScene::Instance().MarkSceneObjDirty(nullptr);
+    };
+    for (size_t i = 0; i < std::size(kViewSwitches); i += 2) {
+      Gui::Row([&] {
+        toggle(kViewSwitches[i].first, kViewSwitches[i].second);
+        if (i + 1 < std::size(kViewSwitches)) toggle(kViewSwitches[i + 1].first, kViewSwitches[i + 1].second);
+      });
+    }
+    Gui::Toggle("Monster points", _showMonsterPoints);
+  });
+}
+
+void EditorWindow::JumpTo(Vec2 place) {
+  const Ref<SceneData> data = GameScene::CurrentData();
+  if (!camera || !data) return;
+  const float size = data->Data().RealSize;
+  const float x = std::clamp(place.x, 0.0f, size), z = std::clamp(place.y, 0.0f, size);
+  // Above the ground there, looking down on it as the view does at the start.
+  const Handle<Transform> trans = camera->GetTransform();
+  const Vec3 back = trans->Forward() * -40.0f;
+  const float ground = GameScene::Instance().GetSceneHeight(x, z, true);
+  trans->SetPosition(FreeCamera::StayAbove({x + back.x, ground + 40, z + back.z}));
+  _status = fmt::format("Jumped to ({:.0f}, {:.0f})", x, z);
+}
+
+void EditorWindow::OnDrawGizmos() {
+  if (!_showMonsterPoints) return;
+  StageEditor& editor = Editor();
+  const Ref<SceneData> data = editor.GetSceneData();
+  if (!data) return;
+  // A monster's model may be small or still loading; a column in its kind's colour shows each point from afar.
+  const auto draw = [&](const auto& groups, int kind) {
+    for (const auto& group : groups) {
+      if (!group) continue;
+      const bool selected = group == editor.sel_monster;
+      for (const auto& point : group->point_list) {
+        if (!point) continue;
+        const Vec3 at = point->pos();
+        const float ground = GameScene::Instance().GetSceneHeight(at.x, at.z);
+        GizmosHelper::DrawCylinder({at.x, ground + 2, at.z}, selected ? 0.8f : 0.5f, 4, MarkerColor(kind, selected));
+      }
+    }
+  };
+  if (const Ref<MonsterGroupAsset> monsters = editor.monster_group_asset()) {
+    for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
+      if (group) draw(std::span(&group, 1), static_cast<int>(group->editor_type));
+    }
+    draw(monsters->rare_monster_list, 1);
+  }
+  if (const Ref<TaskAsset> tasks = editor.task_asset()) draw(tasks->task_monster, 6);
 }
 
 void EditorWindow::DrawQuestion() {
@@ -604,7 +761,9 @@ void EditorWindow::DrawProgress() {
 }
 
 void EditorWindow::LayOut() {
-  for (const std::string_view title : {"Stage", "Areas", "Monsters"}) _layout.Add(PanelLayout::Side::Left, title);
+  for (const std::string_view title : {"Stage", "Areas", "Monsters", "View"}) {
+    _layout.Add(PanelLayout::Side::Left, title);
+  }
   for (const EditorPanels::Panel& panel : EditorPanels::All()) _layout.Add(PanelLayout::Side::Right, panel.title);
   if (!std::exchange(_layoutRead, true)) {
     const std::string file = files::Join(Folders::PersistentData(), kLayoutFile);
@@ -624,12 +783,17 @@ void EditorWindow::OnGui() {
   if (!host) return;
   if (PlayMode::Playing()) return DrawPlayBar();
   LayOut();
-  DrawStagePanel();
-  DrawAreaPanel();
-  DrawMonsterPanel();
-  for (const EditorPanels::Panel& panel : EditorPanels::All()) {
-    DrawPanel(panel.title, [&] { panel.draw(Editor()); });
-  }
+  // A question waits for its answer: the panels behind it take no input until then.
+  Gui::Disabled(Asking(), [&] {
+    DrawStagePanel();
+    DrawAreaPanel();
+    DrawMonsterPanel();
+    DrawViewPanel();
+    for (const EditorPanels::Panel& panel : EditorPanels::All()) {
+      DrawPanel(panel.title, [&] { panel.draw(Editor()); });
+      if (!_layout.Open(panel.title) && panel.folded) panel.folded(Editor());
+    }
+  });
   DrawQuestion();
   DrawProgress();
   // Written once a drag has ended; a layout that cannot be kept is no reason to stop editing.

@@ -39,6 +39,9 @@ class EditorApplication final : public Object, public IApplication {
   void OnPause(bool) override {}
 
  private:
+  /// Lights the stage as the game does, through the game's scripts: `Main.EditStage(id)`, when they have it.
+  static void ShowGameLook(int stageId);
+
   bool _inited = false;
 };
 
@@ -50,6 +53,8 @@ class FreeCamera final : public Component {
 
   /// Whether the camera manager's smart camera places the view: it follows something.
   static bool Followed();
+  /// `position`, raised to stay above the ground and the water of the loaded stage.
+  static Vec3 StayAbove(Vec3 position);
 
  private:
   void OnFrame() override;
@@ -93,11 +98,16 @@ class EditorWindow final : public Component {
   /// After an undo or a redo: rebuilds what the step changed, and shows the records that it put back.
   void Refresh();
   const PanelLayout& Layout() const { return _layout; }
+  /// What an undo group does, in words.
+  static std::string StepWords(std::string_view name);
+  /// Puts the camera above the ground at world x and z (`place`), within the stage.
+  void JumpTo(Vec2 place);
 
  private:
   void OnFrame() override;
   void OnLateFrame() override;
   void OnGui() override;
+  void OnDrawGizmos() override;
 
   StageEditor& Editor();
   /// One undo step of the stage's areas around `edit`.
@@ -113,10 +123,14 @@ class EditorWindow final : public Component {
   void DrawStagePanel();
   void DrawAreaPanel();
   void DrawMonsterPanel();
+  /// Where the camera is, a jump to a place, and what the view shows.
+  void DrawViewPanel();
   /// One undo step of the stage's monster groups around `edit`.
   void EditMonsters(std::string_view name, const std::function<void()>& edit);
   /// The ground under the middle of the view, else the middle of the stage.
   Vec3 ViewCenter() const;
+  /// Whether a question waits for its answer; the view and the panels behind it are still until then.
+  bool Asking() const;
   void DrawQuestion();
   /// Takes the keys of play mode; true while playing, when no other key edits.
   bool PlayKeys();
@@ -140,6 +154,9 @@ class EditorWindow final : public Component {
   /// What the last stroke or save failed on, until a save succeeds.
   std::string _error;
   bool _quitting = false;
+  /// The place that the View panel jumps to, world x and z; negative until a stage shows.
+  Vec2 _jump{-1, -1};
+  bool _showMonsterPoints = true;
 };
 
 void DescribeEditorWindow(reflect::Registry& types);

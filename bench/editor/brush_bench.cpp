@@ -1,10 +1,11 @@
 // Whether a brush stroke costs the same on a large stage as on a small one: a smoothing stroke of 30 updates, with
-// the editor host recording it for undo, on islands of 512 and 2048 cells a side.
+// the editor host recording it for undo, on islands of 512, 2048 and 4096 cells a side; and what its undo step keeps.
 #include "app/register.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_host.h"
 #include "editor/register.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
@@ -15,7 +16,7 @@
 namespace quorvel {
 namespace {
 
-constexpr int kSmall = 512, kLarge = 2048;
+constexpr int kSmall = 512, kLarge = 2048, kHuge = 4096;
 constexpr int kUpdates = 30;
 constexpr int kBrushSize = 16;
 
@@ -70,12 +71,21 @@ int main() {
   const auto host = MakeRef<EditorHost>(assets);
   host->Install();
   {
-    Stroke small(kSmall), large(kLarge);
+    Stroke small(kSmall), large(kLarge), huge(kHuge);
     // Undoing each stroke, outside the time, lets the next one smooth the same ground.
     const auto undo = [&] { host->Undo(); };
     const bench::Bests bests = bench::InTurns({[&] { large.Run(); }, {}, undo}, {[&] { small.Run(); }, {}, undo}, 25);
     bench::Figure("stroke_scale_ratio", bests.Ratio());
     bench::Figure("stroke_ms", bests.ours * 1000);
+    const bench::Bests stage = bench::InTurns({[&] { huge.Run(); }, {}, undo}, {[&] { small.Run(); }, {}, undo}, 25);
+    bench::Figure("stroke_stage_ratio", stage.Ratio());
+    huge.Run();
+    // The step holds the changed cells of the heights and nothing else, so that these bytes are all that it keeps.
+    for (const EditorHost::Entry& entry : host->UndoSteps().back().entries) {
+      if (!entry.byCells) Fail("The stroke's undo step holds a whole copy of an object");
+    }
+    bench::Figure("stroke_undo_bytes", static_cast<double>(host->UndoCellBytes()));
+    host->Undo();
   }
   host->Uninstall();
 }

@@ -40,3 +40,8 @@ end
 
 -- The stage editor's start: it needs the classes and the data tables, but none of the game's features.
 function Main.EditInit() end
+
+-- The stage editor shows the stage that it opens in the game's own light.
+function Main.EditStage(id)
+  if id == 1 then require("Features.Island").EditView() end
+end

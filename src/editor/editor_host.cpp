@@ -48,6 +48,41 @@ Ref<Object> Snapshot(const Ref<EngineObject>& target) {
   return reflect::CloneObject(*target);
 }
 
+/// Calls `use` with the cells of a grid asset; false for any other object, or a grid without its record.
+template <class Use>
+bool WithCells(EngineObject& target, Use use) {
+  const auto in = [&](auto* grid) {
+    if (!grid || !grid->target) return false;
+    use(grid->Cells());
+    return true;
+  };
+  return in(dynamic_cast<HeightAsset*>(&target)) || in(dynamic_cast<MaskAsset*>(&target)) ||
+         in(dynamic_cast<CubeMaskAsset*>(&target)) || in(dynamic_cast<EditorMaskAsset*>(&target)) ||
+         in(dynamic_cast<CellTypeAsset*>(&target)) || in(dynamic_cast<CellPassAsset*>(&target));
+}
+
+/// Puts the recorded values back into the grid, and keeps the grid's own in their place.
+void SwapCells(EditorHost::Entry& entry) {
+  WithCells(*entry.target, [&](auto cells) {
+    using Cell = std::remove_reference_t<decltype(cells[0])>;
+    for (auto& [index, value] : entry.cells) {
+      const auto before = static_cast<int32_t>(cells[static_cast<size_t>(index)]);
+      cells[static_cast<size_t>(index)] = static_cast<Cell>(value);
+      value = before;
+    }
+  });
+}
+
+/// Writes the recorded values of a cell entry into a whole copy of its grid, which then holds the grid as it was.
+void WriteCellsInto(const EditorHost::Entry& entry, const Ref<Object>& copy) {
+  const Ref<EngineObject> grid = copy.As<EngineObject>();
+  if (!grid) return;
+  WithCells(*grid, [&](auto cells) {
+    using Cell = std::remove_reference_t<decltype(cells[0])>;
+    for (const auto& [index, value] : entry.cells) cells[static_cast<size_t>(index)] = static_cast<Cell>(value);
+  });
+}
+
 /// Puts the stored members of `from` into `target`; `from` stays as it was.
 void CopyInto(const Ref<Object>& from, const Ref<EngineObject>& target) {
   if (const Ref<EditorAssetBase> grid = AsGrid(target)) return grid->CopyFrom(from.As<EditorAssetBase>());
@@ -69,6 +104,9 @@ void EditorHost::Install() {
     host()->RecordObject(target, name);
   };
   hooks._registerCompleteObjectUndo = hooks._recordObject;
+  hooks._recordCells = [=](const Ref<EngineObject>& target, std::span<const int> cells, std::string_view name) {
+    host()->RecordCells(target, cells, name);
+  };
   hooks._registerCompleteObjectUndoArray = [=](std::span<const Ref<EngineObject>> targets, std::string_view name) {
     for (const Ref<EngineObject>& target : targets) host()->RecordObject(target, name);
   };
@@ -107,15 +145,62 @@ void EditorHost::Uninstall() {
 
 // Undo
 
-void EditorHost::RecordObject(const Ref<EngineObject>& target, std::string_view name) {
-  if (!target) return;
+EditorHost::Group& EditorHost::OpenGroup(std::string_view name) {
   if (_undo.empty() || _undo.back().id != _nextGroup) {
     _undo.push_back({_nextGroup, _openName.empty() ? std::string(name) : _openName, {}});
   }
-  Group& group = _undo.back();
   _redo.clear();
-  if (std::ranges::any_of(group.entries, [&](const Entry& entry) { return entry.target == target; })) return;
-  group.entries.push_back({target, Snapshot(target), nullptr});
+  return _undo.back();
+}
+
+void EditorHost::RecordObject(const Ref<EngineObject>& target, std::string_view name) {
+  if (!target) return;
+  Group& group = OpenGroup(name);
+  const auto found = std::ranges::find(group.entries, target, &Entry::target);
+  if (found == group.entries.end()) {
+    group.entries.push_back({target, Snapshot(target), nullptr});
+  } else if (found->byCells) {
+    // The grid is recorded whole from now on; the cells recorded before it changed give its state before the step.
+    found->before = Snapshot(target);
+    WriteCellsInto(*found, found->before);
+    found->cells = {};
+    found->held = {};
+    found->byCells = false;
+  }
+}
+
+void EditorHost::RecordCells(const Ref<EngineObject>& target, std::span<const int> cells, std::string_view name) {
+  if (!target) return;
+  if (!AsGrid(target)) return RecordObject(target, name);
+  Group& group = OpenGroup(name);
+  auto found = std::ranges::find(group.entries, target, &Entry::target);
+  if (found == group.entries.end()) {
+    group.entries.push_back({target, nullptr, nullptr, {}, {}, true});
+    found = group.entries.end() - 1;
+  }
+  if (!found->byCells) return;
+  Entry& entry = *found;
+  const bool hasCells = WithCells(*target, [&](auto grid) {
+    for (const int index : cells) {
+      if (index < 0 || static_cast<size_t>(index) >= grid.size() || !entry.held.insert(index).second) continue;
+      entry.cells.emplace_back(index, static_cast<int32_t>(grid[static_cast<size_t>(index)]));
+    }
+  });
+  // A grid without its record is recorded whole, as any other object.
+  if (!hasCells) {
+    entry.byCells = false;
+    entry.before = Snapshot(target);
+  }
+}
+
+size_t EditorHost::UndoCellBytes() const {
+  if (_undo.empty()) return 0;
+  size_t bytes = 0;
+  for (const Entry& entry : _undo.back().entries) {
+    bytes += entry.cells.capacity() * sizeof(entry.cells[0]);
+    bytes += entry.held.bucket_count() * sizeof(void*) + entry.held.size() * (sizeof(int) + 2 * sizeof(void*));
+  }
+  return bytes;
 }
 
 void EditorHost::IncrementCurrentGroup() {
@@ -137,8 +222,21 @@ void EditorHost::CollapseUndoOperations(int groupID) {
   for (auto each = first; each != _undo.end(); ++each) {
     if (merged.name.empty()) merged.name = each->name;
     for (Entry& entry : each->entries) {
-      const bool known = std::ranges::any_of(merged.entries, [&](const Entry& e) { return e.target == entry.target; });
-      if (!known) merged.entries.push_back(std::move(entry));
+      const auto known = std::ranges::find(merged.entries, entry.target, &Entry::target);
+      if (known == merged.entries.end()) {
+        merged.entries.push_back(std::move(entry));
+      } else if (known->byCells && entry.byCells) {
+        // Cells that the earlier group left alone were, before the later one, as they were before both.
+        for (const auto& [index, value] : entry.cells) {
+          if (known->held.insert(index).second) known->cells.emplace_back(index, value);
+        }
+      } else if (known->byCells) {
+        // A whole record taken after the earlier group's cells had changed: those cells go back into it.
+        entry.cells = std::move(known->cells);
+        WriteCellsInto(entry, entry.before);
+        entry.cells = {};
+        *known = std::move(entry);
+      }
     }
   }
   _undo.erase(first, _undo.end());
@@ -149,12 +247,23 @@ void EditorHost::Restore(Group& group, bool undo) {
   if (undo) {
     for (auto entry = group.entries.rbegin(); entry != group.entries.rend(); ++entry) {
       if (!entry->target) continue;
+      if (entry->byCells) {
+        entry->held = {};
+        SwapCells(*entry);
+        SetDirty(entry->target);
+        continue;
+      }
       entry->after = Snapshot(entry->target);
       CopyInto(entry->before, entry->target);
       SetDirty(entry->target);
     }
   } else {
     for (Entry& entry : group.entries) {
+      if (entry.target && entry.byCells) {
+        SwapCells(entry);
+        SetDirty(entry.target);
+        continue;
+      }
       if (!entry.target || !entry.after) continue;
       CopyInto(entry.after, entry.target);
       SetDirty(entry.target);

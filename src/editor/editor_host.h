@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -16,15 +18,20 @@ class EditorData;
 class FolderStore;
 
 /// The host of the stage editor: it fills the hooks of `EditorAdapter` while it is installed. Undo keeps snapshots of
-/// whole objects in named groups; assets are the files below one folder, the data folder "Assets/"; a dialog and the
-/// progress bar are states that the host's window shows.
+/// whole objects in named groups, and of a cell grid only the cells that a step changes; assets are the files below one
+/// folder, the data folder "Assets/"; a dialog and the progress bar are states that the host's window shows.
 class EditorHost : public Object {
  public:
-  /// One recorded object, as it was before and, once undone, as it was after.
+  /// One recorded object, as it was before and, once undone, as it was after. A cell grid recorded by its cells keeps
+  /// only those: each with its value before the step, which an undo or a redo swaps with the grid's.
   struct Entry {
     Ref<EngineObject> target;
     Ref<Object> before;
     Ref<Object> after;
+    std::vector<std::pair<int, int32_t>> cells;
+    /// The indexes of `cells`, while the step may still record more.
+    std::unordered_set<int> held;
+    bool byCells = false;
   };
   struct Group {
     int id = 0;
@@ -53,6 +60,9 @@ class EditorHost : public Object {
   // Undo
 
   void RecordObject(const Ref<EngineObject>& target, std::string_view name);
+  /// Records the cells of a grid before they change; the first record of each cell in a step counts. For an object
+  /// that is no cell grid, and a grid recorded whole in this step, it is `RecordObject`.
+  void RecordCells(const Ref<EngineObject>& target, std::span<const int> cells, std::string_view name);
   void IncrementCurrentGroup();
   void SetCurrentGroupName(std::string_view name);
   /// The name of the group just undone or redone, else of the open group.
@@ -69,6 +79,8 @@ class EditorHost : public Object {
   bool Redo();
   Callback<void()> afterUndoRedo;
   const std::vector<Group>& UndoSteps() const { return _undo; }
+  /// The bytes that the last undo step keeps of the grid cells that it recorded.
+  size_t UndoCellBytes() const;
   /// Restoring a record asset puts copies of its records in place, so the scene shows these instead of the
   /// records of that exact class that it holds.
   static void ReplaceSceneRecords(const reflect::TypeInfo* type, const std::vector<Ref<EditorData>>& records);
@@ -114,6 +126,8 @@ class EditorHost : public Object {
     std::string path;
   };
   void Restore(Group& group, bool undo);
+  /// The open group, made when there is none.
+  Group& OpenGroup(std::string_view name);
   std::string PathOf(const Asset& asset) const;
   std::string FileOf(std::string_view path) const;
 

@@ -31,6 +31,8 @@ using std::chrono::seconds;
 constexpr seconds kStartTime{600};
 constexpr seconds kStepTime{120};
 constexpr int kWidth = 1280, kHeight = 720;
+/// The share of the view's middle that its swaying grass may change between two pictures of the same stage.
+constexpr float kSwaying = 0.01f;
 
 /// A program started with `arguments` and the environment plus `extra`, its output into `log`. One still running
 /// when this goes is stopped, and killed if it does not stop.
@@ -151,6 +153,32 @@ float ChangedShare(const Bitmap& a, const Bitmap& b) {
   return static_cast<float>(changed) / static_cast<float>(middle.Count());
 }
 
+/// The share of the middle's blocks of 8 x 8 pixels whose mean colour differs by more than a shade: a thin blade or
+/// post that sways within its block hardly moves the mean, while ground that rises or a view that moves does.
+float ChangedBlockShare(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1;
+  constexpr int kBlock = 8;
+  const Middle middle(a);
+  int changed = 0, blocks = 0;
+  for (int y = middle.y0; y + kBlock <= middle.y1; y += kBlock) {
+    for (int x = middle.x0; x + kBlock <= middle.x1; x += kBlock) {
+      int sum[2][3] = {};
+      for (int dy = 0; dy < kBlock; ++dy) {
+        for (int dx = 0; dx < kBlock; ++dx) {
+          const Color32 p = a.Pixel(x + dx, y + dy), q = b.Pixel(x + dx, y + dy);
+          sum[0][0] += p.r, sum[0][1] += p.g, sum[0][2] += p.b;
+          sum[1][0] += q.r, sum[1][1] += q.g, sum[1][2] += q.b;
+        }
+      }
+      int most = 0;
+      for (int channel = 0; channel < 3; ++channel) most = std::max(most, std::abs(sum[0][channel] - sum[1][channel]));
+      changed += most > 10 * kBlock * kBlock;
+      ++blocks;
+    }
+  }
+  return static_cast<float>(changed) / static_cast<float>(blocks);
+}
+
 /// The share of the middle's pixels that look like a panel: its near-black, grey background or its blue title bar.
 float PanelShare(const Bitmap& picture) {
   const Middle middle(picture);
@@ -194,6 +222,62 @@ int OutlinePixels(const Bitmap& picture, int top, int bottom) {
     }
   }
   return count;
+}
+
+/// The share of the middle's pixels for which `is` holds.
+float ShareOf(const Bitmap& picture, const std::function<bool(Color32)>& is) {
+  const Middle middle(picture);
+  int count = 0;
+  for (int y = middle.y0; y < middle.y1; ++y) {
+    for (int x = middle.x0; x < middle.x1; ++x) count += is(picture.Pixel(x, y));
+  }
+  return static_cast<float>(count) / static_cast<float>(middle.Count());
+}
+
+/// Water's blue, and the static blocks' yellow boxes.
+bool Watery(Color32 p) { return p.b > p.r + 25 && p.b > 90; }
+bool Yellow(Color32 p) { return p.r > 180 && p.g > 160 && p.b < 110; }
+
+/// A run of rows from the top, first and last included.
+struct Rows {
+  int first, last;
+  int Middle() const { return (first + last) / 2; }
+};
+
+/// The runs of at least `least` rows between `top` and `bottom` in column `x` whose pixels `is` holds for.
+std::vector<Rows> RunsAt(const Bitmap& picture, int x, int top, int bottom, const std::function<bool(Color32)>& is,
+                         int least) {
+  std::vector<Rows> runs;
+  int start = -1;
+  for (int row = top; row <= bottom; ++row) {
+    const bool inside = row < bottom && row < picture.Height() && is(At(picture, x, row));
+    if (inside && start < 0) start = row;
+    if (!inside && start >= 0) {
+      if (row - start >= least) runs.push_back({start, row - 1});
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+bool Near(Color32 p, Color32 q, int within) {
+  return std::abs(p.r - q.r) <= within && std::abs(p.g - q.g) <= within && std::abs(p.b - q.b) <= within;
+}
+
+/// The panels' colours: a title bar in front or behind, a section's header and a button, none under the pointer.
+bool PanelTitle(Color32 p) { return Near(p, {41, 74, 122, 255}, 4) || Near(p, {10, 10, 10, 255}, 3); }
+bool SectionHeader(Color32 p) { return Near(p, {34, 62, 89, 255}, 5); }
+bool PanelButton(Color32 p) { return Near(p, {53, 71, 99, 255}, 5); }
+
+/// Whether a panel's area, in rows from the top, looks the same in both pictures.
+bool SameArea(const Bitmap& a, const Bitmap& b, int x0, int top, int x1, int bottom) {
+  for (int row = top; row < bottom; ++row) {
+    for (int x = x0; x < x1; ++x) {
+      const Color32 p = At(a, x, row), q = At(b, x, row);
+      if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 16) return false;
+    }
+  }
+  return true;
 }
 
 class DrivenEditorTest : public testing::Test {
@@ -258,13 +342,15 @@ class DrivenEditorTest : public testing::Test {
     return ReadXwd(files::Read(dump));
   }
 
-  /// The screen once two dumps a second apart show the same middle, so that streaming and fading have settled.
+  /// The screen once two dumps a second apart show nearly the same middle, so that streaming and fading have settled.
+  /// The view's grass sways in the wind and never holds still: it moves a few tenths of a percent of the middle in a
+  /// second, which a settled screen may keep.
   Bitmap Settled() {
     Bitmap last = Screen();
     WaitFor(kStepTime, [&] {
       std::this_thread::sleep_for(seconds(1));
       Bitmap next = Screen();
-      const bool same = ChangedShare(last, next) < 0.001f;
+      const bool same = ChangedShare(last, next) < kSwaying;
       last = std::move(next);
       return same;
     });
@@ -345,6 +431,112 @@ class DrivenEditorTest : public testing::Test {
     return played;
   }
 
+  /// Starts the editor on a copy of the sample's source, and waits for its first picture.
+  void Open() {
+    ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
+    const std::string project = folder.Path("project");
+    std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
+    const std::string log = folder.Path("editor.log");
+    _editor.emplace(test::BuiltProgram({QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
+                                        fmt::format("{}x{}", kWidth, kHeight)}),
+                    log, std::vector<std::string>{"DISPLAY=" + _display});
+    _window = FindWindow();
+    ASSERT_FALSE(_window.empty()) << files::ReadText(log);
+    ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
+        << files::ReadText(log);
+    PanelsDrawn(kWidth / 2, kHeight / 2);
+  }
+
+  /// Control+Z tapped once in 12 ms, faster than the editor draws a frame, undoes the area that "Add area" made: the
+  /// Areas panel looks as it did before. Its title bar is left out, as the click on its button leaves the panel in
+  /// front with a lit title.
+  void ShortTapUndoes() {
+    constexpr int kAreasTop = 202, kAreasBottom = 355, kColumn = 295;
+    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    ASSERT_TRUE(Click(52, 221));
+    const Bitmap added = PanelsDrawn(kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(SameArea(before, added, 0, kAreasTop, kColumn, kAreasBottom)) << "no area was added";
+    ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
+    const bool undone =
+        WaitFor(kStepTime, [&] { return SameArea(before, Screen(), 0, kAreasTop, kColumn, kAreasBottom); });
+    EXPECT_TRUE(undone) << "a tap of Control+Z shorter than a frame did not undo";
+  }
+
+  /// The headers of the Stage tools panel's sections, top to bottom: that panel ends the right-hand column, and its
+  /// headers stand below its title bar, the column's last, clear of their labels' ends.
+  std::vector<Rows> StageToolsSections(const Bitmap& picture) {
+    const std::vector<Rows> titles = RunsAt(picture, kWidth - 8, 0, kHeight, PanelTitle, 18);
+    if (titles.empty()) return {};
+    return RunsAt(picture, kWidth - 130, titles.back().last + 1, kHeight, SectionHeader, 14);
+  }
+
+  /// The buttons between two rows of the Stage tools panel, found by their left ends.
+  static std::vector<Rows> ButtonsBetween(const Bitmap& picture, int top, int bottom) {
+    return RunsAt(picture, kWidth - 285, top, bottom, PanelButton, 14);
+  }
+
+  /// The ocean seed's fill at the middle of the view shows water there. The controls are found by their place in the
+  /// Stage tools panel: its sections are, in order, Copy stages, Tasks, Preview picture, Ocean seed and Item filter.
+  void FillShowsWater() {
+    constexpr int kColumn = kWidth - 250;
+    // Copy stages folded and the ocean seed opened.
+    std::vector<Rows> sections = StageToolsSections(PanelsDrawn(kWidth / 2, kHeight / 2));
+    ASSERT_EQ(sections.size(), 5u) << "the Stage tools panel does not show its five sections";
+    ASSERT_TRUE(Click(kColumn, sections[0].Middle()));
+    sections = StageToolsSections(PanelsDrawn(kWidth / 2, kHeight / 2));
+    ASSERT_EQ(sections.size(), 5u);
+    ASSERT_TRUE(Click(kColumn, sections[3].Middle()));
+    Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    // Its first button seeds in the middle of the view.
+    sections = StageToolsSections(before);
+    ASSERT_EQ(sections.size(), 5u);
+    std::vector<Rows> buttons = ButtonsBetween(before, sections[3].last, sections[4].first);
+    ASSERT_FALSE(buttons.empty()) << "the ocean seed shows no button";
+    ASSERT_TRUE(Click(kColumn, buttons.front().Middle()));
+    // The panel scrolled to its end keeps the ocean seed's header and the item filter's last: Fill is the seed's
+    // last button.
+    ASSERT_TRUE(Point(kColumn, kHeight - 60));
+    for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
+    before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    sections = StageToolsSections(before);
+    ASSERT_GE(sections.size(), 2u);
+    const Rows seed = sections[sections.size() - 2];
+    buttons = ButtonsBetween(before, seed.last, sections.back().first);
+    ASSERT_GE(buttons.size(), 2u) << "the seeded ocean seed shows no Fill";
+    ASSERT_TRUE(Click(kColumn, buttons.back().Middle()));
+    const Bitmap filled = PanelsDrawn(kWidth / 2, kHeight / 2);
+    EXPECT_GT(ShareOf(filled, Watery), ShareOf(before, Watery) + 0.05f)
+        << "the fill showed no water: " << ShareOf(before, Watery) << " of the view before, " << ShareOf(filled, Watery)
+        << " after";
+    // Undone, the water goes.
+    ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
+    EXPECT_TRUE(WaitFor(kStepTime, [&] { return ShareOf(Screen(), Watery) < ShareOf(before, Watery) + 0.01f; }))
+        << "the undone water is still shown";
+    // Folding the section hides the seed.
+    ASSERT_TRUE(Click(kColumn, seed.Middle()));
+    Settled();
+  }
+
+  /// A stroke of the height brush's Block add shows the block's box under the pointer.
+  void BlockStrokeShowsABlock() {
+    // Brushing on, which picks the height brush, the Tools panel folded to make room, and the operation Block add.
+    ASSERT_TRUE(Click(kWidth - 280, 41));
+    Settled();
+    ASSERT_TRUE(Click(kWidth - 287, 191));
+    Settled();
+    ASSERT_TRUE(Click(kWidth - 150, 171));
+    Settled();
+    ASSERT_TRUE(Click(kWidth - 250, 298));
+    const Bitmap before = ViewDrawn();
+    ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
+    Settled();
+    ASSERT_TRUE(Run({"xdotool", "mouseup", "1"}));
+    const Bitmap stroked = ViewDrawn();
+    EXPECT_GT(ShareOf(stroked, Yellow), ShareOf(before, Yellow) + 0.002f)
+        << "the block stroke showed no block: " << ShareOf(before, Yellow) << " of the view before, "
+        << ShareOf(stroked, Yellow) << " after";
+  }
+
   test::TempFolder folder;
   std::optional<Process> _server, _editor;
   std::string _display, _window;
@@ -417,7 +609,7 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   const auto shows = [&](const Bitmap& picture, bool stroke) {
     return WaitFor(kStepTime, [&] {
       const float change = ChangedShare(picture, Screen());
-      return stroke ? change > 0.02f : change < 0.005f;
+      return stroke ? change > 0.02f : change < kSwaying;
     });
   };
   ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
@@ -434,10 +626,13 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   };
   EXPECT_TRUE(hold("ctrl", "z", [&] { return shows(before, false); })) << "undo left the stroke";
   EXPECT_TRUE(hold("ctrl", "y", [&] { return shows(before, true); })) << "redo did not bring the stroke back";
-  // The rebuilt ground may shade a few cells otherwise, but it is the stroke's.
+  // The rebuilt ground may shade a few cells otherwise, but it is the stroke's. The view is compared in blocks, whose
+  // means the swaying grass, trees and posts hardly move: pixel by pixel they change up to a few percent of the middle
+  // between two pictures of the same stage, as much as the stroke itself.
   const Bitmap redone = ViewDrawn();
-  const float stroke = ChangedShare(before, painted), drift = ChangedShare(painted, redone);
-  EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view, its redo " << drift;
+  const float stroke = ChangedBlockShare(before, painted), drift = ChangedBlockShare(painted, redone);
+  EXPECT_GT(stroke, 0.01f) << "the stroke changed only " << stroke << " of the view's blocks";
+  EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view's blocks, its redo " << drift;
   PlayTheEditAndWithout(*this, hold);
 
   const std::string original = files::ReadText(QUORVEL_SAMPLE_SOURCE "/assets/prefab/stage/stage_1/stage_1.asset");
@@ -455,6 +650,15 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   EXPECT_LT(PanelShare(saved), 0.25f) << "a panel covers the middle of the view";
   EXPECT_GT(ColourCount(saved), 6);
   EXPECT_GT(ChangedShare(before, saved), 0.02f) << "the saved picture does not show the stroke";
+}
+
+TEST_F(DrivenEditorTest, AShortTapIsHandledAndAFillAndABlockStrokeShowInTheView) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  ShortTapUndoes();
+  FillShowsWater();
+  BlockStrokeShowsABlock();
 }
 
 TEST_F(DrivenEditorTest, AWindowAskedLargerThanTheScreenOpensToFitItInItsShape) {

@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "foundation/editing/editor_adapter.h"
+#include "stage/records/cell_layers.h"
 
 namespace quorvel {
 namespace {
@@ -60,6 +61,46 @@ TEST_F(EditorHostTest, UndoRestoresTheBytesAndRedoRepeatsThem) {
   host->Undo();
   AddArea({60, 0, 60});
   EXPECT_FALSE(host->CanRedo());
+}
+
+TEST_F(EditorHostTest, AGridRecordedByItsCellsKeepsOnlyThoseAndUndoesAndRedoesExactly) {
+  LoadBlank(64);
+  const Ref<HeightAsset> heights = editor->GetSceneData()->GetHeightAsset();
+  const std::span<uint8_t> cells = heights->Cells();
+  ASSERT_EQ(cells.size(), 64u * 64u);
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint8_t>(i % 7);
+  const std::vector<uint8_t> original(cells.begin(), cells.end());
+  // One step of two groups, as a stroke makes: the second writes a cell of the first again and a new one, and a
+  // whole record of the mask grid comes after its cells had changed.
+  const Ref<MaskAsset> masks = editor->GetSceneData()->GetMaskAsset();
+  EditorAdapter::IncrementCurrentGroup();
+  const int first = EditorAdapter::GetCurrentGroup();
+  EditorAdapter::RecordCells(heights, std::vector{5, 9, 9}, "Stage_Height_Undo");
+  cells[5] = cells[9] = 200;
+  EditorAdapter::RecordCells(masks, std::vector{3}, "Stage_Height_Undo");
+  masks->Cells()[3] = 77;
+  EditorAdapter::RecordObject(masks, "Stage_Height_Undo");
+  masks->Cells()[4] = 78;
+  EditorAdapter::IncrementCurrentGroup();
+  EditorAdapter::RecordCells(heights, std::vector{9, 4000}, "Stage_Height_Undo");
+  cells[9] = 201;
+  cells[4000] = 202;
+  EditorAdapter::CollapseUndoOperations(first);
+  ASSERT_EQ(host->UndoSteps().size(), 1u);
+  const std::vector<uint8_t> after(cells.begin(), cells.end());
+  // Three cells of eight bytes and their index, far below the 4096 of the grid.
+  EXPECT_GT(host->UndoCellBytes(), 0u);
+  EXPECT_LT(host->UndoCellBytes(), 400u);
+
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(std::vector<uint8_t>(cells.begin(), cells.end()), original);
+  EXPECT_EQ(masks->Cells()[3], 0);
+  EXPECT_EQ(masks->Cells()[4], 0);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(std::vector<uint8_t>(cells.begin(), cells.end()), after);
+  EXPECT_EQ(masks->Cells()[3], 77);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(std::vector<uint8_t>(cells.begin(), cells.end()), original);
 }
 
 TEST_F(EditorHostTest, AfterAnUndoTheSceneShowsTheRestoredRecords) {

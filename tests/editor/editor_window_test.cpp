@@ -11,12 +11,15 @@
 #include "editor_test.h"
 #include "engine/base/files.h"
 #include "engine/input/input_injector.h"
+#include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "scene/scene_config.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
 #include "world/actors/character.h"
@@ -115,6 +118,116 @@ TEST_F(EditorWindowTest, TheViewKeepsItsOwnReachAndShowsTheFogsHazeWhereTheGroun
   Atmosphere::Current().fogColor = Color(0.6f, 0.7f, 0.8f);
   Step(1);
   EXPECT_EQ(View()->backgroundColor, Color(0.6f, 0.7f, 0.8f, 1));
+}
+
+TEST_F(EditorWindowTest, TheViewSaysWhereTheCameraIsJumpsToAPlaceAndStaysAboveTheGround) {
+  StartEditor();
+  // The blank stage is 64 units a side, of cells 2 units wide; its ground is at 0.
+  const Handle<Transform> view = View()->GetTransform();
+  view->SetPosition({10, 30, 20});
+  Step(2);
+  EXPECT_TRUE(Gui::Find("Camera at (10, 30, 20), cell (5, 10)"));
+  // Flying down into the ground stops above it.
+  InputInjector::Press(InputKey::Q);
+  Step(40);
+  InputInjector::Release(InputKey::Q);
+  EXPECT_GT(view->Position().y, 1.0f);
+  // The place to jump to starts where the camera started, (32, -48), and a jump stays on the stage.
+  ASSERT_TRUE(Click("Go there"));
+  EXPECT_TRUE(Gui::Find("Jumped to (32, 0)"));
+  EXPECT_GE(view->Position().y, 40.0f);
+  // The static blocks that the editor draws as boxes show from the start.
+  EXPECT_TRUE(SceneConfig::IsVisible(SceneConfig::EVisibleMask::StaticBlock));
+  EXPECT_EQ(EditorWindow::StepWords(StageEditor::STAGE_HEIGHT_UNDO), "Change the ground's height");
+  EXPECT_EQ(EditorWindow::StepWords("Add area"), "Add area");
+}
+
+TEST_F(EditorWindowTest, MonsterPointsAreMarkedInTheirGroupsColour) {
+  StartEditor();
+  ASSERT_TRUE(Click("Add group"));
+  ASSERT_TRUE(Click("Add point"));
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_EQ(stage.sel_monster->point_list.size(), 1u);
+  const Vec3 point = stage.sel_monster->point_list.front()->pos();
+  log.TakeErrors("data is nil");  // the test's data tables name no model for the monster
+  Gizmos::Clear();
+  Gizmos::Collect();
+  const auto marked = [&] {
+    return std::ranges::any_of(Gizmos::Recorded(), [&](const GizmoShape& shape) {
+      return std::abs(shape.position.x - point.x) < 0.01f && std::abs(shape.position.z - point.z) < 0.01f &&
+             shape.position.y > point.y + 1;
+    });
+  };
+  EXPECT_TRUE(marked());
+  ASSERT_TRUE(Click("Monster points"));
+  Gizmos::Clear();
+  Gizmos::Collect();
+  EXPECT_FALSE(marked());
+}
+
+TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  for (int group = 0; group < 4; ++group) ASSERT_TRUE(Click("Add group"));
+  ASSERT_EQ(stage.monster_group_asset()->monster_list.size(), 4u);
+  // Control+Z tapped and let go before the frame begins undoes a step; so does the next tap, in the frame after.
+  for (int tap = 0; tap < 2; ++tap) {
+    for (const InputKey key : {InputKey::LeftControl, InputKey::Z}) InputInjector::Press(key);
+    for (const InputKey key : {InputKey::Z, InputKey::LeftControl}) InputInjector::Release(key);
+  }
+  // Z alone is no shortcut.
+  InputInjector::Tap(InputKey::Z);
+  Step(1);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 3u);
+  Step(3);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+  // Control+Z held down is one undo, however often its key repeats.
+  for (const InputKey key : {InputKey::LeftControl, InputKey::Z}) InputInjector::Press(key);
+  Step(1);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    InputInjector::Repeat(InputKey::Z);
+    Step(1);
+  }
+  for (const InputKey key : {InputKey::Z, InputKey::LeftControl}) InputInjector::Release(key);
+  Step(1);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u) << "the key's repeats undid more steps";
+}
+
+TEST_F(EditorWindowTest, TheUnsavedEditsQuestionKeepsThePanelsAndShortcutsBehindItStill) {
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Add group"));
+  ASSERT_TRUE(Click("Quit"));
+  ASSERT_TRUE(Gui::Find(EditorWindow::kStageQuestion));
+  ASSERT_TRUE(Click("Add group"));
+  InputInjector::Press(InputKey::LeftControl);
+  InputInjector::Tap(InputKey::Z);
+  InputInjector::Release(InputKey::LeftControl);
+  InputInjector::Tap(InputKey::F5);
+  Step(2);
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u) << "a panel or a shortcut behind the question ran";
+  EXPECT_FALSE(Engine::IsPlaying()) << "F5 played behind the question";
+  // No stands beside Yes.
+  const std::optional<Rect> yes = Gui::Find("Yes");
+  ASSERT_TRUE(yes);
+  InputInjector::MoveMouse(yes->Center() + Vec2(yes->width + 8, 0));
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(3);
+  EXPECT_FALSE(Gui::Find(EditorWindow::kStageQuestion));
+  ASSERT_TRUE(Click("Add group"));
+  EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 2u);
+}
+
+TEST_F(EditorWindowTest, ClosingTheWindowWhilePlayingComesBackToTheEditsAndAsks) {
+  StartEditor();
+  ASSERT_TRUE(Click("Add group"));
+  ASSERT_TRUE(Click("Play (F5)"));
+  ASSERT_TRUE(Engine::IsPlaying());
+  ASSERT_TRUE(WindowEvents::allowClose);
+  EXPECT_FALSE(WindowEvents::allowClose()) << "the unsaved edits were dropped unasked";
+  Step(2);
+  EXPECT_FALSE(Engine::IsPlaying());
+  EXPECT_TRUE(Gui::Find(EditorWindow::kStageQuestion)) << "the question is hidden behind play mode";
 }
 
 TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoSteps) {

@@ -4,19 +4,29 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
 #include "editor/brushes/brush_base.h"
+#include "editor/brushes/brush_panel.h"
+#include "editor/brushes/cube_brush.h"
 #include "editor/editor_host.h"
 #include "editor/panels/editor_panels.h"
+#include "editor/panels/stage_tools_panel.h"
 #include "editor/stage/stage_editor.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "scene/game_scene.h"
 #include "scene/scene_config.h"
+#include "stage/records/terrain_textures.h"
+#include "stage/records/water_records.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -193,6 +203,99 @@ TEST_F(PanelsTest, TheBrushPanelShowsTheSettingsOfEachBrush) {
     EXPECT_TRUE(Gui::Find("Edit once per stroke"));
     EXPECT_GT(brush->SizeX(), 0);  // a brush without a footprint is given one
   }
+}
+
+TEST_F(PanelsTest, EachBrushSaysInEnglishWhatItPaintsAndTexturesAreChosenByNameAndSwatch) {
+  Open();
+  std::set<std::string_view> said;
+  for (const Ref<BrushBase>& brush : BrushBase::AllBrush()) {
+    SCOPED_TRACE(brush->GetName());
+    EXPECT_TRUE(said.insert(BrushWords(*brush)).second) << "two brushes say the same";
+    EXPECT_FALSE(BrushWords(*brush).empty());
+  }
+  // An atlas of 8 by 8 tiles of 4 pixels, each tile its own colour, and two textures that name tiles 1 and 10.
+  const Ref<EditorStageAsset> stage = editor->GetSceneData()->GetEditorStageAsset();
+  Bitmap pixels(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x)
+      pixels.SetPixel(x, y, {static_cast<uint8_t>(x / 4 * 30), static_cast<uint8_t>(y / 4 * 30), 7, 255});
+  }
+  stage->topMaterial = MakeRef<Material>();
+  stage->topMaterial->SetMainTexture(MakeRef<ImageTexture>(pixels));
+  stage->textureRelationAsset->texture_relation_list.clear();
+  for (const auto& [key, tile] : {std::pair("sand", 1), std::pair("snow", 10)}) {
+    const auto relation = TextureRelationTarget::CreateTarget(0, tile);
+    relation->key = key;
+    relation->top_index = tile;
+    stage->textureRelationAsset->texture_relation_list.push_back(relation);
+  }
+  // Tile 10 is the third of the second row from the bottom.
+  const Ref<ImageTexture> swatch = TextureSwatch(stage->topMaterial->MainTexture(), 10).As<ImageTexture>();
+  ASSERT_TRUE(swatch);
+  EXPECT_EQ(swatch->Pixels().Pixel(0, 0), (Color32{60, 30, 7, 255}));
+  EXPECT_EQ(swatch->Pixels().Pixel(15, 15), (Color32{60, 30, 7, 255}));
+  const Ref<CubeBrush> cube = BrushBase::GetBrush<CubeBrush>();
+  editor->SetCurBrush(cube);
+  Step(2);
+  EXPECT_TRUE(Gui::Find(std::string(cube->GetName()) + "  " + std::string(BrushWords(*cube))));
+  ASSERT_TRUE(Click("snow (10)"));
+  EXPECT_EQ(cube->BrushTexIndex, 10);
+  EXPECT_TRUE(Gui::Find("> snow (10)"));
+}
+
+/// The records of that class that the scene holds.
+template <class Record>
+int SceneRecords() {
+  int count = 0;
+  for (const std::vector<Ref<EditorData>>& list : GameScene::Instance().ObjDatas().Values()) {
+    count += static_cast<int>(std::ranges::count_if(list, [](const Ref<EditorData>& record) {
+      return record && &reflect::ClassOf(*record) == &reflect::TypeOf<Record>();
+    }));
+  }
+  return count;
+}
+
+TEST_F(PanelsTest, TheOceanSeedsFillIsStoredAsWaterThatTheSceneShowsInOneUndoStep) {
+  Open();
+  // Ground 5 steps high round a basin of 6 by 6 cells under the middle of the view.
+  SceneData& data = *editor->GetSceneData();
+  for (int z = 0; z < 32; ++z) {
+    for (int x = 0; x < 32; ++x) data.SetCellHeight(x, z, 13 <= x && x < 19 && 13 <= z && z < 19 ? 0 : 5);
+  }
+  const Ref<WaterAsset> water = data.GetWaterAsset();
+  ASSERT_TRUE(water);
+  host->SetDocument(data.GetEditorStageAsset(), "Assets/stage.asset");
+  const size_t seeds = water->oceanSeeds.size();
+  const int shown = SceneRecords<OceanMesh>();
+  ASSERT_TRUE(Click("Ocean seed"));
+  ASSERT_TRUE(Click("Seed in the view's middle"));
+  const Handle<SceneObject> tool = SceneObject::Find("*OceanSeed");
+  ASSERT_TRUE(tool);
+  EXPECT_TRUE(tool->ActiveSelf());
+  // Its square is a few cells wide, not most of the view.
+  EXPECT_LT(tool->GetTransform()->LocalScale().x, 0.5f);
+
+  ASSERT_TRUE(Click("Fill"));
+  ASSERT_EQ(water->oceanSeeds.size(), seeds + 1);
+  const Ref<OceanSeedData> seed = water->oceanSeeds.back();
+  EXPECT_EQ(seed->oceanCells.size(), 36u);
+  EXPECT_EQ(seed->height, 0);
+  EXPECT_TRUE(
+      std::ranges::any_of(Items(water->oceanMeshes), [&](const auto& piece) { return piece->seedID == seed->id; }));
+  EXPECT_GT(SceneRecords<OceanMesh>(), shown) << "the scene does not show the new water";
+  EXPECT_EQ(host->UndoName(), "Fill water");
+  EXPECT_TRUE(host->HasUnsavedEdits());
+  EXPECT_TRUE(Gui::Find("36 water cells"));
+
+  // The window shows the water that an undo put back.
+  host->afterUndoRedo = [&] { ShowWaterSurfaces(*editor); };
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(data.GetWaterAsset()->oceanSeeds.size(), seeds);
+  EXPECT_EQ(SceneRecords<OceanMesh>(), shown) << "the undone water is still shown";
+
+  // Closing the section hides the tool.
+  ASSERT_TRUE(Click("Ocean seed"));
+  EXPECT_FALSE(tool->ActiveSelf());
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ function Island.Walk()
   GameScene.Instance.SceneCamera = main
 end
 
+-- The stage editor's view of the island: the same air and sun, under the editor's own camera.
+function Island.EditView()
+  asset = ResourceManager2.Instance:LoadResourceSync(VIEW, false)
+  view = asset:SpawnInstance()
+  view.Transform:Find("Camera"):GetComponent(Camera).Enabled = false
+  usualAir = SetAir(AIR)
+end
+
 -- The view's own sun, which a day-time clock replaces.
 function Island.Sun()
   return view and view.Transform:Find("Sun"):GetComponent(Light)

@@ -1,17 +1,28 @@
 #include "editor/brushes/brush_panel.h"
 
 #include <array>
+#include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "editor/brushes/cell_brushes.h"
+#include "editor/brushes/combine_mesh_brush.h"
 #include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
+#include "editor/brushes/monster_brush.h"
 #include "editor/brushes/placement_brush.h"
+#include "editor/brushes/stage_item_brush.h"
+#include "editor/brushes/water_block_brush.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/lifetime/global.h"
 #include "engine/panels/gui.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "foundation/editing/editor_adapter.h"
+#include "stage/records/terrain_atlas.h"
+#include "stage/records/terrain_textures.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -27,6 +38,46 @@ const std::vector<std::string> kHeightOperations = {"Rise",     "Fall",      "Se
                                                     "Zero",     "Block add", "Block remove", "Block set",
                                                     "Gradient", "Shake",     "Flat",         "Flat rise"};
 const std::vector<std::string> kGradientTypes = {"Free", "X", "Y", "Line"};
+
+/// What each brush paints, in English beside its own name; two brushes share a name.
+const std::pair<const std::type_info*, std::string_view> kBrushWords[] = {
+    {&typeid(HeightBrush), "Ground height and blocks"},
+    {&typeid(CubeBrush), "Ground textures and roads"},
+    {&typeid(WaterBlockBrush), "Water blocks"},
+    {&typeid(MaskBrush), "Cell masks"},
+    {&typeid(EditorMaskBrush), "Editor masks"},
+    {&typeid(CellTypeBrush), "Cell types"},
+    {&typeid(CellPassBrush), "Pass values"},
+    {&typeid(CombineMeshBrush), "Grass and small meshes"},
+    {&typeid(MonsterBrush), "Monster points"},
+    {&typeid(RareMonsterBrush), "Rare monster points"},
+    {&typeid(TaskMonsterBrush), "Task monster points"},
+    {&typeid(StageItemBrush), "Items"},
+    {&typeid(StageCinemaBrush), "Cutscenes"},
+};
+
+/// The swatches' side in pixels.
+constexpr int kSwatchPixels = 16;
+
+/// The stage's textures by name and swatch; a click paints with that one.
+void DrawTextureChoice(CubeBrush& brush, const StageEditor& editor) {
+  const Ref<SceneData>& data = editor.GetSceneData();
+  const Ref<EditorStageAsset> stage = data ? data->GetEditorStageAsset() : nullptr;
+  if (!stage || !stage->textureRelationAsset) return;
+  const Ref<Texture> atlas = stage->topMaterial ? stage->topMaterial->MainTexture() : nullptr;
+  for (const Ref<TextureRelationTarget>& relation : stage->textureRelationAsset->texture_relation_list) {
+    if (!relation) continue;
+    Gui::Row([&] {
+      if (const Ref<Texture> swatch =
+              atlas ? TextureSwatch(atlas, relation->top_index & (TerrainAtlas::TOP_NUMS - 1)) : nullptr) {
+        Gui::Image(swatch, GuiPlace::Sized(20, 20));
+      }
+      const bool chosen = brush.BrushTexIndex == relation->top_index;
+      const std::string label = fmt::format("{}{} ({})", chosen ? "> " : "", relation->key, relation->top_index);
+      if (Gui::Button(label, GuiPlace::Sized(-1))) brush.BrushTexIndex = relation->top_index;
+    });
+  }
+}
 
 void DrawHeightBrush(HeightBrush& brush) {
   int operation = brush.OperType();
@@ -101,13 +152,14 @@ bool TextureList(std::string_view label, const CubeBrush::TexList& list) {
   return changed;
 }
 
-void DrawCubeBrush(CubeBrush& brush) {
+void DrawCubeBrush(CubeBrush& brush, const StageEditor& editor) {
   int operation = brush.OperType();
   if (Gui::Choice(operation, kCubeOperations, GuiPlace::Sized(-1))) brush.SetOperType(operation);
   Gui::Row([&] {
     Gui::Label("Texture", GuiPlace::Sized(110));
     Gui::Number(brush.BrushTexIndex, GuiPlace::Sized(80));
   });
+  DrawTextureChoice(brush, editor);
   Gui::Row([&] {
     Gui::Label("Chance (%)", GuiPlace::Sized(110));
     int strength = brush.BrushStrength();
@@ -134,7 +186,7 @@ void DrawPanel(StageEditor& editor) {
   std::vector<std::string> names;
   int current = -1;
   for (size_t i = 0; i < all.size(); ++i) {
-    names.push_back(all[i]->GetName());
+    names.push_back(fmt::format("{}  {}", all[i]->GetName(), BrushWords(*all[i])));
     if (all[i] == editor.CurBrush()) current = static_cast<int>(i);
   }
   bool enabled = editor.BrushEnable();
@@ -166,7 +218,7 @@ void DrawPanel(StageEditor& editor) {
   bool once = brush->EditOnce();
   if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
-  if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube);
+  if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube, editor);
   DrawCellBrushSettings(brush, editor);
   DrawPlacementBrushSettings(brush, editor);
 }
@@ -209,6 +261,33 @@ void BrushStroke::End(StageEditor& editor) {
 
 void BrushStroke::DrawGizmos(StageEditor& editor) {
   if (editor.BrushEnable() && editor.CurBrush() && editor.GetSceneData()) editor.CurBrush()->DrawGizmos(&editor);
+}
+
+Ref<Texture> TextureSwatch(const Ref<Texture>& atlas, int tile) {
+  auto& made = Global<std::map<std::pair<const Texture*, int>, Ref<Texture>>>();
+  const auto key = std::pair(atlas.Get(), tile);
+  if (const auto found = made.find(key); found != made.end()) return found->second;
+  const Ref<ImageTexture> image = atlas.As<ImageTexture>();
+  Ref<Texture>& swatch = made[key];
+  if (!image || !image->IsReadable()) return swatch;
+  const Bitmap& pixels = image->Pixels();
+  const int side = pixels.Width() / 8, rows = pixels.Height() / 8;
+  const int x0 = tile % 8 * side, y0 = tile / 8 * rows;
+  Bitmap small(kSwatchPixels, kSwatchPixels);
+  for (int y = 0; y < kSwatchPixels; ++y) {
+    for (int x = 0; x < kSwatchPixels; ++x) {
+      small.SetPixel(x, y, pixels.Pixel(x0 + x * side / kSwatchPixels, y0 + y * rows / kSwatchPixels));
+    }
+  }
+  swatch = MakeRef<ImageTexture>(std::move(small));
+  return swatch;
+}
+
+std::string_view BrushWords(const BrushBase& brush) {
+  for (const auto& [type, words] : kBrushWords) {
+    if (*type == typeid(brush)) return words;
+  }
+  return {};
 }
 
 void RegisterBrushPanel() { EditorPanels::Add("Brushes", DrawPanel); }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
+#include "engine/base/lifetime/ref.h"
 #include "engine/base/math/geometry.h"
 
 namespace quorvel {
 
+class BrushBase;
 class StageEditor;
+class Texture;
 
 /// Turns the host's pointer into the stroke calls of the stage editor's current brush.
 class BrushStroke {
@@ -24,6 +28,13 @@ class BrushStroke {
 };
 
 /// Adds the brush panel to `EditorPanels`: the brush list, the brushing switch and the current brush's settings.
+/// What the brush paints, in English, as the panel shows it beside the brush's own name.
+std::string_view BrushWords(const BrushBase& brush);
+
+/// A picture of tile `tile` of a top atlas of 8 by 8 tiles, made once for each atlas and tile; none when the atlas
+/// keeps no pixels.
+Ref<Texture> TextureSwatch(const Ref<Texture>& atlas, int tile);
+
 void RegisterBrushPanel();
 
 }  // namespace quorvel

@@ -68,8 +68,11 @@ bool CellValueBrush::Modity(StageEditor* stageEditor) {
   });
   // The stage asset's snapshot leaves out its layers, so the painted layer is recorded with it.
   EditorAdapter::RecordObject(sceneData->GetEditorStageAsset(), StageEditor::STAGE_MASK_UNDO);
-  EditorAdapter::RecordObject(Layer(*sceneData), StageEditor::STAGE_MASK_UNDO);
-  for (const CellValue& cell : cells) Write(*sceneData, sceneData->ToCellIndexI(cell.x, cell.z), cell.value);
+  std::vector<int> indexes;
+  indexes.reserve(cells.size());
+  for (const CellValue& cell : cells) indexes.push_back(sceneData->ToCellIndexI(cell.x, cell.z));
+  EditorAdapter::RecordCells(Layer(*sceneData), indexes, StageEditor::STAGE_MASK_UNDO);
+  for (size_t i = 0; i < cells.size(); ++i) Write(*sceneData, indexes[i], cells[i].value);
   return !cells.empty();
 }
 

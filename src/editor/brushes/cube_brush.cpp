@@ -209,11 +209,14 @@ bool CubeBrush::Modity(StageEditor* stageEditor) {
   const std::vector<Ref<EngineObject>> terrain = TerrainObjects(BrushRect(*sceneData));
   const Ref<CubeMaskAsset> cubeMasks = sceneData->GetCubeMaskAsset();
   EditorAdapter::RegisterCompleteObjectUndoArray(terrain, StageEditor::STAGE_CUBE_UNDO);
-  EditorAdapter::RecordObject(cubeMasks, StageEditor::STAGE_CUBE_UNDO);
+  std::vector<int> indexes;
+  indexes.reserve(cells.size());
+  for (const CubeCell& cell : cells) indexes.push_back(sceneData->ToCellIndexI(cell.x, cell.z));
+  EditorAdapter::RecordCells(cubeMasks, indexes, StageEditor::STAGE_CUBE_UNDO);
   if (_operType == BrushRoad) {
     // A road also marks its cells closed to monsters and passable as road; undo takes that back too.
-    EditorAdapter::RecordObject(sceneData->GetEditorMaskAsset(), StageEditor::STAGE_CUBE_UNDO);
-    EditorAdapter::RecordObject(sceneData->GetCellPassAsset(), StageEditor::STAGE_CUBE_UNDO);
+    EditorAdapter::RecordCells(sceneData->GetEditorMaskAsset(), indexes, StageEditor::STAGE_CUBE_UNDO);
+    EditorAdapter::RecordCells(sceneData->GetCellPassAsset(), indexes, StageEditor::STAGE_CUBE_UNDO);
   }
   for (const CubeCell& cell : cells) {
     sceneData->SetCubeMask(cell.x, cell.z, cell.cube);

@@ -133,7 +133,11 @@ bool HeightBrush::WriteHeights(SceneData& sceneData, const Rect& rect, const std
   const std::vector<Ref<EngineObject>> terrain = TerrainObjects(rect);
   const Ref<HeightAsset> heights = sceneData.GetHeightAsset();
   EditorAdapter::RegisterCompleteObjectUndoArray(terrain, StageEditor::STAGE_HEIGHT_UNDO);
-  EditorAdapter::RecordObject(heights, StageEditor::STAGE_HEIGHT_UNDO);
+  // Only the cells that change are kept for undo, so that a stroke costs the same on a large stage.
+  std::vector<int> indexes;
+  indexes.reserve(cells.size());
+  for (const CellHeight& cell : cells) indexes.push_back(sceneData.ToCellIndexI(cell.x, cell.z));
+  EditorAdapter::RecordCells(heights, indexes, StageEditor::STAGE_HEIGHT_UNDO);
   bool written = false;
   for (const CellHeight& cell : cells) written |= sceneData.SetCellHeight(cell.x, cell.z, cell.height);
   for (const Ref<EngineObject>& object : terrain) EditorAdapter::SetDirty(object);

@@ -24,13 +24,14 @@ void EditorPanels::Explain(std::string_view text) {
   Gui::Label(text, GuiPlace::Sized(-1), wrapping);
 }
 
-void EditorPanels::Add(std::string title, Draw draw) {
+void EditorPanels::Add(std::string title, Draw draw, Draw folded) {
   const auto found = std::ranges::find(List(), title, &Panel::title);
   if (found != List().end()) {
     found->draw = std::move(draw);
+    found->folded = std::move(folded);
     return;
   }
-  List().push_back({std::move(title), std::move(draw)});
+  List().push_back({std::move(title), std::move(draw), std::move(folded)});
 }
 
 void EditorPanels::Remove(const std::string& title) {

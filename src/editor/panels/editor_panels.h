@@ -21,10 +21,12 @@ class EditorPanels {
   struct Panel {
     std::string title;
     Draw draw;
+    /// In a pass in which the panel is folded, in place of `draw`; may be empty.
+    Draw folded;
   };
 
   /// A panel of the same title is replaced, keeping its place.
-  static void Add(std::string title, Draw draw);
+  static void Add(std::string title, Draw draw, Draw folded = {});
   static void Remove(const std::string& title);
   static const std::vector<Panel>& All();
 

@@ -14,6 +14,49 @@
 namespace quorvel {
 namespace {
 
+/// What each field that is named in Chinese holds, in English; the panel shows it below the field.
+constexpr std::pair<std::string_view, std::string_view> kFieldWords[] = {
+    {"刷怪组名字", "Group name"},
+    {"npc模板id", "Monster template id (npc_tid)"},
+    {"npc数量", "How many monsters (npc_count)"},
+    {"族群id", "Mob id; 0 for a group that is no mob"},
+    {"导出区域id", "Region id of the export"},
+    {"控制器id", "Controller id; 0 spawns when the stage starts"},
+    {"休息时间", "Rest time (interval)"},
+    {"重置时间", "Reset time, in minutes"},
+    {"重置时间模板id", "Reset time template id"},
+    {"优先级", "Revival priority"},
+    {"等级", "Level"},
+    {"类型", "Type; each kind of area has its own"},
+    {"比重", "Share (proportion)"},
+    {"草数量", "How many tufts"},
+    {"选择参数", "Rotation"},
+    {"路径id", "Path id"},
+    {"据点名", "Stronghold name"},
+    {"据点大小", "Stronghold size (map_size)"},
+    {"据点平均高度", "Stronghold's mean height"},
+    {"据点模板id", "Stronghold template id"},
+    {"来源地图id", "Source stage id (map_id)"},
+    {"是否为休息点", "Whether it is a rest point"},
+    {"功能区域模板", "Function area template"},
+    {"导出区域模型", "Export area model"},
+    {"墓地模型", "Graveyard model"},
+    {"复活特效", "Revival effect"},
+    {"天气循环模板id", "Weather cycle template id"},
+    {"天气控制器模板id", "Weather controller template id"},
+    {"温度模板", "Temperature template id"},
+    {"音乐索引", "Music index"},
+    {"寻路权重", "Path finding weight"},
+    {"脚步特效路径", "Footstep effect"},
+    {"纹理名", "Texture name"},
+    {"纹理路径", "Texture path"},
+    {"关键词", "Key"},
+    {"侧边关键词", "Side texture key"},
+    {"Switches组", "Sound switch group"},
+    {"Switches开关", "Sound switch"},
+    {"RTPC值", "Sound parameter value"},
+};
+
 struct Row {
   const reflect::Member* member;
   const DataAttribute* panel;
@@ -31,6 +74,13 @@ std::vector<Row> RowsOf(const EditorData& record) {
 }
 
 }  // namespace
+
+std::string_view FieldWords(std::string_view name) {
+  for (const auto& [field, words] : kFieldWords) {
+    if (field == name) return words;
+  }
+  return {};
+}
 
 void DrawRecordFields(EditorData& record, const std::function<void(const std::function<void()>& store)>& apply) {
   const reflect::View self(record);
@@ -114,6 +164,12 @@ void DrawRecordFields(EditorData& record, const std::function<void(const std::fu
           Gui::Label(member.At(self).ToString());
       }
     });
+    if (const std::string_view words = FieldWords(panel.Name()); !words.empty()) {
+      GuiStyle note;
+      note.fontSize = 12;
+      note.textColor = {0.75f, 0.8f, 0.85f, 1};
+      Gui::Label(words, GuiPlace::Sized(-1), note);
+    }
   }
 }
 

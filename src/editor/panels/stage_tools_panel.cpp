@@ -4,16 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_host.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/item_filter_panel.h"
 #include "editor/panels/record_fields.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/overlay_helpers.h"
 #include "editor/view/seed_helpers.h"
+#include "engine/base/math/numeric.h"
 #include "engine/panels/gui.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "scene/game_scene.h"
+#include "scene/water/water_obj.h"
+#include "scene/water/water_util.h"
+#include "stage/records/water_records.h"
 #include "stage/scene_data.h"
 
 namespace quorvel {
@@ -25,6 +33,9 @@ struct PanelState {
   int copyType = 1;
   Weak<CopyStageAsset> outlined;
   Handle<OceanSeedHelper> seedTool;
+  /// Whether the seed tool's section was drawn in this pass; the tool shows only while it is.
+  bool seedShown = false;
+  std::string seedStatus;
   std::string status;
   std::string taskStatus;
 };
@@ -38,6 +49,15 @@ PanelState& State() {
 Vec3 CameraGround(const StageEditor& editor) {
   const Vec3 at = EditorPanels::InView(editor);
   return {at.x, editor.GetSceneData()->GetTerrainHeight(at.x, at.z), at.z};
+}
+
+/// The ground under the middle of the view, else below the main camera.
+Vec3 ViewGround(const StageEditor& editor) {
+  if (const Handle<Camera> camera = Camera::Main(); camera && GameScene::HasInstance()) {
+    const Ray ray = camera->ScreenRay({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+    if (const std::optional<Vec3> ground = GameScene::Instance().Raycast(ray, 5000, false)) return *ground;
+  }
+  return CameraGround(editor);
 }
 
 /// One undo step of the copy-stage records around `edit`.
@@ -149,38 +169,126 @@ void DrawPreview(StageEditor& editor) {
   if (!state.status.empty()) Gui::Label(state.status);
 }
 
+/// The tool's square is drawn 50 units a side before its scale; this keeps it to a few cells.
+constexpr float kSeedToolScale = 0.1f;
+
+/// The stored seed whose water holds the cell, else none.
+Ref<OceanSeedData> SeedHolding(const WaterAsset& water, int cell) {
+  for (const Ref<OceanSeedData>& seed : water.oceanSeeds) {
+    if (seed && std::ranges::find(seed->oceanCells, cell) != seed->oceanCells.end()) return seed;
+  }
+  return nullptr;
+}
+
+/// Floods from the tool's cell and stores the water as a seed with its surfaces, one undo step: the seed whose water
+/// already holds the cell is filled again, else a new one takes the look of the stage's first seed.
+void FillWater(StageEditor& editor, OceanSeedHelper& tool) {
+  PanelState& state = State();
+  const Ref<SceneData>& data = editor.GetSceneData();
+  const Ref<WaterAsset> water = data->GetWaterAsset();
+  if (!water) {
+    state.seedStatus = "The stage has no water to fill";
+    return;
+  }
+  tool.Rebuild();
+  if (tool.waterCells.Count() == 0) {
+    state.seedStatus = "No water: the seed is over a water block or the ground above its height";
+    return;
+  }
+  EditorPanels::UndoStep(kFillWaterStep, water, [&] {
+    const int cell = data->ToCellIndexI(tool.SeedX(), tool.SeedZ());
+    Ref<OceanSeedData> seed = SeedHolding(*water, cell);
+    if (!seed) {
+      const Ref<OceanSeedData> model = water->oceanSeeds.empty() ? nullptr : water->oceanSeeds.front();
+      seed = WaterAssetUtil::CreateSeed(water);
+      if (model) {
+        seed->material = model->material;
+        seed->oceanCellType = model->oceanCellType;
+        seed->lowerCellType = model->lowerCellType;
+        seed->middleCellType = model->middleCellType;
+        seed->warningCellType = model->warningCellType;
+        seed->warningRange = model->warningRange;
+        seed->useMask = model->useMask;
+        seed->maxLod = model->maxLod;
+      }
+      if (tool.OceanMat()) seed->material = tool.OceanMat();
+    }
+    seed->x = tool.SeedX();
+    seed->z = tool.SeedZ();
+    seed->height = tool.SeedHeight();
+    seed->oceanCells = tool.waterCells.Keys();
+    WaterAssetUtil::RemoveMeshData(water, seed->id);
+    const OptionalList<Ref<OceanMesh>> pieces = WaterUtil::FillMeshDataNew(*data, seed, nullptr);
+    if (pieces) WaterAssetUtil::AddMeshDatas(water, *pieces);
+    state.seedStatus = fmt::format("{} water cells from ({}, {}) at height {}", tool.waterCells.Count(), seed->x,
+                                   seed->z, seed->height);
+  });
+  ShowWaterSurfaces(editor);
+}
+
 void DrawOceanSeed(StageEditor& editor) {
   PanelState& state = State();
-  if (Gui::Button(state.seedTool ? "Move to the camera" : "Seed at the camera", GuiPlace::Sized(160))) {
+  state.seedShown = true;
+  if (Gui::Button(state.seedTool ? "Move to the view's middle" : "Seed in the view's middle", GuiPlace::Sized(200))) {
     if (!state.seedTool) state.seedTool = SceneObject::Create("*OceanSeed")->AddComponent<OceanSeedHelper>();
-    state.seedTool->SetStage(editor.GetSceneData());
-    state.seedTool->GetTransform()->SetPosition(CameraGround(editor));
-    state.seedTool->UpdatePosition();
+    const Handle<OceanSeedHelper>& tool = state.seedTool;
+    tool->SetStage(editor.GetSceneData());
+    tool->GetTransform()->SetLocalScale(Vec3(kSeedToolScale));
+    const Vec3 ground = ViewGround(editor);
+    tool->GetTransform()->SetPosition(ground);
+    // Water starts at the ground's height here, so that the seed is one that can fill.
+    const SceneData& data = *editor.GetSceneData();
+    const Vec3 cellSize = data.Data().CellSize;
+    const int height = data.GetCellHeight(FloorToInt(ground.x / cellSize.x), FloorToInt(ground.z / cellSize.z));
+    tool->SetPriviewH(std::max(tool->PriviewH(), height));
+    tool->UpdatePosition();
   }
   const Handle<OceanSeedHelper> tool = state.seedTool;
   if (!tool) return;
+  tool->GetSceneObject()->SetActive(true);
   Gui::Row([&] {
     Gui::Label("Water height", GuiPlace::Sized(110));
     int height = tool->PriviewH();
     if (Gui::Number(height, GuiPlace::Sized(80))) tool->SetPriviewH(height);
   });
-  Gui::Row([&] {
-    if (Gui::Button("Fill", GuiPlace::Sized(60))) tool->Rebuild();
-    Gui::Label(fmt::format("{} water cells from ({}, {})", tool->waterCells.Count(), tool->SeedX(), tool->SeedZ()));
-  });
+  if (Gui::Button("Fill", GuiPlace::Sized(60))) FillWater(editor, *tool);
+  if (!state.seedStatus.empty()) EditorPanels::Explain(state.seedStatus);
+}
+
+/// The seed tool shows only while its section is open.
+void HideSeedTool() {
+  PanelState& state = State();
+  if (state.seedTool) state.seedTool->GetSceneObject()->SetActive(false);
 }
 
 }  // namespace
 
 void AddStageToolsPanel() {
-  EditorPanels::Add("Stage tools", [](StageEditor& editor) {
-    if (!editor.GetSceneData()) return;
-    if (Gui::Section("Copy stages")) DrawCopyStages(editor);
-    if (Gui::Section("Tasks", false)) DrawTasks(editor);
-    if (Gui::Section("Preview picture", false)) DrawPreview(editor);
-    if (Gui::Section("Ocean seed", false)) DrawOceanSeed(editor);
-    if (Gui::Section("Item filter", false)) DrawItemFilter(editor);
-  });
+  EditorPanels::Add(
+      "Stage tools",
+      [](StageEditor& editor) {
+        if (!editor.GetSceneData()) return;
+        State().seedShown = false;
+        if (Gui::Section("Copy stages")) DrawCopyStages(editor);
+        if (Gui::Section("Tasks", false)) DrawTasks(editor);
+        if (Gui::Section("Preview picture", false)) DrawPreview(editor);
+        if (Gui::Section("Ocean seed", false)) DrawOceanSeed(editor);
+        if (!State().seedShown) HideSeedTool();
+        if (Gui::Section("Item filter", false)) DrawItemFilter(editor);
+      },
+      [](StageEditor&) { HideSeedTool(); });
+}
+
+void ShowWaterSurfaces(StageEditor& editor) {
+  const Ref<SceneData>& data = editor.GetSceneData();
+  const Ref<WaterAsset> water = data ? data->GetWaterAsset() : nullptr;
+  if (!water || !GameScene::HasInstance()) return;
+  const int visibleLod = GameScene::Instance().VisibleLod();
+  std::vector<Ref<EditorData>> pieces;
+  for (const Ref<OceanMesh>& piece : Items(water->oceanMeshes)) {
+    if (piece && data->Data().Depth - data->GetDepth(piece->nodeID()) < visibleLod) pieces.push_back(piece);
+  }
+  EditorHost::ReplaceSceneRecords(&reflect::TypeOf<OceanMesh>(), pieces);
 }
 
 }  // namespace quorvel

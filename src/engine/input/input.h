@@ -34,6 +34,8 @@ struct Keystroke {
   std::string text;
   bool shift = false;
   bool control = false;
+  /// Whether the key's auto-repeat typed it again while it was held.
+  bool repeat = false;
 };
 
 /// What drives a named axis. Its positive keys also make it a named button.

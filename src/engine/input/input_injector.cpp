@@ -23,7 +23,7 @@ void InputInjector::Tap(InputKey key) {
   Release(key);
 }
 
-void InputInjector::Repeat(InputKey key) { Queue(Keystroke{key}); }
+void InputInjector::Repeat(InputKey key) { Queue(Keystroke{.key = key, .repeat = true}); }
 void InputInjector::Type(std::string_view text) { Queue(Keystroke{InputKey::None, std::string(text)}); }
 void InputInjector::MoveMouse(Vec2 position) { Queue(InputState::MouseMove{position}); }
 

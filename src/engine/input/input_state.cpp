@@ -106,7 +106,7 @@ bool InputState::Apply(const KeyChange& change) {
 bool InputState::Apply(const Keystroke& stroke) {
   using enum InputKey;
   keystrokes.push_back({stroke.key, stroke.text, Has(held, LeftShift) || Has(held, RightShift),
-                        Has(held, LeftControl) || Has(held, RightControl)});
+                        Has(held, LeftControl) || Has(held, RightControl), stroke.repeat});
   return true;
 }
 

@@ -280,6 +280,12 @@ void Gui::End() {
   ImGui::PopID();
 }
 
+void Gui::Disabled(bool disabled, const Body& body) {
+  ImGui::BeginDisabled(disabled);
+  const ScopeExit end([] { ImGui::EndDisabled(); });
+  body();
+}
+
 void Gui::Group(const GuiPlace& place, const Body& body) {
   ShowChild(place, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, body);
 }
@@ -322,7 +328,8 @@ void Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body
   // While a button is held the user may be resizing it, and the library's own size stands.
   const ImGuiCond when = ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCond_Appearing : ImGuiCond_Always;
   ImGui::SetNextWindowPos(ToIm(area.Min() * context.scale), when);
-  if (open) ImGui::SetNextWindowSize(ToIm(area.Size() * context.scale), when);
+  // A folded panel keeps its width too, so that its title is not cut and it unfolds as wide as it was.
+  ImGui::SetNextWindowSize(ToIm(area.Size() * context.scale), when);
   ImGui::SetNextWindowCollapsed(!open, ImGuiCond_Always);
   ImGui::PushFont(context.FontFor(GuiStyle().fontSize, title));
   const bool shown = ImGui::Begin(fmt::format("{}##panel", title).c_str(), nullptr,

@@ -70,6 +70,8 @@ class Gui {
   /// Lays the controls of `body` out side by side, or one below the other.
   static void Row(const Body& body);
   static void Column(const Body& body);
+  /// While `disabled`, the controls and windows of `body` are drawn dimmed and take no input.
+  static void Disabled(bool disabled, const Body& body);
   /// Clips `body`, and makes its places relative to the group.
   static void Group(const GuiPlace& place, const Body& body);
   /// A group with scroll bars; `scroll` is both followed and updated.

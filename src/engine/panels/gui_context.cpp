@@ -164,7 +164,21 @@ void GuiContext::FeedInput() {
   io.DeltaTime = std::max(Time::UnscaledDelta(), 1e-4f);
   io.MousePos = {Input::MousePosition().x, Screen::Size().y - Input::MousePosition().y};
   io.MouseWheel = Input::WheelMotion().y;
-  for (int button = 0; button < 3; ++button) io.MouseDown[button] = IsDown(MouseButton(button));
+  for (int button = 0; button < 3; ++button) {
+    // Input gives each of two quick clicks a frame, so that the panels would see one long press: a click that comes
+    // while they see the button down goes up for a frame first, which makes a double click one.
+    const InputKey key = MouseButton(button);
+    bool down = IsDown(key);
+    const auto index = static_cast<size_t>(button);
+    if (std::exchange(_buttonOwed[index], false)) {
+      down = true;
+    } else if (Input::WasPressed(key) && _buttonFedDown[index]) {
+      down = false;
+      _buttonOwed[index] = true;
+    }
+    _buttonFedDown[index] = down;
+    io.MouseDown[button] = down;
+  }
   for (const auto& [theirs, ours] : kKeys) io.KeysDown[static_cast<int>(ours)] = IsDown(ours);
   io.KeyCtrl = IsDown(InputKey::LeftControl) || IsDown(InputKey::RightControl);
   io.KeyShift = IsDown(InputKey::LeftShift) || IsDown(InputKey::RightShift);

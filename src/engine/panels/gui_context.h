@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <imgui.h>
 
 #include <map>
@@ -77,6 +79,9 @@ class GuiContext {
   std::map<int, ImFont*> _fonts;
   std::set<char32_t> _characters;
   bool _areFontsStale = true;
+  /// Each mouse button as the panels last saw it, and whether a click waits for the frame after an up that let the
+  /// panels tell it from the one before.
+  std::array<bool, 3> _buttonFedDown{}, _buttonOwed{};
   Ref<ImageTexture> _atlas;
   std::vector<Ref<Texture>> _used;
   Ref<Mesh> _mesh;

@@ -20,6 +20,12 @@ void EditorAdapter::RecordObject(Target objectToUndo, std::string_view name) {
   if (objectToUndo) CallIfSet(Hooks()._recordObject, objectToUndo, name);
 }
 
+void EditorAdapter::RecordCells(Target grid, std::span<const int> cells, std::string_view name) {
+  if (!grid) return;
+  if (Hooks()._recordCells) return CallIfSet(Hooks()._recordCells, grid, cells, name);
+  RecordObject(grid, name);
+}
+
 void EditorAdapter::RegisterCompleteObjectUndo(Target objectsToUndo, std::string_view name) {
   if (objectsToUndo) CallIfSet(Hooks()._registerCompleteObjectUndo, objectsToUndo, name);
 }

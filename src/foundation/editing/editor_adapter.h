@@ -24,6 +24,7 @@ class EditorAdapter {
   using Targets = std::span<const Ref<EngineObject>>;
 
   using FunRecordObject = Callback<void(Target, std::string_view name)>;
+  using FunRecordCells = Callback<void(Target, std::span<const int> cells, std::string_view name)>;
   using FunRegisterCompleteObjectUndo = Callback<void(Target, std::string_view name)>;
   using FunRegisterCompleteObjectUndoArray = Callback<void(Targets, std::string_view name)>;
   using FunIncrementCurrentGroup = Callback<void()>;
@@ -54,6 +55,7 @@ class EditorAdapter {
 
   struct HookTable {
     FunRecordObject _recordObject;
+    FunRecordCells _recordCells;
     FunRegisterCompleteObjectUndo _registerCompleteObjectUndo;
     FunRegisterCompleteObjectUndoArray _registerCompleteObjectUndoArray;
     FunIncrementCurrentGroup _incrementCurrentGroup;
@@ -87,6 +89,9 @@ class EditorAdapter {
 
   /// Call these before a change, so that undo can restore the state. They ignore none.
   static void RecordObject(Target objectToUndo, std::string_view name);
+  /// Of a cell grid (heights, masks, cube masks, editor masks, cell types, pass values), only the cells at these
+  /// indexes change; a host that cannot record cells records the whole grid.
+  static void RecordCells(Target grid, std::span<const int> cells, std::string_view name);
   static void RegisterCompleteObjectUndo(Target objectsToUndo, std::string_view name);
   static void RegisterCompleteObjectUndoArray(Targets objectsToUndo, std::string_view name);
   /// Opens a new undo group.

@@ -117,8 +117,16 @@ TEST_F(InputTest, WindowEventsBecomeInput) {
            {.caxis = {.type = SDL_CONTROLLERAXISMOTION, .axis = SDL_CONTROLLER_AXIS_LEFTY, .value = -32768}}});
   EXPECT_EQ(StateOf(Digit7), "ph");
   EXPECT_EQ(Input::TypedText(), "7");
+  ASSERT_FALSE(Input::Keystrokes().empty());
+  EXPECT_FALSE(Input::Keystrokes().front().repeat);
   EXPECT_NEAR(Input::MousePosition().y, 700, 1);
   EXPECT_EQ(Input::Axis("Vertical"), 1);
+  // The key's auto-repeat types it again, marked as a repeat, and leaves it held.
+  deliver({{.key = {.type = SDL_KEYDOWN, .state = SDL_PRESSED, .repeat = 1, .keysym = {SDL_SCANCODE_7}}}});
+  ASSERT_EQ(Input::Keystrokes().size(), 1u);
+  EXPECT_EQ(Input::Keystrokes().front().key, Digit7);
+  EXPECT_TRUE(Input::Keystrokes().front().repeat);
+  EXPECT_EQ(StateOf(Digit7), "h");
 
   deliver({{.window = {.type = SDL_WINDOWEVENT, .event = SDL_WINDOWEVENT_FOCUS_LOST}}, {.type = SDL_QUIT}});
   EXPECT_EQ(StateOf(Digit7), "r");

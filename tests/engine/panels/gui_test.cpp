@@ -70,6 +70,34 @@ TEST_F(GuiTest, ControlsInAWindowTakeClicksAndTyping) {
   EXPECT_TRUE(Gui::HasKeyboard());
 }
 
+TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTyping) {
+  Rect area{10, 10, 230, 170};
+  int count = 3;
+  Show([&] {
+    Gui::Window("Tools", area, [&] {
+      Gui::Row([&] {
+        Gui::Label("Count", GuiPlace::Sized(60));
+        Gui::Number(count, GuiPlace::Sized(80));
+      });
+    });
+  });
+  // The number stands beside its label.
+  InputInjector::MoveMouse(Gui::Find("Count").value().Center() + Vec2(75, 0));
+  InputInjector::Tap(InputKey::MouseLeft);
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(4);
+  EXPECT_TRUE(Gui::HasKeyboard()) << "the double click did not open the number for typing";
+  InputInjector::Press(InputKey::LeftControl);
+  InputInjector::Tap(InputKey::A);
+  InputInjector::Release(InputKey::LeftControl);
+  Step(2);
+  InputInjector::Type("17");
+  Step(2);
+  InputInjector::Tap(InputKey::Enter);
+  Step(2);
+  EXPECT_EQ(count, 17);
+}
+
 TEST_F(GuiTest, ChineseTextIsDrawnInItsTagsColourAndClippedByItsGroup) {
   Show([] {
     Gui::Box("", Rect{0, 0, 256, 192}, {.background = kBlack});
