@@ -314,6 +314,7 @@ void GameScene::UpdateInvisible() {
     const auto [id, since] = entry;
     const Handle<SceneNode> node = GetNode(id);
     if (!node) Log::Error("Scene::UpdateInactives GetNode faild {}", id);
+    // An id without a node leaves the set, so that it is reported once rather than in every step.
     if (node && !HasExpired(*node, now - since)) continue;
     RemoveFromInvisible(id);
     if (node) DestoryNode(node, false);

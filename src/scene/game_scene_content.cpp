@@ -18,6 +18,7 @@
 namespace quorvel {
 namespace {
 
+/// By the object's class or by its record's: the settings name the records.
 bool IsOfType(const Handle<SceneObj>& obj, const reflect::TypeInfo* type) {
   return obj && (!type || type == &reflect::ClassOf(*obj) || type == &reflect::ClassOf(*obj->Data()));
 }

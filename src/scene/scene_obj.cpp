@@ -44,6 +44,7 @@ void SceneObj::Final() {
   if (IsLoadingOrLoaded()) Unload();
   GetTransform()->SetParent(nullptr);
   _node = nullptr;
+  // A reused object starts hidden, and shows when its new node makes it active.
   _active = false;
 }
 

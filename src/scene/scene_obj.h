@@ -108,6 +108,7 @@ class SceneObjLoadLock {
 
  private:
   int _maxLoad;
+  /// From 0, so that the first frame has the same budget as the others.
   int _frameLoad = 0;
   int _lastFrame = 0;
 };

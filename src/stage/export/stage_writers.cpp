@@ -52,6 +52,7 @@ float Checked(std::string_view what, float value, float low, float high) {
 uint32_t WorldPosition(float v) { return Codec::FloatToUInt(Checked("position", v, 0, 42949672)); }
 uint16_t LocalPosition(float v) { return Codec::FloatToShort(Checked("position", v, -327.68f, 327.67f)); }
 int16_t Scale(float v) { return Codec::FloatToShort(Checked("scale", v, -327.68f, 327.67f)); }
+/// An angle past the field is stored as the same turn within 0..360.
 uint16_t Angle(float v) { return Codec::FloatToUshort(v >= 0 && v <= 655.35f ? v : Wrap(v, 360)); }
 /// -1, for none, is stored as 65535.
 uint16_t NodeID(int id) { return ToInt(Checked("node id", id, -1, 65535)); }
