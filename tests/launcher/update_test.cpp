@@ -1020,20 +1020,44 @@ TEST_F(SignedUpdateTest, AFileWhoseSignatureIsMissingIsNoAnswerThatTheFileIsNotT
   ExpectGame(3);
 }
 
-TEST_F(SignedUpdateTest, ALoginThatAsksForAVersionBelowTheSignedOneIsRefused) {
+struct Login {
+  const char* name;
+  /// The latest and the minimum version that the login asks for, as the game hands them over.
+  const char* versions;
+  /// The version that the launcher refuses; none where the login is taken and the game plays on at 3.
+  std::optional<int> refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const Login& login) { return out << login.name; }
+
+class LoginTest : public SignedUpdateTest, public testing::WithParamInterface<Login> {};
+
+TEST_P(LoginTest, ALoginThatAsksForAVersionBelowTheSignedOneIsRefused) {
+  const Login& login = GetParam();
   Start();
   ExpectGame(3);
   const int unpacked = Entries("UnpackState");
   Lua("Game.Instance:TakeOverFromLauncher()");
-  ReturnToLauncher("{'1.0.1.2', '1.0.1.2'}");
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
-  EXPECT_TRUE(log.Contains("The login asks for version 2, below the signed version 3 that is installed"));
+  ReturnToLauncher(login.versions);
   EXPECT_EQ(Entries("UnpackState"), unpacked);
+  if (!login.refused) return ExpectGame(3);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
+  EXPECT_TRUE(log.Contains(
+      fmt::format("The login asks for version {}, below the signed version 3 that is installed", *login.refused)));
   ExpectVersion(3);
   Press(0);
   Step(5);
   EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Entries("UnpackState"), unpacked);
 }
+
+INSTANTIATE_TEST_SUITE_P(, LoginTest,
+                         testing::Values(Login{"ALatestBelow", "{'1.0.1.2', '1.0.1.2'}", 2},
+                                         Login{"AMinimumBelow", "{'1.0.1.3', '1.0.1.1'}", 1},
+                                         Login{"AMinimumOfTheUnpackedVersion", "{'1.0.1.3', '1.0.1.0'}", 0},
+                                         Login{"TheUnpackedVersion", "{'1.0.1.0', '1.0.1.0'}", 0},
+                                         Login{"TheSignedVersion", "{'1.0.1.3', '1.0.1.3'}", std::nullopt}),
+                         testing::PrintToStringParamName());
 
 TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());

@@ -222,10 +222,16 @@ Routine CheckServerResourceVersionState::Process() {
   CurrentBundleVersion::is_ios_auth_state = reply.body.cli_ctrl.is_ios_auth;
   if (content->IsFromLogin) {
     content->SetServerVersion(content->LatestVersionFromLogin(), content->MinVersionFromLogin());
-    // The login's versions are signed by no one, so they never take the game below a version that the key signed.
-    const int32_t latest = content->GetServerLatestResVersion().res_version;
-    if (const std::optional<int32_t> installed = SignedVersionAbove(latest)) {
-      Fail("The login asks for version {}, below the signed version {} that is installed", latest, *installed);
+    // The login's versions are signed by no one, so they never take the game below a version that the key signed:
+    // neither its latest, which the game would be held to, nor its minimum, which would unpack the game afresh and
+    // enter there. A login's version of 0 is the unpacked one, below every signed version, and is refused the same.
+    const std::optional<int32_t> installed =
+        ProductConfig::Instance().PublicKeys().empty() ? std::nullopt : Launcher::SignedVersion();
+    for (const int32_t asked :
+         {content->GetServerLatestResVersion().res_version, content->GetServerMinResVersion().res_version}) {
+      if (installed && asked < *installed) {
+        Fail("The login asks for version {}, below the signed version {} that is installed", asked, *installed);
+      }
     }
   }
   _nextState = CheckAppVersion();
@@ -257,6 +263,8 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     content->filesToVerify.reset();
     return LauncherStateType::PickCDN;
   }
+  // With a key, a login's minimum below the signed version has been refused already, so a fresh unpack here updates
+  // to at least the signed version before the game enters.
   if (content->IsFromLogin && content->mayForceUnpack && minimum.res_version < res && latest.base_version >= base) {
     Log("请求的资源版本号较低，base版本号不小于本地base版本号，尝试引导到更低版本");
     content->mayForceUnpack = false;
