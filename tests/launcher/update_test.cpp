@@ -1059,6 +1059,33 @@ INSTANTIATE_TEST_SUITE_P(, LoginTest,
                                          Login{"TheSignedVersion", "{'1.0.1.3', '1.0.1.3'}", std::nullopt}),
                          testing::PrintToStringParamName());
 
+TEST_F(SignedUpdateTest, APatchIsHeldToTheVersionFileInstalledFromAlone) {
+  const std::string path = Creater(3).GetTargetPath() + "/version_3.json";
+  const std::string genuine = files::ReadText(path);
+  // Read first: a version file that leads nowhere from 1, whose signature gives the patch to 3 as published.
+  EditVersionFile([](PatchVersion& file) {
+    std::erase_if(file.data, [](const PatchPoint& point) { return point.mFromVersion == 1; });
+  });
+  SignPublished();
+  Serve("version_3.json", files::ReadText(path));
+  Serve("version_3.json.sig", files::ReadText(path + ".sig"));
+  // Installed from: a version file that names the patch to 3, which its signature leaves out.
+  files::WriteText(path, genuine);
+  const std::map<std::string, std::string> covers{
+      {"1_2.zip", Signing::Sha256OfFile(Creater(2).GetTargetPath() + "/1_2.zip")}};
+  release_signing::Sign(folder.Path("deploy"), path, secretKeys, covers);
+
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
+  On("version_3.json", nullptr);
+  On("version_3.json.sig", nullptr);
+  Press(1);
+  ASSERT_EQ(Outcome(), kDownloadBox);
+  EXPECT_TRUE(log.Contains("2_3.zip is not named by a signed version file"));
+  EXPECT_FALSE(log.Contains("1_2.zip is not named by a signed version file"));
+  EXPECT_NE(CurrentVersion(), "3");
+}
+
 TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
   const std::string older = files::ReadText(folder.Path("deploy/dirserver.json"));

@@ -78,6 +78,7 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
 
 Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success,
                                       const std::optional<std::string>& signedPath) const {
+  _lastDigests.clear();
   co_await DownloadAfresh(url, target, success);
   _fileStatus = DownloadManager::Instance().LastStatus();
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
@@ -107,8 +108,10 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
     co_return;
   }
   Log(fmt::format("{} is signed by the publisher's key: {}", checked->path, url));
-  for (const auto& [name, digest] : checked->covers) content->signedDigests.insert_or_assign(name, digest);
+  _lastDigests = std::move(checked->covers);
 }
+
+void LauncherState::InstallFromLastSigned() const { content->signedDigests = _lastDigests; }
 
 bool LauncherState::IsSignedFile(const std::string& path) const {
   if (ProductConfig::Instance().PublicKeys().empty()) return true;
@@ -337,8 +340,10 @@ Routine SelfObbCheckServerVersionState::Process() {
     Log("[获取obb version成功]: " + files::ReadText(path));
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(path, ProductConfig::Instance().Limits().maxUnsizedBytes);
-    if (file) content->patchesToDownload = GetObbVersionPointList(file->data);
-    return file.has_value();
+    if (!file) return false;
+    content->patchesToDownload = GetObbVersionPointList(file->data);
+    InstallFromLastSigned();
+    return true;
   };
   // After three failed downloads of the version file, Yes starts the whole check over. The boxes of the directory
   // server and of the content servers are waited on, so that the version file is never asked of no server.
@@ -400,6 +405,8 @@ Routine DownloadPatchVersionState::Process() {
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (!file) continue;
+    // Whatever version files are read after this one, its digests are those that what it names is held to.
+    InstallFromLastSigned();
 
     bool update_app = false;
     const bool offered = co_await OfferAppUpdate(*file, update_app);
