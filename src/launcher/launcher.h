@@ -127,7 +127,8 @@ class Launcher final : public Object, public IApplication {
   std::set<int32_t> expansionRoadsTaken;
   /// What the installed patches have written. None verifies every file of the check list.
   std::optional<std::vector<std::string>> filesToVerify;
-  /// The SHA-256 of each file that a signed version file names, by file name, as its signature gives them.
+  /// The SHA-256 of each file that the signed version file installed from names, by file name, as its signature gives
+  /// them.
   std::map<std::string, std::string> signedDigests;
   /// Whether this launcher has said that the game holds no key to check updates with.
   bool toldUnsigned = false;

@@ -1020,19 +1020,70 @@ TEST_F(SignedUpdateTest, AFileWhoseSignatureIsMissingIsNoAnswerThatTheFileIsNotT
   ExpectGame(3);
 }
 
-TEST_F(SignedUpdateTest, ALoginThatAsksForAVersionBelowTheSignedOneIsRefused) {
+struct Login {
+  const char* name;
+  /// The latest and the minimum version that the login asks for, as the game hands them over.
+  const char* versions;
+  /// The version that the launcher refuses; none where the login is taken and the game plays on at 3.
+  std::optional<int> refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const Login& login) { return out << login.name; }
+
+class LoginTest : public SignedUpdateTest, public testing::WithParamInterface<Login> {};
+
+TEST_P(LoginTest, ALoginThatAsksForAVersionBelowTheSignedOneIsRefused) {
+  const Login& login = GetParam();
   Start();
   ExpectGame(3);
   const int unpacked = Entries("UnpackState");
   Lua("Game.Instance:TakeOverFromLauncher()");
-  ReturnToLauncher("{'1.0.1.2', '1.0.1.2'}");
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
-  EXPECT_TRUE(log.Contains("The login asks for version 2, below the signed version 3 that is installed"));
+  ReturnToLauncher(login.versions);
   EXPECT_EQ(Entries("UnpackState"), unpacked);
+  if (!login.refused) return ExpectGame(3);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
+  EXPECT_TRUE(log.Contains(
+      fmt::format("The login asks for version {}, below the signed version 3 that is installed", *login.refused)));
   ExpectVersion(3);
   Press(0);
   Step(5);
   EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Entries("UnpackState"), unpacked);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LoginTest,
+                         testing::Values(Login{"ALatestBelow", "{'1.0.1.2', '1.0.1.2'}", 2},
+                                         Login{"AMinimumBelow", "{'1.0.1.3', '1.0.1.1'}", 1},
+                                         Login{"AMinimumOfTheUnpackedVersion", "{'1.0.1.3', '1.0.1.0'}", 0},
+                                         Login{"TheUnpackedVersion", "{'1.0.1.0', '1.0.1.0'}", 0},
+                                         Login{"TheSignedVersion", "{'1.0.1.3', '1.0.1.3'}", std::nullopt}),
+                         testing::PrintToStringParamName());
+
+TEST_F(SignedUpdateTest, APatchIsHeldToTheVersionFileInstalledFromAlone) {
+  const std::string path = Creater(3).GetTargetPath() + "/version_3.json";
+  const std::string genuine = files::ReadText(path);
+  // Read first: a version file that leads nowhere from 1, whose signature gives the patch to 3 as published.
+  EditVersionFile([](PatchVersion& file) {
+    std::erase_if(file.data, [](const PatchPoint& point) { return point.mFromVersion == 1; });
+  });
+  SignPublished();
+  Serve("version_3.json", files::ReadText(path));
+  Serve("version_3.json.sig", files::ReadText(path + ".sig"));
+  // Installed from: a version file that names the patch to 3, which its signature leaves out.
+  files::WriteText(path, genuine);
+  const std::map<std::string, std::string> covers{
+      {"1_2.zip", Signing::Sha256OfFile(Creater(2).GetTargetPath() + "/1_2.zip")}};
+  release_signing::Sign(folder.Path("deploy"), path, secretKeys, covers);
+
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
+  On("version_3.json", nullptr);
+  On("version_3.json.sig", nullptr);
+  Press(1);
+  ASSERT_EQ(Outcome(), kDownloadBox);
+  EXPECT_TRUE(log.Contains("2_3.zip is not named by a signed version file"));
+  EXPECT_FALSE(log.Contains("1_2.zip is not named by a signed version file"));
+  EXPECT_NE(CurrentVersion(), "3");
 }
 
 TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalledData) {

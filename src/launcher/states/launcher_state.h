@@ -102,15 +102,19 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// `DownloadAfresh`, and with the publisher's key installed also the file's signature: a file that the key did not
   /// sign as the file at `signedPath` below the deploy folder fails like a failed download. Without `signedPath`, for
   /// an address whose server root is not known, the signed path must end the address's path. The digests that the
-  /// signature gives for other files are kept.
+  /// signature gives for other files are kept until the next `DownloadSigned`.
   Routine DownloadSigned(const std::string& url, const std::string& target, bool& success,
                          const std::optional<std::string>& signedPath) const;
   /// Whether the server answered the `DownloadSigned` that has just ended: with the file (`success`), or with a reply
   /// that it has none. A failed network, a server that failed, and a file whose signature is missing or wrong are no
   /// answer.
   bool HasAnswered(bool success) const;
-  /// Whether a signed version file named this file with these bytes; always true without a key.
+  /// Whether the version file that the launcher installs from named this file with these bytes; always true without a
+  /// key.
   bool IsSignedFile(const std::string& path) const;
+  /// Makes the version file of the last `DownloadSigned` the one that the launcher installs from: the files that
+  /// `IsSignedFile` passes are those that its signature gives, and no other version file's.
+  void InstallFromLastSigned() const;
   /// With the publisher's key, the signed version installed when `latest` names a version below it, or none.
   static std::optional<int32_t> SignedVersionAbove(int32_t latest);
   /// With the publisher's key, whether `reply` names a latest version below the signed one installed: a signed reply
@@ -146,6 +150,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   mutable int _shownTenth = -1;
   /// The status of the reply with the file itself at the last `DownloadSigned`, never that of its signature.
   mutable int _fileStatus = 0;
+  /// The SHA-256 of each file that the signature of the last `DownloadSigned` names, by file name.
+  mutable std::map<std::string, std::string> _lastDigests;
 };
 
 }  // namespace quorvel

@@ -78,6 +78,7 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
 
 Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success,
                                       const std::optional<std::string>& signedPath) const {
+  _lastDigests.clear();
   co_await DownloadAfresh(url, target, success);
   _fileStatus = DownloadManager::Instance().LastStatus();
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
@@ -107,8 +108,10 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
     co_return;
   }
   Log(fmt::format("{} is signed by the publisher's key: {}", checked->path, url));
-  for (const auto& [name, digest] : checked->covers) content->signedDigests.insert_or_assign(name, digest);
+  _lastDigests = std::move(checked->covers);
 }
+
+void LauncherState::InstallFromLastSigned() const { content->signedDigests = _lastDigests; }
 
 bool LauncherState::IsSignedFile(const std::string& path) const {
   if (ProductConfig::Instance().PublicKeys().empty()) return true;
@@ -222,10 +225,16 @@ Routine CheckServerResourceVersionState::Process() {
   CurrentBundleVersion::is_ios_auth_state = reply.body.cli_ctrl.is_ios_auth;
   if (content->IsFromLogin) {
     content->SetServerVersion(content->LatestVersionFromLogin(), content->MinVersionFromLogin());
-    // The login's versions are signed by no one, so they never take the game below a version that the key signed.
-    const int32_t latest = content->GetServerLatestResVersion().res_version;
-    if (const std::optional<int32_t> installed = SignedVersionAbove(latest)) {
-      Fail("The login asks for version {}, below the signed version {} that is installed", latest, *installed);
+    // The login's versions are signed by no one, so they never take the game below a version that the key signed:
+    // neither its latest, which the game would be held to, nor its minimum, which would unpack the game afresh and
+    // enter there. A login's version of 0 is the unpacked one, below every signed version, and is refused the same.
+    const std::optional<int32_t> installed =
+        ProductConfig::Instance().PublicKeys().empty() ? std::nullopt : Launcher::SignedVersion();
+    for (const int32_t asked :
+         {content->GetServerLatestResVersion().res_version, content->GetServerMinResVersion().res_version}) {
+      if (installed && asked < *installed) {
+        Fail("The login asks for version {}, below the signed version {} that is installed", asked, *installed);
+      }
     }
   }
   _nextState = CheckAppVersion();
@@ -257,6 +266,8 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     content->filesToVerify.reset();
     return LauncherStateType::PickCDN;
   }
+  // With a key, a login's minimum below the signed version has been refused already, so a fresh unpack here updates
+  // to at least the signed version before the game enters.
   if (content->IsFromLogin && content->mayForceUnpack && minimum.res_version < res && latest.base_version >= base) {
     Log("请求的资源版本号较低，base版本号不小于本地base版本号，尝试引导到更低版本");
     content->mayForceUnpack = false;
@@ -329,8 +340,10 @@ Routine SelfObbCheckServerVersionState::Process() {
     Log("[获取obb version成功]: " + files::ReadText(path));
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(path, ProductConfig::Instance().Limits().maxUnsizedBytes);
-    if (file) content->patchesToDownload = GetObbVersionPointList(file->data);
-    return file.has_value();
+    if (!file) return false;
+    content->patchesToDownload = GetObbVersionPointList(file->data);
+    InstallFromLastSigned();
+    return true;
   };
   // After three failed downloads of the version file, Yes starts the whole check over. The boxes of the directory
   // server and of the content servers are waited on, so that the version file is never asked of no server.
@@ -392,6 +405,8 @@ Routine DownloadPatchVersionState::Process() {
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (!file) continue;
+    // Whatever version files are read after this one, its digests are those that what it names is held to.
+    InstallFromLastSigned();
 
     bool update_app = false;
     const bool offered = co_await OfferAppUpdate(*file, update_app);
