@@ -466,22 +466,30 @@ bool ReadDirect(Face kind, Lua lua, BoundMember& bound, const Signature& signatu
 }
 
 /// Pushes the object whose part of the result's class is at `address`. The call's second upvalue is the table of the
-/// boxes of objects.
-[[gnu::always_inline]] inline void PushDirectObject(Lua lua, BoundMember& bound, const TypeInfo& type, void* address) {
+/// boxes of objects. The declared class is looked up only when the part's virtual table is new here.
+[[gnu::always_inline]] inline void PushDirectObject(Lua lua, BoundMember& bound, const Signature& signature,
+                                                    void* address) {
   if (!address) return lua_pushnil(lua);
   const void* table;
   std::memcpy(&table, address, sizeof table);
   BoundMember::Seen& seen = bound.seenResult;
-  if (table != seen.table && !LearnResult(table, seen, type, address)) return Push(lua, reflect::View(type, address));
+  if (table != seen.table) [[unlikely]] {
+    const TypeInfo& type = InstanceClass(*signature.result.type);
+    if (!LearnResult(table, seen, type, address)) return Push(lua, reflect::View(type, address));
+  }
   // The part's virtual table is that of the object's class, so the class learnt with it holds.
   Object& object = *reinterpret_cast<Object*>(static_cast<char*>(address) + seen.offset);
   if (object.IsDestroyed()) return lua_pushnil(lua);
-  // The commonest case, an object that has a box of its class, in line.
+  // The commonest case, an object that has a box of its class, in line. The box's fields are read together, so that
+  // one branch decides.
   lua_pushlightuserdata(lua, &object);
   lua_rawget(lua, lua_upvalueindex(2));
-  const auto* known = static_cast<const Box*>(lua_touserdata(lua, -1));
-  if (known && known->holds == Box::Holds::Object && known->share->Peek() == &object && known->type == seen.type)
-    return;
+  if (const auto* known = static_cast<const Box*>(lua_touserdata(lua, -1))) {
+    const bool isObject = known->holds == Box::Holds::Object;
+    const bool isItsClass = known->type == seen.type;
+    if (isObject & isItsClass && known->share->Peek() == &object) [[likely]]
+      return;
+  }
   lua_pop(lua, 1);
   PushObjectOf(lua, object, *seen.type, lua_upvalueindex(2));
 }
@@ -507,7 +515,7 @@ template <Gives Kind>
   } else {
     DirectSlot result;
     signature.direct(code, self, arguments, &result);
-    PushDirectObject(lua, bound, InstanceClass(*signature.result.type), result.instance.address);
+    PushDirectObject(lua, bound, signature, result.instance.address);
     return 1;
   }
 }
