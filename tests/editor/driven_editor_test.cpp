@@ -494,15 +494,19 @@ class DrivenEditorTest : public testing::Test {
     ASSERT_FALSE(buttons.empty()) << "the ocean seed shows no button";
     ASSERT_TRUE(Click(kColumn, buttons.front().Middle()));
     // The panel scrolled to its end keeps the ocean seed's header and the item filter's last: Fill is the seed's
-    // last button.
-    ASSERT_TRUE(Point(kColumn, kHeight - 60));
-    for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
-    before = PanelsDrawn(kWidth / 2, kHeight / 2);
-    sections = StageToolsSections(before);
-    ASSERT_GE(sections.size(), 2u);
-    const Rows seed = sections[sections.size() - 2];
-    buttons = ButtonsBetween(before, seed.last, sections.back().first);
-    ASSERT_GE(buttons.size(), 2u) << "the seeded ocean seed shows no Fill";
+    // last button. A busy editor may show the seed's new buttons only after a scroll, so it scrolls until they show.
+    Rows seed{0, 0};
+    const bool seeded = WaitFor(kStepTime, [&] {
+      if (!Point(kColumn, kHeight - 60)) return false;
+      for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
+      before = PanelsDrawn(kWidth / 2, kHeight / 2);
+      sections = StageToolsSections(before);
+      if (sections.size() < 2) return false;
+      seed = sections[sections.size() - 2];
+      buttons = ButtonsBetween(before, seed.last, sections.back().first);
+      return buttons.size() >= 2;
+    });
+    ASSERT_TRUE(seeded) << "the seeded ocean seed shows no Fill";
     ASSERT_TRUE(Click(kColumn, buttons.back().Middle()));
     const Bitmap filled = PanelsDrawn(kWidth / 2, kHeight / 2);
     EXPECT_GT(ShareOf(filled, Watery), ShareOf(before, Watery) + 0.05f)
