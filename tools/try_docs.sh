@@ -10,9 +10,10 @@ usage() {
 Usage: tools/try_docs.sh [--programs FOLDER] [--readme]
 Runs the commands of docs/guide.md in order in an empty folder, with the built programs on the path (FOLDER, or
 build/\${PRESET:-release}/bin as the guide says), the game in a window and without one, and checks that each step
-ends and says what the guide says it does. With --readme it then clones the checkout's last commit into a scratch
-folder and runs the README's commands there as they stand: the first build, the tests, the tour, the editor and the
-benchmarks, which takes an hour or more. The windows open on DISPLAY when it is set, else on an X server of its own.
+ends and says what the guide says it does. With --readme it first clones the checkout's last commit into a scratch
+folder and runs the README's commands there as they stand (the first build, the tests, the tour, the editor and the
+benchmarks, which takes an hour or more), then the guide's with the programs that the clone built. The windows open
+on DISPLAY when it is set, else on an X server of its own.
 Everything it makes goes when it ends.
 EOF
 }
@@ -101,15 +102,15 @@ try_guide() {
       printf '%s' "$text" >source/scripts/Init.lua
     else
       log=$scratch/block-$count.log
-      (set -e; eval "${text//QUORVEL/$root}") >"$log" 2>&1 || fail "block $count failed: $(tail -n 20 "$log")"
+      (set -e; eval "${text//QUORVEL/$checkout}") >"$log" 2>&1 || fail "block $count failed: $(tail -n 20 "$log")"
     fi
-  done < <(blocks "$root/docs/guide.md")
+  done < <(blocks "$checkout/docs/guide.md")
   ((count == 5)) || fail "the guide has $count blocks, not the 5 this knows"
 
   # The prose gives the commands that start the game: in a window, then without a display.
   local window headless command
-  window=$(grep -o '`quorvel --content game`' "$root/docs/guide.md" | head -n 1 | tr -d '`')
-  headless=$(grep -o '`quorvel --content game --headless[^`]*`' "$root/docs/guide.md" | head -n 1 | tr -d '`')
+  window=$(grep -o '`quorvel --content game`' "$checkout/docs/guide.md" | head -n 1 | tr -d '`')
+  headless=$(grep -o '`quorvel --content game --headless[^`]*`' "$checkout/docs/guide.md" | head -n 1 | tr -d '`')
   [[ -n $window && -n $headless ]] || fail "the guide no longer gives its two commands that start the game"
 
   step "$headless"
@@ -135,7 +136,7 @@ try_guide() {
   kill -INT "$pid"
   waits "$pid" 60 || fail "the game in a window did not end well on Ctrl+C: $(tail -n 20 "$log")"
   expect "$log" "The whole log of this run is in"
-  cd "$root"
+  cd "$checkout"
 }
 
 # The README's commands, in a clone that has never been built. The game and the editor open in a window: the game is
@@ -187,9 +188,13 @@ try_readme() {
   cd "$root"
 }
 
-try_guide
-step "The guide's commands all ran"
+checkout=$root
 if ((readme)); then
   try_readme
   step "The README's commands all ran"
+  # The guide's, with the programs that the clone's first run built.
+  checkout=$scratch/clone
+  programs=$checkout/build/release/bin
 fi
+try_guide
+step "The guide's commands all ran"
