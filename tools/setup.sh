@@ -24,6 +24,12 @@ install_packages() {
     dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed || missing+=("$package")
   done
   ((${#missing[@]} || update)) || return 0
+  # A Debian installed with a root password has no sudo.
+  if ((EUID != 0)) && ! command -v sudo >/dev/null; then
+    printf 'These packages are missing: %s\nInstall them as root (apt-get install), or run this as root once.\n' \
+      "${missing[*]}" >&2
+    exit 1
+  fi
 
   "${sudo[@]}" apt-get update >&2
   ((${#missing[@]})) || return 0

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +13,7 @@
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/device.h"
+#include "engine/platform/folders.h"
 
 namespace {
 
@@ -17,18 +22,32 @@ std::string SampleFolder() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "sample/game";
 }
 
-/// A tour plays the first start of a game, launcher and all, so an earlier run's installed game must not be there.
-std::string MakeFreshHome() {
-  std::string home = std::filesystem::temp_directory_path() / "quorvel-tour-XXXXXX";
-  if (!mkdtemp(home.data())) return {};
-  return home;
-}
-
-/// What the tour's home held goes, but for the log, whose place the run has printed.
+/// What a tour's home holds goes, but for the logs, whose place the run has printed.
 void RemoveAllButTheLog(const std::string& home) {
   for (const auto& entry : std::filesystem::directory_iterator(home)) {
     if (entry.path().filename() != "logs") std::filesystem::remove_all(entry.path());
   }
+}
+
+/// A tour plays the first start of a game, launcher and all, so it plays from a home of its own, emptied but for the
+/// logs of the tour before, which the user's data folder keeps beside the game's own. Answers the descriptor of its
+/// lock, held for the run, or -1 when another tour holds it or it cannot be made.
+int TakeTourHome(const std::string& home) {
+  std::error_code failed;
+  std::filesystem::create_directories(home, failed);
+  const int lock = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0) return -1;
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    close(lock);
+    return -1;
+  }
+  try {
+    RemoveAllButTheLog(home);
+  } catch (const std::exception&) {
+    close(lock);
+    return -1;
+  }
+  return lock;
 }
 
 }  // namespace
@@ -50,8 +69,15 @@ int main(int count, char** arguments) {
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
   playTour |= !legs.empty();
   options.interactive = !playTour;
-  std::string freshHome;
-  if (playTour && options.home.empty()) options.home = freshHome = MakeFreshHome();
+  std::string tourHome;
+  if (playTour && options.home.empty()) {
+    options.home = tourHome = Folders::DefaultHome() + "-tour";
+    if (TakeTourHome(tourHome) < 0) {
+      fmt::print(stderr, "Another tour plays from {}, or it cannot be made: give this one a --home of its own\n",
+                 tourHome);
+      return EXIT_FAILURE;
+    }
+  }
 
   Ref<Tour> tour;
   const int exitCode = RunHost(options, [&] {
@@ -64,6 +90,6 @@ int main(int count, char** arguments) {
     }
     Main::Start();
   });
-  if (!freshHome.empty()) Guarded([&] { RemoveAllButTheLog(freshHome); });
+  if (!tourHome.empty()) Guarded([&] { RemoveAllButTheLog(tourHome); });
   return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;
 }

@@ -39,12 +39,12 @@ void OnFlagChanged() {
   }
 }
 
-void Output(LogKind level, const std::string& line) {
-  if (level == LogKind::Info && !Has(ConsoleFlags::FlushOnWrite)) {
+void Output(LogKind level, const std::string& line, bool trace) {
+  if (level == LogKind::Info && !trace && !Has(ConsoleFlags::FlushOnWrite)) {
     sbLogText += line + '\n';
   } else {
     CheckFlushLogText();
-    Log::Write(level, line);
+    trace ? Log::WriteTrace(level, line) : Log::Write(level, line);
   }
   if (Has(ConsoleFlags::OpenStandardOutput)) fmt::print(level == LogKind::Error ? stderr : stdout, "{}\n", line);
 }
@@ -56,18 +56,22 @@ std::string Compose(std::string_view message, int32_t frame, float time) {
 
 }  // namespace
 
-void detail::WriteConsoleLine(LogKind level, std::string_view message) {
+void detail::WriteConsoleLine(LogKind level, std::string_view message, bool trace) {
   const std::thread::id main = mainThreadId;
   if (main == std::thread::id()) return;
-  if (main == std::this_thread::get_id()) return Output(level, Compose(message, Time::Frame(), Time::RealTime()));
+  if (main == std::this_thread::get_id()) {
+    return Output(level, Compose(message, Time::Frame(), Time::RealTime()), trace);
+  }
   Loom::QueueOnMainThread(
-      [level, line = Compose(message, sampledFrame, sampledTime) + '\n' + NativeStackTrace()] { Output(level, line); });
+      [level, trace, line = Compose(message, sampledFrame, sampledTime) + '\n' + NativeStackTrace()] {
+        Output(level, line, trace);
+      });
 }
 
 void Console::Exception::WriteLine(const std::exception& failure) {
   const std::string stack = NativeStackTrace();
   Error::WriteLine("[exception]ex={0}: {1},st={2}", DemangledName(typeid(failure)), failure.what(), stack);
-  Error::WriteLine(stack);
+  Error::WriteTrace(stack);
   LogFailure(failure);
 }
 

@@ -29,7 +29,7 @@ constexpr ConsoleFlags operator|(ConsoleFlags a, ConsoleFlags b) {
 
 namespace detail {
 
-void WriteConsoleLine(LogKind level, std::string_view message);
+void WriteConsoleLine(LogKind level, std::string_view message, bool trace = false);
 
 template <class T>
 decltype(auto) ConsoleArgument(const T& value) {
@@ -48,6 +48,9 @@ struct ConsoleLevel {
   /// The message is taken as it is: braces mean nothing.
   static void WriteLine(std::string_view message) { detail::WriteConsoleLine(kLevel, message); }
   static void WriteLine(const char* message) { WriteLine(std::string_view(message ? message : "(no message)")); }
+  /// The Lua or native trace of the line just written: logged as a line of its own, and left out of the terminal's
+  /// summary, which has shown what failed.
+  static void WriteTrace(std::string_view trace) { detail::WriteConsoleLine(kLevel, trace, true); }
 
   /// Takes a fmt format ("{0}", "{1:.2f}"); booleans print as "True" and "False".
   template <class First, class... Rest>

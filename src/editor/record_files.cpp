@@ -59,7 +59,7 @@ void EditorDataRW::Store(std::string_view outPath, std::string_view text, Encodi
     files::Write(outPath, Encode(text, encodeFormat));
   } catch (const IoFailure&) {
     Console::Error::WriteLine("请关闭{0}", outPath);
-    Console::Error::WriteLine(NativeStackTrace());
+    Console::Error::WriteTrace(NativeStackTrace());
     throw;
   }
 }
@@ -73,7 +73,7 @@ std::optional<std::string> EditorDataRW::Fetch(std::string_view path, Encoding e
     return Decode(files::Read(path), encodeFormat);
   } catch (const IoFailure&) {
     Console::Error::WriteLine("请关闭{0}", path);
-    Console::Error::WriteLine(NativeStackTrace());
+    Console::Error::WriteTrace(NativeStackTrace());
     throw;
   }
 }

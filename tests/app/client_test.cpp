@@ -16,6 +16,7 @@
 #include "engine/assets/asset_file.h"
 #include "engine/assets/bundle.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/loopback_server.h"
 #include "engine/platform/preferences.h"
@@ -66,6 +67,26 @@ TEST_F(ClientTest, AScriptErrorIsLoggedWithItsTraceAndTheNextFrameRuns) {
   EXPECT_TRUE(Main::IsQuiting());
   EXPECT_THAT(files::ReadText(logPath),
               testing::ContainsRegex("CoreMain.Init.*SystemInfo:.*stumbled.*released after 4.*CoreMain.Released"));
+}
+
+TEST_F(ClientTest, TheTerminalSummaryShowsWhatFailedAndWhereButNoTraceOfItsOwn) {
+  Boot({{"scripts/Init.lua", R"(
+    Main = {}
+    function Main.Update() error("stumbled") end)"}});
+  const Log::Echo before = Log::SetEcho(Log::Echo::Summary);
+  testing::internal::CaptureStderr();
+  Step();
+  Console::Exception::WriteLine(Failure("thrown"));
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  Log::SetEcho(before);
+  EXPECT_THAT(
+      text::Lines(terminal),
+      testing::ElementsAre(testing::MatchesRegex(R"(error: \[f=.*\] .*Init\.lua:3: stumbled)"),
+                           testing::MatchesRegex(R"(error: \[f=.*\] \[exception\]ex=quorvel::Failure: thrown.*)"),
+                           "exception: thrown"));
+  // The traces are still logged.
+  EXPECT_EQ(log.TakeErrors("stack traceback:"), 1);
+  EXPECT_EQ(log.TakeErrors(), 4) << "the script's line, the exception's two lines and its entry";
 }
 
 TEST_F(ClientTest, AFailingReleaseEntryDoesNotCutTheShutDownShort) {

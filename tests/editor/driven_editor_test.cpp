@@ -323,11 +323,11 @@ class DrivenEditorTest : public testing::Test {
     return tool.Wait(kStepTime) == 0;
   }
 
-  /// The window that the editor opened, by its title.
-  std::string FindWindow() {
+  /// The window that the program opened, by its title.
+  std::string FindWindow(const std::string& title = "Quorvel editor") {
     std::string window;
     WaitFor(kStartTime, [&] {
-      if (!Run({"xdotool", "search", "--name", "^Quorvel editor$"}, folder.Path("window.txt"))) return false;
+      if (!Run({"xdotool", "search", "--name", "^" + title + "$"}, folder.Path("window.txt"))) return false;
       const std::vector<std::string> found =
           text::Split(files::ReadText(folder.Path("window.txt")), '\n', text::Empties::Drop);
       if (!found.empty()) window = found.front();
@@ -665,20 +665,48 @@ TEST_F(DrivenEditorTest, AShortTapIsHandledAndAFillAndABlockStrokeShowInTheView)
   BlockStrokeShowsABlock();
 }
 
-TEST_F(DrivenEditorTest, AWindowAskedLargerThanTheScreenOpensToFitItInItsShape) {
+struct WindowCase {
+  const char* name;
+  bool editor;
+  int width, height;
+};
+
+// Shapes other than the screen's, so that a window clamped on each side apart would show.
+const WindowCase kWindowCases[] = {
+    {"WideEditor", true, 3000, 1000},
+    {"TallGame", false, 1000, 2000},
+};
+
+class DrivenWindowTest : public DrivenEditorTest, public testing::WithParamInterface<WindowCase> {};
+
+TEST_P(DrivenWindowTest, AWindowAskedLargerThanTheScreenOpensInsideItInItsShape) {
+  const WindowCase& given = GetParam();
   ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
-  const std::string project = folder.Path("project");
-  std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
-  const std::string log = folder.Path("editor.log");
-  _editor.emplace(test::BuiltProgram({QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size",
-                                      fmt::format("{}x{}", kWidth * 2, kHeight * 2)}),
-                  log, std::vector<std::string>{"DISPLAY=" + _display});
-  _window = FindWindow();
+  const std::string size = fmt::format("{}x{}", given.width, given.height);
+  const std::string log = folder.Path("program.log");
+  std::vector<std::string> command{QUORVEL_PROGRAMS "/quorvel", "--home", folder.Path("home"), "--size", size};
+  if (given.editor) {
+    const std::string project = folder.Path("project");
+    std::filesystem::copy(QUORVEL_SAMPLE_SOURCE, project, std::filesystem::copy_options::recursive);
+    command = {QUORVEL_EDITOR, "--project", project, "--home", folder.Path("home"), "--size", size};
+  }
+  _editor.emplace(test::BuiltProgram(command), log, std::vector<std::string>{"DISPLAY=" + _display});
+  _window = FindWindow(given.editor ? "Quorvel editor" : "Quorvel");
   ASSERT_FALSE(_window.empty()) << files::ReadText(log);
   ASSERT_TRUE(Run({"xdotool", "getwindowgeometry", _window}, folder.Path("geometry.txt")));
-  EXPECT_THAT(files::ReadText(folder.Path("geometry.txt")),
-              testing::HasSubstr(fmt::format("Geometry: {}x{}", kWidth, kHeight)));
+  const std::string geometry = files::ReadText(folder.Path("geometry.txt"));
+  int x = -1, y = -1, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("Position:")).c_str(), "Position: %d,%d", &x, &y), 2) << geometry;
+  ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("Geometry:")).c_str(), "Geometry: %dx%d", &width, &height), 2)
+      << geometry;
+  EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= kWidth && y + height <= kHeight) << geometry;
+  EXPECT_TRUE(width == kWidth || height == kHeight) << "it fills the screen on one side: " << geometry;
+  // Its shape is the one asked, to within a pixel of rounding.
+  EXPECT_LE(std::abs(width * given.height - height * given.width), std::max(given.width, given.height)) << geometry;
 }
+
+INSTANTIATE_TEST_SUITE_P(, DrivenWindowTest, testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorvel

@@ -15,8 +15,8 @@ void HandleLuaException(const std::exception& failure, std::string_view from = {
   Console::Error::WriteLine("{}{}", from, failure.what());
   const auto* scriptFailure = dynamic_cast<const ScriptFailure*>(&failure);
   // Lua gives its memory error no trace.
-  if (!scriptFailure) return Console::Error::WriteLine(NativeStackTrace());
-  if (!scriptFailure->Traceback().empty()) Console::Error::WriteLine(scriptFailure->Traceback());
+  if (!scriptFailure) return Console::Error::WriteTrace(NativeStackTrace());
+  if (!scriptFailure->Traceback().empty()) Console::Error::WriteTrace(scriptFailure->Traceback());
 }
 
 /// Raises the scripts' frame event; a failing handler is logged with its name, and the others still run. Answers

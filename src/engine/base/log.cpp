@@ -32,7 +32,7 @@ bool IsQuiet(LogKind kind) { return kind == LogKind::Info || kind == LogKind::De
 
 void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
   constexpr std::array kPrefixes{"error: ", "assert: ", "warning: ", "", "exception: ", "", "debug: "};
-  if (echo == Log::Echo::None || (echo == Log::Echo::Summary && IsQuiet(entry.kind))) return;
+  if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace))) return;
   // What follows a warning's first line is mostly a stack, which the log file keeps.
   const std::string_view message = echo == Log::Echo::All || entry.kind == LogKind::Notice
                                        ? std::string_view(entry.message)
@@ -65,11 +65,22 @@ std::string FrameName(void* address) {
 
 }  // namespace
 
-void Log::Write(LogKind kind, std::string_view message, std::string_view stack) {
-  LogEntry entry{kind, std::string(message), std::string(stack)};
-  if (stack.empty() && (kind == LogKind::Warning || entry.IsProblem())) entry.stack = NativeStackTrace();
+namespace {
+
+void WriteEntry(LogEntry entry) {
+  if (entry.stack.empty() && (entry.kind == LogKind::Warning || entry.IsProblem())) entry.stack = NativeStackTrace();
   PrintOnTerminal(entry, echoes);
   if (!insideListener) Notify(entry);
+}
+
+}  // namespace
+
+void Log::Write(LogKind kind, std::string_view message, std::string_view stack) {
+  WriteEntry({kind, std::string(message), std::string(stack)});
+}
+
+void Log::WriteTrace(LogKind kind, std::string_view trace) {
+  WriteEntry({.kind = kind, .message = std::string(trace), .trace = true});
 }
 
 void Log::AddListener(const Listener& listener, Threads threads) {

@@ -17,6 +17,8 @@ struct LogEntry {
   LogKind kind = LogKind::Info;
   std::string message;
   std::string stack;
+  /// The trace of the entry before it, whose first line the terminal's summary has shown already.
+  bool trace = false;
 
   bool IsProblem() const { return kind == LogKind::Error || kind == LogKind::Assert || kind == LogKind::Exception; }
 };
@@ -29,7 +31,7 @@ class Log {
   /// How much of the log the terminal shows. The listeners, and so the log file, hear every entry whatever it is.
   enum class Echo {
     None,
-    /// Notices, and the first line of each warning and problem.
+    /// Notices, and the first line of each warning and problem that is not a trace.
     Summary,
     /// Every entry, whole.
     All,
@@ -40,6 +42,9 @@ class Log {
 
   /// A warning or a problem gets the caller's native stack when `stack` is empty.
   static void Write(LogKind kind, std::string_view message, std::string_view stack = {});
+  /// Writes the Lua or native trace of the entry just written as an entry of its own, which the terminal shows only
+  /// when it echoes all.
+  static void WriteTrace(LogKind kind, std::string_view trace);
 
   template <class... Args>
   static void Info(fmt::format_string<Args...> format, Args&&... args) {

@@ -45,8 +45,8 @@ void FallBackToHeadless(HostOptions& options) {
   if (!options.interactive) return Log::Notice("There is no display: running off screen.");
   if (options.frames == 0) options.frames = kFramesWithoutDisplay;
   if (options.screenshot.empty()) options.screenshot = options.home + "/screenshot.png";
-  Log::Notice("There is no display: running off screen for {} frames once the game plays, and saving the last as {}",
-              options.frames, options.screenshot);
+  Log::Notice("There is no display: running off screen for {} frames{}, and saving the last as {}", options.frames,
+              options.isPlaying ? " once the game plays" : "", options.screenshot);
 }
 
 EngineOptions EngineOptionsOf(const HostOptions& options) {
@@ -119,7 +119,9 @@ void HostOptions::AddTo(CommandLine& line) {
       .Add("--size", size, "The size of the screen, as WxH")
       .Add("--headless", headless, "Draw off screen, in fixed steps of 1/30 s")
       .Add("--verbose", verbose, "Show every line of the log, not only notices, warnings and errors")
-      .Add("--frames", frames, "Quit after this many frames of play, counted once the game has started")
+      .Add("--frames", frames,
+           isPlaying ? "Quit after this many frames of play, counted once the game has started"
+                     : "Quit after this many frames")
       .Add("--screenshot", screenshot, "Save the last frame to this PNG file");
 }
 

@@ -13,7 +13,7 @@ std::string JsonUtil::Convert(const reflect::View& record) {
     return reflect::WriteJson(record).Dump();
   } catch (const std::exception& failure) {
     Console::Error::WriteLine(failure.what());
-    Console::Error::WriteLine(NativeStackTrace());
+    Console::Error::WriteTrace(NativeStackTrace());
     return "";
   }
 }

@@ -11,6 +11,7 @@ struct EchoCase {
   LogKind kind;
   const char* terminalOut;
   const char* terminalErr;
+  bool trace = false;
 };
 
 // Each case logs "first\nsecond".
@@ -24,6 +25,8 @@ const EchoCase kEchoCases[] = {
     {"AllShowsDebug", Log::Echo::All, LogKind::Debug, "debug: first\nsecond\n", ""},
     {"AllShowsWarningsWhole", Log::Echo::All, LogKind::Warning, "", "warning: first\nsecond\n"},
     {"NoneHidesErrors", Log::Echo::None, LogKind::Error, "", ""},
+    {"SummaryLeavesOutTraces", Log::Echo::Summary, LogKind::Error, "", "", true},
+    {"AllShowsTraces", Log::Echo::All, LogKind::Error, "", "error: first\nsecond\n", true},
 };
 
 class LogEcho : public testing::TestWithParam<EchoCase> {};
@@ -36,7 +39,7 @@ TEST_P(LogEcho, ShowsOnTheTerminalWhatItsLevelAllowsAndTellsTheListenersEverythi
   const Log::Echo before = Log::SetEcho(given.echo);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  Log::Write(given.kind, "first\nsecond");
+  given.trace ? Log::WriteTrace(given.kind, "first\nsecond") : Log::Write(given.kind, "first\nsecond");
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string err = testing::internal::GetCapturedStderr();
   Log::SetEcho(before);
@@ -47,6 +50,7 @@ TEST_P(LogEcho, ShowsOnTheTerminalWhatItsLevelAllowsAndTellsTheListenersEverythi
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].kind, given.kind);
   EXPECT_EQ(heard[0].message, "first\nsecond");
+  EXPECT_EQ(heard[0].trace, given.trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LogEcho, testing::ValuesIn(kEchoCases), [](const auto& info) { return info.param.name; });

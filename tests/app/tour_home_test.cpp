@@ -1,0 +1,74 @@
+// The client's tour, run as a person runs it, without a home of its own: what it leaves behind.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "engine/base/files.h"
+#include "support/emulator.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+class TourHomeTest : public testing::Test {
+ public:
+  TourHomeTest() {
+    std::filesystem::create_directories(folder.Path("data"));
+    std::filesystem::create_directories(folder.Path("tmp"));
+  }
+
+  /// Plays the sample's first leg with the user's data and temporary folders inside the test's; answers the exit
+  /// code, and leaves the output in `output`.
+  int Tour() {
+    const std::string command =
+        fmt::format("XDG_DATA_HOME={} TMPDIR={} {} --headless --size 64x64 --legs boot > {} 2>&1", folder.Path("data"),
+                    folder.Path("tmp"), QUORVEL_CLIENT, folder.Path("output.txt"));
+    const int status = std::system(command.c_str());
+    output = files::ReadText(folder.Path("output.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  test::TempFolder folder;
+  std::string output;
+};
+
+TEST_F(TourHomeTest, ATourLeavesOnlyItsLogInTheUsersDataFolderAndNothingInTheTemporaryOne) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
+  const std::string home = folder.Path("data/quorvel-tour");
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Tour(), 0) << output;
+    EXPECT_THAT(output, testing::HasSubstr("tour: boot ok"));
+    EXPECT_THAT(output, testing::EndsWith(fmt::format("The whole log of this run is in {}/logs/quorvel.log\n", home)));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("tmp")));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path("data"))) {
+      left.push_back(std::filesystem::relative(entry.path(), folder.Path("data")));
+    }
+    std::ranges::sort(left);
+    // The second tour starts afresh, and keeps the first one's log as the last.
+    std::vector<std::string> expected{"quorvel-tour", "quorvel-tour/logs", "quorvel-tour/logs/quorvel.log"};
+    if (run == 1) expected.insert(expected.begin() + 2, "quorvel-tour/logs/last-quorvel.log");
+    EXPECT_EQ(left, expected);
+  }
+}
+
+TEST_F(TourHomeTest, ASecondTourAtOnceIsRefusedAndTouchesNothingOfTheFirst) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
+  const std::string home = folder.Path("data/quorvel-tour");
+  const std::string kept = folder.Write("data/quorvel-tour/game/kept", "the first tour's");
+  const int lock = open(home.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(Tour(), 1);
+  close(lock);
+  EXPECT_THAT(output, testing::HasSubstr("Another tour plays from " + home));
+  EXPECT_TRUE(files::IsFile(kept));
+}
+
+}  // namespace
+}  // namespace quorvel
