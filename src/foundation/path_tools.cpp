@@ -308,11 +308,14 @@ void DescribePathTools(reflect::Registry& types) {
                       if (!owned) Fail<IoFailure>("MakeSureDirs refused a path outside the game's folders");
                       PathTools::MakeSureDirs(*owned);
                     })
-      .StaticMethod("GetFiles",
-                    [](Text path, Text searchPattern, files::Depth searchOption) {
-                      const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
-                      return owned ? PathTools::GetFiles(*owned, searchPattern, searchOption) : std::nullopt;
-                    })
+      .StaticMethod(
+          "GetFiles",
+          [](Text path, Text searchPattern, files::Depth searchOption) -> std::optional<std::vector<std::string>> {
+            // An empty path names no folder, not the game's own one.
+            if (path.empty()) return std::nullopt;
+            const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
+            return owned ? PathTools::GetFiles(*owned, searchPattern, searchOption) : std::nullopt;
+          })
       .StaticMethod("CharArrayCopy",
                     [](const Units& src, int srcOffset, Units dst, int dstOffset, int count) {
                       PathTools::CharArrayCopy(src, srcOffset, dst, dstOffset, count);

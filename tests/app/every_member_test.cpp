@@ -300,6 +300,59 @@ const std::vector<NoneRule> kNoneRules = {
      {"nil"},
      "line:SetPointTransforms($); return tostring(#line.Render.points)",
      "2"},
+    // Paths: an empty part of a join yields the other, and the empty path stays as it is.
+    {"Framework.PathTools.Combine",
+     {"nil", "''"},
+     "local P = Framework.PathTools; return P.Combine($, 'b', false) .. '|' .. P.Combine('a', $, false) .. '|' .. "
+     "P.Combine($, 'c\\\\d', true)",
+     "b|a|c/d"},
+    {"Framework.PathTools.NormalizePath",
+     {"nil", "''"},
+     "local P = Framework.PathTools; return '[' .. P.NormalizePath($) .. P.TrimNormalizePath($) .. ']'",
+     "[]"},
+    {"Framework.PathTools.GetFilePathWithoutFileName",
+     {"nil", "''"},
+     "local P = Framework.PathTools; return '[' .. P.GetFilePathWithoutFileName($) .. '|' .. P.GetLastFolderName($) "
+     ".. '|' .. P.GetFileName($) .. ']'",
+     "[||]"},
+    {"Framework.PathTools.MakeSureDirs",
+     {"nil", "''"},
+     "return tostring((pcall(Framework.PathTools.MakeSureDirs, $)))",
+     "true"},
+    {"Framework.PathTools.GetFiles",
+     {"nil", "''"},
+     "return tostring(Framework.PathTools.GetFiles($, '*', SearchDepth.All))",
+     "nil"},
+    // Files: a missing path opens nothing and deletes or copies nothing, and a missing stream or table is reported.
+    {"FileUtil.SafeOpenRead",
+     {"nil", "''"},
+     "return tostring(FileUtil.SafeOpenRead($)) .. tostring(FileUtil.SafeOpenWrite($))",
+     "nilnil"},
+    {"FileUtil.SafeClose", {"nil"}, "return tostring((pcall(FileUtil.SafeClose, $)))", "true"},
+    {"FileUtil.SafeDelete",
+     {"nil", "''"},
+     "return tostring(FileUtil.SafeDelete($)) .. tostring(FileUtil.SafeCopy($, 'copied')) .. "
+     "tostring(FileUtil.SafeMove($, 'moved'))",
+     "falsefalsefalse"},
+    {"FileUtil.SafeCopy", {"nil"}, "return tostring(FileUtil.SafeCopy($, {}))", "0", "source stream is null!"},
+    // The camera's post effects: a missing camera is reported and changes nothing.
+    {"GameGraphics.AddPostEffect",
+     {"nil"},
+     "GameGraphics.Instance:AddPostEffect($); return 'done'",
+     "done",
+     "Camera is null"},
+    {"GameGraphics.RemovePostEffect",
+     {"nil"},
+     "GameGraphics.Instance:RemovePostEffect($); return 'done'",
+     "done",
+     "Camera is null"},
+    // Text elements that are not there: the getters answer their neutral values and the setters do nothing.
+    {"Framework.UI.UIHelper.TextHelper.GetTextEx",
+     {"nil"},
+     "local T = Framework.UI.UIHelper.TextHelper; T.SetTextEx($, 'x'); T.CleanText($); T.SetTextColorEx($, 1, 1, 1, 1)"
+     "; T.SetTextFontSizeEx($, 12); return '[' .. T.GetTextEx($) .. ']' .. T.GetTextFontSizeEx($) .. '|' .. "
+     "table.concat({T.GetTextColorEx($)}, ',')",
+     "[]0|0,0,0,0"},
 };
 
 /// What a folder holds, by the path below it: each file's size and time, each link's target. `skipped` is left out.
