@@ -346,6 +346,22 @@ const std::vector<NoneRule> kNoneRules = {
      "GameGraphics.Instance:RemovePostEffect($); return 'done'",
      "done",
      "Camera is null"},
+    // Resources: no loader serves an empty name, and a group of no names is loaded at once.
+    {"ResourceManager2.LoadResource",
+     {"nil", "''"},
+     "local R = ResourceManager2.Instance; return tostring(R:LoadResource($, 0)) .. tostring(R:LoadResourceSync($)) .. "
+     "tostring(R:PackageFileContains($)) .. tostring(ResourceManager2.IsResourceExists($))",
+     "nilnilfalsefalse"},
+    {"ResourceManager2.LoadResources",
+     {"nil", "{}"},
+     "local group = ResourceManager2.Instance:LoadResources($); return tostring(group ~= nil) .. #group.Requests .. "
+     "tostring(group.IsLoaded)",
+     "true0true"},
+    {"ResourceManager2.LoadResourceGroupCallback",
+     {"nil", "{}"},
+     "local heard = 0; local waits, handle = ResourceManager2.Instance:LoadResourceGroupCallback($, function() heard "
+     "= heard + 1 end, 0); return tostring(waits) .. heard .. tostring(handle)",
+     "false1-1"},
     // A skin needs a name, and a model given no attack context clears its own and keeps it.
     {"Model.AddSkin",
      {"nil", "''"},
