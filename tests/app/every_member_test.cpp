@@ -381,6 +381,22 @@ const std::vector<NoneRule> kNoneRules = {
      {"nil"},
      "StageManager.Instance:SetHostPlayer($); return tostring(StageManager.Instance.HostPlayer)",
      "nil"},
+    {"Model.GetSkin",
+     {"nil", "''"},
+     "local model = node.ResBehavior; return tostring(model:GetSkin($)) .. tostring(model:HasSkin($)) .. "
+     "tostring(model:GetCurrentSkinPath($)) .. tostring(model:GetBonetTransform($))",
+     "nilfalsenilnil"},
+    {"DayTimeManager.LoadCustomizeAsset",
+     {"nil", "''"},
+     "return tostring(DayTimeManager.Instance:LoadCustomizeAsset($, 0))",
+     "nil"},
+    // The day cycle's root takes no missing transform and has none to remove.
+    {"DayTimeRootHelper.RemoveDayTimeTrans",
+     {"nil", "deadTransform"},
+     "local root = SceneObject.New('root'):AddComponent(DayTimeRootHelper); root:AddDayTimeTrans($); "
+     "root:AddWetaherTrans($); return tostring(root:RemoveDayTimeTrans($)) .. tostring(root:RemoveWeatherTrans($)) .. "
+     "TransformHelper.GetChildCount(root.SceneObject.Transform)",
+     "falsefalse0"},
     // Text elements that are not there: the getters answer their neutral values and the setters do nothing.
     {"Framework.UI.UIHelper.TextHelper.GetTextEx",
      {"nil"},
