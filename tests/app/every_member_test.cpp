@@ -440,6 +440,15 @@ const std::vector<NoneRule> kNoneRules = {
      "local code, text = Framework.UI.UIHelper.TextHelper.GetI18NByKey($, nil); return tostring(code == "
      "GetI18NRetCode.OK) .. '[' .. tostring(text) .. ']'",
      "true[]"},
+    // A model without a clip player answers every clip call with nothing, and starts no load for a clip of no name.
+    {"Model.GetAnimationLength",
+     {"nil", "''"},
+     "local m = node.ResBehavior; m:AddAnimationClip($); m:StopAnimation($); m:RewindAnimation($); return "
+     "table.concat({tostring(m:IsLoadingAnimation()), tostring(m:HasAnimation($)), tostring(m:IsPlayingAnimation($)), "
+     "tostring(m:PlayAnimation($)), m:GetAnimationLength($), tostring(m:IsAnimationLoop($)), "
+     "tostring(m:SetAnimationSpeed($, 2)), m:GetAnimationTime($), tostring(m:SetAnimationTime($, 1)), "
+     "m:GetAnimationLayer($), tostring(m:PresetAnimation($))}, ',')",
+     "false,false,false,false,0,false,false,0,false,0,false"},
     // Text elements that are not there: the getters answer their neutral values and the setters do nothing.
     {"Framework.UI.UIHelper.TextHelper.GetTextEx",
      {"nil"},
