@@ -423,7 +423,7 @@ const std::vector<NoneRule> kNoneRules = {
      "nil"},
     {"Framework.UI.UIHelper.ToggleHelper.GetIsOnEx",
      {"nil"},
-     "return tostring(Framework.UI.UIHelper.ToggleHelper.GetIsOnEx($))",
+     "local T = Framework.UI.UIHelper.ToggleHelper; T.SetIsOnEx($, true); return tostring(T.GetIsOnEx($))",
      "false"},
     {"Framework.UI.InstanceActivedByMask.NameToMask",
      {"nil", "{}"},
@@ -449,6 +449,27 @@ const std::vector<NoneRule> kNoneRules = {
      "tostring(m:SetAnimationSpeed($, 2)), m:GetAnimationTime($), tostring(m:SetAnimationTime($, 1)), "
      "m:GetAnimationLayer($), tostring(m:PresetAnimation($))}, ',')",
      "false,false,false,false,0,false,false,0,false,0,false"},
+    // Rectangles that are not there, and an object without one: the getters answer their neutral values and the
+    // setters do nothing.
+    {"Framework.UI.UIHelper.RectTransformHelper.GetRectWidth",
+     {"nil", "dead", "SceneObject.New('plain')"},
+     "local H = Framework.UI.UIHelper.RectTransformHelper; local target = $; H.SetAnchorMinMax(target, 0, 0, 1, 1); "
+     "H.SetRectSize(target, 5, 6); H.SetRectXAndY(target, 1, 2); H.SetRectSizeDelta(target, 3, 4); "
+     "H.SetRectPivot(target, 1, 1); H.SetAnchoredPosition3D(target, 1, 2, 3); H.SetAnchoredPosition2D(target, 1, 2); "
+     "return Answers(H, target, 'GetRectWidth', 'GetRectHeight', 'GetRectWidthAndHeight', 'GetRectX', 'GetRectY', "
+     "'GetRectXAndY', 'GetRectSizeDelta', 'GetRectPivotX', 'GetRectPivotY', 'GetRectPivotXAndY', "
+     "'GetAnchoredPosition2D') .. '|' .. table.concat({H.ScreenPointToLocalPointInRectangle(target, 10, 10, nil)}, "
+     "',', 2) .. ',' .. tostring((H.ScreenPointToLocalPointInRectangle(target, 10, 10, nil)))",
+     "0|0|0,0|0|0|0,0|0,0|0|0|0,0|0,0|0,0,false"},
+    {"Framework.UI.UIHelper.RectTransformHelper.GetScaleY",
+     {"nil"},
+     "local H = Framework.UI.UIHelper.RectTransformHelper; H.SetLocalScaleY($, 3); return tostring(H.GetScaleY($))",
+     "1"},
+    {"Framework.UI.UIHelper.SliderHelper.GetValue",
+     {"nil"},
+     "local S = Framework.UI.UIHelper.SliderHelper; S.SetMinValue($, 1); S.SetMaxValue($, 2); S.SetValue($, 1.5); "
+     "S.SetInterval($, 0, 1); return tostring(S.GetValue($))",
+     "0"},
     // Text elements that are not there: the getters answer their neutral values and the setters do nothing.
     {"Framework.UI.UIHelper.TextHelper.GetTextEx",
      {"nil"},
