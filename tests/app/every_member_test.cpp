@@ -417,6 +417,13 @@ const std::vector<NoneRule> kNoneRules = {
      "GameGraphics.Instance:SetCameraDynamicResolutionEnable($, true); return 'done'",
      "done",
      "Camera is null"},
+    // With no camera to wrap, a copy of the main camera is made; releasing no camera does nothing.
+    {"GameGraphics.CopyCreateCamera",
+     {"nil"},
+     "local g = GameGraphics.Instance; local before = #g.CameraList; local made = g:CopyCreateCamera($, true, false); "
+     "g:ReleaseCamera($); local answer = tostring(made.SceneObject.Name:find('^TempCamera_') ~= nil) .. "
+     "(#g.CameraList - before); g:ReleaseCamera(made); return answer",
+     "true1"},
     {"PostEffectQueue2.GetEffect",
      {"nil", "''"},
      "local queue = PostEffectQueue2.New(); queue:EndEffect($); return tostring(queue:GetEffect($))",
