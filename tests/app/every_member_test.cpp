@@ -300,6 +300,13 @@ const std::vector<NoneRule> kNoneRules = {
      {"nil"},
      "line:SetPointTransforms($); return tostring(#line.Render.points)",
      "2"},
+    // Destroying no object raises no hook; destroying one raises it once.
+    {"InstanceCreator.Destroy",
+     {"nil", "dead"},
+     "local heard = 0; local function Hear() heard = heard + 1 end; InstanceCreator.OnBeforeDestroy:Add(Hear); "
+     "InstanceCreator.Destroy($); local none = heard; InstanceCreator.Destroy(SceneObject.New('gone')); "
+     "InstanceCreator.OnBeforeDestroy:Remove(Hear); return none .. '|' .. heard",
+     "0|1"},
     // Paths: an empty part of a join yields the other, and the empty path stays as it is.
     {"Framework.PathTools.Combine",
      {"nil", "''"},
