@@ -236,6 +236,13 @@ const std::vector<NoneRule> kNoneRules = {
      "local heard = CinemaManager.Instance.LuaCinemaManager; local before = heard.finished; "
      "CinemaManager.Instance:Finish($); return tostring(heard.finished - before)",
      "1"},
+    // A unit may have no script side; before it has a player it finds no actor and attaches to no missing node.
+    {"CSCinemaUnit.AttachToNode",
+     {"nil"},
+     "local unit = CSCinemaUnit.New('cinema/none', $); unit:AttachToNode($); return "
+     "tostring(unit:GetActorTransformFromActorName($)) .. tostring(unit:IsWaitLoaderListEmpty()) .. "
+     "tostring(unit.Name)",
+     "niltruecinema/none"},
     {"CinemaLuaBridge.AddMaterialEffectPropToProps",
      {"nil", "{}"},
      "local props = CinemaLuaBridge.AddMaterialEffectPropToProps($, '_Color', 1); return #props .. "
