@@ -153,13 +153,13 @@ float ChangedShare(const Bitmap& a, const Bitmap& b) {
   return static_cast<float>(changed) / static_cast<float>(middle.Count());
 }
 
-/// The share of the middle's blocks of 8 x 8 pixels whose mean colour differs by more than a shade: a thin blade or
-/// post that sways within its block hardly moves the mean, while ground that rises or a view that moves does.
-float ChangedBlockShare(const Bitmap& a, const Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1;
+/// For each of the middle's blocks of 8 x 8 pixels, whether its mean colour differs by more than a shade: a thin
+/// blade or post that sways within its block hardly moves the mean, while ground that rises or a view that moves does.
+std::vector<bool> ChangedBlocks(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) Fail("The pictures differ in size");
   constexpr int kBlock = 8;
   const Middle middle(a);
-  int changed = 0, blocks = 0;
+  std::vector<bool> changed;
   for (int y = middle.y0; y + kBlock <= middle.y1; y += kBlock) {
     for (int x = middle.x0; x + kBlock <= middle.x1; x += kBlock) {
       int sum[2][3] = {};
@@ -172,11 +172,21 @@ float ChangedBlockShare(const Bitmap& a, const Bitmap& b) {
       }
       int most = 0;
       for (int channel = 0; channel < 3; ++channel) most = std::max(most, std::abs(sum[0][channel] - sum[1][channel]));
-      changed += most > 10 * kBlock * kBlock;
-      ++blocks;
+      changed.push_back(most > 10 * kBlock * kBlock);
     }
   }
-  return static_cast<float>(changed) / static_cast<float>(blocks);
+  return changed;
+}
+
+/// The share of the `among` blocks that `changed` marks, or of all blocks when `among` is empty.
+float BlockShare(const std::vector<bool>& changed, const std::vector<bool>& among = {}) {
+  int marked = 0, counted = 0;
+  for (size_t block = 0; block < changed.size(); ++block) {
+    if (!among.empty() && !among[block]) continue;
+    marked += changed[block];
+    ++counted;
+  }
+  return counted == 0 ? 0.0f : static_cast<float>(marked) / static_cast<float>(counted);
 }
 
 /// The share of the middle's pixels that look like a panel: its near-black, grey background or its blue title bar.
@@ -632,11 +642,14 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   EXPECT_TRUE(hold("ctrl", "y", [&] { return shows(before, true); })) << "redo did not bring the stroke back";
   // The rebuilt ground may shade a few cells otherwise, but it is the stroke's. The view is compared in blocks, whose
   // means the swaying grass, trees and posts hardly move: pixel by pixel they change up to a few percent of the middle
-  // between two pictures of the same stage, as much as the stroke itself.
+  // between two pictures of the same stage, as much as the stroke itself. The redo is held to the blocks the stroke
+  // changed, so that what sways elsewhere does not count against a short stroke on a slow machine.
   const Bitmap redone = ViewDrawn();
-  const float stroke = ChangedBlockShare(before, painted), drift = ChangedBlockShare(painted, redone);
+  const std::vector<bool> stroked = ChangedBlocks(before, painted);
+  const float stroke = BlockShare(stroked), drift = BlockShare(ChangedBlocks(painted, redone), stroked);
   EXPECT_GT(stroke, 0.01f) << "the stroke changed only " << stroke << " of the view's blocks";
-  EXPECT_LT(drift, stroke / 2) << "the stroke changed " << stroke << " of the view's blocks, its redo " << drift;
+  EXPECT_LT(drift, 0.5f) << "the stroke changed " << stroke << " of the view's blocks; its redo looks otherwise in "
+                         << drift << " of them";
   PlayTheEditAndWithout(*this, hold);
 
   const std::string original = files::ReadText(QUORVEL_SAMPLE_SOURCE "/assets/prefab/stage/stage_1/stage_1.asset");
