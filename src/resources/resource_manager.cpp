@@ -473,6 +473,9 @@ void DescribeResourceManager(reflect::Registry& types) {
       .StaticField("ERROR_RES_NAME", &Manager::ERROR_RES_NAME)
       .StaticProperty("Root", &Manager::Root)
       .StaticProperty("PACKAGE_FILE_ENABLE", &Manager::PACKAGE_FILE_ENABLE)
+      .StaticProperty(
+          "_packageFileEnable", [] { return Global<ProcessState>()._packageFileEnable; },
+          [](std::optional<bool> enabled) { Global<ProcessState>()._packageFileEnable = enabled; })
       .Field("loadResEvent", &Manager::loadResEvent)
       .Field("loadResSyncEvent", &Manager::loadResSyncEvent)
       .Field("funResNameOverride", &Manager::funResNameOverride)
