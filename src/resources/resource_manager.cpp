@@ -47,6 +47,7 @@ std::optional<std::string> ReplaceStringTail(std::string_view str, std::string_v
 constexpr LowResourceRule kLowResourceRules[] = {
     {".prefab", "_l2.prefab", true},
     {".prefab", "_low.prefab"},
+    // Only a diffuse texture has a low variant: cutting "_d.tga"'s length off any other name would eat into it.
     {"_d.tga", "_low_d.tga"},
     {".mat", "_d.mat"},
 };
@@ -86,6 +87,7 @@ std::string RealPath(std::string_view path, bool (*exists)(std::string_view)) {
 }
 
 bool ReadPackageFileSwitch() {
+  // The packer writes the switch as "PackageFile.txt", which a case-sensitive disk never finds lower-cased.
   for (const std::string& folder : {PathTools::GameDataPath(), PathTools::BuildinGameDataPath()}) {
     for (const char* name : {"PackageFile.txt", "packagefile.txt"}) {
       const std::string path = files::Join(folder, name);
