@@ -333,9 +333,12 @@ TEST_F(ManagerTest, PoolSettingsScaleTheOriginalValues) {
 
 TEST_F(ManagerTest, TheFrameBudgetIsRenewedEachFrame) {
   FrameLoadLock lock(2);
+  FrameLoadLock none(0);
   for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_THAT((std::vector{lock.CanLoad(), lock.CanLoad(), lock.CanLoad()}), ElementsAre(true, true, false))
+        << "frame " << frame;
+    EXPECT_FALSE(none.CanLoad()) << "frame " << frame;
     Step();
-    EXPECT_THAT((std::vector{lock.CanLoad(), lock.CanLoad(), lock.CanLoad()}), ElementsAre(true, true, false));
   }
 }
 
