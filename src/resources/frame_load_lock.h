@@ -16,7 +16,8 @@ class FrameLoadLock {
 
  private:
   int _maxLoad;
-  int _frameLoad = -1;
+  // Counted from 0 in the first frame as in every other, so that it grants no more than its budget either.
+  int _frameLoad = 0;
   int64_t _lastFrame = 0;
 };
 

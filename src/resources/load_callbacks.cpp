@@ -102,6 +102,7 @@ bool LoadCallbacks<Key, Request>::TryFireEvent(Entry& entry) {
 
 template <class Key, class Request>
 void LoadCallbacks<Key, Request>::Close(Entry& entry) {
+  // At once, not at the end of the pass: a listener that joined a done entry later in the pass would never be called.
   _entries.Remove(entry.key);
   std::exchange(entry.request, nullptr)->Dispose();
 }

@@ -47,6 +47,7 @@ std::optional<std::string> ReplaceStringTail(std::string_view str, std::string_v
 constexpr LowResourceRule kLowResourceRules[] = {
     {".prefab", "_l2.prefab", true},
     {".prefab", "_low.prefab"},
+    // Only a diffuse texture has a low variant: cutting "_d.tga"'s length off any other name would eat into it.
     {"_d.tga", "_low_d.tga"},
     {".mat", "_d.mat"},
 };
@@ -86,6 +87,7 @@ std::string RealPath(std::string_view path, bool (*exists)(std::string_view)) {
 }
 
 bool ReadPackageFileSwitch() {
+  // The packer writes the switch as "PackageFile.txt", which a case-sensitive disk never finds lower-cased.
   for (const std::string& folder : {PathTools::GameDataPath(), PathTools::BuildinGameDataPath()}) {
     for (const char* name : {"PackageFile.txt", "packagefile.txt"}) {
       const std::string path = files::Join(folder, name);
@@ -473,6 +475,9 @@ void DescribeResourceManager(reflect::Registry& types) {
       .StaticField("ERROR_RES_NAME", &Manager::ERROR_RES_NAME)
       .StaticProperty("Root", &Manager::Root)
       .StaticProperty("PACKAGE_FILE_ENABLE", &Manager::PACKAGE_FILE_ENABLE)
+      .StaticProperty(
+          "_packageFileEnable", [] { return Global<ProcessState>()._packageFileEnable; },
+          [](std::optional<bool> enabled) { Global<ProcessState>()._packageFileEnable = enabled; })
       .Field("loadResEvent", &Manager::loadResEvent)
       .Field("loadResSyncEvent", &Manager::loadResSyncEvent)
       .Field("funResNameOverride", &Manager::funResNameOverride)

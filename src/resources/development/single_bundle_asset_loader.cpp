@@ -88,6 +88,7 @@ void SingleBundleAssetLoader::Init() {
 }
 
 bool SingleBundleAssetLoader::Release() {
+  // Its requests are destroyed too, so that a handle kept after the release opens no bundle that nothing would close.
   mapping.reset();
   return ObjectLoader::Release();
 }

@@ -10,6 +10,7 @@
 #include "engine/render/quality.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/time.h"
+#include "engine/script/script_state.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/path_tools.h"
 #include "resources/development/custom_static_data_source.h"
@@ -85,6 +86,10 @@ TEST_F(ManagerTest, ThePackageSwitchIsFoundUnderItsOwnSpelling) {
   ResourceManager2& manager = StartResources();
   EXPECT_TRUE(ResourceManager2::PACKAGE_FILE_ENABLE());
   EXPECT_FALSE(manager.ReadBytes("one.lua"));
+  const Ref<ScriptState> lua = MakeRef<ScriptState>();
+  EXPECT_TRUE(lua->DoString("return ResourceManager2._packageFileEnable").As<bool>()) << "the cached switch";
+  lua->DoString("ResourceManager2._packageFileEnable = false");
+  EXPECT_FALSE(ResourceManager2::PACKAGE_FILE_ENABLE());
 }
 
 TEST_F(ManagerTest, LowResolutionSubstitutesAreTakenOnlyWhereTheyExist) {
@@ -328,9 +333,12 @@ TEST_F(ManagerTest, PoolSettingsScaleTheOriginalValues) {
 
 TEST_F(ManagerTest, TheFrameBudgetIsRenewedEachFrame) {
   FrameLoadLock lock(2);
+  FrameLoadLock none(0);
   for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_THAT((std::vector{lock.CanLoad(), lock.CanLoad(), lock.CanLoad()}), ElementsAre(true, true, false))
+        << "frame " << frame;
+    EXPECT_FALSE(none.CanLoad()) << "frame " << frame;
     Step();
-    EXPECT_THAT((std::vector{lock.CanLoad(), lock.CanLoad(), lock.CanLoad()}), ElementsAre(true, true, false));
   }
 }
 
