@@ -204,8 +204,10 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
         continue;
       }
       if (values.empty()) return;
-      if (const double* radius = values.front().TryGet<double>()) {
-        if (!npc_radius.Contains(entry->npc_tid)) npc_radius.Set(entry->npc_tid, *radius);
+      // The data tables' numbers are all doubles, but a whole one reaches the editor as an integer.
+      const reflect::Value& first = values.front();
+      if (first.Is<double>() || first.Is<int32_t>() || first.Is<int64_t>()) {
+        if (!npc_radius.Contains(entry->npc_tid)) npc_radius.Set(entry->npc_tid, first.As<double>());
       } else {
         Log::Error("npc_template {0} physical_radius: {1}", entry->npc_tid, values.front().ToString());
         error = true;
