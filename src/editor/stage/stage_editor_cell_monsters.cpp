@@ -40,14 +40,12 @@ Ref<CellMonsterAsset> StageEditor::SaveCellMonster(std::string_view assetPath) {
     }
     return failed;
   };
+  // The records of the layers go to the ground; their points keep the heights that the fill gave them.
   const auto toGround = [&] {
     for (const Ref<CellMonsterGroupTarget>& group : Items(working->index_monster_lists)) {
       if (!group) continue;
       for (const Ref<CellMonsterTarget>& target : group->monster_list) {
-        if (!target) continue;
-        for (const Ref<CellMonsterPointData>& point : target->point_list) {
-          if (point) point->SetPos(SceneObj::AlignPos(point->pos(), EPosAlign::Free, true, CellHeightType::All));
-        }
+        if (target) target->SetPos(SceneObj::AlignPos(target->pos(), EPosAlign::Free, true, CellHeightType::All));
       }
     }
   };
