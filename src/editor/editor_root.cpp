@@ -70,13 +70,7 @@ Handle<EditorRoot>& EditorRoot::Cached() {
 Handle<EditorRoot> EditorRoot::Instance() {
   Handle<EditorRoot>& cached = Cached();
   if (cached) return cached;
-  Handle<SceneObject> object;
-  for (const Handle<SceneObject>& root : Scene::Roots()) {
-    if (root && root->ActiveInHierarchy() && root->Name() == ROOT_NAME) {
-      object = root;
-      break;
-    }
-  }
+  Handle<SceneObject> object = SceneObject::Find(ROOT_NAME);
   if (!object) object = InstanceCreator::New(ROOT_NAME, InstanceCreator::kNoCatalogue);
   Handle<EditorRoot> root = object->GetComponent<EditorRoot>();
   if (!root) root = object->AddComponent<EditorRoot>();

@@ -10,7 +10,8 @@
 namespace quorvel {
 namespace {
 
-/// A stage editor whose monster templates have a radius of 0.5, except 98 (not a number) and 99 (none).
+/// A stage editor whose monster templates have a radius of 0.5, except 97 (a whole 3), 98 (not a number) and 99
+/// (none).
 class CellMonsters : public test::EditorTest {
  public:
   StageEditor& Load(int xCells = 32, int zCells = 32) {
@@ -18,6 +19,7 @@ class CellMonsters : public test::EditorTest {
                  "EditorHelper = { GetData = function(t, id, key)\n"
                  "  if id == '99' then return nil end\n"
                  "  if id == '98' then return 'wide' end\n"
+                 "  if id == '97' then return 3 end\n"
                  "  return 0.5 end }"}});
     editor = EditorRoot::GetStageEditor();
     StageSettings settings;
@@ -86,6 +88,16 @@ TEST_F(CellMonsters, AFillPlacesTheLastEntryFirstApartAndInsideThePatch) {
   editor->BrushCellMonster(brush, target, 0, Group(0));
   EXPECT_EQ(target->point_list.size(), 5u);
   EXPECT_FALSE(GameScene::Instance().GetObjByEditData(old));
+}
+
+TEST_F(CellMonsters, AWholeRadiusIsANumberToo) {
+  Load();
+  const Ref<CellMonsterTarget> target = Paint({{97, 2}});
+  editor->BrushCellMonster(brush, target, 0, Group(0));
+  EXPECT_EQ(editor->npc_radius.At(97), 3.0);
+  ASSERT_EQ(target->point_list.size(), 2u);
+  const Vec3 a = target->point_list[0]->pos(), b = target->point_list[1]->pos();
+  EXPECT_GE(std::hypot(a.x - b.x, a.z - b.z), 6.0f);
 }
 
 TEST_F(CellMonsters, ARefusedFillLeavesTheRecordAsItWas) {

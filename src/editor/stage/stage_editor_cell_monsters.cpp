@@ -40,14 +40,12 @@ Ref<CellMonsterAsset> StageEditor::SaveCellMonster(std::string_view assetPath) {
     }
     return failed;
   };
+  // The records of the layers go to the ground; their points keep the heights that the fill gave them.
   const auto toGround = [&] {
     for (const Ref<CellMonsterGroupTarget>& group : Items(working->index_monster_lists)) {
       if (!group) continue;
       for (const Ref<CellMonsterTarget>& target : group->monster_list) {
-        if (!target) continue;
-        for (const Ref<CellMonsterPointData>& point : target->point_list) {
-          if (point) point->SetPos(SceneObj::AlignPos(point->pos(), EPosAlign::Free, true, CellHeightType::All));
-        }
+        if (target) target->SetPos(SceneObj::AlignPos(target->pos(), EPosAlign::Free, true, CellHeightType::All));
       }
     }
   };
@@ -204,8 +202,10 @@ void StageEditor::BrushCellMonster(const Ref<CellMonsterBrushTarget>& brush, con
         continue;
       }
       if (values.empty()) return;
-      if (const double* radius = values.front().TryGet<double>()) {
-        if (!npc_radius.Contains(entry->npc_tid)) npc_radius.Set(entry->npc_tid, *radius);
+      // The data tables' numbers are all doubles, but a whole one reaches the editor as an integer.
+      const reflect::Value& first = values.front();
+      if (first.Is<double>() || first.Is<int32_t>() || first.Is<int64_t>()) {
+        if (!npc_radius.Contains(entry->npc_tid)) npc_radius.Set(entry->npc_tid, first.As<double>());
       } else {
         Log::Error("npc_template {0} physical_radius: {1}", entry->npc_tid, values.front().ToString());
         error = true;

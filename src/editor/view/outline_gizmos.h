@@ -14,7 +14,7 @@ namespace outline_gizmos {
 Vec3 OnGround(const SceneData& data, Vec3 point);
 /// The line from `a` to `b`, and the same line one gizmo size lower and higher.
 void TripleLine(Vec3 a, Vec3 b, Color color);
-/// A cylinder standing on `ground`, one gizmo size wide and four high.
+/// A cylinder centred on `ground`, one gizmo size in radius and four high.
 void Marker(Vec3 ground, Color color);
 
 }  // namespace outline_gizmos

@@ -90,7 +90,7 @@ std::vector<Handle<SceneObject>> EditorAdapter::GetSelInstances() { return CallI
 
 Handle<SceneObject> EditorAdapter::GetActiveInstance() { return CallIfSet(Hooks()._funGetActiveInstance); }
 
-bool EditorAdapter::IsPaused() { return CallIfSet(Hooks()._isPaused); }
+bool EditorAdapter::IsPaused() const { return CallIfSet(Hooks()._isPaused); }
 
 bool EditorAdapter::IsPlayingOrWillChangePlaymode() { return CallIfSet(Hooks()._isPlayingOrWillChangePlaymode); }
 

@@ -55,6 +55,8 @@ class EditorAdapter {
 
   struct HookTable {
     FunRecordObject _recordObject;
+    /// Beyond the host's usual services: a stroke over a large stage changes a few cells of grids of millions, and a
+    /// step that keeps only those stays small. A host without it records the whole grid through `_recordObject`.
     FunRecordCells _recordCells;
     FunRegisterCompleteObjectUndo _registerCompleteObjectUndo;
     FunRegisterCompleteObjectUndoArray _registerCompleteObjectUndoArray;
@@ -122,7 +124,8 @@ class EditorAdapter {
   static std::vector<Handle<SceneObject>> GetSelInstances();
   static Handle<SceneObject> GetActiveInstance();
 
-  static bool IsPaused();
+  /// Asked of an adapter object, unlike the others; the adapter holds nothing of its own.
+  bool IsPaused() const;
   static bool IsPlayingOrWillChangePlaymode();
   static Handle<Camera> GetSceneViewCamera();
   static Rect GetSceneViewRect();
