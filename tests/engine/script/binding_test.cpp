@@ -566,8 +566,10 @@ TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   }
   EXPECT_EQ(Show("debug.gethook() == Own, jit.status(), (pcall(jit.on))"), "true,false,false");
-  // The limit is for each call, however many add up to more.
-  for (int i = 0; i < 4; ++i) lua->DoString("local t = os.clock() while os.clock() - t < 0.08 do end");
+  // The limit is for each call, however many add up to more. It is raised for this, so that a call that a busy
+  // machine stretches stays well within it.
+  lua->SetLimits({.maxCallSeconds = 1, .maxHeapBytes = 0});
+  for (int i = 0; i < 15; ++i) lua->DoString("local t = os.clock() while os.clock() - t < 0.08 do end");
   lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
   EXPECT_EQ(Show("jit.status(), jit.on()"), "true");
 }
