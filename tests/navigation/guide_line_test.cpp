@@ -166,6 +166,23 @@ TEST_F(UnlinkedIslandsTest, ScriptsAskingForAMissingExitGetNilAndALog) {
   EXPECT_EQ(log.TakeErrors("no exit towards area"), 3);
 }
 
+/// The west island lists its link towards the east one, but without an exit.
+class ExitlessLinkTest : public GuideLineTest {
+ public:
+  ExitlessLinkTest() {
+    routes = R"({"data": [{"id": 1, "pathfinding_area": [{"area_id": 7, "connectivity": [{"weight": 0}, {"weight": 5}]},
+                                                          {"area_id": 9, "connectivity": [{"weight": 5}]}]}]})";
+  }
+};
+
+TEST_F(ExitlessLinkTest, TheGuideKeepsTheRealEndRatherThanTheOrigin) {
+  ASSERT_EQ(Manager().AreaDijkstra(7, 9), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Manager().ExitPosition(0, 1), std::nullopt);
+  Line().SetTarget(At(50, 40));
+  EXPECT_EQ(Line().TargetPos(), At(50, 40));
+  EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 2);
+}
+
 TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {
   Line().SetTarget(At(32, 10));
   Step();
