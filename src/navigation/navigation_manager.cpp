@@ -415,8 +415,8 @@ std::optional<Vec3> NavigationManager::ExitPosition(int from, int to) const {
   return std::nullopt;
 }
 
-std::string NavigationManager::GetAreaConnectInfo(int from, int to) const {
-  return HasLink(from, to) ? _connectInfos.At(from, to).value_or("") : "";
+std::optional<std::string> NavigationManager::GetAreaConnectInfo(int from, int to) const {
+  return HasLink(from, to) ? _connectInfos.At(from, to) : std::nullopt;
 }
 
 void DescribeNavigationManager(reflect::Registry& types) {

@@ -119,8 +119,8 @@ class NavigationManager : public Singleton<NavigationManager> {
   /// The exit of a link, or none, logged, for a link listed without one or indexes outside the tables: the guides
   /// then keep the real end.
   std::optional<Vec3> ExitPosition(int from, int to) const;
-  /// Empty for a link without text or indexes outside the tables.
-  std::string GetAreaConnectInfo(int from, int to) const;
+  /// Empty for a link listed without text; none for one not listed, or indexes outside the tables.
+  std::optional<std::string> GetAreaConnectInfo(int from, int to) const;
   /// The stage's route area ids, in file order.
   const std::vector<int>& AreaIds() const { return _areaIds; }
   /// The route file's entries; none before it has been read.

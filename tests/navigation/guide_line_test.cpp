@@ -162,7 +162,8 @@ TEST_F(UnlinkedIslandsTest, ScriptsAskingForAMissingExitGetNilAndALog) {
   EXPECT_TRUE(
       Lua<bool>("local m = NavigationManager.Instance "
                 "return m:ExitPosition(0, 1) == nil and m:ExitPosition(0, 5) == nil "
-                "and m:ExitPosition(-1, 0) == nil and m:GetAreaConnectInfo(3, 9) == ''"));
+                "and m:ExitPosition(-1, 0) == nil and m:GetAreaConnectInfo(3, 9) == nil "
+                "and m:GetAreaConnectInfo(1, 0) == nil and m:GetAreaConnectInfo(0, 0) == ''"));
   EXPECT_EQ(log.TakeErrors("no exit towards area"), 3);
 }
 

@@ -176,7 +176,7 @@ void TrackLine::_StartTrack() {
         route && route->size() > 1 ? navigation.ExitPosition((*route)[0], (*route)[1]) : std::nullopt;
     if (exit) {
       _targetPos = *exit;
-      AreaConnectInfo = navigation.GetAreaConnectInfo((*route)[0], (*route)[1]);
+      AreaConnectInfo = navigation.GetAreaConnectInfo((*route)[0], (*route)[1]).value_or("");
       endCell = stage->PosToIndex(_targetPos);
       _isIsland = true;
     }
