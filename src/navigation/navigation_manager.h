@@ -64,7 +64,8 @@ class NavigationManager : public Singleton<NavigationManager> {
 
   // Paths. Masks are accepted and not used.
 
-  /// Over the stage's cells, within `timeLimit` milliseconds; empty when there is none.
+  /// Over the stage's cells, within `timeLimit` milliseconds; empty when there is none. A point off the stage counts
+  /// from its nearest border cell.
   std::vector<Vec3> GetPath(Vec3 start, Vec3 end, int masks = 0, float timeLimit = 100) const;
   /// The form by cells finds nothing: it has no stations to go by.
   std::vector<Ref<INode>> GetPath(int fromX, int fromZ, int toX, int toZ, int masks, float timeLimit = kInfinity) const;
