@@ -87,6 +87,20 @@ TEST_F(ChunkedNavigationTest, ASavedGridLoadsChunksOnDemandAndFindsTheSamePath) 
   EXPECT_EQ(Cross(*loaded), Cross(*built));
 }
 
+TEST_F(ChunkedNavigationTest, AGridSavedWhileBlockersCutItKeepsOnlyItsOwnLayers) {
+  const auto built = Walled(16);
+  std::vector<uint32_t> row;
+  for (uint32_t x = 0; x < 16; ++x) row.push_back(built->ToCellID(x, 8));
+  built->AddBlocks(row);
+  built->Update();
+  ASSERT_EQ(built->GetChunk(0u)->Layers().size(), 3u);
+  ASSERT_TRUE(ChunkSaver::SaveAllChunks(*built, folder.Path("grid")));
+  const auto loaded = MakeRef<ChunkedNavigation>();
+  ASSERT_TRUE(loaded->Init(16, 16, CHUNK_SIZE, folder.Path("grid")));
+  EXPECT_EQ(loaded->GetChunk(0u)->Layers().size(), 1u);
+  EXPECT_EQ(loaded->FindPathSync2(2, 2, 2, 14).back().cellID, loaded->ToCellID(2, 14));
+}
+
 TEST_F(ChunkedNavigationTest, ADamagedFileIsSurvived) {
   ASSERT_TRUE(ChunkSaver::SaveAllChunks(*Walled(16), folder.Path("grid")));
   test::ExpectSurvivesCorruption(files::Read(folder.Path("grid")), [&](ByteView bytes) {
