@@ -85,6 +85,9 @@ TEST_F(ChunkedNavigationTest, ASavedGridLoadsChunksOnDemandAndFindsTheSamePath) 
   ASSERT_TRUE(loaded->Init(48, 48, CHUNK_SIZE, folder.Path("grid")));
   EXPECT_EQ(loaded->GetLoadedChunkCount(), 0);
   EXPECT_EQ(Cross(*loaded), Cross(*built));
+  // Made again without a file, it reads nothing from the last one.
+  loaded->Init(48, 48, CHUNK_SIZE);
+  EXPECT_FALSE(loaded->GetChunk(0u));
 }
 
 TEST_F(ChunkedNavigationTest, AGridSavedWhileBlockersCutItKeepsOnlyItsOwnLayers) {
