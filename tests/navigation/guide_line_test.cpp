@@ -96,7 +96,8 @@ TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
   Lua("TrackLine.Instance:SetTarget(4, Vec3(8, 0, 8))");
   EXPECT_EQ(Line().MapID(), 4);
   EXPECT_EQ(Line().TargetPos(), Vec3(8, 0, 8));
-  for (const char* wrong : {"", "4", "'a', Vec3(1, 0, 1)", "Vec3(1, 0, 1), Vec3(2, 0, 2)"}) {
+  for (const char* wrong : {"", "4", "'a', Vec3(1, 0, 1)", "Vec3(1, 0, 1), Vec3(2, 0, 2)", "4, Vec3(1, 0, 1), 5",
+                            "4, Vec3(1, 0, 1), nil, nil, nil, 5"}) {
     EXPECT_THAT(Lua<std::string>(fmt::format("local ok, e = pcall(function() TrackLine.Instance:SetTarget({}) end) "
                                              "return tostring(e)",
                                              wrong)),
