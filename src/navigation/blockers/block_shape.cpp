@@ -1,5 +1,6 @@
 #include "navigation/blockers/block_shape.h"
 
+#include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/physics/collider.h"
 #include "engine/render/assets/mesh.h"
@@ -31,6 +32,15 @@ void MergeLineCrossRange(const YRange& range, OrderedMap<int, YRange>& columns, 
 }
 
 }  // namespace
+
+void Line::Test() {
+  const auto report = [](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    Log::Info("line1:{} {} line2:{} {} cross:{}", ToString(a), ToString(b), ToString(c), ToString(d),
+              ToString(CaculateCrossPoint(Line(a, b), Line(c, d))));
+  };
+  report({0, 0}, {1, 1}, {0, 0}, {1, -1});
+  report({0, 1}, {1, 1}, {0, 0}, {1, -1});
+}
 
 std::unique_ptr<BlockShape> BlockShape::GenShape(const Collider* collider) {
   if (const auto* box = dynamic_cast<const BoxVolume*>(collider)) return std::make_unique<PolygonBlock>(*box);
