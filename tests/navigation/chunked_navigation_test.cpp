@@ -47,6 +47,14 @@ class ChunkedNavigationTest : public test::EngineTest {
   }
 };
 
+TEST(BitMaskTest, MasksIntersectOnlyAtTheSameLengthWhereTheyShareABit) {
+  const BitMask cells(std::vector<uint32_t>{0, 4}), edge(std::vector<uint32_t>{4});
+  EXPECT_TRUE(BitMask::HaveIntersection(cells, BitMask(std::vector<uint32_t>{1, 6})));
+  EXPECT_FALSE(BitMask::HaveIntersection(cells, BitMask(std::vector<uint32_t>{1, 8})));
+  EXPECT_FALSE(BitMask::HaveIntersection(cells, edge));
+  EXPECT_FALSE(BitMask::HaveIntersection(BitMask(0), BitMask(0)));
+}
+
 TEST_F(ChunkedNavigationTest, APathTakesTheGateUnlessItIsBlocked) {
   const auto grid = Walled(48);
   const std::vector<uint32_t> gate{grid->ToCellID(kWallX, kGateZ)};
