@@ -25,6 +25,9 @@ std::pair<float, float> GetXRange(std::span<const Vec2> points) {
   return {least.x, greatest.x};
 }
 
+/// The unit cell that holds a point.
+Vec2i ToGridIndex(Vec2 position) { return {FloorToInt(position.x), FloorToInt(position.y)}; }
+
 /// Widens the range of column `key`, which starts empty.
 void MergeLineCrossRange(const YRange& range, OrderedMap<int, YRange>& columns, int key) {
   YRange* column = columns.Find(key);
@@ -139,7 +142,8 @@ std::vector<Vec2i> Rasterization::Rasterize(const BlockShape& shape) {
 
   std::vector<Vec2i> cells;
   for (const auto& [x, range] : columns) {
-    for (int z = FloorToInt(range.y_min); z <= FloorToInt(range.y_max); ++z) cells.emplace_back(x, z);
+    for (int z = FloorToInt(range.y_min); z <= FloorToInt(range.y_max); ++z)
+      cells.push_back(ToGridIndex({static_cast<float>(x), static_cast<float>(z)}));
   }
   return cells;
 }
