@@ -18,7 +18,8 @@ struct AreaRouteJsonData {
   };
   struct Connectivity {
     int target_area_id = 0;
-    RoutePoint exit_pos;
+    /// None for a link listed without one: a guide towards it keeps the real end rather than the world's origin.
+    std::optional<RoutePoint> exit_pos;
     /// 1000 or more is no link.
     int weight = 0;
     std::string info;

@@ -128,12 +128,18 @@ std::vector<Vec3> NavigationManager::GetPath(Vec3 start, Vec3 end, int, float ti
   std::vector<Vec3> points;
   const Ref<SceneData> stage = Stage();
   if (!stage) return points;
-  const int width = stage->Data().xCount;
+  const int width = stage->Data().xCount, depth = stage->Data().zCount;
+  if (width <= 0 || depth <= 0) return points;
+  // A point off the stage stands at the border cell nearest to it: its own index would name a cell of another row,
+  // or none, over which the search would wander.
+  const auto cellOf = [&](Vec3 point) {
+    return Clamp(GetCellIX(point.x), 0, width - 1) + Clamp(GetCellIZ(point.z), 0, depth - 1) * width;
+  };
   GridMap map(false, stage);
   MapQuery query(map);
   std::vector<INode*> nodes;
-  GridNode& from = map.GetNode(GetCellIX(start.x) + GetCellIZ(start.z) * width);
-  GridNode& to = map.GetNode(GetCellIX(end.x) + GetCellIZ(end.z) * width);
+  GridNode& from = map.GetNode(cellOf(start));
+  GridNode& to = map.GetNode(cellOf(end));
   query.GetPath(from, to, nodes, timeLimit);
   for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
     const int x = (*node)->Index() % width, z = (*node)->Index() / width;
@@ -415,8 +421,8 @@ std::optional<Vec3> NavigationManager::ExitPosition(int from, int to) const {
   return std::nullopt;
 }
 
-std::string NavigationManager::GetAreaConnectInfo(int from, int to) const {
-  return HasLink(from, to) ? _connectInfos.At(from, to).value_or("") : "";
+std::optional<std::string> NavigationManager::GetAreaConnectInfo(int from, int to) const {
+  return HasLink(from, to) ? _connectInfos.At(from, to) : std::nullopt;
 }
 
 void DescribeNavigationManager(reflect::Registry& types) {

@@ -64,7 +64,8 @@ class NavigationManager : public Singleton<NavigationManager> {
 
   // Paths. Masks are accepted and not used.
 
-  /// Over the stage's cells, within `timeLimit` milliseconds; empty when there is none.
+  /// Over the stage's cells, within `timeLimit` milliseconds; empty when there is none. A point off the stage counts
+  /// from its nearest border cell.
   std::vector<Vec3> GetPath(Vec3 start, Vec3 end, int masks = 0, float timeLimit = 100) const;
   /// The form by cells finds nothing: it has no stations to go by.
   std::vector<Ref<INode>> GetPath(int fromX, int fromZ, int toX, int toZ, int masks, float timeLimit = kInfinity) const;
@@ -119,8 +120,8 @@ class NavigationManager : public Singleton<NavigationManager> {
   /// The exit of a link, or none, logged, for a link listed without one or indexes outside the tables: the guides
   /// then keep the real end.
   std::optional<Vec3> ExitPosition(int from, int to) const;
-  /// Empty for a link without text or indexes outside the tables.
-  std::string GetAreaConnectInfo(int from, int to) const;
+  /// Empty for a link listed without text; none for one not listed, or indexes outside the tables.
+  std::optional<std::string> GetAreaConnectInfo(int from, int to) const;
   /// The stage's route area ids, in file order.
   const std::vector<int>& AreaIds() const { return _areaIds; }
   /// The route file's entries; none before it has been read.

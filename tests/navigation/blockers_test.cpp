@@ -6,6 +6,7 @@
 #include "navigation/chunks/chunked_navigation.h"
 #include "navigation/chunks/texture_builder.h"
 #include "support/engine_test.h"
+#include "support/log_capture.h"
 
 namespace quorvel::nav {
 namespace {
@@ -63,6 +64,10 @@ TEST(BlockShapeTest, LinesCrossWhereBothHold) {
   const LineSegment segment({1, 4}, {2, 2});
   EXPECT_TRUE(segment.IsYInSegment(2));
   EXPECT_FALSE(segment.IsYInSegment(4.01f));
+  test::LogCapture log;
+  Line::Test();
+  EXPECT_TRUE(log.Contains(fmt::format("line1:{} {} line2:{} {} cross:{}", ToString(Vec2(0, 1)), ToString(Vec2(1, 1)),
+                                       ToString(Vec2(0, 0)), ToString(Vec2(1, -1)), ToString(Vec2(-1, 1)))));
 }
 
 class PathColliderTest : public test::EngineTest {

@@ -47,6 +47,14 @@ class ChunkedNavigationTest : public test::EngineTest {
   }
 };
 
+TEST(BitMaskTest, MasksIntersectOnlyAtTheSameLengthWhereTheyShareABit) {
+  const BitMask cells(std::vector<uint32_t>{0, 4}), edge(std::vector<uint32_t>{4});
+  EXPECT_TRUE(BitMask::HaveIntersection(cells, BitMask(std::vector<uint32_t>{1, 6})));
+  EXPECT_FALSE(BitMask::HaveIntersection(cells, BitMask(std::vector<uint32_t>{1, 8})));
+  EXPECT_FALSE(BitMask::HaveIntersection(cells, edge));
+  EXPECT_FALSE(BitMask::HaveIntersection(BitMask(0), BitMask(0)));
+}
+
 TEST_F(ChunkedNavigationTest, APathTakesTheGateUnlessItIsBlocked) {
   const auto grid = Walled(48);
   const std::vector<uint32_t> gate{grid->ToCellID(kWallX, kGateZ)};
@@ -85,6 +93,23 @@ TEST_F(ChunkedNavigationTest, ASavedGridLoadsChunksOnDemandAndFindsTheSamePath) 
   ASSERT_TRUE(loaded->Init(48, 48, CHUNK_SIZE, folder.Path("grid")));
   EXPECT_EQ(loaded->GetLoadedChunkCount(), 0);
   EXPECT_EQ(Cross(*loaded), Cross(*built));
+  // Made again without a file, it reads nothing from the last one.
+  loaded->Init(48, 48, CHUNK_SIZE);
+  EXPECT_FALSE(loaded->GetChunk(0u));
+}
+
+TEST_F(ChunkedNavigationTest, AGridSavedWhileBlockersCutItKeepsOnlyItsOwnLayers) {
+  const auto built = Walled(16);
+  std::vector<uint32_t> row;
+  for (uint32_t x = 0; x < 16; ++x) row.push_back(built->ToCellID(x, 8));
+  built->AddBlocks(row);
+  built->Update();
+  ASSERT_EQ(built->GetChunk(0u)->Layers().size(), 3u);
+  ASSERT_TRUE(ChunkSaver::SaveAllChunks(*built, folder.Path("grid")));
+  const auto loaded = MakeRef<ChunkedNavigation>();
+  ASSERT_TRUE(loaded->Init(16, 16, CHUNK_SIZE, folder.Path("grid")));
+  EXPECT_EQ(loaded->GetChunk(0u)->Layers().size(), 1u);
+  EXPECT_EQ(loaded->FindPathSync2(2, 2, 2, 14).back().cellID, loaded->ToCellID(2, 14));
 }
 
 TEST_F(ChunkedNavigationTest, ADamagedFileIsSurvived) {

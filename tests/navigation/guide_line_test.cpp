@@ -96,7 +96,8 @@ TEST_F(GuideLineTest, ScriptsSetATargetHearOfABlockAndArrive) {
   Lua("TrackLine.Instance:SetTarget(4, Vec3(8, 0, 8))");
   EXPECT_EQ(Line().MapID(), 4);
   EXPECT_EQ(Line().TargetPos(), Vec3(8, 0, 8));
-  for (const char* wrong : {"", "4", "'a', Vec3(1, 0, 1)", "Vec3(1, 0, 1), Vec3(2, 0, 2)"}) {
+  for (const char* wrong : {"", "4", "'a', Vec3(1, 0, 1)", "Vec3(1, 0, 1), Vec3(2, 0, 2)", "4, Vec3(1, 0, 1), 5",
+                            "4, Vec3(1, 0, 1), nil, nil, nil, 5"}) {
     EXPECT_THAT(Lua<std::string>(fmt::format("local ok, e = pcall(function() TrackLine.Instance:SetTarget({}) end) "
                                              "return tostring(e)",
                                              wrong)),
@@ -162,8 +163,26 @@ TEST_F(UnlinkedIslandsTest, ScriptsAskingForAMissingExitGetNilAndALog) {
   EXPECT_TRUE(
       Lua<bool>("local m = NavigationManager.Instance "
                 "return m:ExitPosition(0, 1) == nil and m:ExitPosition(0, 5) == nil "
-                "and m:ExitPosition(-1, 0) == nil and m:GetAreaConnectInfo(3, 9) == ''"));
+                "and m:ExitPosition(-1, 0) == nil and m:GetAreaConnectInfo(3, 9) == nil "
+                "and m:GetAreaConnectInfo(1, 0) == nil and m:GetAreaConnectInfo(0, 0) == ''"));
   EXPECT_EQ(log.TakeErrors("no exit towards area"), 3);
+}
+
+/// The west island lists its link towards the east one, but without an exit.
+class ExitlessLinkTest : public GuideLineTest {
+ public:
+  ExitlessLinkTest() {
+    routes = R"({"data": [{"id": 1, "pathfinding_area": [{"area_id": 7, "connectivity": [{"weight": 0}, {"weight": 5}]},
+                                                          {"area_id": 9, "connectivity": [{"weight": 5}]}]}]})";
+  }
+};
+
+TEST_F(ExitlessLinkTest, TheGuideKeepsTheRealEndRatherThanTheOrigin) {
+  ASSERT_EQ(Manager().AreaDijkstra(7, 9), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Manager().ExitPosition(0, 1), std::nullopt);
+  Line().SetTarget(At(50, 40));
+  EXPECT_EQ(Line().TargetPos(), At(50, 40));
+  EXPECT_EQ(log.TakeErrors("island area 0 has no exit towards area 1"), 2);
 }
 
 TEST_F(GuideLineTest, NothingStartsWithoutAWayOrAHost) {

@@ -20,6 +20,19 @@ TEST_F(StageNavigationTest, TheGridSearchGoesRoundAWallAndEndsAtTheEndPoint) {
   EXPECT_TRUE(Manager().GetPath(5, 5, 15, 5, 0).empty());
 }
 
+TEST_F(StageNavigationTest, TheGridSearchTakesAPointOffTheStageAtTheNearestBorderCell) {
+  BootStage([](int, int) { return false; });
+  // Left of the stage by five cells in row 2, which is not the last cell of row 1.
+  const std::vector<Vec3> out = Manager().GetPath(At(3, 2), Vec3(-10, 0, 5));
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[3], At(0, 2));
+  EXPECT_EQ(out.back(), Vec3(-10, 0, 5));
+  const std::vector<Vec3> in = Manager().GetPath(Vec3(-1000, 0, -1000), At(2, 2));
+  ASSERT_EQ(in.size(), 4u);
+  EXPECT_EQ(in.front(), At(0, 0));
+  EXPECT_EQ(log.TakeErrors(), 0);
+}
+
 TEST_F(StageNavigationTest, ASavedNavigationGivesTheSamePathsWithOnlySomeChunksLoaded) {
   BootStage([](int x, int z) { return (x == 20 && z != 40) || (z == 30 && x > 40); });
   // The game was packed with a navigation file; without one the stage's cells are read.

@@ -1,5 +1,6 @@
 #include "navigation/blockers/block_shape.h"
 
+#include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/physics/collider.h"
 #include "engine/render/assets/mesh.h"
@@ -24,6 +25,9 @@ std::pair<float, float> GetXRange(std::span<const Vec2> points) {
   return {least.x, greatest.x};
 }
 
+/// The unit cell that holds a point.
+Vec2i ToGridIndex(Vec2 position) { return {FloorToInt(position.x), FloorToInt(position.y)}; }
+
 /// Widens the range of column `key`, which starts empty.
 void MergeLineCrossRange(const YRange& range, OrderedMap<int, YRange>& columns, int key) {
   YRange* column = columns.Find(key);
@@ -31,6 +35,15 @@ void MergeLineCrossRange(const YRange& range, OrderedMap<int, YRange>& columns, 
 }
 
 }  // namespace
+
+void Line::Test() {
+  const auto report = [](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    Log::Info("line1:{} {} line2:{} {} cross:{}", ToString(a), ToString(b), ToString(c), ToString(d),
+              ToString(CaculateCrossPoint(Line(a, b), Line(c, d))));
+  };
+  report({0, 0}, {1, 1}, {0, 0}, {1, -1});
+  report({0, 1}, {1, 1}, {0, 0}, {1, -1});
+}
 
 std::unique_ptr<BlockShape> BlockShape::GenShape(const Collider* collider) {
   if (const auto* box = dynamic_cast<const BoxVolume*>(collider)) return std::make_unique<PolygonBlock>(*box);
@@ -129,7 +142,8 @@ std::vector<Vec2i> Rasterization::Rasterize(const BlockShape& shape) {
 
   std::vector<Vec2i> cells;
   for (const auto& [x, range] : columns) {
-    for (int z = FloorToInt(range.y_min); z <= FloorToInt(range.y_max); ++z) cells.emplace_back(x, z);
+    for (int z = FloorToInt(range.y_min); z <= FloorToInt(range.y_max); ++z)
+      cells.push_back(ToGridIndex({static_cast<float>(x), static_cast<float>(z)}));
   }
   return cells;
 }

@@ -44,6 +44,8 @@ struct Line {
     const float d = line1.a * line2.b - line2.a * line1.b;
     return {(line1.b * line2.c - line2.b * line1.c) / d, (line2.a * line1.c - line1.a * line2.c) / d};
   }
+  /// Logs two known crossings, to check the formulas by eye.
+  static void Test();
 
   float a;
   float b;

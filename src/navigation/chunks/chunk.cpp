@@ -14,6 +14,14 @@ bool BitMask::SetMask(uint32_t index, bool value) {
   return true;
 }
 
+bool BitMask::HaveIntersection(const BitMask& a, const BitMask& b) {
+  if (a._words.size() != b._words.size()) return false;
+  for (size_t i = 0; i < a._words.size(); ++i) {
+    if (a._words[i] & b._words[i]) return true;
+  }
+  return false;
+}
+
 BitMask BitMask::ToMask(std::span<const bool> flags) {
   BitMask mask(static_cast<uint32_t>(flags.size()));
   for (uint32_t index = 0; index < flags.size(); ++index) {

@@ -23,6 +23,8 @@ class BitMask {
     return index / UINT_BIT < _words.size() && _words[index / UINT_BIT] >> index % UINT_BIT & 1;
   }
   bool SetMask(uint32_t index, bool value);
+  /// Whether the two share a set bit; false for masks of different lengths, or both empty.
+  static bool HaveIntersection(const BitMask& a, const BitMask& b);
   const std::vector<uint32_t>& Words() const { return _words; }
 
  private:
@@ -103,6 +105,7 @@ class Chunk : public Object {
 
   uint32_t ChunkX() const { return _chunkX; }
   uint32_t ChunkZ() const { return _chunkZ; }
+  // No grid is kept: a chunk read from a file has none, and the grid that holds one finds its slot from these two.
   /// The builder's layers, then the pieces of those that blockers have cut up.
   std::span<const Ref<ChunkLayer>> Layers() const { return _layers; }
   std::span<const Ref<ChunkLayer>> BaseLayers() const { return Layers().first(OriginalLayerCount()); }

@@ -26,6 +26,7 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
     Fail<RangeFailure>("a navigation cannot have {} by {} cells in chunks of {}", cellXCount, cellZCount, chunkSize);
   }
   Release();
+  // A grid without a file of its own would otherwise fill its slots from the last stage's file.
   _chunkLoader.Release();
   _cellXCount = cellXCount;
   _cellZCount = cellZCount;

@@ -68,6 +68,7 @@ Ref<Chunk> ReadChunk(const ChunkedNavChunk& table) {
 
 Offset<ChunkedNavChunk> WriteChunk(FlatBufferBuilder& builder, const Chunk& chunk) {
   std::vector<Offset<ChunkedNavLayer>> layers;
+  // The pieces that blockers cut are left out: read back, they would stand beside the layers they came from.
   for (const Ref<ChunkLayer>& layer : chunk.BaseLayers()) {
     layers.push_back(CreateChunkedNavLayer(builder, layer->ID(), builder.CreateVector(layer->LayerMask().Words())));
   }

@@ -4,6 +4,7 @@
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/storage.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/scene/line_renderer.h"
 #include "engine/scene/engine.h"
@@ -176,7 +177,7 @@ void TrackLine::_StartTrack() {
         route && route->size() > 1 ? navigation.ExitPosition((*route)[0], (*route)[1]) : std::nullopt;
     if (exit) {
       _targetPos = *exit;
-      AreaConnectInfo = navigation.GetAreaConnectInfo((*route)[0], (*route)[1]);
+      AreaConnectInfo = navigation.GetAreaConnectInfo((*route)[0], (*route)[1]).value_or("");
       endCell = stage->PosToIndex(_targetPos);
       _isIsland = true;
     }
@@ -362,33 +363,49 @@ void TrackLine::CallLua(std::string_view function, bool passModule) {
   }
 }
 
+namespace {
+
+template <size_t>
+using AnyArgument = const reflect::Value&;
+
+/// A position, or a map id and a position, told apart by their count; scripts get one text for any other arguments,
+/// up to as many as a described method can take.
+template <size_t... Extra>
+void DescribeSetTarget(reflect::ClassBuilder<TrackLine>& line, std::index_sequence<Extra...>) {
+  line.Method(
+      "SetTarget",
+      [](TrackLine& self, const reflect::Value& first, const reflect::Value& second, AnyArgument<Extra>... extra) {
+        constexpr std::string_view kWrong =
+            "invalid arguments to method: Framework.Stages.Navigation.TrackLine.SetTarget";
+        if ((extra.IsNone() && ...)) {
+          if (second.IsNone() && first.Is<Vec3>()) return self.SetTarget(first.As<Vec3>());
+          if (!second.IsNone() && second.Is<Vec3>() && !first.IsNone() && !first.Is<Vec3>()) {
+            std::optional<int> mapID;
+            try {
+              mapID = first.As<int>();
+            } catch (const CastFailure&) {
+            }
+            if (mapID) return self.SetTarget(*mapID, second.As<Vec3>());
+          }
+        }
+        Fail<CastFailure>("{}", kWrong);
+      },
+      reflect::DefaultValues{reflect::Value(nullptr), reflect::Value(nullptr),
+                             (static_cast<void>(Extra), reflect::Value(nullptr))...});
+}
+
+}  // namespace
+
 void DescribeTrackLine(reflect::Registry& types) {
   using T = TrackLine;
-  types.Class<T>("TrackLine")
-      .StaticProperty("Instance", []() -> T& { return T::Instance(); })
+  reflect::ClassBuilder<T> line = types.Class<T>("TrackLine");
+  DescribeSetTarget(line, std::make_index_sequence<reflect::kMaxParameters - 2>());
+  line.StaticProperty("Instance", []() -> T& { return T::Instance(); })
       .StaticProperty("HasInstance", &T::HasInstance)
       .StaticProperty("InstanceName", &T::InstanceName)
       .Property("IsRelease", &T::IsRelease)
       .Method("Release", &T::Release)
       .Method("SetLineVisible", &T::SetLineVisible)
-      // One argument or two, told apart by their count.
-      .Method(
-          "SetTarget",
-          [](T& self, const reflect::Value& first, const reflect::Value& second) {
-            constexpr std::string_view kWrong =
-                "invalid arguments to method: Framework.Stages.Navigation.TrackLine.SetTarget";
-            if (second.IsNone() && first.Is<Vec3>()) return self.SetTarget(first.As<Vec3>());
-            if (!second.IsNone() && second.Is<Vec3>() && !first.IsNone() && !first.Is<Vec3>()) {
-              std::optional<int> mapID;
-              try {
-                mapID = first.As<int>();
-              } catch (const CastFailure&) {
-              }
-              if (mapID) return self.SetTarget(*mapID, second.As<Vec3>());
-            }
-            Fail<CastFailure>("{}", kWrong);
-          },
-          Defaults(nullptr, nullptr))
       .Method("RemoveTarget", &T::RemoveTarget)
       .Method("IsPosUnPass", &T::IsPosUnPass)
       .Method("AddSphereBlock", &T::AddSphereBlock)

@@ -93,6 +93,7 @@ class TrackLine : public SingletonComponent<TrackLine> {
   /// Calls a function of the scripts' module, if it has one.
   void CallLua(std::string_view function, bool passModule);
 
+  // The stage grid nodes of the two ends are not kept: nothing reads them.
   std::vector<Vec3> _points;
   int _mapID = 0;
   Vec3 _targetPos;
