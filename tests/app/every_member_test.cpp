@@ -498,6 +498,26 @@ const std::vector<NoneRule> kNoneRules = {
      "; T.SetTextFontSizeEx($, 12); return '[' .. T.GetTextEx($) .. ']' .. T.GetTextFontSizeEx($) .. '|' .. "
      "table.concat({T.GetTextColorEx($)}, ',')",
      "[]0|0,0,0,0"},
+    // The empty path prepares the material and loads nothing; no path while none is current does nothing.
+    {"UIRawImage.SetTextureWithMaterial",
+     {"''"},
+     "local o = SceneObject.New('raw'); o:AddComponent(TextureImage); local raw = o:AddComponent(UIRawImage); "
+     "raw:SetTextureWithMaterial($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. raw.CurrentResourceName .. "
+     "']' .. tostring(raw.IsLoaded)",
+     "true[]false"},
+    {"UIRawImage.SetTextureWithMaterial",
+     {"nil"},
+     "local o = SceneObject.New('raw'); o:AddComponent(TextureImage); local raw = o:AddComponent(UIRawImage); "
+     "raw:SetTextureWithMaterial($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. raw.CurrentResourceName .. "
+     "']' .. tostring(raw.IsLoaded)",
+     "false[]false"},
+    // No path while one is current gives the request back and prepares the material: the name is gone.
+    {"UIRawImage.SetTextureA",
+     {"nil", "''"},
+     "local o = SceneObject.New('raw'); o:AddComponent(TextureImage); local raw = o:AddComponent(UIRawImage); "
+     "raw:SetTextureA('textures/none.png'); raw:SetTextureA($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. "
+     "raw.CurrentResourceName .. ']'",
+     "true[]"},
 };
 
 /// What a folder holds, by the path below it: each file's size and time, each link's target. `skipped` is left out.
