@@ -498,6 +498,71 @@ const std::vector<NoneRule> kNoneRules = {
      "; T.SetTextFontSizeEx($, 12); return '[' .. T.GetTextEx($) .. ']' .. T.GetTextFontSizeEx($) .. '|' .. "
      "table.concat({T.GetTextColorEx($)}, ',')",
      "[]0|0,0,0,0"},
+    // A missing target gets no component, and its sibling places and colour stay as they are.
+    {"Framework.LuaCallUtil.InstanceHelper.AddComponent",
+     {"nil", "dead"},
+     "local H = InstanceHelper; H.SetSiblingIndex($, 0); H.SetAsLastSibling($); H.SetColor($, 1, 0, 0, 1); return "
+     "tostring(H.AddComponent($, TextureImage))",
+     "nil"},
+    // What the row above gives a live object, so that it shows that nothing was added.
+    {"Framework.LuaCallUtil.InstanceHelper.AddComponent",
+     {"SceneObject.New('live')"},
+     "return tostring(InstanceHelper.AddComponent($, TextureImage) ~= nil)",
+     "true"},
+    {"Framework.LuaCallUtil.ComponentHelper.AddComponent",
+     {"nil", "deadTransform"},
+     "local T = TransformHelper; T.SetSiblingIndex($, 0); T.SetAsLastSibling($); T.SetAsFirstSibling($); return "
+     "tostring(ComponentHelper.AddComponent($, TextureImage))",
+     "nil"},
+    // No clip player or animator: every call does nothing, and the queries answer their neutral values.
+    {"Framework.LuaCallUtil.AnimationHelper.GetAnimationClipLen",
+     {"nil"},
+     "local A = Framework.LuaCallUtil.AnimationHelper; A.PlayAnimation($, 'run'); "
+     "A.PlayAnimationAndUseNormalizedTime($, 'run', 0.5); return tostring(A.GetAnimationClipLen($, 'run'))",
+     "0"},
+    {"Framework.LuaCallUtil.AnimatorHelper.IsCurrentStateName",
+     {"nil"},
+     "local A = Framework.LuaCallUtil.AnimatorHelper; A.PlayState($, 'idle', 0); A.SetFloatParam($, 'speed', 1); "
+     "A.SetIntegerParam($, 'step', 1); A.SetBoolParam($, 'run', true); A.SetTriggerParam($, 'jump'); local is, ok = "
+     "A.IsCurrentStateName($, 'idle', 0); return tostring(is) .. tostring(ok) .. A.GetCurrentStateNormalizedTime($, 0)",
+     "falsefalse-1"},
+    {"Framework.LuaCallUtil.TweenHelper.Play",
+     {"nil"},
+     "local T = Framework.LuaCallUtil.TweenHelper; T.Play($, true); T.Play($, false, function() end); "
+     "T.TweenImageFillAmoutPlayFarword($, 0, 1, 0.5); T.TweenImageFillAmoutPlayFarword($, 0, 1, 0, function() end); "
+     "return 'done'",
+     "done"},
+    // The raw-image helpers need an image: none is the script's error.
+    {"Framework.LuaCallUtil.UIRawImageHelper.SetUV",
+     {"nil"},
+     "local H = Framework.LuaCallUtil.UIRawImageHelper; return tostring((pcall(H.SetUV, $, 0, 0, 1, 1))) .. "
+     "tostring((pcall(H.SetMainTexUV, $, 0, 0, 1, 1)))",
+     "falsefalse"},
+    // No text adds nothing; the empty text adds an empty item.
+    {"Framework.LuaCallUtil.NativeListHelper.AddString",
+     {"nil"},
+     "local list = NativeStringList.New(); Framework.LuaCallUtil.NativeListHelper.AddString(list, $); return "
+     "tostring(#list.items)",
+     "0"},
+    {"Framework.LuaCallUtil.NativeListHelper.AddString",
+     {"''"},
+     "local list = NativeStringList.New(); Framework.LuaCallUtil.NativeListHelper.AddString(list, $); return "
+     "tostring(#list.items)",
+     "1"},
+    // No name clears only a sprite that the image was given, so an image still waiting keeps its name; the empty
+    // name is a name.
+    {"ImageHelper.SetSpriteByNameEx",
+     {"nil"},
+     "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); local image = o:AddComponent(UIImage); "
+     "ImageHelper.SetSpriteByNameEx(image, 'icon_unknown'); ImageHelper.SetSpriteByNameEx(image, $); return '[' .. "
+     "tostring(image.SpriteName) .. ']' .. tostring(image.HasAssignment)",
+     "[icon_unknown]false"},
+    {"ImageHelper.SetSpriteByNameEx",
+     {"''"},
+     "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); local image = o:AddComponent(UIImage); "
+     "ImageHelper.SetSpriteByNameEx(image, 'icon_unknown'); ImageHelper.SetSpriteByNameEx(image, $); return '[' .. "
+     "tostring(image.SpriteName) .. ']' .. tostring(image.HasAssignment)",
+     "[]false"},
     // The empty path prepares the material and loads nothing; no path while none is current does nothing.
     {"UIRawImage.SetTextureWithMaterial",
      {"''"},
@@ -518,6 +583,122 @@ const std::vector<NoneRule> kNoneRules = {
      "raw:SetTextureA('textures/none.png'); raw:SetTextureA($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. "
      "raw.CurrentResourceName .. ']'",
      "true[]"},
+    // A dropdown given no icons, or none, shows the names alone; no icons release nothing; no dropdown is an error.
+    {"Framework.UI.UIHelper.DropdownHelper.InitOptions",
+     {"nil", "{}"},
+     "local D = Framework.UI.UIHelper.DropdownHelper; local dropdown = SceneObject.New('list'):AddComponent(DropDown); "
+     "D.InitOptions(dropdown, {'a', 'b'}, 1, $); return #dropdown.options .. '|' .. D.GetSelectIndex(dropdown)",
+     "2|1"},
+    {"Framework.UI.UIHelper.DropdownHelper.ReleaseSprite",
+     {"nil", "{}"},
+     "return tostring((pcall(Framework.UI.UIHelper.DropdownHelper.ReleaseSprite, $)))",
+     "true"},
+    {"Framework.UI.UIHelper.DropdownHelper.GetSelectIndex",
+     {"nil"},
+     "local D = Framework.UI.UIHelper.DropdownHelper; return tostring((pcall(D.GetSelectIndex, $))) .. "
+     "tostring((pcall(D.SetSelectIndex, $, 1))) .. tostring((pcall(D.UpdateOptionText, $, 'x', 0))) .. "
+     "tostring((pcall(D.InitOptions, $, {'a'}, 0))) .. tostring((pcall(D.GetDropdownDefaultItem, $)))",
+     "falsefalsefalsefalsefalse"},
+    // The position tweens' helpers given no tween do nothing and read 0.
+    {"Framework.UI.UIHelper.TweenPositionHelper.GetFromX",
+     {"nil"},
+     "local H = Framework.UI.UIHelper.TweenPositionHelper; H.SetFrom($, 1, 2, 3); H.SetFromX($, 1); H.SetFromY($, 1); "
+     "H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); H.AddOnFinished($, EventDelegate.New()); "
+     "H.RemoveOnFinished($, EventDelegate.New()); H.Toggle($); local x, y, z = H.GetValue($); return "
+     "table.concat({H.GetFromX($), H.GetFromY($), H.GetToX($), H.GetToY($), H.GetValueX($), H.GetValueY($), x, y, z}, "
+     "',')",
+     "0,0,0,0,0,0,0,0,0"},
+    {"Framework.UI.UIHelper.TweenRectPositionHelper.GetFromX",
+     {"nil"},
+     "local H = Framework.UI.UIHelper.TweenRectPositionHelper; H.SetFrom($, 1, 2, 3); H.SetFromX($, 1); "
+     "H.SetFromY($, 1); H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); return table.concat({H.GetFromX($), "
+     "H.GetFromY($), H.GetToX($), H.GetToY($)}, ',')",
+     "0,0,0,0"},
+    // A list of no items, or none, moves nothing.
+    {"Framework.UI.EffectContent.SetItemList",
+     {"nil", "{}"},
+     "local content = SceneObject.New('content'):AddComponent(Framework.UI.EffectContent); return "
+     "tostring((pcall(content.SetItemList, content, $)))",
+     "true"},
+    // The empty key is found with the empty text, which empties the label and hides the object.
+    {"Framework.UI.UIHelper.TextHelper.SetTextI18NAndEmptyInactiveGO",
+     {"nil", "''"},
+     "local T = Framework.UI.UIHelper.TextHelper; local label = SceneObject.New('text'):AddComponent(Label); "
+     "T.SetTextEx(label, 'old'); local shown = SceneObject.New('shown'); local code = "
+     "T.SetTextI18NAndEmptyInactiveGO(label, shown, $); return tostring(code == GetI18NRetCode.OK) .. '[' .. "
+     "T.GetTextEx(label) .. ']' .. tostring(InstanceHelper.GetActive(shown))",
+     "true[]false"},
+    // A list of no group numbers holds the empty piece, which is no number.
+    {"Ovanti.UI.UITweenGroupManager.PlayGroups",
+     {"nil", "''"},
+     "local g = SceneObject.New('groups'):AddComponent(Ovanti.UI.UITweenGroupManager); return "
+     "tostring((pcall(g.PlayGroups, g, $))) .. tostring((pcall(g.ResetToBeginningGroups, g, $))) .. "
+     "tostring((pcall(g.ResetToBeginningAndPlayGroups, g, $)))",
+     "falsefalsefalse"},
+    // A wrapper's object has no component of no kind.
+    {"Framework.UIItem.GetComponent",
+     {"nil", "''"},
+     "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); return tostring(o:AddComponent(UIImage):"
+     "GetComponent($))",
+     "nil"},
+    // A template's registry holds nothing under no key.
+    {"Framework.Manifest.GetItem",
+     {"nil", "''"},
+     "local m = SceneObject.New('template'):AddComponent(Framework.Manifest); return tostring(m:GetItem($)) .. "
+     "tostring(m:GetGuideItem($)) .. tostring(m:GetGFXItem($))",
+     "nilnilnil"},
+    // No background image leaves the blurred background alone.
+    {"Framework.UI.UIManager.BackgroundBegin",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; local before = U.FullScreenRef; U:BackgroundBegin($); "
+     "U:BackgroundEnd($); return tostring(U.FullScreenRef - before)",
+     "0"},
+    // A capture without a callback renders nothing and answers false.
+    {"Framework.UI.UIManager.screenSHot_byMainCam",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; return tostring(U:screenSHot_byMainCam($, 8, 8, 8, 8, 'shot')) .. "
+     "tostring(U:ScreenShot_AllCameras($, 8, 8)) .. tostring(U:ScreenShot_UICamera($, 8, 8, 8, 8, 'shot', false, 8, "
+     "8))",
+     "falsefalsefalse"},
+    // The empty key is found, and its text is empty.
+    {"Framework.UI.UIHelper.TextHelper.IsI18NEmptyByKey",
+     {"nil", "''"},
+     "local code, empty = Framework.UI.UIHelper.TextHelper.IsI18NEmptyByKey($, false); return tostring(code == "
+     "GetI18NRetCode.OK) .. tostring(empty)",
+     "truetrue"},
+    // A sprite of no name is unknown: it has no atlas and no padding.
+    {"SpriteManager.GetAtlas",
+     {"nil", "''"},
+     "local S = SpriteManager.Instance; local padding = S:GetSpritePadding($); return tostring(S:GetAtlas($)) .. "
+     "padding.x .. padding.y .. padding.z .. padding.w",
+     "nil0000"},
+    // No master and no child: a countdown stays on its own.
+    {"Framework.UI.CountdownText.AddChild",
+     {"nil"},
+     "local c = SceneObject.New('countdown'):AddComponent(Framework.UI.CountdownText); c:AddChild($); "
+     "c:SetMaster($); return tostring((pcall(c.AddChild, c, $)))",
+     "true"},
+    // No mask is no names.
+    {"Framework.UI.InstanceActivedByMask.MaskToName",
+     {"0"},
+     "return tostring(SceneObject.New('mask'):AddComponent(Framework.UI.InstanceActivedByMask):MaskToName($))",
+     "nil"},
+    {"Framework.UI.MaskEx.MaskParticles",
+     {"nil", "{}"},
+     "local mask = SceneObject.New('clip'):AddComponent(Framework.UI.MaskEx); return "
+     "tostring((pcall(mask.MaskParticles, mask, $)))",
+     "true"},
+    {"Client.LotteryManager.SetTrigger",
+     {"nil"},
+     "return tostring((pcall(Client.LotteryManager.Instance.SetTrigger, Client.LotteryManager.Instance, $, 'spin')))",
+     "true"},
+    // No entity is followed by nothing.
+    {"CullFollowManager.UpdateEntity",
+     {"nil"},
+     "local cull = CullFollowManager.Instance or SceneObject.New('cull'):AddComponent(CullFollowManager); local look "
+     "= SceneObject.New('look'):AddComponent(UILookDownFollowManager); cull:UpdateEntity($, 0, 0, false, 0, 0, 0); "
+     "look:AddFollow($, SceneObject.New('label').Transform); return 'done'",
+     "done"},
 };
 
 /// What a folder holds, by the path below it: each file's size and time, each link's target. `skipped` is left out.
