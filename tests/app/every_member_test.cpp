@@ -599,6 +599,70 @@ const std::vector<NoneRule> kNoneRules = {
      "tostring((pcall(D.SetSelectIndex, $, 1))) .. tostring((pcall(D.UpdateOptionText, $, 'x', 0))) .. "
      "tostring((pcall(D.InitOptions, $, {'a'}, 0))) .. tostring((pcall(D.GetDropdownDefaultItem, $)))",
      "falsefalsefalsefalsefalse"},
+    // A cutscene of no name has no group and no id, so every day phase suits it and it has no alternative.
+    {"CinemaManager.GetCinemaTimeIntervalGroupId",
+     {"nil", "''"},
+     "local C = CinemaManager.Instance; return C:GetCinemaTimeIntervalGroupId($) .. tostring(C:IsTimeIntervalLegal(1, "
+     "$)) .. tostring(C:GetTimeIntervalSatisiedCinemaName(1, $))",
+     "0truenil"},
+    // An unlisted cutscene has no distances; no movable object attaches nothing.
+    {"CSCinemaUnit.AttachToMovableObject",
+     {"nil"},
+     "local unit = CSCinemaUnit.New('cinema/none', nil); unit:AttachToMovableObject($); return "
+     "tostring(unit:GetLodDistance())",
+     "-1"},
+    // No actor is never waited for, and no model has no loaded transform.
+    {"CinemaLuaBridge.StopWaitActorLoadedCallback",
+     {"nil"},
+     "local B = CinemaLuaBridge; local heard = 0; B.StartWaitActorLoadedCallback($, nil, function() heard = heard + 1 "
+     "end); return tostring(B.StopWaitActorLoadedCallback($)) .. heard .. tostring(B.OnActorLoaded($))",
+     "false0nil"},
+    // No child models, or none, waits for the actor alone.
+    {"CinemaLuaBridge.StartWaitActorLoadedCallback",
+     {"nil", "{}"},
+     "local B = CinemaLuaBridge; local actor = B.CreateActor(4242); B.StartWaitActorLoadedCallback(actor, $, "
+     "function() end); local answer = tostring(B.StopWaitActorLoadedCallback(actor)) .. "
+     "tostring(B.StopWaitActorLoadedCallback(actor)); B.ReleaseActor(4242); return answer",
+     "truefalse"},
+    // The work station starts nothing for no unit, calls back no one when given no callback, and resets nothing for
+    // no player.
+    {"CinemaWorkStation.OnEvent",
+     {"nil"},
+     "local W = CinemaManager.Instance.WorkStation; local heard = 0; W:OnEvent($, CinemaWorkType.Operation, function() "
+     "heard = heard + 1 end); W:OnEvent(CSCinemaUnit.New('cinema/none', nil), CinemaWorkType.Operation, $); "
+     "W:ResetWorks($, 'actor'); W:ResetWorks($, $); return tostring(heard)",
+     "0"},
+    // The test harness takes no missing shape trigger and has none to remove.
+    {"CinemaTestController.AddShapeTrigger",
+     {"nil"},
+     "local t = CinemaTestController.Inst or SceneObject.New('harness'):AddComponent(CinemaTestController); "
+     "t:AddShapeTrigger($); t:AddShapeTriggers({}); t:RemoveShapeTrigger($); return "
+     "tostring((pcall(t.AddShapeTriggers, t, $)))",
+     "true"},
+    // A quick-time widget outside a cutscene jumps nowhere, by no tag or by a frame.
+    {"UIQTEContinuousClick.GoToTag",
+     {"nil", "''"},
+     "local q = SceneObject.New('qte'):AddComponent(UIQTEContinuousClick); q:GoToTag($); q:GoToCinema($, 3); "
+     "q:GoToFrame(3); return 'done'",
+     "done"},
+    // Without a table of names, a key of no text is its own text.
+    {"Quorvel.Plugins.UIFollowI18NHelper.GetUIFollowI18NStr",
+     {"nil", "''"},
+     "return '[' .. Quorvel.Plugins.UIFollowI18NHelper.GetUIFollowI18NStr($) .. ']'",
+     "[]"},
+    // An animation plug-in given no target, or no clip names, builds and loads nothing.
+    {"Quorvel.Plugins.AnimationController.SetTarget",
+     {"nil"},
+     "local a = SceneObject.New('animated'):AddComponent(Quorvel.Plugins.AnimationController); return "
+     "tostring((pcall(a.SetTarget, a, $))) .. tostring((pcall(a.SetUsedAnimClipNames, a, $))) .. "
+     "tostring((pcall(a.SetUsedAnimClipNames, a, {})))",
+     "truetruetrue"},
+    // An unbound controller raises no event and reads its event name as the empty text and its frame as 0.
+    {"CinemaController.EvtName",
+     {"nil", "''"},
+     "local c = SceneObject.New('flow'):AddComponent(CinemaController); c.EvtName = $; c.GotoFrame = 5; return '[' .. "
+     "c.EvtName .. ']' .. c.GotoFrame",
+     "[]0"},
     // The position tweens' helpers given no tween do nothing and read 0.
     {"Framework.UI.UIHelper.TweenPositionHelper.GetFromX",
      {"nil"},
@@ -698,6 +762,57 @@ const std::vector<NoneRule> kNoneRules = {
      "local cull = CullFollowManager.Instance or SceneObject.New('cull'):AddComponent(CullFollowManager); local look "
      "= SceneObject.New('look'):AddComponent(UILookDownFollowManager); cull:UpdateEntity($, 0, 0, false, 0, 0, 0); "
      "look:AddFollow($, SceneObject.New('label').Transform); return 'done'",
+     "done"},
+    // A static cutscene whose lists are missing or empty is empty, whatever its id; its copy keeps a missing list
+    // missing and an empty one empty.
+    {"StaticCinemaConfig.IsEmpty",
+     {"nil", "{}"},
+     "local c = StaticCinemaConfig.New(); c.id = 7; c.triggers = $; c.preconditions = $; c.finishOthersIfPlay = $; "
+     "c.playOthersIfFinish = $; c.finishOthersIfFinish = $; return tostring(c.IsEmpty)",
+     "true"},
+    {"StaticCinemaConfig.IsEmpty",
+     {"{StaticCinemaTrigger.New()}"},
+     "local c = StaticCinemaConfig.New(); c.triggers = $; return tostring(c.IsEmpty)",
+     "false"},
+    {"StaticCinemaConfig.CopyData",
+     {"nil"},
+     "local c = StaticCinemaConfig.New(); c.triggers = $; c.preconditions = $; local copy = c:CopyData(); return "
+     "tostring(copy.triggers and #copy.triggers) .. tostring(copy.preconditions and #copy.preconditions)",
+     "nilnil"},
+    {"StaticCinemaConfig.CopyData",
+     {"{}"},
+     "local c = StaticCinemaConfig.New(); c.triggers = $; c.preconditions = $; local copy = c:CopyData(); return "
+     "tostring(copy.triggers and #copy.triggers) .. tostring(copy.preconditions and #copy.preconditions)",
+     "00"},
+    // No weather asset ends the weather that plays, when one does.
+    {"DayTimeManager.PlayWeatherAsset",
+     {"nil"},
+     "return tostring((pcall(DayTimeManager.Instance.PlayWeatherAsset, DayTimeManager.Instance, $, 0.5)))",
+     "true"},
+    // A block of the launcher's product record has no pair under no key, and so no values.
+    {"UnitedJson.Info.GetKeyValuePair",
+     {"nil", "''"},
+     "local united = UnitedJson.New(); united:SetInfo('product', 'name', 'x'); local info = united:GetInfo('product'); "
+     "return tostring(info:GetKeyValuePair($)) .. tostring(info:GetStringValue($)) .. #info:GetStringValues($)",
+     "nilnil0"},
+    // No digest adds no version to a content address.
+    {"Framework.CDN.GetGameDataFileURL",
+     {"nil", "''"},
+     "local cdn = Framework.CDN.New(); cdn:SetUrl('http://cdn.test/'); local url = cdn:GetGameDataFileURL('a.txt', $); "
+     "return tostring(url:find('?', 1, true)) .. tostring(url:find('a.txt', 1, true) ~= nil)",
+     "niltrue"},
+    // The distribution bridge without its SDK answers the empty text, with a buffer or without.
+    {"DistributionManager.CallInterface",
+     {"nil", "{}"},
+     "return '[' .. DistributionManager.Instance:CallInterface('query', '', $) .. ']'",
+     "[]"},
+    // A photo file that is not there gives no texture.
+    {"SDKShareManager.LoadTextureByIO", {"nil", "''"}, "return tostring(SDKShareManager.LoadTextureByIO($))", "nil"},
+    // Without an implementation the analytics events go nowhere.
+    {"StatisticDotManager.SetImpl",
+     {"nil"},
+     "local S = StatisticDotManager.Instance; S:SetImpl($); S:AddDot(1); S:AddDot('key'); S:AddDot('key', 'value'); "
+     "S:AddDot({'key'}, {'value'}); S:AddDot({'key'}, {'value'}, 'name'); return 'done'",
      "done"},
 };
 
