@@ -705,6 +705,31 @@ const std::vector<NoneRule> kNoneRules = {
      "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); return tostring(o:AddComponent(UIImage):"
      "GetComponent($))",
      "nil"},
+    // A model has no action and no skin of no name: removing or speeding one up fails, and removing a skin of no
+    // name has nothing to do.
+    {"Model.RemoveAction",
+     {"nil", "''"},
+     "local m = node.ResBehavior; return tostring(m:RemoveAction($)) .. tostring(m:SetActionSpeed($, 2)) .. "
+     "tostring(m:RemoveSkin($))",
+     "falsefalsetrue"},
+    // No effect path gives no effect.
+    {"GFXManager.CreateGFX", {"nil", "''"}, "return tostring(GFXManager.CreateGFX($))", "nil"},
+    // No list of cells, or an empty one, blocks and frees nothing; no chunk is stored nowhere.
+    {"ChunkedNavigation.RemoveBlocks",
+     {"nil"},
+     "local grid = ChunkedNavigation.New(); grid:SetChunk($); return tostring(grid:AddBlocks($)) .. "
+     "tostring(grid:RemoveBlocks($))",
+     "falsefalse"},
+    {"ChunkedNavigation.RemoveBlocks",
+     {"{}"},
+     "local grid = ChunkedNavigation.New(); return tostring(grid:AddBlocks($)) .. tostring(grid:RemoveBlocks($))",
+     "truefalse"},
+    // Music of no name only stops the music; a switch of no group or no state is set nowhere.
+    {"Framework.AudioEngine.PlayBGM",
+     {"nil", "''"},
+     "local A = Framework.AudioEngine; A.PlayBGM($); A.ChangeGlobalSwitches($, 'on', nil, nil); "
+     "A.ChangeGlobalSwitches('weather', $, nil, nil); return 'done'",
+     "done"},
     // A template's registry holds nothing under no key.
     {"Framework.Manifest.GetItem",
      {"nil", "''"},
@@ -724,6 +749,18 @@ const std::vector<NoneRule> kNoneRules = {
      "tostring(U:ScreenShot_AllCameras($, 8, 8)) .. tostring(U:ScreenShot_UICamera($, 8, 8, 8, 8, 'shot', false, 8, "
      "8))",
      "falsefalsefalse"},
+    // A full-screen window without a background image is still counted, and closes again.
+    {"Framework.UI.UIManager.FullScreenBegin",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; local before = U.FullScreenRef; U:FullScreenBegin($, '', 0); local "
+     "open = U.FullScreenRef - before; U:FullScreenEnd($); return open .. '|' .. (U.FullScreenRef - before)",
+     "1|0"},
+    // A photo of the UI camera or of the scene cameras without a callback is not taken.
+    {"Framework.UI.UIManager.GetPhoto",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; U:GetPhoto(8, 8, 8, 8, 1, $, 'shot', false, 8, 8); U:GetPhoto(8, 8, "
+     "8, 8, 2, $, 'shot', false, 8, 8); return 'done'",
+     "done"},
     // The empty key is found, and its text is empty.
     {"Framework.UI.UIHelper.TextHelper.IsI18NEmptyByKey",
      {"nil", "''"},
