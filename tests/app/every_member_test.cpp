@@ -821,6 +821,19 @@ const std::vector<NoneRule> kNoneRules = {
      "local c = StaticCinemaConfig.New(); c.triggers = $; c.preconditions = $; local copy = c:CopyData(); return "
      "tostring(copy.triggers and #copy.triggers) .. tostring(copy.preconditions and #copy.preconditions)",
      "00"},
+    // No weather name, or no sound, ends the weather that plays, when one does.
+    {"DayTimeManager.NextWeather",
+     {"nil", "''"},
+     "return tostring((pcall(DayTimeManager.Instance.NextWeather, DayTimeManager.Instance, $, $, 0.5)))",
+     "true"},
+    // An object of no name is named with the empty text.
+    {"InstanceCreator.New", {"nil", "''"}, "return '[' .. InstanceCreator.New($).Name .. ']'", "[]"},
+    // A missing object keeps no layer.
+    {"Framework.LayerUtil.SetLayer",
+     {"nil", "dead"},
+     "local L = Framework.LayerUtil; L.SetLayer($, 3); L.SetLayerAll($, 3); L.SetLayerSelf($, 3); "
+     "L.SetLayerReal($, 3, true, true); return tostring(L.GetLayer($))",
+     "0"},
     // No weather asset ends the weather that plays, when one does.
     {"DayTimeManager.PlayWeatherAsset",
      {"nil"},
