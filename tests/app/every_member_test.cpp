@@ -730,6 +730,14 @@ const std::vector<NoneRule> kNoneRules = {
      "local A = Framework.AudioEngine; A.PlayBGM($); A.ChangeGlobalSwitches($, 'on', nil, nil); "
      "A.ChangeGlobalSwitches('weather', $, nil, nil); return 'done'",
      "done"},
+    // No picture path loads nothing and adds no raw image, but the background is laid out and whitened all the same.
+    {"BackgroundCameraController.LoadImage",
+     {"nil", "''"},
+     "local c = SceneObject.New('background camera'):AddComponent(BackgroundCameraController); local image = "
+     "SceneObject.New('background'):AddComponent(TextureImage); c.BackgroundImage = image; image.Color = "
+     "Color.New(0.5, 0.5, 0.5, 0.5); c:LoadImage(nil, $); return tostring(image.SceneObject:GetComponent(UIRawImage) "
+     "== nil) .. image.Color.a",
+     "true1"},
     // A template's registry holds nothing under no key.
     {"Framework.Manifest.GetItem",
      {"nil", "''"},
