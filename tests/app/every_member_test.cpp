@@ -678,6 +678,19 @@ const std::vector<NoneRule> kNoneRules = {
      "H.SetFromY($, 1); H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); return table.concat({H.GetFromX($), "
      "H.GetFromY($), H.GetToX($), H.GetToY($)}, ',')",
      "0,0,0,0"},
+    // A fill tween without an image reads 0 and writes nothing.
+    {"TweenImageFillAmout.image",
+     {"nil"},
+     "local t = SceneObject.New('fill'):AddComponent(TweenImageFillAmout); t.image = $; t.value = 0.5; return "
+     "tostring(t.value)",
+     "0"},
+    // A finish callback made of no function, or of no target and no method, is not valid, and one that is not valid
+    // equals none; a valid one does not.
+    {"EventDelegate.Equals",
+     {"nil"},
+     "return tostring(EventDelegate.New($).isValid) .. tostring(EventDelegate.New(nil, 'OnFinished').isValid) .. "
+     "tostring(EventDelegate.New():Equals($)) .. tostring(EventDelegate.New(function() end):Equals($))",
+     "falsefalsetruefalse"},
     // A list of no items, or none, moves nothing.
     {"Framework.UI.EffectContent.SetItemList",
      {"nil", "{}"},
