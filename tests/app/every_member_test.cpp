@@ -498,6 +498,393 @@ const std::vector<NoneRule> kNoneRules = {
      "; T.SetTextFontSizeEx($, 12); return '[' .. T.GetTextEx($) .. ']' .. T.GetTextFontSizeEx($) .. '|' .. "
      "table.concat({T.GetTextColorEx($)}, ',')",
      "[]0|0,0,0,0"},
+    // A missing target gets no component, and its sibling places and colour stay as they are.
+    {"Framework.LuaCallUtil.InstanceHelper.AddComponent",
+     {"nil", "dead"},
+     "local H = InstanceHelper; H.SetSiblingIndex($, 0); H.SetAsLastSibling($); H.SetColor($, 1, 0, 0, 1); return "
+     "tostring(H.AddComponent($, TextureImage))",
+     "nil"},
+    // What the row above gives a live object, so that it shows that nothing was added.
+    {"Framework.LuaCallUtil.InstanceHelper.AddComponent",
+     {"SceneObject.New('live')"},
+     "return tostring(InstanceHelper.AddComponent($, TextureImage) ~= nil)",
+     "true"},
+    {"Framework.LuaCallUtil.ComponentHelper.AddComponent",
+     {"nil", "deadTransform"},
+     "local T = TransformHelper; T.SetSiblingIndex($, 0); T.SetAsLastSibling($); T.SetAsFirstSibling($); return "
+     "tostring(ComponentHelper.AddComponent($, TextureImage))",
+     "nil"},
+    // No clip player or animator: every call does nothing, and the queries answer their neutral values.
+    {"Framework.LuaCallUtil.AnimationHelper.GetAnimationClipLen",
+     {"nil"},
+     "local A = Framework.LuaCallUtil.AnimationHelper; A.PlayAnimation($, 'run'); "
+     "A.PlayAnimationAndUseNormalizedTime($, 'run', 0.5); return tostring(A.GetAnimationClipLen($, 'run'))",
+     "0"},
+    {"Framework.LuaCallUtil.AnimatorHelper.IsCurrentStateName",
+     {"nil"},
+     "local A = Framework.LuaCallUtil.AnimatorHelper; A.PlayState($, 'idle', 0); A.SetFloatParam($, 'speed', 1); "
+     "A.SetIntegerParam($, 'step', 1); A.SetBoolParam($, 'run', true); A.SetTriggerParam($, 'jump'); local is, ok = "
+     "A.IsCurrentStateName($, 'idle', 0); return tostring(is) .. tostring(ok) .. A.GetCurrentStateNormalizedTime($, 0)",
+     "falsefalse-1"},
+    {"Framework.LuaCallUtil.TweenHelper.Play",
+     {"nil"},
+     "local T = Framework.LuaCallUtil.TweenHelper; T.Play($, true); T.Play($, false, function() end); "
+     "T.TweenImageFillAmoutPlayFarword($, 0, 1, 0.5); T.TweenImageFillAmoutPlayFarword($, 0, 1, 0, function() end); "
+     "return 'done'",
+     "done"},
+    // The raw-image helpers need an image: none is the script's error.
+    {"Framework.LuaCallUtil.UIRawImageHelper.SetUV",
+     {"nil"},
+     "local H = Framework.LuaCallUtil.UIRawImageHelper; return tostring((pcall(H.SetUV, $, 0, 0, 1, 1))) .. "
+     "tostring((pcall(H.SetMainTexUV, $, 0, 0, 1, 1)))",
+     "falsefalse"},
+    // No text adds nothing; the empty text adds an empty item.
+    {"Framework.LuaCallUtil.NativeListHelper.AddString",
+     {"nil"},
+     "local list = NativeStringList.New(); Framework.LuaCallUtil.NativeListHelper.AddString(list, $); return "
+     "tostring(#list.items)",
+     "0"},
+    {"Framework.LuaCallUtil.NativeListHelper.AddString",
+     {"''"},
+     "local list = NativeStringList.New(); Framework.LuaCallUtil.NativeListHelper.AddString(list, $); return "
+     "tostring(#list.items)",
+     "1"},
+    // No name clears only a sprite that the image was given, so an image still waiting keeps its name; the empty
+    // name is a name.
+    {"ImageHelper.SetSpriteByNameEx",
+     {"nil"},
+     "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); local image = o:AddComponent(UIImage); "
+     "ImageHelper.SetSpriteByNameEx(image, 'icon_unknown'); ImageHelper.SetSpriteByNameEx(image, $); return '[' .. "
+     "tostring(image.SpriteName) .. ']' .. tostring(image.HasAssignment)",
+     "[icon_unknown]false"},
+    {"ImageHelper.SetSpriteByNameEx",
+     {"''"},
+     "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); local image = o:AddComponent(UIImage); "
+     "ImageHelper.SetSpriteByNameEx(image, 'icon_unknown'); ImageHelper.SetSpriteByNameEx(image, $); return '[' .. "
+     "tostring(image.SpriteName) .. ']' .. tostring(image.HasAssignment)",
+     "[]false"},
+    // The empty path prepares the material and loads nothing; no path while none is current does nothing.
+    {"UIRawImage.SetTextureWithMaterial",
+     {"''"},
+     "local o = SceneObject.New('raw'); o:AddComponent(TextureImage); local raw = o:AddComponent(UIRawImage); "
+     "raw:SetTextureWithMaterial($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. raw.CurrentResourceName .. "
+     "']' .. tostring(raw.IsLoaded)",
+     "true[]false"},
+    {"UIRawImage.SetTextureWithMaterial",
+     {"nil"},
+     "local o = SceneObject.New('raw'); o:AddComponent(TextureImage); local raw = o:AddComponent(UIRawImage); "
+     "raw:SetTextureWithMaterial($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. raw.CurrentResourceName .. "
+     "']' .. tostring(raw.IsLoaded)",
+     "false[]false"},
+    // No path while one is current gives the request back and prepares the material: the name is gone.
+    {"UIRawImage.SetTextureA",
+     {"nil", "''"},
+     "local o = SceneObject.New('raw'); o:AddComponent(TextureImage); local raw = o:AddComponent(UIRawImage); "
+     "raw:SetTextureA('textures/none.png'); raw:SetTextureA($); return tostring(raw.RawImageMaterial ~= nil) .. '[' .. "
+     "raw.CurrentResourceName .. ']'",
+     "true[]"},
+    // A dropdown given no icons, or none, shows the names alone; no icons release nothing; no dropdown is an error.
+    {"Framework.UI.UIHelper.DropdownHelper.InitOptions",
+     {"nil", "{}"},
+     "local D = Framework.UI.UIHelper.DropdownHelper; local dropdown = SceneObject.New('list'):AddComponent(DropDown); "
+     "D.InitOptions(dropdown, {'a', 'b'}, 1, $); return #dropdown.options .. '|' .. D.GetSelectIndex(dropdown)",
+     "2|1"},
+    {"Framework.UI.UIHelper.DropdownHelper.ReleaseSprite",
+     {"nil", "{}"},
+     "return tostring((pcall(Framework.UI.UIHelper.DropdownHelper.ReleaseSprite, $)))",
+     "true"},
+    {"Framework.UI.UIHelper.DropdownHelper.GetSelectIndex",
+     {"nil"},
+     "local D = Framework.UI.UIHelper.DropdownHelper; return tostring((pcall(D.GetSelectIndex, $))) .. "
+     "tostring((pcall(D.SetSelectIndex, $, 1))) .. tostring((pcall(D.UpdateOptionText, $, 'x', 0))) .. "
+     "tostring((pcall(D.InitOptions, $, {'a'}, 0))) .. tostring((pcall(D.GetDropdownDefaultItem, $)))",
+     "falsefalsefalsefalsefalse"},
+    // A cutscene of no name has no group and no id, so every day phase suits it and it has no alternative.
+    {"CinemaManager.GetCinemaTimeIntervalGroupId",
+     {"nil", "''"},
+     "local C = CinemaManager.Instance; return C:GetCinemaTimeIntervalGroupId($) .. tostring(C:IsTimeIntervalLegal(1, "
+     "$)) .. tostring(C:GetTimeIntervalSatisiedCinemaName(1, $))",
+     "0truenil"},
+    // An unlisted cutscene has no distances; no movable object attaches nothing.
+    {"CSCinemaUnit.AttachToMovableObject",
+     {"nil"},
+     "local unit = CSCinemaUnit.New('cinema/none', nil); unit:AttachToMovableObject($); return "
+     "tostring(unit:GetLodDistance())",
+     "-1"},
+    // No actor is never waited for, and no model has no loaded transform.
+    {"CinemaLuaBridge.StopWaitActorLoadedCallback",
+     {"nil"},
+     "local B = CinemaLuaBridge; local heard = 0; B.StartWaitActorLoadedCallback($, nil, function() heard = heard + 1 "
+     "end); return tostring(B.StopWaitActorLoadedCallback($)) .. heard .. tostring(B.OnActorLoaded($))",
+     "false0nil"},
+    // No child models, or none, waits for the actor alone.
+    {"CinemaLuaBridge.StartWaitActorLoadedCallback",
+     {"nil", "{}"},
+     "local B = CinemaLuaBridge; local actor = B.CreateActor(4242); B.StartWaitActorLoadedCallback(actor, $, "
+     "function() end); local answer = tostring(B.StopWaitActorLoadedCallback(actor)) .. "
+     "tostring(B.StopWaitActorLoadedCallback(actor)); B.ReleaseActor(4242); return answer",
+     "truefalse"},
+    // The work station starts nothing for no unit, calls back no one when given no callback, and resets nothing for
+    // no player.
+    {"CinemaWorkStation.OnEvent",
+     {"nil"},
+     "local W = CinemaManager.Instance.WorkStation; local heard = 0; W:OnEvent($, CinemaWorkType.Operation, function() "
+     "heard = heard + 1 end); W:OnEvent(CSCinemaUnit.New('cinema/none', nil), CinemaWorkType.Operation, $); "
+     "W:ResetWorks($, 'actor'); W:ResetWorks($, $); return tostring(heard)",
+     "0"},
+    // The test harness takes no missing shape trigger and has none to remove.
+    {"CinemaTestController.AddShapeTrigger",
+     {"nil"},
+     "local t = CinemaTestController.Inst or SceneObject.New('harness'):AddComponent(CinemaTestController); "
+     "t:AddShapeTrigger($); t:AddShapeTriggers({}); t:RemoveShapeTrigger($); return "
+     "tostring((pcall(t.AddShapeTriggers, t, $)))",
+     "true"},
+    // A quick-time widget outside a cutscene jumps nowhere, by no tag or by a frame.
+    {"UIQTEContinuousClick.GoToTag",
+     {"nil", "''"},
+     "local q = SceneObject.New('qte'):AddComponent(UIQTEContinuousClick); q:GoToTag($); q:GoToCinema($, 3); "
+     "q:GoToFrame(3); return 'done'",
+     "done"},
+    // Without a table of names, a key of no text is its own text.
+    {"Quorvel.Plugins.UIFollowI18NHelper.GetUIFollowI18NStr",
+     {"nil", "''"},
+     "return '[' .. Quorvel.Plugins.UIFollowI18NHelper.GetUIFollowI18NStr($) .. ']'",
+     "[]"},
+    // An animation plug-in given no target, or no clip names, builds and loads nothing.
+    {"Quorvel.Plugins.AnimationController.SetTarget",
+     {"nil"},
+     "local a = SceneObject.New('animated'):AddComponent(Quorvel.Plugins.AnimationController); return "
+     "tostring((pcall(a.SetTarget, a, $))) .. tostring((pcall(a.SetUsedAnimClipNames, a, $))) .. "
+     "tostring((pcall(a.SetUsedAnimClipNames, a, {})))",
+     "truetruetrue"},
+    // An unbound controller raises no event and reads its event name as the empty text and its frame as 0.
+    {"CinemaController.EvtName",
+     {"nil", "''"},
+     "local c = SceneObject.New('flow'):AddComponent(CinemaController); c.EvtName = $; c.GotoFrame = 5; return '[' .. "
+     "c.EvtName .. ']' .. c.GotoFrame",
+     "[]0"},
+    // The position tweens' helpers given no tween do nothing and read 0.
+    {"Framework.UI.UIHelper.TweenPositionHelper.GetFromX",
+     {"nil"},
+     "local H = Framework.UI.UIHelper.TweenPositionHelper; H.SetFrom($, 1, 2, 3); H.SetFromX($, 1); H.SetFromY($, 1); "
+     "H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); H.AddOnFinished($, EventDelegate.New()); "
+     "H.RemoveOnFinished($, EventDelegate.New()); H.Toggle($); local x, y, z = H.GetValue($); return "
+     "table.concat({H.GetFromX($), H.GetFromY($), H.GetToX($), H.GetToY($), H.GetValueX($), H.GetValueY($), x, y, z}, "
+     "',')",
+     "0,0,0,0,0,0,0,0,0"},
+    {"Framework.UI.UIHelper.TweenRectPositionHelper.GetFromX",
+     {"nil"},
+     "local H = Framework.UI.UIHelper.TweenRectPositionHelper; H.SetFrom($, 1, 2, 3); H.SetFromX($, 1); "
+     "H.SetFromY($, 1); H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); return table.concat({H.GetFromX($), "
+     "H.GetFromY($), H.GetToX($), H.GetToY($)}, ',')",
+     "0,0,0,0"},
+    // A fill tween without an image reads 0 and writes nothing.
+    {"TweenImageFillAmout.image",
+     {"nil"},
+     "local t = SceneObject.New('fill'):AddComponent(TweenImageFillAmout); t.image = $; t.value = 0.5; return "
+     "tostring(t.value)",
+     "0"},
+    // A finish callback made of no function, or of no target and no method, is not valid, and one that is not valid
+    // equals none; a valid one does not.
+    {"EventDelegate.Equals",
+     {"nil"},
+     "return tostring(EventDelegate.New($).isValid) .. tostring(EventDelegate.New(nil, 'OnFinished').isValid) .. "
+     "tostring(EventDelegate.New():Equals($)) .. tostring(EventDelegate.New(function() end):Equals($))",
+     "falsefalsetruefalse"},
+    // A list of no items, or none, moves nothing.
+    {"Framework.UI.EffectContent.SetItemList",
+     {"nil", "{}"},
+     "local content = SceneObject.New('content'):AddComponent(Framework.UI.EffectContent); return "
+     "tostring((pcall(content.SetItemList, content, $)))",
+     "true"},
+    // The empty key is found with the empty text, which empties the label and hides the object.
+    {"Framework.UI.UIHelper.TextHelper.SetTextI18NAndEmptyInactiveGO",
+     {"nil", "''"},
+     "local T = Framework.UI.UIHelper.TextHelper; local label = SceneObject.New('text'):AddComponent(Label); "
+     "T.SetTextEx(label, 'old'); local shown = SceneObject.New('shown'); local code = "
+     "T.SetTextI18NAndEmptyInactiveGO(label, shown, $); return tostring(code == GetI18NRetCode.OK) .. '[' .. "
+     "T.GetTextEx(label) .. ']' .. tostring(InstanceHelper.GetActive(shown))",
+     "true[]false"},
+    // A list of no group numbers holds the empty piece, which is no number.
+    {"Ovanti.UI.UITweenGroupManager.PlayGroups",
+     {"nil", "''"},
+     "local g = SceneObject.New('groups'):AddComponent(Ovanti.UI.UITweenGroupManager); return "
+     "tostring((pcall(g.PlayGroups, g, $))) .. tostring((pcall(g.ResetToBeginningGroups, g, $))) .. "
+     "tostring((pcall(g.ResetToBeginningAndPlayGroups, g, $)))",
+     "falsefalsefalse"},
+    // A wrapper's object has no component of no kind.
+    {"Framework.UIItem.GetComponent",
+     {"nil", "''"},
+     "local o = SceneObject.New('icon'); o:AddComponent(SpriteImage); return tostring(o:AddComponent(UIImage):"
+     "GetComponent($))",
+     "nil"},
+    // A model has no action and no skin of no name: removing or speeding one up fails, and removing a skin of no
+    // name has nothing to do.
+    {"Model.RemoveAction",
+     {"nil", "''"},
+     "local m = node.ResBehavior; return tostring(m:RemoveAction($)) .. tostring(m:SetActionSpeed($, 2)) .. "
+     "tostring(m:RemoveSkin($))",
+     "falsefalsetrue"},
+    // No effect path gives no effect.
+    {"GFXManager.CreateGFX", {"nil", "''"}, "return tostring(GFXManager.CreateGFX($))", "nil"},
+    // No list of cells, or an empty one, blocks and frees nothing; no chunk is stored nowhere.
+    {"ChunkedNavigation.RemoveBlocks",
+     {"nil"},
+     "local grid = ChunkedNavigation.New(); grid:SetChunk($); return tostring(grid:AddBlocks($)) .. "
+     "tostring(grid:RemoveBlocks($))",
+     "falsefalse"},
+    {"ChunkedNavigation.RemoveBlocks",
+     {"{}"},
+     "local grid = ChunkedNavigation.New(); return tostring(grid:AddBlocks($)) .. tostring(grid:RemoveBlocks($))",
+     "truefalse"},
+    // Music of no name only stops the music; a switch of no group or no state is set nowhere.
+    {"Framework.AudioEngine.PlayBGM",
+     {"nil", "''"},
+     "local A = Framework.AudioEngine; A.PlayBGM($); A.ChangeGlobalSwitches($, 'on', nil, nil); "
+     "A.ChangeGlobalSwitches('weather', $, nil, nil); return 'done'",
+     "done"},
+    // No picture path loads nothing and adds no raw image, but the background is laid out and whitened all the same.
+    {"BackgroundCameraController.LoadImage",
+     {"nil", "''"},
+     "local c = SceneObject.New('background camera'):AddComponent(BackgroundCameraController); local image = "
+     "SceneObject.New('background'):AddComponent(TextureImage); c.BackgroundImage = image; image.Color = "
+     "Color.New(0.5, 0.5, 0.5, 0.5); c:LoadImage(nil, $); return tostring(image.SceneObject:GetComponent(UIRawImage) "
+     "== nil) .. image.Color.a",
+     "true1"},
+    // A template's registry holds nothing under no key.
+    {"Framework.Manifest.GetItem",
+     {"nil", "''"},
+     "local m = SceneObject.New('template'):AddComponent(Framework.Manifest); return tostring(m:GetItem($)) .. "
+     "tostring(m:GetGuideItem($)) .. tostring(m:GetGFXItem($))",
+     "nilnilnil"},
+    // No background image leaves the blurred background alone.
+    {"Framework.UI.UIManager.BackgroundBegin",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; local before = U.FullScreenRef; U:BackgroundBegin($); "
+     "U:BackgroundEnd($); return tostring(U.FullScreenRef - before)",
+     "0"},
+    // A capture without a callback renders nothing and answers false.
+    {"Framework.UI.UIManager.screenSHot_byMainCam",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; return tostring(U:screenSHot_byMainCam($, 8, 8, 8, 8, 'shot')) .. "
+     "tostring(U:ScreenShot_AllCameras($, 8, 8)) .. tostring(U:ScreenShot_UICamera($, 8, 8, 8, 8, 'shot', false, 8, "
+     "8))",
+     "falsefalsefalse"},
+    // A full-screen window without a background image is still counted, and closes again.
+    {"Framework.UI.UIManager.FullScreenBegin",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; local before = U.FullScreenRef; U:FullScreenBegin($, '', 0); local "
+     "open = U.FullScreenRef - before; U:FullScreenEnd($); return open .. '|' .. (U.FullScreenRef - before)",
+     "1|0"},
+    // A photo of the UI camera or of the scene cameras without a callback is not taken.
+    {"Framework.UI.UIManager.GetPhoto",
+     {"nil"},
+     "local U = Framework.UI.UIManager.Instance; U:GetPhoto(8, 8, 8, 8, 1, $, 'shot', false, 8, 8); U:GetPhoto(8, 8, "
+     "8, 8, 2, $, 'shot', false, 8, 8); return 'done'",
+     "done"},
+    // The empty key is found, and its text is empty.
+    {"Framework.UI.UIHelper.TextHelper.IsI18NEmptyByKey",
+     {"nil", "''"},
+     "local code, empty = Framework.UI.UIHelper.TextHelper.IsI18NEmptyByKey($, false); return tostring(code == "
+     "GetI18NRetCode.OK) .. tostring(empty)",
+     "truetrue"},
+    // A sprite of no name is unknown: it has no atlas and no padding.
+    {"SpriteManager.GetAtlas",
+     {"nil", "''"},
+     "local S = SpriteManager.Instance; local padding = S:GetSpritePadding($); return tostring(S:GetAtlas($)) .. "
+     "padding.x .. padding.y .. padding.z .. padding.w",
+     "nil0000"},
+    // No master and no child: a countdown stays on its own.
+    {"Framework.UI.CountdownText.AddChild",
+     {"nil"},
+     "local c = SceneObject.New('countdown'):AddComponent(Framework.UI.CountdownText); c:AddChild($); "
+     "c:SetMaster($); return tostring((pcall(c.AddChild, c, $)))",
+     "true"},
+    // No mask is no names.
+    {"Framework.UI.InstanceActivedByMask.MaskToName",
+     {"0"},
+     "return tostring(SceneObject.New('mask'):AddComponent(Framework.UI.InstanceActivedByMask):MaskToName($))",
+     "nil"},
+    {"Framework.UI.MaskEx.MaskParticles",
+     {"nil", "{}"},
+     "local mask = SceneObject.New('clip'):AddComponent(Framework.UI.MaskEx); return "
+     "tostring((pcall(mask.MaskParticles, mask, $)))",
+     "true"},
+    {"Client.LotteryManager.SetTrigger",
+     {"nil"},
+     "return tostring((pcall(Client.LotteryManager.Instance.SetTrigger, Client.LotteryManager.Instance, $, 'spin')))",
+     "true"},
+    // No entity is followed by nothing.
+    {"CullFollowManager.UpdateEntity",
+     {"nil"},
+     "local cull = CullFollowManager.Instance or SceneObject.New('cull'):AddComponent(CullFollowManager); local look "
+     "= SceneObject.New('look'):AddComponent(UILookDownFollowManager); cull:UpdateEntity($, 0, 0, false, 0, 0, 0); "
+     "look:AddFollow($, SceneObject.New('label').Transform); return 'done'",
+     "done"},
+    // A static cutscene whose lists are missing or empty is empty, whatever its id; its copy keeps a missing list
+    // missing and an empty one empty.
+    {"StaticCinemaConfig.IsEmpty",
+     {"nil", "{}"},
+     "local c = StaticCinemaConfig.New(); c.id = 7; c.triggers = $; c.preconditions = $; c.finishOthersIfPlay = $; "
+     "c.playOthersIfFinish = $; c.finishOthersIfFinish = $; return tostring(c.IsEmpty)",
+     "true"},
+    {"StaticCinemaConfig.IsEmpty",
+     {"{StaticCinemaTrigger.New()}"},
+     "local c = StaticCinemaConfig.New(); c.triggers = $; return tostring(c.IsEmpty)",
+     "false"},
+    {"StaticCinemaConfig.CopyData",
+     {"nil"},
+     "local c = StaticCinemaConfig.New(); c.triggers = $; c.preconditions = $; local copy = c:CopyData(); return "
+     "tostring(copy.triggers and #copy.triggers) .. tostring(copy.preconditions and #copy.preconditions)",
+     "nilnil"},
+    {"StaticCinemaConfig.CopyData",
+     {"{}"},
+     "local c = StaticCinemaConfig.New(); c.triggers = $; c.preconditions = $; local copy = c:CopyData(); return "
+     "tostring(copy.triggers and #copy.triggers) .. tostring(copy.preconditions and #copy.preconditions)",
+     "00"},
+    // No weather name, or no sound, ends the weather that plays, when one does.
+    {"DayTimeManager.NextWeather",
+     {"nil", "''"},
+     "return tostring((pcall(DayTimeManager.Instance.NextWeather, DayTimeManager.Instance, $, $, 0.5)))",
+     "true"},
+    // An object of no name is named with the empty text.
+    {"InstanceCreator.New", {"nil", "''"}, "return '[' .. InstanceCreator.New($).Name .. ']'", "[]"},
+    // A missing object keeps no layer.
+    {"Framework.LayerUtil.SetLayer",
+     {"nil", "dead"},
+     "local L = Framework.LayerUtil; L.SetLayer($, 3); L.SetLayerAll($, 3); L.SetLayerSelf($, 3); "
+     "L.SetLayerReal($, 3, true, true); return tostring(L.GetLayer($))",
+     "0"},
+    // No weather asset ends the weather that plays, when one does.
+    {"DayTimeManager.PlayWeatherAsset",
+     {"nil"},
+     "return tostring((pcall(DayTimeManager.Instance.PlayWeatherAsset, DayTimeManager.Instance, $, 0.5)))",
+     "true"},
+    // A block of the launcher's product record has no pair under no key, and so no values.
+    {"UnitedJson.Info.GetKeyValuePair",
+     {"nil", "''"},
+     "local united = UnitedJson.New(); united:SetInfo('product', 'name', 'x'); local info = united:GetInfo('product'); "
+     "return tostring(info:GetKeyValuePair($)) .. tostring(info:GetStringValue($)) .. #info:GetStringValues($)",
+     "nilnil0"},
+    // No digest adds no version to a content address.
+    {"Framework.CDN.GetGameDataFileURL",
+     {"nil", "''"},
+     "local cdn = Framework.CDN.New(); cdn:SetUrl('http://cdn.test/'); local url = cdn:GetGameDataFileURL('a.txt', $); "
+     "return tostring(url:find('?', 1, true)) .. tostring(url:find('a.txt', 1, true) ~= nil)",
+     "niltrue"},
+    // The distribution bridge without its SDK answers the empty text, with a buffer or without.
+    {"DistributionManager.CallInterface",
+     {"nil", "{}"},
+     "return '[' .. DistributionManager.Instance:CallInterface('query', '', $) .. ']'",
+     "[]"},
+    // A photo file that is not there gives no texture.
+    {"SDKShareManager.LoadTextureByIO", {"nil", "''"}, "return tostring(SDKShareManager.LoadTextureByIO($))", "nil"},
+    // Without an implementation the analytics events go nowhere.
+    {"StatisticDotManager.SetImpl",
+     {"nil"},
+     "local S = StatisticDotManager.Instance; S:SetImpl($); S:AddDot(1); S:AddDot('key'); S:AddDot('key', 'value'); "
+     "S:AddDot({'key'}, {'value'}); S:AddDot({'key'}, {'value'}, 'name'); return 'done'",
+     "done"},
 };
 
 /// What a folder holds, by the path below it: each file's size and time, each link's target. `skipped` is left out.

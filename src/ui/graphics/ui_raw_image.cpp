@@ -40,25 +40,29 @@ void UIRawImage::OnCreate() {
   if (!RawImage()) SetRawObject(GetComponent<TextureImage>());
   if (!IsAlareadSetTexture) return;
   const Ref<Texture> shown = RawImage()->GetTexture();
-  if (!shown || shown->Name() != _currentResourceName) return StartLoading(_currentResourceName);
+  if (!shown || shown->Name() != CurrentResourceName()) return StartLoading(_currentResourceName);
   if (_materialType == TRIPLE_WITH_COLOR_MASK) SetMaskMaterialColor(_tints);
 }
 
-void UIRawImage::SetTextureAMWithMaskColor(const std::string& resourceName, const Tints& tints) {
+const std::string& UIRawImage::CurrentResourceName() const {
+  static const std::string kNone;
+  return _currentResourceName ? *_currentResourceName : kNone;
+}
+
+void UIRawImage::SetTextureAMWithMaskColor(const std::optional<std::string>& resourceName, const Tints& tints) {
   _tints = tints;
   SetTextureAM(resourceName);
 }
 
-void UIRawImage::Ask(const std::string& resourceName, RawImageMaterialType type) {
+void UIRawImage::Ask(std::optional<std::string> name, RawImageMaterialType type) {
   _materialType = type;
   if (!IsAwake) {
-    _currentResourceName = resourceName;
+    _currentResourceName = std::move(name);
     IsAlareadSetTexture = true;
     return;
   }
-  std::string name = resourceName;
-  if (RawImage()->label == TRANSLATE) {
-    const std::string variant = text::Format(LANG_PATH_FORMAT, FontManager::Instance().Lang, name);
+  if (name && RawImage()->label == TRANSLATE) {
+    const std::string variant = text::Format(LANG_PATH_FORMAT, FontManager::Instance().Lang, *name);
     if (ResourceManager2::Instance().CheckResourceName(variant)) name = variant;
   }
   if (name == _currentResourceName) {
@@ -68,14 +72,14 @@ void UIRawImage::Ask(const std::string& resourceName, RawImageMaterialType type)
   }
 }
 
-void UIRawImage::StartLoading(std::string name) {
+void UIRawImage::StartLoading(std::optional<std::string> name) {
   ClearLoadingTexture(false);
   _currentResourceName = name;
   PrepareMaterial();
-  if (name.empty()) return;
+  if (!name || name->empty()) return;
   _isLoaded = false;
   _loading = true;
-  TextureManager::Instance().LoadTexture(name, *this);
+  TextureManager::Instance().LoadTexture(*name, *this);
 }
 
 Ref<Material> UIRawImage::*UIRawImage::MaterialOf(RawImageMaterialType type) {
@@ -108,7 +112,7 @@ void UIRawImage::OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> co
   _loading = false;
   _isLoaded = true;
   // Without a main texture the request cannot be given back by it later.
-  if (!main) TextureManager::Instance().UnloadTexture(_currentResourceName, *this);
+  if (!main) TextureManager::Instance().UnloadTexture(CurrentResourceName(), *this);
   if (!RawImage()) return GiveBack(main);
   Guarded([&] {
     if (_materialType == NONE) return ShowDirectly(main);
@@ -162,14 +166,14 @@ void UIRawImage::SetMaskMaterialColor(const Tints& tints) {
 
 void UIRawImage::ClearLoadingTexture(bool isForce) {
   if (!std::exchange(_loading, false)) return;
-  TextureManager::Instance().UnloadTexture(std::exchange(_currentResourceName, {}), *this);
+  TextureManager::Instance().UnloadTexture(std::exchange(_currentResourceName, std::nullopt).value_or(""), *this);
   if (isForce || !isSequence) ShowDirectly(nullptr);
 }
 
 void UIRawImage::ClearTexture() {
   if (_loading) return ClearLoadingTexture(false);
   ShowDirectly(nullptr);
-  _currentResourceName.clear();
+  _currentResourceName.reset();
 }
 
 void UIRawImage::OnDestroy() {
@@ -192,7 +196,7 @@ void DescribeTints(reflect::ClassBuilder<UIRawImage>& image, std::index_sequence
   using Channels = std::array<float, sizeof...(kIndex)>;
   image
       .Method("SetTextureAMWithMaskColor",
-              [](UIRawImage& self, const std::string& name, Channel<kIndex>... channels) {
+              [](UIRawImage& self, const std::optional<std::string>& name, Channel<kIndex>... channels) {
                 self.SetTextureAMWithMaskColor(name, std::bit_cast<UIRawImage::Tints>(Channels{channels...}));
               })
       .Method("SetMaskMaterialColor", [](UIRawImage& self, Channel<kIndex>... channels) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/base/math/color.h"
@@ -29,18 +30,21 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
   void SetMaterialType(RawImageMaterialType type) { _materialType = type; }
   /// The material of the current type, or none.
   Ref<Material> RawImageMaterial() const { return this->*MaterialOf(_materialType); }
-  const std::string& CurrentResourceName() const { return _currentResourceName; }
+  /// The path last asked for, or the empty text when there is none.
+  const std::string& CurrentResourceName() const;
   bool IsLoaded() const { return _isLoaded; }
 
-  void SetTexture(const std::string& resourceName) { Ask(resourceName, RawImageMaterialType::NONE); }
-  void SetTextureWithMaterial(const std::string& resourceName) {
+  // No path is not the empty path: the empty path prepares the material and loads nothing, while no path does
+  // nothing unless a path is current.
+  void SetTexture(const std::optional<std::string>& resourceName) { Ask(resourceName, RawImageMaterialType::NONE); }
+  void SetTextureWithMaterial(const std::optional<std::string>& resourceName) {
     Ask(resourceName, RawImageMaterialType::SINGLE_WITH_MATERIAL);
   }
-  void SetTextureA(const std::string& resourceName) { Ask(resourceName, RawImageMaterialType::NORMAL); }
-  void SetTextureAM(const std::string& resourceName) {
+  void SetTextureA(const std::optional<std::string>& resourceName) { Ask(resourceName, RawImageMaterialType::NORMAL); }
+  void SetTextureAM(const std::optional<std::string>& resourceName) {
     Ask(resourceName, RawImageMaterialType::TRIPLE_WITH_COLOR_MASK);
   }
-  void SetTextureAMWithMaskColor(const std::string& resourceName, const Tints& tints);
+  void SetTextureAMWithMaskColor(const std::optional<std::string>& resourceName, const Tints& tints);
   void SetUnmanagedTexture(Ref<Texture> tex, bool useGray);
   /// Tints the current material without keeping the tints for the next texture.
   void SetMaskMaterialColor(const Tints& tints);
@@ -57,8 +61,8 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
 
  private:
   void OnCreate() override;
-  void Ask(const std::string& resourceName, RawImageMaterialType type);
-  void StartLoading(std::string name);
+  void Ask(std::optional<std::string> resourceName, RawImageMaterialType type);
+  void StartLoading(std::optional<std::string> name);
   /// The gray one, the colour mask one, or else the alpha-masked one.
   static Ref<Material> UIRawImage::*MaterialOf(RawImageMaterialType type);
   Material& EnsureMaterial();
@@ -67,7 +71,7 @@ class UIRawImage : public UIMaskableGraphicWithRes, public ITextureHandler {
   void SetOwnTexture(Ref<Texture> texture);
   void GiveBack(const Ref<Texture>& texture);
 
-  std::string _currentResourceName;
+  std::optional<std::string> _currentResourceName;
   RawImageMaterialType _materialType = RawImageMaterialType::NONE;
   /// Made when first needed, and owned here.
   Ref<Material> _textureGrayMaterial, _alphaMaskedMaterial, _colorMaskMaterial;

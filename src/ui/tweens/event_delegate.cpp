@@ -19,6 +19,11 @@ reflect::Value ValueOf(const EventDelegate::Parameter& parameter) {
   return parameter.field.empty() ? reflect::Value(parameter.obj) : reflect::Get(*parameter.obj, parameter.field);
 }
 
+// Scripts may compare with none, which a reference equals while it has nothing to call.
+bool EqualsOrNone(const EventDelegate& self, const EventDelegate* other) {
+  return other ? self.Equals(*other) : !self.isValid();
+}
+
 }  // namespace
 
 void EventDelegate::Set(Callback callback) {
@@ -146,7 +151,7 @@ void DescribeEventDelegate(reflect::Registry& types) {
       .Property("isEnabled", &EventDelegate::isEnabled)
       .Method("Set", &EventDelegate::Set)
       .Method("Clear", &EventDelegate::Clear)
-      .Method("Equals", &EventDelegate::Equals)
+      .Method("Equals", &EqualsOrNone)
       .Method("Execute", &EventDelegate::Execute);
 }
 
