@@ -55,5 +55,16 @@ TEST_F(ScriptRecords, CompareAsTheirRulesSay) {
   scripts->Close();
 }
 
+TEST_F(ScriptRecords, ACallbackReferenceEqualsNoneOnlyWhenItIsNotValid) {
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->DoString(
+      "local button = SceneObject.New('button'):AddComponent(Framework.UI.ButtonEx)\n"
+      "empty, named = EventDelegate():Equals(nil), EventDelegate(button, 'OnClick'):Equals(nil)");
+  EXPECT_TRUE(scripts->Globals().Get<bool>("empty"));
+  EXPECT_FALSE(scripts->Globals().Get<bool>("named"));
+  scripts->Close();
+}
+
 }  // namespace
 }  // namespace quorvel

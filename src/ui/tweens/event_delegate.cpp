@@ -146,7 +146,7 @@ void DescribeEventDelegate(reflect::Registry& types) {
       .Property("isEnabled", &EventDelegate::isEnabled)
       .Method("Set", &EventDelegate::Set)
       .Method("Clear", &EventDelegate::Clear)
-      .Method("Equals", &EventDelegate::Equals)
+      .Method("Equals", static_cast<bool (EventDelegate::*)(const EventDelegate*) const>(&EventDelegate::Equals))
       .Method("Execute", &EventDelegate::Execute);
 }
 

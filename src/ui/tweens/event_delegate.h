@@ -42,6 +42,8 @@ class EventDelegate : public Object {
   const std::vector<Parameter>& parameters() const { return mParameters; }
   void SetParameters(std::vector<Parameter> parameters);
   bool Equals(const EventDelegate& other) const;
+  /// None equals a reference that is not valid.
+  bool Equals(const EventDelegate* other) const { return other ? Equals(*other) : !isValid(); }
   /// False when there was nothing to call.
   bool Execute();
 
