@@ -57,6 +57,11 @@ bool EngineGyroScope::GetGyroRotation(float /*deltaTime*/, Quat& rotation, bool 
   return true;
 }
 
+bool DeviceGyroInfo::operator==(const DeviceGyroInfo& other) const {
+  return enabled == other.enabled && landscape == other.landscape && lowPassFilterFactor == other.lowPassFilterFactor &&
+         Approximately(minAngle, other.minAngle) && Approximately(maxAngle, other.maxAngle);
+}
+
 void DescribeDeviceGyroInfo(reflect::Registry& types) {
   types.Struct<DeviceGyroInfo>("DeviceGyroInfo")
       .Constructor<>()
@@ -64,7 +69,9 @@ void DescribeDeviceGyroInfo(reflect::Registry& types) {
       .Field("landscape", &DeviceGyroInfo::landscape)
       .Field("lowPassFilterFactor", &DeviceGyroInfo::lowPassFilterFactor)
       .Field("minAngle", &DeviceGyroInfo::minAngle)
-      .Field("maxAngle", &DeviceGyroInfo::maxAngle);
+      .Field("maxAngle", &DeviceGyroInfo::maxAngle)
+      // Scripts' == goes by the settings' own equality, not field by field.
+      .StaticMethod("__eq", [](const DeviceGyroInfo& a, const DeviceGyroInfo& b) { return a == b; });
 }
 
 }  // namespace quorvel

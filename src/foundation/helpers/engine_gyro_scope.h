@@ -13,6 +13,9 @@ struct DeviceGyroInfo {
   float lowPassFilterFactor = 0;
   Vec3 minAngle;
   Vec3 maxAngle;
+
+  /// The switches and the filter factor exactly, the angles as vectors compare, within a tolerance.
+  bool operator==(const DeviceGyroInfo& other) const;
 };
 
 /// Turns the device's attitude into a rotation within limits. `forward` and `rotation` are the camera's.

@@ -88,11 +88,6 @@ void CinemaCameraGyroInfoValue::OnWrite(ByteWriter& writer) const {
   WriteValue(writer, maxAngle);
 }
 
-bool CinemaCameraGyroInfoValue::operator==(const CinemaCameraGyroInfoValue& other) const {
-  return enabled == other.enabled && landscape == other.landscape && lowPassFilterFactor == other.lowPassFilterFactor &&
-         Approximately(minAngle, other.minAngle) && Approximately(maxAngle, other.maxAngle);
-}
-
 int32_t CinemaCameraGyroInfoValue::GetHashCode() const {
   return ValueHash(enabled) ^ ValueHash(landscape) ^ ValueHash(lowPassFilterFactor);
 }

@@ -32,7 +32,6 @@ struct CinemaCameraGyroInfoValue : DeviceGyroInfo {
   void OnRead(ByteReader& reader, const CanSaveTest& /*canSave*/);
   void OnWrite(ByteWriter& writer) const;
   /// The angles compare as vectors do, within a tolerance, so only the switches and the filter factor are hashed.
-  bool operator==(const CinemaCameraGyroInfoValue& other) const;
   int32_t GetHashCode() const;
 };
 

@@ -456,7 +456,9 @@ void DescribeAnimationController(reflect::Registry& types) {
       .Field("startTime", &AnimationParams::startTime)
       .Field("speed", &AnimationParams::speed)
       .Field("waitOther", &AnimationParams::waitOther)
-      .Field("humanoidType", &AnimationParams::humanoidType);
+      .Field("humanoidType", &AnimationParams::humanoidType)
+      // Scripts' == goes by the key's own equality, not field by field.
+      .StaticMethod("__eq", [](const AnimationParams& a, const AnimationParams& b) { return a == b; });
   using Animation = AnimationController;
   types.Class<Animation, MBCinemaBehaviour>("Quorvel.Plugins.AnimationController")
       .Field("OnAnimControllerLoaded", &Animation::OnAnimControllerLoaded, reflect::kUnstored)
