@@ -171,6 +171,13 @@ TEST_F(ReleaseTest, ASignatureGivesItsFilesPathAndHoldsOnlyWhatItsKeysSigned) {
   EXPECT_TRUE(refused(replaced("path main/", "path main/\npath other\n")));
   EXPECT_TRUE(refused(made.substr(0, made.find("ed25519"))));
   EXPECT_TRUE(refused(made + "trailing\n"));
+  // Each signature costs a check, so one repeated a hundred thousand times would hold the launcher up: eight at most.
+  const size_t signatures = made.find("ed25519");
+  const std::string line = made.substr(signatures, made.find('\n', signatures) + 1 - signatures);
+  std::string repeated = made;
+  for (int count = 2; count < 8; ++count) repeated += line;
+  EXPECT_FALSE(refused(repeated));
+  EXPECT_TRUE(refused(repeated + line));
   EXPECT_TRUE(refused(""));
   EXPECT_FALSE(FileSignature::Check(file, signature, path, std::vector{first.publicKey}, 100));
   EXPECT_EQ(log.TakeErrors("is not read"), 1);
@@ -188,6 +195,7 @@ TEST_F(ReleaseTest, ASignatureGivesItsFilesPathAndHoldsOnlyWhatItsKeysSigned) {
                           "./version_3.json", "main/version 3.json", "main\\version_3.json"}) {
     EXPECT_THROW(FileSignature::Write(file, bad, {}, std::vector{first.secretKey}), FormatFailure) << bad;
   }
+  EXPECT_THROW(FileSignature::Write(file, path, {}, std::vector(9, first.secretKey)), FormatFailure);
   folder.Write("version_3.json", "{ }");
   EXPECT_FALSE(FileSignature::Check(file, signature, path, std::vector{first.publicKey}));
 }
