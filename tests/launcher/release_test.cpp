@@ -81,6 +81,11 @@ TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {
   folder.Write("2/a", "b");
   folder.Write("out/1_2.zip/obstacle", "");
   EXPECT_THROW(PatchCreater(folder.Path(), folder.Path("out")).CreatePatchFile(1, 2, "1_2.zip"), IoFailure);
+  const std::string key = folder.Write("2/keys/publisher.key", std::string(128, 'c') + "\n");
+  EXPECT_THAT([&] { PatchCreater(folder.Path(), folder.Path("out")).CreatePatchFile(1, 2, "keyed.zip"); },
+              testing::ThrowsMessage<Failure>(testing::HasSubstr(key)));
+  EXPECT_FALSE(files::IsFile(folder.Path("out/keyed.zip")));
+  files::Remove(key);
 
   const PatchVersionCreater creater({.deploy_root = folder.Path("deploy"), .platform = "ios"}, 2);
   EXPECT_FALSE(creater.InitPatchVersionDir(1));
