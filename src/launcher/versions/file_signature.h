@@ -12,7 +12,8 @@ namespace quorvel {
 
 /// What a publisher signs of one file of a deploy folder: the file's path below the folder's root, which is the same
 /// on every content server and mirror, its SHA-256, and the SHA-256 of each file that it names by MD5. It lies beside
-/// the file, under the file's name followed by `Suffix` (docs/formats/patch.md).
+/// the file, under the file's name followed by `Suffix` (docs/formats/patch.md). It binds the file to its path, not to
+/// a moment: a file that was published earlier under the same path still checks.
 struct FileSignature {
   static constexpr std::string_view Suffix = ".sig";
 
