@@ -1100,10 +1100,10 @@ TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalle
   // The reply of the past takes today's place once `passed` requests for it have had today's.
   const auto replay = [&](int passed) {
     for (const auto& [suffix, text] : {std::pair{"dirserver.json", older}, {"dirserver.json.sig", olderSignature}}) {
-      On(suffix, [count = std::make_shared<std::atomic<int>>(0), passed, text](auto&, ServedReply& reply) {
+      On(suffix, [count = std::make_shared<std::atomic<int>>(0), passed, body = text](auto&, ServedReply& reply) {
         if ((*count)++ < passed) return;
         reply.status = 200;
-        reply.body = text;
+        reply.body = body;
       });
     }
   };
