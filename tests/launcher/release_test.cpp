@@ -81,6 +81,11 @@ TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {
   folder.Write("2/a", "b");
   folder.Write("out/1_2.zip/obstacle", "");
   EXPECT_THROW(PatchCreater(folder.Path(), folder.Path("out")).CreatePatchFile(1, 2, "1_2.zip"), IoFailure);
+  const std::string key = folder.Write("2/keys/publisher.key", std::string(128, 'c') + "\n");
+  EXPECT_THAT([&] { PatchCreater(folder.Path(), folder.Path("out")).CreatePatchFile(1, 2, "keyed.zip"); },
+              testing::ThrowsMessage<Failure>(testing::HasSubstr(key)));
+  EXPECT_FALSE(files::IsFile(folder.Path("out/keyed.zip")));
+  files::Remove(key);
 
   const PatchVersionCreater creater({.deploy_root = folder.Path("deploy"), .platform = "ios"}, 2);
   EXPECT_FALSE(creater.InitPatchVersionDir(1));
@@ -171,6 +176,13 @@ TEST_F(ReleaseTest, ASignatureGivesItsFilesPathAndHoldsOnlyWhatItsKeysSigned) {
   EXPECT_TRUE(refused(replaced("path main/", "path main/\npath other\n")));
   EXPECT_TRUE(refused(made.substr(0, made.find("ed25519"))));
   EXPECT_TRUE(refused(made + "trailing\n"));
+  // Each signature costs a check, so one repeated a hundred thousand times would hold the launcher up: eight at most.
+  const size_t signatures = made.find("ed25519");
+  const std::string line = made.substr(signatures, made.find('\n', signatures) + 1 - signatures);
+  std::string repeated = made;
+  for (int count = 2; count < 8; ++count) repeated += line;
+  EXPECT_FALSE(refused(repeated));
+  EXPECT_TRUE(refused(repeated + line));
   EXPECT_TRUE(refused(""));
   EXPECT_FALSE(FileSignature::Check(file, signature, path, std::vector{first.publicKey}, 100));
   EXPECT_EQ(log.TakeErrors("is not read"), 1);
@@ -188,6 +200,7 @@ TEST_F(ReleaseTest, ASignatureGivesItsFilesPathAndHoldsOnlyWhatItsKeysSigned) {
                           "./version_3.json", "main/version 3.json", "main\\version_3.json"}) {
     EXPECT_THROW(FileSignature::Write(file, bad, {}, std::vector{first.secretKey}), FormatFailure) << bad;
   }
+  EXPECT_THROW(FileSignature::Write(file, path, {}, std::vector(9, first.secretKey)), FormatFailure);
   folder.Write("version_3.json", "{ }");
   EXPECT_FALSE(FileSignature::Check(file, signature, path, std::vector{first.publicKey}));
 }

@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -1096,10 +1100,10 @@ TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalle
   // The reply of the past takes today's place once `passed` requests for it have had today's.
   const auto replay = [&](int passed) {
     for (const auto& [suffix, text] : {std::pair{"dirserver.json", older}, {"dirserver.json.sig", olderSignature}}) {
-      On(suffix, [count = std::make_shared<std::atomic<int>>(0), passed, text](auto&, ServedReply& reply) {
+      On(suffix, [count = std::make_shared<std::atomic<int>>(0), passed, body = text](auto&, ServedReply& reply) {
         if ((*count)++ < passed) return;
         reply.status = 200;
-        reply.body = text;
+        reply.body = body;
       });
     }
   };
@@ -1136,6 +1140,41 @@ TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalle
     restart();
     expectRefusedUntilTheServerIsRight();
   }
+}
+
+/// Whether the file system could make the file unchangeable, or changeable again; not every one can.
+bool MakeUnchangeable(const std::string& path, bool unchangeable) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  int flags = 0;
+  bool made = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = unchangeable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  made = made && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+  close(descriptor);
+  return made;
+}
+
+TEST_F(SignedUpdateTest, AVersionIsRecordedOnlyOnceTheSignedVersionIsNoted) {
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  Start();
+  ExpectGame(2);
+  // A note that cannot be replaced stops the launcher where a kill might: between noting the signed version and
+  // recording the installed one. Recorded first, 3 would stand above a note of 2, which lets a replayed reply of 2
+  // have the files of 3 held against its check list and repaired down to it.
+  const std::string note = folder.Path("home/signed_version");
+  if (!MakeUnchangeable(note, true)) GTEST_SKIP() << "The file system cannot make a file unchangeable";
+  const ScopeExit changeable([&] { MakeUnchangeable(note, false); });
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Launcher_Error");
+  EXPECT_EQ(CurrentVersion(), "2");
+  EXPECT_EQ(files::ReadText(note), "2");
+
+  ASSERT_TRUE(MakeUnchangeable(note, false));
+  StartAgain();
+  ExpectGame(3);
+  EXPECT_EQ(files::ReadText(note), "3");
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ std::optional<int32_t> LauncherState::SignedVersionAbove(int32_t latest) {
 }
 
 bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
+  // A directory server that lags behind a version that a login led the game to reads alike and is refused alike.
   const int32_t latest = Launcher::Version(reply.GetLatestVersion()).res_version;
   const std::optional<int32_t> installed = SignedVersionAbove(latest);
   if (!installed) return false;

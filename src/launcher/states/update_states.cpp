@@ -365,8 +365,10 @@ void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::s
 }
 
 void VerifyAllResFilesState::RecordVersion(int32_t version) const {
-  content->ModifyLocalResVersion(version);
+  // The note first: a stop between the two must never leave the version recorded above its note, where a replayed
+  // reply of the version below would be taken.
   if (!ProductConfig::Instance().PublicKeys().empty()) Launcher::NoteSignedVersion(version);
+  content->ModifyLocalResVersion(version);
   Log(fmt::format("[安装补丁包成功]：{}", version));
   CurrentBundleVersion::updateres_version = std::to_string(version);
   SDK::OnUpdaterVersionChenged(fmt::format("{0}-{1}", CurrentBundleVersion::baseversion, version));

@@ -11,6 +11,9 @@ namespace {
 /// The first line of every signed statement, so that a signature made for anything else never reads as one.
 constexpr std::string_view kHeader = "quorvel signed file 2\n";
 constexpr std::string_view kSignatureLine = "ed25519 ";
+/// A publisher signs with one key, two while the key changes; each line costs a check on the main thread, so a
+/// server that repeats one a hundred thousand times would hold the launcher up for seconds.
+constexpr size_t kMostSignatures = 8;
 
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name.find_first_of(" \r\n") == std::string_view::npos;
@@ -63,7 +66,9 @@ std::optional<FileSignature> Read(const std::string& file, const std::string& si
   if (!read || !isPath(std::string_view(read->path))) return std::nullopt;
 
   bool signedByKey = false;
-  for (const std::string& line : text::Lines(std::string_view(*whole).substr(end + 1))) {
+  const std::vector<std::string> signatures = text::Lines(std::string_view(*whole).substr(end + 1));
+  if (signatures.size() > kMostSignatures) return std::nullopt;
+  for (const std::string& line : signatures) {
     if (!line.starts_with(kSignatureLine)) return std::nullopt;
     const std::string_view made = std::string_view(line).substr(kSignatureLine.size());
     for (const std::string& key : publicKeys)
@@ -79,6 +84,8 @@ std::optional<FileSignature> Read(const std::string& file, const std::string& si
 void FileSignature::Write(const std::string& file, std::string_view path,
                           const std::map<std::string, std::string>& covers, std::span<const std::string> secretKeys) {
   if (!IsPlainPath(path)) Fail<FormatFailure>("{}: a signed path is relative and holds no space or dot step", path);
+  if (secretKeys.size() > kMostSignatures)
+    Fail<FormatFailure>("A file is signed with {} keys at most", kMostSignatures);
   std::string statement = fmt::format("{}path {}\nsha256 {}\n", kHeader, path, Signing::Sha256OfFile(file));
   for (const auto& [covered, digest] : covers) {
     if (!IsPlainName(covered)) Fail<FormatFailure>("{}: a signed name may hold no space", covered);

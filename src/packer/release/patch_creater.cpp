@@ -7,6 +7,7 @@
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
+#include "packer/release/release_signing.h"
 
 namespace quorvel {
 namespace {
@@ -38,6 +39,13 @@ std::string PatchCreater::CreatePatchFile(int32_t from, int32_t to, const std::s
   const PatchInfo list = CreateFromDirDiff(files::Join(_source, std::to_string(from)), newer, from, to);
   const std::string json = JsonUtil::ToJson(list);
   if (json.empty()) Fail<FormatFailure>("The patch list cannot be formed");
+  // A tree is any folder, so what the packer refuses to pack may lie in it all the same.
+  for (const PatchInfo::Item& item : list.data) {
+    const std::string file = files::Join(newer, item.path);
+    if (release_signing::HoldsSecretKey(file)) {
+      Fail("{}: this is a publisher's secret key, which is never published; keep it outside the trees", file);
+    }
+  }
   // Written straight under its final name, without a work folder to copy into, zip and move: the same archive.
   ZipWriter package(files::Join(_target, patch_file_name));
   for (const PatchInfo::Item& item : list.data) {
