@@ -141,6 +141,11 @@ TEST_F(CombineEditing, QualityAndReplaceWorkWithinTheCircle) {
   EXPECT_EQ(Records()[1]->posDatas[0].mesh, moss);
   EXPECT_EQ(Records()[1]->posDatas[0].qualityLevel, 3);
   EXPECT_EQ(Records()[1]->posDatas[0].pos, Vec3(10, 0, 10));
+
+  // Without a replacement nothing is taken away.
+  EXPECT_FALSE(editor->ReplaceCombineObj(pebble, material, nullptr, other, {10, 0, 10}, 2));
+  EXPECT_FALSE(editor->ReplaceCombineObj(pebble, material, moss, nullptr, {10, 0, 10}, 2));
+  EXPECT_EQ(Records()[0]->posDatas[1].mesh, pebble);
 }
 
 TEST_F(CombineEditing, RebuildingFillsTheBudgetsOfEachNode) {

@@ -345,7 +345,8 @@ bool StageEditor::QualityCombineMesh(const Ref<Mesh>&, Vec3 brushPos, float radi
 bool StageEditor::ReplaceCombineObj(const Ref<Mesh>& beforeMesh, const Ref<Material>& beforeMaterial,
                                     const Ref<Mesh>& afterMesh, const Ref<Material>& afterMaterial, Vec3 brushPos,
                                     float radius) {
-  if (!_sceneData) return false;
+  // Without a replacement the placements would only be taken away.
+  if (!_sceneData || !afterMesh || !afterMaterial) return false;
   bool any = false;
   // A snapshot: the additions below may list new records under these nodes.
   for (const Ref<CombineData>& record : RecordsUnder(*_sceneData, brushPos, radius)) {
