@@ -198,8 +198,8 @@ TEST_F(CombineEditing, ThinningDropsNearDuplicatesAndEmptiedRecordsLeaveTheScene
   const Ref<CombineData> emptied = Records()[1];
   emptied->posDatas.clear();  // emptied by an earlier pass, still shown
 
-  editor->PerRemoveCombine();
-  EXPECT_EQ(log.TakeErrors("删除空节点  1"), 1);
+  editor->PerRemoveCombine();  // drops the emptied record without reporting it
+  EXPECT_EQ(log.TakeErrors(), 0);
   ASSERT_EQ(Records().size(), 1u);
   std::vector<float> xs;
   for (const auto& p : Records()[0]->posDatas) xs.push_back(p.pos.x);

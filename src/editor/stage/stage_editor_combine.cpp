@@ -102,6 +102,17 @@ std::vector<Placements> GroupByNode(const CombineAsset& asset) {
   return groups;
 }
 
+/// Drops the records without placements, from the asset and from the scene; answers how many went.
+int DropEmpty(CombineAsset& asset) {
+  const bool hasScene = GameScene::HasInstance();
+  return static_cast<int>(std::erase_if(asset.datas, [&](const Ref<CombineData>& record) {
+    if (record && !record->posDatas.empty()) return false;
+    // The scene would otherwise keep handing the record to later painting, which would then never be saved.
+    if (record && hasScene && Listed(record)) GameScene::Instance().RemoveEditData(record);
+    return true;
+  }));
+}
+
 Placements Sorted(const Placements& group) {
   Placements copy = group;
   std::stable_sort(copy.begin(), copy.end(),
@@ -505,7 +516,7 @@ void StageEditor::PerRemoveCombine() {
     }
   }
   RemoveCombineMesh();
-  RemoveEmpty();
+  DropEmpty(*asset);
 }
 
 void StageEditor::RemoveCombineMesh() {
@@ -519,16 +530,7 @@ void StageEditor::RemoveCombineMesh() {
 void StageEditor::RemoveEmpty() {
   const Ref<CombineAsset> asset = combine_asset();
   if (!asset) return;
-  int removed = 0;
-  const bool hasScene = GameScene::HasInstance();
-  std::erase_if(asset->datas, [&](const Ref<CombineData>& record) {
-    if (record && !record->posDatas.empty()) return false;
-    // The scene would otherwise keep handing the record to later painting, which would then never be saved.
-    if (record && hasScene && Listed(record)) GameScene::Instance().RemoveEditData(record);
-    ++removed;
-    return true;
-  });
-  Log::Error("删除空节点  {0}", removed);
+  Log::Error("删除空节点  {0}", DropEmpty(*asset));
 }
 
 std::vector<Ref<CombineData>> StageEditor::CombineRecordsUnder(Vec3 brushPos, float radius) const {
