@@ -141,6 +141,11 @@ TEST_F(CombineEditing, QualityAndReplaceWorkWithinTheCircle) {
   EXPECT_EQ(Records()[1]->posDatas[0].mesh, moss);
   EXPECT_EQ(Records()[1]->posDatas[0].qualityLevel, 3);
   EXPECT_EQ(Records()[1]->posDatas[0].pos, Vec3(10, 0, 10));
+
+  // Without a replacement nothing is taken away.
+  EXPECT_FALSE(editor->ReplaceCombineObj(pebble, material, nullptr, other, {10, 0, 10}, 2));
+  EXPECT_FALSE(editor->ReplaceCombineObj(pebble, material, moss, nullptr, {10, 0, 10}, 2));
+  EXPECT_EQ(Records()[0]->posDatas[1].mesh, pebble);
 }
 
 TEST_F(CombineEditing, RebuildingFillsTheBudgetsOfEachNode) {
@@ -193,8 +198,8 @@ TEST_F(CombineEditing, ThinningDropsNearDuplicatesAndEmptiedRecordsLeaveTheScene
   const Ref<CombineData> emptied = Records()[1];
   emptied->posDatas.clear();  // emptied by an earlier pass, still shown
 
-  editor->PerRemoveCombine();
-  EXPECT_EQ(log.TakeErrors("删除空节点  1"), 1);
+  editor->PerRemoveCombine();  // drops the emptied record without reporting it
+  EXPECT_EQ(log.TakeErrors(), 0);
   ASSERT_EQ(Records().size(), 1u);
   std::vector<float> xs;
   for (const auto& p : Records()[0]->posDatas) xs.push_back(p.pos.x);

@@ -102,6 +102,17 @@ std::vector<Placements> GroupByNode(const CombineAsset& asset) {
   return groups;
 }
 
+/// Drops the records without placements, from the asset and from the scene; answers how many went.
+int DropEmpty(CombineAsset& asset) {
+  const bool hasScene = GameScene::HasInstance();
+  return static_cast<int>(std::erase_if(asset.datas, [&](const Ref<CombineData>& record) {
+    if (record && !record->posDatas.empty()) return false;
+    // The scene would otherwise keep handing the record to later painting, which would then never be saved.
+    if (record && hasScene && Listed(record)) GameScene::Instance().RemoveEditData(record);
+    return true;
+  }));
+}
+
 Placements Sorted(const Placements& group) {
   Placements copy = group;
   std::stable_sort(copy.begin(), copy.end(),
@@ -345,7 +356,8 @@ bool StageEditor::QualityCombineMesh(const Ref<Mesh>&, Vec3 brushPos, float radi
 bool StageEditor::ReplaceCombineObj(const Ref<Mesh>& beforeMesh, const Ref<Material>& beforeMaterial,
                                     const Ref<Mesh>& afterMesh, const Ref<Material>& afterMaterial, Vec3 brushPos,
                                     float radius) {
-  if (!_sceneData) return false;
+  // Without a replacement the placements would only be taken away.
+  if (!_sceneData || !afterMesh || !afterMaterial) return false;
   bool any = false;
   // A snapshot: the additions below may list new records under these nodes.
   for (const Ref<CombineData>& record : RecordsUnder(*_sceneData, brushPos, radius)) {
@@ -504,7 +516,7 @@ void StageEditor::PerRemoveCombine() {
     }
   }
   RemoveCombineMesh();
-  RemoveEmpty();
+  DropEmpty(*asset);
 }
 
 void StageEditor::RemoveCombineMesh() {
@@ -518,16 +530,7 @@ void StageEditor::RemoveCombineMesh() {
 void StageEditor::RemoveEmpty() {
   const Ref<CombineAsset> asset = combine_asset();
   if (!asset) return;
-  int removed = 0;
-  const bool hasScene = GameScene::HasInstance();
-  std::erase_if(asset->datas, [&](const Ref<CombineData>& record) {
-    if (record && !record->posDatas.empty()) return false;
-    // The scene would otherwise keep handing the record to later painting, which would then never be saved.
-    if (record && hasScene && Listed(record)) GameScene::Instance().RemoveEditData(record);
-    ++removed;
-    return true;
-  });
-  Log::Error("删除空节点  {0}", removed);
+  Log::Error("删除空节点  {0}", DropEmpty(*asset));
 }
 
 std::vector<Ref<CombineData>> StageEditor::CombineRecordsUnder(Vec3 brushPos, float radius) const {
