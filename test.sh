@@ -8,9 +8,9 @@ preset=${PRESET:-dev}
 if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   cat <<EOF
 Usage: ./test.sh [CTEST-OPTION...]
-Installs the packages that are missing, checks the tiers, the class descriptions and the formatting, builds, lints
-the sources changed since main and runs the tests. Options go to ctest, as in ./test.sh -R StreamingTest or
-./test.sh -L stage_tests (ctest --help lists them).
+Installs the packages that are missing, checks the tiers, the class descriptions, the formatting and the scripts'
+help, builds, lints the sources changed since main and runs the tests. Options go to ctest, as in
+./test.sh -R StreamingTest or ./test.sh -L stage_tests (ctest --help lists them).
 PRESET chooses the build: dev (the default), asan, tsan (the programs of threaded code only) or arm64 (run under
 emulation). JOBS is how many build jobs and tests run at once (the number of cores by default; the linter reads 3
 files at once unless JOBS says otherwise).
@@ -25,6 +25,8 @@ step "Checking that each class describes itself"
 "$root/tools/check_descriptions.sh"
 step "Checking the formatting"
 "$root/tools/check_format.sh"
+step "Checking that each script's --help only helps"
+"$root/tools/check_help.sh"
 # The thread sanitizer checks the programs whose code runs on more than one thread, and only those.
 if [[ $preset == tsan ]]; then
   build "$preset" threaded_tests

@@ -10,9 +10,11 @@
 #                         the launcher and of the Lua host; the tour's launcher, boot, terrain and cutscene legs on the
 #                         game packed on x86-64.
 #
-# Options after these go to ctest. Figures are never taken here: an emulated one means nothing.
+# Options after these go to ctest. Figures are never taken here: an emulated one means nothing. JOBS is how many build
+# jobs and tests run at once (the number of cores by default).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
+help_from_comment "$@"
 
 ci=0
 if [[ ${1:-} == --ci ]]; then

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the line coverage of the tests and the tour, to find code that never runs. It sets no target.
 # Writes build/coverage-report/html/ and build/coverage-report/files.txt (a line a source file, least covered first).
+# JOBS is how many build jobs and tests run at once (the number of cores by default).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
+help_from_comment "$@"
 
 preset=coverage
 build "$preset" all quorvel sample_content

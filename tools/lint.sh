@@ -8,6 +8,10 @@
 # PRESET chooses the build (default "dev"); JOBS how many files are read at once (default 3).
 # Exits non-zero when any finding is reported; the findings go to stdout, one "file:line:col: ..." line each.
 set -euo pipefail
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+  exit 0
+fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${PRESET:-dev}
 jobs=${JOBS:-3}

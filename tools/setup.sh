@@ -7,6 +7,14 @@ step() { printf '==> %s\n' "$*" >&2; }
 # How many jobs build and test at once.
 jobs=${JOBS:-$(nproc)}
 
+# help_from_comment "$@": when the first option asks for help, prints the comment at the top of the script that sources
+# this one, which says how to use it, and ends there.
+help_from_comment() {
+  [[ ${1:-} == --help || ${1:-} == -h ]] || return 0
+  awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+  exit 0
+}
+
 # Installs what packages.txt names that is missing; for PRESET=arm64 also what packages-arm64.txt names, after adding
 # the arm64 architecture to dpkg.
 install_packages() {

@@ -181,6 +181,8 @@ Handle<SceneObject> CaptionPanel() {
   root->AddComponent<ShowSkipButtonController>();
   root->AddComponent<CinemaUII18NController>();
   const auto skip = widgets::AddRect(*root->GetComponent<Canvas>(), Slot::Filling("panel_skip"));
+  // Clear until a black-screen key colours it; the captions stay in front of it.
+  widgets::AddPanel(*skip, Slot::Filling("rawimage_black_screen"), kBlack.WithAlpha(0));
   MarginBar(*skip, "rawimage_bg1", true);
   const auto caption =
       widgets::AddLabel(*MarginBar(*skip, "rawimage_bg2", false), Slot::Filling("text_description1"), "", 26);
@@ -192,6 +194,16 @@ Handle<SceneObject> CaptionPanel() {
   const auto button = widgets::AddButton(*skip, {"button_skip", {-90, -120}, {120, 40}, {1, 1}}, "");
   widgets::AddLabel(*button, Slot::Filling("text_skip"), "", 20)->SetAlignment(Alignment::Center);
   return root;
+}
+
+/// A name board: a title and a line below it on a plate, hidden until a name board key shows it.
+void NameBoard(const Handle<Transform>& parent) {
+  const Handle<SceneObject> board = SceneObject::Create("Board", parent);
+  const auto anchor = widgets::AddRect(*widgets::AddCanvas(*board, {1280, 720}), {"go_anchor", {0, 200}, {420, 96}});
+  const auto plate = widgets::AddPanel(*anchor, Slot::Filling("image_titlebg"), kBlack.WithAlpha(0.6f));
+  widgets::AddLabel(*plate, {"text_title", {0, 18}, {400, 40}}, "", 30)->SetColor(kWhite);
+  widgets::AddLabel(*plate, {"text_detail", {0, -24}, {400, 28}}, "", 20)->SetColor(kWhite);
+  board->AddComponent<NameBoardController>();
 }
 
 /// A speaker's bubble: the mount point "head" lies on the first-child chain of the speaker under "root".
@@ -287,7 +299,7 @@ void WriteStory(Content& content) {
   stage->AddComponent<SoundController>();
   stage->AddComponent<ShakeGrassController>();
   stage->AddComponent<KeyFramePlayAnimController>();
-  SceneObject::Create("Board", stage->GetTransform())->AddComponent<NameBoardController>();
+  NameBoard(stage->GetTransform());
   scene.Actor("Stage", stage);
   const auto effect = [&](int typeId, std::string_view member) {
     return scene.Track(typeId, "Stage/Stage", "PostEffectController", member);

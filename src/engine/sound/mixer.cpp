@@ -4,6 +4,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -11,6 +16,35 @@
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
+namespace {
+
+/// Writes what ALSA would print on the terminal to the log, at debug level: without a sound card it prints a screenful
+/// of its configuration's failures, which the one warning below sums up.
+void LogAlsaComplaint(const char* file, int line, const char* function, int error, const char* format, ...) {
+  std::array<char, 512> text{};
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text.data(), text.size(), format, arguments);
+  va_end(arguments);
+  Log::Debug("ALSA: {} ({}:{}, {}, error {})", text.data(), file ? file : "?", line, function ? function : "?", error);
+}
+
+/// The speakers are reached through ALSA on most desktops, which OpenAL loads itself; loaded here first, the library
+/// is the same one, and stays loaded for the process.
+void SendAlsaComplaintsToTheLog() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto set = alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr) {
+      set(&LogAlsaComplaint);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
 
 Mixer::~Mixer() {
   if (!_context) return;
@@ -39,6 +73,7 @@ bool Mixer::Open() {
 bool Mixer::OpenDevice(bool inMemory) {
   constexpr ALCint kMemoryFormat[] = {
       ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, kSampleRate, 0};
+  if (!inMemory) SendAlsaComplaintsToTheLog();
   _device = inMemory ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
   if (!_device) return false;
   _context = alcCreateContext(_device, inMemory ? kMemoryFormat : nullptr);

@@ -167,6 +167,8 @@ TEST_F(SampleCutscenes, BetweenThemTheCutscenesBindEveryKindOfHandler) {
     EXPECT_TRUE(bound.contains(kind)) << kind.name();
   EXPECT_TRUE(uiCamera);
   EXPECT_TRUE(avatarPreload);
+  // Their UI controllers find every part that they bind, so a played cutscene warns of none missing.
+  EXPECT_FALSE(log.Contains("please check the instance really exists"));
   EXPECT_EQ(log.TakeErrors(), 0);
 }
 

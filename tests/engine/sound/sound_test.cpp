@@ -1,3 +1,8 @@
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/base/lifetime/global.h"
 #include "engine/scene/scene_object.h"
 #include "engine/sound/mixer.h"
 #include "engine/sound/sound_components.h"
@@ -120,4 +125,27 @@ TEST_F(SoundTest, DamagedAndMissingFilesFailCleanly) {
 }
 
 }  // namespace
+// Without a sound card ALSA explains at length on standard error why there is none. That goes to the log, so the
+// terminal keeps only the engine's one warning. With a card there is nothing to explain, and nothing is printed.
+using SpeakersTest = test::EngineTest;
+
+TEST_F(SpeakersTest, WhatALSASaysOfThemGoesToTheLogAndNotToTheTerminal) {
+  Mixer::UseSpeakers(true);
+  std::fflush(stderr);
+  FILE* const captured = std::tmpfile();
+  ASSERT_TRUE(captured);
+  const int terminal = dup(STDERR_FILENO);
+  dup2(fileno(captured), STDERR_FILENO);
+  const bool opened = Global<Mixer>().Open();
+  std::fflush(stderr);
+  dup2(terminal, STDERR_FILENO);
+  close(terminal);
+  std::rewind(captured);
+  std::string said;
+  for (int c = std::fgetc(captured); c != EOF; c = std::fgetc(captured)) said += static_cast<char>(c);
+  std::fclose(captured);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+}
+
 }  // namespace quorvel
