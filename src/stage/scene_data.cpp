@@ -105,19 +105,29 @@ uint8_t SceneData::GetRealCellHeight(int x, int z, int floorIndex, CellHeightTyp
   const auto& askBlocks = StageHooks::Instance().dynamicBlockHeight;
   const bool asks = Includes(mask, CellHeightType::DynamicBlock) && IsRunTime() && askBlocks;
   const std::optional<int> added = asks ? askBlocks(floorIndex, x, z) : std::nullopt;
-  if (hasDynamic) *hasDynamic = added.has_value();
-
   const int64_t dynamic = added ? int64_t{floorIndex} * Constants::FLOOR_HEIGHT + *added : 0;
+  if (hasDynamic) *hasDynamic = added.has_value();
+  return SumOfHeights(terrain, fixed, dynamic);
+}
+
+uint8_t SceneData::GetRealCellHeight(int index, int floorIndex, CellHeightType mask, bool* hasDynamic) const {
+  if (!IsRunTime()) {
+    // Edit mode reads the grids at the index itself, so that an index beyond them has no height, as in the other
+    // index reads, rather than that of an edge cell.
+    if (hasDynamic) *hasDynamic = false;
+    return SumOfHeights(Includes(mask, CellHeightType::Terrain) ? GetCellHeight(index) : 0,
+                        Includes(mask, CellHeightType::StaticBlock) ? GetBlock(index) : 0, 0);
+  }
+  const Vec2i cell = CellIndexToXZ(index);
+  return GetRealCellHeight(cell.x, cell.y, floorIndex, mask, hasDynamic);
+}
+
+uint8_t SceneData::SumOfHeights(int terrain, int fixed, int64_t dynamic) const {
   const int64_t sum = terrain + fixed + dynamic;
   if (sum >= 0 && sum <= Constants::HEIGHTS_MAX) return sum;
   Console::Error::WriteLine("heigh error!!, terrainHeight = {0}, staticBlockHeight = {1}{2}", terrain, fixed,
                             IsRunTime() ? fmt::format(", dynamicBlockHeight = {}", dynamic) : "");
   return sum < 0 ? 0 : Constants::HEIGHTS_MAX;
-}
-
-uint8_t SceneData::GetRealCellHeight(int index, int floorIndex, CellHeightType mask, bool* hasDynamic) const {
-  const Vec2i cell = CellIndexToXZ(index);
-  return GetRealCellHeight(cell.x, cell.y, floorIndex, mask, hasDynamic);
 }
 
 uint8_t SceneData::GetRealCellHeight(float x, float z, int floorIndex, CellHeightType mask, bool* hasDynamic) const {

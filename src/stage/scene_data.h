@@ -253,6 +253,8 @@ class SceneData : public Object, public StageUnits {
   int Read(CellLayer layer, int x, int z) const { return sceneLoad().ReadCellAt(layer, x, z); }
   bool Write(CellLayer layer, int index, int value) { return sceneLoad().WriteCell(layer, index, value); }
   bool HasMask(Vec2 position, int mask) const;
+  /// Above 255 it is logged and clamped.
+  uint8_t SumOfHeights(int terrain, int fixed, int64_t dynamic) const;
   bool IsWaterType(int type) const {
     return IsRunTime() && type > Constants::UN_CELLTYPE_NONE && type < Constants::UN_WATERCELLTYPE;
   }

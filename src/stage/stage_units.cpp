@@ -54,7 +54,7 @@ std::optional<std::array<int, 4>> StageUnits::GetChildrenIDs(int id) const {
 
 Vec3 StageUnits::GetNodePos(int id) const {
   const NodePlace node = IDToXZD(id);
-  return Vec3(node.x, 0, node.z) * GetDepthNodeSize(node.depth);
+  return GetNodePos(node.x, node.z, node.depth);
 }
 
 int StageUnits::GetSplitNodeID(int id) const {

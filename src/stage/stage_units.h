@@ -48,7 +48,8 @@ class StageUnits {
   /// In the order x0z0, x1z0, x0z1, x1z1; none for a leaf.
   std::optional<std::array<int, 4>> GetChildrenIDs(int id) const;
   float GetDepthNodeSize(int depth) const { return _geometry->GetDepthNodeSize(depth); }
-  /// The low corner.
+  /// The low corner; the origin at a level outside the tree.
+  Vec3 GetNodePos(int x, int z, int depth) const { return Vec3(x, 0, z) * GetDepthNodeSize(depth); }
   Vec3 GetNodePos(int id) const;
   Vec3 GetNodeCenter(int x, int z, int depth) const { return Vec3(x + 0.5f, 0, z + 0.5f) * GetDepthNodeSize(depth); }
   /// The node whose entry of the packed file holds this node. Stored files depend on every deep node going up equally

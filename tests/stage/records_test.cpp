@@ -129,6 +129,20 @@ TEST_F(RecordsTest, AStageRootsCloneDuplicatesItsSubAssetsUnderTheirNamesAndShar
   EXPECT_FALSE(clone->block);
 }
 
+TEST_F(RecordsTest, TheTwoFormsOfAStageRootSaveTheirSettingsAndABareRootSavesNothing) {
+  const auto working = MakeRef<RunTimeStageAsset>();
+  working->xCount = 8;
+  const auto stored = MakeRef<RunTimeStageAsset>();
+  stored->SaveData(working);
+  EXPECT_EQ(stored->xCount, 8);
+  const auto editorRoot = MakeRef<EditorStageAsset>();
+  editorRoot->SaveData(working);
+  EXPECT_EQ(editorRoot->xCount, 8);
+  const auto bare = MakeRef<StageBaseAsset>();
+  bare->SaveData(working);
+  EXPECT_EQ(bare->xCount, 0);
+}
+
 TEST_F(RecordsTest, AStageSurvivesSavingWithItsIdentities) {
   const auto stage = Blank(8, 8, 4);
   const auto area =

@@ -110,6 +110,7 @@ void RunTimeLoadSceneData::ReloadMaterial() {
   };
   topMaterialasset = load("top", _stage->topMaterial);
   sideMaterialasset = load("side", _stage->sideMaterial);
+  // The coarser levels' copy follows the new side material, rather than keep that of the quality before.
   Data().DropSideLodMaterial();
 }
 

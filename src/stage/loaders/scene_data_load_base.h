@@ -88,6 +88,7 @@ class SceneDataLoadBase : public StageUnits {
   void IndexTextures(const StageBaseAsset& stage);
   void IndexRelation(const Ref<TextureRelationTarget>& relation);
 
+  // Each loader has its own tables, so that releasing a stage cannot empty those of the stage that replaces it.
   StringMap<Ref<TextureTarget>> _all_top_targets;
   StringMap<Ref<TextureSideTarget>> _all_side_targets;
   OrderedMap<int, Ref<TextureRelationTarget>> _curr_relation_targets;

@@ -57,6 +57,7 @@ void EditorData::BeforeChange(Key key, const Value& value) { Run(&EditorHooks::b
 void EditorData::AfterChange(Key key, const Value& value) { Run(&EditorHooks::afterDataChange, key, value); }
 
 void EditorData::SetData(Key key, const Value& value) {
+  // A value has no identity to compare with the one held, so every set, an unchanged one too, runs both hooks.
   BeforeChange(key, value);
   SetDataReal(key, value);
   AfterChange(key, value);

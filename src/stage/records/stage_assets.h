@@ -93,6 +93,8 @@ struct EditableSubAssets {
 };
 
 struct StageBaseAsset : EditorAssetBase, StageSettings, SharedSubAssets {
+  /// A bare root saves nothing; its two forms save their settings.
+  void SaveData(const Ref<EditorAssetBase>& /*source*/) override {}
   bool CheckData() override { return true; }
 
   std::string topMaterialPath, sideMaterialPath, topLowMaterialPath, sideLowMaterialPath;
@@ -102,6 +104,7 @@ struct StageBaseAsset : EditorAssetBase, StageSettings, SharedSubAssets {
 };
 
 struct EditorStageAsset : StageBaseAsset, EditableSubAssets {
+  void SaveData(const Ref<EditorAssetBase>& source) override { CopyFrom(source); }
   /// A flat stage that has every sub-asset.
   static Ref<EditorStageAsset> CreateBlank(const StageSettings& settings);
   /// A duplicate with duplicates of all its sub-assets.
@@ -111,6 +114,7 @@ struct EditorStageAsset : StageBaseAsset, EditableSubAssets {
 };
 
 struct RunTimeStageAsset : StageBaseAsset {
+  void SaveData(const Ref<EditorAssetBase>& source) override { CopyFrom(source); }
   Ref<ExportCombineAsset> combineExport;
   Ref<ExportWaterAsset> waterExport;
   Ref<ExportLodMeshAsset> lodExport;
