@@ -735,6 +735,7 @@ constexpr std::string_view kNamed[] = {
     "FakeLightInspector",
     "LightDirHelper",
     "ShadowManager",
+    "ShadowMesh",
     "LightMappingData",
     "SceneLightMappingDatas",
     "TileLightMappingDatas",

@@ -55,5 +55,14 @@ TEST_F(GraphicsTest, PooledTargetsComeBackAndAMirrorReflectsOnlyItsCameras) {
   EXPECT_TRUE(mirror->GetSceneObject()->ActiveSelf());
 }
 
+class BareGameTest : public test::GameTest {};
+
+TEST_F(BareGameTest, AMirrorWithoutItsTemplateIsNone) {
+  Boot();
+  const Handle<Camera> camera = SceneObject::Create("camera")->AddComponent<Camera>();
+  EXPECT_FALSE(RenderTargetManager::Instance().CreateMirrorReflect(*camera));
+  EXPECT_EQ(log.TakeErrors("can not load prefab/temp/mirror_reflection.prefab"), 1);
+}
+
 }  // namespace
 }  // namespace quorvel

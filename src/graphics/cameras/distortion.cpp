@@ -64,8 +64,11 @@ void DistortionContorl::Report(bool isListed) {
 }
 
 void DistortionCamera::SetDistortionEnable(bool enable) {
-  _distortionEnable = enable;
-  if (!enable) GiveBack(_sceneCopyRT);
+  if (std::exchange(_distortionEnable, enable) != enable) OnEnableChanged();
+}
+
+void DistortionCamera::OnEnableChanged() {
+  if (!_distortionEnable) GiveBack(_sceneCopyRT);
 }
 
 void DistortionCamera::DoInit() {
@@ -79,12 +82,12 @@ void DistortionCamera::DoOnPreRender() {
   const bool canCopy = _distortionEnable && _lastContorl && _lastContorl->Cam() && _cam->target;
   _cam->cullingMask = canCopy ? 1 << LayerUtil::LAYER_DISTORTION : 0;
   if (!canCopy) return;
-  CheckSceneCopyRT(*_cam->target);
+  CheckSceneCopyRT(_cam->target->Width(), _cam->target->Height(), _cam->target->Format());
   Draw::Blit(_cam->target, _sceneCopyRT);
 }
 
-void DistortionCamera::CheckSceneCopyRT(const RenderTexture& target) {
-  if (!KeepBorrowed(_sceneCopyRT, SCENE_COPY_RT, target.Width(), target.Height(), target.Format())) return;
+void DistortionCamera::CheckSceneCopyRT(int w, int h, TargetFormat format) {
+  if (!KeepBorrowed(_sceneCopyRT, SCENE_COPY_RT, w, h, format)) return;
   _sceneCopyRT->SetFilter(TextureFilter::Point);
   Shader::Globals().SetTexture(PARAM_SCENE_COPY, _sceneCopyRT);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
+#include "engine/render/assets/render_texture.h"
 #include "graphics/cameras/camera_control.h"
 
 namespace quorvel {
@@ -74,14 +75,18 @@ class DistortionCamera final : public CameraControl {
   static constexpr std::string_view PARAM_SCENE_COPY = "_G_SceneCopy";
 
   bool DistortionEnable() const { return _distortionEnable; }
+  /// A change calls `OnEnableChanged`.
   void SetDistortionEnable(bool enable);
+  /// Switched off, the scene copy goes back to the temporary pool.
+  void OnEnableChanged();
+  /// Keeps a scene copy of that size and format, and publishes it as "_G_SceneCopy" when it is made anew.
+  void CheckSceneCopyRT(int w, int h, TargetFormat format);
 
  private:
   void DoInit() override;
   void DoRelease() override { SetDistortionEnable(false); }
   void DoOnPreRender() override;
   void OnDestroy() override { DoRelease(); }
-  void CheckSceneCopyRT(const RenderTexture& target);
 
   Ref<RenderTexture> _sceneCopyRT;
   bool _distortionEnable = true;

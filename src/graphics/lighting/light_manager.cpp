@@ -116,7 +116,8 @@ void LightManager::OnLightEnable(LightContorl& control) {
 }
 
 void LightManager::OnLightDisable(LightContorl& control) {
-  if (std::erase(_inActiveLights, &control) + std::erase(_activeLights, &control) > 0) SetActive(control, false);
+  if (std::erase(_inActiveLights, &control) == 0) std::erase(_activeLights, &control);
+  SetActive(control, false);
 }
 
 float LightManager::GetLightBoxSize(const Light& light) { return light.range * 1.1547f * BOX_SIZE_FACTOR; }

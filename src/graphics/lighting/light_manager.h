@@ -62,7 +62,7 @@ class LightManager final : public SingletonComponent<LightManager> {
   }
   /// A light that starts waits for a place; it is drawn per vertex. One without a light is ignored.
   void OnLightEnable(LightContorl& control);
-  /// Gives up its place, if it held one, and switches it off; a failure is logged.
+  /// Gives up its place, if it held one, and switches it off.
   void OnLightDisable(LightContorl& control);
   /// 0 beyond `VisibleRange` of the main camera or outside the scene's view; else by its kind, brightness, intensity
   /// and nearness.

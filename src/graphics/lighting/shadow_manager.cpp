@@ -55,13 +55,17 @@ void ShadowMesh::SetColor(Color col) {
   if (_material) _material->SetColor(ShaderPropertyIds::COLOR, col);
 }
 
+Handle<Transform> ShadowMesh::CamTarget() { return CameraUtil::MainTrans(); }
+
+float ShadowMesh::VisisbleDis() { return GameQualitySetting::PlaneShadowDis; }
+
 bool ShadowMesh::FindActiveShadows() {
-  const Handle<Transform> camera = CameraUtil::MainTrans();
+  const Handle<Transform> camera = CamTarget();
   if (_casters.empty() || !camera) {
     _activeShadows.clear();
     return false;
   }
-  const float reach = GameQualitySetting::PlaneShadowDis;
+  const float reach = VisisbleDis();
   size_t count = 0;
   bool changed = false;
   for (const Weak<IShadowCaster>& caster : _casters) {
@@ -247,7 +251,14 @@ void DescribeShadowManager(reflect::Registry& types) {
       .Method("UpdateShadowReal", [](ShadowManager&, IActor& actor,
                                      int renderLodLevel) { ShadowManager::UpdateShadowReal(actor, renderLodLevel); })
       .Method("UpdateShadowRealForce",
-              [](ShadowManager&, IActor& actor) { ShadowManager::UpdateShadowRealForce(actor); });
+              [](ShadowManager&, IActor& actor) { ShadowManager::UpdateShadowRealForce(actor); })
+      .Property("ShadowMesh", [](ShadowManager& self) { return &self.GetShadowMesh(); });
+  types.Class<ShadowMesh, Component>("ShadowMesh")
+      .Constant("SHADOW_MATERIAL_PATH", ShadowMesh::SHADOW_MATERIAL_PATH)
+      .Constant("SHADOW_HEIGHT_OFFSET", ShadowMesh::SHADOW_HEIGHT_OFFSET)
+      .StaticProperty("CamTarget", &ShadowMesh::CamTarget)
+      .StaticProperty("VisisbleDis", &ShadowMesh::VisisbleDis)
+      .Field("heightOffset", &ShadowMesh::heightOffset);
 }
 
 }  // namespace quorvel

@@ -22,6 +22,10 @@ class ShadowMesh final : public Component, public ILoadResourceListener {
   /// With more, the mesh stays as it was.
   static constexpr size_t kMaxVertices = 64999;
 
+  /// The main camera's transform, around which shadows are drawn.
+  static Handle<Transform> CamTarget();
+  /// How far from the camera, across the ground, shadows are drawn.
+  static float VisisbleDis();
   /// For this frame.
   void AddCaster(IShadowCaster& caster);
   void ClearCasters() { _casters.clear(); }

@@ -127,12 +127,20 @@ void RenderTargetManager::DestroyRTCamera(Handle<Camera> cam) {
 }
 
 Handle<Transform> RenderTargetManager::CreateMirrorReflect(Camera& camera) {
-  const Ref<AnyAsset> asset = ResourceManager2::Instance().LoadResourceSync("prefab/temp/mirror_reflection.prefab");
-  const Handle<SceneObject> mirror = InstanceCreator::Instantiate(*asset->instance());
+  constexpr std::string_view kTemplate = "prefab/temp/mirror_reflection.prefab";
+  const Ref<AnyAsset> asset = ResourceManager2::Instance().LoadResourceSync(kTemplate);
+  const Handle<SceneObject> original = asset ? asset->instance() : nullptr;
+  if (!original) {
+    Log::Error("RenderTargetManager::CreateMirrorReflect can not load {}", kTemplate);
+    return nullptr;
+  }
+  const Handle<SceneObject> mirror = InstanceCreator::Instantiate(*original);
   mirror->GetTransform()->SetParent(camera.GetTransform()->Parent());
   mirror->SetActive(false);
   mirror->SetName("mirror_reflection");
-  mirror->GetComponent<MirrorReflection>()->AddCameraToReflect(&camera);
+  if (const Handle<MirrorReflection> reflection = mirror->GetComponent<MirrorReflection>()) {
+    reflection->AddCameraToReflect(&camera);
+  }
   return mirror->GetTransform();
 }
 
@@ -143,6 +151,7 @@ void MirrorReflection::AddCameraToReflect(Handle<Camera> camera) {
 
 void MirrorReflection::RemoveCameraToReflect(Handle<Camera> camera) {
   if (std::erase(_camerasToReflect, camera) > 0) {
+    // The reflection camera's object is hidden and holds nothing else, so it goes with its camera.
     if (const Handle<Camera> mirrored = _reflectionCameras.Take(camera).value_or(nullptr))
       DestroyNow(mirrored->GetSceneObject());
   }
@@ -184,6 +193,8 @@ void MirrorReflection::Aim(Camera& mirrored, const Camera& camera) const {
   mirrored.SetViewMatrix(view);
   mirrored.SetProjection(camera.ObliqueProjection(CameraSpacePlane(view, point, normal)));
   mirrored.GetTransform()->SetPosition(MultiplyPoint(reflection, camera.GetTransform()->Position()));
+  const Vec3 angles = camera.GetTransform()->EulerAngles();
+  mirrored.GetTransform()->SetRotation(FromEuler({0, angles.y, angles.z}));
 }
 
 void MirrorReflection::OnBeforeDrawn(Camera& camera) {
@@ -199,6 +210,7 @@ void MirrorReflection::OnBeforeDrawn(Camera& camera) {
   if (disablePixelLights) QualityStore::Current().pixelLightCount = 0;
   Draw::SetCullingInverted(!Draw::IsCullingInverted());
   mirrored.Render();
+  mirrored.GetTransform()->SetPosition(camera.GetTransform()->Position());
   for (const Ref<Material>& material : renderer->SharedMaterials()) {
     if (material && material->HasProperty("_ReflectionTex")) material->SetTexture("_ReflectionTex", reflectionTexture);
   }
@@ -232,7 +244,8 @@ void DescribeRenderTargets(reflect::Registry& types) {
       .Field("reflectLayers", &Mirror::reflectLayers)
       .Method("AddCameraToReflect", &Mirror::AddCameraToReflect)
       .Method("RemoveCameraToReflect", &Mirror::RemoveCameraToReflect)
-      .Method("ClearCameraToReflect", &Mirror::ClearCameraToReflect);
+      .Method("ClearCameraToReflect", &Mirror::ClearCameraToReflect)
+      .StaticMethod("sgn", &Mirror::sgn);
 }
 
 }  // namespace quorvel

@@ -37,7 +37,7 @@ class RenderTargetManager final : public SingletonComponent<RenderTargetManager>
   Handle<Camera> CreateRTCamera(std::string_view name, bool useCamEffect);
   /// Releases its post effects and destroys its object; nothing for none.
   void DestroyRTCamera(Handle<Camera> cam);
-  /// A mirror beside `camera`, which it reflects.
+  /// A mirror beside `camera`, which it reflects; none when its template can not be loaded.
   Handle<Transform> CreateMirrorReflect(Camera& camera);
 
   /// Only advice: more can be made.
@@ -58,6 +58,8 @@ class MirrorReflection final : public Component {
   void AddCameraToReflect(Handle<Camera> camera);
   void RemoveCameraToReflect(Handle<Camera> camera);
   void ClearCameraToReflect() { _camerasToReflect.clear(); }
+  /// 1 above 0, -1 below it, else 0.
+  static float sgn(float value) { return value > 0 ? 1.0f : value < 0 ? -1.0f : 0.0f; }
 
   bool disablePixelLights = true;
   int textureSize = 1024;
