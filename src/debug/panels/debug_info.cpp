@@ -126,8 +126,15 @@ const std::string& DebugInfo::DebugText() { return S().m_debugText; }
 
 void DebugInfo::AddCustomButton(const std::string& buttonText, DelCustomButton callback) {
   auto& waiting = S().m_waitAddCusButtons;
-  std::erase_if(waiting, [&](const CustomButton& entry) { return entry.text == buttonText; });
-  waiting.push_back({buttonText, std::move(callback), std::exchange(S().justRemoved, {})});
+  std::string replaces = std::exchange(S().justRemoved, {});
+  // A button already waiting keeps its place among the waiting ones and takes the new callback.
+  const auto same =
+      std::find_if(waiting.begin(), waiting.end(), [&](const CustomButton& entry) { return entry.text == buttonText; });
+  if (same != waiting.end()) {
+    same->callback = std::move(callback);
+    return;
+  }
+  waiting.push_back({buttonText, std::move(callback), std::move(replaces)});
 }
 
 void DebugInfo::RemoveCustomButton(const std::string& buttonText) {

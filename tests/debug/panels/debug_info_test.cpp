@@ -95,6 +95,17 @@ TEST_F(DebugInfoTest, TheScriptsOpenTheLogAndMemoryWindowsAndAddLinesAtAnyTime) 
   EXPECT_TRUE(Gui::Find("使用堆大小"));
 }
 
+TEST_F(DebugInfoTest, AButtonAddedAgainBeforeItShowsKeepsItsPlace) {
+  Boot();
+  Lua("DebugInfo.Create()");
+  DebugInfo::s_bShowDebugInfo = true;
+  DebugInfo::Instance()->m_bShowDebugButtons = true;
+  Step(2);
+  Lua("DebugInfo.AddCustomButton('A', nil) DebugInfo.AddCustomButton('B', nil) DebugInfo.AddCustomButton('A', nil)");
+  Step(2);
+  EXPECT_EQ(DebugInfo::ShownButtons(), (std::vector<std::string>{"性能相关", "A", "B"}));
+}
+
 TEST_F(DebugInfoTest, TheLogScrollsToItsEndOnlyWhenALineArrives) {
   Boot();
   Lua("DebugInfo.Create()");
