@@ -120,6 +120,7 @@ void LuaAnalyserWindow::OnGui() {
         InstanceCreator::Destroy(GetSceneObject());
       }
     });
+    // The panels have no framed row, so the name's row is a plain one.
     Gui::Row([&] {
       Gui::Label("Extra FileName", GuiPlace::Sized(100));
       Gui::TextField(_extraFileName, GuiPlace::Sized(-1));

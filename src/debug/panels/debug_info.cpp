@@ -45,6 +45,8 @@ struct Shared {
   /// The button removed by the call just before, which an addition right after takes the place of.
   std::string justRemoved;
   GuiStyle m_guiStyleLog;
+  /// The log changed since it was last measured.
+  bool logChanged = true;
 };
 
 Shared& S() {
@@ -115,15 +117,24 @@ void DebugInfo::AddDebugLog(const std::string& line) {
   if (length > kMaxLogLength) log = text::Substring(log, length / 3);
   log += line;
   log += '\n';
-  // Text is measured only while panels are drawn; the log window measures it again each time it draws.
+  // Text is measured only while panels are drawn: the log window measures it when it next draws, and only then
+  // scrolls to the end, so that between new lines the reader may scroll back.
+  S().logChanged = true;
 }
 
 const std::string& DebugInfo::DebugText() { return S().m_debugText; }
 
 void DebugInfo::AddCustomButton(const std::string& buttonText, DelCustomButton callback) {
   auto& waiting = S().m_waitAddCusButtons;
-  std::erase_if(waiting, [&](const CustomButton& entry) { return entry.text == buttonText; });
-  waiting.push_back({buttonText, std::move(callback), std::exchange(S().justRemoved, {})});
+  std::string replaces = std::exchange(S().justRemoved, {});
+  // A button already waiting keeps its place among the waiting ones and takes the new callback.
+  const auto same =
+      std::find_if(waiting.begin(), waiting.end(), [&](const CustomButton& entry) { return entry.text == buttonText; });
+  if (same != waiting.end()) {
+    same->callback = std::move(callback);
+    return;
+  }
+  waiting.push_back({buttonText, std::move(callback), std::move(replaces)});
 }
 
 void DebugInfo::RemoveCustomButton(const std::string& buttonText) {
@@ -202,6 +213,7 @@ void DebugInfo::OnFirstFrame() {
   btnStyle.fontSize = 18;
   btnStyle.alignment = Vec2(0.5f);
   btnStyle.textColor = {0.85f, 0.85f, 0.85f, 1};
+  // The panels draw one weight of type, so the block's text is not bold.
   btnStyle.background = Color{0.08f, 0.08f, 0.1f, 0.9f};
   GetSceneObject()->SurviveSceneLoads();
 }
@@ -290,9 +302,10 @@ void DebugInfo::LogWindow() {
   S().m_guiStyleLog.textColor = kWhite;
   S().m_guiStyleLog.alignment = Vec2(0, 0);
   S().m_guiStyleLog.wraps = true;
-  RefreshLogSize();
+  if (std::exchange(S().logChanged, false)) RefreshLogSize();
   Gui::Window("日志窗口", m_debugWindowRect, [&] {
     Gui::ScrollView(Rect{0, 20, 300, 280}, S().m_scrollPosition, [&] {
+      // As wide as the text was measured at and as tall as its content, so that wrapped lines are not cut.
       Gui::Label(S().m_debugText, Rect{5, 0, 280, S().m_debutTextSize.y + 20}, S().m_guiStyleLog);
     });
     if (Gui::Button("X", Rect{270, 2, 20, 15})) m_bEnableDebugWindow = false;

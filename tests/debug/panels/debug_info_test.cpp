@@ -2,6 +2,7 @@
 #include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "scene/terrain/terrain_obj.h"
 #include "support/game/game_test.h"
@@ -92,6 +93,40 @@ TEST_F(DebugInfoTest, TheScriptsOpenTheLogAndMemoryWindowsAndAddLinesAtAnyTime) 
   Step();
   EXPECT_FALSE(Gui::Find("rain at dusk"));
   EXPECT_TRUE(Gui::Find("使用堆大小"));
+}
+
+TEST_F(DebugInfoTest, AButtonAddedAgainBeforeItShowsKeepsItsPlace) {
+  Boot();
+  Lua("DebugInfo.Create()");
+  DebugInfo::s_bShowDebugInfo = true;
+  DebugInfo::Instance()->m_bShowDebugButtons = true;
+  Step(2);
+  Lua("DebugInfo.AddCustomButton('A', nil) DebugInfo.AddCustomButton('B', nil) DebugInfo.AddCustomButton('A', nil)");
+  Step(2);
+  EXPECT_EQ(DebugInfo::ShownButtons(), (std::vector<std::string>{"性能相关", "A", "B"}));
+}
+
+TEST_F(DebugInfoTest, TheLogScrollsToItsEndOnlyWhenALineArrives) {
+  Boot();
+  Lua("DebugInfo.Create()");
+  DebugInfo::s_bShowDebugInfo = true;
+  const Handle<DebugInfo> panel = DebugInfo::Instance();
+  panel->m_bEnableDebugWindow = true;
+  for (int i = 0; i < 60; ++i) DebugInfo::AddDebugLog(fmt::format("shore {}", i));
+  Step(3);
+  const auto labelY = [] { return Gui::Find("shore 0").value().y; };
+  const float atEnd = labelY();
+  const Rect window = panel->m_debugWindowRect;
+  InputInjector::MoveMouse({window.x + 150, Screen::Size().y - (window.y + 150)});
+  InputInjector::TurnWheel({0, 5});
+  Step(3);
+  const float scrolledBack = labelY();
+  EXPECT_NE(scrolledBack, atEnd);
+  Step(3);
+  EXPECT_EQ(labelY(), scrolledBack);  // the reader stays where he scrolled
+  DebugInfo::AddDebugLog("shore 60");
+  Step(3);
+  EXPECT_NE(labelY(), scrolledBack);  // a new line scrolls to the end again
 }
 
 }  // namespace
