@@ -212,6 +212,7 @@ bool CubeBrush::Modity(StageEditor* stageEditor) {
   std::vector<int> indexes;
   indexes.reserve(cells.size());
   for (const CubeCell& cell : cells) indexes.push_back(sceneData->ToCellIndexI(cell.x, cell.z));
+  // Only the cells that change are kept for undo, so that a stroke costs the same on a large stage.
   EditorAdapter::RecordCells(cubeMasks, indexes, StageEditor::STAGE_CUBE_UNDO);
   if (_operType == BrushRoad) {
     // A road also marks its cells closed to monsters and passable as road; undo takes that back too.

@@ -26,7 +26,7 @@ class GFXActionEditorRun final : public Singleton<GFXActionEditorRun>, public IA
   void Tick1000ms(float) {}
   void Tick100ms(float) {}
 
-  /// None until `Init`, and after `Release`.
+  /// None until `Init`, and after `Release`: a released world is dropped so that nothing ticks it or hands it out.
   const Ref<World>& GetWorld() const { return _world; }
 
  private:

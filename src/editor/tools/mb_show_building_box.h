@@ -44,7 +44,8 @@ class MBShowBuildingBox : public Component {
   void ClickCell(int ix, int iz, int mouseButton);
   const std::map<int64_t, int>& Heights() const { return _heights; }
   const GridInfo& Grid() const { return _gridInfo; }
-  /// None before the first frame and while no mesh is found.
+  /// None before the first frame and while no mesh is found: the empty box (minimum above maximum) has no size to
+  /// draw, so nothing is drawn for it and the grid stays empty.
   std::optional<Bounds> MeasuredBox() const { return _aabb; }
 
   /// The edge of a cell, in world units.
