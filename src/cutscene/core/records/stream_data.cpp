@@ -44,6 +44,7 @@ void StreamDataBase::OnRead(ByteReader& reader) {
   ReadValue(reader, mBlockSize);
   ReadValue(reader, mBlockVer);
   ReadValue(reader, mTypeId);
+  // A size below the header would seek back over what was read, so a list could read one block over and over.
   if (mBlockSize < kHeaderSize) Fail<FormatFailure>("a block of {} bytes is smaller than its header", mBlockSize);
 }
 

@@ -24,6 +24,8 @@ void AddTrack(ClientObjectMaker& maker) {
 
 }  // namespace
 
+// The built-in kinds are registered here rather than through overridable hooks, as a constructor cannot reach a
+// subclass's overrides; a subclass changes them through the public registrations or its own tables.
 ClientObjectMaker::ClientObjectMaker() {
   AddParams<Vector3ParamData, QuaternionParamData, ComponentParamData, IntParamData, FloatParamData, BoolParamData,
             Vector2ParamData, ColorParamData, StringParamData, ObjectParamData, TransformParamData, EnumParamData,

@@ -3,6 +3,7 @@
 #include "cutscene/core/player/actor_node.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/messages.h"
 
 namespace quorvel::cinema {
@@ -111,8 +112,11 @@ Ref<ParamData> TransformNodeVector3::Between(const ParamData& first, const Param
 
 bool CinemaTrackNodeComponent::Init(CinemaUnit& cinemaUnit, const Ref<TrackData>& data) {
   if (!TrackNode::Init(cinemaUnit, data)) return false;
-  mClassInfo = TypeMngr::Instance().FindClassInfo(data.Cast<TrackDataComponent>()->mComponentName);
-  mComponent = mClassInfo ? FindComponent(*instance(), mClassInfo->type()) : nullptr;
+  const std::string name = data.Cast<TrackDataComponent>()->mComponentName;
+  mClassInfo = TypeMngr::Instance().FindClassInfo(name);
+  // The component is found by its type's name, also when no class info offers that type to tracks.
+  const reflect::TypeInfo* type = reflect::Types().Find(name);
+  mComponent = type ? FindComponent(*instance(), *type) : nullptr;
   return static_cast<bool>(mComponent);
 }
 

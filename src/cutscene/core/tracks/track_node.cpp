@@ -37,6 +37,7 @@ int64_t KeyFrameNode::TimeAt(int frameIdx) const {
 
 void KeyFrameNode::Blend(int64_t time) {
   const int64_t span = TimeAt(mEndData->frameIdx());
+  // A zero frame interval leaves no span to divide; the blend stays at its start instead of writing NaN.
   const float fraction = span > 0 ? static_cast<float>(time) / static_cast<float>(span) : 0;
   const ParamData& first = *mBeginData->mParamData;
   mTrackNode->SetBetweenPercentage(fraction);
