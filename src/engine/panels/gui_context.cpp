@@ -179,10 +179,26 @@ void GuiContext::FeedInput() {
     _buttonFedDown[index] = down;
     io.MouseDown[button] = down;
   }
-  for (const auto& [theirs, ours] : kKeys) io.KeysDown[static_cast<int>(ours)] = IsDown(ours);
-  io.KeyCtrl = IsDown(InputKey::LeftControl) || IsDown(InputKey::RightControl);
+  // The library reads Control once a frame, and drops what is typed while it is down. So the keystrokes are fed up to
+  // the first at which Control changed, and the rest in the frames after: Ctrl+A and the digits typed after it within
+  // one slow frame select and then type, in that order.
+  const std::span<const Keystroke> typed = Input::Keystrokes();
+  _keystrokes.insert(_keystrokes.end(), typed.begin(), typed.end());
+  size_t count = 0;
+  while (count < _keystrokes.size() && _keystrokes[count].control == _keystrokes.front().control) ++count;
+  const std::span<const Keystroke> now(_keystrokes.data(), count);
+  const std::span<const Keystroke> later(_keystrokes.data() + count, _keystrokes.size() - count);
+  const auto pressedIn = [](std::span<const Keystroke> strokes, InputKey key) {
+    return std::ranges::any_of(strokes, [key](const Keystroke& stroke) { return stroke.key == key && !stroke.repeat; });
+  };
+  // A key whose press waits goes down in the library with it.
+  for (const auto& [theirs, ours] : kKeys) {
+    io.KeysDown[static_cast<int>(ours)] = pressedIn(now, ours) || (Input::IsHeld(ours) && !pressedIn(later, ours));
+  }
+  io.KeyCtrl = count > 0 ? now.front().control : IsDown(InputKey::LeftControl) || IsDown(InputKey::RightControl);
   io.KeyShift = IsDown(InputKey::LeftShift) || IsDown(InputKey::RightShift);
-  io.AddInputCharactersUTF8(Input::TypedText().c_str());
+  for (const Keystroke& stroke : now) io.AddInputCharactersUTF8(stroke.text.c_str());
+  _keystrokes.erase(_keystrokes.begin(), _keystrokes.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void GuiContext::Submit(const ImDrawList& list) {

@@ -13,6 +13,9 @@
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/input/input.h"
+
+struct ImGuiWindow;
 
 namespace quorvel {
 
@@ -78,6 +81,8 @@ class GuiContext {
   Bytes _fontFile;
   std::map<int, ImFont*> _fonts;
   std::set<char32_t> _characters;
+  /// This and earlier frames' keystrokes that the library has not been given yet.
+  std::vector<Keystroke> _keystrokes;
   bool _areFontsStale = true;
   /// Each mouse button as the panels last saw it, and whether a click waits for the frame after an up that let the
   /// panels tell it from the one before.
