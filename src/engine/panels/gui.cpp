@@ -358,6 +358,11 @@ Color Gui::Tint() { return GuiContext::Current().tint; }
 void Gui::SetTint(Color tint) { GuiContext::Current().tint = tint; }
 
 bool Gui::HasPointer() { return Global<GuiContext>().hasPointer; }
+
+bool Gui::Covers(Vec2 point) {
+  return std::ranges::any_of(Global<GuiContext>().windowAreas,
+                             [point](const Rect& area) { return area.Contains(point); });
+}
 bool Gui::HasKeyboard() { return Global<GuiContext>().hasKeyboard; }
 
 std::optional<Rect> Gui::Find(std::string_view text) {

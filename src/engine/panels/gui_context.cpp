@@ -1,5 +1,7 @@
 #include "engine/panels/gui_context.h"
 
+#include <imgui_internal.h>
+
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
@@ -48,6 +50,7 @@ void GuiContext::RunPass() {
   if (context) {
     context->shown.clear();
     context->hasPointer = context->hasKeyboard = false;
+    context->windowAreas.clear();
   }
   if (Scene::HasPass(ComponentPass::Gui)) Global<GuiContext>().Run();
 }
@@ -94,6 +97,7 @@ void GuiContext::Begin() {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PopStyleVar();
+  _screen = ImGui::GetCurrentWindow();
   flows.emplace_back();
   nextId = 0;
 }
@@ -106,6 +110,13 @@ void GuiContext::Finish() {
   flows.clear();
   ImGui::End();
   ImGui::Render();
+  const float top = Screen::Size().y;
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (!window->Active || window->Hidden || window == _screen || (window->Flags & ImGuiWindowFlags_ChildWindow)) {
+      continue;
+    }
+    windowAreas.push_back({window->Pos.x, top - window->Pos.y - window->Size.y, window->Size.x, window->Size.y});
+  }
   if (gl::Gpu::Current().IsDrawing()) {
     const ImDrawData& data = *ImGui::GetDrawData();
     for (int i = 0; i < data.CmdListsCount; ++i) Submit(*data.CmdLists[i]);

@@ -65,6 +65,8 @@ class GuiContext {
   int clickedButton = 0;
   bool hasPointer = false;
   bool hasKeyboard = false;
+  /// The windows and panels that the last pass showed, in pixels from the screen's lower left.
+  std::vector<Rect> windowAreas;
 
  private:
   void Run();
@@ -75,6 +77,8 @@ class GuiContext {
   void Submit(const ImDrawList& list);
 
   ImGuiContext* _context;
+  /// The window of the whole screen, which holds the controls placed outside a window.
+  ImGuiWindow* _screen = nullptr;
   bool _isInPass = false;
   bool _wasOverPanel = false;
   std::string _clipboard;
