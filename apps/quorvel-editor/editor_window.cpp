@@ -473,7 +473,8 @@ bool EditorWindow::PlayKeys() {
 }
 
 void EditorWindow::DrawPlayBar() {
-  Rect area{Screen::Width() / Gui::Scale() / 2 - 170, 8, 340, 74};
+  // Tall enough for its title, its line and the whole of its button.
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 170, 8, 340, 104};
   Gui::Window("Playing", area, [&] {
     Gui::Label("W A S D walk; right drag turns, the wheel zooms");
     if (Gui::Button("Stop (F5)", GuiPlace::Sized(120))) Stop();

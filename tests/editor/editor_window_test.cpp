@@ -494,10 +494,16 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
       GameScene::Instance().Raycast(View()->ScreenRay({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), 5000, false);
   ASSERT_TRUE(ground);
 
+  // A lens of the view's own, which the game's camera does not use.
+  const float lens = 47;
+  View()->fieldOfView = lens;
   InputInjector::Tap(InputKey::F5);
   Step(3);
   ASSERT_TRUE(Engine::IsPlaying());
   EXPECT_TRUE(EditorAdapter::IsPlayingOrWillChangePlaymode());
+  EXPECT_FALSE(View()->showsGizmos) << "the game's picture shows the editor's drawings";
+  // The game's third-person camera zooms by the view's field of view.
+  View()->fieldOfView = lens + 15;
   const Handle<EditorCharacter> walker = EditorRoot::Instance()->GetCharacter();
   ASSERT_TRUE(walker && walker->character());
   EXPECT_EQ(StageManager::Instance().HostPlayer(), walker->character());
@@ -506,7 +512,9 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EXPECT_NEAR(start.z, ground->z, 0.01f);
   // Only the bar of play mode shows, and the editing keys are the game's.
   EXPECT_FALSE(Gui::Find("Save (Ctrl+S)"));
-  EXPECT_TRUE(Gui::Find("Stop (F5)"));
+  const std::optional<Rect> stop = Gui::Find("Stop (F5)");
+  ASSERT_TRUE(stop);
+  EXPECT_TRUE(Gui::Covers({stop->Center().x, stop->y - 4})) << "the bar cuts its Stop button off";
   InputInjector::Press(InputKey::LeftControl);
   InputInjector::Tap(InputKey::Z);
   InputInjector::Release(InputKey::LeftControl);
@@ -523,6 +531,8 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
   EXPECT_LT(Length(View()->GetTransform()->Position() - viewAt), 1e-3f);
   EXPECT_LT(Angle(View()->GetTransform()->Rotation(), viewTurn), 0.01f);
+  EXPECT_EQ(View()->fieldOfView, lens) << "the view keeps the game camera's zoom";
+  EXPECT_TRUE(View()->showsGizmos);
   EXPECT_EQ(stage.stage_area_target()->area_list.size(), 1u);
   EXPECT_TRUE(Gui::Find("Undo: Add area"));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
