@@ -1,5 +1,7 @@
 #include "engine/panels/gui.h"
 
+#include <imgui_internal.h>
+
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
 #include "engine/panels/gui_context.h"
@@ -343,7 +345,9 @@ void Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body
   const Vec2 size = FromIm(ImGui::GetWindowSize());
   area = Rect::FromMinMax(corner / context.scale, (corner + size) / context.scale);
   if (!shown || !open) return;
-  ImGui::PushClipRect(ToIm(corner), ToIm(corner + size), false);
+  // Below the title bar, which the body scrolled down would otherwise draw over.
+  const float bar = ImGui::GetCurrentWindow()->TitleBarHeight();
+  ImGui::PushClipRect(ToIm(corner + Vec2(0, bar)), ToIm(corner + size), false);
   const ScopeExit unclip([] { ImGui::PopClipRect(); });
   RunFlow(false, body);
 }

@@ -146,6 +146,33 @@ TEST_F(GuiTest, KeysTypedWithinOneFrameActInTheirOrderWithControlAsItWasAtEach) 
   }
 }
 
+TEST_F(GuiTest, APanelScrolledDownKeepsItsTitleBarClearOfItsControls) {
+  Rect area{10, 10, 200, 120};
+  bool open = true;
+  Show([&] {
+    Gui::Panel("Tools", area, open, [] {
+      for (int i = 0; i < 20; ++i) Gui::Button(fmt::format("Button {}", i), GuiPlace::Sized(-1));
+    });
+  });
+  // A band inside the title bar, clear of its arrow and its name, in pixels from the lower left.
+  const Rect band{120, 192 - 10 - 14, 80, 8};
+  const auto pixels = [&] {
+    const Bitmap screen = Screen::Capture();
+    std::vector<Color32> all;
+    for (int y = ToInt(band.y); y < ToInt(band.YMax()); ++y) {
+      for (int x = ToInt(band.x); x < ToInt(band.XMax()); ++x) all.push_back(screen.Pixel(x, y));
+    }
+    return all;
+  };
+  const std::vector<Color32> title = pixels();
+  const float top = Gui::Find("Button 3").value().y;
+  InputInjector::MoveMouse(Gui::Find("Button 3").value().Center());
+  InputInjector::TurnWheel({0, -1});
+  Step(3);
+  ASSERT_GT(Gui::Find("Button 3").value().y, top + 10) << "the wheel did not scroll the panel";
+  EXPECT_TRUE(pixels() == title) << "a control scrolled up is drawn over the title bar";
+}
+
 TEST_F(GuiTest, ChineseTextIsDrawnInItsTagsColourAndClippedByItsGroup) {
   Show([] {
     Gui::Box("", Rect{0, 0, 256, 192}, {.background = kBlack});
