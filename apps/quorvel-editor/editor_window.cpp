@@ -230,7 +230,9 @@ void FreeCamera::OnFrame() {
     if (Input::IsHeld(InputKey::E)) move += kUp;
     if (Input::IsHeld(InputKey::Q)) move -= kUp;
   }
-  if (!Gui::HasPointer()) move += trans->Forward() * Input::WheelMotion().y * 4.0f;
+  if (!Gui::HasPointer() && !Gui::Covers(Input::MousePosition())) {
+    move += trans->Forward() * Input::WheelMotion().y * 4.0f;
+  }
   trans->SetPosition(StayAbove(trans->Position() + move * step));
 }
 
@@ -471,7 +473,8 @@ bool EditorWindow::PlayKeys() {
 }
 
 void EditorWindow::DrawPlayBar() {
-  Rect area{Screen::Width() / Gui::Scale() / 2 - 170, 8, 340, 74};
+  // Tall enough for its title, its line and the whole of its button.
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 170, 8, 340, 104};
   Gui::Window("Playing", area, [&] {
     Gui::Label("W A S D walk; right drag turns, the wheel zooms");
     if (Gui::Button("Stop (F5)", GuiPlace::Sized(120))) Stop();
@@ -486,9 +489,11 @@ void EditorWindow::OnFrame() {
   // auto-repeat would otherwise run on through the undo steps, or save and ask again and again.
   for (const Keystroke& stroke : Input::Keystrokes()) {
     if (stroke.repeat) continue;
+    if (stroke.control && stroke.key == InputKey::S) Save();
+    // A field that takes the typing undoes its own typing with these, and Escape gives the typing up.
+    if (Gui::HasKeyboard()) continue;
     if (stroke.control && stroke.key == InputKey::Z) Undo();
     if (stroke.control && stroke.key == InputKey::Y) Redo();
-    if (stroke.control && stroke.key == InputKey::S) Save();
     if (stroke.key == InputKey::Escape) Quit();
   }
 }
@@ -499,9 +504,10 @@ void EditorWindow::OnLateFrame() {
   if (PlayMode::Playing()) return;
   if (Asking()) return EndStroke();
   const Vec2 mouse = Input::MousePosition();
-  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer();
+  // A pointer that came onto a panel within this frame clicks the panel, not the ground behind it.
+  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer() && !Gui::Covers(mouse);
   if (!_dragging && Stroke(mouse, press)) return;
-  if (Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer()) {
+  if (press) {
     if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
   }
   if (_dragging) {

@@ -4,6 +4,7 @@
 #include "camera/smart_camera.h"
 #include "editor/editor_root.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
@@ -19,6 +20,9 @@ struct PlayState {
   Quat viewRotation;
   /// Where the shaders take the player to be: grass and items nearby show their finest detail around it.
   Vec4 hostPosition;
+  /// What the game's camera may change of the view's lens: the third-person camera zooms by its field of view.
+  float fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
+  bool showsGizmos = false;
 };
 
 PlayState& State() { return Global<PlayState>(); }
@@ -45,6 +49,13 @@ void PlayMode::Play(Vec3 ground, const Handle<Transform>& view) {
     State().viewPosition = view->Position();
     State().viewRotation = view->Rotation();
   }
+  // The game's picture shows none of the editor's drawings: the brush, the block boxes, the points.
+  if (const Handle<Camera> camera = view ? view->GetComponent<Camera>() : nullptr) {
+    State().fieldOfView = camera->fieldOfView;
+    State().nearClip = camera->nearClip;
+    State().farClip = camera->farClip;
+    State().showsGizmos = std::exchange(camera->showsGizmos, false);
+  }
   if (GameGraphics::HasInstance()) State().hostPosition = GameGraphics::Instance().ShaderProperty().hostPos;
   Change(true);
   // A character that the Tools panel set walking gives way, so that the player starts where the view looks.
@@ -64,6 +75,12 @@ void PlayMode::Stop() {
   if (const Handle<Transform> view = std::exchange(State().view, nullptr)) {
     view->SetPosition(State().viewPosition);
     view->SetRotation(State().viewRotation);
+    if (const Handle<Camera> camera = view->GetComponent<Camera>()) {
+      camera->fieldOfView = State().fieldOfView;
+      camera->nearClip = State().nearClip;
+      camera->farClip = State().farClip;
+      camera->showsGizmos = State().showsGizmos;
+    }
   }
   Change(false);
 }

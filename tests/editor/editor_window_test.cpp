@@ -193,6 +193,67 @@ TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
   EXPECT_EQ(stage.monster_group_asset()->monster_list.size(), 1u) << "the key's repeats undid more steps";
 }
 
+// On a slow frame the pointer comes onto a panel and clicks it before the panels have seen it there.
+TEST_F(EditorWindowTest, AClickOnAPanelThatThePointerReachedWithinTheFrameLeavesTheGroundBehindIt) {
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  ASSERT_TRUE(Click("Brushing (left drag paints)"));
+  // It raises the ground in every frame that the button is held.
+  const Ref<HeightBrush> brush = stage.CurBrush().As<HeightBrush>();
+  ASSERT_TRUE(brush);
+  brush->SetEditOnce(false);
+  const SceneData& data = *stage.GetSceneData();
+  const auto heights = [&] {
+    std::vector<int> all;
+    for (int z = 0; z < data.Data().zCount; ++z) {
+      for (int x = 0; x < data.Data().xCount; ++x) all.push_back(data.GetCellHeight(x, z));
+    }
+    return all;
+  };
+  const std::vector<int> flat = heights();
+  const float size = data.Data().RealSize;
+  View()->GetTransform()->SetPosition({size / 2, 40, size / 2 - 30});
+  InputInjector::MoveMouse({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  Step(3);
+  ASSERT_FALSE(Gui::HasPointer());
+  // Low in the View panel, over ground near the camera.
+  const std::optional<Rect> label = Gui::Find("Go there");
+  ASSERT_TRUE(label);
+  ASSERT_TRUE(GameScene::Instance().Raycast(View()->ScreenRay(label->Center()), 5000, false))
+      << "the panel stands over no ground";
+  InputInjector::MoveMouse(label->Center());
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(3);
+  EXPECT_FALSE(BrushStroke::Stroking());
+  InputInjector::Release(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_EQ(heights(), flat) << "the click painted the ground behind the panel";
+}
+
+// Escape in a field that takes the typing gives the typing up, and Control+Z there is the field's.
+TEST_F(EditorWindowTest, EscapeAndControlZInAFieldBeingTypedAreTheFieldsAndNotTheEditors) {
+  StartEditor();
+  ASSERT_TRUE(Click("Add group"));
+  // The View panel's Z stands just before its Go there.
+  const std::optional<Rect> go = Gui::Find("Go there");
+  ASSERT_TRUE(go);
+  InputInjector::MoveMouse({go->x - 43, go->Center().y});
+  InputInjector::Tap(InputKey::MouseLeft);
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(4);
+  ASSERT_TRUE(Gui::HasKeyboard());
+  InputInjector::Press(InputKey::LeftControl);
+  InputInjector::Tap(InputKey::Z);
+  InputInjector::Release(InputKey::LeftControl);
+  Step(2);
+  InputInjector::Tap(InputKey::Escape);
+  Step(3);
+  EXPECT_EQ(EditorRoot::GetStageEditor()->monster_group_asset()->monster_list.size(), 1u) << "the stage was undone";
+  EXPECT_FALSE(Gui::Find(EditorWindow::kStageQuestion)) << "Escape asked to quit";
+  EXPECT_FALSE(Engine::QuitRequested());
+  EXPECT_FALSE(Gui::HasKeyboard());
+}
+
 TEST_F(EditorWindowTest, TheUnsavedEditsQuestionKeepsThePanelsAndShortcutsBehindItStill) {
   StartEditor();
   StageEditor& stage = *EditorRoot::GetStageEditor();
@@ -433,10 +494,16 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
       GameScene::Instance().Raycast(View()->ScreenRay({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), 5000, false);
   ASSERT_TRUE(ground);
 
+  // A lens of the view's own, which the game's camera does not use.
+  const float lens = 47;
+  View()->fieldOfView = lens;
   InputInjector::Tap(InputKey::F5);
   Step(3);
   ASSERT_TRUE(Engine::IsPlaying());
   EXPECT_TRUE(EditorAdapter::IsPlayingOrWillChangePlaymode());
+  EXPECT_FALSE(View()->showsGizmos) << "the game's picture shows the editor's drawings";
+  // The game's third-person camera zooms by the view's field of view.
+  View()->fieldOfView = lens + 15;
   const Handle<EditorCharacter> walker = EditorRoot::Instance()->GetCharacter();
   ASSERT_TRUE(walker && walker->character());
   EXPECT_EQ(StageManager::Instance().HostPlayer(), walker->character());
@@ -445,7 +512,9 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EXPECT_NEAR(start.z, ground->z, 0.01f);
   // Only the bar of play mode shows, and the editing keys are the game's.
   EXPECT_FALSE(Gui::Find("Save (Ctrl+S)"));
-  EXPECT_TRUE(Gui::Find("Stop (F5)"));
+  const std::optional<Rect> stop = Gui::Find("Stop (F5)");
+  ASSERT_TRUE(stop);
+  EXPECT_TRUE(Gui::Covers({stop->Center().x, stop->y - 4})) << "the bar cuts its Stop button off";
   InputInjector::Press(InputKey::LeftControl);
   InputInjector::Tap(InputKey::Z);
   InputInjector::Release(InputKey::LeftControl);
@@ -462,6 +531,8 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
   EXPECT_LT(Length(View()->GetTransform()->Position() - viewAt), 1e-3f);
   EXPECT_LT(Angle(View()->GetTransform()->Rotation(), viewTurn), 0.01f);
+  EXPECT_EQ(View()->fieldOfView, lens) << "the view keeps the game camera's zoom";
+  EXPECT_TRUE(View()->showsGizmos);
   EXPECT_EQ(stage.stage_area_target()->area_list.size(), 1u);
   EXPECT_TRUE(Gui::Find("Undo: Add area"));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));

@@ -1,5 +1,7 @@
 #include "engine/panels/gui.h"
 
+#include <imgui_internal.h>
+
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
 #include "engine/panels/gui_context.h"
@@ -343,7 +345,9 @@ void Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body
   const Vec2 size = FromIm(ImGui::GetWindowSize());
   area = Rect::FromMinMax(corner / context.scale, (corner + size) / context.scale);
   if (!shown || !open) return;
-  ImGui::PushClipRect(ToIm(corner), ToIm(corner + size), false);
+  // Below the title bar, which the body scrolled down would otherwise draw over.
+  const float bar = ImGui::GetCurrentWindow()->TitleBarHeight();
+  ImGui::PushClipRect(ToIm(corner + Vec2(0, bar)), ToIm(corner + size), false);
   const ScopeExit unclip([] { ImGui::PopClipRect(); });
   RunFlow(false, body);
 }
@@ -358,6 +362,11 @@ Color Gui::Tint() { return GuiContext::Current().tint; }
 void Gui::SetTint(Color tint) { GuiContext::Current().tint = tint; }
 
 bool Gui::HasPointer() { return Global<GuiContext>().hasPointer; }
+
+bool Gui::Covers(Vec2 point) {
+  return std::ranges::any_of(Global<GuiContext>().windowAreas,
+                             [point](const Rect& area) { return area.Contains(point); });
+}
 bool Gui::HasKeyboard() { return Global<GuiContext>().hasKeyboard; }
 
 std::optional<Rect> Gui::Find(std::string_view text) {

@@ -100,6 +100,9 @@ class Gui {
   /// Whether the last pass used the pointer, or the keyboard, so that the world behind should not.
   static bool HasPointer();
   static bool HasKeyboard();
+  /// Whether a window or panel of the last pass stands over `point`, in pixels from the screen's lower left. A pointer
+  /// that came onto one since the last pass is over it, though that pass did not see it there.
+  static bool Covers(Vec2 point);
   /// Where the last pass showed the first control whose text contains `text`, in pixels from the screen's lower left.
   static std::optional<Rect> Find(std::string_view text);
 };

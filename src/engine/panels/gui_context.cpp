@@ -1,5 +1,7 @@
 #include "engine/panels/gui_context.h"
 
+#include <imgui_internal.h>
+
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
@@ -48,6 +50,7 @@ void GuiContext::RunPass() {
   if (context) {
     context->shown.clear();
     context->hasPointer = context->hasKeyboard = false;
+    context->windowAreas.clear();
   }
   if (Scene::HasPass(ComponentPass::Gui)) Global<GuiContext>().Run();
 }
@@ -94,6 +97,7 @@ void GuiContext::Begin() {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PopStyleVar();
+  _screen = ImGui::GetCurrentWindow();
   flows.emplace_back();
   nextId = 0;
 }
@@ -106,6 +110,13 @@ void GuiContext::Finish() {
   flows.clear();
   ImGui::End();
   ImGui::Render();
+  const float top = Screen::Size().y;
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (!window->Active || window->Hidden || window == _screen || (window->Flags & ImGuiWindowFlags_ChildWindow)) {
+      continue;
+    }
+    windowAreas.push_back({window->Pos.x, top - window->Pos.y - window->Size.y, window->Size.x, window->Size.y});
+  }
   if (gl::Gpu::Current().IsDrawing()) {
     const ImDrawData& data = *ImGui::GetDrawData();
     for (int i = 0; i < data.CmdListsCount; ++i) Submit(*data.CmdLists[i]);
@@ -179,10 +190,26 @@ void GuiContext::FeedInput() {
     _buttonFedDown[index] = down;
     io.MouseDown[button] = down;
   }
-  for (const auto& [theirs, ours] : kKeys) io.KeysDown[static_cast<int>(ours)] = IsDown(ours);
-  io.KeyCtrl = IsDown(InputKey::LeftControl) || IsDown(InputKey::RightControl);
+  // The library reads Control once a frame, and drops what is typed while it is down. So the keystrokes are fed up to
+  // the first at which Control changed, and the rest in the frames after: Ctrl+A and the digits typed after it within
+  // one slow frame select and then type, in that order.
+  const std::span<const Keystroke> typed = Input::Keystrokes();
+  _keystrokes.insert(_keystrokes.end(), typed.begin(), typed.end());
+  size_t count = 0;
+  while (count < _keystrokes.size() && _keystrokes[count].control == _keystrokes.front().control) ++count;
+  const std::span<const Keystroke> now(_keystrokes.data(), count);
+  const std::span<const Keystroke> later(_keystrokes.data() + count, _keystrokes.size() - count);
+  const auto pressedIn = [](std::span<const Keystroke> strokes, InputKey key) {
+    return std::ranges::any_of(strokes, [key](const Keystroke& stroke) { return stroke.key == key && !stroke.repeat; });
+  };
+  // A key whose press waits goes down in the library with it.
+  for (const auto& [theirs, ours] : kKeys) {
+    io.KeysDown[static_cast<int>(ours)] = pressedIn(now, ours) || (Input::IsHeld(ours) && !pressedIn(later, ours));
+  }
+  io.KeyCtrl = count > 0 ? now.front().control : IsDown(InputKey::LeftControl) || IsDown(InputKey::RightControl);
   io.KeyShift = IsDown(InputKey::LeftShift) || IsDown(InputKey::RightShift);
-  io.AddInputCharactersUTF8(Input::TypedText().c_str());
+  for (const Keystroke& stroke : now) io.AddInputCharactersUTF8(stroke.text.c_str());
+  _keystrokes.erase(_keystrokes.begin(), _keystrokes.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void GuiContext::Submit(const ImDrawList& list) {

@@ -13,6 +13,9 @@
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
+#include "engine/input/input.h"
+
+struct ImGuiWindow;
 
 namespace quorvel {
 
@@ -62,6 +65,8 @@ class GuiContext {
   int clickedButton = 0;
   bool hasPointer = false;
   bool hasKeyboard = false;
+  /// The windows and panels that the last pass showed, in pixels from the screen's lower left.
+  std::vector<Rect> windowAreas;
 
  private:
   void Run();
@@ -72,12 +77,16 @@ class GuiContext {
   void Submit(const ImDrawList& list);
 
   ImGuiContext* _context;
+  /// The window of the whole screen, which holds the controls placed outside a window.
+  ImGuiWindow* _screen = nullptr;
   bool _isInPass = false;
   bool _wasOverPanel = false;
   std::string _clipboard;
   Bytes _fontFile;
   std::map<int, ImFont*> _fonts;
   std::set<char32_t> _characters;
+  /// This and earlier frames' keystrokes that the library has not been given yet.
+  std::vector<Keystroke> _keystrokes;
   bool _areFontsStale = true;
   /// Each mouse button as the panels last saw it, and whether a click waits for the frame after an up that let the
   /// panels tell it from the one before.

@@ -98,6 +98,81 @@ TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTypin
   EXPECT_EQ(count, 17);
 }
 
+// Typing that lands between two frames, as it does when the frames are slow: each key acts with Control as it was at
+// that key, in the order typed. Control let go before the digits leaves them typed.
+TEST_F(GuiTest, KeysTypedWithinOneFrameActInTheirOrderWithControlAsItWasAtEach) {
+  struct Typing {
+    const char* name;
+    std::vector<std::string> before;
+    int shown;
+  };
+  const Typing cases[] = {
+      {"select all, then digits", {}, 17},
+      {"a digit, select all, then digits", {"5"}, 17},
+  };
+  for (const Typing& typing : cases) {
+    SCOPED_TRACE(typing.name);
+    Rect area{10, 10, 230, 170};
+    int count = 3;
+    const Handle<SceneObject> panel = SceneObject::Create();
+    panel->AddComponent<Panel>([&] {
+      Gui::Window("Tools", area, [&] {
+        Gui::Row([&] {
+          Gui::Label("Count", GuiPlace::Sized(60));
+          Gui::Number(count, GuiPlace::Sized(80));
+        });
+      });
+    });
+    Step(3);
+    InputInjector::MoveMouse(Gui::Find("Count").value().Center() + Vec2(75, 0));
+    InputInjector::Tap(InputKey::MouseLeft);
+    InputInjector::Tap(InputKey::MouseLeft);
+    Step(4);
+    ASSERT_TRUE(Gui::HasKeyboard());
+    // All of it before the next frame.
+    for (const std::string& text : typing.before) InputInjector::Type(text);
+    InputInjector::Press(InputKey::LeftControl);
+    InputInjector::Tap(InputKey::A);
+    InputInjector::Release(InputKey::LeftControl);
+    InputInjector::Type("1");
+    InputInjector::Type("7");
+    InputInjector::Tap(InputKey::Enter);
+    // A frame for each change of Control, and one for the field to let the keyboard go.
+    Step(6);
+    EXPECT_EQ(count, typing.shown);
+    EXPECT_FALSE(Gui::HasKeyboard()) << "Enter did not end the typing";
+    DestroyNow(panel);
+    Step(2);
+  }
+}
+
+TEST_F(GuiTest, APanelScrolledDownKeepsItsTitleBarClearOfItsControls) {
+  Rect area{10, 10, 200, 120};
+  bool open = true;
+  Show([&] {
+    Gui::Panel("Tools", area, open, [] {
+      for (int i = 0; i < 20; ++i) Gui::Button(fmt::format("Button {}", i), GuiPlace::Sized(-1));
+    });
+  });
+  // A band inside the title bar, clear of its arrow and its name, in pixels from the lower left.
+  const Rect band{120, 192 - 10 - 14, 80, 8};
+  const auto pixels = [&] {
+    const Bitmap screen = Screen::Capture();
+    std::vector<Color32> all;
+    for (int y = ToInt(band.y); y < ToInt(band.YMax()); ++y) {
+      for (int x = ToInt(band.x); x < ToInt(band.XMax()); ++x) all.push_back(screen.Pixel(x, y));
+    }
+    return all;
+  };
+  const std::vector<Color32> title = pixels();
+  const float top = Gui::Find("Button 3").value().y;
+  InputInjector::MoveMouse(Gui::Find("Button 3").value().Center());
+  InputInjector::TurnWheel({0, -1});
+  Step(3);
+  ASSERT_GT(Gui::Find("Button 3").value().y, top + 10) << "the wheel did not scroll the panel";
+  EXPECT_TRUE(pixels() == title) << "a control scrolled up is drawn over the title bar";
+}
+
 TEST_F(GuiTest, ChineseTextIsDrawnInItsTagsColourAndClippedByItsGroup) {
   Show([] {
     Gui::Box("", Rect{0, 0, 256, 192}, {.background = kBlack});
