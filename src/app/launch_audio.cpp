@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/file_util.h"
 #include "engine/base/failure.h"
 #include "engine/platform/zip_reader.h"
 #include "foundation/path_tools.h"
@@ -41,7 +42,9 @@ bool IsInstalledFromPackage(const ZipReader& package) {
 
 void PrepareLaunchAudio() {
   const std::string destination = PathTools::AudioBasePathWhenLaunching();
-  // What an earlier start prepared goes first, so that no sound of another build is left behind.
+  // A file in the folder's place goes, and so does what an earlier start prepared, so that no sound of another build is
+  // left behind.
+  FileUtil::SafeDelete(destination);
   Guarded([&] { files::RemoveFolder(destination); });
   files::CreateFolder(destination);
   std::optional<ZipReader> package;

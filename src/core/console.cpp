@@ -49,9 +49,21 @@ void Output(LogKind level, const std::string& line, bool trace) {
   if (Has(ConsoleFlags::OpenStandardOutput)) fmt::print(level == LogKind::Error ? stderr : stdout, "{}\n", line);
 }
 
+/// The frame number's text, made once a frame. Each thread keeps its own, together with its number, so that no line
+/// takes another thread's.
+const std::string& FrameText(int32_t frame) {
+  thread_local int32_t lastFrameCount = -1;
+  thread_local std::string text = "-1";
+  if (frame != lastFrameCount) {
+    lastFrameCount = frame;
+    text = fmt::format("{}", frame);
+  }
+  return text;
+}
+
 std::string Compose(std::string_view message, int32_t frame, float time) {
   if (!Has(ConsoleFlags::DetailedMessage)) return std::string(message);
-  return fmt::format("[f={}, time={:.3f}] {}", frame, time, message);
+  return fmt::format("[f={}, time={:.3f}] {}", FrameText(frame), time, message);
 }
 
 }  // namespace

@@ -202,6 +202,15 @@ TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilItsOwnDataAreInstalled) {
   EXPECT_EQ(files::ReadText(prepared), "downloaded");
 }
 
+TEST_F(ClientTest, AFileWhereTheLaunchAudioFolderBelongsMakesWayForIt) {
+  Install({{"package/gamedata/audio/logo.pck", "shipped"}});
+  const std::string destination = PathTools::AudioBasePathWhenLaunching();
+  files::CreateFolder(files::Parent(destination));
+  files::WriteText(destination, "a stray file");
+  StartClient();
+  EXPECT_EQ(files::ReadText(files::Join(destination, "logo.pck")), "shipped");
+}
+
 TEST_F(ClientTest, TheFirstLineOfTheMarkerDecidesOnBinaryTexts) {
   Boot();
   EXPECT_FALSE(Defines::using_binary_i18n);

@@ -92,6 +92,8 @@ void CloseOnFailure(std::string_view operation, Work work) {
 
 }  // namespace
 
+// Read from the folder each time rather than fixed at first use: an engine started afresh over another home, as the
+// tests start one, then keeps its log there.
 std::string LogFile::LOG_PATH() { return Folders::PersistentData() + "/logs/quorvel.log"; }
 std::string LogFile::LAST_LOG_PATH() { return Folders::PersistentData() + "/logs/last-quorvel.log"; }
 
