@@ -82,7 +82,9 @@ TEST_F(LanguageFileTest, ABadHeaderKeepsTheOpenFileAndBadTablesLeaveNone) {
   EXPECT_EQ(log.TakeErrors("InitLanguage:en-US exception!"), 1);
   EXPECT_EQ(Read("a"), "code 1");
   Open("zh", WriteLanguageFile("zh-CN", sample));
-  EXPECT_EQ(Read("a"), "first") << "a code and its header name agree as far as the shorter goes";
+  EXPECT_EQ(log.TakeErrors("Need zh language file but read zh-CN file!"), 1) << "a longer name is another language";
+  Open("zh-Hant", WriteLanguageFile("zh-Han", sample));
+  EXPECT_EQ(Read("a"), "first") << "the header holds the beginning of a long code";
 }
 
 TEST_F(LanguageFileTest, TrustsNoSizeAndNoCount) {

@@ -425,6 +425,23 @@ TEST_F(WidgetsTest, TheUISpaceKeepsItsWidthAndTimesReadAsMinutes) {
   }
 }
 
+TEST_F(WidgetsTest, AWrapBoxWrapsDriftersIntoItself) {
+  const auto box = SceneObject::Create("Box")->AddComponent<MBWrapBox>();
+  box->GetTransform()->SetPosition({100, 0, 0});
+  box->speed = Vec3(0);
+  // Offsets from the box centre, with half sizes of 10, and where they land.
+  const std::pair<float, float> cases[] = {{10.5f, -9.5f}, {-10.5f, 9.5f}, {25, 5},   {-25, -5},
+                                           {30, -10},      {-30, 10},      {-20, 0},  {7, 7}};
+  for (const auto& [offset, landing] : cases) {
+    const auto drifter = SceneObject::Create("Drifter")->GetTransform();
+    drifter->SetPosition({100 + offset, 0, 0});
+    box->templates.push_back(drifter);
+  }
+  Step();
+  for (size_t index = 0; index < std::size(cases); ++index)
+    EXPECT_NEAR(box->templates[index]->Position().x - 100, cases[index].second, 1e-4f) << cases[index].first;
+}
+
 TEST_F(WidgetsTest, TheLotteryRemembersTheLastReportingState) {
   const auto graph = MakeRef<StateGraph>();
   GraphLayer layer;

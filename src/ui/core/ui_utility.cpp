@@ -19,9 +19,14 @@ Vec2 Polar(float radius, float angle) {
 }
 float LongOverShort(Vec2 size) { return std::max(size.x, size.y) / std::min(size.x, size.y); }
 
+/// Beyond one box width the remainder keeps the sign of the offset, so an offset of a whole number of widths past an
+/// edge lands on the far edge.
 float WrapInto(float value, float extent) {
   if (std::abs(value) <= extent) return value;
-  return extent > 0 ? Wrap(value + extent, 2 * extent) - extent : 0;
+  if (extent <= 0) return 0;
+  const float span = 2 * extent;
+  if (value < -extent) return value < -span ? span + std::fmod(value + extent, span) - extent : value + span;
+  return value > span ? std::fmod(value + extent, span) - extent : value - span;
 }
 
 }  // namespace

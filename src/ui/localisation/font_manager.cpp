@@ -62,6 +62,8 @@ void FontManager::Complete(Ref<Font>& font, Ref<ResourceRequest2>& request) {
   LanguageManager::Instance().onUpdateableFontLoaded(font);
 }
 
+// A load that finished without a font counts as one that never finished: the built-in font stays in use, as it was
+// not dropped for it.
 Ref<Font> FontManager::Current(const Ref<Font>& font, const Ref<ResourceRequest2>& request,
                                const std::string& family) const {
   if (font) return font;

@@ -65,6 +65,7 @@ void MBPlayLogo::ShowNext() {
 }
 
 void DescribeGameI18N(reflect::Registry& types) {
+  // The settings are described for the JSON reader; no member hands them to the scripts.
   types.Struct<GameI18NData>("GameI18NData")
       .Field("LogoTemplatePath", &GameI18NData::LogoTemplatePath)
       .Field("LogoBGMName", &GameI18NData::LogoBGMName)

@@ -62,6 +62,7 @@ class TextTableParser {
     return true;
   }
 
+  /// A value closed on the last line of the input is kept, though no line follows it: it is whole.
   bool ReadLongValue(const std::string& key, std::string_view line) {
     std::string value;
     while (!text::Contains(line, kClose)) {

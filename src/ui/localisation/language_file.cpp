@@ -82,9 +82,8 @@ I18NTemplate::Header I18NTemplate::ReadHeader(const files::File& file, std::stri
   if (file.ReadAt(0, bytes) < bytes.size() || reader.Read<uint32_t>() != Magic("LANG"))
     Fail<FormatFailure>("Read {0} language file Error!", language);
   const std::string name = text::FromUtf16(ReadUnits(reader, 2 * kNameUnits).c_str());
-  // The header has no room for a long code, so the two need only agree as far as the shorter goes.
-  const size_t common = std::min(language.size(), name.size());
-  if (language.substr(0, common) != std::string_view(name).substr(0, common))
+  // The header has no room for a long code, so a shorter name need only begin it; a longer one is another language.
+  if (std::string_view(name) != language.substr(0, std::min(language.size(), name.size())))
     Fail<FormatFailure>("Need {0} language file but read {1} file!", language, name);
 
   const auto head = [&](std::string_view tag) {

@@ -139,6 +139,7 @@ void LanguageManager::onUpdateableFontLoaded(const Ref<Font>& font) {
 
 void DescribeLanguageManager(reflect::Registry& types) {
   using Language = LanguageJsonConfig::Language;
+  // The configuration is described for the JSON reader; no member hands one to the scripts.
   types.Struct<Language>("LanguageJsonConfig.Language")
       .Field("language", &Language::language)
       .Field("font", &Language::font)

@@ -120,7 +120,11 @@ void DescribeSetters(Helper& helper) {
   helper
       .StaticMethod("SetTextEx",
                     [](Element* e, std::string_view content) {
-                      if (e) Show(*e, content);
+                      if constexpr (std::is_same_v<Element, DropDownOption>) {
+                        if (e) Show(*e, content);
+                      } else if (e && e->Text() != content) {
+                        Show(*e, content);
+                      }
                     })
       .StaticMethod("CleanText",
                     [](Element* e) {
@@ -178,11 +182,16 @@ void TextOmission::SetTextWithEllipsis(Label& label, std::string_view content) {
   int keep = static_cast<int>(shown.size());
   if (keep == 0 || keep >= text::Utf16Length(content)) return label.SetText(content);
 
-  const float needed = label.LayOut(ellipsis).Size().x;
+  float needed = 0;
+  for (const TextLayout::Character& dot : label.LayOut(ellipsis).Characters()) needed += dot.advance;
   const int lineStart = layout.Lines().back().first;
   float room = layout.Size().x;
   for (int index = lineStart; index < keep; ++index) room -= shown[index].advance;
-  while (room < needed && keep > lineStart) room += shown[--keep].advance;
+  // Where even the whole last line leaves too little room, every shown character stays.
+  for (int index = keep; room < needed && index > lineStart;) {
+    room += shown[--index].advance;
+    if (room >= needed) keep = index;
+  }
   label.SetText(text::Substring(content, 0, keep).append(ellipsis));
 }
 
