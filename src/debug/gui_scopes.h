@@ -13,7 +13,8 @@ class [[nodiscard]] GUIBeginClip {
   ~GUIBeginClip();
 };
 
-/// Lays the controls shown while it lives out side by side.
+/// Lays the controls shown while it lives out side by side. The panels' layout groups take no options, so neither
+/// does this scope, nor the vertical one.
 class [[nodiscard]] GUIBeginHorizontal {
  public:
   GUIBeginHorizontal();

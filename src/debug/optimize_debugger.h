@@ -9,12 +9,14 @@
 #include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
+#include "engine/widgets/graphics/graphic.h"
 
 namespace quorvel {
 
 /// A panel of five switches, each of which turns off one costly part of rendering: animation updates, the scene's
-/// shading, the UI camera, particles and translucent objects. It also keeps a typed list of render queues.
-class OptimizeDebugger : public Component {
+/// shading, the UI camera, particles and translucent objects. It also keeps a typed list of render queues. While it is
+/// enabled, UI hit tests pass through its object.
+class OptimizeDebugger : public Component, public HitFilter {
  public:
   enum class ConditionType { DisableAnimaiton, ShaderDiffuse, DisableUI, DisableParticle, DisableTranslucence, Count };
   using ConditionFunc = bool (*)(bool active);
@@ -57,6 +59,9 @@ class OptimizeDebugger : public Component {
   void _CleanBlockedRenderQueue();
   std::string _FpsInfo() const;
   bool IsRaycastLocationValid(Vec2 screenPoint, const Handle<Camera>& camera) const;
+  bool AcceptsHit(Vec2 screenPoint, const Handle<Camera>& camera) override {
+    return IsRaycastLocationValid(screenPoint, camera);
+  }
   void _AutoTest();
   /// Switches one condition as its toggle does.
   void SetCondition(int index, bool active);

@@ -116,6 +116,7 @@ void DescribeWatchers(reflect::Registry& types) {
       .Method("Add", &G::Add)
       .Method("Clear", &G::Clear);
   using F = FPSWatcher;
+  // Described for scripts as well: the sample's debug leg reads the overlay's figures.
   types.Class<F>("Framework.FPSWatcher")
       .StaticProperty("Instance", [] { return &F::Instance(); })
       .Property("Enable", &F::Enable, &F::SetEnable)

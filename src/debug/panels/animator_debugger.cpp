@@ -27,6 +27,7 @@ const std::array<std::string, 10> AnimatorControllerDebuger::otherStates = {
     "empty", "skill_0", "skill_1", "skill_2", "skill_3", "skill_4", "loop_skill_0", "cinema_1", "cinema_2", "hit"};
 
 void AnimatorControllerDebuger::OnFirstFrame() {
+  // An animator given by Init before the first frame is kept; taking the own object's would lose it.
   if (_animator) return;
   _animator = GetComponent<StateAnimator>();
   if (!_animator) Log::Error("Animator is null!");

@@ -4,6 +4,7 @@
 #include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/value.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/path_tools.h"
 #include "resources/any_asset.h"
@@ -26,7 +27,9 @@ GuiStyle Large() {
 
 }  // namespace
 
-void GMTool_LoadRes::SetCreate(bool) { SceneObject::Create("GMTool_LoadRes")->AddComponent<GMTool_LoadRes>(); }
+void GMTool_LoadRes::SetCreate(const reflect::Value&) {
+  SceneObject::Create("GMTool_LoadRes")->AddComponent<GMTool_LoadRes>();
+}
 
 std::vector<std::string> GMTool_LoadRes::GetAllAssets() {
   const std::string path =
@@ -136,7 +139,7 @@ void DescribeGMTools(reflect::Registry& types) {
   using T = GMTool_LoadRes;
   types.Class<T, Component>("GMTool_LoadRes")
       .StaticProperty(
-          "Create", [] { return false; }, &T::SetCreate, reflect::kWriteOnly)
+          "Create", [] { return reflect::Value(); }, &T::SetCreate, reflect::kWriteOnly)
       .StaticMethod("GetAllAssets", &T::GetAllAssets)
       .Method("UnloadTemplates", &T::UnloadTemplates)
       .Method("LoadTemplates", [](T& self, const std::vector<std::string>& names, int start,

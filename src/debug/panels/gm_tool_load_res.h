@@ -25,7 +25,7 @@ class GMTool_LoadRes : public Component {
   };
 
   /// Any value makes a new object carrying the tool.
-  static void SetCreate(bool value);
+  static void SetCreate(const reflect::Value& value);
 
   /// The template names of the merged resource mapping; empty, after an error line, without one.
   static std::vector<std::string> GetAllAssets();

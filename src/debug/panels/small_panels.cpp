@@ -42,6 +42,7 @@ void UITouchsEventDebugGUI::OnGui() {
     Log::Info("select control:{}", path);
     Log::Info("EventSystem:{}", status);
   }
+  // The panels have no skin of named styles: the view is a plain one and the label style is made above.
   Gui::ScrollView(Rect{0, 0, Screen::Size().x / 2, Screen::Size().y / 2}, _scrollPos, [&] {
     style.textColor = {0.8f, 0.2f, 0.2f, 1};
     Gui::Label(path, {}, style);

@@ -60,5 +60,16 @@ TEST_F(GMToolTest, RequestsTheRangeThatLiesInTheListAndPlacesItInRowsOfTen) {
   log.TakeErrors();
 }
 
+TEST_F(GMToolTest, AnyValueGivenToCreateMakesATool) {
+  Boot();
+  const auto count = [] { return EngineObject::AllOf<GMTool_LoadRes>().size(); };
+  const size_t before = count();
+  for (const std::string value : {"true", "false", "1", "'x'", "nil", "{}"}) {
+    EXPECT_NO_THROW(Lua("GMTool_LoadRes.Create = " + value)) << value;
+  }
+  EXPECT_EQ(count(), before + 6);
+  EXPECT_TRUE(SceneObject::Find("GMTool_LoadRes"));
+}
+
 }  // namespace
 }  // namespace quorvel
