@@ -89,6 +89,7 @@ void Skin::Reuse() {
 }
 
 void Skin::Dispose() {
+  // One unload, by the base after the proxies go, is enough: the skin's own unload uses neither proxy.
   SetLodParent(nullptr);
   ResBehavior::Dispose();
 }
