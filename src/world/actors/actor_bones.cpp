@@ -83,6 +83,7 @@ void Actor::RemoveSyncModelBone(Name self_bone_name, Name slave_bone_name) {
     return Log::Error("RemoveSyncModelBone(self bone: \"{0}\", slave bone: \"{1}\"), but not found in list!\n{2}",
                       self_bone_name, slave_bone_name, LuaTrace());
   }
+  // A model that its partner has since given up may already serve another actor, whose node stays where it is.
   if (found->IsInForce() || (_model && found->slave_model == _model)) {
     const Ref<Node> driven = found->slave_model->GetNode();
     driven->SetPosition(kZero, Space::Self);

@@ -57,6 +57,7 @@ void CheapEntityManager::DestroyEntity(int64_t id) {
 void CheapEntityManager::DestroyEntity(const Ref<CheapEntity>& entity) {
   if (!entity) return;
   const Ref<CheapEntity>* found = _entities.Find(entity->ID());
+  // An entity that the map no longer holds leaves alone the one that has its id now.
   found&&* found == entity ? DestroyEntity(entity->ID()) : entity->Dispose();
 }
 

@@ -79,6 +79,7 @@ void Entity::Dispose() {
   const ProfileScope scope(ProfileScope::Record("Entity.Dispose"));
   const auto release = [&] {
     --EntityCount;
+    // A disposed entity is never shown again; dropping the callback frees the script function it holds.
     _onLodChanged = nullptr;
     const Ref<MovableObject> node = std::exchange(_node, nullptr);
     if (node->IsNotDisposed()) Global<MovableObjectPool>().Recycle(node);

@@ -48,6 +48,7 @@ void GraphController::Reuse() {
 void GraphProxy::CreateController(Node& node) {
   DestroyController();
   _graphController = _CreateController(node);
+  // The replays apply only what was recorded, so a proxy that was told nothing needs no empty cache for one.
   if (_graphCache) _ApplyCacheValues();
   _graphCache = nullptr;
 }
@@ -63,6 +64,7 @@ void GraphProxy::Recycle() {
 }
 
 void GraphProxy::Reuse() {
+  // Also without a cache: a proxy that is back in use is no longer recycled, whatever it was told before.
   _recycled = false;
   if (_graphCache) _graphCache->Reset();
   if (const Ref<GraphController> controller = _graphController) controller->Reuse();

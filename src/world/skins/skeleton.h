@@ -25,6 +25,7 @@ class Skeleton final : public Object {
   /// Of two bones with one name the later counts.
   void RebuildFrom(std::span<const Handle<Transform>> bones);
   void Clear() { Bones.Clear(); }
+  /// The table stays and is empty, so that scripts that read `Bones` after the model unloads find no bones in it.
   void Dispose() { Bones = {}; }
 
   int BonesCount() const { return Bones.Count(); }

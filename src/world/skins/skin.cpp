@@ -68,6 +68,7 @@ void Skin::Unload() {
   Guarded([&] {
     _ClearRendererControllers();
     ForgetWearer();
+    // Textures held past the unload would never be released, and the next instance could not show the same paths.
     for (auto& [slot, load] : expressionResourceDatas) load.Unload();
     expressionResourceDatas.Clear();
   });
@@ -88,6 +89,7 @@ void Skin::Reuse() {
 }
 
 void Skin::Dispose() {
+  // One unload, by the base after the proxies go, is enough: the skin's own unload uses neither proxy.
   SetLodParent(nullptr);
   ResBehavior::Dispose();
 }
@@ -120,6 +122,7 @@ void Skin::_RebuildRendererControllers() {
 }
 
 void Skin::_ClearRendererControllers() {
+  // A released controller serves no renderer, so an instance without an expression renderer has no controller for it.
   ExpressionRendererController.Reset();
   for (const Ref<RendererController>& controller : std::exchange(RendererControllers, {})) {
     if (controller) controller->Release();
@@ -131,7 +134,9 @@ void Skin::_ResetSkinnedMeshRendererBones() {
   const std::vector<Handle<SkinnedRenderer>>& renderers = Manifest->skinnedRenderers;
   _originalBonesArray.resize(renderers.size());
   for (size_t i = 0; i < renderers.size(); ++i) {
-    if (renderers[i] && !renderers[i]->bones.empty()) BindRenderer(*renderers[i], _originalBonesArray[i]);
+    if (!renderers[i] || renderers[i]->bones.empty()) continue;
+    // A renderer that cannot be bound leaves the others to be bound.
+    Guarded([&] { BindRenderer(*renderers[i], _originalBonesArray[i]); });
   }
 }
 

@@ -119,6 +119,7 @@ void Skin::LoadTexture(std::string_view texturePath, int materialIndex) {
 }
 
 void Skin::UnloadTexture(int materialIndex) {
+  // Also while the skin loads: a texture kept then would be held by a slot that asks for another path.
   if (ExpressionLoadData* load = expressionResourceDatas.Find(materialIndex)) load->Unload();
 }
 
