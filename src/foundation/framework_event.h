@@ -16,7 +16,7 @@ struct EventType {
   static constexpr int Tick = -2;
 };
 
-/// A message for a state machine or an event listener.
+/// A message for a state machine or an event listener. Named apart from the engine's `Event`, a list of listeners.
 class FrameworkEvent : public Object {
  public:
   explicit FrameworkEvent(int type) : _type(type) {}

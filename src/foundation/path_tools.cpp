@@ -197,6 +197,8 @@ std::string PathTools::TrimNormalizePath(std::string_view path) {
   for (size_t i = 0; i < steps.size(); ++i) {
     // A "." goes only from between two slashes.
     if (steps[i] == "." && (i > 0 || isAbsolute) && (i + 1 < steps.size() || slashed.ends_with('/'))) continue;
+    // A ".." cancels the step before it, but not another "..", and it takes the place of a leading ".": cancelling
+    // those would name another folder, as "../../a" read as "a" would.
     const bool climbs = steps[i] == ".." && !kept.empty() && kept.back() != "..";
     cancelled = climbs && kept.back() != ".";
     if (climbs) kept.pop_back();

@@ -22,7 +22,8 @@ struct ExpansionFileService {
 };
 
 /// Where the game's files live on each platform, and the rules for joining and tidying paths.
-/// A folder is worked out once and then kept. Any thread may ask; on an unsupported platform every folder throws.
+/// A folder is worked out once and then kept. Any thread may ask; on an unsupported platform every folder throws, but
+/// the path rules still work, since the packing tools join paths with them on whatever host builds a patch.
 class PathTools {
  public:
   static constexpr std::string_view GameDataDir = "gamedata";

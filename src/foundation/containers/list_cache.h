@@ -24,7 +24,8 @@ class ListCache {
 
   /// A list that is out on loan.
   struct ListHandle {
-    /// The native frames of the caller, outermost first, joined by "->".
+    /// The native frames of the caller, outermost first, joined by "->". A native frame names its function, not a
+    /// source file and line, so the function stands for it.
     static std::string GetStackTrace();
 
     uintptr_t listHashCode = 0;
