@@ -31,7 +31,9 @@ void ConnectCameras() {
   hooks.layerCullDistances = [] { return GameQualitySetting::LayerCullDis(); };
   hooks.setLayerCullDistance = &GameQualitySetting::SetLayerDis;
   hooks.setFacedCamera = [](Camera& camera) { MBLookAtCamera::TargetCamera = &camera; };
-  hooks.copyMainCamera = [] { return GameGraphics::Instance().CopyCreateCamera(nullptr, false, false)->Cam(); };
+  hooks.copyMainCamera = [] {
+    return Handle<CameraControl>(GameGraphics::Instance().CopyCreateCamera(nullptr, false, false));
+  };
   hooks.recheckFoldable = [] { GameResolutionListener::Instance().RefreshIsMateX(); };
   hooks.gameResolution = [](int& width, int& height) {
     GameResolutionListener::Instance().GetGameResolution(width, height);

@@ -11,6 +11,7 @@
 namespace quorvel {
 
 class Camera;
+class CameraControl;
 class Transform;
 
 /// The loaded stage, as far as the third-person camera keeps clear of it.
@@ -54,7 +55,7 @@ struct CameraHooks : Singleton<CameraHooks> {
   Callback<void(float)> setCameraDisFactor;
 
   /// A further scene camera with the main one's settings, but no temporal anti-aliasing or dynamic resolution.
-  Callback<Handle<Camera>()> copyMainCamera;
+  Callback<Handle<CameraControl>()> copyMainCamera;
   Callback<void(int layer, float distance)> setLayerCullDistance;
   /// Has the wide-screen camera adapters look at `MateX` again.
   Callback<void()> recheckFoldable;

@@ -10,6 +10,7 @@
 #include "engine/render/screen.h"
 #include "engine/widgets/graphics/images.h"
 #include "foundation/helpers/layer_util.h"
+#include "graphics/cameras/camera_control.h"
 
 namespace quorvel {
 namespace {
@@ -19,12 +20,15 @@ constexpr float kEntityCullDistance = 150;
 constexpr float kDegreesPerPixel = 0.1f;
 constexpr float kLowerPartOfScreen = 0.59f;
 
-Handle<Camera> CopyMainCamera() {
+/// Without the graphics, a plain copy of the main camera under a control of its own.
+Handle<CameraControl> CopyMainCamera() {
   if (const auto& copy = CameraHooks::Instance().copyMainCamera) return copy();
   const Camera& main = *CameraManager::Instance().MainCamera();
   const Handle<Camera> camera = InstanceCreator::New()->AddComponent<Camera>();
   camera->CopyFrom(main);
-  return camera;
+  const Handle<CameraControl> control = camera->GetSceneObject()->AddComponent<CameraControl>();
+  control->Init(camera, nullptr);
+  return control;
 }
 
 void SetMainViewportHeight(float height) {
@@ -41,8 +45,13 @@ void MateX::Init() {
   }
 }
 
+Handle<Camera> MateX::GetMateXBuildModelCamera() const {
+  return MateXBuildModelCamera ? MateXBuildModelCamera->Cam() : nullptr;
+}
+
 void MateX::Update() {
-  if (IsMateX && MateXBuildModelCamera && MateXBuildModelCamera->Enabled()) PlaceCamera();
+  const Handle<Camera> camera = GetMateXBuildModelCamera();
+  if (IsMateX && camera && camera->Enabled()) PlaceCamera();
 }
 
 void MateX::LuaCheckIsMatex(bool isMateX) {
@@ -63,16 +72,18 @@ void MateX::OnGameResolutionChanged(int /*width*/, int height) {
 }
 
 void MateX::SetUpCamera() {
-  if (!MateXBuildModelCamera) {
+  if (!GetMateXBuildModelCamera()) {
     MateXBuildModelCamera = CopyMainCamera();
-    MateXBuildModelCamera->SetName("MateX_Build_Model_Camera");
+    Camera& camera = *GetMateXBuildModelCamera();
+    camera.SetName("MateX_Build_Model_Camera");
     const auto picture = MakeRef<RenderTexture>(MateXWidth, kPictureHeight, 24);
     picture->SetName(fmt::format("MateX_RT_{0}_{1}", MateXWidth, kPictureHeight));
-    MateXBuildModelCamera->target = picture;
+    camera.target = picture;
   }
-  MateXBuildModelCamera->SetEnabled(false);
-  MateXBuildModelCamera->fieldOfView = static_cast<float>(Fov);
-  MateXBuildModelCamera->cullDistances = {};
+  Camera& camera = *GetMateXBuildModelCamera();
+  camera.SetEnabled(false);
+  camera.fieldOfView = static_cast<float>(Fov);
+  camera.cullDistances = {};
   angleX = kStartPitch;
   angleY = 0;
   PlaceCamera();
@@ -81,15 +92,16 @@ void MateX::SetUpCamera() {
 void MateX::PlaceCamera() {
   const Transform& main = *CameraManager::Instance().MainCamTrans();
   const Vec3 backward = Normalized(AngleAxis(90, kUp) * main.Right());
-  Transform& pose = *MateXBuildModelCamera->GetTransform();
+  Transform& pose = *GetMateXBuildModelCamera()->GetTransform();
   pose.SetPosition(main.Position() + backward * CameraPosZ + kUp * CameraPosY);
   pose.SetLocalEulerAngles({angleX, main.EulerAngles().y + angleY, 0});
 }
 
 void MateX::ShowUIRT(TextureImage& image) {
-  if (!MateXBuildModelCamera) return;
+  const Handle<Camera> camera = GetMateXBuildModelCamera();
+  if (!camera) return;
   if (!MateXBuildModelMaterial) MateXBuildModelMaterial = Material::WithShader("Unlit/Texture");
-  image.SetTexture(MateXBuildModelCamera->target);
+  image.SetTexture(camera->target);
   image.SetMaterial(MateXBuildModelMaterial);
 }
 

@@ -6,6 +6,7 @@
 namespace quorvel {
 
 class Camera;
+class CameraControl;
 class Material;
 class TextureImage;
 
@@ -33,7 +34,8 @@ class MateX : public Singleton<MateX> {
   /// changes nothing.
   void OnGameResolutionChanged(int width, int height);
 
-  Handle<Camera> GetMateXBuildModelCamera() const { return MateXBuildModelCamera; }
+  /// The engine camera of the scene camera below.
+  Handle<Camera> GetMateXBuildModelCamera() const;
   /// Shows the second camera's picture; nothing without that camera.
   void ShowUIRT(TextureImage& image);
   /// Turns the second camera by a drag of that many pixels.
@@ -51,7 +53,8 @@ class MateX : public Singleton<MateX> {
   /// False until the scripts report the device.
   bool IsMateX = false;
   bool IsFold = true;
-  Handle<Camera> MateXBuildModelCamera;
+  /// The second camera as a scene camera of the graphics, which drives its engine camera.
+  Handle<CameraControl> MateXBuildModelCamera;
   Ref<Material> MateXBuildModelMaterial;
   /// Degrees of the second camera's view.
   int Fov = 40;

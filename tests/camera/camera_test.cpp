@@ -17,6 +17,7 @@
 #include "engine/script/script_state.h"
 #include "engine/widgets/graphics/images.h"
 #include "foundation/helpers/layer_util.h"
+#include "graphics/cameras/camera_control.h"
 #include "support/core_test.h"
 #include "support/near.h"
 #include "world/actors/actor.h"
@@ -349,6 +350,7 @@ TEST_F(CameraTest, TheFoldablePhoneGetsOneSecondCameraThatFollowsTheMainOne) {
   const Handle<Camera> second = phone.GetMateXBuildModelCamera();
   phone.LuaCheckIsMatex(true);
   EXPECT_EQ(phone.GetMateXBuildModelCamera(), second);
+  EXPECT_EQ(phone.MateXBuildModelCamera->Cam(), second) << "the field holds the scene camera that drives it";
   for (const auto& [height, folded] : {std::pair{2200, false}, {2400, false}, {1298, true}}) {
     phone.OnGameResolutionChanged(2480, height);
     EXPECT_EQ(phone.IsFold, folded) << height;

@@ -21,6 +21,7 @@ SignGesture::SignGesture(int strokes, int cornerAngle, OnRecognition callback)
 void SignGesture::Tick() {
   if (Input::IsHeld(InputKey::MouseLeft) && !_drawing.badMode) MoveTo(Input::MousePosition());
   if (!Input::WasReleased(InputKey::MouseLeft)) return;
+  // The stroke direction goes too, so that the next press does not start its mean from this one's last stroke.
   const Drawing drawn = std::exchange(_drawing, {});
   if (drawn.curHitCount == hitCount && callbackFunc) callbackFunc(drawn.prevPlane > 0);
 }
