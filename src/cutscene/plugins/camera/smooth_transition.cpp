@@ -59,6 +59,8 @@ using SmoothTransitionTargetTypeTrackData =
 
 struct CinemaCameraSubPlugin : ICinemaPlugin {
   void Install() override {
+    // The smooth-info member brings its track and node with it, ahead of the target type's creators; each id has its
+    // own map entry, so the order of registration changes nothing that a loaded cutscene or the member list shows.
     const reflect::TypeInfo& type = reflect::TypeOf<SmoothTransition>();
     RegisterMember<SmoothTransitionInfoTrackData>(
         type, {Id::PARAM_SMOOTH_TRANSITION_INFO, Id::PROPERTY_SMOOTH_TRANSITION_INFO, "SmoothInfo", "平滑过度"},
