@@ -40,6 +40,17 @@ int ParseWhole(const reflect::Value& value) {
   }
 }
 
+/// A day phase: a number is cut to its whole part, a decimal text parsed; 0 for anything else.
+int PhaseOf(const reflect::Value& value) {
+  if (value.IsNone() || value.TryGet<std::string>()) return ParseWhole(value);
+  try {
+    const double number = value.As<double>();
+    return number >= INT32_MIN && number <= INT32_MAX ? static_cast<int>(number) : 0;
+  } catch (const Failure&) {
+    return 0;
+  }
+}
+
 std::optional<ScriptTable> TableOf(const reflect::Value& value) {
   if (const ScriptTable* table = value.TryGet<ScriptTable>(); table && *table) return *table;
   return std::nullopt;
@@ -147,7 +158,7 @@ void CinemaManager::BuildTimeIntervalTable() {
       const std::optional<ScriptTable> phases = TableOf(record->Get("effective_time_interval"));
       if (!phases) continue;
       std::vector<int> list;
-      for (int p = 1; p <= phases->Length(); ++p) list.push_back(ParseWhole(phases->Get(p)));
+      for (int p = 1; p <= phases->Length(); ++p) list.push_back(PhaseOf(phases->Get(p)));
       _animTimeIntervalDic[group].TryAdd(id, std::move(list));
     }
   }

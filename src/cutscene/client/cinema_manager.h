@@ -117,7 +117,6 @@ class CinemaManager final : public Object {
   void BuildTimeIntervalTable();
   void _OnResolutionChanged(int width, int height);
   void _OnPrepareStageStaticCinema(const std::vector<Ref<StaticCinemaConfig>>& configs);
-  void _OnProfileLevelChanged(int level);
   void ClearTables();
 
   bool _inited = false;

@@ -143,6 +143,8 @@ void ClientCinemaResLoader::Release() {
 
 void ClientCinemaResLoader::LoadNeedCacheCinemaRes() {
   if (!ALLOW_CACHE_CINEMA_RES) return;
+  // A missing list is passed over in silence. One that does not parse is still reported by the JSON reader, as every
+  // unreadable data file is; the loader itself adds nothing to that.
   if (cacheResPaths.empty() && Persistence::JsonPersistence::Exists(kCacheListPath)) {
     if (const std::optional<MyJsonClass> list = Persistence::JsonPersistence::Load<MyJsonClass>(kCacheListPath)) {
       // A set of paths: a path listed twice is loaded once.

@@ -79,13 +79,16 @@ class CinemaClientTest : public test::StageTest {
           return {
             GetAnimTimeIntervalReferenceTable = function()
               return { { anim_id = "7", anim_time_interval_group_id = "1" }, { anim_id = 8, anim_time_interval_group_id = "1" },
-                       "not a record", { anim_id = "x9", anim_time_interval_group_id = "1" } }
+                       "not a record", { anim_id = "x9", anim_time_interval_group_id = "1" },
+                       { anim_id = "11", anim_time_interval_group_id = "2" } }
             end,
             GetAnimTimeIntervalTable = function()
               return { { anim_time_interval_group_id = "1", anim_time_interval_info = {
                 { anim_id = "7", effective_time_interval = { 2, 3 } },
                 { anim_id = "8", effective_time_interval = { 0 } },
-                { anim_id = "7", effective_time_interval = { 5 } } } } }
+                { anim_id = "7", effective_time_interval = { 5 } } } },
+                     { anim_time_interval_group_id = "2", anim_time_interval_info = {
+                { anim_id = "11", effective_time_interval = { 3.7 } } } } }
             end,
           })"},
         {"scripts/GamePlay/Cinema/ClientActorController.lua", R"(
@@ -326,6 +329,10 @@ TEST_F(CinemaClientTest, DayPhaseAndDistanceRules) {
   EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(2, "shore"), "shore");
   EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "shore"), "shore_night");
   EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "gate"), std::nullopt);
+  // A phase given with a fraction is its whole part, never the wildcard 0.
+  EXPECT_TRUE(Manager().IsTimeIntervalLegal(3, "trio"));
+  EXPECT_FALSE(Manager().IsTimeIntervalLegal(0, "trio"));
+  EXPECT_EQ(Manager().GetTimeIntervalSatisiedCinemaName(5, "trio"), std::nullopt);
   EXPECT_EQ(Manager().GetCinemaTimeIntervalGroupId("shore_night"), 1);
   EXPECT_EQ(Manager().GetCinemaTimeIntervalGroupId("gate"), 0);
 
