@@ -205,6 +205,17 @@ TEST_F(RecordsTest, AWaterBlockCopyFollowsItsEditsOrElseItsStoredArrays) {
   EXPECT_EQ(empty->GetWaterBlock(1), 0);
 }
 
+TEST_F(RecordsTest, TheRunTimeCombinedMeshesRefuseEveryEdit) {
+  const auto exported = MakeRef<ExportCombineAsset>();
+  const auto source = MakeRef<ExportCombineAsset>();
+  EXPECT_THROW(exported->CopyFrom(source), Failure);
+  EXPECT_THROW(exported->CloneFrom(source), Failure);
+  EXPECT_THROW(exported->SaveData(source), Failure);
+  EXPECT_THROW(exported->SaveData(nullptr), Failure);
+  EXPECT_THROW(exported->ExportData(), Failure);
+  EXPECT_THROW(exported->CheckData(), Failure);
+}
+
 TEST_F(RecordsTest, ChecksReportEachProblem) {
   const auto stage = Blank(4, 4, 4);
   const auto group = stage->monsterGroup->monster_list.emplace_back(MonsterGroupTarget::CreateTarget(0, 8));
