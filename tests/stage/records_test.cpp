@@ -35,6 +35,13 @@ TEST_F(RecordsTest, YawGivesTheDirectionByte) {
   }
 }
 
+TEST_F(RecordsTest, AFacingSetByNameGivesItsDirectionByte) {
+  Pos pos;
+  reflect::TypeOf<Pos>().Find("rot")->Set(reflect::ViewOf(pos), 180);
+  EXPECT_EQ(pos.rot(), 180);
+  EXPECT_EQ(pos.dir(), 192);
+}
+
 TEST_F(RecordsTest, KeyedChangesRunBetweenTheHooksOfTheFirstInstaller) {
   std::vector<std::string> heard;
   EditorData::SetBeforeDataChange([&](std::string_view key, const auto&) { heard.push_back(fmt::format("<{}", key)); });
