@@ -35,6 +35,13 @@ TEST_F(RecordsTest, YawGivesTheDirectionByte) {
   }
 }
 
+TEST_F(RecordsTest, AFacingSetByNameGivesItsDirectionByte) {
+  Pos pos;
+  reflect::TypeOf<Pos>().Find("rot")->Set(reflect::ViewOf(pos), 180);
+  EXPECT_EQ(pos.rot(), 180);
+  EXPECT_EQ(pos.dir(), 192);
+}
+
 TEST_F(RecordsTest, KeyedChangesRunBetweenTheHooksOfTheFirstInstaller) {
   std::vector<std::string> heard;
   EditorData::SetBeforeDataChange([&](std::string_view key, const auto&) { heard.push_back(fmt::format("<{}", key)); });
@@ -203,6 +210,17 @@ TEST_F(RecordsTest, AWaterBlockCopyFollowsItsEditsOrElseItsStoredArrays) {
   const auto empty = broken->CopyData().As<WaterBlock>();
   EXPECT_EQ(arrays(*empty), std::pair(std::vector<int>{}, std::vector<uint8_t>{}));
   EXPECT_EQ(empty->GetWaterBlock(1), 0);
+}
+
+TEST_F(RecordsTest, TheRunTimeCombinedMeshesRefuseEveryEdit) {
+  const auto exported = MakeRef<ExportCombineAsset>();
+  const auto source = MakeRef<ExportCombineAsset>();
+  EXPECT_THROW(exported->CopyFrom(source), Failure);
+  EXPECT_THROW(exported->CloneFrom(source), Failure);
+  EXPECT_THROW(exported->SaveData(source), Failure);
+  EXPECT_THROW(exported->SaveData(nullptr), Failure);
+  EXPECT_THROW(exported->ExportData(), Failure);
+  EXPECT_THROW(exported->CheckData(), Failure);
 }
 
 TEST_F(RecordsTest, ChecksReportEachProblem) {

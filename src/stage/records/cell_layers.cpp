@@ -68,6 +68,8 @@ uint8_t BlockAsset::GetData(int index) {
 }
 
 void BlockAsset::SetData(int index, uint8_t height) {
+  // Rebuilt first when its count differs from the lists', as after a `CopyFrom` not yet followed by `UpdateDic`:
+  // writing the lists back from that stale lookup would drop the blocks that the copy brought.
   if (_blocks.size() != Items(keys).size()) UpdateDic();
   if (height != 0) {
     _blocks.Set(index, height);

@@ -102,6 +102,8 @@ struct ExportCombineAsset : CombineAssetBase {
   const ExportMeshData* GetCombineMesh(uint8_t index) const {
     return index < combineMesh.size() ? &combineMesh[index] : nullptr;
   }
+  /// Copy and clone from none are dropped before an asset sees them, as for every asset; a real source is refused.
+  void SaveData(const Ref<EditorAssetBase>&) override { Refuse(); }
   void ExportData() override { Refuse(); }
   bool CheckData() override { Refuse(); }
 

@@ -34,12 +34,14 @@ void DescribeStageItems(reflect::Registry& types) {
                      {"cast_shadow", &T::cast_shadow},
                      {"receive_shadow", &T::receive_shadow}});
   DescribeFields<StageDataItemAsset>(types, "StageDataItemAsset", {{"stageItems", &StageDataItemAsset::stageItems}});
-  DescribeFields<Pos>(types, "Pos",
-                      {{"x", &Pos::x, {}, FloatAttribute("X", "X", 0)},
-                       {"y", &Pos::y, {}, FloatAttribute("Y", "Y", 1)},
-                       {"z", &Pos::z, {}, FloatAttribute("Z", "Z", 2)},
-                       {"rot", &Pos::_rot, {}, IntAttribute("Rot", "rot", 3)},
-                       {"dir", &Pos::_dir}});
+  auto pos = DescribeFields<Pos>(types, "Pos",
+                                 {{"x", &Pos::x, {}, FloatAttribute("X", "X", 0)},
+                                  {"y", &Pos::y, {}, FloatAttribute("Y", "Y", 1)},
+                                  {"z", &Pos::z, {}, FloatAttribute("Z", "Z", 2)}});
+  // A panel or a file that sets the facing by name recomputes the direction byte with it.
+  pos.Property("rot", &Pos::rot, &Pos::SetRot, reflect::kStored).Attribute(DataAttribute(IntAttribute("Rot", "rot", 3)));
+  // Stored as a field so that files keep it; scripts only read it, and only `rot` changes it.
+  AddFields(pos, {{"dir", &Pos::_dir, {}, {}, reflect::kReadOnly}});
 }
 
 }  // namespace quorvel

@@ -13,6 +13,17 @@ std::vector<Ref<T>> CopyEach(const std::vector<Ref<T>>& originals) {
   return copies;
 }
 
+/// Copies `from` slot by slot into the objects `to` already holds when both have as many, so that whoever holds one
+/// of them sees the copy; otherwise into new ones.
+template <class T, class Make, class Take>
+void CopyInPlace(std::vector<Ref<T>>& to, const std::vector<Ref<T>>& from, Make make, Take take) {
+  if (to.size() != from.size()) to = std::vector<Ref<T>>(from.size());
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (!to[i]) to[i] = make();
+    take(*to[i], from[i]);
+  }
+}
+
 }  // namespace
 
 void OceanSeedData::CopyFrom(const Ref<OceanSeedData>& other) {
@@ -76,8 +87,17 @@ void WaterAsset::ExportData() {
 void WaterAsset::Take(const EditorAssetBase& source, Copying how) {
   const auto* from = dynamic_cast<const WaterAsset*>(&source);
   if (!from) return;
-  oceanSeeds = CopyEach(from->oceanSeeds);
-  if (from->oceanMeshes) oceanMeshes = Duplicates(*from->oceanMeshes, how);
+  CopyInPlace(
+      oceanSeeds, from->oceanSeeds, [] { return MakeRef<OceanSeedData>(); },
+      [](OceanSeedData& seed, const Ref<OceanSeedData>& source) { seed.CopyFrom(source); });
+  if (from->oceanMeshes) {
+    if (!oceanMeshes) oceanMeshes.emplace();
+    CopyInPlace(
+        *oceanMeshes, *from->oceanMeshes, [] { return OceanMesh::CreateTarget(); },
+        [how](OceanMesh& piece, const Ref<OceanMesh>& source) {
+          how == Copying::Clone ? piece.CloneFrom(source) : piece.CopyFrom(source);
+        });
+  }
   if (from->waterBlock) waterBlock = Duplicates(from->waterBlock, how);
   if (from->editorWaterInfos) editorWaterInfos = CopyEach(*from->editorWaterInfos);
   if (from->waterMaterial) waterMaterial = from->waterMaterial;

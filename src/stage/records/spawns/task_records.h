@@ -8,6 +8,7 @@
 
 namespace quorvel {
 
+/// A copy from a source typed as this asset copies like any other; an overload that ignored it would lose the copy.
 struct TaskAsset : EditorAssetBase {
   /// Each call hands out the next number.
   int editor_area_id() { return ++_editor_area_id; }
@@ -46,6 +47,7 @@ struct CopyStageTarget : StageRecord<CopyStageTarget> {
   std::vector<Ref<StageItemTarget>> import_stageItem;
 };
 
+/// As for the task asset, a copy from a source typed as this asset copies like any other.
 struct CopyStageAsset : EditorAssetBase {
   /// Each call hands out the next number.
   int editor_copystage_id() { return ++_editor_copystage_id; }
