@@ -236,6 +236,7 @@ void InstallPatchFilesState::ProcessDelete(const PatchInfo::Item& item) {
   const std::optional<std::string> target = files::OwnJoin(GetGameDataPath(), item.path, files::Links::Remove);
   if (!target) return;
   FileUtil::SafeDelete(*target);
+  // A file that a later package deletes is no longer installed: checking it would fail every such update for good.
   if (const auto listed = _filesToVerify.extract(*target)) std::erase(*content->filesToVerify, listed.mapped());
 }
 
