@@ -275,6 +275,7 @@ void DescribePathTools(reflect::Registry& types) {
       .Constant("DownloadTempDir", PathTools::DownloadTempDir)
       .Constant("BuildinDir", PathTools::BuildinDir)
       .StaticProperty("Platform", &PathTools::Platform)
+      // A constant of the folder layout, as its other constants are: scripts move the root with `cdn:SetUrl`.
       .StaticProperty("cdn", [] { return PathTools::cdn(); })
       .StaticProperty("RootDataPath", &PathTools::RootDataPath)
       .StaticProperty("GameDataPath", &PathTools::GameDataPath)

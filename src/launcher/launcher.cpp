@@ -77,6 +77,7 @@ Launcher::Version::Version(std::string_view version) : whole_version(version) {
 
 Launcher::Launcher() : Launcher(MainState::ApplicationData{}) {}
 
+// A return to the launcher without any data is a plain start, not a login with no versions to read.
 Launcher::Launcher(const MainState::ApplicationData& data)
     : IsFromLogin(!data.empty()), _latestVersionFromLogin(TextAt(data, 0)), _minVersionFromLogin(TextAt(data, 1)) {
   if (!IsFromLogin) return;

@@ -78,7 +78,7 @@ class Launcher final : public Object, public IApplication {
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);
   void SetServerVersion(const DirServerInfo& info);
-  /// An absent text leaves its version as it is.
+  /// An absent text gives the empty version (both numbers 0), never the one that was there before.
   void SetServerVersion(const Text& lastest, const Text& min);
   /// The whole latest version text of the directory server's last reply; a login's versions do not replace it.
   const std::string& AppVersion() const { return _appVersion; }

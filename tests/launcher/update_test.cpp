@@ -31,7 +31,7 @@ struct RecordingView final : LauncherView {
   void ShowCenterText(std::string_view) override {}
   void HideCenterText() override {}
   void ShowProgress(std::string_view, float fraction) override { bar = fraction; }
-  void ShowProgressOnlyText(std::string_view) override {}
+  void ShowProgressOnlyText(std::string_view text) override { progressText = text; }
   void HideProgress() override {}
   void HideSpeed() override {}
   void StartRotate() override {}
@@ -40,6 +40,7 @@ struct RecordingView final : LauncherView {
 
   std::optional<LauncherBox> box;
   float bar = 0;
+  std::string progressText;
 };
 
 class UpdateTest : public test::ReleasedGameTest {
@@ -260,6 +261,9 @@ TEST_F(UpdateTest, AForcedApplicationIsDownloadedAndLeftToTheStore) {
   Press(0);
   EXPECT_EQ(Outcome(), "I18N_MsgContent_Installing_App");
   EXPECT_TRUE(log.Contains("InstallAppFromGoogleplayFunc"));
+  // The install step's own line, not one that an earlier state left.
+  Step();
+  EXPECT_EQ(view->progressText, "I18N_ProgressTxt_Patching_Upacking");
   ExpectVersion(1);
 }
 

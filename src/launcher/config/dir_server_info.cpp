@@ -5,6 +5,8 @@
 
 namespace quorvel {
 
+// Looked up afresh on every call rather than kept from the first: every caller asks for "stable", and a script that
+// edits the reply sees its edit.
 const DirServerInfo::Version* DirServerInfo::GetVersion(std::string_view id) const {
   const auto found = std::ranges::find(body.release, id, &Release::id);
   return found == body.release.end() ? nullptr : &found->version;
@@ -15,6 +17,7 @@ std::string DirServerInfo::StableVersion(std::string Version::*which) const {
   return stable && !(stable->*which).empty() ? stable->*which : std::string(DEFAULT_VERSION);
 }
 
+// Built afresh on every call for the same reason; the launcher asks once per pass and keeps its copy.
 std::vector<std::string> DirServerInfo::GetCDNList() const {
   std::vector<std::string> roots = body.cdns.cdns;
   roots.insert(roots.begin(), body.cdns.cdn_root);

@@ -30,7 +30,8 @@ bool AskBeforeUpload(const LogUploader::Context& log) {
     close();
   };
   LauncherView::Current().ShowBox(
-      {.message = text::Format("upload last crash log? size={0:F2}KB", log.logSize / 1024.0),
+      // Whole kilobytes, as the box has always shown them.
+      {.message = text::Format("upload last crash log? size={0:F2}KB", static_cast<double>(log.logSize / 1024)),
        .title = "Bug Report",
        .buttons = {{{"ok", upload}, {"cancel", close}}},
        .onInterrupt = stopWaiting});
@@ -76,6 +77,7 @@ bool VeryBeginingState::IsUpdatable() {
   return GetUnpacker().HasEntry(LauncherSetting::PathInZip);
 }
 
+// Logs "Init();" without the numbered step markers that used to follow it; no reader of the log looks for them.
 void VeryBeginingState::LoadSettings() {
   Log("Init();");
   PathTools::MakeSureDirs(PathTools::DownloadTempPath());

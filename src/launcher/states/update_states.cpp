@@ -236,6 +236,7 @@ void InstallPatchFilesState::ProcessDelete(const PatchInfo::Item& item) {
   const std::optional<std::string> target = files::OwnJoin(GetGameDataPath(), item.path, files::Links::Remove);
   if (!target) return;
   FileUtil::SafeDelete(*target);
+  // A file that a later package deletes is no longer installed: checking it would fail every such update for good.
   if (const auto listed = _filesToVerify.extract(*target)) std::erase(*content->filesToVerify, listed.mapped());
 }
 
@@ -249,12 +250,14 @@ Routine InstallPatchFilesState::InstallApp(const std::string& file) const {
 }
 
 void InstallPatchFilesState::ShowProcess() {
-  if (!_patch_unpacker) return View().HideProgress();
+  if (content->patchesToDownload.empty()) return View().HideProgress();
+  // Before the first package opens, and for an application package, the unpacking line stands at 0.
+  const int total = _patch_unpacker ? _patch_unpacker->TotalFileCount() : 0;
   const bool isUnpacking = _moving_files_count < 0;
-  const int done = isUnpacking ? _patch_unpacker->ProcessFileCount() : _moving_files_count;
+  const int done = !_patch_unpacker ? 0 : isUnpacking ? _patch_unpacker->ProcessFileCount() : _moving_files_count;
   View().ShowProgressOnlyText(
       Text(isUnpacking ? "I18N_ProgressTxt_Patching_Upacking" : "I18N_ProgressTxt_Patching_Moving", _cur_pack_index,
-           content->patchesToDownload.size(), Percent(done, _patch_unpacker->TotalFileCount())));
+           content->patchesToDownload.size(), Percent(done, total)));
 }
 
 // Verifying

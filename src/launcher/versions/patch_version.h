@@ -38,7 +38,6 @@ struct PatchPoint {
 
 /// The version file: the ways to reach one resource version.
 struct PatchVersion {
-  /// None when the text does not parse; a missing file throws.
   /// None for a text that does not parse or is longer than `maxBytes`; a missing file throws.
   static std::optional<PatchVersion> SerilizeFromFile(std::string_view path,
                                                       int64_t maxBytes = DownloadLimits{}.maxUnsizedBytes);
