@@ -26,6 +26,7 @@ bool HashCodeMapping::UseJsonMapping() {
   constexpr std::string_view kMarker = "FORCE_JSON_MAPPING.txt";
   const std::string lowered =
       ResourceManager2::GetRealDirectoryFullPath(PathTools::Combine(PathTools::GameDataPath(), kMarker, true));
+  // Developers name the marker in capitals, which a case-sensitive disk never finds lower-cased.
   return files::IsFile(lowered) || files::IsFile(files::Join(files::Parent(lowered), kMarker));
 }
 

@@ -91,7 +91,8 @@ class HashCodeMappingList : public HashCodeMappingBase {
   StringMap<PackIndexes> _conflictMapping;
 };
 
-/// From the name of a zip entry to its index. Saved, it is the ".index" file beside a pack.
+/// From the name of a zip entry to its index. Saved, it is the ".index" file beside a pack; that file is written and
+/// read with the byte writer and reader, so the map has no integer and text helpers of its own.
 class HashCodeMappingInt {
  public:
   /// The longest clashing name that a file may hold, in bytes.

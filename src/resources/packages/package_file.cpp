@@ -98,6 +98,7 @@ RawBytes PackageFile::Read(const PackageFileInfo& info) const {
   std::shared_ptr<Bytes>& buffer = Global<SharedBuffer>()._readBytesCache;
   if (std::ssize(*buffer) < info.length) buffer = std::make_shared<Bytes>(info.length);
   const std::span<uint8_t> into = std::span(*buffer).first(info.length);
+  // One positioned read straight into the output; a chunk buffer between them would only add a copy.
   if (data.ReadAt(info.offset, into) != into.size()) Fail<IoFailure>("{} ends early", *path);
   return {buffer, info.length};
 }

@@ -127,6 +127,7 @@ void PackageFileBuilder::Build(std::string_view packageFileName, std::vector<Nam
 }
 
 void PackageFileBuilder::Build2(std::string_view basePath, std::string_view outPath, int64_t packageSize) {
+  // Without a final slash, so that a base given as "folder/" still gives names that start with the folder's own.
   const std::string base(text::TrimEnd(WithSlashes(basePath), "/"));
   const std::string out = WithSlashes(outPath);
   MakeFolder(out);

@@ -33,6 +33,7 @@ RFile::Filled RFile::StreamToBuffer(std::string_view name, uint64_t size, Read r
 
 // The stated size is believed only once that many bytes have come, so until then they lie in borrowed buffers.
 std::optional<RFile::Filled> RFile::InflateLargeEntry(const ZipReader& archive, int32_t entryIndex) {
+  // An entry's stream ends at its stated size, so this refuses, before any chunk is borrowed, what would fill them all.
   if (archive.Entries()[entryIndex].size > kMaxInflatedSize) {
     Console::Error::WriteLine("one single file's size more then 100M???");
     return std::nullopt;
@@ -141,6 +142,7 @@ void DescribeRFile(reflect::Registry& types) {
   types.Class<RFile>("RFile")
       .Property("Name", &RFile::Name)
       .Property("NumBytesToRead", &RFile::NumBytesToRead)
+      // Scripts get the file's own bytes, read again when another read has taken the shared buffer, never another's.
       .Property("Buffer", [](RFile& self) {
         const std::optional<RawBytes> bytes = self.Contents();
         return bytes ? std::optional<std::string>(bytes->Text()) : std::nullopt;

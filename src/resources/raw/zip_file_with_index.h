@@ -10,7 +10,8 @@
 
 namespace quorvel {
 
-/// An archive whose entries are found through the ".index" file beside it, without a look at their names.
+/// An archive whose entries are found through the ".index" file beside it, without a look at their names. It closes as
+/// it is destroyed, and its index goes with it, so it has no close of its own.
 class ZipFileWithIndex final : public ZipReader {
  public:
   static constexpr std::string_view INDEX_EXT = ".index";
