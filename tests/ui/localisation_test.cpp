@@ -15,6 +15,7 @@
 #include "engine/video/video_player.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/events/event_router.h"
+#include "engine/widgets/graphics/images.h"
 #include "engine/widgets/layout/alignment.h"
 #include "engine/widgets/text/label.h"
 #include "foundation/path_tools.h"
@@ -25,6 +26,8 @@
 #include "support/game/game_test.h"
 #include "support/log_capture.h"
 #include "ui/core/windows.h"
+#include "ui/graphics/ui_raw_image.h"
+#include "ui/localisation/background_camera.h"
 #include "ui/localisation/ban_emoji.h"
 #include "ui/localisation/font_manager.h"
 #include "ui/localisation/game_i18n.h"
@@ -215,6 +218,28 @@ TEST_F(LocalisationTest, LinksAreClickedAndPictographsRefused) {
   field->GetSceneObject()->AddComponent<BanEmoji>();
   field->SetText("a😀❤字");
   EXPECT_EQ(field->Text(), "a字");
+}
+
+TEST_F(LocalisationTest, TheBackgroundImageGetsItsColourBackAfterTwoPicturesAndLoadsWithoutACamera) {
+  const auto camera = SceneObject::Create("BackgroundCamera");
+  const auto image = widgets::Add<TextureImage>(*widgets::AddCanvas(*camera), {"Picture", {5, 5}, {10, 10}});
+  const auto controller = SceneObject::Create()->AddComponent<BackgroundCameraController>();
+  EXPECT_FALSE(camera->ActiveSelf());
+  const Color red(1, 0, 0, 1);
+  image->SetColor(red);
+  controller->LoadImage(nullptr, "");
+  controller->LoadImage(nullptr, "");
+  EXPECT_EQ(image->GetColor(), kWhite);
+  controller->SetEnabled(false);
+  EXPECT_TRUE(camera->ActiveSelf());
+  controller->SetEnabled(true);
+  EXPECT_FALSE(camera->ActiveSelf());
+  EXPECT_EQ(image->GetColor(), red);
+
+  controller->BackgroundCamera = nullptr;
+  controller->LoadImage(nullptr, "picture.png");
+  EXPECT_TRUE(image->GetComponent<UIRawImage>());
+  EXPECT_EQ(image->GetColor(), kWhite);
 }
 
 class FilmTest : public test::GameTest {

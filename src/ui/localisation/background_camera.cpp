@@ -1,5 +1,7 @@
 #include "ui/localisation/background_camera.h"
 
+#include <utility>
+
 #include "engine/reflect/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
@@ -25,6 +27,7 @@ void BackgroundCameraController::OnEnable() {
     BackgroundImage->GetRectTransform()->Stretch();
     BackgroundImage->SetColor(_defaultColor);
   }
+  _showsPicture = false;
   BackgroundCamera->SetActive(false);
 }
 
@@ -43,9 +46,9 @@ void BackgroundCameraController::LoadImage(const Handle<UIRawImage>& srcImage, c
     if (!_loadingBgImage) _loadingBgImage = BackgroundImage->GetComponent<UIRawImage>();
     if (!_loadingBgImage) {
       // A wrapper loads only once it has been active.
-      BackgroundCamera->SetActive(true);
+      if (BackgroundCamera) BackgroundCamera->SetActive(true);
       _loadingBgImage = BackgroundImage->GetSceneObject()->AddComponent<UIRawImage>();
-      BackgroundCamera->SetActive(false);
+      if (BackgroundCamera) BackgroundCamera->SetActive(false);
     }
     _loadingBgImage->SetTexture(path);
   }
@@ -56,7 +59,8 @@ void BackgroundCameraController::LoadImage(const Handle<UIRawImage>& srcImage, c
     to.SetAnchoredPosition(from.AnchoredPosition());
     to.SetSizeDelta(from.SizeDelta());
   }
-  _defaultColor = BackgroundImage->GetColor();
+  // A second picture keeps the colour from before the first, which is the one to restore.
+  if (!std::exchange(_showsPicture, true)) _defaultColor = BackgroundImage->GetColor();
   BackgroundImage->SetColor(kWhite);
 }
 

@@ -33,6 +33,8 @@ class BackgroundCameraController : public Component {
   static inline Handle<BackgroundCameraController> _instance;
   Handle<UIRawImage> _loadingBgImage;
   Color _defaultColor = kBlack;
+  /// Since the last enabling.
+  bool _showsPicture = false;
 };
 
 void DescribeBackgroundCamera(reflect::Registry& types);

@@ -39,6 +39,7 @@ bool BanEmoji::BEmoji(std::string_view typed) const {
 
 int BanEmoji::Validate(const std::string& current, int index, int unit) {
   if (_earlierValidator) _earlierValidator(current, index, unit);
+  // A half of a pair stands for its whole character, which `Regex` can test.
   const bool isHalfOfPair = unit >= 0xD800 && unit <= 0xDFFF;
   std::string character;
   text::AppendCodePoint(character, isHalfOfPair ? kFirstAstral : unit);

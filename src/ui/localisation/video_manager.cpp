@@ -62,6 +62,7 @@ void VideoManager::CreatePlayer(std::string_view name) {
 void VideoManager::Open(std::string_view name, VideoFit fit, Color background) {
   SetUpCamera();
   _videoPlayerCamera->backgroundColor = background;
+  // Also for a reused player: the finish that came before switched the camera off.
   _videoPlayerCamera->GetSceneObject()->SetActive(true);
   if (!_videoPlayer) CreatePlayer(name);
   m_finishPlay = false;

@@ -88,6 +88,7 @@ class VideoManager : public SingletonComponent<VideoManager> {
   /// The player is destroyed in the next frame, outside its own callbacks.
   bool m_finishPlay = false;
   bool _changesMusic = true;
+  /// No earlier tap: a single tap soon after start-up does not count as a double one.
   float _lastTapTime = -kInfinity;
 };
 
