@@ -114,6 +114,7 @@ class PathFinder {
   void FindPath(Point start, Point end, Arrived callback);
 
   bool Running() const { return _running; }
+  void Running(bool running) { _running = running; }
   bool Completion() const { return _compeletion.load(std::memory_order_acquire); }
   bool Arrive() const;
   std::vector<GridNode*> GridList() const;
@@ -155,6 +156,12 @@ class GridNavigation {
  public:
   /// The side of a lookup chunk in cells; `SetData` makes it the stage's width.
   static inline int CHUNK_GRID_COUNT = 1;
+
+  /// A cost so far and the region it came from; the search keeps its own nodes instead.
+  struct PathNode {
+    float G = 0;
+    int parent = -1;
+  };
 
   GridNavigation();
 
