@@ -10,6 +10,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 // A search over rectangles of cells instead of single cells, on a worker thread. Nothing in the game starts one; a tool
 // that fills a stage's regions can.
@@ -221,5 +222,8 @@ class CombineGridHelper {
   int _xCount, _zCount;
   const SceneData* _sceneData;
 };
+
+/// Lets path assets store their regions; the run-time links are not stored.
+void DescribeGridNode(reflect::Registry& types);
 
 }  // namespace quorvel::nav::regions
