@@ -6,6 +6,7 @@
 #include "navigation/guide/track_line.h"
 #include "navigation/navigation_helper.h"
 #include "navigation/navigation_manager.h"
+#include "navigation/regions/grid_navigation.h"
 #include "navigation/tools/chunked_nav_debuger.h"
 
 namespace quorvel::nav {
@@ -18,6 +19,7 @@ void RegisterNavigation(reflect::Registry& types) {
   DescribeNavigationManager(types);
   DescribeTrackLine(types);
   DescribeChunkedNavDebuger(types);
+  regions::DescribeGridNode(types);
 }
 
 }  // namespace quorvel::nav

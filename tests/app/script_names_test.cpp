@@ -878,6 +878,7 @@ const std::map<std::string_view, std::string_view> kKept = {
     {"AlphaTween", "the base of classes that scripts are given"},
     {"Ovanti.UI.UIRandomScheduler", "the base of classes that scripts are given"},
     {"ACSetFloat.Desc", "the animator recorder stores its commands as these"},
+    {"GridNode", "the path asset stores its regions as these"},
     {"ACSetInteger.Desc", "the animator recorder stores its commands as these"},
     {"ACSetBool.Desc", "the animator recorder stores its commands as these"},
     {"ACSetTrigger.Desc", "the animator recorder stores its commands as these"},

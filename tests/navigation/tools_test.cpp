@@ -1,12 +1,15 @@
 #include "engine/base/files.h"
+#include "engine/base/text/json.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
+#include "engine/reflect/json.h"
 #include "engine/scene/scene_object.h"
 #include "navigation/navigation_helper.h"
 #include "navigation/regions/grid_navigation.h"
 #include "navigation/stage_navigation.h"
 #include "navigation/tools/chunked_nav_debuger.h"
 #include "navigation/tools/path_stations_generator.h"
+#include "stage/records/path_records.h"
 
 namespace quorvel::nav {
 namespace {
@@ -167,6 +170,23 @@ TEST_F(RegionSearchTest, ARegionTooHighFromOneSideIsEnteredFromAnother) {
   ASSERT_TRUE(StepUntil([&] { return navigation.Finder().Completion(); }));
   EXPECT_EQ(navigation.Finder().GridList().size(), 1u);
   navigation.Release();
+}
+
+TEST_F(RegionSearchTest, APathAssetReadsAndWritesItsRegions) {
+  const Json stored = Json::Parse(R"({"stations": [{"id": 3}], "gridNodes": [{"$class": "GridNode", "id": 0, "x": 4,
+      "z": 5, "xCount": 6, "zCount": 7, "cost": 8, "height": 9, "neighborIDs": [1, 2]}]})");
+  const auto asset = MakeRef<PathAsset>();
+  reflect::FromJson(stored, *asset);
+  const auto again = MakeRef<PathAsset>();
+  reflect::FromJson(reflect::ToJson(*asset), *again);
+  ASSERT_EQ(again->stations.size(), 1u);
+  ASSERT_EQ(again->gridNodes.size(), 1u);
+  const auto region = again->gridNodes[0].As<GridNode>();
+  ASSERT_TRUE(region);
+  EXPECT_EQ(std::tuple(region->x, region->z, region->xCount, region->zCount, region->cost, region->height),
+            std::tuple(4, 5, 6, 7, 8, 9));
+  EXPECT_EQ(region->neighborIDs, (std::vector{1, 2}));
+  EXPECT_FALSE(region->neighbors);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "engine/base/log.h"
+#include "engine/reflect/registry.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
 
@@ -414,6 +415,22 @@ std::vector<CombineGridHelper::Grid> CombineGridHelper::Combine() {
   std::vector<Grid> rectangles;
   while (const std::optional<Grid> next = CombineOnce()) rectangles.push_back(*next);
   return rectangles;
+}
+
+// Storage
+
+void DescribeGridNode(reflect::Registry& types) {
+  using T = GridNode;
+  // Scripts see the record as an opaque entry of the path asset; only files read and write its fields.
+  types.Class<T>("GridNode")
+      .Field("id", &T::id, reflect::kHidden)
+      .Field("x", &T::x, reflect::kHidden)
+      .Field("z", &T::z, reflect::kHidden)
+      .Field("xCount", &T::xCount, reflect::kHidden)
+      .Field("zCount", &T::zCount, reflect::kHidden)
+      .Field("cost", &T::cost, reflect::kHidden)
+      .Field("height", &T::height, reflect::kHidden)
+      .Field("neighborIDs", &T::neighborIDs, reflect::kHidden);
 }
 
 }  // namespace quorvel::nav::regions

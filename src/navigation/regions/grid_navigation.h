@@ -10,6 +10,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
+#include "engine/reflect/forward.h"
 
 // A search over rectangles of cells instead of single cells, on a worker thread. Nothing in the game starts one; a tool
 // that fills a stage's regions can.
@@ -114,6 +115,7 @@ class PathFinder {
   void FindPath(Point start, Point end, Arrived callback);
 
   bool Running() const { return _running; }
+  void Running(bool running) { _running = running; }
   bool Completion() const { return _compeletion.load(std::memory_order_acquire); }
   bool Arrive() const;
   std::vector<GridNode*> GridList() const;
@@ -155,6 +157,12 @@ class GridNavigation {
  public:
   /// The side of a lookup chunk in cells; `SetData` makes it the stage's width.
   static inline int CHUNK_GRID_COUNT = 1;
+
+  /// A cost so far and the region it came from; the search keeps its own nodes instead.
+  struct PathNode {
+    float G = 0;
+    int parent = -1;
+  };
 
   GridNavigation();
 
@@ -214,5 +222,8 @@ class CombineGridHelper {
   int _xCount, _zCount;
   const SceneData* _sceneData;
 };
+
+/// Lets path assets store their regions; the run-time links are not stored.
+void DescribeGridNode(reflect::Registry& types);
 
 }  // namespace quorvel::nav::regions

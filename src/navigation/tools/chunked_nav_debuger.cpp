@@ -41,6 +41,7 @@ void ChunkedNavDebuger::OnGetLayerWays(uint32_t startX, uint32_t startZ, uint32_
 void ChunkedNavDebuger::OnDestory() {
   using Hook = Callback<void(uint32_t, uint32_t, uint32_t, uint32_t)>;
   Hook& hook = NavigationManager::Instance().onGetLayerWays;
+  // A hook that another listener installed since stays: its owner still relies on it.
   if (hook == Hook(this, &ChunkedNavDebuger::OnGetLayerWays)) hook = nullptr;
 }
 
@@ -86,9 +87,7 @@ void DescribeChunkedNavDebuger(reflect::Registry& types) {
       .Field("passCost", &T::passCost)
       .Field("roadCost", &T::roadCost)
       .Method("OnGetLayerWays", &T::OnGetLayerWays)
-      .Method("OnDestory", &T::OnDestory)
-      .Method("Rebuild", &T::Rebuild)
-      .Method("Export", &T::Export);
+      .Method("OnDestory", &T::OnDestory);
 }
 
 }  // namespace quorvel::nav
