@@ -286,7 +286,8 @@ class EventPropertyT {
     RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
         [PropInst](Object* component) {
-          const TC* controller = ComponentAs<TC>(component);
+          // An object of another class is no controller of the member: it answers none, as no object does.
+          const TC* controller = Ref<Object>(component).As<TC>().Get();
           return controller ? reflect::Value(PropInst->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
         },
         [PropInst] { return MakeRef<TTrackNode>(PropInst); });
