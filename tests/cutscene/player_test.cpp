@@ -394,6 +394,22 @@ TEST_F(CutscenePlayer, AMemberKeepsOneInstanceOverReinstallsAndATrackWithoutItsA
             1);
 }
 
+TEST_F(CutscenePlayer, AMemberThatReusesAnotherMembersIdTakesOverOnlyItsTracks) {
+  using namespace plugins;
+  TypeMngr::Instance().Register(MakeRef<ClassInfoComplex>(MakeRef<ClassInfoT<Lamp>>("Lamp")));
+  FloatPropertyT<Lamp>::RegisterPlugins({950, 950, "glow"}, &Lamp::glow);
+  FloatPropertyT<Lamp>::RegisterPlugins({950, 950, "reach"}, &Lamp::reach);
+  AddKey<FloatParamData>(Track(950, "Lamp", "glow"), 0).mVal = 4;
+  Start();
+  Run(1);
+  Lamp& lamp = On<Lamp>();
+  EXPECT_EQ(lamp.reach, 4) << "the later registration makes the id's tracks";
+  EXPECT_EQ(lamp.glow, -1);
+  const Ref<ClassInfoBase> info = TypeMngr::Instance().FindClassInfo("Lamp");
+  EXPECT_EQ(*info->FindMethod("glow")->GetValue(&lamp).TryGet<float>(), -1);
+  EXPECT_EQ(*info->FindMethod("reach")->GetValue(&lamp).TryGet<float>(), 4);
+}
+
 TEST_F(CutscenePlayer, DiscoveryMarksMembersThatActAndLeavesObsoleteOnesOut) {
   if (!reflect::TypeOf<Beacon>().IsDescribed()) {
     reflect::Types()

@@ -706,6 +706,22 @@ TEST_F(PluginScenes, ABubbleLineIsStoredWithItsListsAndScalesWithDepth) {
   for (const auto& [depth, scale] : scales) EXPECT_NEAR(bubble->_CaculateTextScale(depth), scale, 1e-5f) << depth;
 }
 
+TEST_F(PluginScenes, AUiKeyMemberAsksAnObjectOfAnotherClassAndAnswersNone) {
+  InstalledMaker();
+  const std::pair<std::string_view, std::string_view> members[] = {
+      {"CaptionController", "CaptionShowText"},       {"CaptionController", "CaptionClearText"},
+      {"CaptionController", "CaptionBlackScreen"},    {"CaptionController", "CaptionShowMiddleTextBg"},
+      {"ChatBubbleController", "ChatBubbleShowText"}, {"ChatBubbleController", "ChatBubbleClearText"}};
+  for (const auto& [component, member] : members) {
+    const Ref<ClassInfoBase> info = TypeMngr::Instance().FindClassInfo(component);
+    ASSERT_TRUE(info) << component;
+    const Ref<MethodInfoBase> method = info->FindMethod(member);
+    ASSERT_TRUE(method) << member;
+    EXPECT_TRUE(method->GetValue(unit.Get()).IsNone()) << member;
+    EXPECT_TRUE(method->GetValue(nullptr).IsNone()) << member;
+  }
+}
+
 TEST_F(PluginScenes, HeadTopLabelsShowTheirTextsAndShareTheirTableUntilTheLastIsGone) {
   folder.Write("Resources/UIFollowI18N/UIFollowI18N.txt",
                "\xEF\xBB\xBFtitle_hero = Hero\r\nbadge_hero=gold=x\r\nno value here\r\ntitle_hero=Other\r\n"

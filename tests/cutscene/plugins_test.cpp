@@ -745,6 +745,10 @@ TEST_F(CutscenePlugins, TheTopMaskMakesItsOverlayAndRegionsComeFromShapes) {
   Run();
   EXPECT_TRUE(mask->ActiveSelf() && top.Mask->takesPointers);
   EXPECT_EQ(top.Mask->GetColor(), Color(0, 0, 0, 0.5f));
+  // Colours that differ by less than the vector tolerance are the same colour, and the image is left alone.
+  top.Color = Color(0, 0, 0, 0.5f + 1e-6f);
+  Run();
+  EXPECT_EQ(top.Mask->GetColor(), Color(0, 0, 0, 0.5f));
   top.Visible = false;
   Run();
   EXPECT_FALSE(mask->ActiveSelf());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
-#include <unordered_map>
+#include <string>
+#include <utility>
 
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/params.h"
@@ -42,7 +44,8 @@ class PropertyT {
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
     using TParamData = typename TTrackNode::ParamData;
     // One member has one instance however often its family is installed, so its between flag outlives a reinstall.
-    std::shared_ptr<Access>& PropInst = Global<Members>().byProperty[spec.PropertyID];
+    // A member that reuses another's id takes that id over in the maker only; the other's descriptor reads on as before.
+    std::shared_ptr<Access>& PropInst = Global<Members>().byMember[{spec.PropertyID, spec.PropName}];
     if (!PropInst) PropInst = std::make_shared<Access>();
     PropInst->GetValue = std::move(get);
     PropInst->SetValue = std::move(set);
@@ -74,7 +77,7 @@ class PropertyT {
 
  private:
   struct Members {
-    std::unordered_map<int, std::shared_ptr<Access>> byProperty;
+    std::map<std::pair<int, std::string>, std::shared_ptr<Access>> byMember;
   };
 
   /// What has no rule for blending holds the first key's value through the span.
@@ -137,7 +140,8 @@ using QuaternionPropertyT = PropertyT<QuaternionParamData, TC>;
 /// all its tracks.
 template <class Record, class TC, auto kValue = &Record::mVal>
 using BetweenPropertyT = PropertyT<Record, TC, kValue, true>;
-/// The value of a curve key is its own easing curve.
+/// The value of a curve key is its own easing curve. The member and the key each hold their own copy: curves are
+/// values here, so that editing a key never changes a member behind its back, and no leaf edits one through the other.
 template <class TC>
 using CurvePropertyT = BetweenPropertyT<ParamData, TC, &ParamData::mCurve>;
 
@@ -282,7 +286,8 @@ class EventPropertyT {
     RegisterMember<TTrackData>(
         reflect::TypeOf<TC>(), spec,
         [PropInst](Object* component) {
-          const TC* controller = ComponentAs<TC>(component);
+          // An object of another class is no controller of the member: it answers none, as no object does.
+          const TC* controller = Ref<Object>(component).As<TC>().Get();
           return controller ? reflect::Value(PropInst->GetValue(const_cast<TC&>(*controller))) : reflect::Value();
         },
         [PropInst] { return MakeRef<TTrackNode>(PropInst); });

@@ -43,7 +43,7 @@ struct ChatBubbleSubPlugin : ICinemaPlugin {
         reflect::TypeOf<Controller>(),
         {Id::PARAM_CHAT_BUBBLE_SHOW_TEXT, Id::PROPERTY_CHAT_BUBBLE_SHOW_TEXT, "ChatBubbleShowText", "显示泡泡文字"},
         [](Object* component) {
-          const Controller* controller = ComponentAs<Controller>(component);
+          const Controller* controller = Ref<Object>(component).As<Controller>().Get();
           return controller ? reflect::Value(controller->ChatBubbleShowText()) : reflect::Value();
         },
         [] { return MakeRef<ChatBubbleShowTextTrackNode>(); });

@@ -44,7 +44,7 @@ void TopMaskController::_OnPlayingUpdate() {
   if (!Mask) return;
   if (_maskGo->ActiveSelf() != Visible) _maskGo->SetActive(Visible);
   if (Mask->takesPointers != Raycast) Mask->takesPointers = Raycast;
-  if (Mask->GetColor() != Color) Mask->SetColor(Color);
+  if (!Approximately(Mask->GetColor(), Color)) Mask->SetColor(Color);
 }
 
 void TopMaskController::_OnDestroy() {
