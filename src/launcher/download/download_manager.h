@@ -98,7 +98,8 @@ class DownloadManager : public Singleton<DownloadManager> {
   int _lastStatus = 0;
 };
 
-/// One file through the download manager, whose other tasks it stops.
+/// One file through the download manager, whose other tasks it stops. It runs once and has no reset: a routine is
+/// not started over, so another download takes a new one.
 class HttpEnumerator {
  public:
   HttpEnumerator(std::string url, std::string targetPath, std::optional<int64_t> expectedSize = {});
