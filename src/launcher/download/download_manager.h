@@ -86,6 +86,7 @@ class DownloadManager : public Singleton<DownloadManager> {
 
   /// Downloads at once; 0, so none starts, before `Init`.
   int MaxTaskCount = 0;
+  /// Main thread only, like the rest of the manager: no listener subscribes from a worker, so they hold no lock.
   TaskCallback OnTaskSuccess, OnTaskFailure;
 
  private:
