@@ -50,6 +50,8 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
   Log("enter Unpack();");
   View().ShowCenterText(Text("I18N_CenterTxt_Unpacking"));
   co_await CheckIsDiskFull();
+  // Opened here, after the disk check, rather than with the state, so that an archive that cannot be opened asks
+  // for a retry instead of ending the launcher; a fresh unpacker also starts from the first entry.
   while (!Guarded([&] { _unpacker.emplace(archive); })) co_await TellUnpackError();
   for (const UnpackPrefix& prefix : prefixes) PathTools::MakeSureDirs(prefix.output);
 
