@@ -16,7 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPollMilliseconds = 20;
 constexpr long kMaxRedirects = 20;
-constexpr long kReceiveBufferSize = 256 * 1024;
 constexpr const char* kProtocols = "http,https";
 
 constexpr std::pair<int, std::string_view> kStatusPhrases[] = {
@@ -62,7 +61,7 @@ class Exchange {
     SetHeaders();
     SetBody();
     Set(CURLOPT_NOSIGNAL, 1L);
-    Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    Set(CURLOPT_BUFFERSIZE, _request.receiveBufferBytes);
     Set(CURLOPT_ERRORBUFFER, _errorText);
     Set(CURLOPT_WRITEFUNCTION, &Exchange::OnBytes);
     Set(CURLOPT_WRITEDATA, this);

@@ -48,6 +48,8 @@ struct HttpRequest {
   int64_t lowSpeedBytesPerSecond = 0;
   std::chrono::seconds lowSpeedWindow{0};
   bool useHttp10 = false;
+  /// The most bytes of the reply's body that one read takes.
+  long receiveBufferBytes = 256 * 1024;
 };
 
 struct HttpResponse {

@@ -109,6 +109,7 @@ Routine HttpEnumerator::Run() {
   } while (!manager.IsFinished());
   GetSizeProcess();
   _end = true;
+  // An address that made no task has brought nothing, so the waiting state must not take it for a download.
   _success = _hasTask && manager.IsDone();
   if (_success) co_return;
   _error = "download url error:" + _url;

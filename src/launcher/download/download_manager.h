@@ -86,6 +86,7 @@ class DownloadManager : public Singleton<DownloadManager> {
 
   /// Downloads at once; 0, so none starts, before `Init`.
   int MaxTaskCount = 0;
+  /// Main thread only, like the rest of the manager: no listener subscribes from a worker, so they hold no lock.
   TaskCallback OnTaskSuccess, OnTaskFailure;
 
  private:
@@ -98,7 +99,8 @@ class DownloadManager : public Singleton<DownloadManager> {
   int _lastStatus = 0;
 };
 
-/// One file through the download manager, whose other tasks it stops.
+/// One file through the download manager, whose other tasks it stops. It runs once and has no reset: a routine is
+/// not started over, so another download takes a new one.
 class HttpEnumerator {
  public:
   HttpEnumerator(std::string url, std::string targetPath, std::optional<int64_t> expectedSize = {});

@@ -50,7 +50,8 @@ HttpRequest Downloader::CreateRequest() const {
           .userAgent = std::string(_defaultUserAgent),
           .lowSpeedBytesPerSecond = _limits.lowSpeedBytesPerSecond,
           .lowSpeedWindow = _limits.lowSpeedWindow,
-          .useHttp10 = text::StartsWithIgnoreCase(_url, "https")};
+          .useHttp10 = text::StartsWithIgnoreCase(_url, "https"),
+          .receiveBufferBytes = MaxBufferSize};
 }
 
 HttpResponse Downloader::Receive(const HttpRequest& request) {
@@ -134,7 +135,7 @@ void HTTPDownloader::Download() {
   _state = DownloadState::Downloading;
   DiscardTemporary();
   Console::WriteLine("Start Download Request: {0}", _url);
-  const HttpResponse response = Receive({.url = _url});
+  const HttpResponse response = Receive({.url = _url, .receiveBufferBytes = MaxBufferSize});
   const bool failedInBody = !response.Succeeded() && files::IsFile(TemporaryPath());
   if (failedInBody) {
     Console::Error::WriteLine(" HTTPDownloader, write file error: {0}", response.error);

@@ -50,6 +50,8 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
   Log("enter Unpack();");
   View().ShowCenterText(Text("I18N_CenterTxt_Unpacking"));
   co_await CheckIsDiskFull();
+  // Opened here, after the disk check, rather than with the state, so that an archive that cannot be opened asks
+  // for a retry instead of ending the launcher; a fresh unpacker also starts from the first entry.
   while (!Guarded([&] { _unpacker.emplace(archive); })) co_await TellUnpackError();
   for (const UnpackPrefix& prefix : prefixes) PathTools::MakeSureDirs(prefix.output);
 
@@ -73,11 +75,19 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
 
 Routine ExpansionUnpackState::UnpackInThread(const UnpackPrefixes& prefixes) {
   _unpacker->IsUnpacking = true;
+  const auto run = [this, prefixes] {
+    try {
+      _unpacker->UnpackWithMultiThreads("", prefixes, kWorkerCount);
+    } catch (const std::exception& failure) {
+      Console::Error::WriteLine(failure.what());
+    }
+  };
   try {
-    _thread = std::jthread([this, prefixes] { _unpacker->UnpackWithMultiThreads("", prefixes, kWorkerCount); });
+    _thread = std::jthread(run);
   } catch (const std::system_error&) {
-    _unpacker->UnpackWithMultiThreads("", prefixes, kWorkerCount);
+    run();
   }
+  // Waits without holding the frame, so the window goes on drawing the progress.
   do co_await WaitRealSeconds{0.1f};
   while (_unpacker->IsUnpacking);
 }
@@ -89,10 +99,12 @@ void ExpansionUnpackState::FinishUnpacking() {
 }
 
 void ExpansionUnpackState::ShowProcess() {
+  // Once the unpack has ended the window belongs to what follows it: the copy text, then the next state.
   if (!_unpacker || hideUnpackProgress || _nextState != GetStateType()) return;
   const int count = _unpackerEnumerator ? _unpackerEnumerator->ProcessFileCount() : _unpacker->HandledCount.load();
-  if (_unpacker->TotalCount() == 0) return;
-  const float fraction = static_cast<float>(count) / _unpacker->TotalCount();
+  const int total = _unpackerEnumerator ? _unpackerEnumerator->TotalFileCount() : _unpacker->TotalCount();
+  if (total == 0) return;
+  const float fraction = static_cast<float>(count) / total;
   ShowBar(Text("I18N_ProgressTxt_Unpacking", fraction * 100), fraction);
 }
 

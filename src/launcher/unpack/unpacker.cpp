@@ -155,25 +155,33 @@ UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
   IsUnpacking = true;
   HandledCount = ErrorIndex = std::max(0, ErrorIndex.load());
   const ScopeExit end([&] { IsUnpacking = false; });
+  // A worker that never gets to take an entry leaves the resume point, not the first entry, as its slot.
   HandlingIndexs.assign(std::max(1, workerCount), ErrorIndex);
-  // The large entries go first, the largest first, so that no worker is left with one at the end while the others
-  // wait; the rest follow in the archive's order.
-  std::vector<int> order(std::max(0, TotalCount() - ErrorIndex));
-  std::iota(order.begin(), order.end(), ErrorIndex.load());
-  const auto large = [&](int index) { return _zipFile.Entries()[index].size > kLargeEntry; };
-  const auto smallStart = std::stable_partition(order.begin(), order.end(), large);
-  std::stable_sort(order.begin(), smallStart,
-                   [&](int a, int b) { return _zipFile.Entries()[a].size > _zipFile.Entries()[b].size; });
-  std::atomic<size_t> next = 0;
   try {
+    // The large entries go first, the largest first, so that no worker is left with one at the end while the others
+    // wait; the rest follow in the archive's order.
+    std::vector<int> order(std::max(0, TotalCount() - ErrorIndex));
+    std::iota(order.begin(), order.end(), ErrorIndex.load());
+    const auto large = [&](int index) { return _zipFile.Entries()[index].size > kLargeEntry; };
+    const auto smallStart = std::stable_partition(order.begin(), order.end(), large);
+    std::stable_sort(order.begin(), smallStart,
+                     [&](int a, int b) { return _zipFile.Entries()[a].size > _zipFile.Entries()[b].size; });
+    std::atomic<size_t> next = 0;
     std::vector<std::jthread> workers;
     for (int worker = 0; worker < std::ssize(HandlingIndexs); ++worker) {
-      workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, order, next, worker); });
+      try {
+        workers.emplace_back([&, worker] { UnpackItemsThreadFunction(place, order, next, worker); });
+      } catch (const std::exception& failure) {
+        // Those already started stop after the entry in hand, before the threads are joined.
+        SetError(failure.what());
+        break;
+      }
     }
   } catch (const std::exception& failure) {
     SetError(failure.what());
   }
   if (Error().empty()) {
+    // Past the last entry, whatever each worker took on its way out, so a run that is not reset does nothing.
     ErrorIndex = TotalCount();
     return UnpackResult::None;
   }

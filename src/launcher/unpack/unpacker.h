@@ -47,6 +47,7 @@ class Unpacker {
   UnpackResult UnpackWithMultiThreads(std::string to_path, PathMapingCallback mapping, int thread_count);
   UnpackResult UnpackWithMultiThreads(std::string to_path, UnpackPrefixes prefixes, int thread_count);
   void Reset();
+  // Folders are made through `PathTools::MakeSureDirs`, which every caller already uses, so there is no copy here.
   /// Any thread: this run and every later one fail after the entries in hand.
   void Cancel() { _cancelled = true; }
 

@@ -7,6 +7,8 @@
 namespace quorvel {
 namespace {
 
+// Well inside the 0.3 s that a frame may wait, and several small entries share one slice rather than taking a frame
+// each, so that an archive of thousands of entries keeps the window smooth without taking thousands of frames.
 constexpr std::chrono::milliseconds kSlice{30};
 
 }  // namespace

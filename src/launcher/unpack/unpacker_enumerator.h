@@ -15,6 +15,7 @@ class UnpackerEnumerator {
       : _zipPath(std::move(zipPath)), _prefixes(std::move(prefixes)) {}
 
   /// Fails only when the archive cannot be opened. An entry that fails is tried again behind a box, without end.
+  /// Runs once and has no reset: a routine is not started over, so another pass takes a new enumerator.
   Routine Run();
 
   /// Entries started, and entries in all; both 0 before the run.
