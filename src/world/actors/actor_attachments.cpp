@@ -86,6 +86,7 @@ bool Actor::DelParentModel() {
   _parentModelScale = 1;
   Guarded([&] {
     SetQueryInfo(*mount, -1, -1);
+    // Reverted before the pool takes it back: a model that the pool does not keep is disposed there.
     mount->RevertMaterial(RevertType::ExceptResident);
     DestroyModel(*mount);
     if (_model) Dismount(*_model);
@@ -119,7 +120,6 @@ bool Actor::AddChildModel(Name path, Name boneName, int& modelIndex, const std::
     Listen(*child.model, _OnChildModelLoadedCallback, &Actor::_OnChildModelLoaded);
     if (_model) _model->CopyMaterialEffectCatch(*child.model);
     MarkSoundOwner(*child.model);
-    if (IsModelLoaded()) AttachToBone(child);
   });
   // A child that failed half way is put back in the pool rather than left hanging with no index.
   if (!isAdded) {
@@ -127,8 +127,10 @@ bool Actor::AddChildModel(Name path, Name boneName, int& modelIndex, const std::
     return false;
   }
 
+  // Stored before it is hung, so that it is this actor's child while it is attached.
   modelIndex = _childModelIndex++;
-  _childrenModel[modelIndex] = std::move(child);
+  ChildModelInfo& stored = _childrenModel[modelIndex] = std::move(child);
+  if (IsModelLoaded()) Guarded([&] { AttachToBone(stored); });
   if (!followBone.empty()) AddFollowChildBoneName(followBone);
   return true;
 }
@@ -202,13 +204,14 @@ void Actor::_SetSwingBoneCollider(const ChildModelInfo& child) const {
 bool Actor::AttachOthersModel(const Ref<Model>& othersModel, Name boneName, int& modelIndex) {
   modelIndex = -1;
   if (!othersModel || IsDisposed()) return false;
-  return Guarded([&] {
-    ChildModelInfo other{.model = othersModel, .attachBone = std::string(boneName)};
-    Listen(*othersModel, _OnOthersModelLoadedCallback, &Actor::_OnOthersModelLoaded);
-    if (IsModelLoaded()) AttachToBone(other);
-    modelIndex = _otherModelIndex++;
-    _othersModel[modelIndex] = std::move(other);
-  });
+  if (!Guarded([&] { Listen(*othersModel, _OnOthersModelLoadedCallback, &Actor::_OnOthersModelLoaded); })) {
+    return false;
+  }
+  modelIndex = _otherModelIndex++;
+  ChildModelInfo& other = _othersModel[modelIndex] = {.model = othersModel, .attachBone = std::string(boneName)};
+  // Once stored, a failure to hang it is logged and the model stays this actor's, as with a child.
+  if (IsModelLoaded()) Guarded([&] { AttachToBone(other); });
+  return true;
 }
 
 bool Actor::MoveModelTo(IActor& actor, Name boneName, int& modelIndex) {

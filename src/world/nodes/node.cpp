@@ -80,10 +80,10 @@ void Node::_DoReuse() {
 void Node::_DoDispose(bool) {
   --ObjectCount;
   _sfxController.reset();
-  Guarded([&] {
-    _queryController->Dispose();
-    if (ResBehavior) ResBehavior->Dispose();
-  });
+  // Each step on its own, so that a failing one does not keep the resource or the object alive.
+  Guarded([&] { _queryController->Dispose(); });
+  _queryController.reset();
+  if (ResBehavior) Guarded([&] { ResBehavior->Dispose(); });
   Guarded([&] { InstanceCreator::Destroy(_instance); });
   if (Nodes* nodes = ExistingGlobal<Nodes>()) nodes->carriers.erase(this);
 }

@@ -50,10 +50,13 @@ void ResBehavior::Tick(float) {
   // Put aside first, since a load callback may start another load.
   const Ref<ResourceRequest2> request = std::exchange(_request, nullptr);
   _anyAsset = request->ToAnyAsset();
+  if (_anyAsset) {
+    _ResInstance = _anyAsset->SpawnInstance();
+    _OnLoaded();
+  } else {
+    Log::Error("The resource {} failed to load", _path);
+  }
   request->Dispose();
-  if (!_anyAsset) return Log::Error("The resource {} failed to load", _path);
-  _ResInstance = _anyAsset->SpawnInstance();
-  _OnLoaded();
 }
 
 void ResBehavior::_OnLoaded() {
