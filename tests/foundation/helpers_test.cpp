@@ -77,6 +77,7 @@ TEST_F(Helpers, AComponentIsFoundByNameAndWrapped) {
   ExtentedInstance::Wrapper() = [](Component&) { return MakeRef<Dimmer>(); };
   EXPECT_TRUE(ExtentedComponent::GetComponentEx(*object->GetTransform(), "Transform").As<Dimmer>());
   EXPECT_FALSE(ExtentedInstance::GetComponentEx(*object, "Lamp"));
+  EXPECT_FALSE(ExtentedInstance::GetComponentEx(*object, "Component"));
 }
 
 TEST_F(Helpers, PicksFindTheUnitAboveACollider) {

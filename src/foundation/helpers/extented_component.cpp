@@ -12,10 +12,10 @@ struct Hooks {
   Callback<Ref<Object>(Component&)> wrapper;
 };
 
+/// By the name of the component's own class, not of a class it derives from.
 bool IsNamed(const Component& component, std::string_view name) {
-  const reflect::TypeInfo* type = &reflect::ClassOf(component);
-  while (type && type->Name() != name && type->FullName() != name) type = type->Base();
-  return type != nullptr;
+  const reflect::TypeInfo& type = reflect::ClassOf(component);
+  return type.Name() == name || type.FullName() == name;
 }
 
 }  // namespace

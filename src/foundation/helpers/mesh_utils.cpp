@@ -42,6 +42,7 @@ Handle<SceneObject> MeshUtils::CreateMeshObject(const Ref<Mesh>& mesh, const Ref
 
 void MeshUtils::SetDefaultPropirty(const Handle<Renderer>& renderer) {
   if (!renderer) return;
+  // Our renderers take no light or reflection probes and draw no motion vectors, so only shadows are left to turn off.
   renderer->receivesShadows = false;
   renderer->shadowCasting = ShadowCasting::Off;
 }
