@@ -91,6 +91,7 @@ void SDK::SetFetchObbProgress(std::string_view paramStr) {
 
 void DescribeSdk(reflect::Registry& types) {
   using Text = const std::string&;
+  // Described so that the platform's messages find their receivers; it stays among the classes given to scripts.
   auto sdk = types.Class<SDK, Component>("SDK");
   for (const char* name : kIgnoredMessages) sdk.Method(name, [](SDK&) {});
   sdk.Method("OnVltxWebviewNotify",

@@ -12,9 +12,12 @@ auto OrDefault(Query query) -> decltype(query()) {
   }
 }
 
+/// The package's name is asked first, and a failure to give it fails the query.
 Ref<JavaPeer> PackageInfo() {
-  const auto manager = AndroidHelper::CurActivity()->Call<Ref<JavaPeer>>("getPackageManager");
-  return manager->Call<Ref<JavaPeer>>("getPackageInfo", {AndroidHelper::GetPackageName(), 0});
+  const Ref<JavaPeer> activity = AndroidHelper::CurActivity();
+  const auto name = activity->Call<std::string>("getPackageName");
+  const auto manager = activity->Call<Ref<JavaPeer>>("getPackageManager");
+  return manager->Call<Ref<JavaPeer>>("getPackageInfo", {name, 0});
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ void SystemInfomation::Init() {
 void SystemInfomation::Tick(float deltaTime) {
   if (!_counter.Increase(ToInt(deltaTime * 1000))) return;
   _counter.Reset();
-  const float level = Device::Facts().batteryLevel;
-  const BatteryState status = Device::Facts().batteryState;
-  if (level == _prevBatteryLevel && status == _prevBatteryStatus) return;
-  if (OnBatteryUpdate) OnBatteryUpdate(level, status);
-  _prevBatteryLevel = level;
-  _prevBatteryStatus = status;
+  _batteryLevel = Device::Facts().batteryLevel;
+  _batteryStatus = Device::Facts().batteryState;
+  if (_batteryLevel == _prevBatteryLevel && _batteryStatus == _prevBatteryStatus) return;
+  if (OnBatteryUpdate) OnBatteryUpdate(_batteryLevel, _batteryStatus);
+  _prevBatteryLevel = _batteryLevel;
+  _prevBatteryStatus = _batteryStatus;
 }
 
 // A class of the bridge needs no closing, so `finish` has nothing to do.

@@ -44,9 +44,9 @@ class SystemInfomation : public Singleton<SystemInfomation> {
   Callback<void(float, BatteryState)> OnBatteryUpdate;
 
  private:
+  float _batteryLevel = 0, _prevBatteryLevel = 0;
   Counter _counter{5000};
-  float _prevBatteryLevel = 0;
-  BatteryState _prevBatteryStatus = BatteryState::Unknown;
+  BatteryState _batteryStatus = BatteryState::Unknown, _prevBatteryStatus = BatteryState::Unknown;
 };
 
 void DescribeSystemInfomation(reflect::Registry& types);

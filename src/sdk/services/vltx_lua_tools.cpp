@@ -44,6 +44,7 @@ struct Name {
 template <Name kName, size_t... I>
 void LogCall(sdk::AnyArgument<I>... arguments) {
   const std::vector<std::string> texts{arguments.ToString()...};
+  if (texts.empty()) return Console::WriteLine("{0}", std::string_view(kName.text));
   Console::WriteLine("{0} {1}", std::string_view(kName.text), text::Join(texts, ","));
 }
 
