@@ -69,6 +69,7 @@ class LogUploader {
   static void MarkPaused();
   static void MarkFocused();
   static void MarkQuit();
+  // No reader of the system's last crash report: the platforms built here keep none, and no upload would send it.
 };
 
 void DescribeLogUploadContext(reflect::Registry& types);

@@ -6,6 +6,7 @@
 namespace quorvel {
 
 /// What every runner has: its objects and its clock.
+/// There are no debug checks of adding, removing and ticking: they could only ever answer true.
 template <class T, class State>
 class RunnerBase : public IRunner<T> {
  public:
