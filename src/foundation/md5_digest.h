@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ class Md5Calulator {
 };
 
 /// The full and the shortened forms of a digest, for one thread. No input gives an empty text.
+/// One engine and two digit buffers serve every call, so only the result text is allocated.
 class Md5sum {
  public:
   static constexpr int AssetDigestLength = 4;
@@ -32,7 +34,12 @@ class Md5sum {
   }
 
  private:
+  /// Digest bytes 4 to 11 as hexadecimal digits, high nibble first.
+  std::string_view HexDigest16(ByteView inputBuffer);
+
   Md5 _md5;
+  std::array<char, 32> _outputBuffer32{};
+  std::array<char, 16> _outputBuffer16{};
 };
 
 }  // namespace quorvel
