@@ -1,8 +1,8 @@
 #include "foundation/md5_digest.h"
 
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
-#include "engine/base/failure.h"
 
 namespace quorvel {
 

@@ -430,8 +430,8 @@ TEST_F(WidgetsTest, AWrapBoxWrapsDriftersIntoItself) {
   box->GetTransform()->SetPosition({100, 0, 0});
   box->speed = Vec3(0);
   // Offsets from the box centre, with half sizes of 10, and where they land.
-  const std::pair<float, float> cases[] = {{10.5f, -9.5f}, {-10.5f, 9.5f}, {25, 5},   {-25, -5},
-                                           {30, -10},      {-30, 10},      {-20, 0},  {7, 7}};
+  const std::pair<float, float> cases[] = {{10.5f, -9.5f}, {-10.5f, 9.5f}, {25, 5},  {-25, -5},
+                                           {30, -10},      {-30, 10},      {-20, 0}, {7, 7}};
   for (const auto& [offset, landing] : cases) {
     const auto drifter = SceneObject::Create("Drifter")->GetTransform();
     drifter->SetPosition({100 + offset, 0, 0});

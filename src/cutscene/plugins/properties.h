@@ -44,7 +44,8 @@ class PropertyT {
   static void RegisterPlugins(const MemberSpec& spec, decltype(Access::GetValue) get, decltype(Access::SetValue) set) {
     using TParamData = typename TTrackNode::ParamData;
     // One member has one instance however often its family is installed, so its between flag outlives a reinstall.
-    // A member that reuses another's id takes that id over in the maker only; the other's descriptor reads on as before.
+    // A member that reuses another's id takes that id over in the maker only; the other's descriptor reads on as
+    // before.
     std::shared_ptr<Access>& PropInst = Global<Members>().byMember[{spec.PropertyID, spec.PropName}];
     if (!PropInst) PropInst = std::make_shared<Access>();
     PropInst->GetValue = std::move(get);

@@ -39,7 +39,8 @@ void DescribeStageItems(reflect::Registry& types) {
                                   {"y", &Pos::y, {}, FloatAttribute("Y", "Y", 1)},
                                   {"z", &Pos::z, {}, FloatAttribute("Z", "Z", 2)}});
   // A panel or a file that sets the facing by name recomputes the direction byte with it.
-  pos.Property("rot", &Pos::rot, &Pos::SetRot, reflect::kStored).Attribute(DataAttribute(IntAttribute("Rot", "rot", 3)));
+  pos.Property("rot", &Pos::rot, &Pos::SetRot, reflect::kStored)
+      .Attribute(DataAttribute(IntAttribute("Rot", "rot", 3)));
   // Stored as a field so that files keep it; scripts only read it, and only `rot` changes it.
   AddFields(pos, {{"dir", &Pos::_dir, {}, {}, reflect::kReadOnly}});
 }
