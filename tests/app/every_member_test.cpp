@@ -1192,7 +1192,7 @@ TEST_F(EveryMember, NilFromScriptsIsTheEmptyValueWhereTheMembersRuleIsSilent) {
       std::string reader;
       bool readerIsMethod = false;
       if (member->IsMethod() && member->name.starts_with("Set") && !member->isStatic) {
-        const std::string_view what = member->name.substr(3);
+        const std::string what = member->name.substr(3);
         const std::string getter = fmt::format("Get{}", what);
         if (const Member* found = type->Find(what); found && !found->IsMethod() && !found->isStatic) {
           reader = what;
