@@ -58,6 +58,28 @@ class EditorWindowTest : public test::EditorTest {
   }
 
   static Handle<Camera> View() { return Camera::Main(); }
+
+  /// Takes the height brush, painting in every frame that the button is held, and puts the view over the middle of
+  /// the stage, looking down on it.
+  void PaintEveryFrameOverTheMiddle() {
+    StageEditor& stage = *EditorRoot::GetStageEditor();
+    ASSERT_TRUE(Click("Brushing (left drag paints)"));
+    const Ref<HeightBrush> brush = stage.CurBrush().As<HeightBrush>();
+    ASSERT_TRUE(brush);
+    brush->SetEditOnce(false);
+    const float size = stage.GetSceneData()->Data().RealSize;
+    View()->GetTransform()->SetPosition({size / 2, 40, size / 2 - 30});
+  }
+
+  /// Every cell's height, row by row.
+  static std::vector<int> Heights() {
+    const SceneData& data = *EditorRoot::GetStageEditor()->GetSceneData();
+    std::vector<int> all;
+    for (int z = 0; z < data.Data().zCount; ++z) {
+      for (int x = 0; x < data.Data().xCount; ++x) all.push_back(data.GetCellHeight(x, z));
+    }
+    return all;
+  }
 };
 
 TEST_F(EditorWindowTest, WhileTheCharacterWalksTheBrushIsUnderThePointerInTheViewThatIsDrawn) {
@@ -196,23 +218,9 @@ TEST_F(EditorWindowTest, ShortcutsTappedWithinOneFrameAreEachHandled) {
 // On a slow frame the pointer comes onto a panel and clicks it before the panels have seen it there.
 TEST_F(EditorWindowTest, AClickOnAPanelThatThePointerReachedWithinTheFrameLeavesTheGroundBehindIt) {
   StartEditor();
-  StageEditor& stage = *EditorRoot::GetStageEditor();
-  ASSERT_TRUE(Click("Brushing (left drag paints)"));
   // It raises the ground in every frame that the button is held.
-  const Ref<HeightBrush> brush = stage.CurBrush().As<HeightBrush>();
-  ASSERT_TRUE(brush);
-  brush->SetEditOnce(false);
-  const SceneData& data = *stage.GetSceneData();
-  const auto heights = [&] {
-    std::vector<int> all;
-    for (int z = 0; z < data.Data().zCount; ++z) {
-      for (int x = 0; x < data.Data().xCount; ++x) all.push_back(data.GetCellHeight(x, z));
-    }
-    return all;
-  };
-  const std::vector<int> flat = heights();
-  const float size = data.Data().RealSize;
-  View()->GetTransform()->SetPosition({size / 2, 40, size / 2 - 30});
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  const std::vector<int> flat = Heights();
   InputInjector::MoveMouse({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
   Step(3);
   ASSERT_FALSE(Gui::HasPointer());
@@ -227,7 +235,7 @@ TEST_F(EditorWindowTest, AClickOnAPanelThatThePointerReachedWithinTheFrameLeaves
   EXPECT_FALSE(BrushStroke::Stroking());
   InputInjector::Release(InputKey::MouseLeft);
   Step(2);
-  EXPECT_EQ(heights(), flat) << "the click painted the ground behind the panel";
+  EXPECT_EQ(Heights(), flat) << "the click painted the ground behind the panel";
 }
 
 // Escape in a field that takes the typing gives the typing up, and Control+Z there is the field's.
@@ -341,24 +349,9 @@ TEST_F(EditorWindowTest, CtrlZDuringAStrokeEndsItAndUndoesAllOfItAndCtrlYGivesIt
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
   Step(3);
-  StageEditor& stage = *EditorRoot::GetStageEditor();
-  ASSERT_TRUE(Click("Brushing (left drag paints)"));
-  const Ref<HeightBrush> brush = stage.CurBrush().As<HeightBrush>();
-  ASSERT_TRUE(brush);
   // It raises the ground in every frame of the drag, and lowers it while Control is held.
-  brush->SetEditOnce(false);
-  const SceneData& data = *stage.GetSceneData();
-  const auto heights = [&] {
-    std::vector<int> all;
-    for (int z = 0; z < data.Data().zCount; ++z) {
-      for (int x = 0; x < data.Data().xCount; ++x) all.push_back(data.GetCellHeight(x, z));
-    }
-    return all;
-  };
-  const std::vector<int> flat = heights();
-  // The view looks down on the middle of the stage.
-  const float size = data.Data().RealSize;
-  View()->GetTransform()->SetPosition({size / 2, 40, size / 2 - 30});
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  const std::vector<int> flat = Heights();
   const Vec2 pointer(Screen::Width() / 2.0f, Screen::Height() / 2.0f);
   InputInjector::MoveMouse(pointer);
   // The panels let go of the pointer in the frames after it has left them.
@@ -366,7 +359,7 @@ TEST_F(EditorWindowTest, CtrlZDuringAStrokeEndsItAndUndoesAllOfItAndCtrlYGivesIt
   ASSERT_TRUE(GameScene::Instance().Raycast(View()->ScreenRay(pointer), 5000, false));
   InputInjector::Press(InputKey::MouseLeft);
   Step(3);
-  const std::vector<int> painted = heights();
+  const std::vector<int> painted = Heights();
   ASSERT_NE(painted, flat);
 
   // The button stays down through Ctrl+Z, and goes up in the frame of it the second time.
@@ -375,24 +368,24 @@ TEST_F(EditorWindowTest, CtrlZDuringAStrokeEndsItAndUndoesAllOfItAndCtrlYGivesIt
     if (upWithTheShortcut) {
       InputInjector::Press(InputKey::MouseLeft);
       Step(3);
-      ASSERT_EQ(heights(), painted);
+      ASSERT_EQ(Heights(), painted);
       InputInjector::Release(InputKey::MouseLeft);
     }
     InputInjector::Press(InputKey::LeftControl);
     InputInjector::Press(InputKey::Z);
     Step(2);
-    EXPECT_EQ(heights(), flat);
+    EXPECT_EQ(Heights(), flat);
     EXPECT_FALSE(BrushStroke::Stroking());
     InputInjector::Release(InputKey::Z);
     InputInjector::Release(InputKey::LeftControl);
     Step(2);
-    EXPECT_EQ(heights(), flat) << "the drag painted on after the undo";
+    EXPECT_EQ(Heights(), flat) << "the drag painted on after the undo";
     InputInjector::Release(InputKey::MouseLeft);
     Step(1);
     InputInjector::Press(InputKey::LeftControl);
     InputInjector::Press(InputKey::Y);
     Step(1);
-    EXPECT_EQ(heights(), painted) << "the redo did not give the stroke back";
+    EXPECT_EQ(Heights(), painted) << "the redo did not give the stroke back";
     InputInjector::Release(InputKey::Y);
     InputInjector::Release(InputKey::LeftControl);
     Step(1);
@@ -403,7 +396,7 @@ TEST_F(EditorWindowTest, CtrlZDuringAStrokeEndsItAndUndoesAllOfItAndCtrlYGivesIt
     InputInjector::Release(InputKey::Z);
     InputInjector::Release(InputKey::LeftControl);
     Step(1);
-    ASSERT_EQ(heights(), flat);
+    ASSERT_EQ(Heights(), flat);
   }
   application->Release();
 }
