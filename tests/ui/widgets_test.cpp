@@ -283,6 +283,32 @@ TEST_F(WidgetsTest, ADroppedPressEventIsRaisedNoMore) {
   EXPECT_FALSE(button->onPress);
 }
 
+TEST_F(WidgetsTest, ASubmittedButtonShowsItsPressForTheFadeInUnscaledFrames) {
+  struct Recording : ButtonEx {
+    void ShowState(ControlState state, bool instantly) override {
+      shown.push_back(state);
+      ButtonEx::ShowState(state, instantly);
+    }
+    std::vector<ControlState> shown;
+  };
+  reflect::Types().Class<Recording, ButtonEx>("RecordingButton");
+  const auto button = widgets::AddControl<Recording>(*canvas, {"Button"}, "");
+  Step();
+  EventData submit;
+  for (const auto& [fade, framesPressed] : {std::pair{0.0f, 0}, {0.1f, 1}}) {
+    ControlTints tints = button->Tints();
+    tints.fadeSeconds = fade;
+    button->SetTints(tints);
+    button->shown.clear();
+    button->OnSubmit(submit);
+    ASSERT_EQ(button->shown.front(), ControlState::Pressed);
+    Step(framesPressed);
+    EXPECT_EQ(button->shown.size(), fade == 0 ? 2u : 1u) << fade;
+    Step(3);
+    EXPECT_EQ(button->shown.size(), 2u) << fade;
+  }
+}
+
 TEST_F(WidgetsTest, CountdownsRoundUpMirrorAndRefuseCycles) {
   const auto timer = Add<CountdownEx>();
   timer->text = Add<Label>();

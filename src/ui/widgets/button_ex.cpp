@@ -99,7 +99,12 @@ void ButtonEx::OnSubmit(EventData&) {
 
 Routine ButtonEx::_OnFinishSubmit() {
   ShowState(ControlState::Pressed, false);
-  co_await WaitRealSeconds{Tints().fadeSeconds};
+  // Counted in frames of unscaled time, so that a fade of 0 turns back at once.
+  const float fade = Tints().fadeSeconds;
+  for (float elapsed = 0; elapsed < fade;) {
+    elapsed += Time::UnscaledDelta();
+    co_await NextFrame{};
+  }
   ShowCurrentState();
 }
 
