@@ -47,7 +47,11 @@ void CountdownEx::StartCountdown(float countdown, std::optional<float> interval)
   if (_interval <= 0) StopCountdown();
 }
 
-void CountdownEx::StartCountdownTo(float endTime) { StartCountdown(endTime - Time::UnscaledNow()); }
+void CountdownEx::StartCountdownTo(float endTime) {
+  StartCountdown(endTime - Time::UnscaledNow());
+  // Exactly the time given, not that time rebuilt from the length.
+  _end_timestamp = endTime;
+}
 
 void CountdownEx::StopCountdown() {
   _is_runing = false;
