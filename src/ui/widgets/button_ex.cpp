@@ -46,6 +46,8 @@ void ButtonEx::OnCreate() {
 }
 
 void ButtonEx::OnDisable() {
+  // Routines outlive a disabled component on an active object; a disabled button must raise nothing later, and a
+  // cooldown that ended here must not grey or ungrey it again when its routine would have run out.
   _cooling.Stop();
   if (onLongClick) onLongClick->KillRoutine();
   // Without the event that a release would raise.

@@ -129,6 +129,7 @@ void ImageEx::AddMirroredSprite(WidgetMesh& mesh) const {
   const MirrorShape shape = m_typeEx == TypeEx::Two     ? MirrorShape{kTwoCorners, kTwoTriangles}
                             : m_typeEx == TypeEx::TwoLR ? MirrorShape{kTwoLRCorners, kTwoLRTriangles}
                                                         : MirrorShape{kFourCorners, kFourTriangles};
+  // The rectangle's own centre: the size delta gives it only while the anchors meet, not for a stretched image.
   const Vec2 centre = GetRectTransform()->LocalRect().Center();
   const Vec2 half = DrawingDimensions(KeepsAspect()).Size() / 2.0f;
   const Rect uv = ShownSprite()->OuterUv();

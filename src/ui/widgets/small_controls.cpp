@@ -12,6 +12,7 @@
 namespace quorvel {
 
 void DropDownEx::Show() {
+  // Only an opening reports: the scripts' handler takes the toggle as one of an open list, never none or a stale one.
   if (IsOpen()) return;
   DropDown::Show();
   if (IsOpen()) m_onShowEndCallBack->Raise(GetSceneObject()->GetComponentInChildren<Toggle>());
