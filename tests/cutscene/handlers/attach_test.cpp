@@ -105,6 +105,23 @@ TEST_F(AttachTransition, TheHostPlayerMovesByItsScriptAndADirectAnchorSearchesNo
   EXPECT_EQ(mover->Position(), At(5, 5));
 }
 
+TEST_F(AttachTransition, ATaskThatAnswersNothingOnALaterPrepareLeavesNoTargetToMove) {
+  const auto handler = Make(ClientTargetType::NpcTemplate, false);
+  handler->OnPrepare();
+  ASSERT_EQ(handler->Target(), mover);
+  Lua("tasks[#tasks].getTargetAndMoveSpeed = function() return nil end");
+  handler->OnPrepare();
+  EXPECT_FALSE(handler->Target());
+  EXPECT_EQ(handler->Pos(), Vec3(0));
+  // The speed and the start pose stay as the last answer left them.
+  EXPECT_EQ(handler->Speed(), 4);
+  EXPECT_EQ(handler->StartPos(), At(5, 5));
+  Vec3 pos{3, 0, 4};
+  Quat rota = kNoRotation;
+  handler->DoTransition(true, pos, rota);
+  EXPECT_EQ(mover->Position(), At(5, 5));
+}
+
 class AttachTransitionWithoutBridge : public AttachTransition {
  public:
   AttachTransitionWithoutBridge() { withBridge = false; }

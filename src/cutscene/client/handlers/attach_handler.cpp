@@ -29,9 +29,11 @@ void AttachActorTransitionBehaviour::OnPrepare() {
   const plugins::ClientTargetInfo& info = _attachActor->TargetInfo();
   const auto answer =
       CallScript<ScriptTable>(_luaTask, "getTargetAndMoveSpeed", _luaTask, info.type, info.param.value_or(""));
+  // A task that answers nothing names no target, so an earlier transition's object is neither read nor moved.
+  _target = nullptr;
   if (answer) {
     Transform* target = answer.Get(1).TryGet<Transform>();
-    _target = target ? Handle<Transform>(target) : nullptr;
+    if (target) _target = Handle<Transform>(target);
     const reflect::Value speed = answer.Get(2);
     if (speed.Is<double>() || speed.Is<float>() || speed.Is<int>() || speed.Is<int64_t>()) {
       _moveSpeed = speed.As<float>();

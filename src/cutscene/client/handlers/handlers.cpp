@@ -230,8 +230,7 @@ void DescribeCinemaHandlers(reflect::Registry& types) {
       .StaticMethod("ChangeAvatar", Overload<const plugins::ClientPlayer&>(&Avatar::ChangeAvatar))
       .StaticMethod("ChangeEquip", &Avatar::ChangeEquip);
   types.Class<ClientTargetBehaviour, CinemaBehaviourHandler>("ClientTargetBehaviour")
-      .Method("DoAttachedTargetFromLua", &ClientTargetBehaviour::DoAttachedTargetFromLua)
-      .Property("DynamicId", &ClientTargetBehaviour::DynamicId);
+      .Method("DoAttachedTargetFromLua", &ClientTargetBehaviour::DoAttachedTargetFromLua);
   types.Class<ClientTargetInfoLuaProxy>("ClientTargetInfoLuaProxy")
       .Constructor<>()
       .Field("onTargetChange", &ClientTargetInfoLuaProxy::onTargetChange)

@@ -97,6 +97,7 @@ bool ShapeTriggerCinemaBehaviour::OnShapeExit(int regionId, plugins::GotoTagEven
 void ShapeTriggerCinemaBehaviour::Destroy() {
   if (_trigger) {
     _trigger->OnCollectingTargetFunc.Remove(this, &ShapeTriggerCinemaBehaviour::_OnCollectingTargets);
+    // The trigger may outlive this handler; it jumps by itself from then on rather than ask a handler that is gone.
     _trigger->SetHandler(nullptr);
   }
   _trigger = nullptr;

@@ -54,6 +54,7 @@ class ShapeTriggerCinemaBehaviour final : public CinemaBehaviourHandler, public 
                               const Handle<plugins::ShapeTriggerController>& trigger);
   void Destroy() override;
 
+  // The entry and exit answers keep the names of the trigger's handler interface, which is what calls them.
   bool OnShapeEnter(int regionId, plugins::GotoTagEvent enterEvent) override;
   bool OnShapeExit(int regionId, plugins::GotoTagEvent leaveEvent) override;
 
