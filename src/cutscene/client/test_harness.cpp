@@ -217,8 +217,8 @@ void ThirdPersonControllerBase::OnFrame() {
 
 void ThirdPersonControllerBase::DoSyncToCameraNode() {
   if (!_selfTrans || !_cameraTrans) return;
-  _selfTrans->SetPosition(_cameraTrans->Position() - _cameraTrans->Up() * LookAtHeight +
-                          _cameraTrans->Forward() * CameraDistance);
+  // The world's up, as in the placement, so that placing the camera from here gives the camera's own position.
+  _selfTrans->SetPosition(_cameraTrans->Position() - kUp * LookAtHeight + _cameraTrans->Forward() * CameraDistance);
 }
 
 void ThirdPersonControllerBase::OnDestroy() {

@@ -257,6 +257,50 @@ TEST_F(AvatarStrips, ButtonsStepThroughTheStripAndStopTwoItemsFromEitherEnd) {
   EXPECT_TRUE(hair->NextButton->Interactable());
 }
 
+TEST_F(AvatarStrips, HorizontalAndVerticalStripsCentreTheItemThatTheButtonsStepTo) {
+  for (const int axis : {kHorizontal, kVertical}) {
+    const bool across = axis == kHorizontal;
+    const auto view = widgets::AddScrollView(*canvas, {"view", {}, across ? Vec2(300, 120) : Vec2(120, 300)}, axis);
+    view->limit = ScrollLimit::None;
+    view->inertia = false;
+    view->viewport->SetPivot({0, 1});
+    const auto layout = view->content->GetSceneObject()->AddComponent<LineLayout>(axis);
+    layout->SetSpacing(10);
+    layout->SetSetsWidths(false);
+    layout->SetSetsHeights(false);
+    widgets::AddButton(*view->content, {"item", {}, {100, 100}}, "");
+    const auto list = view->content->GetSceneObject()->AddComponent<CountingList>();
+    list->ScrollView = view;
+    list->PreviousButton = widgets::AddButton(*canvas, {"previous", {-100, -200}, {60, 30}}, "<");
+    list->NextButton = widgets::AddButton(*canvas, {"next", {100, -200}, {60, 30}}, ">");
+    list->Init({}, {});
+    list->SetItemListAdapter(MakeRef<UICinemaClientActorItemListAdapter>(UICinemaListItemType::UIPlayerHairList));
+    Step();
+    // The index of the item in the middle of the viewport, -1 for none; whether each button can be pressed.
+    const auto centred = [&] {
+      const Vec3 middle = view->viewport->PointToWorld({view->viewport->LocalRect().Center(), 0});
+      const auto items = Items(*list);
+      int index = -1;
+      for (size_t i = 0; i < items.size(); ++i) {
+        const auto rect = items[i]->GetComponent<RectTransform>();
+        const Vec3 at = rect->PointToWorld({rect->LocalRect().Center(), 0});
+        if (std::abs(across ? at.x - middle.x : at.y - middle.y) < 0.01f) index = static_cast<int>(i);
+      }
+      return std::tuple(index, list->PreviousButton->Interactable(), list->NextButton->Interactable());
+    };
+    // A new adapter's first build snaps to the position nearest the start: the second item's.
+    EXPECT_EQ(centred(), std::tuple(1, false, true)) << across;
+    list->NextButton->onClick->Raise();
+    EXPECT_EQ(centred(), std::tuple(2, true, true)) << across;
+    list->NextButton->onClick->Raise();
+    EXPECT_EQ(centred(), std::tuple(3, true, false)) << across;
+    list->PreviousButton->onClick->Raise();
+    EXPECT_EQ(centred(), std::tuple(2, true, true)) << across;
+    Destroy(view->GetSceneObject());
+    Step();
+  }
+}
+
 TEST_F(AvatarStrips, AClickedHairItemChangesTheSelectionAndRebuildsOnlyTheHairStrips) {
   const auto hair = Strip("hair", {0, 150}, UICinemaListItemType::UIPlayerHairList);
   const auto colours = Strip("colours", {0, -20}, UICinemaListItemType::UIPlayerHairColorList);

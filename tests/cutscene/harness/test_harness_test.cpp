@@ -157,6 +157,25 @@ TEST_F(TestHarness, TheTestCharacterWalksWithTheCameraPitchAndLetsGoOfTheMapperW
   Destroy(CinemaTestController::Inst()->GetSceneObject());
 }
 
+TEST_F(TestHarness, SyncingToTheCameraPutsTheCharacterWhereTheCameraIsPlacedFrom) {
+  const Handle<SceneObject> lens = SceneObject::Create("Lens");
+  lens->AddComponent<Camera>();
+  lens->SetTag(kMainCameraTag);
+  const Handle<CinemaTestController> walker = CinemaTestController::Inst();
+  walker->CameraDistance = 4;
+  walker->LookAtHeight = 2;
+  walker->CameraAngle = {45, 30, 0};
+  Step(2);
+  // Pitched, the camera's up is not the world's: the look-at point is the world's up above the character.
+  const Handle<Transform> camera = lens->GetTransform();
+  const Vec3 expected = camera->Position() + camera->Forward() * 4.0f - Vec3(0, 2, 0);
+  walker->GetTransform()->SetPosition({50, 50, 50});
+  walker->DoSyncToCameraNode();
+  EXPECT_THAT(walker->GetTransform()->Position(), test::IsNear(expected, 1e-4f));
+  Destroy(walker->GetSceneObject());
+  Step();
+}
+
 TEST_F(TestHarness, TheFreeFlyCameraTurnsAndFliesOnlyWhileTheRightButtonIsHeld) {
   InstallCinemaTestHarness();
   const Handle<SceneObject> lens = SceneObject::Create("Preview");

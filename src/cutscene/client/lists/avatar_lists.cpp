@@ -404,8 +404,13 @@ void UICinemaItemList::_FixedToClosest(float offset, bool buttonsOnly) {
   if (!ScrollView) return;
   const Handle<Transform> content = GetTransform();
   Vec3 p = content->LocalPosition();
-  const auto closest = Horizontal() ? _snapping.ClosestTo(p.x + offset) : _snapping.ClosestTo(p.y - offset);
-  (Horizontal() ? p.x : p.y) = closest.position;
+  // A vertical strip runs downwards, and its content rises to bring a later item to the middle: it centres item i at
+  // the mirror of the horizontal position, -c(i), which the snap searches mirrored too.
+  const auto closest = Horizontal() ? _snapping.ClosestTo(p.x + offset) : _snapping.ClosestTo(offset - p.y);
+  if (Horizontal())
+    p.x = closest.position;
+  else
+    p.y = -closest.position;
   if (!buttonsOnly) content->SetLocalPosition(p);
   if (!_snapping.JumpButtonEnable()) return;
   if (PreviousButton) PreviousButton->SetInteractable(!closest.first);

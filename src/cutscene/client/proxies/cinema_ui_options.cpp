@@ -221,7 +221,7 @@ void DescribeCinemaUIOptions(reflect::Registry& types) {
       .Method("Reset", &UICinemaController::Reset);
   types.Class<UICinemaFontText, Label>("UICinemaFontText")
       .Property("fontName", &UICinemaFontText::fontName, &UICinemaFontText::SetFontName)
-      .Property("font", &UICinemaFontText::font, &UICinemaFontText::SetFont, reflect::NoPlayback)
+      .Property("font", &UICinemaFontText::font, &UICinemaFontText::SetFont)
       .Field("OnFontIndexChange", &UICinemaFontText::OnFontIndexChange);
 }
 

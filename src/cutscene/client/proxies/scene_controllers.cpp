@@ -261,15 +261,14 @@ void DescribeCinemaSceneControllers(reflect::Registry& types) {
       .Property("shadowProjection", &CinemaShadowController::shadowProjection,
                 &CinemaShadowController::SetShadowProjection);
   types.Class<CinemaSubtitle, CinemaBehaviour>("CinemaSubtitle")
-      .Property("show", &CinemaSubtitle::show, &CinemaSubtitle::ShowSubTitle, reflect::NoPlayback)
-      .Property("text", &CinemaSubtitle::text, &CinemaSubtitle::SetSubTitle, reflect::NoPlayback)
+      .Property("show", &CinemaSubtitle::show, &CinemaSubtitle::ShowSubTitle)
+      .Property("text", &CinemaSubtitle::text, &CinemaSubtitle::SetSubTitle)
       .Method("ShowSubTitle", &CinemaSubtitle::ShowSubTitle)
       .Method("SetSubTitle", &CinemaSubtitle::SetSubTitle);
   types.Class<CinemaUIController, CinemaBehaviour>("CinemaUIController")
-      .Property("showMainUI", &CinemaUIController::showMainUI, &CinemaUIController::ShowMainUI, reflect::NoPlayback)
-      .Property("blackScreen", &CinemaUIController::blackScreen, &CinemaUIController::ShowTopMask, reflect::NoPlayback)
-      .Property("blackScreenColor", &CinemaUIController::blackScreenColor, &CinemaUIController::SetTopMaskColor,
-                reflect::NoPlayback)
+      .Property("showMainUI", &CinemaUIController::showMainUI, &CinemaUIController::ShowMainUI)
+      .Property("blackScreen", &CinemaUIController::blackScreen, &CinemaUIController::ShowTopMask)
+      .Property("blackScreenColor", &CinemaUIController::blackScreenColor, &CinemaUIController::SetTopMaskColor)
       .Method("ShowMainUI", &CinemaUIController::ShowMainUI)
       .Method("ShowTopMask", &CinemaUIController::ShowTopMask)
       .Method("SetTopMaskColor", &CinemaUIController::SetTopMaskColor);
