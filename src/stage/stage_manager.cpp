@@ -203,6 +203,7 @@ void StageManager::SetHostPlayer(const Ref<Entity>& entity) {
   LodTickableWorker::TickLodMax = Actor::TICK_LOD_MAX;
   LodTickableWorker::TickSlowLodMax = Actor::TICK_SLOW_LOD_MAX;
   const Ref<SmartCamera> camera = CameraManager::HasInstance() ? CameraManager::Instance().SmartCamera() : nullptr;
+  // Without a main camera the host player is the centre, so that levels still follow the player.
   const Handle<Transform> center = camera ? camera->GetCenterTransform() : HostTransform();
   TransformLod::SetRenderLODCentral(center, LodFlexibleWorker::LodDistanceInterval,
                                     LodFlexibleWorker::LodChangeThreshold);

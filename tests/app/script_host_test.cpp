@@ -10,11 +10,15 @@
 #include "engine/base/files.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/zip_writer.h"
+#include "engine/render/assets/material.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
+#include "engine/widgets/graphics/images.h"
 #include "foundation/string_hash.h"
 #include "resources/raw/zip_file_with_index.h"
 #include "support/game/game_test.h"
+#include "ui/core/ui_item.h"
+#include "ui/graphics/ui_raw_image.h"
 
 namespace quorvel {
 namespace {
@@ -132,6 +136,21 @@ TEST_F(ScriptHostTest, ObjectHelpersPassNumbersAndTolerateMissingTargets) {
     end)");
   Step();
   Lua("CheckGone()");
+}
+
+TEST_F(ScriptHostTest, ARawImageWithoutAMaterialOfItsOwnTakesTheTextureOffsetOnACopyOfTheDefault) {
+  Boot();
+  const auto raw = UIFactory::Instance().Create(SceneObject::Create()->AddComponent<TextureImage>()).Cast<UIRawImage>();
+  const Ref<Material> shared = Graphic::DefaultMaterial();
+  SetGlobal("raw", raw);
+  Lua("Framework.LuaCallUtil.UIRawImageHelper.SetMainTexUV(raw, 0.5, 0.25, 2, 4)");
+  const Ref<Material> own = raw->RawImage()->GetMaterial();
+  ASSERT_TRUE(own);
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(own->MainTextureOffset(), Vec2(0.5f, 0.25f));
+  EXPECT_EQ(own->MainTextureScale(), Vec2(2, 4));
+  EXPECT_EQ(shared->MainTextureOffset(), Vec2(0, 0));
+  EXPECT_EQ(shared->MainTextureScale(), Vec2(1, 1));
 }
 
 TEST_F(ScriptHostTest, AnimationHelpersDriveWhatExistsAndQueryOnlyWhatRuns) {

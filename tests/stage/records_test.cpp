@@ -240,6 +240,35 @@ TEST_F(RecordsTest, ChecksReportEachProblem) {
   }
 }
 
+TEST_F(RecordsTest, AGroupTypeOtherThanMonsterOrPointNamesNoNpcAndOnlyAMobIsCheckedForItsMob) {
+  using Type = MonsterGroupTarget::EditorType;
+  const struct {
+    Type type;
+    int npcTid, mobId;
+    size_t npcLines, mobLines;
+  } cases[] = {{Type::Monster, 7, 0, 1, 0},
+               {Type::Point, 7, 0, 1, 0},
+               {Type::Mob, 0, 9, 0, 1},
+               {static_cast<Type>(7), 0, 0, 0, 0}};
+  for (const auto& [type, npcTid, mobId, npcLines, mobLines] : cases) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const auto group = MonsterGroupTarget::CreateTarget(0, 4);
+    group->editor_type = type;
+    group->SetNpcTid(7);
+    group->SetMobId(9);
+    EXPECT_EQ(group->npc_tid, npcTid);
+    EXPECT_EQ(group->mob_id, mobId);
+
+    const auto asset = MakeRef<MonsterGroupAsset>();
+    asset->monster_list = {group};
+    group->npc_tid = -1;
+    group->mob_id = 0;
+    asset->CheckData();
+    EXPECT_EQ(log.TakeErrors("保存怪物4 npc_id 未指定"), npcLines);
+    EXPECT_EQ(log.TakeErrors("保存怪物4 mob_id 未指定"), mobLines);
+  }
+}
+
 TEST_F(RecordsTest, AFullTableAnswersNone) {
   const auto groups = MakeRef<CombineAsset>();
   for (int i = 0; i < 255; ++i) ASSERT_EQ(groups->AddCombineMaterial(MakeRef<Material>()), i);

@@ -400,6 +400,7 @@ void TerrainMesher::FillSideVertex(const SideMerge& sm, MeshData& mesh, int quad
 
 // Corners are kept in stage cells: half a world unit each with the usual 2-unit cells, and right for any width.
 MeshPosData TerrainMesher::ToRecord(Vec2i cell, float h, int rot, Vec2i count, int cubeIndex, int stepCount) {
+  // The low 8 bits are stored, as the readers expect; a value that does not fit is logged: its node builds wrong.
   const auto byte = [](int value) {
     if (value < 0 || value > UINT8_MAX) Log::Error("TerrainMesher: the value {} does not fit a terrain record", value);
     return static_cast<uint8_t>(value);
@@ -528,6 +529,8 @@ void TerrainMesher::UEBuildTopMesh(HeightAndHoleCache& cells, MeshData& mesh) co
   }
 }
 
+// A face is one cell long along its wall only: the start corner of a far side already lies on the cell's far edge,
+// so the corner offsets scale by the counts of one (along) and zero (across), as in the merged walls.
 void TerrainMesher::UEFillSideVertex(const SideMerge& wall, MeshData& mesh) const {
   const Vec4 band = GetSideUVNew(wall.cubeIndex, false);
   AddWallBand(wall, wall.stepCount - 1, wall.stepCount, band, {band.y, band.y + band.w}, mesh, 0);

@@ -7,6 +7,7 @@
 #include "engine/widgets/controls/drop_down.h"
 #include "engine/widgets/controls/slider.h"
 #include "engine/widgets/controls/toggle.h"
+#include "engine/widgets/graphics/images.h"
 #include "engine/widgets/graphics/sprite.h"
 #include "engine/widgets/layout/layout.h"
 #include "ui/graphics/sprite_manager.h"
@@ -178,7 +179,10 @@ void SetInterval(Slider* slider, float min, float max) {
 }
 
 void SetMainTexUV(UIRawImage& image, float x, float y, float z, float w) {
-  const Ref<Material> material = image.RawImage()->GetMaterial();
+  const Handle<TextureImage> picture = image.RawImage();
+  Ref<Material> material = picture->GetMaterial();
+  // One that draws with the shared default material gets its own copy of it, so that other images keep theirs.
+  if (!material) picture->SetMaterial(material = picture->MaterialForDrawing()->Copy());
   material->SetMainTextureOffset({x, y});
   material->SetMainTextureScale({z, w});
 }

@@ -10,9 +10,9 @@ using GroupType = MonsterGroupTarget::EditorType;
 
 void CheckGroup(MonsterGroupTarget& group, Problems& problems) {
   const int id = group.DataID();
-  const bool isMob = group.editor_type == GroupType::Mob;
-  if (!isMob && group.npc_tid == -1) problems.Report("保存怪物{0} npc_id 未指定", id);
-  if (isMob && group.mob_id == 0) problems.Report("保存怪物{0} mob_id 未指定", id);
+  // A group of a type that no editor makes is checked for neither id.
+  if (group.NamesNpc() && group.npc_tid == -1) problems.Report("保存怪物{0} npc_id 未指定", id);
+  if (group.editor_type == GroupType::Mob && group.mob_id == 0) problems.Report("保存怪物{0} mob_id 未指定", id);
   if (group.mob_id == -1) group.SetMobId(0);
 
   const int points = static_cast<int>(group.point_list.size());

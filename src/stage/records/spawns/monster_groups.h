@@ -88,8 +88,11 @@ struct MonsterGroupTarget : MonsterGroupRecord<MonsterGroupTarget, MonsterPointD
   enum class EditorType { Monster, Point, Mob };
   static constexpr Key str_EditorType = "editor_type", str_POINTLIST = "point_list";
 
+  /// Whether it names an NPC template: a type other than these two is a mob's.
+  bool NamesNpc() const { return editor_type == EditorType::Monster || editor_type == EditorType::Point; }
+
   // These store what suits the group's type at the time of the call.
-  void SetNpcTid(int value) { SetData(str_NPCTID, editor_type == EditorType::Mob ? 0 : value); }
+  void SetNpcTid(int value) { SetData(str_NPCTID, NamesNpc() ? value : 0); }
   void SetMobId(int value) { SetData(str_MOBID, editor_type == EditorType::Mob ? value : 0); }
   void SetNpcCount(int value) { SetData(str_NPCCOUNT, editor_type == EditorType::Point ? 1 : value); }
   int PosNum() const { return editor_type == EditorType::Point ? npc_count : MonsterGroupRecord::PosNum(); }
