@@ -223,16 +223,20 @@ TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {
   Boot();
   folder.Write("deploy/empty", "");
   folder.Write("deploy/icon", Bitmap(5, 2).EncodePng());
+  // A success that is not 200 carries no picture, and is tried again.
+  On("blank", [](auto&, ServedReply& reply) { reply.status = 204; });
   const std::pair<const char*, const char*> kCases[] = {
       {"DownloadTxt(root .. '/file', done, 0)", "true|0123456789|nil"},
       {"DownloadTxt(root .. '/empty', done, 0)", "false||nil"},
       {"DownloadTxt(root .. '/missing', done, 2)", "false|nil|nil"},
       {"DownloadTexture(root .. '/icon', done, 0, 'mine')", "true|5|mine"},
       {"DownloadTexture(root .. '/file', done, 0, 'mine')", "false|nil|nil"},
-      {"DownloadTexture(root .. '/missing', done, 1, 'mine')", "false|nil|nil"}};
+      {"DownloadTexture(root .. '/missing', done, 1, 'mine')", "false|nil|nil"},
+      {"DownloadTexture(root .. '/blank', done, 1, 'mine')", "false|nil|nil"}};
   for (const auto& [call, result] : kCases)
     EXPECT_EQ(FromLua(fmt::format("HttpDownLoadUtils.Instance:{}", call)), result) << call;
   EXPECT_EQ(Requests("missing").size(), 5);
+  EXPECT_EQ(Requests("blank").size(), 2);
 }
 
 TEST_F(DownloadTest, TheSecondTextDownloadRetriesInItsOwnWay) {
