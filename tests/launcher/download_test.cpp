@@ -239,7 +239,7 @@ TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {
   EXPECT_EQ(Requests("blank").size(), 2);
 }
 
-TEST_F(DownloadTest, TheSecondTextDownloadRetriesInItsOwnWay) {
+TEST_F(DownloadTest, TheSecondTextDownloadRetriesAsTheTextDownload) {
   Boot();
   folder.Write("deploy/empty", "");
   // The first request of each path fails.
@@ -255,10 +255,9 @@ TEST_F(DownloadTest, TheSecondTextDownloadRetriesInItsOwnWay) {
     RoutineManager::CreateRoutine(HttpDownLoadUtils::CoDownloadTxt2(server.Url(path), note, retries));
     ASSERT_TRUE(Await([&] { return answers.size() > before; })) << path;
   }
-  // The text download would call an empty text a failure, and ask for a range.
-  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "true|", "false|none"));
+  // Its retry is the text download's, which calls an empty text a failure.
+  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "false|", "false|none"));
   EXPECT_EQ(Requests("missing").size(), 3);
-  for (const ServedRequest& request : Requests("")) EXPECT_FALSE(FindHeader(request.headers, "Range"));
   EXPECT_TRUE(HttpDownLoadUtils::isPicValid(0x89) && HttpDownLoadUtils::isPicValid(0xFF));
   EXPECT_FALSE(HttpDownLoadUtils::isPicValid('G'));
 }

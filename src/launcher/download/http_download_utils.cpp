@@ -87,7 +87,7 @@ Routine HttpDownLoadUtils::CoDownloadTxt2(std::string url, TextCallback callback
   } else if (retryCount < 1) {
     if (callback) callback(false, std::nullopt);
   } else {
-    co_await CoDownloadTxt2(std::move(url), std::move(callback), retryCount - 1);
+    co_await CoDownloadTxt(std::move(url), std::move(callback), retryCount - 1);
   }
 }
 
