@@ -223,19 +223,23 @@ TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {
   Boot();
   folder.Write("deploy/empty", "");
   folder.Write("deploy/icon", Bitmap(5, 2).EncodePng());
+  // A success that is not 200 carries no picture, and is tried again.
+  On("blank", [](auto&, ServedReply& reply) { reply.status = 204; });
   const std::pair<const char*, const char*> kCases[] = {
       {"DownloadTxt(root .. '/file', done, 0)", "true|0123456789|nil"},
       {"DownloadTxt(root .. '/empty', done, 0)", "false||nil"},
       {"DownloadTxt(root .. '/missing', done, 2)", "false|nil|nil"},
       {"DownloadTexture(root .. '/icon', done, 0, 'mine')", "true|5|mine"},
       {"DownloadTexture(root .. '/file', done, 0, 'mine')", "false|nil|nil"},
-      {"DownloadTexture(root .. '/missing', done, 1, 'mine')", "false|nil|nil"}};
+      {"DownloadTexture(root .. '/missing', done, 1, 'mine')", "false|nil|nil"},
+      {"DownloadTexture(root .. '/blank', done, 1, 'mine')", "false|nil|nil"}};
   for (const auto& [call, result] : kCases)
     EXPECT_EQ(FromLua(fmt::format("HttpDownLoadUtils.Instance:{}", call)), result) << call;
   EXPECT_EQ(Requests("missing").size(), 5);
+  EXPECT_EQ(Requests("blank").size(), 2);
 }
 
-TEST_F(DownloadTest, TheSecondTextDownloadRetriesInItsOwnWay) {
+TEST_F(DownloadTest, TheSecondTextDownloadRetriesAsTheTextDownload) {
   Boot();
   folder.Write("deploy/empty", "");
   // The first request of each path fails.
@@ -251,10 +255,9 @@ TEST_F(DownloadTest, TheSecondTextDownloadRetriesInItsOwnWay) {
     RoutineManager::CreateRoutine(HttpDownLoadUtils::CoDownloadTxt2(server.Url(path), note, retries));
     ASSERT_TRUE(Await([&] { return answers.size() > before; })) << path;
   }
-  // The text download would call an empty text a failure, and ask for a range.
-  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "true|", "false|none"));
+  // Its retry is the text download's, which calls an empty text a failure.
+  EXPECT_THAT(answers, testing::ElementsAre("true|0123456789", "false|", "false|none"));
   EXPECT_EQ(Requests("missing").size(), 3);
-  for (const ServedRequest& request : Requests("")) EXPECT_FALSE(FindHeader(request.headers, "Range"));
   EXPECT_TRUE(HttpDownLoadUtils::isPicValid(0x89) && HttpDownLoadUtils::isPicValid(0xFF));
   EXPECT_FALSE(HttpDownLoadUtils::isPicValid('G'));
 }

@@ -208,6 +208,10 @@ TEST_F(SdkTest, CrashReportsCarryTheNewestActionsAndThePlace) {
   ZolbyAgent::UpdateSceneDungeonAndPosition(3, {-10.5f, 0, 7});
   EXPECT_EQ(place, "3,[-10.50,0.00,7.00]");
   EXPECT_EQ(place.data(), storage);
+  // A host with no stage around it leaves the last place, even on a tick that refreshes it.
+  GameQuery::Instance().funGetStageID = [] { return -1; };
+  ZolbyAgent::TickVerySlow();
+  EXPECT_EQ(place, "3,[-10.50,0.00,7.00]");
 }
 
 TEST_F(SdkTest, AnAmountThatJavaCannotHoldIsNotPaid) {

@@ -52,8 +52,11 @@ Ref<ImageTexture> DecodeTexture(const HttpResponse& response) try {
 
 Routine CoDownloadTexture(HttpRequest request, Utils::TextureCallback callback, int retryCount, Utils::Text param) {
   HttpResponse response;
-  co_await Utils::Fetch(request, retryCount, response);
+  // Only a reply of 200 carries the picture; any other is tried again, as a failure is.
+  do co_await Utils::Fetch(request, 0, response);
+  while (response.status != 200 && retryCount-- > 0);
   const Ref<ImageTexture> texture = DecodeTexture(response);
+  // Bytes that are no picture are reported as a failure, not as a success without a texture.
   if (callback) callback(static_cast<bool>(texture), texture, texture ? param : std::nullopt);
 }
 
@@ -84,7 +87,7 @@ Routine HttpDownLoadUtils::CoDownloadTxt2(std::string url, TextCallback callback
   } else if (retryCount < 1) {
     if (callback) callback(false, std::nullopt);
   } else {
-    co_await CoDownloadTxt2(std::move(url), std::move(callback), retryCount - 1);
+    co_await CoDownloadTxt(std::move(url), std::move(callback), retryCount - 1);
   }
 }
 

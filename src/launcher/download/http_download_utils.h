@@ -29,8 +29,8 @@ class HttpDownLoadUtils : public Singleton<HttpDownLoadUtils> {
   /// Signed for the sign-in-task service with the settings "nonce" and "signing_secret".
   void DownloadDataMore(std::string url, SignedCallback callback, int retryCount, std::string timeStamp);
   static std::string GetMd5(std::string_view str);
-  /// A text download of up to `retryCount` + 1 plain attempts; a reply of 200 is a success, however short. Nothing
-  /// starts it.
+  /// One plain attempt, where a reply of 200 is a success however short; its retries are those of `DownloadTxt`, with
+  /// one fewer. Nothing starts it.
   static Routine CoDownloadTxt2(std::string url, TextCallback callback, int retryCount);
   /// Whether a file's first byte is that of a JPEG or PNG picture. Nothing calls it.
   static bool isPicValid(uint8_t firstByte) { return firstByte == 255 || firstByte == 137; }

@@ -12,6 +12,7 @@
 #include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/probes.h"
+#include "sdk/sdk_lua_tools.h"
 #include "sdk/services/statistic_dots.h"
 
 namespace quorvel {
@@ -85,6 +86,8 @@ std::string LauncherState::GetPatchPath(std::string_view file) {
 }
 
 bool LauncherState::IsCarrierDataNetwork() { return Device::Facts().reachability == Reachability::Carrier; }
+
+std::string LauncherState::GetChannelId() { return SdkLuaTools::ChannelId(); }
 
 bool LauncherState::IsRestartAsked() const {
   return content->IsFromLogin && ProductConfig::Instance().dirserverInfo->body.cli_ctrl.restart_after_update;

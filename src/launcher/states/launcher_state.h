@@ -83,6 +83,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// Below the deploy folder's root, as the file's signature gives it: the same on every content server.
   static std::string GetPatchPath(std::string_view file);
   static bool IsCarrierDataNetwork();
+  /// The publisher's channel, as the SDK state gives it.
+  static std::string GetChannelId();
   /// Whether the player must restart the application after an update.
   bool IsRestartAsked() const;
 

@@ -12,7 +12,6 @@
 #include "launcher/versions/check_list.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/sdk.h"
-#include "sdk/sdk_lua_tools.h"
 
 namespace quorvel {
 namespace {
@@ -67,7 +66,7 @@ void DownloadUpdateFilesState::ChooseAppPackage() const {
   if (points.empty() || points[0].GetPointType() != PointType::App) return;
   points.resize(1);
   const DirServerInfo& reply = *ProductConfig::Instance().dirserverInfo;
-  const auto* package = reply.GetPackageDownload(std::to_string(points[0].mToVersion), SdkLuaTools::ChannelId());
+  const auto* package = reply.GetPackageDownload(std::to_string(points[0].mToVersion), GetChannelId());
   if (!package) return;
   points[0].updateUrl = package->url;
   // The directory server names its package by MD5 alone; with a key, the bytes must be those of the signed version

@@ -45,8 +45,10 @@ void ZolbyAgent::TickVerySlow() {
   const int64_t tick = Context().nowTickCount++;
   const auto isDue = [tick](int32_t frequency) { return frequency > 0 && tick % frequency == 0; };
   if (isDue(UpdateSceneDungeonAndPositionFreq)) {
-    if (const std::optional<Vec3> host = GameQuery::HostPosition())
-      UpdateSceneDungeonAndPosition(GameQuery::StageID(), *host);
+    // A host with no stage loaded around it has no place to report.
+    const int32_t stage = GameQuery::StageID();
+    const std::optional<Vec3> host = GameQuery::HostPosition();
+    if (host && stage != -1) UpdateSceneDungeonAndPosition(stage, *host);
   }
   if (isDue(UpdateReservedMemoryFreq)) UpdateReservedMemory();
 }

@@ -128,8 +128,10 @@ void VoiceAI::CallChamberlain() {
   _isCallChamberlain = false;
   lock.unlock();
   const VoiceOrder order = param.voiceOrder;
+  // The module is required before the order is looked at, so an order of none loads it too.
+  const bool hasModule = static_cast<bool>(Chamberlain());
   Console::WriteLine("VoiceAI============>CallChamberlain=={0}", reflect::Value(order).ToString());
-  if (order == VoiceOrder::NONE || !Chamberlain()) return;
+  if (order == VoiceOrder::NONE || !hasModule) return;
   if (order == VoiceOrder::ZXMUSIC_INSTALL || order == VoiceOrder::ZXMUSIC_UPDATE) {
     sdk::CallModule(_luaChamberlain, "requireZXMusicApp", order == VoiceOrder::ZXMUSIC_INSTALL);
   } else if (order == VoiceOrder::DEAL_OPEN) {
