@@ -117,7 +117,10 @@ void UIRawImage::OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> co
   Guarded([&] {
     if (_materialType == NONE) return ShowDirectly(main);
     SetOwnTexture(nullptr);
+    const bool isRemade = !RawImageMaterial();
     Material& material = EnsureMaterial();
+    // A material destroyed while the texture loaded is made again, under the texture's name.
+    if (isRemade && main) material.SetName(main->Name());
     GiveBack(material.MainTexture());
     material.SetMainTexture(main);
     if (_materialType != SINGLE_WITH_MATERIAL) material.SetTexture("_AlphaTex", alpha);
