@@ -52,6 +52,7 @@ void CullFollowManager::AddTransform(int64_t entity_id, Handle<Transform> uiTran
                                              : nullptr;
   if (!slot) return;
   *slot = uiTransform;
+  // Placing needs both cameras as well, and an actor with a body to hang the follower on.
   if (const auto hostPos = LookUp(); hostPos && HasBody(group.actor)) Place(group, *slot, typeIndex == 2, *hostPos);
 }
 

@@ -52,6 +52,7 @@ class SpriteManager : public Singleton<SpriteManager> {
   Ref<Sprite> CreateSpriteFromTexture(const Ref<AnyAsset>& aa, std::string_view spriteName) const;
   /// The sprite's padding, as the sprite mapping gives it; zero for an unknown name.
   Vec4 GetSpritePadding(const std::string& spriteName) const;
+  /// The sample's tour checks with it that every atlas was given back.
   int AtlasCount() const { return _atlasStubs.Count(); }
 
  private:

@@ -181,7 +181,8 @@ void UITextureManager::SetTextureA(TextureImage& rawImage, const std::string& pa
   const std::vector<std::string> names{path, ChannelName(path, postAlpha)};
   const auto show = [this, names, image = Handle(&rawImage)](ResourceRequestGroup2& group) {
     const Ref<Shader> shader = ShaderManager::Instance().Find(kAlphaTestShader);
-    // Without its main texture no alpha-test material is made, and no handle is taken for the alpha one.
+    // Without its main texture no alpha-test material is made, and no handle is taken for the alpha one: the material
+    // is named after the main texture, and textures counted without it could never be cleared from the image.
     const Ref<Texture> main = image && shader ? Hold(TakeFromGroup(group, names[0])) : nullptr;
     if (!main) return;
     const auto material = MakeRef<Material>(shader);

@@ -40,11 +40,12 @@ class TextureManager : public Singleton<TextureManager> {
   /// The first holder's material type decides which channels the name has. The handler may be called at once.
   void LoadTexture(const std::string& mainTextureName, ITextureHandler& handler);
   void UnloadTexture(const std::string& mainTextureName, ITextureHandler& handler);
-  /// Ignores a texture that this did not deliver.
+  /// Ignores a texture that this did not deliver. Any channel's texture will do, and no other need be passed: the
+  /// entry gives back all its channels at once.
   void UnloadTexture(const Ref<Texture>& mainTexture, ITextureHandler& handler);
   /// Forgets every entry without giving its resources back.
   void Release();
-  /// The names that are held or awaited.
+  /// The names that are held or awaited; the sample's tour checks with it that every texture was given back.
   int Count() const { return _textureStubs.Count(); }
 
  private:

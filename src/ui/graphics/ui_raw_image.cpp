@@ -95,6 +95,7 @@ Material& UIRawImage::EnsureMaterial() {
     if (!shader) shader = ShaderManager::Instance().Find("UI/Default");
     material = shader ? MakeRef<Material>(shader) : Graphic::DefaultMaterial()->Copy();
   }
+  // Also an existing one, so that the element shows the material of the type it is filled for.
   RawImage()->SetMaterial(material);
   return *material;
 }
@@ -117,7 +118,11 @@ void UIRawImage::OnLoaded(Ref<Texture> main, Ref<Texture> alpha, Ref<Texture> co
   Guarded([&] {
     if (_materialType == NONE) return ShowDirectly(main);
     SetOwnTexture(nullptr);
+    const bool isRemade = !RawImageMaterial();
     Material& material = EnsureMaterial();
+    // A material destroyed while the texture loaded is made again, under the texture's name.
+    if (isRemade && main) material.SetName(main->Name());
+    // Any one channel gives the whole entry back, so the main texture alone is given back.
     GiveBack(material.MainTexture());
     material.SetMainTexture(main);
     if (_materialType != SINGLE_WITH_MATERIAL) material.SetTexture("_AlphaTex", alpha);
@@ -143,6 +148,8 @@ void UIRawImage::ShowDirectly(Ref<Texture> texture, bool everyMaterial) {
 }
 
 void UIRawImage::SetOwnTexture(Ref<Texture> texture) {
+  // The element redraws when its texture changes, so it is not switched off and on. The texture shown before is
+  // given back even when it is shown again: each request that delivered it holds its own count.
   if (RawImage()) RawImage()->SetTexture(texture);
   GiveBack(std::exchange(_ownTexture, std::move(texture)));
 }
