@@ -109,6 +109,7 @@ void CinemaUnit::Leave() {
       break;
     case PLAY:
       EndPlay();
+      // The client comes back on also when the content is already gone, so that the game is never left switched off.
       if (_isLeaving) ResumeClient();
       break;
     case LIGHTSTEP:
