@@ -437,6 +437,15 @@ TEST_F(CutscenePlayer, DiscoveryBindsAControllerBeforeOfferingItsClass) {
   EXPECT_TRUE(described->GetReflectionInfo("watch"));
 }
 
+TEST_F(CutscenePlayer, ALookupThatFindsTwoControllersNamesTheirClassAndGivesTheFirst) {
+  hero->Root()->AddComponent<CinemaController>();
+  Start();
+  Handle<CinemaController> found;
+  ASSERT_TRUE(CinemaBehaviourManager::Inst().TryGet(unit, found));
+  EXPECT_EQ(found, Body()->GetSceneObject()->GetComponents<CinemaController>().front());
+  EXPECT_EQ(log.TakeErrors("find multi result, type=CinemaController"), 1);
+}
+
 TEST_F(CutscenePlayer, UserDataAndSwitchRecordsSurviveStoring) {
   GlobalObject::Instance().UserDataCreator = [] { return Ref<IUserData>(MakeRef<UserData<CinemaUserData>>()); };
   data->mCommonData->mUserData = R"({"mTest1": {"a": 4}})";

@@ -40,6 +40,7 @@ void CinemaBehaviour::OnDestroy() {
   CinemaBehaviourManager::Inst().Remove(mCinemaUnit, *this);
   Unregister();
   OnInternalFini();
+  // Lets go of the unit that it owns; a second destroy handler, a script's or the engine's, then does nothing.
   mCinemaUnit = nullptr;
 }
 

@@ -4,7 +4,7 @@
 
 #include "cutscene/core/player/notify.h"
 #include "engine/base/lifetime/global.h"
-#include "engine/reflect/forward.h"
+#include "engine/reflect/type_of.h"
 #include "engine/scene/component.h"
 
 namespace quorvel::cinema {
@@ -62,7 +62,8 @@ class CinemaBehaviourManager {
     std::vector<Handle<T>> all;
     result = TryGet(unit, all) ? all.front() : nullptr;
     if (all.size() > 1)
-      Log::Error("[CinemaBehaviourManager]TryGetAndRemove: find multi result, type={}", DemangledName(typeid(T)));
+      Log::Error("[CinemaBehaviourManager]TryGetAndRemove: find multi result, type={}",
+                 reflect::TypeOf<T>().FullName());
     return !all.empty();
   }
 

@@ -222,8 +222,9 @@ Ref<ActorNode> CinemaResource::CrateExternalActor(const Ref<ActorData>& data, co
 bool CinemaResource::isDone() const {
   if (!mData) return false;
   if (mData->mActorList.empty()) return true;
-  // Done also when an actor failed, so that the black screen ends the unit instead of waiting for ever.
+  // Not done before the actor stage, or the black screen would play a file whose actors were never loaded.
   if (!_hasActorStageRun) return false;
+  // Done also when an actor failed, so that the black screen ends the unit instead of waiting for ever.
   return !error().empty() || (std::ssize(actorNodeList) == mNeedLoadActorCount && mResCount < 1);
 }
 
@@ -271,6 +272,7 @@ void CinemaResource::SetParent(const Handle<Transform>& parent) {
 }
 
 void CinemaResource::Destroy() {
+  // Every stage forgets its completion, so that an asset that arrives late cannot start the next stage on nothing.
   OnLoadFinish = OnLoadAssetsFinish = OnLoadActorsFinish = nullptr;
   for (const Ref<TrackNode>& track : std::exchange(trackNodeList, {})) track->Fini();
   mCameraList.clear();

@@ -109,6 +109,7 @@ void CinemaUnit::Leave() {
       break;
     case PLAY:
       EndPlay();
+      // The client comes back on also when the content is already gone, so that the game is never left switched off.
       if (_isLeaving) ResumeClient();
       break;
     case LIGHTSTEP:
@@ -196,6 +197,7 @@ bool CinemaUnit::Fade(Color from, Color to, float seconds) {
   const Ref<IUIProxy> ui = Ui();
   if (!ui) return true;
   mLifeTime += ToInt(Time::Delta() * 1000000.0f);
+  // A fade of no length is over at once, with the mask at its end colour rather than an undefined one.
   const float fraction = seconds > 0 ? Clamp01(static_cast<float>(mLifeTime) * 0.000001f / seconds) : 1;
   ui->TopMaskColor(Lerp(from, to, fraction));
   return fraction >= 1;

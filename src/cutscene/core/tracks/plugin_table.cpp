@@ -10,6 +10,7 @@ AssemblyUtility::Table& AssemblyUtility::StaticTypeDict() { return Global<Table>
 const AssemblyUtility::Plugins* AssemblyUtility::FilterType(const std::type_info& pluginType) {
   const Plugins* plugins = StaticTypeDict().Find(pluginType);
   if (!plugins) {
+    // Attribute types are not described, so their C++ name stands for them.
     Log::Error("找不到需要注册的插件类型[{}]，请尝试重新生成插件类型字典(*Cinema/GenerateFilterTypesCodeFile)",
                DemangledName(pluginType));
   }
