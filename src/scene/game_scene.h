@@ -222,6 +222,7 @@ class GameScene final : public SingletonComponent<GameScene>, public StageView {
     Vec2i min, max;
   };
 
+  void OnSingletonInit() override;
   void OnSingletonRelease() override;
   void OnFrame() override;
   void OnDrawGizmos() override;
