@@ -178,8 +178,9 @@ void DayTimeManager::OnSingletonInit() {
   Atmosphere::Current().ambientMode = AmbientMode::Trilight;
   // The lower layers ask the clock through these while it lives, and find them unset once it is released.
   GameAdapter& adapter = GameAdapter::Instance();
-  adapter.funGetCurDayTime = [this] { return GetProgress(); };
-  adapter.funGetSunRot = [this](float offset) { return GetCurSunRot(offset); };
+  // A clock whose object goes without a release answers as none would.
+  adapter.funGetCurDayTime = [] { return HasInstance() ? Instance().GetProgress() : 0; };
+  adapter.funGetSunRot = [](float offset) { return HasInstance() ? Instance().GetCurSunRot(offset) : kNoRotation; };
   _curWeather = MakeRef<DayTimeWeather>();
   _lastWeather = MakeRef<DayTimeWeather>();
   RootHelper();
