@@ -117,7 +117,7 @@ void ConnectStage() {
   StageHooks::Instance().stageEnding.Add([] { nav::NavigationManager::Instance().UnloadData(); });
 }
 
-// The game and the editor both connect them; a manager that is not there yet, or any more, answers as none would.
+// The game's height hooks; a scene that is not there yet, or any more, answers as none would.
 void ConnectSceneManagers() {
   GameFunction& functions = GameFunction::Instance();
   functions.funGetCellHeight = [] { return GameScene::HasInstance() ? GameScene::Instance().GetCellHeight() : 0; };
@@ -125,16 +125,6 @@ void ConnectSceneManagers() {
     return GameScene::HasInstance() ? GameScene::Instance().GetSceneHeight(x, z) : 0;
   };
   functions.funGetTerrainHeightSmooth = &SmoothHeight;
-  GameAdapter& adapter = GameAdapter::Instance();
-  adapter.funBurnGrassFire = [](Vec3 position, float height, float radius, int fireType) {
-    if (GameScene::HasInstance()) GameScene::AdapterBurnGrassFire(position, height, radius, fireType);
-  };
-  adapter.funGetCurDayTime = [] {
-    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetProgress() : 0;
-  };
-  adapter.funGetSunRot = [](float offset) {
-    return DayTimeManager::HasInstance() ? DayTimeManager::Instance().GetCurSunRot(offset) : kNoRotation;
-  };
 }
 
 void DisconnectSceneManagers() {
@@ -142,10 +132,6 @@ void DisconnectSceneManagers() {
   functions.funGetCellHeight = nullptr;
   functions.funGetTerrainHeight = nullptr;
   functions.funGetTerrainHeightSmooth = nullptr;
-  GameAdapter& adapter = GameAdapter::Instance();
-  adapter.funBurnGrassFire = nullptr;
-  adapter.funGetCurDayTime = nullptr;
-  adapter.funGetSunRot = nullptr;
 }
 
 }  // namespace quorvel

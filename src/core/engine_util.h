@@ -22,7 +22,8 @@ class EngineUtil {
   static bool MatrixEqual(const Mat4& a, const Mat4& b) { return a == b; }
 
  private:
-  static inline int _realtimeSinceStartupFrame = 0;
+  /// No frame at first, so that the first frame samples the clock too rather than answering 0.
+  static inline int _realtimeSinceStartupFrame = -1;
   static inline float _realtimeSinceStartup = 0;
 };
 

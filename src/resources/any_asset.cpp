@@ -71,7 +71,8 @@ Handle<SceneObject> AnyAsset::SpawnInstance() {
 }
 
 void AnyAsset::Recycle(Handle<SceneObject> spawned) {
-  // The template itself is never recycled: destroying it would break every later spawn.
+  // The template itself is never recycled: destroying it would break every later spawn. Without a template the handle
+  // cannot tell its own spawns from other objects, so it leaves the object to its holder.
   if (!spawned || !instance() || spawned == instance()) return;
   if (const Ref<NewAsset> pooled = _ro.As<NewAsset>(); pooled && pooled->HasPool()) return pooled->Recycle(spawned);
   InstanceCreator::Destroy(spawned);

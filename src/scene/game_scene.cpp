@@ -63,10 +63,15 @@ Rect GetCamRect(const Camera& camera, float far, float sceneSize) {
 
 Ref<SceneData> GameScene::CurrentData() { return HasInstance() ? Instance()._sceneData : nullptr; }
 
+// The ground-height hook is the game's terrain-height hook under another name: the game fills it while it runs and
+// callers fit to their own ground through it, so the scene keeps only the burning hook.
+void GameScene::OnSingletonInit() { GameAdapter::Instance().funBurnGrassFire = &GameScene::AdapterBurnGrassFire; }
+
 void GameScene::OnSingletonRelease() {
   if (_sceneData) Unload();
   ClearUnused();
   SceneObjFactory::ClearCache();
+  GameAdapter::Instance().funBurnGrassFire = nullptr;
   onPrepareStageStaticCinema.Clear();
 }
 

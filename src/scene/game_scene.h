@@ -195,7 +195,8 @@ class GameScene final : public SingletonComponent<GameScene>, public StageView {
 
   // Grass
 
-  /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel.
+  /// Cuts the grass of the burn texels lx to rx - 1 by lz to rz - 1, or of one texel. Callers pass world units, which
+  /// are texels for the stages' cell edge of 2; the stored burn textures are laid out in texels either way.
   void ClearGrass(int lx, int lz, int rx, int rz) const override;
   void ClearGrass(int x, int z) const;
   /// What effects call to set grass alight, freeze it, poison it or cut it.
@@ -222,6 +223,7 @@ class GameScene final : public SingletonComponent<GameScene>, public StageView {
     Vec2i min, max;
   };
 
+  void OnSingletonInit() override;
   void OnSingletonRelease() override;
   void OnFrame() override;
   void OnDrawGizmos() override;

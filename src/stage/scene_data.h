@@ -57,6 +57,8 @@ class SceneData : public Object, public StageUnits {
   // Cell words
 
   uint8_t GetCellHeight(int index) const { return Read(CellLayer::Height, index); }
+  /// A cell beyond the grid reads the nearest edge cell: the meshers, the flatness test and the coarse heights read
+  /// past the edges and rely on it.
   uint8_t GetCellHeight(int x, int z) const { return Read(CellLayer::Height, x, z); }
   uint8_t GetCellHeight(float x, float z) const { return GetCellHeight(PosXZToIndex(x, z)); }
   uint8_t GetBlock(int index) const { return Read(CellLayer::Block, index); }

@@ -56,6 +56,8 @@ void StageResourceManager::InitStage(int stageID) {
       file_stream = std::move(file);
     });
   }
+  // Read afresh at every call, so that a second call over an open file finds no entries of its own to repeat.
+  all_terrain_index.Clear();
   try {
     ReadIndex(files::File(Resolve(fmt::format("resource/stage_terrain_index_{}.combine", stageID))), all_terrain_index);
   } catch (const Failure&) {

@@ -23,7 +23,8 @@ class StageResourceManager : public Singleton<StageResourceManager> {
     int file_length = -1;
   };
 
-  /// The entries that are no nodes; they sit above every node id that an entry can hold.
+  /// The entries that are no nodes; they sit above every node id that an entry can hold, and the stored stage files
+  /// use these ids.
   static constexpr uint16_t CELL_PASS_CELL_INDEX = 65529, CUBE_MASK_CELL_INDEX = 65530, HEIGHT_CELL_INDEX = 65531,
                             BOLCK_INDEX = 65532, GAMEAREA_INDEX = 65533;
   /// The size of the shared buffer.

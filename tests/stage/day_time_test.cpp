@@ -1,3 +1,4 @@
+#include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/particles/particle_emitter.h"
@@ -291,6 +292,23 @@ TEST_F(DayTimeTest, ScriptsCannotReachTheStoredPrivateFieldsOfDayTimeAssetsAndCo
   test::ExpectKeptFromScripts<WeatherRain>(*lua, "_speed", "3.0", "9");
   test::ExpectKeptFromScripts<DayTimeSun>(*lua, "_colorName", R"("_Glow")", R"("_Color")");
   lua->Close();
+}
+
+TEST_F(DayTimeTest, TheClockAndTheSceneAnswerTheirHooksFromCreationToRelease) {
+  Clock();
+  GameAdapter& adapter = GameAdapter::Instance();
+  const auto filled = [&] {
+    return std::array<bool, 3>{bool(adapter.funGetCurDayTime), bool(adapter.funGetSunRot),
+                               bool(adapter.funBurnGrassFire)};
+  };
+  EXPECT_EQ(filled(), (std::array{true, true, true}));
+  // The scripts may release the clock while the game runs; the lower layers then find the hooks empty.
+  Lua<bool>("DayTimeManager.Instance:Release() return true");
+  EXPECT_EQ(filled(), (std::array{false, false, true}));
+  Clock().SetProgress(0.25f);
+  EXPECT_EQ(adapter.funGetCurDayTime(), Clock().GetProgress());
+  GameScene::Instance().Release();
+  EXPECT_EQ(filled(), (std::array{true, true, false}));
 }
 
 }  // namespace

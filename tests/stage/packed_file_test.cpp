@@ -124,6 +124,17 @@ TEST_F(PackedFileTest, ANegativeBeginOrLengthAndACutTableFailWithoutReading) {
   EXPECT_EQ(log.TakeErrors(), 1);
 }
 
+TEST_F(PackedFileTest, OpeningTheOpenFileAgainKeepsTheTerrainIndex) {
+  // One entry: node 9 at 5, 6 bytes long.
+  files::Write(files::Join(PathTools::GameDataPath(), "resource/stage_terrain_index_1.combine"),
+               Bytes{1, 0, 9, 0, 5, 0, 0, 0, 6, 0, 0, 0});
+  Open(Reader::Pack({{Reader::HEIGHT_CELL_INDEX, {1, 2, 3}}}));
+  Reader::Instance().InitStage(1);
+  EXPECT_TRUE(Reader::Instance().HasTerrainFile());
+  EXPECT_EQ(Reader::Instance().GetTerrainIndex(9).file_length, 6);
+  EXPECT_EQ(Reader::Instance().ReadBytes(Reader::HEIGHT_CELL_INDEX)->size(), 3u);
+}
+
 TEST_F(PackedFileTest, ACellBlockKeepsOneTypeForEachMask) {
   using namespace FlatBuffersClass;
   flatbuffers::FlatBufferBuilder fbb;

@@ -175,6 +175,21 @@ TEST_F(LocalisationTest, ARefusedDeviceShowsItsBoxWithoutGameDataAndAClickQuits)
   EXPECT_TRUE(Engine::QuitRequested());
 }
 
+TEST_F(LocalisationTest, AMessageBoxShowsTheCloseButtonOnlyWhenItHasAnAction) {
+  UIMassageBox::Init();
+  const auto shown = [] {
+    const Handle<SceneObject> close = SceneObject::Find("ButtonClose");
+    return close && close->ActiveSelf();
+  };
+  EXPECT_FALSE(shown());
+  UIMassageBox::Instance()->Show(
+      {}, "first", "", "ok", [] {}, {}, {}, {}, {}, [] {});
+  EXPECT_TRUE(shown());
+  UIMassageBox::Instance()->Show({}, "second", "", "ok", [] {});
+  EXPECT_FALSE(shown());
+  UIMassageBox::Release();
+}
+
 TEST_F(LocalisationTest, TheLogosHoldTheLauncherBack) {
   BuiltInAssets::AddFile("GameI18N/GameI18NConfig.json", R"({"LogoTemplatePath": "logo"})");
   BuiltInAssets::Add("logo", [] {

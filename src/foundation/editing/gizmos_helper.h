@@ -49,7 +49,8 @@ class GizmosHelper {
   /// A wire sphere around a solid one of half the radius.
   static void DrawSphere(Vec3 center, float radius, Color color);
   static void DrawCylinder(Vec3 center, float radius, float height, Color color);
-  /// The bottom face of the box with the half extents `size`; `drawX` adds its diagonals.
+  /// The bottom face of the box with the half extents `size`; `drawX` adds its diagonals, and comes last so that it
+  /// can default to none.
   static void DrawRectange(Vec3 center, Vec3 size, Color color, bool drawX = false);
   /// Every mesh on and below the object. `mat4x4` acts in the local space of each mesh that is not skinned.
   static void DrawWireInstance(const Handle<SceneObject>& gameObj, Color col, const Mat4& mat4x4 = Mat4(1));

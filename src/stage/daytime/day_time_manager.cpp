@@ -4,6 +4,7 @@
 
 #include "audio/audio_engine.h"
 #include "core/console.h"
+#include "core/game_hooks.h"
 #include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
@@ -175,6 +176,11 @@ void DayTimeManager::OnSingletonInit() {
   // The frames' three ambient colours take effect whatever the scene had.
   Atmosphere::Current().sky = nullptr;
   Atmosphere::Current().ambientMode = AmbientMode::Trilight;
+  // The lower layers ask the clock through these while it lives, and find them unset once it is released.
+  GameAdapter& adapter = GameAdapter::Instance();
+  // A clock whose object goes without a release answers as none would.
+  adapter.funGetCurDayTime = [] { return HasInstance() ? Instance().GetProgress() : 0; };
+  adapter.funGetSunRot = [](float offset) { return HasInstance() ? Instance().GetCurSunRot(offset) : kNoRotation; };
   _curWeather = MakeRef<DayTimeWeather>();
   _lastWeather = MakeRef<DayTimeWeather>();
   RootHelper();
@@ -209,6 +215,8 @@ void DayTimeManager::OnSingletonRelease() {
       _curWeatherList.pop_back();
       layer->Clear();
     }
+    GameAdapter::Instance().funGetCurDayTime = nullptr;
+    GameAdapter::Instance().funGetSunRot = nullptr;
     if (_rootHelper) InstanceCreator::Destroy(_rootHelper);
     _rootHelper = nullptr;
     // The handles are given back here too, so that nothing outlives the clock.

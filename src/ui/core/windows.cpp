@@ -108,8 +108,9 @@ void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::strin
   ShowAnswer(*_text1, *_button1, text1, onBtn1);
   ShowAnswer(*_text2, *_button2, text2, onBtn2);
   ShowAnswer(*_text3, *_button3, text3, onBtn3);
+  // Like the other buttons: a box without a close action shows none, whatever the box before it had.
   SetAction(*_button_close, onBtnClose);
-  if (onBtnClose) SetShown(*_button_close, true);
+  SetShown(*_button_close, static_cast<bool>(onBtnClose));
   SetVisible(true);
 }
 
