@@ -118,6 +118,8 @@ void Client::Tick(float deltaTime) {
   ScriptManager::Instance().Update();
   // Cutscenes keep their pace whatever the game's time scale.
   cinema::CinemaManager::Instance().Tick(Time::UnscaledDelta());
+  // The voice agents, like the battery poll (with the world) and the crash-report context, tick with the game client
+  // rather than the start-up component: the scripts that use them run only here.
   if (VoiceManagerAgent::Instance().IsInited()) VoiceManagerAgent::Instance().Tick();
   if (VoiceAIAgent::Instance().IsInited()) VoiceAIAgent::Instance().Tick(deltaTime);
   RawImgAnimManager::Instance().Update(deltaTime);

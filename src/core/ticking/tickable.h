@@ -45,7 +45,8 @@ class IRunner {
   virtual ~IRunner() = default;
   virtual void Tick(float deltaTime) = 0;
   virtual bool AddObject(T& object) = 0;
-  /// True only when the object left at once, so not during a safe pass.
+  /// True only when the object left at once, so not during a safe pass. No caller reads the answer to learn whether
+  /// the object was there, so a pending removal need not count as one.
   virtual bool RemoveObject(T& object) = 0;
   virtual void RemoveAllObjects() = 0;
   virtual int Count() const = 0;

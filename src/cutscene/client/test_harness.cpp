@@ -275,6 +275,7 @@ void CinemaTestController::_OnCollectingTarget(int /*mask*/, std::unordered_set<
 }
 
 void CinemaTestController::_OnCameraChanged(const Handle<quorvel::Camera>& camera) {
+  // The game scene is built into the same program, so it is reached directly rather than looked up by its class name.
   if (!plugins::MBCinemaBehaviour::IsEditor() || !GameScene::HasInstance()) return;
   GameScene& scene = GameScene::Instance();
   if (!std::exchange(_sceneCameraSaved, true)) _gameSceneCamera = scene.SceneCamera();

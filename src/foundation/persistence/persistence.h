@@ -14,6 +14,8 @@ struct Serializer {
 class Persistence {
  public:
   struct JsonPersistence {
+    /// Text that does not parse gives none, logged by the JSON reader as every JSON read is, rather than failing the
+    /// call: the cutscene lists' readers turn that none into their own failure, and the other callers pass the file by.
     template <class T>
     static Loaded<T> Load(std::string_view path) {
       const std::optional<Bytes> bytes = ReadResource(path);

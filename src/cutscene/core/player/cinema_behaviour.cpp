@@ -54,6 +54,7 @@ void CinemaBehaviourManager::Add(const Weak<CinemaUnit>& unit, CinemaBehaviour& 
 }
 
 void CinemaBehaviourManager::Remove(const Weak<CinemaUnit>& unit, CinemaBehaviour& cmb) {
+  // Told before the lookup, so also for a behaviour whose unit was dropped already; its listeners ignore one they lack.
   OnRemoveBehaviour.Raise(cmb);
   Controllers* controllers = _cinemaBehaviourDict.Find(unit);
   if (!controllers) return;

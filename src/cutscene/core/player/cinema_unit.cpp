@@ -16,6 +16,8 @@ void ShowMask(bool show) {
   if (const Ref<IUIProxy> ui = Ui()) ui->TopMaskShow(show);
 }
 
+// Only what the cutscene file's own flags name is switched: stored cutscenes that keep the game's UI or camera on
+// rely on it.
 void SwitchFeatures(IClientProxy& client, const CinemaCommonData& common, bool enable) {
   if (common.mHideClientUI && Ui()) Ui()->MainUIShow(enable);
   if (common.mDisableClientCamera) client.CameraEnable(enable);

@@ -190,6 +190,7 @@ struct ShapeTriggerEventParamData
 class IShapeTriggerHandler {
  public:
   virtual ~IShapeTriggerHandler() = default;
+  // Named after the trigger's own entry and exit steps, which ask them; the game's handler implements these names.
   virtual bool OnShapeEnter(int regionId, GotoTagEvent enterEvent) = 0;
   virtual bool OnShapeExit(int regionId, GotoTagEvent leaveEvent) = 0;
 };

@@ -83,7 +83,9 @@ struct PostEffectData {
     bool SetVector(std::string_view propName, Vec4 prop);
     Color GetColor(std::string_view propName) const;
     bool SetColor(std::string_view propName, Color prop);
-    /// The floats, colours and vectors that the material has; textures stay out.
+    /// The floats, colours and vectors that the material has; textures stay out, since each effect's material brings
+    /// its own. A colour the material lacks reads back as opaque black; the game reads back only the bloom record,
+    /// which holds none.
     void SetToMaterial(Material* mat) const;
     void GetFromMaterial(const Material* mat);
 
