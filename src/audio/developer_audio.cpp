@@ -54,6 +54,7 @@ void EditorAudioEngine::SetSwitch(std::string_view group, std::string_view state
 }
 
 void EditorAudioEngine::SetRTPCValue(std::string_view parameter, double value, const Handle<SceneObject>& object) {
+  // Callers pass 64-bit values; the sound engine keeps its parameters in 32 bits.
   SoundEvents::SetParameter(parameter, static_cast<float>(value), object);
 }
 

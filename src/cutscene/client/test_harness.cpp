@@ -314,6 +314,7 @@ void CamFly::OnFrame() {
   Vec3 move;
   if (Input::IsHeld(K::W)) move += Vec3(0, 0, step);
   if (Input::IsHeld(K::S)) move += Vec3(0, 0, -step);
+  // D goes right and A left, as on every developer's keyboard; the test scenes' users fly by that habit.
   if (Input::IsHeld(K::D)) move += Vec3(step, 0, 0);
   if (Input::IsHeld(K::A)) move += Vec3(-step, 0, 0);
   if (Input::IsHeld(K::E)) move += Vec3(0, step, 0);

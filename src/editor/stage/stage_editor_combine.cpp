@@ -115,8 +115,9 @@ int DropEmpty(CombineAsset& asset) {
 
 Placements Sorted(const Placements& group) {
   Placements copy = group;
-  std::stable_sort(copy.begin(), copy.end(),
-                   [](const CombinePosData* a, const CombinePosData* b) { return a->qualityLevel < b->qualityLevel; });
+  std::stable_sort(copy.begin(), copy.end(), [](const CombinePosData* a, const CombinePosData* b) {
+    return CombineMeshUtil::SortList(*a, *b) < 0;
+  });
   return copy;
 }
 

@@ -31,6 +31,7 @@ class CombineObj final : public SceneObj {
   static Handle<SceneObj> AddObjComponent(SceneObject& host);
   /// Grass burns and shows burn masks only above the low quality.
   static bool CanGrassShow();
+  /// Read by the objects too, so that one that a node makes or shows after the switch went off stays hidden.
   static bool show() { return _show; }
   static void SetShow(bool value);
   /// The merge of a group's exported placements at a quality; empty when none qualifies.

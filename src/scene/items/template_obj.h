@@ -43,6 +43,7 @@ class TemplateObj : public SceneObj {
   static Handle<SceneObj> AddObjComponent(SceneObject& host);
   /// The node of an item of this size and lod at this place.
   static int CaleOwnerID(float x, float z, float size, int lod);
+  /// Read by the objects too, so that one that a node makes or shows after the switch went off stays hidden.
   static bool show() { return _show; }
   static void SetShow(bool value);
 

@@ -5,12 +5,16 @@
 namespace quorvel {
 namespace {
 
-void SortList(CombineData& group) { std::ranges::stable_sort(group.posDatas, {}, &CombinePosData::qualityLevel); }
+void SortByQuality(CombineData& group) {
+  std::ranges::stable_sort(group.posDatas, [](const CombinePosData& a, const CombinePosData& b) {
+    return CombineMeshUtil::SortList(a, b) < 0;
+  });
+}
 
 }  // namespace
 
 CombineMeshUtil::MergedMeshes CombineMeshUtil::EditorCombineMeshData(CombineData& group, Vec3 basePos, int maxLevel) {
-  SortList(group);
+  SortByQuality(group);
   MergedMeshes merged;
   for (const CombinePosData& placement : group.posDatas) {
     if (placement.qualityLevel <= maxLevel) CombineMeshDataAppend(merged, basePos, placement);
@@ -35,7 +39,7 @@ void CombineMeshUtil::CombineMeshDataAppend(MergedMeshes& merged, Vec3 basePos, 
 
 std::vector<CombineExportData> CombineMeshUtil::ExportCombineMeshData(CombineData& group, Vec3 basePos,
                                                                       MeshTable& table) {
-  SortList(group);
+  SortByQuality(group);
   std::vector<CombineExportData> exported;
   for (const CombinePosData& placement : group.posDatas) {
     if (placement.qualityLevel <= LOW_QUALITYLEVEL) group.quality3Index = exported.size();

@@ -14,6 +14,11 @@ class CombineMeshUtil {
   static constexpr float QUALITYLEVEL3_PERCENTAGE = 0.15f, QUALITYLEVEL4_PERCENTAGE = 0.3f;
   static constexpr int MAX_COMBINE_NUM = 9999;
 
+  /// Orders placements by ascending quality level: 1 when `a` comes after `b`, -1 when before, 0 for equal levels.
+  static int SortList(const CombinePosData& a, const CombinePosData& b) {
+    return (a.qualityLevel > b.qualityLevel) - (a.qualityLevel < b.qualityLevel);
+  }
+
   using MergedMeshes = std::vector<Ref<CombineMeshData>>;
   using MeshTable = std::vector<Ref<Mesh>>;
 

@@ -66,7 +66,9 @@ class ShapesTrigger {
   IShapesTriggerController* _triggerController = nullptr;
   std::vector<Handle<Transform>> _tempInsideList;
   std::vector<Handle<Transform>> _insideTargetList;
-  /// What the controller gathers each frame; kept between frames so that its storage is reused.
+  /// What the controller gathers each frame; kept between frames so that its storage is reused. Each trigger keeps
+  /// its own: sets shared by all triggers would give the same answers, and a collector that updates another trigger
+  /// would empty them under this one.
   TransformSet _cachedCollectingTargetList;
 };
 
