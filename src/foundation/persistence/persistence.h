@@ -14,6 +14,8 @@ struct Serializer {
 class Persistence {
  public:
   struct JsonPersistence {
+    /// None when the resource cannot be read. Malformed text is logged and gives none as well, like every JSON read:
+    /// the readers of stored data would rather go on without a record than stop.
     template <class T>
     static Loaded<T> Load(std::string_view path) {
       const std::optional<Bytes> bytes = ReadResource(path);
