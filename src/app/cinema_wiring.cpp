@@ -14,7 +14,8 @@ namespace {
 using cinema::CinemaManager;
 using cinema::CSCinemaUnit;
 
-/// A cutscene begun by an action's key frame. It unbinds itself once its player has been destroyed.
+/// A cutscene begun by an action's key frame. It unbinds itself once its player has been destroyed. The unit raises its
+/// destroyed event only from `OnDestroy`, which its owner calls after `Destroy`, so this loader calls both.
 class ActionCutscene final : public GFXCinemaLoader {
  public:
   ActionCutscene(Ref<CSCinemaUnit> unit, DestroyCallback destroyCallback)

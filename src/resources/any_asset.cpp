@@ -50,17 +50,23 @@ bool AnyAsset::ReleaseImmediately() { return ReleaseBy(&ResourceObject::ReleaseI
 
 bool AnyAsset::ReleaseBy(bool (ResourceObject::*release)()) {
   const Ref<ResourceObject> object = _ro;
-  if (!object || !(object.Get()->*release)()) return false;
-  _ro.Reset();
-  return true;
+  if (!object || _held <= 0) return false;
+  --_held;
+  const bool released = (object.Get()->*release)();
+  if (released || _held == 0) _ro.Reset();
+  return released;
 }
 
 void AnyAsset::IncreaseReferenceCount() {
-  if (_ro) _ro->IncreaseReferenceCount(this);
+  if (!_ro) return;
+  _ro->IncreaseReferenceCount(this);
+  ++_held;
 }
 
 void AnyAsset::DecreaseReferenceCount() {
-  if (_ro) _ro->DecreaseReferenceCount(this);
+  if (!_ro || _held <= 1) return;
+  _ro->DecreaseReferenceCount(this);
+  --_held;
 }
 
 Handle<SceneObject> AnyAsset::SpawnInstance() {

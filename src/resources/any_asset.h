@@ -26,7 +26,7 @@ class Texture;
 class AnyAsset final : public Object, public ITaker {
  public:
   /// Takes over the one reference that its creator added.
-  explicit AnyAsset(Ref<ResourceObject> ro) : _ro(std::move(ro)) {}
+  explicit AnyAsset(Ref<ResourceObject> ro) : _ro(std::move(ro)), _held(_ro ? 1 : 0) {}
 
   /// None once released.
   std::optional<std::string> ResourceName() const;
@@ -55,12 +55,13 @@ class AnyAsset final : public Object, public ITaker {
   Ref<MotionClip> animationClip() const;
   Ref<Font> font() const;
 
-  /// Drops one reference. False, and the grip stays, while the resource has other references.
+  /// Gives back one of the grip's own references: true when that was the resource's last. The grip lets go once it
+  /// holds none, so a grip released again answers false and never gives back another holder's reference.
   bool Release();
   /// Like `Release`, but the resource is destroyed at once and never waits in the unused cache.
   bool ReleaseImmediately();
   void IncreaseReferenceCount();
-  /// Releases nothing when the count reaches 0.
+  /// Gives back a reference that `IncreaseReferenceCount` added; the grip's last one only `Release` gives back.
   void DecreaseReferenceCount();
 
   /// A live copy of a template, from its pool if it has one; none for any other resource.
@@ -73,6 +74,8 @@ class AnyAsset final : public Object, public ITaker {
   bool ReleaseBy(bool (ResourceObject::*release)());
 
   Ref<ResourceObject> _ro;
+  /// The references that this grip holds: the one it took over and those it added since.
+  int _held;
 };
 
 void DescribeAnyAsset(reflect::Registry& types);

@@ -160,6 +160,7 @@ std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool inWate
   return _sceneData ? _sceneData->Raycast(ray, length, inWater) : std::nullopt;
 }
 
+// Of the colliders in the mask only camera blockers count: the following camera must not stop at every actor.
 std::optional<Vec3> GameScene::Raycast(const Ray& ray, float length, bool& fromScene, int layerMask) const {
   const std::optional<Vec3> blocker = NearestCameraBlocker(ray, length, layerMask);
   const std::optional<Vec3> ground = Raycast(ray, length, true);

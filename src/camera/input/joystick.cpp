@@ -70,6 +70,7 @@ void Joystick::TakeBounds() {
   const Handle<RectTransform> knob = GetTransform().As<RectTransform>();
   const Handle<RectTransform> field = knob ? knob->ParentRect() : nullptr;
   if (!field) return;
+  // The field's size counts the share of its parent that its anchors stretch over, as the UI helpers measure it.
   const Vec2 size = field->Size();
   const Vec2 centreOffset = knob->RectIn(*field).Center() - field->LocalRect().Center();
   const Vec2 middle = Vec2(knob->LocalPosition()) - centreOffset;

@@ -14,8 +14,9 @@ struct Serializer {
 class Persistence {
  public:
   struct JsonPersistence {
-    /// Text that does not parse gives none, logged by the JSON reader as every JSON read is, rather than failing the
-    /// call: the cutscene lists' readers turn that none into their own failure, and the other callers pass the file by.
+    /// None when the resource cannot be read. Text that does not parse gives none as well, logged by the JSON reader as
+    /// every JSON read is, rather than failing the call: the cutscene lists' readers turn that none into their own
+    /// failure, and the readers of stored data would rather go on without a record than stop.
     template <class T>
     static Loaded<T> Load(std::string_view path) {
       const std::optional<Bytes> bytes = ReadResource(path);

@@ -19,6 +19,7 @@ Ref<GFXPostEffect> GFXPostEffect::SetDate(const std::optional<GfxPostEffectData>
     _renderOrder = data->renderOrder;
     _materialPath = data->materialPath;
     _effectiveTime = data->effectiveTime;
+    // Replaced, not appended: an effect that comes back from the cache must not keep an earlier action's frames.
     materialKeyFrames = data->gfxMaterialKeyFrames;
   }
   Reload();

@@ -99,7 +99,8 @@ class IActor : public virtual IEntity, public IShadowCaster {
   virtual void SetVisibleMask(bool /*visible*/) {}
   virtual bool GetVisibleForEditor(VisibleBit /*bit*/) const { return false; }
 
-  /// Occlusion marks, which scripts keep here; drawing does not read them.
+  /// Occlusion marks, which scripts keep here; drawing does not read them. Their three reset operations stay on
+  /// `Actor`: they change nothing, and only an actor's own setters call them.
   virtual bool IsUsedForSoc() const { return false; }
   virtual void SetIsUsedForSoc(bool /*used*/) {}
   virtual bool IsUsedForSocOccluder() const { return false; }

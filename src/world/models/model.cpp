@@ -245,6 +245,7 @@ void Model::PostMessage(const Message& message) {
 // Bones and points
 
 Handle<Transform> Model::GetBoneTransform(Name name, bool returnNull) const {
+  // Only the editor warns: effects and casters ask for bones that many models lack, every frame on the phones.
   const bool warns = Engine::IsEditor();
   if (name.empty() || !_skeleton) {
     if (warns) {

@@ -24,6 +24,7 @@ bool IsPositive(Vec3 scale) { return scale.x > 0 && scale.y > 0 && scale.z > 0; 
 
 }  // namespace
 
+// Unnamed until its holder names it; "no_catalogue" is only the creation label that the profilers see.
 Node::Node() : Node(InstanceCreator::New()) { SetParent(GetNodeRoot()); }
 
 Node::Node(Handle<SceneObject> instance)

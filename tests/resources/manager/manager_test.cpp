@@ -128,6 +128,26 @@ TEST_F(ManagerTest, GripsShareOneObjectThatOutlivesThemForHalfASecond) {
   EXPECT_FALSE(manager.LoadResource("a.txt")->IsLoaded());
 }
 
+TEST_F(ManagerTest, AGripGivesBackOnlyItsOwnReferences) {
+  StartResources();
+  const Ref<AnyAsset> first = Load("a.txt");
+  const Ref<AnyAsset> second = Load("a.txt");
+  first->IncreaseReferenceCount();
+  first->DecreaseReferenceCount();
+  first->DecreaseReferenceCount();
+  EXPECT_EQ(second->ReferenceCount(), 2);
+  first->IncreaseReferenceCount();
+  EXPECT_FALSE(first->Release());
+  EXPECT_TRUE(first->As<TextAsset>());
+  EXPECT_FALSE(first->Release());
+  EXPECT_FALSE(first->As<TextAsset>());
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(first->Release());
+  EXPECT_EQ(second->ReferenceCount(), 1);
+  StepSeconds(1);
+  EXPECT_TRUE(second->As<TextAsset>());
+  EXPECT_TRUE(second->Release());
+}
+
 TEST_F(ManagerTest, AGroupAveragesItsRequestsAndDisposesThem) {
   ResourceManager2& manager = StartResources();
   Load("a.txt");
