@@ -29,6 +29,7 @@ class EventHandlerManagerBase : public Component {
  public:
   /// For the editor: destroys its cells and fills the two lists.
   virtual void Reset();
+  void OnReset() override { Reset(); }
   /// Takes the cell's flag out of the mask.
   void RemoveCell(const Handle<EventHandlerCell>& cell);
   void OnEvent(int flag);

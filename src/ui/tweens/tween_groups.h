@@ -20,6 +20,7 @@ class UITweenGroupManager : public Component {
   const std::vector<Handle<UITweener>>& tweeners();
   /// Has them collected again.
   void Reset() { _tweeners.reset(); }
+  void OnReset() override { Reset(); }
 
   /// These pass over the tweens of inactive objects.
   void PlayGroup(int group);
