@@ -184,18 +184,23 @@ void TweenShake::OnUpdate(float factor, bool) {
   SetValue({random.Range(-reach.x, reach.x), random.Range(-reach.y, reach.y), random.Range(-reach.z, reach.z)});
 }
 
-void TweenShake::SetValue(Vec3 offset) {
-  Transform& target = *GetTransform();
+Handle<Transform> TweenShake::target() {
+  const Handle<Transform> own = GetTransform();
   if (!_rest) {
-    const auto rect = GetTransform().As<RectTransform>();
+    const auto rect = own.As<RectTransform>();
     _rest = {.is3D = !rect,
-             .localPosition = target.LocalPosition(),
+             .localPosition = own->LocalPosition(),
              .ancheredPosition3D = rect ? rect->AnchoredPosition3D() : Vec3(),
-             .position = target.Position(),
-             .scale = target.LocalScale(),
-             .localAngles = target.LocalEulerAngles(),
-             .angles = target.EulerAngles()};
+             .position = own->Position(),
+             .scale = own->LocalScale(),
+             .localAngles = own->LocalEulerAngles(),
+             .angles = own->EulerAngles()};
   }
+  return own;
+}
+
+void TweenShake::SetValue(Vec3 offset) {
+  Transform& target = *this->target();
   _offset = offset;
   if (shakeType == ShakeType::eScale) return target.SetLocalScale(_rest->scale + offset);
   if (shakeType != ShakeType::ePosition)
@@ -369,7 +374,7 @@ void DescribePoseKinds(reflect::Registry& types) {
       .Field("isLocal", &TweenShake::isLocal)
       .Field("shakeType", &TweenShake::shakeType)
       .Property("value", &TweenShake::value, &TweenShake::SetValue)
-      .Property("target", &TweenShake::GetTransform)
+      .Property("target", &TweenShake::target)
       .StaticMethod("Begin", &TweenShake::Begin, Defaults(0.0f));
   types.Class<TweenTransform, UITweener>("TweenTransform")
       .Field("from", &TweenTransform::from)
