@@ -141,15 +141,17 @@ void DescribeSchedulers(reflect::Registry& types) {
       .Method("PlayAndResetToBeginning", &UIScheduler::PlayAndResetToBeginning)
       .Method("Toggle", &UIScheduler::Toggle)
       .Method("ResetToBeginning", &UIScheduler::ResetToBeginning);
+  // Templates set what a scheduler chooses from; scripts reach only the groups and weights of the random group kind.
   types.Class<UITweenScheduler, UIScheduler>("Ovanti.UI.UITweenScheduler")
-      .Field("tweenGroup", &UITweenScheduler::tweenGroup);
-  types.Class<UIRandomScheduler, UIScheduler>("Ovanti.UI.UIRandomScheduler")
-      .Field("weights", &UIRandomScheduler::weights);
+      .Field("tweenGroup", &UITweenScheduler::tweenGroup, reflect::kHidden);
+  types.Class<UIRandomScheduler, UIScheduler>("Ovanti.UI.UIRandomScheduler");
   types.Class<UIRandomTweenGroupScheduler, UIRandomScheduler>("Ovanti.UI.UIRandomTweenGroupScheduler")
+      .Field("weights", &UIRandomTweenGroupScheduler::weights)
       .Field("tweenGroups", &UIRandomTweenGroupScheduler::tweenGroups);
   types.Class<UIRandomTweenScheduler, UIRandomScheduler>("Ovanti.UI.UIRandomTweenScheduler")
-      .Field("tweeners", &UIRandomTweenScheduler::tweeners)
-      .Field("ChooseNumber", &UIRandomTweenScheduler::ChooseNumber);
+      .Field("weights", &UIRandomTweenScheduler::weights, reflect::kHidden)
+      .Field("tweeners", &UIRandomTweenScheduler::tweeners, reflect::kHidden)
+      .Field("ChooseNumber", &UIRandomTweenScheduler::ChooseNumber, reflect::kHidden);
   types.Class<UISchedulerMessageBlocker, Component>("Ovanti.UI.UISchedulerMessageBlocker")
       .Field("When", &UISchedulerMessageBlocker::When)
       .Method("Do", &UISchedulerMessageBlocker::Do);
