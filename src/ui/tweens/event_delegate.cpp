@@ -70,6 +70,8 @@ void EventDelegate::Uncache() {
   mRawDelegate = mCached = false;
 }
 
+// Functions compare as functions: by target and name alone, which functions lack, every one would equal every other,
+// and a removal would take the first function listed.
 bool EventDelegate::Equals(const EventDelegate& other) const {
   if (mRawDelegate || other.mRawDelegate)
     return mRawDelegate == other.mRawDelegate && mCachedCallback == other.mCachedCallback;
@@ -139,6 +141,8 @@ bool EventDelegate::Remove(List& list, const EventDelegate& entry) {
   return true;
 }
 
+// Walks a copy, so an entry added during the run waits for the next; the one caller, a tween's finish, runs a list
+// that nothing is added to while it runs, and a callback that adds itself again cannot keep the walk going.
 void EventDelegate::ExecuteAll(List& list) {
   for (const Ref<EventDelegate>& entry : List(list)) {
     if (!entry || std::ranges::count(list, entry) == 0) continue;
@@ -156,6 +160,8 @@ void DescribeEventDelegate(reflect::Registry& types) {
       .Field("obj", &EventDelegate::Parameter::obj)
       .Field("field", &EventDelegate::Parameter::field)
       .Field("value", &EventDelegate::Parameter::value, reflect::kUnstored);
+  // Lists reach scripts as copied tables, on which the list operations would change only the copy; scripts change a
+  // tween's list through its own `SetOnFinished`, `AddOnFinished` and `RemoveOnFinished`.
   types.Class<EventDelegate>("EventDelegate")
       .Constructor<>()
       .Constructor<EventDelegate::Callback>()

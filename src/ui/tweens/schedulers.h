@@ -28,6 +28,7 @@ class UIScheduler : public EventHandlerManagerBase {
   Tweens GetTweeners() const;
 
   bool forward = true;
+  /// Made with the scheduler, so that scripts and templates add to it without making it; an empty one raises nothing.
   Ref<PlainEvent> onFinished = MakeRef<PlainEvent>();
   /// Its own object, unless another is set.
   Handle<SceneObject> root;

@@ -114,7 +114,8 @@ class TweenImageFillAmout : public ValueTween<float> {
   float value() override;
   void SetValue(float amount) override;
 
-  /// The object's own, unless another is set.
+  /// The object's own, unless another is set; taken when the value is first used rather than at the start, so that
+  /// `Begin`, which reads the value before the tween has started, starts from the image's fill.
   Handle<SpriteImage> image;
 
  private:
