@@ -672,12 +672,11 @@ const std::vector<NoneRule> kNoneRules = {
      "table.concat({H.GetFromX($), H.GetFromY($), H.GetToX($), H.GetToY($), H.GetValueX($), H.GetValueY($), x, y, z}, "
      "',')",
      "0,0,0,0,0,0,0,0,0"},
-    {"Framework.UI.UIHelper.TweenRectPositionHelper.GetFromX",
+    {"Framework.UI.UIHelper.TweenRectPositionHelper.SetFrom",
      {"nil"},
      "local H = Framework.UI.UIHelper.TweenRectPositionHelper; H.SetFrom($, 1, 2, 3); H.SetFromX($, 1); "
-     "H.SetFromY($, 1); H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); return table.concat({H.GetFromX($), "
-     "H.GetFromY($), H.GetToX($), H.GetToY($)}, ',')",
-     "0,0,0,0"},
+     "H.SetFromY($, 1); H.SetTo($, 1, 2, 3); H.SetToX($, 1); H.SetToY($, 1); return 'done'",
+     "done"},
     // A fill tween without an image reads 0 and writes nothing.
     {"TweenImageFillAmout.image",
      {"nil"},

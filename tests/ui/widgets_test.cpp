@@ -152,6 +152,15 @@ TEST_F(WidgetsTest, GroupsPlayByNumberAndABadListStopsAtItsFault) {
   EXPECT_TRUE(second->Enabled());
 }
 
+TEST_F(WidgetsTest, AGroupHelperTakesItsActiveTweensIntoItsGroupAtItsFirstRead) {
+  const auto helper = Add<UITweenerGroupHelper>();
+  const auto shown = AddTween(*helper, 5), hidden = AddTween(*helper, 5);
+  hidden->GetSceneObject()->SetActive(false);
+  EXPECT_EQ(helper->delay(), 0);
+  EXPECT_EQ(shown->tweenGroup, 0);
+  EXPECT_EQ(hidden->tweenGroup, 5) << "an inactive tween is not gathered";
+}
+
 TEST_F(WidgetsTest, ASchedulerRestartsItsGroupAndTellsWhenItsActiveTweensAreDone) {
   const auto scheduler = Add<UITweenScheduler>();
   scheduler->tweenGroup = 1;

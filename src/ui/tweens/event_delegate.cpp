@@ -1,5 +1,7 @@
 #include "ui/tweens/event_delegate.h"
 
+#include <span>
+
 #include "engine/base/lifetime/event.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
@@ -14,9 +16,22 @@ auto FindEqual(EventDelegate::List& list, const EventDelegate& entry) {
   return std::ranges::find_if(list, [&](const auto& listed) { return listed && listed->Equals(entry); });
 }
 
-reflect::Value ValueOf(const EventDelegate::Parameter& parameter) {
-  if (!parameter.value.IsNone() || !parameter.obj) return parameter.value;
-  return parameter.field.empty() ? reflect::Value(parameter.obj) : reflect::Get(*parameter.obj, parameter.field);
+/// A binding with nothing in it gives a value parameter its type's default, and an object parameter none.
+reflect::Value ValueOf(const EventDelegate::Parameter& parameter, const reflect::TypeInfo& expected) {
+  if (!parameter.value.IsNone()) return parameter.value;
+  if (parameter.obj)
+    return parameter.field.empty() ? reflect::Value(parameter.obj) : reflect::Get(*parameter.obj, parameter.field);
+  switch (expected.kind) {
+    case reflect::Kind::Bool:
+    case reflect::Kind::Integer:
+    case reflect::Kind::Float:
+    case reflect::Kind::Enum:
+    case reflect::Kind::String:
+    case reflect::Kind::Struct:
+      return reflect::Value::Default(expected);
+    default:
+      return {};
+  }
 }
 
 // Scripts may compare with none, which a reference equals while it has nothing to call.
@@ -55,6 +70,8 @@ void EventDelegate::Uncache() {
   mRawDelegate = mCached = false;
 }
 
+// Functions compare as functions: by target and name alone, which functions lack, every one would equal every other,
+// and a removal would take the first function listed.
 bool EventDelegate::Equals(const EventDelegate& other) const {
   if (mRawDelegate || other.mRawDelegate)
     return mRawDelegate == other.mRawDelegate && mCachedCallback == other.mCachedCallback;
@@ -77,7 +94,8 @@ bool EventDelegate::Execute() {
     Log::Error("{}.{} must have a 'void' return type.", type.Name(), mMethodName);
     return false;
   }
-  if (mParameters.empty()) {
+  const std::span<const reflect::Parameter> expected = named->function.Parameters();
+  if (mParameters.empty() || expected.empty()) {
     if (const reflect::Member* method = reflect::FindMethod(type, mMethodName, {})) {
       // Found once; later runs call it without looking it up.
       mCachedCallback = {mTarget.Get(), [method, target = mTarget] { method->Invoke(*target); }};
@@ -86,10 +104,12 @@ bool EventDelegate::Execute() {
       return true;
     }
   }
+  // Bindings that do not fit the method are made anew, one empty binding for each of its parameters.
+  if (mParameters.size() != expected.size()) mParameters.assign(expected.size(), {});
   std::vector<reflect::Value> arguments;
   std::vector<std::string> received;
-  for (const Parameter& parameter : mParameters)
-    received.emplace_back(arguments.emplace_back(ValueOf(parameter)).Type().Name());
+  for (size_t index = 0; index < mParameters.size(); ++index)
+    received.emplace_back(arguments.emplace_back(ValueOf(mParameters[index], *expected[index].type)).Type().Name());
   if (const reflect::Member* method = reflect::FindMethod(type, mMethodName, arguments)) {
     method->Invoke(*mTarget, arguments);
   } else {
@@ -121,6 +141,8 @@ bool EventDelegate::Remove(List& list, const EventDelegate& entry) {
   return true;
 }
 
+// Walks a copy, so an entry added during the run waits for the next; the one caller, a tween's finish, runs a list
+// that nothing is added to while it runs, and a callback that adds itself again cannot keep the walk going.
 void EventDelegate::ExecuteAll(List& list) {
   for (const Ref<EventDelegate>& entry : List(list)) {
     if (!entry || std::ranges::count(list, entry) == 0) continue;
@@ -138,6 +160,8 @@ void DescribeEventDelegate(reflect::Registry& types) {
       .Field("obj", &EventDelegate::Parameter::obj)
       .Field("field", &EventDelegate::Parameter::field)
       .Field("value", &EventDelegate::Parameter::value, reflect::kUnstored);
+  // Lists reach scripts as copied tables, on which the list operations would change only the copy; scripts change a
+  // tween's list through its own `SetOnFinished`, `AddOnFinished` and `RemoveOnFinished`.
   types.Class<EventDelegate>("EventDelegate")
       .Constructor<>()
       .Constructor<EventDelegate::Callback>()

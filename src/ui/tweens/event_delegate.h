@@ -27,6 +27,8 @@ class EventDelegate : public Object {
 
   EventDelegate() = default;
   explicit EventDelegate(Callback callback) { Set(std::move(callback)); }
+  /// A function stays a function, even one of a component's methods: it carries no method name to store, and it equals
+  /// another of the same object and method all the same.
   EventDelegate(Handle<Component> component, std::string_view method) : mTarget(component), mMethodName(method) {}
 
   void Set(Callback callback);
@@ -38,7 +40,7 @@ class EventDelegate : public Object {
   void SetMethodName(std::string_view name);
   bool isValid() const { return (mRawDelegate && mCachedCallback) || (mTarget && !mMethodName.empty()); }
   bool isEnabled() const { return (mRawDelegate && mCachedCallback) || (mTarget && mTarget->Enabled()); }
-  /// What the named method is called with.
+  /// What the named method is called with: the bindings as stored, which are fitted to the method when it runs.
   const std::vector<Parameter>& parameters() const { return mParameters; }
   void SetParameters(std::vector<Parameter> parameters);
   bool Equals(const EventDelegate& other) const;

@@ -29,6 +29,7 @@ class EventHandlerManagerBase : public Component {
  public:
   /// For the editor: destroys its cells and fills the two lists.
   virtual void Reset();
+  void OnReset() override { Reset(); }
   /// Takes the cell's flag out of the mask.
   void RemoveCell(const Handle<EventHandlerCell>& cell);
   void OnEvent(int flag);
@@ -144,7 +145,8 @@ class MesssageSenderComponent : public Component {
   void OnFirstFrame() override;
 };
 
-/// Templates carry it; it does nothing.
+/// Templates carry it; it does nothing. The helpers that would copy its object and add a timer, a sender and a blocker
+/// to the copy had no caller, so it has none of them.
 struct DelayDisableTweensBehaviour : Component {
   float delay = 0;
 };

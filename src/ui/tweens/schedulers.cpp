@@ -35,10 +35,10 @@ UIScheduler::Tweens UIScheduler::TweensOfGroup(int group, bool refillEmpty) {
 }
 
 void UIScheduler::PlayAndResetToBeginning() {
-  const Tweens chosen = _GetTweens();
-  if (chosen.empty()) return;
+  const std::optional<Tweens> chosen = _GetTweens();
+  if (!chosen) return;
   _waitOnFinishedCount = 0;
-  for (const Handle<UITweener>& tween : chosen) {
+  for (const Handle<UITweener>& tween : *chosen) {
     if (!tween) continue;
     if (tween->GetSceneObject()->ActiveSelf()) ++_waitOnFinishedCount;
     EventDelegate::Add(tween->onFinished, EventDelegate(EventDelegate::Callback(this, &UIScheduler::_OnTweenFinished)),
@@ -53,7 +53,7 @@ void UIScheduler::_OnTweenFinished() {
 }
 
 void UIScheduler::Toggle() {
-  for (const Handle<UITweener>& tween : _GetTweens()) {
+  for (const Handle<UITweener>& tween : _GetTweens().value_or(Tweens())) {
     if (tween) tween->Toggle();
   }
 }
@@ -100,16 +100,15 @@ std::optional<size_t> UIRandomScheduler::Pick(const std::vector<int>& chances, i
   return std::nullopt;
 }
 
-UIScheduler::Tweens UIRandomTweenGroupScheduler::_GetTweens() {
+std::optional<UIScheduler::Tweens> UIRandomTweenGroupScheduler::_GetTweens() {
   _CheckParams();
   const std::optional<size_t> position = Pick(weights, _sum);
-  return position && *position < tweenGroups.size() && tweenGroups[*position] != -1
-             ? TweensOfGroup(tweenGroups[*position], true)
-             : Tweens();
+  if (!position || *position >= tweenGroups.size() || tweenGroups[*position] == -1) return std::nullopt;
+  return TweensOfGroup(tweenGroups[*position], true);
 }
 
 // What has been drawn loses its chance, which leaves the others' odds as they are and makes every draw count.
-UIScheduler::Tweens UIRandomTweenScheduler::_GetTweens() {
+std::optional<UIScheduler::Tweens> UIRandomTweenScheduler::_GetTweens() {
   ChooseNumber = Clamp<int>(ChooseNumber, 0, tweeners.size());
   _CheckParams();
   if (ChooseNumber == std::ssize(tweeners)) return tweeners;
@@ -142,15 +141,17 @@ void DescribeSchedulers(reflect::Registry& types) {
       .Method("PlayAndResetToBeginning", &UIScheduler::PlayAndResetToBeginning)
       .Method("Toggle", &UIScheduler::Toggle)
       .Method("ResetToBeginning", &UIScheduler::ResetToBeginning);
+  // Templates set what a scheduler chooses from; scripts reach only the groups and weights of the random group kind.
   types.Class<UITweenScheduler, UIScheduler>("Ovanti.UI.UITweenScheduler")
-      .Field("tweenGroup", &UITweenScheduler::tweenGroup);
-  types.Class<UIRandomScheduler, UIScheduler>("Ovanti.UI.UIRandomScheduler")
-      .Field("weights", &UIRandomScheduler::weights);
+      .Field("tweenGroup", &UITweenScheduler::tweenGroup, reflect::kHidden);
+  types.Class<UIRandomScheduler, UIScheduler>("Ovanti.UI.UIRandomScheduler");
   types.Class<UIRandomTweenGroupScheduler, UIRandomScheduler>("Ovanti.UI.UIRandomTweenGroupScheduler")
+      .Field("weights", &UIRandomTweenGroupScheduler::weights)
       .Field("tweenGroups", &UIRandomTweenGroupScheduler::tweenGroups);
   types.Class<UIRandomTweenScheduler, UIRandomScheduler>("Ovanti.UI.UIRandomTweenScheduler")
-      .Field("tweeners", &UIRandomTweenScheduler::tweeners)
-      .Field("ChooseNumber", &UIRandomTweenScheduler::ChooseNumber);
+      .Field("weights", &UIRandomTweenScheduler::weights, reflect::kHidden)
+      .Field("tweeners", &UIRandomTweenScheduler::tweeners, reflect::kHidden)
+      .Field("ChooseNumber", &UIRandomTweenScheduler::ChooseNumber, reflect::kHidden);
   types.Class<UISchedulerMessageBlocker, Component>("Ovanti.UI.UISchedulerMessageBlocker")
       .Field("When", &UISchedulerMessageBlocker::When)
       .Method("Do", &UISchedulerMessageBlocker::Do);

@@ -28,13 +28,14 @@ class UIScheduler : public EventHandlerManagerBase {
   Tweens GetTweeners() const;
 
   bool forward = true;
+  /// Made with the scheduler, so that scripts and templates add to it without making it; an empty one raises nothing.
   Ref<PlainEvent> onFinished = MakeRef<PlainEvent>();
   /// Its own object, unless another is set.
   Handle<SceneObject> root;
 
  protected:
-  virtual Tweens _GetTweens() = 0;
-  /// Kept until another group is asked for.
+  /// None when there is nothing to choose from, which leaves a run that is going as it is.
+  virtual std::optional<Tweens> _GetTweens() = 0;
   /// Cached until the first one cached is in another group; an empty cache is filled again only when asked.
   Tweens TweensOfGroup(int group, bool refillEmpty);
   void OnCreate() override { AddListener({this, &UIScheduler::PlayAndResetToBeginning}); }
@@ -52,7 +53,7 @@ class UITweenScheduler : public UIScheduler {
   int tweenGroup = 0;
 
  private:
-  Tweens _GetTweens() override { return TweensOfGroup(tweenGroup, false); }
+  std::optional<Tweens> _GetTweens() override { return TweensOfGroup(tweenGroup, false); }
 };
 
 /// The base of the schedulers that draw by weight.
@@ -82,7 +83,7 @@ class UIRandomTweenGroupScheduler : public UIRandomScheduler {
   std::vector<int> tweenGroups;
 
  private:
-  Tweens _GetTweens() override;
+  std::optional<Tweens> _GetTweens() override;
 };
 
 /// Plays `ChooseNumber` different tweens, or as many as can be drawn.
@@ -92,7 +93,7 @@ class UIRandomTweenScheduler : public UIRandomScheduler {
   int ChooseNumber = 0;
 
  private:
-  Tweens _GetTweens() override;
+  std::optional<Tweens> _GetTweens() override;
 };
 
 /// When enabled, destroys the schedulers at and below its object that react to one of the events in `When`.

@@ -20,6 +20,7 @@ class UITweenGroupManager : public Component {
   const std::vector<Handle<UITweener>>& tweeners();
   /// Has them collected again.
   void Reset() { _tweeners.reset(); }
+  void OnReset() override { Reset(); }
 
   /// These pass over the tweens of inactive objects.
   void PlayGroup(int group);
@@ -61,11 +62,21 @@ class UITweenGroupManager : public Component {
 class UITweenerGroupHelper : public Component {
  public:
   const std::vector<Handle<UITweener>>& tweeners();
-  int tweenGroup() const { return _tweenGroup; }
+  /// Reading any of these first gathers the tweens, which takes them into the group.
+  int tweenGroup() {
+    tweeners();
+    return _tweenGroup;
+  }
   void SetTweenGroup(int group);
-  float delay() const { return _delay; }
+  float delay() {
+    tweeners();
+    return _delay;
+  }
   void SetDelay(float seconds);
-  float duration() const { return _duration; }
+  float duration() {
+    tweeners();
+    return _duration;
+  }
   void SetDuration(float seconds);
   void Play(bool forward);
   void ResetToBeginning();

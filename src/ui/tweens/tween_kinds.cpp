@@ -184,18 +184,23 @@ void TweenShake::OnUpdate(float factor, bool) {
   SetValue({random.Range(-reach.x, reach.x), random.Range(-reach.y, reach.y), random.Range(-reach.z, reach.z)});
 }
 
-void TweenShake::SetValue(Vec3 offset) {
-  Transform& target = *GetTransform();
+Handle<Transform> TweenShake::target() {
+  const Handle<Transform> own = GetTransform();
   if (!_rest) {
-    const auto rect = GetTransform().As<RectTransform>();
+    const auto rect = own.As<RectTransform>();
     _rest = {.is3D = !rect,
-             .localPosition = target.LocalPosition(),
+             .localPosition = own->LocalPosition(),
              .ancheredPosition3D = rect ? rect->AnchoredPosition3D() : Vec3(),
-             .position = target.Position(),
-             .scale = target.LocalScale(),
-             .localAngles = target.LocalEulerAngles(),
-             .angles = target.EulerAngles()};
+             .position = own->Position(),
+             .scale = own->LocalScale(),
+             .localAngles = own->LocalEulerAngles(),
+             .angles = own->EulerAngles()};
   }
+  return own;
+}
+
+void TweenShake::SetValue(Vec3 offset) {
+  Transform& target = *this->target();
   _offset = offset;
   if (shakeType == ShakeType::eScale) return target.SetLocalScale(_rest->scale + offset);
   if (shakeType != ShakeType::ePosition)
@@ -232,34 +237,47 @@ void TweenTransform::OnUpdate(float factor, bool isFinished) {
 
 namespace {
 
+/// Every kind of colours, vectors and flags writes its ends into its value; of the number kinds only `TweenFOV` does.
+enum class EndsToValue { No, Yes };
+
 template <class T>
-void DescribeBase(reflect::Registry& types, std::string_view name) {
+void DescribeBase(reflect::Registry& types, std::string_view name, EndsToValue endsToValue) {
   using Tween = ValueTween<T>;
-  types.Class<Tween, UITweener>(name)
-      .Field("from", &Tween::from)
-      .Field("to", &Tween::to)
-      .Property("value", &Tween::value, &Tween::SetValue)
-      .Method("SetCurrentValueToStart", &Tween::SetCurrentValueToStart)
-      .Method("SetCurrentValueToEnd", &Tween::SetCurrentValueToEnd);
+  auto base = types.Class<Tween, UITweener>(name)
+                  .Field("from", &Tween::from)
+                  .Field("to", &Tween::to)
+                  .Property("value", &Tween::value, &Tween::SetValue);
+  if (endsToValue == EndsToValue::Yes)
+    base.Method("SetCurrentValueToStart", &Tween::SetCurrentValueToStart)
+        .Method("SetCurrentValueToEnd", &Tween::SetCurrentValueToEnd);
 }
+
+/// Whether a kind's `Begin` takes a delay after its target.
+enum class Delay { No, Yes };
 
 /// `alias` is a second name of its value. Templates and the game's own code use the kinds that are `kHidden` from
 /// scripts.
 template <class Kind, class Base = ValueTween<typename Kind::ValueType>>
 reflect::ClassBuilder<Kind> DescribeKind(reflect::Registry& types, std::string_view name, const char* alias,
-                                         reflect::Marks marks = reflect::kNoMarks) {
-  return types.Class<Kind, Base>(name)
-      .Property(alias, &Kind::value, &Kind::SetValue, marks)
-      .StaticMethod("Begin", &Kind::template BeginAs<Kind>, Defaults(0.0f), marks);
+                                         Delay delay, reflect::Marks marks = reflect::kNoMarks) {
+  auto kind = types.Class<Kind, Base>(name).Property(alias, &Kind::value, &Kind::SetValue, marks);
+  using Target = typename Kind::ValueType;
+  if (delay == Delay::Yes) return kind.StaticMethod("Begin", &Kind::template BeginAs<Kind>, Defaults(0.0f), marks);
+  return kind.StaticMethod(
+      "Begin",
+      [](SceneObject& object, float duration, Target target) {
+        return Kind::template BeginAs<Kind>(object, duration, target);
+      },
+      marks);
 }
 
-/// The helpers' names for one end of a tween.
+/// The helpers' names for one end of a tween; a helper without getters has none for them.
 struct EndNames {
   const char* set;
   const char* setX;
   const char* setY;
-  const char* getX;
-  const char* getY;
+  const char* getX = nullptr;
+  const char* getY = nullptr;
 };
 
 template <class Kind, Vec3 ValueTween<Vec3>::*kEnd>
@@ -273,19 +291,22 @@ void DescribeEnd(reflect::ClassBuilder<void>& helper, const EndNames& names) {
                     [](Kind* tween, float x) {
                       if (tween) (tween->*kEnd).x = x;
                     })
-      .StaticMethod(names.setY,
-                    [](Kind* tween, float y) {
-                      if (tween) (tween->*kEnd).y = y;
-                    })
-      .StaticMethod(names.getX, [](Kind* tween) { return tween ? (tween->*kEnd).x : 0; })
+      .StaticMethod(names.setY, [](Kind* tween, float y) {
+        if (tween) (tween->*kEnd).y = y;
+      });
+  if (!names.getX) return;
+  helper.StaticMethod(names.getX, [](Kind* tween) { return tween ? (tween->*kEnd).x : 0; })
       .StaticMethod(names.getY, [](Kind* tween) { return tween ? (tween->*kEnd).y : 0; });
 }
 
+/// Only the helper of `TweenPosition` reads the ends back.
 template <class Kind>
-reflect::ClassBuilder<void> DescribeEnds(reflect::Registry& types, std::string_view name) {
+reflect::ClassBuilder<void> DescribeEnds(reflect::Registry& types, std::string_view name, bool getters) {
   auto helper = types.StaticClass(name);
-  DescribeEnd<Kind, &Kind::from>(helper, {"SetFrom", "SetFromX", "SetFromY", "GetFromX", "GetFromY"});
-  DescribeEnd<Kind, &Kind::to>(helper, {"SetTo", "SetToX", "SetToY", "GetToX", "GetToY"});
+  DescribeEnd<Kind, &Kind::from>(
+      helper, {"SetFrom", "SetFromX", "SetFromY", getters ? "GetFromX" : nullptr, getters ? "GetFromY" : nullptr});
+  DescribeEnd<Kind, &Kind::to>(
+      helper, {"SetTo", "SetToX", "SetToY", getters ? "GetToX" : nullptr, getters ? "GetToY" : nullptr});
   return helper;
 }
 
@@ -306,8 +327,8 @@ void ReplayFill(TweenImageFillAmout* tweener, float from, float to, float time,
 }
 
 void DescribeHelpers(reflect::Registry& types) {
-  DescribeEnds<TweenRectPosition>(types, "Framework.UI.UIHelper.TweenRectPositionHelper");
-  DescribeEnds<TweenPosition>(types, "Framework.UI.UIHelper.TweenPositionHelper")
+  DescribeEnds<TweenRectPosition>(types, "Framework.UI.UIHelper.TweenRectPositionHelper", false);
+  DescribeEnds<TweenPosition>(types, "Framework.UI.UIHelper.TweenPositionHelper", true)
       .StaticMethod("AddOnFinished",
                     [](TweenPosition* tween, EventDelegate& entry) {
                       if (tween) tween->AddOnFinished(entry);
@@ -332,7 +353,7 @@ void DescribeHelpers(reflect::Registry& types) {
 }
 
 void DescribePoseKinds(reflect::Registry& types) {
-  DescribeKind<TweenPosition>(types, "TweenPosition", "position")
+  DescribeKind<TweenPosition>(types, "TweenPosition", "position", Delay::No)
       .Field("uiMode", &TweenPosition::uiMode)
       .Field("worldSpace", &TweenPosition::worldSpace)
       .Property("cachedRectTransform", &TweenPosition::cachedRectTransform)
@@ -345,11 +366,11 @@ void DescribePoseKinds(reflect::Registry& types) {
       });
   types.Class<TweenPositionOrthogonality, TweenPosition>("TweenPositionOrthogonality")
       .Field("isVertical", &TweenPositionOrthogonality::isVertical, reflect::kHidden);
-  DescribeKind<TweenRectPosition>(types, "TweenRectPosition", "position")
+  DescribeKind<TweenRectPosition>(types, "TweenRectPosition", "position", Delay::No)
       .StaticMethod("Begin", [](SceneObject& object, float duration, Vec3 position, bool /*worldSpace*/) {
         return TweenRectPosition::BeginAs<TweenRectPosition>(object, duration, position);
       });
-  DescribeKind<TweenScale>(types, "TweenScale", "scale");
+  DescribeKind<TweenScale>(types, "TweenScale", "scale", Delay::No);
 
   // Scripts see the rotation itself, and only its ends as angles.
   const auto rotation = [](TweenRotation& self) { return self.GetTransform()->LocalRotation(); };
@@ -369,7 +390,7 @@ void DescribePoseKinds(reflect::Registry& types) {
       .Field("isLocal", &TweenShake::isLocal)
       .Field("shakeType", &TweenShake::shakeType)
       .Property("value", &TweenShake::value, &TweenShake::SetValue)
-      .Property("target", &TweenShake::GetTransform)
+      .Property("target", &TweenShake::target)
       .StaticMethod("Begin", &TweenShake::Begin, Defaults(0.0f));
   types.Class<TweenTransform, UITweener>("TweenTransform")
       .Field("from", &TweenTransform::from)
@@ -384,23 +405,26 @@ void DescribePoseKinds(reflect::Registry& types) {
 }  // namespace
 
 void DescribeTweenKinds(reflect::Registry& types) {
-  DescribeBase<float>(types, "NumberTween");
-  DescribeBase<Vec3>(types, "VectorTween");
+  DescribeBase<float>(types, "NumberTween", EndsToValue::No);
+  DescribeBase<Vec3>(types, "VectorTween", EndsToValue::Yes);
   types.Extend<ValueTween<Vec3>>().Property("cachedTransform", &Component::GetTransform);
-  DescribeBase<Color>(types, "ColorTween");
-  DescribeBase<bool>(types, "FlagTween");
+  DescribeBase<Color>(types, "ColorTween", EndsToValue::Yes);
+  DescribeBase<bool>(types, "FlagTween", EndsToValue::Yes);
   types.Class<AlphaTween, ValueTween<float>>("AlphaTween")
       .Field("mBaseIntensity", &AlphaTween::mBaseIntensity, reflect::kUnstored);
-  DescribeKind<TweenAlpha, AlphaTween>(types, "TweenAlpha", "alpha");
-  DescribeKind<TweenTintAlpha, AlphaTween>(types, "TweenTintAlpha", "alpha", reflect::kHidden);
-  DescribeKind<TweenCanvasGroupAlpha>(types, "TweenCanvasGroupAlpha", "alpha", reflect::kHidden);
-  DescribeKind<TweenImageFillAmout>(types, "TweenImageFillAmout", "fillAmount")
+  DescribeKind<TweenAlpha, AlphaTween>(types, "TweenAlpha", "alpha", Delay::Yes);
+  DescribeKind<TweenTintAlpha, AlphaTween>(types, "TweenTintAlpha", "alpha", Delay::Yes, reflect::kHidden);
+  DescribeKind<TweenCanvasGroupAlpha>(types, "TweenCanvasGroupAlpha", "alpha", Delay::Yes, reflect::kHidden);
+  DescribeKind<TweenImageFillAmout>(types, "TweenImageFillAmout", "fillAmount", Delay::Yes)
       .Field("image", &TweenImageFillAmout::image);
-  DescribeKind<TweenFOV>(types, "TweenFOV", "fov").Property("cachedCamera", &Component::GetComponent<Camera>);
-  DescribeKind<TweenOrthoSize>(types, "TweenOrthoSize", "orthoSize")
+  DescribeKind<TweenFOV>(types, "TweenFOV", "fov", Delay::No)
+      .Property("cachedCamera", &Component::GetComponent<Camera>)
+      .Method("SetCurrentValueToStart", &TweenFOV::SetCurrentValueToStart)
+      .Method("SetCurrentValueToEnd", &TweenFOV::SetCurrentValueToEnd);
+  DescribeKind<TweenOrthoSize>(types, "TweenOrthoSize", "orthoSize", Delay::No)
       .Property("cachedCamera", &Component::GetComponent<Camera>);
-  DescribeKind<TweenColor>(types, "TweenColor", "color", reflect::kHidden);
-  DescribeKind<TweenTintColor>(types, "TweenTintColor", "color", reflect::kHidden)
+  DescribeKind<TweenColor>(types, "TweenColor", "color", Delay::No, reflect::kHidden);
+  DescribeKind<TweenTintColor>(types, "TweenTintColor", "color", Delay::No, reflect::kHidden)
       .Field("colorProperty", &TweenTintColor::colorProperty, reflect::kHidden);
   types.Class<TweenActive, ValueTween<bool>>("TweenActive")
       .Field("Target", &TweenActive::Target, reflect::kHidden)

@@ -114,7 +114,8 @@ class TweenImageFillAmout : public ValueTween<float> {
   float value() override;
   void SetValue(float amount) override;
 
-  /// The object's own, unless another is set.
+  /// The object's own, unless another is set; taken when the value is first used rather than at the start, so that
+  /// `Begin`, which reads the value before the tween has started, starts from the image's fill.
   Handle<SpriteImage> image;
 
  private:
@@ -234,13 +235,15 @@ class TweenShake : public UITweener {
   /// From the pose that the object had when it was first shaken.
   Vec3 value() const { return _offset; }
   void SetValue(Vec3 offset);
+  /// Its own transform; the first time it is asked for, the pose to shake about is taken.
+  Handle<Transform> target();
 
   Vec3 limit;
   bool isLocal = true;
   ShakeType shakeType = ShakeType::ePosition;
 
  private:
-  /// Where the object was when it was first shaken; a rect transform keeps its anchored position instead.
+  /// Where the object was when its target was first asked for; a rect transform keeps its anchored position too.
   struct Pose {
     bool is3D;
     Vec3 localPosition, ancheredPosition3D, position, scale, localAngles, angles;

@@ -206,7 +206,6 @@ void DescribeTweener(reflect::Registry& types) {
       .Method("Sample", &UITweener::Sample)
       .Method("SetStartToCurrentValue", &UITweener::SetStartToCurrentValue)
       .Method("SetEndToCurrentValue", &UITweener::SetEndToCurrentValue)
-      .Method("Reset", &UITweener::Reset)
       .Method("SetOnFinished", &UITweener::SetOnFinished)
       .Method("AddOnFinished", &UITweener::AddOnFinished)
       .Method("RemoveOnFinished", &UITweener::RemoveOnFinished)

@@ -59,6 +59,7 @@ class UITweener : public Component {
   virtual void SetEndToCurrentValue() {}
   /// For the editor: takes the current value as both ends, unless it has started.
   void Reset();
+  void OnReset() override { Reset(); }
 
   void SetOnFinished(const Ref<EventDelegate>& entry) { onFinished = {entry}; }
   void AddOnFinished(const EventDelegate& entry) { EventDelegate::Add(onFinished, entry); }
