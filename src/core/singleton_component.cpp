@@ -16,6 +16,7 @@ std::string ShortName(const std::type_info& type) {
 
 std::string SingletonComponentBase::InstanceNameOf(const std::type_info& type) { return "!_" + ShortName(type); }
 
+// Made also while the application quits: `Instance` answers a reference, which its callers never test for none.
 Handle<SceneObject> SingletonComponentBase::MakeHost(const std::type_info& type) {
   const Handle<SceneObject> host = InstanceCreator::New();
   host->SetName(InstanceNameOf(type));

@@ -106,6 +106,7 @@ void ListCutscenePlugins() {
   plugins::ListExpressionPlugins();
   plugins::ListDaytimePlugins();
   AssemblyUtility::List<plugins::CommonQuorvelPluginAttribute>();
+  // It has no controller, so unlike the others it registers no class info.
   AssemblyUtility::List<CinemaPlugin, plugins::CommonQuorvelPlugin>();
   plugins::ListAnimationPlugins();
   plugins::ListClientTargetPlugins();

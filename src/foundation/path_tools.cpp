@@ -295,7 +295,7 @@ void DescribePathTools(reflect::Registry& types) {
       .StaticProperty("RootPrgPath", &PathTools::RootPrgPath)
       .StaticProperty("RootArtPath", &PathTools::RootArtPath)
       .StaticMethod("GetCurrentPlatformString", &PathTools::GetCurrentPlatformString)
-      .StaticMethod("Combine", &PathTools::Combine<bool>)
+      .StaticMethod("Combine", &PathTools::Combine<bool>, Defaults(true))
       .StaticMethod("Combine", static_cast<std::string (*)(Text, Text, Text, Text, Text)>(&PathTools::Combine),
                     Defaults("", ""))
       .StaticMethod("NormalizePath", &PathTools::NormalizePath)

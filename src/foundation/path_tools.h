@@ -70,7 +70,8 @@ class PathTools {
   static std::string RootPrgPath();
   static std::string RootArtPath();
 
-  /// An absolute `p2` stands alone, and an empty part gives the other.
+  /// An absolute `p2` stands alone, and an empty part gives the other. Without the flag the result is normalised.
+  static std::string Combine(std::string_view p1, std::string_view p2) { return Combine(p1, p2, true); }
   template <std::same_as<bool> Flag>
   static std::string Combine(std::string_view p1, std::string_view p2, Flag normalizePath) {
     return normalizePath ? NormalizePath(files::Join(p1, p2)) : files::Join(p1, p2);

@@ -313,6 +313,7 @@ void NavigationManager::Index2XZ(int index, int& x, int& z) const {
 
 // Island areas
 
+// A route file that does not parse is logged by the JSON reader and loads as none, like a missing one.
 void NavigationManager::_LoadAreaRouteJson() {
   if (!_areaRouteJson && Persistence::json.Exists(ROUTE_FILE)) {
     _areaRouteJson = Persistence::json.Load<AreaRouteJsonData>(ROUTE_FILE);

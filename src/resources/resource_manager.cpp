@@ -200,6 +200,7 @@ Ref<ResourceRequestGroup2> ResourceManager2::LoadResources(const std::vector<std
   return group;
 }
 
+// The flag picks the raw-file loader; it is no load mask, and the game's callers pass only the name.
 Ref<AnyAsset> ResourceManager2::LoadResourceSync(std::string_view name, bool is_rfile) {
   const std::string resourceName(name);
   loadResSyncEvent.Raise(resourceName);

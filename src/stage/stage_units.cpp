@@ -7,6 +7,7 @@ namespace quorvel {
 StageUnits::StageUnits(Ref<AssetDataBase> data)
     : _owner(data ? std::move(data) : MakeRef<AssetDataBase>(nullptr)), _geometry(_owner.Get()) {}
 
+// No range check: the grid search tests an index against the stage itself and logs one that lies outside.
 Vec2i StageUnits::CellIndexToXZ(int index) const {
   const int xCount = Data().xCount;
   return xCount > 0 ? Vec2i(index % xCount, index / xCount) : Vec2i();

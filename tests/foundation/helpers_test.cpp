@@ -49,6 +49,7 @@ TEST_F(Helpers, ScriptsReachPathsRangesAndPicks) {
   Physics::Hooks().raycastTerrain = [](const Ray& ray, float reach) { return std::optional(ray.PointAt(reach)); };
   MakeRef<ScriptState>()->DoString(R"(
     assert(PathTools.Combine("a", "b", false) == "a/b" and PathTools.Combine("a", "b", "c") == "a/b/c")
+    assert(PathTools.Combine("a\\b", "c") == "a/b/c")
     assert(PathTools.cdn ~= nil and not pcall(function() PathTools.cdn = PathTools.cdn end))
     local yaw = FloatRoundRangeValue(0, 360, 370)
     yaw:SetRange(0, 8, true)

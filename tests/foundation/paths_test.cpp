@@ -32,6 +32,7 @@ TEST_F(Paths, AreTidied) {
   for (const auto& [path, tidy] : cases) EXPECT_EQ(PathTools::TrimNormalizePath(path), tidy) << path;
   EXPECT_EQ(PathTools::NormalizePath("a\\\\\\b"), "a//b");
   EXPECT_EQ(PathTools::Combine("a\\b", "c", false), "a\\b/c");
+  EXPECT_EQ(PathTools::Combine("a\\b", "c"), "a/b/c");
   EXPECT_EQ(PathTools::Combine("a", "/b\\c/", "d"), "/b/c/d");
   EXPECT_EQ(EditorCnHelper::RemoveUpFolder("a\\b/../c"), "a/c");
   EXPECT_EQ(EditorCnHelper::RemoveUpFolder("../../a"), "../../a");

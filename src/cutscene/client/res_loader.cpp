@@ -67,6 +67,7 @@ void ClientCinemaResLoader::Uncount(const std::string& path) {
   }
 }
 
+// A cached path that has loaded gives back its one shared handle, which `Unload` leaves loaded; other calls a new one.
 Ref<IRes> ClientCinemaResLoader::LoadAsync(const std::string& path, Loaded loadedCallback) {
   if (ALLOW_CACHE_CINEMA_RES) {
     if (const Ref<ClientCinemaRes>* cached = _loadedCacheCinemaRes.Find(path)) {
