@@ -25,6 +25,8 @@ bool Skeleton::AttachChildToBone(const Ref<Node>& child, std::string_view name, 
   const Handle<Transform> hung = Hang(child, name);
   if (!hung) return false;
   const auto triple = [&](size_t first) { return Vec3(offset[first], offset[first + 1], offset[first + 2]); };
+  // Child models that scripts add without an offset keep the pose of their node; for the bone's own pose callers pass
+  // `default_offset`.
   if (offset.size() == default_offset.size()) hung->SetLocalPose(triple(0), FromEuler(triple(3)), triple(6));
   return true;
 }
