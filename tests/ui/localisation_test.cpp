@@ -235,6 +235,22 @@ TEST_F(LocalisationTest, LinksAreClickedAndPictographsRefused) {
   EXPECT_EQ(field->Text(), "a字");
 }
 
+TEST_F(LocalisationTest, TextThatDoesNotFitEndsInTheEllipsisAndTextThatFitsIsShownWhole) {
+  const auto canvas = widgets::AddCanvas(*SceneObject::Create());
+  const auto label = widgets::Add<Label>(*canvas, {"Narrow", {}, {60, 20}});
+  TextOmission::SetTextWithEllipsis(*label, "short");
+  EXPECT_EQ(label->Text(), "short");
+  const std::string_view longer = "a sentence far too long for the label";
+  TextOmission::SetTextWithEllipsis(*label, longer);
+  ASSERT_TRUE(label->Text().ends_with(TextOmission::ellipsis)) << label->Text();
+  const std::string_view kept =
+      std::string_view(label->Text()).substr(0, label->Text().size() - TextOmission::ellipsis.size());
+  EXPECT_LT(kept.size(), longer.size());
+  EXPECT_TRUE(longer.starts_with(kept)) << label->Text();
+  // What is shown, the ellipsis included, still fits.
+  EXPECT_EQ(static_cast<int>(label->LayOut(label->Text()).Characters().size()), text::Utf16Length(label->Text()));
+}
+
 TEST_F(LocalisationTest, TheBackgroundImageGetsItsColourBackAfterTwoPicturesAndLoadsWithoutACamera) {
   const auto camera = SceneObject::Create("BackgroundCamera");
   const auto image = widgets::Add<TextureImage>(*widgets::AddCanvas(*camera), {"Picture", {5, 5}, {10, 10}});

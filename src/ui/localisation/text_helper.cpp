@@ -183,7 +183,8 @@ void TextOmission::SetTextWithEllipsis(Label& label, std::string_view content) {
   if (keep == 0 || keep >= text::Utf16Length(content)) return label.SetText(content);
 
   float needed = 0;
-  for (const TextLayout::Character& dot : label.LayOut(ellipsis).Characters()) needed += dot.advance;
+  const TextLayout dots = label.LayOut(ellipsis);
+  for (const TextLayout::Character& dot : dots.Characters()) needed += dot.advance;
   const int lineStart = layout.Lines().back().first;
   float room = layout.Size().x;
   for (int index = lineStart; index < keep; ++index) room -= shown[index].advance;
