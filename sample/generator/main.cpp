@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "app/register.h"
-#include "core/console.h"
 #include "engine/base/files.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "steps.h"
 
 namespace quorvel::sample {

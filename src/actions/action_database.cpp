@@ -1,7 +1,7 @@
 #include "actions/action_database.h"
 
 #include "actions/action_files.h"
-#include "core/console.h"
+#include "foundation/console.h"
 #include "resources/resource_manager.h"
 #include "world/world_hooks.h"
 

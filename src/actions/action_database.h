@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "actions/key_frames.h"
-#include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "actions/action_files.h"
 
-#include "core/console.h"
 #include "engine/base/text/json.h"
+#include "foundation/console.h"
 
 namespace quorvel::action_files {
 namespace {

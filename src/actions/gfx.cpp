@@ -3,10 +3,10 @@
 #include "actions/effects/gfx_loader.h"
 #include "actions/effects/line_renderer_controller.h"
 #include "actions/effects/particle_control.h"
-#include "core/console.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "world/nodes/node_manifest.h"
 #include "world/nodes/trail_renderer_controller.h"
 

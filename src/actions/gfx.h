@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "actions/effects/gfx_components.h"
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
 #include "foundation/helpers/layer_util.h"
+#include "foundation/singleton.h"
 #include "foundation/values/timer.h"
 #include "world/models/model_hooks.h"
 #include "world/nodes/node_pool.h"

@@ -4,7 +4,7 @@
 #include "actions/attacks/att_line_caster.h"
 #include "actions/gfx.h"
 #include "animation/animator_controller.h"
-#include "core/console.h"
+#include "foundation/console.h"
 #include "world/models/model.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include "animation/animation_clip_loader.h"
 
-#include "core/console.h"
 #include "engine/animation/motion_clip.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"

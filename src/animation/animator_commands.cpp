@@ -1,7 +1,7 @@
 #include "animation/animator_commands.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "foundation/persistence/binary_serializer.h"
 
 namespace quorvel {

@@ -6,10 +6,10 @@
 #include "animation/footing.h"
 #include "animation/move_animator_event.h"
 #include "animation/parameter_names.h"
-#include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -1,8 +1,8 @@
 #include "animation/clip_components.h"
 
-#include "core/console.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

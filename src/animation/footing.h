@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/application.h"
-#include "core/singleton.h"
 #include "core/ticking/tickable_runner.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/scene/routine.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

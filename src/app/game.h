@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/singleton.h"
 #include "core/ticking/tickable_runner.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "core/file_util.h"
 #include "engine/base/failure.h"
 #include "engine/platform/zip_reader.h"
+#include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "launcher/launcher.h"
 #include "launcher/unpack/entry_writer.h"

@@ -25,6 +25,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
+#include "foundation/game_files.h"
 #include "foundation/helpers/physics.h"
 #include "foundation/path_tools.h"
 #include "foundation/register.h"
@@ -34,6 +35,7 @@
 #include "navigation/register.h"
 #include "resources/damaged_game_data.h"
 #include "resources/register.h"
+#include "resources/resource_manager.h"
 #include "scene/game_scene.h"
 #include "scene/register.h"
 #include "sdk/register.h"
@@ -106,6 +108,10 @@ void ConnectHooks() {
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
   Physics::Hooks().findUnit = &FindUnit;
   Bundle::Hooks().damaged = &DamagedGameData::Report;
+  GameFiles::Hooks().read = [](std::string_view name) { return ResourceManager2::Instance().ReadBytes(name); };
+  GameFiles::Hooks().exists = [](std::string_view name) {
+    return ResourceManager2::Instance().CheckResourceName(name);
+  };
   using Store = GooglePlayDownloader;
   PathTools::SetExpansionFileService(
       {&Store::GetMainOBBFileName, &Store::GetPatchOBBFileName, &Store::GetMainOBBPath, &Store::GetPatchOBBPath});

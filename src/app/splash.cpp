@@ -1,7 +1,6 @@
 #include "app/splash.h"
 
 #include "app/client.h"
-#include "core/instance_creator.h"
 #include "engine/assets/asset_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/canvas/canvas.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 

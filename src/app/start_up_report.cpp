@@ -1,12 +1,12 @@
 #include "app/start_up_report.h"
 
-#include "core/console.h"
 #include "core/defines.h"
 #include "core/scripting/lua_const.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/render/screen.h"
+#include "foundation/console.h"
 #include "foundation/containers/list_cache.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"

@@ -3,9 +3,7 @@
 #include "audio/sound_behaviours.h"
 #include "audio/ui_play_sound_new.h"
 #include "camera/camera_manager.h"
-#include "core/console.h"
 #include "core/game_hooks.h"
-#include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
@@ -16,6 +14,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/sound/sound_components.h"
 #include "engine/sound/sound_events.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 #include "foundation/path_tools.h"
 #include "world/nodes/node_manifest.h"
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -7,12 +7,12 @@
 #include "camera/camera_util.h"
 #include "camera/out_values.h"
 #include "camera/smart_camera.h"
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/time.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/helpers/physics.h"
+#include "foundation/instance_creator.h"
 #include "world/actors/actor.h"
 
 namespace quorvel {

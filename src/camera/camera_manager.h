@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
-#include "core/singleton_component.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

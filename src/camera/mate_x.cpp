@@ -2,7 +2,6 @@
 
 #include "camera/camera_hooks.h"
 #include "camera/camera_manager.h"
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/render_texture.h"
@@ -10,6 +9,7 @@
 #include "engine/render/screen.h"
 #include "engine/widgets/graphics/images.h"
 #include "foundation/helpers/layer_util.h"
+#include "foundation/instance_creator.h"
 #include "graphics/cameras/camera_control.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

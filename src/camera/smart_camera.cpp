@@ -2,11 +2,11 @@
 
 #include "camera/camera_hooks.h"
 #include "camera/out_values.h"
-#include "core/console.h"
 #include "core/game_hooks.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/transform.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "core/application.h"
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/value.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

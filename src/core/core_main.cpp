@@ -1,11 +1,11 @@
 #include "core/core_main.h"
 
-#include "core/console.h"
 #include "core/game_hooks.h"
 #include "core/logging/log_file.h"
 #include "core/logging/log_uploader.h"
-#include "core/loom.h"
 #include "core/routine_manager.h"
+#include "foundation/console.h"
+#include "foundation/loom.h"
 
 namespace quorvel {
 

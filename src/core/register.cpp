@@ -4,15 +4,15 @@
 #include "core/diagnostics/father.h"
 #include "core/diagnostics/probe_components.h"
 #include "core/diagnostics/profiling.h"
-#include "core/engine_util.h"
-#include "core/file_util.h"
-#include "core/instance_creator.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/logging/log_uploader.h"
 #include "core/scripting/lua_call_helpers.h"
 #include "core/scripting/script_manager.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/reflect/registry.h"
+#include "foundation/engine_util.h"
+#include "foundation/file_util.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 namespace {

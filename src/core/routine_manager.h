@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/singleton_component.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

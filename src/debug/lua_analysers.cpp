@@ -2,7 +2,6 @@
 
 #include <fmt/chrono.h>
 
-#include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
 #include "engine/panels/gui.h"
@@ -11,6 +10,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 namespace {

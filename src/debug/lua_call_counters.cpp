@@ -1,6 +1,5 @@
 #include "debug/lua_call_counters.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/time.h"
 #include "engine/script/script_hooks.h"
 #include "engine/script/script_state.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 namespace {

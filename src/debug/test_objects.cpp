@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/console.h"
 #include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
+#include "foundation/console.h"
 #include "foundation/persistence/persistence.h"
 #include "stage/stage_manager.h"
 #include "world/entities/entity.h"

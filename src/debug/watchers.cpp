@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "camera/input/sign_gesture.h"
-#include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
@@ -15,6 +14,7 @@
 #include "engine/script/script_state.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/text/label.h"
+#include "foundation/instance_creator.h"
 #include "foundation/path_tools.h"
 
 namespace quorvel {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

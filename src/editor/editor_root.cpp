@@ -3,7 +3,6 @@
 #include "editor/editor_character.h"
 
 #include "camera/camera_manager.h"
-#include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "editor/stage/stage_editor.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/transform.h"
 #include "engine/script/script_reference.h"
 #include "engine/script/script_state.h"
+#include "foundation/instance_creator.h"
 #include "graphics/game_graphics.h"
 #include "graphics/lighting/light_manager.h"
 #include "resources/resource_manager.h"

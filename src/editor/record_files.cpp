@@ -1,10 +1,10 @@
 #include "editor/record_files.h"
 
-#include "core/console.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
 
 namespace quorvel::Framework {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <typeindex>
 
-#include "core/pool.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/pool.h"
 
 // Factories that make products from registered functions. Registering a type or key twice throws, and so does asking
 // for one that is not registered, except where noted.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/singleton_component.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

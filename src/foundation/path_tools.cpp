@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "foundation/cdn.h"
+#include "foundation/console.h"
 #include "foundation/editing/editor_paths.h"
 #include "foundation/register.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/singleton_component.h"
+#include "foundation/singleton_component.h"
 #include "graphics/shader_globals.h"
 
 namespace quorvel {

@@ -1,7 +1,6 @@
 #include "graphics/game_quality_setting.h"
 
 #include "camera/camera_manager.h"
-#include "core/console.h"
 #include "core/ticking/lod_runners.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
@@ -9,6 +8,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_reference.h"
+#include "foundation/console.h"
 #include "foundation/helpers/layer_util.h"
 #include "graphics/game_graphics.h"
 #include "graphics/graphics_hooks.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,11 +1,11 @@
 #include "graphics/shader_globals.h"
 
-#include "core/engine_util.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/property_set.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/screen.h"
+#include "foundation/engine_util.h"
 #include "graphics/game_graphics.h"
 #include "graphics/game_quality_setting.h"
 

@@ -1,6 +1,5 @@
 #include "graphics/shader_manager.h"
 
-#include "core/console.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/particles/particle_emitter.h"
@@ -10,6 +9,7 @@
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/string_hash.h"
 #include "graphics/graphics_hooks.h"

@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "engine/scene/routine.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

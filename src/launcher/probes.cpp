@@ -1,9 +1,9 @@
 #include "launcher/probes.h"
 
-#include "core/file_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/math/random.h"
 #include "engine/platform/folders.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 namespace {

@@ -1,10 +1,10 @@
 #include "navigation/navigation_manager.h"
 
-#include "core/console.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/bitmap.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/persistence.h"
 #include "navigation/chunks/texture_builder.h"

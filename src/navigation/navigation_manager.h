@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
+#include "foundation/singleton.h"
 #include "navigation/area_routes.h"
 #include "navigation/chunks/chunked_navigation.h"
 #include "navigation/stage_grid/graph_map.h"

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/console.h"
 #include "engine/base/files.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/surface.h"
+#include "foundation/console.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"

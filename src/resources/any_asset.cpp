@@ -1,6 +1,5 @@
 #include "resources/any_asset.h"
 
-#include "core/instance_creator.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/graphics/sprite.h"
 #include "engine/widgets/text/font.h"
+#include "foundation/instance_creator.h"
 #include "resources/bundles/new_asset_loader.h"
 #include "resources/raw/rfile.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "core/console.h"
 #include "engine/base/files.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 
 namespace quorvel {

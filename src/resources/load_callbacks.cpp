@@ -1,6 +1,6 @@
 #include "resources/load_callbacks.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "resources/loading/resource_object.h"
 
 namespace quorvel {

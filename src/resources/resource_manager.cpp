@@ -1,8 +1,6 @@
 #include "resources/resource_manager.h"
 
-#include "core/console.h"
 #include "core/diagnostics/delay_debug_log.h"
-#include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/assets/asset_store.h"
 #include "engine/base/math/numeric.h"
@@ -16,6 +14,8 @@
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 #include "foundation/path_tools.h"
 #include "resources/bundles/asset_resource.h"
 #include "resources/bundles/new_asset_loader.h"

@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/singleton_component.h"
+#include "core/diagnostics/father.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
+#include "foundation/raw_bytes.h"
+#include "foundation/singleton_component.h"
 #include "foundation/values/timer.h"
 #include "resources/any_asset.h"
 #include "resources/loader_type.h"
 #include "resources/loading/reference_count.h"
-#include "resources/raw/raw_bytes.h"
 #include "resources/resource_request.h"
 
 namespace quorvel {
@@ -49,8 +50,8 @@ class ResourceManager2 final : public SingletonComponent<ResourceManager2>, publ
   /// Whether templates have the second low-resolution level, "_l2", on quality level 0.
   static inline bool L2_RESOURCE_ENABLE = true;
   static inline bool lowResourceEnable = false;
-  /// Seconds between two collections of unused resources.
-  static inline float MIN_GC_TIME = 300;
+  /// Seconds between two collections of unused resources: the one value that low memory waits out too.
+  static inline float& MIN_GC_TIME = Father::MIN_GC_TIME;
   /// Bytes.
   static inline float OTHER_SAFE_MEMORY = 838860800;
   // These four are there for the scripts.

@@ -2,13 +2,13 @@
 
 #include <deque>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/geometry.h"
 #include "engine/base/optional_list.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton_component.h"
 #include "scene/scene_config.h"
 #include "stage/stage_view.h"
 

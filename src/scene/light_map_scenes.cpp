@@ -1,10 +1,10 @@
 #include "scene/light_map_scenes.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/light.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 #include "graphics/game_graphics.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"

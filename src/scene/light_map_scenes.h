@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/routine.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

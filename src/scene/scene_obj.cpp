@@ -1,12 +1,12 @@
 #include "scene/scene_obj.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "foundation/helpers/layer_util.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "scene/scene_node.h"

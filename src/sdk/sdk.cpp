@@ -1,10 +1,10 @@
 #include "sdk/sdk.h"
 
 #include "core/application.h"
-#include "core/console.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
 #include "sdk/script_calls.h"
 #include "sdk/sdk_lua_tools.h"
 #include "sdk/services/distribution_manager.h"

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "core/console.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
+#include "foundation/console.h"
 #include "launcher/config/product_config.h"
 #include "sdk/absent_calls.h"
 #include "sdk/sdk.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

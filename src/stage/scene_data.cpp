@@ -1,8 +1,8 @@
 #include "stage/scene_data.h"
 
-#include "core/console.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 #include "stage/loaders/editor_mode_load_scene_data.h"
 #include "stage/loaders/run_time_load_scene_data.h"
 #include "stage/records/all_records.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

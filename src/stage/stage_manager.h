@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
+#include "foundation/singleton.h"
 #include "stage/asset_data.h"
 #include "stage/cell_position.h"
 #include "stage/tick/addon_blocks.h"

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "core/singleton.h"
 #include "engine/base/files.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

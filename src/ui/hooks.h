@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
 #include "world/world.h"
 
-#include "core/console.h"
 #include "core/scripting/script_manager.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
 #include "world/actors/actor_managers.h"
 #include "world/actors/cheap_actor.h"
 #include "world/entities/world_entity_collector.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -5,13 +5,13 @@
 #include "core/core_main.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/logging/log_file.h"
-#include "core/loom.h"
 #include "core/routine_manager.h"
 #include "engine/base/files.h"
 #include "engine/base/thread_pool.h"
 #include "engine/platform/device.h"
 #include "engine/platform/loopback_server.h"
 #include "foundation/ipv6_converter.h"
+#include "foundation/loom.h"
 #include "support/core_test.h"
 
 namespace quorvel {

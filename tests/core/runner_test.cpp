@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "core/game_hooks.h"
-#include "core/pool.h"
 #include "core/ticking/lod_runners.h"
 #include "core/ticking/tickable_runner.h"
 #include "core/ticking/transform_lod.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/pool.h"
 #include "support/core_test.h"
 
 namespace quorvel {

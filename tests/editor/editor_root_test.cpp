@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/instance_creator.h"
 #include "editor/view/editor_objects.h"
 #include "editor_test.h"
 #include "engine/particles/particle_emitter.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/instance_creator.h"
 #include "scene/scene_obj.h"
 #include "stage/daytime/day_time_components.h"
 

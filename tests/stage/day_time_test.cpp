@@ -1,5 +1,4 @@
 #include "core/game_hooks.h"
-#include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/assets/material.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
+#include "foundation/instance_creator.h"
 #include "graphics/game_graphics.h"
 #include "stage/daytime/day_time_components.h"
 #include "stage/daytime/day_time_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "support/engine_test.h"
 
 namespace quorvel::test {

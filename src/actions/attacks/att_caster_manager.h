@@ -2,8 +2,8 @@
 
 #include "actions/attacks/att_line_caster.h"
 #include "actions/attacks/att_sub_caster.h"
-#include "core/console.h"
-#include "core/singleton.h"
+#include "foundation/console.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
 #include "actions/effects/gfx_components.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
 #include "ui/tweens/tweener.h"
 
 namespace quorvel {

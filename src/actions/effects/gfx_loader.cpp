@@ -1,9 +1,9 @@
 #include "actions/effects/gfx_loader.h"
 
 #include "actions/gfx.h"
-#include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
+#include "foundation/console.h"
 #include "ui/core/manifest.h"
 #include "ui/widgets/masks.h"
 

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/ref.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/singleton.h"
 #include "engine/base/math/geometry.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

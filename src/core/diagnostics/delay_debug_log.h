@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

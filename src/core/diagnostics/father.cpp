@@ -7,7 +7,6 @@
 #include "engine/platform/java_bridge.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
-#include "resources/resource_manager.h"
 
 namespace quorvel {
 namespace {
@@ -26,7 +25,7 @@ struct EngineCallbackHandler {
   static void Unregiste() { Engine::LowMemory().Remove(&OnlowMemory); }
 
   static void OnlowMemory() {
-    if (Time::Now() - lastGCTime < ResourceManager2::MIN_GC_TIME) return;
+    if (Time::Now() - lastGCTime < Father::MIN_GC_TIME) return;
     AssetStore::UnloadUnusedAssets();
     lastGCTime = Time::Now();
   }

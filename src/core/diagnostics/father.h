@@ -30,6 +30,10 @@ class Father {
     static void Unregiste() { AndroidLogger::UnregisteUncaughtExceptionHandler(); }
   };
 
+  /// Seconds between two collections of unused resources, which low memory waits out too. The scripts reach it as
+  /// `ResourceManager2.MIN_GC_TIME`.
+  static inline float MIN_GC_TIME = 300;
+
  private:
   static inline bool _init = false;
 };

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "foundation/ipv6_converter.h"
 #include "foundation/path_tools.h"
 

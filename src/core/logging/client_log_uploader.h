@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/logging/log_uploader.h"
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

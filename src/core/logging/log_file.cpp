@@ -3,10 +3,10 @@
 #include <array>
 #include <mutex>
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/platform/folders.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 namespace {

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "core/core_main.h"
-#include "core/file_util.h"
 #include "core/logging/log_file.h"
 #include "core/routine_manager.h"
 #include "engine/base/lifetime/global.h"
@@ -16,6 +15,7 @@
 #include "engine/platform/http.h"
 #include "engine/platform/preferences.h"
 #include "engine/reflect/registry.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 namespace {

@@ -1,9 +1,9 @@
 #include "core/scripting/client_dll.h"
 
-#include "core/console.h"
 #include "core/scripting/script_manager.h"
 #include "engine/script/script_state.h"
-#include "resources/resource_manager.h"
+#include "foundation/console.h"
+#include "foundation/game_files.h"
 
 namespace quorvel {
 namespace {
@@ -14,7 +14,7 @@ void ErrorCallback(const char* message) { Console::Error::WriteLine(message); }
 int DecodeJsonFunctionCallback(const char* name) {
   if (!name || !*name) return 0;
   try {
-    const std::optional<RawBytes> bytes = ResourceManager2::Instance().ReadBytes(name);
+    const std::optional<RawBytes> bytes = GameFiles::Read(name);
     return bytes && ScriptManager::Instance().LuaDecodeJsonBuffer(bytes->View());
   } catch (const std::exception&) {
     Log::Error("The json file {0} format is error.", name);

@@ -1,8 +1,8 @@
 #include "core/scripting/lua_script_utils.h"
 
 #include "engine/platform/device.h"
+#include "foundation/game_files.h"
 #include "foundation/path_tools.h"
-#include "resources/resource_manager.h"
 
 namespace quorvel {
 namespace {
@@ -24,14 +24,14 @@ std::string MappingFileName(std::string folder) {
 std::optional<std::string> LuaScriptUtils::FindFile(std::string_view name) {
   if (name.empty()) return "";
   std::string file = WithExtension(name);
-  if (name.starts_with('/') || ResourceManager2::Instance().CheckResourceName(file)) return file;
+  if (name.starts_with('/') || GameFiles::Exists(file)) return file;
   return std::nullopt;
 }
 
 std::optional<std::string> LuaScriptUtils::ReadFile(std::string_view name) {
   const std::string file = FindFile(name).value_or("");
   if (file.empty()) return std::nullopt;
-  const std::optional<RawBytes> bytes = ResourceManager2::Instance().ReadBytes(file);
+  const std::optional<RawBytes> bytes = GameFiles::Read(file);
   if (!bytes) return std::nullopt;
   return std::string(bytes->Text());
 }

@@ -1,12 +1,12 @@
 #include "core/scripting/script_manager.h"
 
-#include "core/console.h"
 #include "core/scripting/client_dll.h"
 #include "core/scripting/lua_script_utils.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/signature.h"
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/base/log.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_limits.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

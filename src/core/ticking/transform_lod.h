@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/singleton.h"
 #include "engine/scene/transform.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

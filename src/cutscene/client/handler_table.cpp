@@ -1,4 +1,3 @@
-#include "core/console.h"
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/handlers/handler_base.h"
 #include "cutscene/client/handlers/qte_handler.h"
@@ -8,6 +7,7 @@
 #include "cutscene/plugins/actors/client_actor.h"
 #include "cutscene/plugins/actors/looks/equipment.h"
 #include "cutscene/plugins/camera/cinema_camera.h"
+#include "foundation/console.h"
 
 // The binding table: one row per kind of plug-in controller, by step. The rows of the game-side handlers come from
 // `handlers::AddCinemaHandlerRows`.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "cutscene/client/scripting/lua_bridge.h"
 #include "cutscene/core/player/packaging.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
 #include "foundation/disposable.h"
 #include "foundation/persistence/persistence.h"
 #include "resources/any_asset.h"

@@ -5,12 +5,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/instance_creator.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/input/input_key.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "core/console.h"
 #include "core/scripting/script_manager.h"
 #include "engine/animation/motion_clip.h"
 #include "engine/base/log.h"
@@ -10,6 +9,7 @@
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "core/instance_creator.h"
 #include "core/scripting/script_manager.h"
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel::GameMemProfiler {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 #include "graphics/game_graphics.h"
 #include "scene/game_scene.h"
 #include "scene/grass/combine_obj.h"

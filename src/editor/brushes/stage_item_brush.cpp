@@ -1,6 +1,5 @@
 #include "editor/brushes/stage_item_brush.h"
 
-#include "core/instance_creator.h"
 #include "cutscene/plugins/actors/placement/anchor.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/base/log.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/gizmos_helper.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "scene/items/cinema_obj.h"
 #include "scene/items/template_obj.h"

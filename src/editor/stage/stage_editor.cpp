@@ -1,6 +1,5 @@
 #include "editor/stage/stage_editor.h"
 
-#include "core/instance_creator.h"
 #include "editor/view/editor_objects.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -8,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "scene/scene_obj.h"
 #include "scene/terrain/terrain_obj.h"

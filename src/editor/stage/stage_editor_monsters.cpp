@@ -1,11 +1,11 @@
 // The stage editor's monster groups, rare monsters and random spawn points.
-#include "core/instance_creator.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "scene/scene_obj.h"
 #include "stage/scene_data.h"

@@ -1,9 +1,9 @@
 // The stage editor's paths: patrol and travel routes as ordered lists of points on the ground.
 #include <cmath>
 
-#include "core/console.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/view/outline_gizmos.h"
+#include "foundation/console.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
 

@@ -1,5 +1,4 @@
 // The stage's preview picture: the stage seen from straight above, two pixels to a world unit.
-#include "core/instance_creator.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/base/files.h"
 #include "engine/base/math/numeric.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "camera/camera_util.h"
-#include "core/instance_creator.h"
 #include "debug/collider_helper.h"
 #include "editor/stage/stage_editor.h"
 #include "engine/physics/collider.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "scene/scene_node.h"
 #include "stage/records/stage_items.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/application.h"
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

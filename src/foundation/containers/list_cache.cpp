@@ -3,10 +3,10 @@
 #include <mutex>
 #include <typeindex>
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

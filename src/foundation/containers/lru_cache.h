@@ -5,9 +5,9 @@
 #include <functional>
 #include <list>
 
-#include "core/console.h"
 #include "engine/base/ordered_map.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
 #include "foundation/disposable.h"
 
 namespace quorvel {

@@ -1,9 +1,9 @@
 #include "foundation/helpers/assembly_helper.h"
 
-#include "core/console.h"
 #include "engine/base/math/color.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -1,10 +1,10 @@
 #include "foundation/helpers/mesh_utils.h"
 
-#include "core/console.h"
-#include "core/instance_creator.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 

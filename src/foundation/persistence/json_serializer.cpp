@@ -1,10 +1,10 @@
 #include "foundation/persistence/json_serializer.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/text/json.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/json.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 

@@ -1,16 +1,13 @@
 #include "foundation/persistence/persistence.h"
 
-#include "resources/raw/raw_bytes.h"
-#include "resources/resource_manager.h"
+#include "foundation/game_files.h"
 
 namespace quorvel {
 
-bool Persistence::JsonPersistence::Exists(std::string_view path) {
-  return ResourceManager2::Instance().CheckResourceName(path);
-}
+bool Persistence::JsonPersistence::Exists(std::string_view path) { return GameFiles::Exists(path); }
 
 std::optional<Bytes> Persistence::ReadResource(std::string_view path) {
-  const std::optional<RawBytes> read = ResourceManager2::Instance().ReadBytes(path);
+  const std::optional<RawBytes> read = GameFiles::Read(path);
   if (!read || !read->buffer) return std::nullopt;
   return Bytes(read->View().begin(), read->View().end());
 }

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

@@ -1,7 +1,6 @@
 #include "graphics/lighting/shadow_manager.h"
 
 #include "camera/camera_util.h"
-#include "core/instance_creator.h"
 #include "core/ticking/lod_runners.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
@@ -9,6 +8,7 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "foundation/instance_creator.h"
 #include "graphics/game_quality_setting.h"
 #include "graphics/graphic_utils.h"
 #include "graphics/shader_globals.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton_component.h"
 #include "resources/resource_request.h"
 
 namespace quorvel {

@@ -1,6 +1,5 @@
 #include "graphics/targets/render_target_manager.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
@@ -10,6 +9,7 @@
 #include "engine/render/scene/light.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine.h"
+#include "foundation/instance_creator.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_graphics.h"
 #include "resources/any_asset.h"

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/scene/camera.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "launcher/config/dir_server_info.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

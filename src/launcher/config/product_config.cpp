@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <limits>
 
-#include "core/console.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "foundation/cdn.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "launcher/config/dir_server_info.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/application.h"
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_limits.h"
+#include "foundation/singleton.h"
 #include "launcher/download/download_limits.h"
 
 namespace quorvel {

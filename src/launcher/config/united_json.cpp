@@ -1,9 +1,9 @@
 #include "launcher/config/united_json.h"
 
-#include "core/console.h"
 #include "engine/base/text/json.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

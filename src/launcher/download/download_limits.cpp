@@ -1,8 +1,8 @@
 #include "launcher/download/download_limits.h"
 
-#include "core/console.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "launcher/download/download_manager.h"
 
-#include "core/console.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
 #include "launcher/config/product_config.h"
 #include "launcher/download/local_server.h"
 

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/scene/routine.h"
+#include "foundation/singleton.h"
 #include "launcher/download/downloaders.h"
 
 namespace quorvel {

@@ -1,9 +1,9 @@
 #include "launcher/download/downloaders.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 namespace {

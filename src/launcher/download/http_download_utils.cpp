@@ -1,11 +1,11 @@
 #include "launcher/download/http_download_utils.h"
 
-#include "core/console.h"
 #include "core/routine_manager.h"
 #include "engine/base/bytes.h"
 #include "engine/platform/md5.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
+#include "foundation/console.h"
 #include "launcher/config/product_config.h"
 #include "launcher/download/downloaders.h"
 

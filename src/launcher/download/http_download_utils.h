@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/platform/http.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/routine.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

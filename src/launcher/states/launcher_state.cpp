@@ -1,11 +1,11 @@
 #include "launcher/states/launcher_state.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "core/routine_manager.h"
 #include "engine/base/math/numeric.h"
 #include "engine/platform/device.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/dir_server_info.h"

@@ -1,10 +1,10 @@
 #include <filesystem>
 
-#include "core/console.h"
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"

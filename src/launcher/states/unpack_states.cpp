@@ -1,5 +1,5 @@
-#include "core/console.h"
-#include "core/file_util.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"

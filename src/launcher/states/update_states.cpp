@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "core/console.h"
-#include "core/file_util.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/android_launcher_util.h"

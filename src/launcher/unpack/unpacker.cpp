@@ -5,9 +5,9 @@
 #include <chrono>
 #include <numeric>
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/system_failure.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "launcher/unpack/entry_writer.h"
 

@@ -1,6 +1,6 @@
 #include "launcher/unpack/unpacker_enumerator.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "launcher/message_box.h"
 #include "launcher/unpack/entry_writer.h"
 

@@ -1,6 +1,6 @@
 #include <bit>
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "navigation/chunks/chunked_navigation.h"
 
 namespace quorvel::nav {

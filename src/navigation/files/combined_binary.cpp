@@ -1,9 +1,9 @@
 #include "navigation/files/combined_binary.h"
 
-#include "core/file_util.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
+#include "foundation/file_util.h"
 #include "foundation/string_hash.h"
 
 namespace quorvel::nav::CombiendBinary {

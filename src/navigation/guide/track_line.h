@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton_component.h"
 #include "navigation/chunks/path_handle.h"
 #include "navigation/guide/track_line_helper.h"
 

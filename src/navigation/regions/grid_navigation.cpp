@@ -1,8 +1,8 @@
 #include "navigation/regions/grid_navigation.h"
 
-#include "core/console.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "scene/game_scene.h"
 #include "stage/scene_data.h"
 

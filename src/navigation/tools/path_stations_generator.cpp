@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "core/console.h"
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/base/text/text.h"
@@ -11,6 +9,8 @@
 #include "engine/render/assets/primitives.h"
 #include "engine/render/gizmos.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 #include "navigation/navigation_manager.h"
 #include "scene/game_scene.h"
 #include "stage/records/path_records.h"

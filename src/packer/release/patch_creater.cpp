@@ -1,9 +1,9 @@
 #include "packer/release/patch_creater.h"
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/zip_writer.h"
+#include "foundation/console.h"
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"

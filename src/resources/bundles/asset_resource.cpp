@@ -1,12 +1,12 @@
 #include "resources/bundles/asset_resource.h"
 
-#include "core/console.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template.h"
 #include "engine/base/files.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/graphics/sprite.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "resources/bundles/assetbundle_setting.h"

@@ -1,7 +1,7 @@
 #include "resources/bundles/bundle_pack.h"
 
-#include "core/console.h"
 #include "engine/assets/template.h"
+#include "foundation/console.h"
 #include "resources/agents/resource_utility.h"
 #include "resources/bundles/bundle_resource.h"
 #include "resources/resource_manager.h"

@@ -1,9 +1,9 @@
 #include "resources/bundles/bundle_resource.h"
 
-#include "core/console.h"
 #include "engine/assets/bundle.h"
 #include "engine/base/text/text.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "resources/agents/resource_utility.h"
 #include "resources/bundles/assetbundle_setting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/singleton.h"
+#include "foundation/singleton.h"
 #include "resources/bundles/dependence_graphic.h"
 #include "resources/bundles/original_resource.h"
 

@@ -1,7 +1,7 @@
 #include "resources/bundles/new_asset_loader.h"
 
-#include "core/console.h"
 #include "engine/assets/asset.h"
+#include "foundation/console.h"
 #include "resources/bundles/asset_resource.h"
 #include "resources/bundles/bundle_resource.h"
 #include "resources/mapping/asset_file_mapping.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file_util.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 

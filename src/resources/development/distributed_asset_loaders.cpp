@@ -1,10 +1,10 @@
 #include "resources/development/distributed_asset_loaders.h"
 
-#include "core/console.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/files.h"
 #include "engine/reflect/type_of.h"
+#include "foundation/console.h"
 #include "foundation/editing/editor_adapter.h"
 #include "resources/resource_manager.h"
 

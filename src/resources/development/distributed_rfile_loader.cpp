@@ -1,8 +1,8 @@
 #include "resources/development/distributed_rfile_loader.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "core/scripting/macro_path.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "resources/development/distributed_asset_loaders.h"

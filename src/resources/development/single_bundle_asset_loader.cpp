@@ -1,7 +1,7 @@
 #include "resources/development/single_bundle_asset_loader.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "resources/agents/resource_utility.h"

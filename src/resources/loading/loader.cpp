@@ -1,7 +1,7 @@
 #include "resources/loading/loader.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

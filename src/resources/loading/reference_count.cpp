@@ -1,7 +1,7 @@
 #include "resources/loading/reference_count.h"
 
-#include "core/console.h"
 #include "core/scripting/script_manager.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "resources/loading/request.h"
 
-#include "core/console.h"
 #include "core/routine_manager.h"
+#include "foundation/console.h"
 #include "resources/loading/loader.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include "resources/loading/resource_object.h"
 
-#include "core/console.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
 #include "resources/mapping/asset_bundle_dependence.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "resources/resource_manager.h"

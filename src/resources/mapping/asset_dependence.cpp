@@ -1,6 +1,6 @@
 #include "resources/mapping/asset_dependence.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/string_hash.h"
 #include "resources/mapping/line_reader.h"

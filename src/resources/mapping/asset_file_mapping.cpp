@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_manifest.h"
 #include "engine/base/lifetime/global.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "resources/agents/resource_utility.h"
 #include "resources/damaged_game_data.h"

@@ -1,8 +1,8 @@
 #include "resources/mapping/asset_priority_parser.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 
 namespace quorvel {
 

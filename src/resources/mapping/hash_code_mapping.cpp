@@ -1,8 +1,8 @@
 #include "resources/mapping/hash_code_mapping.h"
 
-#include "core/console.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/string_hash.h"
 #include "resources/resource_manager.h"

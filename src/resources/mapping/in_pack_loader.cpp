@@ -1,8 +1,8 @@
 #include "resources/mapping/in_pack_loader.h"
 
-#include "core/console.h"
-#include "core/file_util.h"
 #include "engine/base/text/text.h"
+#include "foundation/console.h"
+#include "foundation/file_util.h"
 #include "resources/damaged_game_data.h"
 #include "resources/resource_manager.h"
 

@@ -1,9 +1,9 @@
 #include "resources/packages/package_file.h"
 
-#include "core/file_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
+#include "foundation/file_util.h"
 #include "foundation/string_hash.h"
 
 namespace quorvel {

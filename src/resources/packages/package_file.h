@@ -9,7 +9,7 @@
 
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
-#include "resources/raw/raw_bytes.h"
+#include "foundation/raw_bytes.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "resources/pools/instance_pool.h"
 
-#include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 #include "resources/pools/instance_recycler.h"
 #include "resources/pools/resource_pool_setting.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/pool.h"
+#include "foundation/pool.h"
 
 namespace quorvel {
 

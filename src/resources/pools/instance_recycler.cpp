@@ -1,9 +1,9 @@
 #include "resources/pools/instance_recycler.h"
 
 #include "core/application.h"
-#include "core/instance_creator.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/pool.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/pool.h"
 
 namespace quorvel {
 

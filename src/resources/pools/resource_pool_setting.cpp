@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "core/pool.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
+#include "foundation/pool.h"
 #include "resources/loading/object_cache.h"
 
 namespace quorvel {

@@ -1,9 +1,9 @@
 #include "resources/raw/rfile.h"
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/platform/zip_reader.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "resources/pools/data_buffer_pool.h"
 #include "resources/raw/rfile_bundle.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/base/lifetime/ref.h"
 #include "engine/reflect/forward.h"
-#include "resources/raw/raw_bytes.h"
+#include "foundation/raw_bytes.h"
 
 namespace quorvel {
 

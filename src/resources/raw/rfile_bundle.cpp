@@ -1,6 +1,6 @@
 #include "resources/raw/rfile_bundle.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "resources/damaged_game_data.h"
 #include "resources/development/custom_static_data_source.h"
 #include "resources/raw/rfile.h"

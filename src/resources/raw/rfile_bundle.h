@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/file_util.h"
 #include "engine/base/ordered_map.h"
 #include "engine/platform/zip_writer.h"
-#include "resources/raw/raw_bytes.h"
+#include "foundation/file_util.h"
+#include "foundation/raw_bytes.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "resources/raw/rfile_loader.h"
 
-#include "core/console.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "resources/raw/rfile_pack.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/raw_bytes.h"
 #include "resources/mapping/in_pack_loader.h"
-#include "resources/raw/raw_bytes.h"
 
 namespace quorvel {
 

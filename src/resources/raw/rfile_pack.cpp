@@ -1,6 +1,6 @@
 #include "resources/raw/rfile_pack.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "resources/raw/rfile.h"
 #include "resources/raw/rfile_bundle.h"

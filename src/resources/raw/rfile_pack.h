@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/raw_bytes.h"
 #include "resources/loading/pack.h"
-#include "resources/raw/raw_bytes.h"
 
 // The zip kinds of the pack machinery. A pack that is used both at once and by request is open twice: the first way
 // knows it by its bare name, the second with ".zip".

@@ -1,6 +1,6 @@
 #include "resources/raw/zip_file_with_index.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "resources/damaged_game_data.h"
 
 namespace quorvel {

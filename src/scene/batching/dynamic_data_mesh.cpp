@@ -1,11 +1,11 @@
 #include "scene/batching/dynamic_data_mesh.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
 #include "scene/batching/dynamic_mesh.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "foundation/instance_creator.h"
 #include "foundation/job_manager.h"
 #include "scene/batching/batch_geometry.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

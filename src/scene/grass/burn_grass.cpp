@@ -1,9 +1,7 @@
 #include "scene/grass/burn_grass.h"
 
 #include "audio/audio_engine.h"
-#include "core/console.h"
 #include "core/game_hooks.h"
-#include "core/instance_creator.h"
 #include "engine/base/math/random.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/reflect/registry.h"
@@ -14,6 +12,8 @@
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 #include "graphics/behaviours/details.h"
 #include "scene/game_scene.h"
 #include "scene/grass/combine_obj.h"

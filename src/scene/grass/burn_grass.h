@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "core/singleton_component.h"
 #include "engine/base/math/color.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/render/assets/property_set.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

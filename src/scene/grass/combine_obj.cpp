@@ -1,7 +1,5 @@
 #include "scene/grass/combine_obj.h"
 
-#include "core/console.h"
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
@@ -9,6 +7,8 @@
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 #include "scene/game_scene.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/scene_config.h"

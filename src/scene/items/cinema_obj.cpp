@@ -1,9 +1,9 @@
 #include "scene/items/cinema_obj.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"

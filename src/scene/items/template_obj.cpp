@@ -1,7 +1,6 @@
 #include "scene/items/template_obj.h"
 
 #include "audio/audio_engine.h"
-#include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/quality.h"
@@ -9,6 +8,7 @@
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/console.h"
 #include "foundation/disposable.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "resources/any_asset.h"

@@ -1,7 +1,5 @@
 #include "scene/terrain/terrain_obj.h"
 
-#include "core/engine_util.h"
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
@@ -10,6 +8,8 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/gizmos_helper.h"
+#include "foundation/engine_util.h"
+#include "foundation/instance_creator.h"
 #include "graphics/shader_manager.h"
 #include "scene/game_scene.h"
 #include "scene/mesh_data.h"

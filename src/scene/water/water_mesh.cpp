@@ -1,7 +1,7 @@
 // The water surface meshes of the stage: one per node and level, built from the cells that the water covers.
 #include <map>
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "scene/water/water_util.h"

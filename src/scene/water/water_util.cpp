@@ -3,7 +3,7 @@
 #include <deque>
 #include <map>
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "scene/game_scene.h"
 #include "scene/scene_config.h"
 #include "stage/scene_data.h"

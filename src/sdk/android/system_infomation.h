@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 #include "foundation/values/timer.h"
 
 namespace quorvel {

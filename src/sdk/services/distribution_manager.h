@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

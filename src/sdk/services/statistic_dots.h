@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "sdk/services/vltx_lua_tools.h"
 
-#include "core/console.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "launcher/config/product_config.h"
 #include "sdk/absent_calls.h"
 #include "sdk/sdk_share_manager.h"

@@ -1,8 +1,8 @@
 #include "sdk/voice/voice_ai.h"
 
-#include "core/console.h"
 #include "engine/base/failure.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "sdk/script_calls.h"

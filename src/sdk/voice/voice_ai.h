@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -4,11 +4,11 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "core/console.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

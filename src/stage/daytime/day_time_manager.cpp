@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "audio/audio_engine.h"
-#include "core/console.h"
 #include "core/game_hooks.h"
-#include "core/instance_creator.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
@@ -18,7 +16,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
+#include "foundation/console.h"
 #include "foundation/disposable.h"
+#include "foundation/instance_creator.h"
 #include "graphics/behaviours/details.h"
 #include "graphics/game_graphics.h"
 #include "graphics/graphic_utils.h"

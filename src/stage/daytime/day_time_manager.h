@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
+#include "foundation/singleton_component.h"
 #include "stage/daytime/day_time_frame.h"
 
 namespace quorvel {

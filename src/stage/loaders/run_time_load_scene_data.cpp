@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "core/engine_util.h"
 #include "engine/render/assets/material.h"
 #include "engine/scene/time.h"
+#include "foundation/engine_util.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "stage/cell_util.h"

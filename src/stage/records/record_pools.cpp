@@ -1,7 +1,7 @@
 #include "stage/records/record_pools.h"
 
-#include "core/engine_util.h"
 #include "engine/scene/time.h"
+#include "foundation/engine_util.h"
 #include "stage/records/mesh_records.h"
 #include "stage/records/stage_items.h"
 #include "stage/records/water_records.h"

@@ -1,11 +1,11 @@
 #include "stage/tick/addon_blocks.h"
 
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/editing/gizmos_helper.h"
+#include "foundation/instance_creator.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_request.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "stage/records/area_records.h"
 #include "stage/records/spawns/task_records.h"
 #include "stage/stage_path_helper.h"

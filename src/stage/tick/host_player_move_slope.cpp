@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/instance_creator.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
+#include "foundation/instance_creator.h"
 #include "stage/scene_data.h"
 #include "stage/stage_view.h"
 #include "world/entities/entity.h"

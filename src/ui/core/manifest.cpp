@@ -1,7 +1,6 @@
 #include "ui/core/manifest.h"
 
 #include "actions/effects/gfx_loader.h"
-#include "core/console.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine_object.h"
@@ -9,6 +8,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/label.h"
+#include "foundation/console.h"
 #include "ui/core/ui_item.h"
 #include "ui/hooks.h"
 

@@ -3,10 +3,10 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/canvas/widget.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,6 +1,5 @@
 #include "ui/core/ui_manager.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
@@ -18,6 +17,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/rich_text.h"
+#include "foundation/instance_creator.h"
 #include "graphics/cameras/scene_camera.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
+#include "foundation/singleton_component.h"
 #include "resources/resource_request.h"
 
 namespace quorvel {

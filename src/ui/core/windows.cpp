@@ -1,7 +1,5 @@
 #include "ui/core/windows.h"
 
-#include "core/console.h"
-#include "core/instance_creator.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
 #include "engine/base/lifetime/global.h"
@@ -13,6 +11,8 @@
 #include "engine/widgets/controls/slider.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/text/label.h"
+#include "foundation/console.h"
+#include "foundation/instance_creator.h"
 #include "launcher/download/download_manager.h"
 #include "ui/core/manifest.h"
 #include "ui/core/ui_item.h"

@@ -5,12 +5,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "core/pool.h"
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/reflect/forward.h"
+#include "foundation/pool.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,11 +1,11 @@
 #include "ui/graphics/sprite_manager.h"
 
-#include "core/console.h"
 #include "core/game_hooks.h"
 #include "engine/base/math/geometry.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/sprite.h"
+#include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/math.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 #include "resources/mapping/mapping_files.h"
 #include "resources/resource_request.h"
 

@@ -1,6 +1,5 @@
 #include "ui/graphics/texture_manager.h"
 
-#include "core/console.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
@@ -9,6 +8,7 @@
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 #include "engine/widgets/graphics/images.h"
+#include "foundation/console.h"
 #include "graphics/shader_manager.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

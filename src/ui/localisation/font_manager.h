@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

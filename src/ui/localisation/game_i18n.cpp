@@ -1,7 +1,6 @@
 #include "ui/localisation/game_i18n.h"
 
 #include "audio/audio_engine.h"
-#include "core/instance_creator.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
@@ -10,6 +9,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 #include "foundation/persistence/json_serializer.h"
 #include "launcher/config/product_config.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/scene/time.h"
 #include "engine/widgets/canvas/canvas.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

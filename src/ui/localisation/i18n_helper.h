@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/singleton.h"
 #include "engine/base/bytes.h"
 #include "engine/base/files.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "foundation/containers/lru_cache.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,7 +1,6 @@
 #include "ui/localisation/video_manager.h"
 
 #include "audio/audio_engine.h"
-#include "core/instance_creator.h"
 #include "engine/input/input.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
@@ -12,6 +11,7 @@
 #include "engine/video/video_player.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/text/label.h"
+#include "foundation/instance_creator.h"
 #include "ui/localisation/language_manager.h"
 
 namespace quorvel {

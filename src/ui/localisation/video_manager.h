@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/singleton_component.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/color.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/component.h"
 #include "engine/video/video_player.h"
+#include "foundation/singleton_component.h"
 
 namespace quorvel {
 

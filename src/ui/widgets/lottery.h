@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/animation/state_animator.h"
 #include "engine/animation/state_graph.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

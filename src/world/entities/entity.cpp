@@ -1,10 +1,10 @@
 #include "world/entities/entity.h"
 
 #include "core/diagnostics/profiling.h"
-#include "core/pool.h"
 #include "engine/physics/character_mover.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/pool.h"
 #include "world/actors/character.h"
 #include "world/actors/static_actor.h"
 #include "world/entities/entity_lod_group_manager.h"

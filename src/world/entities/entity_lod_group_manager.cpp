@@ -1,6 +1,6 @@
 #include "world/entities/entity_lod_group_manager.h"
 
-#include "core/console.h"
+#include "foundation/console.h"
 #include "world/actors/actor.h"
 #include "world/entities/entity_manager.h"
 #include "world/world.h"

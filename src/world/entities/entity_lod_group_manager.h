@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "core/singleton.h"
 #include "engine/base/lifetime/event.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "world/entities/entity_manager.h"
 
-#include "core/console.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "foundation/framework_event.h"
 #include "world/actors/actor.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 

@@ -1,11 +1,11 @@
 #include "world/materials/material_info.h"
 
-#include "core/console.h"
-#include "core/engine_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
+#include "foundation/console.h"
+#include "foundation/engine_util.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 #include "world/materials/renderer_controller.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ranges>
 
-#include "core/engine_util.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
@@ -13,6 +12,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
+#include "foundation/engine_util.h"
 #include "resources/pools/pools_proxy.h"
 #include "scene/batching/dynamic_mesh_manager.h"
 #include "world/materials/describe_material_values.h"

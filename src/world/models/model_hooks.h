@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/singleton.h"
 #include "engine/animation/clip_player.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/forward.h"
+#include "foundation/singleton.h"
 #include "world/nodes/lod_res_behavior.h"
 
 namespace quorvel {

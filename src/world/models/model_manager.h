@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/singleton.h"
 #include "core/ticking/lod_runners.h"
+#include "foundation/singleton.h"
 #include "world/nodes/node_pool.h"
 
 namespace quorvel {

@@ -3,11 +3,11 @@
 #include <unordered_set>
 
 #include "core/application.h"
-#include "core/instance_creator.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/helpers/transform_util.h"
+#include "foundation/instance_creator.h"
 #include "resources/pools/instance_recycler.h"
 #include "world/nodes/res_behavior.h"
 #include "world/nodes/script_trace.h"

@@ -1,7 +1,7 @@
 #include "world/skins/skin.h"
 
-#include "core/console.h"
 #include "engine/render/scene/skinned_renderer.h"
+#include "foundation/console.h"
 #include "world/materials/describe_material_values.h"
 #include "world/materials/renderer_controller.h"
 #include "world/nodes/node_manifest.h"

@@ -1,8 +1,8 @@
 #include "debug/profiling/instance_profiler.h"
-#include "core/instance_creator.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 #include "support/engine_test.h"
 
 namespace quorvel::GameMemProfiler {

@@ -1,4 +1,3 @@
-#include "core/console.h"
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/actor_handler.h"
@@ -13,6 +12,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "engine/script/script_state.h"
+#include "foundation/console.h"
 
 namespace quorvel::cinema::handlers {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/core/records/track_data.h"
 #include "cutscene/plugins/data_type.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/console.h"
 #include "graphics/game_graphics.h"
 #include "graphics/post/post_effect.h"
 #include "graphics/post/post_effect_queue.h"

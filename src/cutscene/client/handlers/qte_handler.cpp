@@ -1,6 +1,5 @@
 #include "cutscene/client/handlers/qte_handler.h"
 
-#include "core/console.h"
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/proxies/cinema_unit_handle.h"
 #include "cutscene/core/player/cinema_behaviour.h"
@@ -9,6 +8,7 @@
 #include "engine/base/text/text.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/controls/slider.h"
+#include "foundation/console.h"
 
 namespace quorvel::cinema::handlers {
 

@@ -1,7 +1,6 @@
 #include "cutscene/client/handlers/skip_handlers.h"
 
 #include "camera/camera_manager.h"
-#include "core/console.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/caption_handlers.h"
 #include "cutscene/client/lists/avatar_lists.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/controls/toggle.h"
+#include "foundation/console.h"
 #include "foundation/helpers/extension_libs.h"
 #include "ui/core/manifest.h"
 

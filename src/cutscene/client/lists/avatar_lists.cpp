@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/instance_creator.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "cutscene/plugins/controllers.h"
 #include "engine/base/log.h"
@@ -12,6 +11,7 @@
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/layout/layout.h"
 #include "engine/widgets/layout/layout_groups.h"
+#include "foundation/instance_creator.h"
 #include "resources/any_asset.h"
 #include "resources/resource_manager.h"
 

@@ -1,6 +1,5 @@
 #include "cutscene/client/proxies/cinema_ui_options.h"
 
-#include "core/instance_creator.h"
 #include "cutscene/core/player/cinema_behaviour.h"
 #include "cutscene/core/player/cinema_unit.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
@@ -11,6 +10,7 @@
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/controls/toggle.h"
 #include "engine/widgets/events/event_router.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel::cinema {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/console.h"
 #include "core/game_hooks.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/handlers/camera_handler.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/console.h"
 #include "graphics/cameras/game_resolution_listener.h"
 #include "resources/resource_manager.h"
 #include "ui/core/ui_manager.h"

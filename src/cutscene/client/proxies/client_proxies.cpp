@@ -1,6 +1,5 @@
 #include "cutscene/client/proxies/client_proxies.h"
 
-#include "core/instance_creator.h"
 #include "cutscene/client/cinema_manager.h"
 #include "cutscene/client/proxies/actor_proxy.h"
 #include "cutscene/client/res_loader.h"
@@ -12,6 +11,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/graphics/images.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel::cinema {
 namespace {

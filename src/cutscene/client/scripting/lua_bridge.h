@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "core/singleton.h"
 #include "cutscene/plugins/actors/looks/avatar_config.h"
 #include "engine/base/lifetime/event.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_reference.h"
+#include "foundation/singleton.h"
 
 namespace quorvel {
 class Actor;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/console.h"
 #include "engine/script/script_reference.h"
+#include "foundation/console.h"
 
 namespace quorvel::cinema {
 

@@ -1,10 +1,10 @@
 #include "cutscene/core/player/actor_node.h"
 
-#include "core/instance_creator.h"
 #include "cutscene/core/player/client_proxy.h"
 #include "engine/assets/template.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel::cinema {
 

@@ -1,11 +1,11 @@
 #include "cutscene/plugins/ui/top_mask.h"
 
-#include "core/instance_creator.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/graphics/images.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel::cinema::plugins {
 

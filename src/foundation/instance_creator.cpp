@@ -1,4 +1,4 @@
-#include "core/instance_creator.h"
+#include "foundation/instance_creator.h"
 
 #include "engine/assets/template.h"
 #include "engine/base/lifetime/global.h"

@@ -1,8 +1,8 @@
-#include "core/singleton_component.h"
+#include "foundation/singleton_component.h"
 
-#include "core/instance_creator.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
+#include "foundation/instance_creator.h"
 
 namespace quorvel {
 namespace {

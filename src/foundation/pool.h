@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/engine_util.h"
 #include "engine/base/lifetime/ref.h"
+#include "foundation/engine_util.h"
 
 namespace quorvel {
 

@@ -1,13 +1,13 @@
-#include "core/file_util.h"
+#include "foundation/file_util.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "core/console.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/script_reference.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/console.h"
+#include "foundation/console.h"
 
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
-#include "core/loom.h"
 #include "engine/scene/time.h"
+#include "foundation/loom.h"
 
 namespace quorvel {
 namespace {

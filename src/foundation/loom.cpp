@@ -1,11 +1,11 @@
-#include "core/loom.h"
+#include "foundation/loom.h"
 
 #include <mutex>
 #include <vector>
 
-#include "core/console.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/thread_pool.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/engine_util.h"
+#include "foundation/engine_util.h"
 
 #include "engine/reflect/registry.h"
 #include "engine/scene/time.h"

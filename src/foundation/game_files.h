@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/base/lifetime/event.h"
+#include "foundation/raw_bytes.h"
+
+namespace quorvel {
+
+/// The game's files by their names in the game (its packs, bundles and data folder), for the code that reads them
+/// below the resource layer: the saved settings and the Lua host. The resource manager answers, once the game wires
+/// it; until then no file is there.
+class GameFiles {
+ public:
+  struct HookTable {
+    /// The bytes of a file, or nothing where there is none.
+    Callback<std::optional<RawBytes>(std::string_view name)> read;
+    /// Whether a file of that name is there.
+    Callback<bool(std::string_view name)> exists;
+  };
+  static HookTable& Hooks();
+
+  static std::optional<RawBytes> Read(std::string_view name);
+  static bool Exists(std::string_view name);
+};
+
+}  // namespace quorvel
