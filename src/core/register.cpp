@@ -37,6 +37,8 @@ void DefineJavaLogger() {
 }  // namespace
 
 void RegisterCore(reflect::Registry& types) {
+  // The instance creator, the file helpers and the native lists live in the foundation now; they keep the places in
+  // the scripts' surface that they had while they lived here.
   DescribeDefines(types);
   DescribeInstanceCreator(types);
   DescribeFileUtil(types);
