@@ -17,8 +17,6 @@
 #include "graphics/post/post_effect.h"
 #include "graphics/post/post_effect_queue.h"
 #include "resources/resource_manager.h"
-#include "scene/game_scene.h"
-#include "scene/scene_config.h"
 #include "stage/stage_manager.h"
 #include "world/actors/actor.h"
 #include "world/entities/entity_lod_group_manager.h"
@@ -96,30 +94,6 @@ void DescribeEngineMirrors(Builder& type) {
         Console::WriteLine("skipAllImageProcess:{0}", skip);
         Store::Current().skipAllImageProcess = skip;
         Console::WriteLine("skipAllImageProcess:{0}", Store::Current().skipAllImageProcess);
-      });
-}
-
-template <class Builder>
-void DescribeSceneSettings(Builder& type) {
-  using Scene = SceneConfig;
-  type.StaticField("UnuseTime", &Scene::unuseTime)
-      .StaticField("FrameDestory", &Scene::frameDestory)
-      .StaticField("NodeLod", &Scene::nodeLod)
-      .StaticField("UnusedCount", &Scene::unusedCount)
-      .StaticField("DestoryFrame", &Scene::destoryFrame)
-      .StaticField("VisibleLod", &Scene::visibleLod)
-      .StaticField("FrustumScaleOffset", &Scene::frustumScaleOffset)
-      .StaticProperty("VisisbleDis", &Scene::visisbleDis, &Scene::SetVisisbleDis)
-      .StaticProperty("CombineEnable", &Scene::combineEnable, &Scene::SetCombineEnable)
-      .StaticProperty("LodMeshEnable", &Scene::lodMeshEnable, &Scene::SetLodMeshEnable)
-      .StaticProperty("ItemQuality", &Scene::itemQuality, &Scene::SetItemQuality)
-      .StaticProperty("CombineQuality", &Scene::combineQuality, &Scene::SetCombineQuality)
-      .StaticProperty("SceneCinemaEnable", &Scene::SceneCinemaEnable, &Scene::SetSceneCinemaEnable)
-      .StaticMethod("SetTerrainMaterial", [](int profileLevel) {
-        Scene::terrainMaterialQuality = profileLevel;
-        if (!GameScene::CurrentData()) return;
-        GameScene::Instance().MatArrayDirty();
-        GameScene::Instance().UpdateScene();
       });
 }
 
@@ -292,7 +266,10 @@ void DescribeGameQualitySetting(reflect::Registry& types) {
                       EntityLodGroupManager::Instance().OnLodGroupOffsetChanged = std::move(callback);
                     });
   DescribeEngineMirrors(type);
-  DescribeSceneSettings(type);
+}
+
+void DescribeGameQualitySwitches(reflect::Registry& types) {
+  auto type = types.Extend<Setting>();
   DescribeIgnoredSwitches(type);
 }
 
