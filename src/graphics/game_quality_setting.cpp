@@ -17,7 +17,6 @@
 #include "graphics/post/post_effect.h"
 #include "graphics/post/post_effect_queue.h"
 #include "resources/resource_manager.h"
-#include "stage/stage_manager.h"
 #include "world/actors/actor.h"
 #include "world/entities/entity_lod_group_manager.h"
 #include "world/nodes/node_manifest.h"
@@ -125,9 +124,15 @@ void GameQualitySetting::SetDefault() {
   ScreenScaleLevel = 4;
 }
 
-bool GameQualitySetting::SetSightCount(int count) { return StageManager::Instance().SetSightCount(count); }
+bool GameQualitySetting::SetSightCount(int count) {
+  const GraphicsHooks& hooks = GraphicsHooks::Instance();
+  return hooks.setSightCount && hooks.setSightCount(count);
+}
 
-bool GameQualitySetting::SetSightCountMax(int max) { return StageManager::Instance().SetSightCountMax(max); }
+bool GameQualitySetting::SetSightCountMax(int max) {
+  const GraphicsHooks& hooks = GraphicsHooks::Instance();
+  return hooks.setSightCountMax && hooks.setSightCountMax(max);
+}
 
 void GameQualitySetting::SetProfileLevel(int level) {
   if (std::exchange(_profileLevel, level) != level) GraphicsHooks::Instance().profileLevelChanged.Raise(level);

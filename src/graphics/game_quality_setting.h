@@ -61,7 +61,8 @@ class GameQualitySetting {
   static void SetFullScreenScale(float scale);
   static void GetScenetRTSize(int& w, int& h);
 
-  /// Forwarded to the stage manager: true when the count of actors near the player that are made in full changed.
+  /// Forwarded to the stage manager (`GraphicsHooks`): true when the count of actors near the player that are made in
+  /// full changed; false while nothing answers.
   static bool SetSightCount(int count);
   static bool SetSightCountMax(int max);
 
