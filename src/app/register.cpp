@@ -29,6 +29,7 @@
 #include "foundation/helpers/physics.h"
 #include "foundation/path_tools.h"
 #include "foundation/register.h"
+#include "graphics/game_quality_setting.h"
 #include "graphics/register.h"
 #include "launcher/expansion_files.h"
 #include "launcher/register.h"
@@ -38,6 +39,7 @@
 #include "resources/resource_manager.h"
 #include "scene/game_scene.h"
 #include "scene/register.h"
+#include "scene/scene_config.h"
 #include "sdk/register.h"
 #include "stage/daytime/day_time_manager.h"
 #include "stage/register.h"
@@ -66,6 +68,9 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterActions(types);
   nav::RegisterNavigation(types);
   RegisterGraphics(types);
+  // The quality setting's members go on in this order: the scene's settings, then the switches of the graphics.
+  DescribeSceneQualitySettings(types);
+  DescribeGameQualitySwitches(types);
   RegisterLauncher(types);
   RegisterSdk(types);
   RegisterDebug(types);

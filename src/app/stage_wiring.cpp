@@ -16,6 +16,7 @@
 #include "stage/scene_data.h"
 #include "stage/stage_hooks.h"
 #include "stage/stage_manager.h"
+#include "stage/water_levels.h"
 #include "ui/hooks.h"
 #include "world/entities/entity.h"
 #include "world/nodes/movable_object.h"
@@ -98,11 +99,20 @@ void ConnectDayTime() {
   DayTimeManager::dayPhaseChanged = [](int phase) { StageCinemaHooks::Instance().onDayPhaseChange.Raise(phase); };
 }
 
+/// The stage, for the quality setting's sight counts and for the graphics' camera under water.
+void ConnectGraphicsToStage() {
+  GraphicsHooks& graphics = GraphicsHooks::Instance();
+  graphics.setSightCount = [](int count) { return StageManager::Instance().SetSightCount(count); };
+  graphics.setSightCountMax = [](int max) { return StageManager::Instance().SetSightCountMax(max); };
+  graphics.underWater = [](Vec3 point) { return WaterLevels::GetWaterHeight(point) < 0; };
+}
+
 }  // namespace
 
 void ConnectStage() {
   ConnectHostPlayer();
   ConnectDayTime();
+  ConnectGraphicsToStage();
   CameraHooks::Instance().setCameraDisFactor = [](float factor) { GameScene::CameraDisFactor = factor; };
   CameraHooks::Instance().ground = []() -> const ICameraGround* {
     return GameScene::CurrentData() ? &Global<CameraGround>() : nullptr;

@@ -19,11 +19,11 @@
 #include "graphics/cameras/distortion.h"
 #include "graphics/cameras/scene_camera.h"
 #include "graphics/game_quality_setting.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/post_effect_queue.h"
 #include "scene/batching/dynamic_mesh_manager.h"
-#include "stage/water_levels.h"
 
 namespace quorvel {
 namespace {
@@ -329,7 +329,7 @@ void GameGraphics::ReleaseDistortion() { GiveBack(distortionRT); }
 
 void GameGraphics::CheckCameraInWater() {
   if (!_mainCamCtrl || !_mainCamCtrl->GetTransform()) return;
-  const bool inWater = WaterLevels::GetWaterHeight(_mainCamCtrl->GetTransform()->Position()) < 0;
+  const bool inWater = GraphicsHooks::Instance().UnderWater(_mainCamCtrl->GetTransform()->Position());
   if (std::exchange(MainCameraInWater, inWater) != inWater) OnCameraInWaterNotify(inWater);
 }
 

@@ -17,9 +17,6 @@
 #include "graphics/post/post_effect.h"
 #include "graphics/post/post_effect_queue.h"
 #include "resources/resource_manager.h"
-#include "scene/game_scene.h"
-#include "scene/scene_config.h"
-#include "stage/stage_manager.h"
 #include "world/actors/actor.h"
 #include "world/entities/entity_lod_group_manager.h"
 #include "world/nodes/node_manifest.h"
@@ -99,30 +96,6 @@ void DescribeEngineMirrors(Builder& type) {
       });
 }
 
-template <class Builder>
-void DescribeSceneSettings(Builder& type) {
-  using Scene = SceneConfig;
-  type.StaticField("UnuseTime", &Scene::unuseTime)
-      .StaticField("FrameDestory", &Scene::frameDestory)
-      .StaticField("NodeLod", &Scene::nodeLod)
-      .StaticField("UnusedCount", &Scene::unusedCount)
-      .StaticField("DestoryFrame", &Scene::destoryFrame)
-      .StaticField("VisibleLod", &Scene::visibleLod)
-      .StaticField("FrustumScaleOffset", &Scene::frustumScaleOffset)
-      .StaticProperty("VisisbleDis", &Scene::visisbleDis, &Scene::SetVisisbleDis)
-      .StaticProperty("CombineEnable", &Scene::combineEnable, &Scene::SetCombineEnable)
-      .StaticProperty("LodMeshEnable", &Scene::lodMeshEnable, &Scene::SetLodMeshEnable)
-      .StaticProperty("ItemQuality", &Scene::itemQuality, &Scene::SetItemQuality)
-      .StaticProperty("CombineQuality", &Scene::combineQuality, &Scene::SetCombineQuality)
-      .StaticProperty("SceneCinemaEnable", &Scene::SceneCinemaEnable, &Scene::SetSceneCinemaEnable)
-      .StaticMethod("SetTerrainMaterial", [](int profileLevel) {
-        Scene::terrainMaterialQuality = profileLevel;
-        if (!GameScene::CurrentData()) return;
-        GameScene::Instance().MatArrayDirty();
-        GameScene::Instance().UpdateScene();
-      });
-}
-
 /// Scripts set these on every device, but this engine has nothing behind them.
 template <class Builder>
 void DescribeIgnoredSwitches(Builder& type) {
@@ -151,9 +124,15 @@ void GameQualitySetting::SetDefault() {
   ScreenScaleLevel = 4;
 }
 
-bool GameQualitySetting::SetSightCount(int count) { return StageManager::Instance().SetSightCount(count); }
+bool GameQualitySetting::SetSightCount(int count) {
+  const GraphicsHooks& hooks = GraphicsHooks::Instance();
+  return hooks.setSightCount && hooks.setSightCount(count);
+}
 
-bool GameQualitySetting::SetSightCountMax(int max) { return StageManager::Instance().SetSightCountMax(max); }
+bool GameQualitySetting::SetSightCountMax(int max) {
+  const GraphicsHooks& hooks = GraphicsHooks::Instance();
+  return hooks.setSightCountMax && hooks.setSightCountMax(max);
+}
 
 void GameQualitySetting::SetProfileLevel(int level) {
   if (std::exchange(_profileLevel, level) != level) GraphicsHooks::Instance().profileLevelChanged.Raise(level);
@@ -292,7 +271,10 @@ void DescribeGameQualitySetting(reflect::Registry& types) {
                       EntityLodGroupManager::Instance().OnLodGroupOffsetChanged = std::move(callback);
                     });
   DescribeEngineMirrors(type);
-  DescribeSceneSettings(type);
+}
+
+void DescribeGameQualitySwitches(reflect::Registry& types) {
+  auto type = types.Extend<Setting>();
   DescribeIgnoredSwitches(type);
 }
 

@@ -11,7 +11,8 @@ namespace quorvel {
 class NodeManifest;
 
 /// The game's graphics quality. The client sets the defaults; the scripts raise and lower the values from then on.
-/// Scripts also reach the engine's, the scene's and the light manager's settings through this class.
+/// Scripts also reach the engine's, the scene's and the light manager's settings through this class; the scene
+/// describes its own.
 class GameQualitySetting {
  public:
   using LayerDistances = std::array<float, 32>;
@@ -60,7 +61,8 @@ class GameQualitySetting {
   static void SetFullScreenScale(float scale);
   static void GetScenetRTSize(int& w, int& h);
 
-  /// Forwarded to the stage manager: true when the count of actors near the player that are made in full changed.
+  /// Forwarded to the stage manager (`GraphicsHooks`): true when the count of actors near the player that are made in
+  /// full changed; false while nothing answers.
   static bool SetSightCount(int count);
   static bool SetSightCountMax(int max);
 
@@ -81,5 +83,8 @@ class GameQualitySetting {
 };
 
 void DescribeGameQualitySetting(reflect::Registry& types);
+/// The switches that scripts set and this engine has nothing behind. Scripts list them after the scene's settings,
+/// which the scene adds to this class (`DescribeSceneQualitySettings`), so they are described after those.
+void DescribeGameQualitySwitches(reflect::Registry& types);
 
 }  // namespace quorvel

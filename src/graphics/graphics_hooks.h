@@ -23,8 +23,14 @@ struct GraphicsHooks : Singleton<GraphicsHooks> {
   Callback<Quat(float tilt, float yaw, float dayAngle)> sunPathRotation;
   /// The materials of the day-time material components on an object and its children.
   Callback<std::vector<Ref<Material>>(const Handle<SceneObject>&)> dayTimeMaterials;
+  /// How many actors near the player the stage makes in full, and at most; true when the count changed. Unset,
+  /// nothing is kept and the answer is false.
+  Callback<bool(int count)> setSightCount, setSightCountMax;
+  /// Whether a point lies below the surface of the loaded stage's water. Unset, there is no water.
+  Callback<bool(Vec3)> underWater;
 
   bool TestVisible(const Bounds& bounds) const { return !testVisible || testVisible(bounds); }
+  bool UnderWater(Vec3 point) const { return underWater && underWater(point); }
 };
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "scene/scene_config.h"
 
 #include "engine/reflect/registry.h"
+#include "graphics/game_quality_setting.h"
 #include "scene/game_scene.h"
 #include "scene/terrain/terrain_obj.h"
 #include "stage/records/stage_cinemas.h"
@@ -87,6 +88,30 @@ void DescribeSceneConfig(reflect::Registry& types) {
       .StaticMethod("IsTerrainCast", &T::IsTerrainCast)
       .StaticMethod("IsTerrainReceive", &T::IsTerrainReceive)
       .StaticMethod("IsVisible", &T::IsVisible);
+}
+
+void DescribeSceneQualitySettings(reflect::Registry& types) {
+  using Scene = SceneConfig;
+  types.Extend<GameQualitySetting>()
+      .StaticField("UnuseTime", &Scene::unuseTime)
+      .StaticField("FrameDestory", &Scene::frameDestory)
+      .StaticField("NodeLod", &Scene::nodeLod)
+      .StaticField("UnusedCount", &Scene::unusedCount)
+      .StaticField("DestoryFrame", &Scene::destoryFrame)
+      .StaticField("VisibleLod", &Scene::visibleLod)
+      .StaticField("FrustumScaleOffset", &Scene::frustumScaleOffset)
+      .StaticProperty("VisisbleDis", &Scene::visisbleDis, &Scene::SetVisisbleDis)
+      .StaticProperty("CombineEnable", &Scene::combineEnable, &Scene::SetCombineEnable)
+      .StaticProperty("LodMeshEnable", &Scene::lodMeshEnable, &Scene::SetLodMeshEnable)
+      .StaticProperty("ItemQuality", &Scene::itemQuality, &Scene::SetItemQuality)
+      .StaticProperty("CombineQuality", &Scene::combineQuality, &Scene::SetCombineQuality)
+      .StaticProperty("SceneCinemaEnable", &Scene::SceneCinemaEnable, &Scene::SetSceneCinemaEnable)
+      .StaticMethod("SetTerrainMaterial", [](int profileLevel) {
+        Scene::terrainMaterialQuality = profileLevel;
+        if (!GameScene::CurrentData()) return;
+        GameScene::Instance().MatArrayDirty();
+        GameScene::Instance().UpdateScene();
+      });
 }
 
 }  // namespace quorvel

@@ -117,5 +117,9 @@ class SceneConfig {
 };
 
 void DescribeSceneConfig(reflect::Registry& types);
+/// The settings that scripts reach as the quality setting's (`GameQualitySetting.ItemQuality`), and the terrain
+/// materials' quality level, which `SetTerrainMaterial` applies to the loaded stage. Described once the graphics
+/// have described that class.
+void DescribeSceneQualitySettings(reflect::Registry& types);
 
 }  // namespace quorvel
