@@ -1,11 +1,11 @@
 #include "core/routine_manager.h"
 #include "engine/platform/md5.h"
 #include "engine/render/assets/bitmap.h"
-#include "launcher/config/product_config.h"
 #include "launcher/download/download_manager.h"
 #include "launcher/download/http_download_utils.h"
 #include "launcher/probes.h"
 #include "launcher_test.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/base/text/text.h"
 #include "foundation/console.h"
-#include "launcher/config/product_config.h"
-#include "launcher/download/local_server.h"
+#include "sdk/config/local_server.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "foundation/console.h"
-#include "launcher/config/product_config.h"
 #include "launcher/download/downloaders.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

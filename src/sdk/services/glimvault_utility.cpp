@@ -5,8 +5,8 @@
 #include "engine/platform/md5.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
-#include "launcher/config/product_config.h"
 #include "launcher/download/http_download_utils.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {
