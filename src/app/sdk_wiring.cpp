@@ -3,6 +3,7 @@
 #include "launcher/download/http_download_utils.h"
 #include "launcher/launcher.h"
 #include "sdk/sdk_hooks.h"
+#include "ui/core/ui_manager.h"
 
 namespace quorvel {
 
@@ -10,6 +11,10 @@ void ConnectSdk() {
   SdkHooks& hooks = SdkHooks::Instance();
   hooks.makeLauncher = [](const MainState::ApplicationData& data) -> Ref<IApplication> {
     return MakeRef<Launcher>(data);
+  };
+  hooks.takePhoto = [](int screenW, int screenH, int texW, int texH, int type, const SdkHooks::PhotoCallback& callback,
+                       const std::string& name, bool isSelRect, int relativeW, int relativeH) {
+    UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, type, callback, name, isSelRect, relativeW, relativeH);
   };
   hooks.downloadTexture = [](std::string url, SdkHooks::TextureCallback callback, int retryCount,
                              std::optional<std::string> param) {
