@@ -212,13 +212,6 @@ TEST_F(DownloadTest, AnEmptyAddressIsAFailure) {
   EXPECT_EQ(download.GetError(), "download url error:");
 }
 
-TEST_F(DownloadTest, SizesAreFormatted) {
-  for (const auto& [bytes, shown] : std::map<int64_t, std::string>{
-           {0, "0.00"}, {1025, "1K"}, {1536, "1.5K"}, {1048576, "1,024K"}, {1048577, "1M"}}) {
-    EXPECT_EQ(DownloadManager::Format(bytes), shown);
-  }
-}
-
 TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {
   Boot();
   folder.Write("deploy/empty", "");

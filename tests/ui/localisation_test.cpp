@@ -190,6 +190,13 @@ TEST_F(LocalisationTest, AMessageBoxShowsTheCloseButtonOnlyWhenItHasAnAction) {
   UIMassageBox::Release();
 }
 
+TEST_F(LocalisationTest, SizesAreFormatted) {
+  for (const auto& [bytes, shown] : std::map<int64_t, std::string>{
+           {0, "0.00"}, {1025, "1K"}, {1536, "1.5K"}, {1048576, "1,024K"}, {1048577, "1M"}}) {
+    EXPECT_EQ(UIDownload::Format(bytes), shown);
+  }
+}
+
 TEST_F(LocalisationTest, TheLogosHoldTheLauncherBack) {
   BuiltInAssets::AddFile("GameI18N/GameI18NConfig.json", R"({"LogoTemplatePath": "logo"})");
   BuiltInAssets::Add("logo", [] {
