@@ -7,6 +7,7 @@
 #include "app/client.h"
 #include "app/game.h"
 #include "app/graphics_wiring.h"
+#include "app/sdk_wiring.h"
 #include "app/splash.h"
 #include "app/stage_wiring.h"
 #include "app/tour.h"
@@ -103,6 +104,7 @@ void ConnectHooks() {
   ConnectCinemas();
   ConnectGraphics();
   ConnectActions();
+  ConnectSdk();
   GameQuery& game = GameQuery::Instance();
   game.funGetGameClient = []() -> Ref<IApplication> { return &Client::Instance(); };
   game.funClearSignGestures = [] { SignGestureManager::Instance().Clear(); };

@@ -9,8 +9,8 @@
 #include "foundation/console.h"
 #include "foundation/containers/list_cache.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/product_config.h"
 #include "sdk/android/system_infomation.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

@@ -9,10 +9,10 @@
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/dir_server_info.h"
 #include "launcher/download/download_manager.h"
 #include "launcher/expansion_files.h"
 #include "launcher/states/states.h"
+#include "sdk/config/dir_server_info.h"
 
 namespace quorvel {
 

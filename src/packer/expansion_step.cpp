@@ -1,8 +1,8 @@
 #include "engine/base/files.h"
 #include "engine/platform/device.h"
-#include "launcher/config/product_config.h"
 #include "launcher/launcher.h"
 #include "packer/steps.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel::packer {
 namespace {

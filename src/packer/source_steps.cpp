@@ -5,10 +5,10 @@
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "graphics/shader_manager.h"
-#include "launcher/config/product_config.h"
-#include "launcher/config/united_json.h"
 #include "packer/release/release_signing.h"
 #include "packer/steps.h"
+#include "sdk/config/product_config.h"
+#include "sdk/config/united_json.h"
 
 namespace quorvel::packer {
 namespace {

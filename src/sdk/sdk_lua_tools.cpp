@@ -7,8 +7,8 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/screen.h"
 #include "foundation/console.h"
-#include "launcher/config/product_config.h"
 #include "sdk/absent_calls.h"
+#include "sdk/config/product_config.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {

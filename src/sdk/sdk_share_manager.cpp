@@ -10,8 +10,8 @@
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "sdk/android/android_helper.h"
+#include "sdk/sdk_hooks.h"
 #include "sdk/services/distribution_manager.h"
-#include "ui/core/ui_manager.h"
 
 namespace quorvel {
 namespace {
@@ -69,14 +69,17 @@ SDKShareManager::~SDKShareManager() = default;
 
 void SDKShareManager::SDKShare(Text imageName, Text /*title*/, Text /*desc*/, int imageType, int shareType, int screenW,
                                int screenH, int texW, int texH) {
-  const UIManager::PhotoCallback share = std::bind_front(&ShareImageCallback, static_cast<SDKShareType>(shareType));
-  UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, imageType, share, imageName, false, 0, 0);
+  const SdkHooks::PhotoCallback share = std::bind_front(&ShareImageCallback, static_cast<SDKShareType>(shareType));
+  if (const auto& take = SdkHooks::Instance().takePhoto) {
+    take(screenW, screenH, texW, texH, imageType, share, imageName, false, 0, 0);
+  }
 }
 
 void SDKShareManager::GetPhoto(int screenW, int screenH, int texW, int texH, int type, Text textureName, bool isSelRect,
                                int relativeW, int relativeH) {
-  UIManager::Instance().GetPhoto(screenW, screenH, texW, texH, type, &KeepPicture, textureName, isSelRect, relativeW,
-                                 relativeH);
+  if (const auto& take = SdkHooks::Instance().takePhoto) {
+    take(screenW, screenH, texW, texH, type, &KeepPicture, textureName, isSelRect, relativeW, relativeH);
+  }
 }
 
 bool SDKShareManager::SavePhotoToMobileAlbum(Text filePath, Text picName) {

@@ -23,9 +23,9 @@ class SDKShareManager : public Singleton<SDKShareManager> {
   SDKShareManager();
   ~SDKShareManager() override;
 
-  /// Takes the picture as `UIManager::GetPhoto` does by `imageType`, writes it under the root data folder and, at the
-  /// end of the frame, shares it to `shareType` (1001 Facebook, 1002 Instagram, 1003 Line). `title` and `desc` are not
-  /// used.
+  /// Takes the picture as the UI does by `imageType` (`SdkHooks::takePhoto`), writes it under the root data folder and,
+  /// at the end of the frame, shares it to `shareType` (1001 Facebook, 1002 Instagram, 1003 Line). `title` and `desc`
+  /// are not used.
   void SDKShare(Text imageName, Text title, Text desc, int imageType, int shareType, int screenW, int screenH, int texW,
                 int texH);
   /// Keeps the picture in the three fields below, and saves it.

@@ -1,11 +1,11 @@
 #include "core/routine_manager.h"
 #include "engine/platform/md5.h"
 #include "engine/render/assets/bitmap.h"
-#include "launcher/config/product_config.h"
 #include "launcher/download/download_manager.h"
 #include "launcher/download/http_download_utils.h"
 #include "launcher/probes.h"
 #include "launcher_test.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {
@@ -210,13 +210,6 @@ TEST_F(DownloadTest, AnEmptyAddressIsAFailure) {
   ASSERT_TRUE(Await([&] { return run.IsDone(); }));
   EXPECT_FALSE(download.Success());
   EXPECT_EQ(download.GetError(), "download url error:");
-}
-
-TEST_F(DownloadTest, SizesAreFormatted) {
-  for (const auto& [bytes, shown] : std::map<int64_t, std::string>{
-           {0, "0.00"}, {1025, "1K"}, {1536, "1.5K"}, {1048576, "1,024K"}, {1048577, "1M"}}) {
-    EXPECT_EQ(DownloadManager::Format(bytes), shown);
-  }
 }
 
 TEST_F(DownloadTest, ScriptsFetchTextsAndTextures) {

@@ -3,13 +3,12 @@
 #include "engine/platform/md5.h"
 #include "engine/platform/signing.h"
 #include "engine/platform/zip_reader.h"
-#include "launcher/config/dir_server_info.h"
-#include "launcher/config/united_json.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
 #include "packer/release/patch_creater.h"
 #include "packer/release/release_signing.h"
+#include "sdk/config/dir_server_info.h"
 
 namespace quorvel {
 namespace {
@@ -129,18 +128,6 @@ TEST_F(ReleaseTest, VersionTextsAndRepliesAreReadLeniently) {
   EXPECT_EQ(reply->GetPackageDownload("2", "shop")->url, "own");
   EXPECT_EQ(reply->GetPackageDownload("2", "")->url, "last");
   EXPECT_EQ(reply->GetPackageDownload("3", "shop"), nullptr);
-}
-
-TEST_F(ReleaseTest, KeyedBlocksTakeTheFirstMatchAndGrowAtTheFront) {
-  const auto blocks =
-      UnitedJson::Parse(R"({"infos": [{"type": "a", "kvs": [{"k": "n", "v": "1"}, {"k": "n", "v": "2"}]}]})", "");
-  EXPECT_EQ(blocks->GetInfo("a")->GetIntValue("n"), 1);
-  EXPECT_THAT(blocks->GetInfo("a")->GetStringValues("n"), testing::ElementsAre("1", "2"));
-  EXPECT_THROW(blocks->GetInfo("a")->GetIntValue("m"), Failure);
-  blocks->SetInfo("b", "x", "1");
-  blocks->SetInfo("b", "y", "2");
-  ASSERT_EQ(blocks->infos[0]->kvs.size(), 2);
-  EXPECT_EQ(blocks->infos[0]->kvs[0]->k, "y");
 }
 
 TEST_F(ReleaseTest, ASignatureGivesItsFilesPathAndHoldsOnlyWhatItsKeysSigned) {

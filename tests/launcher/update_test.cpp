@@ -14,11 +14,11 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
-#include "launcher/config/product_config.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
 #include "resources/damaged_game_data.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

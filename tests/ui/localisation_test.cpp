@@ -19,9 +19,9 @@
 #include "engine/widgets/layout/alignment.h"
 #include "engine/widgets/text/label.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/product_config.h"
-#include "launcher/config/united_json.h"
 #include "resources/damaged_game_data.h"
+#include "sdk/config/product_config.h"
+#include "sdk/config/united_json.h"
 #include "support/corruption.h"
 #include "support/game/game_test.h"
 #include "support/log_capture.h"
@@ -188,6 +188,13 @@ TEST_F(LocalisationTest, AMessageBoxShowsTheCloseButtonOnlyWhenItHasAnAction) {
   UIMassageBox::Instance()->Show({}, "second", "", "ok", [] {});
   EXPECT_FALSE(shown());
   UIMassageBox::Release();
+}
+
+TEST_F(LocalisationTest, SizesAreFormatted) {
+  for (const auto& [bytes, shown] : std::map<int64_t, std::string>{
+           {0, "0.00"}, {1025, "1K"}, {1536, "1.5K"}, {1048576, "1,024K"}, {1048577, "1M"}}) {
+    EXPECT_EQ(UIDownload::Format(bytes), shown);
+  }
 }
 
 TEST_F(LocalisationTest, TheLogosHoldTheLauncherBack) {

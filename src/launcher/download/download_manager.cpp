@@ -2,14 +2,13 @@
 
 #include "engine/base/text/text.h"
 #include "foundation/console.h"
-#include "launcher/config/product_config.h"
-#include "launcher/download/local_server.h"
+#include "sdk/config/local_server.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {
 
 constexpr int kMaxTaskCount = 4;
-constexpr int64_t kKilobyte = 1024;
 constexpr int64_t kMegabyte = 1024 * 1024;
 
 }  // namespace
@@ -30,12 +29,6 @@ void DownloadTask::Dispose() {
   if (!IsDownloading()) return;
   _state = DownloadState::Failure;
   _downloader.Cancel();
-}
-
-std::string DownloadManager::Format(int64_t bytes) {
-  if (bytes > kMegabyte) return text::Format("{0:#,#.##}M", static_cast<float>(bytes) / kMegabyte);
-  if (bytes > kKilobyte) return text::Format("{0:#,#.##}K", static_cast<float>(bytes) / kKilobyte);
-  return text::Format("{0:N}", bytes);
 }
 
 std::string DownloadManager::FormatM(int64_t bytes) {

@@ -6,7 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/platform/http.h"
-#include "launcher/download/download_limits.h"
+#include "foundation/download_limits.h"
 
 namespace quorvel {
 

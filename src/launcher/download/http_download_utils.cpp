@@ -2,12 +2,14 @@
 
 #include "core/routine_manager.h"
 #include "engine/base/bytes.h"
+#include "engine/platform/http.h"
 #include "engine/platform/md5.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
 #include "foundation/console.h"
-#include "launcher/config/product_config.h"
 #include "launcher/download/downloaders.h"
+#include "sdk/config/product_config.h"
+#include "sdk/services/http_fetch.h"
 
 namespace quorvel {
 namespace {
@@ -53,7 +55,7 @@ Ref<ImageTexture> DecodeTexture(const HttpResponse& response) try {
 Routine CoDownloadTexture(HttpRequest request, Utils::TextureCallback callback, int retryCount, Utils::Text param) {
   HttpResponse response;
   // Only a reply of 200 carries the picture; any other is tried again, as a failure is.
-  do co_await Utils::Fetch(request, 0, response);
+  do co_await FetchWithRetries(request, 0, response);
   while (response.status != 200 && retryCount-- > 0);
   const Ref<ImageTexture> texture = DecodeTexture(response);
   // Bytes that are no picture are reported as a failure, not as a success without a texture.
@@ -62,20 +64,11 @@ Routine CoDownloadTexture(HttpRequest request, Utils::TextureCallback callback, 
 
 Routine CoDownloadTxtForDataMore(HttpRequest request, Utils::SignedCallback callback, int retryCount) {
   HttpResponse response;
-  co_await Utils::Fetch(request, retryCount, response);
+  co_await FetchWithRetries(request, retryCount, response);
   if (callback) callback(response.Succeeded(), response.Succeeded() ? response.body : response.error, request.url);
 }
 
 }  // namespace
-
-Routine HttpDownLoadUtils::Fetch(const HttpRequest& request, int retryCount, HttpResponse& response) {
-  do {
-    const auto transfer = MakeRef<HttpTransfer>(request);
-    do co_await NextFrame{};
-    while (!transfer->IsDone());
-    response = transfer->Response();
-  } while (!response.Succeeded() && retryCount-- > 0);
-}
 
 Routine HttpDownLoadUtils::CoDownloadTxt2(std::string url, TextCallback callback, int retryCount) {
   const auto transfer = MakeRef<HttpTransfer>(Limited({.url = url}));

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/base/lifetime/event.h"
-#include "engine/platform/http.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/routine.h"
 #include "foundation/singleton.h"
@@ -34,9 +33,6 @@ class HttpDownLoadUtils : public Singleton<HttpDownLoadUtils> {
   static Routine CoDownloadTxt2(std::string url, TextCallback callback, int retryCount);
   /// Whether a file's first byte is that of a JPEG or PNG picture. Nothing calls it.
   static bool isPicValid(uint8_t firstByte) { return firstByte == 255 || firstByte == 137; }
-
-  /// Repeats `request` until it succeeds or the retries are used up, and leaves the last response.
-  static Routine Fetch(const HttpRequest& request, int retryCount, HttpResponse& response);
 };
 
 void DescribeHttpDownLoadUtils(reflect::Registry& types);

@@ -8,10 +8,10 @@
 #include "foundation/file_util.h"
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/dir_server_info.h"
-#include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/probes.h"
+#include "sdk/config/dir_server_info.h"
+#include "sdk/config/product_config.h"
 #include "sdk/sdk_lua_tools.h"
 #include "sdk/services/statistic_dots.h"
 

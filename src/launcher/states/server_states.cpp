@@ -3,13 +3,13 @@
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/dir_server_info.h"
-#include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/android/android_helper.h"
+#include "sdk/config/dir_server_info.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

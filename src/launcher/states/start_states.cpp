@@ -6,10 +6,10 @@
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"
 #include "launcher/states/states.h"
 #include "sdk/android/android_helper.h"
+#include "sdk/config/product_config.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {

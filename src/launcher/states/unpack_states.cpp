@@ -1,11 +1,11 @@
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
-#include "launcher/config/product_config.h"
 #include "launcher/expansion_files.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
 #include "sdk/android/system_infomation.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

@@ -5,12 +5,12 @@
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
 #include "launcher/android_launcher_util.h"
-#include "launcher/config/dir_server_info.h"
-#include "launcher/config/product_config.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/check_list.h"
 #include "resources/damaged_game_data.h"
+#include "sdk/config/dir_server_info.h"
+#include "sdk/config/product_config.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/download/download_limits.h"
+#include "foundation/download_limits.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "launcher/versions/patch_version.h"
 
 #include "engine/reflect/registry.h"
+#include "foundation/download_limits.h"
 #include "foundation/persistence/json_serializer.h"
-#include "launcher/download/download_limits.h"
 #include "sdk/android/android_helper.h"
 
 namespace quorvel {

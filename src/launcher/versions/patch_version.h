@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/reflect/forward.h"
-#include "launcher/download/download_limits.h"
+#include "foundation/download_limits.h"
 
 // The files of a content server; docs/formats/patch.md describes them.
 

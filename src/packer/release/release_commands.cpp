@@ -5,11 +5,11 @@
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "foundation/persistence/json_serializer.h"
-#include "launcher/config/dir_server_info.h"
 #include "launcher/states/states.h"
 #include "packer/release/patch_creater.h"
 #include "packer/release/patch_version_creater.h"
 #include "packer/release/release_signing.h"
+#include "sdk/config/dir_server_info.h"
 
 namespace quorvel::packer {
 namespace {

@@ -5,15 +5,16 @@
 #include "engine/platform/md5.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
-#include "launcher/config/product_config.h"
-#include "launcher/download/http_download_utils.h"
+#include "sdk/config/product_config.h"
+#include "sdk/sdk_hooks.h"
+#include "sdk/services/http_fetch.h"
 
 namespace quorvel {
 namespace {
 
 Routine CoDownloadTxtForFlashInfo(HttpRequest request, GlimvaultUtility::InfoCallback callback, int retryCount) {
   HttpResponse response;
-  co_await HttpDownLoadUtils::Fetch(request, retryCount, response);
+  co_await FetchWithRetries(request, retryCount, response);
   if (callback) callback(response.Succeeded(), response.Succeeded() ? response.body : response.error);
 }
 
@@ -34,9 +35,13 @@ void GlimvaultUtility::DownloadFlashInfo(std::string url, std::string postData, 
   RoutineManager::CreateRoutine(CoDownloadTxtForFlashInfo(std::move(request), std::move(callback), retryCount));
 }
 
-void GlimvaultUtility::DownloadFlashIcon(std::string url, HttpDownLoadUtils::TextureCallback callback, int retryCount,
-                                         HttpDownLoadUtils::Text param) {
-  HttpDownLoadUtils::Instance().DownloadTexture(std::move(url), std::move(callback), retryCount, std::move(param));
+void GlimvaultUtility::DownloadFlashIcon(std::string url, SdkHooks::TextureCallback callback, int retryCount,
+                                         std::optional<std::string> param) {
+  if (const auto& download = SdkHooks::Instance().downloadTexture) {
+    download(std::move(url), std::move(callback), retryCount, std::move(param));
+  } else if (callback) {
+    callback(false, nullptr, std::nullopt);
+  }
 }
 
 void DescribeGlimvaultUtility(reflect::Registry& types) {

@@ -21,7 +21,7 @@ struct GlimvaultUtility {
   static std::string SECRET();
   /// Posts JSON, up to `retryCount` + 1 times.
   static void DownloadFlashInfo(std::string url, std::string postData, InfoCallback callback, int retryCount);
-  /// The callback and the parameter are those of `HttpDownLoadUtils::DownloadTexture`.
+  /// The callback and the parameter are those of the scripts' texture download (`SdkHooks::downloadTexture`).
   static void DownloadFlashIcon(std::string url,
                                 Callback<void(bool, Ref<ImageTexture>, std::optional<std::string>)> callback,
                                 int retryCount, std::optional<std::string> param);

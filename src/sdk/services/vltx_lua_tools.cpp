@@ -3,8 +3,8 @@
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "foundation/console.h"
-#include "launcher/config/product_config.h"
 #include "sdk/absent_calls.h"
+#include "sdk/config/product_config.h"
 #include "sdk/sdk_share_manager.h"
 
 namespace quorvel {

@@ -13,7 +13,6 @@
 #include "engine/widgets/text/label.h"
 #include "foundation/console.h"
 #include "foundation/instance_creator.h"
-#include "launcher/download/download_manager.h"
 #include "ui/core/manifest.h"
 #include "ui/core/ui_item.h"
 #include "ui/graphics/sprite_manager.h"
@@ -35,6 +34,9 @@ struct Current {
     if (const Ref<Window> ending = std::exchange(Get(), nullptr)) ending->Destroy();
   }
 };
+
+constexpr int64_t kKilobyte = 1024;
+constexpr int64_t kMegabyte = 1024 * 1024;
 
 void SetShown(const Component& element, bool shown) { element.GetSceneObject()->SetActive(shown); }
 
@@ -120,6 +122,12 @@ void UIMassageBox::ShowAnswer(Label& text, Button& button, std::string_view capt
   SetShown(button, static_cast<bool>(action));
 }
 
+std::string UIDownload::Format(int64_t bytes) {
+  if (bytes > kMegabyte) return text::Format("{0:#,#.##}M", static_cast<float>(bytes) / kMegabyte);
+  if (bytes > kKilobyte) return text::Format("{0:#,#.##}K", static_cast<float>(bytes) / kKilobyte);
+  return text::Format("{0:N}", bytes);
+}
+
 Ref<UIDownload> UIDownload::Instance() { return Current<UIDownload>::Get(); }
 void UIDownload::Init() { Current<UIDownload>::Make(); }
 void UIDownload::Release() { Current<UIDownload>::Release(); }
@@ -153,8 +161,7 @@ void UIDownload::ShowProgress(std::string_view message, float progress) {
 
 void UIDownload::ShowProgress(std::string_view message, int64_t finishedSize, int64_t totalSize, float percent) {
   const float share = std::min(percent, 1.0f);
-  ShowProgress(text::Format("{0} {1:N2}% ( {2} / {3} )", message, share * 100, DownloadManager::Format(finishedSize),
-                            DownloadManager::Format(totalSize)),
+  ShowProgress(text::Format("{0} {1:N2}% ( {2} / {3} )", message, share * 100, Format(finishedSize), Format(totalSize)),
                share);
 }
 
@@ -163,7 +170,7 @@ void UIDownload::HideProgress() {
   SetShown(*_progress, false);
 }
 
-void UIDownload::ShowSpeed(int64_t speed) { ShowLine(*_speed, DownloadManager::Format(speed) + "/S"); }
+void UIDownload::ShowSpeed(int64_t speed) { ShowLine(*_speed, Format(speed) + "/S"); }
 
 void UIDownload::HideSpeed() {
   SetShown(*_speed, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/lifetime/event.h"
@@ -73,6 +74,9 @@ class UIMassageBox final : public UIWindow {
 class UIDownload final : public UIWindow {
  public:
   static constexpr std::string_view kTemplate = "BuiltinUI/ui_download/ui_download";
+
+  /// A byte count as the window shows it: "1.5M", "1,024K" or "512.00".
+  static std::string Format(int64_t bytes);
 
   UIDownload();
   /// None outside `Init` ... `Release`.

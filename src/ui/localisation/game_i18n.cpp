@@ -11,7 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/instance_creator.h"
 #include "foundation/persistence/json_serializer.h"
-#include "launcher/config/product_config.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {

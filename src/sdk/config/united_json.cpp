@@ -1,4 +1,4 @@
-#include "launcher/config/united_json.h"
+#include "sdk/config/united_json.h"
 
 #include "engine/base/text/json.h"
 #include "engine/base/text/text.h"

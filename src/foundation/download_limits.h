@@ -8,7 +8,8 @@
 
 namespace quorvel {
 
-/// What a download may take from a server. The launcher settings' block "download_limits" can change each value.
+/// What a download may take from a server. The launcher settings' block "download_limits" can change each value. It
+/// stands here because the product's settings (sdk) fill it and the launcher's downloads and version files obey it.
 struct DownloadLimits {
   /// The most bytes of a file whose size nothing states beforehand: replies, version files, lists, scripts' texts.
   /// A file that the launcher reads is refused above it too.

@@ -7,8 +7,8 @@
 #include "core/application.h"
 #include "engine/reflect/forward.h"
 #include "engine/script/script_limits.h"
+#include "foundation/download_limits.h"
 #include "foundation/singleton.h"
-#include "launcher/download/download_limits.h"
 
 namespace quorvel {
 
@@ -86,7 +86,8 @@ class ProductConfig : public Singleton<ProductConfig> {
   /// The directory server's address with the five values in its placeholders, in this order.
   std::string GetDirserverUrlByParams(std::string_view purpose, std::string_view version, std::string_view openid,
                                       std::string_view os, std::string_view source) const;
-  /// Runs a new launcher for the latest and the minimum version in `data`.
+  /// Runs a new launcher for the latest and the minimum version in `data`, which `SdkHooks::makeLauncher` makes;
+  /// without that hook the run stays where it is.
   void ChangeApplication(const MainState::ApplicationData& data);
 
   /// A value of the settings' block "services", or an empty text. These are secrets: never log one.

@@ -1,8 +1,9 @@
-#include "launcher/config/product_config.h"
+#include "sdk/config/product_config.h"
 
 #include <filesystem>
 #include <limits>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
@@ -11,10 +12,10 @@
 #include "foundation/console.h"
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
-#include "launcher/config/dir_server_info.h"
-#include "launcher/config/united_json.h"
-#include "launcher/download/local_server.h"
-#include "launcher/launcher.h"
+#include "sdk/config/dir_server_info.h"
+#include "sdk/config/local_server.h"
+#include "sdk/config/united_json.h"
+#include "sdk/sdk_hooks.h"
 #include "sdk/sdk_lua_tools.h"
 
 namespace quorvel {
@@ -81,9 +82,9 @@ std::string LauncherSetting::GetI18n(std::string_view key) const {
 ProductConfig::ProductConfig() { Reload(); }
 
 void ProductConfig::Reload() {
-  LoadLauncherSeting(Launcher::GetProductDataPath(quorvel::LauncherSetting::FileName));
+  LoadLauncherSeting(files::Join(PathTools::ProductDataPath(), quorvel::LauncherSetting::FileName));
   if (LauncherSetting) SetProductInfo();
-  LoadOldHotInfo(Launcher::GetProductDataPath("hotinfo.json"));
+  LoadOldHotInfo(files::Join(PathTools::ProductDataPath(), "hotinfo.json"));
 }
 
 void ProductConfig::LoadLauncherSeting(std::string_view path) {
@@ -115,7 +116,8 @@ std::string ProductConfig::GetDirserverUrlByParams(std::string_view purpose, std
 }
 
 void ProductConfig::ChangeApplication(const MainState::ApplicationData& data) {
-  MainState::ChangeApplication(MakeRef<Launcher>(data));
+  const Callback<Ref<IApplication>(const MainState::ApplicationData&)>& make = SdkHooks::Instance().makeLauncher;
+  if (make) MainState::ChangeApplication(make(data));
 }
 
 std::string ProductConfig::ServiceSetting(std::string_view key) const {

@@ -1,4 +1,4 @@
-#include "launcher/download/download_limits.h"
+#include "foundation/download_limits.h"
 
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"

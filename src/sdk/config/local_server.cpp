@@ -1,4 +1,4 @@
-#include "launcher/download/local_server.h"
+#include "sdk/config/local_server.h"
 
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"

@@ -1,4 +1,4 @@
-#include "launcher/config/dir_server_info.h"
+#include "sdk/config/dir_server_info.h"
 
 #include "engine/reflect/registry.h"
 #include "foundation/console.h"
