@@ -1,4 +1,5 @@
-#include "animation/footing.h"
+#include "world/actors/actor_walker.h"
+
 #include "audio/audio_engine.h"
 #include "engine/scene/transform.h"
 #include "world/actors/actor.h"
@@ -46,6 +47,6 @@ class ActorWalker final : public Object, public IWalker {
 
 }  // namespace
 
-Ref<IWalker> IWalker::Of(const Weak<Actor>& actor) { return actor ? MakeRef<ActorWalker>(actor) : nullptr; }
+Ref<IWalker> MakeActorWalker(const Weak<Actor>& actor) { return actor ? MakeRef<ActorWalker>(actor) : nullptr; }
 
 }  // namespace quorvel
