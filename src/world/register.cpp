@@ -1,6 +1,5 @@
 #include "world/register.h"
 
-#include "actions/att_on_cast_info.h"
 #include "engine/reflect/registry.h"
 #include "scene/batching/dynamic_mesh_manager.h"
 #include "world/actors/actor.h"
@@ -13,6 +12,7 @@
 #include "world/entities/entity.h"
 #include "world/entities/entity_interface.h"
 #include "world/entities/entity_manager.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/register.h"
 #include "world/proxies/query_controller.h"
 #include "world/world.h"

@@ -1,4 +1,3 @@
-#include "actions/att_on_cast_info.h"
 #include "animation/parameter_names.h"
 #include "engine/animation/state_animator.h"
 #include "engine/physics/collider.h"
@@ -11,6 +10,7 @@
 #include "scene/batching/dynamic_mesh.h"
 #include "world/actors/actor_managers.h"
 #include "world/actors/static_actor.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/model_manager.h"
 #include "world/nodes/node_manifest.h"
 #include "world/skins/skin.h"
