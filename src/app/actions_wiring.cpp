@@ -86,6 +86,7 @@ void ConnectActions() {
   world.tickEffects = [](float deltaTime) { GFXManager::Instance().Tick(deltaTime); };
   world.tickAttackCasters = [](float deltaTime) { ATTCasterManager::Instance().Tick(deltaTime); };
   world.releaseEffects = [] { GFXManager::Instance().Release(); };
+  world.createEffectInner = [] { return ResBehavior::CreateInner<GFX>(); };
 
   FootingHooks::Instance().actionSoundTimes = &FindSoundTimes;
   CameraHooks::Instance().makeRobotEffect = &MakeRobotEffect;
