@@ -94,6 +94,9 @@ void ConnectActions() {
   UIHooks::Instance().releaseEffect = [](Component& component) {
     if (auto* loader = dynamic_cast<GFXLoader*>(&component)) loader->ReleaseGFX(false);
   };
+  UIHooks::Instance().isEffectLoader = [](const EngineObject& object) {
+    return dynamic_cast<const GFXLoader*>(&object) != nullptr;
+  };
   FootingHooks::Instance().playEffect = &PlayFootEffect;
 }
 
