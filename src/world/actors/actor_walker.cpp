@@ -1,5 +1,6 @@
 #include "world/actors/actor_walker.h"
 
+#include "animation/footing.h"
 #include "audio/audio_engine.h"
 #include "engine/scene/transform.h"
 #include "world/actors/actor.h"
