@@ -1,7 +1,6 @@
 #include "world/register.h"
 
 #include "engine/reflect/registry.h"
-#include "scene/batching/dynamic_mesh_manager.h"
 #include "world/actors/actor.h"
 #include "world/actors/actor_interface.h"
 #include "world/actors/actor_managers.h"
@@ -9,6 +8,7 @@
 #include "world/actors/cheap_actor.h"
 #include "world/actors/shadow_caster.h"
 #include "world/actors/static_actor.h"
+#include "world/batching/dynamic_mesh_manager.h"
 #include "world/entities/entity.h"
 #include "world/entities/entity_interface.h"
 #include "world/entities/entity_manager.h"

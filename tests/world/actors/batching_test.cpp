@@ -2,10 +2,10 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/helpers/mesh_data.h"
-#include "scene/batching/dynamic_mesh.h"
-#include "scene/batching/dynamic_mesh_manager.h"
 #include "support/core_test.h"
 #include "support/near.h"
+#include "world/batching/dynamic_mesh.h"
+#include "world/batching/dynamic_mesh_manager.h"
 
 namespace quorvel::test {
 namespace {
