@@ -1,6 +1,5 @@
 // What playing the sample's skill a second time asks of the resources, once the first cast has loaded everything.
 
-#include "actions/att_on_cast_info.h"
 #include "actions/attacks/att_caster_manager.h"
 #include "engine/scene/engine.h"
 #include "resources/resource_manager.h"
@@ -8,6 +7,7 @@
 #include "support/figures.h"
 #include "support/packed_client.h"
 #include "world/actors/actor.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/model.h"
 #include "world/nodes/movable_object.h"
 #include "world/world.h"

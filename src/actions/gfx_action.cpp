@@ -9,6 +9,9 @@
 
 namespace quorvel {
 
+// A model plays one action on each of the layers that the action data names.
+static_assert(Model::kActionLayers == GFXActionData::LAYER_MAX);
+
 GFXAction::GFXAction(Ref<GFXActionData> data, Model& owner) : _data(std::move(data)), _owner(&owner) { SetSpeed(1); }
 GFXAction::~GFXAction() = default;
 

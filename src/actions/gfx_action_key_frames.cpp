@@ -1,5 +1,4 @@
 #include "actions/action_database.h"
-#include "actions/att_on_cast_info.h"
 #include "actions/attacks/att_caster_manager.h"
 #include "actions/gfx.h"
 #include "actions/gfx_action.h"
@@ -13,6 +12,7 @@
 #include "graphics/post/gfx_post_effect.h"
 #include "graphics/post/post_effect_queue.h"
 #include "world/actors/actor.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/model.h"
 #include "world/nodes/movable_object.h"
 #include "world/skins/skeleton.h"

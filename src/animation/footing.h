@@ -19,6 +19,7 @@ class IWalker {
  public:
   virtual ~IWalker() = default;
 
+  /// The actor as `FootingHooks::walker` makes it; none without the hook or the actor.
   static Ref<IWalker> Of(const Weak<Actor>& actor);
 
   /// None once the character is gone.
@@ -89,6 +90,8 @@ struct FootingHooks : Singleton<FootingHooks> {
   /// The start times of the sound key frames of a model's action, where footsteps fall; none when there is no such
   /// action, and then a clip's steps fall at its default times.
   Callback<std::optional<std::vector<float>>(std::string_view model, std::string_view action)> actionSoundTimes;
+  /// An actor as a walker; none for one that is gone. Unset, an actor's footsteps make no sound and show nothing.
+  Callback<Ref<IWalker>(const Weak<Actor>& actor)> walker;
   /// Plays a pooled effect for that many seconds; false when there is no such effect.
   Callback<bool(std::string_view path, Vec3 position, float effectiveTime)> playEffect;
 };

@@ -51,6 +51,11 @@ bool PlayEffect(std::string_view path, Vec3 position, float seconds) {
 
 }  // namespace
 
+Ref<IWalker> IWalker::Of(const Weak<Actor>& actor) {
+  const auto& make = FootingHooks::Instance().walker;
+  return make ? make(actor) : nullptr;
+}
+
 void MoveAnimatorEvent::SetActor(const Weak<Actor>& actor, bool isHostPlayer, bool isDemoPlayer) {
   SetWalker(IWalker::Of(actor), isHostPlayer, isDemoPlayer);
 }

@@ -86,12 +86,16 @@ void ConnectActions() {
   world.tickEffects = [](float deltaTime) { GFXManager::Instance().Tick(deltaTime); };
   world.tickAttackCasters = [](float deltaTime) { ATTCasterManager::Instance().Tick(deltaTime); };
   world.releaseEffects = [] { GFXManager::Instance().Release(); };
+  world.createEffectInner = [] { return ResBehavior::CreateInner<GFX>(); };
 
   FootingHooks::Instance().actionSoundTimes = &FindSoundTimes;
   CameraHooks::Instance().makeRobotEffect = &MakeRobotEffect;
   CameraHooks::Instance().updateLine = &LineRendererDrawCam::Update;
   UIHooks::Instance().releaseEffect = [](Component& component) {
     if (auto* loader = dynamic_cast<GFXLoader*>(&component)) loader->ReleaseGFX(false);
+  };
+  UIHooks::Instance().isEffectLoader = [](const EngineObject& object) {
+    return dynamic_cast<const GFXLoader*>(&object) != nullptr;
   };
   FootingHooks::Instance().playEffect = &PlayFootEffect;
 }

@@ -1,6 +1,7 @@
 #include "app/register.h"
 
 #include "actions/register.h"
+#include "animation/footing.h"
 #include "animation/register.h"
 #include "app/actions_wiring.h"
 #include "app/cinema_wiring.h"
@@ -46,6 +47,7 @@
 #include "stage/register.h"
 #include "stage/stage_view.h"
 #include "ui/register.h"
+#include "world/actors/actor_walker.h"
 #include "world/proxies/query_controller.h"
 #include "world/register.h"
 #include "world/world.h"
@@ -114,6 +116,7 @@ void ConnectHooks() {
   };
   Physics::Hooks().screenPointToRay = &CameraUtil::ScreenPointToRay;
   Physics::Hooks().findUnit = &FindUnit;
+  FootingHooks::Instance().walker = &MakeActorWalker;
   Bundle::Hooks().damaged = &DamagedGameData::Report;
   GameFiles::Hooks().read = [](std::string_view name) { return ResourceManager2::Instance().ReadBytes(name); };
   GameFiles::Hooks().exists = [](std::string_view name) {

@@ -23,7 +23,7 @@
 #include "graphics/post/blur_effects.h"
 #include "graphics/post/color_effects.h"
 #include "graphics/post/post_effect_queue.h"
-#include "scene/batching/dynamic_mesh_manager.h"
+#include "world/batching/dynamic_mesh_manager.h"
 
 namespace quorvel {
 namespace {

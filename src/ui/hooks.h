@@ -11,6 +11,7 @@ namespace quorvel {
 
 class Camera;
 class Component;
+class EngineObject;
 
 /// How the UI reaches the services that draw and fill the world. The application fills what it has.
 struct UIHooks : Singleton<UIHooks> {
@@ -27,6 +28,8 @@ struct UIHooks : Singleton<UIHooks> {
   Callback<void()> resumeDayTime;
   /// Releases the effect of an effect loader.
   Callback<void(Component& loader)> releaseEffect;
+  /// Whether an object is an effect loader. Without it, none is.
+  Callback<bool(const EngineObject& object)> isEffectLoader;
 };
 
 }  // namespace quorvel

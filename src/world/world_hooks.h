@@ -7,6 +7,7 @@
 namespace quorvel {
 
 class IShadowCaster;
+class Node;
 class NodeManifest;
 
 /// What the world asks of the game's other services. Each fills its own at start-up; the world does without the rest.
@@ -15,6 +16,8 @@ struct WorldHooks : Singleton<WorldHooks> {
   Callback<void(float deltaTime)> tickEffects;
   Callback<void(float deltaTime)> tickAttackCasters;
   Callback<void()> releaseEffects;
+  /// A new effect that nothing loads yet, for the scripts' `ResBehavior.CreateGFXInner`. Unset, they get none.
+  Callback<Ref<Node>()> createEffectInner;
 
   Callback<void(IShadowCaster&)> addCaster;
   Callback<void(IShadowCaster&, bool switchShadowOff)> removeCaster;

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "actions/att_on_cast_info.h"
 #include "actions/key_frames.h"
 #include "cutscene/core/records/param_data.h"
 #include "cutscene/plugins/actors/animation/animation.h"
@@ -27,6 +26,7 @@
 #include "stage/records/stage_assets.h"
 #include "stage/records/terrain_textures.h"
 #include "stage/records/water_records.h"
+#include "world/models/att_on_cast_info.h"
 
 namespace quorvel::cinema::plugins {
 namespace {

@@ -1,5 +1,5 @@
 #include "engine/render/assets/mesh.h"
-#include "scene/mesh_data.h"
+#include "foundation/helpers/mesh_data.h"
 #include "scene/terrain/terrain_mesher.h"
 #include "stage/export/terrain_records.h"
 #include "stage/stage_test.h"

@@ -1,10 +1,10 @@
 #include "actions/attacks/att_sub_caster.h"
 
 #include "actions/action_database.h"
-#include "actions/att_on_cast_info.h"
 #include "actions/gfx.h"
 #include "engine/base/math/random.h"
 #include "world/entities/entity.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/model.h"
 
 namespace quorvel {

@@ -17,7 +17,6 @@
 #include "engine/scene/time.h"
 #include "engine/script/script_state.h"
 #include "graphics/game_graphics.h"
-#include "scene/batching/dynamic_mesh.h"
 #include "scene/game_scene.h"
 #include "scene/grass/combine_obj.h"
 #include "scene/grass/lod_mesh_obj.h"
@@ -26,6 +25,7 @@
 #include "scene/terrain/terrain_obj.h"
 #include "scene/water/water_obj.h"
 #include "ui/core/ui_utility.h"
+#include "world/batching/dynamic_mesh.h"
 
 namespace quorvel {
 namespace {

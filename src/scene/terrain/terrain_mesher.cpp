@@ -2,7 +2,7 @@
 
 #include "engine/render/assets/mesh.h"
 #include "engine/scene/engine.h"
-#include "scene/mesh_data.h"
+#include "foundation/helpers/mesh_data.h"
 #include "scene/scene_config.h"
 #include "stage/cell_util.h"
 #include "stage/export/terrain_records.h"

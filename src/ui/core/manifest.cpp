@@ -1,6 +1,5 @@
 #include "ui/core/manifest.h"
 
-#include "actions/effects/gfx_loader.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene/renderer.h"
 #include "engine/scene/engine_object.h"
@@ -65,7 +64,8 @@ Ref<EngineObject> Manifest::GetItem(std::string_view key) { return LookUp(map, I
 Ref<EngineObject> Manifest::GetGuideItem(std::string_view key) { return LookUp(guideMap, GuideItems, key); }
 Handle<Component> Manifest::GetGFXItem(std::string_view key) {
   const Ref<EngineObject> found = LookUp(gfxMap, GFXItems, key);
-  return found.As<GFXLoader>() ? found.As<Component>() : nullptr;
+  const auto& isLoader = UIHooks::Instance().isEffectLoader;
+  return found && isLoader && isLoader(*found) ? found.As<Component>() : nullptr;
 }
 
 std::vector<Manifest::Item> Manifest::GetSpriteItems() {

@@ -1,11 +1,11 @@
 #include "world/actors/actor_interface.h"
 
-#include "actions/att_on_cast_info.h"
 #include "animation/parameter_names.h"
 #include "engine/animation/clip_player.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 #include "world/materials/renderer_controller.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/model.h"
 #include "world/nodes/movable_object.h"
 #include "world/nodes/node_manifest.h"

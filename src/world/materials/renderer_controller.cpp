@@ -14,7 +14,7 @@
 #include "engine/scene/transform.h"
 #include "foundation/engine_util.h"
 #include "resources/pools/pools_proxy.h"
-#include "scene/batching/dynamic_mesh_manager.h"
+#include "world/batching/dynamic_mesh_manager.h"
 #include "world/materials/describe_material_values.h"
 #include "world/materials/material_info.h"
 

@@ -1,6 +1,5 @@
 #include "world/models/model.h"
 
-#include "actions/att_on_cast_info.h"
 #include "animation/animation_controller.h"
 #include "animation/animator_controller.h"
 #include "animation/ik_helper.h"
@@ -17,6 +16,7 @@
 #include "world/actors/actor.h"
 #include "world/materials/describe_material_values.h"
 #include "world/materials/renderer_controller.h"
+#include "world/models/att_on_cast_info.h"
 #include "world/models/model_hooks.h"
 #include "world/models/model_manager.h"
 #include "world/nodes/node_manifest.h"

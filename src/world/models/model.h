@@ -75,7 +75,7 @@ class Model final : public LodResBehavior {
     Ref<ModelEffect> gfx;
   };
 
-  /// The whole body, the lower and the upper body.
+  /// The whole body, the lower and the upper body. The actions hold their layer indices to it.
   static constexpr int kActionLayers = 3;
   using CurrentActions = std::array<std::string, kActionLayers>;
 

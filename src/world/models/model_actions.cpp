@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "actions/key_frames.h"
 #include "world/models/model.h"
 #include "world/models/model_hooks.h"
 
@@ -9,8 +8,6 @@
 
 namespace quorvel {
 namespace {
-
-static_assert(Model::kActionLayers == GFXActionData::LAYER_MAX);
 
 bool IsLayer(int layer) { return layer >= 0 && layer < Model::kActionLayers; }
 

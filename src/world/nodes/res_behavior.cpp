@@ -1,6 +1,5 @@
 #include "world/nodes/res_behavior.h"
 
-#include "actions/gfx.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/base/math/geometry.h"
@@ -17,6 +16,7 @@
 #include "world/nodes/node_manifest.h"
 #include "world/nodes/trail_renderer_controller.h"
 #include "world/proxies/animator_proxy.h"
+#include "world/world_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -252,7 +252,11 @@ void DescribeResBehavior(reflect::Registry& types) {
       .StaticField("FRAME_LOAD", &Self::FRAME_LOAD)
       .StaticMethod("CreateModelInner", &Self::CreateModelInner)
       .StaticMethod("CreateSkinInner", &Self::CreateSkinInner)
-      .StaticMethod("CreateGFXInner", [] { return ResBehavior::CreateInner<GFX>(); })
+      .StaticMethod("CreateGFXInner",
+                    [] {
+                      const auto& make = WorldHooks::Instance().createEffectInner;
+                      return make ? make() : Ref<Node>();
+                    })
       .Field("Manifest", &Self::Manifest, reflect::kUnstored)
       .Property("Path", &Self::Path)
       .Property("Node", &Self::GetNode)

@@ -1,11 +1,11 @@
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
-#include "scene/batching/dynamic_mesh.h"
-#include "scene/batching/dynamic_mesh_manager.h"
-#include "scene/mesh_data.h"
+#include "foundation/helpers/mesh_data.h"
 #include "support/core_test.h"
 #include "support/near.h"
+#include "world/batching/dynamic_mesh.h"
+#include "world/batching/dynamic_mesh_manager.h"
 
 namespace quorvel::test {
 namespace {

@@ -1,8 +1,10 @@
+#include "actions/gfx.h"
 #include "engine/physics/collider.h"
 #include "engine/script/script_state.h"
 #include "model_fixture.h"
 #include "resources/any_asset.h"
 #include "world/skins/skeleton.h"
+#include "world/world_hooks.h"
 
 namespace quorvel::test {
 namespace {
@@ -137,6 +139,8 @@ TEST_F(Models, AShadowsOnlyRendererCastsInPlaceOfTheOthers) {
 }
 
 TEST_F(Models, ScriptsDriveAModelAndOutliveIt) {
+  // The effects' creator comes from the actions, as the game's wiring gives it.
+  WorldHooks::Instance().createEffectInner = [] { return ResBehavior::CreateInner<GFX>(); };
   const auto lua = MakeRef<ScriptState>();
   lua->DoString(R"(
     hero = Model.CreateModel("prefab/role/hero.prefab")

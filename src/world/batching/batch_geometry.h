@@ -6,7 +6,7 @@
 
 #include "engine/base/lifetime/object.h"
 #include "engine/base/math/math.h"
-#include "scene/mesh_data.h"
+#include "foundation/helpers/mesh_data.h"
 
 namespace quorvel {
 

@@ -1,3 +1,5 @@
+#include "world/actors/actor_walker.h"
+
 #include "animation/footing.h"
 #include "audio/audio_engine.h"
 #include "engine/scene/transform.h"
@@ -46,6 +48,6 @@ class ActorWalker final : public Object, public IWalker {
 
 }  // namespace
 
-Ref<IWalker> IWalker::Of(const Weak<Actor>& actor) { return actor ? MakeRef<ActorWalker>(actor) : nullptr; }
+Ref<IWalker> MakeActorWalker(const Weak<Actor>& actor) { return actor ? MakeRef<ActorWalker>(actor) : nullptr; }
 
 }  // namespace quorvel

@@ -1,9 +1,9 @@
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/scene/scene_object.h"
-#include "scene/batching/dynamic_data_mesh.h"
-#include "scene/batching/dynamic_mesh_manager.h"
 #include "support/engine_test.h"
+#include "world/batching/dynamic_data_mesh.h"
+#include "world/batching/dynamic_mesh_manager.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/mesh_data.h"
+#include "foundation/helpers/mesh_data.h"
 
 #include "engine/base/log.h"
 #include "engine/render/assets/mesh.h"

@@ -1,4 +1,4 @@
-#include "scene/batching/dynamic_mesh_manager.h"
+#include "world/batching/dynamic_mesh_manager.h"
 
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
@@ -6,8 +6,8 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
-#include "scene/batching/dynamic_data_mesh.h"
-#include "scene/batching/dynamic_mesh.h"
+#include "world/batching/dynamic_data_mesh.h"
+#include "world/batching/dynamic_mesh.h"
 
 namespace quorvel {
 

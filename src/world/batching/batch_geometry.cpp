@@ -1,4 +1,4 @@
-#include "scene/batching/batch_geometry.h"
+#include "world/batching/batch_geometry.h"
 
 #include "engine/base/log.h"
 #include "engine/render/assets/mesh.h"

@@ -1,4 +1,4 @@
-#include "actions/att_on_cast_info.h"
+#include "world/models/att_on_cast_info.h"
 
 #include "engine/reflect/registry.h"
 #include "world/actors/actor_interface.h"

@@ -1,4 +1,4 @@
-#include "scene/batching/dynamic_data_mesh.h"
+#include "world/batching/dynamic_data_mesh.h"
 
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"

@@ -1,4 +1,4 @@
-#include "scene/batching/dynamic_mesh.h"
+#include "world/batching/dynamic_mesh.h"
 
 #include "engine/base/log.h"
 #include "engine/render/assets/material.h"
@@ -6,7 +6,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "foundation/instance_creator.h"
 #include "foundation/job_manager.h"
-#include "scene/batching/batch_geometry.h"
+#include "world/batching/batch_geometry.h"
 
 namespace quorvel {
 namespace {
