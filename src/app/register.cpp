@@ -43,6 +43,7 @@
 #include "stage/register.h"
 #include "stage/stage_view.h"
 #include "ui/register.h"
+#include "ui/widgets/joystick.h"
 #include "world/proxies/query_controller.h"
 #include "world/register.h"
 #include "world/world.h"
@@ -58,6 +59,8 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterUI(types);
   RegisterGameAnimation(types);
   RegisterCameras(types);
+  // The UI's on-screen stick keeps the place that it had last among the cameras' classes.
+  DescribeJoystick(types);
   RegisterCutscenes(types);
   RegisterCinemaClient(types);
   RegisterStage(types);
