@@ -1,7 +1,6 @@
 #include "audio/audio_engine.h"
 
 #include "audio/sound_behaviours.h"
-#include "audio/ui_play_sound_new.h"
 #include "camera/camera_manager.h"
 #include "core/game_hooks.h"
 #include "core/scripting/script_manager.h"
@@ -62,7 +61,6 @@ void MakeEmitters() {
 
 void InstallCallbacks() {
   UIPlaySound::Play2DSound() = &AudioEngine::Play2DSound;
-  UIPlaySoundNew::Play2DSound() = &AudioEngine::Play2DSound;
   SimpleAmbient::Slots() = {&AudioEngine::PostEvent, &AudioEngine::SetSwitch, &AudioEngine::SetRTPCValue,
                             &AudioEngine::ResetRTPCValue};
   const auto post = [](const std::string& event, SceneObject& object) { AudioEngine::PostEvent(event, &object); };
