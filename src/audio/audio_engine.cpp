@@ -1,7 +1,6 @@
 #include "audio/audio_engine.h"
 
 #include "audio/sound_behaviours.h"
-#include "camera/camera_manager.h"
 #include "core/game_hooks.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
@@ -118,9 +117,8 @@ bool AudioEngine::AddBasePath(std::string_view path) {
   return ReportPath("AddBasePath", path, SoundEvents::AddBasePath(path));
 }
 
-void AudioEngine::Tick() {
-  if (SoundListener::All().empty() || !CameraManager::HasInstance()) return;
-  const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
+void AudioEngine::Tick(const Handle<Transform>& camera) {
+  if (SoundListener::All().empty()) return;
   const Handle<Transform> host = GameQuery::HostPlayer();
   SoundListener::All().front()->offset =
       camera && host ? camera->DirectionToLocal((host->Position() - camera->Position()) / 2.0f) : kZero;
