@@ -15,7 +15,6 @@
 #include "foundation/console.h"
 #include "foundation/instance_creator.h"
 #include "foundation/path_tools.h"
-#include "world/nodes/node_manifest.h"
 
 namespace quorvel {
 namespace {
@@ -255,18 +254,6 @@ void AudioEngine::ChangeAreaSound(bool entering, Target camera, Name switchGroup
     ResetRTPCValue(parameter, camera);
   }
   PostEvent(event, camera);
-}
-
-void AudioEngine::UpdateEmitterPositionByNodeManifest(NodeManifest& manifest) {
-  const NodeManifest::Components* listed = manifest.GetNodeCompnents(&reflect::TypeOf<SoundEmitter>());
-  if (!listed) return;
-  for (const Handle<Component>& component : *listed) {
-    const Handle<SoundEmitter> emitter = component.As<SoundEmitter>();
-    if (!emitter) continue;
-    emitter->isStatic = true;
-    emitter->SetEnabled(false);
-    emitter->UpdatePosition();
-  }
 }
 
 void DescribeAudioEngine(reflect::Registry& types) {

@@ -8,7 +8,6 @@
 
 namespace quorvel {
 
-class NodeManifest;
 class SceneObject;
 class Transform;
 
@@ -105,9 +104,6 @@ class AudioEngine {
   /// Leaving an area resets its parameter but not its switch.
   static void ChangeAreaSound(bool entering, Target camera, Name switchGroup, Name switchState, Name parameter,
                               double value, Name enterEvent, Name leaveEvent);
-
-  /// Fixes the emitters of a loaded model or item where they are now.
-  static void UpdateEmitterPositionByNodeManifest(NodeManifest& manifest);
 };
 
 void DescribeAudioEngine(reflect::Registry& types);
