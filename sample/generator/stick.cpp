@@ -1,7 +1,6 @@
 // The on-screen stick: a knob that rests at the lower left, and the dial that appears under it; and the skill's button
 // at the lower right.
 
-#include "camera/input/joystick.h"
 #include "camera/input/pointer_triggers.h"
 #include "engine/base/text/text.h"
 #include "engine/render/assets/texture.h"
@@ -9,6 +8,7 @@
 #include "engine/widgets/builders.h"
 #include "engine/widgets/graphics/images.h"
 #include "steps.h"
+#include "ui/widgets/joystick.h"
 
 namespace quorvel::sample {
 namespace {

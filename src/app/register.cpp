@@ -12,6 +12,7 @@
 #include "app/splash.h"
 #include "app/stage_wiring.h"
 #include "app/tour.h"
+#include "audio/developer_audio.h"
 #include "audio/register.h"
 #include "camera/camera_util.h"
 #include "camera/input/sign_gesture.h"
@@ -47,6 +48,8 @@
 #include "stage/register.h"
 #include "stage/stage_view.h"
 #include "ui/register.h"
+#include "ui/tweens/ui_play_sound_new.h"
+#include "ui/widgets/joystick.h"
 #include "world/actors/actor_walker.h"
 #include "world/proxies/query_controller.h"
 #include "world/register.h"
@@ -60,9 +63,14 @@ void RegisterFolders(reflect::Registry& types) {
   RegisterCore(types);
   RegisterResources(types);
   RegisterAudio(types);
+  // The UI's sound handler keeps its place among audio's classes, before the developers' sound engine.
+  DescribeUIPlaySoundNew(types);
+  DescribeDeveloperAudio(types);
   RegisterUI(types);
   RegisterGameAnimation(types);
   RegisterCameras(types);
+  // The UI's on-screen stick keeps the place that it had last among the cameras' classes.
+  DescribeJoystick(types);
   RegisterCutscenes(types);
   RegisterCinemaClient(types);
   RegisterStage(types);

@@ -1,8 +1,6 @@
 #include "audio/audio_engine.h"
 
 #include "audio/sound_behaviours.h"
-#include "audio/ui_play_sound_new.h"
-#include "camera/camera_manager.h"
 #include "core/game_hooks.h"
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
@@ -17,7 +15,6 @@
 #include "foundation/console.h"
 #include "foundation/instance_creator.h"
 #include "foundation/path_tools.h"
-#include "world/nodes/node_manifest.h"
 
 namespace quorvel {
 namespace {
@@ -62,7 +59,6 @@ void MakeEmitters() {
 
 void InstallCallbacks() {
   UIPlaySound::Play2DSound() = &AudioEngine::Play2DSound;
-  UIPlaySoundNew::Play2DSound() = &AudioEngine::Play2DSound;
   SimpleAmbient::Slots() = {&AudioEngine::PostEvent, &AudioEngine::SetSwitch, &AudioEngine::SetRTPCValue,
                             &AudioEngine::ResetRTPCValue};
   const auto post = [](const std::string& event, SceneObject& object) { AudioEngine::PostEvent(event, &object); };
@@ -120,9 +116,8 @@ bool AudioEngine::AddBasePath(std::string_view path) {
   return ReportPath("AddBasePath", path, SoundEvents::AddBasePath(path));
 }
 
-void AudioEngine::Tick() {
-  if (SoundListener::All().empty() || !CameraManager::HasInstance()) return;
-  const Handle<Transform> camera = CameraManager::Instance().MainCamTrans();
+void AudioEngine::Tick(const Handle<Transform>& camera) {
+  if (SoundListener::All().empty()) return;
   const Handle<Transform> host = GameQuery::HostPlayer();
   SoundListener::All().front()->offset =
       camera && host ? camera->DirectionToLocal((host->Position() - camera->Position()) / 2.0f) : kZero;
@@ -259,18 +254,6 @@ void AudioEngine::ChangeAreaSound(bool entering, Target camera, Name switchGroup
     ResetRTPCValue(parameter, camera);
   }
   PostEvent(event, camera);
-}
-
-void AudioEngine::UpdateEmitterPositionByNodeManifest(NodeManifest& manifest) {
-  const NodeManifest::Components* listed = manifest.GetNodeCompnents(&reflect::TypeOf<SoundEmitter>());
-  if (!listed) return;
-  for (const Handle<Component>& component : *listed) {
-    const Handle<SoundEmitter> emitter = component.As<SoundEmitter>();
-    if (!emitter) continue;
-    emitter->isStatic = true;
-    emitter->SetEnabled(false);
-    emitter->UpdatePosition();
-  }
 }
 
 void DescribeAudioEngine(reflect::Registry& types) {

@@ -8,8 +8,8 @@
 
 namespace quorvel {
 
-class NodeManifest;
 class SceneObject;
+class Transform;
 
 /// The one way in which the game plays sound. Before `Init`, and for a whole run that finds "no_audio.txt" in the game
 /// data, every operation returns at once.
@@ -42,8 +42,9 @@ class AudioEngine {
   /// The sound engine's own logging.
   static void SetSoundLogEnable(bool enable);
   static void SetCurrentLanguage(Name language);
-  /// Every late frame: puts the listener halfway between the camera and the host player.
-  static void Tick();
+  /// Every late frame, from the camera manager with its main camera: puts the listener halfway between that camera and
+  /// the host player.
+  static void Tick(const Handle<Transform>& camera);
 
   /// Loads a package once; an empty name or a second load only warns, and a failure is logged.
   static void LoadFilePackage(Name package);
@@ -103,9 +104,6 @@ class AudioEngine {
   /// Leaving an area resets its parameter but not its switch.
   static void ChangeAreaSound(bool entering, Target camera, Name switchGroup, Name switchState, Name parameter,
                               double value, Name enterEvent, Name leaveEvent);
-
-  /// Fixes the emitters of a loaded model or item where they are now.
-  static void UpdateEmitterPositionByNodeManifest(NodeManifest& manifest);
 };
 
 void DescribeAudioEngine(reflect::Registry& types);

@@ -1,17 +1,14 @@
 #include "audio/register.h"
 
 #include "audio/audio_engine.h"
-#include "audio/developer_audio.h"
 #include "audio/sound_behaviours.h"
-#include "audio/ui_play_sound_new.h"
 
 namespace quorvel {
 
 void RegisterAudio(reflect::Registry& types) {
   DescribeAudioEngine(types);
   DescribeSoundBehaviours(types);
-  DescribeUIPlaySoundNew(types);
-  DescribeDeveloperAudio(types);
+  // The developers' sound engine is described by app/, after the UI's sound handler, which stood here before it.
 }
 
 }  // namespace quorvel

@@ -58,7 +58,7 @@ void CameraManager::OnLateFrame() {
   if (!_smartCamera) return;
   _smartCamera->Tick(Time::Delta());
   if (const Ref<IRobotEffect> effect = _gfx) effect->Hold();
-  AudioEngine::Tick();
+  if (HasInstance()) AudioEngine::Tick(Instance().MainCamTrans());
 }
 
 void CameraManager::CameraCilpDirty() {

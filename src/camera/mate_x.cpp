@@ -8,9 +8,9 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/widgets/graphics/images.h"
+#include "foundation/helpers/camera_control.h"
 #include "foundation/helpers/layer_util.h"
 #include "foundation/instance_creator.h"
-#include "graphics/cameras/camera_control.h"
 
 namespace quorvel {
 namespace {

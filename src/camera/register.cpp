@@ -4,7 +4,7 @@
 #include "camera/camera_states.h"
 #include "camera/camera_util.h"
 #include "camera/input/input_helper.h"
-#include "camera/input/joystick.h"
+#include "camera/input/pointer_triggers.h"
 #include "camera/input/touch_simulator.h"
 #include "camera/mate_x.h"
 #include "camera/smart_camera.h"
@@ -27,7 +27,6 @@ void RegisterCameras(reflect::Registry& types) {
   DescribeInputHelper(types);
   DescribeTouchSimulator(types);
   DescribePointerTriggers(types);
-  DescribeJoystick(types);
 }
 
 }  // namespace quorvel

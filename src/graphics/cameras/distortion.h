@@ -3,7 +3,7 @@
 #include "engine/base/lifetime/event.h"
 #include "engine/base/math/geometry.h"
 #include "engine/render/assets/render_texture.h"
-#include "graphics/cameras/camera_control.h"
+#include "foundation/helpers/camera_control.h"
 
 namespace quorvel {
 

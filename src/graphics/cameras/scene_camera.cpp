@@ -175,6 +175,8 @@ void SceneCamera::DrawMeshDis(const Ref<RenderTexture>& target) {
 }
 
 void DescribeCameraControls(reflect::Registry& types) {
+  // The camera control and the post camera live in the foundation, where the cameras see them too; they keep their
+  // places in the scripts' surface here.
   types.Class<CameraControl, Component>("CameraControl")
       .Field("renderEnable", &CameraControl::renderEnable)
       .Property("Cam", &CameraControl::Cam)

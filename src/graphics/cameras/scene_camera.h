@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/cameras/camera_control.h"
+#include "foundation/helpers/camera_control.h"
 #include "graphics/targets/borrowed_target.h"
 
 namespace quorvel {

@@ -1,6 +1,5 @@
 #include "scene/items/template_obj.h"
 
-#include "audio/audio_engine.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/quality.h"
@@ -236,7 +235,7 @@ void TemplateObj::RecordRenderers(const Handle<SceneObject>& instance, bool setA
   };
   if (const Handle<NodeManifest> manifest = NodeManifest::Get(instance)) {
     for (const Handle<Renderer>& renderer : manifest->renderers) record(renderer);
-    AudioEngine::UpdateEmitterPositionByNodeManifest(*manifest);
+    manifest->UpdateEmitterPositions();
     return;
   }
   if (editMode) Console::Error::WriteLine("TemplateObj {0} has no NodeManifest", ResName());

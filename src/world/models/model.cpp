@@ -3,7 +3,6 @@
 #include "animation/animation_controller.h"
 #include "animation/animator_controller.h"
 #include "animation/ik_helper.h"
-#include "audio/audio_engine.h"
 #include "engine/animation/state_animator.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/collider.h"
@@ -91,7 +90,7 @@ void Model::SetUpComponents(NodeManifest& manifest) {
     _animController = MakeRef<AnimationController>(manifest.animation);
   }
   _RebuildRendererControllers(manifest.renderers);
-  AudioEngine::UpdateEmitterPositionByNodeManifest(manifest);
+  manifest.UpdateEmitterPositions();
 }
 
 void Model::FindSelectCollider() {

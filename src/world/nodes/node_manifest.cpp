@@ -15,6 +15,7 @@
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
+#include "engine/sound/sound_components.h"
 #include "world/skins/attached_gfx_behavior.h"
 
 namespace quorvel {
@@ -155,6 +156,18 @@ const NodeManifest::Components* NodeManifest::GetNodeCompnents(std::string_view 
 
 const NodeManifest::Components* NodeManifest::GetNodeCompnents(const reflect::TypeInfo* type) const {
   return type ? GetNodeCompnents(type->FullName()) : nullptr;
+}
+
+void NodeManifest::UpdateEmitterPositions() {
+  const Components* listed = GetNodeCompnents(&reflect::TypeOf<SoundEmitter>());
+  if (!listed) return;
+  for (const Handle<Component>& component : *listed) {
+    const Handle<SoundEmitter> emitter = component.As<SoundEmitter>();
+    if (!emitter) continue;
+    emitter->isStatic = true;
+    emitter->SetEnabled(false);
+    emitter->UpdatePosition();
+  }
 }
 
 void NodeManifest::OnDrawGizmos() {

@@ -72,6 +72,9 @@ class NodeManifest final : public Component {
   /// What was recorded under the key, or null.
   const Components* GetNodeCompnents(std::string_view typeName) const;
   const Components* GetNodeCompnents(const reflect::TypeInfo* type) const;
+  /// Fixes the sound emitters recorded under their class where they are now, as a loaded model or item needs: each
+  /// becomes static and disabled, and takes its present position.
+  void UpdateEmitterPositions();
 
   bool Started = false;
   Handle<StateAnimator> animator;

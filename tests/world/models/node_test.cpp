@@ -201,7 +201,7 @@ TEST_F(Manifests, KeepsComponentsByKey) {
   NodeManifest& manifest = *NodeManifest::Get(root);
 
   root->GetTransform()->SetPosition(kOne);
-  AudioEngine::UpdateEmitterPositionByNodeManifest(manifest);
+  manifest.UpdateEmitterPositions();
   root->GetTransform()->SetPosition(kUp);
   EXPECT_EQ(emitter->HeardPosition(), kOne);
 

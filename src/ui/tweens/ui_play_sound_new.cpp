@@ -1,16 +1,9 @@
-#include "audio/ui_play_sound_new.h"
+#include "ui/tweens/ui_play_sound_new.h"
 
-#include "engine/base/lifetime/global.h"
+#include "audio/sound_behaviours.h"
 #include "engine/reflect/registry.h"
 
 namespace quorvel {
-
-Play2DSoundDelegate& UIPlaySoundNew::Play2DSound() {
-  struct Slot {
-    Play2DSoundDelegate play;
-  };
-  return Global<Slot>().play;
-}
 
 UIPlaySoundNew::UIPlaySoundNew() {
   flagEnable = Trigger::OnEnable;
@@ -25,7 +18,8 @@ void UIPlaySoundNew::InitMapping() {
 }
 
 void UIPlaySoundNew::_PlaySound() const {
-  if (!Event.empty() && Play2DSound()) Play2DSound()(Event);
+  const Play2DSoundDelegate& play = UIPlaySound::Play2DSound();
+  if (!Event.empty() && play) play(Event);
 }
 
 void DescribeUIPlaySoundNew(reflect::Registry& types) {

@@ -2,11 +2,14 @@
 
 #include <optional>
 
-#include "camera/input/pointer_triggers.h"
 #include "engine/widgets/canvas/rect_transform.h"
+#include "engine/widgets/events/event_data.h"
 #include "ui/core/ui_item.h"
 
 namespace quorvel {
+
+class PointerDragTrigger;
+class PointerEventTrigger;
 
 /// The knob of an on-screen stick. It moves inside its parent's rectangle; the dial, a sibling, marks its reach.
 class Joystick : public UIComponent {

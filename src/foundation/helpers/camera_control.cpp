@@ -1,4 +1,4 @@
-#include "graphics/cameras/camera_control.h"
+#include "foundation/helpers/camera_control.h"
 
 #include "engine/render/assets/render_texture.h"
 

@@ -1,5 +1,6 @@
-#include "camera/input/joystick.h"
+#include "ui/widgets/joystick.h"
 
+#include "camera/input/pointer_triggers.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
 
