@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs the tests, and checks the tiers. Options go to ctest: ./test.sh -L stage
+# Builds and runs the tests, and checks the floors. Options go to ctest: ./test.sh -L stage
 # PRESET chooses another build than "dev": asan, tsan for the tests of threaded code, or arm64 (run under emulation).
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
@@ -8,7 +8,7 @@ preset=${PRESET:-dev}
 if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   cat <<EOF
 Usage: ./test.sh [CTEST-OPTION...]
-Installs the packages that are missing, checks the tiers, the class descriptions, the formatting and the scripts'
+Installs the packages that are missing, checks the floors, the class descriptions, the formatting and the scripts'
 help, builds, lints the sources changed since main and runs the tests. Options go to ctest, as in
 ./test.sh -R StreamingTest or ./test.sh -L stage_tests (ctest --help lists them).
 PRESET chooses the build: dev (the default), asan, tsan (the programs of threaded code only) or arm64 (run under
@@ -19,7 +19,8 @@ EOF
 fi
 # The checks below need the formatter and the linter, so the packages come first.
 install_packages
-step "Checking the tiers"
+step "Checking the floors"
+"$root/tools/check_tiers.sh" --self-test
 "$root/tools/check_tiers.sh"
 step "Checking that each class describes itself"
 "$root/tools/check_descriptions.sh"
