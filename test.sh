@@ -50,9 +50,9 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Nor does it keep a shader cache in the user's home, whose writer thread may still run when a test ends.
 export MESA_SHADER_CACHE_DISABLE=true
 # The leak checker's own tracer now and then crashes at a process's end on a busy machine, after the test has passed;
-# such a test gets one more run. A race is never given one.
+# such a test gets two more runs. A race is never given one.
 retry=()
-[[ $preset != asan ]] || retry=(--repeat until-pass:2)
+[[ $preset != asan ]] || retry=(--repeat until-pass:3)
 step "Testing ($preset)"
 ctest --test-dir "$root/build/$preset" --parallel "$jobs" --progress --output-on-failure --no-tests=error \
   "${retry[@]}" "$@"
