@@ -79,7 +79,8 @@ class IFootingGround {
   virtual std::optional<NearWater> FindNearWater(Vec3 position) const = 0;
 };
 
-/// What footsteps need of the game's other services. Each service fills its own; any may be unset.
+/// What footsteps need of the game's other services. The application fills them as the engine starts; any may be
+/// unset.
 struct FootingHooks : Singleton<FootingHooks> {
   /// Null while no stage is loaded.
   Callback<const IFootingGround*()> ground;

@@ -38,7 +38,8 @@ class IRobotEffect {
   virtual void End() = 0;
 };
 
-/// What the cameras need of the game's other services. Each service fills its own; any may be unset.
+/// What the cameras need of the game's other services. The application fills them as the engine starts; any may be
+/// unset.
 struct CameraHooks : Singleton<CameraHooks> {
   Callback<Handle<Camera>()> mainCamera;
   Callback<float()> farClip;

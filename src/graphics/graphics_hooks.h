@@ -11,7 +11,8 @@ namespace quorvel {
 class Material;
 class SceneObject;
 
-/// What the graphics ask of the game's other services. Each service fills its own; any may be unset.
+/// What the graphics ask of the game's other services. The application fills them as the engine starts; any may be
+/// unset.
 struct GraphicsHooks : Singleton<GraphicsHooks> {
   /// Against the frustum that the scene streams by. Unset, everything is in view.
   Callback<bool(const Bounds&)> testVisible;

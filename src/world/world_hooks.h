@@ -10,7 +10,8 @@ class IShadowCaster;
 class Node;
 class NodeManifest;
 
-/// What the world asks of the game's other services. Each fills its own at start-up; the world does without the rest.
+/// What the world asks of the game's other services. The application fills them as the engine starts; the world does
+/// without any that is unset.
 struct WorldHooks : Singleton<WorldHooks> {
   Callback<void()> loadActions;
   Callback<void(float deltaTime)> tickEffects;
