@@ -515,7 +515,7 @@ bool ReadDirect(Face kind, Lua lua, BoundMember& bound, const Signature& signatu
   if (const auto* known = static_cast<const Box*>(lua_touserdata(lua, -1))) {
     const bool isObject = known->holds == Box::Holds::Object;
     const bool isItsClass = known->type == seen.type;
-    if (isObject & isItsClass && known->share->Peek() == &object) [[likely]]
+    if (isObject & isItsClass & !known->isLetGo) [[likely]]
       return;
   }
   lua_pop(lua, 1);

@@ -65,6 +65,7 @@ class Torch : public ISwitch, public Prop {
   Torch* Itself() { return this; }
   Prop* Held() const { return holder.Get(); }
   Handle<Prop> Holder() const { return holder; }
+  Prop* Spare() { return spare ? &*spare : nullptr; }
 
   float range;
   int seed = 0;
@@ -81,6 +82,7 @@ class Torch : public ISwitch, public Prop {
   Handle<Prop> holder;
   Prop* raw = nullptr;
   Prop bracket;
+  std::optional<Prop> spare;
   Value data;
   Callback<int(int, std::string_view)> measure;
   Event<Ref<Torch>, int> onOut;
@@ -131,6 +133,7 @@ void DescribeProps(reflect::Registry& types) {
       .Method("Itself", &Torch::Itself)
       .Method("Held", &Torch::Held)
       .Method("Holder", &Torch::Holder)
+      .Method("Spare", &Torch::Spare)
       .Property("Burns", &Torch::Burns)
       .StaticField("count", &Torch::count)
       .StaticProperty(
@@ -347,6 +350,18 @@ TEST_F(Binding, MethodsOfTextsAndObjectsConvertAsAnyOther) {
       {"other:Destroy() other:Title()", "Torch.Title: the Torch has been destroyed"},
   };
   for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
+}
+
+// An object given back that ends while a script holds its box, and another made in its memory, each have their own box.
+TEST_F(Binding, AnObjectMadeWhereAGivenOneEndedGetsABoxOfItsOwn) {
+  torch->spare.emplace().weight = 1;
+  lua->DoString("first = torch:Spare() again = torch:Spare()");
+  torch->spare.reset();
+  torch->spare.emplace().weight = 2;
+  EXPECT_EQ(Show("rawequal(first, again), IsNull(first), rawequal(torch:Spare(), first), torch:Spare().weight, "
+                 "rawequal(torch:Spare(), torch:Spare())"),
+            "true,true,false,2,true");
+  EXPECT_THAT(ErrorOf("return first.weight"), HasSubstr("destroyed"));
 }
 
 // A call knows a box it has seen by its address; once Lua has collected the box, a userdata of another kind that Lua
