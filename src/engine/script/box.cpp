@@ -23,6 +23,7 @@ int Finalize(Lua lua) {
   if (!box) return 0;
   lua.machine.ForgetBox(box);
   const Holds held = std::exchange(box->holds, Holds::Nothing);
+  if (held == Holds::Object && box->share->lastBox == box) box->share->lastBox = nullptr;
   if (held == Holds::Object || held == Holds::Value || held == Holds::Entry) {
     lua.machine.Release(std::move(HeldValue(*box)));
   }
@@ -64,7 +65,7 @@ void PushMetatable(Lua lua, const TypeInfo& type) {
 Box& PushBox(Lua lua, const TypeInfo& type, size_t payload) {
   luaL_checkstack(lua, LUA_MINSTACK, "userdata");
   auto* box = new (lua_newuserdata(lua, sizeof(Box) + (payload ? payload + 8 : 0)))
-      Box{&lua.machine, &type, Holds::Nothing, false, {}, {}};
+      Box{&lua.machine, &type, Holds::Nothing, false, false, {}, {}};
   // Both signs share one metatable, as Lua compares only values that have the same.
   PushMetatable(lua, type.kind == Kind::Integer ? TypeOf<int64_t>() : type);
   lua_setmetatable(lua, -2);
@@ -133,6 +134,7 @@ void PushObjectOf(Lua lua, Object& object, const TypeInfo& type, int boxes) {
     new (Payload(box)) Value(share);
     box.share = share.Get();
     box.holds = Holds::Object;
+    share->lastBox = &box;
     lua_pushlightuserdata(lua, &object);
     lua_pushvalue(lua, -2);
     lua_rawset(lua, boxes);

@@ -32,6 +32,8 @@ struct Box {
   const TypeInfo* type;
   Holds holds;
   bool isConst;
+  /// For an object: whether Lua's share has let go of it, so that the box stands for nothing any more.
+  bool isLetGo;
   union {
     ObjectShare* share;
     void* address;

@@ -205,15 +205,22 @@ using reflect::DirectKind;
 using reflect::DirectResult;
 using reflect::DirectSlot;
 
-/// The C++ type of each kind of number or flag, and of none, that a generated call takes or gives.
+/// The C++ type of each kind of number or flag, and of none, that a generated call takes or gives, and last the text
+/// that it only takes, a view of Lua's string.
 template <DirectKind Kind>
 using PlainType = std::tuple_element_t<static_cast<size_t>(Kind) - static_cast<size_t>(DirectKind::Void),
-                                       std::tuple<void, bool, int32_t, float, double>>;
+                                       std::tuple<void, bool, int32_t, float, double, std::string_view>>;
 
 /// Reads the argument at `index` as `T`; false when it is not one.
 template <class T>
 bool ReadPlain(Lua lua, int index, T& value) {
-  if constexpr (std::is_same_v<T, bool>) {
+  if constexpr (std::is_same_v<T, std::string_view>) {
+    if (lua_type(lua, index) != LUA_TSTRING) return false;
+    size_t size = 0;
+    const char* text = lua_tolstring(lua, index, &size);
+    value = {text, size};
+    return true;
+  } else if constexpr (std::is_same_v<T, bool>) {
     value = lua_toboolean(lua, index);
     return lua_isboolean(lua, index);
   } else {
@@ -290,6 +297,8 @@ int CallGenerated(lua_State* thread) {
   (std::index_sequence_for<Args...>{});
 }
 
+constexpr size_t Power(size_t base, size_t exponent) { return exponent == 0 ? 1 : base * Power(base, exponent - 1); }
+
 /// A generated call with the signature a member function of its types is described with.
 struct Generated {
   lua_CFunction call;
@@ -300,48 +309,67 @@ template <class Result, class... Args>
 constexpr Generated kGenerated{&CallGenerated<Result, Args...>,
                                &reflect::detail::CallerOf<reflect::detail::Form::Method, Result, Args...>::kSignature};
 
-/// The generated calls, for every result and up to two parameters, indexed by their kinds counted from `Void` for
-/// the result and from `Bool` for each parameter.
+/// The generated calls, for every result that is a number, a flag or none, and up to two parameters that are numbers,
+/// flags or views of texts, or three numbers or flags, indexed by their kinds counted from `Void` for the result and
+/// from `Bool` for each parameter, a view of a text last.
 inline constexpr size_t kResultKinds =
     static_cast<size_t>(DirectKind::Double) - static_cast<size_t>(DirectKind::Void) + 1;
 inline constexpr size_t kParameterKinds =
-    static_cast<size_t>(DirectKind::Double) - static_cast<size_t>(DirectKind::Bool) + 1;
+    static_cast<size_t>(DirectKind::Text) - static_cast<size_t>(DirectKind::Bool) + 1;
+/// How many kinds a parameter of a call of `count` parameters may be of: three take no text, as each kind more makes
+/// a few hundred calls more.
+constexpr size_t KindsOfParameters(size_t count) { return count < 3 ? kParameterKinds : kParameterKinds - 1; }
 
 template <size_t Kind>
 using ResultOf = PlainType<DirectKind(static_cast<size_t>(DirectKind::Void) + Kind)>;
 template <size_t Kind>
 using ParameterOf = PlainType<DirectKind(static_cast<size_t>(DirectKind::Bool) + Kind)>;
 
-template <size_t... C>
-constexpr std::array<Generated, sizeof...(C)> GeneratedWithNone(std::index_sequence<C...>) {
-  return {kGenerated<ResultOf<C>>...};
+/// Generated call `C` of those of `Count` parameters: its result's kind, then each parameter's, first to last, are its
+/// digits in the base of how many kinds its parameters may be of.
+template <size_t Count, size_t C>
+constexpr Generated GeneratedAt() {
+  constexpr size_t kBase = KindsOfParameters(Count);
+  constexpr size_t kResult = C / Power(kBase, Count);
+  constexpr auto digit = [](size_t place) { return C / Power(kBase, place) % kBase; };
+  if constexpr (Count == 0) {
+    return kGenerated<ResultOf<kResult>>;
+  } else if constexpr (Count == 1) {
+    return kGenerated<ResultOf<kResult>, ParameterOf<digit(0)>>;
+  } else if constexpr (Count == 2) {
+    return kGenerated<ResultOf<kResult>, ParameterOf<digit(1)>, ParameterOf<digit(0)>>;
+  } else {
+    return kGenerated<ResultOf<kResult>, ParameterOf<digit(2)>, ParameterOf<digit(1)>, ParameterOf<digit(0)>>;
+  }
 }
-template <size_t... C>
-constexpr std::array<Generated, sizeof...(C)> GeneratedWithOne(std::index_sequence<C...>) {
-  return {kGenerated<ResultOf<C / kParameterKinds>, ParameterOf<C % kParameterKinds>>...};
+
+template <size_t Count, size_t... C>
+constexpr std::array<Generated, sizeof...(C)> GeneratedWith(std::index_sequence<C...>) {
+  return {GeneratedAt<Count, C>()...};
 }
-template <size_t... C>
-constexpr std::array<Generated, sizeof...(C)> GeneratedWithTwo(std::index_sequence<C...>) {
-  return {kGenerated<ResultOf<C / (kParameterKinds * kParameterKinds)>,
-                     ParameterOf<C / kParameterKinds % kParameterKinds>, ParameterOf<C % kParameterKinds>>...};
-}
+
+template <size_t Count>
+constexpr auto kGeneratedWith =
+    GeneratedWith<Count>(std::make_index_sequence<kResultKinds * Power(KindsOfParameters(Count), Count)>{});
 
 bool IsNumberOrFlag(DirectKind kind) { return kind >= DirectKind::Bool && kind <= DirectKind::Double; }
 
-/// The call generated in this file for a member function of up to two numbers or flags, or null when there is none.
+/// The call generated in this file for a member function of up to two numbers, flags or views of texts, or of three
+/// numbers or flags, or null when there is none.
 lua_CFunction GeneratedCall(const Signature& signature) {
-  static constexpr auto kNone = GeneratedWithNone(std::make_index_sequence<kResultKinds>{});
-  static constexpr auto kOne = GeneratedWithOne(std::make_index_sequence<kResultKinds * kParameterKinds>{});
-  static constexpr auto kTwo =
-      GeneratedWithTwo(std::make_index_sequence<kResultKinds * kParameterKinds * kParameterKinds>{});
   const DirectKind* kinds = signature.directKinds;
-  if (signature.count > 2 || (kinds[0] != DirectKind::Void && !IsNumberOrFlag(kinds[0]))) return nullptr;
+  if (signature.count > 3 || (kinds[0] != DirectKind::Void && !IsNumberOrFlag(kinds[0]))) return nullptr;
+  const size_t base = KindsOfParameters(signature.count);
   size_t index = static_cast<size_t>(kinds[0]) - static_cast<size_t>(DirectKind::Void);
   for (size_t i = 1; i <= signature.count; ++i) {
-    if (!IsNumberOrFlag(kinds[i])) return nullptr;
-    index = index * kParameterKinds + static_cast<size_t>(kinds[i]) - static_cast<size_t>(DirectKind::Bool);
+    const size_t kind = static_cast<size_t>(kinds[i]) - static_cast<size_t>(DirectKind::Bool);
+    if (kinds[i] < DirectKind::Bool || kind >= base) return nullptr;
+    index = index * base + kind;
   }
-  const Generated& generated = signature.count == 0 ? kNone[index] : signature.count == 1 ? kOne[index] : kTwo[index];
+  const std::array<const Generated*, 4> tables{kGeneratedWith<0>.data(), kGeneratedWith<1>.data(),
+                                               kGeneratedWith<2>.data(), kGeneratedWith<3>.data()};
+  // A text of another type than a view, such as a `std::string`, finds a call of other types here, and so none.
+  const Generated& generated = tables[signature.count][index];
   return generated.signature == &signature ? generated.call : nullptr;
 }
 
@@ -487,7 +515,7 @@ bool ReadDirect(Face kind, Lua lua, BoundMember& bound, const Signature& signatu
   if (const auto* known = static_cast<const Box*>(lua_touserdata(lua, -1))) {
     const bool isObject = known->holds == Box::Holds::Object;
     const bool isItsClass = known->type == seen.type;
-    if (isObject & isItsClass && known->share->Peek() == &object) [[likely]]
+    if (isObject & isItsClass & !known->isLetGo) [[likely]]
       return;
   }
   lua_pop(lua, 1);

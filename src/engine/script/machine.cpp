@@ -8,6 +8,7 @@
 
 #include "engine/base/lifetime/object_watch.h"
 #include "engine/base/log.h"
+#include "engine/script/box.h"
 #include "engine/script/marshal.h"
 
 namespace quorvel::script {
@@ -51,6 +52,7 @@ ObjectShare::ObjectShare(Machine& machine, Object& shared) : _machine(machine), 
 }
 
 void ObjectShare::LetGo() {
+  if (lastBox) lastBox->isLetGo = true;
   _machine._shares.erase(_object.Peek());
   _object.Reset();
 }

@@ -49,11 +49,17 @@ enum class Kept {
   Count
 };
 
+struct Box;
+
 /// Lua's one share in an object, common to all the userdata that have stood for it.
 class ObjectShare : public Object {
  public:
   ObjectShare(Machine& machine, Object& shared);
   ~ObjectShare() override { LetGo(); }
+
+  /// The box last made for the object, the one that the table of boxes can hold, until Lua collects it. Letting go
+  /// marks it, so that a call finds that out from the box alone.
+  Box* lastBox = nullptr;
 
   /// Null once destroyed.
   Object* Get() const { return _object.Get(); }

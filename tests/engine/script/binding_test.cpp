@@ -54,8 +54,10 @@ class Torch : public ISwitch, public Prop {
   const std::vector<int>& Burns() const { return _burns; }
   double Blend(int steps, float by, bool flip, double offset) { return (flip ? -steps : steps) * by + offset; }
   int Half(int n) const { return n / 2; }
+  double Mix(float by, int steps, bool flip) const { return (flip ? -steps : steps) * by; }
   float Scaled(float by, bool flip) const { return (flip ? -range : range) * by; }
   std::string Tag(std::string_view prefix, int n) const { return std::string(prefix) + std::to_string(n); }
+  int Letters(std::string_view text, bool twice) const { return static_cast<int>(text.size()) * (twice ? 2 : 1); }
   const std::string& Title() const { return flame.name; }
   int Weigh(const Prop& first, Prop* second, Handle<Prop> third) const {
     return first.weight * 100 + (second ? second->weight : 9) * 10 + (third ? third->weight : 9);
@@ -63,6 +65,7 @@ class Torch : public ISwitch, public Prop {
   Torch* Itself() { return this; }
   Prop* Held() const { return holder.Get(); }
   Handle<Prop> Holder() const { return holder; }
+  Prop* Spare() { return spare ? &*spare : nullptr; }
 
   float range;
   int seed = 0;
@@ -79,6 +82,7 @@ class Torch : public ISwitch, public Prop {
   Handle<Prop> holder;
   Prop* raw = nullptr;
   Prop bracket;
+  std::optional<Prop> spare;
   Value data;
   Callback<int(int, std::string_view)> measure;
   Event<Ref<Torch>, int> onOut;
@@ -120,13 +124,16 @@ void DescribeProps(reflect::Registry& types) {
       .Property("Lit", &Torch::Lit, &Torch::SetLit)
       .Method("Blend", &Torch::Blend)
       .Method("Half", &Torch::Half)
+      .Method("Mix", &Torch::Mix)
       .Method("Scaled", &Torch::Scaled)
       .Method("Tag", &Torch::Tag)
+      .Method("Letters", &Torch::Letters)
       .Method("Title", &Torch::Title)
       .Method("Weigh", &Torch::Weigh)
       .Method("Itself", &Torch::Itself)
       .Method("Held", &Torch::Held)
       .Method("Holder", &Torch::Holder)
+      .Method("Spare", &Torch::Spare)
       .Property("Burns", &Torch::Burns)
       .StaticField("count", &Torch::count)
       .StaticProperty(
@@ -252,8 +259,8 @@ TEST_F(Binding, ConvertsArgumentsAndResults) {
   for (const auto& [expressions, shown] : cases) EXPECT_EQ(Show(expressions), shown) << expressions;
 }
 
-// Methods of numbers and flags alone are called past the general conversions, those of up to two parameters by a call
-// made for their signature; what the conversions and their errors do must not change.
+// Methods of numbers and flags alone are called past the general conversions, those of up to three parameters by a
+// call made for their signature; what the conversions and their errors do must not change.
 TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
   const std::pair<const char*, const char*> cases[]{
       {"torch:Blend(3, 0.5, false, 0.25), torch:Blend(3, 0.5, true, 0.25), torch:Half(7.9), torch:Half(-3)",
@@ -261,6 +268,8 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Blend('3', 0.5, false, 0), torch:Blend(Int64(3), 0.5, false, 0), torch:Blend(3, 0.5, false, 0, nil)",
        "1.5,1.5,1.5"},
       {"torch:Half(2^31), Util.Pick(torch:Half(9))", "-1073741824,int"},
+      {"torch:Mix(0.5, 3, false), torch:Mix(0.25, '-4', true), torch:Mix(2, 2.9, false), torch:Mix(1, 2, false, nil)",
+       "1.5,1,4,2"},
       {"torch:Scaled(0.5, false), torch:Scaled('2', true), Torch.Scaled(torch, 3, false), "
        "(function() torch:Toggle() return torch.Lit end)()",
        "0.5,-2,3,true"},
@@ -280,6 +289,11 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Scaled(2, 1)", "Torch.Scaled: argument 2: expected bool, got number"},
       {"torch:Scaled(2)", "Torch.Scaled: argument 2: expected bool, got no value"},
       {"torch:Scaled(2, true, 1)", "Torch.Scaled: takes 2 arguments, got 3"},
+      {"torch:Mix(1, 2, 0)", "Torch.Mix: argument 3: expected bool, got number"},
+      {"torch:Mix(1, {}, true)", "Torch.Mix: argument 2: expected int32, got table"},
+      {"torch:Mix(1, 2)", "Torch.Mix: argument 3: expected bool, got no value"},
+      {"torch:Mix(1, 2, true, 3)", "Torch.Mix: takes 3 arguments, got 4"},
+      {"Torch.Mix(Prop(), 1, 2, true)", "Torch.Mix: expected Torch, got Prop"},
       {"torch:Scaled({}, true)", "Torch.Scaled: argument 1: expected float, got table"},
       {"Torch.Scaled(Prop(), 2, true)", "Torch.Scaled: expected Torch, got Prop"},
       {"torch:Scaled(1, true) Torch.Scaled(io.stdout, 2, true)", "Torch.Scaled: expected Torch, got userdata"},
@@ -301,6 +315,8 @@ TEST_F(Binding, MethodsOfTextsAndObjectsConvertAsAnyOther) {
   const std::pair<const char*, const char*> cases[]{
       {"torch:Tag('t', 3), torch:Tag('', -1), #torch:Tag('a\\0b', 12), torch:Title(), torch:Tag(5, 1)",
        "t3,-1,5,wick,51"},
+      {"torch:Letters('abc', false), torch:Letters('', true), torch:Letters('a\\0b', true), torch:Letters(12.5, false)",
+       "3,0,6,4"},
       {"torch:Weigh(prop, torch, other), torch:Weigh(torch, prop, torch), torch:Weigh(other, other, prop)",
        "231,323,112"},
       {"torch:Weigh(prop, nil, nil), Torch.Weigh(other, torch, prop, prop)", "299,322"},
@@ -318,6 +334,11 @@ TEST_F(Binding, MethodsOfTextsAndObjectsConvertAsAnyOther) {
       {"torch:Tag({}, 1)", "Torch.Tag: argument 1: expected"},
       {"torch:Tag('x')", "Torch.Tag: argument 2: expected int32, got no value"},
       {"torch:Tag('x', 1, 2)", "Torch.Tag: takes 2 arguments, got 3"},
+      {"torch:Letters({}, true)", "Torch.Letters: argument 1: expected"},
+      {"torch:Letters('x', 1)", "Torch.Letters: argument 2: expected bool, got number"},
+      {"torch:Letters('x')", "Torch.Letters: argument 2: expected bool, got no value"},
+      {"torch:Letters('x', true, 2)", "Torch.Letters: takes 2 arguments, got 3"},
+      {"Torch.Letters(prop, 'x', true)", "Torch.Letters: expected Torch, got Prop"},
       {"torch:Weigh(1, torch, torch)", "Torch.Weigh: argument 1: expected Prop, got number"},
       {"torch:Weigh(nil, torch, torch)", "Torch.Weigh: argument 1: expected Prop, got nil"},
       {"torch:Weigh(Vec3(), torch, torch)", "Torch.Weigh: argument 1: expected Prop, got Vec3"},
@@ -329,6 +350,18 @@ TEST_F(Binding, MethodsOfTextsAndObjectsConvertAsAnyOther) {
       {"other:Destroy() other:Title()", "Torch.Title: the Torch has been destroyed"},
   };
   for (const auto& [source, message] : mistakes) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
+}
+
+// An object given back that ends while a script holds its box, and another made in its memory, each have their own box.
+TEST_F(Binding, AnObjectMadeWhereAGivenOneEndedGetsABoxOfItsOwn) {
+  torch->spare.emplace().weight = 1;
+  lua->DoString("first = torch:Spare() again = torch:Spare()");
+  torch->spare.reset();
+  torch->spare.emplace().weight = 2;
+  EXPECT_EQ(Show("rawequal(first, again), IsNull(first), rawequal(torch:Spare(), first), torch:Spare().weight, "
+                 "rawequal(torch:Spare(), torch:Spare())"),
+            "true,true,false,2,true");
+  EXPECT_THAT(ErrorOf("return first.weight"), HasSubstr("destroyed"));
 }
 
 // A call knows a box it has seen by its address; once Lua has collected the box, a userdata of another kind that Lua
