@@ -86,6 +86,25 @@ TEST_F(ChunkedNavigationTest, ABlockCountsAtOnceAndAChunkSetAnewReplacesTheOld) 
   EXPECT_EQ(Cross(*grid).back(), grid->ToCellID(45, 3));
 }
 
+// The cell search keeps its open and closed marks in the cells' own entries, beside whether a cell is walkable: a
+// search that starts on a blocked cell, and more searches than the marks can number, leave every cell as it was.
+TEST_F(ChunkedNavigationTest, CellSearchesLeaveBlockedCellsBlocked) {
+  const auto grid = Walled(48);
+  const std::vector<uint32_t> path = Cross(*grid);
+  const std::vector<uint32_t> step{path.at(5)};
+  grid->AddBlocks(step);
+  const std::vector<uint32_t> around = Cross(*grid);
+  ASSERT_THAT(around, testing::Not(testing::Contains(step[0])));
+
+  EXPECT_TRUE(grid->FindCellPath2(step[0], grid->ToCellID(2, 2), INVALID_ID, 0, 3, 0, 3));
+  EXPECT_EQ(Cross(*grid), around);
+  for (int search = 0; search < 70'000; ++search)
+    grid->FindCellPath2(grid->ToCellID(2, 2), grid->ToCellID(3, 2), INVALID_ID, 0, 1, 0, 1);
+  EXPECT_EQ(Cross(*grid), around);
+  grid->RemoveBlocks(step);
+  EXPECT_EQ(Cross(*grid), path);
+}
+
 TEST_F(ChunkedNavigationTest, ASavedGridLoadsChunksOnDemandAndFindsTheSamePath) {
   const auto built = Walled(48);
   ASSERT_TRUE(ChunkSaver::SaveAllChunks(*built, folder.Path("grid")));

@@ -34,7 +34,6 @@ bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t 
   _chunkZCount = (cellZCount + CHUNK_SIZE - 1) / CHUNK_SIZE;
   _allChunks.resize(ChunkCount());
   _cellTable.assign(size_t{ChunkCount()} * kChunkCells, {});
-  _cellSearchNodes.assign(_cellTable.size(), INVALID_ID);
   _chunkTable.assign(ChunkCount(), {});
   _edgeCostTable.assign(ChunkCount(), {});
   return !path.empty() && _chunkLoader.Init(path);
@@ -47,7 +46,6 @@ void ChunkedNavigation::Release() {
   _allChunks.clear();
   _dirtyChunks.clear();
   _cellTable.clear();
-  _cellSearchNodes.clear();
   _layerTable.clear();
   _layerMarks.clear();
   _layerObjects.clear();
@@ -93,7 +91,7 @@ void ChunkedNavigation::TakeChunk(uint32_t chunkIndex) {
     CellEntry& entry = _cellTable[CellKey(x, z)];
     if (x < _cellXCount && z < _cellZCount && index < chunk.Cells().size()) {
       const Cell& cell = chunk.Cells()[index];
-      entry = {cell.cost, cell.passMask, cell.CanWalk(), true, 0};
+      entry = {cell.cost, cell.passMask, cell.CanWalk() ? CellEntry::kFree : CellEntry::kBlocked};
       placeIds = placeIds && cell.cellID == ToCellID(x, z);
     } else {
       entry = {};
@@ -250,7 +248,8 @@ bool ChunkedNavigation::ChangeBlocks(const std::vector<uint32_t>& cellIDs, bool 
     if (!chunk || !((*chunk).*change)(CellIDToChunkCellIndex(id))) continue;
     changed = true;
     const uint32_t x = CellIDToCellX(id), z = CellIDToCellZ(id);
-    if (z < _cellZCount) _cellTable[CellKey(x, z)].walkable = chunk->Cells()[CellIDToChunkCellIndex(id)].CanWalk();
+    if (CellEntry* const entry = z < _cellZCount ? &_cellTable[CellKey(x, z)] : nullptr; entry && entry->Present())
+      entry->stamp = chunk->Cells()[CellIDToChunkCellIndex(id)].CanWalk() ? CellEntry::kFree : CellEntry::kBlocked;
     if (std::ranges::find(_dirtyChunks, chunk) == _dirtyChunks.end()) _dirtyChunks.push_back(chunk);
   }
   return changed;

@@ -195,18 +195,26 @@ class ChunkedNavigation : public Object {
   uint32_t CellKeyToCellX(uint32_t key) const { return key % CellStride(); }
   uint32_t CellKeyToCellZ(uint32_t key) const { return key / CellStride(); }
 
-  /// One cell, by its `CellKey`; `present` is false until a chunk with that cell is loaded.
+  /// One cell, by its `CellKey`, with what the cell search marks on it, 8 bytes in all: one read tells a step whether
+  /// the cell is there, walkable, closed or open, and which node is its own.
   struct CellEntry {
+    /// Below the searches' stamps: no chunk with the cell is loaded; the cell is not walkable; it is walkable and in
+    /// neither set of the cell search.
+    static constexpr uint16_t kAbsent = 0, kBlocked = 1, kFree = 2;
+
+    bool Present() const { return stamp != kAbsent; }
+    bool Walkable() const { return stamp >= kFree; }
+
     uint8_t cost = 0;
     uint8_t passMask = 0;
-    bool walkable = false;
-    bool present = false;
-    /// Whether the cell search's node in `_cellSearchNodes` counts: only while this is that search's.
-    uint32_t stamp = 0;
+    /// `kAbsent`, `kBlocked` or `kFree`, or the stamp of the cell search's open or closed set that holds it.
+    uint16_t stamp = kAbsent;
+    /// The cell search's node, which counts only while `stamp` is that search's.
+    uint32_t node = INVALID_ID;
   };
   std::vector<CellEntry> _cellTable;
-  /// Apart from the cells, which every step of a search reads, since only the cells that it opens need one.
-  std::vector<uint32_t> _cellSearchNodes;
+  /// Empties the cell search's sets with new stamps; when the 16-bit stamps run out, every cell's goes back to free.
+  void RenewCellSets();
   /// One enabled layer, its chunk's place taken from its id; the layer itself is at the same place in `_layerObjects`,
   /// its edge masks in `_layerEdges` and what the layer search marks on it in `_layerMarks`.
   struct LayerEntry {

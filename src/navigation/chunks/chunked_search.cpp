@@ -252,7 +252,7 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
 
   auto& frontier = _cellFrontier;
   frontier.ResetNav();
-  RenewSets(_cellOpenCache, _cellCloseCache, _cellTable);
+  RenewCellSets();
   const ChunkLayer* const target = GetChunkLayer(targetLayerID);
   const uint32_t beginX = CellIDToCellX(beginID), beginZ = CellIDToCellZ(beginID);
   const uint32_t endX = CellIDToCellX(endID), endZ = CellIDToCellZ(endID);
@@ -285,14 +285,14 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
   const auto reached = [&](uint32_t x, uint32_t z) { return target && InLayer(x, z, target); };
 
   const float outside = CELL_OUT_RECT_FACTOR_ENABLE ? CELL_OUT_RECT_FACTOR : 1;
-  uint32_t* const nodes = _cellSearchNodes.data();
-  nodes[beginKey] = frontier.Open({{beginKey, beginX, beginZ}});
-  _cellOpenCache.Add(_cellTable[beginKey]);
+  // A first cell that is not walkable keeps its mark: no step enters it, open or closed.
+  _cellTable[beginKey].node = frontier.Open({{beginKey, beginX, beginZ}});
+  if (_cellTable[beginKey].Walkable()) _cellOpenCache.Add(_cellTable[beginKey]);
   while (frontier.HasOpen()) {
     const uint32_t current = GetCellMinF();
     const CellNode from = frontier[current];
     CellEntry* const cells = _cellTable.data();
-    _cellCloseCache.Add(cells[from.key]);
+    if (cells[from.key].Walkable()) _cellCloseCache.Add(cells[from.key]);
     // The cell that is most likely expanded next is the best open one now: its neighbours' entries are fetched while
     // this one's are read, as the steps' outcomes, which no branch predictor foresees, keep the processor from
     // reading ahead by itself. A fetch reads nothing, so the addresses may lie past the table's ends.
@@ -315,9 +315,9 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       const auto z = [&] { return from.z + NEIGHBOR_OFFSET_8[step].z; };
       if (!plain && (x() - left >= width || z() - top >= depth)) return false;
       const uint32_t key = from.key + keySteps[step];
-      if (!cells[key].present && !fetch(x(), z())) return false;
+      if (!cells[key].Present() && !fetch(x(), z())) return false;
       CellEntry& cell = cells[key];
-      if (!cell.present || !cell.walkable) return false;
+      if (!cell.Walkable()) return false;
       if (key == endKey || (!plain && reached(x(), z()))) {
         goal = key;
         return true;
@@ -328,10 +328,10 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
       if (!_cellOpenCache.Contains(cell)) {
         const float detour = direct.Contains(x(), z()) ? 1 : outside;
         _cellOpenCache.Add(cell);
-        nodes[key] = frontier.Open(
+        cell.node = frontier.Open(
             CalcCellFGH(key, x(), z(), current, g, cell.cost, endX, endZ, detour, kKnownSteps[step][steps]));
       } else {
-        UpdateF(nodes[key], current, g, kKnownSteps[step][steps]);
+        UpdateF(cell.node, current, g, kKnownSteps[step][steps]);
       }
       return false;
     };
@@ -346,6 +346,16 @@ CellPath ChunkedNavigation::FindCellPath2(uint32_t beginID, uint32_t endID, uint
     if (found) return CellPathTo(current, goal);
   }
   return std::nullopt;
+}
+
+void ChunkedNavigation::RenewCellSets() {
+  _cellOpenCache.stamp = _cellCloseCache.stamp + 1;
+  _cellCloseCache.stamp = _cellOpenCache.stamp + 1;
+  if (_cellOpenCache.stamp <= CellEntry::kFree || _cellCloseCache.stamp > UINT16_MAX) {
+    for (CellEntry& entry : _cellTable) entry.stamp = std::min(entry.stamp, CellEntry::kFree);
+    _cellOpenCache.stamp = CellEntry::kFree + 1;
+    _cellCloseCache.stamp = CellEntry::kFree + 2;
+  }
 }
 
 std::vector<Cell> ChunkedNavigation::CellPathTo(uint32_t last, uint32_t goal) {
