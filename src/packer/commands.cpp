@@ -6,12 +6,15 @@
 #include "engine/base/files.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/surface.h"
 #include "foundation/console.h"
+#include "foundation/path_tools.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {
@@ -29,7 +32,16 @@ Action GameCommand(CommandLine& line) {
     fmt::print("[{}/{}] {}\n", step, stepCount, title);
     std::fflush(stdout);
   };
-  return [options] { PackGame(*options); };
+  return [options] {
+    PackGame(*options);
+    const std::string settings = fmt::format("{}/{}/{}/{}", options->output, Folders::kBuiltInName,
+                                             PathTools::ProductDataDir, LauncherSetting::FileName);
+    if (options->publicKey.empty() && files::IsFile(settings)) {
+      Console::Warning::WriteLine(
+          "The game holds no publisher's key, so it takes updates that no one signed: pack it with --public-key "
+          "(make-key makes a pair)");
+    }
+  };
 }
 
 Action IndexCommand(CommandLine& line) {

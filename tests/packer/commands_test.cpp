@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "engine/base/text/text.h"
 #include "packer/commands.h"
 #include "packer/packer_test.h"
 #include "support/temp_folder.h"
@@ -31,6 +32,30 @@ TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   EXPECT_EQ(run({"make-key", key.c_str()}), 0);
   EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2", "--key", key.c_str()}), 1);
   EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2"}), 0);
+}
+
+TEST(PackCommand, PackingOrPublishingWithoutAKeySaysSoOnceToThePublisher) {
+  const test::TempFolder folder;
+  folder.Write("source/scripts/Init.lua", "");
+  folder.Write("source/product/launcher_setting.json", R"({"infos": []})");
+  folder.Write("source/product/cur_version", "1");
+  const std::string source = folder.Path("source"), game = folder.Path("game"), deploy = folder.Path("deploy");
+  const std::string key = folder.Path("publisher.key"), publicKey = key + ".pub";
+  /// How often the command's terminal output holds `said`.
+  const auto times = [](std::vector<const char*> arguments, std::string_view said) {
+    arguments.insert(arguments.begin(), "quorvel-pack");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunPackCommand(static_cast<int>(arguments.size()), arguments.data()), 0);
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    return text::Split(output, std::string(said)).size() - 1;
+  };
+  ASSERT_EQ(times({"make-key", key.c_str()}, "Nothing is signed"), 0u);
+  EXPECT_EQ(times({"game", source.c_str(), game.c_str()}, "no publisher's key"), 1u);
+  EXPECT_EQ(times({"game", source.c_str(), game.c_str(), "--public-key", publicKey.c_str()}, "no publisher's key"), 0u);
+  EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1"}, "Nothing is signed"), 1u);
+  EXPECT_EQ(
+      times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1", "--key", key.c_str()}, "Nothing is signed"), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/platform/command_line.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
+#include "foundation/console.h"
 #include "foundation/persistence/json_serializer.h"
 #include "launcher/states/states.h"
 #include "packer/release/patch_creater.h"
@@ -49,6 +50,16 @@ std::shared_ptr<Release> AddTarget(CommandLine& line, const char* keyHelp = kKey
   return release;
 }
 
+/// The secret keys of `keyFiles`. Without any, the publisher is told once what that means.
+std::vector<std::string> ReadKeys(const std::vector<std::string>& keyFiles) {
+  if (keyFiles.empty()) {
+    Console::Warning::WriteLine(
+        "Nothing is signed without --key: a game that holds a publisher's key refuses what this writes, and one that "
+        "holds none takes updates from anyone");
+  }
+  return release_signing::ReadSecretKeys(keyFiles);
+}
+
 void Check(bool succeeded) {
   if (!succeeded) Fail("The version file was not written");
 }
@@ -59,7 +70,7 @@ std::function<void()> ReleaseAppCommand(CommandLine& line) {
   const auto release = AddTarget(line);
   line.Add("--package", release->input, "The application package, to be copied into the deploy folder");
   return [release] {
-    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
+    const std::vector<std::string> keys = ReadKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     if (!release->input.empty()) files::Copy(release->input, creater.GetAppFullPath());
     creater.CreateAppVersionFile(release->packageName);
@@ -73,7 +84,7 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
       .Add("trees", release->trees, "The folder with the game data of each version")
       .Add("--jump", release->jump, "Add a short cut to a version that is published already");
   return [release] {
-    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
+    const std::vector<std::string> keys = ReadKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     PatchCreater::BeginMd5Accelerator();
     const ScopeExit end(&PatchCreater::EndMd5Accelerator);
@@ -91,7 +102,7 @@ std::function<void()> ReleaseExpansionCommand(CommandLine& line) {
   const auto release = AddTarget(line);
   line.Add("folder", release->input, "The folder of the two expansion files");
   return [release] {
-    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
+    const std::vector<std::string> keys = ReadKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     Check(creater.CreateObbVersion(release->packageName, release->input));
     release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
@@ -134,7 +145,7 @@ std::function<void()> AnnounceCommand(CommandLine& line) {
       .Add("--min", given->minimum, "The oldest version that may play; the latest by default")
       .Add("--key", given->keyFiles, kKeyHelp);
   return [given] {
-    const std::vector<std::string> keys = release_signing::ReadSecretKeys(given->keyFiles);
+    const std::vector<std::string> keys = ReadKeys(given->keyFiles);
     if (!reflect::TypeOf<DirServerInfo>().IsDescribed()) DescribeDirServerInfo(reflect::Types());
     const auto reply = MakeRef<DirServerInfo>();
     reply->body.cdns.cdn_root = given->root;
