@@ -96,7 +96,7 @@ void VeryBeginingState::LoadSettings() {
       config.LauncherSetting && config.HasPackageSettings() && config.HomePublicKeys() != config.PublicKeys();
   if (otherKeys) {
     Console::Warning::WriteLine(
-        "The home's launcher settings name other publisher's keys than the package's, so they are written again");
+        "The home's launcher settings name other keys of the publisher than the package's, so they are written again");
   }
   if (packaged && (!files::IsFile(path) || !config.LauncherSetting || otherKeys)) {
     files::WriteText(path, *packaged);
