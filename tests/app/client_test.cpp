@@ -81,8 +81,8 @@ TEST_F(ClientTest, TheTerminalSummaryShowsWhatFailedAndWhereButNoTraceOfItsOwn) 
   Log::SetEcho(before);
   EXPECT_THAT(
       text::Lines(terminal),
-      testing::ElementsAre(testing::MatchesRegex(R"(error: \[f=.*\] .*Init\.lua:3: stumbled)"),
-                           testing::MatchesRegex(R"(error: \[f=.*\] \[exception\]ex=quorvel::Failure: thrown.*)"),
+      testing::ElementsAre(testing::MatchesRegex(R"(error: [^[].*Init\.lua:3: stumbled)"),
+                           testing::MatchesRegex(R"(error: \[exception\]ex=quorvel::Failure: thrown.*)"),
                            "exception: thrown"));
   // The traces are still logged.
   EXPECT_EQ(log.TakeErrors("stack traceback:"), 1);
