@@ -80,7 +80,7 @@ TEST_F(ClientTest, TheTerminalSummaryShowsWhatFailedAndWhereButNoTraceOfItsOwn) 
   const std::string terminal = testing::internal::GetCapturedStderr();
   Log::SetEcho(before);
   EXPECT_THAT(text::Lines(terminal),
-              testing::ElementsAre(testing::MatchesRegex(R"(error: [^[].*Init\.lua:3: stumbled)"),
+              testing::ElementsAre(testing::MatchesRegex(R"(error: [^[]*Init\.lua:3: stumbled)"),
                                    testing::MatchesRegex(R"(error: \[exception\]ex=quorvel::Failure: thrown.*)"),
                                    "exception: thrown"));
   // The traces are still logged.
