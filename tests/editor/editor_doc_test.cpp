@@ -51,7 +51,7 @@ TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsT
   // The game holds the key that signs what is published, and takes nothing unsigned.
   EXPECT_TRUE(files::IsFile((build / "editor/publisher.key").string()));
   EXPECT_FALSE(text::Contains(output, "no publisher's key")) << output;
-  EXPECT_FALSE(text::Contains(output, "Nothing is signed")) << output;
+  EXPECT_FALSE(text::Contains(output, ", unsigned")) << output;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "engine/base/text/text.h"
 #include "packer/commands.h"
 #include "packer/packer_test.h"
@@ -8,8 +10,19 @@
 namespace quorvel {
 namespace {
 
+/// Runs the packer as its command line would, and answers its exit code and what it told the terminal.
+std::pair<int, std::string> RunTold(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "quorvel-pack");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunPackCommand(static_cast<int>(arguments.size()), arguments.data());
+  const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  return std::pair(code, said);
+}
+
 TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   const test::TempFolder folder;
+  const test::UserDataIn data(folder);
   folder.Write("source/scripts/Init.lua", "");
   const std::string source = folder.Path("source"), output = folder.Path("game");
   const auto run = [](std::vector<const char*> arguments) {
@@ -34,8 +47,32 @@ TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2"}), 0);
 }
 
+TEST(PackCommand, TheTerminalSaysWhatWasPublishedAndWhereAndTheStepsLinesGoToTheLog) {
+  const test::TempFolder folder;
+  const test::UserDataIn data(folder);
+  const std::string deploy = folder.Path("deploy"), trees = folder.Path("trees");
+  folder.Write("trees/1/scripts/a.txt", "one");
+  folder.Write("trees/2/scripts/a.txt", "two");
+  const auto run = &RunTold;
+  folder.Write("deploy/main/notset/inner/aos/patches/1/version_1.json",
+               R"({"appVersion":"1.0","resVersion":1,"minAppVersion":1,"data":[]})");
+  const auto [code, said] = run({"release-patch", deploy.c_str(), "2", "1", trees.c_str()});
+  ASSERT_EQ(code, 0) << said;
+  EXPECT_THAT(said, testing::MatchesRegex("Published the patch from version 1 to 2, its version file and its check "
+                                          "list in .*/deploy/main/notset/inner/aos, unsigned\n"));
+  const std::string log = files::ReadText(folder.Path("data/quorvel/logs/quorvel-pack.log"));
+  EXPECT_THAT(log, testing::HasSubstr("begin CreatePatchFile"));
+
+  // A failure names the log, whose lines stand as the steps wrote them.
+  const auto [failed, complaint] = run({"release-patch", deploy.c_str(), "5", "4", trees.c_str()});
+  EXPECT_EQ(failed, 1);
+  EXPECT_THAT(complaint, testing::HasSubstr("version_4.json is missing, so nothing was written"));
+  EXPECT_THAT(complaint, testing::HasSubstr("quorvel-pack.log"));
+}
+
 TEST(PackCommand, PackingOrPublishingWithoutAKeySaysSoOnceToThePublisher) {
   const test::TempFolder folder;
+  const test::UserDataIn data(folder);
   folder.Write("source/scripts/Init.lua", "");
   folder.Write("source/product/launcher_setting.json", R"({"infos": []})");
   folder.Write("source/product/cur_version", "1");
@@ -43,19 +80,15 @@ TEST(PackCommand, PackingOrPublishingWithoutAKeySaysSoOnceToThePublisher) {
   const std::string key = folder.Path("publisher.key"), publicKey = key + ".pub";
   /// How often the command's terminal output holds `said`.
   const auto times = [](std::vector<const char*> arguments, std::string_view said) {
-    arguments.insert(arguments.begin(), "quorvel-pack");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunPackCommand(static_cast<int>(arguments.size()), arguments.data()), 0);
-    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const auto [code, output] = RunTold(std::move(arguments));
+    EXPECT_EQ(code, 0) << output;
     return text::Split(output, std::string(said)).size() - 1;
   };
-  ASSERT_EQ(times({"make-key", key.c_str()}, "Nothing is signed"), 0u);
+  ASSERT_EQ(times({"make-key", key.c_str()}, "unsigned"), 0u);
   EXPECT_EQ(times({"game", source.c_str(), game.c_str()}, "no publisher's key"), 1u);
   EXPECT_EQ(times({"game", source.c_str(), game.c_str(), "--public-key", publicKey.c_str()}, "no publisher's key"), 0u);
-  EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1"}, "Nothing is signed"), 1u);
-  EXPECT_EQ(
-      times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1", "--key", key.c_str()}, "Nothing is signed"), 0u);
+  EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1"}, "unsigned"), 1u);
+  EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1", "--key", key.c_str()}, "unsigned"), 0u);
 }
 
 }  // namespace

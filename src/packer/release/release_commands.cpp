@@ -4,7 +4,6 @@
 #include "engine/platform/command_line.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
-#include "foundation/console.h"
 #include "foundation/persistence/json_serializer.h"
 #include "launcher/states/states.h"
 #include "packer/release/patch_creater.h"
@@ -50,14 +49,10 @@ std::shared_ptr<Release> AddTarget(CommandLine& line, const char* keyHelp = kKey
   return release;
 }
 
-/// The secret keys of `keyFiles`. Without any, the publisher is told once what that means.
-std::vector<std::string> ReadKeys(const std::vector<std::string>& keyFiles) {
-  if (keyFiles.empty()) {
-    Console::Warning::WriteLine(
-        "Nothing is signed without --key: a game that holds a publisher's key refuses what this writes, and one that "
-        "holds none takes updates from anyone");
-  }
-  return release_signing::ReadSecretKeys(keyFiles);
+/// What a command's closing line says of its signatures.
+std::string Signed(const std::vector<std::string>& keys) {
+  if (keys.empty()) return ", unsigned";
+  return keys.size() == 1 ? ", signed" : fmt::format(", signed with {} keys", keys.size());
 }
 
 void Check(bool succeeded) {
@@ -70,11 +65,13 @@ std::function<void()> ReleaseAppCommand(CommandLine& line) {
   const auto release = AddTarget(line);
   line.Add("--package", release->input, "The application package, to be copied into the deploy folder");
   return [release] {
-    const std::vector<std::string> keys = ReadKeys(release->keyFiles);
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     if (!release->input.empty()) files::Copy(release->input, creater.GetAppFullPath());
     creater.CreateAppVersionFile(release->packageName);
     release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
+    fmt::print("Published the version file of the application package of version {} in {}{}\n", release->version,
+               creater.GetRootPath(), Signed(keys));
   };
 }
 
@@ -84,7 +81,7 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
       .Add("trees", release->trees, "The folder with the game data of each version")
       .Add("--jump", release->jump, "Add a short cut to a version that is published already");
   return [release] {
-    const std::vector<std::string> keys = ReadKeys(release->keyFiles);
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     PatchCreater::BeginMd5Accelerator();
     const ScopeExit end(&PatchCreater::EndMd5Accelerator);
@@ -95,6 +92,8 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
     release_signing::Sign(creater.GetDeployRoot(),
                           files::Join(creater.GetRootPath(), PatchVersion::GenCheckListFilePath(release->version)),
                           keys);
+    fmt::print("Published the patch from version {} to {}, its version file and its check list in {}{}\n",
+               release->from, release->version, creater.GetRootPath(), Signed(keys));
   };
 }
 
@@ -102,10 +101,12 @@ std::function<void()> ReleaseExpansionCommand(CommandLine& line) {
   const auto release = AddTarget(line);
   line.Add("folder", release->input, "The folder of the two expansion files");
   return [release] {
-    const std::vector<std::string> keys = ReadKeys(release->keyFiles);
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(release->keyFiles);
     const PatchVersionCreater creater = release->Creater();
     Check(creater.CreateObbVersion(release->packageName, release->input));
     release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
+    fmt::print("Added the two expansion files of {} to the version file of version {} in {}{}\n", release->input,
+               release->version, creater.GetRootPath(), Signed(keys));
   };
 }
 
@@ -121,6 +122,8 @@ std::function<void()> ReleaseByAppCommand(CommandLine& line) {
     }
     PatchVersionCreater::DeplayPatch(release->target, release->version, release->packageName, release->jump,
                                      release->trees, release->from);
+    fmt::print("Published version {} in the layout with a folder for each application version, in {}\n",
+               release->version, release->target.deploy_root);
   };
 }
 
@@ -145,7 +148,7 @@ std::function<void()> AnnounceCommand(CommandLine& line) {
       .Add("--min", given->minimum, "The oldest version that may play; the latest by default")
       .Add("--key", given->keyFiles, kKeyHelp);
   return [given] {
-    const std::vector<std::string> keys = ReadKeys(given->keyFiles);
+    const std::vector<std::string> keys = release_signing::ReadSecretKeys(given->keyFiles);
     if (!reflect::TypeOf<DirServerInfo>().IsDescribed()) DescribeDirServerInfo(reflect::Types());
     const auto reply = MakeRef<DirServerInfo>();
     reply->body.cdns.cdn_root = given->root;
@@ -154,6 +157,8 @@ std::function<void()> AnnounceCommand(CommandLine& line) {
     const std::string path = files::Join(given->deploy, "dirserver.json");
     files::WriteText(path, JsonUtil::ToJson(*reply));
     release_signing::Sign(given->deploy, path, keys);
+    fmt::print("Announced version {} (the oldest that may play: {}) at {}: the reply is {}{}\n", given->latest,
+               given->minimum.empty() ? given->latest : given->minimum, given->root, path, Signed(keys));
   };
 }
 
