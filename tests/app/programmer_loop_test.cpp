@@ -1,6 +1,9 @@
-// The programmer's loop: an edited script seen at the next start of the real client, with no packing in between.
+// The programmer's loop, on the real client: an edited script seen at the next start with no packing in between, and
+// a game packed for updates but not yet published.
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
@@ -25,14 +28,15 @@ constexpr const char* kInit = R"(
   end
   function Main.Update() Engine.Quit() end)";
 
-class SourceFolderTest : public test::GameTest {
+class ProgrammerLoopTest : public test::GameTest {
  public:
   /// The lines of a headless run of the real client on the installed game, with `more` on its command line.
-  std::vector<std::string> Run(const std::vector<std::string>& more = {}) {
+  std::vector<std::string> Run(const std::vector<std::string>& more = {},
+                               const std::function<bool(const std::vector<std::string>&)>& onLine = {}) {
     std::vector<std::string> command{QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", "30",
                                      "--content",    Folders::Content(), "--home", folder.Path("client-home")};
     command.insert(command.end(), more.begin(), more.end());
-    run = test::RunProgram(test::BuiltProgram(command));
+    run = test::RunProgram(test::BuiltProgram(command), onLine);
     for (std::string& line : run.lines) line = std::string(text::TrimEnd(line, "\n"));
     return run.lines;
   }
@@ -40,7 +44,7 @@ class SourceFolderTest : public test::GameTest {
   test::ProgramRun run;
 };
 
-TEST_F(SourceFolderTest, AnEditedScriptShowsAtTheNextStartWithTheSourceFolderAndTheInstalledGameStaysAsPacked) {
+TEST_F(ProgrammerLoopTest, AnEditedScriptShowsAtTheNextStartWithTheSourceFolderAndTheInstalledGameStaysAsPacked) {
   if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
   Install({{"scripts/Init.lua", kInit},
            {"scripts/Greeting.lua", "return 'packed'"},
@@ -64,6 +68,27 @@ TEST_F(SourceFolderTest, AnEditedScriptShowsAtTheNextStartWithTheSourceFolderAnd
                                                                    folder.Path("nowhere") + "'"));
   EXPECT_EQ(run.code, 1);
   EXPECT_THAT(run.lines, Not(Contains(HasSubstr("greeting"))));
+}
+
+TEST_F(ProgrammerLoopTest, AGameThatServesItselfSaysAtOnceThatItsDeployFolderIsMissingOrEmptyAndHowToPublish) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
+  Install({{"product/launcher_setting.json", files::ReadText(QUORVEL_SAMPLE_FOLDER "/product/launcher_setting.json")},
+           {"product/cur_version", "1"}});
+  const std::string deploy = Folders::Content() + "/deploy";
+  const std::string publish =
+      fmt::format("Publish the installed version 1 there with `quorvel-pack release-app {0} 1 --package {1}`, then "
+                  "`quorvel-pack announce {0} local://deploy/ 1.0.1.1`",
+                  deploy, Folders::Package());
+  for (const std::string& found : {"The game has no deploy folder " + deploy,
+                                  deploy + " announces no version: it has no dirserver.json"}) {
+    // Stopped at the line, which comes before the launcher has asked the folder anything.
+    const std::vector<std::string> lines = Run({}, [](const std::vector<std::string>& lines) {
+      return std::ranges::any_of(lines, [](const std::string& line) { return text::Contains(line, "quorvel-pack"); });
+    });
+    EXPECT_THAT(lines, Contains(HasSubstr(fmt::format("{}. {}", found, publish))));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("404"))));
+    files::CreateFolder(deploy);
+  }
 }
 
 }  // namespace
