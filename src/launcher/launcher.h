@@ -135,6 +135,8 @@ class Launcher final : public Object, public IApplication {
   std::map<std::string, std::string> signedDigests;
   /// Whether this launcher has said that the game holds no key to check updates with.
   bool toldUnsigned = false;
+  /// Whether this launcher has said how a game starts afresh in a home where another game is installed.
+  bool toldHowToStartAfresh = false;
   /// How far the progress bar stood when it was last shown.
   float shownProgress = 0;
 

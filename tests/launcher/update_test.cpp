@@ -983,6 +983,13 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
     ReturnToLauncher("nil");
     ASSERT_EQ(Outcome(), kServerBox);
     EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
+    // Once for each launcher: how a game starts afresh that meets another's version in its home.
+    EXPECT_EQ(std::ranges::count_if(log.Entries(),
+                                    [](const LogEntry& entry) {
+                                      return entry.kind == LogKind::Notice &&
+                                             text::Contains(entry.message, "start it in a home of its own");
+                                    }),
+              std::string_view(withheld) == "version_3.json" ? 1 : 2);
     ExpectVersion(3);
     EXPECT_EQ(Requests(".zip").size(), patchRequests);
     for (const char* suffix : {"dirserver.json", "dirserver.json.sig", withheld}) On(suffix, nullptr);

@@ -1,3 +1,4 @@
+#include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/platform/signing.h"
 #include "foundation/console.h"
@@ -169,6 +170,10 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
       fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
                   "installed: an older reply is refused",
                   latest, *installed));
+  if (!std::exchange(content->toldHowToStartAfresh, true)) {
+    Log::Notice("A home where another game has installed a higher version refuses this one as well: start it in a "
+                "home of its own, with --home FOLDER");
+  }
   return true;
 }
 
