@@ -293,7 +293,8 @@ void ResourceManager2::RemoveResourceGroupCallback(int handle, const GroupLoaded
 // Raw bytes
 
 std::optional<RawBytes> ResourceManager2::ReadBytes(std::string_view name) {
-  if (const auto source = _sourceLoader.As<IResourceObjectManager>(); source && _sourceLoader->Contains(std::string(name))) {
+  if (const auto source = _sourceLoader.As<IResourceObjectManager>();
+      source && _sourceLoader->Contains(std::string(name))) {
     if (std::optional<RawBytes> bytes = TakeBytesOnce(source->CreateObjectSync(std::string(name)), name)) return bytes;
   }
   if (PACKAGE_FILE_ENABLE()) return PackageFileReadBytes(name);

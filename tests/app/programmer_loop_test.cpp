@@ -33,8 +33,9 @@ class ProgrammerLoopTest : public test::GameTest {
   /// The lines of a headless run of the real client on the installed game, with `more` on its command line.
   std::vector<std::string> Run(const std::vector<std::string>& more = {},
                                const std::function<bool(const std::vector<std::string>&)>& onLine = {}) {
-    std::vector<std::string> command{QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", "30",
-                                     "--content",    Folders::Content(), "--home", folder.Path("client-home")};
+    std::vector<std::string> command{
+        QUORVEL_CLIENT, "--headless", "--size",           "64x64",  "--frames",
+        "30",           "--content",  Folders::Content(), "--home", folder.Path("client-home")};
     command.insert(command.end(), more.begin(), more.end());
     run = test::RunProgram(test::BuiltProgram(command), onLine);
     for (std::string& line : run.lines) line = std::string(text::TrimEnd(line, "\n"));
@@ -64,8 +65,8 @@ TEST_F(ProgrammerLoopTest, AnEditedScriptShowsAtTheNextStartWithTheSourceFolderA
   EXPECT_THAT(Run(), Contains("greeting: packed, packed word"));
   EXPECT_THAT(run.lines, Contains("extra: none"));
 
-  EXPECT_THAT(Run({"--source", folder.Path("nowhere")}), Contains("--source: there is no folder '" +
-                                                                   folder.Path("nowhere") + "'"));
+  EXPECT_THAT(Run({"--source", folder.Path("nowhere")}),
+              Contains("--source: there is no folder '" + folder.Path("nowhere") + "'"));
   EXPECT_EQ(run.code, 1);
   EXPECT_THAT(run.lines, Not(Contains(HasSubstr("greeting"))));
 }
@@ -75,12 +76,12 @@ TEST_F(ProgrammerLoopTest, AGameThatServesItselfSaysAtOnceThatItsDeployFolderIsM
   Install({{"product/launcher_setting.json", files::ReadText(QUORVEL_SAMPLE_FOLDER "/product/launcher_setting.json")},
            {"product/cur_version", "1"}});
   const std::string deploy = Folders::Content() + "/deploy";
-  const std::string publish =
-      fmt::format("Publish the installed version 1 there with `quorvel-pack release-app {0} 1 --package {1}`, then "
-                  "`quorvel-pack announce {0} local://deploy/ 1.0.1.1`",
-                  deploy, Folders::Package());
-  for (const std::string& found : {"The game has no deploy folder " + deploy,
-                                  deploy + " announces no version: it has no dirserver.json"}) {
+  const std::string publish = fmt::format(
+      "Publish the installed version 1 there with `quorvel-pack release-app {0} 1 --package {1}`, then "
+      "`quorvel-pack announce {0} local://deploy/ 1.0.1.1`",
+      deploy, Folders::Package());
+  for (const std::string& found :
+       {"The game has no deploy folder " + deploy, deploy + " announces no version: it has no dirserver.json"}) {
     // Stopped at the line, which comes before the launcher has asked the folder anything.
     const std::vector<std::string> lines = Run({}, [](const std::vector<std::string>& lines) {
       return std::ranges::any_of(lines, [](const std::string& line) { return text::Contains(line, "quorvel-pack"); });

@@ -70,9 +70,9 @@ void TellWhenUnpublished(const std::string& url, Launcher& launcher) {
   const std::string deploy = LocalDeployFolder();
   const int32_t version = InstalledVersion(launcher, 1);
   const std::string key = ProductConfig::Instance().PublicKeys().empty() ? "" : " --key PUBLISHER.key";
-  const std::string found = files::IsFolder(deploy) ? fmt::format("{} announces no version: it has no {}", deploy,
-                                                                  files::Name(*file))
-                                                    : fmt::format("The game has no deploy folder {}", deploy);
+  const std::string found = files::IsFolder(deploy)
+                                ? fmt::format("{} announces no version: it has no {}", deploy, files::Name(*file))
+                                : fmt::format("The game has no deploy folder {}", deploy);
   Console::Error::WriteLine(
       "{0}. Publish the installed version {1} there with `quorvel-pack release-app {2} {1} --package {3}{4}`, then "
       "`quorvel-pack announce {2} local://deploy/ 1.0.{1}.{1}{4}`",
@@ -171,8 +171,9 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
                   "installed: an older reply is refused",
                   latest, *installed));
   if (!std::exchange(content->toldHowToStartAfresh, true)) {
-    Log::Notice("A home where another game has installed a higher version refuses this one as well: start it in a "
-                "home of its own, with --home FOLDER");
+    Log::Notice(
+        "A home where another game has installed a higher version refuses this one as well: start it in a "
+        "home of its own, with --home FOLDER");
   }
   return true;
 }

@@ -1,8 +1,8 @@
 #include "sdk/config/local_server.h"
 
 #include "engine/base/files.h"
-#include "engine/base/text/text.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/loopback_server.h"
 
