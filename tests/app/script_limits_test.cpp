@@ -2,6 +2,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
+#include "engine/script/script_state.h"
 #include "support/emulator.h"
 #include "support/game/game_test.h"
 #include "support/program.h"
@@ -65,6 +66,97 @@ TEST_F(ScriptLimitsTest, TheClientEndsARunawayCallAndRefusesTheHeapBeyondItsCeil
   EXPECT_GE(has("UpdateEvent handler the function at Init.lua:10: not enough memory"), 1);
   EXPECT_GE(has("The Lua heap holds"), 1);
   EXPECT_EQ(has("played on"), 1);
+}
+
+// Lua reaching Lua again through C without end, in `Main.Init` and in frame handlers: each way fails with Lua's own
+// error, which a pcall catches or the log shows with its line, and the game plays on.
+TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) {
+  Install({{"scripts/Init.lua", R"(
+    local function crec() return coroutine.wrap(function() return crec() end)() end
+    local function g(s) return (("ab"):gsub(".", g)) end
+    LateUpdateEvent:Add(function() if nesting then LateUpdateEvent:Raise() end end)
+    frames, Main = 0, {}
+    function Main.Init() Console.Info("at start " .. select(2, pcall(crec))) end
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 2 then Console.Info("caught " .. select(2, pcall(g, "x"))) end
+      if frames == 3 then crec() end
+      nesting = frames == 4
+      if nesting then LateUpdateEvent:Raise() end
+    end)
+    function Main.Update()
+      if frames == 6 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end
+    function Main.Release() Console.Info("released") end)"}});
+  const auto [exitCode, lines] = RunClient(folder.Path("client-home"));
+  const auto has = [&](std::string_view piece) {
+    return std::ranges::count_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
+  };
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(has("at start Init.lua:2: C stack overflow"), 1);
+  EXPECT_EQ(has("caught Init.lua:3: C stack overflow"), 1);
+  EXPECT_EQ(has("UpdateEvent handler the function at Init.lua:7: Init.lua:2: C stack overflow"), 1);
+  // Through the engine's calls of handlers, each call further out passing the failure on with its line.
+  EXPECT_EQ(std::ranges::count_if(lines,
+                                  [](const std::string& line) {
+                                    return text::Contains(line, "UpdateEvent handler the function at Init.lua:7: "
+                                                                "Init.lua:12: Init.lua:4: Init.lua:4: ") &&
+                                           text::Contains(line, "Init.lua:4: C stack overflow");
+                                  }),
+            1);
+  EXPECT_EQ(has("played on"), 1);
+  EXPECT_EQ(has("released"), 1);
+}
+
+// What a script could end the client with, or hang it in for good, is not there; byte code behind a byte order mark or
+// a first line is refused under its name, as any is.
+TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {
+  const std::string dump = MakeRef<ScriptState>()->DoString("return string.dump(function() ran = true end)").As<std::string>();
+  Install({{"scripts/Marked.lua", "\xEF\xBB\xBF#!first line\n" + dump}, {"scripts/Init.lua", R"(
+    frames, Main = 0, {}
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 2 then debug.sethook(function() while true do end end, "", 1) end
+      if frames == 3 then jit.attach(function() while true do end end, "bc") end
+      if frames == 4 then os.exit(3) end
+      if frames == 5 then
+        local dump = string.dump(function() ran = true end)
+        local file = io.open("marked.lua", "wb")
+        file:write("#!first line\n", dump)
+        file:close()
+        Console.Info(table.concat({select(2, load("\239\187\191" .. dump, "=given")), select(2, loadfile("marked.lua")),
+                                   select(2, pcall(require, "Marked")), tostring(ran)}, "; "))
+      end
+    end)
+    function Main.Update()
+      if frames == 7 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end
+    function Main.Release() Console.Info("released") end)"}});
+  // A hook would outlast this limit.
+  const std::string home = folder.Path("client-home");
+  files::CreateFolder(home + "/productdata");
+  files::WriteText(home + "/productdata/launcher_setting.json", R"({"infos": [{"type": "script_limits", "kvs": [
+      {"k": "max_call_seconds", "v": "1.5"}]}]})");
+  const auto [exitCode, lines] = RunClient(home);
+  const auto has = [&](std::string_view piece) {
+    return std::ranges::count_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
+  };
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(has("Init.lua:5: attempt to call field 'sethook' (a nil value)"), 1);
+  EXPECT_EQ(has("Init.lua:6: attempt to call field 'attach' (a nil value)"), 1);
+  EXPECT_EQ(has("Init.lua:7: attempt to call field 'exit' (a nil value)"), 1);
+  EXPECT_EQ(has("given: byte code is refused, only source text is loaded; marked.lua: byte code is refused, only "
+                "source text is loaded; Init.lua:14: Marked: byte code is refused, only source text is loaded; nil"),
+            1);
+  EXPECT_EQ(has("inside a function that Lua cannot end there"), 0);
+  EXPECT_EQ(has("played on"), 1);
+  EXPECT_EQ(has("released"), 1);
 }
 
 }  // namespace
