@@ -102,8 +102,9 @@ TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) 
   // Through the engine's calls of handlers, each call further out passing the failure on with its line.
   EXPECT_EQ(std::ranges::count_if(lines,
                                   [](const std::string& line) {
-                                    return text::Contains(line, "UpdateEvent handler the function at Init.lua:7: "
-                                                                "Init.lua:12: Init.lua:4: Init.lua:4: ") &&
+                                    return text::Contains(line,
+                                                          "UpdateEvent handler the function at Init.lua:7: "
+                                                          "Init.lua:12: Init.lua:4: Init.lua:4: ") &&
                                            text::Contains(line, "Init.lua:4: C stack overflow");
                                   }),
             1);
@@ -114,7 +115,8 @@ TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) 
 // What a script could end the client with, or hang it in for good, is not there; byte code behind a byte order mark or
 // a first line is refused under its name, as any is.
 TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {
-  const std::string dump = MakeRef<ScriptState>()->DoString("return string.dump(function() ran = true end)").As<std::string>();
+  const std::string dump =
+      MakeRef<ScriptState>()->DoString("return string.dump(function() ran = true end)").As<std::string>();
   Install({{"scripts/Marked.lua", "\xEF\xBB\xBF#!first line\n" + dump}, {"scripts/Init.lua", R"(
     frames, Main = 0, {}
     UpdateEvent:Add(function()

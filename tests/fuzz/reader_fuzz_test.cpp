@@ -233,8 +233,8 @@ end
   // The chunk as it stands runs through.
   EXPECT_EQ(run.Call<reflect::Value>(kNested).ToString(), "True");
   const int fed = test::ExpectSurvivesFuzzing(
-      AsBytes(kNested), [&](ByteView bytes) { run.Call<reflect::Value>(AsText(bytes)); }, kMutations,
-      kBudgetSeconds, 7);
+      AsBytes(kNested), [&](ByteView bytes) { run.Call<reflect::Value>(AsText(bytes)); }, kMutations, kBudgetSeconds,
+      7);
   EXPECT_GT(fed, 0);
   EXPECT_EQ(run.Call<reflect::Value>(kNested).ToString(), "True");
   log.TakeErrors();

@@ -187,8 +187,8 @@ constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
 /// the coroutine that `coroutine.resume` runs. Each such nesting takes native stack that LuaJIT counts nowhere, so
 /// each call through them counts a level, as a call through the binding's own functions does.
 constexpr std::pair<const char*, const char*> kReentrant[] = {
-    {"coroutine", "resume"}, {"string", "gsub"},       {"string", "format"},     {"table", "sort"}, {"table", "foreach"},
-    {"table", "foreachi"},   {nullptr, "print"},       {nullptr, "require"},     {"os", "time"}};
+    {"coroutine", "resume"}, {"string", "gsub"}, {"string", "format"}, {"table", "sort"}, {"table", "foreach"},
+    {"table", "foreachi"},   {nullptr, "print"}, {nullptr, "require"}, {"os", "time"}};
 /// Functions that make one that resumes a coroutine, or calls a script's function from C.
 constexpr std::pair<const char*, const char*> kMakesReentrant[] = {{"coroutine", "wrap"}};
 /// The same in the socket module.
@@ -571,7 +571,9 @@ std::string ScriptState::StackTrace() const {
 
 void ScriptState::StartTally(Tally measure) { Live().StartTally(measure); }
 
-std::map<std::string, double> ScriptState::EndTally() { return _machine ? _machine->EndTally() : std::map<std::string, double>{}; }
+std::map<std::string, double> ScriptState::EndTally() {
+  return _machine ? _machine->EndTally() : std::map<std::string, double>{};
+}
 
 void ScriptState::PushDecodedJson(std::string_view json) {
   const auto module = Require("cjson").As<ScriptTable>();

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <chrono>
 #include <cstring>
 #include <lua.hpp>
 #include <map>
-#include <pthread.h>
 #include <set>
 
 #include "engine/base/lifetime/global.h"
@@ -490,14 +490,17 @@ TEST_F(Binding, NestingThroughCEndsInACatchableCStackOverflow) {
   lua->DoString("socket = require 'socket.core'");
   const std::pair<const char*, const char*> shapes[]{
       {"wrap", "return coroutine.wrap(nest)(n - 1)"},
-      {"resume", "local ok, r = coroutine.resume(coroutine.create(nest), n - 1) if not ok then error(r, 0) end return r"},
+      {"resume",
+       "local ok, r = coroutine.resume(coroutine.create(nest), n - 1) if not ok then error(r, 0) end return r"},
       {"gsub", "local r ('x'):gsub('x', function() r = nest(n - 1) end) return r"},
-      {"gsub's table", "local r ('x'):gsub('x', setmetatable({}, {__index = function() r = nest(n - 1) end})) return r"},
+      {"gsub's table",
+       "local r ('x'):gsub('x', setmetatable({}, {__index = function() r = nest(n - 1) end})) return r"},
       {"sort", "local r table.sort({1, 2}, function(a, b) r = r or nest(n - 1) return a < b end) return r"},
       {"sort's __lt", R"(local r local order = {__lt = function() r = r or nest(n - 1) return false end}
                         table.sort({setmetatable({}, order), setmetatable({}, order)}) return r)"},
       {"foreach", "local r table.foreach({1}, function() r = nest(n - 1) end) return r"},
-      {"format's __tostring", "return string.format('%s', setmetatable({}, {__tostring = function() return nest(n - 1) end}))"},
+      {"format's __tostring",
+       "return string.format('%s', setmetatable({}, {__tostring = function() return nest(n - 1) end}))"},
       {"os.time's __index", R"(local r os.time(setmetatable({}, {__index = function(_, key)
                                  if key == 'year' then r = nest(n - 1) end return 2000 end})) return r)"},
       {"require", R"(local name = 'nested' .. n package.preload[name] = function() return nest(n - 1) end
@@ -511,7 +514,8 @@ TEST_F(Binding, NestingThroughCEndsInACatchableCStackOverflow) {
   for (const auto& [shape, step] : shapes) {
     lua->DoString(fmt::format("function nest(n) if n == 0 then return 'bottom' end {} end", step));
     EXPECT_EQ(Show("nest(60)"), "bottom") << shape;
-    EXPECT_THAT(Show("pcall(nest, 1e6)"), testing::MatchesRegex("false,(chunk:[0-9]+: (Util.Run: )?)+C stack overflow")) << shape;
+    EXPECT_THAT(Show("pcall(nest, 1e6)"), testing::MatchesRegex("false,(chunk:[0-9]+: (Util.Run: )?)+C stack overflow"))
+        << shape;
     EXPECT_EQ(Show("1 + 1"), "2");
   }
 }
@@ -521,9 +525,11 @@ TEST_F(Binding, NestingEndsBeforeASmallStackDoes) {
   std::string shown;
   const auto run = [&] {
     const auto small = MakeRef<ScriptState>();
-    shown = small->DoString(R"(
+    shown = small
+                ->DoString(R"(
       local function nest() local r ('x'):gsub('x', function() r = nest() end) return r end
-      return tostring(select(2, pcall(nest))) .. ', then ' .. 1 + 1)").As<std::string>();
+      return tostring(select(2, pcall(nest))) .. ', then ' .. 1 + 1)")
+                .As<std::string>();
   };
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -631,10 +637,11 @@ TEST_F(Binding, OnlySourceTextLoadsWhicheverWayAChunkComes) {
   EXPECT_THAT([&] { lua->DoFile("game/dumped"); },
               testing::ThrowsMessage<ScriptFailure>(HasSubstr("game/dumped: byte")));
   // Whatever mode a script asks for, through a reader or behind a first line or a byte order mark.
-  EXPECT_EQ(Show(R"(select(2, load("#!first line\n" .. dump, "=line")), select(2, load("\239\187\191" .. dump, "=mark")),
+  EXPECT_EQ(
+      Show(R"(select(2, load("#!first line\n" .. dump, "=line")), select(2, load("\239\187\191" .. dump, "=mark")),
                     select(2, load("\239\187\191#\n" .. dump, "@both", "b")))"),
-            "line: byte code is refused, only source text is loaded,mark: byte code is refused, only source text is "
-            "loaded,both: byte code is refused, only source text is loaded");
+      "line: byte code is refused, only source text is loaded,mark: byte code is refused, only source text is "
+      "loaded,both: byte code is refused, only source text is loaded");
   EXPECT_EQ(
       Show(R"(select(2, load(dump, "=named")), select(2, load(dump, "@file", "b")), select(2, load(dump)),
                     select(2, loadstring(dump, "=other")), (load("#!first line\n" .. dump)),
