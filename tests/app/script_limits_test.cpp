@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
@@ -10,18 +12,27 @@
 namespace quorvel {
 namespace {
 
-using testing::Contains;
-using testing::HasSubstr;
-
 class ScriptLimitsTest : public test::GameTest {
  public:
-  /// Runs the real client, headless, on the installed game with a home of its own; answers its exit code and output.
-  std::pair<int, std::vector<std::string>> RunClient(const std::string& home) {
+  /// Runs the real client, headless, on the installed game with a home of its own; answers its exit code, and keeps
+  /// its output in `lines`.
+  int RunClient(const std::string& home) {
     const test::ProgramRun run =
         test::RunProgram(test::BuiltProgram({QUORVEL_CLIENT, "--verbose", "--headless", "--size", "64x64", "--frames",
                                              "3000", "--content", Folders::Content(), "--home", home}));
-    return {run.code, run.lines};
+    lines = run.lines;
+    return run.code;
   }
+
+  /// How many lines of the output hold all of `pieces`.
+  int64_t Count(std::initializer_list<std::string_view> pieces) const {
+    return std::ranges::count_if(lines, [&](const std::string& line) {
+      return std::ranges::all_of(pieces, [&](std::string_view piece) { return text::Contains(line, piece); });
+    });
+  }
+  int64_t Count(std::string_view piece) const { return Count({piece}); }
+
+  std::vector<std::string> lines;
 };
 
 // A handler that never returns and one that keeps 4 MiB a frame, under the limits that the launcher's settings give.
@@ -54,18 +65,14 @@ TEST_F(ScriptLimitsTest, TheClientEndsARunawayCallAndRefusesTheHeapBeyondItsCeil
   files::WriteText(home + "/productdata/launcher_setting.json", R"({"infos": [{"type": "script_limits", "kvs": [
       {"k": "max_call_seconds", "v": "1.5"}, {"k": "max_heap_mib", "v": "48"}]}]})");
 
-  const auto [exitCode, lines] = RunClient(home);
-  const auto has = [&](std::string_view piece) {
-    return std::ranges::count_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
-  };
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(has("looping"), 1);
-  EXPECT_EQ(has("UpdateEvent handler the function at Init.lua:3: Init.lua:7: the call from the engine has run for "
-                "more than 1.5 s"),
+  EXPECT_EQ(RunClient(home), 0);
+  EXPECT_EQ(Count("looping"), 1);
+  EXPECT_EQ(Count("UpdateEvent handler the function at Init.lua:3: Init.lua:7: the call from the engine has run for "
+                  "more than 1.5 s"),
             1);
-  EXPECT_GE(has("UpdateEvent handler the function at Init.lua:10: not enough memory"), 1);
-  EXPECT_GE(has("The Lua heap holds"), 1);
-  EXPECT_EQ(has("played on"), 1);
+  EXPECT_GE(Count("UpdateEvent handler the function at Init.lua:10: not enough memory"), 1);
+  EXPECT_GE(Count("The Lua heap holds"), 1);
+  EXPECT_EQ(Count("played on"), 1);
 }
 
 // Lua reaching Lua again through C without end, in `Main.Init` and in frame handlers: each way fails with Lua's own
@@ -91,25 +98,16 @@ TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) 
       end
     end
     function Main.Release() Console.Info("released") end)"}});
-  const auto [exitCode, lines] = RunClient(folder.Path("client-home"));
-  const auto has = [&](std::string_view piece) {
-    return std::ranges::count_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
-  };
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(has("at start Init.lua:2: C stack overflow"), 1);
-  EXPECT_EQ(has("caught Init.lua:3: C stack overflow"), 1);
-  EXPECT_EQ(has("UpdateEvent handler the function at Init.lua:7: Init.lua:2: C stack overflow"), 1);
+  EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
+  EXPECT_EQ(Count("at start Init.lua:2: C stack overflow"), 1);
+  EXPECT_EQ(Count("caught Init.lua:3: C stack overflow"), 1);
+  EXPECT_EQ(Count("UpdateEvent handler the function at Init.lua:7: Init.lua:2: C stack overflow"), 1);
   // Through the engine's calls of handlers, each call further out passing the failure on with its line.
-  EXPECT_EQ(std::ranges::count_if(lines,
-                                  [](const std::string& line) {
-                                    return text::Contains(line,
-                                                          "UpdateEvent handler the function at Init.lua:7: "
-                                                          "Init.lua:12: Init.lua:4: Init.lua:4: ") &&
-                                           text::Contains(line, "Init.lua:4: C stack overflow");
-                                  }),
+  EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:7: Init.lua:12: Init.lua:4: Init.lua:4: ",
+                   "Init.lua:4: C stack overflow"}),
             1);
-  EXPECT_EQ(has("played on"), 1);
-  EXPECT_EQ(has("released"), 1);
+  EXPECT_EQ(Count("played on"), 1);
+  EXPECT_EQ(Count("released"), 1);
 }
 
 // What a script could end the client with, or hang it in for good, is not there; byte code behind a byte order mark or
@@ -145,20 +143,16 @@ TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {
   files::CreateFolder(home + "/productdata");
   files::WriteText(home + "/productdata/launcher_setting.json", R"({"infos": [{"type": "script_limits", "kvs": [
       {"k": "max_call_seconds", "v": "1.5"}]}]})");
-  const auto [exitCode, lines] = RunClient(home);
-  const auto has = [&](std::string_view piece) {
-    return std::ranges::count_if(lines, [&](const std::string& line) { return text::Contains(line, piece); });
-  };
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(has("Init.lua:5: attempt to call field 'sethook' (a nil value)"), 1);
-  EXPECT_EQ(has("Init.lua:6: attempt to call field 'attach' (a nil value)"), 1);
-  EXPECT_EQ(has("Init.lua:7: attempt to call field 'exit' (a nil value)"), 1);
-  EXPECT_EQ(has("given: byte code is refused, only source text is loaded; marked.lua: byte code is refused, only "
-                "source text is loaded; Init.lua:14: Marked: byte code is refused, only source text is loaded; nil"),
+  EXPECT_EQ(RunClient(home), 0);
+  EXPECT_EQ(Count("Init.lua:5: attempt to call field 'sethook' (a nil value)"), 1);
+  EXPECT_EQ(Count("Init.lua:6: attempt to call field 'attach' (a nil value)"), 1);
+  EXPECT_EQ(Count("Init.lua:7: attempt to call field 'exit' (a nil value)"), 1);
+  EXPECT_EQ(Count("given: byte code is refused, only source text is loaded; marked.lua: byte code is refused, only "
+                  "source text is loaded; Init.lua:14: Marked: byte code is refused, only source text is loaded; nil"),
             1);
-  EXPECT_EQ(has("inside a function that Lua cannot end there"), 0);
-  EXPECT_EQ(has("played on"), 1);
-  EXPECT_EQ(has("released"), 1);
+  EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
+  EXPECT_EQ(Count("played on"), 1);
+  EXPECT_EQ(Count("released"), 1);
 }
 
 }  // namespace
