@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,11 +56,23 @@ class TrieTreeRT {
 
   /// None when there is no file. A file that is short, points outside its tables or has a loop throws.
   static std::optional<TrieTreeRT> FromFileByte(const std::string& path);
+  /// Like `FromFileByte`, but a file that ends before its counts of texts or nodes are met is read as far as it goes;
+  /// one that ends inside a node throws.
   static std::optional<TrieTreeRT> FromFile(const std::string& path);
   static TrieTreeRT FromBytes(ByteView bytes);
   /// The binary form stores "?" for any character outside ASCII.
   void ToFileByte(const std::string& path) const;
   void ToFile(const std::string& path) const;
+
+  /// The binary form's pieces. Its numbers are little-endian whatever the machine's order.
+  static void WriteInt(ByteWriter& stream, int32_t value);
+  static int32_t ReadInt(ByteReader& stream);
+  /// A byte count, then the text in ASCII.
+  static void WriteString(ByteWriter& stream, std::string_view text);
+  static std::string ReadString(ByteReader& stream);
+  static std::array<uint8_t, 4> intToBytes(int32_t value);
+  /// Throws when `bytes` holds no four bytes at `offset`.
+  static int32_t bytesToInt(ByteView bytes, size_t offset);
 
   /// The path's node, or -1. Allocates nothing.
   int32_t GetIndex(std::string_view path) const;
