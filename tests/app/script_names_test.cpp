@@ -173,6 +173,7 @@ constexpr std::string_view kNamed[] = {
     "NonDrawingGraphic",
     "Collider2DRaycastFilter",
     "OutlineEx",
+    "Framework.UI.RectTransformUtils",
     "Framework.UI.AttachTo",
     "EffectContent.EffectType",
     "Framework.UI.EffectContent.MidType",

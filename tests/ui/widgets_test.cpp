@@ -378,6 +378,38 @@ TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
   EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
 }
 
+TEST_F(WidgetsTest, RectangleSizesFollowTheirAnchorsUpTheChain) {
+  using U = RectTransformUtils;
+  const Handle<RectTransform> root = widgets::AddRect(*canvas, {"Root", {}, {400, 300}});
+  const Handle<RectTransform> band = widgets::AddRect(*root, {"Band"});
+  band->SetAnchors({0.25f, 0}, {0.75f, 1});
+  band->SetSizeDelta({-10, 20});
+  const Handle<RectTransform> inner = widgets::AddRect(*band, {"Inner"});
+  inner->SetAnchors({0, 0.5f}, {0.5f, 0.5f});
+  inner->SetSizeDelta({4, 30});
+  EXPECT_EQ(U::GetWidth(*band), 190);
+  EXPECT_EQ(U::GetHeight(*band), 320);
+  EXPECT_EQ(U::GetWidthOrHeight(*inner, 0), 99);
+  EXPECT_EQ(U::GetHeight(*inner), 30);
+  EXPECT_EQ(U::_GetWidthOrHeight(*inner, 0), 4);
+  EXPECT_EQ(U::GetAnchoredSize(*inner, 190, 0), 99);
+  EXPECT_THROW(U::GetWidthOrHeight(*inner, 2), RangeFailure);
+
+  std::vector<Vec2> sizes;
+  EXPECT_THAT(U::GetSizeList(inner, root, sizes), testing::ElementsAre(inner, band, root));
+  EXPECT_THAT(sizes, testing::ElementsAre(Vec2(99, 30), Vec2(190, 320), Vec2(400, 300)));
+  EXPECT_THROW(U::GetSizeList(inner, nullptr, sizes), NullFailure);
+
+  const Handle<RectTransform> child = widgets::AddRect(*root, {"Child", {}, {100, 50}});
+  EXPECT_EQ(U::CalcPivotLocalAxisPosFactor(*child, 100, 0), 0);
+  child->SetLocalPosition({30, -40, 0});
+  EXPECT_EQ(U::DistanceFromParent(*child, *root), Vec2(30, -40));
+  child->SetPivot({0, 1});
+  child->SetLocalPosition({30, -40, 0});
+  EXPECT_EQ(U::CalcPivotLocalAxisPosFactor(*child, 50, 1), -25);
+  EXPECT_EQ(U::DistanceFromParent(*child, *root), Vec2(80, -65));
+}
+
 TEST_F(WidgetsTest, ListItemsGrowByTheirClosenessToTheMarker) {
   const Handle<SceneObject> holder = SceneObject::Create("List");
   const auto list = holder->AddComponent<EffectContent>();
@@ -581,6 +613,9 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          RectTransformHelper.SetRectWidth(object, 40)
          assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
          assert(Framework.UI.UIHelper.RectTransformHelper == RectTransformHelper)
+         assert(RectTransformUtils.GetWidth(object.Transform) == 40)
+         local list, sizes = RectTransformUtils.GetSizeList(object.Transform, object.Transform)
+         assert(#list == 1 and sizes[1].x == 40)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
          TweenAlpha.Begin(object, 0, 0.5)
          ImageHelper.SetFillAmountEx(wrapper, 1.5)
