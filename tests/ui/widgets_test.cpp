@@ -3,6 +3,7 @@
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
@@ -575,6 +576,27 @@ TEST_F(WidgetsTest, MaskedObjectsFollowTheirBitsNamesAndTheMasksAbove) {
          mask:OnEnable())");
   EXPECT_FALSE(x->ActiveSelf()) << "a script ran the enable handler";
   EXPECT_FALSE(y->ActiveSelf());
+}
+
+TEST_F(WidgetsTest, AMaskHandsItsWorldRectangleToItsRenderersAndKeepsIt) {
+  Boot();
+  const auto mask = Add<MaskEx>({40, 20});
+  mask->GetTransform()->SetLocalPosition({100, 50, 0});
+  const Handle<MeshRenderer> clipped = SceneObject::Create("Spark")->AddComponent<MeshRenderer>();
+  mask->MaskParticles({clipped, nullptr});
+  const std::array<Vec3, 4> corners = mask->GetTransform().As<RectTransform>()->WorldCorners();
+  EXPECT_EQ((std::array{mask->minX, mask->minY, mask->maxX, mask->maxY}),
+            (std::array{corners[0].x, corners[0].y, corners[2].x, corners[2].y}));
+  EXPECT_LT(mask->minX, mask->maxX);
+  EXPECT_EQ(clipped->Properties().GetFloat("_MinX"), mask->minX);
+  EXPECT_EQ(clipped->Properties().GetFloat("_MaxY"), mask->maxY);
+  EXPECT_EQ(Lua<float>("return SceneObject.Find('Widget'):GetComponent(Framework.UI.MaskEx).maxX"), mask->maxX);
+  // The table finds the lowest bit of every single bit and of every mix.
+  for (int bit = 0; bit < 32; ++bit) {
+    const auto single = static_cast<int>(1u << bit);
+    EXPECT_EQ(InstanceActivedByMask::Low1Bit(single), bit);
+    EXPECT_EQ(InstanceActivedByMask::Low1Bit(single | static_cast<int>(0x80000000u)), bit);
+  }
 }
 
 TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
