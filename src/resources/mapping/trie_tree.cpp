@@ -127,33 +127,6 @@ void TrieTreeRT::ToFileByte(const std::string& path) const {
   files::Write(path, writer.Data());
 }
 
-std::array<uint8_t, 4> TrieTreeRT::intToBytes(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-          static_cast<uint8_t>(bits >> 24)};
-}
-
-int32_t TrieTreeRT::bytesToInt(ByteView bytes, size_t offset) {
-  if (offset > bytes.size() || bytes.size() - offset < 4) Fail<FormatFailure>("No four bytes at {}", offset);
-  uint32_t bits = 0;
-  for (size_t at = 4; at-- > 0;) bits = bits << 8 | bytes[offset + at];
-  return static_cast<int32_t>(bits);
-}
-
-void TrieTreeRT::WriteInt(ByteWriter& stream, int32_t value) {
-  const std::array<uint8_t, 4> bytes = intToBytes(value);
-  stream.WriteBytes(bytes);
-}
-
-int32_t TrieTreeRT::ReadInt(ByteReader& stream) { return bytesToInt(stream.ReadBytes(4), 0); }
-
-void TrieTreeRT::WriteString(ByteWriter& stream, std::string_view text) {
-  const std::string ascii = text::ToAscii(text);
-  WriteInt(stream, static_cast<int32_t>(ascii.size()));
-  stream.WriteText(ascii);
-}
-
-std::string TrieTreeRT::ReadString(ByteReader& stream) { return stream.ReadText(stream.CheckCount(ReadInt(stream))); }
 
 std::optional<TrieTreeRT> TrieTreeRT::FromFile(const std::string& path) {
   if (!files::IsFile(path)) return std::nullopt;

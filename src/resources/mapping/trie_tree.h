@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
+#include "resources/mapping/mapping_file_form.h"
 
 namespace quorvel {
 
@@ -48,8 +48,9 @@ struct TrieTreeNodeRT {
   int32_t nextCount = 0;
 };
 
-/// The compact, read-only trie: each distinct segment is kept once, and a path is known by its last node's index.
-class TrieTreeRT {
+/// The compact, read-only trie: each distinct segment is kept once, and a path is known by its last node's index. Its
+/// binary form is written and read with the pieces of `MappingFileForm`.
+class TrieTreeRT : public MappingFileForm {
  public:
   TrieTreeRT() = default;
   explicit TrieTreeRT(const TrieTree& tree);
@@ -63,16 +64,6 @@ class TrieTreeRT {
   /// The binary form stores "?" for any character outside ASCII.
   void ToFileByte(const std::string& path) const;
   void ToFile(const std::string& path) const;
-
-  /// The binary form's pieces. Its numbers are little-endian whatever the machine's order.
-  static void WriteInt(ByteWriter& stream, int32_t value);
-  static int32_t ReadInt(ByteReader& stream);
-  /// A byte count, then the text in ASCII.
-  static void WriteString(ByteWriter& stream, std::string_view text);
-  static std::string ReadString(ByteReader& stream);
-  static std::array<uint8_t, 4> intToBytes(int32_t value);
-  /// Throws when `bytes` holds no four bytes at `offset`.
-  static int32_t bytesToInt(ByteView bytes, size_t offset);
 
   /// The path's node, or -1. Allocates nothing.
   int32_t GetIndex(std::string_view path) const;

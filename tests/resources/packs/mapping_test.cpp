@@ -163,7 +163,9 @@ TEST_F(MappingTest, AShortTextTrieIsReadAsFarAsItGoes) {
   EXPECT_THROW(TrieTreeRT::FromFile(folder.Path("cut in a node")), FormatFailure);
 }
 
-TEST(TrieTreeRT, ItsBinaryPiecesAreLittleEndianAndAscii) {
+TEST(MappingFileForm, ItsPiecesAreLittleEndianAndAscii) {
+  EXPECT_THAT(HashCodeMappingInt::GetBytes(0x01020304), ElementsAre(4, 3, 2, 1));
+  EXPECT_THAT(HashCodeMappingInt::GetBytes("aé"), ElementsAre('a', '?'));
   EXPECT_THAT(TrieTreeRT::intToBytes(0x01020304), ElementsAre(4, 3, 2, 1));
   for (const int32_t value : {0, 1, -1, INT32_MIN, INT32_MAX, 0x12345678}) {
     const std::array<uint8_t, 4> bytes = TrieTreeRT::intToBytes(value);
