@@ -344,16 +344,17 @@ void DescribePathTools(reflect::Registry& types) {
             const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
             return owned ? PathTools::GetFiles(*owned, searchPattern, searchOption) : std::nullopt;
           })
-      .StaticMethod("CharArrayCopy",
-                    [](const Units& src, int srcOffset, const ScriptTable& dst, int dstOffset, int count) {
-                      FillInPlace(dst, [&](Units& units) { PathTools::CharArrayCopy(src, srcOffset, units, dstOffset, count); });
-                      return dst;
-                    })
-      .StaticMethod("CharArrayCopy_S",
-                    [](const Units& src, int srcOffset, const ScriptTable& dst, int dstOffset, int count) {
-                      FillInPlace(dst, [&](Units& units) { PathTools::CharArrayCopy_S(src, srcOffset, units, dstOffset, count); });
-                      return dst;
-                    });
+      .StaticMethod(
+          "CharArrayCopy",
+          [](const Units& src, int srcOffset, const ScriptTable& dst, int dstOffset, int count) {
+            FillInPlace(dst, [&](Units& units) { PathTools::CharArrayCopy(src, srcOffset, units, dstOffset, count); });
+            return dst;
+          })
+      .StaticMethod("CharArrayCopy_S", [](const Units& src, int srcOffset, const ScriptTable& dst, int dstOffset,
+                                          int count) {
+        FillInPlace(dst, [&](Units& units) { PathTools::CharArrayCopy_S(src, srcOffset, units, dstOffset, count); });
+        return dst;
+      });
   types.Class<CDN>("Framework.CDN")
       .Constructor<>()
       .Method("SetUrl", &CDN::SetUrl)

@@ -394,8 +394,8 @@ TEST_F(UpdateTest, AnEntryIsCheckedBeforeItDisplacesTheInstalledFileAndAFailedMo
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
   EXPECT_EQ(files::ReadText(installed), "2");
   // The line names the file in the game data, with the digest of the entry that was to replace it.
-  EXPECT_TRUE(log.Contains(
-      fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", installed, Md5::HexOf("x"), Md5::HexOf("y"))));
+  EXPECT_TRUE(log.Contains(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", installed,
+                                       Md5::HexOf("x"), Md5::HexOf("y"))));
   // Neither a missing entry, though the installed file has the digest, nor a move that fails ends the launcher.
   for (const std::string& items : {Add("missing", "0.txt", "2"), Add("0", "0.txt/inner")}) {
     SCOPED_TRACE(items);

@@ -61,8 +61,7 @@ TEST(BlockShapeTest, AShapeTooWideOrTooFarOutIsRefusedWithItsReason) {
                 {{1e7f, 0, 0}, 1, "lies farther out than 8388608 units"},
                 {{0, 0, -1e30f}, 1, "lies farther out"}};
   for (const auto& [position, width, refusal] : shapes) {
-    const std::unique_ptr<BlockShape> shape =
-        BlockShape::GenShape(BlockShape::BlockShapeType::Polygon, {{width, 1}});
+    const std::unique_ptr<BlockShape> shape = BlockShape::GenShape(BlockShape::BlockShapeType::Polygon, {{width, 1}});
     shape->SetPosition(position);
     shape->UpdateData();
     try {

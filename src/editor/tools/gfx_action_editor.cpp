@@ -102,7 +102,8 @@ void DescribeGFXActionEditor(reflect::Registry& types) {
       .Method("OnPause", &R::OnPause)
       .Method("Tick1000ms", &R::Tick1000ms)
       .Method("Tick100ms", &R::Tick100ms);
-  types.Class<GFXActionEditorMain, Component>("GFXActionEditorMain")
+  types
+      .Class<GFXActionEditorMain, Component>("GFXActionEditorMain")
       // Scripts hand over only this editor's application, so any other reads as none.
       .StaticProperty("application",
                       [] { return dynamic_cast<GFXActionEditorRun*>(GFXActionEditorMain::application.Get()); })

@@ -3,8 +3,8 @@
 #include "engine/base/text/text.h"
 #include "foundation/console.h"
 #include "sdk/config/local_server.h"
-#include "ui/core/windows.h"
 #include "sdk/config/product_config.h"
+#include "ui/core/windows.h"
 
 namespace quorvel {
 namespace {

@@ -127,7 +127,6 @@ void TrieTreeRT::ToFileByte(const std::string& path) const {
   files::Write(path, writer.Data());
 }
 
-
 std::optional<TrieTreeRT> TrieTreeRT::FromFile(const std::string& path) {
   if (!files::IsFile(path)) return std::nullopt;
   TrieTreeRT trie;

@@ -65,9 +65,9 @@ float RectTransformUtils::CalcPivotLocalAxisPosFactor(const RectTransform& rect,
 
 Vec2 RectTransformUtils::DistanceFromParent(const RectTransform& rect, const RectTransform& root) {
   std::vector<Vec2> sizes;
-  const std::vector<Handle<RectTransform>> list = GetSizeList(
-      Handle<RectTransform>(const_cast<RectTransform*>(&rect)), Handle<RectTransform>(const_cast<RectTransform*>(&root)),
-      sizes);
+  const std::vector<Handle<RectTransform>> list =
+      GetSizeList(Handle<RectTransform>(const_cast<RectTransform*>(&rect)),
+                  Handle<RectTransform>(const_cast<RectTransform*>(&root)), sizes);
   Vec2 offset;
   for (size_t i = 0; i + 1 < list.size(); ++i) offset += Vec2(list[i]->LocalPosition());
   for (const int axis : {0, 1}) {
