@@ -83,7 +83,7 @@ TEST_F(DownloadTest, AReplyOfUnknownLengthIsWholeOnlyWhenTheServerEndsIt) {
     SCOPED_TRACE(name);
     files::Remove(saved);
     if (std::string_view(name).starts_with("resumed")) files::WriteText(partial, "0123");
-    On("file", [change](auto&, ServedReply& reply) { change(reply); });
+    On("file", [change = change](auto&, ServedReply& reply) { change(reply); });
     ASSERT_TRUE(Download<HTTP_HTTPSDownloader>());
     EXPECT_EQ(files::ReadText(saved), kBody);
   }

@@ -1230,7 +1230,8 @@ class DamagedDataTest : public UpdateTest {
   }
   static int64_t Find(const std::string& path, std::string_view text) {
     const Bytes bytes = files::Read(path);
-    const auto found = std::ranges::search(bytes, AsBytes(text)).begin();
+    const ByteView wanted = AsBytes(text);
+    const auto found = std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end());
     EXPECT_NE(found, bytes.end()) << text;
     return found - bytes.begin();
   }

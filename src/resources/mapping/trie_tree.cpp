@@ -21,7 +21,9 @@ void TrieTree::AddPath(std::string_view path) {
   for (TrieTreeNode* node = _root.get(); !path.empty();) {
     const std::string_view segment = TakeSegment(path);
     if (!node->nextByContent.contains(segment)) {
-      TrieTreeNode& child = *node->next.emplace_back(std::make_unique<TrieTreeNode>(node, std::string(segment)));
+      TrieTreeNode& child = *node->next.emplace_back(std::make_unique<TrieTreeNode>());
+      child.pre = node;
+      child.content = segment;
       node->nextByContent.emplace(child.content, &child);
     }
     node = node->nextByContent.at(segment);
