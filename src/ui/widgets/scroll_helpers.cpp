@@ -174,7 +174,10 @@ void DescribeScrollHelpers(reflect::Registry& types) {
       .StaticMethod("GetAnchoredSize", &U::GetAnchoredSize)
       .StaticMethod("GetSizeList", &U::GetSizeList)
       .StaticMethod("CalcPivotLocalAxisPosFactor", &U::CalcPivotLocalAxisPosFactor)
-      .StaticMethod("DistanceFromParent", &U::DistanceFromParent);
+      .StaticMethod("DistanceFromParent", [](const Handle<RectTransform>& rect, const Handle<RectTransform>& root) {
+        if (!rect || !root) Fail<NullFailure>("DistanceFromParent needs a rectangle and a root");
+        return U::DistanceFromParent(*rect, *root);
+      });
   types.Class<AttachTo, Component>("Framework.UI.AttachTo")
       .Field("viewport", &AttachTo::viewport)
       .Field("target", &AttachTo::target)
