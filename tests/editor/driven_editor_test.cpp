@@ -678,6 +678,23 @@ TEST_F(DrivenEditorTest, AShortTapIsHandledAndAFillAndABlockStrokeShowInTheView)
   BlockStrokeShowsABlock();
 }
 
+TEST_F(DrivenEditorTest, TheViewPanelsItemsSwitchHidesTheStagesItemsAndShowsThemAgain) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // The switch "Items" of the View panel, which ends the left-hand column; trees and rocks stand in the first view.
+  constexpr int kItemsX = 16, kItemsY = 685;
+  const Bitmap shown = PanelsDrawn(kWidth / 2, kHeight / 2);
+  ASSERT_TRUE(Click(kItemsX, kItemsY));
+  ASSERT_TRUE(Point(kWidth / 2, kHeight / 2));
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return ChangedShare(shown, Screen()) > 2 * kSwaying; }))
+      << "the items stayed in the view";
+  ASSERT_TRUE(Click(kItemsX, kItemsY));
+  ASSERT_TRUE(Point(kWidth / 2, kHeight / 2));
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return ChangedShare(shown, Screen()) < kSwaying; }))
+      << "the items did not come back";
+}
+
 struct WindowCase {
   const char* name;
   bool editor;
