@@ -683,16 +683,20 @@ TEST_F(DrivenEditorTest, TheViewPanelsItemsSwitchHidesTheStagesItemsAndShowsThem
   Open();
   if (HasFatalFailure()) return;
   // The switch "Items" of the View panel, which ends the left-hand column; trees and rocks stand in the first view.
+  // The view is compared in blocks, whose means the swaying grass hardly moves.
   constexpr int kItemsX = 16, kItemsY = 685;
   const Bitmap shown = PanelsDrawn(kWidth / 2, kHeight / 2);
+  const auto changed = [&] { return BlockShare(ChangedBlocks(shown, Screen())); };
   ASSERT_TRUE(Click(kItemsX, kItemsY));
   ASSERT_TRUE(Point(kWidth / 2, kHeight / 2));
-  EXPECT_TRUE(WaitFor(kStepTime, [&] { return ChangedShare(shown, Screen()) > 2 * kSwaying; }))
-      << "the items stayed in the view";
+  float hidden = 0;
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return (hidden = changed()) > 0.01f; }))
+      << "the items stayed in the view: " << hidden << " of its blocks changed";
   ASSERT_TRUE(Click(kItemsX, kItemsY));
   ASSERT_TRUE(Point(kWidth / 2, kHeight / 2));
-  EXPECT_TRUE(WaitFor(kStepTime, [&] { return ChangedShare(shown, Screen()) < kSwaying; }))
-      << "the items did not come back";
+  float back = 1;
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return (back = changed()) < hidden / 4; }))
+      << "the items did not come back: " << back << " of the view's blocks differ, " << hidden << " without them";
 }
 
 struct WindowCase {
