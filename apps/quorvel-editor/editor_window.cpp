@@ -781,7 +781,8 @@ void EditorWindow::LayOut() {
 }
 
 void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>& body) {
-  Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  const float need = Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  if (_layout.Open(title)) _layout.SetNeed(title, need);
   if (_layout.Follow(title)) _layoutChanged = true;
 }
 
