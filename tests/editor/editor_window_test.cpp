@@ -314,7 +314,7 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Walk the stage"));
   EXPECT_TRUE(Gui::Find("New loop"));
   // Empty panels say what they are for.
-  for (const char* hint : {"No areas yet", "No monster groups yet", "No paths yet", "Brushes paint"}) {
+  for (const char* hint : {"No areas yet", "No monster groups yet", "No paths yet"}) {
     EXPECT_TRUE(Gui::Find(hint)) << hint;
   }
   // The window's own panels stand in the left column, the tools' in the right; the middle is the stage's.
@@ -386,6 +386,35 @@ TEST_F(EditorWindowTest, WithBrushingOnADragThatStartsOnACornerOfTheSelectedArea
   InputInjector::Release(InputKey::MouseLeft);
   Step(2);
   EXPECT_NE(Heights(), flat);
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, SwitchingBrushingOnMovesNoneOfTheBrushesPanelsControlsAndEditOnceSaysWhatItDoes) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  const char* controls[] = {"Edit once per stroke", "Size"};
+  std::vector<Rect> off;
+  for (const char* control : controls) {
+    ASSERT_TRUE(Gui::Find(control)) << control;
+    off.push_back(*Gui::Find(control));
+  }
+  ASSERT_TRUE(Click("Brushing (left drag paints)"));
+  ASSERT_TRUE(EditorRoot::GetStageEditor()->BrushEnable());
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    ASSERT_TRUE(Gui::Find(controls[i]));
+    EXPECT_EQ(Gui::Find(controls[i])->y, off[i].y) << controls[i];
+  }
+  // Beside the switch, in its row, what a stroke does with it on and off.
+  const Rect once = *Gui::Find("Edit once per stroke");
+  ASSERT_TRUE(Gui::Find("at the press only"));
+  EXPECT_NEAR(Gui::Find("at the press only")->Center().y, once.Center().y, 2);
+  EXPECT_GT(Gui::Find("at the press only")->x, once.x);
+  ASSERT_TRUE(Click("Edit once per stroke"));
+  EXPECT_FALSE(EditorRoot::GetStageEditor()->CurBrush()->EditOnce());
+  EXPECT_TRUE(Gui::Find("in every frame held"));
   application->Release();
 }
 
