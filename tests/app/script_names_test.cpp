@@ -834,6 +834,7 @@ constexpr std::string_view kNamed[] = {
     "LuaCallProfiler",
     "MBLuaCPUPerformAnalyze",
     "MBLuaMemoryAllocCheck",
+    "LuaCallTally",
     "SearchValueInfo",
     "Framework.GameMemProfiler.DetailFlags",
     "Framework.GameMemProfiler.MBProfilerTag",
