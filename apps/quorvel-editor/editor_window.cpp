@@ -1,14 +1,18 @@
 #include "editor_window.h"
 
+#include <filesystem>
+
 #include "app/stage_wiring.h"
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
 #include "core/scripting/script_manager.h"
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/monster_brush.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/record_fields.h"
 #include "editor/panels/stage_tools_panel.h"
+#include "editor/panels/system_words.h"
 #include "editor/play_mode.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/stage_save.h"
@@ -16,6 +20,7 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/log_gloss.h"
 #include "engine/base/math/numeric.h"
 #include "engine/base/text/text.h"
 #include "engine/input/input.h"
@@ -102,6 +107,8 @@ Ref<IApplication> EditorApplication::Make() {
 }
 
 void EditorApplication::Init() {
+  // The terminal shows the English of the editor's own messages below them.
+  SetLogGloss(&SystemWords::English);
   Scene::Open("editor");
   PlayMode::BeginEditing();
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
@@ -153,6 +160,8 @@ void EditorApplication::Init() {
   window->host = host;
   window->camera = camera;
   window->stagePath = path;
+  window->stageFile = files::Join(std::filesystem::path(project.assetsFolder).filename().string(),
+                                  StagePathHelper::GetEditorStagePath(project.stageId));
   TheWindow() = window;
   WindowEvents::allowClose = [] { return !TheWindow() || TheWindow()->AllowClose(); };
   _inited = true;
@@ -180,6 +189,7 @@ void EditorApplication::Release() {
   DisconnectSceneManagers();
   // What runs after the editor plays, as the game does.
   Engine::SetPlaying(true);
+  SetLogGloss(nullptr);
 }
 
 // The free camera
@@ -353,12 +363,12 @@ void EditorWindow::Save() {
     const StageSave::Result saved = StageSave::Run(Editor(), *host, stagePath);
     switch (saved.outcome) {
       case StageSave::Outcome::Saved:
-        _status = "Saved " + stagePath;
-        _error = text::Join(saved.problems, "\n");
+        _status = "Saved " + stageFile;
+        _error = SystemWords::Beside(text::Join(saved.problems, "\n"));
         break;
       case StageSave::Outcome::Asked:
         _status = "Not saved: a check found problems";
-        _error = text::Join(saved.problems, "\n");
+        _error = SystemWords::Beside(text::Join(saved.problems, "\n"));
         break;
       case StageSave::Outcome::Failed:
         _status = "Saving failed; the files are as they were";
@@ -521,13 +531,16 @@ void EditorWindow::OnLateFrame() {
 
 bool EditorWindow::Stroke(Vec2 mouse, bool press) {
   try {
-    return BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft));
+    // Over a panel the brush is not drawn, and no stroke starts there.
+    const bool overPanel = Gui::Covers(mouse) && !BrushStroke::Stroking();
+    return BrushStroke::Drive(Editor(), overPanel ? std::nullopt : GroundUnder(mouse), press,
+                              Input::IsHeld(InputKey::MouseLeft));
   } catch (const std::exception& failure) {
     // The stroke ends where it failed; what it changed until then stays one undo step.
     LogFailure(failure);
     if (BrushStroke::Stroking()) Guarded([&] { BrushStroke::Drive(Editor(), std::nullopt, false, false); });
     _status = "The stroke failed";
-    _error = failure.what();
+    _error = SystemWords::Beside(failure.what());
     return true;
   }
 }
@@ -537,7 +550,7 @@ void EditorWindow::DrawStagePanel() {
     // Messages wrap to the panel's width, and what was last done comes before the undo steps, so that neither is cut.
     GuiStyle wrapping;
     wrapping.wraps = true;
-    Gui::Label(stagePath, GuiPlace::Sized(-1), wrapping);
+    Gui::Label(stageFile, GuiPlace::Sized(-1), wrapping);
     Gui::Label(host->HasUnsavedEdits() ? "Unsaved edits" : "Saved");
     // One row for the three, so that the column's four panels leave room for the messages below.
     Gui::Row([&] {
@@ -648,6 +661,7 @@ void EditorWindow::DrawMonsterPanel() {
       if (Gui::Button("Add point", GuiPlace::Sized(100))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
           if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) _status = "The group takes no more points";
+          MonsterBrush::FollowAddedPoints(*group);
         });
       }
       if (Gui::Button("Random scales", GuiPlace::Sized(130))) {
@@ -743,11 +757,12 @@ void EditorWindow::OnDrawGizmos() {
 void EditorWindow::DrawQuestion() {
   const std::optional<EditorHost::Question>& question = host->PendingQuestion();
   if (!question) return;
-  Rect area{Screen::Width() / 2.0f - 200, 200, 400, 140};
+  // Tall enough for a question and its English, each on two lines.
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 220, 200, 440, 190};
   Gui::Window("Question", area, [&] {
     GuiStyle wrapping;
     wrapping.wraps = true;
-    Gui::Label(question->message, GuiPlace::Sized(-1, 60), wrapping);
+    Gui::Label(SystemWords::Beside(question->message), GuiPlace::Sized(-1, 110), wrapping);
     Gui::Row([&] {
       if (Gui::Button("Yes", GuiPlace::Sized(120))) host->Answer(true);
       if (Gui::Button("No", GuiPlace::Sized(120))) host->Answer(false);

@@ -78,7 +78,10 @@ class EditorWindow final : public Component {
 
   Ref<EditorHost> host;
   Handle<Camera> camera;
+  /// The host's path of the stage, "Assets/…".
   std::string stagePath;
+  /// The stage's file as it lies in the project's folder, which the Stage panel names.
+  std::string stageFile;
 
   void Save();
   /// Each ends an open stroke first: the shortcut is taken before the stroke in a frame, and its button may still be

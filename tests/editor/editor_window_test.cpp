@@ -107,6 +107,23 @@ TEST_F(EditorWindowTest, WhileTheCharacterWalksTheBrushIsUnderThePointerInTheVie
   InputInjector::Release(InputKey::W);
 }
 
+TEST_F(EditorWindowTest, TheBrushIsNotDrawnWhileThePointerIsOverAPanel) {
+  StartEditor();
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  const auto shapes = [&](Vec2 pointer) {
+    InputInjector::MoveMouse(pointer);
+    Step(3);
+    Gizmos::Clear();
+    Gizmos::Collect();
+    return Gizmos::Recorded().size();
+  };
+  const size_t overGround = shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  const std::optional<Rect> panel = Gui::Find("Go there");
+  ASSERT_TRUE(panel);
+  EXPECT_LT(shapes(panel->Center()), overGround);
+  EXPECT_EQ(shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), overGround);
+}
+
 TEST_F(EditorWindowTest, AfterTheWalkTheFreeCameraTurnsOnFromTheViewTheCharactersCameraLeft) {
   StartEditor();
   Walk();
@@ -338,7 +355,9 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
 
   ASSERT_TRUE(Click("Save (Ctrl+S)"));
-  EXPECT_TRUE(Gui::Find("Saved Assets/"));  // only when every file was written
+  // Only when every file was written; the stage's file is named as it lies in the project's folder.
+  EXPECT_TRUE(Gui::Find("Saved assets/" + StagePathHelper::GetEditorStagePath(1)));
+  EXPECT_TRUE(Gui::Find("assets/prefab/"));
   EXPECT_TRUE(Gui::Find("Saved"));
   application->Release();
 }
@@ -433,13 +452,46 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   const std::string before = files::ReadText(file);
   ASSERT_TRUE(Click("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
-  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)"));
-  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存"));
+  // The check's line and the question, each with its English below.
+  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)\n(An item lies outside the stage: (-5, 0, 5))"));
+  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存\n(Checking the stage items found problems"));
   EXPECT_EQ(files::ReadText(file), before);
   ASSERT_TRUE(Click("Yes"));
-  EXPECT_TRUE(Gui::Find("Saved Assets/"));
+  EXPECT_TRUE(Gui::Find("Saved assets/"));
   EXPECT_NE(files::ReadText(file), before);
   log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
+// A monster group and a path made the obvious way with the panels' buttons pass the save's checks: the group's
+// monster count follows its points, and a new path has a group.
+TEST_F(EditorWindowTest, AGroupAndAPathMadeWithThePanelsButtonsSaveWithNoQuestion) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  // The path first: while no group is selected, the Monsters panel shows no Add point of its own.
+  ASSERT_TRUE(Click("New loop"));
+  for (int point = 0; point < 4; ++point) ASSERT_TRUE(Click("Add point"));
+  const Ref<StagePathTarget> path = stage.sel_stage_path;
+  ASSERT_TRUE(path);
+  ASSERT_EQ(Items(path->points).size(), 4u);
+  EXPECT_NE(path->group_id, -1);
+  ASSERT_TRUE(Click("Add group"));
+  for (int point = 0; point < 2; ++point) ASSERT_TRUE(Click("Add point"));
+  const Ref<MonsterGroupTarget> group = stage.sel_monster;
+  ASSERT_EQ(group->point_list.size(), 2u);
+  EXPECT_EQ(group->npc_count, 2);
+  EXPECT_EQ(group->PosNum(), 2);
+  log.TakeErrors("data is nil");  // the empty data tables name no model for the points
+  const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
+  const std::string before = files::ReadText(file);
+  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  EXPECT_FALSE(Gui::Find("Not saved"));
+  EXPECT_TRUE(Gui::Find("Saved assets/"));
+  EXPECT_NE(files::ReadText(file), before);
   application->Release();
 }
 

@@ -37,7 +37,11 @@ void DrawPaths(StageEditor& editor) {
     for (const auto type :
          {StagePathTarget::PathType::LOOP, StagePathTarget::PathType::ONEWAY, StagePathTarget::PathType::RETURN}) {
       if (Gui::Button(fmt::format("New {}", TypeName(type)), GuiPlace::Sized(95))) {
-        EditPaths(editor, "Add path", [&] { editor.CreateStagePathTarget(type); });
+        // A path of no group fails the save's check; a new one starts as a group of its own, which its field changes.
+        EditPaths(editor, "Add path", [&] {
+          const Ref<StagePathTarget> path = editor.CreateStagePathTarget(type);
+          path->group_id = path->DataID();
+        });
         editor.DrawStagePath = true;
       }
     }
