@@ -355,27 +355,50 @@ void EditorWindow::Refresh() {
 }
 
 void EditorWindow::Save() {
+  if (_saveStep != SaveStep::None) return;
+  if (!host->HasUnsavedEdits()) {
+    _status = "Nothing to save";
+    return;
+  }
+  // Each step runs in a frame of its own, after the frame that shows it in the box: a large stage takes seconds.
+  _saveStep = SaveStep::Checking;
+  _saveShown = false;
+}
+
+void EditorWindow::CheckSave() {
+  // A question's Yes runs the checks again, and they let through what it agreed to.
   host->RunAsking([&] {
-    if (!host->HasUnsavedEdits()) {
-      _status = "Nothing to save";
+    const StageSave::Result checked = StageSave::Check(Editor(), *host, stagePath);
+    _error = SystemWords::Beside(text::Join(checked.problems, "\n"));
+    _saveShown = false;
+    if (checked.outcome == StageSave::Outcome::Saved) {
+      _saveStep = SaveStep::Writing;
       return;
     }
-    const StageSave::Result saved = StageSave::Run(Editor(), *host, stagePath);
-    switch (saved.outcome) {
-      case StageSave::Outcome::Saved:
-        _status = "Saved " + stageFile;
-        _error = SystemWords::Beside(text::Join(saved.problems, "\n"));
-        break;
-      case StageSave::Outcome::Asked:
-        _status = "Not saved: a check found problems";
-        _error = SystemWords::Beside(text::Join(saved.problems, "\n"));
-        break;
-      case StageSave::Outcome::Failed:
-        _status = "Saving failed; the files are as they were";
-        _error = text::Join(host->SaveFailures(), "\n");
-        break;
-    }
+    _saveStep = SaveStep::None;
+    _status = "Not saved: a check found problems";
   });
+}
+
+void EditorWindow::WriteSave() {
+  _saveStep = SaveStep::None;
+  if (GuardedOr(StageSave::Outcome::Failed, [&] { return StageSave::Write(*host); }) == StageSave::Outcome::Saved) {
+    _status = "Saved " + stageFile;
+    return;
+  }
+  _status = "Saving failed; the files are as they were";
+  _error = text::Join(host->SaveFailures(), "\n");
+}
+
+void EditorWindow::DrawSaving() {
+  if (_saveStep == SaveStep::None) return;
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 200, 360, 400, 100};
+  Gui::Window("Saving", area, [&] {
+    const bool checking = _saveStep == SaveStep::Checking;
+    Gui::Label(checking ? "Checking the records" : "Writing " + stageFile, GuiPlace::Sized(-1));
+    Gui::Progress(checking ? 0.1f : 0.6f, GuiPlace::Sized(-1, 20));
+  });
+  _saveShown = true;
 }
 
 void EditorWindow::EndStroke() {
@@ -462,7 +485,7 @@ void EditorWindow::Drop(Vec3 ground) {
 }
 
 void EditorWindow::Play() {
-  if (PlayMode::Playing() || !Editor().GetSceneData()) return;
+  if (PlayMode::Playing() || !Editor().GetSceneData() || _saveStep != SaveStep::None) return;
   EndStroke();
   if (_dragging) Drop(Editor().AreaDragPos);
   PlayMode::Play(ViewCenter(), GetTransform());
@@ -492,6 +515,10 @@ void EditorWindow::DrawPlayBar() {
 }
 
 void EditorWindow::OnFrame() {
+  if (_saveShown && _saveStep == SaveStep::Checking)
+    CheckSave();
+  else if (_saveShown && _saveStep == SaveStep::Writing)
+    WriteSave();
   // A question waits for its answer, and while the stage plays only the play keys act.
   if (Asking() || PlayKeys()) return;
   // Each key press of the frame in turn, with Control as it was at that press: a tap shorter than a frame has let go
@@ -605,8 +632,8 @@ void EditorWindow::DrawAreaPanel() {
       }
     });
     const Ref<StageAreaTarget> area = editor.SelArea;
-    if (!area) return Gui::Label("Click a corner on the ground, or add an area");
-    Gui::Label(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
+    if (!area) return EditorPanels::Say("Click a corner on the ground, or add an area");
+    EditorPanels::Say(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
     Gui::Row([&] {
       if (Gui::Button("Add corner", GuiPlace::Sized(100))) {
         EditAreas("Add corner", [&] { editor.PointIndex = std::max(0, editor.AddPoint(area, editor.PointIndex)); });
@@ -656,7 +683,7 @@ void EditorWindow::DrawMonsterPanel() {
       }
     });
     const Ref<MonsterGroupTarget> group = editor.sel_monster;
-    if (!group) return Gui::Label("Add a group, then its spawn points");
+    if (!group) return EditorPanels::Say("Add a group, then its spawn points");
     Gui::Row([&] {
       if (Gui::Button("Add point", GuiPlace::Sized(100))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
@@ -804,8 +831,8 @@ void EditorWindow::OnGui() {
   if (!host) return;
   if (PlayMode::Playing()) return DrawPlayBar();
   LayOut();
-  // A question waits for its answer: the panels behind it take no input until then.
-  Gui::Disabled(Asking(), [&] {
+  // A question waits for its answer, and a save for its end: the panels behind take no input until then.
+  Gui::Disabled(Asking() || _saveStep != SaveStep::None, [&] {
     DrawStagePanel();
     DrawAreaPanel();
     DrawMonsterPanel();
@@ -817,6 +844,7 @@ void EditorWindow::OnGui() {
   });
   DrawQuestion();
   DrawProgress();
+  DrawSaving();
   // Written once a drag has ended; a layout that cannot be kept is no reason to stop editing.
   if (_layoutChanged && !Input::IsHeld(InputKey::MouseLeft)) {
     _layoutChanged = false;

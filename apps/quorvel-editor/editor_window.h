@@ -83,6 +83,7 @@ class EditorWindow final : public Component {
   /// The stage's file as it lies in the project's folder, which the Stage panel names.
   std::string stageFile;
 
+  /// Checks and writes in the frames that follow, showing each step in a box.
   void Save();
   /// Each ends an open stroke first: the shortcut is taken before the stroke in a frame, and its button may still be
   /// down.
@@ -140,6 +141,10 @@ class EditorWindow final : public Component {
   /// While playing, only this shows: what the keys do, and Stop.
   void DrawPlayBar();
   void DrawProgress();
+  /// The steps of a save, each in a frame after the one that showed it in the save's box.
+  void CheckSave();
+  void WriteSave();
+  void DrawSaving();
 
   /// Draws the panel `title` where the layout puts it, and keeps a layout that the user changed.
   void DrawPanel(std::string_view title, const std::function<void()>& body);
@@ -157,6 +162,10 @@ class EditorWindow final : public Component {
   /// What the last stroke or save failed on, until a save succeeds.
   std::string _error;
   bool _quitting = false;
+  enum class SaveStep { None, Checking, Writing };
+  SaveStep _saveStep = SaveStep::None;
+  /// The save's box has shown its step.
+  bool _saveShown = false;
   /// The place that the View panel jumps to, world x and z; negative until a stage shows.
   Vec2 _jump{-1, -1};
   bool _showMonsterPoints = true;

@@ -59,6 +59,11 @@ class EditorWindowTest : public test::EditorTest {
 
   static Handle<Camera> View() { return Camera::Main(); }
 
+  /// Clicks `button` and waits for the save that it starts or lets through to end: the save's box shows each step.
+  bool ClickAndSave(std::string_view button) {
+    return Click(button) && StepUntil([] { return !Gui::Find("Checking the records") && !Gui::Find("Writing "); });
+  }
+
   /// Takes the height brush, painting in every frame that the button is held, and puts the view over the middle of
   /// the stage, looking down on it.
   void PaintEveryFrameOverTheMiddle() {
@@ -354,7 +359,7 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Undid Add monster group"));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
 
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   // Only when every file was written; the stage's file is named as it lies in the project's folder.
   EXPECT_TRUE(Gui::Find("Saved assets/" + StagePathHelper::GetEditorStagePath(1)));
   EXPECT_TRUE(Gui::Find("assets/prefab/"));
@@ -431,7 +436,7 @@ TEST_F(EditorWindowTest, ASaveThatFailsSaysWhyInTheWindowAndKeepsTheEdits) {
   const std::string stage = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   files::Remove(stage);
   files::CreateFolder(stage);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Saving failed"));
   EXPECT_TRUE(Gui::Find(StagePathHelper::GetEditorStagePath(1) + ": "));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
@@ -450,13 +455,13 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   EditorAdapter::SetDirty(stage.stageDataItemAsset());
   const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   const std::string before = files::ReadText(file);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
   // The check's line and the question, each with its English below.
   EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)\n(An item lies outside the stage: (-5, 0, 5))"));
   EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存\n(Checking the stage items found problems"));
   EXPECT_EQ(files::ReadText(file), before);
-  ASSERT_TRUE(Click("Yes"));
+  ASSERT_TRUE(ClickAndSave("Yes"));
   EXPECT_TRUE(Gui::Find("Saved assets/"));
   EXPECT_NE(files::ReadText(file), before);
   log.TakeErrors("静物位置错误");
@@ -488,7 +493,19 @@ TEST_F(EditorWindowTest, AGroupAndAPathMadeWithThePanelsButtonsSaveWithNoQuestio
   log.TakeErrors("data is nil");  // the empty data tables name no model for the points
   const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   const std::string before = files::ReadText(file);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  // The save's box shows each step, a frame before it runs, with the bar further on for the later one.
+  const std::optional<Rect> save = Gui::Find("Save (Ctrl+S)");
+  ASSERT_TRUE(save);
+  InputInjector::MoveMouse(save->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  std::vector<std::string> steps;
+  for (int frame = 0; frame < 20 && !Gui::Find("Saved assets/"); ++frame) {
+    Step(1);
+    for (const char* step : {"Checking the records", "Writing assets/"}) {
+      if (Gui::Find(step) && (steps.empty() || steps.back() != step)) steps.emplace_back(step);
+    }
+  }
+  EXPECT_THAT(steps, testing::ElementsAre("Checking the records", "Writing assets/"));
   EXPECT_FALSE(Gui::Find("Not saved"));
   EXPECT_TRUE(Gui::Find("Saved assets/"));
   EXPECT_NE(files::ReadText(file), before);

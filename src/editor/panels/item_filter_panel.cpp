@@ -116,7 +116,7 @@ void DrawItemFilter(StageEditor& editor) {
   FilterState& state = State();
   if (state.test && state.test->EndTest()) FinishTest(editor);
   if (state.test) {
-    Gui::Label(fmt::format("Testing item {} of {}", state.test->TestTargetIndex(), state.test->stageItemNum));
+    EditorPanels::Say(fmt::format("Testing item {} of {}", state.test->TestTargetIndex(), state.test->stageItemNum));
     if (Gui::Button("Stop the test", GuiPlace::Sized(130))) state.test->EndCollisionTest(0);
     return;
   }
@@ -143,7 +143,7 @@ void DrawItemFilter(StageEditor& editor) {
     editor.ClearItemFilterResultGizmos();
     state.status.clear();
   }
-  if (!state.status.empty()) Gui::Label(state.status);
+  if (!state.status.empty()) EditorPanels::Say(state.status);
 }
 
 }  // namespace quorvel
