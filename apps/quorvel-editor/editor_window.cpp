@@ -7,6 +7,7 @@
 #include "camera/smart_camera.h"
 #include "core/scripting/script_manager.h"
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/brush_settings.h"
 #include "editor/brushes/monster_brush.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
@@ -822,6 +823,23 @@ void EditorWindow::LayOut() {
   _layout.Place(Vec2(Screen::Width(), Screen::Height()) / Gui::Scale());
 }
 
+void EditorWindow::KeepBrushSettings() {
+  const std::string file = files::Join(Folders::PersistentData(), kBrushFile);
+  if (_brushSettings.empty()) {
+    if (const std::optional<Bytes> kept = files::TryRead(file)) {
+      BrushSettings::FromText(Editor(), std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()));
+    }
+    _brushSettings = BrushSettings::ToText(Editor());
+    return;
+  }
+  // As the layout: once a drag has ended, and a failure to keep them is no reason to stop editing.
+  if (Input::IsHeld(InputKey::MouseLeft)) return;
+  std::string now = BrushSettings::ToText(Editor());
+  if (now == _brushSettings) return;
+  _brushSettings = std::move(now);
+  Guarded([&] { files::WriteText(file, _brushSettings); });
+}
+
 void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>& body) {
   Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
   if (_layout.Follow(title)) _layoutChanged = true;
@@ -850,6 +868,7 @@ void EditorWindow::OnGui() {
     _layoutChanged = false;
     Guarded([&] { files::WriteText(files::Join(Folders::PersistentData(), kLayoutFile), _layout.ToText()); });
   }
+  KeepBrushSettings();
 }
 
 void DescribeEditorWindow(reflect::Registry& types) {

@@ -75,6 +75,8 @@ class EditorWindow final : public Component {
   static constexpr std::string_view kStageQuestion = "The stage has unsaved edits. Drop them?";
   /// Where the panels' layout is kept, below the persistent data folder.
   static constexpr std::string_view kLayoutFile = "editor/layout.txt";
+  /// Where the brushes' settings are kept, beside the layout.
+  static constexpr std::string_view kBrushFile = "editor/brushes.txt";
 
   Ref<EditorHost> host;
   Handle<Camera> camera;
@@ -150,9 +152,13 @@ class EditorWindow final : public Component {
   void DrawPanel(std::string_view title, const std::function<void()>& body);
   /// The window's own panels in the left column, the tools' in the right, as the user last left them.
   void LayOut();
+  /// Takes up the brushes' settings kept from the last start, the first time, and keeps them once they change.
+  void KeepBrushSettings();
 
   PanelLayout _layout;
   bool _layoutRead = false;
+  /// The brushes' settings as last read or written; empty until they are read.
+  std::string _brushSettings;
   /// The user changed the layout, which is written once the button is let go.
   bool _layoutChanged = false;
   Vec2 _areaScroll;

@@ -10,9 +10,11 @@
 #include "editor/editor_character.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
+#include "engine/platform/folders.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
@@ -127,6 +129,32 @@ TEST_F(EditorWindowTest, TheBrushIsNotDrawnWhileThePointerIsOverAPanel) {
   ASSERT_TRUE(panel);
   EXPECT_LT(shapes(panel->Center()), overGround);
   EXPECT_EQ(shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), overGround);
+}
+
+TEST_F(EditorWindowTest, TheBrushSettingsKeptAtTheLastStartAreTakenUpAndAChangeIsKept) {
+  const std::string file = files::Join(Folders::PersistentData(), EditorWindow::kBrushFile);
+  const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
+  ASSERT_GT(all.size(), 2u);
+  const Ref<HeightBrush> height = BrushBase::GetBrush<HeightBrush>();
+  const auto index = [&](const Ref<BrushBase>& brush) { return std::ranges::find(all, brush) - all.begin(); };
+  // What no brush has, or no number, is passed over.
+  files::WriteText(file, fmt::format("current {0}\n{0}.size_x 9\n{0}.shape 1\n{0}.strength 6\n{0}.chance 3\n"
+                                     "99.size_x 4\n{0}.once x\nnonsense\n",
+                                     index(height)));
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  EXPECT_EQ(stage.CurBrush(), height);
+  EXPECT_EQ(height->SizeX(), 9);
+  EXPECT_EQ(height->BrushShape(), EBrushShape::Round);
+  EXPECT_EQ(height->Strength(), 6);
+  EXPECT_FALSE(stage.BrushEnable());
+  height->SetSizeX(4);
+  Step(2);
+  const std::string kept = files::ReadText(file);
+  EXPECT_TRUE(text::Contains(kept, fmt::format("current {}\n", index(height)))) << kept;
+  EXPECT_TRUE(text::Contains(kept, fmt::format("{}.size_x 4\n", index(height)))) << kept;
+  EXPECT_TRUE(text::Contains(kept, fmt::format("{}.strength 6\n", index(height)))) << kept;
+  EXPECT_FALSE(text::Contains(kept, fmt::format("{}.chance", index(height)))) << kept;
 }
 
 TEST_F(EditorWindowTest, AfterTheWalkTheFreeCameraTurnsOnFromTheViewTheCharactersCameraLeft) {
