@@ -169,6 +169,7 @@ void DrawRecordFields(EditorData& record, const std::function<void(const std::fu
       GuiStyle note;
       note.fontSize = 12;
       note.textColor = {0.75f, 0.8f, 0.85f, 1};
+      note.wraps = true;
       Gui::Label(words, GuiPlace::Sized(-1), note);
     }
   }
