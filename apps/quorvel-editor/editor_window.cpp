@@ -367,17 +367,20 @@ void EditorWindow::Save() {
 }
 
 void EditorWindow::CheckSave() {
-  // A question's Yes runs the checks again, and they let through what it agreed to.
+  // Done unless the checks pass; a failure of theirs has been logged. A question's Yes runs them again, and they let
+  // through what it agreed to.
+  _saveStep = SaveStep::None;
+  _saveShown = false;
+  _status = "Not saved: the checks failed";
   host->RunAsking([&] {
     const StageSave::Result checked = StageSave::Check(Editor(), *host, stagePath);
     _error = SystemWords::Beside(text::Join(checked.problems, "\n"));
-    _saveShown = false;
-    if (checked.outcome == StageSave::Outcome::Saved) {
-      _saveStep = SaveStep::Writing;
+    if (checked.outcome != StageSave::Outcome::Saved) {
+      _status = "Not saved: a check found problems";
       return;
     }
-    _saveStep = SaveStep::None;
-    _status = "Not saved: a check found problems";
+    _saveStep = SaveStep::Writing;
+    _status = "Writing " + stageFile;
   });
 }
 
@@ -801,8 +804,10 @@ void EditorWindow::DrawQuestion() {
 void EditorWindow::DrawProgress() {
   const std::optional<EditorHost::ProgressBar>& bar = host->Progress();
   if (!bar) return;
-  Rect area{Screen::Width() / 2.0f - 200, 360, 400, 110};
+  const std::string words = SystemWords::English(bar->title);
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 200, 360, 400, words.empty() ? 110.0f : 136.0f};
   Gui::Window(bar->title, area, [&] {
+    if (!words.empty()) Gui::Label("(" + words + ")");
     Gui::Label(bar->info);
     Gui::Progress(bar->progress, GuiPlace::Sized(-1, 20));
     if (Gui::Button("Cancel", GuiPlace::Sized(100))) host->CancelProgress();

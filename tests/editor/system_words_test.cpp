@@ -16,6 +16,7 @@ const WordsCase kWordsCases[] = {
     {"保存怪物：点数量小 Target:12, NpcCount:3, PointCount:0",
      "Monster group 12 has fewer points (0) than monsters (npc_count 3)"},
     {"保存路点错误没有设置组id", "A path has no group: its GroupID is -1"},
+    {"计算水面", "Working out the water's surface"},
     {"保存路径数据发生错误请检查日志 是否继续保存", "Checking the paths found problems (see the log). Save anyway?"},
     {"EditorDataFactory.Init() 为保证正确运行  强制init",
      "The editor's record objects are registered again, so that the stage opens as it should"},

@@ -51,6 +51,7 @@ constexpr std::pair<std::string_view, std::string_view> kWords[] = {
     {"静物位置错误: {0}", "An item lies outside the stage: {0}"},
     {"不可以将low模 种在场景中 : {0}", "A low-detail model cannot be a stage item: {0}"},
     // Brushes and tools.
+    {"计算水面", "Working out the water's surface"},
     {"单点种怪只能种一个", "A single-point group takes one point only"},
     {"静物位置不在地图中被舍弃", "An item outside the stage was left out"},
     {"{0}:该种类型草在配置文件中存在多个信息", "{0}: the grass table has more than one row for this grass"},
