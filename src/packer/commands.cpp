@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/folders.h"
@@ -23,16 +24,22 @@ using Action = std::function<void()>;
 
 Action GameCommand(CommandLine& line) {
   const auto options = std::make_shared<PackOptions>();
+  const auto version = std::make_shared<std::string>();
   line.Add("source", options->source, "The folder of the game's sources")
       .Add("output", options->output, "The folder to install the game in")
       .Add("--package-files", options->packageFiles, "Read scripts and data from package files, not from zip packs")
       .Add("--public-key", options->publicKey,
-           "The publisher's public key file: the game then takes only signed updates");
+           "The publisher's public key file: the game then takes only signed updates")
+      .Add("--version", *version, "The resource version to pack, in place of the source's product/cur_version");
   options->onStep = [](int step, int stepCount, std::string_view title) {
     fmt::print("[{}/{}] {}\n", step, stepCount, title);
     std::fflush(stdout);
   };
-  return [options] {
+  return [options, version] {
+    if (!version->empty()) {
+      options->version = text::TryParse<int32_t>(*version);
+      if (!options->version || *options->version < 0) Fail("--version: '{}' is not a resource version", *version);
+    }
     PackGame(*options);
     fmt::print("The game of {} is installed in {}{}\n", options->source, options->output,
                options->publicKey.empty() ? "" : ", taking only updates signed with the key of " + options->publicKey);
