@@ -791,6 +791,48 @@ TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
   Run({"xdotool", "keyup", "F5"});
 }
 
+// The records that the panels' own buttons make pass the save's checks: a monster group with two points of Add point
+// and a loop with four, saved with Control+S, write the stage with no question in between.
+TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQuestion) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  const std::string stage = folder.Path("project/assets/prefab/stage/stage_1/stage_1.asset");
+  const std::string original = files::ReadText(stage);
+  // Each click waits until its panel shows the change: the group's or the path's line in the list counts its points.
+  // The Monsters panel is the left column's third, and its Add point shows below the group's list once a group is
+  // selected; the Paths panel is the right column's third.
+  constexpr int kLeft[] = {0, 295}, kRight[] = {985, 1275}, kRows[] = {362, 540};
+  const auto click = [&](int x, int y, const int(&column)[2]) {
+    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    return Click(x, y) &&
+           WaitFor(kStepTime, [&] { return !SameArea(before, Screen(), column[0], kRows[0], column[1], kRows[1]); });
+  };
+  ASSERT_TRUE(click(57, 401, kLeft)) << "Add group";
+  for (int point = 0; point < 2; ++point) ASSERT_TRUE(click(57, 521, kLeft)) << "Add point of the group " << point;
+  ASSERT_TRUE(click(1031, 427, kRight)) << "New loop";
+  for (int point = 0; point < 4; ++point) ASSERT_TRUE(click(1032, 505, kRight)) << "Add point of the path " << point;
+  PanelsDrawn(kWidth / 2, kHeight / 2);
+  // Control+S is held until the file is written: a question would keep it as it was.
+  ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl", "keydown", "s"}));
+  const bool saved = WaitFor(kStepTime, [&] { return files::ReadText(stage) != original; });
+  Run({"xdotool", "keyup", "s", "keyup", "ctrl"});
+  const std::string log = files::ReadText(folder.Path("editor.log"));
+  ASSERT_TRUE(saved) << "the stage was not saved: " << log;
+  const std::string written = files::ReadText(stage);
+  EXPECT_TRUE(text::Contains(written, "\"npc_count\": 2"))
+      << "the group's count does not follow its two points: " << written.substr(written.find("npc_count"), 400);
+  EXPECT_TRUE(text::Contains(written, "<Path-1>")) << "the path was not saved";
+  EXPECT_FALSE(text::Contains(written, "\"group_id\": -1")) << "the path was saved without a group";
+  EXPECT_FALSE(text::Contains(log, "保存怪物")) << log;
+  EXPECT_FALSE(text::Contains(log, "保存路点错误")) << log;
+  // With everything saved, Escape quits without asking.
+  ASSERT_TRUE(Run({"xdotool", "keydown", "Escape"}));
+  const std::optional<int> exitCode = _editor->Wait(kStepTime);
+  Run({"xdotool", "keyup", "Escape"});
+  EXPECT_EQ(exitCode, 0) << log;
+}
+
 struct WindowCase {
   const char* name;
   bool editor;

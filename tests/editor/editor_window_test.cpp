@@ -10,9 +10,11 @@
 #include "editor/editor_character.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
+#include "engine/platform/folders.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
@@ -60,6 +62,11 @@ class EditorWindowTest : public test::EditorTest {
 
   static Handle<Camera> View() { return Camera::Main(); }
 
+  /// Clicks `button` and waits for the save that it starts or lets through to end: the save's box shows each step.
+  bool ClickAndSave(std::string_view button) {
+    return Click(button) && StepUntil([] { return !Gui::Find("Checking the records") && !Gui::Find("Writing "); });
+  }
+
   /// Takes the height brush, painting in every frame that the button is held, and puts the view over the middle of
   /// the stage, looking down on it.
   void PaintEveryFrameOverTheMiddle() {
@@ -106,6 +113,49 @@ TEST_F(EditorWindowTest, WhileTheCharacterWalksTheBrushIsUnderThePointerInTheVie
     EXPECT_NEAR(brush.y * cellHeight, ground->y, 1e-3f) << "frame " << frame;
   }
   InputInjector::Release(InputKey::W);
+}
+
+TEST_F(EditorWindowTest, TheBrushIsNotDrawnWhileThePointerIsOverAPanel) {
+  StartEditor();
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  const auto shapes = [&](Vec2 pointer) {
+    InputInjector::MoveMouse(pointer);
+    Step(3);
+    Gizmos::Clear();
+    Gizmos::Collect();
+    return Gizmos::Recorded().size();
+  };
+  const size_t overGround = shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  const std::optional<Rect> panel = Gui::Find("Go there");
+  ASSERT_TRUE(panel);
+  EXPECT_LT(shapes(panel->Center()), overGround);
+  EXPECT_EQ(shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), overGround);
+}
+
+TEST_F(EditorWindowTest, TheBrushSettingsKeptAtTheLastStartAreTakenUpAndAChangeIsKept) {
+  const std::string file = files::Join(Folders::PersistentData(), EditorWindow::kBrushFile);
+  const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
+  ASSERT_GT(all.size(), 2u);
+  const Ref<HeightBrush> height = BrushBase::GetBrush<HeightBrush>();
+  const auto index = [&](const Ref<BrushBase>& brush) { return std::ranges::find(all, brush) - all.begin(); };
+  // What no brush has, or no number, is passed over.
+  files::WriteText(file, fmt::format("current {0}\n{0}.size_x 9\n{0}.shape 1\n{0}.strength 6\n{0}.chance 3\n"
+                                     "99.size_x 4\n{0}.once x\nnonsense\n",
+                                     index(height)));
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  EXPECT_EQ(stage.CurBrush(), height);
+  EXPECT_EQ(height->SizeX(), 9);
+  EXPECT_EQ(height->BrushShape(), EBrushShape::Round);
+  EXPECT_EQ(height->Strength(), 6);
+  EXPECT_FALSE(stage.BrushEnable());
+  height->SetSizeX(4);
+  Step(2);
+  const std::string kept = files::ReadText(file);
+  EXPECT_TRUE(text::Contains(kept, fmt::format("current {}\n", index(height)))) << kept;
+  EXPECT_TRUE(text::Contains(kept, fmt::format("{}.size_x 4\n", index(height)))) << kept;
+  EXPECT_TRUE(text::Contains(kept, fmt::format("{}.strength 6\n", index(height)))) << kept;
+  EXPECT_FALSE(text::Contains(kept, fmt::format("{}.chance", index(height)))) << kept;
 }
 
 TEST_F(EditorWindowTest, AfterTheWalkTheFreeCameraTurnsOnFromTheViewTheCharactersCameraLeft) {
@@ -338,8 +388,10 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Undid Add monster group"));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
 
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
-  EXPECT_TRUE(Gui::Find("Saved Assets/"));  // only when every file was written
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
+  // Only when every file was written; the stage's file is named as it lies in the project's folder.
+  EXPECT_TRUE(Gui::Find("Saved assets/" + StagePathHelper::GetEditorStagePath(1)));
+  EXPECT_TRUE(Gui::Find("assets/prefab/"));
   EXPECT_TRUE(Gui::Find("Saved"));
   application->Release();
 }
@@ -487,7 +539,7 @@ TEST_F(EditorWindowTest, ASaveThatFailsSaysWhyInTheWindowAndKeepsTheEdits) {
   const std::string stage = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   files::Remove(stage);
   files::CreateFolder(stage);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Saving failed"));
   EXPECT_TRUE(Gui::Find(StagePathHelper::GetEditorStagePath(1) + ": "));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
@@ -506,15 +558,60 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   EditorAdapter::SetDirty(stage.stageDataItemAsset());
   const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   const std::string before = files::ReadText(file);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
-  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)"));
-  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存"));
+  // The check's line and the question, each with its English below.
+  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)\n(An item lies outside the stage: (-5, 0, 5))"));
+  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存\n(Checking the stage items found problems"));
   EXPECT_EQ(files::ReadText(file), before);
-  ASSERT_TRUE(Click("Yes"));
-  EXPECT_TRUE(Gui::Find("Saved Assets/"));
+  ASSERT_TRUE(ClickAndSave("Yes"));
+  EXPECT_TRUE(Gui::Find("Saved assets/"));
   EXPECT_NE(files::ReadText(file), before);
   log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
+// A monster group and a path made the obvious way with the panels' buttons pass the save's checks: the group's
+// monster count follows its points, and a new path has a group.
+TEST_F(EditorWindowTest, AGroupAndAPathMadeWithThePanelsButtonsSaveWithNoQuestion) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  // The path first: while no group is selected, the Monsters panel shows no Add point of its own.
+  ASSERT_TRUE(Click("New loop"));
+  for (int point = 0; point < 4; ++point) ASSERT_TRUE(Click("Add point"));
+  const Ref<StagePathTarget> path = stage.sel_stage_path;
+  ASSERT_TRUE(path);
+  ASSERT_EQ(Items(path->points).size(), 4u);
+  EXPECT_NE(path->group_id, -1);
+  ASSERT_TRUE(Click("Add group"));
+  for (int point = 0; point < 2; ++point) ASSERT_TRUE(Click("Add point"));
+  const Ref<MonsterGroupTarget> group = stage.sel_monster;
+  ASSERT_EQ(group->point_list.size(), 2u);
+  EXPECT_EQ(group->npc_count, 2);
+  EXPECT_EQ(group->PosNum(), 2);
+  log.TakeErrors("data is nil");  // the empty data tables name no model for the points
+  const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
+  const std::string before = files::ReadText(file);
+  // The save's box shows each step, a frame before it runs, with the bar further on for the later one.
+  const std::optional<Rect> save = Gui::Find("Save (Ctrl+S)");
+  ASSERT_TRUE(save);
+  InputInjector::MoveMouse(save->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  std::vector<std::string> steps;
+  for (int frame = 0; frame < 20 && !Gui::Find("Saved assets/"); ++frame) {
+    Step(1);
+    for (const char* step : {"Checking the records", "Writing assets/"}) {
+      if (Gui::Find(step) && (steps.empty() || steps.back() != step)) steps.emplace_back(step);
+    }
+  }
+  EXPECT_THAT(steps, testing::ElementsAre("Checking the records", "Writing assets/"));
+  EXPECT_FALSE(Gui::Find("Not saved"));
+  EXPECT_TRUE(Gui::Find("Saved assets/"));
+  EXPECT_NE(files::ReadText(file), before);
   application->Release();
 }
 

@@ -33,6 +33,12 @@ bool& StrokeOpen() {
   return open;
 }
 
+/// Whether the pointer was last over the ground, where the brush is drawn; over a panel it is not.
+bool& OnGround() {
+  static bool onGround = true;
+  return onGround;
+}
+
 const std::vector<std::string> kShapes = {"Rect", "Round"};
 const std::vector<std::string> kHeightOperations = {"Rise",     "Fall",      "Set",          "Smooth",
                                                     "Zero",     "Block add", "Block remove", "Block set",
@@ -245,6 +251,7 @@ bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pr
     ground->y /= editor.GetSceneData()->Data().CellHeight;
   }
   if (StrokeOpen()) {
+    OnGround() = true;
     if (ground) brush->SetBrushPos(*ground);
     if (held) {
       brush->BrushUpdate(&editor);
@@ -255,6 +262,7 @@ bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pr
     return true;
   }
   if (ground) brush->SetBrushPos(*ground);
+  OnGround() = ground.has_value();
   if (!pressed || !ground || !editor.BrushEnable() || !editor.GetSceneData()) return false;
   EditorAdapter::IncrementCurrentGroup();
   StrokeOpen() = true;
@@ -269,7 +277,8 @@ void BrushStroke::End(StageEditor& editor) {
 }
 
 void BrushStroke::DrawGizmos(StageEditor& editor) {
-  if (editor.BrushEnable() && editor.CurBrush() && editor.GetSceneData()) editor.CurBrush()->DrawGizmos(&editor);
+  if (!OnGround() || !editor.BrushEnable() || !editor.CurBrush() || !editor.GetSceneData()) return;
+  editor.CurBrush()->DrawGizmos(&editor);
 }
 
 Ref<Texture> TextureSwatch(const Ref<Texture>& atlas, int tile) {

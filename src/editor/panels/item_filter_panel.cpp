@@ -136,7 +136,7 @@ void DrawFilterControls(StageEditor& editor) {
     editor.ClearItemFilterResultGizmos();
     state.status.clear();
   }
-  if (!state.status.empty()) Gui::Label(state.status);
+  if (!state.status.empty()) EditorPanels::Say(state.status);
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void DrawItemFilter(StageEditor& editor) {
   FilterState& state = State();
   if (state.test && state.test->EndTest()) FinishTest(editor);
   if (state.test) {
-    Gui::Label(fmt::format("Testing item {} of {}", state.test->TestTargetIndex(), state.test->stageItemNum));
+    EditorPanels::Say(fmt::format("Testing item {} of {}", state.test->TestTargetIndex(), state.test->stageItemNum));
     if (Gui::Button("Stop the test", GuiPlace::Sized(130))) state.test->EndCollisionTest(0);
   }
   // While the test runs the section's controls stay, still: a panel that grew shorter would lose its scroll.
