@@ -68,6 +68,17 @@ TEST(PackCommand, TheTerminalSaysWhatWasPublishedAndWhereAndTheStepsLinesGoToThe
   EXPECT_EQ(failed, 1);
   EXPECT_THAT(complaint, testing::HasSubstr("version_4.json is missing, so nothing was written"));
   EXPECT_THAT(complaint, testing::HasSubstr("quorvel-pack.log"));
+
+  // A file to publish that is not there is named in words, whichever command wants it.
+  const std::string empty = folder.Path("trees/1");
+  for (const std::vector<const char*>& command :
+       {std::vector{"release-expansion", deploy.c_str(), "2", empty.c_str()},
+        std::vector{"release-by-app", deploy.c_str(), "2"}, std::vector{"release-app", deploy.c_str(), "4"}}) {
+    const auto [missing, told] = run(command);
+    EXPECT_EQ(missing, 1) << command[0];
+    EXPECT_THAT(told, testing::HasSubstr("There is no file ")) << command[0];
+    EXPECT_THAT(told, testing::Not(testing::HasSubstr("不存在"))) << told;
+  }
 }
 
 TEST(PackCommand, PackingOrPublishingWithoutAKeySaysSoOnceToThePublisher) {
