@@ -33,9 +33,11 @@ std::atomic<FailureTrace> traceOf = nullptr;
 
 void SetFailureTrace(FailureTrace trace) { traceOf = trace; }
 
-void LogFailure(const std::exception& failure) {
+std::string_view ScriptTraceOf(const std::exception& failure) {
   const FailureTrace trace = traceOf;
-  Log::Write(LogKind::Exception, failure.what(), trace ? trace(failure) : std::string_view());
+  return trace ? trace(failure) : std::string_view();
 }
+
+void LogFailure(const std::exception& failure) { Log::Write(LogKind::Exception, failure.what(), ScriptTraceOf(failure)); }
 
 }  // namespace quorvel

@@ -9,5 +9,7 @@ namespace quorvel {
 using FailureTrace = std::string_view (*)(const std::exception& failure);
 
 void SetFailureTrace(FailureTrace trace);
+/// Empty until the machine has set it.
+std::string_view ScriptTraceOf(const std::exception& failure);
 
 }  // namespace quorvel
