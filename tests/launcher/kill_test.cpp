@@ -21,6 +21,7 @@ class ClientRunTest : public test::ReleasedGameTest {
           std::this_thread::sleep_for(delay);
           return true;
         });
+    exitCode = run.code;
     return run.lines;
   }
 
@@ -69,7 +70,9 @@ TEST_F(ClientRunTest, AHeadlessRunWhoseStartFailsEndsAtOnceWithTheReasonAndTheSc
   EXPECT_TRUE(LineOf(lines, "The game cannot start: Init.lua:1: Features/MyGame:2: '=' expected near 'function'"));
   EXPECT_FALSE(LineOf(lines, "did not start to play"));
   const std::string log = files::ReadText(home + "/logs/quorvel.log");
-  EXPECT_TRUE(text::Contains(log, "stack traceback:\n\t[C]: in function 'require'\n\tInit.lua:1:")) << log;
+  const size_t trace = log.find("stack traceback:");
+  ASSERT_NE(trace, std::string::npos) << log;
+  EXPECT_TRUE(text::Contains(log.substr(trace), "in function 'require'\n\tInit.lua:1: in function")) << log;
 }
 
 // The launcher's box that announces the repair has one answer, which a headless run takes by itself.

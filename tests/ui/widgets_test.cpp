@@ -579,9 +579,11 @@ TEST_F(WidgetsTest, AScriptBuildsAButtonWhoseFailingListenerIsNamedAndTracedAndF
       title:Blink()
     end
     button.onClick:Add(function() Blink() end)
-    button.onClick:Add(function() clicks = (clicks or 0) + 1 end))"}});
+    button.onClick:Add(function() clicks = (clicks or 0) + 1 end)
+    Game.Instance:TakeOverFromLauncher())"}});
   Step();
-  SceneObject::Find("Play")->GetComponent<Button>()->onClick->Raise();
+  InputInjector::Click(Screen::Size() / 2.0f);
+  Step(2);
   EXPECT_EQ(Lua<int>("return clicks"), 1);
   const std::vector<LogEntry> entries = log.Entries();
   const auto failed = std::ranges::find_if(entries, [](const LogEntry& entry) {
