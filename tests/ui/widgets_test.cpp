@@ -557,8 +557,8 @@ TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
   EXPECT_FALSE(manifest->GetGFXItem("static"));
 }
 
-// The canvas, label and button that docs/widgets.md builds from a script; clicked, a failing listener is named with its event
-// and its function, logged with the script's trace, and the listeners after it still hear the click.
+// The canvas, label and button that docs/widgets.md builds from a script; clicked, a failing listener is named with its
+// event and its function, logged with the script's trace, and the listeners after it still hear the click.
 TEST_F(WidgetsTest, AScriptBuildsAButtonWhoseFailingListenerIsNamedAndTracedAndFailsAlone) {
   Boot({{"scripts/Init.lua", R"(Main = {}
     EventRouter.Ensure()

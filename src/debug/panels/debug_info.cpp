@@ -97,11 +97,18 @@ const ShowSwitch kSwitches[] = {
 int64_t KiB(double bytes) { return static_cast<int64_t>(bytes) / 1024; }
 
 /// The panel's own words, in English, for the lines drawn beside them.
-constexpr std::pair<std::string_view, std::string_view> kWords[] = {
-    {"性能相关", "Performance"},         {"返回主菜单", "Back to the main menu"}, {"显示", "Show "},
-    {"隐藏", "Hide "},                   {"开启阴影", "Shadows on"},              {"关闭阴影", "Shadows off"},
-    {"使用堆大小", "heap in use"},       {"脚本堆大小", "Lua heap"},              {"脚本占用", "Lua heap in use"},
-    {"本地内存总量", "native, allocated"}, {"存储总量", "native, reserved"},      {"未使用存储总量", "reserved, unused"}};
+constexpr std::pair<std::string_view, std::string_view> kWords[] = {{"性能相关", "Performance"},
+                                                                    {"返回主菜单", "Back to the main menu"},
+                                                                    {"显示", "Show "},
+                                                                    {"隐藏", "Hide "},
+                                                                    {"开启阴影", "Shadows on"},
+                                                                    {"关闭阴影", "Shadows off"},
+                                                                    {"使用堆大小", "Heap in use"},
+                                                                    {"脚本堆大小", "Lua heap"},
+                                                                    {"脚本占用", "Lua heap in use"},
+                                                                    {"本地内存总量", "Native, allocated"},
+                                                                    {"存储总量", "Native, reserved"},
+                                                                    {"未使用存储总量", "Reserved, unused"}};
 
 const GuiStyle kEnglishLine{.fontSize = 12, .textColor = {0.75f, 0.75f, 0.75f, 1}, .alignment = Vec2(0, 0.5f)};
 
@@ -250,7 +257,8 @@ std::string DebugInfo::English(std::string_view text) {
   for (const auto& [chinese, english] : kWords) {
     if (text == chinese) return std::string(english);
     // "显示" and "隐藏" lead a class's name.
-    if (english.ends_with(' ') && text.starts_with(chinese)) return fmt::format("{}{}", english, text.substr(chinese.size()));
+    if (english.ends_with(' ') && text.starts_with(chinese))
+      return fmt::format("{}{}", english, text.substr(chinese.size()));
   }
   return {};
 }

@@ -38,6 +38,8 @@ std::string_view ScriptTraceOf(const std::exception& failure) {
   return trace ? trace(failure) : std::string_view();
 }
 
-void LogFailure(const std::exception& failure) { Log::Write(LogKind::Exception, failure.what(), ScriptTraceOf(failure)); }
+void LogFailure(const std::exception& failure) {
+  Log::Write(LogKind::Exception, failure.what(), ScriptTraceOf(failure));
+}
 
 }  // namespace quorvel

@@ -56,9 +56,9 @@ class WidgetEvent : public WidgetEventBase {
   void Raise(Args... args) {
     const Ref self(this);
     if (!saved.empty()) CallSaved(std::array<reflect::Value, sizeof...(Args)>{reflect::Value(args)...});
-    _listeners.RaiseEach([this](const CallTarget& listener, const std::exception& failure) {
-      LogListenerFailure(listener, failure);
-    }, args...);
+    _listeners.RaiseEach(
+        [this](const CallTarget& listener, const std::exception& failure) { LogListenerFailure(listener, failure); },
+        args...);
   }
 
  private:
