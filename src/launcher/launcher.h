@@ -13,6 +13,7 @@
 namespace quorvel {
 
 class LauncherFSM;
+struct CheckList;
 struct DirServerInfo;
 
 /// The first application of every start. It brings the installed data up to date, then hands over to the client.
@@ -36,6 +37,9 @@ class Launcher final : public Object, public IApplication {
   static constexpr std::string_view BASE_VERSION_FILE_NAME = "base_version";
   static constexpr std::string_view CUR_VERSION_FILE_NAME_STATIC = CUR_VERSION_FILE_NAME;
   static constexpr std::string_view APP_NEED_EXTERN_RES = "need_extern_res";
+  /// In the product data of a package and its expansion files, as the packer writes it: a digest of what they hold,
+  /// which tells a package apart from another of the same version.
+  static constexpr std::string_view PACKAGE_ID_FILE_NAME = "package_id";
 
   /// The launcher of start-up.
   Launcher();
@@ -74,6 +78,12 @@ class Launcher final : public Object, public IApplication {
   static std::optional<int32_t> SignedVersion();
   /// Raises the signed version to `version`; a lower one leaves it as it is.
   static void NoteSignedVersion(int32_t version);
+
+  /// The check list of `version` as the installed files were last held to it, or none. The unpacked version's comes
+  /// with the expansion file, and each verification keeps the list that the files passed.
+  static std::optional<CheckList> InstalledCheckList(int32_t version);
+  /// Keeps `list` as the installed version's, in place of any other.
+  static void KeepInstalledCheckList(const CheckList& list, int32_t version);
 
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);
@@ -130,8 +140,11 @@ class Launcher final : public Object, public IApplication {
   /// The SHA-256 of each file that the signed version file installed from names, by file name, as its signature gives
   /// them.
   std::map<std::string, std::string> signedDigests;
-  /// Whether this launcher has said that the game holds no key to check updates with.
-  bool toldUnsigned = false;
+  /// Whether a link below the game data has been removed, which leaves the tree equal to no version until every file
+  /// is verified.
+  bool removedLink = false;
+  /// Whether this launcher has said how a game starts afresh in a home where another game is installed.
+  bool toldHowToStartAfresh = false;
   /// How far the progress bar stood when it was last shown.
   float shownProgress = 0;
 

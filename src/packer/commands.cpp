@@ -6,15 +6,18 @@
 #include <mutex>
 
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/surface.h"
 #include "foundation/console.h"
+#include "foundation/path_tools.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {
@@ -23,19 +26,33 @@ using Action = std::function<void()>;
 
 Action GameCommand(CommandLine& line) {
   const auto options = std::make_shared<PackOptions>();
+  const auto version = std::make_shared<std::string>();
   line.Add("source", options->source, "The folder of the game's sources")
       .Add("output", options->output, "The folder to install the game in")
       .Add("--package-files", options->packageFiles, "Read scripts and data from package files, not from zip packs")
       .Add("--public-key", options->publicKey,
-           "The publisher's public key file: the game then takes only signed updates");
+           "The publisher's public key file: the game then takes only signed updates")
+      .Add("--version", *version, "The resource version to pack, in place of the source's product/cur_version");
   options->onStep = [](int step, int stepCount, std::string_view title) {
     fmt::print("[{}/{}] {}\n", step, stepCount, title);
     std::fflush(stdout);
   };
-  return [options] {
+  return [options, version] {
+    if (!version->empty()) {
+      options->version = text::TryParse<int32_t>(*version);
+      if (!options->version || *options->version < 0) Fail("--version: '{}' is not a resource version", *version);
+    }
     PackGame(*options);
-    fmt::print("The game of {} is installed in {}{}\n", options->source, options->output,
-               options->publicKey.empty() ? "" : ", taking only updates signed with the key of " + options->publicKey);
+    // The publisher is told which updates the game takes: without a key, any.
+    const std::string settings = fmt::format("{}/{}/{}/{}", options->output, Folders::kBuiltInName,
+                                             PathTools::ProductDataDir, LauncherSetting::FileName);
+    std::string updates;
+    if (!options->publicKey.empty()) {
+      updates = ", taking only updates signed with the key of " + options->publicKey;
+    } else if (files::IsFile(settings)) {
+      updates = ", holding no publisher's key: it takes updates that no one signed (--public-key makes it refuse them)";
+    }
+    fmt::print("The game of {} is installed in {}{}\n", options->source, options->output, updates);
   };
 }
 

@@ -1,3 +1,5 @@
+#include "engine/base/lifetime/global.h"
+#include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/platform/signing.h"
 #include "foundation/console.h"
@@ -5,10 +7,12 @@
 #include "foundation/path_tools.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
+#include "launcher/versions/check_list.h"
 #include "launcher/versions/file_signature.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/android/android_helper.h"
 #include "sdk/config/dir_server_info.h"
+#include "sdk/config/local_server.h"
 #include "sdk/config/product_config.h"
 
 namespace quorvel {
@@ -31,6 +35,18 @@ std::string FileNames(const std::vector<PatchPoint>& points) {
   return names;
 }
 
+/// Whether the run has logged that the game holds no key.
+struct ToldUnsigned {
+  bool told = false;
+};
+
+/// The files that give the packs and bundles of resource names. They are small, and one that still parses after
+/// damage loses names unnoticed, so they are held to their digests at every start.
+bool IsMapping(std::string_view path) {
+  const std::string name = files::Name(path);
+  return !name.ends_with(".md5") && (text::Contains(name, "mapping") || text::Contains(name, "dependence"));
+}
+
 /// Where a query or fragment begins, or the end.
 size_t PathEnd(std::string_view url) { return std::min(url.find('?'), url.find('#')); }
 
@@ -51,6 +67,32 @@ std::string_view AddressPath(std::string_view url) {
   return path;
 }
 
+/// The installed version, or `otherwise` where no version file can be read.
+int32_t InstalledVersion(Launcher& launcher, int32_t otherwise) {
+  try {
+    return launcher.GetlocalResVersion();
+  } catch (const std::exception&) {
+    return otherwise;
+  }
+}
+
+/// A game that is served from its own deploy folder has no answer there until it is published, which no retry changes:
+/// the terminal says at once what is missing and what publishes the installed version.
+void TellWhenUnpublished(const std::string& url, Launcher& launcher) {
+  const std::optional<std::string> file = LocalDeployFile(url);
+  if (!file || files::IsFile(*file)) return;
+  const std::string deploy = LocalDeployFolder();
+  const int32_t version = InstalledVersion(launcher, 1);
+  const std::string key = ProductConfig::Instance().PublicKeys().empty() ? "" : " --key PUBLISHER.key";
+  const std::string found = files::IsFolder(deploy)
+                                ? fmt::format("{} announces no version: it has no {}", deploy, files::Name(*file))
+                                : fmt::format("The game has no deploy folder {}", deploy);
+  Console::Error::WriteLine(
+      "{0}. Publish the installed version {1} there with `quorvel-pack release-app {2} {1} --package {3}{4}`, then "
+      "`quorvel-pack announce {2} local://deploy/ 1.0.{1}.{1}{4}`",
+      found, version, deploy, PathTools::ApkPath(), key);
+}
+
 }  // namespace
 
 // What several states ask of the servers
@@ -59,6 +101,28 @@ void LauncherState::VerifyDamagedData() const {
   Log("A read of the game data has failed its check, so the installed files are held against their version");
   content->verifyDamagedData = true;
   content->filesToVerify.reset();
+}
+
+void LauncherState::CheckInstalledFiles(int32_t version) const {
+  const std::optional<CheckList> list = Launcher::InstalledCheckList(version);
+  if (!list) return;
+  const std::string folder = GetGameDataPath();
+  for (const auto& [path, digest] : list->digests) {
+    const std::optional<std::string> file = files::OwnJoin(folder, path, files::Links::Refuse);
+    std::string_view what;
+    if (!file) {
+      what = "lies behind a link";
+    } else if (!files::IsFile(*file)) {
+      what = "is missing";
+    } else if (IsMapping(path) && GuardedOr(std::string(), [&] { return GetMD5(*file); }) != digest) {
+      what = "differs from its digest";
+    } else {
+      continue;
+    }
+    // One note is enough: the verification that it leads to holds every file.
+    DamagedGameData::Report(files::SafeJoin(folder, path), what);
+    return;
+  }
 }
 
 bool LauncherState::HasAnswered(bool success) const {
@@ -83,8 +147,9 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
   _fileStatus = DownloadManager::Instance().LastStatus();
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
   if (keys.empty()) {
-    if (!std::exchange(content->toldUnsigned, true)) {
-      Console::Warning::WriteLine("The game holds no publisher's key: updates are not checked for signatures");
+    // The player can do nothing about it, so it is the log's, once a run; the publisher is told when publishing.
+    if (!std::exchange(Global<ToldUnsigned>().told, true)) {
+      Console::WriteLine("The game holds no publisher's key: updates are not checked for signatures");
     }
     co_return;
   }
@@ -142,6 +207,11 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
       fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
                   "installed: an older reply is refused",
                   latest, *installed));
+  if (!std::exchange(content->toldHowToStartAfresh, true)) {
+    Log::Notice(
+        "A home where another game has installed a higher version refuses this one as well: start it in a "
+        "home of its own, with --home FOLDER");
+  }
   return true;
 }
 
@@ -174,6 +244,7 @@ Routine LauncherState::_CheckServerNewestVersion(bool checkDiskOnRetry) const {
     return static_cast<bool>(config.dirserverInfo);
   };
   Console::WriteLine("Session_start");
+  TellWhenUnpublished(url, *content);
   const bool answered = co_await DownloadUntilRead(url, target, read, checkDiskOnRetry);
   if (!answered) Fail("The directory server was not asked");
 }
@@ -281,6 +352,7 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
+  CheckInstalledFiles(res);
   // The content server is asked whether it publishes a version above the latest, before its check list is wanted; a
   // reply that names no version at all has nothing to hold it against.
   const bool aboveLatest = latest.res_version > 0 && res > latest.res_version;

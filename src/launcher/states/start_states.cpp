@@ -2,6 +2,7 @@
 
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
+#include "engine/base/log.h"
 #include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int64_t kMegabyte = 1 << 20;
 /// Longer than any version text, so that a damaged file is never read whole.
 constexpr int64_t kMaxVersionFileSize = 64;
+constexpr int64_t kMaxIdSize = 256;
 
 bool AskBeforeUpload(const LogUploader::Context& log) {
   const auto stopWaiting = [] { ClientLogUploader::Instance().IsWaitingAgree = false; };
@@ -56,8 +58,11 @@ Routine VeryBeginingState::Process() {
   // The box about a full disk needs the settings' texts, but a full disk may keep them from being written.
   Guarded([&] { LoadSettings(); });
   co_await CheckIsDiskFull();
-  if (!ProductConfig::Instance().LauncherSetting) LoadSettings();
-  if (!ProductConfig::Instance().LauncherSetting) Fail("The installed package's launcher settings cannot be read");
+  const ProductConfig& config = ProductConfig::Instance();
+  if (!config.LauncherSetting || !config.HasPackageSettings()) LoadSettings();
+  if (!config.LauncherSetting || !config.HasPackageSettings()) {
+    Fail("The installed package's launcher settings cannot be read");
+  }
   Log("enter CheckIsDiskFull();");
   View().ShowVersion("");
   const int next = Decide();
@@ -81,14 +86,24 @@ bool VeryBeginingState::IsUpdatable() {
 void VeryBeginingState::LoadSettings() {
   Log("Init();");
   PathTools::MakeSureDirs(PathTools::DownloadTempPath());
+  ProductConfig& config = ProductConfig::Instance();
+  const std::optional<std::string> packaged = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip);
+  if (packaged) config.LoadPackageSettings(*packaged);
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
-  if (!files::IsFile(path) || !ProductConfig::Instance().LauncherSetting) {
-    if (const auto settings = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip))
-      files::WriteText(path, *settings);
+  config.Reload();
+  // The home's copy is made from the package's, so one that names other keys or none has been changed since.
+  const bool otherKeys =
+      config.LauncherSetting && config.HasPackageSettings() && config.HomePublicKeys() != config.PublicKeys();
+  if (otherKeys) {
+    Console::Warning::WriteLine(
+        "The home's launcher settings name other keys of the publisher than the package's, so they are written again");
   }
-  ProductConfig::Instance().Reload();
+  if (packaged && (!files::IsFile(path) || !config.LauncherSetting || otherKeys)) {
+    files::WriteText(path, *packaged);
+    config.Reload();
+  }
 }
 
 int VeryBeginingState::Decide() {
@@ -120,7 +135,21 @@ bool VeryBeginingState::IsAppChanged() {
   const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
   const bool readable = files::IsFile(path) && files::Size(path) <= kMaxVersionFileSize;
   const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
-  return !unpacked || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked);
+  return !unpacked || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked) || IsAnotherPackage();
+}
+
+// A package without an identity is told apart by its version alone, as it always was.
+bool VeryBeginingState::IsAnotherPackage() {
+  const std::string entry = PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::PACKAGE_ID_FILE_NAME);
+  const std::optional<std::string> packed = GetUnpacker().GetTextInFile(entry);
+  if (!packed) return false;
+  const std::string path = Launcher::GetProductDataPath(Launcher::PACKAGE_ID_FILE_NAME);
+  const bool readable = files::IsFile(path) && files::Size(path) <= kMaxIdSize;
+  const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
+  if (unpacked && AsText(*unpacked) == *packed) return false;
+  Log::Notice("The game in {} was unpacked from another package than {}: it is unpacked afresh from this one",
+              files::Parent(PathTools::GameDataPath()), PathTools::ApkPath());
+  return true;
 }
 
 Unpacker& VeryBeginingState::GetUnpacker() {
