@@ -253,8 +253,8 @@ void Machine::OnTallyCall(lua_State* thread, lua_Debug* frame) {
 void Machine::ChargeRunning() {
   Tallied& tally = *_tally;
   const double now = Measure();
-  const auto innermost = std::find_if(tally.running.rbegin(), tally.running.rend(),
-                                      [](const std::string& name) { return !name.empty(); });
+  const auto innermost =
+      std::find_if(tally.running.rbegin(), tally.running.rend(), [](const std::string& name) { return !name.empty(); });
   if (innermost != tally.running.rend() && now > tally.last) tally.charged[*innermost] += now - tally.last;
   tally.last = now;
 }
