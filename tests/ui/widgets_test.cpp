@@ -1,5 +1,6 @@
 #include "engine/animation/state_animator.h"
 #include "engine/animation/state_graph.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
@@ -11,6 +12,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/canvas/widget.h"
+#include "engine/widgets/controls/button.h"
 #include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/graphics/images.h"
@@ -607,6 +609,45 @@ TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
   holder->Wake();
   EXPECT_FALSE(manifest->GetGFXItem("depth"));
   EXPECT_FALSE(manifest->GetGFXItem("static"));
+}
+
+// The canvas, label and button that docs/widgets.md builds from a script; clicked, a failing listener is named with its
+// event and its function, logged with the script's trace, and the listeners after it still hear the click.
+TEST_F(WidgetsTest, AScriptBuildsAButtonWhoseFailingListenerIsNamedAndTracedAndFailsAlone) {
+  Boot({{"scripts/Init.lua", R"(Main = {}
+    EventRouter.Ensure()
+    local menu = SceneObject.New("Menu")
+    menu.Layer = LayerNames.Find("UI")
+    menu:AddComponent(Canvas)
+    menu:AddComponent(CanvasScaler).referenceSize = Vec2(1280, 720)
+    local title = SceneObject.New("Title", menu.Transform):AddComponent(Label)
+    title.Text, title.FontSize = "<b>开始</b> <color=orange>game</color>", 32
+    title.RectTransform.AnchoredPosition, title.RectTransform.Size = Vec2(0, 60), Vec2(400, 48)
+    local play = SceneObject.New("Play", menu.Transform)
+    play.Layer = menu.Layer
+    local image = play:AddComponent(SpriteImage)
+    image.RectTransform.Size = Vec2(160, 40)
+    local button = play:AddComponent(Button)
+    button.Target = image
+    local function Blink()
+      title:Blink()
+    end
+    button.onClick:Add(function() Blink() end)
+    button.onClick:Add(function() clicks = (clicks or 0) + 1 end)
+    Game.Instance:TakeOverFromLauncher())"}});
+  Step();
+  InputInjector::Click(Screen::Size() / 2.0f);
+  Step(2);
+  EXPECT_EQ(Lua<int>("return clicks"), 1);
+  const std::vector<LogEntry> entries = log.Entries();
+  const auto failed = std::ranges::find_if(entries, [](const LogEntry& entry) {
+    return text::Contains(entry.message, "onClick listener, the function at Init.lua:19: Init.lua:17: ") &&
+           text::Contains(entry.message, "Label has no member 'Blink'");
+  });
+  ASSERT_NE(failed, entries.end());
+  EXPECT_TRUE(text::Contains(failed->stack, "stack traceback:")) << failed->stack;
+  EXPECT_TRUE(text::Contains(failed->stack, "in function 'Blink'")) << failed->stack;
+  EXPECT_EQ(log.TakeErrors("onClick listener"), 1);
 }
 
 TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {

@@ -1,5 +1,5 @@
--- Times the Lua functions between start and stop: at each call the time since the last one goes to the function
--- that was running. The report lists them slowest first, one "name<TAB>seconds" line each.
+-- Times the Lua functions between start and stop: each moment inside Lua goes to the Lua function that runs then, and
+-- the rest of the frame to nobody. The report lists them slowest first, one "name<TAB>seconds" line each.
 local A = {}
 function A.StartAnalyze(self)
   LuaCallTally.StartClock()

@@ -205,9 +205,9 @@ void Machine::StartTally(ScriptState::Tally measure) {
   const std::lock_guard lock(_watchMutex);
   // While the watchdog's hook is on, the tally's replaces the one that the watchdog puts back.
   if (lua_gethook(_main) == &OnOvertime) {
-    _replacedHook = &OnTallyCall, _replacedMask = LUA_MASKCALL, _replacedCount = 0;
+    _replacedHook = &OnTallyCall, _replacedMask = LUA_MASKCALL | LUA_MASKRET, _replacedCount = 0;
   } else {
-    lua_sethook(_main, &OnTallyCall, LUA_MASKCALL, 0);
+    lua_sethook(_main, &OnTallyCall, LUA_MASKCALL | LUA_MASKRET, 0);
   }
 }
 
@@ -237,14 +237,25 @@ void Machine::OnTallyCall(lua_State* thread, lua_Debug* frame) {
   lua_pop(thread, 1);
   if (!machine._tally) return;
   machine.ChargeRunning();
-  lua_getinfo(thread, "n", frame);
-  machine._tally->running = frame->name ? frame->name : "?";
+  // The callers are counted afresh at each event, since a tail call and a function of the engine's may return
+  // without one: the one that calls or returns stands above them, and once it returns its caller runs again.
+  size_t callers = 0;
+  for (lua_Debug caller{}; lua_getstack(thread, static_cast<int>(callers) + 1, &caller) != 0;) ++callers;
+  std::vector<std::string>& running = machine._tally->running;
+  running.resize(callers);
+  if (frame->event == LUA_HOOKRET || frame->event == LUA_HOOKTAILRET) return;
+  lua_getinfo(thread, "nS", frame);
+  running.emplace_back(std::string_view(frame->what) == "C" ? "" : frame->name ? frame->name : "?");
 }
 
+// Only the time inside a Lua function is charged: the rest of the frame, between the engine's calls into Lua, goes
+// to nobody.
 void Machine::ChargeRunning() {
   Tallied& tally = *_tally;
   const double now = Measure();
-  if (!tally.running.empty() && now > tally.last) tally.charged[tally.running] += now - tally.last;
+  const auto innermost =
+      std::find_if(tally.running.rbegin(), tally.running.rend(), [](const std::string& name) { return !name.empty(); });
+  if (innermost != tally.running.rend() && now > tally.last) tally.charged[*innermost] += now - tally.last;
   tally.last = now;
 }
 

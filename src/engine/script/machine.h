@@ -261,7 +261,9 @@ class Machine : public Object {
   struct Tallied {
     ScriptState::Tally measure;
     double last;
-    std::string running;
+    /// The names of the functions that run, outermost first; empty for a function of the engine's, whose time goes
+    /// to the Lua function that called it, and for one that ran before the tally began.
+    std::vector<std::string> running;
     std::map<std::string, double> charged;
   };
   std::optional<Tallied> _tally;

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/base/failure_trace.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/classes.h"
@@ -434,6 +435,10 @@ void GuardCompilerSwitch(Lua lua, bool guarded) {
 void ScriptState::WatchAllocations(void (*onAllocation)()) { script::Machine::WatchAllocations(onAllocation); }
 
 ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
+  SetFailureTrace([](const std::exception& failure) -> std::string_view {
+    const auto* raised = dynamic_cast<const ScriptFailure*>(&failure);
+    return raised ? std::string_view(raised->Traceback()) : std::string_view();
+  });
   reflect::detail::CompleteTypeOf<ScriptTable>();
   reflect::detail::CompleteTypeOf<ScriptFunction>();
   Live().Run([this](Lua lua) {

@@ -77,9 +77,10 @@ class ScriptState : public Object {
     ProcessorSeconds,  ///< the processor time of the process
     HeapKiB,           ///< the growth of the Lua heap; what the collector frees is charged to nothing
   };
-  /// From now until `EndTally`, at each call of a function, charges what `measure` grew by since the call before to
-  /// the function that was running in between, by its name ("?" for one without a name). Scripts have no hooks of
-  /// their own, so this is how they measure their functions.
+  /// From now until `EndTally`, charges what `measure` grows by to the Lua function that runs, by its name ("?" for
+  /// one without a name): a function of the engine's counts for the Lua function that called it, and what happens
+  /// while no Lua function runs (the rest of the frame) for nobody. Scripts have no hooks of their own, so this is how
+  /// they measure their functions.
   void StartTally(Tally measure);
   /// What was charged to each name since `StartTally`; empty without a tally.
   std::map<std::string, double> EndTally();

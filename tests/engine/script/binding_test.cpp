@@ -221,6 +221,7 @@ TEST_F(Binding, TheSurfaceListsWhatScriptsReachAndHow) {
        {"class Props.Torch : ISwitch\n", "  range instance read-write float\n", "  Burns instance read List<int32>\n",
         "  Lit instance read-write bool\n", "  Half instance call (int32) -> int32\n",
         "  count static read-write int32\n", "  Pick static call (int32, int32, int32 [1 defaulted]) -> int32\n",
+        "  onOut instance event (Torch, int32)\n", "  measure instance read-write Callback (int32, string) -> int32\n",
         "enum Props.Torch.Fuel\n", "  Wax = 4\n"})
     EXPECT_THAT(surface, HasSubstr(line));
   // Hidden members are not there, and an inherited one stands under its own class only.
