@@ -767,6 +767,8 @@ TEST_F(UpdateTest, EachInstalledFileThatGoesAndEachMappingThatChangesIsMendedAtT
   ExpectGame(1);
   files::Remove(data + "/script64/main.zip");
   expectMended(1);
+  // The launcher found it itself, and verifies before the game reads anything.
+  EXPECT_TRUE(log.Contains("script64/main.zip is missing. The launcher verifies them now"));
 
   Announce("1.0.1.3", "1.0.1.3", server.Url());
   StartAgain();
