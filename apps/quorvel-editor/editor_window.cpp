@@ -36,7 +36,6 @@
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
-#include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "stage/scene_data.h"
 #include "stage/stage_path_helper.h"
@@ -74,6 +73,8 @@ constexpr std::pair<SceneConfig::EVisibleMask, std::string_view> kViewSwitches[]
     {SceneConfig::EVisibleMask::WaterBlock, "Water blocks"},
     {SceneConfig::EVisibleMask::Water, "Water"},
     {SceneConfig::EVisibleMask::Combine, "Grass"},
+    {SceneConfig::EVisibleMask::Item_Normal, "Items"},
+    {SceneConfig::EVisibleMask::Item_Monster, "Monster items"},
 };
 
 /// The colour of a monster point's marker: that of its group's kind, brighter for the selected group.
@@ -103,9 +104,9 @@ Ref<IApplication> EditorApplication::Make() {
 
 void EditorApplication::Init() {
   Scene::Open("editor");
-  PlayMode::BeginEditing();
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
   host->Install();
+  PlayMode::BeginEditing();
   // The view is the main camera, which the graphics and the camera manager take up when the editor root starts them.
   const Handle<SceneObject> view = SceneObject::Create("EditorCamera");
   view->SurviveSceneLoads();
@@ -122,12 +123,11 @@ void EditorApplication::Init() {
   // Blocks have no mesh of their own: the editor draws them as boxes, which it shows from the start.
   SceneConfig::editorVisisbleMask |= static_cast<uint32_t>(SceneConfig::EVisibleMask::StaticBlock) |
                                      static_cast<uint32_t>(SceneConfig::EVisibleMask::WaterBlock);
-  // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
-  TemplateObj::editMode = true;
-  TemplateObj::onTemplateSelected = [](const StageItemTarget& item) {
-    const Ref<SceneData> data = GameScene::CurrentData();
-    return data && data->CheckTemplateMonster(item.pos());
-  };
+  // The View panel shows items and monster items apart: the switch for all of them would hide what each does.
+  SceneConfig::editorVisisbleMask =
+      (SceneConfig::editorVisisbleMask & ~static_cast<uint32_t>(SceneConfig::EVisibleMask::Static_All)) |
+      static_cast<uint32_t>(SceneConfig::EVisibleMask::Item_Normal) |
+      static_cast<uint32_t>(SceneConfig::EVisibleMask::Item_Monster);
 
   const std::string path = "Assets/" + StagePathHelper::GetEditorStagePath(project.stageId);
   const Ref<EditorStageAsset> stage =
@@ -171,15 +171,13 @@ void EditorApplication::ShowGameLook(int stageId) {
 
 void EditorApplication::Release() {
   _inited = false;
-  PlayMode::Stop();
+  PlayMode::EndEditing();
   WindowEvents::allowClose = nullptr;
   if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   editor->Clear();
   EditorRoot::Instance()->ReleaseRoot();
   DisconnectSceneManagers();
-  // What runs after the editor plays, as the game does.
-  Engine::SetPlaying(true);
 }
 
 // The free camera
@@ -411,11 +409,12 @@ void EditorWindow::Quit() {
   });
 }
 
-void EditorWindow::Pick(Vec3 ground) {
+void EditorWindow::Pick(Vec3 ground, bool selectedOnly) {
   const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target();
   if (!areas) return;
   float best = kPickDistance;
   for (const Ref<StageAreaTarget>& area : areas->area_list) {
+    if (selectedOnly && (area != Editor().SelArea || !Editor().DrawArea)) continue;
     const std::span<const Ref<AreaPointData>> points = Items(area->points);
     for (int i = 0; i < static_cast<int>(points.size()); ++i) {
       const Vec3 corner = points[i]->pos();
@@ -506,10 +505,11 @@ void EditorWindow::OnLateFrame() {
   const Vec2 mouse = Input::MousePosition();
   // A pointer that came onto a panel within this frame clicks the panel, not the ground behind it.
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer() && !Gui::Covers(mouse);
-  if (!_dragging && Stroke(mouse, press)) return;
-  if (press) {
-    if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
+  // A drag that starts on a corner moves the corner, also while brushing, which then takes only the selected area's.
+  if (press && !_dragging && !BrushStroke::Stroking()) {
+    if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground, Editor().BrushEnable());
   }
+  if (!_dragging && Stroke(mouse, press)) return;
   if (_dragging) {
     const std::optional<Vec3> ground = GroundUnder(mouse);
     if (ground) Editor().AreaDragPos = *ground;
@@ -781,7 +781,8 @@ void EditorWindow::LayOut() {
 }
 
 void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>& body) {
-  Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  const float need = Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  if (_layout.Open(title)) _layout.SetNeed(title, need);
   if (_layout.Follow(title)) _layoutChanged = true;
 }
 

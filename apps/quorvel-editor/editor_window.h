@@ -117,7 +117,8 @@ class EditorWindow final : public Component {
   bool Stroke(Vec2 mouse, bool press);
   /// As the release of the button would; a failure ends the stroke all the same.
   void EndStroke();
-  void Pick(Vec3 ground);
+  /// Starts dragging the corner nearest to `ground`, if one is near enough; of the selected area only, or of any.
+  void Pick(Vec3 ground, bool selectedOnly);
   void Drop(Vec3 ground);
   std::optional<Vec3> GroundUnder(Vec2 screenPoint) const;
   void DrawStagePanel();

@@ -25,6 +25,12 @@ void Open() {
   object->AddComponent<T>();
 }
 
+void StartTally(ScriptState::Tally measure) {
+  const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
+  if (!lua) Fail<NullFailure>("the scripts have no Lua state");
+  lua->StartTally(measure);
+}
+
 std::string Stamp(std::time_t time) { return fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(time)); }
 
 }  // namespace
@@ -148,6 +154,14 @@ void DescribeLuaAnalysers(reflect::Registry& types) {
       .Property("_luaMemoryDumpSavePath", &LuaAnalyserWindow::SavePath)
       .Property("_timeStartRecordAlloc", startedAt)
       .Property("_recordAllocStarted", &LuaAnalyserWindow::IsStarted);
+  // What the analysers' scripts measure with, as they have no hooks of their own.
+  types.StaticClass("LuaCallTally")
+      .StaticMethod("StartClock", [] { StartTally(ScriptState::Tally::ProcessorSeconds); })
+      .StaticMethod("StartHeap", [] { StartTally(ScriptState::Tally::HeapKiB); })
+      .StaticMethod("Stop", [] {
+        const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
+        return lua ? lua->EndTally() : std::map<std::string, double>{};
+      });
   types.Struct<SearchValueInfo>("SearchValueInfo")
       .Field("value", &SearchValueInfo::value)
       .Field("key", &SearchValueInfo::key)

@@ -19,6 +19,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
@@ -313,7 +314,7 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Walk the stage"));
   EXPECT_TRUE(Gui::Find("New loop"));
   // Empty panels say what they are for.
-  for (const char* hint : {"No areas yet", "No monster groups yet", "No paths yet", "Brushes paint"}) {
+  for (const char* hint : {"No areas yet", "No monster groups yet", "No paths yet"}) {
     EXPECT_TRUE(Gui::Find(hint)) << hint;
   }
   // The window's own panels stand in the left column, the tools' in the right; the middle is the stage's.
@@ -340,6 +341,80 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   ASSERT_TRUE(Click("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Saved Assets/"));  // only when every file was written
   EXPECT_TRUE(Gui::Find("Saved"));
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, WithBrushingOnADragThatStartsOnACornerOfTheSelectedAreaMovesTheCornerAndPaintsNothing) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  Step(1);
+  ASSERT_TRUE(Click("Add area"));
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  const Ref<StageAreaTarget> area = stage.SelArea;
+  ASSERT_TRUE(area && stage.DrawArea);
+  const std::vector<int> flat = Heights();
+  const Vec3 corner = (*area->points)[1]->pos();
+  const auto screenOf = [&](Vec3 world) {
+    const Vec3 screen = View()->WorldToScreen(world);
+    return Vec2(screen.x, screen.y);
+  };
+  const Vec3 target = corner + Vec3(4, 0, 3);
+  InputInjector::MoveMouse(screenOf(corner));
+  Step(3);
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(2);
+  InputInjector::MoveMouse(screenOf(target));
+  Step(2);
+  InputInjector::Release(InputKey::MouseLeft);
+  Step(3);
+  const Vec3 moved = (*area->points)[1]->pos();
+  EXPECT_NEAR(moved.x, target.x, 0.5f);
+  EXPECT_NEAR(moved.z, target.z, 0.5f);
+  EXPECT_EQ(Heights(), flat) << "the drag painted";
+
+  // Away from the corners the drag paints.
+  Vec3 middle = kZero;
+  for (const Ref<AreaPointData>& point : Items(area->points)) middle += point->pos() / 4.0f;
+  InputInjector::MoveMouse(screenOf(middle));
+  Step(3);
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(3);
+  InputInjector::Release(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_NE(Heights(), flat);
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, SwitchingBrushingOnMovesNoneOfTheBrushesPanelsControlsAndEditOnceSaysWhatItDoes) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  const char* controls[] = {"Edit once per stroke", "Size"};
+  std::vector<Rect> off;
+  for (const char* control : controls) {
+    ASSERT_TRUE(Gui::Find(control)) << control;
+    off.push_back(*Gui::Find(control));
+  }
+  ASSERT_TRUE(Click("Brushing (left drag paints)"));
+  ASSERT_TRUE(EditorRoot::GetStageEditor()->BrushEnable());
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    ASSERT_TRUE(Gui::Find(controls[i]));
+    EXPECT_EQ(Gui::Find(controls[i])->y, off[i].y) << controls[i];
+  }
+  // Beside the switch, in its row, what a stroke does with it on and off.
+  const Rect once = *Gui::Find("Edit once per stroke");
+  ASSERT_TRUE(Gui::Find("at the press only"));
+  EXPECT_NEAR(Gui::Find("at the press only")->Center().y, once.Center().y, 2);
+  EXPECT_GT(Gui::Find("at the press only")->x, once.x);
+  ASSERT_TRUE(Click("Edit once per stroke"));
+  EXPECT_FALSE(EditorRoot::GetStageEditor()->CurBrush()->EditOnce());
+  EXPECT_TRUE(Gui::Find("in every frame held"));
   application->Release();
 }
 
@@ -476,6 +551,19 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   application->Init();
   Step(3);
   EXPECT_FALSE(Engine::IsPlaying()) << "editing is not playing";
+  // The stage's items follow the editor while it edits, and the host says which of them are monsters.
+  EXPECT_TRUE(TemplateObj::editMode);
+  EXPECT_TRUE(TemplateObj::onTemplateSelected);
+  // The View panel's switches show and hide the items and the monster items each.
+  for (const auto& [words, kind] : {std::pair{"Items", SceneConfig::EVisibleMask::Item_Normal},
+                                    std::pair{"Monster items", SceneConfig::EVisibleMask::Item_Monster}}) {
+    EXPECT_TRUE(SceneConfig::IsVisible(kind));
+    ASSERT_TRUE(Click(words));
+    EXPECT_FALSE(SceneConfig::IsVisible(kind) || SceneConfig::IsVisible(SceneConfig::EVisibleMask::Static_All))
+        << words;
+    ASSERT_TRUE(Click(words));
+    EXPECT_TRUE(SceneConfig::IsVisible(kind)) << words;
+  }
   ASSERT_TRUE(Click("Add area"));
   StageEditor& stage = *EditorRoot::GetStageEditor();
   const float size = stage.GetSceneData()->Data().RealSize;
@@ -493,6 +581,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   InputInjector::Tap(InputKey::F5);
   Step(3);
   ASSERT_TRUE(Engine::IsPlaying());
+  EXPECT_FALSE(TemplateObj::editMode) << "play shows the items as the game does";
   EXPECT_TRUE(EditorAdapter::IsPlayingOrWillChangePlaymode());
   EXPECT_FALSE(View()->showsGizmos) << "the game's picture shows the editor's drawings";
   // The game's third-person camera zooms by the view's field of view.
@@ -520,6 +609,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   InputInjector::Tap(InputKey::Escape);
   Step(3);
   EXPECT_FALSE(Engine::IsPlaying());
+  EXPECT_TRUE(TemplateObj::editMode);
   EXPECT_FALSE(Engine::QuitRequested());
   EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
   EXPECT_LT(Length(View()->GetTransform()->Position() - viewAt), 1e-3f);
@@ -537,6 +627,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EXPECT_FALSE(Engine::IsPlaying());
   application->Release();
   EXPECT_TRUE(Engine::IsPlaying()) << "what runs after the editor plays";
+  EXPECT_FALSE(TemplateObj::editMode || TemplateObj::onTemplateSelected) << "the game's items are in no edit mode";
 }
 
 }  // namespace

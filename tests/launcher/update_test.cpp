@@ -432,6 +432,9 @@ TEST_F(UpdateTest, AnEntryIsCheckedBeforeItDisplacesTheInstalledFileAndAFailedMo
   Start();
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
   EXPECT_EQ(files::ReadText(installed), "2");
+  // The line names the file in the game data, with the digest of the entry that was to replace it.
+  EXPECT_TRUE(log.Contains(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", installed,
+                                       Md5::HexOf("x"), Md5::HexOf("y"))));
   // Neither a missing entry, though the installed file has the digest, nor a move that fails ends the launcher.
   for (const std::string& items : {Add("missing", "0.txt", "2"), Add("0", "0.txt/inner")}) {
     SCOPED_TRACE(items);
@@ -491,6 +494,10 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
     Press(0);
   };
   expectRefused("I18N_MsgContent_Install_Patch_Error");
+  // A refused path is still held against the version once the package installs.
+  const auto* launcher = dynamic_cast<const Launcher*>(MainState::application().Get());
+  ASSERT_TRUE(launcher && launcher->filesToVerify);
+  EXPECT_EQ(std::ranges::count(*launcher->filesToVerify, "../planted.txt"), 1);
   for (const std::string& items :
        {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), Add("0", "."), std::string("broken"),
         R"({"operation": "delete", "path": "..\\own.txt"}, )" + Add("missing", "0.txt")}) {
@@ -510,6 +517,18 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
   ReplacePatch("", "../../../planted.txt");
   retryWithNewPatch();
   expectRefused("I18N_MsgContent_Unpack_Error");
+}
+
+TEST_F(UpdateTest, APathRefusedOnceFailsTheCheckAfterTheMendedPackageInstalls) {
+  const Bytes published = PublishedPatch();
+  ReplacePatch(Add("0", "../planted.txt"));
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
+  ReplacePatch(published);
+  RetryWithNewPatch();
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  EXPECT_TRUE(log.Contains("reason:outside the game data"));
+  EXPECT_FALSE(files::IsFile(folder.Path("home/planted.txt")));
 }
 
 TEST_F(UpdateTest, ALinkInTheGameDataIsReplacedNeverFollowed) {

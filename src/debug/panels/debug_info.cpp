@@ -302,6 +302,7 @@ void DebugInfo::LogWindow() {
   S().m_guiStyleLog.textColor = kWhite;
   S().m_guiStyleLog.alignment = Vec2(0, 0);
   S().m_guiStyleLog.wraps = true;
+  // Only after the log changed, not on every pass: a scroll to the end in every frame would let no one scroll back.
   if (std::exchange(S().logChanged, false)) RefreshLogSize();
   Gui::Window("日志窗口", m_debugWindowRect, [&] {
     Gui::ScrollView(Rect{0, 20, 300, 280}, S().m_scrollPosition, [&] {

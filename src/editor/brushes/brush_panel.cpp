@@ -181,20 +181,14 @@ void DrawCubeBrush(CubeBrush& brush, const StageEditor& editor) {
   }
 }
 
-void DrawPanel(StageEditor& editor) {
+/// The brush list and the chosen brush's settings.
+void DrawBrushes(StageEditor& editor) {
   const auto& all = BrushBase::AllBrush();
   std::vector<std::string> names;
   int current = -1;
   for (size_t i = 0; i < all.size(); ++i) {
     names.push_back(fmt::format("{}  {}", all[i]->GetName(), BrushWords(*all[i])));
     if (all[i] == editor.CurBrush()) current = static_cast<int>(i);
-  }
-  bool enabled = editor.BrushEnable();
-  if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
-  if (!enabled) {
-    EditorPanels::Explain(
-        "Brushes paint the stage's ground, cells, grass, monsters and items: switch on Brushing, "
-        "pick a brush, and drag on the ground.");
   }
   int chosen = current < 0 ? 0 : current;
   if (Gui::Choice(chosen, names, GuiPlace::Sized(-1)) || current < 0) {
@@ -216,11 +210,26 @@ void DrawPanel(StageEditor& editor) {
     brush->SetSizeZ(brush->SizeX());
   }
   bool once = brush->EditOnce();
-  if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
+  Gui::Row([&] {
+    if (Gui::Toggle("Edit once per stroke", once, GuiPlace::Sized(175))) brush->SetEditOnce(once);
+    Gui::Label(once ? "at the press only" : "in every frame held");
+  });
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
   if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube, editor);
   DrawCellBrushSettings(brush, editor);
   DrawPlacementBrushSettings(brush, editor);
+}
+
+void DrawPanel(StageEditor& editor) {
+  bool enabled = editor.BrushEnable();
+  if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
+  DrawBrushes(editor);
+  // Said below the brush's settings, so that switching Brushing on moves none of them under the pointer.
+  if (!enabled) {
+    EditorPanels::Explain(
+        "Brushes paint the stage's ground, cells, grass, monsters and items: switch on Brushing, "
+        "pick a brush, and drag on the ground.");
+  }
 }
 
 }  // namespace

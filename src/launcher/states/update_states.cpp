@@ -224,13 +224,16 @@ std::optional<std::string> LauncherState::OwnGameDataPath(std::string_view path)
 bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
   const std::optional<std::string> target = OwnGameDataPath(item.path);
   const std::optional<std::string> entry = files::OwnJoin(GetUnpackPath(), item.name, files::Links::Refuse);
+  // Listed before anything can fail, so that the check after the install holds even a refused path against the version.
+  if (_filesToVerify.emplace(target.value_or(item.path), item.path).second) {
+    content->filesToVerify->push_back(item.path);
+  }
   if (!target || !entry) {
     Log(fmt::format("Error: an item leaves its folder: path:{} name:{}", item.path, item.name));
     return false;
   }
-  if (_filesToVerify.emplace(*target, item.path).second) content->filesToVerify->push_back(item.path);
-  const auto fail = [&](const std::string& file) {
-    Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", file, DigestOf(file), item.md5));
+  const auto fail = [&](const std::string& digested) {
+    Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", *target, DigestOf(digested), item.md5));
     return false;
   };
   // A missing or damaged entry must not displace the installed file.
@@ -357,9 +360,12 @@ Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::stri
 }
 
 bool VerifyAllResFilesState::CheckFile(const std::string& path, const std::string& expected) const {
-  const std::string file = files::SafeJoin(GetGameDataPath(), path);
+  const std::optional<std::string> joined = files::TrySafeJoin(GetGameDataPath(), path);
+  const std::string file = joined.value_or(path);
   std::string reason = "not exist";
-  if (!files::OwnJoin(GetGameDataPath(), path, files::Links::Refuse)) {
+  if (!joined) {
+    reason = "outside the game data";
+  } else if (!files::OwnJoin(GetGameDataPath(), path, files::Links::Refuse)) {
     // A link is no file of the version, whatever it leads to; the repair that follows removes it.
     reason = "a link on the way";
   } else if (files::IsFile(file)) {
