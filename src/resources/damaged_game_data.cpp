@@ -40,11 +40,14 @@ std::optional<std::string> ReadNote() {
 
 }  // namespace
 
-void DamagedGameData::Report(std::string_view path, std::string_view what) {
+void DamagedGameData::Report(std::string_view path, std::string_view what) { Note(path, what, "at the next start"); }
+
+void DamagedGameData::ReportFromLauncher(std::string_view path, std::string_view what) { Note(path, what, "now"); }
+
+void DamagedGameData::Note(std::string_view path, std::string_view what, std::string_view when) {
   if (!IsGameData(path)) return;
   // The failure itself has its own error line, where there is one.
-  Console::Warning::WriteLine("The game data are damaged: {0} {1}. The launcher verifies them at the next start", path,
-                              what);
+  Console::Warning::WriteLine("The game data are damaged: {0} {1}. The launcher verifies them {2}", path, what, when);
   const std::scoped_lock lock(Shared().lock);
   try {
     const std::string note = NotePath();

@@ -14,6 +14,8 @@ class DamagedGameData {
   /// Notes that `path` failed the check `what`. Files outside the game data folder are not the launcher's to mend,
   /// and are passed over. Any thread.
   static void Report(std::string_view path, std::string_view what);
+  /// `Report` for damage that the launcher finds itself, which it verifies before the game reads anything.
+  static void ReportFromLauncher(std::string_view path, std::string_view what);
   /// Whether a note waits for the launcher.
   static bool Reported();
   /// Removes the note, once the installed files have passed.
@@ -21,6 +23,9 @@ class DamagedGameData {
   /// Whether a start-up that the damage has stopped may go back to the launcher at once: once a run for each
   /// complaint, since one that the launcher could not mend would have the two take turns for ever.
   static bool MayReturnToLauncher();
+
+ private:
+  static void Note(std::string_view path, std::string_view what, std::string_view when);
 };
 
 }  // namespace quorvel

@@ -786,6 +786,8 @@ TEST_F(UpdateTest, EachInstalledFileThatGoesAndEachMappingThatChangesIsMendedAtT
   ExpectGame(1);
   files::Remove(data + "/script64/main.zip");
   expectMended(1);
+  // The launcher found it itself, and verifies before the game reads anything.
+  EXPECT_TRUE(log.Contains("script64/main.zip is missing. The launcher verifies them now"));
 
   Announce("1.0.1.3", "1.0.1.3", server.Url());
   StartAgain();
@@ -814,8 +816,10 @@ TEST_F(UpdateTest, AFolderReplacedByALinkIsMendedWhetherTheStartOrAnUpdateFindsI
     std::filesystem::rename(data + "/" + name, outside + "/" + name);
     std::filesystem::create_symlink(outside + "/" + name, data + "/" + name);
   };
-  const auto expectMended = [&](int version) {
+  const auto expectMended = [&](int version, std::string_view recorded) {
     ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    // A tree that equals no version is never recorded as the one that the update led to.
+    EXPECT_EQ(files::ReadText(Launcher::GetProductDataPath("cur_version")), recorded);
     Press(0);
     ExpectGame(version);
     // What the link led to is as it was.
@@ -828,7 +832,7 @@ TEST_F(UpdateTest, AFolderReplacedByALinkIsMendedWhetherTheStartOrAnUpdateFindsI
   link("script64");
   Folders::DeliverExpansionFiles();
   StartAgain();
-  expectMended(2);
+  expectMended(2, "2");
 
   // One that comes after the start's check is replaced by the update, which then holds every file, not only those
   // that it wrote: the rest were only behind the link.
@@ -839,7 +843,7 @@ TEST_F(UpdateTest, AFolderReplacedByALinkIsMendedWhetherTheStartOrAnUpdateFindsI
   });
   Folders::DeliverExpansionFiles();
   StartAgain();
-  expectMended(3);
+  expectMended(3, "2");
 }
 
 constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";

@@ -120,7 +120,7 @@ void LauncherState::CheckInstalledFiles(int32_t version) const {
       continue;
     }
     // One note is enough: the verification that it leads to holds every file.
-    DamagedGameData::Report(files::SafeJoin(folder, path), what);
+    DamagedGameData::ReportFromLauncher(files::SafeJoin(folder, path), what);
     return;
   }
 }

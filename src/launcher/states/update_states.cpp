@@ -215,7 +215,7 @@ std::optional<std::string> LauncherState::OwnGameDataPath(std::string_view path)
   const std::string folder = GetGameDataPath();
   const std::optional<std::string> joined = files::TrySafeJoin(folder, path);
   if (joined && !files::OwnJoin(folder, path, files::Links::Refuse)) {
-    DamagedGameData::Report(*joined, "lay behind a link, which is removed");
+    DamagedGameData::ReportFromLauncher(*joined, "lay behind a link, which is removed");
     content->removedLink = true;
   }
   return joined ? files::OwnJoin(folder, path, files::Links::Remove) : std::nullopt;
