@@ -70,6 +70,19 @@ TEST_F(GuiTest, ControlsInAWindowTakeClicksAndTyping) {
   EXPECT_TRUE(Gui::HasKeyboard());
 }
 
+// A slow frame may take a click and the move after it at once: the panels see the button go up where it went down.
+TEST_F(GuiTest, AClickAndAMoveAwayQueuedInOneFrameStillClick) {
+  Rect area{10, 10, 230, 170};
+  int clicks = 0;
+  Show([&] { Gui::Window("Tools", area, [&] { clicks += Gui::Button("Go"); }); });
+  InputInjector::MoveMouse(Gui::Find("Go").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  InputInjector::MoveMouse({2, 2});
+  Step(4);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(Gui::HasPointer()) << "the pointer did not move on after the click";
+}
+
 TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTyping) {
   Rect area{10, 10, 230, 170};
   int count = 3;
