@@ -173,10 +173,11 @@ void GuiContext::FeedInput() {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ToIm(Screen::Size());
   io.DeltaTime = std::max(Time::UnscaledDelta(), 1e-4f);
-  // A click pressed and let go within one frame is seen down in that frame and up in the next. A move that came after
-  // it reaches Input in that next frame, so the pointer is held where the click was until the panels have seen it go
-  // up there: otherwise a slow frame takes the release, and the click with it, to wherever the pointer went next.
-  const Vec2 pointer = std::exchange(_releasedAt, std::nullopt).value_or(Input::MousePosition());
+  // A click pressed and let go within one frame is seen up in the next, and the second of two quick clicks a frame
+  // later than Input has it. A move that came after them reaches Input meanwhile, so the pointer is held where the
+  // clicks were until the panels have seen them: otherwise a slow frame takes a release or a press, and the click with
+  // it, to wherever the pointer went next.
+  const Vec2 pointer = std::exchange(_heldPointer, std::nullopt).value_or(Input::MousePosition());
   io.MousePos = {pointer.x, Screen::Size().y - pointer.y};
   io.MouseWheel = Input::WheelMotion().y;
   for (int button = 0; button < 3; ++button) {
@@ -193,7 +194,7 @@ void GuiContext::FeedInput() {
     }
     _buttonFedDown[index] = down;
     io.MouseDown[button] = down;
-    if (down && !Input::IsHeld(key)) _releasedAt = pointer;
+    if ((down && !Input::IsHeld(key)) || _buttonOwed[index]) _heldPointer = pointer;
   }
   // The library reads Control once a frame, and drops what is typed while it is down. So the keystrokes are fed up to
   // the first at which Control changed, and the rest in the frames after: Ctrl+A and the digits typed after it within

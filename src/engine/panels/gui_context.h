@@ -92,8 +92,8 @@ class GuiContext {
   /// Each mouse button as the panels last saw it, and whether a click waits for the frame after an up that let the
   /// panels tell it from the one before.
   std::array<bool, 3> _buttonFedDown{}, _buttonOwed{};
-  /// Where the pointer stays for the next frame, that of the up of a click that went down and up within this one.
-  std::optional<Vec2> _releasedAt;
+  /// Where the pointer stays for the next frame, which gives the panels a button's change that came with it.
+  std::optional<Vec2> _heldPointer;
   Ref<ImageTexture> _atlas;
   std::vector<Ref<Texture>> _used;
   Ref<Mesh> _mesh;

@@ -70,17 +70,28 @@ TEST_F(GuiTest, ControlsInAWindowTakeClicksAndTyping) {
   EXPECT_TRUE(Gui::HasKeyboard());
 }
 
-// A slow frame may take a click and the move after it at once: the panels see the button go up where it went down.
-TEST_F(GuiTest, AClickAndAMoveAwayQueuedInOneFrameStillClick) {
+// A slow frame may take one click or two and the move after them at once: the panels see each click where it was.
+TEST_F(GuiTest, ClicksAndAMoveAwayQueuedInOneFrameClickWhereTheyWere) {
   Rect area{10, 10, 230, 170};
-  int clicks = 0;
-  Show([&] { Gui::Window("Tools", area, [&] { clicks += Gui::Button("Go"); }); });
-  InputInjector::MoveMouse(Gui::Find("Go").value().Center());
-  InputInjector::Tap(InputKey::MouseLeft);
-  InputInjector::MoveMouse({2, 2});
-  Step(4);
-  EXPECT_EQ(clicks, 1);
-  EXPECT_FALSE(Gui::HasPointer()) << "the pointer did not move on after the click";
+  int go = 0, away = 0;
+  Show([&] {
+    Gui::Window("Tools", area, [&] {
+      go += Gui::Button("Go");
+      away += Gui::Button("Away");
+    });
+  });
+  for (const int clicks : {1, 2}) {
+    go = away = 0;
+    InputInjector::MoveMouse(Gui::Find("Go").value().Center());
+    for (int click = 0; click < clicks; ++click) InputInjector::Tap(InputKey::MouseLeft);
+    InputInjector::MoveMouse(Gui::Find("Away").value().Center());
+    Step(6);
+    EXPECT_EQ(go, clicks);
+    EXPECT_EQ(away, 0);
+    InputInjector::MoveMouse({2, 2});
+    Step(3);
+    EXPECT_FALSE(Gui::HasPointer()) << "the pointer did not move on after the clicks";
+  }
 }
 
 TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTyping) {
