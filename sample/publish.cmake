@@ -1,5 +1,6 @@
 # Packs the sample as a new release, and publishes one patch for it in its deploy folder, which the game serves to
-# itself. The version rises with the clock, so the next start finds a changed application and unpacks it afresh.
+# itself. The version rises with the clock, so that no update that a home has installed is ever above the next build's;
+# the source keeps the version 1 of its product/cur_version, which a game copied from it starts with.
 # Everything is signed with a test key (by default beside the game folder), made when it is missing, which stays outside
 # the game.
 #
@@ -26,8 +27,7 @@ if(NOT EXISTS ${key})
   run(make-key ${key})
 endif()
 
-file(WRITE ${source}/product/cur_version ${installed})
-run(game ${source} ${game} --public-key ${key}.pub)
+run(game ${source} ${game} --public-key ${key}.pub --version ${installed})
 
 set(trees ${source}.trees)
 set(deploy ${game}/deploy)

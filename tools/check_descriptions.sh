@@ -3,7 +3,12 @@
 # or when a describe*.h header is more than a named helper shared by several descriptions. A class describes its
 # members in its own source, declared in its own header; a folder's Register...() only calls those descriptions, in a
 # fixed order: a base comes before what derives from it, and the scripts' surface lists the classes in that order.
+# Usage: tools/check_descriptions.sh
 set -euo pipefail
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/../src"
 
 # The value types of engine/base lie below the reflection, which therefore describes them itself.

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Fails, naming the files, when a source file differs from what the formatter makes of it (.clang-format).
+# Usage: tools/check_format.sh (JOBS files are read at once; the number of cores by default).
 set -euo pipefail
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 # Without the formatter nothing would be found wrong, and that would pass unseen.
 command -v clang-format >/dev/null || { echo "check_format: clang-format is not installed" >&2; exit 2; }

@@ -121,6 +121,18 @@ try_guide() {
   expect "$log" "Hello from the patched game"
   expect "$log" "The whole log of this run is in $XDG_DATA_HOME/quorvel/logs/quorvel.log"
 
+  # The loop of the guide's last section: the script edited again, seen at the next start with no packing.
+  local loop
+  loop=$(grep -o '`quorvel --content game --source source`' "$checkout/docs/guide.md" | head -n 1 | tr -d '`')
+  [[ -n $loop ]] || fail "the guide no longer gives the command that reads the scripts from the source"
+  sed -i 's/the patched game/the edited game/' source/scripts/Init.lua
+  step "$loop --headless --frames 30, after an edit"
+  log=$scratch/loop.log
+  read -ra command <<<"$loop --headless --frames 30"
+  "${command[@]}" >"$log" 2>&1 &
+  waits $! 60 || fail "'$loop' failed: $(tail -n 20 "$log")"
+  expect "$log" "Hello from the edited game"
+
   display
   # Ended as the guide says, with Ctrl+C in the terminal.
   step "$window, then Ctrl+C"
@@ -129,6 +141,7 @@ try_guide() {
   read -ra command <<<"$window"
   stdbuf -oL "${command[@]}" >"$log" 2>&1 &
   local pid=$!
+  # Without --source, the installed game as it was patched.
   until_printed "$log" "Hello from the patched game" 120 "$pid"
   local window_id
   window_id=$(xdotool search --sync --name '^Quorvel$' | head -n 1)

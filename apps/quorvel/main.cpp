@@ -9,11 +9,13 @@
 #include "app/main.h"
 #include "app/tour.h"
 #include "debug/profiling/instance_profiler.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
+#include "resources/development/distributed_rfile_loader.h"
 
 namespace {
 
@@ -50,6 +52,15 @@ int TakeTourHome(const std::string& home) {
   return lock;
 }
 
+/// A game's source folder, whose scripts and data the run reads before the installed game's.
+void ReadFromSource(const std::string& source) {
+  using namespace quorvel;
+  if (!std::filesystem::is_directory(source)) Fail("--source: there is no folder '{}'", source);
+  const std::filesystem::path folder = std::filesystem::absolute(source).lexically_normal();
+  DistributedRFileLoader::SetRunFolders({folder / "scripts", folder / "data"});
+  Log::Notice("Scripts and data come from {} first, as they stand there", folder.string());
+}
+
 }  // namespace
 
 int main(int count, char** arguments) {
@@ -63,9 +74,13 @@ int main(int count, char** arguments) {
   bool playTour = false;
   std::string legs;
   std::string shots;
+  std::string source;
   line.Add("--tour", playTour, "Play the game's scripted legs from a fresh home (unless --home is given), then quit")
       .Add("--legs", legs, "Play only these legs of the tour, as NAME,NAME")
-      .Add("--shots", shots, "The folder for the tour's pictures");
+      .Add("--shots", shots, "The folder for the tour's pictures")
+      .Add("--source", source,
+           "Read scripts and data from this game source folder before the installed game's, so that an edited "
+           "script needs no packing");
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
   playTour |= !legs.empty();
   options.interactive = !playTour;
@@ -81,6 +96,7 @@ int main(int count, char** arguments) {
 
   Ref<Tour> tour;
   const int exitCode = RunHost(options, [&] {
+    if (!source.empty()) ReadFromSource(source);
     if (playTour) tour = Tour::Start({shots, text::Split(legs, ',', text::Empties::Drop)});
     // On a desktop the memory profiler's results open in the viewer of text files.
     if (options.interactive && !options.headless) {

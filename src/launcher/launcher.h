@@ -36,6 +36,9 @@ class Launcher final : public Object, public IApplication {
   static constexpr std::string_view BASE_VERSION_FILE_NAME = "base_version";
   static constexpr std::string_view CUR_VERSION_FILE_NAME_STATIC = CUR_VERSION_FILE_NAME;
   static constexpr std::string_view APP_NEED_EXTERN_RES = "need_extern_res";
+  /// In the product data of a package and its expansion files, as the packer writes it: a digest of what they hold,
+  /// which tells a package apart from another of the same version.
+  static constexpr std::string_view PACKAGE_ID_FILE_NAME = "package_id";
 
   /// The launcher of start-up.
   Launcher();
@@ -132,6 +135,8 @@ class Launcher final : public Object, public IApplication {
   std::map<std::string, std::string> signedDigests;
   /// Whether this launcher has said that the game holds no key to check updates with.
   bool toldUnsigned = false;
+  /// Whether this launcher has said how a game starts afresh in a home where another game is installed.
+  bool toldHowToStartAfresh = false;
   /// How far the progress bar stood when it was last shown.
   float shownProgress = 0;
 

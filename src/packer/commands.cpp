@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/host/services.h"
 #include "engine/platform/command_line.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/surface.h"
 #include "foundation/console.h"
@@ -20,22 +24,35 @@ using Action = std::function<void()>;
 
 Action GameCommand(CommandLine& line) {
   const auto options = std::make_shared<PackOptions>();
+  const auto version = std::make_shared<std::string>();
   line.Add("source", options->source, "The folder of the game's sources")
       .Add("output", options->output, "The folder to install the game in")
       .Add("--package-files", options->packageFiles, "Read scripts and data from package files, not from zip packs")
       .Add("--public-key", options->publicKey,
-           "The publisher's public key file: the game then takes only signed updates");
+           "The publisher's public key file: the game then takes only signed updates")
+      .Add("--version", *version, "The resource version to pack, in place of the source's product/cur_version");
   options->onStep = [](int step, int stepCount, std::string_view title) {
     fmt::print("[{}/{}] {}\n", step, stepCount, title);
     std::fflush(stdout);
   };
-  return [options] { PackGame(*options); };
+  return [options, version] {
+    if (!version->empty()) {
+      options->version = text::TryParse<int32_t>(*version);
+      if (!options->version || *options->version < 0) Fail("--version: '{}' is not a resource version", *version);
+    }
+    PackGame(*options);
+    fmt::print("The game of {} is installed in {}{}\n", options->source, options->output,
+               options->publicKey.empty() ? "" : ", taking only updates signed with the key of " + options->publicKey);
+  };
 }
 
 Action IndexCommand(CommandLine& line) {
   const auto folder = std::make_shared<std::string>();
   line.Add("folder", *folder, "The folder to search for archives");
-  return [folder] { ZipFileWithIndex::CreateZipIndexInDir(*folder); };
+  return [folder] {
+    ZipFileWithIndex::CreateZipIndexInDir(*folder);
+    fmt::print("Each zip pack in {} has its index file beside it\n", *folder);
+  };
 }
 
 Action SurfaceCommand(CommandLine&) {
@@ -62,6 +79,38 @@ constexpr Command kCommands[] = {
     {"surface", "Lists every class and member that scripts reach, and how.", &SurfaceCommand},
 };
 
+/// Keeps every line that the steps log, as they write it, in a file of the user's data folder: the terminal gets
+/// only what each command did and where, and the first line of each warning and error.
+class PackLog {
+ public:
+  PackLog() : _path(files::Join(Folders::DefaultHome(), "logs/quorvel-pack.log")) {
+    Guarded([&] {
+      files::CreateFolder(files::Parent(_path));
+      _file.open(_path, std::ios::trunc);
+    });
+    if (_file) Log::AddListener(_listener, Log::Threads::Any);
+  }
+  ~PackLog() { Log::RemoveListener(_listener); }
+  PackLog(const PackLog&) = delete;
+  PackLog& operator=(const PackLog&) = delete;
+
+  /// Where the log is, or nothing when it could not be opened.
+  std::string Where() const { return _file ? _path : ""; }
+
+ private:
+  void Write(const LogEntry& entry) {
+    const std::lock_guard lock(_mutex);
+    _file << entry.message << '\n';
+    if (!entry.stack.empty()) _file << entry.stack << '\n';
+    _file.flush();
+  }
+
+  std::string _path;
+  std::mutex _mutex;
+  std::ofstream _file;
+  Log::Listener _listener{[this](const LogEntry& entry) { Write(entry); }};
+};
+
 /// Runs `action` inside an engine without a screen, whose home lasts only that long.
 void RunInEngine(const Action& action, void (*describeGame)(reflect::Registry&)) {
   std::string home = std::filesystem::temp_directory_path() / "quorvel-pack-XXXXXX";
@@ -84,13 +133,14 @@ int RunPackCommand(int count, const char* const* arguments, void (*describeGame)
     actions[index++] = command.define(own);
   }
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
-  // The packer keeps no log file, so the terminal gets all of it.
-  Log::SetEcho(Log::Echo::All);
+  Log::SetEcho(Log::Echo::Summary);
+  const PackLog log;
   try {
     RunInEngine(actions[chosen], describeGame);
     return 0;
   } catch (const std::exception& failure) {
-    fmt::print(stderr, "quorvel-pack: {}\n", failure.what());
+    const std::string where = log.Where();
+    fmt::print(stderr, "quorvel-pack: {}{}\n", failure.what(), where.empty() ? "" : " (the log is " + where + ")");
     return 1;
   }
 }

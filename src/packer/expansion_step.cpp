@@ -1,5 +1,6 @@
 #include "engine/base/files.h"
 #include "engine/platform/device.h"
+#include "engine/platform/signing.h"
 #include "launcher/launcher.h"
 #include "packer/steps.h"
 #include "sdk/config/product_config.h"
@@ -25,6 +26,15 @@ void WriteExpansionFiles(PackJob& job) {
     PackJob::Add(name.starts_with("script") ? patch : main, "assets/gamedata/" + name, path);
   }
   for (const auto& [name, path] : job.productData) PackJob::Add(main, "assets/productdata/" + name, path);
+  // The identity goes into the installed package too, so that the launcher tells what it unpacked from another
+  // package of the same version.
+  std::string contents;
+  for (const PackFiles* set : {&main, &patch}) {
+    for (const auto& [name, path] : *set) contents += fmt::format("{}\t{}\n", name, Signing::Sha256OfFile(path));
+  }
+  const std::string id(Launcher::PACKAGE_ID_FILE_NAME);
+  job.AddGenerated(job.productData, id, AsBytes(Signing::Sha256(AsBytes(contents))));
+  PackJob::Add(main, "assets/productdata/" + id, job.productData.at(id));
   const DeviceFacts app;
   WriteZip(job.OutputPath(fmt::format("main.{}.{}.obb", app.versionCode, app.packageName)), main);
   WriteZip(job.OutputPath(fmt::format("patch.{}.{}.obb", app.versionCode, app.packageName)), patch);

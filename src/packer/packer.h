@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,8 @@ struct PackOptions {
   /// A file of the publisher's public key, which goes into the launcher settings; the game then takes only updates
   /// that the key signed. Empty leaves the settings as they are.
   std::string publicKey;
+  /// The resource version to pack in place of the one in the source's `product/cur_version`; none keeps that.
+  std::optional<int32_t> version;
   /// Told of each step as it starts; `step` counts from 1.
   std::function<void(int step, int stepCount, std::string_view title)> onStep;
 };

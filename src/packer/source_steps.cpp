@@ -5,6 +5,7 @@
 #include "foundation/path_tools.h"
 #include "foundation/persistence/json_serializer.h"
 #include "graphics/shader_manager.h"
+#include "launcher/launcher.h"
 #include "packer/release/release_signing.h"
 #include "packer/steps.h"
 #include "sdk/config/product_config.h"
@@ -66,6 +67,11 @@ void CollectSources(PackJob& job) {
   }
   if (!foundAny) Fail<IoFailure>("{} has no folder of scripts, data or assets", job.options.source);
   if (!job.options.publicKey.empty()) InstallPublicKey(job);
+  if (job.options.version) {
+    const std::string name(Launcher::CUR_VERSION_FILE_NAME);
+    job.productData.erase(name);
+    job.AddGenerated(job.productData, name, AsBytes(std::to_string(*job.options.version)));
+  }
 }
 
 void ListShaders(PackJob& job) {

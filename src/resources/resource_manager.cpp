@@ -120,6 +120,11 @@ void ResourceManager2::OnInit(bool addDefaultLoader) {
   _loaders.clear();
   ObjectCacheSetting::Now = EngineUtil::realtimeSinceStartup();
   if (addDefaultLoader) {
+    // A game's sources that the run names stand before everything installed, for names and raw reads alike.
+    if (!DistributedRFileLoader::RunFolders().empty()) {
+      AddLoader(MakeRef<DistributedRFileLoader>());
+      _sourceLoader = _loaders.back();
+    }
     AddLoader(MakeRef<NewAssetLoader>());
     AddLoader(MakeRef<RFileLoader>());
     if (!_rfileLoader) _rfileLoader = _loaders.back();
@@ -141,6 +146,7 @@ void ResourceManager2::OnRelease() {
   funResNameOverride = nullptr;
   ClearHoldRes();
   _rfileLoader.Reset();
+  _sourceLoader.Reset();
   for (const Ref<Loader>& loader : std::exchange(_loaders, {})) loader->Release();
   GetHooks().releaseFonts.Raise();
   _inited = false;
@@ -287,6 +293,10 @@ void ResourceManager2::RemoveResourceGroupCallback(int handle, const GroupLoaded
 // Raw bytes
 
 std::optional<RawBytes> ResourceManager2::ReadBytes(std::string_view name) {
+  if (const auto source = _sourceLoader.As<IResourceObjectManager>();
+      source && _sourceLoader->Contains(std::string(name))) {
+    if (std::optional<RawBytes> bytes = TakeBytesOnce(source->CreateObjectSync(std::string(name)), name)) return bytes;
+  }
   if (PACKAGE_FILE_ENABLE()) return PackageFileReadBytes(name);
   // As `LoadResourceSync(name, true)` followed by a release at once, without the load handle between them.
   if (loadResSyncEvent) loadResSyncEvent.Raise(std::string(name));

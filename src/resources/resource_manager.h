@@ -171,6 +171,8 @@ class ResourceManager2 final : public SingletonComponent<ResourceManager2>, publ
 
   std::vector<Ref<Loader>> _loaders;
   Ref<Loader> _rfileLoader;
+  /// The development loader of the sources that the run names, when it names any; read before the installed game.
+  Ref<Loader> _sourceLoader;
   std::unique_ptr<Callbacks> _callbacks;
   std::vector<std::unique_ptr<PackageFile>> packageFiles;
   std::optional<std::vector<std::string>> _bytesFolders;

@@ -79,11 +79,10 @@ TEST_F(ClientTest, TheTerminalSummaryShowsWhatFailedAndWhereButNoTraceOfItsOwn) 
   Console::Exception::WriteLine(Failure("thrown"));
   const std::string terminal = testing::internal::GetCapturedStderr();
   Log::SetEcho(before);
-  EXPECT_THAT(
-      text::Lines(terminal),
-      testing::ElementsAre(testing::MatchesRegex(R"(error: \[f=.*\] .*Init\.lua:3: stumbled)"),
-                           testing::MatchesRegex(R"(error: \[f=.*\] \[exception\]ex=quorvel::Failure: thrown.*)"),
-                           "exception: thrown"));
+  EXPECT_THAT(text::Lines(terminal),
+              testing::ElementsAre(testing::MatchesRegex(R"(error: [^[]*Init\.lua:3: stumbled)"),
+                                   testing::MatchesRegex(R"(error: \[exception\]ex=quorvel::Failure: thrown.*)"),
+                                   "exception: thrown"));
   // The traces are still logged.
   EXPECT_EQ(log.TakeErrors("stack traceback:"), 1);
   EXPECT_EQ(log.TakeErrors(), 4) << "the script's line, the exception's two lines and its entry";

@@ -41,6 +41,22 @@ TEST_F(LoggingTest, TheConsoleIsSilentUntilItIsInitialised) {
   EXPECT_THAT(LastMessage(), MatchesRegex(R"(\[f=3, time=0\.100\] True 0\.50 \{\})"));
 }
 
+TEST_F(LoggingTest, TheFrameStampIsTheLogFilesAndNeverReachesTheTerminal) {
+  Console::Init();
+  Step(2);
+  const Log::Echo before = Log::SetEcho(Log::Echo::All);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Console::WriteLine("said");
+  Console::Warning::WriteLine("warned");
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  Log::SetEcho(before);
+  EXPECT_EQ(out, "said\n");
+  EXPECT_THAT(err, testing::StartsWith("warning: warned\n"));
+  EXPECT_THAT(LastMessage(), testing::StartsWith("[f=2, time=0.067] warned"));
+}
+
 TEST_F(LoggingTest, CollectedLinesLeaveAtTheIntervalOrBeforeAWarning) {
   Console::Init();
   Console::SetFlags(ConsoleFlags::FlushAtIntervals);

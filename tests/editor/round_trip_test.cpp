@@ -22,6 +22,7 @@
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
 #include "steps.h"
+#include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
@@ -168,7 +169,10 @@ TEST_F(EditorRoundTrip, EditsSavedAndPackedAreThereInTheGame) {
   StopEngine();
   const std::string source = folder.Path("source"), content = folder.Path("content");
   const char* const pack[] = {"quorvel-pack", "game", source.c_str(), content.c_str()};
-  ASSERT_EQ(RunPackCommand(4, pack, &RegisterGame), 0);
+  {
+    const test::UserDataIn data(folder);
+    ASSERT_EQ(RunPackCommand(4, pack, &RegisterGame), 0);
+  }
   StartEngine();
   Console::Init();
   RegisterGame(reflect::Types());

@@ -11,6 +11,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/signing.h"
+#include "engine/platform/zip_reader.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
@@ -116,6 +117,11 @@ class UpdateTest : public test::ReleasedGameTest {
     files::Copy(Creater(3).GetTargetPath() + "/2_3.zip", PathTools::DownloadTempPath() + "/Patches/2_3.zip");
     Press(0);
   }
+  /// The identity that the installed package holds.
+  static std::string PackageId() {
+    const ZipReader package(Folders::Package());
+    return std::string(AsText(package.Read(package.Find("assets/productdata/package_id"))));
+  }
   /// A fresh launcher, as at the next start.
   void StartAgain() {
     view->HideBox();
@@ -152,6 +158,34 @@ TEST_F(UpdateTest, FirstRunUnpacksAndPatchesTwiceAndTheNextGoesStraightIn) {
                                     return text::Contains(entry.message, "updates are not checked for signatures");
                                   }),
             2);
+}
+
+// As a programmer repacks the game without changing its version, and starts it again in the same home.
+TEST_F(UpdateTest, APackageOfTheSameVersionIsUnpackedAfreshOnlyWhenItHoldsOtherFiles) {
+  Main::Start();
+  ExpectGame(3);
+  const auto repack = [&](std::string_view script) {
+    folder.Write("source/scripts/Init.lua", script);
+    test::InstallGame(folder);
+    // As the store delivers a new installation's expansion files.
+    Folders::DeliverExpansionFiles();
+    ReturnToLauncher("nil");
+  };
+  const auto notices = [&] {
+    return std::ranges::count_if(log.Entries(), [](const LogEntry& entry) {
+      return entry.kind == LogKind::Notice && text::Contains(entry.message, "was unpacked from another package than");
+    });
+  };
+  repack("version = 1 Main = {}");
+  ExpectGame(3);
+  EXPECT_EQ(Entries("UnpackState"), 1);
+  EXPECT_EQ(notices(), 0);
+
+  repack("version = 1 repacked = true Main = {}");
+  ExpectGame(3);
+  EXPECT_EQ(Entries("UnpackState"), 2);
+  EXPECT_EQ(notices(), 1);
+  EXPECT_EQ(files::ReadText(Launcher::GetProductDataPath(Launcher::PACKAGE_ID_FILE_NAME)), PackageId());
 }
 
 TEST_F(UpdateTest, TheRealBoxRetriesAnUnreachableServer) {
@@ -648,6 +682,8 @@ TEST_F(UpdateTest, ARestartIsAskedForAfterAnUpdateFromTheLogin) {
 
 TEST_F(UpdateTest, AnUnreadableVersionFileIsAnUnknownVersion) {
   folder.Write("home/productdata/base_version", "1");
+  // As unpacked from this very package.
+  folder.Write("home/productdata/package_id", PackageId());
   Start();
   // No installed file passes the check, so the game data are unpacked again.
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
@@ -947,6 +983,13 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
     ReturnToLauncher("nil");
     ASSERT_EQ(Outcome(), kServerBox);
     EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
+    // Once for each launcher: how a game starts afresh that meets another's version in its home.
+    EXPECT_EQ(std::ranges::count_if(log.Entries(),
+                                    [](const LogEntry& entry) {
+                                      return entry.kind == LogKind::Notice &&
+                                             text::Contains(entry.message, "start it in a home of its own");
+                                    }),
+              std::string_view(withheld) == "version_3.json" ? 1 : 2);
     ExpectVersion(3);
     EXPECT_EQ(Requests(".zip").size(), patchRequests);
     for (const char* suffix : {"dirserver.json", "dirserver.json.sig", withheld}) On(suffix, nullptr);
@@ -1211,7 +1254,8 @@ class DamagedDataTest : public UpdateTest {
   }
   static int64_t Find(const std::string& path, std::string_view text) {
     const Bytes bytes = files::Read(path);
-    const auto found = std::ranges::search(bytes, AsBytes(text)).begin();
+    const ByteView wanted = AsBytes(text);
+    const auto found = std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end());
     EXPECT_NE(found, bytes.end()) << text;
     return found - bytes.begin();
   }

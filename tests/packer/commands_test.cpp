@@ -1,5 +1,7 @@
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "packer/commands.h"
 #include "packer/packer_test.h"
 #include "support/temp_folder.h"
@@ -9,6 +11,7 @@ namespace {
 
 TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   const test::TempFolder folder;
+  const test::UserDataIn data(folder);
   folder.Write("source/scripts/Init.lua", "");
   const std::string source = folder.Path("source"), output = folder.Path("game");
   const auto run = [](std::vector<const char*> arguments) {
@@ -31,6 +34,36 @@ TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   EXPECT_EQ(run({"make-key", key.c_str()}), 0);
   EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2", "--key", key.c_str()}), 1);
   EXPECT_EQ(run({"release-by-app", deploy.c_str(), "2"}), 0);
+}
+
+TEST(PackCommand, TheTerminalSaysWhatWasPublishedAndWhereAndTheStepsLinesGoToTheLog) {
+  const test::TempFolder folder;
+  const test::UserDataIn data(folder);
+  const std::string deploy = folder.Path("deploy"), trees = folder.Path("trees");
+  folder.Write("trees/1/scripts/a.txt", "one");
+  folder.Write("trees/2/scripts/a.txt", "two");
+  const auto run = [](std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "quorvel-pack");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunPackCommand(static_cast<int>(arguments.size()), arguments.data());
+    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    return std::pair(code, said);
+  };
+  folder.Write("deploy/main/notset/inner/aos/patches/1/version_1.json",
+               R"({"appVersion":"1.0","resVersion":1,"minAppVersion":1,"data":[]})");
+  const auto [code, said] = run({"release-patch", deploy.c_str(), "2", "1", trees.c_str()});
+  ASSERT_EQ(code, 0) << said;
+  EXPECT_THAT(said, testing::MatchesRegex("Published the patch from version 1 to 2, its version file and its check "
+                                          "list in .*/deploy/main/notset/inner/aos, unsigned\n"));
+  const std::string log = files::ReadText(folder.Path("data/quorvel/logs/quorvel-pack.log"));
+  EXPECT_THAT(log, testing::HasSubstr("begin CreatePatchFile"));
+
+  // A failure names the log, whose lines stand as the steps wrote them.
+  const auto [failed, complaint] = run({"release-patch", deploy.c_str(), "5", "4", trees.c_str()});
+  EXPECT_EQ(failed, 1);
+  EXPECT_THAT(complaint, testing::HasSubstr("version_4.json is missing, so nothing was written"));
+  EXPECT_THAT(complaint, testing::HasSubstr("quorvel-pack.log"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <filesystem>
 
+#include "engine/platform/device.h"
+#include "engine/platform/zip_reader.h"
 #include "packer/packer.h"
 #include "packer/packer_test.h"
 #include "support/installed_game.h"
@@ -44,6 +46,28 @@ TEST_F(PackerTest, AFailureNamesItsFileAndLeavesTheOutputAlone) {
     EXPECT_TRUE(ReadTree(folder.Path("content")) == before) << name;
     files::Remove(path);
   }
+}
+
+TEST_F(PackerTest, AnUpdatableGameTakesTheVersionGivenAndAnIdentityThatChangesOnlyWithWhatItHolds) {
+  folder.Write("source/product/launcher_setting.json", R"({"infos": []})");
+  const auto id = [&](std::string_view game) {
+    const ZipReader package(folder.Path(fmt::format("{}/package.zip", game)));
+    const ZipReader main(folder.Path(fmt::format("{}/main.1.{}.obb", game, DeviceFacts().packageName)));
+    const std::string name = "assets/productdata/package_id";
+    EXPECT_EQ(AsText(package.Read(package.Find(name))), AsText(main.Read(main.Find(name))));
+    return std::string(AsText(package.Read(package.Find(name))));
+  };
+  PackGame({.source = folder.Path("source"), .output = folder.Path("first"), .version = 7});
+  const ZipReader package(folder.Path("first/package.zip"));
+  EXPECT_EQ(AsText(package.Read(package.Find("assets/productdata/cur_version"))), "7");
+  EXPECT_EQ(files::ReadText(folder.Path("first/buildin/productdata/cur_version")), "7");
+  EXPECT_EQ(files::ReadText(folder.Path("source/product/cur_version")), "1.0");
+
+  PackGame({.source = folder.Path("source"), .output = folder.Path("again"), .version = 7});
+  EXPECT_EQ(id("again"), id("first"));
+  folder.Write("source/scripts/ui/0.lua", "changed");
+  PackGame({.source = folder.Path("source"), .output = folder.Path("changed"), .version = 7});
+  EXPECT_NE(id("changed"), id("first"));
 }
 
 }  // namespace

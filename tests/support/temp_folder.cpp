@@ -26,4 +26,11 @@ std::string TempFolder::Write(std::string_view name, ByteView bytes) const {
   return Path(name);
 }
 
+UserDataIn::UserDataIn(const TempFolder& folder) {
+  if (const char* was = std::getenv("XDG_DATA_HOME")) _was = was;
+  setenv("XDG_DATA_HOME", folder.Path("data").c_str(), 1);
+}
+
+UserDataIn::~UserDataIn() { _was ? setenv("XDG_DATA_HOME", _was->c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
+
 }  // namespace quorvel::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,19 @@ class TempFolder {
 
  private:
   std::string _path;
+};
+
+/// Points the user's data folder (XDG_DATA_HOME) into a folder of the test's for as long as it lives, so that what a
+/// tool keeps there, such as the packer's log, stays out of the real one.
+class UserDataIn {
+ public:
+  explicit UserDataIn(const TempFolder& folder);
+  UserDataIn(const UserDataIn&) = delete;
+  UserDataIn& operator=(const UserDataIn&) = delete;
+  ~UserDataIn();
+
+ private:
+  std::optional<std::string> _was;
 };
 
 }  // namespace quorvel::test

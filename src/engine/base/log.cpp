@@ -30,13 +30,29 @@ constinit thread_local bool insideListener = false;
 
 bool IsQuiet(LogKind kind) { return kind == LogKind::Info || kind == LogKind::Debug; }
 
+/// The length of the frame stamp that begins a line of the game's console, "[f=12, time=0.400] ", or 0. The log file
+/// keeps the stamp; the terminal, which a person reads as it comes, leaves it out.
+size_t FrameStampLength(std::string_view line) {
+  constexpr std::string_view kStart = "[f=", kTime = ", time=", kEnd = "] ";
+  if (!line.starts_with(kStart)) return 0;
+  const size_t time = line.find(kTime);
+  const size_t end = line.find(kEnd);
+  if (time == std::string_view::npos || end == std::string_view::npos || end < time) return 0;
+  const auto all = [](std::string_view part, std::string_view allowed) {
+    return !part.empty() && part.find_first_not_of(allowed) == std::string_view::npos;
+  };
+  const std::string_view frame = line.substr(kStart.size(), time - kStart.size());
+  const std::string_view seconds = line.substr(time + kTime.size(), end - time - kTime.size());
+  return all(frame, "-0123456789") && all(seconds, "0123456789.") ? end + kEnd.size() : 0;
+}
+
 void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
   constexpr std::array kPrefixes{"error: ", "assert: ", "warning: ", "", "exception: ", "", "debug: "};
   if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace))) return;
+  const std::string_view whole = std::string_view(entry.message).substr(FrameStampLength(entry.message));
   // What follows a warning's first line is mostly a stack, which the log file keeps.
-  const std::string_view message = echo == Log::Echo::All || entry.kind == LogKind::Notice
-                                       ? std::string_view(entry.message)
-                                       : std::string_view(entry.message).substr(0, entry.message.find('\n'));
+  const std::string_view message =
+      echo == Log::Echo::All || entry.kind == LogKind::Notice ? whole : whole.substr(0, whole.find('\n'));
   const std::string line = fmt::format("{}{}\n", kPrefixes[static_cast<size_t>(entry.kind)], message);
   std::FILE* stream = IsQuiet(entry.kind) || entry.kind == LogKind::Notice ? stdout : stderr;
   std::fwrite(line.data(), 1, line.size(), stream);

@@ -47,6 +47,14 @@ void SendAlsaComplaintsToTheLog() {
   (void)done;
 }
 
+/// The sound library prints its own errors on the terminal ("AL lib: (EE) …") unless told otherwise before its first
+/// call, when it reads its settings. The one warning below says what a person needs; a developer who wants the
+/// library's own reasons sets ALSOFT_LOGLEVEL (and ALSOFT_LOGFILE) themselves, which this leaves as they are.
+void QuietTheSoundLibrary() {
+  static const bool done = [] { return setenv("ALSOFT_LOGLEVEL", "0", 0) == 0; }();
+  (void)done;
+}
+
 /// Opens the device that mixes into memory. The library sets up all its drivers on its first call, though this device
 /// needs none, and that is not harmless: without a session's runtime folder, the sound server's client makes a folder
 /// in the temporary one, and a link to it among the user's settings, each time it finds that link gone. So the library
@@ -81,7 +89,12 @@ MixLevels Mixer::TakeLevels() {
 
 bool Mixer::Open() {
   if (!std::exchange(_triedToOpen, true) && !(_wantsSpeakers && OpenDevice(false))) {
-    if (_wantsSpeakers) Log::Warning("There is no sound device: the game runs silent.");
+    if (_wantsSpeakers) {
+      Log::Warning(
+          "No sound device could be opened (there is no sound card, or the default one is taken or missing): the game "
+          "runs silent, mixing its sounds in memory. `aplay -l` lists the sound cards; ALSOFT_LOGLEVEL=3 shows the "
+          "sound library's own reasons.");
+    }
     _mixesInMemory = OpenDevice(true);
   }
   return _context != nullptr;
@@ -90,6 +103,7 @@ bool Mixer::Open() {
 bool Mixer::OpenDevice(bool inMemory) {
   constexpr ALCint kMemoryFormat[] = {
       ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, kSampleRate, 0};
+  QuietTheSoundLibrary();
   if (!inMemory) SendAlsaComplaintsToTheLog();
   _device = inMemory ? OpenInMemory() : alcOpenDevice(nullptr);
   if (!_device) return false;

@@ -55,12 +55,12 @@ void LauncherState::ErrorLog(std::string_view s) const {
   Console::Error::WriteLine("LaucherError:[{0}] {1}", ClassName(), s);
 }
 
-void LauncherState::ShowBar(std::string_view text, float fraction) const {
+void LauncherState::ShowBar(std::string_view text, float fraction, bool tellTerminal) const {
   content->shownProgress = fraction;
   View().ShowProgress(text, fraction);
   // The terminal hears of each tenth, not of every frame.
   const int tenth = std::clamp(FloorToInt(fraction * 10), 0, 10);
-  if (std::exchange(_shownTenth, tenth) != tenth) Log::Notice("{}", text);
+  if (std::exchange(_shownTenth, tenth) != tenth && tellTerminal) Log::Notice("{}", text);
 }
 
 std::string LauncherState::GetGameDataPath() { return PathTools::GameDataPath(); }

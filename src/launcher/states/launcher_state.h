@@ -60,7 +60,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
     return sizeof...(args) == 0 ? View().Text(key) : text::Format(View().Text(key), args...);
   }
   /// Shows the progress bar, and tells the terminal at each tenth of the way.
-  void ShowBar(std::string_view text, float fraction) const;
+  /// Shows the progress line and bar; the terminal hears of each tenth unless `tellTerminal` is false.
+  void ShowBar(std::string_view text, float fraction, bool tellTerminal = true) const;
 
   static std::string GetGameDataPath();
   static std::string GetGameDataPath(std::string_view subpath);

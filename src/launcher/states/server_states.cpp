@@ -1,3 +1,4 @@
+#include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/platform/signing.h"
 #include "foundation/console.h"
@@ -9,6 +10,7 @@
 #include "resources/damaged_game_data.h"
 #include "sdk/android/android_helper.h"
 #include "sdk/config/dir_server_info.h"
+#include "sdk/config/local_server.h"
 #include "sdk/config/product_config.h"
 
 namespace quorvel {
@@ -49,6 +51,32 @@ std::string_view AddressPath(std::string_view url) {
   }
   while (path.starts_with('/')) path.remove_prefix(1);
   return path;
+}
+
+/// The installed version, or `otherwise` where no version file can be read.
+int32_t InstalledVersion(Launcher& launcher, int32_t otherwise) {
+  try {
+    return launcher.GetlocalResVersion();
+  } catch (const std::exception&) {
+    return otherwise;
+  }
+}
+
+/// A game that is served from its own deploy folder has no answer there until it is published, which no retry changes:
+/// the terminal says at once what is missing and what publishes the installed version.
+void TellWhenUnpublished(const std::string& url, Launcher& launcher) {
+  const std::optional<std::string> file = LocalDeployFile(url);
+  if (!file || files::IsFile(*file)) return;
+  const std::string deploy = LocalDeployFolder();
+  const int32_t version = InstalledVersion(launcher, 1);
+  const std::string key = ProductConfig::Instance().PublicKeys().empty() ? "" : " --key PUBLISHER.key";
+  const std::string found = files::IsFolder(deploy)
+                                ? fmt::format("{} announces no version: it has no {}", deploy, files::Name(*file))
+                                : fmt::format("The game has no deploy folder {}", deploy);
+  Console::Error::WriteLine(
+      "{0}. Publish the installed version {1} there with `quorvel-pack release-app {2} {1} --package {3}{4}`, then "
+      "`quorvel-pack announce {2} local://deploy/ 1.0.{1}.{1}{4}`",
+      found, version, deploy, PathTools::ApkPath(), key);
 }
 
 }  // namespace
@@ -142,6 +170,11 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
       fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
                   "installed: an older reply is refused",
                   latest, *installed));
+  if (!std::exchange(content->toldHowToStartAfresh, true)) {
+    Log::Notice(
+        "A home where another game has installed a higher version refuses this one as well: start it in a "
+        "home of its own, with --home FOLDER");
+  }
   return true;
 }
 
@@ -174,6 +207,7 @@ Routine LauncherState::_CheckServerNewestVersion(bool checkDiskOnRetry) const {
     return static_cast<bool>(config.dirserverInfo);
   };
   Console::WriteLine("Session_start");
+  TellWhenUnpublished(url, *content);
   const bool answered = co_await DownloadUntilRead(url, target, read, checkDiskOnRetry);
   if (!answered) Fail("The directory server was not asked");
 }

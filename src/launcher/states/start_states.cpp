@@ -2,6 +2,7 @@
 
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
+#include "engine/base/log.h"
 #include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int64_t kMegabyte = 1 << 20;
 /// Longer than any version text, so that a damaged file is never read whole.
 constexpr int64_t kMaxVersionFileSize = 64;
+constexpr int64_t kMaxIdSize = 256;
 
 bool AskBeforeUpload(const LogUploader::Context& log) {
   const auto stopWaiting = [] { ClientLogUploader::Instance().IsWaitingAgree = false; };
@@ -120,7 +122,21 @@ bool VeryBeginingState::IsAppChanged() {
   const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
   const bool readable = files::IsFile(path) && files::Size(path) <= kMaxVersionFileSize;
   const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
-  return !unpacked || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked);
+  return !unpacked || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked) || IsAnotherPackage();
+}
+
+// A package without an identity is told apart by its version alone, as it always was.
+bool VeryBeginingState::IsAnotherPackage() {
+  const std::string entry = PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::PACKAGE_ID_FILE_NAME);
+  const std::optional<std::string> packed = GetUnpacker().GetTextInFile(entry);
+  if (!packed) return false;
+  const std::string path = Launcher::GetProductDataPath(Launcher::PACKAGE_ID_FILE_NAME);
+  const bool readable = files::IsFile(path) && files::Size(path) <= kMaxIdSize;
+  const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
+  if (unpacked && AsText(*unpacked) == *packed) return false;
+  Log::Notice("The game in {} was unpacked from another package than {}: it is unpacked afresh from this one",
+              files::Parent(PathTools::GameDataPath()), PathTools::ApkPath());
+  return true;
 }
 
 Unpacker& VeryBeginingState::GetUnpacker() {

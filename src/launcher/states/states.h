@@ -26,6 +26,8 @@ class VeryBeginingState final : public LauncherState {
   int Decide();
   bool HasInitedResource() const;
   bool IsAppChanged();
+  /// Whether the installed data came from another package than this one, though of the same version.
+  bool IsAnotherPackage();
   Unpacker& GetUnpacker();
   void SetLogUploader();
   void OnUploadDone(bool success, const std::string& fileName);

@@ -144,9 +144,11 @@ void DownloadUpdateFilesState::ShowProcess() {
   const auto current = static_cast<int64_t>(std::min(1.0f, _curRequest->GetSizeProcess()) * _curSize);
   const int64_t done = std::min(_totalSize, _finishSize + current);
   const float fraction = static_cast<float>(done) / std::max<int64_t>(1, _totalSize);
-  ShowBar(Text("I18N_ProgressTxt_Downloading", DownloadManager::FormatM(done), DownloadManager::FormatM(_totalSize),
-               fraction * 100),
-          fraction);
+  // The line gives megabytes to two places: a download too small to show there ("0.00M of 0.00M") would tell the
+  // terminal that nothing downloads, so only the window shows it.
+  const std::string total = DownloadManager::FormatM(_totalSize);
+  ShowBar(Text("I18N_ProgressTxt_Downloading", DownloadManager::FormatM(done), total, fraction * 100), fraction,
+          total != DownloadManager::FormatM(0));
 }
 
 // Installing

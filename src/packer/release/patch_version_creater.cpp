@@ -92,7 +92,7 @@ void PatchVersionCreater::CreateAppVersionFile(std::string_view bundleID) const 
 template <class Change>
 bool PatchVersionCreater::Rewrite(const std::string& source, std::string_view whenMissing, Change change) const try {
   if (!files::IsFile(source)) {
-    Log::Error("{}{}", whenMissing, source);
+    Log::Error("{}{} (the version file {} is missing, so nothing was written)", whenMissing, source, source);
     return false;
   }
   PatchVersion file = Read(source);
@@ -102,7 +102,7 @@ bool PatchVersionCreater::Rewrite(const std::string& source, std::string_view wh
   Save(file, VersionFile(_to_res_version));
   return true;
 } catch (const std::exception& failure) {
-  Log::Error("Exception:{}", failure.what());
+  Log::Error("Exception:{} (the version file {} was not rewritten)", failure.what(), source);
   return false;
 }
 

@@ -49,6 +49,12 @@ std::shared_ptr<Release> AddTarget(CommandLine& line, const char* keyHelp = kKey
   return release;
 }
 
+/// What a command's closing line says of its signatures.
+std::string Signed(const std::vector<std::string>& keys) {
+  if (keys.empty()) return ", unsigned";
+  return keys.size() == 1 ? ", signed" : fmt::format(", signed with {} keys", keys.size());
+}
+
 void Check(bool succeeded) {
   if (!succeeded) Fail("The version file was not written");
 }
@@ -64,6 +70,8 @@ std::function<void()> ReleaseAppCommand(CommandLine& line) {
     if (!release->input.empty()) files::Copy(release->input, creater.GetAppFullPath());
     creater.CreateAppVersionFile(release->packageName);
     release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
+    fmt::print("Published the version file of the application package of version {} in {}{}\n", release->version,
+               creater.GetRootPath(), Signed(keys));
   };
 }
 
@@ -84,6 +92,8 @@ std::function<void()> ReleasePatchCommand(CommandLine& line) {
     release_signing::Sign(creater.GetDeployRoot(),
                           files::Join(creater.GetRootPath(), PatchVersion::GenCheckListFilePath(release->version)),
                           keys);
+    fmt::print("Published the patch from version {} to {}, its version file and its check list in {}{}\n",
+               release->from, release->version, creater.GetRootPath(), Signed(keys));
   };
 }
 
@@ -95,6 +105,8 @@ std::function<void()> ReleaseExpansionCommand(CommandLine& line) {
     const PatchVersionCreater creater = release->Creater();
     Check(creater.CreateObbVersion(release->packageName, release->input));
     release_signing::SignVersionFile(creater, release->version, keys, release->packageName);
+    fmt::print("Added the two expansion files of {} to the version file of version {} in {}{}\n", release->input,
+               release->version, creater.GetRootPath(), Signed(keys));
   };
 }
 
@@ -110,6 +122,8 @@ std::function<void()> ReleaseByAppCommand(CommandLine& line) {
     }
     PatchVersionCreater::DeplayPatch(release->target, release->version, release->packageName, release->jump,
                                      release->trees, release->from);
+    fmt::print("Published version {} in the layout with a folder for each application version, in {}\n",
+               release->version, release->target.deploy_root);
   };
 }
 
@@ -143,6 +157,8 @@ std::function<void()> AnnounceCommand(CommandLine& line) {
     const std::string path = files::Join(given->deploy, "dirserver.json");
     files::WriteText(path, JsonUtil::ToJson(*reply));
     release_signing::Sign(given->deploy, path, keys);
+    fmt::print("Announced version {} (the oldest that may play: {}) at {}: the reply is {}{}\n", given->latest,
+               given->minimum.empty() ? given->latest : given->minimum, given->root, path, Signed(keys));
   };
 }
 

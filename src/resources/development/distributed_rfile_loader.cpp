@@ -1,6 +1,7 @@
 #include "resources/development/distributed_rfile_loader.h"
 
 #include "core/scripting/macro_path.h"
+#include "engine/base/lifetime/global.h"
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
@@ -10,6 +11,10 @@
 
 namespace quorvel {
 namespace {
+
+struct RunFolderList {
+  std::vector<std::string> folders;
+};
 
 std::string ConfigPath() { return files::Join(PathTools::BuildConfigRoot(), "distributed_rfile.json"); }
 
@@ -61,6 +66,17 @@ class DistributedRFileRequest final : public ReadyRequest {
 
 DistributedRFileLoader::DistributedRFileLoader() : ObjectLoader(nullptr) {
   _innerManager = MakeRef<DistributedRFileManager>(this);
+}
+
+void DistributedRFileLoader::SetRunFolders(std::vector<std::string> folders) {
+  Global<RunFolderList>().folders = std::move(folders);
+}
+
+const std::vector<std::string>& DistributedRFileLoader::RunFolders() { return Global<RunFolderList>().folders; }
+
+void DistributedRFileLoader::Init() {
+  _distributedRFileRootPaths = RunFolders();
+  std::ranges::move(ConfiguredFolders(), std::back_inserter(_distributedRFileRootPaths));
 }
 
 std::vector<std::string> DistributedRFileLoader::ConfiguredFolders() {

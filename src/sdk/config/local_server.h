@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,10 @@ namespace quorvel {
 /// development needs no server. Its first use serves that folder on a free loopback port until shut-down.
 /// Any other address is answered as it is. Main thread only.
 std::string ResolveLocalUrl(std::string_view url);
+
+/// The installed game's folder "deploy", which "local://deploy" stands for.
+std::string LocalDeployFolder();
+/// The file of that folder that `url` names, whether it exists or not; none for an address elsewhere.
+std::optional<std::string> LocalDeployFile(std::string_view url);
 
 }  // namespace quorvel
