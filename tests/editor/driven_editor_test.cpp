@@ -302,7 +302,7 @@ class DrivenEditorTest : public testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       if (entry.path().extension() == ".log") std::filesystem::copy_file(entry.path(), kept / entry.path().filename());
     }
-    std::cerr << "The last screen that the test looked at and the programs' logs are in " << kept << "\n";
+    std::cerr << "The last screen that the test looked at and the programs' logs are in " << kept.string() << "\n";
   }
 
   /// The folder of this test's pictures below QUORVEL_TEST_PICTURES, which each screen the test reads goes to, or
