@@ -194,7 +194,12 @@ void GuiContext::FeedInput() {
     }
     _buttonFedDown[index] = down;
     io.MouseDown[button] = down;
-    if ((down && !Input::IsHeld(key)) || _buttonOwed[index]) _heldPointer = pointer;
+    // An owed press is one that Input took where its pointer is now; an owed up is where the down was given.
+    if (_buttonOwed[index]) {
+      _heldPointer = Input::MousePosition();
+    } else if (down && !Input::IsHeld(key)) {
+      _heldPointer = pointer;
+    }
   }
   // The library reads Control once a frame, and drops what is typed while it is down. So the keystrokes are fed up to
   // the first at which Control changed, and the rest in the frames after: Ctrl+A and the digits typed after it within

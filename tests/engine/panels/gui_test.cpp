@@ -92,6 +92,15 @@ TEST_F(GuiTest, ClicksAndAMoveAwayQueuedInOneFrameClickWhereTheyWere) {
     Step(3);
     EXPECT_FALSE(Gui::HasPointer()) << "the pointer did not move on after the clicks";
   }
+  // A click on each, in one frame, clicks each once.
+  go = away = 0;
+  InputInjector::MoveMouse(Gui::Find("Go").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  InputInjector::MoveMouse(Gui::Find("Away").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(6);
+  EXPECT_EQ(go, 1);
+  EXPECT_EQ(away, 1);
 }
 
 TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTyping) {
