@@ -41,6 +41,14 @@ TEST_F(InputTest, QuickClicksEachGetAFrameAndTheirOwnPlace) {
     EXPECT_EQ(Input::MousePosition(), place);
   }
   EXPECT_FALSE(InputInjector::HasPending());
+  // So does a turn of the wheel, which a slow frame takes with the move after it.
+  InputInjector::TurnWheel({0, -3});
+  InputInjector::MoveMouse({50, 60});
+  Step();
+  EXPECT_EQ(Input::WheelMotion(), Vec2(0, -3));
+  EXPECT_EQ(Input::MousePosition(), Vec2(30, 40));
+  Step();
+  EXPECT_EQ(Input::MousePosition(), Vec2(50, 60));
 }
 
 TEST_F(InputTest, AxesEaseKeysAndFollowSticksAndTheWheel) {
