@@ -1,14 +1,19 @@
 #include "editor_window.h"
 
+#include <filesystem>
+
 #include "app/stage_wiring.h"
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
 #include "core/scripting/script_manager.h"
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/brush_settings.h"
+#include "editor/brushes/monster_brush.h"
 #include "editor/editor_root.h"
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/record_fields.h"
 #include "editor/panels/stage_tools_panel.h"
+#include "editor/panels/system_words.h"
 #include "editor/play_mode.h"
 #include "editor/stage/stage_editor.h"
 #include "editor/stage_save.h"
@@ -16,6 +21,7 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/log_gloss.h"
 #include "engine/base/math/numeric.h"
 #include "engine/base/text/text.h"
 #include "engine/input/input.h"
@@ -36,7 +42,6 @@
 #include "foundation/editing/editor_adapter.h"
 #include "foundation/editing/gizmos_helper.h"
 #include "scene/game_scene.h"
-#include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "stage/scene_data.h"
 #include "stage/stage_path_helper.h"
@@ -74,6 +79,8 @@ constexpr std::pair<SceneConfig::EVisibleMask, std::string_view> kViewSwitches[]
     {SceneConfig::EVisibleMask::WaterBlock, "Water blocks"},
     {SceneConfig::EVisibleMask::Water, "Water"},
     {SceneConfig::EVisibleMask::Combine, "Grass"},
+    {SceneConfig::EVisibleMask::Item_Normal, "Items"},
+    {SceneConfig::EVisibleMask::Item_Monster, "Monster items"},
 };
 
 /// The colour of a monster point's marker: that of its group's kind, brighter for the selected group.
@@ -102,10 +109,12 @@ Ref<IApplication> EditorApplication::Make() {
 }
 
 void EditorApplication::Init() {
+  // The terminal shows the English of the editor's own messages below them.
+  SetLogGloss(&SystemWords::English);
   Scene::Open("editor");
-  PlayMode::BeginEditing();
   const auto host = MakeRef<EditorHost>(project.assetsFolder);
   host->Install();
+  PlayMode::BeginEditing();
   // The view is the main camera, which the graphics and the camera manager take up when the editor root starts them.
   const Handle<SceneObject> view = SceneObject::Create("EditorCamera");
   view->SurviveSceneLoads();
@@ -122,12 +131,11 @@ void EditorApplication::Init() {
   // Blocks have no mesh of their own: the editor draws them as boxes, which it shows from the start.
   SceneConfig::editorVisisbleMask |= static_cast<uint32_t>(SceneConfig::EVisibleMask::StaticBlock) |
                                      static_cast<uint32_t>(SceneConfig::EVisibleMask::WaterBlock);
-  // Stage items load as in the editor; one on a cell marked for template monsters is shown as a monster.
-  TemplateObj::editMode = true;
-  TemplateObj::onTemplateSelected = [](const StageItemTarget& item) {
-    const Ref<SceneData> data = GameScene::CurrentData();
-    return data && data->CheckTemplateMonster(item.pos());
-  };
+  // The View panel shows items and monster items apart: the switch for all of them would hide what each does.
+  SceneConfig::editorVisisbleMask =
+      (SceneConfig::editorVisisbleMask & ~static_cast<uint32_t>(SceneConfig::EVisibleMask::Static_All)) |
+      static_cast<uint32_t>(SceneConfig::EVisibleMask::Item_Normal) |
+      static_cast<uint32_t>(SceneConfig::EVisibleMask::Item_Monster);
 
   const std::string path = "Assets/" + StagePathHelper::GetEditorStagePath(project.stageId);
   const Ref<EditorStageAsset> stage =
@@ -153,6 +161,8 @@ void EditorApplication::Init() {
   window->host = host;
   window->camera = camera;
   window->stagePath = path;
+  window->stageFile = files::Join(std::filesystem::path(project.assetsFolder).filename().string(),
+                                  StagePathHelper::GetEditorStagePath(project.stageId));
   TheWindow() = window;
   WindowEvents::allowClose = [] { return !TheWindow() || TheWindow()->AllowClose(); };
   _inited = true;
@@ -171,15 +181,14 @@ void EditorApplication::ShowGameLook(int stageId) {
 
 void EditorApplication::Release() {
   _inited = false;
-  PlayMode::Stop();
+  PlayMode::EndEditing();
   WindowEvents::allowClose = nullptr;
   if (TheWindow() && TheWindow()->host) TheWindow()->host->Uninstall();
   const Handle<StageEditor> editor = EditorRoot::GetStageEditor();
   editor->Clear();
   EditorRoot::Instance()->ReleaseRoot();
   DisconnectSceneManagers();
-  // What runs after the editor plays, as the game does.
-  Engine::SetPlaying(true);
+  SetLogGloss(nullptr);
 }
 
 // The free camera
@@ -345,27 +354,53 @@ void EditorWindow::Refresh() {
 }
 
 void EditorWindow::Save() {
+  if (_saveStep != SaveStep::None) return;
+  if (!host->HasUnsavedEdits()) {
+    _status = "Nothing to save";
+    return;
+  }
+  // Each step runs in a frame of its own, after the frame that shows it in the box: a large stage takes seconds.
+  _saveStep = SaveStep::Checking;
+  _saveShown = false;
+}
+
+void EditorWindow::CheckSave() {
+  // Done unless the checks pass; a failure of theirs has been logged. A question's Yes runs them again, and they let
+  // through what it agreed to.
+  _saveStep = SaveStep::None;
+  _saveShown = false;
+  _status = "Not saved: the checks failed";
   host->RunAsking([&] {
-    if (!host->HasUnsavedEdits()) {
-      _status = "Nothing to save";
+    const StageSave::Result checked = StageSave::Check(Editor(), *host, stagePath);
+    _error = SystemWords::Beside(text::Join(checked.problems, "\n"));
+    if (checked.outcome != StageSave::Outcome::Saved) {
+      _status = "Not saved: a check found problems";
       return;
     }
-    const StageSave::Result saved = StageSave::Run(Editor(), *host, stagePath);
-    switch (saved.outcome) {
-      case StageSave::Outcome::Saved:
-        _status = "Saved " + stagePath;
-        _error = text::Join(saved.problems, "\n");
-        break;
-      case StageSave::Outcome::Asked:
-        _status = "Not saved: a check found problems";
-        _error = text::Join(saved.problems, "\n");
-        break;
-      case StageSave::Outcome::Failed:
-        _status = "Saving failed; the files are as they were";
-        _error = text::Join(host->SaveFailures(), "\n");
-        break;
-    }
+    _saveStep = SaveStep::Writing;
+    _status = "Writing " + stageFile;
   });
+}
+
+void EditorWindow::WriteSave() {
+  _saveStep = SaveStep::None;
+  if (GuardedOr(StageSave::Outcome::Failed, [&] { return StageSave::Write(*host); }) == StageSave::Outcome::Saved) {
+    _status = "Saved " + stageFile;
+    return;
+  }
+  _status = "Saving failed; the files are as they were";
+  _error = text::Join(host->SaveFailures(), "\n");
+}
+
+void EditorWindow::DrawSaving() {
+  if (_saveStep == SaveStep::None) return;
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 200, 360, 400, 100};
+  Gui::Window("Saving", area, [&] {
+    const bool checking = _saveStep == SaveStep::Checking;
+    Gui::Label(checking ? "Checking the records" : "Writing " + stageFile, GuiPlace::Sized(-1));
+    Gui::Progress(checking ? 0.1f : 0.6f, GuiPlace::Sized(-1, 20));
+  });
+  _saveShown = true;
 }
 
 void EditorWindow::EndStroke() {
@@ -411,11 +446,12 @@ void EditorWindow::Quit() {
   });
 }
 
-void EditorWindow::Pick(Vec3 ground) {
+void EditorWindow::Pick(Vec3 ground, bool selectedOnly) {
   const Ref<StageAreaTargetAsset> areas = Editor().stage_area_target();
   if (!areas) return;
   float best = kPickDistance;
   for (const Ref<StageAreaTarget>& area : areas->area_list) {
+    if (selectedOnly && (area != Editor().SelArea || !Editor().DrawArea)) continue;
     const std::span<const Ref<AreaPointData>> points = Items(area->points);
     for (int i = 0; i < static_cast<int>(points.size()); ++i) {
       const Vec3 corner = points[i]->pos();
@@ -452,7 +488,7 @@ void EditorWindow::Drop(Vec3 ground) {
 }
 
 void EditorWindow::Play() {
-  if (PlayMode::Playing() || !Editor().GetSceneData()) return;
+  if (PlayMode::Playing() || !Editor().GetSceneData() || _saveStep != SaveStep::None) return;
   EndStroke();
   if (_dragging) Drop(Editor().AreaDragPos);
   PlayMode::Play(ViewCenter(), GetTransform());
@@ -482,6 +518,10 @@ void EditorWindow::DrawPlayBar() {
 }
 
 void EditorWindow::OnFrame() {
+  if (_saveShown && _saveStep == SaveStep::Checking)
+    CheckSave();
+  else if (_saveShown && _saveStep == SaveStep::Writing)
+    WriteSave();
   // A question waits for its answer, and while the stage plays only the play keys act.
   if (Asking() || PlayKeys()) return;
   // Each key press of the frame in turn, with Control as it was at that press: a tap shorter than a frame has let go
@@ -506,10 +546,11 @@ void EditorWindow::OnLateFrame() {
   const Vec2 mouse = Input::MousePosition();
   // A pointer that came onto a panel within this frame clicks the panel, not the ground behind it.
   const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer() && !Gui::Covers(mouse);
-  if (!_dragging && Stroke(mouse, press)) return;
-  if (press) {
-    if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground);
+  // A drag that starts on a corner moves the corner, also while brushing, which then takes only the selected area's.
+  if (press && !_dragging && !BrushStroke::Stroking()) {
+    if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground, Editor().BrushEnable());
   }
+  if (!_dragging && Stroke(mouse, press)) return;
   if (_dragging) {
     const std::optional<Vec3> ground = GroundUnder(mouse);
     if (ground) Editor().AreaDragPos = *ground;
@@ -521,13 +562,16 @@ void EditorWindow::OnLateFrame() {
 
 bool EditorWindow::Stroke(Vec2 mouse, bool press) {
   try {
-    return BrushStroke::Drive(Editor(), GroundUnder(mouse), press, Input::IsHeld(InputKey::MouseLeft));
+    // Over a panel the brush is not drawn, and no stroke starts there.
+    const bool overPanel = Gui::Covers(mouse) && !BrushStroke::Stroking();
+    return BrushStroke::Drive(Editor(), overPanel ? std::nullopt : GroundUnder(mouse), press,
+                              Input::IsHeld(InputKey::MouseLeft));
   } catch (const std::exception& failure) {
     // The stroke ends where it failed; what it changed until then stays one undo step.
     LogFailure(failure);
     if (BrushStroke::Stroking()) Guarded([&] { BrushStroke::Drive(Editor(), std::nullopt, false, false); });
     _status = "The stroke failed";
-    _error = failure.what();
+    _error = SystemWords::Beside(failure.what());
     return true;
   }
 }
@@ -537,7 +581,7 @@ void EditorWindow::DrawStagePanel() {
     // Messages wrap to the panel's width, and what was last done comes before the undo steps, so that neither is cut.
     GuiStyle wrapping;
     wrapping.wraps = true;
-    Gui::Label(stagePath, GuiPlace::Sized(-1), wrapping);
+    Gui::Label(stageFile, GuiPlace::Sized(-1), wrapping);
     Gui::Label(host->HasUnsavedEdits() ? "Unsaved edits" : "Saved");
     // One row for the three, so that the column's four panels leave room for the messages below.
     Gui::Row([&] {
@@ -592,8 +636,8 @@ void EditorWindow::DrawAreaPanel() {
       }
     });
     const Ref<StageAreaTarget> area = editor.SelArea;
-    if (!area) return Gui::Label("Click a corner on the ground, or add an area");
-    Gui::Label(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
+    if (!area) return EditorPanels::Say("Click a corner on the ground, or add an area");
+    EditorPanels::Say(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
     Gui::Row([&] {
       if (Gui::Button("Add corner", GuiPlace::Sized(100))) {
         EditAreas("Add corner", [&] { editor.PointIndex = std::max(0, editor.AddPoint(area, editor.PointIndex)); });
@@ -643,11 +687,12 @@ void EditorWindow::DrawMonsterPanel() {
       }
     });
     const Ref<MonsterGroupTarget> group = editor.sel_monster;
-    if (!group) return Gui::Label("Add a group, then its spawn points");
+    if (!group) return EditorPanels::Say("Add a group, then its spawn points");
     Gui::Row([&] {
       if (Gui::Button("Add point", GuiPlace::Sized(100))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
           if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) _status = "The group takes no more points";
+          MonsterBrush::FollowAddedPoints(*group);
         });
       }
       if (Gui::Button("Random scales", GuiPlace::Sized(130))) {
@@ -743,11 +788,12 @@ void EditorWindow::OnDrawGizmos() {
 void EditorWindow::DrawQuestion() {
   const std::optional<EditorHost::Question>& question = host->PendingQuestion();
   if (!question) return;
-  Rect area{Screen::Width() / 2.0f - 200, 200, 400, 140};
+  // Tall enough for a question and its English, each on two lines.
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 220, 200, 440, 190};
   Gui::Window("Question", area, [&] {
     GuiStyle wrapping;
     wrapping.wraps = true;
-    Gui::Label(question->message, GuiPlace::Sized(-1, 60), wrapping);
+    Gui::Label(SystemWords::Beside(question->message), GuiPlace::Sized(-1, 110), wrapping);
     Gui::Row([&] {
       if (Gui::Button("Yes", GuiPlace::Sized(120))) host->Answer(true);
       if (Gui::Button("No", GuiPlace::Sized(120))) host->Answer(false);
@@ -758,8 +804,10 @@ void EditorWindow::DrawQuestion() {
 void EditorWindow::DrawProgress() {
   const std::optional<EditorHost::ProgressBar>& bar = host->Progress();
   if (!bar) return;
-  Rect area{Screen::Width() / 2.0f - 200, 360, 400, 110};
+  const std::string words = SystemWords::English(bar->title);
+  Rect area{Screen::Width() / Gui::Scale() / 2 - 200, 360, 400, words.empty() ? 110.0f : 136.0f};
   Gui::Window(bar->title, area, [&] {
+    if (!words.empty()) Gui::Label("(" + words + ")");
     Gui::Label(bar->info);
     Gui::Progress(bar->progress, GuiPlace::Sized(-1, 20));
     if (Gui::Button("Cancel", GuiPlace::Sized(100))) host->CancelProgress();
@@ -780,8 +828,26 @@ void EditorWindow::LayOut() {
   _layout.Place(Vec2(Screen::Width(), Screen::Height()) / Gui::Scale());
 }
 
+void EditorWindow::KeepBrushSettings() {
+  const std::string file = files::Join(Folders::PersistentData(), kBrushFile);
+  if (_brushSettings.empty()) {
+    if (const std::optional<Bytes> kept = files::TryRead(file)) {
+      BrushSettings::FromText(Editor(), std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()));
+    }
+    _brushSettings = BrushSettings::ToText(Editor());
+    return;
+  }
+  // As the layout: once a drag has ended, and a failure to keep them is no reason to stop editing.
+  if (Input::IsHeld(InputKey::MouseLeft)) return;
+  std::string now = BrushSettings::ToText(Editor());
+  if (now == _brushSettings) return;
+  _brushSettings = std::move(now);
+  Guarded([&] { files::WriteText(file, _brushSettings); });
+}
+
 void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>& body) {
-  Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  const float need = Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  if (_layout.Open(title)) _layout.SetNeed(title, need);
   if (_layout.Follow(title)) _layoutChanged = true;
 }
 
@@ -789,8 +855,8 @@ void EditorWindow::OnGui() {
   if (!host) return;
   if (PlayMode::Playing()) return DrawPlayBar();
   LayOut();
-  // A question waits for its answer: the panels behind it take no input until then.
-  Gui::Disabled(Asking(), [&] {
+  // A question waits for its answer, and a save for its end: the panels behind take no input until then.
+  Gui::Disabled(Asking() || _saveStep != SaveStep::None, [&] {
     DrawStagePanel();
     DrawAreaPanel();
     DrawMonsterPanel();
@@ -802,11 +868,13 @@ void EditorWindow::OnGui() {
   });
   DrawQuestion();
   DrawProgress();
+  DrawSaving();
   // Written once a drag has ended; a layout that cannot be kept is no reason to stop editing.
   if (_layoutChanged && !Input::IsHeld(InputKey::MouseLeft)) {
     _layoutChanged = false;
     Guarded([&] { files::WriteText(files::Join(Folders::PersistentData(), kLayoutFile), _layout.ToText()); });
   }
+  KeepBrushSettings();
 }
 
 void DescribeEditorWindow(reflect::Registry& types) {

@@ -75,11 +75,17 @@ class EditorWindow final : public Component {
   static constexpr std::string_view kStageQuestion = "The stage has unsaved edits. Drop them?";
   /// Where the panels' layout is kept, below the persistent data folder.
   static constexpr std::string_view kLayoutFile = "editor/layout.txt";
+  /// Where the brushes' settings are kept, beside the layout.
+  static constexpr std::string_view kBrushFile = "editor/brushes.txt";
 
   Ref<EditorHost> host;
   Handle<Camera> camera;
+  /// The host's path of the stage, "Assets/…".
   std::string stagePath;
+  /// The stage's file as it lies in the project's folder, which the Stage panel names.
+  std::string stageFile;
 
+  /// Checks and writes in the frames that follow, showing each step in a box.
   void Save();
   /// Each ends an open stroke first: the shortcut is taken before the stroke in a frame, and its button may still be
   /// down.
@@ -117,7 +123,8 @@ class EditorWindow final : public Component {
   bool Stroke(Vec2 mouse, bool press);
   /// As the release of the button would; a failure ends the stroke all the same.
   void EndStroke();
-  void Pick(Vec3 ground);
+  /// Starts dragging the corner nearest to `ground`, if one is near enough; of the selected area only, or of any.
+  void Pick(Vec3 ground, bool selectedOnly);
   void Drop(Vec3 ground);
   std::optional<Vec3> GroundUnder(Vec2 screenPoint) const;
   void DrawStagePanel();
@@ -137,14 +144,22 @@ class EditorWindow final : public Component {
   /// While playing, only this shows: what the keys do, and Stop.
   void DrawPlayBar();
   void DrawProgress();
+  /// The steps of a save, each in a frame after the one that showed it in the save's box.
+  void CheckSave();
+  void WriteSave();
+  void DrawSaving();
 
   /// Draws the panel `title` where the layout puts it, and keeps a layout that the user changed.
   void DrawPanel(std::string_view title, const std::function<void()>& body);
   /// The window's own panels in the left column, the tools' in the right, as the user last left them.
   void LayOut();
+  /// Takes up the brushes' settings kept from the last start, the first time, and keeps them once they change.
+  void KeepBrushSettings();
 
   PanelLayout _layout;
   bool _layoutRead = false;
+  /// The brushes' settings as last read or written; empty until they are read.
+  std::string _brushSettings;
   /// The user changed the layout, which is written once the button is let go.
   bool _layoutChanged = false;
   Vec2 _areaScroll;
@@ -154,6 +169,10 @@ class EditorWindow final : public Component {
   /// What the last stroke or save failed on, until a save succeeds.
   std::string _error;
   bool _quitting = false;
+  enum class SaveStep { None, Checking, Writing };
+  SaveStep _saveStep = SaveStep::None;
+  /// The save's box has shown its step.
+  bool _saveShown = false;
   /// The place that the View panel jumps to, world x and z; negative until a stage shows.
   Vec2 _jump{-1, -1};
   bool _showMonsterPoints = true;

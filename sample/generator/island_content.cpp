@@ -3,6 +3,7 @@
 #include "engine/assets/template.h"
 #include "engine/particles/particle_drawer.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/physics/collider.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
@@ -40,6 +41,9 @@ struct Kind {
   Blocks far;
   Rect tile;
   float size;
+  /// The crown that the following camera keeps out of, as a house's walls: its width, and its bottom and top. Its
+  /// bottom stands above the walker's head, so that the player walks under it. None for a rock.
+  Vec3 crown;
 };
 
 std::vector<Kind> Kinds() {
@@ -52,20 +56,23 @@ std::vector<Kind> Kinds() {
         {Leaf, {0.4f, 4.3f, -0.2f}, {2.4f, 1.6f, 2.4f}, "", {0.4f, 0.4f}, {0, 30, 0}}},
        {{Leaf, {0, 3.2f, 0}, {3.2f, 4, 3.2f}, "", {0.3f, 0.3f}}},
        kLeafTile,
-       6},
+       6,
+       {3.4f, 2.8f, 5.1f}},
       {"pine",
        {{Wood, {0, 1, 0}, {0.35f, 2, 0.35f}},
         {Leaf, {0, 2.8f, 0}, {2.8f, 2.4f, 2.8f}, "", {0.35f, 0.35f}},
         {Leaf, {0, 4.6f, 0}, {2, 2.4f, 2}, "", kSpire, {0, 45, 0}}},
        {{Leaf, {0, 3, 0}, {2.6f, 5.6f, 2.6f}, "", kSpire}},
        kLeafTile,
-       6},
+       6,
+       {2.8f, 2.8f, 5.8f}},
       {"rock",
        {{Stone, {0, 0.3f, 0}, {2.2f, 1.4f, 1.8f}, "", {0.7f, 0.6f}, {0, 20, 0}},
         {Stone, {0.7f, 0.2f, 0.5f}, {1, 0.9f, 1}, "", {0.6f, 0.6f}, {0, 50, 0}}},
        {{Stone, {0, 0.3f, 0}, {2.2f, 1.4f, 1.8f}, "", {0.6f, 0.6f}}},
        kStoneTile,
-       3},
+       3,
+       kZero},
   };
 }
 
@@ -156,6 +163,12 @@ void AddItems(const Content& content, EditorStageAsset& stage, const SceneData& 
     const Handle<MeshRenderer> renderer = root->AddComponent<MeshRenderer>();
     renderer->SetSharedMesh(BuildMesh(kind.blocks, kind.name));
     renderer->SetSharedMaterial(palette);
+    if (kind.crown.x > 0) {
+      root->SetTag(LayerUtil::TAG_BLOCK_CAMERA);
+      const Handle<BoxVolume> crown = root->AddComponent<BoxVolume>();
+      crown->SetSize({kind.crown.x, kind.crown.z - kind.crown.y, kind.crown.x});
+      crown->SetCenter(kUp * (kind.crown.y + kind.crown.z) / 2.0f);
+    }
     SaveModel(content, root, fmt::format("prefab/island/{}.prefab", kind.name));
   }
 

@@ -63,7 +63,8 @@ void AnimationClipLoader::Collect(ResourceRequest2& request) {
   const auto placeholders = GetPlaceholdersOfClip(clip ? clip->Name() : ClipNameOf(request.ResourceName()));
   for (const std::string& placeholder : placeholders) {
     _loadedClips.push_back({request.ResourceName(), placeholder, clip});
-    // At once, or a second request for this clip would put the placeholder into the batch twice.
+    // At once, not after the batch callback: a second request for this clip would put the placeholder into the batch
+    // twice, and a load that the callback asks for this clip would wait on a request that has ended.
     CancelLoad(placeholder);
   }
   const bool isKept = clip && !placeholders.empty() && _assets.TryAdd(clip, {asset});

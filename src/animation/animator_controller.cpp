@@ -63,6 +63,12 @@ std::vector<float> DefaultEventTimes(const MotionClip& clip, MOVETYPE moveType) 
   return {};
 }
 
+template <class Pairs>
+auto FindOriginal(Pairs& pairs, std::string_view originalName) {
+  return std::ranges::find_if(
+      pairs, [&](const ClipOverride& pair) { return pair.original && pair.original->Name() == originalName; });
+}
+
 }  // namespace
 
 AnimatorController::AnimatorController(const Handle<StateAnimator>& animator) : _animator(animator) {
@@ -303,9 +309,13 @@ void AnimatorController::AnimationClipOverrides::Fill(const OverrideGraph& graph
   _pairs.assign(graph.Overrides().begin(), graph.Overrides().end());
 }
 
+Ref<MotionClip> AnimatorController::AnimationClipOverrides::Get(std::string_view originalName) const {
+  const auto found = FindOriginal(_pairs, originalName);
+  return found != _pairs.end() ? found->replacement : nullptr;
+}
+
 void AnimatorController::AnimationClipOverrides::Set(std::string_view originalName, Ref<MotionClip> clip) {
-  const auto found = std::ranges::find_if(
-      _pairs, [&](const ClipOverride& pair) { return pair.original && pair.original->Name() == originalName; });
+  const auto found = FindOriginal(_pairs, originalName);
   if (found != _pairs.end()) found->replacement = std::move(clip);
 }
 

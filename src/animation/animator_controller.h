@@ -40,6 +40,8 @@ class AnimatorController : public Object, public IAnimatorController {
 
     /// Takes the graph's present pairs.
     void Fill(const OverrideGraph& graph);
+    /// The replacement of the first pair whose original has that name; none without one.
+    Ref<MotionClip> Get(std::string_view originalName) const;
     /// Replaces the clip of the first pair whose original has that name; does nothing without one.
     void Set(std::string_view originalName, Ref<MotionClip> clip);
     const std::vector<ClipOverride>& Pairs() const { return _pairs; }

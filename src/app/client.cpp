@@ -1,5 +1,7 @@
 #include "app/client.h"
 
+#include <cstdlib>
+
 #include "app/game.h"
 #include "app/main.h"
 #include "app/pool_managers.h"
@@ -12,6 +14,7 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "foundation/console.h"
 #include "foundation/path_tools.h"
@@ -43,6 +46,14 @@ bool ReadBinaryI18nSwitch() {
   return !text::Contains(line, "off") && !text::Contains(line, "false") && !text::Contains(line, "disable");
 }
 
+/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once.
+void EndFailedStart(std::string_view reason) {
+  const Ref<UIMassageBox> box = UIMassageBox::Instance();
+  const auto quit = [] { Engine::Quit(EXIT_FAILURE); };
+  if (!box) return quit();
+  box->Show(nullptr, reason, "The game cannot start", "Quit", quit);
+}
+
 }  // namespace
 
 void Client::Init() {
@@ -59,12 +70,15 @@ Routine Client::Initialize() {
   if (!shadersLoaded) co_return;
   try {
     InitGameAndScripts();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
+    LogFailure(failure);
     // Damaged data that keep the game from starting are mended now rather than at the next start.
     if (DamagedGameData::MayReturnToLauncher()) {
       MainState::ApplicationTypeToChange = static_cast<int>(MainState::ApplicationState::Launcher);
+    } else {
+      EndFailedStart(failure.what());
     }
-    throw;
+    co_return;
   }
   _tickableRunner.AddObject(*this);
   _inited = true;

@@ -85,10 +85,10 @@ void AudioAnimEventReceiver::SetRtpc(std::string_view argument) {
   const auto parts = SplitInTwo(argument, "SetRtpc", "name,rtpc");
   if (!parts) return;
   const auto& [parameter, spelling] = *parts;
-  const std::optional<float> value = text::TryParse<float>(spelling);
+  const std::optional<double> value = text::TryParse<double>(spelling);
   if (!value) return Log::Warning("SetRtpc: the parameter value \"{}\" is not valid", spelling);
   if (Slots().SetRTPCValue) return Slots().SetRTPCValue(parameter, *value, GetSceneObject());
-  SoundEvents::SetParameter(parameter, *value, GetSceneObject());
+  SoundEvents::SetParameter(parameter, static_cast<float>(*value), GetSceneObject());
 }
 
 void DescribeSoundBehaviours(reflect::Registry& types) {

@@ -25,6 +25,12 @@ void Open() {
   object->AddComponent<T>();
 }
 
+void StartTally(ScriptState::Tally measure) {
+  const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
+  if (!lua) Fail<NullFailure>("the scripts have no Lua state");
+  lua->StartTally(measure);
+}
+
 std::string Stamp(std::time_t time) { return fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(time)); }
 
 }  // namespace
@@ -35,6 +41,8 @@ const LuaAnalyserWindow::Kind MBLuaCPUPerformAnalyze::kKind{
     "LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua",
     "<color=#00FF00>开始Lua代码CPU性能分析</color>",
     "<color=#FFFF00>停止Lua代码CPU性能分析</color>",
+    "Start timing the Lua code",
+    "Stop, and write the report",
     "LuaCPUPerformAnalyze",
     [](const ScriptTable& helper) { helper.Get<ScriptFunction>("StartAnalyze").Call(helper); },
     [](const ScriptTable& helper, const std::string& path) {
@@ -47,6 +55,8 @@ const LuaAnalyserWindow::Kind MBLuaMemoryAllocCheck::kKind{
     "LuaMemoryAllocCheck/LuaMemoryAllocChecker.lua",
     "<color=#00FF00>开始Lua内存分配统计</color>",
     "<color=#FFFF00>停止Lua内存分配统计</color>",
+    "Start counting Lua allocations",
+    "Stop, and write the report",
     "LuaMemoryAllocStat",
     [](const ScriptTable& helper) { helper.Get<ScriptFunction>("StartRecordAlloc").Call(false); },
     [](const ScriptTable& helper, const std::string& path) {
@@ -126,8 +136,13 @@ void LuaAnalyserWindow::OnGui() {
       Gui::TextField(_extraFileName, GuiPlace::Sized(-1));
     });
     // A button that is not enabled takes no click.
-    if (Gui::Button(_kind.startButton, GuiPlace::Sized(-1, 40)) && !_started) Start();
-    if (Gui::Button(_kind.stopButton, GuiPlace::Sized(-1, 40)) && _started) Stop();
+    // Each button says what it does in English too, on a line below its own text.
+    if (Gui::Button(fmt::format("{}\n{}", _kind.startButton, _kind.startLine), GuiPlace::Sized(-1, 40)) && !_started) {
+      Start();
+    }
+    if (Gui::Button(fmt::format("{}\n{}", _kind.stopButton, _kind.stopLine), GuiPlace::Sized(-1, 40)) && _started) {
+      Stop();
+    }
   });
 }
 
@@ -148,6 +163,14 @@ void DescribeLuaAnalysers(reflect::Registry& types) {
       .Property("_luaMemoryDumpSavePath", &LuaAnalyserWindow::SavePath)
       .Property("_timeStartRecordAlloc", startedAt)
       .Property("_recordAllocStarted", &LuaAnalyserWindow::IsStarted);
+  // What the analysers' scripts measure with, as they have no hooks of their own.
+  types.StaticClass("LuaCallTally")
+      .StaticMethod("StartClock", [] { StartTally(ScriptState::Tally::ProcessorSeconds); })
+      .StaticMethod("StartHeap", [] { StartTally(ScriptState::Tally::HeapKiB); })
+      .StaticMethod("Stop", [] {
+        const Ref<ScriptState> lua = ScriptManager::Instance().Lua();
+        return lua ? lua->EndTally() : std::map<std::string, double>{};
+      });
   types.Struct<SearchValueInfo>("SearchValueInfo")
       .Field("value", &SearchValueInfo::value)
       .Field("key", &SearchValueInfo::key)

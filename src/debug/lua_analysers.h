@@ -20,6 +20,9 @@ class LuaAnalyserWindow : public Component {
     const char* scriptFile;
     const char* startButton;
     const char* stopButton;
+    /// What the two buttons do, in English, shown below their own texts.
+    const char* startLine;
+    const char* stopLine;
     const char* reportPrefix;
     /// Call the helper's start and stop functions.
     void (*start)(const ScriptTable& helper);

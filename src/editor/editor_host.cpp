@@ -12,8 +12,11 @@
 #include "engine/scene/engine.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/game_scene.h"
+#include "scene/items/template_obj.h"
 #include "stage/records/cell_layers.h"
 #include "stage/records/editor_data.h"
+#include "stage/records/stage_items.h"
+#include "stage/scene_data.h"
 
 namespace quorvel {
 namespace {
@@ -135,11 +138,17 @@ void EditorHost::Install() {
     return host()->DisplayCancelableProgressBar(title, info, progress);
   };
   hooks._funClearProgressBar = [=] { host()->ClearProgressBar(); };
+  // An item on a cell marked for template monsters stands for a monster: the view's switches show it as one.
+  TemplateObj::onTemplateSelected = [](const StageItemTarget& item) {
+    const Ref<SceneData> data = GameScene::CurrentData();
+    return data && data->CheckTemplateMonster(item.pos());
+  };
 }
 
 void EditorHost::Uninstall() {
   if (Installed() != this) return;
   EditorAdapter::Hooks() = {};
+  TemplateObj::onTemplateSelected = nullptr;
   Installed() = nullptr;
 }
 

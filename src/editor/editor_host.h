@@ -53,7 +53,8 @@ class EditorHost : public Object {
   explicit EditorHost(std::string assetsFolder);
   ~EditorHost() override;
 
-  /// Fills the hooks; the last host installed serves them.
+  /// Fills the hooks, and answers the stage items' question whether one is a monster; the last host installed serves
+  /// them.
   void Install();
   void Uninstall();
 

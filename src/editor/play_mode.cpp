@@ -4,11 +4,15 @@
 #include "camera/smart_camera.h"
 #include "editor/editor_root.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/reflect/type_of.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
 #include "graphics/game_graphics.h"
+#include "scene/game_scene.h"
+#include "scene/items/template_obj.h"
+#include "stage/records/stage_items.h"
 
 namespace quorvel {
 namespace {
@@ -27,9 +31,19 @@ struct PlayState {
 
 PlayState& State() { return Global<PlayState>(); }
 
+/// The stage's items follow the editor while it edits: its visibility switches, every item quality and the records'
+/// changed places. Their objects are made again in the new mode, so that play shows them as the game does.
+void ItemsEditing(bool editing) {
+  if (std::exchange(TemplateObj::editMode, editing) == editing) return;
+  if (GameScene::HasInstance() && GameScene::Instance().GetSceneData()) {
+    GameScene::Instance().MarkSceneObjClear(&reflect::TypeOf<StageItemTarget>());
+  }
+}
+
 void Change(bool playing) {
   State().playing = playing;
   Engine::SetPlaying(playing);
+  ItemsEditing(!playing);
   if (const auto& changed = EditorAdapter::Hooks().OnPlaymodeStateChanged) changed();
 }
 
@@ -38,6 +52,13 @@ void Change(bool playing) {
 void PlayMode::BeginEditing() {
   if (State().playing) Stop();
   Change(false);
+}
+
+void PlayMode::EndEditing() {
+  Stop();
+  ItemsEditing(false);
+  // What runs after the editor plays, as the game does.
+  Engine::SetPlaying(true);
 }
 
 bool PlayMode::Playing() { return State().playing; }

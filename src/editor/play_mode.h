@@ -15,8 +15,10 @@ class Transform;
 /// unsaved stay as they were.
 class PlayMode {
  public:
-  /// Leaves play mode for editing. The editor calls it once, when it opens.
+  /// Leaves play mode for editing, and puts the stage's items in edit mode. The editor calls it once, when it opens.
   static void BeginEditing();
+  /// Back to the game's play mode, the items' edit mode off. The editor calls it when it closes.
+  static void EndEditing();
   static bool Playing();
   /// Plays with the character standing on `ground`; `view` comes back to its pose on Stop. Nothing while playing.
   static void Play(Vec3 ground, const Handle<Transform>& view);

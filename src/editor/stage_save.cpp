@@ -10,6 +10,14 @@
 namespace quorvel {
 
 StageSave::Result StageSave::Run(StageEditor& editor, EditorHost& host, std::string_view stagePath) {
+  Result result = Check(editor, host, stagePath);
+  if (result.outcome == Outcome::Saved) result.outcome = Write(host);
+  return result;
+}
+
+StageSave::Outcome StageSave::Write(EditorHost& host) { return host.SaveAssets() ? Outcome::Saved : Outcome::Failed; }
+
+StageSave::Result StageSave::Check(StageEditor& editor, EditorHost& host, std::string_view stagePath) {
   // The member of the stage's asset that holds each family, which the host hands out as the family's asset path.
   const auto in = [&](std::string_view member) { return fmt::format("{}#{}", stagePath, member); };
   const std::pair<bool, std::function<bool()>> families[] = {
@@ -44,11 +52,7 @@ StageSave::Result StageSave::Run(StageEditor& editor, EditorHost& host, std::str
   }
   host.HoldSaves(false);
   Log::RemoveListener(listener);
-  if (!passed) {
-    result.outcome = Outcome::Asked;
-  } else if (!host.SaveAssets()) {
-    result.outcome = Outcome::Failed;
-  }
+  if (!passed) result.outcome = Outcome::Asked;
   return result;
 }
 

@@ -28,8 +28,14 @@ class StageSave {
     std::vector<std::string> problems;
   };
 
-  /// `stagePath` is the stage's asset path, "Assets/...", the host's document.
+  /// `stagePath` is the stage's asset path, "Assets/...", the host's document. `Check`, then `Write` when it passed.
   static Result Run(StageEditor& editor, EditorHost& host, std::string_view stagePath);
+
+  /// Each family's save with its checks, which hands the family's records to the host without writing them: `Saved`
+  /// when every family passed or was let through.
+  static Result Check(StageEditor& editor, EditorHost& host, std::string_view stagePath);
+  /// Writes the stage's file with what `Check` handed over: `Saved`, or `Failed`.
+  static Outcome Write(EditorHost& host);
 };
 
 }  // namespace quorvel

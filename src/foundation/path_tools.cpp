@@ -8,6 +8,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
+#include "engine/script/script_reference.h"
 #include "foundation/cdn.h"
 #include "foundation/console.h"
 #include "foundation/editing/editor_paths.h"
@@ -262,6 +263,30 @@ int64_t os::path::getmtime(std::string_view filename) { return OrZero(filename, 
 
 std::string os::path::normpath(std::string_view text) { return text::Replace(text, "\\", "/"); }
 
+namespace {
+
+/// Fills a script's array in place, its offsets counting from 0; what was copied before a failure stays copied, as
+/// with a copy one by one.
+template <class Copy>
+void FillInPlace(const ScriptTable& dst, const Copy& copy) {
+  const std::vector<char16_t> before = dst.As<std::vector<char16_t>>();
+  std::vector<char16_t> after = before;
+  const auto writeBack = [&] {
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (after[i] != before[i]) dst.Set(static_cast<int64_t>(i) + 1, after[i]);
+    }
+  };
+  try {
+    copy(after);
+  } catch (...) {
+    writeBack();
+    throw;
+  }
+  writeBack();
+}
+
+}  // namespace
+
 void DescribePathTools(reflect::Registry& types) {
   // Made here, on the main thread, since a worker may be the first to ask for a folder.
   Global<Layout>();
@@ -319,13 +344,15 @@ void DescribePathTools(reflect::Registry& types) {
             const std::optional<std::string> owned = Folders::OwnedPath(path, PathUse::Read);
             return owned ? PathTools::GetFiles(*owned, searchPattern, searchOption) : std::nullopt;
           })
-      .StaticMethod("CharArrayCopy",
-                    [](const Units& src, int srcOffset, Units dst, int dstOffset, int count) {
-                      PathTools::CharArrayCopy(src, srcOffset, dst, dstOffset, count);
-                      return dst;
-                    })
-      .StaticMethod("CharArrayCopy_S", [](const Units& src, int srcOffset, Units dst, int dstOffset, int count) {
-        PathTools::CharArrayCopy_S(src, srcOffset, dst, dstOffset, count);
+      .StaticMethod(
+          "CharArrayCopy",
+          [](const Units& src, int srcOffset, const ScriptTable& dst, int dstOffset, int count) {
+            FillInPlace(dst, [&](Units& units) { PathTools::CharArrayCopy(src, srcOffset, units, dstOffset, count); });
+            return dst;
+          })
+      .StaticMethod("CharArrayCopy_S", [](const Units& src, int srcOffset, const ScriptTable& dst, int dstOffset,
+                                          int count) {
+        FillInPlace(dst, [&](Units& units) { PathTools::CharArrayCopy_S(src, srcOffset, units, dstOffset, count); });
         return dst;
       });
   types.Class<CDN>("Framework.CDN")

@@ -12,6 +12,7 @@
 #include "launcher/download/download_manager.h"
 #include "launcher/expansion_files.h"
 #include "launcher/states/states.h"
+#include "launcher/versions/check_list.h"
 #include "sdk/config/dir_server_info.h"
 
 namespace quorvel {
@@ -166,6 +167,22 @@ std::optional<int32_t> Launcher::UnfinishedUpdate() {
   return version == GetlocalResVersion() ? std::nullopt : std::optional(version);
 }
 
+std::optional<CheckList> Launcher::InstalledCheckList(int32_t version) {
+  const std::string path = GetProductDataPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version));
+  return files::IsFile(path) ? CheckList::Read(path) : std::nullopt;
+}
+
+void Launcher::KeepInstalledCheckList(const CheckList& list, int32_t version) {
+  const std::string kept = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version);
+  const std::string path = GetProductDataPath(kept);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::WriteText(path, list.Text());
+  const std::string others = kept.substr(0, kept.find_first_of("-0123456789")) + "*";
+  for (const std::string& file : files::ListFiles(PathTools::ProductDataPath(), files::Depth::Top, others)) {
+    if (files::Name(file) != kept) FileUtil::SafeDelete(file);
+  }
+}
+
 std::optional<Launcher::Version> Launcher::ParseVersion(const Text& version) {
   if (!version || version->empty()) return std::nullopt;
   return Version(*version);
@@ -195,6 +212,7 @@ void Launcher::Clear() {
   LocalResVersion = -1;
   verifyUnknownVersion = false;
   verifyDamagedData = false;
+  removedLink = false;
   patchesToDownload.clear();
   cdnSelecteds.clear();
 }

@@ -13,6 +13,7 @@
 namespace quorvel {
 
 class LauncherFSM;
+struct CheckList;
 struct DirServerInfo;
 
 /// The first application of every start. It brings the installed data up to date, then hands over to the client.
@@ -78,6 +79,12 @@ class Launcher final : public Object, public IApplication {
   /// Raises the signed version to `version`; a lower one leaves it as it is.
   static void NoteSignedVersion(int32_t version);
 
+  /// The check list of `version` as the installed files were last held to it, or none. The unpacked version's comes
+  /// with the expansion file, and each verification keeps the list that the files passed.
+  static std::optional<CheckList> InstalledCheckList(int32_t version);
+  /// Keeps `list` as the installed version's, in place of any other.
+  static void KeepInstalledCheckList(const CheckList& list, int32_t version);
+
   /// None for an absent or empty text.
   static std::optional<Version> ParseVersion(const Text& version);
   void SetServerVersion(const DirServerInfo& info);
@@ -133,8 +140,9 @@ class Launcher final : public Object, public IApplication {
   /// The SHA-256 of each file that the signed version file installed from names, by file name, as its signature gives
   /// them.
   std::map<std::string, std::string> signedDigests;
-  /// Whether this launcher has said that the game holds no key to check updates with.
-  bool toldUnsigned = false;
+  /// Whether a link below the game data has been removed, which leaves the tree equal to no version until every file
+  /// is verified.
+  bool removedLink = false;
   /// Whether this launcher has said how a game starts afresh in a home where another game is installed.
   bool toldHowToStartAfresh = false;
   /// How far the progress bar stood when it was last shown.

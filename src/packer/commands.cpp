@@ -13,9 +13,11 @@
 #include "engine/reflect/registry.h"
 #include "engine/script/surface.h"
 #include "foundation/console.h"
+#include "foundation/path_tools.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 namespace {
@@ -41,8 +43,16 @@ Action GameCommand(CommandLine& line) {
       if (!options->version || *options->version < 0) Fail("--version: '{}' is not a resource version", *version);
     }
     PackGame(*options);
-    fmt::print("The game of {} is installed in {}{}\n", options->source, options->output,
-               options->publicKey.empty() ? "" : ", taking only updates signed with the key of " + options->publicKey);
+    // The publisher is told which updates the game takes: without a key, any.
+    const std::string settings = fmt::format("{}/{}/{}/{}", options->output, Folders::kBuiltInName,
+                                             PathTools::ProductDataDir, LauncherSetting::FileName);
+    std::string updates;
+    if (!options->publicKey.empty()) {
+      updates = ", taking only updates signed with the key of " + options->publicKey;
+    } else if (files::IsFile(settings)) {
+      updates = ", holding no publisher's key: it takes updates that no one signed (--public-key makes it refuse them)";
+    }
+    fmt::print("The game of {} is installed in {}{}\n", options->source, options->output, updates);
   };
 }
 

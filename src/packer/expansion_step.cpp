@@ -1,7 +1,9 @@
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/signing.h"
 #include "launcher/launcher.h"
+#include "launcher/versions/check_list.h"
 #include "packer/steps.h"
 #include "sdk/config/product_config.h"
 
@@ -26,6 +28,12 @@ void WriteExpansionFiles(PackJob& job) {
     PackJob::Add(name.starts_with("script") ? patch : main, "assets/gamedata/" + name, path);
   }
   for (const auto& [name, path] : job.productData) PackJob::Add(main, "assets/productdata/" + name, path);
+  // Unpacked beside the version, so that the launcher knows every file of it from the first start on.
+  const std::string& versionFile = job.productData.at(std::string(Launcher::CUR_VERSION_FILE_NAME));
+  const std::optional<int32_t> version = text::TryParse<int32_t>(files::ReadText(versionFile));
+  if (!version) Fail<FormatFailure>("{}: this holds no resource version", versionFile);
+  job.AddGenerated(main, "assets/productdata/" + PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(*version),
+                   AsBytes(CheckList::OfTree(gameData).Text()));
   // The identity goes into the installed package too, so that the launcher tells what it unpacked from another
   // package of the same version.
   std::string contents;

@@ -94,7 +94,8 @@ void GameScene::RemoveEditDataByType(RecordType type, int nodeID) {
 }
 
 void GameScene::ClearChildNodeData(int nodeID) {
-  // The lists are few, while the nodes below a coarse one are many.
+  // The lists are few, while the nodes below a coarse one are many: walking the lists removes the same records as a
+  // walk of the subtree, child by child, and differs only in the order in which they go back to the pool.
   const int depth = _sceneData->GetDepth(nodeID);
   for (const int id : _objDatas.Keys()) {
     const int levels = _sceneData->GetDepth(id) - depth;
@@ -193,7 +194,7 @@ void GameScene::AdapterBurnGrassFire(Vec3 position, float height, float radius, 
 }
 
 bool GameScene::HasMaterial(const Ref<Material>& material) const {
-  return _sceneData && std::ranges::count(_sceneData->Data().UserMat(), material);
+  return _sceneData && GuardedOr(false, [&] { return std::ranges::count(_sceneData->Data().UserMat(), material) > 0; });
 }
 
 void GameScene::AddMaterial(const Ref<Material>& material) {
@@ -208,13 +209,15 @@ void GameScene::RemoveMaterial(const Ref<Material>& material) {
 
 void GameScene::MatArrayDirty() const {
   if (!_sceneData) return;
-  AssetDataBase& stage = _sceneData->Data();
-  stage.MatArray() = stage.UserMat();
-  stage.MatArray().insert(stage.MatArray().begin(), stage.topMaterial());
-  for (const auto& [id, node] : _allNodes) {
-    const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
-    if (terrain && node->Lod() + SceneConfig::terrainLodBias <= 0) terrain->SetMaterialDirty();
-  }
+  Guarded([&] {
+    AssetDataBase& stage = _sceneData->Data();
+    stage.MatArray() = stage.UserMat();
+    stage.MatArray().insert(stage.MatArray().begin(), stage.topMaterial());
+    for (const auto& [id, node] : _allNodes) {
+      const auto terrain = node->GetObjByEditData(SceneNode::static_height_target()).As<TerrainObj>();
+      if (terrain && node->Lod() + SceneConfig::terrainLodBias <= 0) terrain->SetMaterialDirty();
+    }
+  });
 }
 
 }  // namespace quorvel

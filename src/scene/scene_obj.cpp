@@ -78,6 +78,7 @@ void SceneObj::OnRecordMoved() {
   _node->RemoveObj(this);
   scene.RemoveEditData(_data);
   _data->SetNodeID(id);
+  // A node that is not live is made: an object left without one would have no node to end it.
   _node = scene.GetNodeSafe(id);
   scene.AddEditData(_data, false);
   _node->AddObj(this);

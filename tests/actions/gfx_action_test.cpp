@@ -48,7 +48,7 @@ TEST_F(ActionTest, AMessageCallbackMayDestroyTheAttacker) {
 }
 
 TEST_F(ActionTest, EachActionKeepsItsCustomHitEffectWhenAnotherIsDestroyed) {
-  hero->GetSkeleton()->Bones.Set(Model::CUSTOM_HIT_BONE, hero->GetBoneTransform("Bip001"));
+  hero->GetSkeleton()->Bones->Set(Model::CUSTOM_HIT_BONE, hero->GetBoneTransform("Bip001"));
   for (const char* name : {"first", "second"}) {
     const auto data = action_files::ReadAction(kCast);
     data->Name = name;

@@ -176,6 +176,23 @@ TEST_F(AnimatorTest, AClipIsHeldOnceForAsLongAsAPlaceholderShowsIt) {
   EXPECT_EQ(walk->ReferenceCount(), unheld) << "a request in flight is disposed";
 }
 
+TEST(AnimationClipOverrides, AreReadAndWrittenByTheFirstOriginalOfAName) {
+  const auto graph = MakeRef<StateGraph>();
+  graph->AddLayer({"base", {{"a", {{Clip("walk")}}}, {"b", {{Clip("walk")}}}, {"c", {{Clip("jump")}}}}});
+  const auto overrides = MakeRef<OverrideGraph>(graph);
+  AnimatorController::AnimationClipOverrides pairs(3);
+  pairs.Fill(*overrides);
+  const Ref<MotionClip> limp = Clip("limp");
+  EXPECT_FALSE(pairs.Get("walk"));
+  pairs.Set("walk", limp);
+  pairs.Set("none", limp);
+  EXPECT_EQ(pairs.Get("walk"), limp);
+  EXPECT_FALSE(pairs.Get("jump"));
+  EXPECT_FALSE(pairs.Get("none"));
+  ASSERT_EQ(pairs.Pairs().size(), 3);
+  EXPECT_FALSE(pairs.Pairs()[1].replacement) << "only the first pair of a name is written";
+}
+
 TEST_F(AnimatorTest, LoadedClipsWaitForATransitionAndAFailedOneShowsThePlaceholder) {
   InstallClips();
   FootingHooks::Instance().actionSoundTimes = [](std::string_view, std::string_view) {

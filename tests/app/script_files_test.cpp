@@ -88,7 +88,7 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
       assert(loadfile(path) == nil, path)
       for _, reader in ipairs({dofile, io.lines, io.input, io.output}) do assert(not pcall(reader, path), path) end
     end
-    assert(os.execute == nil and io.popen == nil and os.tmpname == nil and io.tmpfile == nil)
+    assert(os.execute == nil and io.popen == nil and os.tmpname == nil and io.tmpfile == nil and os.exit == nil)
     assert(os.getenv("HOME") == nil and os.getenv("PATH") == nil, "the environment is not the scripts' to read")
     -- A search for files finds them in the game's folders only, and says nothing of the bait.
     assert(package.searchpath("moved", "nothing/?.txt;?.txt") == "moved.txt")
@@ -112,11 +112,9 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
     assert(not ran and message:find(home .. "/dumped.lua: byte code is refused", 1, true), message)
     assert(not ranDump)
 
-    -- Nor can a hook or an upvalue hand out the library's own functions.
+    -- Nor can an upvalue hand out the library's own functions; scripts have no hooks to see them called.
+    assert(debug.sethook == nil and debug.gethook == nil)
     local seen = {}
-    debug.sethook(function() seen[#seen + 1] = debug.getinfo(2, "f").func end, "c")
-    io.open("moved.txt"):close()
-    debug.sethook()
     for i = 1, 3 do seen[#seen + 1] = select(2, debug.getupvalue(io.open, i)) end
     for _, found in ipairs(seen) do
       if type(found) == "function" then pcall(found, victim, "w") end

@@ -108,6 +108,14 @@ TEST_F(AudioTest, MalformedAnimationEventsOnlyWarn) {
   EXPECT_EQ(SoundEvents::Switch("Ground", object), "Sand");
   EXPECT_EQ(SoundEvents::Parameter("Pace", object), 0.5f);
   EXPECT_TRUE(log.Contains("group,name"));
+  // The slot takes the value with all the digits of the text.
+  std::optional<double> slotValue;
+  AudioAnimEventReceiver::Slots().SetRTPCValue = [&](std::string_view, double value, const Handle<SceneObject>&) {
+    slotValue = value;
+  };
+  SendMessage(*object, "SetRtpc", "Pace,0.1");
+  AudioAnimEventReceiver::Slots().SetRTPCValue = {};
+  EXPECT_EQ(slotValue, 0.1);
 }
 
 TEST_F(AudioTest, TheMarkerFileTurnsEverythingOff) {

@@ -1,4 +1,10 @@
 #include "debug/lua_analysers.h"
+
+#include <ctime>
+#include <map>
+
+#include <fmt/ranges.h>
+
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
@@ -9,7 +15,7 @@ namespace {
 
 using LuaAnalysersTest = test::GameTest;
 
-// The sample's analyser, which samples the running function at every call.
+// The sample's analyser, which times the running function between calls and returns.
 std::string CpuAnalyser() {
   return files::ReadText(QUORVEL_SAMPLE_FOLDER "/scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua");
 }
@@ -36,6 +42,39 @@ TEST_F(LuaAnalysersTest, TheReportNamesTheSlowFunctionFirst) {
   EXPECT_TRUE(text::Contains(path, "-(boss_fight)-(0D00H00M"));
   ASSERT_TRUE(files::IsFile(path));
   EXPECT_TRUE(files::ReadText(path).starts_with("SlowFunction\t"));
+}
+
+// The rest of the frame, between the engine's calls into Lua, goes to no function, however long it takes; a function
+// is charged its own time, not its callee's.
+TEST_F(LuaAnalysersTest, TheReportChargesOnlyTheTimeInsideEachFunction) {
+  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua", CpuAnalyser()}});
+  Lua("Game.LuaCPUPerformAnalyze()");
+  Step();
+  const Ref<MBLuaCPUPerformAnalyze> window = EngineObject::AllOf<MBLuaCPUPerformAnalyze>().at(0);
+  window->Start();
+  Lua(R"(
+    function SlowFunction() local x = 0 for i = 1, 3000000 do x = x + i end return x end
+    function Caller() return SlowFunction() + SlowFunction() end
+    function QuickFunction() return 1 end
+    for _ = 1, 3 do QuickFunction() end
+  )");
+  // The engine's own work, on the processor's clock that the analyser reads.
+  const std::clock_t gapStart = std::clock();
+  constexpr double kGapSeconds = 0.5;
+  while (static_cast<double>(std::clock() - gapStart) / CLOCKS_PER_SEC < kGapSeconds) {
+  }
+  Lua("Caller()");
+  std::map<std::string, double> spent;
+  for (const std::string& line : text::Split(files::ReadText(window->Stop()), '\n', text::Empties::Drop)) {
+    const std::vector<std::string> fields = text::Split(line, '\t');
+    spent[fields.at(0)] = std::stod(fields.at(1));
+  }
+  double total = 0;
+  for (const auto& [name, seconds] : spent) total += seconds;
+  EXPECT_LT(total, kGapSeconds / 2) << fmt::format("{}", spent);
+  EXPECT_GT(spent["SlowFunction"], 0);
+  EXPECT_LT(spent["Caller"], spent["SlowFunction"]);
+  EXPECT_LT(spent["QuickFunction"], spent["SlowFunction"]);
 }
 
 TEST_F(LuaAnalysersTest, ReportNamesCountDaysAndLeaveOutAnEmptyExtra) {

@@ -16,6 +16,7 @@
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
+#include "engine/base/math/numeric.h"
 #include "engine/base/text/text.h"
 #include "engine/render/assets/bitmap.h"
 #include "support/emulator.h"
@@ -820,6 +821,160 @@ TEST_F(DrivenEditorTest, AShortTapIsHandledAndAFillAndABlockStrokeShowInTheView)
   ShortTapUndoes();
   FillShowsWater();
   BlockStrokeShowsABlock();
+}
+
+TEST_F(DrivenEditorTest, TheViewPanelsItemsSwitchHidesTheStagesItemsAndShowsThemAgain) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // The switch "Items" of the View panel, which ends the left-hand column; trees and rocks stand in the first view.
+  // The view is compared in blocks, whose means the swaying grass hardly moves.
+  constexpr int kItemsX = 16, kItemsY = 685;
+  const Bitmap shown = PanelsDrawn(kWidth / 2, kHeight / 2);
+  const auto changed = [&] { return BlockShare(ChangedBlocks(shown, Screen())); };
+  ASSERT_TRUE(Click(kItemsX, kItemsY));
+  Settled();
+  ASSERT_TRUE(Point(kWidth / 2, kHeight / 2));
+  float hidden = 0;
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return (hidden = changed()) > 0.01f; }))
+      << "the items stayed in the view: " << hidden << " of its blocks changed";
+  ASSERT_TRUE(Click(kItemsX, kItemsY));
+  Settled();
+  ASSERT_TRUE(Point(kWidth / 2, kHeight / 2));
+  float back = 1;
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return (back = changed()) < hidden / 4; }))
+      << "the items did not come back: " << back << " of the view's blocks differ, " << hidden << " without them";
+}
+
+/// The corner of the selected area's green outline that stands highest in the view, in pixels from the left and the
+/// top: the left end of the outline's top row.
+std::optional<Vec2> TopCorner(const Bitmap& picture) {
+  const Middle middle(picture);
+  const auto green = [](Color32 p) { return p.g > 180 && p.r < 90 && p.b < 90; };
+  for (int row = middle.y0; row < middle.y1; ++row) {
+    for (int x = middle.x0; x < middle.x1; ++x) {
+      if (!green(At(picture, x, row))) continue;
+      int left = x;
+      for (int below = row; below < row + 4; ++below) {
+        for (int other = middle.x0; other < left; ++other) {
+          if (green(At(picture, other, below))) left = other;
+        }
+      }
+      return Vec2(static_cast<float>(left), static_cast<float>(row + 2));
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(DrivenEditorTest, WithBrushingOnADragFromACornerOfTheSelectedAreaMovesTheCorner) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // "Add area" selects a square in the middle of the view, outlined in green. A button takes a click only while the
+  // pointer stays on it until the editor has drawn a frame.
+  ASSERT_TRUE(Click(52, 221));
+  Settled();
+  std::optional<Vec2> corner;
+  ASSERT_TRUE(WaitFor(kStepTime, [&] {
+    return (corner = TopCorner(PanelsDrawn(kWidth / 2, kHeight / 2))).has_value();
+  })) << "the selected area is not outlined";
+  const auto brushing = [&] {
+    EXPECT_TRUE(Click(kWidth - 280, 41));
+    Settled();
+  };
+  brushing();
+  const int x = ToInt(corner->x), y = ToInt(corner->y);
+  ASSERT_TRUE(Point(x, y));
+  Settled();
+  ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
+  Settled();
+  ASSERT_TRUE(Point(x + 80, y));
+  Settled();
+  ASSERT_TRUE(Run({"xdotool", "mouseup", "1"}));
+  Settled();
+  // Brushing off again, so that the brush's outline does not stand beside the area's.
+  brushing();
+  std::optional<Vec2> moved;
+  EXPECT_TRUE(WaitFor(kStepTime,
+                      [&] {
+                        moved = TopCorner(PanelsDrawn(kWidth / 2, kHeight / 2));
+                        return moved && moved->x > corner->x + 40;
+                      }))
+      << "the corner at " << corner->x << ", " << corner->y << " stayed, or painted";
+}
+
+/// The test character's shirt: a teal that neither the ground, the trees nor the water show.
+bool Shirt(Color32 p) { return p.b > p.r + 60 && p.g > p.r + 40 && p.b > 100 && std::abs(p.g - p.b) < 30; }
+
+TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // The Tools panel's "Walk the stage" puts the character in the middle of the stage, before a stand of pines; "Stop
+  // walking" leaves the view behind it, and a short flight forward puts the middle of the view among the trees.
+  // A button takes a click only while the pointer stays on it until the editor has drawn a frame.
+  const auto shirt = [&] { return ShareOf(Screen(), Shirt); };
+  ASSERT_TRUE(Click(kWidth - 232, 247));
+  ASSERT_TRUE(WaitFor(kStepTime, [&] { return shirt() > 0.0008f; })) << "the walking character is not in view";
+  Settled();
+  ASSERT_TRUE(Click(kWidth - 232, 273));
+  ASSERT_TRUE(WaitFor(kStepTime, [&] { return shirt() == 0; })) << "the character stayed";
+  ASSERT_TRUE(Point(kWidth / 2, 250));
+  ASSERT_TRUE(Run({"xdotool", "keydown", "w", "sleep", "0.35", "keyup", "w"}));
+  const Bitmap among = Settled();
+  EXPECT_EQ(ShareOf(among, Shirt), 0);
+  const bool pressed = Run({"xdotool", "keydown", "F5"});
+  const bool playing = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar(); });
+  Run({"xdotool", "keyup", "F5"});
+  ASSERT_TRUE(playing) << "F5 did not play the stage";
+  float seen = 0;
+  EXPECT_TRUE(WaitFor(kStepTime, [&] { return (seen = shirt()) > 0.0008f; }))
+      << "play opened without the character in view: " << seen << " of the middle shows its shirt";
+  Run({"xdotool", "keydown", "F5"});
+  WaitFor(kStepTime, [&] { return !ShowsPlayBar(); });
+  Run({"xdotool", "keyup", "F5"});
+}
+
+// The records that the panels' own buttons make pass the save's checks: a monster group with two points of Add point
+// and a loop with four, saved with Control+S, write the stage with no question in between.
+TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQuestion) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  const std::string stage = folder.Path("project/assets/prefab/stage/stage_1/stage_1.asset");
+  const std::string original = files::ReadText(stage);
+  // Each click waits until its panel shows the change: the group's or the path's line in the list counts its points.
+  // The Monsters panel is the left column's third, and its Add point shows below the group's list once a group is
+  // selected; the Paths panel is the right column's third.
+  constexpr int kLeft[] = {0, 295}, kRight[] = {985, 1275}, kRows[] = {362, 540};
+  const auto click = [&](int x, int y, const int(&column)[2]) {
+    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    return Click(x, y) &&
+           WaitFor(kStepTime, [&] { return !SameArea(before, Screen(), column[0], kRows[0], column[1], kRows[1]); });
+  };
+  ASSERT_TRUE(click(57, 401, kLeft)) << "Add group";
+  for (int point = 0; point < 2; ++point) ASSERT_TRUE(click(57, 521, kLeft)) << "Add point of the group " << point;
+  ASSERT_TRUE(click(1031, 427, kRight)) << "New loop";
+  for (int point = 0; point < 4; ++point) ASSERT_TRUE(click(1032, 505, kRight)) << "Add point of the path " << point;
+  PanelsDrawn(kWidth / 2, kHeight / 2);
+  // Control+S is held until the file is written: a question would keep it as it was.
+  ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl", "keydown", "s"}));
+  const bool saved = WaitFor(kStepTime, [&] { return files::ReadText(stage) != original; });
+  Run({"xdotool", "keyup", "s", "keyup", "ctrl"});
+  const std::string log = files::ReadText(folder.Path("editor.log"));
+  ASSERT_TRUE(saved) << "the stage was not saved: " << log;
+  const std::string written = files::ReadText(stage);
+  EXPECT_TRUE(text::Contains(written, "\"npc_count\": 2"))
+      << "the group's count does not follow its two points: " << written.substr(written.find("npc_count"), 400);
+  EXPECT_TRUE(text::Contains(written, "<Path-1>")) << "the path was not saved";
+  EXPECT_FALSE(text::Contains(written, "\"group_id\": -1")) << "the path was saved without a group";
+  EXPECT_FALSE(text::Contains(log, "保存怪物")) << log;
+  EXPECT_FALSE(text::Contains(log, "保存路点错误")) << log;
+  // With everything saved, Escape quits without asking.
+  ASSERT_TRUE(Run({"xdotool", "keydown", "Escape"}));
+  const std::optional<int> exitCode = _editor->Wait(kStepTime);
+  Run({"xdotool", "keyup", "Escape"});
+  EXPECT_EQ(exitCode, 0) << log;
 }
 
 struct WindowCase {

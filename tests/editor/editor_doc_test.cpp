@@ -29,7 +29,7 @@ TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsT
   if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
   test::TempFolder folder;
   std::vector<std::string> commands = PackingCommands(files::ReadText(QUORVEL_EDITOR_PAGE));
-  ASSERT_EQ(commands.size(), 6u) << "the page's commands have changed";
+  ASSERT_EQ(commands.size(), 7u) << "the page's commands have changed";
   // The checkout's build folder is this one, whose programs are those that were built.
   const std::filesystem::path build = folder.Path("build");
   std::filesystem::create_directories(build / "editor");
@@ -48,6 +48,10 @@ TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsT
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(text::Contains(output, "tour: terrain ok")) << output;
   EXPECT_FALSE(text::Contains(output, "Network error")) << output;
+  // The game holds the key that signs what is published, and takes nothing unsigned.
+  EXPECT_TRUE(files::IsFile((build / "editor/publisher.key").string()));
+  EXPECT_FALSE(text::Contains(output, "no publisher's key")) << output;
+  EXPECT_FALSE(text::Contains(output, ", unsigned")) << output;
 }
 
 }  // namespace

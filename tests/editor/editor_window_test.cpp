@@ -10,15 +10,18 @@
 #include "editor/editor_character.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
+#include "engine/platform/folders.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
@@ -58,6 +61,11 @@ class EditorWindowTest : public test::EditorTest {
   }
 
   static Handle<Camera> View() { return Camera::Main(); }
+
+  /// Clicks `button` and waits for the save that it starts or lets through to end: the save's box shows each step.
+  bool ClickAndSave(std::string_view button) {
+    return Click(button) && StepUntil([] { return !Gui::Find("Checking the records") && !Gui::Find("Writing "); });
+  }
 
   /// Takes the height brush, painting in every frame that the button is held, and puts the view over the middle of
   /// the stage, looking down on it.
@@ -105,6 +113,49 @@ TEST_F(EditorWindowTest, WhileTheCharacterWalksTheBrushIsUnderThePointerInTheVie
     EXPECT_NEAR(brush.y * cellHeight, ground->y, 1e-3f) << "frame " << frame;
   }
   InputInjector::Release(InputKey::W);
+}
+
+TEST_F(EditorWindowTest, TheBrushIsNotDrawnWhileThePointerIsOverAPanel) {
+  StartEditor();
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  const auto shapes = [&](Vec2 pointer) {
+    InputInjector::MoveMouse(pointer);
+    Step(3);
+    Gizmos::Clear();
+    Gizmos::Collect();
+    return Gizmos::Recorded().size();
+  };
+  const size_t overGround = shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  const std::optional<Rect> panel = Gui::Find("Go there");
+  ASSERT_TRUE(panel);
+  EXPECT_LT(shapes(panel->Center()), overGround);
+  EXPECT_EQ(shapes({Screen::Width() / 2.0f, Screen::Height() / 2.0f}), overGround);
+}
+
+TEST_F(EditorWindowTest, TheBrushSettingsKeptAtTheLastStartAreTakenUpAndAChangeIsKept) {
+  const std::string file = files::Join(Folders::PersistentData(), EditorWindow::kBrushFile);
+  const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
+  ASSERT_GT(all.size(), 2u);
+  const Ref<HeightBrush> height = BrushBase::GetBrush<HeightBrush>();
+  const auto index = [&](const Ref<BrushBase>& brush) { return std::ranges::find(all, brush) - all.begin(); };
+  // What no brush has, or no number, is passed over.
+  files::WriteText(file, fmt::format("current {0}\n{0}.size_x 9\n{0}.shape 1\n{0}.strength 6\n{0}.chance 3\n"
+                                     "99.size_x 4\n{0}.once x\nnonsense\n",
+                                     index(height)));
+  StartEditor();
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  EXPECT_EQ(stage.CurBrush(), height);
+  EXPECT_EQ(height->SizeX(), 9);
+  EXPECT_EQ(height->BrushShape(), EBrushShape::Round);
+  EXPECT_EQ(height->Strength(), 6);
+  EXPECT_FALSE(stage.BrushEnable());
+  height->SetSizeX(4);
+  Step(2);
+  const std::string kept = files::ReadText(file);
+  EXPECT_TRUE(text::Contains(kept, fmt::format("current {}\n", index(height)))) << kept;
+  EXPECT_TRUE(text::Contains(kept, fmt::format("{}.size_x 4\n", index(height)))) << kept;
+  EXPECT_TRUE(text::Contains(kept, fmt::format("{}.strength 6\n", index(height)))) << kept;
+  EXPECT_FALSE(text::Contains(kept, fmt::format("{}.chance", index(height)))) << kept;
 }
 
 TEST_F(EditorWindowTest, AfterTheWalkTheFreeCameraTurnsOnFromTheViewTheCharactersCameraLeft) {
@@ -313,7 +364,7 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Walk the stage"));
   EXPECT_TRUE(Gui::Find("New loop"));
   // Empty panels say what they are for.
-  for (const char* hint : {"No areas yet", "No monster groups yet", "No paths yet", "Brushes paint"}) {
+  for (const char* hint : {"No areas yet", "No monster groups yet", "No paths yet"}) {
     EXPECT_TRUE(Gui::Find(hint)) << hint;
   }
   // The window's own panels stand in the left column, the tools' in the right; the middle is the stage's.
@@ -337,9 +388,85 @@ TEST_F(EditorWindowTest, TheEditorOpensTheProjectsStageAndItsPanelsEditItInUndoS
   EXPECT_TRUE(Gui::Find("Undid Add monster group"));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
 
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
-  EXPECT_TRUE(Gui::Find("Saved Assets/"));  // only when every file was written
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
+  // Only when every file was written; the stage's file is named as it lies in the project's folder.
+  EXPECT_TRUE(Gui::Find("Saved assets/" + StagePathHelper::GetEditorStagePath(1)));
+  EXPECT_TRUE(Gui::Find("assets/prefab/"));
   EXPECT_TRUE(Gui::Find("Saved"));
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, WithBrushingOnADragThatStartsOnACornerOfTheSelectedAreaMovesTheCornerAndPaintsNothing) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  Step(1);
+  ASSERT_TRUE(Click("Add area"));
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  const Ref<StageAreaTarget> area = stage.SelArea;
+  ASSERT_TRUE(area && stage.DrawArea);
+  const std::vector<int> flat = Heights();
+  const Vec3 corner = (*area->points)[1]->pos();
+  const auto screenOf = [&](Vec3 world) {
+    const Vec3 screen = View()->WorldToScreen(world);
+    return Vec2(screen.x, screen.y);
+  };
+  const Vec3 target = corner + Vec3(4, 0, 3);
+  InputInjector::MoveMouse(screenOf(corner));
+  Step(3);
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(2);
+  InputInjector::MoveMouse(screenOf(target));
+  Step(2);
+  InputInjector::Release(InputKey::MouseLeft);
+  Step(3);
+  const Vec3 moved = (*area->points)[1]->pos();
+  EXPECT_NEAR(moved.x, target.x, 0.5f);
+  EXPECT_NEAR(moved.z, target.z, 0.5f);
+  EXPECT_EQ(Heights(), flat) << "the drag painted";
+
+  // Away from the corners the drag paints.
+  Vec3 middle = kZero;
+  for (const Ref<AreaPointData>& point : Items(area->points)) middle += point->pos() / 4.0f;
+  InputInjector::MoveMouse(screenOf(middle));
+  Step(3);
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(3);
+  InputInjector::Release(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_NE(Heights(), flat);
+  application->Release();
+}
+
+TEST_F(EditorWindowTest, SwitchingBrushingOnMovesNoneOfTheBrushesPanelsControlsAndEditOnceSaysWhatItDoes) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  const char* controls[] = {"Edit once per stroke", "Size"};
+  std::vector<Rect> off;
+  for (const char* control : controls) {
+    ASSERT_TRUE(Gui::Find(control)) << control;
+    off.push_back(*Gui::Find(control));
+  }
+  ASSERT_TRUE(Click("Brushing (left drag paints)"));
+  ASSERT_TRUE(EditorRoot::GetStageEditor()->BrushEnable());
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    ASSERT_TRUE(Gui::Find(controls[i]));
+    EXPECT_EQ(Gui::Find(controls[i])->y, off[i].y) << controls[i];
+  }
+  // Beside the switch, in its row, what a stroke does with it on and off.
+  const Rect once = *Gui::Find("Edit once per stroke");
+  ASSERT_TRUE(Gui::Find("at the press only"));
+  EXPECT_NEAR(Gui::Find("at the press only")->Center().y, once.Center().y, 2);
+  EXPECT_GT(Gui::Find("at the press only")->x, once.x);
+  ASSERT_TRUE(Click("Edit once per stroke"));
+  EXPECT_FALSE(EditorRoot::GetStageEditor()->CurBrush()->EditOnce());
+  EXPECT_TRUE(Gui::Find("in every frame held"));
   application->Release();
 }
 
@@ -412,7 +539,7 @@ TEST_F(EditorWindowTest, ASaveThatFailsSaysWhyInTheWindowAndKeepsTheEdits) {
   const std::string stage = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   files::Remove(stage);
   files::CreateFolder(stage);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Saving failed"));
   EXPECT_TRUE(Gui::Find(StagePathHelper::GetEditorStagePath(1) + ": "));
   EXPECT_TRUE(Gui::Find("Unsaved edits"));
@@ -431,15 +558,60 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   EditorAdapter::SetDirty(stage.stageDataItemAsset());
   const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
   const std::string before = files::ReadText(file);
-  ASSERT_TRUE(Click("Save (Ctrl+S)"));
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
   EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
-  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)"));
-  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存"));
+  // The check's line and the question, each with its English below.
+  EXPECT_TRUE(Gui::Find("静物位置错误: (-5, 0, 5)\n(An item lies outside the stage: (-5, 0, 5))"));
+  EXPECT_TRUE(Gui::Find("保存静物数据错误请检查日志 是否继续保存\n(Checking the stage items found problems"));
   EXPECT_EQ(files::ReadText(file), before);
-  ASSERT_TRUE(Click("Yes"));
-  EXPECT_TRUE(Gui::Find("Saved Assets/"));
+  ASSERT_TRUE(ClickAndSave("Yes"));
+  EXPECT_TRUE(Gui::Find("Saved assets/"));
   EXPECT_NE(files::ReadText(file), before);
   log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
+// A monster group and a path made the obvious way with the panels' buttons pass the save's checks: the group's
+// monster count follows its points, and a new path has a group.
+TEST_F(EditorWindowTest, AGroupAndAPathMadeWithThePanelsButtonsSaveWithNoQuestion) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  // The path first: while no group is selected, the Monsters panel shows no Add point of its own.
+  ASSERT_TRUE(Click("New loop"));
+  for (int point = 0; point < 4; ++point) ASSERT_TRUE(Click("Add point"));
+  const Ref<StagePathTarget> path = stage.sel_stage_path;
+  ASSERT_TRUE(path);
+  ASSERT_EQ(Items(path->points).size(), 4u);
+  EXPECT_NE(path->group_id, -1);
+  ASSERT_TRUE(Click("Add group"));
+  for (int point = 0; point < 2; ++point) ASSERT_TRUE(Click("Add point"));
+  const Ref<MonsterGroupTarget> group = stage.sel_monster;
+  ASSERT_EQ(group->point_list.size(), 2u);
+  EXPECT_EQ(group->npc_count, 2);
+  EXPECT_EQ(group->PosNum(), 2);
+  log.TakeErrors("data is nil");  // the empty data tables name no model for the points
+  const std::string file = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
+  const std::string before = files::ReadText(file);
+  // The save's box shows each step, a frame before it runs, with the bar further on for the later one.
+  const std::optional<Rect> save = Gui::Find("Save (Ctrl+S)");
+  ASSERT_TRUE(save);
+  InputInjector::MoveMouse(save->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  std::vector<std::string> steps;
+  for (int frame = 0; frame < 20 && !Gui::Find("Saved assets/"); ++frame) {
+    Step(1);
+    for (const char* step : {"Checking the records", "Writing assets/"}) {
+      if (Gui::Find(step) && (steps.empty() || steps.back() != step)) steps.emplace_back(step);
+    }
+  }
+  EXPECT_THAT(steps, testing::ElementsAre("Checking the records", "Writing assets/"));
+  EXPECT_FALSE(Gui::Find("Not saved"));
+  EXPECT_TRUE(Gui::Find("Saved assets/"));
+  EXPECT_NE(files::ReadText(file), before);
   application->Release();
 }
 
@@ -476,6 +648,19 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   application->Init();
   Step(3);
   EXPECT_FALSE(Engine::IsPlaying()) << "editing is not playing";
+  // The stage's items follow the editor while it edits, and the host says which of them are monsters.
+  EXPECT_TRUE(TemplateObj::editMode);
+  EXPECT_TRUE(TemplateObj::onTemplateSelected);
+  // The View panel's switches show and hide the items and the monster items each.
+  for (const auto& [words, kind] : {std::pair{"Items", SceneConfig::EVisibleMask::Item_Normal},
+                                    std::pair{"Monster items", SceneConfig::EVisibleMask::Item_Monster}}) {
+    EXPECT_TRUE(SceneConfig::IsVisible(kind));
+    ASSERT_TRUE(Click(words));
+    EXPECT_FALSE(SceneConfig::IsVisible(kind) || SceneConfig::IsVisible(SceneConfig::EVisibleMask::Static_All))
+        << words;
+    ASSERT_TRUE(Click(words));
+    EXPECT_TRUE(SceneConfig::IsVisible(kind)) << words;
+  }
   ASSERT_TRUE(Click("Add area"));
   StageEditor& stage = *EditorRoot::GetStageEditor();
   const float size = stage.GetSceneData()->Data().RealSize;
@@ -493,6 +678,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   InputInjector::Tap(InputKey::F5);
   Step(3);
   ASSERT_TRUE(Engine::IsPlaying());
+  EXPECT_FALSE(TemplateObj::editMode) << "play shows the items as the game does";
   EXPECT_TRUE(EditorAdapter::IsPlayingOrWillChangePlaymode());
   EXPECT_FALSE(View()->showsGizmos) << "the game's picture shows the editor's drawings";
   // The game's third-person camera zooms by the view's field of view.
@@ -520,6 +706,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   InputInjector::Tap(InputKey::Escape);
   Step(3);
   EXPECT_FALSE(Engine::IsPlaying());
+  EXPECT_TRUE(TemplateObj::editMode);
   EXPECT_FALSE(Engine::QuitRequested());
   EXPECT_FALSE(EditorRoot::Instance()->GetCharacter());
   EXPECT_LT(Length(View()->GetTransform()->Position() - viewAt), 1e-3f);
@@ -537,6 +724,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EXPECT_FALSE(Engine::IsPlaying());
   application->Release();
   EXPECT_TRUE(Engine::IsPlaying()) << "what runs after the editor plays";
+  EXPECT_FALSE(TemplateObj::editMode || TemplateObj::onTemplateSelected) << "the game's items are in no edit mode";
 }
 
 }  // namespace

@@ -55,6 +55,17 @@ TEST_F(GFXActionEditorTest, TheSceneStartsTheServicesAndTheScriptsInEditMode) {
   EXPECT_EQ(Lua<std::string>("return mode"), "edit");
   EXPECT_GE(Lua<int>("return frames"), 2);
   EXPECT_EQ(Lua<int>("return lates"), Lua<int>("return frames"));
+  // Scripts reach the application and may step it themselves.
+  EXPECT_EQ(Lua<int>(R"(
+    local run = GFXActionEditorMain.application
+    assert(run == GFXActionEditorRun.Instance)
+    local before = frames
+    run:Update()
+    run:FixedUpdate()
+    run:OnFocus(false)
+    run:Tick100ms(0.1)
+    return frames - before)"),
+            1);
 
   DestroyNow(main->GetSceneObject());
   EXPECT_FALSE(ScriptManager::Instance().Lua());

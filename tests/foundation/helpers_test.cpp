@@ -51,6 +51,14 @@ TEST_F(Helpers, ScriptsReachPathsRangesAndPicks) {
     assert(PathTools.Combine("a", "b", false) == "a/b" and PathTools.Combine("a", "b", "c") == "a/b/c")
     assert(PathTools.Combine("a\\b", "c") == "a/b/c")
     assert(PathTools.cdn ~= nil and not pcall(function() PathTools.cdn = PathTools.cdn end))
+    -- The script's own array is filled, offsets counting from 0; what fits is copied before a copy runs out.
+    local units = {1, 2, 3, 4, 5}
+    assert(PathTools.CharArrayCopy(units, 1, units, 0, 3) == units)
+    assert(table.concat(units, ",") == "2,3,4,4,5")
+    PathTools.CharArrayCopy_S({7, 8, 9}, 0, units, 3, 3)
+    assert(table.concat(units, ",") == "2,3,4,7,8")
+    assert(not pcall(PathTools.CharArrayCopy, {7, 8, 9}, 0, units, 4, 2))
+    assert(table.concat(units, ",") == "2,3,4,7,7")
     local yaw = FloatRoundRangeValue(0, 360, 370)
     yaw:SetRange(0, 8, true)
     assert(yaw.Value == 2)

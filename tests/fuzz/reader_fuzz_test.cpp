@@ -176,6 +176,70 @@ TEST_F(ReaderFuzzTest, ScriptChunks) {
   });
 }
 
+// Scripts that nest each way by which Lua reaches Lua again through C, deeper than any stack holds, and as deep as
+// scripts really go: coroutines in coroutines, callbacks in callbacks, the library's functions that call back, and
+// the metamethods that they run. However damaged, a chunk of them ends, and the state goes on.
+TEST_F(ReaderFuzzTest, NestedScripts) {
+  constexpr std::string_view kNested = R"(local shapes = {
+  function(n) return coroutine.wrap(nest)(n - 1) end,
+  function(n) local ok, r = coroutine.resume(coroutine.create(nest), n - 1) if not ok then error(r, 0) end return r end,
+  function(n) return coroutine.wrap(function() local ok, r = coroutine.resume(coroutine.create(nest), n - 1)
+    if not ok then error(r, 0) end return r end)() end,
+  function(n) local r ("x"):gsub("x", function() r = nest(n - 1) end) return r end,
+  function(n) local r ("x"):gsub("x", setmetatable({}, {__index = function() r = nest(n - 1) end})) return r end,
+  function(n) local r table.sort({1, 2}, function(a, b) r = r or nest(n - 1) return a < b end) return r end,
+  function(n) local r local order = {__lt = function() r = r or nest(n - 1) return false end}
+    table.sort({setmetatable({}, order), setmetatable({}, order)}) return r end,
+  function(n) local r table.foreachi({1}, function() r = nest(n - 1) end) return r end,
+  function(n) return string.format("%s", setmetatable({}, {__tostring = function() return nest(n - 1) end})) end,
+  function(n) local r os.time(setmetatable({}, {__index = function(_, key) if key == "day" then r = nest(n - 1) end return 1 end})) return r end,
+  function(n) local name = "nested" .. n package.loaded[name], package.preload[name] = nil, function() return nest(n - 1) end
+    local ok, r = pcall(require, name) package.loaded[name], package.preload[name] = nil if not ok then error(r, 0) end return r end,
+  function(n) local r load(function() r = r or nest(n - 1) end) return r end,
+  function(n) local r, own = nil, {}
+    -- The listeners further out hear it too, and let the newest answer.
+    local function heard() if listening == own then listening, r = nil, {pcall(nest, n - 1)} end end
+    listening = own UpdateEvent:Add(heard) UpdateEvent:Raise(0, 0) UpdateEvent:Remove(heard)
+    if not r[1] then error(r[2], 0) end return r[2] end,
+  function(n) return socket.protect(function() return nest(n - 1) end)() end,
+}
+local depth = 0
+function nest(n)
+  if n <= 0 then return "bottom" end
+  depth = depth + 1
+  return shapes[depth % #shapes + 1](n)
+end
+for round = 1, #shapes do
+  depth = round
+  assert(nest(60) == "bottom")
+  local ok, message = pcall(nest, 1e6)
+  assert(not ok and tostring(message):find("C stack overflow"), message)
+end
+)";
+  const auto lua = MakeRef<ScriptState>();
+  lua->SetLimits({.maxCallSeconds = 0.25, .maxHeapBytes = size_t{64} << 20});
+  // Only what the shapes use is within reach.
+  const ScriptFunction run = lua->Load(R"(
+    local socket = require "socket.core"
+    local reach = {coroutine = coroutine, string = string, table = table, os = {time = os.time}, require = require,
+                   package = {preload = package.preload, loaded = package.loaded}, load = load, pcall = pcall,
+                   error = error, assert = assert, select = select, setmetatable = setmetatable, tostring = tostring,
+                   UpdateEvent = UpdateEvent, socket = {protect = socket.protect}}
+    local chunk = load((...), "=nested")
+    if not chunk then return nil end
+    reach._G = reach
+    local ran, message = pcall(setfenv(chunk, reach))
+    return ran or tostring(message))");
+  // The chunk as it stands runs through.
+  EXPECT_EQ(run.Call<reflect::Value>(kNested).ToString(), "True");
+  const int fed = test::ExpectSurvivesFuzzing(
+      AsBytes(kNested), [&](ByteView bytes) { run.Call<reflect::Value>(AsText(bytes)); }, kMutations, kBudgetSeconds,
+      7);
+  EXPECT_GT(fed, 0);
+  EXPECT_EQ(run.Call<reflect::Value>(kNested).ToString(), "True");
+  log.TakeErrors();
+}
+
 TEST_F(ReaderFuzzTest, ActionData) {
   const std::string actions =
       Put("gfxaction.bytes", EntryOf(GameData("data64/gfxaction.zip"), "gfxaction/gfxaction.bytes"));

@@ -55,6 +55,12 @@ class DownloadTest : public test::ServedTest {
   const std::string partial = saved + ".download";
 };
 
+TEST(DownloadSizes, ReadAsTheDownloadWindowShowsThemOrAlwaysInMegabytes) {
+  EXPECT_EQ(DownloadManager::Format(1536), "1.5K");
+  EXPECT_EQ(DownloadManager::Format(512), "512.00");
+  EXPECT_EQ(DownloadManager::FormatM(1536), "0.00M");
+}
+
 TEST_F(DownloadTest, AServerThatIgnoresTheRangeStartsTheFileOver) {
   On("file", [](auto&, ServedReply& reply) { reply.ignoreRange = true; });
   files::WriteText(partial, "0123");
@@ -77,7 +83,7 @@ TEST_F(DownloadTest, AReplyOfUnknownLengthIsWholeOnlyWhenTheServerEndsIt) {
     SCOPED_TRACE(name);
     files::Remove(saved);
     if (std::string_view(name).starts_with("resumed")) files::WriteText(partial, "0123");
-    On("file", [change](auto&, ServedReply& reply) { change(reply); });
+    On("file", [change = change](auto&, ServedReply& reply) { change(reply); });
     ASSERT_TRUE(Download<HTTP_HTTPSDownloader>());
     EXPECT_EQ(files::ReadText(saved), kBody);
   }

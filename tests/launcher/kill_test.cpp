@@ -21,6 +21,7 @@ class ClientRunTest : public test::ReleasedGameTest {
           std::this_thread::sleep_for(delay);
           return true;
         });
+    exitCode = run.code;
     return run.lines;
   }
 
@@ -33,6 +34,8 @@ class ClientRunTest : public test::ReleasedGameTest {
 
   /// Of play; the scripts quit long before.
   int frames = 200000;
+  /// Of the last run.
+  int exitCode = -1;
 };
 
 /// The parameter seeds five moments; several cases keep each one short under the sanitizers.
@@ -55,6 +58,44 @@ TEST_F(ClientRunTest, AFrameLimitCountsFromThePlayAndTheNextRunFindsTheGameInsta
   EXPECT_TRUE(LineOf(second, "played 5"));
   EXPECT_FALSE(LineOf(second, "Enter State[UnpackState]"));
   EXPECT_FALSE(LineOf(second, "Enter State[InstallPatchFilesState]"));
+}
+
+// Nobody watches a headless run, so it does not wait out its time limit for a game that cannot start.
+TEST_F(ClientRunTest, AHeadlessRunWhoseStartFailsEndsAtOnceWithTheReasonAndTheScriptsTrace) {
+  folder.Write("source/scripts/Features/MyGame.lua", "local MyGame = {}\nMyGame.x function() end\nreturn MyGame");
+  Release("Main = { Init = function() require('Features.MyGame') end }");
+  const std::string home = folder.Path("home");
+  const std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines, "The game cannot start: Init.lua:1: Features/MyGame:2: '=' expected near 'function'"));
+  EXPECT_FALSE(LineOf(lines, "did not start to play"));
+  const std::string log = files::ReadText(home + "/logs/quorvel.log");
+  const size_t trace = log.find("stack traceback:");
+  ASSERT_NE(trace, std::string::npos) << log;
+  EXPECT_TRUE(text::Contains(log.substr(trace), "in function 'require'\n\tInit.lua:1: in function")) << log;
+}
+
+// The launcher's box that announces the repair has one answer, which a headless run takes by itself.
+TEST_F(ClientRunTest, AHeadlessStartMendsADamagedPackAndPlays) {
+  UsePublisherKey();
+  Release(
+      "Main = { Init = function() print('playing ' .. version) end, "
+      "Update = function() played = (played or 0) + 1 end, "
+      "Release = function() print('played ' .. played) end }");
+  frames = 5;
+  const std::string home = folder.Path("home");
+  EXPECT_TRUE(LineOf(RunClient(home), "played 5"));
+
+  const std::string pack = home + "/gamedata/script64/main.zip";
+  Bytes bytes = files::Read(pack);
+  bytes.at(40) ^= 0x20;
+  files::Write(pack, bytes);
+  const std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 0);
+  const int damaged = LineOf(lines, "Some files are damaged. The game will repair itself.");
+  EXPECT_GT(damaged, 0);
+  EXPECT_GT(LineOf(lines, "played 5"), damaged);
+  EXPECT_TRUE(Holds(home + "/gamedata", 3));
 }
 
 TEST_P(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {

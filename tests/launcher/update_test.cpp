@@ -15,11 +15,13 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
+#include "foundation/persistence/json_serializer.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/config/product_config.h"
+#include "sdk/config/united_json.h"
 
 namespace quorvel {
 namespace {
@@ -153,11 +155,14 @@ TEST_F(UpdateTest, FirstRunUnpacksAndPatchesTwiceAndTheNextGoesStraightIn) {
   EXPECT_EQ(Requests(".zip").size(), 2);
   EXPECT_EQ(Requests("dirserver.json").size(), 3);
   EXPECT_TRUE(Requests(".sig").empty());
-  EXPECT_EQ(std::ranges::count_if(log.Entries(),
-                                  [](const LogEntry& entry) {
-                                    return text::Contains(entry.message, "updates are not checked for signatures");
-                                  }),
-            2);
+  // The player can do nothing about the missing key: it is said once a run, to the log alone.
+  const std::vector<LogEntry> entries = log.Entries();
+  const auto told = std::ranges::find_if(entries, [](const LogEntry& entry) {
+    return text::Contains(entry.message, "updates are not checked for signatures");
+  });
+  ASSERT_NE(told, entries.end());
+  EXPECT_EQ(told->kind, LogKind::Info);
+  EXPECT_EQ(std::ranges::count(entries, told->message, &LogEntry::message), 1);
 }
 
 // As a programmer repacks the game without changing its version, and starts it again in the same home.
@@ -427,6 +432,9 @@ TEST_F(UpdateTest, AnEntryIsCheckedBeforeItDisplacesTheInstalledFileAndAFailedMo
   Start();
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
   EXPECT_EQ(files::ReadText(installed), "2");
+  // The line names the file in the game data, with the digest of the entry that was to replace it.
+  EXPECT_TRUE(log.Contains(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", installed,
+                                       Md5::HexOf("x"), Md5::HexOf("y"))));
   // Neither a missing entry, though the installed file has the digest, nor a move that fails ends the launcher.
   for (const std::string& items : {Add("missing", "0.txt", "2"), Add("0", "0.txt/inner")}) {
     SCOPED_TRACE(items);
@@ -486,6 +494,10 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
     Press(0);
   };
   expectRefused("I18N_MsgContent_Install_Patch_Error");
+  // A refused path is still held against the version once the package installs.
+  const auto* launcher = dynamic_cast<const Launcher*>(MainState::application().Get());
+  ASSERT_TRUE(launcher && launcher->filesToVerify);
+  EXPECT_EQ(std::ranges::count(*launcher->filesToVerify, "../planted.txt"), 1);
   for (const std::string& items :
        {Add("../../../own.txt", "0.txt"), Add(own, "0.txt"), Add("0", own), Add("0", "."), std::string("broken"),
         R"({"operation": "delete", "path": "..\\own.txt"}, )" + Add("missing", "0.txt")}) {
@@ -505,6 +517,18 @@ TEST_F(UpdateTest, HostilePatchesTouchNothingOutside) {
   ReplacePatch("", "../../../planted.txt");
   retryWithNewPatch();
   expectRefused("I18N_MsgContent_Unpack_Error");
+}
+
+TEST_F(UpdateTest, APathRefusedOnceFailsTheCheckAfterTheMendedPackageInstalls) {
+  const Bytes published = PublishedPatch();
+  ReplacePatch(Add("0", "../planted.txt"));
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Install_Patch_Error");
+  ReplacePatch(published);
+  RetryWithNewPatch();
+  EXPECT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  EXPECT_TRUE(log.Contains("reason:outside the game data"));
+  EXPECT_FALSE(files::IsFile(folder.Path("home/planted.txt")));
 }
 
 TEST_F(UpdateTest, ALinkInTheGameDataIsReplacedNeverFollowed) {
@@ -747,6 +771,77 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
   ExpectGame(3);
 }
 
+TEST_F(UpdateTest, EachInstalledFileThatGoesAndEachMappingThatChangesIsMendedAtTheNextStart) {
+  const std::string data = PathTools::GameDataPath();
+  const auto expectMended = [&](int version) {
+    Folders::DeliverExpansionFiles();
+    StartAgain();
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    Press(0);
+    ExpectGame(version);
+  };
+  // The unpacked version, whose check list no server has, knows its files from its expansion file.
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  Start();
+  ExpectGame(1);
+  files::Remove(data + "/script64/main.zip");
+  expectMended(1);
+
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
+  StartAgain();
+  ExpectGame(3);
+  const CheckList installed = CheckList::OfTree(Tree(3));
+  for (const auto& [path, digest] : installed.digests) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(files::Remove(data + "/" + path));
+    expectMended(3);
+  }
+  // One changed byte leaves a mapping that still parses, and that would drop a module at every start.
+  for (const auto& [path, digest] : installed.digests) {
+    if (!text::Contains(path, "mapping")) continue;
+    SCOPED_TRACE(path);
+    Bytes bytes = files::Read(data + "/" + path);
+    bytes.at(bytes.size() / 2) ^= 0x20;
+    files::Write(data + "/" + path, bytes);
+    expectMended(3);
+  }
+}
+
+TEST_F(UpdateTest, AFolderReplacedByALinkIsMendedWhetherTheStartOrAnUpdateFindsIt) {
+  const std::string data = PathTools::GameDataPath(), outside = folder.Path("outside");
+  const auto link = [data, outside](const std::string& name) {
+    files::CreateFolder(outside);
+    std::filesystem::rename(data + "/" + name, outside + "/" + name);
+    std::filesystem::create_symlink(outside + "/" + name, data + "/" + name);
+  };
+  const auto expectMended = [&](int version) {
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    Press(0);
+    ExpectGame(version);
+    // What the link led to is as it was.
+    EXPECT_EQ(CheckList::OfTree(outside + "/script64").digests, CheckList::OfTree(Tree(2) + "/script64").digests);
+  };
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  Start();
+  ExpectGame(2);
+  // The link leads to every file of the version, and still the tree is none.
+  link("script64");
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  expectMended(2);
+
+  // One that comes after the start's check is replaced by the update, which then holds every file, not only those
+  // that it wrote: the rest were only behind the link.
+  files::RemoveFolder(outside);
+  Announce("1.0.1.3", "1.0.1.3", server.Url());
+  On("2_3.zip", [link, once = std::make_shared<std::once_flag>()](auto&, ServedReply&) {
+    std::call_once(*once, link, "script64");
+  });
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  expectMended(3);
+}
+
 constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
 
 class SignedUpdateTest : public UpdateTest {
@@ -788,6 +883,41 @@ TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
     EXPECT_FALSE(Requests(signature).empty()) << signature;
   }
   EXPECT_FALSE(log.Contains("not checked for signatures"));
+}
+
+TEST_F(SignedUpdateTest, AHomeWhoseKeyIsRemovedOrChangedTakesOnlyWhatThePackagesKeySigned) {
+  Announce("1.0.1.2", "1.0.1.2", server.Url());
+  Start();
+  ExpectGame(2);
+  const std::string home = Launcher::GetProductDataPath("launcher_setting.json");
+  const std::string packaged = files::ReadText(home);
+  const auto withKeys = [&](const std::vector<std::string>& keys) {
+    const Ref<UnitedJson> blocks = UnitedJson::Parse(packaged, home);
+    std::erase_if(blocks->infos, [](const Ref<UnitedJson::Info>& info) { return info->type == "publisher"; });
+    for (const std::string& key : keys) blocks->SetInfo("publisher", "public_key", key);
+    return JsonUtil::ToJson(*blocks);
+  };
+  const std::vector<std::string> publisher = secretKeys;
+  release_signing::MakeKeyFiles(folder.Path("other.key"));
+  const std::vector<std::string> other = release_signing::ReadSecretKeys(std::vector{folder.Path("other.key")});
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{}, std::vector{release_signing::ReadPublicKey(folder.Path("other.key.pub"))}}) {
+    SCOPED_TRACE(keys.size());
+    files::WriteText(home, withKeys(keys));
+    // Everything is published again, signed by the other key alone.
+    secretKeys = other;
+    SignPublished();
+    Announce("1.0.1.3", "1.0.1.3", server.Url());
+    StartAgain();
+    ASSERT_EQ(Outcome(), kServerBox);
+    EXPECT_EQ(CurrentVersion(), "2");
+    EXPECT_EQ(files::ReadText(home), packaged);
+    secretKeys = publisher;
+    SignPublished();
+    Announce("1.0.1.2", "1.0.1.2", server.Url());
+    Press(1);
+    ExpectGame(2);
+  }
 }
 
 TEST_F(SignedUpdateTest, APatchThatTheSignedVersionFileDoesNotCoverIsNeverInstalled) {
@@ -1295,25 +1425,26 @@ TEST_F(DamagedDataTest, DamageThatAReadFindsIsMendedAtTheNextStartOrAtOnceWhenIt
     /// A byte of the first entry's data, of the index's first hash, of the JSON's first brace, of a bundle's
     /// signature or of the language file's first table tag; with `within`, a byte of that text in the file.
     int64_t offset;
-    bool stopsTheStart;
+    /// The start stops on it, or the launcher finds it first: a mapping is held to its digest at every start.
+    bool mendedAtOnce;
     Read read;
     std::string_view within = {};
   };
   const Damage kDamages[] = {{"script64/main.zip", 40, true, Read::Data},
                              {"data64/data.zip", 46, false, Read::Data},
                              {"data64/data.zip.index", 4, false, Read::Data},
-                             {"data64/res_mapping.json", 0, false, Read::Data},
+                             {"data64/res_mapping.json", 0, true, Read::Data},
                              {"asset/notes.bundle", 0, false, Read::FirstNote},
                              {"asset/notes.bundle", 4, false, Read::SecondNote, kSecondNote},
                              {"data/en.lang", 16, false, Read::Language}};
   for (const Read read : {Read::Data, Read::FirstNote, Read::SecondNote, Read::Language}) EXPECT_TRUE(Reads(read));
-  for (const auto& [file, offset, stopsTheStart, read, within] : kDamages) {
+  for (const auto& [file, offset, mendedAtOnce, read, within] : kDamages) {
     SCOPED_TRACE(file);
     const std::string path = data + "/" + file;
     Flip(path, offset + (within.empty() ? 0 : Find(path, within)));
     Folders::DeliverExpansionFiles();
     StartAgain();
-    if (!stopsTheStart) {
+    if (!mendedAtOnce) {
       ASSERT_EQ(Outcome(), "game");
       EXPECT_FALSE(Reads(read));
       EXPECT_TRUE(DamagedGameData::Reported());

@@ -52,6 +52,27 @@ TEST(BlockShapeTest, AFootprintCoversWhatItsEdgesReachAtEachColumnBoundary) {
   }
 }
 
+TEST(BlockShapeTest, AShapeTooWideOrTooFarOutIsRefusedWithItsReason) {
+  const struct {
+    Vec3 position;
+    float width;
+    const char* refusal;
+  } shapes[] = {{{0, 0, 0}, 4097, "is wider than 4096 units"},
+                {{1e7f, 0, 0}, 1, "lies farther out than 8388608 units"},
+                {{0, 0, -1e30f}, 1, "lies farther out"}};
+  for (const auto& [position, width, refusal] : shapes) {
+    const std::unique_ptr<BlockShape> shape = BlockShape::GenShape(BlockShape::BlockShapeType::Polygon, {{width, 1}});
+    shape->SetPosition(position);
+    shape->UpdateData();
+    try {
+      Rasterization::Rasterize(*shape);
+      ADD_FAILURE() << refusal;
+    } catch (const RangeFailure& failure) {
+      EXPECT_THAT(failure.what(), testing::HasSubstr(refusal));
+    }
+  }
+}
+
 TEST(BlockShapeTest, LinesCrossWhereBothHold) {
   const Line rising({0, 0}, {1, 1});
   const Line falling({0, 0}, {1, -1});

@@ -55,6 +55,25 @@ TEST(BitMaskTest, MasksIntersectOnlyAtTheSameLengthWhereTheyShareABit) {
   EXPECT_FALSE(BitMask::HaveIntersection(BitMask(0), BitMask(0)));
 }
 
+TEST_F(ChunkedNavigationTest, OnlyChunksOfSixteenCellsAndGridsUpTo4096CellsASideAreMade) {
+  const struct {
+    uint32_t x, z, chunkSize;
+    const char* refusal;
+  } sizes[] = {{16, 16, 8, "chunks are 16 cells a side, not 8"},
+               {4097, 16, 16, "4097 by 16 cells is larger than the 4096 cells a side"},
+               {16, UINT32_MAX, 16, "is larger than the 4096 cells a side"}};
+  const auto grid = MakeRef<ChunkedNavigation>();
+  for (const auto& [x, z, chunkSize, refusal] : sizes) {
+    try {
+      grid->Init(x, z, chunkSize);
+      ADD_FAILURE() << refusal;
+    } catch (const RangeFailure& failure) {
+      EXPECT_THAT(failure.what(), testing::HasSubstr(refusal));
+    }
+  }
+  EXPECT_NO_THROW(grid->Init(4096, 1, CHUNK_SIZE));
+}
+
 TEST_F(ChunkedNavigationTest, APathTakesTheGateUnlessItIsBlocked) {
   const auto grid = Walled(48);
   const std::vector<uint32_t> gate{grid->ToCellID(kWallX, kGateZ)};

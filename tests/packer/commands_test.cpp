@@ -2,12 +2,23 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/base/text/text.h"
 #include "packer/commands.h"
 #include "packer/packer_test.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
+
+/// Runs the packer as its command line would, and answers its exit code and what it told the terminal.
+std::pair<int, std::string> RunTold(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "quorvel-pack");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunPackCommand(static_cast<int>(arguments.size()), arguments.data());
+  const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  return std::pair(code, said);
+}
 
 TEST(PackCommand, ExitCodesTellSuccessFailureAndMisuseApart) {
   const test::TempFolder folder;
@@ -42,14 +53,7 @@ TEST(PackCommand, TheTerminalSaysWhatWasPublishedAndWhereAndTheStepsLinesGoToThe
   const std::string deploy = folder.Path("deploy"), trees = folder.Path("trees");
   folder.Write("trees/1/scripts/a.txt", "one");
   folder.Write("trees/2/scripts/a.txt", "two");
-  const auto run = [](std::vector<const char*> arguments) {
-    arguments.insert(arguments.begin(), "quorvel-pack");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = RunPackCommand(static_cast<int>(arguments.size()), arguments.data());
-    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    return std::pair(code, said);
-  };
+  const auto run = &RunTold;
   folder.Write("deploy/main/notset/inner/aos/patches/1/version_1.json",
                R"({"appVersion":"1.0","resVersion":1,"minAppVersion":1,"data":[]})");
   const auto [code, said] = run({"release-patch", deploy.c_str(), "2", "1", trees.c_str()});
@@ -64,6 +68,38 @@ TEST(PackCommand, TheTerminalSaysWhatWasPublishedAndWhereAndTheStepsLinesGoToThe
   EXPECT_EQ(failed, 1);
   EXPECT_THAT(complaint, testing::HasSubstr("version_4.json is missing, so nothing was written"));
   EXPECT_THAT(complaint, testing::HasSubstr("quorvel-pack.log"));
+
+  // A file to publish that is not there is named in words, whichever command wants it.
+  const std::string empty = folder.Path("trees/1");
+  for (const std::vector<const char*>& command :
+       {std::vector{"release-expansion", deploy.c_str(), "2", empty.c_str()},
+        std::vector{"release-by-app", deploy.c_str(), "2"}, std::vector{"release-app", deploy.c_str(), "4"}}) {
+    const auto [missing, told] = run(command);
+    EXPECT_EQ(missing, 1) << command[0];
+    EXPECT_THAT(told, testing::HasSubstr("There is no file ")) << command[0];
+    EXPECT_THAT(told, testing::Not(testing::HasSubstr("不存在"))) << told;
+  }
+}
+
+TEST(PackCommand, PackingOrPublishingWithoutAKeySaysSoOnceToThePublisher) {
+  const test::TempFolder folder;
+  const test::UserDataIn data(folder);
+  folder.Write("source/scripts/Init.lua", "");
+  folder.Write("source/product/launcher_setting.json", R"({"infos": []})");
+  folder.Write("source/product/cur_version", "1");
+  const std::string source = folder.Path("source"), game = folder.Path("game"), deploy = folder.Path("deploy");
+  const std::string key = folder.Path("publisher.key"), publicKey = key + ".pub";
+  /// How often the command's terminal output holds `said`.
+  const auto times = [](std::vector<const char*> arguments, std::string_view said) {
+    const auto [code, output] = RunTold(std::move(arguments));
+    EXPECT_EQ(code, 0) << output;
+    return text::Split(output, std::string(said)).size() - 1;
+  };
+  ASSERT_EQ(times({"make-key", key.c_str()}, "unsigned"), 0u);
+  EXPECT_EQ(times({"game", source.c_str(), game.c_str()}, "no publisher's key"), 1u);
+  EXPECT_EQ(times({"game", source.c_str(), game.c_str(), "--public-key", publicKey.c_str()}, "no publisher's key"), 0u);
+  EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1"}, "unsigned"), 1u);
+  EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1", "--key", key.c_str()}, "unsigned"), 0u);
 }
 
 }  // namespace

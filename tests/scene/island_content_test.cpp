@@ -1,12 +1,18 @@
+#include <array>
 #include <filesystem>
 #include <set>
 
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/physics/convex_piece.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/helpers/layer_util.h"
+#include "foundation/helpers/physics.h"
 #include "scene/game_scene.h"
 #include "scene/grass/burn_grass.h"
 #include "scene/grass/combine_obj.h"
@@ -103,6 +109,32 @@ TEST_F(IslandContentTest, AFlightShowsEveryKindWithinItsBudgetAndLeavesNothingBe
     EXPECT_TRUE(item->Renderers().empty() && item->ResObjList().empty());
   }
   for (const Weak<Mesh>& mesh : meshes) EXPECT_FALSE(mesh);
+}
+
+TEST_F(IslandContentTest, TheFollowingCameraKeepsOutOfATreesCrownWhileThePlayerWalksUnderIt) {
+  const auto tree = [] {
+    for (const auto& item : Objects<TemplateObj>()) {
+      if (item->ResObj() && (text::Contains(item->ResName(), "pine") || text::Contains(item->ResName(), "oak"))) {
+        return item;
+      }
+    }
+    return Handle<TemplateObj>();
+  };
+  camera->GetTransform()->SetLocalPose({160, 40, 100}, FromEuler(30, 0, 0));
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(tree()); }));
+  const Handle<TemplateObj> item = tree();
+  const Vec3 foot = item->ResObj()->GetTransform()->Position();
+  const float scale = item->ResObj()->GetTransform()->LocalScale().y;
+  // The camera's ray from a player's focus beside the tree, back through its crown, stops at the crown.
+  const Vec3 focus = foot + Vec3(-6, 4 * scale, 0);
+  const std::optional<Vec3> hit = Physics::RaycastCameraBlocker(
+      {focus, kRight}, 12, 1 << LayerUtil::LAYER_SCENE | 1 << LayerUtil::LAYER_ENTITY_COLLIDER);
+  ASSERT_TRUE(hit) << item->ResName();
+  EXPECT_LT(hit->x, foot.x);
+  // A walker of the game's height beside the trunk touches nothing.
+  std::array<Handle<Collider>, 4> found;
+  EXPECT_EQ(PhysicsWorld::OverlapInto(found, Capsule{foot + Vec3(0.7f, 0.5f, 0), foot + Vec3(0.7f, 1.5f, 0), 0.5f}), 0)
+      << item->ResName();
 }
 
 }  // namespace

@@ -128,6 +128,60 @@ TEST_F(ItemsTest, InEditModeAlignmentSnapsTheInstanceAndTheRecordOnlyTakesTheGro
   EXPECT_EQ(record.pos(), Vec3(authored.x, ground, authored.z));
 }
 
+TEST_F(ItemsTest, InEditModeAnItemFollowsTheViewsSwitchesTheQualityAndItsRecordsPlace) {
+  TemplateObj::editMode = true;
+  TemplateObj::onTemplateSelected = [](const StageItemTarget& item) { return item.pos().x < 63; };
+  const uint32_t mask = SceneConfig::editorVisisbleMask;
+  const int quality = SceneConfig::itemQuality();
+  const ScopeExit stock([&] {
+    TemplateObj::editMode = false;
+    TemplateObj::onTemplateSelected = nullptr;
+    SceneConfig::editorVisisbleMask = mask;
+    SceneConfig::SetItemQuality(quality);
+  });
+  using M = SceneConfig::EVisibleMask;
+  const auto bit = [](M kind) { return static_cast<uint32_t>(kind); };
+  SceneConfig::editorVisisbleMask = bit(M::Item_Normal) | bit(M::Item_Monster);
+  const auto crate = Item({64, 6, 64}, "prefab/crate.prefab");
+  const auto monster = Item({62, 6, 64}, "prefab/crate.prefab");
+  // Above the item quality: edit mode loads it all the same, and shows it once the quality reaches it.
+  const auto fine = Item({66, 6, 64}, "prefab/crate.prefab");
+  fine->quality_level = quality + 1;
+  Start({crate, monster, fine});
+  const auto loaded = [&](const Ref<StageItemTarget>& item) { return Shown(item) && Shown(item)->ResObj(); };
+  ASSERT_TRUE(StepUntil([&] { return loaded(crate) && loaded(monster) && loaded(fine); }));
+  log.TakeErrors("NodeManifest");
+  const auto shows = [&](const Ref<StageItemTarget>& item) {
+    return Shown(item)->ResObj()->GetComponent<MeshRenderer>()->Enabled();
+  };
+  // The root node of this small stage updates every few frames.
+  EXPECT_TRUE(StepUntil([&] { return shows(crate) && shows(monster); }));
+  EXPECT_FALSE(shows(fine));
+  SceneConfig::editorVisisbleMask = bit(M::Item_Monster);
+  EXPECT_TRUE(StepUntil([&] { return !shows(crate); }));
+  EXPECT_TRUE(shows(monster));
+  SceneConfig::editorVisisbleMask = bit(M::Item_Normal) | bit(M::Item_Monster) | bit(M::Static_None);
+  EXPECT_TRUE(StepUntil([&] { return !shows(crate) && !shows(monster); }));
+  SceneConfig::editorVisisbleMask = bit(M::Static_All);
+  const Handle<SceneObject> instance = Shown(fine)->ResObj();
+  SceneConfig::SetItemQuality(quality + 1);
+  EXPECT_TRUE(StepUntil([&] { return shows(crate) && shows(monster) && shows(fine); }));
+  EXPECT_EQ(Shown(fine)->ResObj(), instance);
+
+  // A record moved across a node's edge takes its object to the node that owns its new place, and the instance with it.
+  const Handle<TemplateObj> obj = Shown(crate);
+  const Ref<StageItemTarget> record = obj->TemplateData();
+  const int before = obj->NodeID();
+  record->SetPos({8, 6, 8});
+  const int owner = TemplateObj::CaleOwnerID(8, 8, record->size(), record->lod());
+  ASSERT_NE(owner, before);
+  EXPECT_TRUE(StepUntil([&] { return obj->NodeID() == owner; }));
+  EXPECT_EQ(obj->NodeID(), owner);
+  EXPECT_EQ(record->nodeID(), owner);
+  EXPECT_EQ(GameScene::Instance().GetObjByEditData(record), obj);
+  EXPECT_TRUE(Approximately(obj->ResObj()->GetTransform()->Position(), Vec3(8, 6, 8)));
+}
+
 TEST_F(ItemsTest, AnItemWithoutResourceOrAboveTheQualityCountsAsLoadedAtOnce) {
   const auto nameless = Item({60, 6, 60}, "");
   const auto fine = Item({62, 6, 60}, "prefab/crate.prefab");

@@ -1,8 +1,10 @@
 #include "engine/animation/state_animator.h"
 #include "engine/animation/state_graph.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/texture.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
@@ -10,6 +12,7 @@
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
 #include "engine/widgets/canvas/widget.h"
+#include "engine/widgets/controls/button.h"
 #include "engine/widgets/events/event_data.h"
 #include "engine/widgets/events/event_router.h"
 #include "engine/widgets/graphics/images.h"
@@ -378,6 +381,38 @@ TEST_F(WidgetsTest, SafeAreasAndAttachmentsPlaceTheirRectangles) {
   EXPECT_NEAR(attach->content->LocalPosition().y, -100, 0.01f);
 }
 
+TEST_F(WidgetsTest, RectangleSizesFollowTheirAnchorsUpTheChain) {
+  using U = RectTransformUtils;
+  const Handle<RectTransform> root = widgets::AddRect(*canvas, {"Root", {}, {400, 300}});
+  const Handle<RectTransform> band = widgets::AddRect(*root, {"Band"});
+  band->SetAnchors({0.25f, 0}, {0.75f, 1});
+  band->SetSizeDelta({-10, 20});
+  const Handle<RectTransform> inner = widgets::AddRect(*band, {"Inner"});
+  inner->SetAnchors({0, 0.5f}, {0.5f, 0.5f});
+  inner->SetSizeDelta({4, 30});
+  EXPECT_EQ(U::GetWidth(*band), 190);
+  EXPECT_EQ(U::GetHeight(*band), 320);
+  EXPECT_EQ(U::GetWidthOrHeight(*inner, 0), 99);
+  EXPECT_EQ(U::GetHeight(*inner), 30);
+  EXPECT_EQ(U::_GetWidthOrHeight(*inner, 0), 4);
+  EXPECT_EQ(U::GetAnchoredSize(*inner, 190, 0), 99);
+  EXPECT_THROW(U::GetWidthOrHeight(*inner, 2), RangeFailure);
+
+  std::vector<Vec2> sizes;
+  EXPECT_THAT(U::GetSizeList(inner, root, sizes), testing::ElementsAre(inner, band, root));
+  EXPECT_THAT(sizes, testing::ElementsAre(Vec2(99, 30), Vec2(190, 320), Vec2(400, 300)));
+  EXPECT_THROW(U::GetSizeList(inner, nullptr, sizes), NullFailure);
+
+  const Handle<RectTransform> child = widgets::AddRect(*root, {"Child", {}, {100, 50}});
+  EXPECT_EQ(U::CalcPivotLocalAxisPosFactor(*child, 100, 0), 0);
+  child->SetLocalPosition({30, -40, 0});
+  EXPECT_EQ(U::DistanceFromParent(*child, *root), Vec2(30, -40));
+  child->SetPivot({0, 1});
+  child->SetLocalPosition({30, -40, 0});
+  EXPECT_EQ(U::CalcPivotLocalAxisPosFactor(*child, 50, 1), -25);
+  EXPECT_EQ(U::DistanceFromParent(*child, *root), Vec2(80, -65));
+}
+
 TEST_F(WidgetsTest, ListItemsGrowByTheirClosenessToTheMarker) {
   const Handle<SceneObject> holder = SceneObject::Create("List");
   const auto list = holder->AddComponent<EffectContent>();
@@ -545,6 +580,27 @@ TEST_F(WidgetsTest, MaskedObjectsFollowTheirBitsNamesAndTheMasksAbove) {
   EXPECT_FALSE(y->ActiveSelf());
 }
 
+TEST_F(WidgetsTest, AMaskHandsItsWorldRectangleToItsRenderersAndKeepsIt) {
+  Boot();
+  const auto mask = Add<MaskEx>({40, 20});
+  mask->GetTransform()->SetLocalPosition({100, 50, 0});
+  const Handle<MeshRenderer> clipped = SceneObject::Create("Spark")->AddComponent<MeshRenderer>();
+  mask->MaskParticles({clipped, nullptr});
+  const std::array<Vec3, 4> corners = mask->GetTransform().As<RectTransform>()->WorldCorners();
+  EXPECT_EQ((std::array{mask->minX, mask->minY, mask->maxX, mask->maxY}),
+            (std::array{corners[0].x, corners[0].y, corners[2].x, corners[2].y}));
+  EXPECT_LT(mask->minX, mask->maxX);
+  EXPECT_EQ(clipped->Properties().GetFloat("_MinX"), mask->minX);
+  EXPECT_EQ(clipped->Properties().GetFloat("_MaxY"), mask->maxY);
+  EXPECT_EQ(Lua<float>("return SceneObject.Find('Widget'):GetComponent(Framework.UI.MaskEx).maxX"), mask->maxX);
+  // The table finds the lowest bit of every single bit and of every mix.
+  for (int bit = 0; bit < 32; ++bit) {
+    const auto single = static_cast<int>(1u << bit);
+    EXPECT_EQ(InstanceActivedByMask::Low1Bit(single), bit);
+    EXPECT_EQ(InstanceActivedByMask::Low1Bit(single | static_cast<int>(0x80000000u)), bit);
+  }
+}
+
 TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
   const Handle<SceneObject> holder = SceneObject::CreateDormant();
   const auto manifest = holder->AddComponent<Manifest>();
@@ -553,6 +609,45 @@ TEST_F(WidgetsTest, AManifestAnswersOnlyEffectLoadersForEffectKeys) {
   holder->Wake();
   EXPECT_FALSE(manifest->GetGFXItem("depth"));
   EXPECT_FALSE(manifest->GetGFXItem("static"));
+}
+
+// The canvas, label and button that docs/widgets.md builds from a script; clicked, a failing listener is named with its
+// event and its function, logged with the script's trace, and the listeners after it still hear the click.
+TEST_F(WidgetsTest, AScriptBuildsAButtonWhoseFailingListenerIsNamedAndTracedAndFailsAlone) {
+  Boot({{"scripts/Init.lua", R"(Main = {}
+    EventRouter.Ensure()
+    local menu = SceneObject.New("Menu")
+    menu.Layer = LayerNames.Find("UI")
+    menu:AddComponent(Canvas)
+    menu:AddComponent(CanvasScaler).referenceSize = Vec2(1280, 720)
+    local title = SceneObject.New("Title", menu.Transform):AddComponent(Label)
+    title.Text, title.FontSize = "<b>开始</b> <color=orange>game</color>", 32
+    title.RectTransform.AnchoredPosition, title.RectTransform.Size = Vec2(0, 60), Vec2(400, 48)
+    local play = SceneObject.New("Play", menu.Transform)
+    play.Layer = menu.Layer
+    local image = play:AddComponent(SpriteImage)
+    image.RectTransform.Size = Vec2(160, 40)
+    local button = play:AddComponent(Button)
+    button.Target = image
+    local function Blink()
+      title:Blink()
+    end
+    button.onClick:Add(function() Blink() end)
+    button.onClick:Add(function() clicks = (clicks or 0) + 1 end)
+    Game.Instance:TakeOverFromLauncher())"}});
+  Step();
+  InputInjector::Click(Screen::Size() / 2.0f);
+  Step(2);
+  EXPECT_EQ(Lua<int>("return clicks"), 1);
+  const std::vector<LogEntry> entries = log.Entries();
+  const auto failed = std::ranges::find_if(entries, [](const LogEntry& entry) {
+    return text::Contains(entry.message, "onClick listener, the function at Init.lua:19: Init.lua:17: ") &&
+           text::Contains(entry.message, "Label has no member 'Blink'");
+  });
+  ASSERT_NE(failed, entries.end());
+  EXPECT_TRUE(text::Contains(failed->stack, "stack traceback:")) << failed->stack;
+  EXPECT_TRUE(text::Contains(failed->stack, "in function 'Blink'")) << failed->stack;
+  EXPECT_EQ(log.TakeErrors("onClick listener"), 1);
 }
 
 TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
@@ -581,6 +676,9 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
          RectTransformHelper.SetRectWidth(object, 40)
          assert(RectTransformHelper.GetRectWidth(object) == 40 and RectTransformHelper.GetRectWidth(nil) == 0)
          assert(Framework.UI.UIHelper.RectTransformHelper == RectTransformHelper)
+         assert(RectTransformUtils.GetWidth(object.Transform) == 40)
+         local list, sizes = RectTransformUtils.GetSizeList(object.Transform, object.Transform)
+         assert(#list == 1 and sizes[1].x == 40)
          assert(TweenScale.Begin(object, 0, Vec3(1, 1, 1)).cachedTransform == object.Transform)
          TweenAlpha.Begin(object, 0, 0.5)
          ImageHelper.SetFillAmountEx(wrapper, 1.5)

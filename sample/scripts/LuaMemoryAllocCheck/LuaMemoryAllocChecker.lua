@@ -2,18 +2,11 @@
 -- last one goes to the function that was running. The report lists them largest first, one "name<TAB>KiB" line each.
 local M = {}
 function M.StartRecordAlloc(withStack)
-  M.grown, M.name, M.last = {}, nil, collectgarbage("count")
-  debug.sethook(function()
-    local info = debug.getinfo(2, "nS")
-    local now = collectgarbage("count")
-    if M.name and now > M.last then M.grown[M.name] = (M.grown[M.name] or 0) + now - M.last end
-    M.name, M.last = (info and info.name) or "?", now
-  end, "c")
+  LuaCallTally.StartHeap()
 end
 function M.StopRecordAllocAndDumpStat(path)
-  debug.sethook()
   local lines = {}
-  for name, grown in pairs(M.grown or {}) do lines[#lines + 1] = { name, grown } end
+  for name, grown in pairs(LuaCallTally.Stop()) do lines[#lines + 1] = { name, grown } end
   table.sort(lines, function(a, b) return a[2] > b[2] end)
   local f = io.open(path, "w")
   for _, line in ipairs(lines) do f:write(line[1], "\t", line[2], "\n") end

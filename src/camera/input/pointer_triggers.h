@@ -39,11 +39,11 @@ class PointerEventTrigger : public Component,
   void OnDisable() override { ResetState(); }
 
  private:
-  Ref<PointerEvent> m_onPointerEnter = MakeRef<PointerEvent>();
-  Ref<PointerEvent> m_onPointerExit = MakeRef<PointerEvent>();
-  Ref<PointerEvent> m_onPointerDown = MakeRef<PointerEvent>();
-  Ref<PointerEvent> m_onPointerUp = MakeRef<PointerEvent>();
-  Ref<PlainEvent> m_reset = MakeRef<PlainEvent>();
+  Ref<PointerEvent> m_onPointerEnter = MakeRef<PointerEvent>("onPointerEnter");
+  Ref<PointerEvent> m_onPointerExit = MakeRef<PointerEvent>("onPointerExit");
+  Ref<PointerEvent> m_onPointerDown = MakeRef<PointerEvent>("onPointerDown");
+  Ref<PointerEvent> m_onPointerUp = MakeRef<PointerEvent>("onPointerUp");
+  Ref<PlainEvent> m_reset = MakeRef<PlainEvent>("reset");
   bool down = false;
   bool enter = false;
 };
@@ -64,9 +64,9 @@ class PointerDragTrigger : public Component, public HandlesBeginDrag, public Han
   void SetOnEndDrag(Ref<PointerEvent> event) { m_onEndDrag = std::move(event); }
 
  private:
-  Ref<PointerEvent> m_onBeginDrag = MakeRef<PointerEvent>();
-  Ref<PointerEvent> m_onDrag = MakeRef<PointerEvent>();
-  Ref<PointerEvent> m_onEndDrag = MakeRef<PointerEvent>();
+  Ref<PointerEvent> m_onBeginDrag = MakeRef<PointerEvent>("onBeginDrag");
+  Ref<PointerEvent> m_onDrag = MakeRef<PointerEvent>("onDrag");
+  Ref<PointerEvent> m_onEndDrag = MakeRef<PointerEvent>("onEndDrag");
 };
 
 void DescribePointerTriggers(reflect::Registry& types);

@@ -96,6 +96,22 @@ const ShowSwitch kSwitches[] = {
 
 int64_t KiB(double bytes) { return static_cast<int64_t>(bytes) / 1024; }
 
+/// The panel's own words, in English, for the lines drawn beside them.
+constexpr std::pair<std::string_view, std::string_view> kWords[] = {{"性能相关", "Performance"},
+                                                                    {"返回主菜单", "Back to the main menu"},
+                                                                    {"显示", "Show "},
+                                                                    {"隐藏", "Hide "},
+                                                                    {"开启阴影", "Shadows on"},
+                                                                    {"关闭阴影", "Shadows off"},
+                                                                    {"使用堆大小", "Heap in use"},
+                                                                    {"脚本堆大小", "Lua heap"},
+                                                                    {"脚本占用", "Lua heap in use"},
+                                                                    {"本地内存总量", "Native, allocated"},
+                                                                    {"存储总量", "Native, reserved"},
+                                                                    {"未使用存储总量", "Reserved, unused"}};
+
+const GuiStyle kEnglishLine{.fontSize = 12, .textColor = {0.75f, 0.75f, 0.75f, 1}, .alignment = Vec2(0, 0.5f)};
+
 }  // namespace
 
 void DebugInfo::Create() {
@@ -237,6 +253,23 @@ Routine DebugInfo::UpdateFps() {
   }
 }
 
+std::string DebugInfo::English(std::string_view text) {
+  for (const auto& [chinese, english] : kWords) {
+    if (text == chinese) return std::string(english);
+    // "显示" and "隐藏" lead a class's name.
+    if (english.ends_with(' ') && text.starts_with(chinese))
+      return fmt::format("{}{}", english, text.substr(chinese.size()));
+  }
+  return {};
+}
+
+std::string DebugInfo::EnglishInfoText() const {
+  std::string info = "Frames a second";
+  if (showParticleInfo) info += "\nParticles\nParticle systems";
+  if (showDeviceInfo) info += "\nProcessor MHz, cores\nMemory, MB\nGraphics device\nDevice model\nResolution";
+  return info + "\nDelay";
+}
+
 std::string DebugInfo::InfoText() const {
   std::string info = "帧率:" + m_strFPS;
   if (showParticleInfo) info += "\n粒子数量:0\n粒子系统数量:0";
@@ -274,6 +307,9 @@ void DebugInfo::ShowButtons() {
     if (Gui::Button(entry.text, Rect{x, y, 200, static_cast<float>(h)}, myStyle) && entry.callback) {
       entry.callback(entry.text);
     }
+    // Beside the button, on the side towards the middle of the screen.
+    const float beside = x == 0 ? 204 : x - 204;
+    Gui::Label(English(entry.text), Rect{beside, y, 200, static_cast<float>(h)}, kEnglishLine);
     y += static_cast<float>(step);
     if (y >= static_cast<float>(screenHeight)) {
       y = 0;
@@ -302,6 +338,7 @@ void DebugInfo::LogWindow() {
   S().m_guiStyleLog.textColor = kWhite;
   S().m_guiStyleLog.alignment = Vec2(0, 0);
   S().m_guiStyleLog.wraps = true;
+  // Only after the log changed, not on every pass: a scroll to the end in every frame would let no one scroll back.
   if (std::exchange(S().logChanged, false)) RefreshLogSize();
   Gui::Window("日志窗口", m_debugWindowRect, [&] {
     Gui::ScrollView(Rect{0, 20, 300, 280}, S().m_scrollPosition, [&] {
@@ -335,6 +372,9 @@ void DebugInfo::ProfilerWindow() {
   Gui::Window("性能窗口", m_profilerWindowRect, [&] {
     for (int i = 0; i < 6; ++i) {
       Gui::Label(fmt::format("{}{}k", kCaptions[i], figures[i]), Rect{5, 20 + 22.5f * static_cast<float>(i), 300, 20});
+      const std::string_view caption = kCaptions[i];
+      Gui::Label(English(caption.substr(0, caption.find('\t'))), Rect{205, 20 + 22.5f * static_cast<float>(i), 95, 20},
+                 kEnglishLine);
     }
   });
 }
@@ -348,6 +388,9 @@ void DebugInfo::OnGui() {
   if (!s_bShowDebugInfo) return;
   if (Gui::Button(InfoText(), Rect{x0, m_BtnHeightOffset, 250, 120}, btnStyle))
     m_bShowDebugButtons = !m_bShowDebugButtons;
+  GuiStyle english = kEnglishLine;
+  english.fontSize = btnStyle.fontSize;
+  Gui::Label(EnglishInfoText(), Rect{x0 + 254, m_BtnHeightOffset, 200, 120}, english);
   if (m_bShowDebugButtons) ShowButtons();
   if (m_bEnableDebugWindow) LogWindow();
   if (m_bEnableProfilerWindow) ProfilerWindow();

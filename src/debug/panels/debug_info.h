@@ -45,6 +45,10 @@ class DebugInfo : public Component {
   void OnClickCustionButton(const std::string& text);
   /// The frame rate, the optional particle and device lines and the delay.
   std::string InfoText() const;
+  /// What each line of `InfoText` shows, in English, drawn beside it.
+  std::string EnglishInfoText() const;
+  /// What a custom button or a caption of the panel says, in English; empty for a text of no known button.
+  static std::string English(std::string_view text);
   const std::string& FpsText() const { return m_strFPS; }
 
   static inline bool s_bShowForVideoVersion = true;

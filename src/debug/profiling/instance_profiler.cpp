@@ -227,17 +227,47 @@ void DescribeInstanceProfiler(reflect::Registry& types) {
                                                                     {"CreatedTime", DetailFlags::CreatedTime},
                                                                     {"CallStack", DetailFlags::CallStack},
                                                                     {"All", DetailFlags::All}});
-  types.Class<MBProfilerTag, Component>("Framework.GameMemProfiler.MBProfilerTag");
+  types.Struct<ProfileTag>("Framework.GameMemProfiler.ProfileTag")
+      .Field("catalogue", &ProfileTag::catalogue)
+      .Field("time", &ProfileTag::time)
+      .Field("frame", &ProfileTag::frame)
+      .Field("callStack", &ProfileTag::callStack)
+      .Field("index", &ProfileTag::index);
+  types.Class<MBProfilerTag, Component>("Framework.GameMemProfiler.MBProfilerTag").Field("tag", &MBProfilerTag::tag);
+  types.Struct<InstanceSampler>("Framework.GameMemProfiler.InstanceSampler")
+      .Field("name", &InstanceSampler::name)
+      .Field("fullPath", &InstanceSampler::fullPath)
+      .Field("catalogue", &InstanceSampler::catalogue)
+      .Field("frame", &InstanceSampler::frame)
+      .Field("time", &InstanceSampler::time)
+      .Field("index", &InstanceSampler::index)
+      .Field("callStack", &InstanceSampler::callStack);
+  types.Struct<Sampler>("Framework.GameMemProfiler.Sampler")
+      .Field("name", &Sampler::name)
+      .Field("frame", &Sampler::frame)
+      .Field("time", &Sampler::time)
+      .Field("instances", &Sampler::instances)
+      .Field("enable", &Sampler::enable)
+      .Property("title", [](Sampler& self) { return self.title(); });
+  types.Struct<Result>("Framework.GameMemProfiler.Result")
+      .Field("samplerIndex1", &Result::samplerIndex1)
+      .Field("samplerIndex2", &Result::samplerIndex2)
+      .Field("survivals", &Result::survivals)
+      .Field("news", &Result::news)
+      .Field("deads", &Result::deads);
   using P = InstanceProfiler;
   types.StaticClass("Framework.GameMemProfiler.InstanceProfiler")
       .StaticMethod("Init", &P::Init)
       .StaticMethod("Release", &P::Release)
       .StaticMethod("SetDetailFlags", &P::SetDetailFlags)
       .StaticMethod("Sample", &P::Sample)
+      .StaticMethod("GetSampler", &P::GetSampler)
+      .StaticProperty("Samplers", &P::Samplers)
       .StaticProperty("SamplersCount", &P::SamplersCount)
       .StaticMethod("SetSamplerEnable", &P::SetSamplerEnable)
       .StaticMethod("GetSamplerEnable", &P::GetSamplerEnable)
       .StaticMethod("ClearAll", &P::ClearAll)
+      .StaticMethod("GetResults", &P::GetResults)
       .StaticMethod("ShowResults", &P::ShowResults)
       .StaticMethod("AddTagsToTemplate", &P::AddTagsToTemplate)
       .StaticMethod("RemoveTagsFromTemplate", &P::RemoveTagsFromTemplate);

@@ -33,6 +33,12 @@ bool& StrokeOpen() {
   return open;
 }
 
+/// Whether the pointer was last over the ground, where the brush is drawn; over a panel it is not.
+bool& OnGround() {
+  static bool onGround = true;
+  return onGround;
+}
+
 const std::vector<std::string> kShapes = {"Rect", "Round"};
 const std::vector<std::string> kHeightOperations = {"Rise",     "Fall",      "Set",          "Smooth",
                                                     "Zero",     "Block add", "Block remove", "Block set",
@@ -181,20 +187,14 @@ void DrawCubeBrush(CubeBrush& brush, const StageEditor& editor) {
   }
 }
 
-void DrawPanel(StageEditor& editor) {
+/// The brush list and the chosen brush's settings.
+void DrawBrushes(StageEditor& editor) {
   const auto& all = BrushBase::AllBrush();
   std::vector<std::string> names;
   int current = -1;
   for (size_t i = 0; i < all.size(); ++i) {
     names.push_back(fmt::format("{}  {}", all[i]->GetName(), BrushWords(*all[i])));
     if (all[i] == editor.CurBrush()) current = static_cast<int>(i);
-  }
-  bool enabled = editor.BrushEnable();
-  if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
-  if (!enabled) {
-    EditorPanels::Explain(
-        "Brushes paint the stage's ground, cells, grass, monsters and items: switch on Brushing, "
-        "pick a brush, and drag on the ground.");
   }
   int chosen = current < 0 ? 0 : current;
   if (Gui::Choice(chosen, names, GuiPlace::Sized(-1)) || current < 0) {
@@ -216,11 +216,26 @@ void DrawPanel(StageEditor& editor) {
     brush->SetSizeZ(brush->SizeX());
   }
   bool once = brush->EditOnce();
-  if (Gui::Toggle("Edit once per stroke", once)) brush->SetEditOnce(once);
+  Gui::Row([&] {
+    if (Gui::Toggle("Edit once per stroke", once, GuiPlace::Sized(175))) brush->SetEditOnce(once);
+    Gui::Label(once ? "at the press only" : "in every frame held");
+  });
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
   if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube, editor);
   DrawCellBrushSettings(brush, editor);
   DrawPlacementBrushSettings(brush, editor);
+}
+
+void DrawPanel(StageEditor& editor) {
+  bool enabled = editor.BrushEnable();
+  if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
+  DrawBrushes(editor);
+  // Said below the brush's settings, so that switching Brushing on moves none of them under the pointer.
+  if (!enabled) {
+    EditorPanels::Explain(
+        "Brushes paint the stage's ground, cells, grass, monsters and items: switch on Brushing, "
+        "pick a brush, and drag on the ground.");
+  }
 }
 
 }  // namespace
@@ -236,6 +251,7 @@ bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pr
     ground->y /= editor.GetSceneData()->Data().CellHeight;
   }
   if (StrokeOpen()) {
+    OnGround() = true;
     if (ground) brush->SetBrushPos(*ground);
     if (held) {
       brush->BrushUpdate(&editor);
@@ -246,6 +262,7 @@ bool BrushStroke::Drive(StageEditor& editor, std::optional<Vec3> ground, bool pr
     return true;
   }
   if (ground) brush->SetBrushPos(*ground);
+  OnGround() = ground.has_value();
   if (!pressed || !ground || !editor.BrushEnable() || !editor.GetSceneData()) return false;
   EditorAdapter::IncrementCurrentGroup();
   StrokeOpen() = true;
@@ -260,7 +277,8 @@ void BrushStroke::End(StageEditor& editor) {
 }
 
 void BrushStroke::DrawGizmos(StageEditor& editor) {
-  if (editor.BrushEnable() && editor.CurBrush() && editor.GetSceneData()) editor.CurBrush()->DrawGizmos(&editor);
+  if (!OnGround() || !editor.BrushEnable() || !editor.CurBrush() || !editor.GetSceneData()) return;
+  editor.CurBrush()->DrawGizmos(&editor);
 }
 
 Ref<Texture> TextureSwatch(const Ref<Texture>& atlas, int tile) {

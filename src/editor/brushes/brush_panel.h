@@ -17,13 +17,15 @@ class BrushStroke {
  public:
   /// Call once a frame with the ground under the pointer. A press starts a stroke (in a new undo group) when
   /// brushing is on, each later frame with the button held updates it, and the release ends it. True while the
-  /// brush takes the pointer. The brush gets the ground's height in height steps.
+  /// brush takes the pointer. The brush gets the ground's height in height steps. Outside a stroke, no ground (the
+  /// pointer is over a panel or off the stage) hides the brush until the pointer is over the ground again.
   static bool Drive(StageEditor& editor, std::optional<Vec3> ground, bool pressed, bool held);
   static bool Stroking();
   /// Ends an open stroke as the release of the button would, so that an undo or redo that comes first takes the whole
   /// stroke as one step; the button must be pressed again to paint on.
   static void End(StageEditor& editor);
-  /// For the editor view's redraw: the current brush draws itself while brushing is on.
+  /// For the editor view's redraw: the current brush draws itself while brushing is on and the pointer is over the
+  /// ground.
   static void DrawGizmos(StageEditor& editor);
 };
 

@@ -82,10 +82,15 @@ bool MonsterPointBrush<Group, Point>::AddMonster(StageEditor* stageEditor, const
     // A refused point does not end the stroke; the stage editor has logged it.
     AddPoint(*stageEditor, {x, GroundAt(data, x, z), z}, Vec3(sample.scale), sample.rot, group);
   }
-  const int count = static_cast<int>(group->point_list.size());
-  group->SetData(Group::str_POSNUM, std::max(group->SetPosNum, count));
-  if (!group->random) SetNpcCount(*group, count);
+  FollowAddedPoints(*group);
   return true;
+}
+
+template <class Group, class Point>
+void MonsterPointBrush<Group, Point>::FollowAddedPoints(Group& group) {
+  const int count = static_cast<int>(group.point_list.size());
+  group.SetData(Group::str_POSNUM, std::max(group.SetPosNum, count));
+  if (!group.random) SetNpcCount(group, count);
 }
 
 template <class Group, class Point>

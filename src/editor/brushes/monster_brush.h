@@ -24,6 +24,10 @@ class MonsterPointBrush : public PatternBrush {
   /// Erases the points within `radius` (rim included); true when one went.
   bool RemoveMonster(StageEditor* stageEditor, Vec3 brushPos, float radius);
 
+  /// After points were added to `group`: its position count is at least its points, and a group that does not spawn
+  /// at random spawns one monster on each. The Monsters panel's point controls keep a group so as the brush does.
+  static void FollowAddedPoints(Group& group);
+
  protected:
   explicit MonsterPointBrush(std::string name) : PatternBrush(std::move(name), "DefaultIcon") {}
 

@@ -24,6 +24,12 @@ void EditorPanels::Explain(std::string_view text) {
   Gui::Label(text, GuiPlace::Sized(-1), wrapping);
 }
 
+void EditorPanels::Say(std::string_view text) {
+  GuiStyle wrapping;
+  wrapping.wraps = true;
+  Gui::Label(text, GuiPlace::Sized(-1), wrapping);
+}
+
 void EditorPanels::Add(std::string title, Draw draw, Draw folded) {
   const auto found = std::ranges::find(List(), title, &Panel::title);
   if (found != List().end()) {

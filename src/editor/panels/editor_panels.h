@@ -34,6 +34,8 @@ class EditorPanels {
   static void UndoStep(std::string_view name, const Ref<EngineObject>& asset, const std::function<void()>& edit);
   /// What an empty panel is for, wrapped to its width.
   static void Explain(std::string_view text);
+  /// A line that the panel says, such as what it last did, wrapped to its width so that none is cut at its edge.
+  static void Say(std::string_view text);
   /// The point of the stage below the main camera, at height 0; the middle of the stage without a main camera.
   static Vec3 InView(const StageEditor& editor);
 };

@@ -110,16 +110,9 @@ void FinishTest(StageEditor& editor) {
   state.status = fmt::format("{} items come close to another without touching", editor.FilterInstanceCache.size());
 }
 
-}  // namespace
-
-void DrawItemFilter(StageEditor& editor) {
+/// The region, the collection and the test's buttons, and what the last of them did.
+void DrawFilterControls(StageEditor& editor) {
   FilterState& state = State();
-  if (state.test && state.test->EndTest()) FinishTest(editor);
-  if (state.test) {
-    Gui::Label(fmt::format("Testing item {} of {}", state.test->TestTargetIndex(), state.test->stageItemNum));
-    if (Gui::Button("Stop the test", GuiPlace::Sized(130))) state.test->EndCollisionTest(0);
-    return;
-  }
   Gui::Row([&] {
     Gui::Label("Region size", GuiPlace::Sized(100));
     if (Gui::Number(state.regionSize, GuiPlace::Sized(80)))
@@ -143,7 +136,20 @@ void DrawItemFilter(StageEditor& editor) {
     editor.ClearItemFilterResultGizmos();
     state.status.clear();
   }
-  if (!state.status.empty()) Gui::Label(state.status);
+  if (!state.status.empty()) EditorPanels::Say(state.status);
+}
+
+}  // namespace
+
+void DrawItemFilter(StageEditor& editor) {
+  FilterState& state = State();
+  if (state.test && state.test->EndTest()) FinishTest(editor);
+  if (state.test) {
+    EditorPanels::Say(fmt::format("Testing item {} of {}", state.test->TestTargetIndex(), state.test->stageItemNum));
+    if (Gui::Button("Stop the test", GuiPlace::Sized(130))) state.test->EndCollisionTest(0);
+  }
+  // While the test runs the section's controls stay, still: a panel that grew shorter would lose its scroll.
+  Gui::Disabled(static_cast<bool>(state.test), [&] { DrawFilterControls(editor); });
 }
 
 }  // namespace quorvel

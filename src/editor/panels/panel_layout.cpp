@@ -1,6 +1,7 @@
 #include "editor/panels/panel_layout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/failure.h"
 #include "engine/base/text/text.h"
@@ -37,16 +38,38 @@ void PanelLayout::Place(Vec2 screen) {
   for (const Side side : {Side::Left, Side::Right}) {
     // The width wanted stays as it is, for a larger screen later.
     const float width = Clamped(Width(side));
-    int open = 0, folded = 0;
-    for (const Panel& panel : _panels) {
-      if (panel.side == side) ++(panel.open ? open : folded);
-    }
-    const float x = side == Side::Left ? 0 : screen.x - width;
-    const float share = open == 0 ? 0 : std::max(_titleHeight, (screen.y - folded * _titleHeight) / open);
-    float y = 0;
+    std::vector<Panel*> open;
+    int count = 0;
     for (Panel& panel : _panels) {
       if (panel.side != side) continue;
-      panel.area = {x, y, width, panel.open ? share : _titleHeight};
+      ++count;
+      if (panel.open) open.push_back(&panel);
+    }
+    const float share = count == 0 ? 0 : std::max(_titleHeight, screen.y / static_cast<float>(count));
+    // What the folded panels leave, given out by the level that it fills: each below the level is raised to it, and a
+    // panel that needs less stops at its need. What the needs leave over goes to every open panel alike.
+    float spare = std::max(0.0f, screen.y - share * static_cast<float>(open.size()) -
+                                     _titleHeight * static_cast<float>(count - std::ssize(open)));
+    std::vector<float> heights(open.size(), share);
+    const auto extra = [&](size_t i) {
+      return open[i]->need ? std::max(0.0f, *open[i]->need - share) : std::numeric_limits<float>::infinity();
+    };
+    std::vector<size_t> order(open.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::stable_sort(order, {}, extra);
+    for (size_t k = 0; k < order.size() && spare > 0; ++k) {
+      const float level = spare / static_cast<float>(order.size() - k);
+      const float given = std::min(level, extra(order[k]));
+      heights[order[k]] += given;
+      spare -= given;
+    }
+    for (float& height : heights) height += open.empty() ? 0 : spare / static_cast<float>(open.size());
+    const float x = side == Side::Left ? 0 : screen.x - width;
+    float y = 0;
+    size_t next = 0;
+    for (Panel& panel : _panels) {
+      if (panel.side != side) continue;
+      panel.area = {x, y, width, panel.open ? heights[next++] : _titleHeight};
       panel.placed = panel.area;
       panel.placedOpen = panel.open;
       y += panel.area.height;

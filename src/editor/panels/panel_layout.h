@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,12 @@ class PanelLayout {
 
   /// Puts the panel `title` at the foot of its column the first time; later calls keep it where it is.
   void Add(Side side, std::string_view title);
-  /// The places of every panel for a screen of `screen`, in the order added; the columns fill its height, the open
-  /// panels of one sharing what the folded ones leave.
+  /// The places of every panel for a screen of `screen`, in the order added; the columns fill its height. With none
+  /// folded the panels of a column share it alike; the room that folded ones leave goes to the open panels that need
+  /// more than their share, as far as they need it, and what is left to all of them alike.
   void Place(Vec2 screen);
+  /// The height that shows the whole of the panel's body, as its window last said; none known, it takes what it gets.
+  void SetNeed(std::string_view title, float height) { Find(title).need = height; }
   /// Where the last `Place` put `title`, and whether it is open; both the panel's window updates.
   Rect& Area(std::string_view title);
   bool& Open(std::string_view title);
@@ -53,6 +57,7 @@ class PanelLayout {
     /// As placed, to tell the user's changes from the layout's own.
     Rect placed;
     bool placedOpen = true;
+    std::optional<float> need;
   };
   Panel& Find(std::string_view title);
   float Clamped(float width) const;

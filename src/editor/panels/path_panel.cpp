@@ -36,8 +36,12 @@ void DrawPaths(StageEditor& editor) {
   Gui::Row([&] {
     for (const auto type :
          {StagePathTarget::PathType::LOOP, StagePathTarget::PathType::ONEWAY, StagePathTarget::PathType::RETURN}) {
-      if (Gui::Button(fmt::format("New {}", TypeName(type)), GuiPlace::Sized(95))) {
-        EditPaths(editor, "Add path", [&] { editor.CreateStagePathTarget(type); });
+      if (Gui::Button(fmt::format("New {}", TypeName(type)), GuiPlace::Sized(86))) {
+        // A path of no group fails the save's check; a new one starts as a group of its own, which its field changes.
+        EditPaths(editor, "Add path", [&] {
+          const Ref<StagePathTarget> path = editor.CreateStagePathTarget(type);
+          path->group_id = path->DataID();
+        });
         editor.DrawStagePath = true;
       }
     }
@@ -57,7 +61,7 @@ void DrawPaths(StageEditor& editor) {
         "a one-way route or one that turns back at its end.");
   }
   const Ref<StagePathTarget> path = editor.sel_stage_path;
-  if (!path) return Gui::Label("Add a path, then its points");
+  if (!path) return EditorPanels::Say("Add a path, then its points");
   const int index = StageEditor::GetPointIndex(path, editor.sel_stage_path_point);
   const int count = static_cast<int>(Items(path->points).size());
   Gui::Row([&] {
@@ -80,12 +84,17 @@ void DrawPaths(StageEditor& editor) {
       EditPaths(editor, "Insert path point",
                 [&] { editor.sel_stage_path_point = editor.AddPathPoint(path, editor.sel_stage_path_point); });
     }
+  });
+  // The removals on a row of their own, which the panel's width holds whole.
+  bool removePath = false;
+  Gui::Row([&] {
     if (index >= 0 && Gui::Button("Remove point", GuiPlace::Sized(110))) {
       EditPaths(editor, "Remove path point",
                 [&] { editor.RemovePathPoint(path, std::exchange(editor.sel_stage_path_point, nullptr)); });
     }
+    removePath = Gui::Button("Remove path", GuiPlace::Sized(110));
   });
-  if (Gui::Button("Remove path", GuiPlace::Sized(110))) {
+  if (removePath) {
     EditPaths(editor, "Remove path", [&] {
       // The path's own removal leaves its points' objects in the scene.
       while (path->points && !path->points->empty()) editor.RemovePathPoint(path, path->points->back());

@@ -14,7 +14,7 @@
 namespace quorvel {
 namespace {
 
-/// What each field that is named in Chinese holds, in English; the panel shows it below the field.
+/// What each field that is named in Chinese or by a bare code holds, in English; the panel shows it below the field.
 constexpr std::pair<std::string_view, std::string_view> kFieldWords[] = {
     {"刷怪组名字", "Group name"},
     {"npc模板id", "Monster template id (npc_tid)"},
@@ -55,6 +55,7 @@ constexpr std::pair<std::string_view, std::string_view> kFieldWords[] = {
     {"Switches组", "Sound switch group"},
     {"Switches开关", "Sound switch"},
     {"RTPC值", "Sound parameter value"},
+    {"GroupID", "The group of paths this one belongs to; a save refuses -1 (no group)"},
 };
 
 struct Row {
@@ -168,6 +169,7 @@ void DrawRecordFields(EditorData& record, const std::function<void(const std::fu
       GuiStyle note;
       note.fontSize = 12;
       note.textColor = {0.75f, 0.8f, 0.85f, 1};
+      note.wraps = true;
       Gui::Label(words, GuiPlace::Sized(-1), note);
     }
   }

@@ -107,7 +107,7 @@ void DrawCellMonsters(StageEditor& editor) {
 void DrawTestCharacter(StageEditor& editor) {
   const Handle<EditorRoot> root = EditorRoot::Instance();
   if (root->GetCharacter()) {
-    Gui::Label("WASD walks, the right button turns, the wheel zooms");
+    EditorPanels::Say("WASD walks, the right button turns, the wheel zooms");
     if (Gui::Button("Stop walking", GuiPlace::Sized(120))) root->DestroyCharacter();
     return;
   }

@@ -123,7 +123,8 @@ void StageEditor::RemoveAreaPoint(const Ref<StageAreaTarget>& area, int pointInd
 bool StageEditor::CanCreateAreaData(const Ref<StageAreaTarget>& area) const {
   if (!area || !area->stageAreaData) return false;
   const StageAreaData& data = *area->stageAreaData;
-  // The lists are values here, so none is ever missing.
+  // The lists are values, which a stored file or a script that leaves one out makes empty: none is ever missing, and
+  // so the garbled-data error ("区域数据错乱") has no case here.
   return data.bgms.empty() || data.weathers.empty() || data.resurrects.empty() || data.strongholds.empty() ||
          data.functions.empty() || data.pks.empty() || data.sounds.empty();
 }

@@ -94,8 +94,19 @@ void DescribeGFXActionEditor(reflect::Registry& types) {
       .Property("Inited", &R::Inited)
       .Property("World", &R::GetWorld)
       .Method("Init", &R::Init)
-      .Method("Release", &R::Release);
-  types.Class<GFXActionEditorMain, Component>("GFXActionEditorMain")
+      .Method("Release", &R::Release)
+      .Method("Update", &R::Update)
+      .Method("LateUpdate", &R::LateUpdate)
+      .Method("FixedUpdate", &R::FixedUpdate)
+      .Method("OnFocus", &R::OnFocus)
+      .Method("OnPause", &R::OnPause)
+      .Method("Tick1000ms", &R::Tick1000ms)
+      .Method("Tick100ms", &R::Tick100ms);
+  types
+      .Class<GFXActionEditorMain, Component>("GFXActionEditorMain")
+      // Scripts hand over only this editor's application, so any other reads as none.
+      .StaticProperty("application",
+                      [] { return dynamic_cast<GFXActionEditorRun*>(GFXActionEditorMain::application.Get()); })
       .StaticMethod("ChangeApplication", [](GFXActionEditorRun* app) {
         GFXActionEditorMain::ChangeApplication(app ? Ref<IApplication>(app) : nullptr);
       });

@@ -2,9 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/base/failure_trace.h"
 #include "engine/base/log.h"
 
 namespace quorvel {
@@ -23,6 +25,21 @@ std::string DemangledName(const std::type_info& type) {
   return name ? name.get() : type.name();
 }
 
-void LogFailure(const std::exception& failure) { Log::Write(LogKind::Exception, failure.what()); }
+namespace {
+
+std::atomic<FailureTrace> traceOf = nullptr;
+
+}  // namespace
+
+void SetFailureTrace(FailureTrace trace) { traceOf = trace; }
+
+std::string_view ScriptTraceOf(const std::exception& failure) {
+  const FailureTrace trace = traceOf;
+  return trace ? trace(failure) : std::string_view();
+}
+
+void LogFailure(const std::exception& failure) {
+  Log::Write(LogKind::Exception, failure.what(), ScriptTraceOf(failure));
+}
 
 }  // namespace quorvel

@@ -1,4 +1,5 @@
 #include "engine/base/log.h"
+#include "engine/base/log_gloss.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quorvel {
 namespace {
@@ -26,6 +28,7 @@ Listeners& TheListeners() {
 }
 
 constinit std::atomic<Log::Echo> echoes{Log::Echo::Summary};
+constinit std::atomic<LogGloss> glosses{nullptr};
 constinit thread_local bool insideListener = false;
 
 bool IsQuiet(LogKind kind) { return kind == LogKind::Info || kind == LogKind::Debug; }
@@ -47,13 +50,19 @@ size_t FrameStampLength(std::string_view line) {
 }
 
 void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
-  constexpr std::array kPrefixes{"error: ", "assert: ", "warning: ", "", "exception: ", "", "debug: "};
+  constexpr std::array<std::string_view, 7> kPrefixes{"error: ",     "assert: ", "warning: ", "",
+                                                      "exception: ", "",         "debug: "};
   if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace))) return;
   const std::string_view whole = std::string_view(entry.message).substr(FrameStampLength(entry.message));
   // What follows a warning's first line is mostly a stack, which the log file keeps.
   const std::string_view message =
       echo == Log::Echo::All || entry.kind == LogKind::Notice ? whole : whole.substr(0, whole.find('\n'));
-  const std::string line = fmt::format("{}{}\n", kPrefixes[static_cast<size_t>(entry.kind)], message);
+  const std::string_view prefix = kPrefixes[static_cast<size_t>(entry.kind)];
+  std::string line = fmt::format("{}{}\n", prefix, message);
+  if (const LogGloss gloss = glosses.load()) {
+    const std::string words = gloss(whole.substr(0, whole.find('\n')));
+    if (!words.empty()) line += fmt::format("{:{}}({})\n", "", prefix.size(), words);
+  }
   std::FILE* stream = IsQuiet(entry.kind) || entry.kind == LogKind::Notice ? stdout : stderr;
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fflush(stream);
@@ -68,15 +77,22 @@ void Notify(const LogEntry& entry) {
   insideListener = false;
 }
 
-std::string FrameName(void* address) {
+/// A frame's function, or nothing when the program keeps no name for it (a function local to its file, or one the
+/// program does not export).
+std::optional<std::string> FrameName(void* address) {
   Dl_info info{};
-  if (dladdr(address, &info) == 0) return fmt::format("{}", address);
-  if (!info.dli_sname) {
-    return fmt::format("{}+{:#x}", info.dli_fname, static_cast<char*>(address) - static_cast<char*>(info.dli_fbase));
-  }
+  if (dladdr(address, &info) == 0 || !info.dli_sname) return std::nullopt;
   const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, nullptr),
                                                     std::free);
   return name ? name.get() : info.dli_sname;
+}
+
+/// The file that a frame's code lies in, by its own name.
+std::string FrameFile(void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || !info.dli_fname) return "the program";
+  const std::string_view file = info.dli_fname;
+  return std::string(file.substr(file.rfind('/') + 1));
 }
 
 }  // namespace
@@ -113,6 +129,8 @@ void Log::RemoveListener(const Listener& listener) {
 
 Log::Echo Log::SetEcho(Echo echo) { return echoes.exchange(echo); }
 
+void SetLogGloss(LogGloss gloss) { glosses = gloss; }
+
 bool IsMainThread() {
   static thread_local const bool isMain = gettid() == getpid();
   return isMain;
@@ -122,7 +140,26 @@ std::string NativeStackTrace() {
   std::array<void*, 24> frames{};
   const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
   std::string trace;
-  for (int i = 1; i < count; ++i) trace += FrameName(frames[i]) + '\n';
+  // A run of frames without names is one line of words, not a column of addresses.
+  int unnamed = 0;
+  std::string unnamedFile;
+  const auto endRun = [&] {
+    if (unnamed > 0)
+      trace += fmt::format("({} unnamed frame{} in {})\n", unnamed, unnamed == 1 ? "" : "s", unnamedFile);
+    unnamed = 0;
+  };
+  for (int i = 1; i < count; ++i) {
+    if (const std::optional<std::string> name = FrameName(frames[i])) {
+      endRun();
+      trace += *name + '\n';
+      continue;
+    }
+    const std::string file = FrameFile(frames[i]);
+    if (unnamed > 0 && file != unnamedFile) endRun();
+    unnamedFile = file;
+    ++unnamed;
+  }
+  endRun();
   return trace;
 }
 

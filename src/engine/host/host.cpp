@@ -132,8 +132,11 @@ int RunHost(HostOptions options, const std::function<void()>& start) {
     if (!options.headless && !HasDisplay()) FallBackToHeadless(options);
     const RunningEngine engine(EngineOptionsOf(options));
     QuitOnSignals();
-    // Nobody watches a headless run, so only the frames that are saved are drawn.
-    if (options.headless) Screen::SetRasterizing(false);
+    // Nobody watches a headless run, so only the frames that are saved are drawn, and nobody answers a question.
+    if (options.headless) {
+      Screen::SetRasterizing(false);
+      Engine::SetAttended(false);
+    }
     start();
     RunFrames(options);
     return Engine::ExitCode();

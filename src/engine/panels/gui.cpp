@@ -325,7 +325,7 @@ void Gui::Window(std::string_view title, Rect& area, const Body& body) {
   RunFlow(false, body);
 }
 
-void Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body) {
+float Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body) {
   GuiContext& context = GuiContext::Current();
   // While a button is held the user may be resizing it, and the library's own size stands.
   const ImGuiCond when = ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCond_Appearing : ImGuiCond_Always;
@@ -344,12 +344,15 @@ void Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body
   const Vec2 corner = FromIm(ImGui::GetWindowPos());
   const Vec2 size = FromIm(ImGui::GetWindowSize());
   area = Rect::FromMinMax(corner / context.scale, (corner + size) / context.scale);
-  if (!shown || !open) return;
+  if (!shown || !open) return area.height;
   // Below the title bar, which the body scrolled down would otherwise draw over.
   const float bar = ImGui::GetCurrentWindow()->TitleBarHeight();
   ImGui::PushClipRect(ToIm(corner + Vec2(0, bar)), ToIm(corner + size), false);
   const ScopeExit unclip([] { ImGui::PopClipRect(); });
   RunFlow(false, body);
+  // The cursor stands a spacing below the last row, in the body's own place whatever the scroll.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  return (ImGui::GetCursorPosY() - style.ItemSpacing.y + style.WindowPadding.y) / context.scale;
 }
 
 Vec2 Gui::Measure(std::string_view text, const GuiStyle& style, float width) {

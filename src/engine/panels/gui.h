@@ -81,7 +81,8 @@ class Gui {
   /// A window that its caller places in every pass: it goes to `area` and is open as `open` says. It cannot be
   /// dragged; what the user resizes comes back in `area` while the button is held, and a click on the arrow of its
   /// title bar folds it, which comes back in `open`. A folded one is as high as its title bar, and so is `area`.
-  static void Panel(std::string_view title, Rect& area, bool& open, const Body& body);
+  /// Answers the height that shows the whole of its body, title bar included; that of its title bar while folded.
+  static float Panel(std::string_view title, Rect& area, bool& open, const Body& body);
 
   /// The same without a body: each `Begin…` is closed by `End`, the last opened first.
   static void BeginRow();

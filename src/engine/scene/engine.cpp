@@ -16,6 +16,7 @@ namespace {
 struct RunFlags {
   bool playing = true;
   bool editor = false;
+  bool attended = true;
   bool quitRequested = false;
   bool quitting = false;
   bool runsInBackground = false;
@@ -95,6 +96,8 @@ bool Engine::IsPlaying() { return run.playing; }
 void Engine::SetPlaying(bool playing) { run.playing = playing; }
 bool Engine::IsEditor() { return run.editor; }
 void Engine::SetEditor(bool editor) { run.editor = editor; }
+bool Engine::IsAttended() { return run.attended; }
+void Engine::SetAttended(bool attended) { run.attended = attended; }
 
 void Engine::Quit(int exitCode) {
   run.quitRequested = true;

@@ -44,6 +44,9 @@ class Engine {
   /// Whether a host editor runs the engine; false by default.
   static bool IsEditor();
   static void SetEditor(bool editor);
+  /// Whether someone watches the run and can answer a question; a headless run has nobody. True by default.
+  static bool IsAttended();
+  static void SetAttended(bool attended);
 
   /// Asks the host to stop after this frame. The first exit code that is not 0 stays.
   static void Quit(int exitCode = 0);

@@ -1,10 +1,12 @@
 #include "engine/script/machine.h"
 
 #include <luajit.h>
+#include <pthread.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "engine/base/lifetime/object_watch.h"
 #include "engine/base/log.h"
@@ -46,6 +48,21 @@ void PushWeakTable(lua_State* thread) {
 }
 
 }  // namespace
+
+bool Machine::Level::StackIsLow() {
+  // The lowest address that the thread's stack may reach, and the reserve above it.
+  thread_local const uintptr_t floor = [] {
+    pthread_attr_t attributes;
+    void* lowest = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return uintptr_t{0};
+    pthread_attr_getstack(&attributes, &lowest, &size);
+    pthread_attr_destroy(&attributes);
+    return reinterpret_cast<uintptr_t>(lowest) + kStackReserve;
+  }();
+  // The frame itself, not a local, which the address sanitizer may keep elsewhere.
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < floor;
+}
 
 ObjectShare::ObjectShare(Machine& machine, Object& shared) : _machine(machine), _object(&shared) {
   machine._shares.emplace(&shared, this);
@@ -180,6 +197,66 @@ void Machine::OnOvertime(lua_State* thread, lua_Debug* /*frame*/) {
   PushText(thread, fmt::format("{}the call from the engine has run for more than {} s", Where(thread, 0),
                                machine._maxCallSeconds));
   lua_error(thread);
+}
+
+void Machine::StartTally(ScriptState::Tally measure) {
+  _tally = Tallied{measure, 0, {}, {}};
+  _tally->last = Measure();
+  const std::lock_guard lock(_watchMutex);
+  // While the watchdog's hook is on, the tally's replaces the one that the watchdog puts back.
+  if (lua_gethook(_main) == &OnOvertime) {
+    _replacedHook = &OnTallyCall, _replacedMask = LUA_MASKCALL | LUA_MASKRET, _replacedCount = 0;
+  } else {
+    lua_sethook(_main, &OnTallyCall, LUA_MASKCALL | LUA_MASKRET, 0);
+  }
+}
+
+std::map<std::string, double> Machine::EndTally() {
+  if (!_tally) return {};
+  ChargeRunning();
+  const std::lock_guard lock(_watchMutex);
+  if (_replacedHook == &OnTallyCall) {
+    _replacedHook = nullptr, _replacedMask = 0;
+  } else if (lua_gethook(_main) == &OnTallyCall) {
+    lua_sethook(_main, nullptr, 0, 0);
+  }
+  return std::exchange(_tally, std::nullopt)->charged;
+}
+
+double Machine::Measure() const {
+  if (_tally->measure == ScriptState::Tally::HeapKiB) {
+    return lua_gc(_main, LUA_GCCOUNT, 0) + lua_gc(_main, LUA_GCCOUNTB, 0) / 1024.0;
+  }
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void Machine::OnTallyCall(lua_State* thread, lua_Debug* frame) {
+  lua_pushlightuserdata(thread, &machineKey);
+  lua_rawget(thread, LUA_REGISTRYINDEX);
+  Machine& machine = *static_cast<Machine*>(lua_touserdata(thread, -1));
+  lua_pop(thread, 1);
+  if (!machine._tally) return;
+  machine.ChargeRunning();
+  // The callers are counted afresh at each event, since a tail call and a function of the engine's may return
+  // without one: the one that calls or returns stands above them, and once it returns its caller runs again.
+  size_t callers = 0;
+  for (lua_Debug caller{}; lua_getstack(thread, static_cast<int>(callers) + 1, &caller) != 0;) ++callers;
+  std::vector<std::string>& running = machine._tally->running;
+  running.resize(callers);
+  if (frame->event == LUA_HOOKRET || frame->event == LUA_HOOKTAILRET) return;
+  lua_getinfo(thread, "nS", frame);
+  running.emplace_back(std::string_view(frame->what) == "C" ? "" : frame->name ? frame->name : "?");
+}
+
+// Only the time inside a Lua function is charged: the rest of the frame, between the engine's calls into Lua, goes
+// to nobody.
+void Machine::ChargeRunning() {
+  Tallied& tally = *_tally;
+  const double now = Measure();
+  const auto innermost =
+      std::find_if(tally.running.rbegin(), tally.running.rend(), [](const std::string& name) { return !name.empty(); });
+  if (innermost != tally.running.rend() && now > tally.last) tally.charged[*innermost] += now - tally.last;
+  tally.last = now;
 }
 
 void Machine::RestoreHook() {

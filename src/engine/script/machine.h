@@ -6,7 +6,9 @@
 #include <deque>
 #include <exception>
 #include <lua.hpp>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -113,6 +115,9 @@ class Machine : public Object {
 
   /// See `ScriptState::SetLimits`.
   void SetLimits(const ScriptLimits& limits);
+  /// See `ScriptState::StartTally` and `EndTally`.
+  void StartTally(ScriptState::Tally measure);
+  std::map<std::string, double> EndTally();
 
   void Close() { MarkDestroyed(); }
   ScriptState& Owner() const { return _owner; }
@@ -144,11 +149,18 @@ class Machine : public Object {
   void NoteFailure(const std::exception& failure, const BoundMember* member);
   int Raise(lua_State* thread);
 
-  /// Counts one level of nesting, so that runaway recursion fails before the native stack does.
+  /// Counts one level of native nesting, so that runaway recursion fails before the native stack does: each call from
+  /// Lua into C that may reach Lua again, and each call from C into Lua, takes native stack that LuaJIT counts nowhere.
+  /// Past `kMaxDepth` levels, or with less than `kStackReserve` bytes of the thread's stack left, a level fails with
+  /// `overflow`, by default Lua's own "C stack overflow".
   class Level {
    public:
-    explicit Level(Lua lua) : _machine(lua.machine), _previous(_machine._current) {
-      if (_machine._depth >= kMaxDepth) Fail<RangeFailure>("calls or tables are nested too deeply");
+    explicit Level(Lua lua, const char* overflow = "C stack overflow")
+        : _machine(lua.machine), _previous(_machine._current) {
+      // Shallow calls, which are nearly all of them, cannot have used the stack up.
+      if (_machine._depth >= kMaxDepth || (_machine._depth >= kShallow && StackIsLow())) [[unlikely]] {
+        Fail<RangeFailure>("{}", overflow);
+      }
       ++_machine._depth;
       _machine._current = lua.thread;
     }
@@ -158,8 +170,18 @@ class Machine : public Object {
       _machine._current = _previous;
     }
 
-   private:
+    /// As many as Lua 5.1 allows C calls; the game's scripts nest 6 deep. A level takes at most about 9.5 KiB of
+    /// native stack, also under the address sanitizer (`string.gsub` and a reader of `load` keep a buffer on it), or
+    /// 1.9 MiB for them all, where the main thread and the others have 8 MiB.
     static constexpr int kMaxDepth = 200;
+    /// What a level may take, and what the unwinding of an error and its report take, beyond the last check.
+    static constexpr size_t kStackReserve = size_t{256} << 10;
+
+   private:
+    static constexpr int kShallow = 8;
+    /// Whether the calling thread's stack has less than `kStackReserve` bytes left.
+    static bool StackIsLow();
+
     Machine& _machine;
     lua_State* _previous;
   };
@@ -200,6 +222,11 @@ class Machine : public Object {
   static void OnOvertime(lua_State* thread, lua_Debug* frame);
   /// The watchdog's thread: notes how long each outermost call runs, and hooks the one that runs too long.
   void WatchCalls(std::stop_token stop);
+  /// The hook of a tally, at each call.
+  static void OnTallyCall(lua_State* thread, lua_Debug* frame);
+  double Measure() const;
+  /// Charges what the measure grew by since the last call to the function that has run since.
+  void ChargeRunning();
   /// Puts back the hook that the watchdog replaced. Hold `_watchMutex`.
   void RestoreHook();
   void EndCall();
@@ -230,6 +257,16 @@ class Machine : public Object {
   lua_Hook _replacedHook = nullptr;
   int _replacedMask = 0, _replacedCount = 0;
   std::jthread _watchdog;
+
+  struct Tallied {
+    ScriptState::Tally measure;
+    double last;
+    /// The names of the functions that run, outermost first; empty for a function of the engine's, whose time goes
+    /// to the Lua function that called it, and for one that ran before the tally began.
+    std::vector<std::string> running;
+    std::map<std::string, double> charged;
+  };
+  std::optional<Tallied> _tally;
 
   std::unordered_map<const Object*, ObjectShare*> _shares;
   size_t _sharesAfterSweep = 0;

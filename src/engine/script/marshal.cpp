@@ -10,6 +10,9 @@
 namespace quorvel::script {
 namespace {
 
+/// A table that holds itself, or one nested past the levels that calls have, fails with this.
+constexpr char kTooDeep[] = "tables are nested too deeply";
+
 bool IsScriptReference(const TypeInfo& type) {
   return type == TypeOf<ScriptTable>() || type == TypeOf<ScriptFunction>();
 }
@@ -22,7 +25,7 @@ bool IsBytes(const TypeInfo& list) {
 bool IsWhole(double number) { return number == std::trunc(number) && std::abs(number) < 0x1p63; }
 
 void PushList(Lua lua, const View& list) {
-  const Machine::Level level(lua);
+  const Machine::Level level(lua, kTooDeep);
   const int count = static_cast<int>(list.Count());
   luaL_checkstack(lua, LUA_MINSTACK, "list");
   lua_createtable(lua, count, 0);
@@ -33,7 +36,7 @@ void PushList(Lua lua, const View& list) {
 }
 
 void PushMap(Lua lua, const View& map) {
-  const Machine::Level level(lua);
+  const Machine::Level level(lua, kTooDeep);
   luaL_checkstack(lua, LUA_MINSTACK, "map");
   lua_createtable(lua, 0, static_cast<int>(map.Count()));
   map.ForEach([&](View key, View value) {
@@ -138,7 +141,7 @@ void ReadFields(Lua lua, int index, const View& into) {
 }
 
 void ReadTable(Lua lua, int index, const View& into) {
-  const Machine::Level level(lua);
+  const Machine::Level level(lua, kTooDeep);
   luaL_checkstack(lua, LUA_MINSTACK, "table");
   if (into.Type().kind == Kind::List) return ReadList(lua, index, into);
   if (into.Type().map) return ReadMap(lua, index, into);

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/base/failure_trace.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/classes.h"
@@ -45,11 +46,16 @@ package.loaded.ffi, package.loadlib, newproxy = nil
 for _, name in tableIpairs {"ffi", "jit.util", "jit.profile", "string.buffer"} do package.preload[name] = nil end
 debug.getregistry, debug.getmetatable, debug.setmetatable, debug.setfenv, debug.setlocal = nil
 debug.setupvalue = setUpvalue
+-- Lua code that runs as a hook, or as a handler of the virtual machine's events, runs with every hook off, so
+-- nothing could end it once the engine's call into Lua has run too long.
+debug.sethook, debug.gethook, jit.attach = nil
 return removed
 )";
 
-/// What LuaJIT says of a chunk that the mode refuses.
+/// What LuaJIT says of a chunk that the mode refuses, and of byte code behind a byte order mark or a first line of
+/// `#`, which it refuses whatever the mode, without naming the chunk.
 constexpr std::string_view kWrongMode = "attempt to load chunk with wrong mode";
+constexpr std::string_view kBehindHeader = "cannot load malformed bytecode";
 
 /// The chunk's name as an error shows it. A string chunk without a name is named by its bytes, which are no name.
 std::string_view ShownName(std::string_view chunkName) {
@@ -59,7 +65,7 @@ std::string_view ShownName(std::string_view chunkName) {
 
 /// In place of the message on top of the stack, when it is LuaJIT's refusal of byte code, one that names the chunk.
 void NameRefusal(lua_State* thread, std::string_view chunkName) {
-  if (TextAt(thread, -1) != kWrongMode) return;
+  if (TextAt(thread, -1) != kWrongMode && TextAt(thread, -1) != kBehindHeader) return;
   lua_pop(thread, 1);
   PushText(thread, fmt::format("{}: byte code is refused, only source text is loaded", ShownName(chunkName)));
 }
@@ -172,9 +178,22 @@ constexpr ConfinedFunction kConfined[] = {
     {"os", "rename", 2, PathUse::Write, false}, {nullptr, "loadfile", 1, PathUse::Read, false},
 };
 constexpr size_t kLoadFile = 6;
-/// Gone altogether: they run commands, or make files outside the game's folders.
+/// Gone altogether: they run commands, make files outside the game's folders, or end the process on the spot, with
+/// no release of the game and no last line in its log.
 constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
-    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}, {"io", "tmpfile"}};
+    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}, {"io", "tmpfile"}, {"os", "exit"}};
+
+/// Functions of Lua's libraries that call Lua from C: the callback of `string.gsub`, `table.sort` and the others,
+/// the metamethods that `string.format`, `print`, `os.time` and `table.sort` reach, the module that `require` runs,
+/// the coroutine that `coroutine.resume` runs. Each such nesting takes native stack that LuaJIT counts nowhere, so
+/// each call through them counts a level, as a call through the binding's own functions does.
+constexpr std::pair<const char*, const char*> kReentrant[] = {
+    {"coroutine", "resume"}, {"string", "gsub"}, {"string", "format"}, {"table", "sort"}, {"table", "foreach"},
+    {"table", "foreachi"},   {nullptr, "print"}, {nullptr, "require"}, {"os", "time"}};
+/// Functions that make one that resumes a coroutine, or calls a script's function from C.
+constexpr std::pair<const char*, const char*> kMakesReentrant[] = {{"coroutine", "wrap"}};
+/// The same in the socket module.
+constexpr const char* kSocketMakesReentrant[] = {"protect", "newtry"};
 
 /// `package.searchpath(name, path [, sep [, rep]])`, where a place that the file rule refuses holds no file, so that
 /// it tells nothing of the rest of the machine.
@@ -277,6 +296,51 @@ void PushLibrary(Lua lua, const char* library) {
   }
 }
 
+/// Calls upvalue 2 with the arguments, and answers what it does; made by `Count`.
+int CallCounted(Lua lua) {
+  lua_pushvalue(lua, lua_upvalueindex(2));
+  lua_insert(lua, 1);
+  lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+  return lua_gettop(lua);
+}
+
+/// Calls upvalue 2, and answers the function that it makes, counted.
+int MakeCounted(Lua lua) {
+  lua_pushvalue(lua, lua_upvalueindex(2));
+  lua_insert(lua, 1);
+  lua_call(lua, lua_gettop(lua) - 1, 1);
+  PushFunction(lua, &Enter<CallCounted>, 1);
+  return 1;
+}
+
+/// Puts a counted call of the function `name` of the table on top of the stack in its place.
+void Count(Lua lua, const char* name, lua_CFunction counted) {
+  lua_getfield(lua, -1, name);
+  if (!lua_isfunction(lua, -1)) return lua_pop(lua, 1);
+  PushFunction(lua, counted, 1);
+  lua_setfield(lua, -2, name);
+}
+
+void CountReentries(Lua lua) {
+  for (const auto& [library, name] : kReentrant) {
+    PushLibrary(lua, library);
+    Count(lua, name, &Enter<CallCounted>);
+    lua_pop(lua, 1);
+  }
+  for (const auto& [library, name] : kMakesReentrant) {
+    PushLibrary(lua, library);
+    Count(lua, name, &Enter<MakeCounted>);
+    lua_pop(lua, 1);
+  }
+}
+
+/// Opens the socket module with its functions that call scripts back from C counted.
+int OpenSocket(Lua lua) {
+  luaopen_socket_core(lua);
+  for (const char* name : kSocketMakesReentrant) Count(lua, name, &Enter<MakeCounted>);
+  return 1;
+}
+
 /// Holds Lua's file functions to the game's folders.
 template <size_t... kAt>
 void ConfineFiles(Lua lua, std::index_sequence<kAt...>) {
@@ -371,6 +435,10 @@ void GuardCompilerSwitch(Lua lua, bool guarded) {
 void ScriptState::WatchAllocations(void (*onAllocation)()) { script::Machine::WatchAllocations(onAllocation); }
 
 ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
+  SetFailureTrace([](const std::exception& failure) -> std::string_view {
+    const auto* raised = dynamic_cast<const ScriptFailure*>(&failure);
+    return raised ? std::string_view(raised->Traceback()) : std::string_view();
+  });
   reflect::detail::CompleteTypeOf<ScriptTable>();
   reflect::detail::CompleteTypeOf<ScriptFunction>();
   Live().Run([this](Lua lua) {
@@ -384,6 +452,7 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
     luaL_ref(lua, LUA_REGISTRYINDEX);
     ConfineFiles(lua, std::make_index_sequence<std::size(kConfined)>());
+    CountReentries(lua);
 
     const std::pair<const char*, View> events[]{{"UpdateEvent", reflect::ViewOf(onUpdate)},
                                                 {"LateUpdateEvent", reflect::ViewOf(onLateUpdate)},
@@ -395,7 +464,10 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
   });
   Preload("cjson", &luaopen_cjson);
   Preload("cjson.safe", &luaopen_cjson_safe);
-  Preload("socket.core", &luaopen_socket_core);
+  Live().Run([](Lua lua) {
+    PushFunction(lua, &Enter<OpenSocket>);
+    SetPreload(lua, "socket.core");
+  });
   BindClasses();
 }
 
@@ -500,6 +572,12 @@ std::string ScriptState::StackTrace() const {
     trace = TextAt(lua, -1);
   });
   return trace;
+}
+
+void ScriptState::StartTally(Tally measure) { Live().StartTally(measure); }
+
+std::map<std::string, double> ScriptState::EndTally() {
+  return _machine ? _machine->EndTally() : std::map<std::string, double>{};
 }
 
 void ScriptState::PushDecodedJson(std::string_view json) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,19 @@ class ScriptState : public Object {
   size_t MemoryBytes() const;
   /// The stack of the Lua code that is running, one frame to a line.
   std::string StackTrace() const;
+
+  /// What `StartTally` charges to the functions that run.
+  enum class Tally {
+    ProcessorSeconds,  ///< the processor time of the process
+    HeapKiB,           ///< the growth of the Lua heap; what the collector frees is charged to nothing
+  };
+  /// From now until `EndTally`, charges what `measure` grows by to the Lua function that runs, by its name ("?" for
+  /// one without a name): a function of the engine's counts for the Lua function that called it, and what happens
+  /// while no Lua function runs (the rest of the frame) for nobody. Scripts have no hooks of their own, so this is how
+  /// they measure their functions.
+  void StartTally(Tally measure);
+  /// What was charged to each name since `StartTally`; empty without a tally.
+  std::map<std::string, double> EndTally();
 
   /// For a native module in mid-call: pushes the "cjson" module and above it the decoded value.
   void PushDecodedJson(std::string_view json);

@@ -9,8 +9,21 @@
 namespace quorvel::script {
 namespace {
 
+/// Scripts add and remove an event's listeners through its own methods, whatever the member's access.
+bool IsEvent(const Member& member) { return !member.IsMethod() && member.type->kind == reflect::Kind::Event; }
+
+std::string ParametersOf(const reflect::Signature& signature) {
+  std::string text = "(";
+  for (uint32_t index = 0; index < signature.count; ++index) {
+    if (index > 0) text += ", ";
+    text += signature.parameters[index].type->Name();
+  }
+  return text + ")";
+}
+
 std::string_view AccessOf(const Member& member) {
   if (member.IsMethod()) return "call";
+  if (IsEvent(member)) return "event";
   const bool isRead =
       (member.kind != reflect::MemberKind::Property || member.function) && !member.Has(reflect::kWriteOnly);
   const bool isWritten = IsAssignable(member);
@@ -19,6 +32,12 @@ std::string_view AccessOf(const Member& member) {
 }
 
 std::string SignatureOf(const Member& member) {
+  const reflect::CallAccess* call = member.type->call;
+  if (IsEvent(member)) return ParametersOf(*call->signature);
+  if (!member.IsMethod() && call) {
+    return fmt::format("{} {} -> {}", member.type->Name(), ParametersOf(*call->signature),
+                       call->signature->result.type->Name());
+  }
   if (!member.IsMethod()) return std::string(member.type->Name());
   std::string text = "(";
   for (size_t index = 0; const reflect::Parameter& parameter : member.function.Parameters()) {

@@ -4,6 +4,7 @@
 #include "foundation/console.h"
 #include "sdk/config/local_server.h"
 #include "sdk/config/product_config.h"
+#include "ui/core/windows.h"
 
 namespace quorvel {
 namespace {
@@ -30,6 +31,8 @@ void DownloadTask::Dispose() {
   _state = DownloadState::Failure;
   _downloader.Cancel();
 }
+
+std::string DownloadManager::Format(int64_t bytes) { return UIDownload::Format(bytes); }
 
 std::string DownloadManager::FormatM(int64_t bytes) {
   return text::Format("{0:0.00}M", static_cast<float>(bytes) / kMegabyte);

@@ -52,6 +52,9 @@ class DownloadManager : public Singleton<DownloadManager> {
   /// Takes the address and the save path.
   using TaskCallback = Event<const std::string&, const std::string&>;
 
+  /// A byte count as the download window shows it: "1.5M", "1,024K" or "512.00" (`UIDownload::Format`, which the
+  /// window below this floor needs too).
+  static std::string Format(int64_t bytes);
   /// Always in megabytes: "0.50M".
   static std::string FormatM(int64_t bytes);
 

@@ -137,6 +137,13 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   static void ClearTempFiles();
   /// Sets the launcher to hold every installed file against the check list of the installed version.
   void VerifyDamagedData() const;
+  /// Notes the game data as damaged when a file that the check list kept for `version` names is missing or lies
+  /// behind a link, or is a mapping that differs from its digest: the client would play the built-in file in place of
+  /// a missing one, and a mapping that still parses would lose the names that it no longer gives.
+  void CheckInstalledFiles(int32_t version) const;
+  /// `path` below the game data, to be written or deleted. A link on the way is removed, and noted as damage: what
+  /// only the link held is gone, so the tree equals no version until every file is verified.
+  std::optional<std::string> OwnGameDataPath(std::string_view path) const;
 
   int _nextState;
   /// Whether the box about a full disk is up.

@@ -1,3 +1,4 @@
+#include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/base/math/random.h"
 #include "engine/platform/signing.h"
@@ -6,6 +7,7 @@
 #include "foundation/path_tools.h"
 #include "launcher/message_box.h"
 #include "launcher/states/states.h"
+#include "launcher/versions/check_list.h"
 #include "launcher/versions/file_signature.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/android/android_helper.h"
@@ -31,6 +33,18 @@ std::string FileNames(const std::vector<PatchPoint>& points) {
   std::string names;
   for (const PatchPoint& point : points) names += point.GetPatchFileName() + "\n";
   return names;
+}
+
+/// Whether the run has logged that the game holds no key.
+struct ToldUnsigned {
+  bool told = false;
+};
+
+/// The files that give the packs and bundles of resource names. They are small, and one that still parses after
+/// damage loses names unnoticed, so they are held to their digests at every start.
+bool IsMapping(std::string_view path) {
+  const std::string name = files::Name(path);
+  return !name.ends_with(".md5") && (text::Contains(name, "mapping") || text::Contains(name, "dependence"));
 }
 
 /// Where a query or fragment begins, or the end.
@@ -89,6 +103,28 @@ void LauncherState::VerifyDamagedData() const {
   content->filesToVerify.reset();
 }
 
+void LauncherState::CheckInstalledFiles(int32_t version) const {
+  const std::optional<CheckList> list = Launcher::InstalledCheckList(version);
+  if (!list) return;
+  const std::string folder = GetGameDataPath();
+  for (const auto& [path, digest] : list->digests) {
+    const std::optional<std::string> file = files::OwnJoin(folder, path, files::Links::Refuse);
+    std::string_view what;
+    if (!file) {
+      what = "lies behind a link";
+    } else if (!files::IsFile(*file)) {
+      what = "is missing";
+    } else if (IsMapping(path) && GuardedOr(std::string(), [&] { return GetMD5(*file); }) != digest) {
+      what = "differs from its digest";
+    } else {
+      continue;
+    }
+    // One note is enough: the verification that it leads to holds every file.
+    DamagedGameData::Report(files::SafeJoin(folder, path), what);
+    return;
+  }
+}
+
 bool LauncherState::HasAnswered(bool success) const {
   return success || _fileStatus == kNotFound || _fileStatus == kGone;
 }
@@ -111,8 +147,9 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
   _fileStatus = DownloadManager::Instance().LastStatus();
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
   if (keys.empty()) {
-    if (!std::exchange(content->toldUnsigned, true)) {
-      Console::Warning::WriteLine("The game holds no publisher's key: updates are not checked for signatures");
+    // The player can do nothing about it, so it is the log's, once a run; the publisher is told when publishing.
+    if (!std::exchange(Global<ToldUnsigned>().told, true)) {
+      Console::WriteLine("The game holds no publisher's key: updates are not checked for signatures");
     }
     co_return;
   }
@@ -315,6 +352,7 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
+  CheckInstalledFiles(res);
   // The content server is asked whether it publishes a version above the latest, before its check list is wanted; a
   // reply that names no version at all has nothing to hold it against.
   const bool aboveLatest = latest.res_version > 0 && res > latest.res_version;

@@ -58,8 +58,11 @@ Routine VeryBeginingState::Process() {
   // The box about a full disk needs the settings' texts, but a full disk may keep them from being written.
   Guarded([&] { LoadSettings(); });
   co_await CheckIsDiskFull();
-  if (!ProductConfig::Instance().LauncherSetting) LoadSettings();
-  if (!ProductConfig::Instance().LauncherSetting) Fail("The installed package's launcher settings cannot be read");
+  const ProductConfig& config = ProductConfig::Instance();
+  if (!config.LauncherSetting || !config.HasPackageSettings()) LoadSettings();
+  if (!config.LauncherSetting || !config.HasPackageSettings()) {
+    Fail("The installed package's launcher settings cannot be read");
+  }
   Log("enter CheckIsDiskFull();");
   View().ShowVersion("");
   const int next = Decide();
@@ -83,14 +86,24 @@ bool VeryBeginingState::IsUpdatable() {
 void VeryBeginingState::LoadSettings() {
   Log("Init();");
   PathTools::MakeSureDirs(PathTools::DownloadTempPath());
+  ProductConfig& config = ProductConfig::Instance();
+  const std::optional<std::string> packaged = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip);
+  if (packaged) config.LoadPackageSettings(*packaged);
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
-  if (!files::IsFile(path) || !ProductConfig::Instance().LauncherSetting) {
-    if (const auto settings = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip))
-      files::WriteText(path, *settings);
+  config.Reload();
+  // The home's copy is made from the package's, so one that names other keys or none has been changed since.
+  const bool otherKeys =
+      config.LauncherSetting && config.HasPackageSettings() && config.HomePublicKeys() != config.PublicKeys();
+  if (otherKeys) {
+    Console::Warning::WriteLine(
+        "The home's launcher settings name other keys of the publisher than the package's, so they are written again");
   }
-  ProductConfig::Instance().Reload();
+  if (packaged && (!files::IsFile(path) || !config.LauncherSetting || otherKeys)) {
+    files::WriteText(path, *packaged);
+    config.Reload();
+  }
 }
 
 int VeryBeginingState::Decide() {

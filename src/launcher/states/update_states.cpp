@@ -176,7 +176,7 @@ Routine InstallPatchFilesState::Process() {
       co_await boxes::Tell("I18N_MsgContent_Install_Patch_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
     }
   }
-  if (verifyAll) content->filesToVerify.reset();
+  if (verifyAll || content->removedLink) content->filesToVerify.reset();
   content->mayForceUnpack = false;
   if (IsRestartAsked()) co_await AskForRestart();
   _nextState = LauncherStateType::VerifyAllResFiles;
@@ -211,16 +211,29 @@ Routine InstallPatchFilesState::UnpackOnePatch(const std::string& zip, bool& ins
   installed = true;
 }
 
+std::optional<std::string> LauncherState::OwnGameDataPath(std::string_view path) const {
+  const std::string folder = GetGameDataPath();
+  const std::optional<std::string> joined = files::TrySafeJoin(folder, path);
+  if (joined && !files::OwnJoin(folder, path, files::Links::Refuse)) {
+    DamagedGameData::Report(*joined, "lay behind a link, which is removed");
+    content->removedLink = true;
+  }
+  return joined ? files::OwnJoin(folder, path, files::Links::Remove) : std::nullopt;
+}
+
 bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
-  const std::optional<std::string> target = files::OwnJoin(GetGameDataPath(), item.path, files::Links::Remove);
+  const std::optional<std::string> target = OwnGameDataPath(item.path);
   const std::optional<std::string> entry = files::OwnJoin(GetUnpackPath(), item.name, files::Links::Refuse);
+  // Listed before anything can fail, so that the check after the install holds even a refused path against the version.
+  if (_filesToVerify.emplace(target.value_or(item.path), item.path).second) {
+    content->filesToVerify->push_back(item.path);
+  }
   if (!target || !entry) {
     Log(fmt::format("Error: an item leaves its folder: path:{} name:{}", item.path, item.name));
     return false;
   }
-  if (_filesToVerify.emplace(*target, item.path).second) content->filesToVerify->push_back(item.path);
-  const auto fail = [&](const std::string& file) {
-    Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", file, DigestOf(file), item.md5));
+  const auto fail = [&](const std::string& digested) {
+    Log(fmt::format("Error: check md5 fail: {} realfilemd5:{}  needtobe:{}", *target, DigestOf(digested), item.md5));
     return false;
   };
   // A missing or damaged entry must not displace the installed file.
@@ -234,7 +247,7 @@ bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
 }
 
 void InstallPatchFilesState::ProcessDelete(const PatchInfo::Item& item) {
-  const std::optional<std::string> target = files::OwnJoin(GetGameDataPath(), item.path, files::Links::Remove);
+  const std::optional<std::string> target = OwnGameDataPath(item.path);
   if (!target) return;
   FileUtil::SafeDelete(*target);
   // A file that a later package deletes is no longer installed: checking it would fail every such update for good.
@@ -278,8 +291,18 @@ Routine VerifyAllResFilesState::Process() {
     if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
     if (content->verifyDamagedData && HasAnswered(success)) {
-      // The server has no list of the installed version any more, so the files are held against the latest one as
-      // those of an unknown version: they pass and that version is recorded, or they are repaired.
+      // The server has no list of the installed version (any more, or ever: the unpacked version's may never have
+      // been published), so the files are held against the one that they passed last, or that came with the
+      // expansion file.
+      if ((list = Launcher::InstalledCheckList(version))) {
+        Log(
+            fmt::format("There is no check list of {} on the server, so the installed files are held against the "
+                        "one kept with them",
+                        version));
+        break;
+      }
+      // Without it, against the latest one as those of an unknown version: they pass and that version is recorded,
+      // or they are repaired.
       Log(fmt::format("There is no check list of {}, so the installed files are held against {}", version, latest));
       content->verifyDamagedData = false;
       content->verifyUnknownVersion = true;
@@ -296,8 +319,12 @@ Routine VerifyAllResFilesState::Process() {
   co_await CheckFiles(list->digests, check_pass);
   if (check_pass && content->verifyUnknownVersion) check_pass = HoldsOnlyListedFiles(list->digests);
   if (check_pass) {
+    // Every file has passed, whatever link was removed before; one that taking back removes waits for the next check.
+    if (everyFile) content->removedLink = false;
     TakeBackUnlisted(list->digests);
-    if (everyFile) DamagedGameData::Clear();
+    if (everyFile && !content->removedLink) DamagedGameData::Clear();
+    // Before the version, so that a stop between the two leaves no list of an older version to a newer tree.
+    Launcher::KeepInstalledCheckList(*list, version);
     if (!content->verifyDamagedData) RecordVersion(version);
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
@@ -333,9 +360,12 @@ Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::stri
 }
 
 bool VerifyAllResFilesState::CheckFile(const std::string& path, const std::string& expected) const {
-  const std::string file = files::SafeJoin(GetGameDataPath(), path);
+  const std::optional<std::string> joined = files::TrySafeJoin(GetGameDataPath(), path);
+  const std::string file = joined.value_or(path);
   std::string reason = "not exist";
-  if (!files::OwnJoin(GetGameDataPath(), path, files::Links::Refuse)) {
+  if (!joined) {
+    reason = "outside the game data";
+  } else if (!files::OwnJoin(GetGameDataPath(), path, files::Links::Refuse)) {
     // A link is no file of the version, whatever it leads to; the repair that follows removes it.
     reason = "a link on the way";
   } else if (files::IsFile(file)) {
@@ -361,7 +391,7 @@ bool VerifyAllResFilesState::HoldsOnlyListedFiles(const std::map<std::string, st
 void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::string>& digests) const {
   for (const std::string& written : Launcher::UpdateWrites()) {
     if (digests.contains(written)) continue;
-    const std::optional<std::string> file = files::OwnJoin(GetGameDataPath(), written, files::Links::Remove);
+    const std::optional<std::string> file = OwnGameDataPath(written);
     if (!file || !files::IsFile(*file)) continue;
     Log("The version has no " + written + ", which an earlier update wrote");
     FileUtil::SafeDelete(*file);

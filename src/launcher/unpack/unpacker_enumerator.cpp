@@ -7,8 +7,10 @@
 namespace quorvel {
 namespace {
 
-// Well inside the 0.3 s that a frame may wait, and several small entries share one slice rather than taking a frame
-// each, so that an archive of thousands of entries keeps the window smooth without taking thousands of frames.
+// A slice of 30 ms and pieces of `EntryWriter::kPieceSize` in place of 0.3 s and 512 bytes, because that is the faster
+// for the player: a frame waits one slice and at most one piece more, not 0.3 s, while large pieces inflate far faster
+// than small ones, and several small entries share one slice rather than taking a frame each, so that an archive of
+// thousands of entries keeps the window smooth without taking thousands of frames.
 constexpr std::chrono::milliseconds kSlice{30};
 
 }  // namespace

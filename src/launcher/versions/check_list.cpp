@@ -36,7 +36,7 @@ std::optional<CheckList> CheckList::Read(std::string_view path, int64_t maxBytes
   return list;
 }
 
-void CheckList::Save(std::string_view path) const {
+std::string CheckList::Text() const {
   std::string lines = fmt::format("{}\n", digests.size());
   for (const auto& [name, digest] : digests) {
     // It would shift every later pair, and no client could use the list.
@@ -45,7 +45,9 @@ void CheckList::Save(std::string_view path) const {
     }
     lines += fmt::format("{}\n{}\n", name, digest);
   }
-  files::WriteText(path, lines);
+  return lines;
 }
+
+void CheckList::Save(std::string_view path) const { files::WriteText(path, Text()); }
 
 }  // namespace quorvel

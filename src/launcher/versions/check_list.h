@@ -19,6 +19,8 @@ struct CheckList {
   /// None when the file cannot be read, is longer than `maxBytes` or is malformed, or when a path is listed twice or
   /// leaves the folder.
   static std::optional<CheckList> Read(std::string_view path, int64_t maxBytes = DownloadLimits{}.maxUnsizedBytes);
+  /// The file's text: the count, then each path and its digest, a line each.
+  std::string Text() const;
   void Save(std::string_view path) const;
 
   std::map<std::string, std::string> digests;

@@ -9,7 +9,9 @@
 namespace quorvel::nav {
 namespace {
 
+// A wider shape could list millions of cells (4096 a side is 16 million, 128 MB of them), so it is refused.
 constexpr float kWidestShape = 4096;
+// Farther out a float keeps no fraction, the walk over the columns might never end and the cells' integers overflow.
 constexpr float kFarthestShape = 1 << 23;
 
 Vec2 OnGround(Vec3 point) { return {point.x, point.z}; }
@@ -17,8 +19,12 @@ Vec2 OnGround(Vec3 point) { return {point.x, point.z}; }
 /// The least and the greatest x.
 std::pair<float, float> GetXRange(std::span<const Vec2> points) {
   for (const Vec2& point : points) {
-    if (!(Length(point) < kFarthestShape && Distance(point, points[0]) <= kWidestShape)) {
-      Fail<RangeFailure>("a blocker cannot reach from {} to {}", ToString(points[0]), ToString(point));
+    if (!(Length(point) < kFarthestShape)) {
+      Fail<RangeFailure>("a blocker's corner {} lies farther out than {} units", ToString(point), kFarthestShape);
+    }
+    if (!(Distance(point, points[0]) <= kWidestShape)) {
+      Fail<RangeFailure>("a blocker from {} to {} is wider than {} units", ToString(points[0]), ToString(point),
+                         kWidestShape);
     }
   }
   const auto [least, greatest] = std::ranges::minmax(points, {}, [](Vec2 point) { return point.x; });

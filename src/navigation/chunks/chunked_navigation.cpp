@@ -21,9 +21,14 @@ float CheapestCrossing(const std::array<uint8_t, CHUNK_SIZE>& edgeCosts, uint32_
 }  // namespace
 
 bool ChunkedNavigation::Init(uint32_t cellXCount, uint32_t cellZCount, uint32_t chunkSize, std::string_view path) {
+  // Parts of the search take the chunk size from the constant, so a grid of another size would be read wrongly.
+  if (chunkSize != CHUNK_SIZE)
+    Fail<RangeFailure>("a navigation's chunks are {} cells a side, not {}", CHUNK_SIZE, chunkSize);
+  // A layer id has 8 bits for each chunk coordinate; the limit also bounds the tables that a stage's sizes allocate.
   constexpr uint32_t kMostCells = (BIT_MASK_8 + 1) * CHUNK_SIZE;
-  if (chunkSize != CHUNK_SIZE || std::max(cellXCount, cellZCount) > kMostCells) {
-    Fail<RangeFailure>("a navigation cannot have {} by {} cells in chunks of {}", cellXCount, cellZCount, chunkSize);
+  if (std::max(cellXCount, cellZCount) > kMostCells) {
+    Fail<RangeFailure>("a navigation of {} by {} cells is larger than the {} cells a side that its layer ids name",
+                       cellXCount, cellZCount, kMostCells);
   }
   Release();
   // A grid without a file of its own would otherwise fill its slots from the last stage's file.

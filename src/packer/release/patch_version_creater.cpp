@@ -1,5 +1,6 @@
 #include "packer/release/patch_version_creater.h"
 
+#include "engine/base/failure.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
 #include "foundation/md5_digest.h"
@@ -26,6 +27,8 @@ void Save(const PatchVersion& file, const std::string& path) {
 
 void AddFile(PatchVersion& file, PointType type, int32_t from, int32_t to, const std::string& path,
              const char* obbName = "") {
+  // Said here in words a publisher reads, before the digest's own complaint.
+  if (!files::IsFile(path)) Fail<IoFailure>("There is no file {} to publish", path);
   file.AddPatchPoint(type, from, to, files::Size(path), Md5Calulator::FromFileByStream(path), "", obbName);
 }
 

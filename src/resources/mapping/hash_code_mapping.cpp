@@ -109,31 +109,32 @@ std::optional<HashCodeMappingInt> HashCodeMappingInt::Load(const std::string& pa
 HashCodeMappingInt HashCodeMappingInt::FromBytes(ByteView bytes) {
   HashCodeMappingInt map;
   ByteReader reader(bytes);
-  for (int left = reader.ReadCount(8); left > 0; --left) {
-    const auto [hash, value] = reader.Read<std::array<int32_t, 2>>();
-    map._mapping.Add(hash, value);
+  for (int left = reader.CheckCount(ReadInt(reader), 8); left > 0; --left) {
+    const int32_t hash = ReadInt(reader);
+    map._mapping.Add(hash, ReadInt(reader));
   }
-  for (int left = reader.ReadCount(8); left > 0; --left) {
-    const int length = reader.ReadCount();
+  for (int left = reader.CheckCount(ReadInt(reader), 8); left > 0; --left) {
+    const int32_t length = ReadInt(reader);
     if (length > kMaxNameLength) Fail<FormatFailure>("An index holds a name of {} bytes", length);
-    const std::string name = reader.ReadText(length);
+    const std::string name = ReadString(reader, length);
     // Names that differ only outside ASCII are stored alike.
-    map._conflictMapping.Set(name, reader.Read<int32_t>());
+    map._conflictMapping.Set(name, ReadInt(reader));
   }
   return map;
 }
 
 void HashCodeMappingInt::Save(const std::string& path) const {
   ByteWriter writer;
-  writer.WriteCount(_mapping.size());
-  for (const auto& [hash, value] : _mapping) writer.Write<std::array<int32_t, 2>>({hash, value});
-  writer.WriteCount(_conflictMapping.size());
+  WriteInt(writer, static_cast<int32_t>(_mapping.size()));
+  for (const auto& [hash, value] : _mapping) {
+    WriteInt(writer, hash);
+    WriteInt(writer, value);
+  }
+  WriteInt(writer, static_cast<int32_t>(_conflictMapping.size()));
   for (const auto& [name, value] : _conflictMapping) {
-    const std::string ascii = text::ToAscii(name);
-    if (ascii.size() > kMaxNameLength) Fail<RangeFailure>("The name {} is too long for an index", name);
-    writer.WriteCount(ascii.size());
-    writer.WriteText(ascii);
-    writer.Write<int32_t>(value);
+    if (GetBytes(name).size() > kMaxNameLength) Fail<RangeFailure>("The name {} is too long for an index", name);
+    WriteString(writer, name);
+    WriteInt(writer, value);
   }
   files::Write(path, writer.Data());
 }

@@ -11,6 +11,7 @@
 
 #include "engine/base/bytes.h"
 #include "engine/base/ordered_map.h"
+#include "resources/mapping/mapping_file_form.h"
 
 // These maps find a name by its hash, and keep the text only of names whose hashes clash. So a name that was never
 // put in finds the entry of another that has its hash. They are filled once, closed by `EndFill`, and then only read.
@@ -91,9 +92,9 @@ class HashCodeMappingList : public HashCodeMappingBase {
   StringMap<PackIndexes> _conflictMapping;
 };
 
-/// From the name of a zip entry to its index. Saved, it is the ".index" file beside a pack; that file is written and
-/// read with the byte writer and reader, so the map has no integer and text helpers of its own.
-class HashCodeMappingInt {
+/// From the name of a zip entry to its index. Saved, it is the ".index" file beside a pack, written and read with the
+/// pieces of `MappingFileForm`.
+class HashCodeMappingInt : public MappingFileForm {
  public:
   /// The longest clashing name that a file may hold, in bytes.
   static constexpr int kMaxNameLength = 2048;

@@ -21,7 +21,9 @@ void TrieTree::AddPath(std::string_view path) {
   for (TrieTreeNode* node = _root.get(); !path.empty();) {
     const std::string_view segment = TakeSegment(path);
     if (!node->nextByContent.contains(segment)) {
-      TrieTreeNode& child = *node->next.emplace_back(std::make_unique<TrieTreeNode>(node, std::string(segment)));
+      TrieTreeNode& child = *node->next.emplace_back(std::make_unique<TrieTreeNode>());
+      child.pre = node;
+      child.content = segment;
       node->nextByContent.emplace(child.content, &child);
     }
     node = node->nextByContent.at(segment);
@@ -93,14 +95,18 @@ void TrieTreeRT::Validate() const {
 TrieTreeRT TrieTreeRT::FromBytes(ByteView bytes) {
   TrieTreeRT trie;
   ByteReader reader(bytes);
-  trie._contents.resize(reader.ReadCount(4));
-  for (std::string& content : trie._contents) content = reader.ReadText(reader.ReadCount());
-  const int nodeCount = reader.ReadCount(12);
+  trie._contents.resize(reader.CheckCount(ReadInt(reader), 4));
+  for (std::string& content : trie._contents) content = ReadString(reader);
+  const int nodeCount = reader.CheckCount(ReadInt(reader), 12);
   trie._data.reserve(nodeCount);
   trie._next.reserve(nodeCount);
+  std::vector<int32_t> next;
   for (int index = 0; index < nodeCount; ++index) {
-    const auto [pre, content] = reader.Read<std::array<int32_t, 2>>();
-    trie.AddNode(pre, content, reader.ReadArray<int32_t>(reader.ReadCount(4)));
+    const int32_t pre = ReadInt(reader);
+    const int32_t content = ReadInt(reader);
+    next.resize(reader.CheckCount(ReadInt(reader), 4));
+    for (int32_t& child : next) child = ReadInt(reader);
+    trie.AddNode(pre, content, next);
   }
   trie.Validate();
   return trie;
@@ -113,16 +119,12 @@ std::optional<TrieTreeRT> TrieTreeRT::FromFileByte(const std::string& path) {
 
 void TrieTreeRT::ToFileByte(const std::string& path) const {
   ByteWriter writer;
-  writer.WriteCount(_contents.size());
-  for (const std::string& content : _contents) {
-    const std::string ascii = text::ToAscii(content);
-    writer.WriteCount(ascii.size());
-    writer.WriteText(ascii);
-  }
-  writer.WriteCount(_data.size());
+  WriteInt(writer, static_cast<int32_t>(_contents.size()));
+  for (const std::string& content : _contents) WriteString(writer, content);
+  WriteInt(writer, static_cast<int32_t>(_data.size()));
   for (const TrieTreeNodeRT& node : _data) {
-    writer.Write<std::array<int32_t, 3>>({node.pre, node.content, node.nextCount});
-    writer.WriteArray<int32_t>(Next(node));
+    for (const int32_t value : {node.pre, node.content, node.nextCount}) WriteInt(writer, value);
+    for (const int32_t child : Next(node)) WriteInt(writer, child);
   }
   files::Write(path, writer.Data());
 }
@@ -131,9 +133,10 @@ std::optional<TrieTreeRT> TrieTreeRT::FromFile(const std::string& path) {
   if (!files::IsFile(path)) return std::nullopt;
   TrieTreeRT trie;
   LineReader lines(path);
-  trie._contents = lines.List([&] { return lines.Text(); });
-  const std::string countLine = lines.Text();
-  const auto nodeCount = text::Parse<int32_t>(countLine);
+  const int32_t textCount = lines.AtEnd() ? 0 : lines.Int();
+  while (std::ssize(trie._contents) < textCount && !lines.AtEnd()) trie._contents.push_back(lines.Text());
+  const std::string countLine = lines.AtEnd() ? std::string() : lines.Text();
+  const int32_t nodeCount = countLine.empty() ? 0 : text::Parse<int32_t>(countLine);
   Log::Info("data count:{}toint:{}", countLine, nodeCount);
   for (int index = 0; index < nodeCount && !lines.AtEnd(); ++index) {
     const int32_t pre = lines.Int();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
+#include "resources/mapping/mapping_file_form.h"
 
 namespace quorvel {
 
@@ -47,14 +48,17 @@ struct TrieTreeNodeRT {
   int32_t nextCount = 0;
 };
 
-/// The compact, read-only trie: each distinct segment is kept once, and a path is known by its last node's index.
-class TrieTreeRT {
+/// The compact, read-only trie: each distinct segment is kept once, and a path is known by its last node's index. Its
+/// binary form is written and read with the pieces of `MappingFileForm`.
+class TrieTreeRT : public MappingFileForm {
  public:
   TrieTreeRT() = default;
   explicit TrieTreeRT(const TrieTree& tree);
 
   /// None when there is no file. A file that is short, points outside its tables or has a loop throws.
   static std::optional<TrieTreeRT> FromFileByte(const std::string& path);
+  /// Like `FromFileByte`, but a file that ends before its counts of texts or nodes are met is read as far as it goes;
+  /// one that ends inside a node throws.
   static std::optional<TrieTreeRT> FromFile(const std::string& path);
   static TrieTreeRT FromBytes(ByteView bytes);
   /// The binary form stores "?" for any character outside ASCII.

@@ -83,7 +83,8 @@ void TemplateObj::Init(SceneNode& node, Ref<EditorData> data) {
 
 void TemplateObj::Final() {
   Guarded([&] {
-    // Whatever state it is in, nothing of this record may stay for the next one.
+    // Unloaded whatever its state, and not only while loading or loaded: a request that has loaded but was not taken
+    // yet, or pieces placed while the next is not asked for, count as neither, and would stay for the next record.
     Unload();
     _camVisible = false;
     _alreadyLoadResourceNum = _alreadyCheckSubName = _allLoadNum = 0;
@@ -194,7 +195,8 @@ void TemplateObj::UpdateLoad() {
       _resObjList.push_back(instance);
       ListComplete();
     } else {
-      // Listed without an instance, it would hold back the placing of every later sub item.
+      // Given back rather than listed: the placing takes the list's next instance, which would then stay empty and hold
+      // back every later sub item.
       asset->Release();
     }
   }
@@ -341,6 +343,8 @@ void TemplateObj::RebuildTransform() {
     position.y = stage->GetRealCellHeightF(position.x, position.z, 0, CellHeightType::Terrain);
   }
   item.SetPos(position);
+  // A record moved across a node's edge belongs to another node now.
+  OnRecordMoved();
 }
 
 int TemplateObj::OwnerNodeID() const {

@@ -124,7 +124,21 @@ std::string ProductConfig::ServiceSetting(std::string_view key) const {
   return LauncherSetting ? LauncherSetting->Find("services", key).value_or("") : "";
 }
 
+void ProductConfig::LoadPackageSettings(std::string_view json) {
+  const Ref<UnitedJson> blocks = UnitedJson::Parse(json, quorvel::LauncherSetting::PathInZip);
+  _packageKeys.reset();
+  if (blocks) {
+    _packageKeys =
+        quorvel::LauncherSetting(blocks).FindAll(LauncherSetting::PublisherBlock, LauncherSetting::PublicKeyName);
+  }
+}
+
 std::vector<std::string> ProductConfig::PublicKeys() const {
+  if (!_packageKeys) Fail("The publisher's keys are asked for before the package's settings are read");
+  return *_packageKeys;
+}
+
+std::vector<std::string> ProductConfig::HomePublicKeys() const {
   if (!LauncherSetting) return {};
   return LauncherSetting->FindAll(LauncherSetting::PublisherBlock, LauncherSetting::PublicKeyName);
 }

@@ -92,9 +92,18 @@ class ProductConfig : public Singleton<ProductConfig> {
 
   /// A value of the settings' block "services", or an empty text. These are secrets: never log one.
   std::string ServiceSetting(std::string_view key) const;
-  /// The publisher's public keys (block "publisher", each "public_key"); with none, updates are not checked for
-  /// their signatures.
+  /// Takes the publisher's keys from the installed package's own launcher settings, the copy that the home's settings
+  /// are made from. The home's copy can be written by whatever runs as the player, so its keys count for nothing.
+  /// Settings that do not parse give no keys, and leave none read.
+  void LoadPackageSettings(std::string_view json);
+  /// Whether `LoadPackageSettings` has read the package's settings.
+  bool HasPackageSettings() const { return _packageKeys.has_value(); }
+  /// The publisher's public keys in the package's settings (block "publisher", each "public_key"); with none, updates
+  /// are not checked for their signatures. Throws before the package's settings are read, so that keys never read
+  /// never pass for none.
   std::vector<std::string> PublicKeys() const;
+  /// The keys that the home's copy of the settings names, which must be the package's.
+  std::vector<std::string> HomePublicKeys() const;
   /// The block "download_limits" of the settings; a missing or unreadable value keeps its default.
   DownloadLimits Limits() const;
   /// The block "script_limits" of the settings, for the game's Lua; a missing or unreadable value keeps its default.
@@ -107,6 +116,9 @@ class ProductConfig : public Singleton<ProductConfig> {
   quorvel::ProductInfo ProductInfo;
   std::string downLoadUrl;
   std::string downLoadUrlWithOpenid;
+
+ private:
+  std::optional<std::vector<std::string>> _packageKeys;
 };
 
 void DescribeProductConfig(reflect::Registry& types);

@@ -1,11 +1,16 @@
 #include "ui/core/windows.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
 #include "engine/base/lifetime/global.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/component.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/controls/button.h"
 #include "engine/widgets/controls/slider.h"
@@ -48,6 +53,22 @@ void ShowLine(Label& line, std::string_view content) {
 void SetAction(Button& button, const UIMassageBox::Action& action) {
   button.onClick->Clear();
   if (action) button.onClick->Add(action);
+}
+
+/// Where nobody can answer, a box with one answer takes it and one with a choice ends the run, rather than waiting.
+void AnswerUnattended(std::string_view message, std::string_view title,
+                      std::initializer_list<const UIMassageBox::Action*> actions) {
+  const std::string text = title.empty() ? std::string(message) : fmt::format("{}: {}", title, message);
+  std::vector<UIMassageBox::Action> answers;
+  for (const UIMassageBox::Action* action : actions) {
+    if (*action) answers.push_back(*action);
+  }
+  if (answers.size() > 1) {
+    Log::Error("Nobody can answer a box with {} buttons, so the run ends: {}", answers.size(), text);
+    return Engine::Quit(EXIT_FAILURE);
+  }
+  Log::Notice("{}", text);
+  if (!answers.empty()) answers.front()();
 }
 
 }  // namespace
@@ -114,6 +135,7 @@ void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::strin
   SetAction(*_button_close, onBtnClose);
   SetShown(*_button_close, static_cast<bool>(onBtnClose));
   SetVisible(true);
+  if (!Engine::IsAttended()) AnswerUnattended(message, title, {&onBtn1, &onBtn2, &onBtn3, &onBtnClose});
 }
 
 void UIMassageBox::ShowAnswer(Label& text, Button& button, std::string_view caption, const Action& action) {

@@ -48,7 +48,7 @@ class HrefText : public Label, public HandlesPointerClick {
   void SetVerticesDirty() override;
   void OnPointerClick(PointerData& data) override;
 
-  Ref<HrefClickEvent> onHrefClick = MakeRef<HrefClickEvent>();
+  Ref<HrefClickEvent> onHrefClick = MakeRef<HrefClickEvent>("onHrefClick");
 
  protected:
   void OnEnable() override;

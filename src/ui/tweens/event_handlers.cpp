@@ -43,7 +43,7 @@ void EventHandlerManagerBase::OnEvent(int flag) {
 }
 
 void EventHandlerManagerBase::AddListener(const Callback<void()>& listener) {
-  if (!onEvent) onEvent = MakeRef<PlainEvent>();
+  if (!onEvent) onEvent = MakeRef<PlainEvent>("onEvent");
   onEvent->Add(listener);
 }
 

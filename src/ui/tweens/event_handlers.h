@@ -41,7 +41,7 @@ class EventHandlerManagerBase : public Component {
   /// For the editor: the names of the bits, and the class of the cell that serves each.
   std::vector<std::string> flagMasks;
   std::vector<EventMappingItem> baseEventMapping;
-  Ref<PlainEvent> onEvent = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onEvent = MakeRef<PlainEvent>("onEvent");
   /// 0 never raises.
   int flagEnable = EventHandlerType::Enable;
   int flagStart = EventHandlerType::Start;
@@ -91,8 +91,8 @@ struct EventHandlerCellPointerUp : EventHandlerCell, HandlesPointerUp {
 
 class OnEnableEvent : public Component {
  public:
-  Ref<PlainEvent> onEnableEvent = MakeRef<PlainEvent>();
-  Ref<PlainEvent> onDisableEvent = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onEnableEvent = MakeRef<PlainEvent>("onEnableEvent");
+  Ref<PlainEvent> onDisableEvent = MakeRef<PlainEvent>("onDisableEvent");
 
  private:
   void OnEnable() override { onEnableEvent->Raise(); }
@@ -105,8 +105,8 @@ class OnEnableSelfEvent : public Component {
   bool oldActive() const { return _oldActive; }
   void Tick();
 
-  Ref<PlainEvent> onEnableEvent = MakeRef<PlainEvent>();
-  Ref<PlainEvent> onDisableEvent = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onEnableEvent = MakeRef<PlainEvent>("onEnableEvent");
+  Ref<PlainEvent> onDisableEvent = MakeRef<PlainEvent>("onDisableEvent");
 
  private:
   void OnCreate() override;

@@ -29,7 +29,7 @@ class UIScheduler : public EventHandlerManagerBase {
 
   bool forward = true;
   /// Made with the scheduler, so that scripts and templates add to it without making it; an empty one raises nothing.
-  Ref<PlainEvent> onFinished = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onFinished = MakeRef<PlainEvent>("onFinished");
   /// Its own object, unless another is set.
   Handle<SceneObject> root;
 

@@ -20,6 +20,7 @@ class ButtonEx : public ToolkitButtonEx {
  public:
   class ButtonLongClickedEvent : public PlainEvent {
    public:
+    ButtonLongClickedEvent() : PlainEvent("onLongClick") {}
     /// Times a hold on `button`; the event is raised once when it lasts `holdTime`.
     void StartRoutine(ButtonEx& button);
     void KillRoutine() { std::exchange(_routine, nullptr).Stop(); }
@@ -42,6 +43,7 @@ class ButtonEx : public ToolkitButtonEx {
   /// Raised again and again while held, or once on release when the press was too short for that.
   class ButtonOnPressEvent : public PlainEvent {
    public:
+    ButtonOnPressEvent() : PlainEvent("onPress") {}
     void StartRoutine(ButtonEx& button);
     /// Ends the press, raising the event if it has not been raised in it.
     void KillRoutine();

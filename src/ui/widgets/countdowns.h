@@ -27,7 +27,7 @@ class CountdownEx : public Component {
 
   Handle<Label> text;
   Handle<SpriteImage> image;
-  Ref<PlainEvent> onFinish = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onFinish = MakeRef<PlainEvent>("onFinish");
   /// {0} days, {1} hours, {2} minutes, {3} seconds, {4} milliseconds.
   std::string format;
   /// Frames between two redraws.
@@ -69,7 +69,7 @@ class CountdownText : public Label {
   void RemoveChild(Handle<CountdownText> child);
 
   /// Raised before it stops running.
-  Ref<PlainEvent> onFinish = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onFinish = MakeRef<PlainEvent>("onFinish");
   /// {0} days, {1} hours, {2} minutes, {3} seconds.
   std::string format;
   int intervalFrame = 0;

@@ -51,7 +51,10 @@ std::optional<std::vector<std::string>> InstanceActivedByMask::MaskToName(int ma
   return names;
 }
 
-int InstanceActivedByMask::Low1Bit(int x) { return x == 0 ? 0 : std::countr_zero(static_cast<uint32_t>(x)); }
+int InstanceActivedByMask::Low1Bit(int x) {
+  const auto bits = static_cast<uint32_t>(x);
+  return debruijn[((bits & (0u - bits)) * 0x077CB531u) >> 27];
+}
 
 void InstanceActivedByMask::DisplayFilter(int mask) {
   for (const Item& item : std::vector(_items)) {
@@ -88,13 +91,17 @@ void MaskEx::MaskParticles(std::vector<Handle<Renderer>> renderers) {
 
 void MaskEx::_maskParticles() {
   const std::array<Vec3, 4> corners = GetRectTransform()->WorldCorners();
+  minX = corners[0].x;
+  minY = corners[0].y;
+  maxX = corners[2].x;
+  maxY = corners[2].y;
   for (const Handle<Renderer>& renderer : toMaskRenders) {
     if (!renderer) continue;
     PropertySet& values = renderer->Properties();
-    values.SetFloat("_MinX", corners[0].x);
-    values.SetFloat("_MinY", corners[0].y);
-    values.SetFloat("_MaxX", corners[2].x);
-    values.SetFloat("_MaxY", corners[2].y);
+    values.SetFloat("_MinX", minX);
+    values.SetFloat("_MinY", minY);
+    values.SetFloat("_MaxX", maxX);
+    values.SetFloat("_MaxY", maxY);
   }
 }
 
@@ -116,7 +123,12 @@ void DescribeMasks(reflect::Registry& types) {
       .Method("OnEnable", [](ByMask& self) { self.OnEnable(); })
       .Method("Start", [](ByMask& self) { self.OnFirstFrame(); })
       .Method("NameToMask", [](ByMask& self, const std::string& name) { return self.NameToMask({name}); });
-  types.Class<MaskEx, ClipMask>("Framework.UI.MaskEx").Method("MaskParticles", &MaskEx::MaskParticles);
+  types.Class<MaskEx, ClipMask>("Framework.UI.MaskEx")
+      .Method("MaskParticles", &MaskEx::MaskParticles)
+      .Field("minX", &MaskEx::minX, reflect::kUnstored)
+      .Field("minY", &MaskEx::minY, reflect::kUnstored)
+      .Field("maxX", &MaskEx::maxX, reflect::kUnstored)
+      .Field("maxY", &MaskEx::maxY, reflect::kUnstored);
 }
 
 }  // namespace quorvel

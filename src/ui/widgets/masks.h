@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class InstanceActivedByMask : public Component {
   void DisplayFilter(int mask);
   /// The index of the lowest set bit; 0 for 0.
   static int Low1Bit(int x);
+  /// The de Bruijn table behind `Low1Bit`.
+  static constexpr std::array<int, 32> debruijn{0,  1,  28, 2,  29, 14, 24, 3, 30, 22, 20, 15, 25, 17, 4,  8,
+                                                31, 27, 13, 23, 21, 19, 16, 7, 26, 12, 18, 6,  11, 5,  10, 9};
 
  private:
   friend void DescribeMasks(reflect::Registry& types);
@@ -67,6 +71,9 @@ class MaskEx : public ClipMask {
     ClipMask::OnGroupChanged();
     _maskParticles();
   }
+
+  /// The world rectangle last handed to the renderers.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
 
  private:
   void _maskParticles();

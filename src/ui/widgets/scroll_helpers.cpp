@@ -13,10 +13,67 @@
 
 namespace quorvel {
 
+namespace {
+
+int CheckedAxis(int axis) {
+  if (axis != 0 && axis != 1) Fail<RangeFailure>("a rectangle has no axis {}", axis);
+  return axis;
+}
+
+float SpanOf(const RectTransform& rect, int axis) { return rect.AnchorMax()[axis] - rect.AnchorMin()[axis]; }
+
+}  // namespace
+
+float RectTransformUtils::GetWidthOrHeight(const RectTransform& rect, int axis) {
+  CheckedAxis(axis);
+  // Up the chain, so that no depth of nesting can run out of stack.
+  float size = 0, share = 1;
+  const RectTransform* step = &rect;
+  for (; step && SpanOf(*step, axis) != 0; step = step->ParentRect().Get()) {
+    size += share * _GetWidthOrHeight(*step, axis);
+    share *= SpanOf(*step, axis);
+  }
+  return size + share * (step ? _GetWidthOrHeight(*step, axis) : 0);
+}
+
+float RectTransformUtils::_GetWidthOrHeight(const RectTransform& rect, int axis) {
+  return rect.SizeDelta()[CheckedAxis(axis)];
+}
+
+float RectTransformUtils::GetAnchoredSize(const RectTransform& rect, float parentSize, int axis) {
+  const float span = SpanOf(rect, CheckedAxis(axis));
+  return span == 0 ? rect.SizeDelta()[axis] : rect.SizeDelta()[axis] + span * parentSize;
+}
+
+std::vector<Handle<RectTransform>> RectTransformUtils::GetSizeList(const Handle<RectTransform>& rect,
+                                                                   const Handle<RectTransform>& parent,
+                                                                   std::vector<Vec2>& sizes) {
+  if (!rect || !parent) Fail<NullFailure>("GetSizeList needs a rectangle and a parent");
+  std::vector<Handle<RectTransform>> list;
+  for (Handle<RectTransform> step = rect; step && step != parent; step = step->ParentRect()) list.push_back(step);
+  list.push_back(parent);
+  sizes.assign(list.size(), Vec2(GetWidth(*parent), GetHeight(*parent)));
+  for (size_t i = list.size() - 1; i-- > 0;) {
+    for (const int axis : {0, 1}) sizes[i][axis] = GetAnchoredSize(*list[i], sizes[i + 1][axis], axis);
+  }
+  return list;
+}
+
+float RectTransformUtils::CalcPivotLocalAxisPosFactor(const RectTransform& rect, float size, int axis) {
+  return (0.5f - rect.Pivot()[CheckedAxis(axis)]) * size;
+}
+
 Vec2 RectTransformUtils::DistanceFromParent(const RectTransform& rect, const RectTransform& root) {
-  Vec2 offset = rect.LocalRect().Center() - root.LocalRect().Center();
-  for (const Transform* step = &rect; step && step != &root; step = step->Parent().Get())
-    offset += Vec2(step->LocalPosition());
+  std::vector<Vec2> sizes;
+  const std::vector<Handle<RectTransform>> list =
+      GetSizeList(Handle<RectTransform>(const_cast<RectTransform*>(&rect)),
+                  Handle<RectTransform>(const_cast<RectTransform*>(&root)), sizes);
+  Vec2 offset;
+  for (size_t i = 0; i + 1 < list.size(); ++i) offset += Vec2(list[i]->LocalPosition());
+  for (const int axis : {0, 1}) {
+    offset[axis] += CalcPivotLocalAxisPosFactor(rect, sizes.front()[axis], axis) -
+                    CalcPivotLocalAxisPosFactor(root, sizes.back()[axis], axis);
+  }
   return offset;
 }
 
@@ -108,6 +165,19 @@ void EffectContent::Apply(EffectType type, float amount, Transform& item) const 
 }
 
 void DescribeScrollHelpers(reflect::Registry& types) {
+  using U = RectTransformUtils;
+  types.StaticClass("Framework.UI.RectTransformUtils")
+      .StaticMethod("GetWidth", &U::GetWidth)
+      .StaticMethod("GetHeight", &U::GetHeight)
+      .StaticMethod("GetWidthOrHeight", &U::GetWidthOrHeight)
+      .StaticMethod("_GetWidthOrHeight", &U::_GetWidthOrHeight)
+      .StaticMethod("GetAnchoredSize", &U::GetAnchoredSize)
+      .StaticMethod("GetSizeList", &U::GetSizeList)
+      .StaticMethod("CalcPivotLocalAxisPosFactor", &U::CalcPivotLocalAxisPosFactor)
+      .StaticMethod("DistanceFromParent", [](const Handle<RectTransform>& rect, const Handle<RectTransform>& root) {
+        if (!rect || !root) Fail<NullFailure>("DistanceFromParent needs a rectangle and a root");
+        return U::DistanceFromParent(*rect, *root);
+      });
   types.Class<AttachTo, Component>("Framework.UI.AttachTo")
       .Field("viewport", &AttachTo::viewport)
       .Field("target", &AttachTo::target)

@@ -14,8 +14,22 @@ class RectTransform;
 class SceneObject;
 class Transform;
 
-/// Geometry of rectangles between which nothing is rotated or scaled.
+/// Geometry of rectangles between which nothing is rotated or scaled. An axis is 0 for x and 1 for y; another throws.
 struct RectTransformUtils {
+  static float GetWidth(const RectTransform& rect) { return GetWidthOrHeight(rect, 0); }
+  static float GetHeight(const RectTransform& rect) { return GetWidthOrHeight(rect, 1); }
+  /// The real size on `axis` of a rectangle whose anchors may stretch it over a share of its parents.
+  static float GetWidthOrHeight(const RectTransform& rect, int axis);
+  /// The size delta on `axis`.
+  static float _GetWidthOrHeight(const RectTransform& rect, int axis);
+  /// The size on `axis` inside a parent of `parentSize`.
+  static float GetAnchoredSize(const RectTransform& rect, float parentSize, int axis);
+  /// `rect`, its parents up to `parent` (up to the root when `parent` is none of them), and then `parent`; `sizes`
+  /// gets the size of each. Throws when either is none.
+  static std::vector<Handle<RectTransform>> GetSizeList(const Handle<RectTransform>& rect,
+                                                        const Handle<RectTransform>& parent, std::vector<Vec2>& sizes);
+  /// How far the centre lies from the pivot on `axis`, for a rectangle of `size`.
+  static float CalcPivotLocalAxisPosFactor(const RectTransform& rect, float size, int axis);
   /// The offset of the centre of `rect` from that of `root`, in the units of `root`.
   static Vec2 DistanceFromParent(const RectTransform& rect, const RectTransform& root);
 };

@@ -35,7 +35,7 @@ class DropDownEx : public DropdownExo {
   void Show() override;
 
   /// Raised with the first toggle of the list that has opened; the scripts see it as `onShowEndCallBack`.
-  Ref<DropdownShowEndEvent> m_onShowEndCallBack = MakeRef<DropdownShowEndEvent>();
+  Ref<DropdownShowEndEvent> m_onShowEndCallBack = MakeRef<DropdownShowEndEvent>("m_onShowEndCallBack");
 };
 
 /// A slider whose value grows towards the start of its direction. Setting the normalised value does not mirror it.

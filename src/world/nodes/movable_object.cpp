@@ -32,7 +32,7 @@ void MovableObject::BezierTo(float x, float y, float z, float time, float SDRati
   if (!(time > 0)) return SetPosition(destination);
   const Vec3 start = GetPosition();
   // Without a scene the ground lies at 0.
-  const auto& groundHeight = GameFunction::Instance().funGetTerrainHeightSmooth;
+  const auto& groundHeight = GameFunction::Instance().funGetTerrainHeight;
   const Vec3 ground(start.x, groundHeight ? groundHeight(start.x, start.z) : 0, start.z);
   Vec3 middle = start * SDRatio + destination * (1 - SDRatio);
   middle.y += Distance(ground, destination) * HLRatio;

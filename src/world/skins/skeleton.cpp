@@ -8,8 +8,9 @@ namespace quorvel {
 
 void Skeleton::RebuildFrom(std::span<const Handle<Transform>> bones) {
   Clear();
+  if (!Bones) Bones.emplace();
   for (const Handle<Transform>& bone : bones) {
-    if (bone) Bones.Set(bone->Name(), bone);
+    if (bone) Bones->Set(bone->Name(), bone);
   }
 }
 

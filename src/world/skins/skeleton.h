@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -24,13 +25,15 @@ class Skeleton final : public Object {
 
   /// Of two bones with one name the later counts.
   void RebuildFrom(std::span<const Handle<Transform>> bones);
-  void Clear() { Bones.Clear(); }
-  /// The table stays and is empty, so that scripts that read `Bones` after the model unloads find no bones in it.
-  void Dispose() { Bones = {}; }
+  void Clear() {
+    if (Bones) Bones->Clear();
+  }
+  /// Leaves no table: scripts read `Bones` as nil.
+  void Dispose() { Bones.reset(); }
 
-  int BonesCount() const { return Bones.Count(); }
-  bool HasBone(std::string_view name) const { return !name.empty() && Bones.Contains(name); }
-  Handle<Transform> GetBone(std::string_view name) const { return name.empty() ? nullptr : Bones.GetOr(name); }
+  int BonesCount() const { return Bones ? Bones->Count() : 0; }
+  bool HasBone(std::string_view name) const { return Bones && !name.empty() && Bones->Contains(name); }
+  Handle<Transform> GetBone(std::string_view name) const { return HasBone(name) ? Bones->GetOr(name) : nullptr; }
 
   /// False, with the child left where it is, when there is no such bone. An offset that does not have nine numbers
   /// leaves the child's local pose as it was.
@@ -38,7 +41,8 @@ class Skeleton final : public Object {
   /// Unturned at `offset`; the scale stays.
   bool AttachChildToBone(const Ref<Node>& child, std::string_view name, Vec3 offset);
 
-  StringMap<Handle<Transform>> Bones;
+  /// None once disposed; scripts may read and replace it.
+  std::optional<StringMap<Handle<Transform>>> Bones;
 
  private:
   /// The child's transform under the bone, or none.

@@ -32,6 +32,10 @@ TEST_F(DebugInfoTest, TheToggleShowsTheBlockAndThePerformanceMenuKeepsItsOrder) 
   EXPECT_TRUE(panel->InfoText().ends_with("\n延迟时间: 0ms"));
   panel->showParticleInfo = true;
   EXPECT_TRUE(text::Contains(panel->InfoText(), "\n粒子数量:0\n粒子系统数量:0"));
+  // Each line of the block has its English line beside it.
+  Step();
+  EXPECT_TRUE(Gui::Find("Frames a second\nParticles\nParticle systems\nDelay"));
+  EXPECT_EQ(std::ranges::count(panel->InfoText(), '\n'), std::ranges::count(panel->EnglishInfoText(), '\n'));
 
   Click("帧率:");
   Step();
@@ -42,6 +46,8 @@ TEST_F(DebugInfoTest, TheToggleShowsTheBlockAndThePerformanceMenuKeepsItsOrder) 
     Click("性能相关");
     Step();
     EXPECT_EQ(DebugInfo::ShownButtons(), menu);
+    EXPECT_TRUE(Gui::Find("Hide TerrainObj"));
+    EXPECT_TRUE(Gui::Find("Back to the main menu"));
     Click("隐藏TerrainObj");
     Step();
     std::vector<std::string> toggled = menu;

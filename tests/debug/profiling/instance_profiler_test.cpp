@@ -2,8 +2,10 @@
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/script_state.h"
 #include "foundation/instance_creator.h"
 #include "support/engine_test.h"
+#include "support/game/game_test.h"
 
 namespace quorvel::GameMemProfiler {
 namespace {
@@ -72,6 +74,39 @@ TEST_F(InstanceProfilerTest, SamplesCompareBySerialNumber) {
 
   InstanceProfiler::SetSamplerEnable(0, false);
   EXPECT_EQ(InstanceProfiler::ShowResults(0, 2), "");
+}
+
+class InstanceProfilerScripts : public test::GameTest {
+ protected:
+  ~InstanceProfilerScripts() override {
+    InstanceProfiler::ClearAll();
+    InstanceProfiler::SetDetailFlags(DetailFlags::None);
+    InstanceProfiler::Release();
+  }
+};
+
+TEST_F(InstanceProfilerScripts, ReadTheSamplesAndTheirComparisons) {
+  SceneObject::Create("root");
+  const auto scripts = MakeRef<ScriptState>();
+  scripts->BindClasses();
+  scripts->DoString(R"(
+    local P = Framework.GameMemProfiler.InstanceProfiler
+    P.Init()
+    P.SetDetailFlags(Framework.GameMemProfiler.DetailFlags.CreatedTime)
+    P.Sample("a")
+    P.Sample("b")
+    P.Sample("c")
+    local samplers = P.Samplers
+    assert(P.SamplersCount == 3 and #samplers == 3 and samplers[2].name == "b" and samplers[2].enable)
+    local first = P.GetSampler(0)
+    assert(first.name == "a" and #first.instances > 0 and first.title:find("^a%(go:"))
+    assert(P.GetSampler(3).name == "" and #P.GetSampler(-1).instances == 0)
+    local results = P.GetResults(0, 2)
+    assert(#results == 3 and results[2].samplerIndex1 == 0 and results[2].samplerIndex2 == 2)
+    assert(#results[1].survivals == #first.instances and #results[1].news == 0 and #results[1].deads == 0)
+    assert(results[1].survivals[1].index == first.instances[1].index)
+    assert(#P.GetResults(0, 3) == 0))");
+  scripts->Close();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/base/log.h"
+#include "engine/base/log_gloss.h"
+#include "engine/base/text/text.h"
 
 namespace quorvel {
 namespace {
@@ -54,6 +56,33 @@ TEST_P(LogEcho, ShowsOnTheTerminalWhatItsLevelAllowsAndTellsTheListenersEverythi
 }
 
 INSTANTIATE_TEST_SUITE_P(, LogEcho, testing::ValuesIn(kEchoCases), [](const auto& info) { return info.param.name; });
+
+std::string Shouted(std::string_view line) { return line == "first" ? "FIRST" : ""; }
+
+TEST(LogGloss, ShowsItsLineBelowTheFirstOnTheTerminalAndLeavesTheEntryAsItWas) {
+  std::vector<LogEntry> heard;
+  const Log::Listener listener = [&](const LogEntry& entry) { heard.push_back(entry); };
+  Log::AddListener(listener);
+  SetLogGloss(&Shouted);
+  testing::internal::CaptureStderr();
+  Log::Write(LogKind::Warning, "first\nsecond");
+  Log::Write(LogKind::Error, "other");
+  const std::string err = testing::internal::GetCapturedStderr();
+  SetLogGloss(nullptr);
+  Log::RemoveListener(listener);
+  EXPECT_EQ(err, "warning: first\n         (FIRST)\nerror: other\n");
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].message, "first\nsecond");
+}
+
+TEST(NativeStack, NamesItsFramesInWordsWithoutBareAddresses) {
+  const std::vector<std::string> frames = text::Split(NativeStackTrace(), '\n', text::Empties::Drop);
+  ASSERT_FALSE(frames.empty());
+  for (const std::string& frame : frames) {
+    EXPECT_FALSE(text::Contains(frame, "+0x")) << frame;
+    EXPECT_FALSE(frame.starts_with("0x")) << frame;
+  }
+}
 
 }  // namespace
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <chrono>
 #include <cstring>
 #include <lua.hpp>
@@ -220,6 +221,7 @@ TEST_F(Binding, TheSurfaceListsWhatScriptsReachAndHow) {
        {"class Props.Torch : ISwitch\n", "  range instance read-write float\n", "  Burns instance read List<int32>\n",
         "  Lit instance read-write bool\n", "  Half instance call (int32) -> int32\n",
         "  count static read-write int32\n", "  Pick static call (int32, int32, int32 [1 defaulted]) -> int32\n",
+        "  onOut instance event (Torch, int32)\n", "  measure instance read-write Callback (int32, string) -> int32\n",
         "enum Props.Torch.Fuel\n", "  Wax = 4\n"})
     EXPECT_THAT(surface, HasSubstr(line));
   // Hidden members are not there, and an inherited one stands under its own class only.
@@ -473,7 +475,7 @@ TEST_F(Binding, MistakesAreErrorsThatNameTheMember) {
       {"torch.flames:Add{} local f = torch.flames[1] torch.flames:Clear() f.height = 1",
        "Flame.height: the Flame is no"},
       {"local t = {} t.sparks = {t} torch.flame = t", "nested too deeply"},
-      {"local function f() Util.Run(f) end f()", "nested too deeply"},
+      {"local function f() Util.Run(f) end f()", "Util.Run: C stack overflow"},
       {"local x = 1LL require 'ffi'", "module 'ffi' not found"},
       {"debug.setupvalue(Util.Break, 1, 0)", "got function"},
       {"error{}", "an error that is a table"},
@@ -481,6 +483,71 @@ TEST_F(Binding, MistakesAreErrorsThatNameTheMember) {
   };
   for (const auto& [source, message] : cases) EXPECT_THAT(ErrorOf(source), HasSubstr(message)) << source;
   EXPECT_EQ(Show("torch.range"), "1");
+}
+
+// Every way by which Lua reaches Lua again through C, nested without end, fails with Lua's own error, which a pcall
+// catches, and the state goes on; nested 60 deep, deeper than the game's own scripts go, each works.
+TEST_F(Binding, NestingThroughCEndsInACatchableCStackOverflow) {
+  lua->DoString("socket = require 'socket.core'");
+  const std::pair<const char*, const char*> shapes[]{
+      {"wrap", "return coroutine.wrap(nest)(n - 1)"},
+      {"resume",
+       "local ok, r = coroutine.resume(coroutine.create(nest), n - 1) if not ok then error(r, 0) end return r"},
+      {"gsub", "local r ('x'):gsub('x', function() r = nest(n - 1) end) return r"},
+      {"gsub's table",
+       "local r ('x'):gsub('x', setmetatable({}, {__index = function() r = nest(n - 1) end})) return r"},
+      {"sort", "local r table.sort({1, 2}, function(a, b) r = r or nest(n - 1) return a < b end) return r"},
+      {"sort's __lt", R"(local r local order = {__lt = function() r = r or nest(n - 1) return false end}
+                        table.sort({setmetatable({}, order), setmetatable({}, order)}) return r)"},
+      {"foreach", "local r table.foreach({1}, function() r = nest(n - 1) end) return r"},
+      {"format's __tostring",
+       "return string.format('%s', setmetatable({}, {__tostring = function() return nest(n - 1) end}))"},
+      {"os.time's __index", R"(local r os.time(setmetatable({}, {__index = function(_, key)
+                                 if key == 'year' then r = nest(n - 1) end return 2000 end})) return r)"},
+      {"require", R"(local name = 'nested' .. n package.preload[name] = function() return nest(n - 1) end
+                    local r = require(name) package.loaded[name] = nil return r)"},
+      {"a reader of load", "local r load(function() r = r or nest(n - 1) end) return r"},
+      {"a callback", "local r Util.Run(function() r = nest(n - 1) end) return r"},
+      {"socket.protect", "return socket.protect(function() return nest(n - 1) end)()"},
+      {"socket.newtry", R"(local r local ok, e = pcall(socket.newtry(function() r = nest(n - 1) end), nil, 'x')
+                          if type(e) == 'string' then error(e, 0) end return r)"},
+  };
+  for (const auto& [shape, step] : shapes) {
+    lua->DoString(fmt::format("function nest(n) if n == 0 then return 'bottom' end {} end", step));
+    EXPECT_EQ(Show("nest(60)"), "bottom") << shape;
+    EXPECT_THAT(Show("pcall(nest, 1e6)"), testing::MatchesRegex("false,(chunk:[0-9]+: (Util.Run: )?)+C stack overflow"))
+        << shape;
+    EXPECT_EQ(Show("1 + 1"), "2");
+  }
+}
+
+// On a thread whose stack is too small for every level, the levels end where its stack would.
+TEST_F(Binding, NestingEndsBeforeASmallStackDoes) {
+  std::string shown;
+  const auto run = [&] {
+    const auto small = MakeRef<ScriptState>();
+    shown = small
+                ->DoString(R"(
+      local function nest() local r ('x'):gsub('x', function() r = nest() end) return r end
+      return tostring(select(2, pcall(nest))) .. ', then ' .. 1 + 1)")
+                .As<std::string>();
+  };
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  // Room for about 80 levels of `string.gsub`.
+  pthread_attr_setstacksize(&attributes, size_t{1} << 20);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* work) -> void* {
+                  (*static_cast<decltype(run)*>(work))();
+                  return nullptr;
+                },
+                const_cast<void*>(static_cast<const void*>(&run))),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_THAT(shown, testing::MatchesRegex("(chunk:[0-9]+: )+C stack overflow, then 2"));
 }
 
 TEST_F(Binding, DestroyedObjectsAreErrorsOrNone) {
@@ -554,20 +621,28 @@ TEST_F(Binding, OnlySourceTextLoadsWhicheverWayAChunkComes) {
   lua->Globals().Set("dump", dump);
   lua->readFile = [&](std::string_view name) -> std::optional<std::string> {
     if (name == "game/dumped") return dump;
+    if (name == "game/marked") return "\xEF\xBB\xBF#!first line\n" + dump;
     if (name == "game/text") return "return 'text'";
     return std::nullopt;
   };
   for (const auto& load : std::initializer_list<std::function<void()>>{
            [&] { lua->DoString(dump, "given"); }, [&] { lua->Load(dump, "given"); },
-           [&] { lua->DoString("\xEF\xBB\xBF" + dump, "given"); }}) {
+           [&] { lua->DoString("\xEF\xBB\xBF" + dump, "given"); },
+           [&] { lua->DoString("\xEF\xBB\xBF#!first line\n" + dump, "given"); }}) {
     EXPECT_THAT([&] { load(); }, testing::ThrowsMessage<ScriptFailure>(
                                      HasSubstr("given: byte code is refused, only source text is loaded")));
   }
   EXPECT_THAT(ErrorOf("return Util.Run(function() require 'game.dumped' end)"),
               HasSubstr("game/dumped: byte code is refused"));
+  EXPECT_THAT(ErrorOf("require 'game.marked'"), HasSubstr("game/marked: byte code is refused"));
   EXPECT_THAT([&] { lua->DoFile("game/dumped"); },
               testing::ThrowsMessage<ScriptFailure>(HasSubstr("game/dumped: byte")));
-  // Whatever mode a script asks for, through a reader or behind a first line.
+  // Whatever mode a script asks for, through a reader or behind a first line or a byte order mark.
+  EXPECT_EQ(
+      Show(R"(select(2, load("#!first line\n" .. dump, "=line")), select(2, load("\239\187\191" .. dump, "=mark")),
+                    select(2, load("\239\187\191#\n" .. dump, "@both", "b")))"),
+      "line: byte code is refused, only source text is loaded,mark: byte code is refused, only source text is "
+      "loaded,both: byte code is refused, only source text is loaded");
   EXPECT_EQ(
       Show(R"(select(2, load(dump, "=named")), select(2, load(dump, "@file", "b")), select(2, load(dump)),
                     select(2, loadstring(dump, "=other")), (load("#!first line\n" .. dump)),
@@ -586,7 +661,8 @@ TEST_F(Binding, OnlySourceTextLoadsWhicheverWayAChunkComes) {
 
 TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
   lua->SetLimits({.maxCallSeconds = 0.2, .maxHeapBytes = 0});
-  lua->DoString("function Own() end debug.sethook(Own, 'r')");
+  // The hook of a tally is put back after each.
+  lua->StartTally(ScriptState::Tally::HeapKiB);
   // However the script hides its loop: in a pcall that it repeats, in a coroutine, in a function that Lua compiles.
   for (const std::string_view runaway :
        {"while true do end", "while true do pcall(function() while true do end end) end",
@@ -598,7 +674,9 @@ TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
         << runaway;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   }
-  EXPECT_EQ(Show("debug.gethook() == Own, jit.status(), (pcall(jit.on))"), "true,false,false");
+  EXPECT_EQ(Show("jit.status(), (pcall(jit.on))"), "false,false");
+  lua->DoString("function Gathers() local kept = {} for i = 1, 1000 do kept[i] = {} end return kept end Gathers()");
+  EXPECT_GT(lua->EndTally()["Gathers"], 10);
   // The limit is for each call, however many add up to more. It is raised for this, so that a call that a busy
   // machine stretches stays well within it.
   lua->SetLimits({.maxCallSeconds = 1, .maxHeapBytes = 0});

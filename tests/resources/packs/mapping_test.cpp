@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/base/text/text.h"
 #include "foundation/string_hash.h"
 #include "resources/agents/request_agent.h"
 #include "resources/mapping/asset_bundle_dependence.h"
@@ -141,6 +142,47 @@ TEST_F(MappingTest, ATrieAnswersAlikeWhenBuiltAndWhenReadFromEitherForm) {
   ByteWriter loop;
   loop.WriteArray<int32_t>(std::array{1, 0, 3, -1, 0, 0, 2, 0, 0, 1, 0, 0});
   EXPECT_THROW(TrieTreeRT::FromBytes(loop.Data()), FormatFailure);
+}
+
+TEST_F(MappingTest, AShortTextTrieIsReadAsFarAsItGoes) {
+  TrieTree tree;
+  for (const char* path : {"a/b/c", "a/b/d"}) tree.AddPath(path);
+  TrieTreeRT(tree).ToFile(folder.Path("whole"));
+  std::vector<std::string> lines = text::Lines(files::ReadText(folder.Path("whole")));
+  ASSERT_EQ(lines[6], "5");
+  lines[6] = "9";
+  files::WriteText(folder.Path("more nodes"), text::Join(lines, "\n"));
+  const TrieTreeRT trie = *TrieTreeRT::FromFile(folder.Path("more nodes"));
+  EXPECT_EQ(trie.GetIndex("a/b/d"), 4);
+  EXPECT_EQ(trie.GetPath(4), "a/b/d");
+  // Texts that stop early leave a trie without nodes, and so without a root.
+  files::WriteText(folder.Path("more texts"), "3\n\na\n");
+  EXPECT_EQ(TrieTreeRT::FromFile(folder.Path("more texts"))->GetIndex(""), -1);
+  lines.resize(9);
+  files::WriteText(folder.Path("cut in a node"), text::Join(lines, "\n"));
+  EXPECT_THROW(TrieTreeRT::FromFile(folder.Path("cut in a node")), FormatFailure);
+}
+
+TEST(MappingFileForm, ItsPiecesAreLittleEndianAndAscii) {
+  EXPECT_THAT(HashCodeMappingInt::GetBytes(0x01020304), ElementsAre(4, 3, 2, 1));
+  EXPECT_THAT(HashCodeMappingInt::GetBytes("aé"), ElementsAre('a', '?'));
+  EXPECT_THAT(TrieTreeRT::intToBytes(0x01020304), ElementsAre(4, 3, 2, 1));
+  for (const int32_t value : {0, 1, -1, INT32_MIN, INT32_MAX, 0x12345678}) {
+    const std::array<uint8_t, 4> bytes = TrieTreeRT::intToBytes(value);
+    EXPECT_EQ(TrieTreeRT::bytesToInt(bytes, 0), value);
+  }
+  const std::array<uint8_t, 5> five{9, 1, 0, 0, 0};
+  EXPECT_EQ(TrieTreeRT::bytesToInt(five, 1), 1);
+  EXPECT_THROW(TrieTreeRT::bytesToInt(five, 2), FormatFailure);
+  EXPECT_THROW(TrieTreeRT::bytesToInt(five, SIZE_MAX), FormatFailure);
+  ByteWriter writer;
+  TrieTreeRT::WriteInt(writer, -2);
+  TrieTreeRT::WriteString(writer, "a/é");
+  ByteReader reader(writer.Data());
+  EXPECT_EQ(TrieTreeRT::ReadInt(reader), -2);
+  EXPECT_EQ(TrieTreeRT::ReadString(reader), "a/?");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_THROW(TrieTreeRT::ReadInt(reader), FormatFailure);
 }
 
 TEST_F(MappingTest, EveryFormOfTheDependenceRecordGivesTheSameAnswers) {

@@ -174,7 +174,14 @@ TEST_F(Models, ScriptsDriveAModelAndOutliveIt) {
       local node = create()
       assert(node.ResBehavior ~= nil and node.ResBehavior.Node == node)
       node:Dispose()
-    end)");
+    end
+    -- A table that a script hands the skeleton replaces its bones; once disposed it has none.
+    local skeleton = hero.Skeleton
+    skeleton.Bones = {only = skeleton:GetBone(Model.DEFAULT_UPPER_BODY_BONE)}
+    assert(skeleton.BonesCount == 1 and skeleton:HasBone("only") and skeleton.Bones.only ~= nil)
+    skeleton:Dispose()
+    assert(skeleton.Bones == nil and skeleton.BonesCount == 0 and not skeleton:HasBone("only"))
+    assert(skeleton:GetBone("only") == nil))");
   ModelPoolManager::Instance().ClearPools();
   Step();
   lua->DoString(R"(

@@ -1,4 +1,5 @@
 #include "audio/audio_engine.h"
+#include "core/game_hooks.h"
 #include "engine/animation/clip_player.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
@@ -65,6 +66,18 @@ TEST_F(Nodes, AJumpFollowsGravityAndEndsOnItsTarget) {
     node->Tick(0.25f);
     EXPECT_THAT(node->GetPosition(), IsNear(expected));
   }
+}
+
+TEST_F(Nodes, ACurveRisesFromTheSceneGroundNotTheSmoothedTerrain) {
+  GameFunction& heights = GameFunction::Instance();
+  heights.funGetTerrainHeight = [](float, float) { return 10.0f; };
+  heights.funGetTerrainHeightSmooth = [](float, float) { return -50.0f; };
+  // From ground at 10 the target (0, 10, 0) is no distance away, so the middle point (0, 5, 0) does not rise.
+  node->BezierTo(0, 10, 0, 2, 0.5f, 1);
+  heights.funGetTerrainHeight = {};
+  heights.funGetTerrainHeightSmooth = {};
+  node->Tick(1);
+  EXPECT_THAT(node->GetPosition(), IsNear({0, 6.25f, 0}));
 }
 
 TEST_F(Nodes, EachSetterStopsOnlyItsOwnMove) {

@@ -11,7 +11,7 @@ class Button : public Control, public HandlesPointerClick, public HandlesSubmit 
   /// Clicks, and looks pressed for the length of a fade.
   void OnSubmit(EventData& data) override;
 
-  Ref<PlainEvent> onClick = MakeRef<PlainEvent>();
+  Ref<PlainEvent> onClick = MakeRef<PlainEvent>("onClick");
 
  private:
   Routine LookPressed();

@@ -44,7 +44,7 @@ class DropDown : public Control, public HandlesPointerClick, public HandlesSubmi
   Handle<Label> rowLabel;
   Handle<SpriteImage> rowImage;
 
-  Ref<WidgetEvent<int>> onValueChanged = MakeRef<WidgetEvent<int>>();
+  Ref<WidgetEvent<int>> onValueChanged = MakeRef<WidgetEvent<int>>("onValueChanged");
 
  protected:
   void OnEnable() override;

@@ -52,9 +52,9 @@ class InputField : public Control,
   bool multiLine = false;
   bool readOnly = false;
 
-  Ref<TextEvent> onValueChanged = MakeRef<TextEvent>();
+  Ref<TextEvent> onValueChanged = MakeRef<TextEvent>("onValueChanged");
   /// Escape first brings back the text from before the edit.
-  Ref<TextEvent> onEndEdit = MakeRef<TextEvent>();
+  Ref<TextEvent> onEndEdit = MakeRef<TextEvent>("onEndEdit");
 
  protected:
   void OnEnable() override;

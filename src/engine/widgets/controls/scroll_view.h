@@ -50,7 +50,7 @@ class ScrollView : public Widget,
   Vec2 velocity;
 
   /// Raised late in a frame in which the content moved or a size changed, with the normalised position.
-  Ref<WidgetEvent<Vec2>> onValueChanged = MakeRef<WidgetEvent<Vec2>>();
+  Ref<WidgetEvent<Vec2>> onValueChanged = MakeRef<WidgetEvent<Vec2>>("onValueChanged");
 
  protected:
   void OnDisable() override;

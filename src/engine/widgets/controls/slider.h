@@ -33,7 +33,7 @@ class TrackControl : public Control, public HandlesPotentialDrag, public Handles
   void OnDrag(PointerData& data) override;
   void OnMove(MoveData& data) override;
 
-  Ref<SliderEvent> onValueChanged = MakeRef<SliderEvent>();
+  Ref<SliderEvent> onValueChanged = MakeRef<SliderEvent>("onValueChanged");
 
  protected:
   void OnEnable() override;

@@ -23,7 +23,7 @@ class Toggle : public Control, public HandlesPointerClick, public HandlesSubmit 
   void OnPointerClick(PointerData& data) override;
   void OnSubmit(EventData& data) override;
 
-  Ref<WidgetEvent<bool>> onValueChanged = MakeRef<WidgetEvent<bool>>();
+  Ref<WidgetEvent<bool>> onValueChanged = MakeRef<WidgetEvent<bool>>("onValueChanged");
 
  protected:
   void OnEnable() override;

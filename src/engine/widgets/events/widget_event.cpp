@@ -1,7 +1,12 @@
 #include "engine/widgets/events/widget_event.h"
 
+#include <fmt/format.h>
+
+#include "engine/base/failure_trace.h"
+#include "engine/base/log.h"
 #include "engine/reflect/member.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/signature.h"
 #include "engine/widgets/events/describe_event.h"
 #include "engine/widgets/events/event_data.h"
 
@@ -30,6 +35,15 @@ void Call(const SavedListener& listener, std::span<const reflect::Value> argumen
 }
 
 }  // namespace
+
+void WidgetEventBase::LogListenerFailure(const CallTarget& listener, const std::exception& failure) const {
+  const reflect::ForeignFunction* function = reflect::ForeignTarget::Behind(&listener);
+  const std::string name = function ? function->Name() : "";
+  Log::Write(LogKind::Error,
+             fmt::format("{} listener, {}: {}", _name.empty() ? "An event's" : _name,
+                         name.empty() ? "one of the engine" : name, failure.what()),
+             ScriptTraceOf(failure));
+}
 
 void WidgetEventBase::CallSaved(std::span<const reflect::Value> arguments) const {
   // A copy, since a listener may edit the list.

@@ -23,18 +23,29 @@ struct SavedListener {
 
 class WidgetEventBase : public Object {
  public:
+  /// `name` is the member that holds the event, as scripts know it ("onClick"); logs name it.
+  explicit WidgetEventBase(std::string_view name = {}) : _name(name) {}
+
   /// Called before the run-time listeners; a failure is logged.
   std::vector<SavedListener> saved;
 
  protected:
   void CallSaved(std::span<const reflect::Value> arguments) const;
+  /// Logs the failure of one run-time listener, with the script's trace where a script failed.
+  void LogListenerFailure(const CallTarget& listener, const std::exception& failure) const;
+
+ private:
+  std::string_view _name;
 };
 
-/// An event of a control: saved listeners, then those added at run time. See `DescribeWidgetEvent` for a new signature.
+/// An event of a control: saved listeners, then those added at run time. Each listener fails on its own: its failure
+/// is logged and the others are called. See `DescribeWidgetEvent` for a new signature.
 template <class... Args>
 class WidgetEvent : public WidgetEventBase {
  public:
   using Listener = Callback<void(Args...)>;
+
+  using WidgetEventBase::WidgetEventBase;
 
   void Add(const Listener& listener) { _listeners.Add(listener); }
   bool Remove(const Listener& listener) { return _listeners.Remove(listener); }
@@ -45,7 +56,9 @@ class WidgetEvent : public WidgetEventBase {
   void Raise(Args... args) {
     const Ref self(this);
     if (!saved.empty()) CallSaved(std::array<reflect::Value, sizeof...(Args)>{reflect::Value(args)...});
-    _listeners.Raise(args...);
+    _listeners.RaiseEach(
+        [this](const CallTarget& listener, const std::exception& failure) { LogListenerFailure(listener, failure); },
+        args...);
   }
 
  private:
