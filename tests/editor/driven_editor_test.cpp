@@ -95,6 +95,11 @@ class Process {
   std::optional<int> _code;
 };
 
+/// A wait whose step says in its own message what it waited for.
+testing::AssertionResult WaitFor(Clock::duration timeout, const std::function<bool()>& holds) {
+  return test::WaitFor("the step's state", holds, timeout);
+}
+
 /// An X dump of the whole screen (ZPixmap, 24 or 32 bits a pixel) as a picture, the bottom row first.
 Bitmap ReadXwd(const Bytes& file) {
   const auto field = [&](size_t index) {
