@@ -21,17 +21,31 @@ class TourHomeTest : public testing::Test {
   TourHomeTest() {
     std::filesystem::create_directories(folder.Path("data"));
     std::filesystem::create_directories(folder.Path("tmp"));
+    std::filesystem::create_directories(folder.Path("home"));
   }
 
-  /// Plays the sample's first leg with the user's data and temporary folders inside the test's; answers the exit
+  /// Plays the sample's first leg with the user's data and temporary folders inside the test's, and a home of its
+  /// own, as on a machine where nothing has run yet and no desktop session has a runtime folder; answers the exit
   /// code, and leaves the output in `output`.
   int Tour() {
-    const std::string command =
-        fmt::format("XDG_DATA_HOME={} TMPDIR={} {} --headless --size 64x64 --legs boot > {} 2>&1", folder.Path("data"),
-                    folder.Path("tmp"), QUORVEL_CLIENT, folder.Path("output.txt"));
+    const std::string command = fmt::format(
+        "env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME HOME={} XDG_DATA_HOME={} TMPDIR={} {} --headless --size 64x64 "
+        "--legs "
+        "boot > {} 2>&1",
+        folder.Path("home"), folder.Path("data"), folder.Path("tmp"), QUORVEL_CLIENT, folder.Path("output.txt"));
     const int status = std::system(command.c_str());
     output = files::ReadText(folder.Path("output.txt"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  /// What is below `name` in the test's folder, each path relative to it, sorted.
+  std::vector<std::string> Below(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path(name))) {
+      found.push_back(std::filesystem::relative(entry.path(), folder.Path(name)));
+    }
+    std::ranges::sort(found);
+    return found;
   }
 
   test::TempFolder folder;
@@ -45,16 +59,11 @@ TEST_F(TourHomeTest, ATourLeavesOnlyItsLogInTheUsersDataFolderAndNothingInTheTem
     ASSERT_EQ(Tour(), 0) << output;
     EXPECT_THAT(output, testing::HasSubstr("tour: boot ok"));
     EXPECT_THAT(output, testing::EndsWith(fmt::format("The whole log of this run is in {}/logs/quorvel.log\n", home)));
-    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("tmp")));
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path("data"))) {
-      left.push_back(std::filesystem::relative(entry.path(), folder.Path("data")));
-    }
-    std::ranges::sort(left);
+    EXPECT_THAT(Below("tmp"), testing::IsEmpty()) << "left in the temporary folder";
     // The second tour starts afresh, and keeps the first one's log as the last.
     std::vector<std::string> expected{"quorvel-tour", "quorvel-tour/logs", "quorvel-tour/logs/quorvel.log"};
     if (run == 1) expected.insert(expected.begin() + 2, "quorvel-tour/logs/last-quorvel.log");
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Below("data"), expected);
   }
 }
 

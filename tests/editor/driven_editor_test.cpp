@@ -21,10 +21,12 @@
 #include "engine/render/assets/bitmap.h"
 #include "support/emulator.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 namespace quorvel {
 namespace {
 
+using test::WaitFor;
 using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
 
@@ -93,13 +95,9 @@ class Process {
   std::optional<int> _code;
 };
 
-/// Polls `ready` until it holds or `timeout` has passed.
-bool WaitFor(Clock::duration timeout, const std::function<bool()>& ready) {
-  for (const auto due = Clock::now() + timeout; Clock::now() < due;) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return ready();
+/// A wait whose step says in its own message what it waited for.
+testing::AssertionResult WaitFor(Clock::duration timeout, const std::function<bool()>& holds) {
+  return test::WaitFor("the step's state", holds, timeout);
 }
 
 /// An X dump of the whole screen (ZPixmap, 24 or 32 bits a pixel) as a picture, the bottom row first.
@@ -298,6 +296,40 @@ class DrivenEditorTest : public testing::Test {
     _server.reset();
   }
 
+  /// A failed test keeps the last screen that it looked at and the logs of the programs it ran, and says where.
+  void TearDown() override {
+    if (!HasFailure()) return;
+    // Ended first, so that its log is whole.
+    _editor.reset();
+    const std::filesystem::path kept = KeptFolder();
+    if (files::IsFile(folder.Path("screen.xwd"))) {
+      files::Write((kept / "last-screen.png").string(), ReadXwd(files::Read(folder.Path("screen.xwd"))).EncodePng());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      if (entry.path().extension() == ".log") std::filesystem::copy_file(entry.path(), kept / entry.path().filename());
+    }
+    std::cerr << "The last screen that the test looked at and the programs' logs are in " << kept.string() << "\n";
+  }
+
+  /// The folder of this test's pictures below QUORVEL_TEST_PICTURES, which each screen the test reads goes to, or
+  /// else a new one in the temporary folder for what a failure leaves.
+  std::filesystem::path KeptFolder() {
+    if (_kept.empty()) {
+      const testing::TestInfo& running = *testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = fmt::format("{}.{}", running.test_suite_name(), running.name());
+      std::ranges::replace(name, '/', '-');
+      if (const char* pictures = std::getenv("QUORVEL_TEST_PICTURES")) {
+        _kept = std::filesystem::path(pictures) / name;
+      } else {
+        std::string made = std::filesystem::temp_directory_path() / ("quorvel-" + name + "-XXXXXX");
+        if (!mkdtemp(made.data())) Fail("Cannot make the folder {}", made);
+        _kept = made;
+      }
+      std::filesystem::create_directories(_kept);
+    }
+    return _kept;
+  }
+
   /// Starts the X server on a display that it finds free, and answers whether it came up. A display named by
   /// QUORVEL_TEST_DISPLAY, of the test's size, is used in its place.
   bool StartServer() {
@@ -337,20 +369,27 @@ class DrivenEditorTest : public testing::Test {
   /// The window that the program opened, by its title.
   std::string FindWindow(const std::string& title = "Quorvel editor") {
     std::string window;
-    WaitFor(kStartTime, [&] {
-      if (!Run({"xdotool", "search", "--name", "^" + title + "$"}, folder.Path("window.txt"))) return false;
-      const std::vector<std::string> found =
-          text::Split(files::ReadText(folder.Path("window.txt")), '\n', text::Empties::Drop);
-      if (!found.empty()) window = found.front();
-      return !window.empty();
-    });
+    WaitFor(
+        "the program's window",
+        [&] {
+          if (!Run({"xdotool", "search", "--name", "^" + title + "$"}, folder.Path("window.txt"))) return false;
+          const std::vector<std::string> found =
+              text::Split(files::ReadText(folder.Path("window.txt")), '\n', text::Empties::Drop);
+          if (!found.empty()) window = found.front();
+          return !window.empty();
+        },
+        kStartTime);
     return window;
   }
 
   Bitmap Screen() {
     const std::string dump = folder.Path("screen.xwd");
     if (!Run({"xwd", "-root", "-silent", "-out", dump})) Fail("The screen cannot be dumped");
-    return ReadXwd(files::Read(dump));
+    Bitmap picture = ReadXwd(files::Read(dump));
+    if (std::getenv("QUORVEL_TEST_PICTURES")) {
+      files::Write((KeptFolder() / fmt::format("{:04}.png", ++_screens)).string(), picture.EncodePng());
+    }
+    return picture;
   }
 
   /// The screen once two dumps a second apart show nearly the same middle, so that streaming and fading have settled.
@@ -358,13 +397,17 @@ class DrivenEditorTest : public testing::Test {
   /// second, which a settled screen may keep.
   Bitmap Settled() {
     Bitmap last = Screen();
-    WaitFor(kStepTime, [&] {
-      std::this_thread::sleep_for(seconds(1));
-      Bitmap next = Screen();
-      const bool same = ChangedShare(last, next) < kSwaying;
-      last = std::move(next);
-      return same;
-    });
+    // A screen that never settles is judged as it is.
+    (void)WaitFor(
+        "a settled screen",
+        [&] {
+          std::this_thread::sleep_for(seconds(1));
+          Bitmap next = Screen();
+          const bool same = ChangedShare(last, next) < kSwaying;
+          last = std::move(next);
+          return same;
+        },
+        kStepTime);
     return last;
   }
 
@@ -378,33 +421,45 @@ class DrivenEditorTest : public testing::Test {
   // next frame rebuilds. The two below move the pointer and wait for frames that show it, which the editor draws after
   // all the input before, and so after the frame of the edit.
 
-  /// The screen once the editor has drawn its panels after all input so far: the Quit button lights up under the
-  /// pointer and goes dark again when the pointer has left it for `x`, `y`.
-  Bitmap PanelsDrawn(int x, int y) {
-    // Inside the Save and the Quit button of the Stage panel, clear of their labels.
-    const auto lit = [&] {
-      const Bitmap picture = Screen();
-      const Color32 save = At(picture, 14, 93), quit = At(picture, 152, 93);
-      return std::min({quit.r - save.r, quit.g - save.g, quit.b - save.b}) > 16;
-    };
-    EXPECT_TRUE(Point(152, 93) && WaitFor(kStartTime, lit)) << "the Quit button did not light up under the pointer";
-    EXPECT_TRUE(Point(x, y) && WaitFor(kStepTime, [&] { return !lit(); })) << "the Quit button stayed lit";
+  /// The screen once the editor has drawn its panels after all input so far: the Play button lights up under the
+  /// pointer, within `timeout`, and goes dark again when the pointer has left it for `x`, `y`.
+  Bitmap PanelsDrawn(int x, int y, Clock::duration timeout = kStepTime) {
+    EXPECT_TRUE(Point(kPlayX, kPlayY));
+    EXPECT_TRUE(WaitFor("the Play button to light up under the pointer", PlayLit(true), timeout));
+    EXPECT_TRUE(Point(x, y));
+    EXPECT_TRUE(WaitFor("the Play button to go dark", PlayLit(false), kStepTime));
     return Settled();
+  }
+
+  /// Inside the Play button of the Stage panel, clear of its label, and inside the Save button before it.
+  static constexpr int kPlayX = 152, kPlayY = 93, kSaveX = 14;
+
+  /// A wait's test of whether the Play button is lit, against the Save button beside it.
+  std::function<bool(std::string&)> PlayLit(bool wanted) {
+    return [this, wanted](std::string& seen) {
+      const Bitmap picture = Screen();
+      const Color32 save = At(picture, kSaveX, kPlayY), play = At(picture, kPlayX, kPlayY);
+      seen = fmt::format("Save {} {} {}, Play {} {} {}", save.r, save.g, save.b, play.r, play.g, play.b);
+      return (std::min({play.r - save.r, play.g - save.g, play.b - save.b}) > 16) == wanted;
+    };
   }
 
   /// The screen once the editor has drawn the view after all input so far, the pointer in the middle: the brush
   /// outline follows the pointer up out of the middle and back into it.
   Bitmap ViewDrawn() {
     const auto outline = [&](bool up) {
-      const Bitmap picture = Screen();
-      const int above = OutlinePixels(picture, 10, kHeight / 4),
-                middle = OutlinePixels(picture, kHeight / 4, kHeight * 3 / 4);
-      return up ? above > 0 && middle == 0 : above == 0 && middle > 0;
+      return [this, up](std::string& seen) {
+        const Bitmap picture = Screen();
+        const int above = OutlinePixels(picture, 10, kHeight / 4),
+                  middle = OutlinePixels(picture, kHeight / 4, kHeight * 3 / 4);
+        seen = fmt::format("{} pixels of the outline above the middle, {} in it", above, middle);
+        return up ? above > 0 && middle == 0 : above == 0 && middle > 0;
+      };
     };
-    EXPECT_TRUE(Point(kWidth / 2, 90) && WaitFor(kStepTime, [&] { return outline(true); }))
-        << "the brush outline did not follow the pointer up";
-    EXPECT_TRUE(Point(kWidth / 2, kHeight / 2) && WaitFor(kStepTime, [&] { return outline(false); }))
-        << "the brush outline did not follow the pointer back";
+    EXPECT_TRUE(Point(kWidth / 2, 90));
+    EXPECT_TRUE(WaitFor("the brush outline to follow the pointer up", outline(true), kStepTime));
+    EXPECT_TRUE(Point(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(WaitFor("the brush outline to follow the pointer back", outline(false), kStepTime));
     return Settled();
   }
   bool Key(const std::string& keys) { return Run({"xdotool", "key", keys}); }
@@ -428,7 +483,8 @@ class DrivenEditorTest : public testing::Test {
     const Bitmap editing = Settled();
     const auto toggle = [&](bool playing) {
       const bool pressed = Run({"xdotool", "keydown", "F5"});
-      const bool shown = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar() == playing; });
+      const bool shown = pressed && WaitFor(
+                                        "the play bar", [&] { return ShowsPlayBar() == playing; }, kStepTime);
       Run({"xdotool", "keyup", "F5"});
       return shown;
     };
@@ -453,24 +509,68 @@ class DrivenEditorTest : public testing::Test {
                     log, std::vector<std::string>{"DISPLAY=" + _display});
     _window = FindWindow();
     ASSERT_FALSE(_window.empty()) << files::ReadText(log);
-    ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
+    ASSERT_TRUE(WaitFor(
+        "the stage to open", [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }, kStartTime))
         << files::ReadText(log);
+    PanelsDrawn(kWidth / 2, kHeight / 2, kStartTime);
+  }
+
+  /// A part of the window: the columns from `x0` and the rows from the top from `top`, up to `x1` and `bottom`.
+  struct Area {
+    int x0, top, x1, bottom;
+  };
+  static constexpr Area kRightColumn{kWidth - 300, 0, kWidth, kHeight};
+  static bool Same(const Bitmap& a, const Bitmap& b, const Area& area) {
+    return SameArea(a, b, area.x0, area.top, area.x1, area.bottom);
+  }
+
+  /// Clicks at `x`, `y`, and answers once the editor has drawn its panels after the click, the pointer in the middle.
+  bool Clicked(int x, int y) {
+    if (!Click(x, y)) return false;
     PanelsDrawn(kWidth / 2, kHeight / 2);
+    return true;
+  }
+
+  /// Clicks at `x`, `y` and waits for what the click does to show in `area`: it looks otherwise than before the click,
+  /// the pointer in the middle of the view for both pictures, so that the light of the control under it does not count.
+  testing::AssertionResult ClickChanges(std::string_view what, int x, int y, const Area& area) {
+    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    if (!Clicked(x, y)) return testing::AssertionFailure() << "the click for " << what << " could not be sent";
+    return WaitFor(
+        what, [&] { return !Same(before, Screen(), area); }, kStepTime);
+  }
+
+  /// Picks `choice`, at row `choiceRow`, from the list that opens below a drop-down control at row `row` of the
+  /// right-hand column. Nothing else can be hovered while the list is open: it is waited for below the control with
+  /// the pointer still on that, and its closing by the Play button that lights up again under the pointer.
+  testing::AssertionResult Choose(std::string_view choice, int row, int choiceRow) {
+    const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    const Area list{kWidth - 300, row + 14, kWidth, choiceRow + 10};
+    if (!Click(kWidth - 150, row)) return testing::AssertionFailure() << "the click on the list could not be sent";
+    testing::AssertionResult opened = WaitFor(
+        fmt::format("the list that {} is chosen from", choice), [&] { return !Same(before, Screen(), list); },
+        kStepTime);
+    if (!opened) return opened;
+    if (!Click(kWidth - 250, choiceRow) || !Point(kPlayX, kPlayY)) {
+      return testing::AssertionFailure() << "the click on " << choice << " could not be sent";
+    }
+    testing::AssertionResult closed =
+        WaitFor(fmt::format("the list to close once {} is chosen", choice), PlayLit(true), kStepTime);
+    PanelsDrawn(kWidth / 2, kHeight / 2);
+    return closed;
   }
 
   /// Control+Z tapped once in 12 ms, faster than the editor draws a frame, undoes the area that "Add area" made: the
   /// Areas panel looks as it did before. Its title bar is left out, as the click on its button leaves the panel in
   /// front with a lit title.
   void ShortTapUndoes() {
-    constexpr int kAreasTop = 202, kAreasBottom = 355, kColumn = 295;
+    constexpr Area kAreas{0, 202, 295, 355};
     const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
-    ASSERT_TRUE(Click(52, 221));
-    const Bitmap added = PanelsDrawn(kWidth / 2, kHeight / 2);
-    ASSERT_FALSE(SameArea(before, added, 0, kAreasTop, kColumn, kAreasBottom)) << "no area was added";
+    ASSERT_TRUE(ClickChanges("an area added to the Areas panel", 52, 221, kAreas));
     ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
-    const bool undone =
-        WaitFor(kStepTime, [&] { return SameArea(before, Screen(), 0, kAreasTop, kColumn, kAreasBottom); });
-    EXPECT_TRUE(undone) << "a tap of Control+Z shorter than a frame did not undo";
+    EXPECT_TRUE(WaitFor(
+        "a tap of Control+Z shorter than a frame to undo the area", [&] { return Same(before, Screen(), kAreas); },
+        kStepTime));
   }
 
   /// The headers of the Stage tools panel's sections, top to bottom: that panel ends the right-hand column, and its
@@ -486,75 +586,117 @@ class DrivenEditorTest : public testing::Test {
     return RunsAt(picture, kWidth - 285, top, bottom, PanelButton, 14);
   }
 
+  /// What a picture shows of the Stage tools panel: its sections' headers, and the buttons of one section.
+  struct StageTools {
+    Bitmap picture;
+    std::vector<Rows> sections, buttons;
+  };
+
+  /// A wait's test of the Stage tools panel on the screen: it reads `tools` there, with the buttons of the section at
+  /// `section` (counted from the end when negative), and answers `holds` of it.
+  std::function<bool(std::string&)> StageToolsShow(StageTools& tools, int section,
+                                                   std::function<bool(const StageTools&)> holds) {
+    return [this, &tools, section, holds = std::move(holds)](std::string& seen) {
+      tools.picture = Screen();
+      tools.sections = StageToolsSections(tools.picture);
+      const int count = static_cast<int>(tools.sections.size()), index = section < 0 ? count + section : section;
+      tools.buttons.clear();
+      if (index >= 0 && index + 1 < count) {
+        tools.buttons = ButtonsBetween(tools.picture, tools.sections[index].last, tools.sections[index + 1].first);
+      }
+      seen = fmt::format("{} sections, {} buttons in section {}", count, tools.buttons.size(), section);
+      return holds(tools);
+    };
+  }
+
   /// The ocean seed's fill at the middle of the view shows water there. The controls are found by their place in the
   /// Stage tools panel: its sections are, in order, Copy stages, Tasks, Preview picture, Ocean seed and Item filter.
   void FillShowsWater() {
-    constexpr int kColumn = kWidth - 250;
-    // Copy stages folded and the ocean seed opened.
-    std::vector<Rows> sections = StageToolsSections(PanelsDrawn(kWidth / 2, kHeight / 2));
-    ASSERT_EQ(sections.size(), 5u) << "the Stage tools panel does not show its five sections";
-    ASSERT_TRUE(Click(kColumn, sections[0].Middle()));
-    sections = StageToolsSections(PanelsDrawn(kWidth / 2, kHeight / 2));
-    ASSERT_EQ(sections.size(), 5u);
-    ASSERT_TRUE(Click(kColumn, sections[3].Middle()));
-    Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    constexpr int kColumn = kWidth - 250, kSeed = 3;
+    StageTools tools;
+    PanelsDrawn(kWidth / 2, kHeight / 2);
+    const auto five = [](const StageTools& shown) { return shown.sections.size() == 5; };
+    ASSERT_TRUE(WaitFor("the Stage tools panel's five sections", StageToolsShow(tools, kSeed, five), kStepTime));
+    // Copy stages folded, which moves the sections below it up, and the ocean seed opened.
+    const int tasks = tools.sections[1].first;
+    ASSERT_TRUE(Clicked(kColumn, tools.sections[0].Middle()));
+    ASSERT_TRUE(
+        WaitFor("Copy stages to fold",
+                StageToolsShow(tools, kSeed,
+                               [&](const StageTools& shown) { return five(shown) && shown.sections[1].first < tasks; }),
+                kStepTime));
+    ASSERT_TRUE(Clicked(kColumn, tools.sections[kSeed].Middle()));
+    ASSERT_TRUE(WaitFor(
+        "the ocean seed's buttons",
+        StageToolsShow(tools, kSeed, [&](const StageTools& shown) { return five(shown) && !shown.buttons.empty(); }),
+        kStepTime));
     // Its first button seeds in the middle of the view.
-    sections = StageToolsSections(before);
-    ASSERT_EQ(sections.size(), 5u);
-    std::vector<Rows> buttons = ButtonsBetween(before, sections[3].last, sections[4].first);
-    ASSERT_FALSE(buttons.empty()) << "the ocean seed shows no button";
-    ASSERT_TRUE(Click(kColumn, buttons.front().Middle()));
+    ASSERT_TRUE(Clicked(kColumn, tools.buttons.front().Middle()));
     // The panel scrolled to its end keeps the ocean seed's header and the item filter's last: Fill is the seed's
-    // last button. A busy editor may show the seed's new buttons only after a scroll, so it scrolls until they show.
-    Rows seed{0, 0};
-    const bool seeded = WaitFor(kStepTime, [&] {
-      if (!Point(kColumn, kHeight - 60)) return false;
-      for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
-      before = PanelsDrawn(kWidth / 2, kHeight / 2);
-      sections = StageToolsSections(before);
-      if (sections.size() < 2) return false;
-      seed = sections[sections.size() - 2];
-      buttons = ButtonsBetween(before, seed.last, sections.back().first);
-      return buttons.size() >= 2;
-    });
-    ASSERT_TRUE(seeded) << "the seeded ocean seed shows no Fill";
-    ASSERT_TRUE(Click(kColumn, buttons.back().Middle()));
-    const Bitmap filled = PanelsDrawn(kWidth / 2, kHeight / 2);
-    EXPECT_GT(ShareOf(filled, Watery), ShareOf(before, Watery) + 0.05f)
-        << "the fill showed no water: " << ShareOf(before, Watery) << " of the view before, " << ShareOf(filled, Watery)
-        << " after";
+    // last button.
+    const auto scrolled = StageToolsShow(tools, -2, [](const StageTools& shown) { return shown.buttons.size() >= 2; });
+    ASSERT_TRUE(WaitFor(
+        "the seeded ocean seed's Fill",
+        [&](std::string& seen) {
+          if (!Point(kColumn, kHeight - 60)) return false;
+          for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
+          PanelsDrawn(kWidth / 2, kHeight / 2);
+          return scrolled(seen);
+        },
+        kStepTime));
+    const Rows seed = tools.sections[tools.sections.size() - 2];
+    const float dry = ShareOf(tools.picture, Watery);
+    ASSERT_TRUE(Clicked(kColumn, tools.buttons.back().Middle()));
+    const auto water = [&](bool wanted) {
+      return [&, wanted](std::string& seen) {
+        const float share = ShareOf(Screen(), Watery);
+        seen = fmt::format("water in {:.3f} of the view's middle, {:.3f} before the fill", share, dry);
+        return wanted ? share > dry + 0.05f : share < dry + 0.01f;
+      };
+    };
+    EXPECT_TRUE(WaitFor("the fill's water in the view", water(true), kStepTime));
     // Undone, the water goes.
     ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
-    EXPECT_TRUE(WaitFor(kStepTime, [&] { return ShareOf(Screen(), Watery) < ShareOf(before, Watery) + 0.01f; }))
-        << "the undone water is still shown";
-    // Folding the section hides the seed.
-    ASSERT_TRUE(Click(kColumn, seed.Middle()));
-    Settled();
+    EXPECT_TRUE(WaitFor("the undone water to go", water(false), kStepTime));
+    // Folding the section hides the seed's buttons.
+    ASSERT_TRUE(Clicked(kColumn, seed.Middle()));
+    EXPECT_TRUE(WaitFor(
+        "the ocean seed to fold",
+        StageToolsShow(tools, -2,
+                       [](const StageTools& shown) { return shown.sections.size() >= 2 && shown.buttons.empty(); }),
+        kStepTime));
+  }
+
+  /// Yellow boxes in the view, as a wait's test: more of them than `before` shows.
+  std::function<bool(std::string&)> MoreYellowThan(const Bitmap& before) {
+    return [this, was = ShareOf(before, Yellow)](std::string& seen) {
+      const float share = ShareOf(Screen(), Yellow);
+      seen = fmt::format("yellow in {:.4f} of the view's middle, {:.4f} before the stroke", share, was);
+      return share > was + 0.002f;
+    };
   }
 
   /// A stroke of the height brush's Block add shows the block's box under the pointer.
   void BlockStrokeShowsABlock() {
     // Brushing on, which picks the height brush, the Tools panel folded to make room, and the operation Block add.
-    ASSERT_TRUE(Click(kWidth - 280, 41));
-    Settled();
-    ASSERT_TRUE(Click(kWidth - 287, 191));
-    Settled();
-    ASSERT_TRUE(Click(kWidth - 150, 171));
-    Settled();
-    ASSERT_TRUE(Click(kWidth - 250, 298));
+    ASSERT_TRUE(ClickChanges("brushing on", kWidth - 280, 41, kRightColumn));
+    ASSERT_TRUE(ClickChanges("the Tools panel to fold", kWidth - 287, 191, kRightColumn));
+    ASSERT_TRUE(Choose("Block add", 171, 298));
     const Bitmap before = ViewDrawn();
+    // Held until the view shows the block, however slow the frames, and the block stays once the button is up.
     ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
-    Settled();
+    const testing::AssertionResult shown = WaitFor("the block stroke's box", MoreYellowThan(before), kStepTime);
     ASSERT_TRUE(Run({"xdotool", "mouseup", "1"}));
-    const Bitmap stroked = ViewDrawn();
-    EXPECT_GT(ShareOf(stroked, Yellow), ShareOf(before, Yellow) + 0.002f)
-        << "the block stroke showed no block: " << ShareOf(before, Yellow) << " of the view before, "
-        << ShareOf(stroked, Yellow) << " after";
+    ASSERT_TRUE(shown);
+    ViewDrawn();
+    EXPECT_TRUE(WaitFor("the block's box after the stroke", MoreYellowThan(before), kStepTime));
   }
 
   test::TempFolder folder;
   std::optional<Process> _server, _editor;
   std::string _display, _window;
+  std::filesystem::path _kept;
+  int _screens = 0;
 };
 
 /// The game's picture of the stage with the stroke differs from that without it, and playing changes no edit: the
@@ -563,7 +705,8 @@ class DrivenEditorTest : public testing::Test {
 template <class Hold>
 void PlayTheEditAndWithout(DrivenEditorTest& test, const Hold& hold) {
   const auto changes = [&](const Bitmap& from) {
-    return WaitFor(kStepTime, [&] { return ChangedShare(from, test.Screen()) > 0.02f; });
+    return WaitFor(
+        "the view to change", [&] { return ChangedShare(from, test.Screen()) > 0.02f; }, kStepTime);
   };
   const Bitmap withEdit = test.PlayedPicture();
   const Bitmap edited = test.Settled();
@@ -588,31 +731,28 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
                   log, std::vector<std::string>{"DISPLAY=" + _display});
   _window = FindWindow();
   ASSERT_FALSE(_window.empty()) << files::ReadText(log);
-  ASSERT_TRUE(WaitFor(kStartTime, [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }))
+  ASSERT_TRUE(WaitFor(
+      "the stage to open", [&] { return text::Contains(files::ReadText(log), "Editing Assets/"); }, kStartTime))
       << files::ReadText(log);
-  const Bitmap opened = PanelsDrawn(kWidth / 2, kHeight / 2);
+  const Bitmap opened = PanelsDrawn(kWidth / 2, kHeight / 2, kStartTime);
   EXPECT_LT(PanelShare(opened), 0.25f) << "a panel covers the middle of the view";
   EXPECT_GT(ColourCount(opened), 6);
 
   // The brushes' panel heads the right-hand column: brushing on, then the height brush from the list.
-  ASSERT_TRUE(Click(kWidth - 280, 41));
-  Settled();
-  ASSERT_TRUE(Click(kWidth - 150, 67));
-  Settled();
-  ASSERT_TRUE(Click(kWidth - 150, 93));
-  Settled();
+  ASSERT_TRUE(ClickChanges("brushing on", kWidth - 280, 41, kRightColumn));
+  ASSERT_TRUE(Choose("the height brush", 67, 93));
   // Folding the tools' panel below makes room for the brush's strength, and the fold is kept.
-  ASSERT_TRUE(Click(kWidth - 287, 191));
-  EXPECT_TRUE(WaitFor(kStepTime, [&] {
-    return text::Contains(files::TryRead(folder.Path("home/editor/layout.txt")).has_value()
-                              ? files::ReadText(folder.Path("home/editor/layout.txt"))
-                              : std::string(),
-                          "folded Tools");
-  }));
-  Settled();
+  ASSERT_TRUE(ClickChanges("the Tools panel to fold", kWidth - 287, 191, kRightColumn));
+  EXPECT_TRUE(WaitFor(
+      "the fold in the editor's layout file",
+      [&] {
+        const std::optional<Bytes> layout = files::TryRead(folder.Path("home/editor/layout.txt"));
+        return layout && text::Contains(std::string(layout->begin(), layout->end()), "folded Tools");
+      },
+      kStepTime));
   ASSERT_TRUE(Run({"xdotool", "mousemove", "--window", _window, std::to_string(kWidth - 135), "197", "click",
                    "--repeat", "2", "--delay", "80", "1"}));
-  Settled();
+  PanelsDrawn(kWidth - 135, 197);
   // Control goes up last: "key ctrl+a" lets it go before the A, and a frame between the two flies the view left.
   ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl", "key", "a", "keyup", "ctrl", "type", "--delay", "50", "17"}));
   ASSERT_TRUE(Key("Return"));
@@ -622,10 +762,14 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   // The brush's outline follows the pointer, so the picture before the stroke has it in the middle too.
   const Bitmap before = ViewDrawn();
   const auto shows = [&](const Bitmap& picture, bool stroke) {
-    return WaitFor(kStepTime, [&] {
-      const float change = ChangedShare(picture, Screen());
-      return stroke ? change > 0.02f : change < kSwaying;
-    });
+    return WaitFor(
+        stroke ? "the stroke in the view" : "the view without the stroke",
+        [&](std::string& seen) {
+          const float change = ChangedShare(picture, Screen());
+          seen = fmt::format("{:.4f} of the view's middle changed", change);
+          return stroke ? change > 0.02f : change < kSwaying;
+        },
+        kStepTime);
   };
   ASSERT_TRUE(Run({"xdotool", "mousedown", "1"}));
   EXPECT_TRUE(shows(before, true)) << "the stroke changed nothing in the view";
@@ -633,9 +777,12 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   const Bitmap painted = ViewDrawn();
 
   // A shortcut is held until the view shows what it did, however slow the frames.
-  const auto hold = [&](const std::string& modifier, const std::string& key, const std::function<bool()>& done) {
-    const bool pressed = Run({"xdotool", "keydown", modifier, "keydown", key});
-    const bool held = pressed && done();
+  const auto hold = [&](const std::string& modifier, const std::string& key,
+                        const std::function<testing::AssertionResult()>& done) {
+    if (!Run({"xdotool", "keydown", modifier, "keydown", key})) {
+      return testing::AssertionFailure() << modifier << "+" << key << " could not be pressed";
+    }
+    testing::AssertionResult held = done();
     Run({"xdotool", "keyup", key, "keyup", modifier});
     return held;
   };
@@ -654,8 +801,10 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   PlayTheEditAndWithout(*this, hold);
 
   const std::string original = files::ReadText(QUORVEL_SAMPLE_SOURCE "/assets/prefab/stage/stage_1/stage_1.asset");
-  EXPECT_TRUE(hold("ctrl", "s", [&] { return WaitFor(kStepTime, [&] { return files::ReadText(stage) != original; }); }))
-      << "the stage was not saved";
+  EXPECT_TRUE(hold("ctrl", "s", [&] {
+    return WaitFor(
+        "the stage to be saved", [&] { return files::ReadText(stage) != original; }, kStepTime);
+  }));
   // With nothing unsaved, Escape quits without asking, and the last frame is saved.
   ASSERT_TRUE(Run({"xdotool", "keydown", "Escape"}));
   const std::optional<int> exitCode = _editor->Wait(kStepTime);
@@ -861,14 +1010,24 @@ TEST_P(DrivenWindowTest, AWindowAskedLargerThanTheScreenOpensInsideItInItsShape)
   _editor.emplace(test::BuiltProgram(command), log, std::vector<std::string>{"DISPLAY=" + _display});
   _window = FindWindow(given.editor ? "Quorvel editor" : "Quorvel");
   ASSERT_FALSE(_window.empty()) << files::ReadText(log);
-  ASSERT_TRUE(Run({"xdotool", "getwindowgeometry", _window}, folder.Path("geometry.txt")));
-  const std::string geometry = files::ReadText(folder.Path("geometry.txt"));
+  // The window may be placed after it shows, so its place is waited for.
   int x = -1, y = -1, width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("Position:")).c_str(), "Position: %d,%d", &x, &y), 2) << geometry;
-  ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("Geometry:")).c_str(), "Geometry: %dx%d", &width, &height), 2)
-      << geometry;
-  EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= kWidth && y + height <= kHeight) << geometry;
-  EXPECT_TRUE(width == kWidth || height == kHeight) << "it fills the screen on one side: " << geometry;
+  EXPECT_TRUE(WaitFor(
+      "the window inside the screen, filling it on one side",
+      [&](std::string& seen) {
+        if (!Run({"xdotool", "getwindowgeometry", _window}, folder.Path("geometry.txt"))) return false;
+        seen = files::ReadText(folder.Path("geometry.txt"));
+        const size_t position = seen.find("Position:"), size = seen.find("Geometry:");
+        if (position == std::string::npos || size == std::string::npos ||
+            std::sscanf(seen.c_str() + position, "Position: %d,%d", &x, &y) != 2 ||
+            std::sscanf(seen.c_str() + size, "Geometry: %dx%d", &width, &height) != 2) {
+          return false;
+        }
+        return x >= 0 && y >= 0 && x + width <= kWidth && y + height <= kHeight &&
+               (width == kWidth || height == kHeight);
+      },
+      kStepTime));
+  const std::string geometry = fmt::format("{}x{} at {},{}", width, height, x, y);
   // Its shape is the one asked, to within a pixel of rounding.
   EXPECT_LE(std::abs(width * given.height - height * given.width), std::max(given.width, given.height)) << geometry;
 }

@@ -111,9 +111,11 @@ bool InputState::Apply(const Keystroke& stroke) {
 }
 
 bool InputState::Apply(const MouseMove& move) {
+  // A move after a click or a turn of the wheel waits for the next frame, so that they act where the pointer was.
   for (int button = 0; MouseButton(button) != InputKey::None; ++button) {
     if (Has(pressed | released, MouseButton(button))) return false;
   }
+  if (wheelMotion.x != 0 || wheelMotion.y != 0) return false;
   PlaceMouse(move.position);
   return true;
 }

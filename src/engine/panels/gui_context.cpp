@@ -173,7 +173,12 @@ void GuiContext::FeedInput() {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ToIm(Screen::Size());
   io.DeltaTime = std::max(Time::UnscaledDelta(), 1e-4f);
-  io.MousePos = {Input::MousePosition().x, Screen::Size().y - Input::MousePosition().y};
+  // A click pressed and let go within one frame is seen up in the next, and the second of two quick clicks a frame
+  // later than Input has it. A move that came after them reaches Input meanwhile, so the pointer is held where the
+  // clicks were until the panels have seen them: otherwise a slow frame takes a release or a press, and the click with
+  // it, to wherever the pointer went next.
+  const Vec2 pointer = std::exchange(_heldPointer, std::nullopt).value_or(Input::MousePosition());
+  io.MousePos = {pointer.x, Screen::Size().y - pointer.y};
   io.MouseWheel = Input::WheelMotion().y;
   for (int button = 0; button < 3; ++button) {
     // Input gives each of two quick clicks a frame, so that the panels would see one long press: a click that comes
@@ -189,6 +194,12 @@ void GuiContext::FeedInput() {
     }
     _buttonFedDown[index] = down;
     io.MouseDown[button] = down;
+    // An owed press is one that Input took where its pointer is now; an owed up is where the down was given.
+    if (_buttonOwed[index]) {
+      _heldPointer = Input::MousePosition();
+    } else if (down && !Input::IsHeld(key)) {
+      _heldPointer = pointer;
+    }
   }
   // The library reads Control once a frame, and drops what is typed while it is down. So the keystrokes are fed up to
   // the first at which Control changed, and the rest in the frames after: Ctrl+A and the digits typed after it within

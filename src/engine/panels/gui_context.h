@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ class GuiContext {
   /// Each mouse button as the panels last saw it, and whether a click waits for the frame after an up that let the
   /// panels tell it from the one before.
   std::array<bool, 3> _buttonFedDown{}, _buttonOwed{};
+  /// Where the pointer stays for the next frame, which gives the panels a button's change that came with it.
+  std::optional<Vec2> _heldPointer;
   Ref<ImageTexture> _atlas;
   std::vector<Ref<Texture>> _used;
   Ref<Mesh> _mesh;

@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -53,6 +55,20 @@ void QuietTheSoundLibrary() {
   (void)done;
 }
 
+/// Opens the device that mixes into memory. The library sets up all its drivers on its first call, though this device
+/// needs none, and that is not harmless: without a session's runtime folder, the sound server's client makes a folder
+/// in the temporary one, and a link to it among the user's settings, each time it finds that link gone. So the library
+/// is given only its driver that plays nothing for that first call, and the environment is put back after it.
+ALCdevice* OpenInMemory() {
+  constexpr const char* kDrivers = "ALSOFT_DRIVERS";
+  const char* given = std::getenv(kDrivers);
+  const std::optional<std::string> kept = given ? std::optional<std::string>(given) : std::nullopt;
+  setenv(kDrivers, "null", 1);
+  ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+  kept ? setenv(kDrivers, kept->c_str(), 1) : unsetenv(kDrivers);
+  return device;
+}
+
 }  // namespace
 
 Mixer::~Mixer() {
@@ -89,7 +105,7 @@ bool Mixer::OpenDevice(bool inMemory) {
       ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, kSampleRate, 0};
   QuietTheSoundLibrary();
   if (!inMemory) SendAlsaComplaintsToTheLog();
-  _device = inMemory ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
+  _device = inMemory ? OpenInMemory() : alcOpenDevice(nullptr);
   if (!_device) return false;
   _context = alcCreateContext(_device, inMemory ? kMemoryFormat : nullptr);
   if (!_context) {

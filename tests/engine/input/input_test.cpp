@@ -41,6 +41,14 @@ TEST_F(InputTest, QuickClicksEachGetAFrameAndTheirOwnPlace) {
     EXPECT_EQ(Input::MousePosition(), place);
   }
   EXPECT_FALSE(InputInjector::HasPending());
+  // So does a turn of the wheel, which a slow frame takes with the move after it.
+  InputInjector::TurnWheel({0, -3});
+  InputInjector::MoveMouse({50, 60});
+  Step();
+  EXPECT_EQ(Input::WheelMotion(), Vec2(0, -3));
+  EXPECT_EQ(Input::MousePosition(), Vec2(30, 40));
+  Step();
+  EXPECT_EQ(Input::MousePosition(), Vec2(50, 60));
 }
 
 TEST_F(InputTest, AxesEaseKeysAndFollowSticksAndTheWheel) {
@@ -167,16 +175,19 @@ TEST_F(InputTest, TouchAndGyroEventsBecomeFingersAndAnAttitude) {
     downAsFirst += Input::TouchAt(i).fingerId == 0 && Input::TouchAt(i).IsDown();
   EXPECT_EQ(downAsFirst, 1);
 
-  // The gyroscope's rates add up over the time between its readings; the first reading only starts the clock.
+  // The gyroscope's rates add up over the time between its readings, by their own stamps: the first reading only
+  // starts the clock, and so does one after a gap of more than a tenth of a second. Half a turn a second for 30 ms
+  // turns 5.4 degrees.
   Input::SetAttitudeEnabled(true);
-  while (SDL_GetTicks() < 200) SDL_Delay(10);  // so that the first reading is long after the clock's start
-  SDL_Event turn{.sensor = {.type = SDL_SENSORUPDATE, .data = {0, kPi, 0}}};
-  ASSERT_EQ(SDL_PushEvent(&turn), 1);
-  SDL_Delay(30);
-  deliver({turn});
-  const float degrees = glm::degrees(glm::angle(Input::Attitude()));
-  EXPECT_GT(degrees, 3);
-  EXPECT_LT(degrees, 18.5f);
+  const auto turn = [](Uint32 stamp) {
+    return SDL_Event{.sensor = {.type = SDL_SENSORUPDATE, .timestamp = stamp, .data = {0, kPi, 0}}};
+  };
+  // Added as they stand: a pushed event is stamped with the time of its push.
+  std::vector<SDL_Event> turns{turn(5000), turn(5030), turn(6000)};
+  ASSERT_EQ(SDL_PeepEvents(turns.data(), static_cast<int>(turns.size()), SDL_ADDEVENT, 0, 0), 3);
+  window.Poll();
+  Step();
+  EXPECT_NEAR(glm::degrees(glm::angle(Input::Attitude())), 5.4f, 0.01f);
   EXPECT_TRUE(Approximately(Normalized(glm::axis(Input::Attitude())), kUp));
 }
 

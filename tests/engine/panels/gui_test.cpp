@@ -70,6 +70,39 @@ TEST_F(GuiTest, ControlsInAWindowTakeClicksAndTyping) {
   EXPECT_TRUE(Gui::HasKeyboard());
 }
 
+// A slow frame may take one click or two and the move after them at once: the panels see each click where it was.
+TEST_F(GuiTest, ClicksAndAMoveAwayQueuedInOneFrameClickWhereTheyWere) {
+  Rect area{10, 10, 230, 170};
+  int go = 0, away = 0;
+  Show([&] {
+    Gui::Window("Tools", area, [&] {
+      go += Gui::Button("Go");
+      away += Gui::Button("Away");
+    });
+  });
+  for (const int clicks : {1, 2}) {
+    go = away = 0;
+    InputInjector::MoveMouse(Gui::Find("Go").value().Center());
+    for (int click = 0; click < clicks; ++click) InputInjector::Tap(InputKey::MouseLeft);
+    InputInjector::MoveMouse(Gui::Find("Away").value().Center());
+    Step(6);
+    EXPECT_EQ(go, clicks);
+    EXPECT_EQ(away, 0);
+    InputInjector::MoveMouse({2, 2});
+    Step(3);
+    EXPECT_FALSE(Gui::HasPointer()) << "the pointer did not move on after the clicks";
+  }
+  // A click on each, in one frame, clicks each once.
+  go = away = 0;
+  InputInjector::MoveMouse(Gui::Find("Go").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  InputInjector::MoveMouse(Gui::Find("Away").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(6);
+  EXPECT_EQ(go, 1);
+  EXPECT_EQ(away, 1);
+}
+
 TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTyping) {
   Rect area{10, 10, 230, 170};
   int count = 3;

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
@@ -13,6 +13,7 @@
 #include "engine/platform/preferences.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 namespace quorvel {
 namespace {
@@ -144,8 +145,8 @@ TEST_F(PlatformTest, TheJavaSideAnswersFromTheDeviceAndRefusesWhatItLacks) {
 TEST_F(PlatformTest, AFileOpensWithItsPathAsTheOpenersOneArgumentAndNoShell) {
   const std::string path = folder.Path("a b;touch c");
   ASSERT_TRUE(Device::OpenWithDefaultProgram(path, "touch"));
-  for (int i = 0; i < 500 && !files::IsFile(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(files::IsFile(path));
+  EXPECT_TRUE(test::WaitFor(
+      "the file that the opener makes", [&] { return files::IsFile(path); }, std::chrono::minutes(1)));
   EXPECT_FALSE(files::IsFile(folder.Path("a b")));
   EXPECT_FALSE(files::IsFile("c"));
   EXPECT_FALSE(Device::OpenWithDefaultProgram(path, "quorvel-no-such-opener"));
