@@ -917,12 +917,12 @@ TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
   if (HasFatalFailure()) return;
   // The Tools panel's "Walk the stage" puts the character in the middle of the stage, before a stand of pines; "Stop
   // walking" leaves the view behind it, and a short flight forward puts the middle of the view among the trees.
-  // A button takes a click only while the pointer stays on it until the editor has drawn a frame.
+  // While the character walks, the panel's hint takes two lines above "Stop walking".
   const auto shirt = [&] { return ShareOf(Screen(), Shirt); };
   ASSERT_TRUE(Click(kWidth - 232, 247));
   ASSERT_TRUE(WaitFor(kStepTime, [&] { return shirt() > 0.0008f; })) << "the walking character is not in view";
   Settled();
-  ASSERT_TRUE(Click(kWidth - 232, 273));
+  ASSERT_TRUE(Click(kWidth - 232, 289));
   ASSERT_TRUE(WaitFor(kStepTime, [&] { return shirt() == 0; })) << "the character stayed";
   ASSERT_TRUE(Point(kWidth / 2, 250));
   ASSERT_TRUE(Run({"xdotool", "keydown", "w", "sleep", "0.35", "keyup", "w"}));
