@@ -1,5 +1,7 @@
 #include "app/main.h"
 
+#include <cstdlib>
+
 #include "app/device_gate.h"
 #include "app/launch_audio.h"
 #include "app/register.h"
@@ -60,7 +62,7 @@ void RefuseDevice() {
   ShowDownloadWindow();
   UIMassageBox::Instance()->Show(nullptr, Main::Msg_Not_Support_Device, "", Main::Btn_Yes, [] {
     UIMassageBox::Instance()->SetVisible(false);
-    Engine::Quit();
+    Engine::Quit(EXIT_FAILURE);
   });
 }
 

@@ -18,8 +18,8 @@ LauncherBox MakeBox(Key message, Key title, Key first, Key second, const std::st
   return box;
 }
 
-Routine Quit() {
-  Engine::Quit();
+Routine Quit(int exitCode) {
+  Engine::Quit(exitCode);
   while (true) co_await NextFrame{};
 }
 
@@ -39,6 +39,9 @@ MsgBoxEnumerator::MsgBoxEnumerator(LauncherBox box) {
 }
 
 Routine MsgBoxEnumerator::Run() const {
+  // A box that nobody watches is answered as it shows; the frame it waits keeps a loop of such boxes (a retry) from
+  // spinning inside one frame, where the run's time limit would never be checked.
+  if (!Engine::IsAttended()) co_await NextFrame{};
   while (*_selectIndex != No && *_selectIndex != Yes) co_await NextFrame{};
   LauncherView::Current().HideBox();
 }
@@ -57,12 +60,12 @@ Routine boxes::Ask(Key message, Key title, bool& yes, std::string argument) {
 Routine boxes::AskOrQuit(Key message, Key title, std::string argument) {
   bool yes = false;
   co_await Ask(message, title, yes, argument);
-  if (!yes) co_await Quit();
+  if (!yes) co_await Quit(0);
 }
 
-Routine boxes::TellAndQuit(Key message, Key title) {
+Routine boxes::TellAndQuit(Key message, Key title, int exitCode) {
   co_await Tell(message, title, "I18N_Btn_Yes");
-  co_await Quit();
+  co_await Quit(exitCode);
 }
 
 }  // namespace quorvel

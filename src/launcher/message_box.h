@@ -34,8 +34,8 @@ Routine Tell(Key message, Key title, Key button, std::string argument = {});
 Routine Ask(Key message, Key title, bool& yes, std::string argument = {});
 /// Ends on Yes; No quits the application.
 Routine AskOrQuit(Key message, Key title, std::string argument = {});
-/// Never ends: its one button quits the application.
-Routine TellAndQuit(Key message, Key title);
+/// Never ends: its one button quits the application with `exitCode`.
+Routine TellAndQuit(Key message, Key title, int exitCode);
 
 }  // namespace boxes
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 
 #include "app/client.h"
 #include "app/main.h"
+#include "core/routine_manager.h"
 #include "engine/platform/device.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/signing.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/messages.h"
 #include "engine/widgets/controls/button.h"
 #include "foundation/persistence/json_serializer.h"
+#include "launcher/message_box.h"
 #include "launcher/states/states.h"
 #include "launcher/versions/file_signature.h"
 #include "launcher_test.h"
@@ -202,6 +204,36 @@ TEST_F(UpdateTest, TheRealBoxRetriesAnUnreachableServer) {
   On("dirserver.json", nullptr);
   SceneObject::Find("button2")->GetComponent<Button>()->onClick->Raise();
   ExpectGame(3);
+}
+
+/// Answers each box with its first button as it shows, as a run that nobody watches does.
+struct AnsweringView final : LauncherView {
+  std::string Text(std::string_view key) override { return std::string(key); }
+  void Open() override {}
+  void ShowVersion(std::string_view) override {}
+  void ShowCenterText(std::string_view) override {}
+  void HideCenterText() override {}
+  void ShowProgress(std::string_view, float) override {}
+  void ShowProgressOnlyText(std::string_view) override {}
+  void HideProgress() override {}
+  void HideSpeed() override {}
+  void StartRotate() override {}
+  void ShowBox(const LauncherBox& shown) override { shown.buttons[0].action(); }
+  void HideBox() override {}
+};
+
+TEST_F(UpdateTest, ARetryThatNobodyWatchesTakesAFrameForEachBox) {
+  LauncherView::Install(MakeRef<AnsweringView>());
+  Engine::SetAttended(false);
+  const ScopeExit attended([] { Engine::SetAttended(true); });
+  int passes = 0;
+  RoutineManager::CreateRoutine([](int& count) -> Routine {
+    // A retry, as a full disk asks for one: each pass shows the box again.
+    while (++count < 1000) co_await boxes::Tell("I18N_MsgContent_Disk_Is_Full_Retry", "", "I18N_Btn_Retry");
+  }(passes));
+  Step(3);
+  // Spinning inside one frame, the loop would never let the run's time limit be checked.
+  EXPECT_LE(passes, 4);
 }
 
 TEST_F(UpdateTest, ListedDevicesUnpackOnTheMainThread) {

@@ -338,6 +338,8 @@ void CountReentries(Lua lua) {
 int OpenSocket(Lua lua) {
   luaopen_socket_core(lua);
   for (const char* name : kSocketMakesReentrant) Count(lua, name, &Enter<MakeCounted>);
+  // `select` calls the `getfd` and `dirty` of each entry of its sets from C.
+  Count(lua, "select", &Enter<CallCounted>);
   return 1;
 }
 

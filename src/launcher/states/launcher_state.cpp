@@ -1,5 +1,7 @@
 #include "launcher/states/launcher_state.h"
 
+#include <cstdlib>
+
 #include "core/routine_manager.h"
 #include "engine/base/math/numeric.h"
 #include "engine/platform/device.h"
@@ -41,7 +43,7 @@ Routine LauncherState::Supervise() {
   const bool ended = co_await Process();
   if (ended) co_return;
   ErrorLog("退出游戏:the update cannot go on");
-  co_await boxes::TellAndQuit("I18N_MsgContent_Launcher_Error", "I18N_MsgTitle_Error");
+  co_await boxes::TellAndQuit("I18N_MsgContent_Launcher_Error", "I18N_MsgTitle_Error", EXIT_FAILURE);
 }
 
 std::string LauncherState::ClassName() const {

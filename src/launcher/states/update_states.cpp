@@ -32,7 +32,7 @@ int64_t SizeOf(const PatchPoint& point) { return std::clamp<int64_t>(point.mSize
 
 float Percent(int part, int whole) { return whole == 0 ? 0 : 100.0f * part / whole; }
 
-Routine AskForRestart() { return boxes::TellAndQuit("I18N_MsgContent_update_success_please_restart", ""); }
+Routine AskForRestart() { return boxes::TellAndQuit("I18N_MsgContent_update_success_please_restart", "", 0); }
 
 }  // namespace
 

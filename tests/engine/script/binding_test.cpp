@@ -511,6 +511,8 @@ TEST_F(Binding, NestingThroughCEndsInACatchableCStackOverflow) {
       {"socket.protect", "return socket.protect(function() return nest(n - 1) end)()"},
       {"socket.newtry", R"(local r local ok, e = pcall(socket.newtry(function() r = nest(n - 1) end), nil, 'x')
                           if type(e) == 'string' then error(e, 0) end return r)"},
+      {"socket.select's getfd",
+       "local r socket.select({{getfd = function() r = r or nest(n - 1) return -1 end}}, nil, 0) return r"},
   };
   for (const auto& [shape, step] : shapes) {
     lua->DoString(fmt::format("function nest(n) if n == 0 then return 'bottom' end {} end", step));
