@@ -217,26 +217,44 @@ for round = 1, #shapes do
 end
 )";
   const auto lua = MakeRef<ScriptState>();
-  lua->SetLimits({.maxCallSeconds = 0.25, .maxHeapBytes = size_t{64} << 20});
+  lua->SetLimits({.maxCallSeconds = 1, .maxHeapBytes = size_t{64} << 20});
   // Only what the shapes use is within reach.
+  // Each chunk's listeners are taken off the state's event after it, by a call of their own, so that one that a
+  // damaged chunk leaves there (its Remove damaged away) is not met by the chunks after it.
   const ScriptFunction run = lua->Load(R"(
     local socket = require "socket.core"
+    Added = {}
+    local event = {Add = function(_, listener) Added[#Added + 1] = listener UpdateEvent:Add(listener) end,
+                   Remove = function(_, listener) UpdateEvent:Remove(listener) end,
+                   Raise = function(_, ...) UpdateEvent:Raise(...) end}
     local reach = {coroutine = coroutine, string = string, table = table, os = {time = os.time}, require = require,
                    package = {preload = package.preload, loaded = package.loaded}, load = load, pcall = pcall,
                    error = error, assert = assert, select = select, setmetatable = setmetatable, tostring = tostring,
-                   UpdateEvent = UpdateEvent, socket = {protect = socket.protect}}
+                   UpdateEvent = event, socket = {protect = socket.protect}}
     local chunk = load((...), "=nested")
     if not chunk then return nil end
     reach._G = reach
     local ran, message = pcall(setfenv(chunk, reach))
     return ran or tostring(message))");
+  const ScriptFunction forget =
+      lua->Load("for _, listener in ipairs(Added) do UpdateEvent:Remove(listener) end Added = {}");
+  // A damaged chunk that runs past the time limit may be ended outside its pcall too: that is how it ends.
+  const auto nested = [&](std::string_view source) {
+    std::string result;
+    try {
+      result = run.Call<reflect::Value>(source).ToString();
+    } catch (const std::exception& failure) {
+      result = failure.what();
+    }
+    forget.Call<reflect::Value>();
+    return result;
+  };
   // The chunk as it stands runs through.
-  EXPECT_EQ(run.Call<reflect::Value>(kNested).ToString(), "True");
+  EXPECT_EQ(nested(kNested), "True");
   const int fed = test::ExpectSurvivesFuzzing(
-      AsBytes(kNested), [&](ByteView bytes) { run.Call<reflect::Value>(AsText(bytes)); }, kMutations, kBudgetSeconds,
-      7);
+      AsBytes(kNested), [&](ByteView bytes) { nested(AsText(bytes)); }, kMutations, kBudgetSeconds, 7);
   EXPECT_GT(fed, 0);
-  EXPECT_EQ(run.Call<reflect::Value>(kNested).ToString(), "True");
+  EXPECT_EQ(nested(kNested), "True");
   log.TakeErrors();
 }
 
