@@ -46,8 +46,10 @@ bool ReadBinaryI18nSwitch() {
   return !text::Contains(line, "off") && !text::Contains(line, "false") && !text::Contains(line, "disable");
 }
 
-/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once.
+/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once. The
+/// scripts may have taken the launcher's box away before they failed, so it is made again.
 void EndFailedStart(std::string_view reason) {
+  UIMassageBox::Init();
   const Ref<UIMassageBox> box = UIMassageBox::Instance();
   const auto quit = [] { Engine::Quit(EXIT_FAILURE); };
   if (!box) return quit();

@@ -1,8 +1,13 @@
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
 #include "app/client.h"
 #include "app/main.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
 #include "engine/base/bytes.h"
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/ordered_map.h"
 #include "engine/base/text/text.h"
@@ -173,6 +178,58 @@ TEST_F(LocalisationTest, ARefusedDeviceShowsItsBoxWithoutGameDataAndAClickQuits)
   Step(2);
   EXPECT_FALSE(UIMassageBox::Instance()->Visible());
   EXPECT_TRUE(Engine::QuitRequested());
+}
+
+// The scripts take the launcher's box away when the game takes over; a start that fails after that still shows why.
+TEST_F(LocalisationTest, AStartThatFailsAfterTheGameTookOverShowsWhyInABoxWhoseButtonQuits) {
+  Install({{"scripts/Init.lua", R"(
+    Main = {}
+    function Main.Init()
+      Game.Instance:TakeOverFromLauncher()
+      error("no ground to stand on")
+    end)"}});
+  Main::Start();
+  ASSERT_TRUE(StepUntil([] { return UIMassageBox::Instance() && UIMassageBox::Instance()->Visible(); }));
+  EXPECT_EQ(log.TakeErrors("no ground to stand on"), 1);
+  EXPECT_THAT(SceneObject::Find("message")->GetComponent<Label>()->Text(), testing::HasSubstr("no ground to stand on"));
+  EXPECT_EQ(SceneObject::Find("title")->GetComponent<Label>()->Text(), "The game cannot start");
+  Step(5);
+  EXPECT_FALSE(Engine::QuitRequested());
+  InputInjector::Click(Vec2(SceneObject::Find("button1")->GetTransform()->Position()));
+  ASSERT_TRUE(StepUntil(&Engine::QuitRequested));
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
+}
+
+// A headless run has nobody to show that box to: it says why and ends at once.
+TEST_F(LocalisationTest, AHeadlessStartThatFailsAfterTheGameTookOverEndsAtOnceWithTheReason) {
+  Engine::SetAttended(false);
+  const ScopeExit attended([] { Engine::SetAttended(true); });
+  Install({{"scripts/Init.lua",
+            "Main = { Init = function() Game.Instance:TakeOverFromLauncher() error('no ground') end }"}});
+  Main::Start();
+  ASSERT_TRUE(StepUntil(&Engine::QuitRequested));
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
+  EXPECT_EQ(log.TakeErrors("no ground"), 1);
+  EXPECT_TRUE(log.Contains("The game cannot start: Init.lua:1: no ground"));
+}
+
+// Nobody answers a headless run's box: one with a single answer takes it, one with a choice ends the run with its text.
+TEST_F(LocalisationTest, ABoxThatNobodyWatchesTakesItsOnlyAnswerOrEndsTheRunOverAChoice) {
+  UIMassageBox::Init();
+  Engine::SetAttended(false);
+  const ScopeExit attended([] { Engine::SetAttended(true); });
+  int answers = 0;
+  const auto answer = [&] { ++answers; };
+  UIMassageBox::Instance()->Show({}, "Some files are damaged.", "", "OK", answer);
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(Engine::QuitRequested());
+  UIMassageBox::Instance()->Show({}, "A new version is out.", "Update", "Update", answer, "Later", answer);
+  EXPECT_EQ(answers, 1);
+  EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
+  EXPECT_EQ(log.TakeErrors("Nobody can answer a box with 2 buttons, so the run ends: Update: A new version is out."),
+            1);
+  UIMassageBox::Release();
 }
 
 TEST_F(LocalisationTest, AMessageBoxShowsTheCloseButtonOnlyWhenItHasAnAction) {

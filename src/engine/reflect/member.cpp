@@ -1,7 +1,12 @@
 #include "engine/reflect/member.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "engine/base/failure_trace.h"
+#include "engine/base/log.h"
+#include "engine/reflect/signature.h"
 #include "engine/reflect/storage.h"
 
 namespace quorvel::reflect {
@@ -56,6 +61,23 @@ ForeignFunction* ForeignTarget::Behind(const CallTarget* target) {
 bool ForeignTarget::CallsSameAs(const CallTarget& other) const {
   const ForeignFunction* function = Behind(&other);
   return function && _function.Peek()->IsSame(*function);
+}
+
+void LogListenerFailure(std::string_view event, const CallTarget& listener, const std::exception& failure) {
+  const ForeignFunction* function = ForeignTarget::Behind(&listener);
+  std::string name = "one of the engine";
+  if (function) {
+    // Naming a script's function enters its machine, which a failure at the limit of nesting may not allow.
+    try {
+      name = function->Name();
+    } catch (const std::exception&) {
+      name.clear();
+    }
+    if (name.empty()) name = "a script's function";
+  }
+  Log::Write(LogKind::Error,
+             fmt::format("{} listener, {}: {}", event.empty() ? "An event's" : event, name, failure.what()),
+             ScriptTraceOf(failure));
 }
 
 bool Member::IsStored() const {

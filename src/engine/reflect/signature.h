@@ -1,5 +1,8 @@
 #pragma once
 
+#include <exception>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/reflect/direct.h"
@@ -20,6 +23,10 @@ class ForeignTarget {
 
   Ref<ForeignFunction> _function;
 };
+
+/// Logs the failure of one of an event's listeners with the event's name ("onClick", or none), the function's and the
+/// script's trace where a script failed: "onClick listener, the function at MyGame:48: ...".
+void LogListenerFailure(std::string_view event, const CallTarget& listener, const std::exception& failure);
 
 namespace detail {
 
@@ -80,7 +87,7 @@ struct Caller<How, Result, std::index_sequence<I...>, Args...> {
     } else if constexpr (How == Form::Callback) {
       return (*static_cast<Callback<Result(Args...)>*>(self))(std::forward<Given>(given)...);
     } else {
-      return static_cast<Event<Args...>*>(self)->Raise(std::forward<Given>(given)...);
+      return static_cast<Event<Args...>*>(self)->RaiseToCaller(std::forward<Given>(given)...);
     }
   }
 
@@ -130,9 +137,9 @@ template <Form How, class Result, class... Args>
 using CallerOf = Caller<How, Result, std::index_sequence_for<Args...>, Args...>;
 
 template <class Result, class... Args>
-class Adapter final : public Callback<Result(Args...)>::Target, public ForeignTarget {
+class Adapter : public Callback<Result(Args...)>::Target, public ForeignTarget {
  public:
-  static Ref<CallTarget> Make(Ref<ForeignFunction> function) {
+  static Ref<CallTarget> Make(Ref<ForeignFunction> function, std::string_view) {
     return Ref<CallTarget>::Adopt(new Adapter(std::move(function)));
   }
   Result Call(Args... args) override {
@@ -148,8 +155,27 @@ class Adapter final : public Callback<Result(Args...)>::Target, public ForeignTa
   bool IsSame(const CallTarget& other) const override { return CallsSameAs(other); }
   bool IsAlive() const override { return _function->IsAlive(); }
 
- private:
+ protected:
   explicit Adapter(Ref<ForeignFunction> function) : ForeignTarget(std::move(function)) {}
+};
+
+/// A foreign listener of an event fails on its own: its failure is logged, and the raise goes on to the others.
+template <class... Args>
+class EventListener final : public Adapter<void, Args...> {
+ public:
+  static Ref<CallTarget> Make(Ref<ForeignFunction> function, std::string_view event) {
+    return Ref<CallTarget>::Adopt(new EventListener(std::move(function), event));
+  }
+  bool TakesFailure(const std::exception& failure) const override {
+    LogListenerFailure(_event, *this, failure);
+    return true;
+  }
+
+ private:
+  EventListener(Ref<ForeignFunction> function, std::string_view event)
+      : Adapter<void, Args...>(std::move(function)), _event(event) {}
+
+  std::string _event;
 };
 
 template <class Result, class... Args>
@@ -166,7 +192,7 @@ struct CallOf<Callback<Result(Args...)>> {
 
 template <class... Args>
 struct CallOf<Event<Args...>> {
-  static constexpr CallAccess kAccess{&CallerOf<Form::Event, void, Args...>::kSignature, &Adapter<void, Args...>::Make,
+  static constexpr CallAccess kAccess{&CallerOf<Form::Event, void, Args...>::kSignature, &EventListener<Args...>::Make,
                                       nullptr, nullptr};
 };
 

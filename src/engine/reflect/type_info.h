@@ -95,7 +95,8 @@ class ForeignFunction : public CallTarget {
 /// Callbacks and events. The signature's thunk calls or raises the one at `self`.
 struct CallAccess {
   const Signature* signature;
-  Ref<CallTarget> (*adapt)(Ref<ForeignFunction> function);
+  /// `event` is the member, as scripts know it, of the event that the function listens to; a callback has none.
+  Ref<CallTarget> (*adapt)(Ref<ForeignFunction> function, std::string_view event);
   /// Null for events, as is `get`.
   void (*set)(void* callback, CallTarget* target);
   CallTarget* (*get)(void* callback);

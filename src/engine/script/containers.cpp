@@ -216,9 +216,11 @@ int NextEntry(Lua lua) {
 }
 
 Ref<CallTarget> ListenerAt(Lua lua) {
-  const TypeInfo& event = *RequireBox(lua, 1, Kind::Event).type;
+  const Box& box = RequireBox(lua, 1, Kind::Event);
   if (!lua_isfunction(lua, 2)) FailMismatch(lua, 2, TypeOf<ScriptFunction>());
-  return event.call->adapt(MakeRef<Anchor>(lua, 2));
+  // An event reached as a member has its name, which its listeners' failures are logged with.
+  const std::string_view name = box.holds == Box::Holds::Member && box.member ? box.member->name : "";
+  return box.type->call->adapt(MakeRef<Anchor>(lua, 2), name);
 }
 
 int AddListener(Lua lua) {

@@ -311,10 +311,10 @@ void Read(Lua lua, int index, const View& into) {
       break;
     case Kind::Callback:
       if (given != LUA_TFUNCTION) break;
-      return type.call->set(into.Address(), type.call->adapt(MakeRef<Anchor>(lua, index)).Get());
+      return type.call->set(into.Address(), type.call->adapt(MakeRef<Anchor>(lua, index), {}).Get());
     case Kind::Event:
       if (given != LUA_TFUNCTION) break;
-      return static_cast<EventBase*>(into.Address())->AddTarget(type.call->adapt(MakeRef<Anchor>(lua, index)));
+      return static_cast<EventBase*>(into.Address())->AddTarget(type.call->adapt(MakeRef<Anchor>(lua, index), {}));
     case Kind::List:
       if (given == LUA_TSTRING && IsBytes(type)) {
         const std::string_view bytes = TextAt(lua, index);

@@ -64,7 +64,7 @@ std::vector<Value> ScriptFunction::CallValues(std::span<const Value> arguments) 
 
 void ScriptFunction::AssignTo(const View& callback) const {
   const reflect::CallAccess& access = *callback.Type().call;
-  if (_anchor) access.set(callback.Address(), access.adapt(_anchor).Get());
+  if (_anchor) access.set(callback.Address(), access.adapt(_anchor, {}).Get());
 }
 
 ScriptTable ScriptTable::Table(std::string_view path) const {

@@ -450,6 +450,35 @@ TEST_F(Binding, FunctionsAreRemovableCallbacks) {
   EXPECT_EQ(fromScript(1, "a"), 0);
 }
 
+// A script's listener that fails is logged with the event's name, the function's and the script's traceback, and the
+// engine's raise goes on to the other listeners. A failing listener of the engine's own still ends the raise for its
+// caller, and a script that raises an event itself sees any listener's failure, as for any call.
+TEST_F(Binding, AFailingListenerOfAnEventIsNamedWithItsTraceAndTheOthersStillHear) {
+  test::LogCapture log;
+  lua->DoString(
+      "heard = 0\n"
+      "torch.onOut:Add(function() torch:Blink() end)\n"
+      "torch.onOut:Add(function(who, n) heard = heard + n end)");
+  torch->onOut.Raise(torch, 2);
+  EXPECT_EQ(Show("heard"), "2");
+  const std::vector<LogEntry> entries = log.Entries();
+  const auto named = std::ranges::find_if(entries, [](const LogEntry& entry) {
+    return entry.message == "onOut listener, the function at chunk:2: chunk:2: Torch has no member 'Blink'";
+  });
+  ASSERT_NE(named, entries.end());
+  EXPECT_THAT(named->stack, testing::HasSubstr("\n\tchunk:2: in function <chunk:2>"));
+  EXPECT_EQ(log.TakeErrors("onOut listener"), 1);
+
+  EXPECT_EQ(Show("pcall(torch.onOut.Raise, torch.onOut, torch, 3), heard"), "false,2");
+  EXPECT_EQ(log.TakeErrors(), 0);
+
+  torch->onOut.Clear();
+  torch->onOut.Add([](const Ref<Torch>&, int) { Fail("dropped"); });
+  lua->DoString("torch.onOut:Add(function(who, n) heard = heard + n end)");
+  EXPECT_THROW(torch->onOut.Raise(torch, 1), Failure);
+  EXPECT_EQ(Show("heard"), "2");
+}
+
 TEST_F(Binding, MistakesAreErrorsThatNameTheMember) {
   const std::pair<const char*, const char*> cases[]{
       {"torch.range = 'far'", "chunk:1: Torch.range: expected float, got string"},

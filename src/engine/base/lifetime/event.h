@@ -17,6 +17,9 @@ class CallTarget : public Object {
   virtual bool IsSame(const CallTarget& other) const { return this == &other; }
   /// False once the listener's object is gone.
   virtual bool IsAlive() const { return true; }
+  /// Whether the listener has dealt with its own failure, as a script's listener does by logging it, so that `Event`'s
+  /// raise goes on to the others.
+  virtual bool TakesFailure(const std::exception&) const { return false; }
 };
 
 template <class Signature>
@@ -132,7 +135,8 @@ class EventBase {
 /// A list of listeners, called in the order they were added. Main thread only.
 ///
 /// While it is raised, a listener that is added waits for the next raise, one that is removed or dead is skipped, and
-/// the event itself may be freed. A listener's failure ends the raise and reaches the caller.
+/// the event itself may be freed. A listener's failure ends the raise and reaches the caller, unless the listener takes
+/// it itself: a script's listener logs its failure, and the others are called.
 template <class... Args>
 class Event : public EventBase {
  public:
@@ -153,10 +157,10 @@ class Event : public EventBase {
     return Remove(Listener(owner, method));
   }
 
-  void Raise(Args... args) const {
-    auto call = [&](CallTarget& target) { static_cast<typename Listener::Target&>(target).Call(args...); };
-    Visit(&call, [](void* context, CallTarget& target) { (*static_cast<decltype(call)*>(context))(target); });
-  }
+  void Raise(Args... args) const { RaiseWith(true, args...); }
+  /// As `Raise`, but every listener's failure ends the raise and reaches the caller: a script that raises an event
+  /// sees what failed, as it does for any call.
+  void RaiseToCaller(Args... args) const { RaiseWith(false, args...); }
 
   /// As `Raise`, but a listener's failure ends only its own call: `onFailure(listener, failure)` hears of it, and the
   /// others are called. Answers whether none failed.
@@ -173,6 +177,18 @@ class Event : public EventBase {
     };
     Visit(&call, [](void* context, CallTarget& target) { (*static_cast<decltype(call)*>(context))(target); });
     return held;
+  }
+
+ private:
+  void RaiseWith(bool listenersTakeFailures, Args... args) const {
+    auto call = [&](CallTarget& target) {
+      try {
+        static_cast<typename Listener::Target&>(target).Call(args...);
+      } catch (const std::exception& failure) {
+        if (!listenersTakeFailures || !target.TakesFailure(failure)) throw;
+      }
+    };
+    Visit(&call, [](void* context, CallTarget& target) { (*static_cast<decltype(call)*>(context))(target); });
   }
 };
 

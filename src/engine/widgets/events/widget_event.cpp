@@ -1,9 +1,5 @@
 #include "engine/widgets/events/widget_event.h"
 
-#include <fmt/format.h>
-
-#include "engine/base/failure_trace.h"
-#include "engine/base/log.h"
 #include "engine/reflect/member.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/signature.h"
@@ -37,12 +33,7 @@ void Call(const SavedListener& listener, std::span<const reflect::Value> argumen
 }  // namespace
 
 void WidgetEventBase::LogListenerFailure(const CallTarget& listener, const std::exception& failure) const {
-  const reflect::ForeignFunction* function = reflect::ForeignTarget::Behind(&listener);
-  const std::string name = function ? function->Name() : "";
-  Log::Write(LogKind::Error,
-             fmt::format("{} listener, {}: {}", _name.empty() ? "An event's" : _name,
-                         name.empty() ? "one of the engine" : name, failure.what()),
-             ScriptTraceOf(failure));
+  reflect::LogListenerFailure(_name, listener, failure);
 }
 
 void WidgetEventBase::CallSaved(std::span<const reflect::Value> arguments) const {
