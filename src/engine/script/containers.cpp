@@ -219,7 +219,8 @@ Ref<CallTarget> ListenerAt(Lua lua) {
   const Box& box = RequireBox(lua, 1, Kind::Event);
   if (!lua_isfunction(lua, 2)) FailMismatch(lua, 2, TypeOf<ScriptFunction>());
   // An event reached as a member has its name, which its listeners' failures are logged with.
-  const std::string_view name = box.holds == Box::Holds::Member && box.member ? box.member->name : "";
+  const std::string_view name =
+      box.holds == Box::Holds::Member && box.member ? std::string_view(box.member->name) : std::string_view();
   return box.type->call->adapt(MakeRef<Anchor>(lua, 2), name);
 }
 
