@@ -4,6 +4,7 @@
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/panels/gui.h"
 #include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
@@ -114,10 +115,21 @@ void LuaAnalyserWindow::Start() {
 }
 
 std::string LuaAnalyserWindow::Stop() {
+  if (!_started) {
+    Log::Notice("{} was not started, so it wrote no report", _kind.title);
+    return {};
+  }
   if (!LoadHelper()) return {};
   const std::string path = ReportPath(_kind, _extraFileName, _startTime, std::time(nullptr));
+  // The helper writes no file when it measured nothing.
+  files::Remove(path);
   _kind.stop(_luaHelper, path);
   _started = false;
+  if (!files::IsFile(path)) {
+    Log::Notice("{} measured nothing, so it wrote no report", _kind.title);
+    return {};
+  }
+  Log::Notice("{} wrote its report to {}", _kind.title, path);
   return path;
 }
 
@@ -126,7 +138,7 @@ void LuaAnalyserWindow::OnGui() {
     Gui::Row([&] {
       Gui::Space(_windowRect.width - 70);
       if (Gui::Button("<color=#FF0000>  X  </color>", GuiPlace::Sized(0, 40))) {
-        Stop();
+        if (_started) Stop();
         InstanceCreator::Destroy(GetSceneObject());
       }
     });

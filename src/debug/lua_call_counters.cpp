@@ -1,5 +1,7 @@
 #include "debug/lua_call_counters.h"
 
+#include <filesystem>
+
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -137,7 +139,12 @@ std::string LuaCallProfiler::CallCollectStop() {
   Hooks().onCallFunction = nullptr;
   Hooks().onCallPropertyGet = nullptr;
   Hooks().onCallPropertySet = nullptr;
-  const std::string name = fmt::format("LuaFrameCall_{}f_{}.txt", _frame, luaCalls.size());
+  const int frame = std::exchange(_frame, -1);
+  if (luaCalls.empty()) {
+    Log::Notice("No call of the engine from Lua in frame {}, so no file of call details was written", frame);
+    return {};
+  }
+  const std::string name = fmt::format("LuaFrameCall_{}f_{}.txt", frame, luaCalls.size());
   std::string lines;
   for (const std::string& call : luaCalls) {
     lines += text::Replace(text::Replace(call, "\n", " "), "\t", " ");
@@ -145,8 +152,8 @@ std::string LuaCallProfiler::CallCollectStop() {
   }
   files::WriteText(name, lines);
   luaCalls.clear();
-  Log::Info("调用详情输出至 {}", name);
-  _frame = -1;
+  // The file lies in the working folder, which whoever reads the terminal may not know.
+  Log::Notice("调用详情输出至 {} (call details written to it)", std::filesystem::absolute(name).string());
   return name;
 }
 

@@ -71,7 +71,7 @@ class LuaCallNativeProfileTrack : public Component {
 class LuaCallProfiler : public Component {
  public:
   void CallCollectBegin();
-  /// Answers the file's name.
+  /// Answers the file's name; nothing, and no file, when no call was collected.
   std::string CallCollectStop();
 
   void onCallFunction(ScriptState& lua);

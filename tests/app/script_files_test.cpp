@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "core/scripting/script_manager.h"
@@ -112,18 +115,97 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
     assert(not ran and message:find(home .. "/dumped.lua: byte code is refused", 1, true), message)
     assert(not ranDump)
 
-    -- Nor can an upvalue hand out the library's own functions; scripts have no hooks to see them called.
-    assert(debug.sethook == nil and debug.gethook == nil)
-    local seen = {}
-    for i = 1, 3 do seen[#seen + 1] = select(2, debug.getupvalue(io.open, i)) end
-    for _, found in ipairs(seen) do
-      if type(found) == "function" then pcall(found, victim, "w") end
+    -- Nor does the stack hand out the library's own functions, which scripts have no hooks or upvalues to reach.
+    assert(debug.sethook == nil and debug.gethook == nil and debug.getupvalue == nil)
+    for level = 1, 5 do
+      local info = debug.getinfo(level, "f")
+      local func = info and info.func
+      if func and debug.getinfo(func, "S").what == "C" then pcall(func, victim, "w") end
     end
   )");
   EXPECT_EQ(files::ReadText(victim), "victim");
   EXPECT_THAT(files::ListFiles(folder.Path("outside"), files::Depth::All), testing::ElementsAre(victim));
   EXPECT_TRUE(files::IsFile(folder.Path("home/moved.txt")));
   EXPECT_GE(log.TakeErrors("is refused"), 4 * 10 + 4);
+}
+
+TEST_F(ScriptFilesTest, AFileWrittenFromEmptyTakesTheOldOnesPlaceOnlyWhenClosed) {
+  Lua(R"(
+    local function read(path)
+      local file = assert(io.open(path))
+      local text = file:read("*a")
+      file:close()
+      return text
+    end
+    local first = assert(io.open("kept.txt", "w"))
+    first:write("old")
+    first:close()
+    local byMethod = assert(io.open("kept.txt", "w"))
+    byMethod:write("new")
+    assert(read("kept.txt") == "old", "the old file stays while the new one is written")
+    assert(byMethod:close() == true)
+    assert(read("kept.txt") == "new")
+    local byLibrary = assert(io.open("kept.txt", "w+b"))
+    byLibrary:write("newer")
+    byLibrary:seek("set")
+    assert(byLibrary:read("*a") == "newer", "it reads back what it wrote")
+    assert(io.close(byLibrary) == true)
+    assert(read("kept.txt") == "newer")
+    io.output("output.txt")
+    io.write("by io.write")
+    assert(io.close() == true)
+    io.output(io.stdout)
+    assert(read("output.txt") == "by io.write")
+    local stream = FileUtil.SafeOpenWrite("kept.txt")
+    stream:Write("streamed")
+    assert(read("kept.txt") == "newer")
+    FileUtil.SafeClose(stream)
+    assert(read("kept.txt") == "streamed")
+    local dropped = assert(io.open("dropped.txt", "w"))
+    dropped:write("dropped")
+    dropped = nil
+    collectgarbage()
+    collectgarbage()
+    assert(read("dropped.txt") == "dropped", "a file collected unclosed is closed whole")
+
+    local appended = assert(io.open("kept.txt", "a"))
+    appended:write("!")
+    appended:close()
+    assert(read("kept.txt") == "streamed!", "an append writes in place")
+    local missing, why = io.open("no/such/folder.txt", "w")
+    assert(missing == nil and why:find("no/such/folder.txt: No such file", 1, true), why)
+    assert(not why:find(".tmp", 1, true), why)
+  )");
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
+}
+
+// A write that the disk refuses leaves the file short: its close fails and the old file stays, though the script
+// went on past the refusal, and though what remains to be sent would fit.
+TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
+  Lua(R"(local file = assert(io.open("kept.txt", "w")) file:write("old") file:close())");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit roomy{};
+  getrlimit(RLIMIT_FSIZE, &roomy);
+  rlimit full = roomy;
+  full.rlim_cur = 64 << 10;
+  setrlimit(RLIMIT_FSIZE, &full);
+  Lua(R"(
+    local big = string.rep("x", 100000)
+    local file = assert(io.open("kept.txt", "w"))
+    file:write(big)
+    Closed = {file:close()}
+    local stream = FileUtil.SafeOpenWrite("kept.txt")
+    Wrote = pcall(stream.Write, stream, big)
+    FileUtil.SafeClose(stream)
+  )");
+  setrlimit(RLIMIT_FSIZE, &roomy);
+  EXPECT_EQ(Lua<std::string>("return tostring(Closed[1])"), "nil");
+  EXPECT_THAT(Lua<std::string>("return Closed[2]"), testing::EndsWith("/kept.txt: Input/output error"));
+  EXPECT_FALSE(Lua<bool>("return Wrote"));
+  // The close that the refused write makes fail.
+  EXPECT_EQ(log.TakeErrors("kept.txt\": File too large"), 1);
+  EXPECT_EQ(files::ReadText(Folders::PersistentData() + "/kept.txt"), "old");
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
 }
 
 TEST_F(ScriptFilesTest, AStreamIsCopiedIntoTheScriptsOwnTable) {

@@ -57,6 +57,40 @@ TEST_F(ScriptHostTest, TheEventsRunBeforeTheEntriesAndAFailingHandlerCostsItsCal
   EXPECT_EQ(Lua<std::string>("return calls"), "efUlLeflefUlLS");
 }
 
+// A failure that comes back every frame is written whole once, with its trace, and then once in each while of 10 s
+// with how many more times it came; one that stopped is forgotten, so that its next time is written whole again. The
+// frame's entry is named as a handler is.
+TEST_F(ScriptHostTest, AFailureOfEachFrameIsWrittenOnceAndThenCountedOnceInAWhile) {
+  Boot({{"scripts/Init.lua", R"(
+    Main = { Update = function() if broken then error("broken") end end,
+             LateUpdate = function() if lateBroken then error("late") end end })"}});
+  Lua("broken = true");
+  Step(290);
+  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken"), 1);
+  EXPECT_EQ(log.TakeErrors("stack traceback"), 1);
+  EXPECT_EQ(log.TakeErrors(), 0);
+  // The clock is driven at 30 frames a second: the while of the first ends within the 300th frame after it.
+  Step(20);
+  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken (and 299 times more in 10 s)") +
+                log.TakeErrors("Main.Update: Init.lua:2: broken (and 300 times more in 10 s)"),
+            1);
+  EXPECT_EQ(log.TakeErrors(), 0);
+  Lua("broken = false");
+  Step(320);
+  EXPECT_EQ(log.TakeErrors(), 1) << "the repeats of the last while are reported once it ends";
+  Step(320);
+  EXPECT_EQ(log.TakeErrors(), 0);
+  Lua("broken = true lateBroken = true");
+  Step(3);
+  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken"), 1);
+  EXPECT_EQ(log.TakeErrors("Main.LateUpdate: Init.lua:3: late"), 1);
+  EXPECT_EQ(log.TakeErrors("stack traceback"), 2);
+  // What the last while counted is still said when the scripts stop.
+  ScriptManager::Instance().Release();
+  EXPECT_EQ(log.TakeErrors("(and 2 times more in 1 s)"), 2);
+  EXPECT_EQ(log.TakeErrors(), 0);
+}
+
 TEST_F(ScriptHostTest, TheEditorStartsThroughItsOwnEntryAndOnlyOnce) {
   Install({{"scripts/Init.lua", "Main = { Init = error, EditInit = function() starts = (starts or 0) + 1 end }"}});
   ScriptManager::Instance().Init(true);

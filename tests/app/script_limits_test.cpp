@@ -5,6 +5,7 @@
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/script_state.h"
+#include "packer/release/patch_version_creater.h"
 #include "support/emulator.h"
 #include "support/game/game_test.h"
 #include "support/program.h"
@@ -24,6 +25,29 @@ class ScriptLimitsTest : public test::GameTest {
     return run.code;
   }
 
+  /// Packs the game with the sample's launcher settings, but for these limits of its scripts, and publishes it as
+  /// version 1 in its own deploy folder: the launcher reads the limits from the installed package as it starts it.
+  void InstallUpdatable(Files files, std::string_view callSeconds, std::string_view heapMebibytes) {
+    std::string settings = files::ReadText(QUORVEL_SAMPLE_FOLDER "/product/launcher_setting.json");
+    for (const auto& [key, value] :
+         {std::pair("max_call_seconds", callSeconds), std::pair("max_heap_mib", heapMebibytes)}) {
+      const size_t start = settings.find(fmt::format(R"("k": "{}", "v": ")", key));
+      ASSERT_NE(start, std::string::npos) << key;
+      const size_t first = settings.find(R"("v": ")", start) + 6;
+      settings.replace(first, settings.find('"', first) - first, value);
+    }
+    files["product/launcher_setting.json"] = settings;
+    files["product/cur_version"] = "1";
+    Install(files);
+    const std::string deploy = Folders::Content() + "/deploy";
+    const PatchVersionCreater creater({deploy}, 1);
+    files::Copy(Folders::Package(), creater.GetAppFullPath());
+    creater.CreateAppVersionFile("");
+    files::WriteText(deploy + "/for_check_network_availability", "ok\n");
+    files::WriteText(deploy + "/dirserver.json", R"({"body": {"cdns": {"cdn_root": "local://deploy/", "cdns": []},
+        "release": [{"id": "stable", "version": {"max_version": "1.0.1.1", "min_version": "1.0.1.1"}}]}})");
+  }
+
   /// How many lines of the output hold all of `pieces`.
   int64_t Count(std::initializer_list<std::string_view> pieces) const {
     return std::ranges::count_if(lines, [&](const std::string& line) {
@@ -35,9 +59,10 @@ class ScriptLimitsTest : public test::GameTest {
   std::vector<std::string> lines;
 };
 
-// A handler that never returns and one that keeps 4 MiB a frame, under the limits that the launcher's settings give.
+// A handler that never returns and one that keeps 4 MiB a frame, under the limits that the package's launcher settings
+// give.
 TEST_F(ScriptLimitsTest, TheClientEndsARunawayCallAndRefusesTheHeapBeyondItsCeilingAndPlaysOn) {
-  Install({{"scripts/Init.lua", R"(
+  InstallUpdatable({{"scripts/Init.lua", R"(
     frames, hog, Main = 0, {}, {}
     UpdateEvent:Add(function()
       frames = frames + 1
@@ -58,14 +83,9 @@ TEST_F(ScriptLimitsTest, TheClientEndsARunawayCallAndRefusesTheHeapBeyondItsCeil
     end)
     function Main.Update()
       if frames == 41 then Engine.Quit() end
-    end)"}});
-  const std::string home = folder.Path("client-home");
-  // Where the launcher keeps the settings that it has read from the package.
-  files::CreateFolder(home + "/productdata");
-  files::WriteText(home + "/productdata/launcher_setting.json", R"({"infos": [{"type": "script_limits", "kvs": [
-      {"k": "max_call_seconds", "v": "1.5"}, {"k": "max_heap_mib", "v": "48"}]}]})");
-
-  EXPECT_EQ(RunClient(home), 0);
+    end)"}},
+                   "1.5", "48");
+  EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
   EXPECT_EQ(Count("looping"), 1);
   EXPECT_EQ(Count("UpdateEvent handler the function at Init.lua:3: Init.lua:7: the call from the engine has run for "
                   "more than 1.5 s"),
@@ -115,7 +135,7 @@ TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) 
 TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {
   const std::string dump =
       MakeRef<ScriptState>()->DoString("return string.dump(function() ran = true end)").As<std::string>();
-  Install({{"scripts/Marked.lua", "\xEF\xBB\xBF#!first line\n" + dump}, {"scripts/Init.lua", R"(
+  InstallUpdatable({{"scripts/Marked.lua", "\xEF\xBB\xBF#!first line\n" + dump}, {"scripts/Init.lua", R"(
     frames, Main = 0, {}
     UpdateEvent:Add(function()
       frames = frames + 1
@@ -137,13 +157,10 @@ TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {
         Engine.Quit()
       end
     end
-    function Main.Release() Console.Info("released") end)"}});
-  // A hook would outlast this limit.
-  const std::string home = folder.Path("client-home");
-  files::CreateFolder(home + "/productdata");
-  files::WriteText(home + "/productdata/launcher_setting.json", R"({"infos": [{"type": "script_limits", "kvs": [
-      {"k": "max_call_seconds", "v": "1.5"}]}]})");
-  EXPECT_EQ(RunClient(home), 0);
+    function Main.Release() Console.Info("released") end)"}},
+                   // A hook would outlast this limit.
+                   "1.5", "2048");
+  EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
   EXPECT_EQ(Count("Init.lua:5: attempt to call field 'sethook' (a nil value)"), 1);
   EXPECT_EQ(Count("Init.lua:6: attempt to call field 'attach' (a nil value)"), 1);
   EXPECT_EQ(Count("Init.lua:7: attempt to call field 'exit' (a nil value)"), 1);
@@ -153,6 +170,155 @@ TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {
   EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
   EXPECT_EQ(Count("played on"), 1);
   EXPECT_EQ(Count("released"), 1);
+}
+
+// Scripts may write the home, and so its copy of the launcher settings; the limits still come from the package.
+TEST_F(ScriptLimitsTest, ScriptsThatLiftTheirLimitsInTheHomesSettingsMeetThePackagesLimitsAtTheNextStart) {
+  InstallUpdatable({{"scripts/Init.lua", R"(
+    frames, Main = 0, {}
+    local settings = "productdata/launcher_setting.json"
+    local function read(path)
+      local file = io.open(path)
+      if not file then return nil end
+      local text = file:read("*a")
+      file:close()
+      return text
+    end
+    local function write(path, text)
+      local file = io.open(path, "w")
+      file:write(text)
+      file:close()
+    end
+    function Main.Init()
+      if read("lifted") then return end
+      local text = read(settings):gsub('"max_call_seconds", "v": "[^"]*"', '"max_call_seconds", "v": "0"')
+      write(settings, (text:gsub('"max_heap_mib", "v": "[^"]*"', '"max_heap_mib", "v": "0"')))
+      write("lifted", "yes")
+      lifted = true
+      Console.Info("lifted the limits")
+    end
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 3 and not lifted then
+        Console.Info("looping")
+        while true do end
+      end
+    end)
+    function Main.Update()
+      if lifted then Engine.Quit() end
+      if frames == 5 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end)"}},
+                   "1.5", "2048");
+  const std::string home = folder.Path("client-home");
+  const std::string settings = home + "/productdata/launcher_setting.json";
+  files::CreateFolder(home);
+  // The first start lifts the limits in the home's copy; the next one loops without end.
+  EXPECT_EQ(RunClient(home), 0);
+  EXPECT_EQ(Count("lifted the limits"), 1);
+  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_call_seconds", "v": "0")"));
+  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_heap_mib", "v": "0")"));
+
+  EXPECT_EQ(RunClient(home), 0);
+  EXPECT_EQ(Count("differ from the package's in what guards the game, so they are written again"), 1);
+  EXPECT_EQ(Count("looping"), 1);
+  EXPECT_EQ(Count("the call from the engine has run for more than 1.5 s"), 1);
+  EXPECT_EQ(Count("played on"), 1);
+  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_call_seconds", "v": "1.5")"));
+  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_heap_mib", "v": "2048")"));
+}
+
+// What a hostile script tried on the client: the library's own `gsub` from the stack inside its callback, counted
+// functions nested through a chain of coroutines, a long sleep, an error whose text cannot be made. Each ends in an
+// error with its line, and a script's `print` stands in the log, in order with the errors.
+TEST_F(ScriptLimitsTest, AHostileScriptMeetsErrorsAndTheClientPlaysOn) {
+  InstallUpdatable({{"scripts/Init.lua", R"(
+    local socket = require "socket.core"
+    frames, Main = 0, {}
+    local function g(s)
+      return (("ab"):gsub(".", function() return (debug.getinfo(2, "f").func or string.gsub)("ab", ".", g) end))
+    end
+    local function chain()
+      local ok, r = coroutine.resume(coroutine.create(function() local r = ("x"):gsub("x", chain) return r end))
+      if not ok then error(r, 0) end
+      return r
+    end
+    function Main.Init()
+      print("before", debug.getupvalue, module, debug.debug)
+      Console.Info("stack " .. select(2, pcall(g, "x")))
+      Console.Info("chain " .. select(2, pcall(chain)))
+    end
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 3 then
+        socket.sleep(1e6)
+        while true do end
+      end
+      if frames == 4 then error(setmetatable({}, {__tostring = function() error("no text", 0) end})) end
+      if frames == 5 then print("after") end
+    end)
+    function Main.Update()
+      if frames == 6 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end)"}},
+                   "1.5", "2048");
+  const std::string home = folder.Path("client-home");
+  EXPECT_EQ(RunClient(home), 0);
+  EXPECT_EQ(Count("stack Init.lua:5: C stack overflow"), 1);
+  EXPECT_EQ(Count("chain Init.lua:8: C stack overflow"), 1);
+  EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:",
+                   " Init.lua:21: the call from the engine has run for more than"}),
+            1);
+  EXPECT_EQ(Count("Init.lua:23: an error whose text cannot be made (its __tostring: no text)"), 1);
+  EXPECT_EQ(Count("played on"), 1);
+  const auto at = [&](std::string_view piece) {
+    return std::ranges::find_if(lines, [&](const std::string& line) { return text::Contains(line, piece); }) -
+           lines.begin();
+  };
+  EXPECT_LT(at("before\tnil\tnil\tnil"), at("an error whose text cannot be made"));
+  EXPECT_LT(at("an error whose text cannot be made"), at("after"));
+  EXPECT_TRUE(text::Contains(files::ReadText(home + "/logs/quorvel.log"), "before\tnil\tnil\tnil"));
+}
+
+// A script that waits for ever on sockets of its own on the loopback, for a peer that never comes, data that is never
+// sent, is ended at each by the package's limit of a call, and the client plays on.
+TEST_F(ScriptLimitsTest, AScriptWaitingOnASocketForEverIsEndedAndTheClientPlaysOn) {
+  InstallUpdatable({{"scripts/Init.lua", R"(
+    local socket = require "socket.core"
+    frames, Main = 0, {}
+    local server = assert(socket.tcp())
+    assert(server:bind("127.0.0.1", 0))
+    assert(server:listen(1))
+    local host, port = server:getsockname()
+    local peer = assert(socket.connect(host, port))
+    local udp = assert(socket.udp())
+    assert(udp:setsockname("127.0.0.1", 0))
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 2 then while true do server:accept() end end
+      if frames == 3 then while true do peer:receive() end end
+      if frames == 4 then while true do udp:receivefrom() end end
+    end)
+    function Main.Update()
+      if frames == 5 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end)"}},
+                   "0.5", "2048");
+  EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
+  for (const int line : {13, 14, 15}) {
+    EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:",
+                     fmt::format(" Init.lua:{}: the call from the engine has run for more than 0.5 s", line)}),
+              1)
+        << line;
+  }
+  EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
+  EXPECT_EQ(Count("played on"), 1);
 }
 
 }  // namespace

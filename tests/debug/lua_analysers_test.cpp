@@ -42,6 +42,25 @@ TEST_F(LuaAnalysersTest, TheReportNamesTheSlowFunctionFirst) {
   EXPECT_TRUE(text::Contains(path, "-(boss_fight)-(0D00H00M"));
   ASSERT_TRUE(files::IsFile(path));
   EXPECT_TRUE(files::ReadText(path).starts_with("SlowFunction\t"));
+  // The terminal says where the report went.
+  EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze wrote its report to " + path));
+}
+
+// A report is written only for an analysis that ran and measured something; else the terminal says why there is none.
+TEST_F(LuaAnalysersTest, NoEmptyReportIsWrittenAndTheTerminalSaysWhy) {
+  // A helper that measures nothing, and so writes nothing.
+  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua",
+         "return { StartAnalyze = function() end, StopAnalyze = function() end }"}});
+  Lua("Game.LuaCPUPerformAnalyze()");
+  Step();
+  const Ref<MBLuaCPUPerformAnalyze> window = EngineObject::AllOf<MBLuaCPUPerformAnalyze>().at(0);
+  EXPECT_EQ(window->Stop(), "");
+  EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze was not started, so it wrote no report"));
+  window->Start();
+  EXPECT_EQ(window->Stop(), "");
+  EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze measured nothing, so it wrote no report"));
+  EXPECT_FALSE(window->IsStarted());
+  EXPECT_TRUE(files::ListFiles(LuaAnalyserWindow::ReportFolder()).empty());
 }
 
 // The rest of the frame, between the engine's calls into Lua, goes to no function, however long it takes; a function

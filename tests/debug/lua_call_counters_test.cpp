@@ -1,4 +1,7 @@
 #include "debug/lua_call_counters.h"
+
+#include <filesystem>
+
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/text/text.h"
@@ -32,7 +35,16 @@ TEST_F(LuaCallCountersTest, OneFramesCallsGoToAFileOneLineEach) {
   EXPECT_FALSE(text::Contains(written, "\t"));
   EXPECT_EQ(profiler->_frame, -1);
   EXPECT_FALSE(Global<ScriptHooks>().onCallFunction);
+  EXPECT_TRUE(log.Contains(fmt::format("调用详情输出至 {}", std::filesystem::absolute(name).string())));
   files::Remove(name);
+
+  // A frame without calls writes no empty file, and says so.
+  profiler->CallCollectBegin();
+  const int quiet = Time::Frame();
+  EXPECT_EQ(profiler->CallCollectStop(), "");
+  EXPECT_FALSE(files::IsFile(fmt::format("LuaFrameCall_{}f_0.txt", quiet)));
+  EXPECT_TRUE(log.Contains(fmt::format("No call of the engine from Lua in frame {}", quiet)));
+  EXPECT_EQ(profiler->_frame, -1);
 }
 
 TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {

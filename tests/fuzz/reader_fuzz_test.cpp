@@ -202,6 +202,20 @@ TEST_F(ReaderFuzzTest, NestedScripts) {
     listening = own UpdateEvent:Add(heard) UpdateEvent:Raise(0, 0) UpdateEvent:Remove(heard)
     if not r[1] then error(r[2], 0) end return r[2] end,
   function(n) return socket.protect(function() return nest(n - 1) end)() end,
+  function(n) local r, tcp = nil, socket.tcp4()
+    tcp:setoption("linger", setmetatable({}, {__index = function(_, key) r = r or nest(n - 1) return key == "on" or 1 end}))
+    tcp:close() return r end,
+  -- The library's own function, from an upvalue or from the stack inside its own callback, is not to be had.
+  function(n) local raw = debug.getupvalue and select(2, debug.getupvalue(string.gsub, 2)) or string.gsub
+    local r raw("x", "x", function() r = nest(n - 1) end) return r end,
+  function(n) local r ("x"):gsub("x", function() local raw = debug.getinfo(2, "f").func or string.gsub
+    raw("x", "x", function() r = nest(n - 1) end) end) return r end,
+  function(n) local r if module then module("nested" .. n, function() r = nest(n - 1) end) else r = nest(n - 1) end
+    return r end,
+  function(n) if debug.debug then debug.debug() end socket.sleep(0.001) return nest(n - 1) end,
+  -- A socket's own wait, which its script bounds here: damaged away, it ends with the call's time.
+  function(n) local s = socket.tcp() s:bind("127.0.0.1", 0) s:listen(1) s:settimeout(0.001) s:accept() s:close()
+    return nest(n - 1) end,
 }
 local depth = 0
 function nest(n)
@@ -230,7 +244,8 @@ end
     local reach = {coroutine = coroutine, string = string, table = table, os = {time = os.time}, require = require,
                    package = {preload = package.preload, loaded = package.loaded}, load = load, pcall = pcall,
                    error = error, assert = assert, select = select, setmetatable = setmetatable, tostring = tostring,
-                   UpdateEvent = event, socket = {protect = socket.protect}}
+                   UpdateEvent = event, socket = {protect = socket.protect, sleep = socket.sleep, tcp = socket.tcp,
+                   tcp4 = socket.tcp4}, debug = debug, module = module}
     local chunk = load((...), "=nested")
     if not chunk then return nil end
     reach._G = reach

@@ -7,6 +7,8 @@ end
 function M.StopRecordAllocAndDumpStat(path)
   local lines = {}
   for name, grown in pairs(LuaCallTally.Stop()) do lines[#lines + 1] = { name, grown } end
+  -- Nothing measured writes no report, so that an empty file does not pass for one.
+  if #lines == 0 then return end
   table.sort(lines, function(a, b) return a[2] > b[2] end)
   local f = io.open(path, "w")
   for _, line in ipairs(lines) do f:write(line[1], "\t", line[2], "\n") end

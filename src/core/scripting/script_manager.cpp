@@ -2,6 +2,8 @@
 
 #include "core/scripting/client_dll.h"
 #include "core/scripting/lua_script_utils.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/base/repeated_lines.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/signature.h"
 #include "engine/scene/time.h"
@@ -11,8 +13,19 @@
 namespace quorvel {
 namespace {
 
+/// A failure of the scripts that comes back every frame is written whole the first time, and then once in a while
+/// with how many more times it came.
+RepeatedLines& Repeats() { return Global<RepeatedLines>(); }
+
+void WriteRepeats(const std::vector<std::string>& reports) {
+  for (const std::string& report : reports) Console::Error::WriteLine(report);
+}
+
 void HandleLuaException(const std::exception& failure, std::string_view from = {}) {
-  Console::Error::WriteLine("{}{}", from, failure.what());
+  const std::string line = fmt::format("{}{}", from, failure.what());
+  WriteRepeats(Repeats().Sweep(Time::PreciseRealTime()));
+  if (!Repeats().Admit(line, Time::PreciseRealTime())) return;
+  Console::Error::WriteLine(line);
   const auto* scriptFailure = dynamic_cast<const ScriptFailure*>(&failure);
   // Lua gives its memory error no trace.
   if (!scriptFailure) return Console::Error::WriteTrace(NativeStackTrace());
@@ -32,18 +45,18 @@ bool RaiseHandlers(std::string_view event, const Event<Args...>& raised, Args...
 }
 
 template <class Work>
-void RunScripts(Work work) {
+void RunScripts(Work work, std::string_view from = {}) {
   try {
     work();
   } catch (const std::exception& failure) {
-    HandleLuaException(failure);
+    HandleLuaException(failure, from);
   }
 }
 
-/// Takes the entry by value, since the call may release the host.
+/// Takes the entry by value, since the call may release the host. A failure is named after the entry, as "Main.Update".
 template <class... Args>
-void CallEntry(ScriptFunction entry, const Args&... args) {
-  if (entry) RunScripts([&] { entry.Call(args...); });
+void CallEntry(std::string_view name, ScriptFunction entry, const Args&... args) {
+  if (entry) RunScripts([&] { entry.Call(args...); }, fmt::format("Main.{}: ", name));
 }
 
 }  // namespace
@@ -86,18 +99,21 @@ void ScriptManager::Init(bool isGameEditor) {
 }
 
 void ScriptManager::Release() {
-  if (const ScriptTable main = std::exchange(_entries->main, {})) CallEntry(main.Function("Release"));
+  if (const ScriptTable main = std::exchange(_entries->main, {})) CallEntry("Release", main.Function("Release"));
   *_entries = {};
   if (const Ref<ScriptState> state = std::exchange(_state, nullptr)) state->Close();
   ClientDLL::Release();
+  WriteRepeats(Repeats().Flush());
 }
 
 void ScriptManager::Update() {
+  // A failure that has stopped coming back is still reported with its count once its while ends.
+  WriteRepeats(Repeats().Sweep(Time::PreciseRealTime()));
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, state = _state] {
     if (!RaiseHandlers("UpdateEvent", state->onUpdate, Time::Delta(), Time::UnscaledDelta())) return;
     if (_state) _state->DropReleased();
-    CallEntry(_entries->update, Time::Delta());
+    CallEntry("Update", _entries->update, Time::Delta());
   });
 }
 
@@ -105,7 +121,7 @@ void ScriptManager::LateUpdate() {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, state = _state] {
     if (!RaiseHandlers("LateUpdateEvent", state->onLateUpdate)) return;
-    CallEntry(_entries->lateUpdate, Time::Delta());
+    CallEntry("LateUpdate", _entries->lateUpdate, Time::Delta());
   });
 }
 
@@ -113,15 +129,15 @@ void ScriptManager::FixedUpdate(float fixedTime) {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, fixedTime, state = _state] {
     if (!RaiseHandlers("FixedUpdateEvent", state->onFixedUpdate, fixedTime)) return;
-    CallEntry(_entries->fixedUpdate);
+    CallEntry("FixedUpdate", _entries->fixedUpdate);
   });
 }
 
-void ScriptManager::OnFocus(bool focus) { CallEntry(_entries->onFocus, focus); }
-void ScriptManager::OnPause(bool pause) { CallEntry(_entries->onPause, pause); }
-void ScriptManager::OnSdkMsg() { CallEntry(_entries->onSdkMsg); }
-void ScriptManager::OnScreenShotMsg() { CallEntry(_entries->onScreenShotMsg); }
-void ScriptManager::OnShareWakeUpExtMsg() { CallEntry(_entries->onShareWakeUpExtMsg); }
+void ScriptManager::OnFocus(bool focus) { CallEntry("OnFocus", _entries->onFocus, focus); }
+void ScriptManager::OnPause(bool pause) { CallEntry("OnPause", _entries->onPause, pause); }
+void ScriptManager::OnSdkMsg() { CallEntry("OnSdkMsg", _entries->onSdkMsg); }
+void ScriptManager::OnScreenShotMsg() { CallEntry("OnScreenShotMsg", _entries->onScreenShotMsg); }
+void ScriptManager::OnShareWakeUpExtMsg() { CallEntry("OnShareWakeUpExtMsg", _entries->onShareWakeUpExtMsg); }
 
 void ScriptManager::Collect() {
   if (_state) _state->Collect();

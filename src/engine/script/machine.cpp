@@ -117,6 +117,7 @@ void* Machine::Allocate(void* self, void* block, size_t oldSize, size_t newSize)
       // Lua makes its "not enough memory" of this; what the scripts do with it is theirs, so it is logged as well,
       // once the call has returned: a compiled trace has no frames for the log's stack trace to walk.
       machine._refused = std::max(machine._refused, newSize - held);
+      machine._collectDue = true;
       return nullptr;
     }
     if (const auto watcher = allocationWatcher.load(std::memory_order_relaxed)) watcher();
@@ -264,12 +265,20 @@ void Machine::RestoreHook() {
               std::exchange(_replacedCount, 0));
 }
 
+std::optional<double> Machine::SecondsLeft() const {
+  if (_maxCallSeconds <= 0 || _call.load(std::memory_order_relaxed) == 0) return std::nullopt;
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - _callStarted;
+  return std::max(0.0, _maxCallSeconds - spent.count());
+}
+
 void Machine::EndCall() {
   _call.store(0, std::memory_order_relaxed);
   if (const size_t refused = std::exchange(_refused, 0)) {
     Log::Error("The Lua heap holds {} bytes and may hold no more than {}: an allocation of {} more was refused",
                _heapBytes, _maxHeapBytes, refused);
   }
+  // What the call left may be garbage, which must not hold the ceiling against the calls after it.
+  if (_collectDue) Collect(_main);
   if (_overdue.load() == 0) return;
   const std::lock_guard lock(_watchMutex);
   _overdue = 0;
@@ -303,10 +312,29 @@ int Machine::Trampoline(lua_State* thread) {
   return 0;
 }
 
+/// Pushes what the `__tostring` of the error object gives, and nothing when it has none.
+int MakeErrorText(lua_State* thread) {
+  lua_settop(thread, 1);
+  luaL_callmeta(thread, 1, "__tostring");
+  return lua_gettop(thread) - 1;
+}
+
 int Machine::OnError(lua_State* thread) {
   Machine& machine = MachineOf(thread);
-  if (!lua_isstring(thread, 1) && !(luaL_callmeta(thread, 1, "__tostring") && lua_isstring(thread, -1))) {
-    lua_pushfstring(thread, "(an error that is a %s)", luaL_typename(thread, 1));
+  if (!lua_isstring(thread, 1)) {
+    // A failing `__tostring` raised inside this handler would leave Lua's "error in error handling", which names
+    // neither the error's place nor what failed.
+    lua_pushcfunction(thread, &MakeErrorText);
+    lua_pushvalue(thread, 1);
+    const int status = lua_pcall(thread, 1, LUA_MULTRET, 0);
+    if (status == 0 && lua_gettop(thread) == 1) {
+      lua_pushfstring(thread, "(an error that is a %s)", luaL_typename(thread, 1));
+    } else if (status != 0 || !lua_isstring(thread, -1)) {
+      const std::string why = status != 0 && lua_isstring(thread, -1)
+                                  ? fmt::format(" (its __tostring: {})", lua_tostring(thread, -1))
+                                  : std::string(" (its __tostring gives no text)");
+      PushText(thread, fmt::format("{}an error whose text cannot be made{}", Where(thread), why));
+    }
   }
   lua_tostring(thread, -1);
   if (std::exchange(machine._passedOn, {}) != TextAt(thread, -1) || machine._traceback.empty()) {
@@ -331,7 +359,10 @@ void Machine::RunErased(void* context, void (*work)(void*, Lua)) {
   PushKept(lua, Kept::OnError);
   PushKept(lua, Kept::Trampoline);
   _job = &job;
-  if (outermost && _watchdog.joinable()) _call.store(++_calls, std::memory_order_relaxed);
+  if (outermost && _watchdog.joinable()) {
+    _callStarted = std::chrono::steady_clock::now();
+    _call.store(++_calls, std::memory_order_relaxed);
+  }
   const int status = lua_pcall(lua, 0, 0, top + 1);
   _job = nullptr;
   if (outermost) EndCall();

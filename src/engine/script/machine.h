@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -120,6 +121,10 @@ class Machine : public Object {
   std::map<std::string, double> EndTally();
 
   void Close() { MarkDestroyed(); }
+  /// The seconds that the outermost call from the engine has left, or none when calls are not timed.
+  std::optional<double> SecondsLeft() const;
+  /// Whether calls from the engine are timed.
+  bool TimesCalls() const { return _maxCallSeconds > 0; }
   ScriptState& Owner() const { return _owner; }
   lua_State* Current() const { return _current; }
 
@@ -144,6 +149,19 @@ class Machine : public Object {
   void DropReleased();
   /// Lets go of destroyed objects, whose callbacks may be what keeps their userdata alive.
   void DropDestroyed();
+
+  /// The bytes that the heap may still take, or none without a ceiling.
+  std::optional<size_t> HeapRoom() const {
+    if (_maxHeapBytes == 0) return std::nullopt;
+    return _heapBytes < _maxHeapBytes ? _maxHeapBytes - _heapBytes : 0;
+  }
+  /// Whether an allocation was refused since the last full collection. Lua cannot collect in the middle of an
+  /// allocation, so the next call into the engine collects, and the end of the call from the engine does.
+  bool CollectIsDue() const { return _collectDue; }
+  void Collect(lua_State* thread) {
+    _collectDue = false;
+    lua_gc(thread, LUA_GCCOLLECT, 0);
+  }
 
   /// Notes the failure that `Raise` turns into a Lua error once the C++ handler has been left.
   void NoteFailure(const std::exception& failure, const BoundMember* member);
@@ -247,11 +265,13 @@ class Machine : public Object {
   size_t _maxHeapBytes = 0;
   /// The largest allocation refused in the outermost call that runs, which logs it as it ends.
   size_t _refused = 0;
+  bool _collectDue = false;
 
   double _maxCallSeconds = 0;
   uint64_t _calls = 0;
   /// The number of the outermost call from C++ that runs, 0 for none; and that of the one that ran too long.
   std::atomic<uint64_t> _call = 0, _overdue = 0;
+  std::chrono::steady_clock::time_point _callStarted;
   std::mutex _watchMutex;
   std::condition_variable_any _watchWake;
   lua_Hook _replacedHook = nullptr;
@@ -311,6 +331,9 @@ inline Machine& MachineOf(lua_State* thread) {
 template <int (*Body)(Lua)>
 int Enter(lua_State* thread) {
   const Lua lua{MachineOf(thread), thread};
+  // The binding's functions never run inside the collector: scripts have no finalizers of their own.
+  if (lua.machine.CollectIsDue()) [[unlikely]]
+    lua.machine.Collect(thread);
   try {
     const Machine::Level level(lua);
     return Body(lua);

@@ -6,11 +6,14 @@
 #include <utility>
 
 #include "engine/base/failure_trace.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/classes.h"
 #include "engine/script/containers.h"
 #include "engine/script/marshal.h"
+#include "engine/script/reach.h"
+#include "engine/script/replacing_open.h"
 
 extern "C" {
 int luaopen_cjson(lua_State* thread);
@@ -24,7 +27,7 @@ namespace {
 using namespace script;
 
 constexpr std::string_view kPrelude = R"(
-local findModule, iterate, setUpvalue = ...
+local findModule, iterate = ...
 local type, tablePairs, tableIpairs = type, pairs, ipairs
 
 function pairs(items)
@@ -38,18 +41,9 @@ end
 
 package.loaders = {package.loaders[1], findModule}
 
--- Out goes whatever reaches raw memory or the binding's insides. A 64-bit literal loads the foreign function
--- interface once; this one does so before it is removed.
+-- A 64-bit literal loads the foreign function interface once; this one does so before the list of reach removes it.
 local _ = 1LL
-local removed = package.loaded.ffi
-package.loaded.ffi, package.loadlib, newproxy = nil
-for _, name in tableIpairs {"ffi", "jit.util", "jit.profile", "string.buffer"} do package.preload[name] = nil end
-debug.getregistry, debug.getmetatable, debug.setmetatable, debug.setfenv, debug.setlocal = nil
-debug.setupvalue = setUpvalue
--- Lua code that runs as a hook, or as a handler of the virtual machine's events, runs with every hook off, so
--- nothing could end it once the engine's call into Lua has run too long.
-debug.sethook, debug.gethook, jit.attach = nil
-return removed
+return package.loaded.ffi
 )";
 
 /// What LuaJIT says of a chunk that the mode refuses, and of byte code behind a byte order mark or a first line of
@@ -155,14 +149,6 @@ int FindModule(Lua lua) {
   return 1;
 }
 
-/// As `debug.setupvalue`, for Lua functions only: ours keep pointers in theirs.
-int SetUpvalue(Lua lua) {
-  if (!lua_isfunction(lua, 1) || lua_iscfunction(lua, 1)) FailMismatch(lua, 1, TypeOf<ScriptFunction>());
-  lua_settop(lua, 3);
-  lua_pushstring(lua, lua_setupvalue(lua, 1, static_cast<int>(lua_tointeger(lua, 2))));
-  return 1;
-}
-
 /// A function of Lua's libraries that takes paths, which it may use only inside the game's folders.
 struct ConfinedFunction {
   const char* library;  ///< none for a global
@@ -178,22 +164,6 @@ constexpr ConfinedFunction kConfined[] = {
     {"os", "rename", 2, PathUse::Write, false}, {nullptr, "loadfile", 1, PathUse::Read, false},
 };
 constexpr size_t kLoadFile = 6;
-/// Gone altogether: they run commands, make files outside the game's folders, or end the process on the spot, with
-/// no release of the game and no last line in its log.
-constexpr std::pair<const char*, const char*> kRemovedFunctions[] = {
-    {"io", "popen"}, {"os", "execute"}, {"os", "tmpname"}, {"io", "tmpfile"}, {"os", "exit"}};
-
-/// Functions of Lua's libraries that call Lua from C: the callback of `string.gsub`, `table.sort` and the others,
-/// the metamethods that `string.format`, `print`, `os.time` and `table.sort` reach, the module that `require` runs,
-/// the coroutine that `coroutine.resume` runs. Each such nesting takes native stack that LuaJIT counts nowhere, so
-/// each call through them counts a level, as a call through the binding's own functions does.
-constexpr std::pair<const char*, const char*> kReentrant[] = {
-    {"coroutine", "resume"}, {"string", "gsub"}, {"string", "format"}, {"table", "sort"}, {"table", "foreach"},
-    {"table", "foreachi"},   {nullptr, "print"}, {nullptr, "require"}, {"os", "time"}};
-/// Functions that make one that resumes a coroutine, or calls a script's function from C.
-constexpr std::pair<const char*, const char*> kMakesReentrant[] = {{"coroutine", "wrap"}};
-/// The same in the socket module.
-constexpr const char* kSocketMakesReentrant[] = {"protect", "newtry"};
 
 /// `package.searchpath(name, path [, sep [, rep]])`, where a place that the file rule refuses holds no file, so that
 /// it tells nothing of the rest of the machine.
@@ -230,11 +200,29 @@ int GetEnvironment(Lua lua) {
   return 1;
 }
 
-/// The library's own function, kept in the registry, where no script reaches it.
-void PushOriginal(Lua lua, const ConfinedFunction& function) {
-  lua_pushlightuserdata(lua, const_cast<ConfinedFunction*>(&function));
-  lua_rawget(lua, LUA_REGISTRYINDEX);
+/// `print`: each argument through `tostring`, joined by tabs, as a line of the log, which the terminal shows as the
+/// run goes, in order with the log's other lines.
+int Print(Lua lua) {
+  const int count = lua_gettop(lua);
+  lua_getglobal(lua, "tostring");
+  std::string line;
+  for (int i = 1; i <= count; ++i) {
+    lua_pushvalue(lua, count + 1);
+    lua_pushvalue(lua, i);
+    lua_call(lua, 1, 1);
+    size_t size = 0;
+    const char* text = lua_tolstring(lua, -1, &size);
+    if (!text) Fail("'tostring' must return a string to 'print'");
+    if (i > 1) line += '\t';
+    line.append(text, size);
+    lua_pop(lua, 1);
+  }
+  Log::Write(LogKind::Notice, line);
+  return 0;
 }
+
+/// The library's own function, kept where no script reaches it.
+void PushOriginal(Lua lua, const ConfinedFunction& function) { script::PushOriginal(lua, &function); }
 
 /// The library's function on the paths of the game's folders, with its results; a refused path never reaches it.
 template <size_t kAt>
@@ -244,6 +232,7 @@ int CallConfined(Lua lua) {
   const std::string named = fmt::format("@{}", TextAt(lua, 1));
   const PathUse use =
       kAt == 0 && TextAt(lua, 2).find_first_of("wa+") != std::string_view::npos ? PathUse::Write : function.use;
+  std::optional<ReplacingOpen> replacing;
   for (int i = 1; i <= std::min(function.paths, given); ++i) {
     // Anything else, a file or nil, is the function's own business.
     if (lua_type(lua, i) != LUA_TSTRING && lua_type(lua, i) != LUA_TNUMBER) continue;
@@ -257,7 +246,8 @@ int CallConfined(Lua lua) {
       PushText(lua, fmt::format("{}: outside the game's folders", path));
       return 2;
     }
-    PushText(lua, *owned);
+    if (use == PathUse::Write) replacing = ReplacingOpen::Begin(lua, function.name, *owned);
+    PushText(lua, replacing ? replacing->Temporary() : *owned);
     lua_replace(lua, i);
   }
   if constexpr (kAt == kLoadFile) {
@@ -274,6 +264,7 @@ int CallConfined(Lua lua) {
   lua_sethook(lua, nullptr, 0, 0);
   const int status = lua_pcall(lua, given, LUA_MULTRET, 0);
   lua_sethook(lua, hook, mask, count);
+  if (replacing) replacing->Finish(lua, status);
   if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
   if (kAt == kLoadFile && lua_isnil(lua, 1)) NameRefusal(lua, named);
   return lua_gettop(lua);
@@ -296,65 +287,144 @@ void PushLibrary(Lua lua, const char* library) {
   }
 }
 
-/// Calls upvalue 2 with the arguments, and answers what it does; made by `Count`.
-int CallCounted(Lua lua) {
-  lua_pushvalue(lua, lua_upvalueindex(2));
+/// The JSON module builds its text in a buffer of its own, outside the Lua heap, whose sizes overflow past 1 GiB: it
+/// then grows it for good. A few bytes of Lua (a long text named many times, or a sparse array whose holes it is
+/// told to fill) ask for that much, so `encode` first bounds the text and refuses what the heap could not hold.
+class EncodedBound {
+ public:
+  EncodedBound(lua_State* thread, size_t most, int maxDepth) : _thread(thread), _most(most), _maxDepth(maxDepth) {}
+
+  /// Whether the text of the value at `index` may take more than `most` bytes.
+  bool Exceeds(int index) {
+    Value(index, 1);
+    return _total > _most;
+  }
+
+ private:
+  void Add(double bytes) {
+    _total = bytes >= static_cast<double>(_most) ? _most + 1 : std::min(_total + static_cast<size_t>(bytes), _most + 1);
+  }
+  bool Over() const { return _total > _most; }
+
+  void Value(int index, int depth) {
+    switch (lua_type(_thread, index)) {
+      case LUA_TSTRING:
+        return Text(index);
+      case LUA_TTABLE:
+        return Table(index, depth);
+      case LUA_TNUMBER:
+        return Add(32);
+      default:
+        return Add(5);  // true, false, null; anything else the module refuses
+    }
+  }
+
+  /// Each byte that the module escapes becomes at most six.
+  void Text(int index) {
+    size_t size = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(lua_tolstring(_thread, index, &size));
+    size_t escaped = 0;
+    for (size_t i = 0; i < size && _total + size + escaped <= _most; ++i) {
+      const unsigned char c = bytes[i];
+      if (c < 32 || c == '"' || c == '\\' || c == '/' || c == 127) escaped += 5;
+    }
+    Add(static_cast<double>(size) + static_cast<double>(escaped) + 2);
+  }
+
+  /// As an object, each entry's key, colon, value and comma; as an array, the same values with a null and a comma in
+  /// each hole up to its largest index.
+  void Table(int index, int depth) {
+    // The module refuses a table deeper than its limit when it meets it, having written only what came before.
+    if (depth > _maxDepth) return;
+    if (!lua_checkstack(_thread, 3)) return Add(static_cast<double>(_most) + 1);
+    index = index < 0 ? lua_gettop(_thread) + index + 1 : index;
+    Add(2);
+    double largest = 0;
+    lua_pushnil(_thread);
+    while (!Over() && lua_next(_thread, index)) {
+      if (lua_type(_thread, -2) == LUA_TNUMBER) {
+        largest = std::max(largest, lua_tonumber(_thread, -2));
+        Add(34);
+      } else if (lua_type(_thread, -2) == LUA_TSTRING) {
+        Text(-2);
+      }
+      Add(2);
+      Value(lua_gettop(_thread), depth + 1);
+      lua_pop(_thread, 1);
+    }
+    if (Over()) return lua_pop(_thread, 1);
+    Add(largest * 5);
+  }
+
+  lua_State* _thread;
+  size_t _most;
+  int _maxDepth;
+  size_t _total = 0;
+};
+
+/// Where `HideOriginal` keeps each JSON module's `encode` and `encode_max_depth`.
+char encodeKeys[2][2];
+
+/// `encode`, refused where its text could take more than the heap has room for, or 1 GiB. The safe module answers
+/// nil and the reason, as it does for its own refusals.
+template <int kModule>
+int BoundedEncode(Lua lua) {
+  constexpr size_t kMostEncoded = (size_t{1} << 30) - (size_t{1} << 20);
+  lua_settop(lua, 1);
+  script::PushOriginal(lua, &encodeKeys[kModule][1]);
+  lua_call(lua, 0, 1);
+  const int maxDepth = static_cast<int>(lua_tointeger(lua, -1));
+  lua_pop(lua, 1);
+  const size_t most = std::min(kMostEncoded, lua.machine.HeapRoom().value_or(kMostEncoded) / 2);
+  if (EncodedBound(lua, most, maxDepth).Exceeds(1)) {
+    const std::string reason = fmt::format("Cannot serialise: the text could take more than {} bytes", most);
+    if (kModule == 0) Fail("{}", reason);
+    lua_pushnil(lua);
+    PushText(lua, reason);
+    return 2;
+  }
+  script::PushOriginal(lua, &encodeKeys[kModule][0]);
   lua_insert(lua, 1);
-  lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+  lua_call(lua, 1, LUA_MULTRET);
   return lua_gettop(lua);
 }
 
-/// Calls upvalue 2, and answers the function that it makes, counted.
-int MakeCounted(Lua lua) {
-  lua_pushvalue(lua, lua_upvalueindex(2));
-  lua_insert(lua, 1);
-  lua_call(lua, lua_gettop(lua) - 1, 1);
-  PushFunction(lua, &Enter<CallCounted>, 1);
+/// Opens a bundled module held to the list of reach.
+template <int (*kOpen)(lua_State*), const char* kPlaces>
+int OpenModule(Lua lua) {
+  kOpen(lua);
+  HoldModuleToReach(lua, kPlaces);
   return 1;
 }
 
-/// Puts a counted call of the function `name` of the table on top of the stack in its place.
-void Count(Lua lua, const char* name, lua_CFunction counted) {
-  lua_getfield(lua, -1, name);
-  if (!lua_isfunction(lua, -1)) return lua_pop(lua, 1);
-  PushFunction(lua, counted, 1);
-  lua_setfield(lua, -2, name);
-}
-
-void CountReentries(Lua lua) {
-  for (const auto& [library, name] : kReentrant) {
-    PushLibrary(lua, library);
-    Count(lua, name, &Enter<CallCounted>);
-    lua_pop(lua, 1);
+/// The JSON module, or its safe variant, whose `encode` is bounded.
+template <int (*kOpen)(lua_State*), int kModule>
+int OpenJson(Lua lua) {
+  kOpen(lua);
+  const char* const names[] = {"encode", "encode_max_depth"};
+  for (int i = 0; i < 2; ++i) {
+    lua_getfield(lua, -1, names[i]);
+    script::HideOriginal(lua, &encodeKeys[kModule][i]);
   }
-  for (const auto& [library, name] : kMakesReentrant) {
-    PushLibrary(lua, library);
-    Count(lua, name, &Enter<MakeCounted>);
-    lua_pop(lua, 1);
-  }
-}
-
-/// Opens the socket module with its functions that call scripts back from C counted.
-int OpenSocket(Lua lua) {
-  luaopen_socket_core(lua);
-  for (const char* name : kSocketMakesReentrant) Count(lua, name, &Enter<MakeCounted>);
-  // `select` calls the `getfd` and `dirty` of each entry of its sets from C.
-  Count(lua, "select", &Enter<CallCounted>);
+  PushFunction(lua, &Enter<BoundedEncode<kModule>>);
+  lua_setfield(lua, -2, "encode");
+  HoldModuleToReach(lua, "cjson");
   return 1;
 }
+constexpr char kSocket[] = "socket";
 
 /// Holds Lua's file functions to the game's folders.
 template <size_t... kAt>
 void ConfineFiles(Lua lua, std::index_sequence<kAt...>) {
   const auto confine = [&](const ConfinedFunction& function, lua_CFunction replacement) {
     PushLibrary(lua, function.library);
-    lua_pushlightuserdata(lua, const_cast<ConfinedFunction*>(&function));
-    lua_getfield(lua, -2, function.name);
-    lua_rawset(lua, LUA_REGISTRYINDEX);
+    lua_getfield(lua, -1, function.name);
+    HideOriginal(lua, &function);
     PushFunction(lua, replacement);
     lua_setfield(lua, -2, function.name);
     lua_pop(lua, 1);
   };
+  InstallReplacingClose(lua);
   (confine(kConfined[kAt], &Enter<CallConfined<kAt>>), ...);
   lua_pushvalue(lua, LUA_GLOBALSINDEX);
   PushFunction(lua, &Enter<DoFile>);
@@ -371,12 +441,10 @@ void ConfineFiles(Lua lua, std::index_sequence<kAt...>) {
     lua_setfield(lua, -2, name);
     lua_pop(lua, 1);
   }
-  for (const auto& [library, name] : kRemovedFunctions) {
-    PushLibrary(lua, library);
-    lua_pushnil(lua);
-    lua_setfield(lua, -2, name);
-    lua_pop(lua, 1);
-  }
+  lua_pushvalue(lua, LUA_GLOBALSINDEX);
+  PushFunction(lua, &Enter<Print>);
+  lua_setfield(lua, -2, "print");
+  lua_pop(lua, 1);
 }
 
 /// Calls the function on top of the stack, or under that many arguments.
@@ -445,16 +513,14 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
   reflect::detail::CompleteTypeOf<ScriptFunction>();
   Live().Run([this](Lua lua) {
     luaL_openlibs(lua);
-    OpenClasses(lua);
     LoadChunk(lua, kPrelude, kBindingChunk);
-    for (const lua_CFunction function : {&Enter<FindModule>, &Enter<IterateContainer>, &Enter<SetUpvalue>}) {
-      PushFunction(lua, function);
-    }
-    lua_call(lua, 3, 1);
+    for (const lua_CFunction function : {&Enter<FindModule>, &Enter<IterateContainer>}) PushFunction(lua, function);
+    lua_call(lua, 2, 1);
     // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
     luaL_ref(lua, LUA_REGISTRYINDEX);
     ConfineFiles(lua, std::make_index_sequence<std::size(kConfined)>());
-    CountReentries(lua);
+    HoldLibrariesToReach(lua);
+    OpenClasses(lua);
 
     const std::pair<const char*, View> events[]{{"UpdateEvent", reflect::ViewOf(onUpdate)},
                                                 {"LateUpdateEvent", reflect::ViewOf(onLateUpdate)},
@@ -464,11 +530,13 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
       lua_setglobal(lua, name);
     }
   });
-  Preload("cjson", &luaopen_cjson);
-  Preload("cjson.safe", &luaopen_cjson_safe);
   Live().Run([](Lua lua) {
-    PushFunction(lua, &Enter<OpenSocket>);
-    SetPreload(lua, "socket.core");
+    for (const auto& [name, open] : {std::pair{"cjson", &Enter<OpenJson<&luaopen_cjson, 0>>},
+                                     {"cjson.safe", &Enter<OpenJson<&luaopen_cjson_safe, 1>>},
+                                     {"socket.core", &Enter<OpenModule<&luaopen_socket_core, kSocket>>}}) {
+      PushFunction(lua, open);
+      SetPreload(lua, name);
+    }
   });
   BindClasses();
 }

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "engine/reflect/member.h"
 #include "engine/reflect/registry.h"
 #include "engine/script/classes.h"
+#include "engine/widgets/events/widget_event.h"
 
 namespace quorvel::script {
 namespace {
@@ -31,19 +34,39 @@ std::string_view AccessOf(const Member& member) {
   return isWritten ? "write" : "read";
 }
 
-std::string SignatureOf(const Member& member) {
-  const reflect::CallAccess* call = member.type->call;
-  if (IsEvent(member)) return ParametersOf(*call->signature);
-  if (!member.IsMethod() && call) {
-    return fmt::format("{} {} -> {}", member.type->Name(), ParametersOf(*call->signature),
-                       call->signature->result.type->Name());
-  }
-  if (!member.IsMethod()) return std::string(member.type->Name());
+/// A method's parameter types, after an opening parenthesis that is left open.
+std::string MethodParameters(const Member& method) {
   std::string text = "(";
-  for (size_t index = 0; const reflect::Parameter& parameter : member.function.Parameters()) {
+  for (size_t index = 0; const reflect::Parameter& parameter : method.function.Parameters()) {
     if (index++ > 0) text += ", ";
     text += parameter.type->Name();
   }
+  return text;
+}
+
+/// The arguments that a control's event passes its listeners, those of its `Raise`; none for a member of another type.
+std::optional<std::string> WidgetEventArguments(const TypeInfo& type) {
+  const TypeInfo& held = type.IsReference() && type.element ? *type.element : type;
+  if (held.kind != reflect::Kind::Class || !held.IsA(reflect::TypeOf<WidgetEventBase>())) return std::nullopt;
+  const Member* raise = held.Find("Raise");
+  if (!raise || !raise->IsMethod()) return std::nullopt;
+  return MethodParameters(*raise) + ")";
+}
+
+std::string SignatureOf(const Member& member) {
+  const reflect::CallAccess* call = member.type->call;
+  if (IsEvent(member)) return ParametersOf(*call->signature);
+  if (!member.IsMethod()) {
+    if (call) {
+      return fmt::format("{} {} -> {}", member.type->Name(), ParametersOf(*call->signature),
+                         call->signature->result.type->Name());
+    }
+    if (const std::optional<std::string> arguments = WidgetEventArguments(*member.type)) {
+      return fmt::format("{} {}", member.type->Name(), *arguments);
+    }
+    return std::string(member.type->Name());
+  }
+  std::string text = MethodParameters(member);
   const size_t defaults = member.defaults.size();
   if (defaults > 0) text += fmt::format(" [{} defaulted]", defaults);
   return text + ") -> " + std::string(member.function.ResultType().Name());

@@ -299,9 +299,6 @@ TEST_F(Binding, MethodsOfNumbersAndFlagsConvertAsAnyOther) {
       {"torch:Scaled({}, true)", "Torch.Scaled: argument 1: expected float, got table"},
       {"Torch.Scaled(Prop(), 2, true)", "Torch.Scaled: expected Torch, got Prop"},
       {"torch:Scaled(1, true) Torch.Scaled(io.stdout, 2, true)", "Torch.Scaled: expected Torch, got userdata"},
-      // The function's own upvalue starts with what a box of this state starts with.
-      {"Torch.Scaled((select(2, debug.getupvalue(Torch.Scaled, 1))), 2, true)",
-       "Torch.Scaled: expected Torch, got userdata"},
       {"torch:Destroy() torch:Half(3)", "Torch.Half: the Torch has been destroyed"},
       {"torch:Scaled(1, true)", "Torch.Scaled: the Torch has been destroyed"},
   };
@@ -506,7 +503,6 @@ TEST_F(Binding, MistakesAreErrorsThatNameTheMember) {
       {"local t = {} t.sparks = {t} torch.flame = t", "nested too deeply"},
       {"local function f() Util.Run(f) end f()", "Util.Run: C stack overflow"},
       {"local x = 1LL require 'ffi'", "module 'ffi' not found"},
-      {"debug.setupvalue(Util.Break, 1, 0)", "got function"},
       {"error{}", "an error that is a table"},
       {"x = = 1", "chunk:1: unexpected symbol"},
   };
@@ -731,8 +727,7 @@ TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
   lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = size_t{64} << 20});
   EXPECT_EQ(ErrorOf("local kept = {} for i = 1, 1e8 do kept[i] = 'a string of its own ' .. i end"),
             "not enough memory");
-  // What the failed call held is garbage now, and the state works again.
-  lua->Collect();
+  // What the failed call held is garbage now, which its end collected: the state works again.
   EXPECT_EQ(Show("pcall(string.rep, 'x', 100 * 2^20)"), "false,not enough memory");
   // The pieces that a reader gives `load` are held on the same heap: 40 of 16 MiB, one long comment, do not fit.
   EXPECT_EQ(Show(R"(pcall(load, coroutine.wrap(function()
@@ -741,8 +736,17 @@ TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
                       for i = 1, 40 do coroutine.yield(piece) end
                     end)))"),
             "false,not enough memory");
-  lua->Collect();
   EXPECT_EQ(Show("#string.rep('x', 10 * 2^20)"), "10485760");
+  // Within a call, the next call into the engine after a refusal collects: garbage never holds the ceiling for long.
+  EXPECT_EQ(Show(R"((function()
+                      local garbage = {}
+                      for i = 1, 40 do garbage[i] = string.rep('x', 2^20) .. i end
+                      garbage = nil
+                      for i = 1, 5 do if pcall(string.rep, 'y', 50 * 2^20) then return 'not refused' end end
+                      Util.Exists(nil)
+                      return #string.rep('z', 25 * 2^20)
+                    end)())"),
+            "26214400");
   EXPECT_LT(lua->MemoryBytes(), size_t{64} << 20);
 }
 

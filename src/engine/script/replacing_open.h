@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/script/machine.h"
+
+namespace quorvel::script {
+
+/// A script's file opened to be written from empty (`io.open` in a "w" mode, `io.output` with a path) is written
+/// beside its path, and takes the old file's place only when it is closed: by its `close`, by `io.close` or when it
+/// is collected. A kill or a full disk before that leaves the old file whole.
+class ReplacingOpen {
+ public:
+  /// For a call of the io library's `function` whose argument 1 is `path`, already held to the game's folders: the
+  /// replacement, when the call would empty the file. A folder, a link or a file that may not be written is opened
+  /// in place, so that the library's own failure and rule stay.
+  static std::optional<ReplacingOpen> Begin(Lua lua, std::string_view function, std::string_view path);
+
+  /// Where the library is to open the file.
+  const std::string& Temporary() const { return _temporary; }
+  /// With the library's results on the stack from index 1, or its error on top when `status` is not 0: the file
+  /// now replaces its path when closed, and a failure names the path, not the temporary.
+  void Finish(Lua lua, int status) const;
+
+ private:
+  std::string _path;
+  std::string _temporary;
+};
+
+/// Has a file's `close`, its collection and `io.close` finish a replacing file. Runs before the io library's
+/// functions are confined.
+void InstallReplacingClose(Lua lua);
+
+}  // namespace quorvel::script

@@ -1,0 +1,504 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <lua.hpp>
+#include <set>
+
+#include "engine/base/files.h"
+#include "engine/base/lifetime/global.h"
+#include "engine/platform/folders.h"
+#include "engine/script/reach.h"
+#include "engine/script/script_state.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using script::Reach;
+using testing::HasSubstr;
+
+/// Walks what a script reaches from the globals, the modules that it can require, a socket of each kind, the
+/// metatables of every value (those kept from scripts too, which they reach by indexing), each function's environment,
+/// and every upvalue that `debug` still reads. Leaves in the global `Reached` each function of C that it met, under
+/// the first path it met it at.
+constexpr std::string_view kWalk = R"(
+local getmetatable = RawMetatable
+RawMetatable = nil
+local socket, json, safeJson = require "socket.core", require "cjson", require "cjson.safe"
+local server = assert(socket.tcp())
+assert(server:bind("127.0.0.1", 0))
+assert(server:listen(1))
+local client = assert(socket.tcp())
+client:settimeout(1)
+assert(client:connect(server:getsockname()))
+local connected = assert(socket.udp())
+assert(connected:setpeername("127.0.0.1", 9))
+local sockets = {socket.tcp(), server, client, socket.udp(), connected}
+
+local reached, seen = {}, {}
+local visit
+local function metatableOf(value, path)
+  local metatable = getmetatable(value)
+  if type(metatable) ~= "table" then return end
+  if io.type(value) then path = "<file>" elseif tostring(value):find("^[tu][cd]p{") then path = "<socket>" end
+  visit(metatable, path)
+end
+function visit(value, path)
+  local kind = type(value)
+  if kind == "string" or kind == "number" or kind == "boolean" or kind == "nil" then
+    if kind == "string" then metatableOf(value, "<string>") end
+    return
+  end
+  if seen[value] then return end
+  seen[value] = true
+  if kind == "function" then
+    if debug.getinfo(value, "S").what == "C" then reached[path] = value end
+    visit(getfenv(value), path .. "<environment>")
+    for i = 1, debug.getupvalue and 255 or 0 do
+      local name, upvalue = debug.getupvalue(value, i)
+      if name == nil then break end
+      visit(upvalue, path .. "<upvalue>")
+    end
+  elseif kind == "table" then
+    for key, field in next, value do
+      visit(key, path .. "<key>")
+      visit(field, (path == "" and "" or path .. ".") .. tostring(key))
+    end
+  end
+  metatableOf(value, path .. "<metatable>")
+end
+visit(_G, "")
+for _, value in ipairs {"", 1, true, print, coroutine.create(print), io.stdout} do
+  metatableOf(value, "<" .. type(value) .. ">")
+end
+for _, value in ipairs(sockets) do metatableOf(value) end
+Reached = reached
+for _, each in ipairs(sockets) do each:close() end
+)";
+
+/// The list's place for the path that the walk met a function at.
+std::string PlaceOf(std::string path) {
+  constexpr std::pair<std::string_view, std::string_view> kAliases[] = {{"package.loaded.", ""},
+                                                                        {"cjson.safe.", "cjson."},
+                                                                        {"socket.core.", "socket."},
+                                                                        {"<string>.__index.", "string."}};
+  for (bool renamed = true; renamed;) {
+    renamed = false;
+    for (const auto& [alias, place] : kAliases) {
+      if (!path.starts_with(alias)) continue;
+      path = std::string(place) + path.substr(alias.size());
+      renamed = true;
+    }
+  }
+  return path;
+}
+
+const script::Reachable* Listed(std::string_view place) {
+  for (const script::Reachable& reachable : script::LibraryReach()) {
+    if (reachable.place == place) return &reachable;
+  }
+  return nullptr;
+}
+
+/// Whether the function at `index` is one of the engine's: those carry their machine.
+bool IsOwn(lua_State* thread, int index, const void* machine) {
+  if (!lua_getupvalue(thread, index, 1)) return false;
+  const bool own = lua_touserdata(thread, -1) == machine;
+  lua_pop(thread, 1);
+  return own;
+}
+
+int RawMetatable(lua_State* thread) {
+  if (!lua_getmetatable(thread, 1)) lua_pushnil(thread);
+  return 1;
+}
+
+class ReachTest : public testing::Test {
+ protected:
+  /// Runs the walk, with a way to see the metatables that scripts see only through their fields.
+  void Walk() {
+    lua_pushcfunction(lua->Native(), &RawMetatable);
+    lua_setglobal(lua->Native(), "RawMetatable");
+    lua->DoString(kWalk);
+  }
+
+  ~ReachTest() override {
+    lua = nullptr;
+    ReleaseGlobals();
+  }
+
+  std::string Show(std::string_view expression) {
+    return lua->DoString(fmt::format("return tostring({})", expression)).As<std::string>();
+  }
+  std::string ErrorOf(std::string_view source) {
+    try {
+      lua->DoString(source);
+    } catch (const ScriptFailure& failure) {
+      return failure.what();
+    }
+    return "no error";
+  }
+
+  /// The machine that the engine's functions carry, which `load` has as any.
+  const void* Machine() {
+    lua_State* const thread = lua->Native();
+    lua_getglobal(thread, "load");
+    lua_getupvalue(thread, -1, 1);
+    const void* machine = lua_touserdata(thread, -1);
+    lua_pop(thread, 2);
+    return machine;
+  }
+
+  Ref<ScriptState> lua = MakeRef<ScriptState>();
+};
+
+// What a script reaches is what the list names: a function of C that it does not name as plain is the engine's own,
+// which stands in for a library's function where the list counts it, holds it to the time left, or has its own.
+TEST_F(ReachTest, EveryFunctionThatAScriptReachesIsNamed) {
+  Walk();
+  lua_State* const thread = lua->Native();
+  const int top = lua_gettop(thread);
+  const void* const machine = Machine();
+  ASSERT_TRUE(machine);
+  lua_getglobal(thread, "Reached");
+  ASSERT_TRUE(lua_istable(thread, -1));
+  std::set<std::string> unnamed, reachedPlaces;
+  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
+    const std::string path = lua_tostring(thread, -2);
+    const std::string place = PlaceOf(path);
+    const bool own = IsOwn(thread, -1, machine);
+    const script::Reachable* listed = Listed(place);
+    reachedPlaces.insert(place);
+    if (!own && (!listed || listed->reach != Reach::Plain)) unnamed.insert(path);
+    if (listed && listed->reach == Reach::Removed) unnamed.insert(path + " (removed)");
+  }
+  lua_settop(thread, top);
+  EXPECT_THAT(unnamed, testing::IsEmpty());
+  // Each that the list counts or holds is met, in its stand-in.
+  for (const script::Reachable& reachable : script::LibraryReach()) {
+    if (reachable.reach != Reach::Plain && reachable.reach != Reach::Own && reachable.reach != Reach::Removed) {
+      EXPECT_TRUE(reachedPlaces.contains(std::string(reachable.place))) << reachable.place;
+    }
+  }
+  EXPECT_EQ(lua->DoString(R"(local names = {} for name in pairs(debug) do names[#names + 1] = name end
+                             table.sort(names) return table.concat(names, " "))")
+                .As<std::string>(),
+            "getinfo traceback");
+  // Nor can a script put a finalizer of its own on a file or a socket, which would run with every hook off.
+  EXPECT_EQ(Show("getmetatable(io.stdout)"), "false");
+  EXPECT_EQ(Show("getmetatable(require('socket.core').tcp())"), "false");
+}
+
+// Inside each function that calls back from C, the stack holds the library's function; `getinfo` never hands it out,
+// nor that behind a function that a stand-in makes: what it hands out is the engine's or within reach anyway.
+TEST_F(ReachTest, TheStackHandsOutNoLibraryFunction) {
+  Walk();
+  lua->DoString(R"(
+    socket = require "socket.core"
+    function Seen()
+      local found = {}
+      for level = 1, 12 do
+        local info = debug.getinfo(level, "fS")
+        if not info then break end
+        if info.what == "C" and info.func then found[#found + 1] = info.func end
+      end
+      for _, thread in ipairs {coroutine.running()} do
+        local info = debug.getinfo(thread, 1, "f")
+        if info and info.func then found[#found + 1] = info.func end
+      end
+      Found[#Found + 1] = found
+    end
+    Found = {}
+    ("x"):gsub("x", Seen)
+    table.sort({1, 2, 3}, function(a, b) Seen() return a < b end)
+    table.foreach({1}, Seen) table.foreachi({1}, Seen)
+    string.format("%s", setmetatable({}, {__tostring = function() Seen() return "" end}))
+    print(setmetatable({}, {__tostring = function() Seen() return "" end}))
+    os.time(setmetatable({}, {__index = function(_, key) Seen() return 1 end}))
+    package.preload.seen = function() Seen() return true end require "seen"
+    coroutine.resume(coroutine.create(Seen)) coroutine.wrap(Seen)()
+    socket.protect(Seen)() pcall(socket.newtry(Seen), nil)
+    socket.select({{getfd = function() Seen() return -1 end}}, nil, 0)
+  )");
+  lua_State* const thread = lua->Native();
+  const int top = lua_gettop(thread);
+  const void* const machine = Machine();
+  std::set<const void*> reached;
+  lua_getglobal(thread, "Reached");
+  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) reached.insert(lua_topointer(thread, -1));
+  lua_getglobal(thread, "Found");
+  EXPECT_GE(lua_objlen(thread, -1), 13u);
+  int libraryFunctions = 0;
+  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
+    for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
+      const bool known =
+          !lua_iscfunction(thread, -1) || IsOwn(thread, -1, machine) || reached.contains(lua_topointer(thread, -1));
+      if (!known) ++libraryFunctions;
+    }
+  }
+  lua_settop(thread, top);
+  EXPECT_EQ(libraryFunctions, 0);
+}
+
+// Every function that calls back from C, nested in each coroutine of a chain a thousand deep and more, ends in a
+// catchable "C stack overflow", and the state goes on.
+TEST_F(ReachTest, EachCountedFunctionNestsInAChainOfCoroutines) {
+  test::LogCapture log;
+  lua->DoString("socket = require 'socket.core'");
+  const std::pair<const char*, const char*> steps[]{
+      {"resume",
+       "local ok, r = coroutine.resume(coroutine.create(nest), n - 1) if not ok then error(r, 0) end return r"},
+      {"wrap", "return coroutine.wrap(nest)(n - 1)"},
+      {"gsub", "local r ('x'):gsub('x', function() r = nest(n - 1) end) return r"},
+      {"gsub from the stack", R"(local r ('x'):gsub('x', function()
+         local own = debug.getinfo(2, 'f').func or string.gsub
+         own('x', 'x', function() r = nest(n - 1) end) end) return r)"},
+      {"format", "return string.format('%s', setmetatable({}, {__tostring = function() return nest(n - 1) end}))"},
+      {"print", "local r print(setmetatable({}, {__tostring = function() r = nest(n - 1) return '' end})) return r"},
+      {"sort", "local r table.sort({1, 2}, function(a, b) r = r or nest(n - 1) return a < b end) return r"},
+      {"foreach", "local r table.foreach({1}, function() r = nest(n - 1) end) return r"},
+      {"foreachi", "local r table.foreachi({1}, function() r = nest(n - 1) end) return r"},
+      {"os.time", R"(local r os.time(setmetatable({}, {__index = function(_, key)
+                      if key == 'year' then r = nest(n - 1) end return 2000 end})) return r)"},
+      {"require", R"(local name = 'nested' .. n package.preload[name] = function() return nest(n - 1) end
+                    local r = require(name) package.loaded[name] = nil return r)"},
+      {"socket.protect", "return socket.protect(function() return nest(n - 1) end)()"},
+      {"socket.newtry", R"(local r local ok, e = pcall(socket.newtry(function() r = nest(n - 1) end), nil, 'x')
+                          if type(e) == 'string' then error(e, 0) end return r)"},
+      {"socket.select",
+       "local r socket.select({{getfd = function() r = r or nest(n - 1) return -1 end}}, nil, 0) return r"},
+  };
+  for (const auto& [name, step] : steps) {
+    lua->DoString(fmt::format(R"(function nest(n) if n == 0 then return 'bottom' end
+      local ok, r = coroutine.resume(coroutine.create(function() {} end))
+      if not ok then error(r, 0) end return r end)",
+                              step));
+    for (const int depth : {1000, 5000}) {
+      EXPECT_THAT(Show(fmt::format("select(2, pcall(nest, {}))", depth)), HasSubstr("C stack overflow")) << name;
+    }
+    EXPECT_EQ(Show("nest(20)"), "bottom") << name;
+  }
+}
+
+// A function of C that reads the fields of a table that a script hands it calls the table's `__index` from C: each
+// such one is counted too, so that a recursion through it, thousands deep in each coroutine of a chain, ends in the
+// same catchable error.
+TEST_F(ReachTest, AFunctionThatReadsAScriptsTableFromCIsCounted) {
+  lua->DoString("socket = require 'socket.core'");
+  // Each calls `again(fields)` with a table whose `__index` runs `enter()`.
+  const std::pair<const char*, const char*> shapes[]{
+      {"package.loaders[1]", R"(package.preload = fields return package.loaders[1]('x'))"},
+      {"setoption linger", "return socket.tcp():setoption('linger', fields)"},
+      {"setoption membership", "return socket.udp():setoption('ip-add-membership', fields)"},
+  };
+  for (const auto& [name, again] : shapes) {
+    lua->DoString(fmt::format(R"(
+      local function again(fields) {} end
+      function nest(n)
+        if n == 0 then return 'bottom' end
+        local ok, r = coroutine.resume(coroutine.create(function()
+          local depth, fields = 0
+          fields = setmetatable({{}}, {{__index = function()
+            depth = depth + 1
+            if depth < 5000 then return again(fields) end
+            return nest(n - 1)
+          end}})
+          return again(fields)
+        end))
+        if not ok then error(r, 0) end return r
+      end)",
+                              again));
+    EXPECT_THAT(Show("select(2, pcall(nest, 190))"), HasSubstr("C stack overflow")) << name;
+  }
+  EXPECT_EQ(Show("require('socket.core').tcp4():setoption('linger', {on = true, timeout = 1})"), "1");
+  EXPECT_EQ(Show("(function() package.preload = {kept = function() return 'kept' end} return require 'kept' end)()"),
+            "kept");
+}
+
+// The JSON module's text, which it builds outside the Lua heap, is bounded before it is made: a few bytes that would
+// ask for gigabytes (a text named many times, holes that it is told to fill) are refused as the heap's room or 1 GiB
+// says, where its buffer once grew for good; what fits is encoded as the module does.
+TEST_F(ReachTest, AJsonTextTakesNoMoreThanTheHeapHasRoomFor) {
+  lua->DoString(R"(json, safe = require "cjson", require "cjson.safe"
+                   json.encode_sparse_array(true, 0, 0) safe.encode_sparse_array(true, 0, 0))");
+  for (const size_t ceiling : {size_t{0}, size_t{64} << 20}) {
+    lua->SetLimits({.maxCallSeconds = 5, .maxHeapBytes = ceiling});
+    EXPECT_THAT(Show("select(2, pcall(json.encode, {[5e8] = 1}))"), HasSubstr("Cannot serialise: the text could take"));
+    EXPECT_THAT(Show("select(2, safe.encode({[5e8] = 1}))"), HasSubstr("Cannot serialise: the text could take"));
+  }
+  EXPECT_THAT(
+      Show("(function() local s = ('\\1'):rep(1e6) return select(2, pcall(json.encode, {s, s, s, s, s, s})) end)()"),
+      HasSubstr("the text could take more than"));
+  EXPECT_EQ(Show(R"(json.encode({1, "a/\"", {b = false}, [5] = 2}))"), R"([1,"a\/\"",{"b":false},null,2])");
+  EXPECT_EQ(Show("(function() local s = ('x'):rep(1e6) return #json.encode({s, s, s, s, s}) end)()"), "5000016");
+  EXPECT_THAT(Show("select(2, pcall(json.encode, (function() local t = {} t[1] = t return t end)()))"),
+              HasSubstr("excessive nesting"));
+}
+
+// A wait never outlasts the call's time: the call then ends at its next step, as any that runs too long.
+TEST_F(ReachTest, SocketWaitsEndWithTheCallsTime) {
+  lua->DoString("socket = require 'socket.core'");
+  EXPECT_EQ(
+      Show("(function() local t = socket.gettime() socket.sleep(0.05) return socket.gettime() - t >= 0.04 end)()"),
+      "true");
+  lua->SetLimits({.maxCallSeconds = 0.3, .maxHeapBytes = 0});
+  for (const std::string_view wait :
+       {"socket.sleep(40)", "socket.select(nil, nil, 40)", "socket.select({}, nil)", "socket.select({}, {}, -1)"}) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(fmt::format("{} while true do end", wait)), HasSubstr("has run for more than 0.3 s")) << wait;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << wait;
+  }
+}
+
+// A socket's methods wait no longer than the call has left, as their own timeout is for ever: a script that waits on
+// a peer that never comes, never sends or never reads is ended as any that runs too long, and the state goes on.
+// The socket's own shorter timeout holds, and its own timeouts are as they were after each call.
+TEST_F(ReachTest, SocketMethodsWaitNoLongerThanTheCallsTime) {
+  lua->DoString(R"(
+    socket = require "socket.core"
+    server = assert(socket.tcp()) assert(server:bind("127.0.0.1", 0)) assert(server:listen(8))
+    host, port = server:getsockname()
+    peer = assert(socket.connect(host, port))
+    accepted = assert(server:accept())
+    udp = assert(socket.udp()) assert(udp:setsockname("127.0.0.1", 0))
+    chunk = ("x"):rep(65536)
+    -- A server whose queue is full, which answers no one more: a connect to it waits for good.
+    hole = assert(socket.tcp()) assert(hole:bind("127.0.0.1", 0)) assert(hole:listen(0))
+    holeHost, holePort = hole:getsockname()
+    queued = {}
+    for i = 1, 3 do queued[i] = socket.tcp() queued[i]:settimeout(0.05) queued[i]:connect(holeHost, holePort) end
+  )");
+  // Its own shorter timeout holds, and the method answers as it always has.
+  EXPECT_EQ(Show(R"((function() peer:settimeout(0.05) local t = socket.gettime() local _, e = peer:receive()
+                                  return e .. " " .. tostring(socket.gettime() - t < 2) end)())"),
+            "timeout true");
+  EXPECT_EQ(Show("table.concat({peer:gettimeout()}, ' ')"), "0.05 -1");
+  EXPECT_EQ(Show("(function() local c = socket.tcp() c:settimeout(0.1) local _, e = c:connect(holeHost, holePort) "
+                 "c:close() return e end)()"),
+            "timeout");
+  lua->DoString("peer:settimeout(-1)");
+  lua->SetLimits({.maxCallSeconds = 0.3, .maxHeapBytes = 0});
+  for (const std::string_view wait :
+       {"server:accept()", "while true do server:accept() end", "peer:receive()", "peer:receive(10)",
+        "while true do peer:send(chunk) end", "udp:receive()", "udp:receivefrom()",
+        "local s = socket.tcp() s:settimeout(100) s:bind('127.0.0.1', 0) s:listen(1) s:accept()",
+        "socket.tcp():connect(holeHost, holePort)", "socket.connect(holeHost, holePort)"}) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(fmt::format("{} while true do end", wait)), HasSubstr("has run for more than 0.3 s")) << wait;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << wait;
+    EXPECT_EQ(Show("table.concat({server:gettimeout()}, ' ') .. ' ' .. table.concat({peer:gettimeout()}, ' ')"),
+              "-1 -1 -1 -1")
+        << wait;
+  }
+  // The state plays on, its sockets too.
+  EXPECT_EQ(Show("accepted:send('line\\n') and peer:receive()"), "line");
+  EXPECT_EQ(Show("select(2, socket.connect(host, 1))"), "connection refused");
+  EXPECT_EQ(Show("socket.connect(host, port, '127.0.0.1', 0):getpeername() == host"), "true");
+  lua->DoString("for _, s in ipairs {server, peer, accepted, udp, hole, unpack(queued)} do s:close() end");
+}
+
+// A socket set to linger as it closes, with more to send than its peer takes, lingers no longer than the call has
+// left: closed by the script or by the collector.
+TEST_F(ReachTest, ALingeringCloseEndsWithTheCallsTime) {
+  lua->DoString(R"(
+    socket = require "socket.core"
+    server = assert(socket.tcp()) assert(server:bind("127.0.0.1", 0)) assert(server:listen(8))
+    Taken = {}
+    function Stuffed()
+      local host, port = server:getsockname()
+      local peer = assert(socket.connect(host, port))
+      Taken[#Taken + 1] = assert(server:accept())
+      assert(peer:setoption("linger", {on = true, timeout = 1000000}))
+      peer:settimeout(0)
+      local chunk = ("x"):rep(65536)
+      for _ = 1, 200 do if not peer:send(chunk) then break end end
+      return peer
+    end
+  )");
+  lua->SetLimits({.maxCallSeconds = 0.5, .maxHeapBytes = 0});
+  for (const std::string_view close : {"Stuffed():close()", "Stuffed() collectgarbage() collectgarbage()",
+                                       "local peer = Stuffed() peer:settimeout(5) peer:close()"}) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(fmt::format("{} while true do end", close)), HasSubstr("has run for more than 0.5 s")) << close;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << close;
+  }
+  lua->SetLimits({.maxCallSeconds = 3, .maxHeapBytes = 0});
+  // With time to spare it lingers as long as the call has, in whole seconds.
+  EXPECT_EQ(Show(R"((function() local peer = Stuffed() local t = socket.gettime() peer:close()
+                                  local waited = socket.gettime() - t return waited > 0.9 and waited < 2.9 end)())"),
+            "true");
+  lua->DoString("for _, each in ipairs(Taken) do each:close() end server:close()");
+}
+
+// A finalizer that finds no room below the ceiling fails inside the collector: here the files that a script left
+// unclosed after a failed write, whose close has a message to make. The failure stays in the finalizer, where it once
+// left the collection at the end of the call as an error that nothing caught, and the state goes on once the script
+// lets go, with no temporary left behind.
+TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
+  test::TempFolder folder;
+  Folders::Configure(folder.Path("content"), folder.Path("home"));
+  files::CreateFolder(folder.Path("home"));
+  test::LogCapture log;
+  lua->SetLimits({.maxCallSeconds = 5, .maxHeapBytes = size_t{24} << 20});
+  try {
+    lua->DoString(R"(
+      Held = false
+      collectgarbage("stop")
+      for i = 1, 500 do
+        local file = io.open(("long"):rep(40) .. i, "w")
+        file:write("x")
+        file:read("*a")  -- a stream opened to write fails to read, so that its close fails too
+      end
+      local n = 0
+      pcall(function() while true do n = n + 1 Held = {Held, n .. ("y"):rep(60)} end end)
+      pcall(function() while true do Held = {Held} end end))");
+  } catch (const ScriptFailure&) {
+    // Filled to the ceiling, the call may end in "not enough memory" as it returns.
+  }
+  EXPECT_GE(log.TakeErrors("What a script left open failed to close as the collector took it: not enough memory"), 1);
+  log.TakeErrors("The Lua heap holds");
+  lua_pushnil(lua->Native());
+  lua_setglobal(lua->Native(), "Held");
+  lua->Collect();
+  EXPECT_EQ(lua->DoString("collectgarbage('restart') return 1 + 1").As<int>(), 2);
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::IsEmpty());
+  log.TakeErrors("The Lua heap holds");
+}
+
+// A script asks for the locale, but changes it for no one: it is the whole process's.
+TEST_F(ReachTest, TheLocaleIsOnlyAnswered) {
+  const std::string locale = Show("os.setlocale()");
+  EXPECT_EQ(Show("os.setlocale(nil, 'numeric')"), Show("os.setlocale(nil)"));
+  EXPECT_EQ(Show("os.setlocale('de_DE.UTF-8')"), "nil");
+  EXPECT_EQ(Show("os.setlocale('', 'numeric')"), "nil");
+  EXPECT_EQ(Show("os.setlocale()"), locale);
+  EXPECT_FALSE(locale.empty());
+  EXPECT_THAT(ErrorOf("os.setlocale(nil, 'everything')"), HasSubstr("bad argument #2"));
+}
+
+// An error whose `__tostring` fails is named with the place that raised it, and what its `__tostring` said.
+TEST_F(ReachTest, AnErrorWhoseTextCannotBeMadeIsNamedWithItsPlace) {
+  EXPECT_EQ(ErrorOf("local x = 1\nerror(setmetatable({}, {__tostring = function() error('no text', 0) end}))"),
+            "chunk:2: an error whose text cannot be made (its __tostring: no text)");
+  EXPECT_EQ(ErrorOf("error(setmetatable({}, {__tostring = function() return {} end}))"),
+            "chunk:1: an error whose text cannot be made (its __tostring gives no text)");
+  EXPECT_EQ(ErrorOf("error(setmetatable({}, {__tostring = function() return 'its own text' end}))"), "its own text");
+  EXPECT_THAT(ErrorOf("error({})"), HasSubstr("an error that is a table"));
+}
+
+// `print` is a line of the log, which reaches the log file and, as it goes, the terminal.
+TEST_F(ReachTest, PrintWritesALineOfTheLog) {
+  test::LogCapture log;
+  lua->DoString("print('a', 1, nil, setmetatable({}, {__tostring = function() return 'own' end}))");
+  const std::vector<LogEntry> entries = log.Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().kind, LogKind::Notice);
+  EXPECT_EQ(entries.back().message, "a\t1\tnil\town");
+  EXPECT_THAT(ErrorOf("print(setmetatable({}, {__tostring = function() return {} end}))"),
+              HasSubstr("'tostring' must return a string to 'print'"));
+}
+
+}  // namespace
+}  // namespace quorvel
