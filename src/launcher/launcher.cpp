@@ -1,8 +1,11 @@
 #include "launcher/launcher.h"
 
+#include <filesystem>
+
 #include "audio/audio_engine.h"
 #include "core/game_hooks.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/signing.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
@@ -14,6 +17,7 @@
 #include "launcher/states/states.h"
 #include "launcher/versions/check_list.h"
 #include "sdk/config/dir_server_info.h"
+#include "sdk/config/product_config.h"
 
 namespace quorvel {
 
@@ -56,8 +60,13 @@ int32_t CachedVersion(int32_t& cache, std::string_view file) {
 }
 
 /// Beside the product data folder rather than in it: every repair and every fresh unpack wipes that folder, and the
-/// note must outlive them, or a replayed reply of the past would be taken after the next wipe.
-std::string SignedVersionPath() { return files::Join(files::Parent(PathTools::ProductDataPath()), kSignedVersion); }
+/// note must outlive them, or a replayed reply of the past would be taken after the next wipe. Each of the publisher's
+/// keys has its own, so that games of other publishers in one home never raise each other's floor, and a game whose
+/// next application drops a key keeps the floor that the key it keeps has seen.
+std::string SignedVersionPath(std::string_view key) {
+  return files::Join(files::Parent(PathTools::ProductDataPath()),
+                     fmt::format("{}.{}", kSignedVersion, Signing::Sha256(AsBytes(key)).substr(0, 16)));
+}
 
 Launcher::Text TextAt(const MainState::ApplicationData& data, size_t index) {
   if (index >= data.size() || data[index].IsNone()) return std::nullopt;
@@ -124,18 +133,29 @@ void Launcher::ModifyLocalResVersion(int32_t new_version) {
   FileUtil::SafeDelete(GetProductDataPath(kUpdateWrites));
 }
 
+std::vector<std::string> Launcher::SignedVersionNotes() {
+  std::vector<std::string> notes;
+  for (const std::string& key : ProductConfig::Instance().PublicKeys()) notes.push_back(SignedVersionPath(key));
+  return notes;
+}
+
 std::optional<int32_t> Launcher::SignedVersion() {
-  const std::string path = SignedVersionPath();
-  if (!files::IsFile(path) || files::Size(path) > kMaxVersionFileSize) return std::nullopt;
-  return text::TryParse<int32_t>(files::ReadText(path));
+  std::optional<int32_t> highest;
+  for (const std::string& path : SignedVersionNotes()) {
+    if (!files::IsFile(path) || files::Size(path) > kMaxVersionFileSize) continue;
+    const std::optional<int32_t> noted = text::TryParse<int32_t>(files::ReadText(path));
+    if (noted && (!highest || *noted > *highest)) highest = noted;
+  }
+  return highest;
 }
 
 void Launcher::NoteSignedVersion(int32_t version) {
   // Only ever raised: a version below it is never installed with the key, so a lower one is never verified.
   if (SignedVersion().value_or(version) > version) return;
-  const std::string path = SignedVersionPath();
-  if (files::IsFolder(path)) files::RemoveFolder(path);
-  files::WriteText(path, std::to_string(version));
+  for (const std::string& path : SignedVersionNotes()) {
+    if (files::IsFolder(path)) files::RemoveFolder(path);
+    files::WriteText(path, std::to_string(version));
+  }
 }
 
 void Launcher::NoteUpdateWrites(const std::vector<std::string>& paths) {
@@ -172,13 +192,28 @@ std::optional<CheckList> Launcher::InstalledCheckList(int32_t version) {
   return files::IsFile(path) ? CheckList::Read(path) : std::nullopt;
 }
 
+namespace {
+
+/// The kept lists of every version.
+std::vector<std::string> KeptCheckLists(std::string_view kept) {
+  const std::string others = std::string(kept.substr(0, kept.find_first_of("-0123456789"))) + "*";
+  return files::ListFiles(PathTools::ProductDataPath(), files::Depth::Top, others);
+}
+
+}  // namespace
+
+bool Launcher::KeepsCheckListOfAnotherVersion(int32_t version) {
+  const std::string kept = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version);
+  const std::string path = GetProductDataPath(kept);
+  return !std::filesystem::exists(std::filesystem::path(path)) && !KeptCheckLists(kept).empty();
+}
+
 void Launcher::KeepInstalledCheckList(const CheckList& list, int32_t version) {
   const std::string kept = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version);
   const std::string path = GetProductDataPath(kept);
   if (files::IsFolder(path)) files::RemoveFolder(path);
   files::WriteText(path, list.Text());
-  const std::string others = kept.substr(0, kept.find_first_of("-0123456789")) + "*";
-  for (const std::string& file : files::ListFiles(PathTools::ProductDataPath(), files::Depth::Top, others)) {
+  for (const std::string& file : KeptCheckLists(kept)) {
     if (files::Name(file) != kept) FileUtil::SafeDelete(file);
   }
 }
@@ -212,6 +247,7 @@ void Launcher::Clear() {
   LocalResVersion = -1;
   verifyUnknownVersion = false;
   verifyDamagedData = false;
+  keptListUnreadable = false;
   removedLink = false;
   patchesToDownload.clear();
   cdnSelecteds.clear();

@@ -74,14 +74,18 @@ class Launcher final : public Object, public IApplication {
   static std::vector<std::string> UpdateWrites();
   /// The highest resource version verified against a check list that the publisher's key signed, or none. It lies
   /// beside the product data folder, so that it outlives every wipe of that folder and a damaged `cur_version`, and a
-  /// replayed reply of the directory server is known as one.
+  /// replayed reply of the directory server is known as one. Only the package's keys' notes count.
   static std::optional<int32_t> SignedVersion();
+  /// The files that note the signed version, one for each of the package's keys.
+  static std::vector<std::string> SignedVersionNotes();
   /// Raises the signed version to `version`; a lower one leaves it as it is.
   static void NoteSignedVersion(int32_t version);
 
   /// The check list of `version` as the installed files were last held to it, or none. The unpacked version's comes
   /// with the expansion file, and each verification keeps the list that the files passed.
   static std::optional<CheckList> InstalledCheckList(int32_t version);
+  /// Whether nothing stands in the place of the kept list of `version`, and the list of another version is kept.
+  static bool KeepsCheckListOfAnotherVersion(int32_t version);
   /// Keeps `list` as the installed version's, in place of any other.
   static void KeepInstalledCheckList(const CheckList& list, int32_t version);
 
@@ -129,6 +133,9 @@ class Launcher final : public Object, public IApplication {
   bool verifyUnknownVersion = false;
   /// A read of the installed game data has failed its check, so the tree is held against its version's check list.
   bool verifyDamagedData = false;
+  /// The check list kept beside the installed version cannot be read, so the start's check of the installed files
+  /// waits for a verification of every file, which keeps the list again.
+  bool keptListUnreadable = false;
   /// The content-server roots picked at random so far, and the root that has answered.
   std::vector<std::string> cdnSelecteds;
   std::string resourceServer;

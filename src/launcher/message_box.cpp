@@ -39,9 +39,6 @@ MsgBoxEnumerator::MsgBoxEnumerator(LauncherBox box) {
 }
 
 Routine MsgBoxEnumerator::Run() const {
-  // A box that nobody watches is answered as it shows; the frame it waits keeps a loop of such boxes (a retry) from
-  // spinning inside one frame, where the run's time limit would never be checked.
-  if (!Engine::IsAttended()) co_await NextFrame{};
   while (*_selectIndex != No && *_selectIndex != Yes) co_await NextFrame{};
   LauncherView::Current().HideBox();
 }
@@ -61,6 +58,10 @@ Routine boxes::AskOrQuit(Key message, Key title, std::string argument) {
   bool yes = false;
   co_await Ask(message, title, yes, argument);
   if (!yes) co_await Quit(0);
+}
+
+Routine boxes::TellDiskFull() {
+  return Tell("I18N_MsgContent_Disk_Is_Full_Retry", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
 }
 
 Routine boxes::TellAndQuit(Key message, Key title, int exitCode) {

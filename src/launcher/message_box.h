@@ -36,6 +36,8 @@ Routine Ask(Key message, Key title, bool& yes, std::string argument = {});
 Routine AskOrQuit(Key message, Key title, std::string argument = {});
 /// Never ends: its one button quits the application with `exitCode`.
 Routine TellAndQuit(Key message, Key title, int exitCode);
+/// That the disk is full, with the button Retry.
+Routine TellDiskFull();
 
 }  // namespace boxes
 }  // namespace quorvel

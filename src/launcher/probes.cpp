@@ -1,7 +1,10 @@
 #include "launcher/probes.h"
 
+#include <cerrno>
+
 #include "engine/base/lifetime/global.h"
 #include "engine/base/math/random.h"
+#include "engine/base/system_failure.h"
 #include "engine/platform/folders.h"
 #include "foundation/file_util.h"
 
@@ -37,6 +40,11 @@ bool DiskSpaceChecker::IsDiskFull() {
   } catch (const IoFailure&) {
     return true;
   }
+}
+
+bool DiskSpaceChecker::IsFullDiskFailure(const std::exception& failure) {
+  const auto* refused = dynamic_cast<const SystemFailure*>(&failure);
+  return refused && (refused->code == ENOSPC || refused->code == EDQUOT || refused->code == EFBIG);
 }
 
 void TimeCounter::Start() { Global<TimePoints>().start = std::chrono::steady_clock::now(); }

@@ -14,15 +14,51 @@
 #include "engine/script/surface.h"
 #include "foundation/console.h"
 #include "foundation/path_tools.h"
+#include "foundation/persistence/json_serializer.h"
+#include "launcher/launcher.h"
 #include "packer/packer.h"
 #include "packer/release/release_commands.h"
 #include "resources/raw/zip_file_with_index.h"
+#include "sdk/config/dir_server_info.h"
+#include "sdk/config/local_server.h"
 #include "sdk/config/product_config.h"
+#include "sdk/config/united_json.h"
 
 namespace quorvel {
 namespace {
 
 using Action = std::function<void()>;
+
+/// The resource version that the deploy folder of the game in `output` announces, where the game's launcher settings
+/// ask that folder; none where they ask elsewhere or it announces nothing.
+std::optional<int32_t> AnnouncedVersion(const std::string& output, const std::string& settings) {
+  if (!files::IsFile(settings)) return std::nullopt;
+  const Ref<UnitedJson> blocks = UnitedJson::Parse(files::ReadText(settings), settings);
+  if (!blocks) return std::nullopt;
+  const std::optional<std::string> address = LauncherSetting(blocks).GetDirserverUrlBase();
+  const std::optional<std::string> reply =
+      address ? LocalDeployFile(*address, files::Join(output, "deploy")) : std::nullopt;
+  if (!reply || !files::IsFile(*reply)) return std::nullopt;
+  if (!reflect::TypeOf<DirServerInfo>().IsDescribed()) DescribeDirServerInfo(reflect::Types());
+  const Ref<DirServerInfo> announced = JsonUtil::FromJson<DirServerInfo>(files::ReadText(*reply), *reply);
+  if (!announced) return std::nullopt;
+  return Launcher::Version(announced->GetLatestVersion()).res_version;
+}
+
+/// A deploy folder that announces a higher version has the launcher install it over the packed one at the next start,
+/// so that the game plays the scripts of that version, not those just packed.
+void WarnOfHigherAnnounced(const PackOptions& options, const std::string& settings) {
+  const std::string versionFile = files::Join(files::Parent(settings), Launcher::CUR_VERSION_FILE_NAME);
+  const std::optional<int32_t> packed =
+      files::IsFile(versionFile) ? text::TryParse<int32_t>(text::Trim(files::ReadText(versionFile))) : std::nullopt;
+  const std::optional<int32_t> announced = AnnouncedVersion(options.output, settings);
+  if (!packed || !announced || *announced <= *packed) return;
+  Log::Warning(
+      "{} already announces version {}, above the version {} packed here: at the game's next start the launcher "
+      "installs version {} over it, whose scripts and data it then plays. Pack a version above {} (--version {}) and "
+      "publish it to play what was packed",
+      files::Join(options.output, "deploy"), *announced, *packed, *announced, *announced, *announced + 1);
+}
 
 Action GameCommand(CommandLine& line) {
   const auto options = std::make_shared<PackOptions>();
@@ -46,6 +82,7 @@ Action GameCommand(CommandLine& line) {
     // The publisher is told which updates the game takes: without a key, any.
     const std::string settings = fmt::format("{}/{}/{}/{}", options->output, Folders::kBuiltInName,
                                              PathTools::ProductDataDir, LauncherSetting::FileName);
+    WarnOfHigherAnnounced(*options, settings);
     std::string updates;
     if (!options->publicKey.empty()) {
       updates = ", taking only updates signed with the key of " + options->publicKey;

@@ -16,6 +16,10 @@ constexpr const char* kLaunchAudio[] = {"audio/init.pck", "audio/logo.pck", "aud
 }  // namespace
 
 void WriteExpansionFiles(PackJob& job) {
+  // A game without a launcher has nothing unpacked at its start either: its start plays these from the package.
+  for (const std::string name : kLaunchAudio) {
+    if (job.loose.contains(name)) job.package.emplace("gamedata/" + name, job.loose[name]);
+  }
   if (!job.productData.contains(std::string(LauncherSetting::FileName))) return;
   if (!job.productData.contains(std::string(Launcher::CUR_VERSION_FILE_NAME))) {
     Fail("{}: a game with launcher settings needs its resource version here", job.SourcePath("product/cur_version"));
@@ -46,10 +50,6 @@ void WriteExpansionFiles(PackJob& job) {
   const DeviceFacts app;
   WriteZip(job.OutputPath(fmt::format("main.{}.{}.obb", app.versionCode, app.packageName)), main);
   WriteZip(job.OutputPath(fmt::format("patch.{}.{}.obb", app.versionCode, app.packageName)), patch);
-
-  for (const std::string name : kLaunchAudio) {
-    if (job.loose.contains(name)) job.package.emplace("gamedata/" + name, job.loose[name]);
-  }
 }
 
 }  // namespace quorvel::packer

@@ -27,7 +27,7 @@ void WriteRawPacks(PackJob& job);
 /// The same files as package files, and the marker that switches the game to them, when the options ask for it.
 void WritePackageFiles(PackJob& job);
 void CopyLooseFiles(PackJob& job);
-/// The two expansion files, for a game that has launcher settings.
+/// The two expansion files, for a game that has launcher settings, and the sounds of the start in the package.
 void WriteExpansionFiles(PackJob& job);
 /// The installed package.
 void WritePackage(PackJob& job);

@@ -122,8 +122,8 @@ TEST_F(DownloadTest, ATricklingServerIsCutOffByTheLowSpeedLimit) {
 
 TEST_F(DownloadTest, ScriptsDownloadsStopAtTheCeilingOfTheSettings) {
   Boot();
-  ProductConfig::Instance().LoadLauncherSeting(folder.Write("settings.json", R"({"infos": [{"type": "download_limits",
-      "kvs": [{"k": "max_unsized_bytes", "v": "100000"}]}]})"));
+  ProductConfig::Instance().LoadPackageSettings(R"({"infos": [{"type": "download_limits",
+      "kvs": [{"k": "max_unsized_bytes", "v": "100000"}]}]})");
   ASSERT_EQ(ProductConfig::Instance().Limits().maxUnsizedBytes, 100'000);
   ServeEndlessly(std::string(64 * 1024, 'x'));
   const auto start = std::chrono::steady_clock::now();
@@ -265,8 +265,8 @@ TEST_F(DownloadTest, RequestsAreSignedWithSettingsThatAreNeverLogged) {
   const std::string settings = R"({"infos": [{"type": "services", "kvs": [{"k": "nonce", "v": "765432"},
       {"k": "signing_secret", "v": "s3cr3t"}, {"k": "partner_salt", "v": "p3pp3r"}]}]})";
   Boot();
-  ProductConfig::Instance().LoadLauncherSeting(folder.Write("damaged.json", settings + "}"));
-  ProductConfig::Instance().LoadLauncherSeting(folder.Write("settings.json", settings));
+  ProductConfig::Instance().LoadPackageSettings(settings + "}");
+  ProductConfig::Instance().LoadPackageSettings(settings);
 
   EXPECT_EQ(FromLua("HttpDownLoadUtils.Instance:DownloadDataMore(root .. '/file', done, 0, '17')"),
             "true|0123456789|" + server.Url("/file"));

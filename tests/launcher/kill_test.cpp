@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+
+#include <charconv>
+#include <csignal>
+
 #include "engine/base/math/random.h"
 #include "engine/base/text/text.h"
 #include "launcher_test.h"
@@ -13,16 +18,18 @@ class ClientRunTest : public test::ReleasedGameTest {
   /// Runs the real client and answers its output. It is killed `delay` after the line of that number.
   std::vector<std::string> RunClient(const std::string& home, size_t killAtLine = 0,
                                      std::chrono::microseconds delay = {}) {
-    const test::ProgramRun run = test::RunProgram(
-        test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", std::to_string(frames),
-                            "--verbose", "--content", Folders::Content(), "--home", home}),
-        [&](const std::vector<std::string>& lines) {
-          if (lines.size() != killAtLine) return false;
-          std::this_thread::sleep_for(delay);
-          return true;
-        });
+    const test::ProgramRun run = test::RunProgram(ClientCommand(home), [&](const std::vector<std::string>& lines) {
+      if (lines.size() != killAtLine) return false;
+      std::this_thread::sleep_for(delay);
+      return true;
+    });
     exitCode = run.code;
     return run.lines;
+  }
+
+  std::vector<std::string> ClientCommand(const std::string& home) const {
+    return test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", std::to_string(frames),
+                               "--verbose", "--content", Folders::Content(), "--home", home});
   }
 
   /// Counted from 1; 0 when no line contains `piece`.
@@ -98,6 +105,82 @@ TEST_F(ClientRunTest, AHeadlessStartMendsADamagedPackAndPlays) {
   EXPECT_TRUE(Holds(home + "/gamedata", 3));
 }
 
+// A retry that nobody can answer waits longer each time, and the frame limit ends it with the box that held the run.
+TEST_F(ClientRunTest, AHeadlessRetryOfARefusedCheckListEndsAtTheFrameLimitWithTheReason) {
+  UsePublisherKey();
+  Release("Main = {}");
+  On("all_files_check_list_3.txt", [](auto&, ServedReply& reply) { reply.body[0] ^= 1; });
+  frames = 30;
+  const std::vector<std::string> lines = RunClient(folder.Path("home"));
+  EXPECT_EQ(exitCode, 1);
+  constexpr std::string_view kBox = "The update server sent files that the game's publisher did not sign. Try again?";
+  const auto said = std::ranges::count_if(lines, [&](const std::string& line) {
+    return text::Contains(line, kBox) && !text::Contains(line, "Nobody answers");
+  });
+  // The box once as it first shows, and once more as the reason why the run ends; the rest is the log's.
+  EXPECT_EQ(said, 2);
+  EXPECT_TRUE(
+      LineOf(lines, fmt::format("The run ends after 30 frames that waited on a box that nobody answers: {}", kBox)));
+  const size_t requests = Requests("all_files_check_list_3.txt").size();
+  EXPECT_GE(requests, 2);
+  EXPECT_LE(requests, 24);
+}
+
+// The same rule holds for every box that retries: here the one of a disk that cannot take the probe's megabyte.
+TEST_F(ClientRunTest, AHeadlessRunOnAFullDiskEndsAtTheFrameLimitWithTheReason) {
+  Release("Main = {}");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit roomy{};
+  getrlimit(RLIMIT_FSIZE, &roomy);
+  const rlimit full{512 * 1024, roomy.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &full);
+  frames = 30;
+  const std::vector<std::string> lines = RunClient(folder.Path("home"));
+  setrlimit(RLIMIT_FSIZE, &roomy);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines,
+                     "The run ends after 30 frames that waited on a box that nobody answers: Error: The disk is "
+                     "full. Free some space, then retry."));
+  EXPECT_FALSE(LineOf(lines, "Enter State[UnpackState]"));
+}
+
+// A home where another game has installed a higher signed version refuses this game's replies: the box says so in
+// words that say what to do, not as a network's failure, and the terminal says why.
+TEST_F(ClientRunTest, AStartRefusedForAnotherGamesNewerVersionSaysSoInItsBox) {
+  UsePublisherKey();
+  Release("Main = { Init = function() Engine.Quit() end }");
+  const std::string home = folder.Path("home");
+  RunClient(home);
+  ASSERT_EQ(exitCode, 0);
+  // Another game of the same publisher, given the same home, has installed its newer version.
+  const std::vector<std::string> notes = files::ListFiles(home, files::Depth::Top, "signed_version.*");
+  ASSERT_EQ(notes.size(), 1u);
+  files::WriteText(notes[0], "798717675");
+  const std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines, "below the signed version 798717675 that is installed"));
+  EXPECT_TRUE(LineOf(lines,
+                     "Nobody can answer a box with 2 buttons, so the run ends: Error: The update server offers version "
+                     "3, older than the version installed in this folder"));
+  EXPECT_FALSE(LineOf(lines, "Network error"));
+}
+
+// A game that plays and then retries in vain ends at its frame limit with the box that holds it, not as a run that
+// played its frames.
+TEST_F(ClientRunTest, AFrameLimitThatEndsAHeadlessRetryOfTheGameFailsWithTheReason) {
+  Release(
+      "local function ask() UIMassageBox.Instance:Show(nil, 'The server is away.', '', 'Retry', ask) end "
+      "Main = { Init = function() if not UIMassageBox.Instance then UIMassageBox.Init() end end, "
+      "Update = function() played = (played or 0) + 1 if played == 20 then ask() end end }");
+  frames = 30;
+  const std::vector<std::string> lines = RunClient(folder.Path("home"));
+  ASSERT_TRUE(LineOf(lines, "Nobody answers \"The server is away.\" again"));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines,
+                     "The run ends at its frame limit while it waits on a box that nobody answers: The server "
+                     "is away."));
+}
+
 TEST_P(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {
   UsePublisherKey();
   Release("Main = { Init = function() Console.Info('playing ' .. version) Engine.Quit() end }", 60);
@@ -123,6 +206,64 @@ TEST_P(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {
     EXPECT_EQ(LineOf(next, "Enter State[InstallPatchFilesState]") == 0, wasUpdated);
   }
   EXPECT_GT(interrupted, 0);
+}
+
+// The way that the scripting guide gives to keep a value, killed again and again while it saves every frame.
+TEST_F(ClientRunTest, AValueKeptByTheGuidesRecipeIsWholeAfterEveryKill) {
+  Release(R"(
+local function LoadBest()
+  local file = io.open("my_game/best.txt", "r")
+  if not file then return 0 end
+  local best = tonumber(file:read("*a")) or 0
+  file:close()
+  return best
+end
+
+local function SaveBest(best)
+  PathTools.MakeSureDirs("my_game")
+  local file = assert(io.open("my_game/best.txt", "w"))
+  file:write(tostring(best))
+  file:close()
+end
+
+local count
+Main = {
+  Init = function() count = LoadBest() print("counting from " .. count) end,
+  Update = function()
+    count = count + 1
+    SaveBest(count)
+    if count % 20 == 0 then print("saved " .. count) end
+  end,
+})");
+  const std::string home = folder.Path("home");
+  const std::string kept = home + "/my_game/best.txt";
+  RandomSource random(63);
+  int last = 0;
+  for (int round = 0; round < 20; ++round) {
+    int savesLeft = random.Range(1, 4), started = -1, saved = 0;
+    const std::chrono::microseconds delay(random.Range(0, 4000));
+    const test::ProgramRun run = test::RunProgram(ClientCommand(home), [&](const std::vector<std::string>& lines) {
+      const std::string& line = lines.back();
+      if (const size_t at = line.find("counting from "); at != line.npos) started = std::stoi(line.substr(at + 14));
+      const size_t at = line.find("saved ");
+      if (at == line.npos) return false;
+      saved = std::stoi(line.substr(at + 6));
+      if (--savesLeft > 0) return false;
+      std::this_thread::sleep_for(delay);
+      return true;
+    });
+    SCOPED_TRACE(fmt::format("round {}, killed {} us after \"saved {}\"", round, delay.count(), saved));
+    ASSERT_EQ(run.code, -1) << text::Join(run.lines, "\n");
+    EXPECT_EQ(started, last);
+    const std::string value = files::ReadText(kept);
+    int read = -1;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), read);
+    ASSERT_TRUE(error == std::errc() && end == value.data() + value.size()) << "the file holds \"" << value << '"';
+    EXPECT_GE(read, saved);
+    last = read;
+  }
+  // Each start removed what the kill before it left; only the last one's may remain.
+  EXPECT_LE(files::ListFiles(home + "/my_game", files::Depth::Top, ".*.tmp").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillTest, testing::Range(1, 7));

@@ -165,6 +165,11 @@ TEST_F(UpdateTest, FirstRunUnpacksAndPatchesTwiceAndTheNextGoesStraightIn) {
   ASSERT_NE(told, entries.end());
   EXPECT_EQ(told->kind, LogKind::Info);
   EXPECT_EQ(std::ranges::count(entries, told->message, &LogEntry::message), 1);
+  // Whoever started the game hears which version it plays, and where that came from.
+  const std::string installed = "Installed version 3 from " + server.Url() + "; the game was packed as version 1";
+  const auto notice = std::ranges::find(entries, installed, &LogEntry::message);
+  ASSERT_NE(notice, entries.end());
+  EXPECT_EQ(notice->kind, LogKind::Notice);
 }
 
 // As a programmer repacks the game without changing its version, and starts it again in the same home.
@@ -204,36 +209,6 @@ TEST_F(UpdateTest, TheRealBoxRetriesAnUnreachableServer) {
   On("dirserver.json", nullptr);
   SceneObject::Find("button2")->GetComponent<Button>()->onClick->Raise();
   ExpectGame(3);
-}
-
-/// Answers each box with its first button as it shows, as a run that nobody watches does.
-struct AnsweringView final : LauncherView {
-  std::string Text(std::string_view key) override { return std::string(key); }
-  void Open() override {}
-  void ShowVersion(std::string_view) override {}
-  void ShowCenterText(std::string_view) override {}
-  void HideCenterText() override {}
-  void ShowProgress(std::string_view, float) override {}
-  void ShowProgressOnlyText(std::string_view) override {}
-  void HideProgress() override {}
-  void HideSpeed() override {}
-  void StartRotate() override {}
-  void ShowBox(const LauncherBox& shown) override { shown.buttons[0].action(); }
-  void HideBox() override {}
-};
-
-TEST_F(UpdateTest, ARetryThatNobodyWatchesTakesAFrameForEachBox) {
-  LauncherView::Install(MakeRef<AnsweringView>());
-  Engine::SetAttended(false);
-  const ScopeExit attended([] { Engine::SetAttended(true); });
-  int passes = 0;
-  RoutineManager::CreateRoutine([](int& count) -> Routine {
-    // A retry, as a full disk asks for one: each pass shows the box again.
-    while (++count < 1000) co_await boxes::Tell("I18N_MsgContent_Disk_Is_Full_Retry", "", "I18N_Btn_Retry");
-  }(passes));
-  Step(3);
-  // Spinning inside one frame, the loop would never let the run's time limit be checked.
-  EXPECT_LE(passes, 4);
 }
 
 TEST_F(UpdateTest, ListedDevicesUnpackOnTheMainThread) {
@@ -307,6 +282,30 @@ TEST_F(UpdateTest, AFullDiskHoldsTheLauncherUntilThereIsRoom) {
   setrlimit(RLIMIT_FSIZE, &roomy);
   Press(0);
   ExpectGame(3);
+}
+
+/// The game data hold a file larger than the disk probe's megabyte.
+class LargeFileTest : public UpdateTest {
+ public:
+  LargeFileTest() : UpdateTest([this] { folder.Write("source/files/large.txt", std::string(size_t{3} << 20, 'x')); }) {}
+};
+
+TEST_F(LargeFileTest, ADiskThatFillsDuringTheFirstUnpackIsNamedAsFullAndTheUnpackResumesOnceThereIsRoom) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit roomy{};
+  getrlimit(RLIMIT_FSIZE, &roomy);
+  const rlimit full{size_t{2} << 20, roomy.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &full);
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  EXPECT_EQ(Entries("UnpackState"), 1);
+  // Still full: the box comes back rather than a blind unpack.
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  setrlimit(RLIMIT_FSIZE, &roomy);
+  Press(0);
+  ExpectGame(3);
+  EXPECT_EQ(Entries("UnpackState"), 1);
 }
 
 TEST_F(UpdateTest, MobileDataAndAnOptionalApplicationAreAskedAbout) {
@@ -606,7 +605,7 @@ TEST_F(UpdateTest, ALinkInTheGameDataIsReplacedNeverFollowed) {
   untouched();
 }
 
-TEST_F(UpdateTest, ABadCheckListCountsAsAFailedDownload) {
+TEST_F(UpdateTest, ABadCheckListIsRetriedAsADamagedUpdateAndAFailedOneAsADownload) {
   const auto serve = [&](std::string list) {
     On("list_3.txt", [list](auto&, ServedReply& reply) { reply.body = list; });
   };
@@ -614,12 +613,19 @@ TEST_F(UpdateTest, ABadCheckListCountsAsAFailedDownload) {
   Start();
   for (const char* next :
        {"many\n", "2000000000\na\nb\n", "-1\n", "1\n../own.txt\nb\n", "1\n/etc/passwd\nb\n", "1\na\n"}) {
-    ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+    // It came, so the box names it as damaged, not as a download that failed.
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
     serve(next);
     Press(0);
   }
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
   EXPECT_EQ(files::ReadText(Launcher::GetProductDataPath("cur_version")), "1");
+  On("list_3.txt", [](auto&, ServedReply& reply) { reply.status = 503; });
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  On("list_3.txt", [](auto&, ServedReply& reply) { reply.status = 404; });
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Not_Published");
   On("list_3.txt", nullptr);
   Press(0);
   ExpectGame(3);
@@ -716,7 +722,8 @@ TEST_F(UpdateTest, TheSelfHostedCheckChoosesTheExpansionFilesOfTheInstalledAppli
   const auto again = MakeRef<SelfObbCheckServerVersionState>(launcher.Get(), 110, 110);
   again->Enter(MakeRef<TickEvent>(0), 0);
   ASSERT_TRUE(Await([&] { return view->box.has_value(); }));
-  EXPECT_EQ(view->box->message, "I18N_MsgContent_Network_check_version_fail_and_retry");
+  // The server answers that it has no such file, which is no failure of the network.
+  EXPECT_EQ(view->box->message, "I18N_MsgContent_Update_Not_Published");
   EXPECT_EQ(Requests("version_1.json").size(), 4);
   Press(1);
   ASSERT_TRUE(Await([&] { return again->Tick(0) == LauncherStateType::DownloadUpdateFiles; }));
@@ -803,6 +810,71 @@ TEST_F(UpdateTest, DamagedVersionAndSettingsFilesAreRepaired) {
   ExpectGame(3);
 }
 
+// Without the kept list the start could not tell that a file has gone: the client would play the built-in scripts of
+// version 1 on the data of version 3.
+TEST_F(UpdateTest, AKeptCheckListThatCannotBeReadIsKeptAgainAfterAWholeVerificationAndAGoneFileIsStillFound) {
+  const std::string kept = Launcher::GetProductDataPath("all_files_check_list_3.txt");
+  const std::map<std::string_view, std::function<void()>> kDamages{
+      {"missing", [&] { files::Remove(kept); }},
+      {"truncated", [&] { files::WriteText(kept, files::ReadText(kept).substr(0, files::Size(kept) / 2)); }},
+      {"empty", [&] { files::WriteText(kept, ""); }},
+      {"a folder",
+       [&] {
+         files::Remove(kept);
+         files::CreateFolder(kept + "/x");
+       }},
+      {"oversized", [&] { files::WriteText(kept, files::ReadText(kept) + std::string(size_t{17} << 20, '\n')); }},
+  };
+  const auto notices = [&] {
+    return std::ranges::count_if(log.Entries(), [](const LogEntry& entry) {
+      return entry.kind == LogKind::Notice &&
+             text::Contains(entry.message, "The check list kept with the installed version 3 cannot be read");
+    });
+  };
+  Start();
+  ExpectGame(3);
+  const std::string list = files::ReadText(kept);
+  int said = 0;
+  for (const auto& [name, damage] : kDamages) {
+    SCOPED_TRACE(name);
+    damage();
+    StartAgain();
+    ExpectGame(3);
+    EXPECT_EQ(notices(), ++said);
+    ASSERT_TRUE(files::IsFile(kept));
+    EXPECT_EQ(files::ReadText(kept), list);
+
+    damage();
+    files::Remove(PathTools::GameDataPath() + "/script64/main.zip");
+    Folders::DeliverExpansionFiles();
+    StartAgain();
+    ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+    EXPECT_EQ(notices(), ++said);
+    Press(0);
+    ExpectGame(3);
+    EXPECT_EQ(files::ReadText(kept), list);
+  }
+  // Kept again, the list is read at the next start without a word.
+  StartAgain();
+  ExpectGame(3);
+  EXPECT_EQ(notices(), said);
+}
+
+TEST_F(UpdateTest, TheUnpackedVersionWhoseKeptListIsGoneAndThatNoServerListsIsUnpackedAfresh) {
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  Start();
+  ExpectGame(1);
+  const std::string kept = Launcher::GetProductDataPath("all_files_check_list_1.txt");
+  const std::string list = files::ReadText(kept);
+  files::WriteText(kept, "");
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(1);
+  EXPECT_EQ(files::ReadText(kept), list);
+}
+
 TEST_F(UpdateTest, EachInstalledFileThatGoesAndEachMappingThatChangesIsMendedAtTheNextStart) {
   const std::string data = PathTools::GameDataPath();
   const auto expectMended = [&](int version) {
@@ -878,7 +950,10 @@ TEST_F(UpdateTest, AFolderReplacedByALinkIsMendedWhetherTheStartOrAnUpdateFindsI
   expectMended(3, "2");
 }
 
-constexpr const char* kServerBox = "I18N_MsgContent_Network_check_version_fail_and_retry";
+/// A file that the key did not sign is refused in words of its own, not as a network's failure.
+constexpr const char* kUnsignedBox = "I18N_MsgContent_Update_Not_Signed";
+/// And so is a reply of the directory server that offers an older version than the one installed.
+constexpr const char* kOlderBox = "I18N_MsgContent_Older_Version_Offered";
 
 class SignedUpdateTest : public UpdateTest {
  public:
@@ -945,7 +1020,7 @@ TEST_F(SignedUpdateTest, AHomeWhoseKeyIsRemovedOrChangedTakesOnlyWhatThePackages
     SignPublished();
     Announce("1.0.1.3", "1.0.1.3", server.Url());
     StartAgain();
-    ASSERT_EQ(Outcome(), kServerBox);
+    ASSERT_EQ(Outcome(), kUnsignedBox);
     EXPECT_EQ(CurrentVersion(), "2");
     EXPECT_EQ(files::ReadText(home), packaged);
     secretKeys = publisher;
@@ -954,6 +1029,59 @@ TEST_F(SignedUpdateTest, AHomeWhoseKeyIsRemovedOrChangedTakesOnlyWhatThePackages
     Press(1);
     ExpectGame(2);
   }
+}
+
+// Two games of two publishers in one home: each key has its floor, and a game that holds both keys has the higher.
+TEST_F(UpdateTest, EachPublishersKeyKeepsAFloorOfItsOwnInAHomeThatGamesShare) {
+  ProductConfig& config = ProductConfig::Instance();
+  const auto holding = [&](std::vector<std::string> keys) {
+    UnitedJson settings;
+    settings.infos.clear();
+    for (const std::string& key : keys) settings.SetInfo("publisher", "public_key", key);
+    config.LoadPackageSettings(settings.ToText());
+  };
+  holding({"first"});
+  EXPECT_EQ(Launcher::SignedVersion(), std::nullopt);
+  Launcher::NoteSignedVersion(798717675);
+  holding({"second"});
+  EXPECT_EQ(Launcher::SignedVersion(), std::nullopt);
+  Launcher::NoteSignedVersion(1);
+  Launcher::NoteSignedVersion(2);
+  EXPECT_EQ(Launcher::SignedVersion(), 2);
+  holding({"first"});
+  Launcher::NoteSignedVersion(3);
+  EXPECT_EQ(Launcher::SignedVersion(), 798717675);
+  holding({"second", "first"});
+  EXPECT_EQ(Launcher::SignedVersion(), 798717675);
+  holding({"second"});
+  EXPECT_EQ(Launcher::SignedVersion(), 2);
+}
+
+// The scripts may write the rest of the home, but neither lower nor remove the floor that keeps replays out.
+TEST_F(SignedUpdateTest, TheGamesScriptsMayReadTheFloorOfSignedVersionsButNeverChangeIt) {
+  Start();
+  ExpectGame(3);
+  const std::string note = Launcher::SignedVersionNotes().at(0);
+  EXPECT_EQ(Lua<std::string>(fmt::format(R"(
+    local name, home = "{}", PathTools.ProductDataPath:match("^(.*)/[^/]*$")
+    local file = assert(io.open(name, "r"))
+    local floor = file:read("*a")
+    file:close()
+    local output, opened = pcall(io.output, name)
+    assert(not io.open(name, "w") and not io.open(name, "a") and not (output and opened))
+    assert(not os.remove(name) and not os.rename(name, "moved") and not os.rename("gamedata", name))
+    assert(not FileUtil.SafeDelete(name) and not FileUtil.SafeOpenWrite(home .. "/" .. name))
+    assert(not os.remove(home) and not os.rename(home, home .. "/gamedata/moved"))
+    local kept = assert(io.open("productdata/my_value.txt", "w"))
+    kept:write("mine")
+    kept:close()
+    return floor
+  )",
+                                         files::Name(note))),
+            "3");
+  EXPECT_EQ(files::ReadText(note), "3");
+  EXPECT_EQ(log.TakeErrors("the launcher keeps it"), 10);
+  EXPECT_EQ(files::ReadText(Launcher::GetProductDataPath("my_value.txt")), "mine");
 }
 
 TEST_F(SignedUpdateTest, APatchThatTheSignedVersionFileDoesNotCoverIsNeverInstalled) {
@@ -1018,7 +1146,7 @@ TEST_F(SignedUpdateTest, AKeyChangesThroughAnApplicationThatBothKeysSigned) {
   SignPublished();
   Lua("Game.Instance:TakeOverFromLauncher()");
   ReturnToLauncher("nil");
-  ASSERT_EQ(Outcome(), kServerBox);
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_TRUE(log.Contains("dirserver.json is not signed by the publisher's key"));
   EXPECT_EQ(CurrentVersion(), "3");
 }
@@ -1074,39 +1202,39 @@ TEST_P(ForgeryTest, IsRefusedAndTheInstalledGameStaysUntilTheServerIsRight) {
   EXPECT_EQ(CurrentVersion(), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(, ForgeryTest,
-                         testing::Values(Forgery{"AChangedAnnouncement", "dirserver.json", LowerMinimum, kServerBox, 1},
-                                         Forgery{"AChangedServerList", "dirserver.json", AddHostileRoot, kServerBox, 1},
-                                         Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kServerBox, 1},
-                                         Forgery{"AChangedCheckList", "list_3.txt", FlipByte,
-                                                 "I18N_MsgContent_Download_Check_List_Fail", 0},
-                                         Forgery{"AChangedPatch", "2_3.zip", FlipByte, kDownloadBox, 1},
-                                         Forgery{"AChangedPackage", ".apk", FlipByte, kDownloadBox, 1,
-                                                 [](SignedUpdateTest& test) { test.PublishApplication(); },
-                                                 "I18N_MsgContent_Installing_App"},
-                                         // The road leads to an expansion file that leaves the version where it was,
-                                         // which is what the launcher says once it has taken it.
-                                         Forgery{"AChangedExpansionFile", ".obb", FlipByte, kDownloadBox, 1,
-                                                 &PublishExpansionRoad, "I18N_MsgContent_Update_Data_Damaged"},
-                                         Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
-                                                 [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
-                                         Forgery{"AnUnsignedDeployFolder", ".sig",
-                                                 [](auto&, ServedReply& reply) { reply.status = 404; }, kServerBox, 1},
-                                         Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
-                                                 [](SignedUpdateTest& test, ServedReply& reply) {
-                                                   reply.body = test.Published("patches/2/version_2.json.sig");
-                                                 },
-                                                 kServerBox, 1},
-                                         Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
-                                                 [](SignedUpdateTest& test, ServedReply& reply) {
-                                                   const std::string forged = test.folder.Path("forged/dirserver.json");
-                                                   files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
-                                                   FileSignature::Write(forged, "dirserver.json", {},
-                                                                        std::vector{Signing::MakeKeys().secretKey});
-                                                   reply.body = files::ReadText(forged + ".sig");
-                                                 },
-                                                 kServerBox, 1}),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    , ForgeryTest,
+    testing::Values(Forgery{"AChangedAnnouncement", "dirserver.json", LowerMinimum, kUnsignedBox, 1},
+                    Forgery{"AChangedServerList", "dirserver.json", AddHostileRoot, kUnsignedBox, 1},
+                    Forgery{"AChangedVersionFile", "version_3.json", FlipByte, kUnsignedBox, 1},
+                    Forgery{"AChangedCheckList", "list_3.txt", FlipByte, kUnsignedBox, 0},
+                    Forgery{"AChangedPatch", "2_3.zip", FlipByte, kDownloadBox, 1},
+                    Forgery{"AChangedPackage", ".apk", FlipByte, kDownloadBox, 1,
+                            [](SignedUpdateTest& test) { test.PublishApplication(); },
+                            "I18N_MsgContent_Installing_App"},
+                    // The road leads to an expansion file that leaves the version where it was,
+                    // which is what the launcher says once it has taken it.
+                    Forgery{"AChangedExpansionFile", ".obb", FlipByte, kDownloadBox, 1, &PublishExpansionRoad,
+                            "I18N_MsgContent_Update_Data_Damaged"},
+                    Forgery{"AFileWithoutItsSignature", "version_3.json.sig",
+                            [](auto&, ServedReply& reply) { reply.status = 404; }, kUnsignedBox, 1},
+                    Forgery{"AnUnsignedDeployFolder", ".sig", [](auto&, ServedReply& reply) { reply.status = 404; },
+                            kUnsignedBox, 1},
+                    Forgery{"TheSignatureOfAnotherFile", "version_3.json.sig",
+                            [](SignedUpdateTest& test, ServedReply& reply) {
+                              reply.body = test.Published("patches/2/version_2.json.sig");
+                            },
+                            kUnsignedBox, 1},
+                    Forgery{"AFileSignedByAnotherKey", "dirserver.json.sig",
+                            [](SignedUpdateTest& test, ServedReply& reply) {
+                              const std::string forged = test.folder.Path("forged/dirserver.json");
+                              files::Copy(test.folder.Path("deploy/dirserver.json"), forged);
+                              FileSignature::Write(forged, "dirserver.json", {},
+                                                   std::vector{Signing::MakeKeys().secretKey});
+                              reply.body = files::ReadText(forged + ".sig");
+                            },
+                            kUnsignedBox, 1}),
+    testing::PrintToStringParamName());
 
 TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
@@ -1121,7 +1249,7 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Serve("all_files_check_list_3.txt", Published("patches/2/all_files_check_list_2.txt"));
   Serve("all_files_check_list_3.txt.sig", Published("patches/2/all_files_check_list_2.txt.sig"));
   StartAgain();
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_EQ(CurrentVersion(), "unknown");
   On("all_files_check_list_3.txt", nullptr);
   On("all_files_check_list_3.txt.sig", nullptr);
@@ -1130,7 +1258,7 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
   Serve("version_3.json", Published("patches/2/version_2.json"));
   Serve("version_3.json.sig", Published("patches/2/version_2.json.sig"));
   StartAgain();
-  ASSERT_EQ(Outcome(), kServerBox);
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_EQ(CurrentVersion(), "2");
   On("version_3.json", nullptr);
   On("version_3.json.sig", nullptr);
@@ -1147,7 +1275,7 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
     On(withheld, [](auto&, ServedReply& reply) { reply.status = 404; });
     Lua("Game.Instance:TakeOverFromLauncher()");
     ReturnToLauncher("nil");
-    ASSERT_EQ(Outcome(), kServerBox);
+    ASSERT_EQ(Outcome(), kOlderBox);
     EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
     // Once for each launcher: how a game starts afresh that meets another's version in its home.
     EXPECT_EQ(std::ranges::count_if(log.Entries(),
@@ -1180,7 +1308,7 @@ TEST_F(SignedUpdateTest, AFileSignedForAnotherBranchOrPlatformIsRefused) {
   // Another branch's version file of 3, which leads to version 2.
   auto stop = standIn("beta/notset/inner/aos", Creater(2).GetTargetPath() + "/version_2.json", "version_3.json");
   Start();
-  ASSERT_EQ(Outcome(), kServerBox);
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_EQ(CurrentVersion(), "1");
   stop();
   Press(1);
@@ -1192,7 +1320,7 @@ TEST_F(SignedUpdateTest, AFileSignedForAnotherBranchOrPlatformIsRefused) {
   folder.Write("home/productdata/cur_version", "unknown");
   Lua("Game.Instance:TakeOverFromLauncher()");
   ReturnToLauncher("nil");
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_EQ(CurrentVersion(), "unknown");
   stop();
   Press(0);
@@ -1217,7 +1345,7 @@ TEST_F(SignedUpdateTest, AFileWhoseSignatureIsMissingIsNoAnswerThatTheFileIsNotT
   DamagedGameData::Report(PathTools::GameDataPath() + "/data64/data.zip", "a test");
   withhold("all_files_check_list_2.txt.sig");
   restart();
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_FALSE(log.Contains("There is no check list of 2"));
   On("all_files_check_list_2.txt.sig", nullptr);
   Press(0);
@@ -1225,11 +1353,11 @@ TEST_F(SignedUpdateTest, AFileWhoseSignatureIsMissingIsNoAnswerThatTheFileIsNotT
   EXPECT_FALSE(DamagedGameData::Reported());
 
   // A version above the latest, installed before the game held the key, is published: its file is there.
-  files::Remove(folder.Path("home/signed_version"));
+  for (const std::string& note : Launcher::SignedVersionNotes()) files::Remove(note);
   Announce("1.0.1.2", "1.0.1.2", server.Url());
   withhold("version_3.json.sig");
   restart();
-  ASSERT_EQ(Outcome(), kServerBox);
+  ASSERT_EQ(Outcome(), kUnsignedBox);
   EXPECT_FALSE(log.Contains("No version file names the installed version"));
   EXPECT_EQ(CurrentVersion(), "3");
   On("version_3.json.sig", nullptr);
@@ -1328,7 +1456,7 @@ TEST_F(SignedUpdateTest, AReplayedOlderReplyIsRefusedAfterEveryWipeOfTheInstalle
   };
   // The wipe has unpacked the application's data afresh, and the older reply is refused all the same.
   const auto expectRefusedUntilTheServerIsRight = [&] {
-    ASSERT_EQ(Outcome(), kServerBox);
+    ASSERT_EQ(Outcome(), kOlderBox);
     EXPECT_EQ(log.TakeErrors("an older reply is refused"), 3);
     EXPECT_EQ(CurrentVersion(), "1");
     On("dirserver.json", nullptr);
@@ -1374,7 +1502,7 @@ TEST_F(SignedUpdateTest, AVersionIsRecordedOnlyOnceTheSignedVersionIsNoted) {
   // A note that cannot be replaced stops the launcher where a kill might: between noting the signed version and
   // recording the installed one. Recorded first, 3 would stand above a note of 2, which lets a replayed reply of 2
   // have the files of 3 held against its check list and repaired down to it.
-  const std::string note = folder.Path("home/signed_version");
+  const std::string note = Launcher::SignedVersionNotes().at(0);
   if (!MakeUnchangeable(note, true)) GTEST_SKIP() << "The file system cannot make a file unchangeable";
   const ScopeExit changeable([&] { MakeUnchangeable(note, false); });
   Announce("1.0.1.3", "1.0.1.3", server.Url());

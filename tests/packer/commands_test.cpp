@@ -102,5 +102,40 @@ TEST(PackCommand, PackingOrPublishingWithoutAKeySaysSoOnceToThePublisher) {
   EXPECT_EQ(times({"announce", deploy.c_str(), "local://deploy/", "1.0.1.1", "--key", key.c_str()}, "unsigned"), 0u);
 }
 
+// As a programmer repacks version 1 after publishing a patch to version 4 from the game's own deploy folder.
+TEST(PackCommand, PackingBelowTheVersionThatTheGamesDeployFolderAnnouncesWarnsThatTheLauncherInstallsThatOne) {
+  const test::TempFolder folder;
+  const test::UserDataIn data(folder);
+  folder.Write("source/scripts/Init.lua", "");
+  folder.Write("source/product/cur_version", "1");
+  const std::string source = folder.Path("source"), game = folder.Path("game"), deploy = folder.Path("game/deploy");
+  const auto settings = [&](std::string_view address) {
+    folder.Write(
+        "source/product/launcher_setting.json",
+        fmt::format(R"({{"infos": [{{"type": "manifest_server", "kvs": [{{"k": "main", "v": "{}"}}]}}]}})", address));
+  };
+  const auto pack = [&](std::vector<const char*> more = {}) {
+    std::vector<const char*> arguments{"game", source.c_str(), game.c_str()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const auto [code, said] = RunTold(arguments);
+    EXPECT_EQ(code, 0) << said;
+    return said;
+  };
+  const std::string warning = fmt::format(
+      "warning: {} already announces version 4, above the version 1 packed here: at the game's next start the "
+      "launcher installs version 4 over it",
+      deploy);
+  settings("local://deploy/dirserver.json?purpose={0}&version={1}");
+  EXPECT_THAT(pack(), testing::Not(testing::HasSubstr("warning")));
+  ASSERT_EQ(RunTold({"announce", deploy.c_str(), "local://deploy/", "1.0.1.4"}).first, 0);
+  EXPECT_THAT(pack(), testing::HasSubstr(warning));
+  for (const char* version : {"4", "5"}) {
+    EXPECT_THAT(pack({"--version", version}), testing::Not(testing::HasSubstr("already announces"))) << version;
+  }
+  // The folder speaks for the game only where the game asks it.
+  settings("https://updates.example.org/dirserver.json");
+  EXPECT_THAT(pack(), testing::Not(testing::HasSubstr("already announces")));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -119,7 +119,7 @@ Routine LauncherState::CheckIsDiskFull() const {
   while (DiskSpaceChecker::IsDiskFull()) {
     Log("(DiskSpaceChecker.IsDiskFull ()");
     _is_error_msgbox_show = true;
-    co_await boxes::Tell("I18N_MsgContent_Disk_Is_Full_Retry", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+    co_await boxes::TellDiskFull();
   }
   _is_error_msgbox_show = false;
 }

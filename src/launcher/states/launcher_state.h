@@ -123,6 +123,14 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// With the publisher's key, whether `reply` names a latest version below the signed one installed: a signed reply
   /// of the past, replayed so that the game would go back to an older version.
   bool IsReplayed(const DirServerInfo& reply) const;
+  /// Counts what the last `DownloadSigned` brought as a file that cannot be read.
+  void RefuseAsUnreadable() const;
+  /// Asks the player whether to try again after the last failure of a `DownloadSigned` or of reading what it brought,
+  /// in words that name that failure; No quits. "Network error" is for a download that failed.
+  Routine AskToTryAgain() const;
+  /// Tells, with the one button Retry, that the check list did not come, in the words that name the last failure of a
+  /// `DownloadSigned` or of reading what it brought, as `AskToTryAgain` does.
+  Routine TellCheckListFailed() const;
   /// Ends once `read` has accepted the signed file. After every third failure the player may try on or quit, and the
   /// next three attempts wait for room on the disk first when `checkDiskOnRetry`.
   Routine DownloadUntilRead(const std::string& url, const std::string& target, const Reader& read,
@@ -139,7 +147,9 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   void VerifyDamagedData() const;
   /// Notes the game data as damaged when a file that the check list kept for `version` names is missing or lies
   /// behind a link, or is a mapping that differs from its digest: the client would play the built-in file in place of
-  /// a missing one, and a mapping that still parses would lose the names that it no longer gives.
+  /// a missing one, and a mapping that still parses would lose the names that it no longer gives. A kept list that
+  /// cannot be read (missing, damaged, too large, a folder) sets `keptListUnreadable`: without it nothing would check
+  /// the installed files again.
   void CheckInstalledFiles(int32_t version) const;
   /// `path` below the game data, to be written or deleted. A link on the way is removed, and noted as damage: what
   /// only the link held is gone, so the tree equals no version until every file is verified.
@@ -153,6 +163,9 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   int OnTick(float deltaTime) final;
   Routine Supervise();
   std::string ClassName() const;
+  /// The text of the box that names the last refusal of a file that came, or empty for a download that failed or an
+  /// older version offered.
+  std::string_view RefusalText() const;
 
   const int _type;
   Routine _work;
@@ -160,6 +173,11 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   mutable int _shownTenth = -1;
   /// The status of the reply with the file itself at the last `DownloadSigned`, never that of its signature.
   mutable int _fileStatus = 0;
+  /// Why the last attempt failed.
+  enum class Refusal { Network, Missing, Unsigned, Unreadable, Older };
+  mutable Refusal _refusal = Refusal::Network;
+  /// With `Refusal::Older`: the latest version that the directory server named.
+  mutable int32_t _offeredVersion = 0;
   /// The SHA-256 of each file that the signature of the last `DownloadSigned` names, by file name.
   mutable std::map<std::string, std::string> _lastDigests;
 };

@@ -25,10 +25,6 @@ constexpr size_t kRandomPicks = 3;
 constexpr int kNotFound = 404;
 constexpr int kGone = 410;
 
-Routine AskToCheckAgain() {
-  return boxes::AskOrQuit("I18N_MsgContent_Network_check_version_fail_and_retry", "I18N_MsgTitle_Network_Error");
-}
-
 std::string FileNames(const std::vector<PatchPoint>& points) {
   std::string names;
   for (const PatchPoint& point : points) names += point.GetPatchFileName() + "\n";
@@ -98,13 +94,21 @@ void TellWhenUnpublished(const std::string& url, Launcher& launcher) {
 // What several states ask of the servers
 
 void LauncherState::VerifyDamagedData() const {
-  Log("A read of the game data has failed its check, so the installed files are held against their version");
+  Log("The game data may be damaged, so the installed files are held against their version");
   content->verifyDamagedData = true;
   content->filesToVerify.reset();
 }
 
 void LauncherState::CheckInstalledFiles(int32_t version) const {
   const std::optional<CheckList> list = Launcher::InstalledCheckList(version);
+  // A list kept for another version leaves the version file in doubt, not the list, which the version check settles.
+  content->keptListUnreadable = !list && !Launcher::KeepsCheckListOfAnotherVersion(version);
+  if (content->keptListUnreadable) {
+    Log::Notice(
+        "The check list kept with the installed version {} cannot be read, so every installed file is verified and "
+        "the list is kept again",
+        version);
+  }
   if (!list) return;
   const std::string folder = GetGameDataPath();
   for (const auto& [path, digest] : list->digests) {
@@ -143,8 +147,10 @@ Routine LauncherState::DownloadAfresh(const std::string& url, const std::string&
 Routine LauncherState::DownloadSigned(const std::string& url, const std::string& target, bool& success,
                                       const std::optional<std::string>& signedPath) const {
   _lastDigests.clear();
+  _refusal = Refusal::Network;
   co_await DownloadAfresh(url, target, success);
   _fileStatus = DownloadManager::Instance().LastStatus();
+  if (_fileStatus == kNotFound || _fileStatus == kGone) _refusal = Refusal::Missing;
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
   if (keys.empty()) {
     // The player can do nothing about it, so it is the log's, once a run; the publisher is told when publishing.
@@ -156,6 +162,9 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
   if (!success) co_return;
   const std::string signature = target + std::string(FileSignature::Suffix);
   co_await DownloadAfresh(SignatureUrl(url), signature, success);
+  // A signature that the server has not is a refusal, as a wrong one is; one that did not come is the network's.
+  const int signatureStatus = DownloadManager::Instance().LastStatus();
+  if (success || signatureStatus == kNotFound || signatureStatus == kGone) _refusal = Refusal::Unsigned;
   std::optional<FileSignature> checked;
   if (success) {
     checked = GuardedOr(std::optional<FileSignature>(), [&] {
@@ -172,6 +181,7 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
     ErrorLog(url + " is not signed by the publisher's key");
     co_return;
   }
+  _refusal = Refusal::Network;
   Log(fmt::format("{} is signed by the publisher's key: {}", checked->path, url));
   _lastDigests = std::move(checked->covers);
 }
@@ -207,6 +217,8 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
       fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
                   "installed: an older reply is refused",
                   latest, *installed));
+  _refusal = Refusal::Older;
+  _offeredVersion = latest;
   if (!std::exchange(content->toldHowToStartAfresh, true)) {
     Log::Notice(
         "A home where another game has installed a higher version refuses this one as well: start it in a "
@@ -221,10 +233,48 @@ Routine LauncherState::DownloadUntilRead(const std::string& url, const std::stri
     bool success = false;
     co_await DownloadSigned(url, target, success, std::nullopt);
     if (success && GuardedOr(false, [&] { return read(target); })) co_return;
+    if (success) RefuseAsUnreadable();
     if (attempt % kAttempts != 0) continue;
-    co_await AskToCheckAgain();
+    co_await AskToTryAgain();
     if (checkDiskOnRetry) co_await CheckIsDiskFull();
   }
+}
+
+void LauncherState::RefuseAsUnreadable() const {
+  // An older reply has been read, and refused for its version.
+  if (_refusal != Refusal::Older) _refusal = Refusal::Unreadable;
+}
+
+Routine LauncherState::AskToTryAgain() const {
+  if (_refusal == Refusal::Older) {
+    return boxes::AskOrQuit("I18N_MsgContent_Older_Version_Offered", "I18N_MsgTitle_Error",
+                            std::to_string(_offeredVersion));
+  }
+  if (const std::string_view refused = RefusalText(); !refused.empty()) {
+    return boxes::AskOrQuit(refused, "I18N_MsgTitle_Error");
+  }
+  return boxes::AskOrQuit("I18N_MsgContent_Network_check_version_fail_and_retry", "I18N_MsgTitle_Network_Error");
+}
+
+Routine LauncherState::TellCheckListFailed() const {
+  // A list that came and was refused is no failed download, which the player would look for in the network.
+  const std::string_view refused = RefusalText();
+  return boxes::Tell(refused.empty() ? "I18N_MsgContent_Download_Check_List_Fail" : refused, "", "I18N_Btn_Retry");
+}
+
+std::string_view LauncherState::RefusalText() const {
+  switch (_refusal) {
+    case Refusal::Unsigned:
+      return "I18N_MsgContent_Update_Not_Signed";
+    case Refusal::Missing:
+      return "I18N_MsgContent_Update_Not_Published";
+    case Refusal::Unreadable:
+      return "I18N_MsgContent_Update_Data_Damaged";
+    case Refusal::Network:
+    case Refusal::Older:
+      break;
+  }
+  return {};
 }
 
 std::string LauncherState::GetDownloadDirserverUrl(const std::optional<std::string>& openid) {
@@ -356,7 +406,7 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
   // The content server is asked whether it publishes a version above the latest, before its check list is wanted; a
   // reply that names no version at all has nothing to hold it against.
   const bool aboveLatest = latest.res_version > 0 && res > latest.res_version;
-  if (DamagedGameData::Reported() && !aboveLatest) {
+  if ((DamagedGameData::Reported() || content->keptListUnreadable) && !aboveLatest) {
     VerifyDamagedData();
     return LauncherStateType::PickCDN;
   }
@@ -431,11 +481,15 @@ Routine SelfObbCheckServerVersionState::Process() {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       bool success = false;
       co_await DownloadSigned(url, target, success, GetPatchPath(file));
-      if (!success || !GuardedOr(false, [&] { return read(target); })) continue;
+      if (!success) continue;
+      if (!GuardedOr(false, [&] { return read(target); })) {
+        RefuseAsUnreadable();
+        continue;
+      }
       _nextState = LauncherStateType::DownloadUpdateFiles;
       co_return;
     }
-    co_await AskToCheckAgain();
+    co_await AskToTryAgain();
   }
 }
 
@@ -469,7 +523,7 @@ Routine DownloadPatchVersionState::Process() {
   const std::string url = GetPatchUrl(file);
   const std::string target = GetTargetFilePath();
   for (int attempt = 0;; ++attempt) {
-    if (attempt > 0 && attempt % kAttempts == 0) co_await AskToCheckAgain();
+    if (attempt > 0 && attempt % kAttempts == 0) co_await AskToTryAgain();
     if (attempt % kAttempts == 0) co_await CheckIsDiskFull();
     bool success = false;
     co_await DownloadSigned(url, target, success, GetPatchPath(file));
@@ -477,7 +531,10 @@ Routine DownloadPatchVersionState::Process() {
     Log("[获取patch version成功]: " + files::ReadText(target));
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
-    if (!file) continue;
+    if (!file) {
+      RefuseAsUnreadable();
+      continue;
+    }
     // Whatever version files are read after this one, its digests are those that what it names is held to.
     InstallFromLastSigned();
 
@@ -494,7 +551,7 @@ Routine DownloadPatchVersionState::Process() {
         bool published = true;
         if (content->GetlocalResVersion() > file->resVersion)
           co_await IsPublished(content->GetlocalResVersion(), published);
-        if (published && DamagedGameData::Reported()) VerifyDamagedData();
+        if (published && (DamagedGameData::Reported() || content->keptListUnreadable)) VerifyDamagedData();
         if (published) {
           _nextState = content->verifyDamagedData ? LauncherStateType::VerifyAllResFiles : LauncherStateType::EnterGame;
           co_return;
@@ -549,7 +606,7 @@ Routine DownloadPatchVersionState::IsPublished(int32_t version, bool& published)
                 : std::nullopt;
     published = read && read->resVersion == version;
     if (HasAnswered(success)) co_return;
-    if (attempt % kAttempts == 0) co_await AskToCheckAgain();
+    if (attempt % kAttempts == 0) co_await AskToTryAgain();
   }
 }
 

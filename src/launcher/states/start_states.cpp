@@ -3,6 +3,7 @@
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
 #include "engine/base/log.h"
+#include "engine/platform/folders.h"
 #include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
@@ -63,6 +64,9 @@ Routine VeryBeginingState::Process() {
   if (!config.LauncherSetting || !config.HasPackageSettings()) {
     Fail("The installed package's launcher settings cannot be read");
   }
+  // The floor of signed versions is what keeps a replayed reply of the past out; the scripts, which may write the
+  // rest of the home, may not lower it.
+  for (const std::string& note : Launcher::SignedVersionNotes()) Folders::KeepFromScripts(note);
   Log("enter CheckIsDiskFull();");
   View().ShowVersion("");
   const int next = Decide();
@@ -92,18 +96,8 @@ void VeryBeginingState::LoadSettings() {
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
+  // Also writes the home's copy again where it is missing or its guarded blocks differ from the package's.
   config.Reload();
-  // The home's copy is made from the package's, so one that names other keys or none has been changed since.
-  const bool otherKeys =
-      config.LauncherSetting && config.HasPackageSettings() && config.HomePublicKeys() != config.PublicKeys();
-  if (otherKeys) {
-    Console::Warning::WriteLine(
-        "The home's launcher settings name other keys of the publisher than the package's, so they are written again");
-  }
-  if (packaged && (!files::IsFile(path) || !config.LauncherSetting || otherKeys)) {
-    files::WriteText(path, *packaged);
-    config.Reload();
-  }
 }
 
 int VeryBeginingState::Decide() {

@@ -255,6 +255,8 @@ class VerifyAllResFilesState final : public LauncherState {
   /// Deletes the files that updates wrote and the verified version does not have.
   void TakeBackUnlisted(const std::map<std::string, std::string>& digests) const;
   void RecordVersion(int32_t version) const;
+  /// Says that files are damaged, throws the update data away and starts over, to unpack and update afresh.
+  Routine Repair();
 
   int _curentFileIndex = 0;
   int _totalFilecount = 1;

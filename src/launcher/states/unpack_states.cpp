@@ -60,6 +60,13 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
     co_await UnpackInThread(prefixes);
     const std::string error = _unpacker->Error();
     if (error.empty()) co_return;
+    if (_unpacker->WasDiskFull()) {
+      // Named as the full disk it is, and resumed only once the disk has room.
+      ErrorLog("UnpackError:" + error);
+      co_await boxes::TellDiskFull();
+      co_await CheckIsDiskFull();
+      continue;
+    }
     switch_to_main_thread = IsErrorNeedToSwitchToMainThread(error);
     if (switch_to_main_thread) {
       Log("发生错误：为需要自动尝试的错误， 切换到主线程继续解压" + error);

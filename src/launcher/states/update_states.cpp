@@ -10,6 +10,7 @@
 #include "launcher/versions/check_list.h"
 #include "resources/damaged_game_data.h"
 #include "sdk/config/dir_server_info.h"
+#include "sdk/config/local_server.h"
 #include "sdk/config/product_config.h"
 #include "sdk/sdk.h"
 
@@ -98,7 +99,7 @@ Routine DownloadUpdateFilesState::WaitForRoom(const PatchPoint& point) const {
     const auto needed = static_cast<uintmax_t>(std::max<int64_t>(0, SizeOf(point) - present));
     if (failed || space.available >= needed) co_return;
     Log(fmt::format("{} needs {} bytes, and the disk has {}", point.GetPatchFileName(), needed, space.available));
-    co_await boxes::Tell("I18N_MsgContent_Disk_Is_Full_Retry", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+    co_await boxes::TellDiskFull();
   }
 }
 
@@ -290,6 +291,7 @@ Routine VerifyAllResFilesState::Process() {
     co_await DownloadSigned(url, target, success, GetPatchPath(file));
     if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
+    if (success) RefuseAsUnreadable();
     if (content->verifyDamagedData && HasAnswered(success)) {
       // The server has no list of the installed version (any more, or ever: the unpacked version's may never have
       // been published), so the files are held against the one that they passed last, or that came with the
@@ -301,6 +303,12 @@ Routine VerifyAllResFilesState::Process() {
                         version));
         break;
       }
+      // Nothing lists the files of the version any more, so they are unpacked afresh, which brings its list again.
+      if (version == latest) {
+        Log(fmt::format("There is no check list of {} anywhere, so the installed files are repaired", version));
+        co_await Repair();
+        co_return;
+      }
       // Without it, against the latest one as those of an unknown version: they pass and that version is recorded,
       // or they are repaired.
       Log(fmt::format("There is no check list of {}, so the installed files are held against {}", version, latest));
@@ -310,7 +318,7 @@ Routine VerifyAllResFilesState::Process() {
       version = latest;
       continue;
     }
-    co_await boxes::Tell("I18N_MsgContent_Download_Check_List_Fail", "", "I18N_Btn_Retry");
+    co_await TellCheckListFailed();
   }
 
   View().ShowCenterText(Text("I18N_CenterTxt_Verifying"));
@@ -325,15 +333,20 @@ Routine VerifyAllResFilesState::Process() {
     if (everyFile && !content->removedLink) DamagedGameData::Clear();
     // Before the version, so that a stop between the two leaves no list of an older version to a newer tree.
     Launcher::KeepInstalledCheckList(*list, version);
+    content->keptListUnreadable = false;
     if (!content->verifyDamagedData) RecordVersion(version);
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
   } else {
-    co_await boxes::Tell("I18N_MsgContent_Verify_Files_Fail_Will_Repair", "", "I18N_Btn_Yes");
-    ClearAllUpdateFiles();
-    ClearAllUpdateData();
-    _nextState = LauncherStateType::VeryBegining;
+    co_await Repair();
   }
+}
+
+Routine VerifyAllResFilesState::Repair() {
+  co_await boxes::Tell("I18N_MsgContent_Verify_Files_Fail_Will_Repair", "", "I18N_Btn_Yes");
+  ClearAllUpdateFiles();
+  ClearAllUpdateData();
+  _nextState = LauncherStateType::VeryBegining;
 }
 
 Routine VerifyAllResFilesState::CheckFiles(const std::map<std::string, std::string>& digests, bool& check_pass) {
@@ -404,6 +417,13 @@ void VerifyAllResFilesState::RecordVersion(int32_t version) const {
   if (!ProductConfig::Instance().PublicKeys().empty()) Launcher::NoteSignedVersion(version);
   content->ModifyLocalResVersion(version);
   Log(fmt::format("[安装补丁包成功]：{}", version));
+  // The files that the game plays are no longer those it was packed with, which whoever packed it must hear of.
+  if (!content->verifyUnknownVersion) {
+    const std::string from =
+        LocalDeployFile(content->resourceServer) ? "the deploy folder " + LocalDeployFolder() : content->resourceServer;
+    Log::Notice("Installed version {} from {}; the game was packed as version {}", version, from,
+                GuardedOr(0, [&] { return content->GetLocalBaseVersion(); }));
+  }
   CurrentBundleVersion::updateres_version = std::to_string(version);
   SDK::OnUpdaterVersionChenged(fmt::format("{0}-{1}", CurrentBundleVersion::baseversion, version));
   Log("删除缓存区补丁包文件");

@@ -9,6 +9,7 @@
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
+#include "launcher/probes.h"
 #include "launcher/unpack/entry_writer.h"
 
 namespace quorvel {
@@ -121,6 +122,7 @@ std::string Unpacker::_UnzipOneFile(int index, const Placement& place, Bytes& bu
   } catch (const std::exception& failure) {
     Console::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
     std::string text = FailureText(failure);
+    if (DiskSpaceChecker::IsFullDiskFailure(failure)) _diskFull = true;
     const std::scoped_lock lock(_error_locker);
     _errorDetail = text;
     return text;
@@ -129,6 +131,7 @@ std::string Unpacker::_UnzipOneFile(int index, const Placement& place, Bytes& bu
 
 UnpackResult Unpacker::RunAlone(const Placement& place) {
   SetError({});
+  _diskFull = false;
   {
     const std::scoped_lock lock(_error_locker);
     _errorDetail.clear();
@@ -152,6 +155,7 @@ UnpackResult Unpacker::RunAlone(const Placement& place) {
 
 UnpackResult Unpacker::RunWithWorkers(const Placement& place, int workerCount) {
   SetError({});
+  _diskFull = false;
   IsUnpacking = true;
   HandledCount = ErrorIndex = std::max(0, ErrorIndex.load());
   const ScopeExit end([&] { IsUnpacking = false; });

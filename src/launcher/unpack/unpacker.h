@@ -60,6 +60,8 @@ class Unpacker {
   std::string Error() const;
   /// Why the entry write that failed last did so.
   std::string ErrorDetail() const;
+  /// Whether the last run failed because the disk had no room for an entry.
+  bool WasDiskFull() const { return _diskFull; }
 
   /// A timing run for developers over a fixed archive; answers where the next run would start after a failure.
   static int32_t TestUnpackWithMultiThreads(int count, int error_index);
@@ -87,6 +89,7 @@ class Unpacker {
 
   const ZipReader _zipFile;
   std::atomic<bool> _cancelled = false;
+  std::atomic<bool> _diskFull = false;
   mutable std::mutex _error_locker;
   std::string _error;
   std::string _errorDetail;

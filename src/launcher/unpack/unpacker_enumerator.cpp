@@ -2,6 +2,7 @@
 
 #include "foundation/console.h"
 #include "launcher/message_box.h"
+#include "launcher/probes.h"
 #include "launcher/unpack/entry_writer.h"
 
 namespace quorvel {
@@ -23,7 +24,12 @@ Routine UnpackerEnumerator::Run() {
     const int index = _index++;
     co_await UnpackOneFile(archive, index);
     if (!OccurError()) continue;
-    co_await boxes::Tell("I18N_MsgContent_Unpack_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+    // A full disk is named as one, so that the player frees room rather than retrying in vain.
+    if (_diskFull) {
+      co_await boxes::TellDiskFull();
+    } else {
+      co_await boxes::Tell("I18N_MsgContent_Unpack_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+    }
     --_index;
   }
 }
@@ -35,6 +41,7 @@ void UnpackerEnumerator::CollectUnpackItems(const ZipReader& archive) {
 
 Routine UnpackerEnumerator::UnpackOneFile(const ZipReader& archive, int index) {
   _unpackStatus = UnpackResult::None;
+  _diskFull = false;
   std::optional<std::string> path;
   try {
     if (!archive.Entries()[index].IsDirectory()) path = GetOutputName(_currentFileName);
@@ -48,6 +55,7 @@ Routine UnpackerEnumerator::UnpackOneFile(const ZipReader& archive, int index) {
     }
   } catch (const std::exception& failure) {
     _unpackStatus = UnpackResult::IOExceptionThrowd;
+    _diskFull = DiskSpaceChecker::IsFullDiskFailure(failure);
     Console::Error::WriteLine("unpack error, outputFullPath={0}, ex={1}", path.value_or(""), failure.what());
   }
 }

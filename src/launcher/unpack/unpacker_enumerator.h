@@ -44,6 +44,8 @@ class UnpackerEnumerator {
   int64_t _totalSize = 0;
   std::string _currentFileName;
   UnpackResult _unpackStatus = UnpackResult::None;
+  /// Whether the entry handled last failed for want of room on the disk.
+  bool _diskFull = false;
   Bytes _buffer;
   std::chrono::steady_clock::time_point _sliceEnd;
 };

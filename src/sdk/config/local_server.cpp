@@ -30,11 +30,13 @@ std::string ResolveLocalUrl(std::string_view url) {
 
 std::string LocalDeployFolder() { return files::Join(Folders::Content(), "deploy"); }
 
-std::optional<std::string> LocalDeployFile(std::string_view url) {
+std::optional<std::string> LocalDeployFile(std::string_view url) { return LocalDeployFile(url, LocalDeployFolder()); }
+
+std::optional<std::string> LocalDeployFile(std::string_view url, std::string_view deploy) {
   const std::optional<std::string_view> path = LocalPath(url);
   if (!path) return std::nullopt;
   const std::string_view file = path->substr(0, std::min(path->find_first_of("?#"), path->size()));
-  return files::TrySafeJoin(LocalDeployFolder(), text::TrimStart(file, "/"));
+  return files::TrySafeJoin(deploy, text::TrimStart(file, "/"));
 }
 
 }  // namespace quorvel

@@ -15,5 +15,7 @@ std::string ResolveLocalUrl(std::string_view url);
 std::string LocalDeployFolder();
 /// The file of that folder that `url` names, whether it exists or not; none for an address elsewhere.
 std::optional<std::string> LocalDeployFile(std::string_view url);
+/// The same, for the game whose deploy folder is `deploy`.
+std::optional<std::string> LocalDeployFile(std::string_view url, std::string_view deploy);
 
 }  // namespace quorvel

@@ -72,9 +72,11 @@ class ProductConfig : public Singleton<ProductConfig> {
  public:
   ProductConfig();
 
-  /// A file that is missing or unreadable leaves its fields as they were.
+  /// A file that is missing or unreadable leaves its fields as they were. Once the package's settings are read, the
+  /// home's copy is written again where it is missing, does not read, or differs from them in a guarded block.
   void Reload();
-  /// Reads the launcher settings: the directory server's address and the content root come from them.
+  /// Reads launcher settings, of which only the blocks that do not guard the game count: the package's stand in for
+  /// the others.
   void LoadLauncherSeting(std::string_view path);
   /// Takes the product's name, channel, purpose and version from the launcher settings; throws before they are read.
   void SetProductInfo();
@@ -90,23 +92,26 @@ class ProductConfig : public Singleton<ProductConfig> {
   /// without that hook the run stays where it is.
   void ChangeApplication(const MainState::ApplicationData& data);
 
-  /// A value of the settings' block "services", or an empty text. These are secrets: never log one.
+  /// A value of the package's settings' block "services", or an empty text. These are secrets: never log one.
   std::string ServiceSetting(std::string_view key) const;
-  /// Takes the publisher's keys from the installed package's own launcher settings, the copy that the home's settings
-  /// are made from. The home's copy can be written by whatever runs as the player, so its keys count for nothing.
-  /// Settings that do not parse give no keys, and leave none read.
+  /// Takes the installed package's own launcher settings, the copy that the home's settings are made from. What guards
+  /// the game (`IsGuarded`) is read from these alone: whatever runs as the player, a script included, can write the
+  /// home. Settings that do not parse leave none read.
   void LoadPackageSettings(std::string_view json);
   /// Whether `LoadPackageSettings` has read the package's settings.
-  bool HasPackageSettings() const { return _packageKeys.has_value(); }
+  bool HasPackageSettings() const { return _package != nullptr; }
+  /// Whether a block of the settings guards the game, so that only the package's copy of it counts: the servers and
+  /// the patch folder, the services and their secrets, the publisher's keys and the limits of downloads and scripts.
+  /// The rest (the launcher's texts, and any block of the game's own) is the home's.
+  static bool IsGuarded(std::string_view block);
   /// The publisher's public keys in the package's settings (block "publisher", each "public_key"); with none, updates
   /// are not checked for their signatures. Throws before the package's settings are read, so that keys never read
   /// never pass for none.
   std::vector<std::string> PublicKeys() const;
-  /// The keys that the home's copy of the settings names, which must be the package's.
-  std::vector<std::string> HomePublicKeys() const;
-  /// The block "download_limits" of the settings; a missing or unreadable value keeps its default.
+  /// The block "download_limits" of the package's settings; a missing or unreadable value keeps its default.
   DownloadLimits Limits() const;
-  /// The block "script_limits" of the settings, for the game's Lua; a missing or unreadable value keeps its default.
+  /// The block "script_limits" of the package's settings, for the game's Lua; a missing or unreadable value keeps its
+  /// default.
   ScriptLimits GetScriptLimits() const;
 
   /// None until a settings file has been read.
@@ -118,7 +123,14 @@ class ProductConfig : public Singleton<ProductConfig> {
   std::string downLoadUrlWithOpenid;
 
  private:
-  std::optional<std::vector<std::string>> _packageKeys;
+  /// `blocks` with the package's guarded blocks in place of their own, or none of them before the package is read.
+  Ref<UnitedJson> Guard(const UnitedJson& blocks) const;
+  /// The value of a guarded block's key, from the package's settings.
+  std::optional<std::string> Guarded(std::string_view block, std::string_view key) const;
+  void RewriteHomeSettings(const std::string& path) const;
+
+  Ref<UnitedJson> _package;
+  std::string _packageText;
 };
 
 void DescribeProductConfig(reflect::Registry& types);

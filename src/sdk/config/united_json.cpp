@@ -71,6 +71,21 @@ Ref<UnitedJson> UnitedJson::Parse(std::string_view json, std::string_view path) 
   return parsed;
 }
 
+std::string UnitedJson::ToText() const {
+  std::string out = "{\"infos\": [";
+  for (size_t block = 0; block < infos.size(); ++block) {
+    out += block == 0 ? "\n" : ",\n";
+    out += "  {\"type\": " + Json(infos[block]->type).Dump() + ", \"kvs\": [";
+    const std::vector<Ref<KeyValuePair>>& kvs = infos[block]->kvs;
+    for (size_t pair = 0; pair < kvs.size(); ++pair) {
+      out += pair == 0 ? "\n" : ",\n";
+      out += "    {\"k\": " + Json(kvs[pair]->k).Dump() + ", \"v\": " + Json(kvs[pair]->v).Dump() + "}";
+    }
+    out += kvs.empty() ? "]}" : "\n  ]}";
+  }
+  return out + "\n]}\n";
+}
+
 Ref<UnitedJson::Info> UnitedJson::GetInfo(std::string_view type_name) const {
   const auto found = std::ranges::find_if(infos, [&](const auto& block) { return block->type == type_name; });
   return found == infos.end() ? nullptr : *found;

@@ -32,6 +32,8 @@ class UnitedJson : public Object {
 
   /// None for a text of another form, which is logged with `path` but not quoted: it may hold secrets.
   static Ref<UnitedJson> Parse(std::string_view json, std::string_view path);
+  /// The text that `Parse` reads back as these blocks, one pair to a line.
+  std::string ToText() const;
 
   Ref<Info> GetInfo(std::string_view type_name) const;
   /// A new block goes in front.
