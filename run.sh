@@ -23,6 +23,8 @@ Builds Quorvel and its sample game and starts the game, or with --editor first t
 sample's source (./run.sh --editor --help lists the editor's options).
 PRESET chooses the build: release (the default), dev, asan, tsan or arm64 (run under emulation), as in
 PRESET=dev ./run.sh --headless --tour. JOBS is how many build jobs run at once (the number of cores by default).
+The game keeps its data and logs in a folder of its own, named after it, in the user's data folder
+(${XDG_DATA_HOME:-~/.local/share}/quorvel/quendrasil-XXXXXXXX for the sample), or in the one that --home FOLDER names.
 
 EOF
   if [[ -x $binary ]]; then

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/client.h"
 #include "app/main.h"
@@ -15,6 +17,7 @@
 #include "engine/platform/command_line.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
+#include "launcher/game_home.h"
 #include "resources/development/distributed_rfile_loader.h"
 
 namespace {
@@ -52,13 +55,41 @@ int TakeTourHome(const std::string& home) {
   return lock;
 }
 
-/// A game's source folder, whose scripts and data the run reads before the installed game's.
+/// What `folder` holds of the source folders that a run reads, as "scripts" and "data".
+std::vector<std::string> ReadableFolders(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const char* name : {"scripts", "data"}) {
+    if (std::filesystem::is_directory(folder / name)) found.emplace_back(name);
+  }
+  return found;
+}
+
+/// A game's source folder, whose scripts and data the run reads before the installed game's. A folder without them,
+/// such as the scripts folder itself, would change nothing that the run reads, so it is refused.
 void ReadFromSource(const std::string& source) {
   using namespace quorvel;
   if (!std::filesystem::is_directory(source)) Fail("--source: there is no folder '{}'", source);
-  const std::filesystem::path folder = std::filesystem::absolute(source).lexically_normal();
-  DistributedRFileLoader::SetRunFolders({folder / "scripts", folder / "data"});
-  Log::Notice("Scripts and data come from {} first, as they stand there", folder.string());
+  std::filesystem::path folder = std::filesystem::absolute(source).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::vector<std::string> found = ReadableFolders(folder);
+  if (found.empty()) {
+    // The folder of a game's scripts or data is the likely slip: the hint names the game's source above it.
+    const std::filesystem::path above = folder.parent_path();
+    const std::string name = folder.filename().string();
+    const bool isPart = name == "scripts" || name == "data" || std::filesystem::is_regular_file(folder / "Init.lua");
+    const std::string hint = isPart && above != folder && !ReadableFolders(above).empty()
+                                 ? fmt::format("; give the game's source above it, '{}'", above.string())
+                                 : "";
+    Fail(
+        "--source: '{}' is not a game's source folder: it must hold scripts/ (with Init.lua) or data/, as the source "
+        "folder that `quorvel-pack game` packs does{}",
+        source, hint);
+  }
+  std::vector<std::string> read;
+  for (const std::string& name : found) read.push_back(folder / name);
+  DistributedRFileLoader::SetRunFolders(read);
+  const std::string what = found.size() == 2 ? "Scripts and data" : found[0] == "scripts" ? "Scripts" : "Data";
+  Log::Notice("{} come from {} first, as they stand there", what, folder.string());
 }
 
 }  // namespace
@@ -93,6 +124,7 @@ int main(int count, char** arguments) {
       return EXIT_FAILURE;
     }
   }
+  if (options.home.empty()) options.home = DefaultGameHome(options.content);
 
   Ref<Tour> tour;
   const int exitCode = RunHost(options, [&] {

@@ -16,14 +16,17 @@
 #include "engine/assets/built_in_assets.h"
 #include "engine/base/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/folders.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
+#include "launcher/game_home.h"
 #include "launcher/launcher.h"
 #include "resources/pools/resource_pool_setting.h"
 #include "sdk/android/system_infomation.h"
 #include "sdk/config/product_config.h"
+#include "sdk/config/united_json.h"
 #include "sdk/sdk.h"
 #include "sdk/sdk_lua_tools.h"
 #include "sdk/services/statistic_dots.h"
@@ -66,8 +69,20 @@ void RefuseDevice() {
   });
 }
 
+/// The product that the log server files this run's logs under. What names it guards the game, so it is read from the
+/// installed package alone, as the launcher reads it later in the start; a package without settings keeps the
+/// configuration's.
+ProductInfo LoggedProduct() {
+  const std::optional<std::string> packaged = PackagedLauncherSettings(Folders::Package());
+  const Ref<UnitedJson> blocks = packaged ? UnitedJson::Parse(*packaged, LauncherSetting::PathInZip) : nullptr;
+  if (!blocks) return ProductConfig::Instance().ProductInfo;
+  const LauncherSetting settings(blocks);
+  return {settings.GetProductName(), settings.GetChannelType(), settings.GetProductPurpose(),
+          settings.GetProductVersion()};
+}
+
 void StartCoreServices() {
-  const ProductInfo& product = ProductConfig::Instance().ProductInfo;
+  const ProductInfo product = LoggedProduct();
   ClientLogUploader& upload = ClientLogUploader::Instance();
   upload.product = {product.ProductName.value_or(""), product.ChannelType.value_or(""),
                     product.ProductVersion.value_or("")};

@@ -39,7 +39,7 @@ bool Transfer(std::string_view source, std::string_view destination,
 }  // namespace
 
 Ref<FileStream> FileUtil::SafeOpenWrite(std::string_view path) {
-  return Safely([&] { return MakeRef<FileStream>(path, files::File::Mode::Create); });
+  return Safely([&] { return MakeRef<FileStream>(path, files::File::Mode::Replace); });
 }
 
 Ref<FileStream> FileUtil::SafeOpenRead(std::string_view path) {
@@ -47,7 +47,11 @@ Ref<FileStream> FileUtil::SafeOpenRead(std::string_view path) {
 }
 
 void FileUtil::SafeClose(const Ref<FileStream>& stream) {
-  if (stream) stream->Close();
+  if (stream)
+    Safely([&] {
+      stream->Close();
+      return true;
+    });
 }
 
 bool FileUtil::SafeDelete(std::string_view path) {

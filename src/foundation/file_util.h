@@ -22,10 +22,12 @@ class FileStream : public Object, public files::File {
 /// File operations that never throw: a failure is logged as an error and gives none, false or 0.
 class FileUtil {
  public:
-  /// An empty file, made or truncated.
+  /// An empty file, which takes the place of the one at `path` only when it is closed (by `SafeClose` or its last
+  /// owner), so that a crash or a kill while it is written leaves the old one whole.
   static Ref<FileStream> SafeOpenWrite(std::string_view path);
   /// None, without a log line, when the file is missing.
   static Ref<FileStream> SafeOpenRead(std::string_view path);
+  /// A written file that cannot take its path's place is logged and removed; the old one stays.
   static void SafeClose(const Ref<FileStream>& stream);
 
   /// True only when there was a file and it is gone.

@@ -201,6 +201,31 @@ TEST_F(ClientTest, LaunchAudioComesFromThePackageUntilItsOwnDataAreInstalled) {
   EXPECT_EQ(files::ReadText(prepared), "downloaded");
 }
 
+// The log server files the run's logs under the installed product, whatever the home's copy of its settings says.
+TEST_F(ClientTest, TheLogsOfARunAreFiledUnderTheProductThatThePackageNames) {
+  const auto settings = [](std::string_view name, std::string_view channel) {
+    return fmt::format(R"({{"infos": [{{"type": "product_info", "kvs": [{{"k": "product_name", "v": "{}"}},
+        {{"k": "channel", "v": "{}"}}, {{"k": "product_version", "v": "v7"}}]}}]}})",
+                       name, channel);
+  };
+  Install({{"product/launcher_setting.json", settings("Isle", "oversea")}, {"product/cur_version", "7"}});
+  for (const bool homeCopy : {false, true}) {
+    SCOPED_TRACE(homeCopy);
+    if (homeCopy) folder.Write("home/productdata/launcher_setting.json", settings("Other", "notset"));
+    DestroyNow(Main::Start()->GetSceneObject());
+    const ClientLogUploader& upload = ClientLogUploader::Instance();
+    EXPECT_EQ(upload.GetCatalogPrefix(), "Isle_aos_oversea");
+    EXPECT_FALSE(upload.IsInland());
+    EXPECT_EQ(upload.GetProductionVersion(), "v7");
+  }
+}
+
+TEST_F(ClientTest, AGameWithoutALauncherHasTheLaunchAudioOfItsFilesAtItsStart) {
+  Install({{"files/audio/logo.pck", "its own"}});
+  DestroyNow(Main::Start()->GetSceneObject());
+  EXPECT_EQ(files::ReadText(files::Join(PathTools::AudioBasePathWhenLaunching(), "logo.pck")), "its own");
+}
+
 TEST_F(ClientTest, AFileWhereTheLaunchAudioFolderBelongsMakesWayForIt) {
   Install({{"package/gamedata/audio/logo.pck", "shipped"}});
   const std::string destination = PathTools::AudioBasePathWhenLaunching();

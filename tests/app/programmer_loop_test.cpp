@@ -65,10 +65,24 @@ TEST_F(ProgrammerLoopTest, AnEditedScriptShowsAtTheNextStartWithTheSourceFolderA
   EXPECT_THAT(Run(), Contains("greeting: packed, packed word"));
   EXPECT_THAT(run.lines, Contains("extra: none"));
 
-  EXPECT_THAT(Run({"--source", folder.Path("nowhere")}),
-              Contains("--source: there is no folder '" + folder.Path("nowhere") + "'"));
-  EXPECT_EQ(run.code, 1);
-  EXPECT_THAT(run.lines, Not(Contains(HasSubstr("greeting"))));
+  // A folder that is not a game's source is refused before the game plays: the scripts folder names the source.
+  const std::string notASource = fmt::format(
+      "--source: '{}' is not a game's source folder: it must hold scripts/ (with Init.lua) or data/, as the source "
+      "folder that `quorvel-pack game` packs does",
+      folder.Path("source/scripts"));
+  for (const auto& [given, said] :
+       {std::pair(folder.Path("nowhere"), "--source: there is no folder '" + folder.Path("nowhere") + "'"),
+        std::pair(folder.Path("source/scripts"),
+                  notASource + "; give the game's source above it, '" + folder.Path("source") + "'")}) {
+    EXPECT_THAT(Run({"--source", given}), Contains(HasSubstr(said)));
+    EXPECT_EQ(run.code, 1) << given;
+    EXPECT_THAT(run.lines, Not(Contains(HasSubstr("greeting")))) << given;
+  }
+  // With only one of the two, the run says which one it reads.
+  files::RemoveFolder(folder.Path("source/data"));
+  EXPECT_THAT(Run({"--source", folder.Path("source")}),
+              Contains(HasSubstr("Scripts come from " + folder.Path("source") + " first")));
+  EXPECT_THAT(run.lines, Contains("greeting: edited, packed word"));
 }
 
 TEST_F(ProgrammerLoopTest, AGameThatServesItselfSaysAtOnceThatItsDeployFolderIsMissingOrEmptyAndHowToPublish) {

@@ -16,6 +16,7 @@
 #include "engine/render/assets/bitmap.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "engine/video/film_writer.h"
 #include "engine/video/video_player.h"
 #include "engine/widgets/builders.h"
@@ -221,6 +222,8 @@ TEST_F(LocalisationTest, ABoxThatNobodyWatchesTakesItsOnlyAnswerOrEndsTheRunOver
   int answers = 0;
   const auto answer = [&] { ++answers; };
   UIMassageBox::Instance()->Show({}, "Some files are damaged.", "", "OK", answer);
+  EXPECT_EQ(answers, 0);
+  Step();
   EXPECT_EQ(answers, 1);
   EXPECT_FALSE(Engine::QuitRequested());
   UIMassageBox::Instance()->Show({}, "A new version is out.", "Update", "Update", answer, "Later", answer);
@@ -229,6 +232,46 @@ TEST_F(LocalisationTest, ABoxThatNobodyWatchesTakesItsOnlyAnswerOrEndsTheRunOver
   EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
   EXPECT_EQ(log.TakeErrors("Nobody can answer a box with 2 buttons, so the run ends: Update: A new version is out."),
             1);
+  UIMassageBox::Release();
+}
+
+// A retry that nobody answers shows its box again and again: each time it waits longer, on the wall clock, and says so
+// only in the log, while the host can read which box holds the run.
+TEST_F(LocalisationTest, ABoxThatNobodyWatchesWaitsLongerEachTimeItComesBack) {
+  UIMassageBox::Init();
+  Engine::SetAttended(false);
+  const ScopeExit attended([] { Engine::SetAttended(true); });
+  int answers = 0;
+  const auto show = [&] {
+    UIMassageBox::Instance()->Show({}, "The disk is full.", "Error", "Retry", [&] { ++answers; });
+  };
+  std::vector<double> waits;
+  for (int shown = 0; shown < 3; ++shown) {
+    const double start = Time::PreciseRealTime();
+    show();
+    EXPECT_EQ(Engine::UnansweredBox(), shown == 0 ? "" : "Error: The disk is full.");
+    ASSERT_TRUE(StepUntil([&] { return answers == shown + 1; }));
+    waits.push_back(Time::PreciseRealTime() - start);
+    EXPECT_EQ(Engine::UnansweredBox(), "");
+  }
+  EXPECT_LT(waits[0], 0.5);
+  EXPECT_GE(waits[1], 1);
+  EXPECT_GE(waits[2], 2);
+  EXPECT_EQ(std::ranges::count_if(log.Entries(),
+                                  [](const LogEntry& entry) {
+                                    return entry.kind == LogKind::Notice && entry.message == "Error: The disk is full.";
+                                  }),
+            1);
+  // A box that takes its place, or hides it, is not answered by the wait of the one before.
+  show();
+  UIMassageBox::Instance()->SetVisible(false);
+  Step(5);
+  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(Engine::UnansweredBox(), "Error: The disk is full.");
+  UIMassageBox::Instance()->Show({}, "Another.", "", "OK", [&] { answers += 10; });
+  EXPECT_EQ(Engine::UnansweredBox(), "");
+  Step();
+  EXPECT_EQ(answers, 13);
   UIMassageBox::Release();
 }
 

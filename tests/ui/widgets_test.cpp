@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "engine/animation/state_animator.h"
 #include "engine/animation/state_graph.h"
 #include "engine/base/text/text.h"
@@ -8,6 +10,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "engine/script/surface.h"
 #include "engine/widgets/builders.h"
 #include "engine/widgets/canvas/canvas.h"
 #include "engine/widgets/canvas/rect_transform.h"
@@ -694,6 +697,17 @@ TEST_F(WidgetsTest, ScriptsReachTheWrappersAndHelpers) {
   EXPECT_EQ(image->GetTransform()->LocalPosition(), Vec3(5, 2, 0));
   EXPECT_EQ(image->GetColor(), kRed.WithAlpha(0.5f));
   EXPECT_FALSE(image->takesPointers);
+}
+
+TEST_F(WidgetsTest, TheScriptsSurfaceGivesWhatEachEventOfAControlPassesItsListeners) {
+  const std::string surface = script::ScriptSurface(reflect::Types());
+  for (std::string_view line : {"class Button : Control\n  onClick instance read-write PlainEvent ()\n",
+                                "  onValueChanged instance read-write FlagEvent (bool)\n",
+                                "  onLongClick instance read-write ButtonLongClickedEvent ()\n",
+                                "  onShowEndCallBack instance read-write DropdownShowEndEvent (Toggle)\n",
+                                "  onPointerDown instance read-write PointerEvent (PointerData)\n"}) {
+    EXPECT_THAT(surface, testing::HasSubstr(line));
+  }
 }
 
 }  // namespace

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "engine/base/failure.h"
+#include "engine/base/log.h"
 #include "engine/base/system_failure.h"
 #include "engine/base/text/text.h"
 
@@ -69,21 +75,84 @@ void FlushFolder(std::string_view folder) {
 /// The bytes reach the disk before the name does: a rename first could leave an empty file in place of the old one.
 template <class Fill>
 void ReplaceFile(std::string_view path, Fill fill) {
-  static std::atomic<uint64_t> serial;
   CreateParent(path);
-  const std::string folder = Parent(path);
-  const std::string temporary = Join(folder, fmt::format(".{}-{}.tmp", ::getpid(), ++serial));
+  const std::string temporary = TemporaryBeside(path);
   try {
     File file(temporary, File::Mode::Create);
     fill(file);
     file.Flush();
     file.Close();
-    if (::rename(temporary.c_str(), Native(path).c_str()) != 0) FailIo("replace", path);
+    Commit(temporary, path);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
-  FlushFolder(folder);
+}
+
+/// Where nobody can be told of a failure, the log is.
+void CloseLogged(File& file) noexcept {
+  try {
+    file.Close();
+  } catch (const std::exception& failure) {
+    Log::Error("{}", failure.what());
+  }
+}
+
+/// The writer's process of a name that `TemporaryBeside` made, or none for any other name.
+std::optional<pid_t> WriterOf(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  const std::string_view middle = name.substr(1, name.size() - 5);
+  const size_t dash = middle.find('-');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == middle.npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return std::nullopt;
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, writer);
+  return error == std::errc() && writer > 0 ? std::optional(writer) : std::nullopt;
+}
+
+/// When the process `id` started, in seconds since 1970, or none when the system does not say.
+std::optional<int64_t> StartOf(pid_t id) {
+  const std::optional<Bytes> process = TryRead(fmt::format("/proc/{}/stat", id));
+  const std::optional<Bytes> system = TryRead("/proc/stat");
+  if (!process || !system) return std::nullopt;
+  // The process's name, in brackets, may hold spaces and brackets of its own; the start is the 20th field after it.
+  const std::string_view line = AsText(*process);
+  const std::vector<std::string> fields = text::Split(line.substr(line.rfind(')') + 1), ' ', text::Empties::Drop);
+  const std::string_view table = AsText(*system);
+  const size_t boot = table.find("\nbtime ");
+  int64_t ticks = 0, booted = 0;
+  if (fields.size() < 20 || boot == table.npos) return std::nullopt;
+  std::from_chars(fields[19].data(), fields[19].data() + fields[19].size(), ticks);
+  std::from_chars(table.data() + boot + 7, table.data() + table.size(), booted);
+  return booted + ticks / ::sysconf(_SC_CLK_TCK);
+}
+
+/// Whether the process that wrote a temporary is gone. A number in use may be a later process's, which cannot have
+/// written a file that last changed before it started; the slack covers the clocks' rounding, so a doubt keeps it.
+bool WriterGone(pid_t writer, const struct stat& status) {
+  constexpr int64_t kSlack = 2;
+  if (::kill(writer, 0) != 0) return errno == ESRCH;
+  const std::optional<int64_t> started = StartOf(writer);
+  return started && *started > status.st_mtime + kSlack;
+}
+
+/// Sweeps each folder once a run, so that a writer of many files in one folder lists it only once.
+void SweepOnce(const std::string& folder) {
+  static std::mutex lock;
+  static std::set<std::string> swept;
+  {
+    const std::scoped_lock hold(lock);
+    if (!swept.insert(folder).second) return;
+  }
+  try {
+    RemoveLeftTemporaries(folder);
+  } catch (const IoFailure&) {
+    // A folder that cannot be listed holds nothing to sweep yet; the write that follows says what is wrong with it.
+    const std::scoped_lock hold(lock);
+    swept.erase(folder);
+  }
 }
 
 template <class Walk>
@@ -258,6 +327,31 @@ void Rename(std::string_view from, std::string_view to) {
   if (::rename(Native(from).c_str(), Native(to).c_str()) != 0) FailIo("move", from);
 }
 
+std::string TemporaryBeside(std::string_view path) {
+  static std::atomic<uint64_t> serial;
+  const std::string folder = Parent(path);
+  SweepOnce(folder);
+  return Join(folder, fmt::format(".{}-{}.tmp", ::getpid(), ++serial));
+}
+
+void Commit(std::string_view temporary, std::string_view path) {
+  if (::rename(Native(temporary).c_str(), Native(path).c_str()) != 0) FailIo("replace", path);
+  FlushFolder(Parent(path));
+}
+
+int RemoveLeftTemporaries(std::string_view folder) {
+  const std::string listed(folder.empty() ? "." : folder);
+  int removed = 0;
+  for (const std::string& path : ListFiles(listed, Depth::Top, ".*-*.tmp")) {
+    const std::optional<pid_t> writer = WriterOf(Name(path));
+    struct stat status {};
+    if (!writer || ::lstat(path.c_str(), &status) != 0 || !WriterGone(*writer, status)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  if (removed > 0) Log::Info("Removed {} unfinished files that writers which are gone left in {}", removed, listed);
+  return removed;
+}
+
 bool Remove(std::string_view path) {
   if (::unlink(Native(path).c_str()) == 0) return true;
   if (errno != ENOENT && errno != ENOTDIR) FailIo("remove", path);
@@ -279,21 +373,48 @@ bool RemoveFolder(std::string_view path) {
 }
 
 File::File(std::string_view path, Mode mode) : _path(path) {
-  constexpr int kFlags[] = {O_RDONLY, O_RDWR | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_APPEND, O_RDWR | O_CREAT};
+  constexpr int kFlags[] = {O_RDONLY, O_RDWR | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_APPEND, O_RDWR | O_CREAT,
+                            O_RDWR | O_CREAT | O_EXCL};
   // A folder opens for reading; the system refuses it for writing.
   if (mode == Mode::Read && IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
-  _descriptor = ::open(Native(path).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
+  if (mode == Mode::Replace) {
+    // What could not be opened in place is not replaced either.
+    if (IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
+    if (TryStatus(path) && ::access(Native(path).c_str(), W_OK) != 0) FailIo("open", path);
+    _temporary = TemporaryBeside(path);
+    _unwinding = std::uncaught_exceptions();
+  }
+  const std::string& opened = _temporary.empty() ? _path : _temporary;
+  _descriptor = ::open(Native(opened).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
   if (_descriptor < 0) FailIo("open", path);
 }
 
-File::File(File&& other) noexcept : _path(std::move(other._path)), _descriptor(std::exchange(other._descriptor, -1)) {}
+File::File(File&& other) noexcept
+    : _path(std::move(other._path)),
+      _temporary(std::move(other._temporary)),
+      _descriptor(std::exchange(other._descriptor, -1)),
+      _unwinding(other._unwinding),
+      _writeError(std::exchange(other._writeError, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this == &other) return *this;
-  Close();
+  CloseLogged(*this);
   _path = std::move(other._path);
+  _temporary = std::move(other._temporary);
   _descriptor = std::exchange(other._descriptor, -1);
+  _unwinding = other._unwinding;
+  _writeError = std::exchange(other._writeError, 0);
   return *this;
+}
+
+File::~File() {
+  if (!_temporary.empty() && std::uncaught_exceptions() > _unwinding) {
+    // Left by a failure on its way out: the file is not whole.
+    ::close(std::exchange(_descriptor, -1));
+    ::unlink(_temporary.c_str());
+    return;
+  }
+  CloseLogged(*this);
 }
 
 int64_t File::Size() const {
@@ -321,9 +442,14 @@ Bytes File::ReadRange(int64_t offset, int64_t count) const {
 }
 
 void File::Write(ByteView bytes) {
-  const size_t written = Transfer("write", _path, bytes.size(),
-                                  [&](size_t done, size_t left) { return ::write(_descriptor, &bytes[done], left); });
-  if (written != bytes.size()) FailIo("write", _path, std::make_error_code(std::errc::no_space_on_device));
+  try {
+    const size_t written = Transfer("write", _path, bytes.size(),
+                                    [&](size_t done, size_t left) { return ::write(_descriptor, &bytes[done], left); });
+    if (written != bytes.size()) FailIo("write", _path, std::make_error_code(std::errc::no_space_on_device));
+  } catch (const SystemFailure& failure) {
+    if (!_temporary.empty() && _writeError == 0) _writeError = failure.code != 0 ? failure.code : EIO;
+    throw;
+  }
 }
 
 void File::Seek(int64_t offset) {
@@ -339,7 +465,24 @@ void File::Flush() {
 }
 
 void File::Close() {
-  if (_descriptor >= 0) ::close(std::exchange(_descriptor, -1));
+  if (_descriptor < 0) return;
+  const int descriptor = std::exchange(_descriptor, -1);
+  if (_temporary.empty()) {
+    ::close(descriptor);
+    return;
+  }
+  const std::string temporary = std::exchange(_temporary, {});
+  // A full disk may say so only when the bytes go to it.
+  int error = std::exchange(_writeError, 0);
+  if (::fsync(descriptor) != 0 && error == 0) error = errno;
+  if (::close(descriptor) != 0 && error == 0) error = errno;
+  try {
+    if (error != 0) FailIo("write", _path, {error, std::generic_category()});
+    Commit(temporary, _path);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
 }
 
 }  // namespace quorvel::files

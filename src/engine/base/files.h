@@ -74,6 +74,15 @@ void Rename(std::string_view from, std::string_view to);
 /// Answers whether there was a file.
 bool Remove(std::string_view path);
 
+/// A new name beside `path` for the file that is to take its place: ".PID-N.tmp", the writer's process and a serial.
+/// The first one asked for in a folder in this run removes from it what writers that are gone left behind.
+std::string TemporaryBeside(std::string_view path);
+/// Puts `temporary`, whose bytes are on the disk, in the place of `path`, and then the folder's names on the disk too.
+void Commit(std::string_view temporary, std::string_view path);
+/// Removes the temporaries of `TemporaryBeside` from `folder` whose writer is no longer running (or a process of the
+/// same number started after the file's last change), and answers how many. A live writer's are never touched.
+int RemoveLeftTemporaries(std::string_view folder);
+
 /// Makes the folder and those above it.
 void CreateFolder(std::string_view path);
 /// Removes the folder with all that it holds, and answers whether there was one.
@@ -87,13 +96,17 @@ class File {
     Create,  ///< starts empty
     Append,  ///< made when missing; every write goes to the end
     Update,  ///< made when missing; keeps what it holds
+    /// Starts empty, written beside the path, and takes the old file's place only when it is closed; a crash, a kill
+    /// or a failure that unwinds past it before that leaves the old file as it was.
+    Replace,
   };
 
   File() = default;
   explicit File(std::string_view path, Mode mode = Mode::Read);
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
-  ~File() { Close(); }
+  /// Closes; a `Replace` file that cannot take its path's place, or that a failure unwinds, is removed instead.
+  ~File();
 
   explicit operator bool() const { return _descriptor >= 0; }
   const std::string& Path() const { return _path; }
@@ -110,11 +123,18 @@ class File {
   void Resize(int64_t size);
   /// Waits until what was written is on the disk.
   void Flush();
+  /// A `Replace` file puts what it holds in its path's place here, or throws and leaves the old file as it was: also
+  /// when a write to it failed, though what came after went through.
   void Close();
 
  private:
   std::string _path;
+  std::string _temporary;  ///< where a `Replace` file is written until it is closed
   int _descriptor = -1;
+  int _unwinding = 0;  ///< the failures on their way out when it was opened
+  /// The error of the first write that a `Replace` file was refused, which leaves it short: it never takes its path's
+  /// place, however it is closed.
+  int _writeError = 0;
 };
 
 }  // namespace quorvel::files

@@ -63,12 +63,13 @@ EngineOptions EngineOptionsOf(const HostOptions& options) {
   return {options.content, options.home, screen, options.headless ? kHeadlessFrameSeconds : 0};
 }
 
-/// Sleeps out the rest of each frame; a late frame is not made up for.
+/// Sleeps out the rest of each frame; a late frame is not made up for. Driven frames run at once, except while the run
+/// waits out a box that nobody answers, which only the wall clock ends.
 class FramePacer {
  public:
   void Wait() {
     const int rate = Engine::TargetFrameRate();
-    if (rate <= 0 || Time::IsDriven()) return;
+    if (rate <= 0 || (Time::IsDriven() && Engine::UnansweredBox().empty())) return;
     _due = std::max(_due + std::chrono::nanoseconds(1'000'000'000 / rate), std::chrono::steady_clock::now());
     std::this_thread::sleep_until(_due);
   }
@@ -77,7 +78,10 @@ class FramePacer {
   std::chrono::steady_clock::time_point _due;
 };
 
-/// Counts a frame limit from the first frame at which the game plays, and ends a run whose game never starts.
+/// Counts a frame limit from the first frame at which the game plays, and ends a run whose game never starts. The
+/// frames in which the run waits out a box that nobody answers count too: such a run, a retry that keeps failing, ends
+/// with a failing status once they reach the limit, or at the time limit, and says which box held it; so does a run
+/// whose frames of play are up while such a box holds it.
 class FrameLimit {
  public:
   explicit FrameLimit(const HostOptions& options) : _options(options) {}
@@ -85,18 +89,35 @@ class FrameLimit {
   /// Whether the frame about to run is the last that the limit allows.
   bool IsLast() {
     if (_options.frames == 0) return false;
+    const std::string& held = Engine::UnansweredBox();
     if (!_firstPlaying && (!_options.isPlaying || _options.isPlaying())) _firstPlaying = Time::Frame();
-    if (_firstPlaying) return Time::Frame() - *_firstPlaying + 1 >= _options.frames;
+    if (!held.empty() && ++_heldFrames >= _options.frames) {
+      return Fails(fmt::format("The run ends after {} frames that waited on a box that nobody answers: {}",
+                               _options.frames, held));
+    }
+    if (_firstPlaying && Time::Frame() - *_firstPlaying + 1 >= _options.frames) {
+      // A game that played and then retries in vain has failed, though its frames are up.
+      if (held.empty()) return true;
+      return Fails(
+          fmt::format("The run ends at its frame limit while it waits on a box that nobody answers: {}", held));
+    }
+    if (_firstPlaying) return false;
     if (std::chrono::steady_clock::now() < _startDeadline) return false;
-    Log::Error("The game did not start to play within {} s", kStartLimit.count());
+    const std::string waiting = held.empty() ? "" : ": it waits on a box that nobody answers: " + held;
+    return Fails(fmt::format("The game did not start to play within {} s{}", kStartLimit.count(), waiting));
+  }
+
+ private:
+  static bool Fails(const std::string& reason) {
+    Log::Error("{}", reason);
     Engine::Quit(EXIT_FAILURE);
     return true;
   }
 
- private:
   const HostOptions& _options;
   const std::chrono::steady_clock::time_point _startDeadline = std::chrono::steady_clock::now() + kStartLimit;
   std::optional<int> _firstPlaying;
+  int _heldFrames = 0;
 };
 
 void RunFrames(const HostOptions& options) {
@@ -115,7 +136,8 @@ void RunFrames(const HostOptions& options) {
 
 void HostOptions::AddTo(CommandLine& line) {
   line.Add("--content", content, "The installed game; the sample by default")
-      .Add("--home", home, "The folder for persistent data; the user's data folder by default")
+      .Add("--home", home,
+           "The folder for persistent data; by default the game's own, named after it, in the user's data folder")
       .Add("--size", size, "The size of the screen, as WxH")
       .Add("--headless", headless, "Draw off screen, in fixed steps of 1/30 s")
       .Add("--verbose", verbose, "Show every line of the log, not only notices, warnings and errors")

@@ -18,6 +18,8 @@ constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr float kFieldWidth = 120;
 constexpr Color kBoxColor{0, 0, 0, 0.55f};
 constexpr Color kButtonColor{0.22f, 0.3f, 0.42f, 0.9f};
+/// What a disabled control keeps of its colour.
+constexpr float kDisabledShade = 0.55f;
 
 /// Puts the library's cursor where the next control goes, and gives that control its id.
 class Slot {
@@ -207,7 +209,8 @@ bool Gui::Number(int& value, const GuiPlace& place) {
 bool Gui::Choice(int& index, std::span<const std::string> options, const GuiPlace& place) {
   const FieldSlot slot(place, text::Join(options, ""));
   const char* current = index >= 0 && index < std::ssize(options) ? options[index].c_str() : "";
-  if (!ImGui::BeginCombo("##choice", current)) {
+  // The list shows every option that the screen has room for, so that a short list needs no scroll.
+  if (!ImGui::BeginCombo("##choice", current, ImGuiComboFlags_HeightLargest)) {
     slot.Shown(current);
     return false;
   }
@@ -283,8 +286,18 @@ void Gui::End() {
 }
 
 void Gui::Disabled(bool disabled, const Body& body) {
+  // The windows stay as opaque as ever, so that what the view draws does not show through them: the library's own
+  // dimming fades all that they draw, their backgrounds included. What they hold is darkened instead.
+  ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
   ImGui::BeginDisabled(disabled);
-  const ScopeExit end([] { ImGui::EndDisabled(); });
+  GuiContext& context = GuiContext::Current();
+  const Color tint = context.tint;
+  if (disabled) context.tint = {tint.r * kDisabledShade, tint.g * kDisabledShade, tint.b * kDisabledShade, tint.a};
+  const ScopeExit end([&context, tint] {
+    context.tint = tint;
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+  });
   body();
 }
 

@@ -70,7 +70,7 @@ class Gui {
   /// Lays the controls of `body` out side by side, or one below the other.
   static void Row(const Body& body);
   static void Column(const Body& body);
-  /// While `disabled`, the controls and windows of `body` are drawn dimmed and take no input.
+  /// While `disabled`, the controls of `body` are drawn darker and take no input; its windows stay as opaque as ever.
   static void Disabled(bool disabled, const Body& body);
   /// Clips `body`, and makes its places relative to the group.
   static void Group(const GuiPlace& place, const Body& body);

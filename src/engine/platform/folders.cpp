@@ -1,8 +1,11 @@
 #include "engine/platform/folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
@@ -20,6 +23,17 @@ struct Settings {
   std::string home;
   PlatformKind platform = PlatformKind::Android;
 };
+
+/// The files that `Folders::KeepFromScripts` keeps, as they were given.
+struct Kept {
+  std::mutex mutex;
+  std::vector<std::string> paths;
+};
+
+Kept& KeptFiles() {
+  static Kept kept;
+  return kept;
+}
 
 // Not a `Global`: the folders are set before the engine starts, and still hold while it stops.
 Settings& Current() {
@@ -97,6 +111,18 @@ std::optional<std::string> JoinedToOwnFolder(std::string_view path) {
   return std::nullopt;
 }
 
+/// Whether writing at `real`, a followed path, would change a kept file: the file itself or a folder that holds it.
+bool TouchesKept(const std::string& real) {
+  Kept& kept = KeptFiles();
+  const std::lock_guard lock(kept.mutex);
+  for (const std::string& path : kept.paths) {
+    // Its folder followed as the file system takes it, as `real` is; the file itself need not exist yet.
+    const std::optional<std::string> folder = Followed(files::Parent(path));
+    if (folder && IsWithin(files::Join(*folder, files::Name(path)), real)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view NameOf(PlatformKind platform) {
@@ -107,6 +133,10 @@ std::string_view NameOf(PlatformKind platform) {
 
 void Folders::Configure(std::string_view content, std::string_view home) {
   Settings& settings = Current();
+  {
+    const std::lock_guard lock(KeptFiles().mutex);
+    KeptFiles().paths.clear();
+  }
   settings.content = content.empty() ? "" : FullPath(content);
   settings.home = FullPath(home);
   files::CreateFolder(settings.home);
@@ -152,10 +182,20 @@ std::optional<std::string> Folders::OwnedPath(std::string_view path, PathUse use
   const std::optional<std::string> content = Content().empty() ? std::nullopt : Followed(Content());
   const bool inHome = real && home && IsWithin(*real, *home);
   const bool inContent = real && content && IsWithin(*real, *content);
-  if (use == PathUse::Write ? inHome && !inContent : inHome || inContent) return joined;
+  const bool kept = use == PathUse::Write && inHome && TouchesKept(*real);
+  if (use == PathUse::Write ? inHome && !inContent && !kept : inHome || inContent) return joined;
   Log::Error("The path \"{}\" is refused: {}", text::Replace(path, std::string_view("\0", 1), "\\0"),
-             inContent ? "the installed game may only be read" : "it leads out of the game's folders");
+             inContent ? "the installed game may only be read"
+             : kept    ? "the launcher keeps it, and scripts may only read it"
+                       : "it leads out of the game's folders");
   return std::nullopt;
+}
+
+void Folders::KeepFromScripts(std::string_view path) {
+  Kept& kept = KeptFiles();
+  const std::lock_guard lock(kept.mutex);
+  const std::string full = FullPath(path);
+  if (std::ranges::find(kept.paths, full) == kept.paths.end()) kept.paths.push_back(full);
 }
 
 int64_t Folders::DeliverExpansionFiles() {

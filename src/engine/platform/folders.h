@@ -32,7 +32,8 @@ class Folders {
 
   /// Sets both folders, makes `home` and links the built-in data into it. Throws when `home` cannot be written.
   static void Configure(std::string_view content, std::string_view home);
-  /// The user's data folder for this program, following the XDG rules.
+  /// The user's data folder for Quorvel's programs, following the XDG rules. Each game's own home lies in it, under
+  /// the game's name; what is no game's (the packer's log) lies in it directly.
   static std::string DefaultHome();
 
   static PlatformKind Platform();
@@ -50,9 +51,14 @@ class Folders {
 
   /// The rule for every path that a script gives: `path` as a path inside the game's own folders, or none, with an
   /// error line. All of the persistent data (game data, product data, downloads, temporary files) may be read and
-  /// written; the content folder, the installed game, may only be read. A relative path lies in the persistent data;
-  /// an absolute one must name a place inside one of the two. A link that leads out of them, and a NUL, refuse it.
+  /// written, but for what `KeepFromScripts` keeps; the content folder, the installed game, may only be read. A
+  /// relative path lies in the persistent data; an absolute one must name a place inside one of the two. A link that
+  /// leads out of them, and a NUL, refuse it.
   static std::optional<std::string> OwnedPath(std::string_view path, PathUse use);
+  /// Keeps the file `path` of the persistent data from every write that `OwnedPath` allows: a record that guards the
+  /// game, which the scripts may read but never write, remove or move, nor a folder that holds it. `Configure` forgets
+  /// them all.
+  static void KeepFromScripts(std::string_view path);
 
   /// Does what an app store would: puts the content's expansion files into "Android/obb/<package name>" of the
   /// external storage. They are links, so the game may delete them without harming the installation.

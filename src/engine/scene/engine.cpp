@@ -26,6 +26,8 @@ struct RunFlags {
   int targetFrameRate = 60;
 };
 constinit RunFlags run;
+/// Apart from the flags, which stay constant-initialised.
+std::string unansweredBox;
 
 struct EngineHooks {
   std::array<std::vector<void (*)()>, static_cast<size_t>(FramePhase::kCount)> steps;
@@ -90,6 +92,7 @@ void Engine::ShutDown() {
   QualitySwitches::Reset();
   Time::Reset();
   run = {};
+  unansweredBox.clear();
 }
 
 bool Engine::IsPlaying() { return run.playing; }
@@ -98,6 +101,8 @@ bool Engine::IsEditor() { return run.editor; }
 void Engine::SetEditor(bool editor) { run.editor = editor; }
 bool Engine::IsAttended() { return run.attended; }
 void Engine::SetAttended(bool attended) { run.attended = attended; }
+const std::string& Engine::UnansweredBox() { return unansweredBox; }
+void Engine::SetUnansweredBox(std::string text) { unansweredBox = std::move(text); }
 
 void Engine::Quit(int exitCode) {
   run.quitRequested = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 
@@ -47,6 +49,10 @@ class Engine {
   /// Whether someone watches the run and can answer a question; a headless run has nobody. True by default.
   static bool IsAttended();
   static void SetAttended(bool attended);
+  /// The box that a run nobody watches waits out before it answers the box by itself, or empty. The host paces those
+  /// frames, counts them against its frame limit, and names this box when the limit ends the run.
+  static const std::string& UnansweredBox();
+  static void SetUnansweredBox(std::string text);
 
   /// Asks the host to stop after this frame. The first exit code that is not 0 stays.
   static void Quit(int exitCode = 0);

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_state.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 
@@ -64,8 +65,24 @@ void SceneState::RunPass(ComponentPass pass) {
     }
     Component* component = components[i];
     if (!component || !component->_started || (isUpdate && component->_object->SkipsUpdate())) continue;
-    Guarded([&] { (component->*callback)(); });
+    try {
+      (component->*callback)();
+    } catch (const std::exception& failure) {
+      LogCallbackFailure(failure);
+    }
   }
+}
+
+void SceneState::LogCallbackFailure(const std::exception& failure) {
+  const double now = Time::PreciseRealTime();
+  WriteRepeats(_failures.Sweep(now));
+  if (_failures.Admit(failure.what(), now)) LogFailure(failure);
+}
+
+void SceneState::WriteRepeats(const std::vector<std::string>& reports) {
+  // The trace is the first time's, written with it.
+  for (const std::string& report : reports)
+    Log::Write(LogKind::Exception, report, "(its trace is with its first time)");
 }
 
 bool SceneState::HasPass(ComponentPass pass) const {
@@ -78,6 +95,7 @@ void SceneState::DestroyLater(const Handle<EngineObject>& object, float delay) {
 }
 
 void SceneState::EndFrame() {
+  WriteRepeats(_failures.Sweep(Time::PreciseRealTime()));
   for (size_t i = 0; i < _doomed.size(); ++i) {
     if (const Doomed doomed = _doomed[i]; doomed.time <= Time::Now()) DestroyNow(doomed.object);
   }
@@ -107,6 +125,7 @@ void SceneState::DestroyAll() {
     while (!dormantRoots.empty()) DestroyNow(dormantRoots.back()->GetSceneObject());
     EndFrame();
   } while (!roots.empty() || !dormantRoots.empty());
+  WriteRepeats(_failures.Flush());
 }
 
 }  // namespace quorvel

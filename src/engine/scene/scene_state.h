@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/lifetime/global.h"
+#include "engine/base/repeated_lines.h"
 #include "engine/scene/component.h"
 
 namespace quorvel {
@@ -43,11 +44,15 @@ class SceneState {
   };
 
   void CloseGaps();
+  /// A callback's failure that comes back every frame is logged whole once, and then counted in each while.
+  void LogCallbackFailure(const std::exception& failure);
+  void WriteRepeats(const std::vector<std::string>& reports);
 
   std::array<PassList, static_cast<size_t>(ComponentPass::kCount)> _passes;
   std::vector<Handle<Component>> _starting;
   std::vector<Doomed> _doomed;
   std::vector<Ref<Object>> _buried;
+  RepeatedLines _failures;
 };
 
 }  // namespace quorvel

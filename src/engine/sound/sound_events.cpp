@@ -54,6 +54,8 @@ struct SoundState {
   StringMap<std::string> states;
   uint32_t lastId = 0;
   bool logs = false;
+  /// The names posted that no loaded bank had, each warned of once.
+  StringSet unknown;
 };
 
 SoundState& State() { return Global<SoundState>(); }
@@ -162,7 +164,8 @@ void Perform(const SoundAction& action, std::string_view event, const Ref<Loaded
   }
 }
 
-bool PerformNamed(ActionLists SoundBank::*lists, std::string_view name, const Handle<SceneObject>& object) {
+bool PerformNamed(ActionLists SoundBank::*lists, std::string_view kind, std::string_view name,
+                  const Handle<SceneObject>& object) {
   for (const auto& [bankName, loaded] : State().banks) {
     const std::vector<SoundAction>* actions = (loaded->bank.*lists).Find(name);
     if (!actions) continue;
@@ -170,7 +173,10 @@ bool PerformNamed(ActionLists SoundBank::*lists, std::string_view name, const Ha
     for (const SoundAction& action : *actions) Perform(action, name, loaded, PosterOf(object));
     return true;
   }
-  if (State().logs) Log::Warning("Sound: no loaded bank has '{}'", name);
+  // A misspelt name would play nothing and say nothing; it is named once, or every time while posts are logged.
+  if (State().logs || State().unknown.Add(fmt::format("{} {}", kind, name))) {
+    Log::Warning("Sound: no loaded bank has '{}', so the {} plays nothing", name, kind);
+  }
   return false;
 }
 
@@ -255,11 +261,11 @@ SoundResult SoundEvents::LoadInitBank() {
 }
 
 uint32_t SoundEvents::Post(std::string_view event, const Handle<SceneObject>& object) {
-  return PerformNamed(&SoundBank::events, event, object) ? ++State().lastId : 0;
+  return PerformNamed(&SoundBank::events, "event", event, object) ? ++State().lastId : 0;
 }
 
 void SoundEvents::PostTrigger(std::string_view trigger, const Handle<SceneObject>& object) {
-  PerformNamed(&SoundBank::triggers, trigger, object);
+  PerformNamed(&SoundBank::triggers, "trigger", trigger, object);
 }
 
 void SoundEvents::StopAll(const Handle<SceneObject>& object) { PosterOf(object).sounds.clear(); }

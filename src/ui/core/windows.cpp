@@ -1,8 +1,11 @@
 #include "ui/core/windows.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
+#include "core/routine_manager.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
 #include "engine/base/lifetime/global.h"
@@ -55,20 +58,31 @@ void SetAction(Button& button, const UIMassageBox::Action& action) {
   if (action) button.onClick->Add(action);
 }
 
-/// Where nobody can answer, a box with one answer takes it and one with a choice ends the run, rather than waiting.
-void AnswerUnattended(std::string_view message, std::string_view title,
-                      std::initializer_list<const UIMassageBox::Action*> actions) {
-  const std::string text = title.empty() ? std::string(message) : fmt::format("{}: {}", title, message);
-  std::vector<UIMassageBox::Action> answers;
-  for (const UIMassageBox::Action* action : actions) {
-    if (*action) answers.push_back(*action);
+constexpr float kLongestUnansweredWait = 60;
+
+/// How often the run has shown each box that nobody answers, by its text.
+struct UnansweredBoxes {
+  std::map<std::string, int, std::less<>> shown;
+};
+
+/// Unanswered, a box shown once more (a retry that failed again) waits twice as long as the time before, from a second
+/// to a minute: a retry then asks a server at most once a second, and the host's limits can end the run.
+float UnansweredWait(const std::string& text) {
+  const int shown = ++Global<UnansweredBoxes>().shown[text];
+  return shown == 1 ? 0 : std::min(kLongestUnansweredWait, std::exp2(static_cast<float>(std::min(shown, 16) - 2)));
+}
+
+/// Takes the box's only answer once the wait is over, unless the box was replaced or hidden first.
+Routine AnswerLater(Weak<UIMassageBox> box, UIMassageBox::Action answer, std::string text, float seconds) {
+  if (seconds == 0) {
+    co_await NextFrame{};
+  } else {
+    Log::Info("Nobody answers \"{}\" again: it is answered in {} s", text, seconds);
+    Engine::SetUnansweredBox(text);
+    const ScopeExit answered([] { Engine::SetUnansweredBox({}); });
+    co_await WaitRealSeconds{seconds};
   }
-  if (answers.size() > 1) {
-    Log::Error("Nobody can answer a box with {} buttons, so the run ends: {}", answers.size(), text);
-    return Engine::Quit(EXIT_FAILURE);
-  }
-  Log::Notice("{}", text);
-  if (!answers.empty()) answers.front()();
+  if (box && box->Visible()) answer();
 }
 
 }  // namespace
@@ -88,7 +102,7 @@ void UIWindow::Destroy() {
   InstanceCreator::Destroy(std::exchange(_instance, nullptr));
 }
 
-bool UIWindow::Visible() const { return _instance->ActiveSelf(); }
+bool UIWindow::Visible() const { return _instance && _instance->ActiveSelf(); }
 
 void UIWindow::SetVisible(bool visible) {
   _instance->SetActive(visible);
@@ -123,6 +137,7 @@ void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::strin
                         Action onBtn1, std::string_view text2, Action onBtn2, std::string_view text3, Action onBtn3,
                         Action onBtnClose) {
   const Ref self(this);
+  _answer.Stop();
   if (const Action interrupted = std::exchange(_currentInteruptCallback, nullptr)) interrupted();
   _currentInteruptCallback = std::move(onInterrupt);
   _text_message->SetText(message);
@@ -136,6 +151,24 @@ void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::strin
   SetShown(*_button_close, static_cast<bool>(onBtnClose));
   SetVisible(true);
   if (!Engine::IsAttended()) AnswerUnattended(message, title, {&onBtn1, &onBtn2, &onBtn3, &onBtnClose});
+}
+
+void UIMassageBox::AnswerUnattended(std::string_view message, std::string_view title,
+                                    std::initializer_list<const Action*> actions) {
+  const std::string text = title.empty() ? std::string(message) : fmt::format("{}: {}", title, message);
+  std::vector<Action> answers;
+  for (const Action* action : actions) {
+    if (*action) answers.push_back(*action);
+  }
+  if (answers.size() > 1) {
+    Log::Error("Nobody can answer a box with {} buttons, so the run ends: {}", answers.size(), text);
+    return Engine::Quit(EXIT_FAILURE);
+  }
+  const float wait = UnansweredWait(text);
+  // Said once: a box that comes back says so only in the log.
+  if (wait == 0) Log::Notice("{}", text);
+  if (answers.empty()) return;
+  _answer = RoutineManager::CreateRoutine(AnswerLater(Weak<UIMassageBox>(this), answers.front(), text, wait));
 }
 
 void UIMassageBox::ShowAnswer(Label& text, Button& button, std::string_view caption, const Action& action) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "engine/base/lifetime/event.h"
 #include "engine/reflect/forward.h"
 #include "engine/scene/engine_object.h"
+#include "engine/scene/routine.h"
 
 namespace quorvel {
 
@@ -22,6 +24,7 @@ class UIWindow : public Object {
   explicit UIWindow(std::string_view resourceFullName);
 
   void Destroy();
+  /// False once destroyed.
   bool Visible() const;
   void SetVisible(bool visible);
 
@@ -58,8 +61,13 @@ class UIMassageBox final : public UIWindow {
 
  private:
   void ShowAnswer(Label& text, Button& button, std::string_view caption, const Action& action);
+  /// Where nobody can answer, a box with one answer takes it by itself on a later frame, and one with a choice ends
+  /// the run.
+  void AnswerUnattended(std::string_view message, std::string_view title, std::initializer_list<const Action*> actions);
 
   Action _currentInteruptCallback;
+  /// The answer that nobody gave, on its way.
+  Routine _answer;
   Handle<Label> _text_title, _text_message;
   Handle<Label> _text1;
   Handle<Button> _button1;

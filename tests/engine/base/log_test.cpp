@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/log_gloss.h"
+#include "engine/base/repeated_lines.h"
 #include "engine/base/text/text.h"
 
 namespace quorvel {
@@ -82,6 +83,21 @@ TEST(NativeStack, NamesItsFramesInWordsWithoutBareAddresses) {
     EXPECT_FALSE(text::Contains(frame, "+0x")) << frame;
     EXPECT_FALSE(frame.starts_with("0x")) << frame;
   }
+}
+
+// A caller that reads its clock again after sweeping may admit a repeat just after its while has ended: the count of
+// that while is still reported, not dropped with a second whole line.
+TEST(RepeatedLines, AWhileThatEndsBeforeItIsSweptKeepsItsCount) {
+  RepeatedLines lines;
+  EXPECT_TRUE(lines.Admit("broken", 0));
+  EXPECT_FALSE(lines.Admit("broken", 4));
+  EXPECT_FALSE(lines.Admit("broken", 9));
+  EXPECT_TRUE(lines.Sweep(9.99).empty());
+  EXPECT_FALSE(lines.Admit("broken", 10.01));
+  EXPECT_THAT(lines.Sweep(10.02), testing::ElementsAre("broken (and 3 times more in 10 s)"));
+  // A line that did not come back in its while is written whole again.
+  EXPECT_TRUE(lines.Admit("once", 0));
+  EXPECT_TRUE(lines.Admit("once", 10.5));
 }
 
 }  // namespace

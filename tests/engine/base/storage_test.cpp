@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/base/files.h"
@@ -9,6 +13,7 @@
 #include "engine/base/ring_buffer.h"
 #include "support/corruption.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 namespace quorvel {
 namespace {
@@ -137,6 +142,96 @@ TEST(Files, AreReplacedWholeAndListedInOrder) {
   EXPECT_THROW(files::Read(folder.Path("a")), IoFailure);
   EXPECT_THAT(files::ListFiles(folder.Path(), files::Depth::All), ElementsAre(folder.Path("a/two.txt"), path));
   EXPECT_THAT(files::ListFiles(folder.Path(), files::Depth::All, "o?e.*"), ElementsAre(path));
+}
+
+TEST(Files, AReplacingFileTakesItsPlaceOnlyWhenClosed) {
+  const test::TempFolder folder;
+  const std::string path = folder.Write("kept.txt", "old");
+  files::File file(path, files::File::Mode::Replace);
+  file.Write(ToBytes("new"));
+  EXPECT_EQ(file.Path(), path);
+  EXPECT_EQ(file.ReadRange(0, 3), ToBytes("new"));
+  EXPECT_EQ(files::ReadText(path), "old");
+  file.Close();
+  EXPECT_EQ(files::ReadText(path), "new");
+  {
+    files::File dropped(folder.Path("made.txt"), files::File::Mode::Replace);
+    dropped.Write(ToBytes("made"));
+  }
+  EXPECT_EQ(files::ReadText(folder.Path("made.txt")), "made");
+  EXPECT_THROW(([&] {
+                 files::File abandoned(path, files::File::Mode::Replace);
+                 abandoned.Write(ToBytes("half"));
+                 throw std::runtime_error("the rest cannot be made");
+               }()),
+               std::runtime_error);
+  EXPECT_EQ(files::ReadText(path), "new");
+  EXPECT_THROW(files::File(folder.Path(), files::File::Mode::Replace), IoFailure);
+  EXPECT_THAT(files::ListFiles(folder.Path()), ElementsAre(path, folder.Path("made.txt")));
+}
+
+/// A process that ends at once; its number names no running process until the system hands it out again.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(Files, OnlyTheTemporariesOfWritersThatAreGoneAreRemoved) {
+  const test::TempFolder folder;
+  const std::string mine = fmt::format(".{}-1.tmp", ::getpid());
+  const std::string mineBefore = fmt::format(".{}-2.tmp", ::getpid());
+  const std::string parents = fmt::format(".{}-1.tmp", ::getppid());
+  const std::string ended = fmt::format(".{}-7.tmp", EndedProcess());
+  const std::vector<std::string> kept = {mine,        parents,        ".x-1.tmp", ".12-.tmp",
+                                         "a.1-2.tmp", ended + ".old", "save.tmp"};
+  for (const std::string& name : kept) folder.Write(name, "kept");
+  folder.Write(ended, "gone");
+  folder.Write(mineBefore, "gone");
+  // Last changed before this process started, so written by an earlier one of the same number.
+  std::filesystem::last_write_time(folder.Path(mineBefore),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+  EXPECT_EQ(files::RemoveLeftTemporaries(folder.Path()), 2);
+  std::vector<std::string> expected;
+  for (const std::string& name : kept) expected.push_back(folder.Path(name));
+  std::ranges::sort(expected);
+  EXPECT_EQ(files::ListFiles(folder.Path()), expected);
+}
+
+TEST(Files, AWriteKilledHalfWayLeavesTheOldFileAndTheNextRunsWriteRemovesWhatItLeft) {
+  const test::TempFolder folder;
+  const std::string path = folder.Path("project/stage.bin");
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    files::WriteText(path, "old");
+    files::File file(path, files::File::Mode::Replace);
+    const Bytes chunk(1 << 20, 7);
+    for (int i = 0; i < 64; ++i) file.Write(chunk);
+    ::pause();
+    ::_exit(0);
+  }
+  std::string temporary;
+  EXPECT_TRUE(test::WaitFor(
+      "a half-written file",
+      [&] {
+        const std::vector<std::string> found =
+            files::IsFolder(folder.Path("project"))
+                ? files::ListFiles(folder.Path("project"), files::Depth::Top, fmt::format(".{}-*.tmp", writer))
+                : std::vector<std::string>();
+        temporary = found.empty() ? "" : found[0];
+        return !temporary.empty() && files::Size(temporary) > (1 << 20);
+      },
+      std::chrono::seconds(60)));
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(files::ReadText(path), "old");
+  EXPECT_TRUE(files::IsFile(temporary));
+
+  files::WriteText(path, "new");
+  EXPECT_EQ(files::ReadText(path), "new");
+  EXPECT_THAT(files::ListFiles(folder.Path("project")), ElementsAre(path));
 }
 
 }  // namespace

@@ -102,6 +102,40 @@ TEST_F(PlatformTest, APathFromOutsideStaysInTheGameFoldersAndTheInstalledGameIsR
   EXPECT_FALSE(files::IsFile(folder.Path("outside/new")));
 }
 
+TEST_F(PlatformTest, AFileThatTheLauncherKeepsMayBeReadButNeverWrittenNorAFolderThatHoldsIt) {
+  const std::string home = Folders::PersistentData();
+  const std::string note = folder.Write("home/notes/floor", "3");
+  std::filesystem::create_symlink("notes", home + "/alias");
+  Folders::KeepFromScripts(note);
+  Folders::KeepFromScripts(home + "/notes/not-yet");
+  using enum PathUse;
+  const struct {
+    std::string path;
+    PathUse use;
+    bool owned;
+  } kCases[] = {
+      {"notes/floor", Read, true},
+      {"notes/floor", Write, false},
+      {"./notes//floor", Write, false},
+      {"alias/floor", Write, false},
+      {"notes/x/../floor", Write, false},
+      {"notes/not-yet", Write, false},
+      {"notes", Write, false},
+      {"", Write, false},
+      {home, Write, false},
+      {"notes/floor.tmp", Write, true},
+      {"notes/other", Write, true},
+      {"gamedata/a.txt", Write, true},
+  };
+  for (const auto& [path, use, owned] : kCases) {
+    EXPECT_EQ(Folders::OwnedPath(path, use).has_value(), owned) << path << (use == Read ? " to read" : " to write");
+  }
+  EXPECT_EQ(log.TakeErrors("the launcher keeps it"), 8);
+  // Configuring the folders again forgets what was kept.
+  Use("content");
+  EXPECT_TRUE(Folders::OwnedPath("notes/floor", Write));
+}
+
 TEST_F(PlatformTest, PreferencesSurviveAKill) {
   const auto writeAndDie = [] {
     Preferences::WriteInt("quit", -3);

@@ -113,6 +113,31 @@ TEST_F(SceneTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
   EXPECT_TRUE(TakeCalls().ends_with("frame late "));
 }
 
+// The clock is driven at 30 frames a second: a failure of every frame is logged whole in the first, and counted until
+// its while of 10 s ends; a failure that stopped coming back is forgotten.
+TEST_F(SceneTest, ACallbackFailingEveryFrameIsLoggedOnceAndThenCountedInAWhile) {
+  bool broken = true;
+  SceneObject::Create()->AddComponent<Probe>([&](Probe&, std::string_view callback) {
+    if (broken && callback == "frame") Fail("broken");
+  });
+  Step(290);
+  EXPECT_EQ(log.TakeErrors(), 1);
+  Step(20);
+  EXPECT_EQ(
+      log.TakeErrors("broken (and 299 times more in 10 s)") + log.TakeErrors("broken (and 300 times more in 10 s)"), 1);
+  broken = false;
+  Step(330);
+  EXPECT_EQ(log.TakeErrors("times more in 10 s)"), 1) << "the repeats of the last while are reported once it ends";
+  Step(330);
+  broken = true;
+  Step(2);
+  EXPECT_EQ(log.TakeErrors("broken"), 1);
+  EXPECT_EQ(log.TakeErrors(), 0);
+  // What the last while counted is still said when the engine stops.
+  StopEngine();
+  EXPECT_EQ(log.TakeErrors("broken (and 1 time more in 1 s)"), 1);
+}
+
 TEST_F(SceneTest, ReparentingKeepsTheWorldOrTheLocalPoseAndRefusesCycles) {
   const Handle<Transform> parent = SceneObject::Create()->GetTransform();
   const Handle<Transform> child = SceneObject::Create()->GetTransform();

@@ -86,6 +86,22 @@ TEST_F(SoundTest, SwitchesChooseActionsAndAOneShotEndsByItself) {
   EXPECT_EQ(SoundEvents::PlayingCount(object), 0);
 }
 
+// A name that no loaded bank has plays nothing; it is named once, not at every post.
+TEST_F(SoundTest, AnUnknownEventIsNamedOnceAndPlaysNothing) {
+  const auto warnings = [&](std::string_view text) {
+    return std::ranges::count_if(log.Entries(), [&](const LogEntry& entry) {
+      return entry.kind == LogKind::Warning && entry.message.find(text) != std::string::npos;
+    });
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SoundEvents::Post("Hmu", object), 0u);
+  SoundEvents::PostTrigger("Hmu", object);
+  EXPECT_EQ(SoundEvents::PlayingCount(object), 0);
+  EXPECT_EQ(warnings("Sound: no loaded bank has 'Hmu', so the event plays nothing"), 1);
+  EXPECT_EQ(warnings("Sound: no loaded bank has 'Hmu', so the trigger plays nothing"), 1);
+  EXPECT_NE(SoundEvents::Post("Hum", object), 0u);
+  EXPECT_EQ(warnings("no loaded bank"), 2);
+}
+
 TEST_F(SoundTest, ALoopEndsWithAStopEventItsObjectOrItsBank) {
   const std::function<void()> endings[] = {[&] { SoundEvents::Post("StopAll", object); }, [&] { DestroyNow(object); },
                                            [] { SoundEvents::UnloadBank("game.bnk"); }};
