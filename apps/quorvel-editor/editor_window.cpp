@@ -91,6 +91,14 @@ Color MarkerColor(int kind, bool selected) {
              : color;
 }
 
+/// The height of a list of `rows` buttons, up to `most`: a short list takes no more of its panel than it shows, and an
+/// empty one none, so that what stands below it fits.
+float ListHeight(size_t rows, float most) {
+  // A button's padding and the space below it.
+  const float row = Gui::Measure("Ag").y + 10;
+  return std::min(most, row * static_cast<float>(rows));
+}
+
 }  // namespace
 
 std::string EditorWindow::StepWords(std::string_view name) {
@@ -593,7 +601,8 @@ void EditorWindow::DrawStagePanel() {
       if (Gui::Button("Undo (Ctrl+Z)", GuiPlace::Sized(130))) Undo();
       if (Gui::Button("Redo (Ctrl+Y)", GuiPlace::Sized(130))) Redo();
     });
-    if (!_status.empty()) Gui::Label(_status, GuiPlace::Sized(-1), wrapping);
+    // Its line is kept from the start, so that the panels below do not move down when something is first done.
+    Gui::Label(_status.empty() ? " " : _status, GuiPlace::Sized(-1), wrapping);
     if (!_error.empty()) {
       GuiStyle failure = wrapping;
       failure.textColor = {1, 0.45f, 0.4f, 1};
@@ -625,18 +634,20 @@ void EditorWindow::DrawAreaPanel() {
       EditorPanels::Explain(
           "No areas yet. An area is a named outline on the ground; a monster group can scatter its points inside one.");
     }
-    Gui::ScrollView(GuiPlace::Sized(-1, 110), _areaScroll, [&] {
-      for (const Ref<StageAreaTarget>& area : areas->area_list) {
-        const bool selected = area == editor.SelArea;
-        if (Gui::Button((selected ? "> " : "") + area->name, GuiPlace::Sized(-1))) {
-          editor.SelArea = area;
-          editor.PointIndex = 0;
-          editor.DrawArea = true;
+    if (!areas->area_list.empty())
+      Gui::ScrollView(GuiPlace::Sized(-1, ListHeight(areas->area_list.size(), 110)), _areaScroll, [&] {
+        for (const Ref<StageAreaTarget>& area : areas->area_list) {
+          const bool selected = area == editor.SelArea;
+          if (Gui::Button((selected ? "> " : "") + area->name, GuiPlace::Sized(-1))) {
+            editor.SelArea = area;
+            editor.PointIndex = 0;
+            editor.DrawArea = true;
+          }
         }
-      }
-    });
+      });
     const Ref<StageAreaTarget> area = editor.SelArea;
-    if (!area) return EditorPanels::Say("Click a corner on the ground, or add an area");
+    // With no area yet, the explanation above says what to do.
+    if (!area) return areas->area_list.empty() ? void() : EditorPanels::Say("Click a corner on the ground");
     EditorPanels::Say(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
     Gui::Row([&] {
       if (Gui::Button("Add corner", GuiPlace::Sized(100))) {
@@ -679,15 +690,16 @@ void EditorWindow::DrawMonsterPanel() {
       EditorPanels::Explain(
           "No monster groups yet. A group names a monster and the points where it spawns on the stage.");
     }
-    Gui::ScrollView(GuiPlace::Sized(-1, 90), _monsterScroll, [&] {
-      for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
-        const std::string label = fmt::format("{}{} ({} points)", group == editor.sel_monster ? "> " : "", group->name,
-                                              group->point_list.size());
-        if (Gui::Button(label, GuiPlace::Sized(-1))) editor.sel_monster = group;
-      }
-    });
+    if (!monsters->monster_list.empty())
+      Gui::ScrollView(GuiPlace::Sized(-1, ListHeight(monsters->monster_list.size(), 90)), _monsterScroll, [&] {
+        for (const Ref<MonsterGroupTarget>& group : monsters->monster_list) {
+          const std::string label = fmt::format("{}{} ({} points)", group == editor.sel_monster ? "> " : "",
+                                                group->name, group->point_list.size());
+          if (Gui::Button(label, GuiPlace::Sized(-1))) editor.sel_monster = group;
+        }
+      });
     const Ref<MonsterGroupTarget> group = editor.sel_monster;
-    if (!group) return EditorPanels::Say("Add a group, then its spawn points");
+    if (!group) return monsters->monster_list.empty() ? void() : EditorPanels::Say("Pick a group for its points");
     Gui::Row([&] {
       if (Gui::Button("Add point", GuiPlace::Sized(100))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
@@ -742,6 +754,9 @@ void EditorWindow::DrawViewPanel() {
       });
     }
     Gui::Toggle("Monster points", _showMonsterPoints);
+    // The scene draws one where an item's model is not shown: one that is loading, or that it loads only once the
+    // view has moved near enough to it for its level of detail.
+    EditorPanels::Explain("A small red cube: an item not loaded yet");
   });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/host/host.h"
 #include "engine/platform/command_line.h"
 #include "engine/reflect/registry.h"
+#include "launcher/game_home.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int count, char** arguments) {
   line.Add("--project", project, "The game's source folder, whose assets hold the stage")
       .Add("--stage", stage, "The id of the stage to edit");
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
+  if (options.home.empty()) options.home = DefaultGameHome(options.content);
 
   return RunHost(options, [&] {
     EditorApplication::project = {(std::filesystem::path(project.empty() ? DefaultProject() : project) / "assets"),

@@ -1,5 +1,7 @@
 #include "debug/scene_profile_track.h"
 
+#include <filesystem>
+
 #include <cmath>
 
 #include "engine/base/math/numeric.h"
@@ -11,6 +13,7 @@
 #include "engine/assets/asset.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/text/json.h"
 #include "engine/base/text/text.h"
 #include "engine/panels/gui.h"
@@ -160,7 +163,10 @@ void SceneProfileTrack::AddPoint() {
 }
 
 void SceneProfileTrack::Save() const {
-  files::WriteText(SaveFileName(LoadedStageId()), reflect::ToJson(trackDatas).Dump(Json::Layout::Indented));
+  const std::string name = SaveFileName(LoadedStageId());
+  files::WriteText(name, reflect::ToJson(trackDatas).Dump(Json::Layout::Indented));
+  // The working folder, which whoever reads the terminal may not know.
+  Log::Notice("The profile track's path is saved to {}", std::filesystem::absolute(name).string());
 }
 
 void SceneProfileTrack::OnGui() {

@@ -57,7 +57,7 @@ class SceneProfileTrack : public Component {
   Quat GetTrackRot() const;
   /// Appends the host player's position, unless it is within 1 of the last point.
   void AddPoint();
-  /// Writes the path, indented, to `SaveFileName` in the working folder.
+  /// Writes the path, indented, to `SaveFileName` in the working folder, and names the file on the terminal.
   void Save() const;
 
   std::vector<FrameData> _frameDataList;

@@ -1,6 +1,10 @@
 #include "debug/scene_profile_track.h"
+
+#include <filesystem>
+
 #include "engine/base/files.h"
 #include "engine/base/text/json.h"
+#include "engine/base/text/text.h"
 #include "engine/reflect/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -91,6 +95,18 @@ TEST_F(ProfileTrackTest, APathReadsFromItsJsonForm) {
   const Json written = reflect::ToJson(read);
   EXPECT_EQ(written["dataList"][0]["pos"]["z"].AsFloat(), 3);
   EXPECT_EQ(written["height"].AsFloat(), 7);
+}
+
+// The path goes to the working folder, and the terminal names it whole.
+TEST_F(ProfileTrackTest, SavingThePathSaysWhereItWent) {
+  Boot();
+  const Handle<SceneProfileTrack> track = Track({{1, 2, 3}, {4, 5, 6}});
+  track->Save();
+  const std::string name = SceneProfileTrack::SaveFileName(-1);
+  ASSERT_TRUE(files::IsFile(name));
+  EXPECT_TRUE(text::Contains(files::ReadText(name), "\"dataList\""));
+  EXPECT_TRUE(log.Contains("The profile track's path is saved to " + std::filesystem::absolute(name).string()));
+  files::Remove(name);
 }
 
 }  // namespace

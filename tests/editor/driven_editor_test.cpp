@@ -564,9 +564,9 @@ class DrivenEditorTest : public testing::Test {
   /// Areas panel looks as it did before. Its title bar is left out, as the click on its button leaves the panel in
   /// front with a lit title.
   void ShortTapUndoes() {
-    constexpr Area kAreas{0, 202, 295, 355};
+    constexpr Area kAreas{0, 282, 295, 380};
     const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
-    ASSERT_TRUE(ClickChanges("an area added to the Areas panel", 52, 221, kAreas));
+    ASSERT_TRUE(ClickChanges("an area added to the Areas panel", 52, 301, kAreas));
     ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
     EXPECT_TRUE(WaitFor(
         "a tap of Control+Z shorter than a frame to undo the area", [&] { return Same(before, Screen(), kAreas); },
@@ -834,7 +834,7 @@ TEST_F(DrivenEditorTest, TheViewPanelsItemsSwitchHidesTheStagesItemsAndShowsThem
   if (HasFatalFailure()) return;
   // The switch "Items" of the View panel, which ends the left-hand column; trees and rocks stand in the first view.
   // The view is compared in blocks, whose means the swaying grass hardly moves.
-  constexpr int kItemsX = 16, kItemsY = 685;
+  constexpr int kItemsX = 16, kItemsY = 646;
   const Bitmap shown = PanelsDrawn(kWidth / 2, kHeight / 2);
   const auto changed = [&] { return BlockShare(ChangedBlocks(shown, Screen())); };
   ASSERT_TRUE(Click(kItemsX, kItemsY));
@@ -877,7 +877,7 @@ TEST_F(DrivenEditorTest, WithBrushingOnADragFromACornerOfTheSelectedAreaMovesThe
   if (HasFatalFailure()) return;
   // "Add area" selects a square in the middle of the view, outlined in green. A button takes a click only while the
   // pointer stays on it until the editor has drawn a frame.
-  ASSERT_TRUE(Click(52, 221));
+  ASSERT_TRUE(Click(52, 301));
   Settled();
   std::optional<Vec2> corner;
   ASSERT_TRUE(WaitFor(kStepTime, [&] {
@@ -940,6 +940,87 @@ TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
   Run({"xdotool", "keyup", "F5"});
 }
 
+/// The test character's hair, an orange brown that the trunks, which are darker, do not show.
+bool Hair(Color32 p) { return p.r > 110 && p.r > p.g + 50 && p.g > p.b + 25 && p.b < 80; }
+
+/// The share of the whole picture's pixels for which `is` holds.
+float WholeShareOf(const Bitmap& picture, const std::function<bool(Color32)>& is) {
+  int count = 0;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) count += is(picture.Pixel(x, y));
+  }
+  return static_cast<float>(count) / static_cast<float>(picture.Width() * picture.Height());
+}
+
+// In the densest wood of the sample's stage the crowns about the character load after it stands there: the camera
+// comes in front of them, and shows its head and its shirt.
+TEST_F(DrivenEditorTest, PlayInTheDensestWoodOpensWithTheCharactersHeadInView) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // The View panel's place to jump to starts at the first view's (1024, 944): X becomes 1090. A click with Control
+  // types into the field however slow the frames, where the two clicks of a double click may fall a slow frame apart;
+  // Control is down for a drawn frame before the click, and goes up after the A, as a frame between the two would fly
+  // the view.
+  constexpr int kFieldX = 66, kJumpX = 256, kJumpY = 568;
+  const Bitmap first = PanelsDrawn(kFieldX, kJumpY);
+  ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl"}));
+  PanelsDrawn(kFieldX, kJumpY);
+  ASSERT_TRUE(Run({"xdotool", "click", "1", "key", "a", "keyup", "ctrl", "type", "--delay", "50", "1090"}));
+  ASSERT_TRUE(Key("Return"));
+  ASSERT_TRUE(Clicked(kJumpX, kJumpY));
+  const Bitmap wood = Settled();
+  // Otherwise the stage would play where the editor opened.
+  ASSERT_GT(ChangedShare(first, wood), 0.05f) << "the view did not go to the wood";
+  EXPECT_EQ(WholeShareOf(wood, Hair), 0);
+  const bool pressed = Run({"xdotool", "keydown", "F5"});
+  const bool playing = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar(); });
+  Run({"xdotool", "keyup", "F5"});
+  ASSERT_TRUE(playing) << "F5 did not play the stage";
+  float hair = 0, shirt = 0;
+  EXPECT_TRUE(WaitFor(kStepTime,
+                      [&] {
+                        const Bitmap picture = Screen();
+                        hair = WholeShareOf(picture, Hair);
+                        shirt = WholeShareOf(picture, Shirt);
+                        return hair > 0.004f && shirt > 0.001f;
+                      }))
+      << "play opened with a crown before the character: " << hair << " of the picture shows its hair, " << shirt
+      << " its shirt";
+  Run({"xdotool", "keydown", "F5"});
+  WaitFor(kStepTime, [&] { return !ShowsPlayBar(); });
+  Run({"xdotool", "keyup", "F5"});
+}
+
+/// Whether a pixel shows the green of the stage's ground or trees, which a panel's background hides.
+bool Greenish(Color32 p) { return p.g > p.r + 15 && p.g > p.b + 15 && p.g > 40; }
+
+// The question that Quit asks over unsaved edits leaves the panels behind it as opaque as before: neither the ground
+// nor the editor's drawings show through them.
+TEST_F(DrivenEditorTest, WhileAQuestionIsUpThePanelsBehindItStayOpaque) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  constexpr Area kColumns[] = {{0, 0, 295, kHeight}, {kWidth - 295, 0, kWidth, kHeight}};
+  const auto seeThrough = [&](const Bitmap& picture) {
+    int green = 0, all = 0;
+    for (const Area& area : kColumns) {
+      for (int row = area.top; row < area.bottom; ++row) {
+        for (int x = area.x0; x < area.x1; ++x, ++all) green += Greenish(At(picture, x, row));
+      }
+    }
+    return static_cast<float>(green) / static_cast<float>(all);
+  };
+  // An area added is an unsaved edit, and its outline a drawing of the editor's.
+  ASSERT_TRUE(Clicked(52, 301));
+  const float before = seeThrough(Settled());
+  EXPECT_LT(before, 0.002f);
+  ASSERT_TRUE(Click(258, 93));
+  ASSERT_TRUE(WaitFor(kStepTime, [&] { return ShareOf(Screen(), PanelTitle) > 0.01f; })) << "no question came up";
+  const Bitmap asking = Settled();
+  EXPECT_LT(seeThrough(asking), 0.002f) << "the stage shows through the panels behind the question";
+}
+
 // The records that the panels' own buttons make pass the save's checks: a monster group with two points of Add point
 // and a loop with four, saved with Control+S, write the stage with no question in between.
 TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQuestion) {
@@ -951,14 +1032,14 @@ TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQue
   // Each click waits until its panel shows the change: the group's or the path's line in the list counts its points.
   // The Monsters panel is the left column's third, and its Add point shows below the group's list once a group is
   // selected; the Paths panel is the right column's third.
-  constexpr int kLeft[] = {0, 295}, kRight[] = {985, 1275}, kRows[] = {362, 540};
+  constexpr int kLeft[] = {0, 295}, kRight[] = {985, 1275}, kRows[] = {345, 500};
   const auto click = [&](int x, int y, const int(&column)[2]) {
     const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
     return Click(x, y) &&
            WaitFor(kStepTime, [&] { return !SameArea(before, Screen(), column[0], kRows[0], column[1], kRows[1]); });
   };
-  ASSERT_TRUE(click(57, 401, kLeft)) << "Add group";
-  for (int point = 0; point < 2; ++point) ASSERT_TRUE(click(57, 521, kLeft)) << "Add point of the group " << point;
+  ASSERT_TRUE(click(57, 422, kLeft)) << "Add group";
+  for (int point = 0; point < 2; ++point) ASSERT_TRUE(click(57, 421, kLeft)) << "Add point of the group " << point;
   ASSERT_TRUE(click(1031, 427, kRight)) << "New loop";
   for (int point = 0; point < 4; ++point) ASSERT_TRUE(click(1032, 505, kRight)) << "Add point of the path " << point;
   PanelsDrawn(kWidth / 2, kHeight / 2);
@@ -980,6 +1061,46 @@ TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQue
   const std::optional<int> exitCode = _editor->Wait(kStepTime);
   Run({"xdotool", "keyup", "Escape"});
   EXPECT_EQ(exitCode, 0) << log;
+}
+
+// In the game, with the menu open, Escape closes the menu, as its Back does, and a second Escape quits.
+TEST_F(DrivenEditorTest, InTheGameEscapeClosesTheMenuAndASecondEscapeQuits) {
+  ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
+  const std::string log = folder.Path("program.log");
+  _editor.emplace(test::BuiltProgram({QUORVEL_PROGRAMS "/quorvel", "--home", folder.Path("home"), "--size",
+                                      fmt::format("{}x{}", kWidth, kHeight)}),
+                  log, std::vector<std::string>{"DISPLAY=" + _display});
+  _window = FindWindow("Quorvel");
+  ASSERT_FALSE(_window.empty()) << files::ReadText(log);
+  ASSERT_TRUE(WaitFor(
+      "the character on the green", [&] { return ShareOf(Screen(), Shirt) > 0.0008f; }, kStartTime))
+      << files::ReadText(log);
+  const Bitmap playing = Settled();
+  // The menu lies over the whole middle of the view.
+  const auto menuOpen = [&](bool open) {
+    return [&, open](std::string& seen) {
+      const float changed = ChangedShare(playing, Screen());
+      seen = fmt::format("{:.3f} of the middle changed", changed);
+      return open ? changed > 0.5f : changed < 0.1f;
+    };
+  };
+  // The HUD's Menu button stands in the top right-hand corner. The HUD takes clicks once it has settled, so the click
+  // is given again until the menu shows.
+  ASSERT_TRUE(WaitFor(
+      "the menu to open",
+      [&] { return Click(kWidth - 85, 46) && test::WaitFor("the menu after a click", menuOpen(true), seconds(5)); },
+      kStepTime));
+  const auto tapEscape = [&](const std::function<bool()>& done) {
+    const bool pressed = Run({"xdotool", "keydown", "Escape"});
+    const bool seen = pressed && done();
+    Run({"xdotool", "keyup", "Escape"});
+    return seen;
+  };
+  EXPECT_TRUE(tapEscape([&] { return static_cast<bool>(WaitFor("the menu to close", menuOpen(false), kStepTime)); }));
+  EXPECT_EQ(_editor->Wait(Clock::duration::zero()), std::nullopt) << "the first Escape quit the game";
+  std::optional<int> exitCode;
+  EXPECT_TRUE(tapEscape([&] { return (exitCode = _editor->Wait(kStepTime)).has_value(); }));
+  EXPECT_EQ(exitCode, 0) << files::ReadText(log);
 }
 
 struct WindowCase {

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "editor/editor_host.h"
@@ -158,8 +161,19 @@ TEST_F(EditorHostTest, CollapsingJoinsTheGroupsOfAStroke) {
 TEST_F(EditorHostTest, SavesGoThroughTheFolderAndAFailureKeepsTheOldFile) {
   LoadBlank();
   AddArea({20, 0, 20});
+  // What an earlier save, killed while it wrote, left beside the stage; and a file of the designer's own.
+  const pid_t killed = ::fork();
+  if (killed == 0) ::_exit(0);
+  ::waitpid(killed, nullptr, 0);
+  const std::string left = host->AssetsFolder() + fmt::format("/stage/.{}-3.tmp", killed);
+  files::CreateFolder(files::Parent(left));
+  for (const std::string& path : {left, host->AssetsFolder() + "/stage/notes.tmp"}) {
+    files::File(path, files::File::Mode::Create).Write(ToBytes("kept"));
+  }
   const Ref<StageAreaTargetAsset> saved = editor->SaveAreas("Assets/stage/areas.asset");
   ASSERT_TRUE(saved);
+  EXPECT_FALSE(files::IsFile(left));
+  EXPECT_TRUE(files::IsFile(host->AssetsFolder() + "/stage/notes.tmp"));
   const std::string file = host->AssetsFolder() + "/stage/areas.asset";
   const std::string first = files::ReadText(file);
   EXPECT_NE(first.find("Area_"), std::string::npos);

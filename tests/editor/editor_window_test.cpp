@@ -18,6 +18,7 @@
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
@@ -209,6 +210,8 @@ TEST_F(EditorWindowTest, TheViewSaysWhereTheCameraIsJumpsToAPlaceAndStaysAboveTh
   ASSERT_TRUE(Click("Go there"));
   EXPECT_TRUE(Gui::Find("Jumped to (32, 0)"));
   EXPECT_GE(view->Position().y, 40.0f);
+  // Below its switches it says what the small red cubes in the view are.
+  EXPECT_TRUE(Gui::Find("A small red cube: an item not loaded yet"));
   // The static blocks that the editor draws as boxes show from the start.
   EXPECT_TRUE(SceneConfig::IsVisible(SceneConfig::EVisibleMask::StaticBlock));
   EXPECT_EQ(EditorWindow::StepWords(StageEditor::STAGE_HEIGHT_UNDO), "Change the ground's height");
@@ -567,6 +570,41 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   ASSERT_TRUE(ClickAndSave("Yes"));
   EXPECT_TRUE(Gui::Find("Saved assets/"));
   EXPECT_NE(files::ReadText(file), before);
+  log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
+// At 1280 by 720 the left column's panels show all their lines, each above the next panel's first button: the
+// Stage panel a check's line with its English and its hint, the Areas panel the line of the selected area's corners.
+TEST_F(EditorWindowTest, TheLeftPanelsShowAllTheirLinesWithNoScroll) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(3);
+  ASSERT_EQ(Screen::Width(), 1280);
+  ASSERT_EQ(Screen::Height(), 720);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  stage.AddStageItem(StageEditor::CreateStageItemTarget({-5, 0, 5}, kZero, kOne, "prefab/rock.prefab"));
+  EditorAdapter::SetDirty(stage.stageDataItemAsset());
+  const auto above = [](std::string_view line, std::string_view next) -> testing::AssertionResult {
+    const std::optional<Rect> a = Gui::Find(line), b = Gui::Find(next);
+    if (!a || !b) return testing::AssertionFailure() << (a ? next : line) << " is not shown";
+    // Up from the foot of the screen.
+    if (a->y < b->YMax()) return testing::AssertionFailure() << line << " ends at " << a->y << ", below " << b->YMax();
+    return testing::AssertionSuccess();
+  };
+  // The question whether to save all the same stands over the panels, which are laid out as they stay.
+  ASSERT_TRUE(ClickAndSave("Save (Ctrl+S)"));
+  Step(3);
+  EXPECT_TRUE(Gui::Find("Not saved: a check found problems"));
+  EXPECT_TRUE(above("(An item lies outside the stage", "Add area"));
+  EXPECT_TRUE(above("Right drag turns", "Add area"));
+  EXPECT_TRUE(above("No areas yet", "Add group"));
+  ASSERT_TRUE(ClickAndSave("Yes"));
+  ASSERT_TRUE(Click("Add area"));
+  Step(3);
+  EXPECT_TRUE(above("corners, corner 0 selected", "Add group"));
   log.TakeErrors("静物位置错误");
   application->Release();
 }

@@ -51,29 +51,31 @@ TEST(PanelLayoutTest, ThePanelsFillTwoColumnsThatLeaveTheMiddleFree) {
   }
 }
 
-TEST(PanelLayoutTest, TheRoomThatAFoldedPanelLeavesGoesToThePanelsThatNeedIt) {
+TEST(PanelLayoutTest, ThePanelsThatNeedLessLeaveTheirRoomToThoseThatNeedMore) {
   PanelLayout layout = EditorsPanels();
-  const float share = 720.0f / 4;
   layout.SetNeed("Brushes", 300);
   layout.SetNeed("Paths", 120);
   layout.SetNeed("Stage tools", 150);
   layout.Place({1280, 720});
-  for (const char* title : {"Brushes", "Tools", "Paths", "Stage tools"}) {
-    EXPECT_FLOAT_EQ(layout.Area(title).height, share) << "with none folded, alike: " << title;
-  }
-  // Folded, Tools leaves 160 units: Brushes takes the 120 that it lacks, and the 40 left go to all three alike.
+  // Paths and Stage tools need less than a quarter; the 90 units that they leave go to Brushes, which lacks less
+  // than Tools, whose need is not known.
+  EXPECT_FLOAT_EQ(layout.Area("Paths").height, 120);
+  EXPECT_FLOAT_EQ(layout.Area("Stage tools").height, 150);
+  EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 270);
+  EXPECT_FLOAT_EQ(layout.Area("Tools").height, 180);
+  // Folded, Tools leaves all but its title: every need is met, and the 130 units left go to all three alike.
   layout.Open("Tools") = false;
   layout.Place({1280, 720});
-  const float left = (720 - PanelLayout::kTitleHeight - 300 - 2 * share) / 3;
+  const float left = (720 - PanelLayout::kTitleHeight - 300 - 120 - 150) / 3;
   EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 300 + left);
-  EXPECT_FLOAT_EQ(layout.Area("Paths").height, share + left);
+  EXPECT_FLOAT_EQ(layout.Area("Paths").height, 120 + left);
   EXPECT_FLOAT_EQ(layout.Area("Stage tools").YMax(), 720);
-  // Two that lack more than there is share it alike.
+  // Of two that need more than there is, the one that needs less is shown whole, the other takes the rest.
   layout.SetNeed("Stage tools", 400);
   layout.Place({1280, 720});
-  EXPECT_FLOAT_EQ(layout.Area("Brushes").height, share + 80);
-  EXPECT_FLOAT_EQ(layout.Area("Paths").height, share);
-  EXPECT_FLOAT_EQ(layout.Area("Stage tools").height, share + 80);
+  EXPECT_FLOAT_EQ(layout.Area("Paths").height, 120);
+  EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 300);
+  EXPECT_FLOAT_EQ(layout.Area("Stage tools").height, 700 - 120 - 300);
 }
 
 TEST(PanelLayoutTest, ADraggedWidthAndAFoldAreKeptAndReadBack) {

@@ -13,6 +13,7 @@
 #include "editor/panels/editor_panels.h"
 #include "editor/panels/stage_tools_panel.h"
 #include "editor/stage/stage_editor.h"
+#include "editor/view/seed_helpers.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
 #include "engine/input/input_injector.h"
@@ -205,6 +206,14 @@ TEST_F(PanelsTest, TheBrushPanelShowsTheSettingsOfEachBrush) {
   }
 }
 
+TEST_F(PanelsTest, TheListOfBrushesShowsEveryBrushWithNoScroll) {
+  Open();
+  ASSERT_TRUE(Click(BrushWords(*editor->CurBrush())));
+  for (const Ref<BrushBase>& brush : BrushBase::AllBrush()) {
+    EXPECT_TRUE(Gui::Find(BrushWords(*brush))) << BrushWords(*brush) << " is scrolled out of the list";
+  }
+}
+
 TEST_F(PanelsTest, EachBrushSaysInEnglishWhatItPaintsAndTexturesAreChosenByNameAndSwatch) {
   Open();
   std::set<std::string_view> said;
@@ -296,6 +305,41 @@ TEST_F(PanelsTest, TheOceanSeedsFillIsStoredAsWaterThatTheSceneShowsInOneUndoSte
   // Closing the section hides the tool.
   ASSERT_TRUE(Click("Ocean seed"));
   EXPECT_FALSE(tool->ActiveSelf());
+}
+
+TEST_F(PanelsTest, AMovedSeedTakesTheGroundsHeightWhereItLandsAndAnUndoneFillTakesItsLineAway) {
+  Open();
+  // Ground 5 steps high, with a column 15 high under the middle of the view and a basin of 6 by 6 cells near a corner.
+  SceneData& data = *editor->GetSceneData();
+  for (int z = 0; z < 32; ++z) {
+    for (int x = 0; x < 32; ++x) {
+      const bool column = 14 <= x && x < 19 && 14 <= z && z < 19, basin = 2 <= x && x < 8 && 2 <= z && z < 8;
+      data.SetCellHeight(x, z, column ? 15 : basin ? 0 : 5);
+    }
+  }
+  host->SetDocument(data.GetEditorStageAsset(), "Assets/stage.asset");
+  host->afterUndoRedo = [&] { ShowWaterSurfaces(*editor); };
+  // The view looks straight down: the ground in its middle lies below it.
+  const Handle<SceneObject> eye = SceneObject::Find("Eye");
+  eye->SetTag(kMainCameraTag);
+  ASSERT_TRUE(Click("Ocean seed"));
+  ASSERT_TRUE(Click("Seed in the view's middle"));
+  const Handle<OceanSeedHelper> tool = SceneObject::Find("*OceanSeed")->GetComponent<OceanSeedHelper>();
+  EXPECT_EQ(tool->PriviewH(), 15);
+
+  // Over the basin, the seed takes its floor's height, not the column's.
+  eye->GetTransform()->SetPosition({9, 40, 9});
+  ASSERT_TRUE(Click("Move to the view's middle"));
+  EXPECT_EQ(tool->PriviewH(), 0);
+  ASSERT_TRUE(Click("Fill"));
+  const Ref<OceanSeedData> seed = data.GetWaterAsset()->oceanSeeds.back();
+  EXPECT_EQ(seed->oceanCells.size(), 36u) << "the fill ran over the basin's rim";
+  EXPECT_EQ(seed->height, 0);
+  EXPECT_TRUE(Gui::Find("36 water cells"));
+
+  ASSERT_TRUE(host->Undo());
+  Step(2);
+  EXPECT_FALSE(Gui::Find("36 water cells")) << "the panel still tells of the undone water";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 #include "core/application.h"
 #include "engine/base/files.h"
@@ -141,12 +142,14 @@ std::string ResRecorder::Save() const {
   }
   lines += "\t},\n},\n";
   files::WriteText(name, lines);
+  // The working folder, which whoever reads the terminal may not know.
+  Log::Notice("============资源保存在 {} (the preload list is saved to it)", std::filesystem::absolute(name).string());
   return name;
 }
 
 void ResRecorder::OnGui() {
   if (Gui::Button(fmt::format("Save {}", resList.size()), Rect{0, 0, 200, 200})) {
-    Log::Info("============资源保存在 {}", Save());
+    Save();
   }
 }
 

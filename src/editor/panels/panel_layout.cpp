@@ -45,24 +45,26 @@ void PanelLayout::Place(Vec2 screen) {
       ++count;
       if (panel.open) open.push_back(&panel);
     }
-    const float share = count == 0 ? 0 : std::max(_titleHeight, screen.y / static_cast<float>(count));
-    // What the folded panels leave, given out by the level that it fills: each below the level is raised to it, and a
-    // panel that needs less stops at its need. What the needs leave over goes to every open panel alike.
-    float spare = std::max(0.0f, screen.y - share * static_cast<float>(open.size()) -
-                                     _titleHeight * static_cast<float>(count - std::ssize(open)));
-    std::vector<float> heights(open.size(), share);
-    const auto extra = [&](size_t i) {
-      return open[i]->need ? std::max(0.0f, *open[i]->need - share) : std::numeric_limits<float>::infinity();
+    // Each open panel takes an equal part of the room, or its need where that is less; what those that need less
+    // leave goes to those that need more, the least lacking first, so that as many as can are shown whole. What the
+    // needs leave over goes to every open panel alike.
+    const float room = std::max(0.0f, screen.y - _titleHeight * static_cast<float>(count - std::ssize(open)));
+    const float share = open.empty() ? 0 : std::max(_titleHeight, room / static_cast<float>(open.size()));
+    const auto need = [&](size_t i) {
+      return open[i]->need ? std::max(_titleHeight, *open[i]->need) : std::numeric_limits<float>::infinity();
     };
+    std::vector<float> heights(open.size());
+    float spare = room;
+    for (size_t i = 0; i < open.size(); ++i) spare -= heights[i] = std::min(need(i), share);
     std::vector<size_t> order(open.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::ranges::stable_sort(order, {}, extra);
-    for (size_t k = 0; k < order.size() && spare > 0; ++k) {
-      const float level = spare / static_cast<float>(order.size() - k);
-      const float given = std::min(level, extra(order[k]));
-      heights[order[k]] += given;
+    std::ranges::stable_sort(order, {}, [&](size_t i) { return need(i) - heights[i]; });
+    for (const size_t i : order) {
+      const float given = std::max(0.0f, std::min(need(i) - heights[i], spare));
+      heights[i] += given;
       spare -= given;
     }
+    spare = std::max(0.0f, spare);
     for (float& height : heights) height += open.empty() ? 0 : spare / static_cast<float>(open.size());
     const float x = side == Side::Left ? 0 : screen.x - width;
     float y = 0;

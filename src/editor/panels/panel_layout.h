@@ -26,9 +26,10 @@ class PanelLayout {
 
   /// Puts the panel `title` at the foot of its column the first time; later calls keep it where it is.
   void Add(Side side, std::string_view title);
-  /// The places of every panel for a screen of `screen`, in the order added; the columns fill its height. With none
-  /// folded the panels of a column share it alike; the room that folded ones leave goes to the open panels that need
-  /// more than their share, as far as they need it, and what is left to all of them alike.
+  /// The places of every panel for a screen of `screen`, in the order added; the columns fill its height. Each open
+  /// panel of a column takes an equal part of what its folded ones leave, or its need where that is less; the room
+  /// that those leave goes to the panels that need more, the least lacking first, so that as many as can are shown
+  /// whole, and what the needs leave over goes to all of them alike. A panel whose need is not known needs all.
   void Place(Vec2 screen);
   /// The height that shows the whole of the panel's body, as its window last said; none known, it takes what it gets.
   void SetNeed(std::string_view title, float height) { Find(title).need = height; }

@@ -36,6 +36,13 @@ struct PanelState {
   /// Whether the seed tool's section was drawn in this pass; the tool shows only while it is.
   bool seedShown = false;
   std::string seedStatus;
+  /// The water that `seedStatus` tells of: its seed and how many cells it held. An undo that takes the water back
+  /// leaves the line telling of nothing, so it goes.
+  struct Filled {
+    int seedId = -1;
+    size_t cells = 0;
+  };
+  std::optional<Filled> filled;
   std::string status;
   std::string taskStatus;
 };
@@ -188,11 +195,13 @@ void FillWater(StageEditor& editor, OceanSeedHelper& tool) {
   const Ref<WaterAsset> water = data->GetWaterAsset();
   if (!water) {
     state.seedStatus = "The stage has no water to fill";
+    state.filled.reset();
     return;
   }
   tool.Rebuild();
   if (tool.waterCells.Count() == 0) {
     state.seedStatus = "No water: the seed is over a water block or the ground above its height";
+    state.filled.reset();
     return;
   }
   EditorPanels::UndoStep(kFillWaterStep, water, [&] {
@@ -222,8 +231,17 @@ void FillWater(StageEditor& editor, OceanSeedHelper& tool) {
     if (pieces) WaterAssetUtil::AddMeshDatas(water, *pieces);
     state.seedStatus = fmt::format("{} water cells from ({}, {}) at height {}", tool.waterCells.Count(), seed->x,
                                    seed->z, seed->height);
+    state.filled = PanelState::Filled{seed->id, seed->oceanCells.size()};
   });
   ShowWaterSurfaces(editor);
+}
+
+/// Whether the stage's water still holds what a fill made: its seed, with as many cells.
+bool HoldsFill(const StageEditor& editor, const PanelState::Filled& filled) {
+  const Ref<WaterAsset> water = editor.GetSceneData() ? editor.GetSceneData()->GetWaterAsset() : nullptr;
+  return water && std::ranges::any_of(water->oceanSeeds, [&](const Ref<OceanSeedData>& seed) {
+           return seed && seed->id == filled.seedId && seed->oceanCells.size() == filled.cells;
+         });
 }
 
 void DrawOceanSeed(StageEditor& editor) {
@@ -236,11 +254,11 @@ void DrawOceanSeed(StageEditor& editor) {
     tool->GetTransform()->SetLocalScale(Vec3(kSeedToolScale));
     const Vec3 ground = ViewGround(editor);
     tool->GetTransform()->SetPosition(ground);
-    // Water starts at the ground's height here, so that the seed is one that can fill.
+    // Water starts at the ground's height where the seed lands, moved or new, so that it is one that can fill: a
+    // height kept from a raised place would flood all that lies below it.
     const SceneData& data = *editor.GetSceneData();
     const Vec3 cellSize = data.Data().CellSize;
-    const int height = data.GetCellHeight(FloorToInt(ground.x / cellSize.x), FloorToInt(ground.z / cellSize.z));
-    tool->SetPriviewH(std::max(tool->PriviewH(), height));
+    tool->SetPriviewH(data.GetCellHeight(FloorToInt(ground.x / cellSize.x), FloorToInt(ground.z / cellSize.z)));
     tool->UpdatePosition();
   }
   const Handle<OceanSeedHelper> tool = state.seedTool;
@@ -252,6 +270,10 @@ void DrawOceanSeed(StageEditor& editor) {
     if (Gui::Number(height, GuiPlace::Sized(80))) tool->SetPriviewH(height);
   });
   if (Gui::Button("Fill", GuiPlace::Sized(60))) FillWater(editor, *tool);
+  if (state.filled && !HoldsFill(editor, *state.filled)) {
+    state.filled.reset();
+    state.seedStatus.clear();
+  }
   if (!state.seedStatus.empty()) EditorPanels::Explain(state.seedStatus);
 }
 

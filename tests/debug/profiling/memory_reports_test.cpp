@@ -1,4 +1,7 @@
 #include "debug/profiling/memory_reports.h"
+
+#include <filesystem>
+
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
@@ -36,6 +39,7 @@ TEST_F(MemoryReportsTest, TheRecorderCountsTemplateRequestsAndWritesAPreloadTabl
   EXPECT_TRUE(table.starts_with("[-1] = {\n\tassets = {\n\t\t{\n\t\t\tresName = \"a.prefab\",\n\t\t\tcount = 3,\n"));
   EXPECT_TRUE(text::Contains(table, "\"c.prefab\",\n\t\t\tcount = 10,\n"));
   EXPECT_TRUE(table.ends_with("\t},\n},\n"));
+  EXPECT_TRUE(log.Contains(std::filesystem::absolute(name).string()));
   files::Remove(name);
 
   DestroyNow(recorder->GetSceneObject());
