@@ -62,6 +62,10 @@ blocks() { awk '/^```/ { if (inside) { printf "%c", 0; inside = 0 } else { print
 # expect LOG TEXT: fails unless LOG holds TEXT.
 expect() { grep -qF -- "$2" "$1" || fail "'$2' was not printed: $(tail -n 20 "$1")"; }
 
+# game_home CONTENT: the data folder that the sample's settings make the game in CONTENT play in, without --home: the
+# product's name and eight digits of the MD5 of where the game lies.
+game_home() { printf '%s/quorvel/quendrasil-%s' "$XDG_DATA_HOME" "$(printf %s "$(realpath -m "$1")" | md5sum | cut -c1-8)"; }
+
 # waits PID SECONDS: the exit code of PID once it has ended within SECONDS, or a failure.
 waits() {
   local pid=$1 limit=$2 code=0
@@ -87,25 +91,12 @@ until_printed() {
 try_guide() {
   local folder=$scratch/guide log
   mkdir -p "$folder"
-  [[ -x $programs/quorvel && -x $programs/quorvel-pack ]] || fail "$programs has no built programs"
+  [[ -x $programs/quorvel && -x $programs/quorvel-pack && -x $programs/quorvel-sample ]] ||
+    fail "$programs has no built programs"
   export PATH=$programs:$PATH
-  # The game's own home, so that the run is the first start of an installed game.
+  # An empty data folder of the user's, so that the run is the first start of an installed game.
   export XDG_DATA_HOME=$scratch/data
   cd "$folder"
-
-  step "The guide's commands, block by block"
-  local language text count=0
-  while IFS= read -r language && IFS= read -r -d '' text; do
-    ((++count))
-    if [[ $language == lua ]]; then
-      # The page calls the script it shows source/scripts/Init.lua.
-      printf '%s' "$text" >source/scripts/Init.lua
-    else
-      log=$scratch/block-$count.log
-      (set -e; eval "${text//QUORVEL/$checkout}") >"$log" 2>&1 || fail "block $count failed: $(tail -n 20 "$log")"
-    fi
-  done < <(blocks "$checkout/docs/guide.md")
-  ((count == 5)) || fail "the guide has $count blocks, not the 5 this knows"
 
   # The prose gives the commands that start the game: in a window, then without a display.
   local window headless command
@@ -113,13 +104,46 @@ try_guide() {
   headless=$(grep -o '`quorvel --content game --headless[^`]*`' "$checkout/docs/guide.md" | head -n 1 | tr -d '`')
   [[ -n $window && -n $headless ]] || fail "the guide no longer gives its two commands that start the game"
 
+  step "The guide's commands, block by block"
+  local language text count=0 file
+  while IFS= read -r language && IFS= read -r -d '' text; do
+    ((++count))
+    if [[ $language == lua ]]; then
+      # A script names its file on its first line, as "-- world/scripts/Init.lua: ..."; the first is the source's.
+      file=source/scripts/Init.lua
+      [[ $text =~ ^--\ ([^:[:space:]]+\.lua) ]] && file=${BASH_REMATCH[1]}
+      printf '%s' "$text" >"$file"
+    else
+      log=$scratch/block-$count.log
+      (set -e; eval "${text//QUORVEL/$checkout}") >"$log" 2>&1 || fail "block $count failed: $(tail -n 20 "$log")"
+    fi
+    # Version 1 is published and announced: it plays as the prose after the block says.
+    if ((count == 4)); then
+      step "$headless, with version 1 published"
+      log=$scratch/published.log
+      read -ra command <<<"$headless"
+      "${command[@]}" >"$log" 2>&1 &
+      waits $! 120 || fail "'$headless' failed after version 1 was published: $(tail -n 20 "$log")"
+      expect "$log" "Hello from my game"
+    fi
+  done < <(blocks "$checkout/docs/guide.md")
+  ((count == 8)) || fail "the guide has $count blocks, not the 8 this knows"
+
+  # The game made of the sample's ground, characters and sounds.
+  expect "$scratch/block-8.log" "The island is loaded, and a ranger stands on it"
+  [[ -s world.png ]] || fail "the game of the sample's pieces saved no picture"
+  if grep -E '^(error|warning|exception): ' "$scratch/block-8.log"; then
+    fail "the game of the sample's pieces logged a problem"
+  fi
+
   step "$headless"
   log=$scratch/headless.log
   read -ra command <<<"$headless"
   "${command[@]}" >"$log" 2>&1 &
   waits $! 120 || fail "'$headless' failed: $(tail -n 20 "$log")"
+  expect "$log" "Installed version 2 from the deploy folder $folder/game/deploy; the game was packed as version 1"
   expect "$log" "Hello from the patched game"
-  expect "$log" "The whole log of this run is in $XDG_DATA_HOME/quorvel/logs/quorvel.log"
+  expect "$log" "The whole log of this run is in $(game_home game)/logs/quorvel.log"
 
   # The loop of the guide's last section: the script edited again, seen at the next start with no packing.
   local loop
@@ -170,7 +194,8 @@ try_readme() {
   stdbuf -oL ./run.sh >"$log" 2>&1 &
   pid=$!
   # The game plays once the launcher has handed over.
-  local home=$XDG_DATA_HOME/quorvel
+  local home
+  home=$(game_home build/release/sample/game)
   until_printed "$home/logs/quorvel.log" "GameInit" 3600 "$pid"
   sleep 10
   # Keys go to the window under the pointer.

@@ -21,7 +21,8 @@ constexpr std::string_view kGameBank = R"({"events": {
   "Play_fire_hit": [{"play": "crackle.wav", "volume": 0.6}],
   "Play_ice_hit": [{"play": "frost.wav", "volume": 0.6}],
   "Play_Poison_hit": [{"play": "hiss.wav", "volume": 0.6}],
-  "Play_grass_hit": [{"play": "swish.wav", "volume": 0.6}]}})";
+  "Play_grass_hit": [{"play": "swish.wav", "volume": 0.6}],
+  "Stop_weather": [{"stop": "*"}]}})";
 
 /// A struck note that dies away.
 Bytes Note(float hertz, float seconds) {

@@ -46,6 +46,7 @@ constexpr std::string_view kEnglish = R"(hud_menu = "Menu"
 hud_you = "Traveller"
 menu_title = "Quorvel"
 menu_story = "The village is quiet today.\nWalk with <b>W A S D</b>; the boat takes you to the island and back."
+menu_story_island = "The wind runs over the island's meadow.\nWalk with <b>W A S D</b>; the boat takes you back to the village."
 menu_language = "中文"
 menu_film = "Play the film"
 menu_travel = "Take the boat"
@@ -61,6 +62,7 @@ constexpr std::string_view kChinese = R"(hud_menu = "菜单"
 hud_you = "旅人"
 menu_title = "阔维尔"
 menu_story = "今天的村庄十分安静。\n用 <b>W A S D</b> 行走；乘船可往返海岛。"
+menu_story_island = "风吹过海岛的草地。\n用 <b>W A S D</b> 行走；乘船可返回村庄。"
 menu_language = "English"
 menu_film = "播放影片"
 menu_travel = "乘船"
@@ -204,7 +206,8 @@ void WriteMenu(Content& content) {
   menu.Localise(menu.List(widgets::AddLabel(*panel, {"Title", {30, 152}, {560, 64}}, "", 40, Alignment::Left)),
                 "menu_title");
   menu.List(widgets::Add<TextureImage>(*panel, {"Picture", {-164, 10}, {320, 180}}));
-  menu.Localise(widgets::AddLabel(*panel, {"Story", {176, 40}, {310, 120}}, "", 22, Alignment::Left), "menu_story");
+  menu.Localise(menu.List(widgets::AddLabel(*panel, {"Story", {176, 40}, {310, 120}}, "", 22, Alignment::Left)),
+                "menu_story");
   menu.AddButton(*panel, {"Travel", {136, -52}, {230, 56}}, "menu_travel");
   menu.AddButton(*panel, {"Language", {-224, -148}, {200, 56}}, "menu_language");
   menu.AddButton(*panel, {"Film", {0, -148}, {200, 56}}, "menu_film");

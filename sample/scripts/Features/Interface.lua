@@ -8,12 +8,23 @@ local Interface = {}
 
 local hud, menu, followed
 
+-- The menu's story is of the place where the player is: the village's green, or the island.
+local function TellStory()
+  if menu and Playground.Where() == "island" then
+    local _, story = TextHelper.GetI18NByKey("menu_story_island", nil)
+    TextHelper.SetTextEx(menu:Get("Story"), story)
+  end
+end
+
 function Interface.SetLanguage(code)
   FontManager.Instance:SetLanguage(code)
   FontManager.Instance:LoadFont()
   TextHelper.InitI18NLanguage(code)
   if hud then hud:Localise() end
-  if menu then menu:Localise() end
+  if menu then
+    menu:Localise()
+    TellStory()
+  end
 end
 
 function Interface.CloseMenu()
@@ -47,6 +58,7 @@ function Interface.OpenMenu()
   menu:OnClick("Language", function()
     Interface.SetLanguage(FontManager.Instance:IsDefaultLang() and "en-US" or "zh-CN")
   end)
+  TellStory()
   menu.root:GetComponent(UITweenGroupManager):ResetToBeginningAndPlayGroup(1)
   UIManager.Instance:FullScreenBegin(menu:Get("Backdrop"), "", 0)
 end
@@ -60,9 +72,13 @@ function Interface.Init()
   hud:OnClick("Menu", Interface.OpenMenu)
 end
 
--- Escape quits, as the menu's Quit does. The name board stays over whoever the player is.
+-- Escape closes the menu, as its Back does, and without the menu quits, as its Quit does. The name board stays over
+-- whoever the player is.
 function Interface.Update()
-  if hud and Input.WasPressed("Escape") then return Interface.Quit() end
+  if hud and Input.WasPressed("Escape") then
+    if menu then return Interface.CloseMenu() end
+    return Interface.Quit()
+  end
   local player = Playground.Player()
   if not hud or player == followed then return end
   followed = player

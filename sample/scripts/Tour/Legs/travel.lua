@@ -47,6 +47,15 @@ return function(leg)
   leg:CheckNear(to.y, scene:GetSceneHeight(to.x, to.z), 0.1, "the player's height after the walk")
   leg:Picture()
 
+  -- The island's menu tells of the island, and Escape closes it.
+  Click(leg, Interface.Windows():Get("Menu"))
+  local _, menu = Interface.Windows()
+  leg:Check(menu and menu:Get("Story").Text:find("island's meadow", 1, true), "the island's own line in the menu")
+  leg:Until("the menu has grown", function() return menu:Get("Panel").Transform.LocalScale.x >= 1 end, 2)
+  leg:Picture("menu")
+  leg:Tap("Escape")
+  leg:Check(not select(2, Interface.Windows()), "Escape has closed the menu")
+
   Sail(leg)
   leg:Until("the player is back on the green", function() return Playground.Where() == "green" end)
   leg:CheckEqual(StageManager.Instance:stageID(), -1, "the stage after leaving")

@@ -1,5 +1,5 @@
--- The HUD opens a localised menu over the blurred scene; a film is played and skipped; Quit and Escape would end the
--- game; all is given back.
+-- The HUD opens a localised menu over the blurred scene; a film is played and skipped; Quit would end the game, and
+-- Escape closes the menu and then would end it; all is given back.
 
 local Interface = require("Features.Interface")
 local Playground = require("Features.Playground")
@@ -51,17 +51,26 @@ return function(leg)
   leg:Check(photo and photo.Width == 160, "the screen is captured")
   SkipFilm(leg, menu)
 
-  -- The menu's Quit and the Escape key take the game's way out, which is only counted here.
+  -- The menu's Quit and, with the menu closed, the Escape key take the game's way out, which is only counted here.
+  -- With the menu open, Escape closes it, as its Back does.
   local quit, quits = Interface.Quit, 0
   Interface.Quit = function() quits = quits + 1 end
   leg:Finally(function() Interface.Quit = quit end)
   Click(leg, menu:Get("Quit"))
+  leg:CheckEqual(quits, 1, "the number of quits after the menu's")
+  leg:Tap("Escape")
+  leg:Check(not select(2, Interface.Windows()), "Escape has closed the menu")
+  leg:CheckEqual(quits, 1, "the number of quits after the first Escape")
+  leg:CheckEqual(UIManager.Instance.FullScreenRef, 0, "the number of full-screen windows")
   leg:Tap("Escape")
   leg:CheckEqual(quits, 2, "the number of quits")
   Interface.Quit = quit
 
-  Click(leg, menu:Get("Close"))
-  leg:CheckEqual(UIManager.Instance.FullScreenRef, 0, "the number of full-screen windows")
+  Click(leg, Interface.Windows():Get("Menu"))
+  local _, again = Interface.Windows()
+  leg:Check(again, "the menu is open again")
+  Click(leg, again:Get("Close"))
+  leg:CheckEqual(UIManager.Instance.FullScreenRef, 0, "the number of full-screen windows after Back")
   Interface.Release()
   leg:CheckEqual(TextureManager.Instance.Count, 0, "the number of textures")
   leg:CheckEqual(SpriteManager.Instance.AtlasCount, 0, "the number of atlases")
