@@ -17,6 +17,7 @@
 #include "foundation/string_hash.h"
 #include "resources/raw/zip_file_with_index.h"
 #include "support/game/game_test.h"
+#include "support/script_reach.h"
 #include "ui/core/ui_item.h"
 #include "ui/graphics/ui_raw_image.h"
 
@@ -110,6 +111,19 @@ TEST_F(ScriptHostTest, ScriptsGetTheNativeModulesAndTheDefines) {
     Defines.ExportToLua()
     assert(QuorvelDefines.QUORVEL_JUVO and QuorvelDefines.GAME_DLL == nil and QuorvelDefines.QUORVEL_BINARY_I18N == false)
   )");
+}
+
+// The client's state, with every class bound and the native modules required, reaches no function of C beyond the
+// list of reach and the engine's own: what the game adds is the binding's, so it is counted and confined as every
+// binding call is.
+TEST_F(ScriptHostTest, TheClientsScriptsReachNothingBeyondTheListOfReach) {
+  Boot({{"scripts/Init.lua", R"(for _, name in ipairs { "client", "cjson", "cjson.safe", "socket.core" } do
+                                  require(name)
+                                end)"}});
+  Step(2);
+  const test::ScriptReach reach = test::WalkReach(*ScriptManager::Instance().Lua());
+  EXPECT_THAT(reach.unnamed, testing::IsEmpty());
+  EXPECT_TRUE(reach.places.contains("io.open"));
 }
 
 TEST_F(ScriptHostTest, TheNativeLibraryHearsWhetherAJsonFileDecodes) {

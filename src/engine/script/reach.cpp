@@ -43,10 +43,10 @@ constexpr Reachable kReach[] = {
     {"debug.setfenv", Removed}, {"debug.sethook", Removed}, {"debug.setlocal", Removed},
     {"debug.setmetatable", Removed}, {"debug.setupvalue", Removed}, {"debug.upvalueid", Removed},
     {"debug.upvaluejoin", Removed},
-    {"io", Plain}, {"io.close", Plain}, {"io.flush", Plain}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
+    {"io", Plain}, {"io.close", Own}, {"io.flush", Plain}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
     {"io.output", Own}, {"io.popen", Removed}, {"io.read", Plain}, {"io.tmpfile", Removed}, {"io.type", Plain},
     {"io.write", Plain},
-    {"jit", Plain}, {"jit.attach", Removed}, {"jit.flush", Plain}, {"jit.off", Plain}, {"jit.on", Plain},
+    {"jit", Plain}, {"jit.attach", Removed}, {"jit.flush", Plain}, {"jit.off", Plain}, {"jit.on", Own},
     {"jit.opt", Plain}, {"jit.opt.start", Plain}, {"jit.security", Plain}, {"jit.status", Plain},
     {"math", Plain}, {"math.abs", Plain}, {"math.acos", Plain}, {"math.asin", Plain}, {"math.atan", Plain},
     {"math.atan2", Plain}, {"math.ceil", Plain}, {"math.cos", Plain}, {"math.cosh", Plain}, {"math.deg", Plain},
@@ -77,7 +77,7 @@ constexpr Reachable kReach[] = {
     {"package.preload.table.new", Plain}, {"package.preload.table.clear", Plain},
     // Metatables: strings', and files' (which is its own `__index`).
     {"<string>.__index", Plain},
-    {"<file>.__gc", Plain}, {"<file>.__index", Plain}, {"<file>.__tostring", Plain}, {"<file>.close", Plain},
+    {"<file>.__gc", Own}, {"<file>.__index", Plain}, {"<file>.__tostring", Plain}, {"<file>.close", Own},
     {"<file>.flush", Plain}, {"<file>.lines", Plain}, {"<file>.read", Plain}, {"<file>.seek", Plain},
     {"<file>.setvbuf", Plain}, {"<file>.write", Plain},
     // The JSON module, and its safe variant, which has the same places.

@@ -137,15 +137,12 @@ int CollectReplacing(lua_State* thread) {
   return 0;
 }
 
-/// Keeps the function `name` of the table on top of the stack as `original`, and puts `replacement` in its place.
-void Replace(Lua lua, const char* name, Original original, lua_CFunction replacement, bool entered) {
+/// Keeps the function `name` of the table on top of the stack as `original`, and puts `replacement`, one of the
+/// engine's functions, in its place.
+void Replace(Lua lua, const char* name, Original original, lua_CFunction replacement) {
   lua_getfield(lua, -1, name);
   HideOriginal(lua, &kOriginalKeys[original]);
-  if (entered) {
-    PushFunction(lua, replacement);
-  } else {
-    lua_pushcfunction(lua, replacement);
-  }
+  PushFunction(lua, replacement);
   lua_setfield(lua, -2, name);
 }
 
@@ -201,14 +198,14 @@ void InstallReplacingClose(Lua lua) {
   lua_rawset(lua, LUA_REGISTRYINDEX);
 
   luaL_getmetatable(lua, "FILE*");
-  Replace(lua, "close", kMethodClose, &Enter<CloseReplacing<kMethodClose>>, true);
-  // Collection runs where no failure may be raised, so it is a plain function.
-  Replace(lua, "__gc", kCollect, &CollectReplacing, false);
+  Replace(lua, "close", kMethodClose, &Enter<CloseReplacing<kMethodClose>>);
+  // Collection runs where no failure may be raised, so it is not entered as the binding's functions are.
+  Replace(lua, "__gc", kCollect, &CollectReplacing);
   lua_pop(lua, 1);
   lua_getglobal(lua, "io");
   lua_getfield(lua, -1, "output");
   HideOriginal(lua, &kOriginalKeys[kLibraryOutput]);
-  Replace(lua, "close", kLibraryClose, &Enter<CloseReplacing<kLibraryClose>>, true);
+  Replace(lua, "close", kLibraryClose, &Enter<CloseReplacing<kLibraryClose>>);
   lua_pop(lua, 1);
 }
 

@@ -470,34 +470,27 @@ int OpenThroughCallback(Lua lua) {
   return 1;
 }
 
-/// Where the library's own `jit.on` is kept while calls are timed.
+/// Where the library's own `jit.on` is kept.
 char compilerSwitchKey;
 
-int RefuseCompiler(Lua) { Fail("the compiler stays off while the engine's calls into Lua are timed"); }
+/// `jit.on`, refused while the engine's calls into Lua are timed: compiled loops never meet the watchdog's hook.
+int SwitchCompilerOn(Lua lua) {
+  if (lua.machine.TimesCalls()) Fail("the compiler stays off while the engine's calls into Lua are timed");
+  const int given = lua_gettop(lua);
+  PushOriginal(lua, &compilerSwitchKey);
+  lua_insert(lua, 1);
+  lua_call(lua, given, LUA_MULTRET);
+  return lua_gettop(lua);
+}
 
-/// Puts `jit.on` back, or in the registry and a refusal in its place.
-void GuardCompilerSwitch(Lua lua, bool guarded) {
-  lua_getfield(lua, LUA_REGISTRYINDEX, "_LOADED");
-  lua_getfield(lua, -1, "jit");
-  if (!lua_istable(lua, -1)) return;
-  lua_pushlightuserdata(lua, &compilerSwitchKey);
-  lua_rawget(lua, LUA_REGISTRYINDEX);
-  const bool kept = !lua_isnil(lua, -1);
-  lua_pop(lua, 1);
-  if (!kept && guarded) {
-    lua_pushlightuserdata(lua, &compilerSwitchKey);
-    lua_getfield(lua, -2, "on");
-    lua_rawset(lua, LUA_REGISTRYINDEX);
-  }
-  if (guarded) {
-    PushFunction(lua, &Enter<RefuseCompiler>);
-  } else if (kept) {
-    lua_pushlightuserdata(lua, &compilerSwitchKey);
-    lua_rawget(lua, LUA_REGISTRYINDEX);
-  } else {
-    return;
-  }
+/// Puts the engine's `jit.on` in the library's place, once, as the state is made.
+void GuardCompilerSwitch(Lua lua) {
+  lua_getglobal(lua, "jit");
+  lua_getfield(lua, -1, "on");
+  HideOriginal(lua, &compilerSwitchKey);
+  PushFunction(lua, &Enter<SwitchCompilerOn>);
   lua_setfield(lua, -2, "on");
+  lua_pop(lua, 1);
 }
 
 }  // namespace
@@ -519,6 +512,7 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
     luaL_ref(lua, LUA_REGISTRYINDEX);
     ConfineFiles(lua, std::make_index_sequence<std::size(kConfined)>());
+    GuardCompilerSwitch(lua);
     HoldLibrariesToReach(lua);
     OpenClasses(lua);
 
@@ -543,11 +537,7 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
 
 ScriptState::~ScriptState() { Close(); }
 
-void ScriptState::SetLimits(const ScriptLimits& limits) {
-  Machine& machine = Live();
-  machine.SetLimits(limits);
-  machine.Run([&](Lua lua) { GuardCompilerSwitch(lua, limits.maxCallSeconds > 0); });
-}
+void ScriptState::SetLimits(const ScriptLimits& limits) { Live().SetLimits(limits); }
 
 void ScriptState::Close() {
   if (const Ref<Machine> machine = std::exchange(_machine, nullptr)) machine->Close();

@@ -11,6 +11,7 @@
 #include "engine/script/reach.h"
 #include "engine/script/script_state.h"
 #include "support/log_capture.h"
+#include "support/script_reach.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -19,111 +20,8 @@ namespace {
 using script::Reach;
 using testing::HasSubstr;
 
-/// Walks what a script reaches from the globals, the modules that it can require, a socket of each kind, the
-/// metatables of every value (those kept from scripts too, which they reach by indexing), each function's environment,
-/// and every upvalue that `debug` still reads. Leaves in the global `Reached` each function of C that it met, under
-/// the first path it met it at.
-constexpr std::string_view kWalk = R"(
-local getmetatable = RawMetatable
-RawMetatable = nil
-local socket, json, safeJson = require "socket.core", require "cjson", require "cjson.safe"
-local server = assert(socket.tcp())
-assert(server:bind("127.0.0.1", 0))
-assert(server:listen(1))
-local client = assert(socket.tcp())
-client:settimeout(1)
-assert(client:connect(server:getsockname()))
-local connected = assert(socket.udp())
-assert(connected:setpeername("127.0.0.1", 9))
-local sockets = {socket.tcp(), server, client, socket.udp(), connected}
-
-local reached, seen = {}, {}
-local visit
-local function metatableOf(value, path)
-  local metatable = getmetatable(value)
-  if type(metatable) ~= "table" then return end
-  if io.type(value) then path = "<file>" elseif tostring(value):find("^[tu][cd]p{") then path = "<socket>" end
-  visit(metatable, path)
-end
-function visit(value, path)
-  local kind = type(value)
-  if kind == "string" or kind == "number" or kind == "boolean" or kind == "nil" then
-    if kind == "string" then metatableOf(value, "<string>") end
-    return
-  end
-  if seen[value] then return end
-  seen[value] = true
-  if kind == "function" then
-    if debug.getinfo(value, "S").what == "C" then reached[path] = value end
-    visit(getfenv(value), path .. "<environment>")
-    for i = 1, debug.getupvalue and 255 or 0 do
-      local name, upvalue = debug.getupvalue(value, i)
-      if name == nil then break end
-      visit(upvalue, path .. "<upvalue>")
-    end
-  elseif kind == "table" then
-    for key, field in next, value do
-      visit(key, path .. "<key>")
-      visit(field, (path == "" and "" or path .. ".") .. tostring(key))
-    end
-  end
-  metatableOf(value, path .. "<metatable>")
-end
-visit(_G, "")
-for _, value in ipairs {"", 1, true, print, coroutine.create(print), io.stdout} do
-  metatableOf(value, "<" .. type(value) .. ">")
-end
-for _, value in ipairs(sockets) do metatableOf(value) end
-Reached = reached
-for _, each in ipairs(sockets) do each:close() end
-)";
-
-/// The list's place for the path that the walk met a function at.
-std::string PlaceOf(std::string path) {
-  constexpr std::pair<std::string_view, std::string_view> kAliases[] = {{"package.loaded.", ""},
-                                                                        {"cjson.safe.", "cjson."},
-                                                                        {"socket.core.", "socket."},
-                                                                        {"<string>.__index.", "string."}};
-  for (bool renamed = true; renamed;) {
-    renamed = false;
-    for (const auto& [alias, place] : kAliases) {
-      if (!path.starts_with(alias)) continue;
-      path = std::string(place) + path.substr(alias.size());
-      renamed = true;
-    }
-  }
-  return path;
-}
-
-const script::Reachable* Listed(std::string_view place) {
-  for (const script::Reachable& reachable : script::LibraryReach()) {
-    if (reachable.place == place) return &reachable;
-  }
-  return nullptr;
-}
-
-/// Whether the function at `index` is one of the engine's: those carry their machine.
-bool IsOwn(lua_State* thread, int index, const void* machine) {
-  if (!lua_getupvalue(thread, index, 1)) return false;
-  const bool own = lua_touserdata(thread, -1) == machine;
-  lua_pop(thread, 1);
-  return own;
-}
-
-int RawMetatable(lua_State* thread) {
-  if (!lua_getmetatable(thread, 1)) lua_pushnil(thread);
-  return 1;
-}
-
 class ReachTest : public testing::Test {
  protected:
-  /// Runs the walk, with a way to see the metatables that scripts see only through their fields.
-  void Walk() {
-    lua_pushcfunction(lua->Native(), &RawMetatable);
-    lua_setglobal(lua->Native(), "RawMetatable");
-    lua->DoString(kWalk);
-  }
-
   ~ReachTest() override {
     lua = nullptr;
     ReleaseGlobals();
@@ -141,45 +39,18 @@ class ReachTest : public testing::Test {
     return "no error";
   }
 
-  /// The machine that the engine's functions carry, which `load` has as any.
-  const void* Machine() {
-    lua_State* const thread = lua->Native();
-    lua_getglobal(thread, "load");
-    lua_getupvalue(thread, -1, 1);
-    const void* machine = lua_touserdata(thread, -1);
-    lua_pop(thread, 2);
-    return machine;
-  }
-
   Ref<ScriptState> lua = MakeRef<ScriptState>();
 };
 
 // What a script reaches is what the list names: a function of C that it does not name as plain is the engine's own,
 // which stands in for a library's function where the list counts it, holds it to the time left, or has its own.
 TEST_F(ReachTest, EveryFunctionThatAScriptReachesIsNamed) {
-  Walk();
-  lua_State* const thread = lua->Native();
-  const int top = lua_gettop(thread);
-  const void* const machine = Machine();
-  ASSERT_TRUE(machine);
-  lua_getglobal(thread, "Reached");
-  ASSERT_TRUE(lua_istable(thread, -1));
-  std::set<std::string> unnamed, reachedPlaces;
-  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
-    const std::string path = lua_tostring(thread, -2);
-    const std::string place = PlaceOf(path);
-    const bool own = IsOwn(thread, -1, machine);
-    const script::Reachable* listed = Listed(place);
-    reachedPlaces.insert(place);
-    if (!own && (!listed || listed->reach != Reach::Plain)) unnamed.insert(path);
-    if (listed && listed->reach == Reach::Removed) unnamed.insert(path + " (removed)");
-  }
-  lua_settop(thread, top);
-  EXPECT_THAT(unnamed, testing::IsEmpty());
+  const test::ScriptReach reach = test::WalkReach(*lua);
+  EXPECT_THAT(reach.unnamed, testing::IsEmpty());
   // Each that the list counts or holds is met, in its stand-in.
   for (const script::Reachable& reachable : script::LibraryReach()) {
     if (reachable.reach != Reach::Plain && reachable.reach != Reach::Own && reachable.reach != Reach::Removed) {
-      EXPECT_TRUE(reachedPlaces.contains(std::string(reachable.place))) << reachable.place;
+      EXPECT_TRUE(reach.places.contains(std::string(reachable.place))) << reachable.place;
     }
   }
   EXPECT_EQ(lua->DoString(R"(local names = {} for name in pairs(debug) do names[#names + 1] = name end
@@ -194,7 +65,7 @@ TEST_F(ReachTest, EveryFunctionThatAScriptReachesIsNamed) {
 // Inside each function that calls back from C, the stack holds the library's function; `getinfo` never hands it out,
 // nor that behind a function that a stand-in makes: what it hands out is the engine's or within reach anyway.
 TEST_F(ReachTest, TheStackHandsOutNoLibraryFunction) {
-  Walk();
+  const test::ScriptReach reach = test::WalkReach(*lua);
   lua->DoString(R"(
     socket = require "socket.core"
     function Seen()
@@ -224,17 +95,13 @@ TEST_F(ReachTest, TheStackHandsOutNoLibraryFunction) {
   )");
   lua_State* const thread = lua->Native();
   const int top = lua_gettop(thread);
-  const void* const machine = Machine();
-  std::set<const void*> reached;
-  lua_getglobal(thread, "Reached");
-  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) reached.insert(lua_topointer(thread, -1));
   lua_getglobal(thread, "Found");
   EXPECT_GE(lua_objlen(thread, -1), 13u);
   int libraryFunctions = 0;
   for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
     for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
-      const bool known =
-          !lua_iscfunction(thread, -1) || IsOwn(thread, -1, machine) || reached.contains(lua_topointer(thread, -1));
+      const bool known = !lua_iscfunction(thread, -1) || test::IsEngineFunction(*lua, thread, -1) ||
+                         reach.functions.contains(lua_topointer(thread, -1));
       if (!known) ++libraryFunctions;
     }
   }
