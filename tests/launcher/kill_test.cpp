@@ -28,8 +28,24 @@ class ClientRunTest : public test::ReleasedGameTest {
   }
 
   std::vector<std::string> ClientCommand(const std::string& home) const {
-    return test::BuiltProgram({QUORVEL_CLIENT, "--headless", "--size", "64x64", "--frames", std::to_string(frames),
-                               "--verbose", "--content", Folders::Content(), "--home", home});
+    std::vector<std::string> command{QUORVEL_CLIENT, "--headless",       "--size", "64x64", "--verbose",
+                                     "--content",    Folders::Content(), "--home", home};
+    if (frames > 0) command.insert(command.end(), {"--frames", std::to_string(frames)});
+    return test::BuiltProgram(command);
+  }
+
+  /// Runs the real client on a disk that cannot take the disk probe's megabyte: no file may grow beyond 512 KiB.
+  std::vector<std::string> RunClientOnAFullDisk(
+      const std::string& home, const std::function<bool(const std::vector<std::string>&)>& onLine = {}) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit roomy{};
+    getrlimit(RLIMIT_FSIZE, &roomy);
+    const rlimit full{512 * 1024, roomy.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    const ScopeExit room([&] { setrlimit(RLIMIT_FSIZE, &roomy); });
+    const test::ProgramRun run = test::RunProgram(ClientCommand(home), onLine);
+    exitCode = run.code;
+    return run.lines;
   }
 
   /// Counted from 1; 0 when no line contains `piece`.
@@ -39,7 +55,7 @@ class ClientRunTest : public test::ReleasedGameTest {
     return found == lines.end() ? 0 : found - lines.begin() + 1;
   }
 
-  /// Of play; the scripts quit long before.
+  /// Of play; the scripts quit long before. None is left out of the command line.
   int frames = 200000;
   /// Of the last run.
   int exitCode = -1;
@@ -129,19 +145,31 @@ TEST_F(ClientRunTest, AHeadlessRetryOfARefusedCheckListEndsAtTheFrameLimitWithTh
 // The same rule holds for every box that retries: here the one of a disk that cannot take the probe's megabyte.
 TEST_F(ClientRunTest, AHeadlessRunOnAFullDiskEndsAtTheFrameLimitWithTheReason) {
   Release("Main = {}");
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit roomy{};
-  getrlimit(RLIMIT_FSIZE, &roomy);
-  const rlimit full{512 * 1024, roomy.rlim_max};
-  setrlimit(RLIMIT_FSIZE, &full);
   frames = 30;
-  const std::vector<std::string> lines = RunClient(folder.Path("home"));
-  setrlimit(RLIMIT_FSIZE, &roomy);
+  const std::vector<std::string> lines = RunClientOnAFullDisk(folder.Path("home"));
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(LineOf(lines,
                      "The run ends after 30 frames that waited on a box that nobody answers: Error: The disk is "
                      "full. Free some space, then retry."));
   EXPECT_FALSE(LineOf(lines, "Enter State[UnpackState]"));
+}
+
+// Without --frames nothing counts the frames that wait on a box, so the time limit ends a start that such a box holds.
+TEST_F(ClientRunTest, AHeadlessRunWithoutAFrameLimitEndsAtTheTimeLimitWhileABoxHoldsItsStart) {
+  Release("Main = {}");
+  frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  constexpr std::chrono::seconds kTimeLimit{180};
+  // A run that waits for ever is stopped at a line of its retries, well before the test's own time is up.
+  const std::vector<std::string> lines = RunClientOnAFullDisk(folder.Path("home"), [&](const auto&) {
+    return std::chrono::steady_clock::now() - start > kTimeLimit + std::chrono::seconds(50);
+  });
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines,
+                     "The game did not start to play within 180 s: it waits on a box that nobody answers: Error: The "
+                     "disk is full. Free some space, then retry."));
+  EXPECT_GE(took, kTimeLimit);
 }
 
 // A home where another game has installed a higher signed version refuses this game's replies: the box says so in

@@ -81,21 +81,21 @@ class FramePacer {
 /// Counts a frame limit from the first frame at which the game plays, and ends a run whose game never starts. The
 /// frames in which the run waits out a box that nobody answers count too: such a run, a retry that keeps failing, ends
 /// with a failing status once they reach the limit, or at the time limit, and says which box held it; so does a run
-/// whose frames of play are up while such a box holds it.
+/// whose frames of play are up while such a box holds it. Without a frame limit the start may take its time, but the
+/// time limit still ends a start that such a box holds.
 class FrameLimit {
  public:
   explicit FrameLimit(const HostOptions& options) : _options(options) {}
 
   /// Whether the frame about to run is the last that the limit allows.
   bool IsLast() {
-    if (_options.frames == 0) return false;
     const std::string& held = Engine::UnansweredBox();
     if (!_firstPlaying && (!_options.isPlaying || _options.isPlaying())) _firstPlaying = Time::Frame();
-    if (!held.empty() && ++_heldFrames >= _options.frames) {
+    if (_options.frames > 0 && !held.empty() && ++_heldFrames >= _options.frames) {
       return Fails(fmt::format("The run ends after {} frames that waited on a box that nobody answers: {}",
                                _options.frames, held));
     }
-    if (_firstPlaying && Time::Frame() - *_firstPlaying + 1 >= _options.frames) {
+    if (_options.frames > 0 && _firstPlaying && Time::Frame() - *_firstPlaying + 1 >= _options.frames) {
       // A game that played and then retries in vain has failed, though its frames are up.
       if (held.empty()) return true;
       return Fails(
@@ -103,6 +103,7 @@ class FrameLimit {
     }
     if (_firstPlaying) return false;
     if (std::chrono::steady_clock::now() < _startDeadline) return false;
+    if (_options.frames == 0 && held.empty()) return false;
     const std::string waiting = held.empty() ? "" : ": it waits on a box that nobody answers: " + held;
     return Fails(fmt::format("The game did not start to play within {} s{}", kStartLimit.count(), waiting));
   }
