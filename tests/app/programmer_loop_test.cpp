@@ -96,12 +96,16 @@ TEST_F(ProgrammerLoopTest, AGameThatServesItselfSaysAtOnceThatItsDeployFolderIsM
       deploy, Folders::Package());
   for (const std::string& found :
        {"The game has no deploy folder " + deploy, deploy + " announces no version: it has no dirserver.json"}) {
-    // Stopped at the line, which comes before the launcher has asked the folder anything.
-    const std::vector<std::string> lines = Run({}, [](const std::vector<std::string>& lines) {
-      return std::ranges::any_of(lines, [](const std::string& line) { return text::Contains(line, "quorvel-pack"); });
-    });
+    // Run to its end, which the check's box with its two buttons brings at once: the folder is said once, and no
+    // request that can only fail adds lines of its own.
+    const std::vector<std::string> lines = Run();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(
+        std::ranges::count_if(lines, [](const std::string& line) { return text::Contains(line, "quorvel-pack"); }), 1);
     EXPECT_THAT(lines, Contains(HasSubstr(fmt::format("{}. {}", found, publish))));
-    EXPECT_THAT(lines, Not(Contains(HasSubstr("404"))));
+    EXPECT_THAT(lines, Contains(HasSubstr("The check for updates failed. Try again?")));
+    for (const char* unsaid : {"404", "write file error", "Download Error"})
+      EXPECT_THAT(lines, Not(Contains(HasSubstr(unsaid)))) << unsaid;
     files::CreateFolder(deploy);
   }
 }

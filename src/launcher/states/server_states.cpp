@@ -72,16 +72,22 @@ int32_t InstalledVersion(Launcher& launcher, int32_t otherwise) {
   }
 }
 
+/// Whether `url` names a file of the game's own deploy folder that is not there.
+bool IsUnpublished(const std::string& url) {
+  const std::optional<std::string> file = LocalDeployFile(url);
+  return file && !files::IsFile(*file);
+}
+
 /// A game that is served from its own deploy folder has no answer there until it is published, which no retry changes:
 /// the terminal says at once what is missing and what publishes the installed version.
 void TellWhenUnpublished(const std::string& url, Launcher& launcher) {
-  const std::optional<std::string> file = LocalDeployFile(url);
-  if (!file || files::IsFile(*file)) return;
+  if (!IsUnpublished(url)) return;
+  const std::string file = *LocalDeployFile(url);
   const std::string deploy = LocalDeployFolder();
   const int32_t version = InstalledVersion(launcher, 1);
   const std::string key = ProductConfig::Instance().PublicKeys().empty() ? "" : " --key PUBLISHER.key";
   const std::string found = files::IsFolder(deploy)
-                                ? fmt::format("{} announces no version: it has no {}", deploy, files::Name(*file))
+                                ? fmt::format("{} announces no version: it has no {}", deploy, files::Name(file))
                                 : fmt::format("The game has no deploy folder {}", deploy);
   Console::Error::WriteLine(
       "{0}. Publish the installed version {1} there with `quorvel-pack release-app {2} {1} --package {3}{4}`, then "
@@ -231,7 +237,12 @@ Routine LauncherState::DownloadUntilRead(const std::string& url, const std::stri
                                          bool checkDiskOnRetry) const {
   for (int attempt = 1;; ++attempt) {
     bool success = false;
-    co_await DownloadSigned(url, target, success, std::nullopt);
+    if (IsUnpublished(url)) {
+      // Said once on the terminal already: the folder's server would only answer 404, and its download log that.
+      _refusal = Refusal::Network;
+    } else {
+      co_await DownloadSigned(url, target, success, std::nullopt);
+    }
     if (success && GuardedOr(false, [&] { return read(target); })) co_return;
     if (success) RefuseAsUnreadable();
     if (attempt % kAttempts != 0) continue;
