@@ -1,5 +1,8 @@
 #include "launcher/launcher_view.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/base/lifetime/global.h"
 #include "ui/core/windows.h"
 #include "ui/localisation/language_manager.h"
@@ -7,9 +10,27 @@
 namespace quorvel {
 namespace {
 
+/// The wording of the boxes that are the launcher's own, for a game whose settings were written before them or leave
+/// them out: a bare key would tell the player nothing. Every other key's wording is the settings' and the language
+/// data's alone.
+constexpr std::pair<std::string_view, std::string_view> kOwnTexts[] = {
+    {"I18N_MsgContent_Update_Data_Damaged", "The update on the server is damaged. Try again?"},
+    {"I18N_MsgContent_Update_Not_Signed",
+     "The update server sent files that the game's publisher did not sign. Try again?"},
+    {"I18N_MsgContent_Older_Version_Offered",
+     "The update server offers version {0}, older than the version installed in this folder, which another game may "
+     "have left there. Start the game in a folder of its own, or try again later. Try again now?"},
+    {"I18N_MsgContent_Launcher_Error", "The game cannot start. Please install it again."},
+};
+
 class BuiltInWindows final : public LauncherView {
  public:
-  std::string Text(std::string_view key) override { return LanguageManager::Instance().GetI18NText(std::string(key)); }
+  std::string Text(std::string_view key) override {
+    std::string text = LanguageManager::Instance().GetI18NText(std::string(key));
+    if (text != key) return text;
+    const auto own = std::ranges::find(kOwnTexts, key, &std::pair<std::string_view, std::string_view>::first);
+    return own == std::end(kOwnTexts) ? text : std::string(own->second);
+  }
   void Open() override {
     UIDownload::Init();
     UIDownload::Instance()->SetVisible(true);

@@ -2,6 +2,7 @@
 
 #include "engine/base/text/text.h"
 #include "engine/scene/engine.h"
+#include "foundation/console.h"
 
 namespace quorvel {
 namespace {
@@ -54,14 +55,21 @@ Routine boxes::Ask(Key message, Key title, bool& yes, std::string argument) {
   yes = box.IsSelectYes();
 }
 
-Routine boxes::AskOrQuit(Key message, Key title, std::string argument) {
+Routine boxes::AskOrQuit(Key message, Key title, std::string argument, int exitCode) {
   bool yes = false;
   co_await Ask(message, title, yes, argument);
-  if (!yes) co_await Quit(0);
+  if (!yes) co_await Quit(exitCode);
 }
 
 Routine boxes::TellDiskFull() {
   return Tell("I18N_MsgContent_Disk_Is_Full_Retry", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
+}
+
+Routine boxes::TellUnpackError(Key title, bool diskFull) {
+  if (diskFull)
+    Console::Error::WriteLine(
+        "The disk is full, so the game's data could not be unpacked: free some space, then retry");
+  return Tell("I18N_MsgContent_Unpack_Error", title, "I18N_Btn_Retry");
 }
 
 Routine boxes::TellAndQuit(Key message, Key title, int exitCode) {

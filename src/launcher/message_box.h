@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/scene/routine.h"
@@ -32,12 +33,16 @@ using Key = std::string_view;
 Routine Tell(Key message, Key title, Key button, std::string argument = {});
 /// With the buttons No and Yes.
 Routine Ask(Key message, Key title, bool& yes, std::string argument = {});
-/// Ends on Yes; No quits the application.
-Routine AskOrQuit(Key message, Key title, std::string argument = {});
+/// Ends on Yes; No quits the application with `exitCode`: a failing one by default, since the box follows a failure
+/// and the game did not start.
+Routine AskOrQuit(Key message, Key title, std::string argument = {}, int exitCode = EXIT_FAILURE);
 /// Never ends: its one button quits the application with `exitCode`.
 Routine TellAndQuit(Key message, Key title, int exitCode);
 /// That the disk is full, with the button Retry.
 Routine TellDiskFull();
+/// That an unpack failed, with the button Retry. The box names no cause, so a full disk is named in the log and on the
+/// terminal, where the player learns to free room before the retry.
+Routine TellUnpackError(Key title, bool diskFull);
 
 }  // namespace boxes
 }  // namespace quorvel

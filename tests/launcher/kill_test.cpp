@@ -172,9 +172,14 @@ TEST_F(ClientRunTest, AHeadlessRunWithoutAFrameLimitEndsAtTheTimeLimitWhileABoxH
   EXPECT_GE(took, kTimeLimit);
 }
 
+/// Whether the game's settings leave out the wording of the box that refuses the start.
+class RefusedStartTest : public ClientRunTest, public testing::WithParamInterface<bool> {};
+
 // A home where another game has installed a higher signed version refuses this game's replies: the box says so in
-// words that say what to do, not as a network's failure, and the terminal says why.
-TEST_F(ClientRunTest, AStartRefusedForAnotherGamesNewerVersionSaysSoInItsBox) {
+// words that say what to do, not as a network's failure, and the terminal says why. The box is the launcher's own, so
+// settings written before it, without its wording, still have it speak in words.
+TEST_P(RefusedStartTest, AStartRefusedForAnotherGamesNewerVersionSaysSoInItsBox) {
+  if (GetParam()) textsLeftOut = {"I18N_MsgContent_Older_Version_Offered"};
   UsePublisherKey();
   Release("Main = { Init = function() Engine.Quit() end }");
   const std::string home = folder.Path("home");
@@ -191,7 +196,12 @@ TEST_F(ClientRunTest, AStartRefusedForAnotherGamesNewerVersionSaysSoInItsBox) {
                      "Nobody can answer a box with 2 buttons, so the run ends: Error: The update server offers version "
                      "3, older than the version installed in this folder"));
   EXPECT_FALSE(LineOf(lines, "Network error"));
+  EXPECT_FALSE(LineOf(lines, "run ends: Error: I18N_"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, RefusedStartTest, testing::Bool(), [](const auto& info) {
+  return info.param ? "SettingsWithoutItsWording" : "SettingsWithItsWording";
+});
 
 // A game that plays and then retries in vain ends at its frame limit with the box that holds it, not as a run that
 // played its frames.

@@ -2,11 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/loopback_server.h"
 #include "engine/platform/zip_writer.h"
@@ -147,12 +149,21 @@ class ReleasedGameTest : public ServedTest {
 
   /// None until `UsePublisherKey`.
   std::vector<std::string> secretKeys;
+  /// The text keys whose wording the settings leave out, as settings written before them do.
+  std::vector<std::string> textsLeftOut;
 
  private:
-  static std::string Texts() {
+  /// The sample's, one to a line.
+  std::string Texts() const {
     const std::string sample = files::ReadText(QUORVEL_SAMPLE_FOLDER "/product/launcher_setting.json");
     const size_t start = sample.find(R"({"type": "launcher_i18n")");
-    return sample.substr(start, sample.rfind(']') - start);
+    std::string texts;
+    for (const std::string& line : text::Split(sample.substr(start, sample.rfind(']') - start), '\n')) {
+      const bool leftOut = std::ranges::any_of(
+          textsLeftOut, [&](const std::string& key) { return text::Contains(line, fmt::format("\"{}\"", key)); });
+      if (!leftOut) texts += line + '\n';
+    }
+    return texts;
   }
 };
 

@@ -290,18 +290,22 @@ class LargeFileTest : public UpdateTest {
   LargeFileTest() : UpdateTest([this] { folder.Write("source/files/large.txt", std::string(size_t{3} << 20, 'x')); }) {}
 };
 
-TEST_F(LargeFileTest, ADiskThatFillsDuringTheFirstUnpackIsNamedAsFullAndTheUnpackResumesOnceThereIsRoom) {
+TEST_F(LargeFileTest, ADiskThatFillsDuringTheFirstUnpackIsNamedAsFullAndTheUnpackResumesOnRetry) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit roomy{};
   getrlimit(RLIMIT_FSIZE, &roomy);
   const rlimit full{size_t{2} << 20, roomy.rlim_max};
   setrlimit(RLIMIT_FSIZE, &full);
   Start();
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  // The unpack's own box; the log, which the terminal shows, says that the disk is full.
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Unpack_Error");
+  constexpr std::string_view kFull = "The disk is full, so the game's data could not be unpacked";
+  EXPECT_EQ(log.TakeErrors(kFull), 1);
   EXPECT_EQ(Entries("UnpackState"), 1);
-  // Still full: the box comes back rather than a blind unpack.
+  // Still full: the retry fails again and says so again.
   Press(0);
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Disk_Is_Full_Retry");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Unpack_Error");
+  EXPECT_EQ(log.TakeErrors(kFull), 1);
   setrlimit(RLIMIT_FSIZE, &roomy);
   Press(0);
   ExpectGame(3);
@@ -361,9 +365,11 @@ TEST_F(UpdateTest, AVersionFileWithoutARoadSaysThatTheUpdateIsDamaged) {
   Press(1);
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Data_Damaged");
   EXPECT_EQ(Requests("dirserver.json").size(), asked + 1);
+  // The game did not start, so No quits with a failing status.
   Press(0);
   Step(5);
   EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
   ExpectVersion(1);
 }
 
@@ -623,9 +629,10 @@ TEST_F(UpdateTest, ABadCheckListIsRetriedAsADamagedUpdateAndAFailedOneAsADownloa
   On("list_3.txt", [](auto&, ServedReply& reply) { reply.status = 503; });
   Press(0);
   ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
+  // A server that says it has no list has failed its download too.
   On("list_3.txt", [](auto&, ServedReply& reply) { reply.status = 404; });
   Press(0);
-  ASSERT_EQ(Outcome(), "I18N_MsgContent_Update_Not_Published");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Download_Check_List_Fail");
   On("list_3.txt", nullptr);
   Press(0);
   ExpectGame(3);
@@ -722,8 +729,8 @@ TEST_F(UpdateTest, TheSelfHostedCheckChoosesTheExpansionFilesOfTheInstalledAppli
   const auto again = MakeRef<SelfObbCheckServerVersionState>(launcher.Get(), 110, 110);
   again->Enter(MakeRef<TickEvent>(0), 0);
   ASSERT_TRUE(Await([&] { return view->box.has_value(); }));
-  // The server answers that it has no such file, which is no failure of the network.
-  EXPECT_EQ(view->box->message, "I18N_MsgContent_Update_Not_Published");
+  // A server that answers that it has no such file has failed the download.
+  EXPECT_EQ(view->box->message, "I18N_MsgContent_Network_check_version_fail_and_retry");
   EXPECT_EQ(Requests("version_1.json").size(), 4);
   Press(1);
   ASSERT_TRUE(Await([&] { return again->Tick(0) == LauncherStateType::DownloadUpdateFiles; }));
@@ -741,6 +748,7 @@ TEST_F(UpdateTest, ARestartIsAskedForAfterAnUpdateFromTheLogin) {
   ASSERT_EQ(Outcome(), "I18N_MsgContent_update_success_please_restart");
   Press(0);
   EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Engine::ExitCode(), EXIT_SUCCESS);
 }
 
 TEST_F(UpdateTest, AnUnreadableVersionFileIsAnUnknownVersion) {
@@ -1290,6 +1298,18 @@ TEST_F(SignedUpdateTest, AnOlderSignedVersionIsNeverInstalled) {
     Press(1);
     ExpectGame(3);
   }
+
+  // No on a refused start quits with a failing status: the game did not start.
+  Serve("dirserver.json", olderAnnouncement);
+  Serve("dirserver.json.sig", olderSignature);
+  Lua("Game.Instance:TakeOverFromLauncher()");
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), kOlderBox);
+  log.TakeErrors("an older reply is refused");
+  Press(0);
+  Step(5);
+  EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
 }
 
 TEST_F(SignedUpdateTest, AFileSignedForAnotherBranchOrPlatformIsRefused) {

@@ -126,7 +126,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// Counts what the last `DownloadSigned` brought as a file that cannot be read.
   void RefuseAsUnreadable() const;
   /// Asks the player whether to try again after the last failure of a `DownloadSigned` or of reading what it brought,
-  /// in words that name that failure; No quits. "Network error" is for a download that failed.
+  /// in words that name that failure; No quits with a failing status. "Network error" is for a download that failed,
+  /// a server's answer that it has no such file included.
   Routine AskToTryAgain() const;
   /// Tells, with the one button Retry, that the check list did not come, in the words that name the last failure of a
   /// `DownloadSigned` or of reading what it brought, as `AskToTryAgain` does.
@@ -174,7 +175,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// The status of the reply with the file itself at the last `DownloadSigned`, never that of its signature.
   mutable int _fileStatus = 0;
   /// Why the last attempt failed.
-  enum class Refusal { Network, Missing, Unsigned, Unreadable, Older };
+  /// A server that says it has no such file has failed the download as a network that fails does.
+  enum class Refusal { Network, Unsigned, Unreadable, Older };
   mutable Refusal _refusal = Refusal::Network;
   /// With `Refusal::Older`: the latest version that the directory server named.
   mutable int32_t _offeredVersion = 0;

@@ -156,7 +156,6 @@ Routine LauncherState::DownloadSigned(const std::string& url, const std::string&
   _refusal = Refusal::Network;
   co_await DownloadAfresh(url, target, success);
   _fileStatus = DownloadManager::Instance().LastStatus();
-  if (_fileStatus == kNotFound || _fileStatus == kGone) _refusal = Refusal::Missing;
   const std::vector<std::string> keys = ProductConfig::Instance().PublicKeys();
   if (keys.empty()) {
     // The player can do nothing about it, so it is the log's, once a run; the publisher is told when publishing.
@@ -268,7 +267,8 @@ Routine LauncherState::AskToTryAgain() const {
 }
 
 Routine LauncherState::TellCheckListFailed() const {
-  // A list that came and was refused is no failed download, which the player would look for in the network.
+  // A list that came and was refused is no failed download, which the player would look for in the network; one that
+  // the server says it has not is.
   const std::string_view refused = RefusalText();
   return boxes::Tell(refused.empty() ? "I18N_MsgContent_Download_Check_List_Fail" : refused, "", "I18N_Btn_Retry");
 }
@@ -277,8 +277,6 @@ std::string_view LauncherState::RefusalText() const {
   switch (_refusal) {
     case Refusal::Unsigned:
       return "I18N_MsgContent_Update_Not_Signed";
-    case Refusal::Missing:
-      return "I18N_MsgContent_Update_Not_Published";
     case Refusal::Unreadable:
       return "I18N_MsgContent_Update_Data_Damaged";
     case Refusal::Network:

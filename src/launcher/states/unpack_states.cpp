@@ -22,8 +22,6 @@ UnpackPrefixes DataPrefixes(bool withProductData) {
   return prefixes;
 }
 
-Routine TellUnpackError() { return boxes::Tell("I18N_MsgContent_Unpack_Error", "", "I18N_Btn_Retry"); }
-
 }  // namespace
 
 ExpansionUnpackState::~ExpansionUnpackState() {
@@ -52,7 +50,7 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
   co_await CheckIsDiskFull();
   // Opened here, after the disk check, rather than with the state, so that an archive that cannot be opened asks
   // for a retry instead of ending the launcher; a fresh unpacker also starts from the first entry.
-  while (!Guarded([&] { _unpacker.emplace(archive); })) co_await TellUnpackError();
+  while (!Guarded([&] { _unpacker.emplace(archive); })) co_await boxes::TellUnpackError("", false);
   for (const UnpackPrefix& prefix : prefixes) PathTools::MakeSureDirs(prefix.output);
 
   bool switch_to_main_thread = IsListedDevice(slowDevices);
@@ -60,19 +58,13 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
     co_await UnpackInThread(prefixes);
     const std::string error = _unpacker->Error();
     if (error.empty()) co_return;
-    if (_unpacker->WasDiskFull()) {
-      // Named as the full disk it is, and resumed only once the disk has room.
-      ErrorLog("UnpackError:" + error);
-      co_await boxes::TellDiskFull();
-      co_await CheckIsDiskFull();
-      continue;
-    }
     switch_to_main_thread = IsErrorNeedToSwitchToMainThread(error);
     if (switch_to_main_thread) {
       Log("发生错误：为需要自动尝试的错误， 切换到主线程继续解压" + error);
     } else {
       ErrorLog("UnpackError:" + error);
-      co_await TellUnpackError();
+      // Retry resumes where the run stopped, a full disk's as any other.
+      co_await boxes::TellUnpackError("", _unpacker->WasDiskFull());
     }
   }
   _unpackerEnumerator.emplace(archive, prefixes);

@@ -48,7 +48,8 @@ Routine DownloadUpdateFilesState::Process() {
   Console::WriteLine("当前网络是4g吗？：{0}", IsCarrierDataNetwork());
   if (IsCarrierDataNetwork()) {
     const std::string size = DownloadManager::FormatM(_totalSize);
-    co_await boxes::AskOrQuit("I18N_MsgContent_Network_do_you_want_to_download_without_wifi", "", size);
+    // A question, not a failure: the player who declines has chosen to quit.
+    co_await boxes::AskOrQuit("I18N_MsgContent_Network_do_you_want_to_download_without_wifi", "", size, EXIT_SUCCESS);
   }
   co_await SkipPresentFiles();
   _isDownloading = true;

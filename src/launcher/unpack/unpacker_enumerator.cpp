@@ -24,12 +24,7 @@ Routine UnpackerEnumerator::Run() {
     const int index = _index++;
     co_await UnpackOneFile(archive, index);
     if (!OccurError()) continue;
-    // A full disk is named as one, so that the player frees room rather than retrying in vain.
-    if (_diskFull) {
-      co_await boxes::TellDiskFull();
-    } else {
-      co_await boxes::Tell("I18N_MsgContent_Unpack_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
-    }
+    co_await boxes::TellUnpackError("I18N_MsgTitle_Error", _diskFull);
     --_index;
   }
 }
