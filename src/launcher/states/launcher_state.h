@@ -174,8 +174,8 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   mutable int _shownTenth = -1;
   /// The status of the reply with the file itself at the last `DownloadSigned`, never that of its signature.
   mutable int _fileStatus = 0;
-  /// Why the last attempt failed.
-  /// A server that says it has no such file has failed the download as a network that fails does.
+  /// Why the last attempt failed. A server that says that it has no such file has failed the download, as a network
+  /// that fails has.
   enum class Refusal { Network, Unsigned, Unreadable, Older };
   mutable Refusal _refusal = Refusal::Network;
   /// With `Refusal::Older`: the latest version that the directory server named.
