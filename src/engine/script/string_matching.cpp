@@ -72,10 +72,12 @@ constexpr std::array<uint16_t, 26> kNamedClasses = [] {
   return named;
 }();
 
-bool Is(int c, uint16_t classes) { return (kClassesOf[static_cast<unsigned char>(c)] & classes) != 0; }
+[[gnu::always_inline]] inline bool Is(int c, uint16_t classes) {
+  return (kClassesOf[static_cast<unsigned char>(c)] & classes) != 0;
+}
 
 /// Whether `c` is in the class that the letter after a `%` names; any other character after it stands for itself.
-bool MatchesClass(int c, int letter) {
+[[gnu::always_inline]] inline bool MatchesClass(int c, int letter) {
   const int lower = letter | 0x20;
   const uint16_t named = lower >= 'a' && lower <= 'z' ? kNamedClasses[lower - 'a'] : 0;
   if (named == 0) return letter == c;
@@ -105,7 +107,7 @@ bool MatchesSet(int c, const char* set, const char* last) {
 }
 
 /// Whether `c` matches the single item from `item` to `next`, the character after it.
-bool MatchesItem(int c, const char* item, const char* next) {
+[[gnu::always_inline]] inline bool MatchesItem(int c, const char* item, const char* next) {
   switch (*item) {
     case '.':
       return true;
@@ -119,7 +121,7 @@ bool MatchesItem(int c, const char* item, const char* next) {
 }
 
 /// Where the single item at `item` ends.
-const char* ItemEnd(const char* item) {
+[[gnu::always_inline]] inline const char* ItemEnd(const char* item) {
   switch (*item++) {
     case kEscape:
       if (*item == '\0') throw PatternError{"malformed pattern (ends with '%')"};
@@ -203,7 +205,8 @@ class Matcher {
   }
 
   const char* Match(const char* s, const char* p) {
-    if (++_nesting > kMaxNesting) throw PatternError{"pattern too complex"};
+    if (++_nesting > kMaxNesting) [[unlikely]]
+      throw PatternError{"pattern too complex"};
     Spend(1);
     // Each `continue` matches the rest of the pattern from `s` without nesting deeper.
     for (;;) {
@@ -217,14 +220,7 @@ class Matcher {
         case '\0':
           break;
         case '$':
-          if (p[1] != '\0') {
-            s = MatchItem(s, p);
-            if (s == kGoOn) {
-              s = _goOnAt, p = _goOnWith;
-              continue;
-            }
-            break;
-          }
+          if (p[1] != '\0') goto item;
           if (s != _end) s = nullptr;
           break;
         case kEscape:
@@ -253,46 +249,47 @@ class Matcher {
             p += 2;
             continue;
           }
-          [[fallthrough]];
+          goto item;
         default:
-          s = MatchItem(s, p);
-          if (s == kGoOn) {
-            s = _goOnAt, p = _goOnWith;
-            continue;
+        item : {
+          // A single item, and what repeats it.
+          const char* next = ItemEnd(p);
+          const bool matches = s < _end && MatchesItem(static_cast<unsigned char>(*s), p, next);
+          switch (*next) {
+            case '?':
+              if (matches) {
+                if (const char* end = Match(s + 1, next + 1)) {
+                  s = end;
+                  break;
+                }
+              }
+              p = next + 1;
+              continue;
+            case '*':
+              s = Longest(s, p, next);
+              break;
+            case '+':
+              s = matches ? Longest(s + 1, p, next) : nullptr;
+              break;
+            case '-':
+              s = Shortest(s, p, next);
+              break;
+            default:
+              if (!matches) {
+                s = nullptr;
+                break;
+              }
+              ++s;
+              p = next;
+              continue;
           }
           break;
+        }
       }
       break;
     }
     --_nesting;
     return s;
-  }
-
-  /// The pattern item at `p` and what follows it, from `s`: the end of the match, null, or `kGoOn` with the rest of
-  /// the pattern to match from `_goOnAt` in `_goOnWith`.
-  const char* MatchItem(const char* s, const char* p) {
-    const char* next = ItemEnd(p);
-    const bool matches = s < _end && MatchesItem(static_cast<unsigned char>(*s), p, next);
-    switch (*next) {
-      case '?':
-        if (matches) {
-          if (const char* end = Match(s + 1, next + 1)) return end;
-        }
-        return GoOn(s, next + 1);
-      case '*':
-        return Longest(s, p, next);
-      case '+':
-        return matches ? Longest(s + 1, p, next) : nullptr;
-      case '-':
-        return Shortest(s, p, next);
-      default:
-        return matches ? GoOn(s + 1, next) : nullptr;
-    }
-  }
-
-  const char* GoOn(const char* s, const char* p) {
-    _goOnAt = s, _goOnWith = p;
-    return kGoOn;
   }
 
   /// As many repetitions of the item at `p` as match, then fewer, until the rest matches.
@@ -368,18 +365,12 @@ class Matcher {
     return s + size;
   }
 
-  /// The mark of a match that goes on with the rest of the pattern without nesting.
-  static inline const char kGoOnMark = 0;
-  static constexpr const char* kGoOn = &kGoOnMark;
-
   const Machine& _machine;
   const char* const _begin;
   const char* const _end;
   int _level = 0;
   int _nesting = 0;
   ptrdiff_t _untilLook = kWorkBetweenLooks;
-  const char* _goOnAt = nullptr;
-  const char* _goOnWith = nullptr;
   Capture _captures[kMaxCaptures];
 };
 
@@ -417,25 +408,30 @@ int Matching(Lua lua, Work work) {
   return luaL_error(lua, "%s", wrong);
 }
 
+// `find`, `match` and `gmatch` call no Lua, and throw nothing but the matcher's own failures, which they catch: they
+// take no level of nesting, as the library's own do not.
+
 /// `string.find` and `string.match`.
 template <bool kFind>
-int FindOrMatch(Lua lua) {
+int FindOrMatch(lua_State* thread) {
   size_t size = 0, patternSize = 0;
-  const char* subject = luaL_checklstring(lua, 1, &size);
-  const char* pattern = luaL_checklstring(lua, 2, &patternSize);
-  int64_t start = IntegerArgument(lua, 3, 1);
+  const char* subject = luaL_checklstring(thread, 1, &size);
+  const char* pattern = luaL_checklstring(thread, 2, &patternSize);
+  const int given = lua_gettop(thread);
+  int64_t start = given >= 3 ? IntegerArgument(thread, 3, 1) : 1;
   start = start < 0 ? start + static_cast<int64_t>(size) : start - 1;
   const auto from = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
-  if (kFind && (lua_toboolean(lua, 4) || !HasSpecials({pattern, patternSize}))) {
+  if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials({pattern, patternSize}))) {
     const size_t found = std::string_view(subject, size).find(std::string_view(pattern, patternSize), from);
     if (found == std::string_view::npos) {
-      lua_pushnil(lua);
+      lua_pushnil(thread);
       return 1;
     }
-    lua_pushinteger(lua, static_cast<lua_Integer>(found + 1));
-    lua_pushinteger(lua, static_cast<lua_Integer>(found + patternSize));
+    lua_pushinteger(thread, static_cast<lua_Integer>(found + 1));
+    lua_pushinteger(thread, static_cast<lua_Integer>(found + patternSize));
     return 2;
   }
+  const Lua lua{MachineOf(thread), thread};
   return Matching(lua, [&] {
     Matcher matcher(lua.machine, subject, size);
     const bool anchored = *pattern == '^';
@@ -454,20 +450,25 @@ int FindOrMatch(Lua lua) {
   });
 }
 
-/// The iterator that `gmatch` answers: its subject, pattern and the place to go on from are upvalues 2 to 4. An
-/// anchor is matched as the character that it is, as in Lua 5.1.
-int NextMatch(Lua lua) {
-  size_t size = 0;
-  const char* subject = lua_tolstring(lua, lua_upvalueindex(2), &size);
-  const char* pattern = lua_tostring(lua, lua_upvalueindex(3));
-  const auto from = static_cast<size_t>(lua_tointeger(lua, lua_upvalueindex(4)));
+/// Where `gmatch`'s iterator is: its subject and pattern, which its upvalues 3 and 4 keep, and the place to go on from.
+struct Iteration {
+  const char* subject;
+  size_t size;
+  const char* pattern;
+  size_t from;
+};
+
+/// The iterator that `gmatch` answers, with its `Iteration` as upvalue 2. An anchor is matched as the character that
+/// it is, as in Lua 5.1.
+int NextMatch(lua_State* thread) {
+  const Lua lua{MachineOf(thread), thread};
+  auto& iteration = *static_cast<Iteration*>(lua_touserdata(thread, lua_upvalueindex(2)));
   return Matching(lua, [&] {
-    Matcher matcher(lua.machine, subject, size);
-    for (const char* at = subject + std::min(from, size + 1); at <= matcher.End(); ++at) {
-      if (const char* end = matcher.MatchAt(at, pattern)) {
+    Matcher matcher(lua.machine, iteration.subject, iteration.size);
+    for (const char* at = iteration.subject + iteration.from; at <= matcher.End(); ++at) {
+      if (const char* end = matcher.MatchAt(at, iteration.pattern)) {
         // An empty match goes on one further, so that the next one is not the same.
-        lua_pushinteger(lua, end - subject + (end == at ? 1 : 0));
-        lua_replace(lua, lua_upvalueindex(4));
+        iteration.from = static_cast<size_t>(end - iteration.subject) + (end == at ? 1 : 0);
         return matcher.PushCaptures(lua, at, end);
       }
     }
@@ -475,12 +476,14 @@ int NextMatch(Lua lua) {
   });
 }
 
-int Gmatch(Lua lua) {
-  luaL_checklstring(lua, 1, nullptr);
-  luaL_checklstring(lua, 2, nullptr);
-  lua_settop(lua, 2);
-  lua_pushinteger(lua, 0);
-  PushFunction(lua, &Enter<NextMatch>, 3);
+int Gmatch(lua_State* thread) {
+  size_t size = 0;
+  const char* subject = luaL_checklstring(thread, 1, &size);
+  const char* pattern = luaL_checklstring(thread, 2, nullptr);
+  lua_settop(thread, 2);
+  *static_cast<Iteration*>(lua_newuserdata(thread, sizeof(Iteration))) = {subject, size, pattern, 0};
+  lua_insert(thread, 1);
+  PushFunction({MachineOf(thread), thread}, &NextMatch, 3);
   return 1;
 }
 
@@ -577,10 +580,9 @@ int Gsub(Lua lua) {
 
 void InstallStringMatching(Lua lua) {
   lua_getglobal(lua, "string");
-  SetFunctions(lua, {{"find", &Enter<FindOrMatch<true>>},
-                     {"match", &Enter<FindOrMatch<false>>},
-                     {"gmatch", &Enter<Gmatch>},
-                     {"gsub", &Enter<Gsub>}});
+  // `gsub` calls its function, or its table's metamethods, from C, so it counts a level as the binding's functions do.
+  SetFunctions(
+      lua, {{"find", &FindOrMatch<true>}, {"match", &FindOrMatch<false>}, {"gmatch", &Gmatch}, {"gsub", &Enter<Gsub>}});
   lua_pop(lua, 1);
 }
 
