@@ -170,10 +170,12 @@ class Matcher {
     }
   }
 
-  /// Pushes every capture, or the whole match when there are none and `start` is given; answers how many.
+  /// Pushes every capture, or the whole match when there are none and `start` is given; answers how many. Lua gives
+  /// a function of C room for `LUA_MINSTACK` values, so a caller that has pushed no more than two needs no more for
+  /// the few captures that most patterns have.
   int PushCaptures(lua_State* thread, const char* start, const char* end) const {
     const int count = _level == 0 && start ? 1 : _level;
-    luaL_checkstack(thread, count, "too many captures");
+    if (count > LUA_MINSTACK - 4) luaL_checkstack(thread, count, "too many captures");
     for (int i = 0; i < count; ++i) PushCapture(thread, i, start, end);
     return count;
   }
@@ -458,8 +460,8 @@ struct Iteration {
   size_t from;
 };
 
-/// The iterator that `gmatch` answers, with its `Iteration` as upvalue 2. An anchor is matched as the character that
-/// it is, as in Lua 5.1.
+/// The iterator that `gmatch` answers, with its `Iteration` as upvalue 2, which a step reaches in one call where
+/// upvalues of their own would take five. An anchor is matched as the character that it is, as in Lua 5.1.
 int NextMatch(lua_State* thread) {
   const Lua lua{MachineOf(thread), thread};
   auto& iteration = *static_cast<Iteration*>(lua_touserdata(thread, lua_upvalueindex(2)));
@@ -469,7 +471,7 @@ int NextMatch(lua_State* thread) {
       if (const char* end = matcher.MatchAt(at, iteration.pattern)) {
         // An empty match goes on one further, so that the next one is not the same.
         iteration.from = static_cast<size_t>(end - iteration.subject) + (end == at ? 1 : 0);
-        return matcher.PushCaptures(lua, at, end);
+        return matcher.PushCaptures(thread, at, end);
       }
     }
     return 0;
@@ -514,6 +516,8 @@ void AddReplacement(Lua lua, const Matcher& matcher, luaL_Buffer& buffer, const 
     return;
   }
   if (kind == LUA_TFUNCTION) {
+    // The buffer holds pieces of the result on the stack.
+    luaL_checkstack(lua, kMaxCaptures + 1, "too many captures");
     lua_pushvalue(lua, 3);
     const int captures = matcher.PushCaptures(lua, start, end);
     lua_call(lua, captures, 1);
