@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -171,8 +171,8 @@ class Matcher {
   }
 
   /// Pushes every capture, or the whole match when there are none and `start` is given; answers how many. Lua gives
-  /// a function of C room for `LUA_MINSTACK` values, so a caller that has pushed no more than two needs no more for
-  /// the few captures that most patterns have.
+  /// a function of C room for `LUA_MINSTACK` values: beside the two results that `find` pushes first, the few
+  /// captures that most patterns have need no more.
   int PushCaptures(lua_State* thread, const char* start, const char* end) const {
     const int count = _level == 0 && start ? 1 : _level;
     if (count > LUA_MINSTACK - 4) luaL_checkstack(thread, count, "too many captures");
