@@ -95,6 +95,38 @@ TEST_F(ScriptLimitsTest, TheClientEndsARunawayCallAndRefusesTheHeapBeyondItsCeil
   EXPECT_EQ(Count("played on"), 1);
 }
 
+// A pattern that backtracks without end, in a frame handler, is ended by the package's limit of a call in the middle
+// of the match, from a function and as a method, and the client plays on.
+TEST_F(ScriptLimitsTest, AMatchThatBacktracksWithoutEndIsEndedAndTheClientPlaysOn) {
+  InstallUpdatable({{"scripts/Init.lua", R"(
+    frames, Main = 0, {}
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 2 then
+        Console.Info("matching")
+        local found = string.find(("a"):rep(40), ("a?"):rep(40) .. ("a"):rep(40))
+      end
+      if frames == 3 then local found = ("a"):rep(40):gsub(("a?"):rep(40) .. ("a"):rep(40), "") end
+    end)
+    function Main.Update()
+      if frames == 4 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end)"}},
+                   "0.5", "2048");
+  EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
+  EXPECT_EQ(Count("matching"), 1);
+  for (const int line : {7, 9}) {
+    EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:3:",
+                     fmt::format(" Init.lua:{}: the call from the engine has run for more than 0.5 s", line)}),
+              1)
+        << line;
+  }
+  EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
+  EXPECT_EQ(Count("played on"), 1);
+}
+
 // Lua reaching Lua again through C without end, in `Main.Init` and in frame handlers: each way fails with Lua's own
 // error, which a pcall catches or the log shows with its line, and the game plays on.
 TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) {

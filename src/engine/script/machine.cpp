@@ -195,9 +195,13 @@ void Machine::OnOvertime(lua_State* thread, lua_Debug* /*frame*/) {
     return;
   }
   // Raised at every step until the call has returned, so that a script's pcall only passes it on to its caller.
-  PushText(thread, fmt::format("{}the call from the engine has run for more than {} s", Where(thread, 0),
-                               machine._maxCallSeconds));
-  lua_error(thread);
+  machine.RaiseOverdue(thread);
+}
+
+int Machine::RaiseOverdue(lua_State* thread) const {
+  PushText(thread,
+           fmt::format("{}the call from the engine has run for more than {} s", Where(thread, 0), _maxCallSeconds));
+  return lua_error(thread);
 }
 
 void Machine::StartTally(ScriptState::Tally measure) {

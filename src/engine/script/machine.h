@@ -125,6 +125,14 @@ class Machine : public Object {
   std::optional<double> SecondsLeft() const;
   /// Whether calls from the engine are timed.
   bool TimesCalls() const { return _maxCallSeconds > 0; }
+  /// Whether the outermost call from the engine has run past its time: the engine's own functions that may run long
+  /// look at this as they go, and end the call as Lua code is ended then, with `RaiseOverdue`.
+  bool IsOverdue() const {
+    const uint64_t overdue = _overdue.load(std::memory_order_relaxed);
+    return overdue != 0 && overdue == _call.load(std::memory_order_relaxed);
+  }
+  /// Raises the error that ends a call that has run past its time, placed at the innermost script on the stack.
+  int RaiseOverdue(lua_State* thread) const;
   ScriptState& Owner() const { return _owner; }
   lua_State* Current() const { return _current; }
 

@@ -14,6 +14,7 @@
 #include "engine/script/marshal.h"
 #include "engine/script/reach.h"
 #include "engine/script/replacing_open.h"
+#include "engine/script/string_matching.h"
 
 extern "C" {
 int luaopen_cjson(lua_State* thread);
@@ -513,6 +514,7 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     luaL_ref(lua, LUA_REGISTRYINDEX);
     ConfineFiles(lua, std::make_index_sequence<std::size(kConfined)>());
     GuardCompilerSwitch(lua);
+    InstallStringMatching(lua);
     HoldLibrariesToReach(lua);
     OpenClasses(lua);
 

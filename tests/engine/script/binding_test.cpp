@@ -715,9 +715,10 @@ TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
 // No hook reaches into a function of C, so a call that stays in one runs on, and the log is told once.
 TEST_F(Binding, ACallStuckInAFunctionOfCIsLoggedOnce) {
   test::LogCapture log;
+  lua->DoString("numbers = {} for i = 1, 2e6 do numbers[i] = (i * 7919) % 1000003 end");
   lua->SetLimits({.maxCallSeconds = 0.05, .maxHeapBytes = 0});
-  // It ends at the first step in Lua after the function returns.
-  EXPECT_THAT(ErrorOf("local found = string.rep('a', 250):find('.-.-.-x') found = 1"),
+  // A sort of two million numbers runs in C alone; the call ends at the first step in Lua after it returns.
+  EXPECT_THAT(ErrorOf("table.sort(numbers) numbers = 1"),
               testing::HasSubstr("the call from the engine has run for more than 0.05 s"));
   lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
   EXPECT_EQ(log.TakeErrors("inside a function that Lua cannot end there"), 1);

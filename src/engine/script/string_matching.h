@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/script/machine.h"
+
+namespace quorvel::script {
+
+/// Puts the engine's own `find`, `match`, `gmatch` and `gsub` in the string library's table, in place of Lua's. They
+/// match Lua 5.1's patterns with the results and errors of Lua's own, and a match that backtracks past the time of the
+/// call from the engine ends with the error that ends Lua code then, where Lua's runs on in C to its end. Run once as
+/// the state is made, before the libraries are held to their reach.
+void InstallStringMatching(Lua lua);
+
+}  // namespace quorvel::script

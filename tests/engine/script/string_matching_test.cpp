@@ -1,0 +1,442 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <lua.hpp>
+#include <random>
+
+#include "engine/base/lifetime/global.h"
+#include "engine/script/script_state.h"
+#include "support/script_reach.h"
+
+namespace quorvel {
+namespace {
+
+using testing::HasSubstr;
+
+/// Shows what an expression gives, as the same Lua code makes it in each state: each result, a string quoted, or the
+/// error that it raised; each of an iterator's steps for `collect`.
+constexpr std::string_view kShow = R"lua(
+function show(...)
+  local shown = {}
+  for i = 1, select("#", ...) do
+    local value = select(i, ...)
+    local kind = type(value)
+    shown[i] = kind == "string" and string.format("%q", value) or kind == "table" and kind or tostring(value)
+  end
+  return table.concat(shown, ",")
+end
+-- Each step of an iterator, up to a bound that no case reaches.
+function collect(step)
+  local steps = {}
+  for i = 1, 60 do
+    local results = {step()}
+    steps[i] = show(unpack(results))
+    if #results == 0 or results[1] == nil then break end
+  end
+  return table.concat(steps, ";")
+end
+return function(expression)
+  -- Called as an argument, not in a tail call, so that an error names the function and the place.
+  local run, wrong = loadstring("return show(" .. expression .. ")", "=case")
+  if not run then return "does not load: " .. wrong end
+  local ok, shown = pcall(run)
+  return ok and shown or "error: " .. show(shown)
+end
+)lua";
+
+/// Lua's own library in a state of its own, where no engine function stands in for it.
+class LibraryState {
+ public:
+  LibraryState() : _lua(luaL_newstate()) {
+    luaL_openlibs(_lua);
+    luaJIT_setmode(_lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  }
+  ~LibraryState() { lua_close(_lua); }
+  lua_State* Native() const { return _lua; }
+
+ private:
+  lua_State* _lua;
+};
+
+/// Evaluates expressions through `kShow` in one state.
+class Evaluator {
+ public:
+  explicit Evaluator(lua_State* lua) : _lua(lua) {
+    if (luaL_loadbuffer(lua, kShow.data(), kShow.size(), "=show") != 0 || lua_pcall(lua, 0, 1, 0) != 0) {
+      ADD_FAILURE() << lua_tostring(lua, -1);
+    }
+    _show = luaL_ref(lua, LUA_REGISTRYINDEX);
+  }
+
+  std::string operator()(const std::string& expression) const {
+    const int top = lua_gettop(_lua);
+    lua_rawgeti(_lua, LUA_REGISTRYINDEX, _show);
+    lua_pushlstring(_lua, expression.data(), expression.size());
+    const bool ran = lua_pcall(_lua, 1, 1, 0) == 0;
+    size_t size = 0;
+    const char* text = lua_tolstring(_lua, -1, &size);
+    std::string shown = (ran ? "" : "failed: ") + std::string(text ? text : "?", size);
+    lua_settop(_lua, top);
+    return shown;
+  }
+
+ private:
+  lua_State* _lua;
+  int _show;
+};
+
+/// A Lua literal of any bytes.
+std::string Quoted(std::string_view bytes) {
+  std::string quoted = "\"";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && c != '"' && c != '\\') {
+      quoted += c;
+    } else {
+      quoted += fmt::format("\\{:03}", byte);
+    }
+  }
+  return quoted + "\"";
+}
+
+/// Makes subjects and patterns of every kind of item, some of them wrong, from a few characters, so that they meet.
+class Generator {
+ public:
+  explicit Generator(uint32_t seed) : _random(seed) {}
+
+  std::string Subject() {
+    std::string subject;
+    for (int n = Below(13); n > 0; --n) subject += Pick(kCharacters);
+    return subject;
+  }
+
+  std::string Pattern() {
+    std::string pattern;
+    if (Below(6) == 0) pattern += '^';
+    for (int n = 1 + Below(4); n > 0; --n) pattern += Item(2);
+    if (Below(6) == 0) pattern += '$';
+    // Now and then one that ends wrong.
+    if (Below(40) == 0) pattern += Pick({"%", "[a", "[^", "(", ")", "%b", "%bx", "%f", "%fa", "[%"});
+    return pattern;
+  }
+
+  /// A pattern that a piece of `subject` matches, mostly: each character of it as itself, a class or a set, some
+  /// repeated, some captured.
+  std::string PatternOf(std::string_view subject) {
+    const size_t start = subject.empty() ? 0 : Below(static_cast<int>(subject.size()));
+    const std::string_view piece = subject.substr(start, Below(6));
+    std::string pattern = start == 0 && Below(3) == 0 ? "^" : "";
+    int open = 0;
+    for (const char c : piece) {
+      if (Below(5) == 0) {
+        pattern += Below(3) == 0 ? "()" : "(";
+        if (pattern.back() == '(') ++open;
+      }
+      const auto byte = static_cast<unsigned char>(c);
+      const bool special = std::string_view("^$*+?.([%-])").find(c) != std::string_view::npos;
+      switch (Below(5)) {
+        case 0:
+          pattern += '.';
+          break;
+        case 1:
+          pattern += c == 0               ? "%z"
+                     : std::isalpha(byte) ? "%a"
+                     : std::isdigit(byte) ? "%d"
+                     : std::isspace(byte) ? "%s"
+                     : std::ispunct(byte) ? "%p"
+                                          : "%C";
+          break;
+        case 2:
+          pattern += "[" + std::string(special ? "%" : "") + std::string(1, c) + "x]";
+          break;
+        default:
+          if (special) pattern += '%';
+          pattern += c;
+          break;
+      }
+      if (Below(4) == 0) pattern += Pick("*+-?");
+      if (open > 0 && Below(3) == 0) {
+        pattern += ')';
+        --open;
+      }
+    }
+    while (open-- > 0) pattern += ')';
+    if (start + piece.size() == subject.size() && Below(3) == 0) pattern += '$';
+    return pattern;
+  }
+
+  std::string Replacement() {
+    switch (Below(6)) {
+      case 0:
+        return "{a = 'A', ab = 1, b = false, [''] = 'E', x = {}}";
+      case 1:
+        return "function(...) return show(...) end";
+      case 2:
+        return Pick({"function() return nil end", "function() return false end", "function() return 7 end",
+                     "function() return {} end", "function(a) return a .. a end"});
+      case 3:
+        return "12";
+      default: {
+        std::string text;
+        for (int n = Below(5); n > 0; --n) text += Pick({"x", "%0", "%1", "%2", "%%", "%a", "\\0", "-", "x", "%0"});
+        if (Below(8) == 0) text += '%';
+        return Quoted(text);
+      }
+    }
+  }
+
+  /// Where `find` and `match` start, and how many `gsub` replaces: mostly none.
+  std::string Number() {
+    if (Below(3) != 0) return "nil";
+    return Pick({"1", "2", "3", "0", "-1", "-3", "-20", "20", "1.5", "-1.5", "'2'", "5"});
+  }
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
+
+ private:
+  static constexpr std::string_view kCharacters{"aaaabbbxy()[]%.-^$  1\0\n\xe9", 24};
+
+  char Pick(std::string_view characters) { return characters[Below(static_cast<int>(characters.size()))]; }
+  std::string Pick(std::initializer_list<const char*> choices) { return choices.begin()[Below(choices.size())]; }
+
+  /// One item of a pattern; `depth` bounds the captures nested in it.
+  std::string Item(int depth) {
+    std::string item;
+    switch (Below(14)) {
+      case 0:
+      case 1:
+        item = std::string(1, Pick(kCharacters));
+        break;
+      case 3:
+        item = Pick({".",  "%a", "%d", "%s", "%w", "%p", "%l", "%u", "%c", "%x", "%z", "%A", "%D",
+                     "%S", "%W", "%P", "%L", "%U", "%C", "%X", "%Z", "%%", "%.", "%(", "%]"});
+        break;
+      case 4:
+        item = Set();
+        break;
+      case 5:
+        item = std::string("%b") + Pick("()ab[]x") + Pick("()ab[]x");
+        return item;
+      case 6:
+        item = "%f" + Set();
+        return item;
+      case 7:
+        return Below(4) == 0 ? Pick({"%1", "%2", "%3", "%0"}) : ".";
+      case 8:
+        return "()";
+      case 9:
+      case 10:
+      case 11:
+        if (depth > 0) {
+          std::string inner;
+          for (int n = Below(3); n > 0; --n) inner += Item(depth - 1);
+          return "(" + inner + ")";
+        }
+        item = "a";
+        break;
+      default:
+        item = Pick({"a", "b", "ab", "a", "b", "x", ".", " "});
+        break;
+    }
+    if (Below(2) == 0) item += Pick("*+-?");
+    return item;
+  }
+
+  std::string Set() {
+    std::string set = "[";
+    if (Below(3) == 0) set += '^';
+    if (Below(6) == 0) set += ']';
+    for (int n = Below(4); n > 0; --n) {
+      switch (Below(4)) {
+        case 0:
+          set += Pick({"a-b", "x-z", "(-)", "%a", "%d", "%s", "%W", "%]", "%%", "-"});
+          break;
+        default:
+          set += Pick(kCharacters);
+          break;
+      }
+    }
+    return set + "]";
+  }
+
+  std::mt19937 _random;
+};
+
+class StringMatchingTest : public testing::Test {
+ protected:
+  ~StringMatchingTest() override {
+    lua = nullptr;
+    ReleaseGlobals();
+  }
+
+  /// Each expression whose result in the engine's state differs from that in the library's, with both.
+  std::vector<std::string> Differences(const std::vector<std::string>& expressions) {
+    std::vector<std::string> differences;
+    for (const std::string& expression : expressions) {
+      const std::string expected = library(expression), actual = engine(expression);
+      if (actual != expected)
+        differences.push_back(fmt::format("{}\n  library: {}\n  engine:  {}", expression, expected, actual));
+      if (differences.size() == 20) break;
+    }
+    return differences;
+  }
+
+  Ref<ScriptState> lua = MakeRef<ScriptState>();
+  LibraryState plain;
+  Evaluator engine{lua->Native()}, library{plain.Native()};
+};
+
+// Patterns made of every kind of item, with captures and position captures, anchors, `%b`, `%f`, classes and sets,
+// some wrong, against subjects of the same characters: each function gives what the library's gives, results and
+// errors alike.
+TEST_F(StringMatchingTest, GeneratedPatternsMatchAsTheLibrarysDo) {
+  // The engine's state holds the engine's own functions, which differ from the library's.
+  for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+    lua_State* const thread = lua->Native();
+    lua_getglobal(thread, "string");
+    lua_getfield(thread, -1, name);
+    EXPECT_TRUE(test::IsEngineFunction(*lua, thread, -1)) << name;
+    lua_pop(thread, 2);
+  }
+  Generator generate(20261231);
+  std::vector<std::string> expressions;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string bytes = generate.Subject();
+    const std::string subject = Quoted(bytes);
+    const std::string pattern = Quoted(i % 2 == 0 ? generate.Pattern() : generate.PatternOf(bytes));
+    switch (i / 2 % 5) {
+      case 0:
+        expressions.push_back(fmt::format("string.find({}, {}, {}, {})", subject, pattern, generate.Number(),
+                                          generate.Below(5) == 0 ? "true" : "nil"));
+        break;
+      case 1:
+        expressions.push_back(fmt::format("string.match({}, {}, {})", subject, pattern, generate.Number()));
+        break;
+      case 2:
+        expressions.push_back(fmt::format("collect(string.gmatch({}, {}))", subject, pattern));
+        break;
+      default:
+        expressions.push_back(
+            fmt::format("string.gsub({}, {}, {}, {})", subject, pattern, generate.Replacement(), generate.Number()));
+        break;
+    }
+  }
+  EXPECT_THAT(Differences(expressions), testing::IsEmpty());
+}
+
+// What the generator does not make: wrong arguments, methods on strings, numbers as strings, the limits of captures
+// and nesting, long subjects, and the places of errors raised from Lua code and from C.
+TEST_F(StringMatchingTest, ArgumentsLimitsAndErrorsAreTheLibrarys) {
+  const std::vector<std::string> expressions = {
+      "string.find()",
+      "string.find('a')",
+      "string.find(nil, 'a')",
+      "string.find('a', {})",
+      "string.find('a', 'a', {})",
+      "string.find('abc', 'b', 'x')",
+      "string.find(12345, 3)",
+      "string.find('a.b', '.', 1, true)",
+      "string.find('a\\0b', '\\0b')",
+      "string.find('a\\0b', '%z')",
+      "string.find('abc', '', 10)",
+      "string.find('abc', '', 4)",
+      "string.find('abc', 'c', -1)",
+      "string.find('abc', 'a', -100)",
+      "('hello world'):find('o w')",
+      "('hello'):find('l+')",
+      "('x'):find()",
+      "string.match('key = value', '(%w+) = (%w+)')",
+      "('x'):match('()x()')",
+      "string.match(2^53, '%d+')",
+      "string.match('a', '(')",
+      "string.match('a', ')')",
+      "string.match('a', '%')",
+      "string.match('a', '[a')",
+      "string.match('a', '%f')",
+      "string.match('a', '%ba')",
+      "string.match('a', '(a)%2')",
+      "string.match('aa', '(a)%1')",
+      "string.match('a', '(a%1)')",
+      "string.find(('a'):rep(300), ('a?'):rep(300))",
+      "string.find(('a'):rep(199), ('a?'):rep(199))",
+      "string.match(('a'):rep(40), ('(a)'):rep(32))",
+      "string.match(('a'):rep(40), ('(a)'):rep(33))",
+      "string.match(('ab'):rep(5000), '^(.-)b$')",
+      "#string.gsub(('x'):rep(100000), 'x', '%0%0')",
+      "string.match(('a'):rep(100000), '.-$')",
+      "string.find(('(a)'):rep(100), '%b()', 50)",
+      "string.match('THE (quick) fox', '%f[%a]%a+', 5)",
+      "string.gsub('THE (quick) fox', '%f[%a]', '|')",
+      "string.gsub('abc', '', '-')",
+      "string.gsub('abc', '^', '-')",
+      "string.gsub('abc', '$', '-')",
+      "string.gsub('abc', '.', {a = 1, b = true})",
+      "string.gsub('abc', 'b', 'x', 'y')",
+      "string.gsub('abc', 'b')",
+      "string.gsub('abc', 'b', nil)",
+      "string.gsub('abc', 'b', true)",
+      "string.gsub('abc', '()', '%1')",
+      "string.gsub('abc', '(b)', '%2')",
+      "string.gsub('abc', 'b', '%1')",
+      "string.gsub('abc', '%w', '%0%0', 2.7)",
+      "string.gsub('abc', '%w', '%0', -1)",
+      "string.gsub(123, 2, 5)",
+      "('x y'):gsub('%s', '_')",
+      "string.gsub('abc', '(a)', function() error('inner') end)",
+      "string.gsub('abc', '(a)', function() error({}) end)",
+      "string.gsub('abc', '.', setmetatable({}, {__index = function(_, k) return k:upper() end}))",
+      "collect(string.gmatch('^a^a', '^a'))",
+      "collect(string.gmatch('abc', ''))",
+      "collect(string.gmatch('', 'x*'))",
+      "collect(string.gmatch('k=v, a=b', '(%w+)=(%w+)'))",
+      "collect(string.gmatch('a', '(a'))",
+      "collect(string.gmatch('abc', '()'))",
+      "string.gmatch('a')",
+      "string.gmatch(nil, 'a')",
+      "collect(('one two'):gmatch('%a+'))",
+      "pcall(string.find, 'a', '%')",
+      "pcall(string.gsub, 'a', '.', {}, {})",
+      "pcall(string.match)",
+      "select('#', string.gmatch('a', 'b')())",
+      "string.find('a', '[%a-z]')",
+      "string.find('-', '[a-]')",
+      "string.find(']', '[]]')",
+      "string.find('^', '[^^]')",
+      "string.find('b', '[^]a]')",
+  };
+  EXPECT_THAT(Differences(expressions), testing::IsEmpty());
+}
+
+// A match that backtracks without end, from each function and as a method, ends with the error that ends Lua code
+// past the call's time, placed at the script's line; a pcall around it only passes it on, and the state goes on.
+TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
+  lua->SetLimits({.maxCallSeconds = 0.2, .maxHeapBytes = 0});
+  constexpr std::string_view kSubject = "('a'):rep(40)", kPattern = "('a?'):rep(40) .. ('a'):rep(40)";
+  const std::string calls[] = {
+      fmt::format("string.find({}, {})", kSubject, kPattern),
+      fmt::format("{}:match({})", kSubject, kPattern),
+      fmt::format("string.gmatch({}, {})()", kSubject, kPattern),
+      fmt::format("string.gsub({}, {}, 'x')", kSubject, kPattern),
+      fmt::format("string.gsub('.', '.', function() return string.find({}, {}) end)", kSubject, kPattern),
+  };
+  const auto errorOf = [&](const std::string& source) {
+    try {
+      lua->DoString(source, "frame");
+    } catch (const ScriptFailure& failure) {
+      return std::string(failure.what());
+    }
+    return std::string("no error");
+  };
+  for (const std::string& call : calls) {
+    EXPECT_THAT(errorOf(fmt::format("local found\nfound = {}\nreturn found", call)),
+                HasSubstr("frame:2: the call from the engine has run for more than 0.2 s"))
+        << call;
+    EXPECT_EQ(lua->DoString("return ('one two'):gsub('%a+', '<%0>')").As<std::string>(), "<one> <two>") << call;
+  }
+  EXPECT_THAT(errorOf(fmt::format("local ok = pcall(string.find, {}, {})\nreturn ok", kSubject, kPattern)),
+              HasSubstr("the call from the engine has run for more than 0.2 s"));
+}
+
+}  // namespace
+}  // namespace quorvel
