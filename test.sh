@@ -56,7 +56,7 @@ tests=(ctest --test-dir "$root/build/$preset" --parallel "$jobs" --progress --ou
 "${tests[@]}" "$@" && exit 0
 # The leak checker's own tracer now and then crashes at a process's end on a busy machine, after the test has passed.
 # Such a test, and only such, runs once more; any other fault (a failure, a report, another crash) stays red.
-crashed=$("$root/tools/tracer_crashes.sh" "$root/build/$preset/Testing/Temporary/LastTest.log") || exit 1
+crashed=$("$root/tools/tracer_crashes.sh" "$root/build/$preset/Testing/Temporary") || exit 1
 [[ -n $crashed ]] || exit 1
 step "Running again what passed but whose leak checker crashed at its end: ${crashed//$'\n'/, }"
 "${tests[@]}" -R "^($(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$crashed" | paste -sd '|'))\$"

@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
-# Reads the log of a ctest run (Testing/Temporary/LastTest.log) and prints, one a line, each failed test whose only
-# fault is the leak checker's own tracer crashing at the end of its process: the test's own output passed, and after it
-# the log holds only "Tracer caught signal 11", "LeakSanitizer has encountered a fatal error" and its hints. It fails,
-# naming them, when a failed test has any other fault (a failure, another report of a sanitizer, another crash).
-# Usage: tools/tracer_crashes.sh LOG, or tools/tracer_crashes.sh --self-test
+# Reads what a ctest run left in its folder Testing/Temporary (LastTestsFailed.log and LastTest.log) and prints, one a
+# line, each failed test whose only fault is the leak checker's own tracer crashing at the end of its process: the
+# test's own output passed, and after it the log holds only "Tracer caught signal 11", "LeakSanitizer has encountered a
+# fatal error" and its hints. It fails, naming them, when a failed test has any other fault (a failure, another report
+# of a sanitizer, another crash, a test that did not run).
+# Usage: tools/tracer_crashes.sh FOLDER, or tools/tracer_crashes.sh --self-test
 set -euo pipefail
 if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
   exit 0
 fi
 
-# classify LOG: prints "crashed NAME" or "failed NAME" for each test that did not pass.
+# classify LOG: prints "crashed NAME" for each test whose output ends with the tracer's crash, "other NAME" for the rest.
 classify() {
   awk '
     function judge() {
-      if (name == "" || status == "Test Passed.") return
-      crashed = passed && !failed && tracer && fatal && !other
-      print (crashed ? "crashed " : "failed ") name
+      if (name == "") return
+      print (passed && !failed && tracer && fatal && !other ? "crashed " : "other ") name
     }
     /^[0-9]+\/[0-9]+ Testing: / { judge(); name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name)
-                                  inside = passed = failed = tracer = fatal = other = 0; status = ""; next }
+                                  inside = passed = failed = tracer = fatal = other = 0; next }
     /^Output:$/ { inside = 1; getline; next }
     /^<end of output>$/ { inside = 0; next }
     inside {
@@ -35,70 +35,76 @@ classify() {
       else if (!/^==[0-9]+==HINT: / && !/^[[:space:]]*$/) other = 1
       next
     }
-    /^Test (Passed|Failed)/ { status = $0 }
     END { judge() }
   ' "$1"
 }
 
-# select LOG: the tests whose tracer crashed, or a failure when another test failed otherwise.
+# select FOLDER: the failed tests whose tracer crashed, or a failure when another test failed otherwise.
 select_crashed() {
-  local verdict name bad=0
-  while read -r verdict name; do
-    if [[ $verdict == crashed ]]; then
+  local folder=$1 name bad=0
+  local -A verdicts=()
+  local verdict
+  while read -r verdict name; do verdicts[$name]=$verdict; done < <(classify "$folder/LastTest.log")
+  while IFS= read -r name; do
+    name=${name#*:}
+    if [[ ${verdicts[$name]:-} == crashed ]]; then
       echo "$name"
     else
       echo "$name failed for another reason than the leak checker's tracer" >&2
       bad=1
     fi
-  done < <(classify "$1")
+  done <"$folder/LastTestsFailed.log"
   return "$bad"
 }
 
 self_test() {
-  local log
-  log=$(mktemp)
-  trap 'rm -f "$log"' RETURN
-  # entry NAME STATUS OUTPUT-LINE...: one test's section of the log.
+  local folder
+  folder=$(mktemp -d)
+  trap 'rm -rf "$folder"' RETURN
+  # entry NAME OUTPUT-LINE...: one test's section of the log.
   entry() {
-    local name=$1 status=$2
-    shift 2
+    local name=$1
+    shift
     printf '1/4 Testing: %s\n1/4 Test: %s\nOutput:\n----------------------------------------------------------\n' \
       "$name" "$name"
     printf '%s\n' "$@"
     printf '<end of output>\nTest time =   0.50 sec\n----------------------------------------------------------\n'
-    printf '%s\n"%s" end time: Dec 31 22:08 UTC\n\n' "$status" "$name"
+    printf 'Test Failed.\n"%s" end time: Dec 31 22:08 UTC\n\n' "$name"
   }
   local passed='[  PASSED  ] 1 test.' tracer='==12==Tracer caught signal 11: addr=0x0 pc=0x7f sp=0x7e'
   local fatal='==11==LeakSanitizer has encountered a fatal error.' hint='==11==HINT: For debugging, try setting'
   {
-    entry A.Passes "Test Passed." "[ RUN      ] A.Passes" "$passed"
-    entry A.Crashed "Test Failed." "[ RUN      ] A.Crashed" "$passed" "$tracer" "$fatal" "$hint"
-    entry A.Leaks "Test Failed." "$passed" "$tracer" "$fatal" "==11==ERROR: LeakSanitizer: detected memory leaks"
-    entry A.Fails "Test Failed." "[  FAILED  ] A.Fails" "$tracer" "$fatal"
-    entry A.Undefined "Test Failed." "x.cpp:3: runtime error: signed integer overflow" "$passed" "$tracer" "$fatal"
-    entry A.OtherSignal "Test Failed." "$passed" "==12==Tracer caught signal 7: addr=0x0" "$fatal"
-    entry A.Segfault "***Exception: SegFault" "$passed"
-  } >"$log"
-  local expected='crashed A.Crashed
-failed A.Leaks
-failed A.Fails
-failed A.Undefined
-failed A.OtherSignal
-failed A.Segfault' said
-  said=$(classify "$log")
+    entry A.Passes "[ RUN      ] A.Passes" "$passed"
+    entry A.Crashed "[ RUN      ] A.Crashed" "$passed" "$tracer" "$fatal" "$hint"
+    entry A.Leaks "$passed" "$tracer" "$fatal" "==11==ERROR: LeakSanitizer: detected memory leaks"
+    entry A.Fails "[  FAILED  ] A.Fails" "$tracer" "$fatal"
+    entry A.Undefined "x.cpp:3: runtime error: signed integer overflow" "$passed" "$tracer" "$fatal"
+    entry A.OtherSignal "$passed" "==12==Tracer caught signal 7: addr=0x0" "$fatal"
+    entry A.Segfault "$passed"
+  } >"$folder/LastTest.log"
+  local expected='other A.Passes
+crashed A.Crashed
+other A.Leaks
+other A.Fails
+other A.Undefined
+other A.OtherSignal
+other A.Segfault' said
+  said=$(classify "$folder/LastTest.log")
   if [[ $said != "$expected" ]]; then
     printf 'tools/tracer_crashes.sh judged the sample log wrongly:\n%s\n' "$said" >&2
     return 1
   fi
-  if select_crashed "$log" >/dev/null 2>&1; then
-    echo "tools/tracer_crashes.sh let other faults pass" >&2
-    return 1
-  fi
-  {
-    entry A.Passes "Test Passed." "$passed"
-    entry A.Crashed "Test Failed." "$passed" "$tracer" "$fatal" "$hint"
-  } >"$log"
-  if ! said=$(select_crashed "$log") || [[ $said != A.Crashed ]]; then
+  # Each other fault keeps the run red, and so does a test that did not run and left no output.
+  local other
+  for other in A.Leaks A.Fails A.Undefined A.OtherSignal A.Segfault A.NotBuilt; do
+    printf '1:A.Crashed\n2:%s\n' "$other" >"$folder/LastTestsFailed.log"
+    if select_crashed "$folder" >/dev/null 2>&1; then
+      echo "tools/tracer_crashes.sh let $other pass" >&2
+      return 1
+    fi
+  done
+  printf '2:A.Crashed\n' >"$folder/LastTestsFailed.log"
+  if ! said=$(select_crashed "$folder") || [[ $said != A.Crashed ]]; then
     printf 'tools/tracer_crashes.sh did not name the one test whose tracer crashed:\n%s\n' "$said" >&2
     return 1
   fi
@@ -107,5 +113,5 @@ failed A.Segfault' said
 if [[ ${1:-} == --self-test ]]; then
   self_test
 else
-  select_crashed "${1:?Usage: tools/tracer_crashes.sh LOG}"
+  select_crashed "${1:?Usage: tools/tracer_crashes.sh FOLDER}"
 fi
