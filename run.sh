@@ -9,9 +9,11 @@ preset=${PRESET:-release}
 emulator=()
 [[ $preset != arm64 || $(uname -m) == aarch64 ]] || emulator=(qemu-aarch64 -L /)
 program=quorvel
+editor=
 if [[ ${1:-} == --editor ]]; then
   shift
   program=quorvel-editor
+  editor=1
 fi
 binary=$root/build/$preset/bin/$program
 
@@ -27,11 +29,16 @@ The game keeps its data and logs in a folder of its own, named after it, in the 
 (${XDG_DATA_HOME:-~/.local/share}/quorvel/quendrasil-XXXXXXXX for the sample), or in the one that --home FOLDER names.
 
 EOF
-  if [[ -x $binary ]]; then
+  # A build of another processor would need the emulator to list them, which is more than help: the options are the
+  # same in every build, so a native one lists them.
+  if ((${#emulator[@]})); then
+    echo "The options of $program are the same in every build: PRESET=release ./run.sh ${editor:+--editor }--help lists them."
+  elif [[ -x $binary ]]; then
     echo "The options of $program:"
-    exec "${emulator[@]}" "$binary" --help
+    exec "$binary" --help
+  else
+    echo "The options of $program are listed here once it is built (PRESET=$preset)."
   fi
-  echo "The options of $program are listed here once it is built (PRESET=$preset)."
   exit 0
 fi
 build "$preset" "$program" sample_content

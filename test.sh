@@ -28,6 +28,7 @@ step "Checking the formatting"
 "$root/tools/check_format.sh"
 step "Checking that each script's --help only helps"
 "$root/tools/check_help.sh"
+"$root/tools/tracer_crashes.sh" --self-test
 # The thread sanitizer checks the programs whose code runs on more than one thread, and only those.
 if [[ $preset == tsan ]]; then
   build "$preset" threaded_tests
@@ -49,10 +50,13 @@ fi
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Nor does it keep a shader cache in the user's home, whose writer thread may still run when a test ends.
 export MESA_SHADER_CACHE_DISABLE=true
-# The leak checker's own tracer now and then crashes at a process's end on a busy machine, after the test has passed;
-# such a test gets two more runs. A race is never given one.
-retry=()
-[[ $preset != asan ]] || retry=(--repeat until-pass:3)
 step "Testing ($preset)"
-ctest --test-dir "$root/build/$preset" --parallel "$jobs" --progress --output-on-failure --no-tests=error \
-  "${retry[@]}" "$@"
+tests=(ctest --test-dir "$root/build/$preset" --parallel "$jobs" --progress --output-on-failure --no-tests=error)
+[[ $preset == asan ]] || exec "${tests[@]}" "$@"
+"${tests[@]}" "$@" && exit 0
+# The leak checker's own tracer now and then crashes at a process's end on a busy machine, after the test has passed.
+# Such a test, and only such, runs once more; any other fault (a failure, a report, another crash) stays red.
+crashed=$("$root/tools/tracer_crashes.sh" "$root/build/$preset/Testing/Temporary") || exit 1
+[[ -n $crashed ]] || exit 1
+step "Running again what passed but whose leak checker crashed at its end: ${crashed//$'\n'/, }"
+"${tests[@]}" -R "^($(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$crashed" | paste -sd '|'))\$"

@@ -22,15 +22,20 @@ scripts=(run.sh test.sh bench.sh .ci/run)
 for script in "$root"/tools/*.sh; do
   [[ -x $script ]] && scripts+=("tools/${script##*/}")
 done
+# run.sh lists the options of the build that PRESET names, so its help is tried under each.
 for script in "${scripts[@]}"; do
-  for option in --help "--editor --help"; do
-    [[ $option == --help || $script == run.sh ]] || continue
-    # shellcheck disable=SC2086 # the option is split on purpose
-    if ! said=$(cd "$stand_ins" && PATH=$stand_ins:$PATH timeout 10 "$root/$script" $option 2>&1) || [[ -z $said ]] ||
-      grep -q ' was started$' <<<"$said"; then
-      printf '%s %s did more than help:\n%s\n' "$script" "$option" "$said" >&2
-      failed=1
-    fi
+  presets=("${PRESET:-}")
+  [[ $script != run.sh ]] || presets=(release dev asan tsan arm64)
+  for preset in "${presets[@]}"; do
+    for option in --help "--editor --help"; do
+      [[ $option == --help || $script == run.sh ]] || continue
+      # shellcheck disable=SC2086 # the option is split on purpose
+      if ! said=$(cd "$stand_ins" && PRESET=$preset PATH=$stand_ins:$PATH timeout 10 "$root/$script" $option 2>&1) ||
+        [[ -z $said ]] || grep -q ' was started$' <<<"$said"; then
+        printf '%s %s did more than help (PRESET=%s):\n%s\n' "$script" "$option" "$preset" "$said" >&2
+        failed=1
+      fi
+    done
   done
 done
 exit "$failed"

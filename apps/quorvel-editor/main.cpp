@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "core/application.h"
 #include "core/game_hooks.h"
+#include "core/logging/log_file.h"
 #include "editor/register.h"
 #include "editor_window.h"
 #include "engine/host/host.h"
@@ -42,6 +43,8 @@ int main(int count, char** arguments) {
       .Add("--stage", stage, "The id of the stage to edit");
   if (const std::optional<int> exitCode = line.Parse(count, arguments)) return *exitCode;
   if (options.home.empty()) options.home = DefaultGameHome(options.content);
+  // The home is the game's: the editor's log lies beside the game's own.
+  LogFile::SetProgramName("quorvel-editor");
 
   return RunHost(options, [&] {
     EditorApplication::project = {(std::filesystem::path(project.empty() ? DefaultProject() : project) / "assets"),

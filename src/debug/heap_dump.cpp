@@ -13,6 +13,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/base/thread_pool.h"
 #include "engine/particles/particle_emitter.h"
@@ -695,8 +696,10 @@ void Dump::Create() {
   log.Close();
 
   while (ThreadJobsDone.load() < ThreadJobsPrinting.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  _SimpleZipFiles(root, ArchiveName(root));
+  const std::string archive = ArchiveName(root);
+  _SimpleZipFiles(root, archive);
   if (files::IsFolder(root)) files::RemoveFolder(root);
+  Log::Notice("The heap dump is in {}", archive);
 }
 
 void Dump::FastCreate() {
@@ -738,8 +741,10 @@ void Dump::FastCreate() {
   });
   WriteKind(root + "/material_log.txt", EngineObject::AllOf<Material>(), NameAndId);
 
-  _SimpleZipFiles(root, ArchiveName(root));
+  const std::string archive = ArchiveName(root);
+  _SimpleZipFiles(root, archive);
   if (files::IsFolder(root)) files::RemoveFolder(root);
+  Log::Notice("The quick heap dump is in {}", archive);
 }
 
 void Dump::_SimpleZipFiles(const std::string& sourceFolder, const std::string& outZip) {

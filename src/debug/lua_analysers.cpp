@@ -115,21 +115,17 @@ void LuaAnalyserWindow::Start() {
 }
 
 std::string LuaAnalyserWindow::Stop() {
-  if (!_started) {
-    Log::Notice("{} was not started, so it wrote no report", _kind.title);
-    return {};
-  }
   if (!LoadHelper()) return {};
   const std::string path = ReportPath(_kind, _extraFileName, _startTime, std::time(nullptr));
-  // The helper writes no file when it measured nothing.
+  // Whether the helper wrote the report is told by the file, which an earlier stop in the same second may have left.
   files::Remove(path);
   _kind.stop(_luaHelper, path);
   _started = false;
-  if (!files::IsFile(path)) {
-    Log::Notice("{} measured nothing, so it wrote no report", _kind.title);
-    return {};
+  if (files::IsFile(path)) {
+    Log::Notice("{} wrote its report to {}", _kind.title, path);
+  } else {
+    Log::Warning("{} asked its helper for a report at {}, which it did not write", _kind.title, path);
   }
-  Log::Notice("{} wrote its report to {}", _kind.title, path);
   return path;
 }
 
@@ -138,7 +134,8 @@ void LuaAnalyserWindow::OnGui() {
     Gui::Row([&] {
       Gui::Space(_windowRect.width - 70);
       if (Gui::Button("<color=#FF0000>  X  </color>", GuiPlace::Sized(0, 40))) {
-        if (_started) Stop();
+        // A report is asked for even when no analysis ran; it then covers the time since the window opened.
+        Stop();
         InstanceCreator::Destroy(GetSceneObject());
       }
     });

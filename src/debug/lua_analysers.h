@@ -36,8 +36,8 @@ class LuaAnalyserWindow : public Component {
 
   /// Loads the helper, makes the start call and marks the analysis as running; nothing without a helper table.
   void Start();
-  /// Makes the stop call with the report's path and says on the terminal where the report is. Answers its path;
-  /// nothing when no analysis ran, when the helper measured nothing (and wrote no file) or without a helper table.
+  /// Makes the stop call with the report's path, whether or not an analysis runs, and says on the terminal where the
+  /// report is. Answers its path; nothing without a helper table.
   std::string Stop();
   bool IsStarted() const { return _started; }
   /// The report folder, once the window has been created.

@@ -139,12 +139,7 @@ std::string LuaCallProfiler::CallCollectStop() {
   Hooks().onCallFunction = nullptr;
   Hooks().onCallPropertyGet = nullptr;
   Hooks().onCallPropertySet = nullptr;
-  const int frame = std::exchange(_frame, -1);
-  if (luaCalls.empty()) {
-    Log::Notice("No call of the engine from Lua in frame {}, so no file of call details was written", frame);
-    return {};
-  }
-  const std::string name = fmt::format("LuaFrameCall_{}f_{}.txt", frame, luaCalls.size());
+  const std::string name = fmt::format("LuaFrameCall_{}f_{}.txt", _frame, luaCalls.size());
   std::string lines;
   for (const std::string& call : luaCalls) {
     lines += text::Replace(text::Replace(call, "\n", " "), "\t", " ");
@@ -152,8 +147,10 @@ std::string LuaCallProfiler::CallCollectStop() {
   }
   files::WriteText(name, lines);
   luaCalls.clear();
+  Log::Info("调用详情输出至 {}", name);
   // The file lies in the working folder, which whoever reads the terminal may not know.
-  Log::Notice("调用详情输出至 {} (call details written to it)", std::filesystem::absolute(name).string());
+  Log::Notice("{} is in {}", name, std::filesystem::absolute(name).parent_path().string());
+  _frame = -1;
   return name;
 }
 

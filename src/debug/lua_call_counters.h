@@ -71,7 +71,7 @@ class LuaCallNativeProfileTrack : public Component {
 class LuaCallProfiler : public Component {
  public:
   void CallCollectBegin();
-  /// Answers the file's name; nothing, and no file, when no call was collected.
+  /// Writes the file, with no lines when no call was collected, and answers its name.
   std::string CallCollectStop();
 
   void onCallFunction(ScriptState& lua);

@@ -39,12 +39,22 @@ void OnFlagChanged() {
   }
 }
 
-void Output(LogKind level, const std::string& line, bool trace) {
-  if (level == LogKind::Info && !trace && !Has(ConsoleFlags::FlushOnWrite)) {
+void Output(LogKind level, const std::string& line, detail::ConsoleLine kind) {
+  if (level == LogKind::Info && kind == detail::ConsoleLine::Plain && !Has(ConsoleFlags::FlushOnWrite)) {
     sbLogText += line + '\n';
   } else {
     CheckFlushLogText();
-    trace ? Log::WriteTrace(level, line) : Log::Write(level, line);
+    switch (kind) {
+      case detail::ConsoleLine::Plain:
+        Log::Write(level, line);
+        break;
+      case detail::ConsoleLine::Trace:
+        Log::WriteTrace(level, line);
+        break;
+      case detail::ConsoleLine::Repeat:
+        Log::WriteRepeat(level, line);
+        break;
+    }
   }
   if (Has(ConsoleFlags::OpenStandardOutput)) fmt::print(level == LogKind::Error ? stderr : stdout, "{}\n", line);
 }
@@ -68,15 +78,15 @@ std::string Compose(std::string_view message, int32_t frame, float time) {
 
 }  // namespace
 
-void detail::WriteConsoleLine(LogKind level, std::string_view message, bool trace) {
+void detail::WriteConsoleLine(LogKind level, std::string_view message, ConsoleLine kind) {
   const std::thread::id main = mainThreadId;
   if (main == std::thread::id()) return;
   if (main == std::this_thread::get_id()) {
-    return Output(level, Compose(message, Time::Frame(), Time::RealTime()), trace);
+    return Output(level, Compose(message, Time::Frame(), Time::RealTime()), kind);
   }
   Loom::QueueOnMainThread(
-      [level, trace, line = Compose(message, sampledFrame, sampledTime) + '\n' + NativeStackTrace()] {
-        Output(level, line, trace);
+      [level, kind, line = Compose(message, sampledFrame, sampledTime) + '\n' + NativeStackTrace()] {
+        Output(level, line, kind);
       });
 }
 

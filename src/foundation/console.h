@@ -29,7 +29,10 @@ constexpr ConsoleFlags operator|(ConsoleFlags a, ConsoleFlags b) {
 
 namespace detail {
 
-void WriteConsoleLine(LogKind level, std::string_view message, bool trace = false);
+/// A line of its own, the trace of the line before it, or a repeat of a recent line (see `Log`).
+enum class ConsoleLine { Plain, Trace, Repeat };
+
+void WriteConsoleLine(LogKind level, std::string_view message, ConsoleLine line = ConsoleLine::Plain);
 
 template <class T>
 decltype(auto) ConsoleArgument(const T& value) {
@@ -50,7 +53,14 @@ struct ConsoleLevel {
   static void WriteLine(const char* message) { WriteLine(std::string_view(message ? message : "(no message)")); }
   /// The Lua or native trace of the line just written: logged as a line of its own, and left out of the terminal's
   /// summary, which has shown what failed.
-  static void WriteTrace(std::string_view trace) { detail::WriteConsoleLine(kLevel, trace, true); }
+  static void WriteTrace(std::string_view trace) {
+    detail::WriteConsoleLine(kLevel, trace, detail::ConsoleLine::Trace);
+  }
+  /// A line that repeats one written a moment before: logged whole, and counted rather than shown by the terminal's
+  /// summary.
+  static void WriteRepeat(std::string_view message) {
+    detail::WriteConsoleLine(kLevel, message, detail::ConsoleLine::Repeat);
+  }
 
   /// Takes a fmt format ("{0}", "{1:.2f}"); booleans print as "True" and "False".
   template <class First, class... Rest>

@@ -8,6 +8,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/animation/state_animator.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/zip_writer.h"
 #include "engine/render/assets/material.h"
@@ -17,6 +18,7 @@
 #include "foundation/string_hash.h"
 #include "resources/raw/zip_file_with_index.h"
 #include "support/game/game_test.h"
+#include "support/log_capture.h"
 #include "support/script_reach.h"
 #include "ui/core/ui_item.h"
 #include "ui/graphics/ui_raw_image.h"
@@ -46,9 +48,14 @@ TEST_F(ScriptHostTest, TheEventsRunBeforeTheEntriesAndAFailingHandlerCostsItsCal
   Step();
   Lua("breaks = true");
   Step();
-  // Each failing handler is logged with its trace and named by where it is defined.
-  EXPECT_EQ(log.TakeErrors("UpdateEvent handler the function at Init.lua:5: Init.lua:5: in the event"), 1);
-  EXPECT_EQ(log.TakeErrors("LateUpdateEvent handler the function at Init.lua:7: Init.lua:7: late"), 1);
+  // Each failing handler is logged with its trace and named by where it is defined; the line says which entry it
+  // costs the frame.
+  EXPECT_EQ(log.TakeErrors("UpdateEvent handler the function at Init.lua:5: Init.lua:5: in the event (so Main.Update "
+                           "is skipped in this frame)"),
+            1);
+  EXPECT_EQ(log.TakeErrors("LateUpdateEvent handler the function at Init.lua:7: Init.lua:7: late (so Main.LateUpdate "
+                           "is skipped in this frame)"),
+            1);
   EXPECT_EQ(log.TakeErrors(), 2);
   Lua("breaks = false");
   Step();
@@ -58,38 +65,59 @@ TEST_F(ScriptHostTest, TheEventsRunBeforeTheEntriesAndAFailingHandlerCostsItsCal
   EXPECT_EQ(Lua<std::string>("return calls"), "efUlLeflefUlLS");
 }
 
-// A failure that comes back every frame is written whole once, with its trace, and then once in each while of 10 s
-// with how many more times it came; one that stopped is forgotten, so that its next time is written whole again. The
-// frame's entry is named as a handler is.
-TEST_F(ScriptHostTest, AFailureOfEachFrameIsWrittenOnceAndThenCountedOnceInAWhile) {
+// Without the entry, a failing handler skips nothing, and its line says nothing of it.
+TEST_F(ScriptHostTest, AFailingHandlerOfAMainWithoutItsEntryIsLoggedAsItIs) {
+  Boot({{"scripts/Init.lua", R"(
+    Main = {}
+    UpdateEvent:Add(function() error("in the event") end))"}});
+  Step();
+  EXPECT_EQ(log.TakeErrors("skipped"), 0);
+  EXPECT_EQ(log.TakeErrors("UpdateEvent handler the function at Init.lua:3: Init.lua:3: in the event"), 1);
+  EXPECT_EQ(log.TakeErrors(), 1) << "its trace";
+}
+
+size_t CountLines(const std::string& shown, std::string_view line) {
+  return std::ranges::count(text::Split(shown, '\n'), line);
+}
+
+// Every failure of a frame's entry is logged whole, with its trace. The terminal shows it the first time, and then once
+// in each while of 10 s how many more times it came; one that stopped is forgotten, so that its next time is shown
+// again. The frame's entry is named as a handler is.
+TEST_F(ScriptHostTest, EachFailureOfAFrameIsLoggedWithItsTraceAndTheTerminalCountsTheRepeats) {
   Boot({{"scripts/Init.lua", R"(
     Main = { Update = function() if broken then error("broken") end end,
              LateUpdate = function() if lateBroken then error("late") end end })"}});
+  test::TerminalCapture terminal;
   Lua("broken = true");
-  Step(290);
-  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken"), 1);
-  EXPECT_EQ(log.TakeErrors("stack traceback"), 1);
-  EXPECT_EQ(log.TakeErrors(), 0);
   // The clock is driven at 30 frames a second: the while of the first ends within the 300th frame after it.
-  Step(20);
-  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken (and 299 times more in 10 s)") +
-                log.TakeErrors("Main.Update: Init.lua:2: broken (and 300 times more in 10 s)"),
-            1);
+  Step(310);
+  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken"), 310);
+  EXPECT_EQ(log.TakeErrors("stack traceback"), 310);
   EXPECT_EQ(log.TakeErrors(), 0);
   Lua("broken = false");
   Step(320);
-  EXPECT_EQ(log.TakeErrors(), 1) << "the repeats of the last while are reported once it ends";
   Step(320);
-  EXPECT_EQ(log.TakeErrors(), 0);
   Lua("broken = true lateBroken = true");
   Step(3);
-  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken"), 1);
-  EXPECT_EQ(log.TakeErrors("Main.LateUpdate: Init.lua:3: late"), 1);
-  EXPECT_EQ(log.TakeErrors("stack traceback"), 2);
+  EXPECT_EQ(log.TakeErrors("Main.Update: Init.lua:2: broken"), 3);
+  EXPECT_EQ(log.TakeErrors("Main.LateUpdate: Init.lua:3: late"), 3);
+  EXPECT_EQ(log.TakeErrors("stack traceback"), 6);
   // What the last while counted is still said when the scripts stop.
   ScriptManager::Instance().Release();
-  EXPECT_EQ(log.TakeErrors("(and 2 times more in 1 s)"), 2);
-  EXPECT_EQ(log.TakeErrors(), 0);
+  EXPECT_EQ(log.TakeErrors(), 0) << "the counts are the terminal's alone";
+
+  const std::string shown = terminal.Take();
+  EXPECT_EQ(CountLines(shown, "error: Main.Update: Init.lua:2: broken"), 2) << shown;
+  EXPECT_EQ(CountLines(shown, "error: Main.Update: Init.lua:2: broken (and 299 times more in 10 s)") +
+                CountLines(shown, "error: Main.Update: Init.lua:2: broken (and 300 times more in 10 s)"),
+            1)
+      << shown;
+  EXPECT_TRUE(text::Contains(shown, " times more in 10 s)\nerror: Main.Update: Init.lua:2: broken\n"))
+      << "the repeats of the last while are said once it ends: " << shown;
+  EXPECT_EQ(CountLines(shown, "error: Main.LateUpdate: Init.lua:3: late"), 1);
+  EXPECT_EQ(CountLines(shown, "error: Main.Update: Init.lua:2: broken (and 2 times more in 1 s)"), 1) << shown;
+  EXPECT_EQ(CountLines(shown, "error: Main.LateUpdate: Init.lua:3: late (and 2 times more in 1 s)"), 1) << shown;
+  EXPECT_FALSE(text::Contains(shown, "stack traceback")) << shown;
 }
 
 TEST_F(ScriptHostTest, TheEditorStartsThroughItsOwnEntryAndOnlyOnce) {

@@ -6,6 +6,7 @@
 #include "core/logging/client_log_uploader.h"
 #include "core/logging/log_file.h"
 #include "core/routine_manager.h"
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/thread_pool.h"
 #include "engine/platform/device.h"
@@ -133,6 +134,26 @@ TEST_F(LoggingTest, TheLogFileFramesEntriesDropsRepeatsAndIsCompleteAfterRelease
             "one\n\n\ntwo\nat w\n\n\n[[[Error]]]\nthree\nat e\n[[[-]]]\n\n\n[[[GuideTrigger]]]\none\n");
   EXPECT_EQ(files::ReadText(LogFile::LAST_LOG_PATH()), "previous run");
   log.TakeErrors("three");
+}
+
+// A program that shares the home under a name of its own keeps its log and its previous run's apart: its starts move
+// only its own.
+TEST_F(LoggingTest, AProgramOfItsOwnNameKeepsItsLogApartFromTheGames) {
+  files::WriteText(LogFile::LOG_PATH(), "the game's run");
+  files::WriteText(LogFile::LAST_LOG_PATH(), "the game's run before");
+  LogFile::SetProgramName("quorvel-editor");
+  const ScopeExit game([] { LogFile::SetProgramName("quorvel"); });
+  EXPECT_EQ(files::Name(LogFile::LOG_PATH()), "quorvel-editor.log");
+  for (const char* run : {"first", "second"}) {
+    LogFile::Init("/logs");
+    Log::Write(LogKind::Info, run);
+    LogFile::Release();
+  }
+  EXPECT_EQ(files::ReadText(LogFile::LOG_PATH()), "second\n\n\n");
+  EXPECT_EQ(files::ReadText(LogFile::LAST_LOG_PATH()), "first\n\n\n");
+  LogFile::SetProgramName("quorvel");
+  EXPECT_EQ(files::ReadText(LogFile::LOG_PATH()), "the game's run");
+  EXPECT_EQ(files::ReadText(LogFile::LAST_LOG_PATH()), "the game's run before");
 }
 
 TEST_F(LoggingTest, ALogFileThatCannotBeOpenedIsReportedOnce) {

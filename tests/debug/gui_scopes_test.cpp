@@ -53,9 +53,6 @@ TEST_F(GuiScopesTest, ScopesPlaceClipAndRestore) {
   panel->fails = false;
   Step(2);
   EXPECT_TRUE(Gui::Find("Below"));
-  // The repeats of the failure are counted, and said when the engine stops.
-  StopEngine();
-  EXPECT_EQ(log.TakeErrors("panel fails with its scope open (and "), 1);
 }
 
 }  // namespace

@@ -280,6 +280,8 @@ TEST_F(HeapDumpTest, TheFullDumpOfARunningStageListsALiveComponentWithItsModelSi
   ASSERT_FALSE(archive.empty());
   EXPECT_TRUE(files::Name(archive).starts_with("engine_heap_dump-Model7X-[")) << archive;
   EXPECT_TRUE(archive.ends_with("].zip"));
+  // The terminal says where it went.
+  EXPECT_TRUE(log.Contains(LogKind::Notice, "The heap dump is in " + archive));
 
   const std::string listing = Shell("unzip -Z1 '" + archive + "'");
   const std::string probeFile = "uobjects/36-heap_probe" + std::to_string(probe->InstanceId());
@@ -324,6 +326,7 @@ TEST_F(HeapDumpTest, TheQuickDumpListsObjectsByKindWithRootsFirst) {
   const std::string archive = ArchiveOf("fast_engine_heap_dump");
   ASSERT_FALSE(archive.empty());
   EXPECT_FALSE(files::IsFolder(Folders::PersistentData() + "/fast_engine_heap_dump"));
+  EXPECT_TRUE(log.Contains(LogKind::Notice, "The quick heap dump is in " + archive));
   const std::string listing = Shell("unzip -Z1 '" + archive + "'");
   for (const char* name : {"instance_log.txt", "dataasset_log.txt", "texture_log.txt", "particlesystem_log.txt",
                            "mesh_log.txt", "animationclip_log.txt", "assetbundle_log.txt", "material_log.txt"}) {

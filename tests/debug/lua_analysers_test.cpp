@@ -7,6 +7,9 @@
 
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "engine/input/input_injector.h"
+#include "engine/panels/gui.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 #include "support/game/game_test.h"
 
@@ -46,21 +49,45 @@ TEST_F(LuaAnalysersTest, TheReportNamesTheSlowFunctionFirst) {
   EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze wrote its report to " + path));
 }
 
-// A report is written only for an analysis that ran and measured something; else the terminal says why there is none.
-TEST_F(LuaAnalysersTest, NoEmptyReportIsWrittenAndTheTerminalSaysWhy) {
-  // A helper that measures nothing, and so writes nothing.
-  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua",
-         "return { StartAnalyze = function() end, StopAnalyze = function() end }"}});
+// The stop call is made in every state, as the close button makes it; the sample's helper writes its report, with no
+// lines when nothing was measured, to the path that it is given.
+TEST_F(LuaAnalysersTest, EveryStopAsksTheHelperForItsReport) {
+  Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua", CpuAnalyser()}});
   Lua("Game.LuaCPUPerformAnalyze()");
   Step();
   const Ref<MBLuaCPUPerformAnalyze> window = EngineObject::AllOf<MBLuaCPUPerformAnalyze>().at(0);
-  EXPECT_EQ(window->Stop(), "");
-  EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze was not started, so it wrote no report"));
-  window->Start();
-  EXPECT_EQ(window->Stop(), "");
-  EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze measured nothing, so it wrote no report"));
-  EXPECT_FALSE(window->IsStarted());
-  EXPECT_TRUE(files::ListFiles(LuaAnalyserWindow::ReportFolder()).empty());
+  const std::time_t opened = window->StartTime();
+  ASSERT_FALSE(window->IsStarted());
+  const std::string unstarted = window->Stop();
+  ASSERT_TRUE(files::IsFile(unstarted));
+  EXPECT_EQ(files::ReadText(unstarted), "");
+  EXPECT_EQ(window->StartTime(), opened);
+  EXPECT_TRUE(log.Contains("Lua CPUPerform Analyze wrote its report to " + unstarted));
+  files::Remove(unstarted);
+}
+
+class LuaAnalyserWindowTest : public test::GameTest {
+ protected:
+  LuaAnalyserWindowTest() : GameTest({ScreenDevice::OffScreen, 800, 600}) {}
+};
+
+// The close button asks for the report though no analysis ran; a helper that writes none leaves no file, and the
+// terminal says where it was asked for one.
+TEST_F(LuaAnalyserWindowTest, TheCloseButtonAsksTheHelperForAReportInEveryState) {
+  Boot(
+      {{"scripts/LuaMemoryAllocCheck/LuaMemoryAllocChecker.lua",
+        "return { StartRecordAlloc = function() end, StopRecordAllocAndDumpStat = function(path) Asked = path end }"}});
+  Lua("Game.LuaMemoryAllocStat()");
+  Step(2);
+  ASSERT_EQ(EngineObject::AllOf<MBLuaMemoryAllocCheck>().size(), 1u);
+  InputInjector::MoveMouse(Gui::Find("X").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_TRUE(EngineObject::AllOf<MBLuaMemoryAllocCheck>().empty());
+  const std::string asked = Lua<std::string>("return Asked or ''");
+  EXPECT_TRUE(asked.starts_with(LuaAnalyserWindow::ReportFolder() + "LuaMemoryAllocStat-(")) << asked;
+  EXPECT_FALSE(files::IsFile(asked));
+  EXPECT_TRUE(log.Contains(LogKind::Warning, asked + ", which it did not write"));
 }
 
 // The rest of the frame, between the engine's calls into Lua, goes to no function, however long it takes; a function

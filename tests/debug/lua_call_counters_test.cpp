@@ -35,16 +35,22 @@ TEST_F(LuaCallCountersTest, OneFramesCallsGoToAFileOneLineEach) {
   EXPECT_FALSE(text::Contains(written, "\t"));
   EXPECT_EQ(profiler->_frame, -1);
   EXPECT_FALSE(Global<ScriptHooks>().onCallFunction);
-  EXPECT_TRUE(log.Contains(fmt::format("调用详情输出至 {}", std::filesystem::absolute(name).string())));
+  // The file's name as it is; the folder on a line of its own.
+  EXPECT_TRUE(log.Contains(LogKind::Info, fmt::format("调用详情输出至 {}", name)));
+  EXPECT_TRUE(log.Contains(fmt::format("{} is in {}", name, std::filesystem::current_path().string())));
   files::Remove(name);
 
-  // A frame without calls writes no empty file, and says so.
+  // A collection over a frame without calls still writes its file, with no lines.
   profiler->CallCollectBegin();
   const int quiet = Time::Frame();
-  EXPECT_EQ(profiler->CallCollectStop(), "");
-  EXPECT_FALSE(files::IsFile(fmt::format("LuaFrameCall_{}f_0.txt", quiet)));
-  EXPECT_TRUE(log.Contains(fmt::format("No call of the engine from Lua in frame {}", quiet)));
+  Step();
+  const std::string empty = fmt::format("LuaFrameCall_{}f_0.txt", quiet);
+  ASSERT_TRUE(files::IsFile(empty));
+  EXPECT_EQ(files::ReadText(empty), "");
+  EXPECT_TRUE(log.Contains(LogKind::Info, "调用详情输出至 " + empty));
   EXPECT_EQ(profiler->_frame, -1);
+  EXPECT_FALSE(Global<ScriptHooks>().onCallFunction);
+  files::Remove(empty);
 }
 
 TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel::test {
 namespace {
@@ -39,9 +40,25 @@ bool LogCapture::Contains(std::string_view text) const {
   return std::ranges::any_of(_entries, [&](const LogEntry& entry) { return Mentions(entry, text); });
 }
 
+bool LogCapture::Contains(LogKind kind, std::string_view text) const {
+  const std::lock_guard lock(_mutex);
+  return std::ranges::any_of(_entries,
+                             [&](const LogEntry& entry) { return entry.kind == kind && Mentions(entry, text); });
+}
+
 std::vector<LogEntry> LogCapture::Entries() const {
   const std::lock_guard lock(_mutex);
   return _entries;
+}
+
+TerminalCapture::TerminalCapture() : _echo(Log::SetEcho(Log::Echo::Summary)) { testing::internal::CaptureStderr(); }
+
+TerminalCapture::~TerminalCapture() { Take(); }
+
+std::string TerminalCapture::Take() {
+  if (!std::exchange(_capturing, false)) return {};
+  Log::SetEcho(_echo);
+  return testing::internal::GetCapturedStderr();
 }
 
 }  // namespace quorvel::test

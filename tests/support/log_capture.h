@@ -19,6 +19,8 @@ class LogCapture {
   int TakeErrors(std::string_view text = {});
   /// Whether an entry of any kind contains `text`.
   bool Contains(std::string_view text) const;
+  /// Whether an entry of `kind` contains `text`.
+  bool Contains(LogKind kind, std::string_view text) const;
   std::vector<LogEntry> Entries() const;
 
  private:
@@ -26,6 +28,22 @@ class LogCapture {
   std::vector<LogEntry> _entries;
   Log::Listener _listener;
   Log::Echo _echo;
+};
+
+/// What the terminal's summary shows of the log on standard error while it lives.
+class TerminalCapture {
+ public:
+  TerminalCapture();
+  ~TerminalCapture();
+  TerminalCapture(const TerminalCapture&) = delete;
+  TerminalCapture& operator=(const TerminalCapture&) = delete;
+
+  /// Ends the capture and answers what was shown.
+  std::string Take();
+
+ private:
+  Log::Echo _echo;
+  bool _capturing = true;
 };
 
 }  // namespace quorvel::test

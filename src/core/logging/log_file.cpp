@@ -90,12 +90,20 @@ void CloseOnFailure(std::string_view operation, Work work) {
   }
 }
 
+std::string& ProgramName() {
+  static std::string name = "quorvel";
+  return name;
+}
+
 }  // namespace
 
 // Read from the folder each time rather than fixed at first use: an engine started afresh over another home, as the
 // tests start one, then keeps its log there.
-std::string LogFile::LOG_PATH() { return Folders::PersistentData() + "/logs/quorvel.log"; }
-std::string LogFile::LAST_LOG_PATH() { return Folders::PersistentData() + "/logs/last-quorvel.log"; }
+std::string LogFile::LOG_PATH() { return fmt::format("{}/logs/{}.log", Folders::PersistentData(), ProgramName()); }
+std::string LogFile::LAST_LOG_PATH() {
+  return fmt::format("{}/logs/last-{}.log", Folders::PersistentData(), ProgramName());
+}
+void LogFile::SetProgramName(std::string name) { ProgramName() = std::move(name); }
 
 void LogFile::Init(std::string_view savePath) {
   CloseOnFailure("Init", [&](Recorder& recorder) {

@@ -13,19 +13,23 @@
 namespace quorvel {
 namespace {
 
-/// A failure of the scripts that comes back every frame is written whole the first time, and then once in a while
-/// with how many more times it came.
+/// A failure of the scripts that comes back every frame is logged whole, with its trace, each time; the terminal shows
+/// it the first time, and then once in a while how many more times it came.
 RepeatedLines& Repeats() { return Global<RepeatedLines>(); }
 
-void WriteRepeats(const std::vector<std::string>& reports) {
-  for (const std::string& report : reports) Console::Error::WriteLine(report);
+void TellRepeats(const std::vector<std::string>& reports) {
+  for (const std::string& report : reports) Log::Tell(LogKind::Error, report);
 }
 
-void HandleLuaException(const std::exception& failure, std::string_view from = {}) {
-  const std::string line = fmt::format("{}{}", from, failure.what());
-  WriteRepeats(Repeats().Sweep(Time::PreciseRealTime()));
-  if (!Repeats().Admit(line, Time::PreciseRealTime())) return;
-  Console::Error::WriteLine(line);
+/// The line is `from`, the failure's text and `after`.
+void HandleLuaException(const std::exception& failure, std::string_view from = {}, std::string_view after = {}) {
+  const std::string line = fmt::format("{}{}{}", from, failure.what(), after);
+  TellRepeats(Repeats().Sweep(Time::PreciseRealTime()));
+  if (Repeats().Admit(line, Time::PreciseRealTime())) {
+    Console::Error::WriteLine(line);
+  } else {
+    Console::Error::WriteRepeat(line);
+  }
   const auto* scriptFailure = dynamic_cast<const ScriptFailure*>(&failure);
   // Lua gives its memory error no trace.
   if (!scriptFailure) return Console::Error::WriteTrace(NativeStackTrace());
@@ -33,13 +37,14 @@ void HandleLuaException(const std::exception& failure, std::string_view from = {
 }
 
 /// Raises the scripts' frame event; a failing handler is logged with its name, and the others still run. Answers
-/// whether none failed: the frame's entry runs only then.
+/// whether none failed: the frame's entry, `entry` when the scripts have it, runs only then, and the line says so.
 template <class... Args>
-bool RaiseHandlers(std::string_view event, const Event<Args...>& raised, Args... args) {
-  const auto logFailure = [event](const CallTarget& handler, const std::exception& failure) {
+bool RaiseHandlers(std::string_view event, std::string_view entry, const Event<Args...>& raised, Args... args) {
+  const auto logFailure = [event, entry](const CallTarget& handler, const std::exception& failure) {
     const reflect::ForeignFunction* function = reflect::ForeignTarget::Behind(&handler);
     const std::string name = function ? function->Name() : "";
-    HandleLuaException(failure, fmt::format("{} handler {}: ", event, name.empty() ? "of the engine" : name));
+    HandleLuaException(failure, fmt::format("{} handler {}: ", event, name.empty() ? "of the engine" : name),
+                       entry.empty() ? "" : fmt::format(" (so Main.{} is skipped in this frame)", entry));
   };
   return raised.RaiseEach(logFailure, args...);
 }
@@ -103,15 +108,17 @@ void ScriptManager::Release() {
   *_entries = {};
   if (const Ref<ScriptState> state = std::exchange(_state, nullptr)) state->Close();
   ClientDLL::Release();
-  WriteRepeats(Repeats().Flush());
+  TellRepeats(Repeats().Flush());
 }
 
 void ScriptManager::Update() {
   // A failure that has stopped coming back is still reported with its count once its while ends.
-  WriteRepeats(Repeats().Sweep(Time::PreciseRealTime()));
+  TellRepeats(Repeats().Sweep(Time::PreciseRealTime()));
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, state = _state] {
-    if (!RaiseHandlers("UpdateEvent", state->onUpdate, Time::Delta(), Time::UnscaledDelta())) return;
+    if (!RaiseHandlers("UpdateEvent", _entries->update ? "Update" : "", state->onUpdate, Time::Delta(),
+                       Time::UnscaledDelta()))
+      return;
     if (_state) _state->DropReleased();
     CallEntry("Update", _entries->update, Time::Delta());
   });
@@ -120,7 +127,7 @@ void ScriptManager::Update() {
 void ScriptManager::LateUpdate() {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, state = _state] {
-    if (!RaiseHandlers("LateUpdateEvent", state->onLateUpdate)) return;
+    if (!RaiseHandlers("LateUpdateEvent", _entries->lateUpdate ? "LateUpdate" : "", state->onLateUpdate)) return;
     CallEntry("LateUpdate", _entries->lateUpdate, Time::Delta());
   });
 }
@@ -128,7 +135,8 @@ void ScriptManager::LateUpdate() {
 void ScriptManager::FixedUpdate(float fixedTime) {
   if (CloseLuaAllUpdate || !_state) return;
   RunScripts([this, fixedTime, state = _state] {
-    if (!RaiseHandlers("FixedUpdateEvent", state->onFixedUpdate, fixedTime)) return;
+    if (!RaiseHandlers("FixedUpdateEvent", _entries->fixedUpdate ? "FixedUpdate" : "", state->onFixedUpdate, fixedTime))
+      return;
     CallEntry("FixedUpdate", _entries->fixedUpdate);
   });
 }

@@ -142,8 +142,9 @@ std::string ResRecorder::Save() const {
   }
   lines += "\t},\n},\n";
   files::WriteText(name, lines);
+  Log::Info("============资源保存在 {}", name);
   // The working folder, which whoever reads the terminal may not know.
-  Log::Notice("============资源保存在 {} (the preload list is saved to it)", std::filesystem::absolute(name).string());
+  Log::Notice("{} is in {}", name, std::filesystem::absolute(name).parent_path().string());
   return name;
 }
 

@@ -42,4 +42,8 @@ void LogFailure(const std::exception& failure) {
   Log::Write(LogKind::Exception, failure.what(), ScriptTraceOf(failure));
 }
 
+void LogRepeatedFailure(const std::exception& failure) {
+  Log::WriteRepeat(LogKind::Exception, failure.what(), ScriptTraceOf(failure));
+}
+
 }  // namespace quorvel

@@ -72,6 +72,9 @@ decltype(auto) Require(Nullable&& value) {
 
 /// Writes a caught failure to the log as an exception entry.
 void LogFailure(const std::exception& failure);
+/// Writes a caught failure that repeats one logged a moment before: whole in the log, and left out of the terminal's
+/// summary, which counts it.
+void LogRepeatedFailure(const std::exception& failure);
 
 /// Runs `work`; a failure is logged and answers false.
 template <class Work>

@@ -52,7 +52,8 @@ size_t FrameStampLength(std::string_view line) {
 void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
   constexpr std::array<std::string_view, 7> kPrefixes{"error: ",     "assert: ", "warning: ", "",
                                                       "exception: ", "",         "debug: "};
-  if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace))) return;
+  if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace || entry.repeat)))
+    return;
   const std::string_view whole = std::string_view(entry.message).substr(FrameStampLength(entry.message));
   // What follows a warning's first line is mostly a stack, which the log file keeps.
   const std::string_view message =
@@ -114,6 +115,12 @@ void Log::Write(LogKind kind, std::string_view message, std::string_view stack) 
 void Log::WriteTrace(LogKind kind, std::string_view trace) {
   WriteEntry({.kind = kind, .message = std::string(trace), .trace = true});
 }
+
+void Log::WriteRepeat(LogKind kind, std::string_view message, std::string_view stack) {
+  WriteEntry({.kind = kind, .message = std::string(message), .stack = std::string(stack), .repeat = true});
+}
+
+void Log::Tell(LogKind kind, std::string_view message) { PrintOnTerminal({kind, std::string(message)}, echoes); }
 
 void Log::AddListener(const Listener& listener, Threads threads) {
   Listeners& listeners = TheListeners();

@@ -19,6 +19,8 @@ struct LogEntry {
   std::string stack;
   /// The trace of the entry before it, whose first line the terminal's summary has shown already.
   bool trace = false;
+  /// A repeat of an entry written a moment before, which the terminal's summary counts instead of showing.
+  bool repeat = false;
 
   bool IsProblem() const { return kind == LogKind::Error || kind == LogKind::Assert || kind == LogKind::Exception; }
 };
@@ -45,6 +47,11 @@ class Log {
   /// Writes the Lua or native trace of the entry just written as an entry of its own, which the terminal shows only
   /// when it echoes all.
   static void WriteTrace(LogKind kind, std::string_view trace);
+  /// Writes an entry that repeats one written a moment before: the listeners, and so the log file, hear it whole,
+  /// while the terminal's summary leaves it out and says with `Tell` how many came.
+  static void WriteRepeat(LogKind kind, std::string_view message, std::string_view stack = {});
+  /// Shows `message` on the terminal alone, as its echo allows; no listener hears it.
+  static void Tell(LogKind kind, std::string_view message);
 
   template <class... Args>
   static void Info(fmt::format_string<Args...> format, Args&&... args) {

@@ -7,9 +7,9 @@
 
 namespace quorvel {
 
-/// Keeps a line that comes back every frame, such as a failing handler's, from filling the log: the first of its kind
-/// is written whole, and then one line in each while says how many more came in it. Times are seconds of any clock
-/// that only goes forward.
+/// Keeps a line that comes back every frame, such as a failing handler's, from filling the terminal: the first of its
+/// kind is shown, and then one line in each while says how many more came in it. Times are seconds of any clock that
+/// only goes forward.
 class RepeatedLines {
  public:
   /// How long repeats of one line are counted before they are reported, in seconds.
@@ -17,14 +17,14 @@ class RepeatedLines {
   /// At most this many lines are watched; a new line beyond them is always written.
   static constexpr size_t kWatched = 64;
 
-  /// Whether `line` is to be written whole now; false for a repeat of a line written less than a while before, or of
-  /// one whose while has ended with repeats that `Sweep` has not yet reported, which is counted. The caller writes
+  /// Whether `line` is to be shown now; false for a repeat of a line shown less than a while before, or of
+  /// one whose while has ended with repeats that `Sweep` has not yet reported, which is counted. The caller shows
   /// first what `Sweep` gives.
   bool Admit(std::string_view line, double now);
 
   /// The reports of the whiles that have ended by `now`, one line for each line repeated in its while, such as
   /// "<line> (and 109 times more in 10 s)"; a line that did not come back in its while is forgotten, so that its next
-  /// time is written whole.
+  /// time is shown again.
   std::vector<std::string> Sweep(double now);
 
   /// The reports of every while so far, ended or not; nothing is watched afterwards.

@@ -75,14 +75,16 @@ void SceneState::RunPass(ComponentPass pass) {
 
 void SceneState::LogCallbackFailure(const std::exception& failure) {
   const double now = Time::PreciseRealTime();
-  WriteRepeats(_failures.Sweep(now));
-  if (_failures.Admit(failure.what(), now)) LogFailure(failure);
+  TellRepeats(_failures.Sweep(now));
+  if (_failures.Admit(failure.what(), now)) {
+    LogFailure(failure);
+  } else {
+    LogRepeatedFailure(failure);
+  }
 }
 
-void SceneState::WriteRepeats(const std::vector<std::string>& reports) {
-  // The trace is the first time's, written with it.
-  for (const std::string& report : reports)
-    Log::Write(LogKind::Exception, report, "(its trace is with its first time)");
+void SceneState::TellRepeats(const std::vector<std::string>& reports) {
+  for (const std::string& report : reports) Log::Tell(LogKind::Exception, report);
 }
 
 bool SceneState::HasPass(ComponentPass pass) const {
@@ -95,7 +97,7 @@ void SceneState::DestroyLater(const Handle<EngineObject>& object, float delay) {
 }
 
 void SceneState::EndFrame() {
-  WriteRepeats(_failures.Sweep(Time::PreciseRealTime()));
+  TellRepeats(_failures.Sweep(Time::PreciseRealTime()));
   for (size_t i = 0; i < _doomed.size(); ++i) {
     if (const Doomed doomed = _doomed[i]; doomed.time <= Time::Now()) DestroyNow(doomed.object);
   }
@@ -125,7 +127,7 @@ void SceneState::DestroyAll() {
     while (!dormantRoots.empty()) DestroyNow(dormantRoots.back()->GetSceneObject());
     EndFrame();
   } while (!roots.empty() || !dormantRoots.empty());
-  WriteRepeats(_failures.Flush());
+  TellRepeats(_failures.Flush());
 }
 
 }  // namespace quorvel

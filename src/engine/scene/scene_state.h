@@ -44,9 +44,10 @@ class SceneState {
   };
 
   void CloseGaps();
-  /// A callback's failure that comes back every frame is logged whole once, and then counted in each while.
+  /// Every failure of a callback is logged whole; one that comes back every frame is shown on the terminal once, and
+  /// then counted there in each while.
   void LogCallbackFailure(const std::exception& failure);
-  void WriteRepeats(const std::vector<std::string>& reports);
+  void TellRepeats(const std::vector<std::string>& reports);
 
   std::array<PassList, static_cast<size_t>(ComponentPass::kCount)> _passes;
   std::vector<Handle<Component>> _starting;

@@ -39,7 +39,8 @@ TEST_F(MemoryReportsTest, TheRecorderCountsTemplateRequestsAndWritesAPreloadTabl
   EXPECT_TRUE(table.starts_with("[-1] = {\n\tassets = {\n\t\t{\n\t\t\tresName = \"a.prefab\",\n\t\t\tcount = 3,\n"));
   EXPECT_TRUE(text::Contains(table, "\"c.prefab\",\n\t\t\tcount = 10,\n"));
   EXPECT_TRUE(table.ends_with("\t},\n},\n"));
-  EXPECT_TRUE(log.Contains(std::filesystem::absolute(name).string()));
+  EXPECT_TRUE(log.Contains(LogKind::Info, "============资源保存在 StagePreload_-1.txt"));
+  EXPECT_TRUE(log.Contains("StagePreload_-1.txt is in " + std::filesystem::current_path().string()));
   files::Remove(name);
 
   DestroyNow(recorder->GetSceneObject());

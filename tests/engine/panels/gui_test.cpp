@@ -243,9 +243,6 @@ TEST_F(GuiTest, AFailureInsideNestedScopesLeavesTheNextPanelWhole) {
   Show([] { Gui::Label("still here", Rect{120, 20, 100, 20}); });
   EXPECT_GT(log.TakeErrors("broken panel"), 0);
   EXPECT_TRUE(Gui::Find("still here"));
-  // The repeats of the failure are counted, and said when the engine stops.
-  StopEngine();
-  EXPECT_EQ(log.TakeErrors("broken panel (and "), 1);
 }
 
 }  // namespace

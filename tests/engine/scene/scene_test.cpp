@@ -1,5 +1,9 @@
 #include "engine/scene/scene.h"
 
+#include <gmock/gmock.h>
+
+#include "engine/base/text/text.h"
+
 #include "engine/reflect/registry.h"
 #include "engine/render/quality.h"
 #include "engine/scene/engine.h"
@@ -7,6 +11,7 @@
 #include "engine/scene/probe.h"
 #include "engine/scene/time.h"
 #include "support/engine_test.h"
+#include "support/log_capture.h"
 
 namespace quorvel {
 namespace {
@@ -113,29 +118,35 @@ TEST_F(SceneTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
   EXPECT_TRUE(TakeCalls().ends_with("frame late "));
 }
 
-// The clock is driven at 30 frames a second: a failure of every frame is logged whole in the first, and counted until
-// its while of 10 s ends; a failure that stopped coming back is forgotten.
-TEST_F(SceneTest, ACallbackFailingEveryFrameIsLoggedOnceAndThenCountedInAWhile) {
+// The clock is driven at 30 frames a second: a failure of every frame is logged whole each time, while the terminal
+// shows it in the first and then counts it until its while of 10 s ends; a failure that stopped coming back is
+// forgotten, so that the terminal shows it again.
+TEST_F(SceneTest, ACallbackFailingEveryFrameIsLoggedEachTimeAndCountedOnTheTerminal) {
   bool broken = true;
   SceneObject::Create()->AddComponent<Probe>([&](Probe&, std::string_view callback) {
     if (broken && callback == "frame") Fail("broken");
   });
-  Step(290);
-  EXPECT_EQ(log.TakeErrors(), 1);
-  Step(20);
-  EXPECT_EQ(
-      log.TakeErrors("broken (and 299 times more in 10 s)") + log.TakeErrors("broken (and 300 times more in 10 s)"), 1);
+  test::TerminalCapture terminal;
+  Step(310);
+  EXPECT_EQ(log.TakeErrors("broken"), 310);
   broken = false;
   Step(330);
-  EXPECT_EQ(log.TakeErrors("times more in 10 s)"), 1) << "the repeats of the last while are reported once it ends";
   Step(330);
   broken = true;
   Step(2);
-  EXPECT_EQ(log.TakeErrors("broken"), 1);
-  EXPECT_EQ(log.TakeErrors(), 0);
+  EXPECT_EQ(log.TakeErrors("broken"), 2);
   // What the last while counted is still said when the engine stops.
   StopEngine();
-  EXPECT_EQ(log.TakeErrors("broken (and 1 time more in 1 s)"), 1);
+  EXPECT_EQ(log.TakeErrors(), 0) << "the counts are the terminal's alone";
+  const std::vector<std::string> shown = text::Split(terminal.Take(), '\n', text::Empties::Drop);
+  ASSERT_EQ(shown.size(), 5u) << text::Join(shown, "\n");
+  const std::vector<std::string> counted(shown.begin() + 1, shown.begin() + 3);
+  EXPECT_EQ(shown[0], "exception: broken");
+  EXPECT_THAT(counted[0], testing::AnyOf("exception: broken (and 299 times more in 10 s)",
+                                         "exception: broken (and 300 times more in 10 s)"));
+  EXPECT_THAT(counted[1], testing::EndsWith(" times more in 10 s)")) << "the repeats of the last while, once it ends";
+  EXPECT_EQ(shown[3], "exception: broken");
+  EXPECT_EQ(shown[4], "exception: broken (and 1 time more in 1 s)");
 }
 
 TEST_F(SceneTest, ReparentingKeepsTheWorldOrTheLocalPoseAndRefusesCycles) {
