@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/script/box.h"
 #include "engine/script/marshal.h"
+#include "engine/script/reach.h"
 
 namespace quorvel::script {
 namespace {
@@ -37,6 +38,13 @@ std::string Where(lua_State* thread, int level = 1) {
     }
   }
   return {};
+}
+
+/// Pushes what the `__tostring` of the error object gives, and nothing when it has none.
+int MakeErrorText(Lua lua) {
+  lua_settop(lua, 1);
+  luaL_callmeta(lua, 1, "__tostring");
+  return lua_gettop(lua) - 1;
 }
 
 void PushWeakTable(lua_State* thread) {
@@ -77,10 +85,15 @@ void ObjectShare::LetGo() {
 Machine::Machine(ScriptState& owner) : _owner(owner), _main(luaL_newstate()), _current(_main) {
   if (!_main) Fail("no memory for a Lua state");
   const Lua lua{*this, _main};
-  PushFunction(lua, &Trampoline);
-  Keep(lua, Kept::Trampoline);
-  PushFunction(lua, &OnError);
-  Keep(lua, Kept::OnError);
+  // A script finds these on the stack, below its code and in its error's `__tostring`, but `debug.getinfo` never hands
+  // them out; the one that calls Lua is counted as well.
+  for (const auto& [kept, function] : {std::pair{Kept::Trampoline, &Trampoline},
+                                       {Kept::OnError, &OnError},
+                                       {Kept::ErrorText, &Enter<MakeErrorText>}}) {
+    PushFunction(lua, function);
+    HideFromStack(lua, -1);
+    Keep(lua, kept);
+  }
   for (const Kept weak : {Kept::Objects, Kept::WideIntegers}) {
     PushWeakTable(lua);
     Keep(lua, weak);
@@ -358,19 +371,12 @@ int Machine::Trampoline(lua_State* thread) {
   return 0;
 }
 
-/// Pushes what the `__tostring` of the error object gives, and nothing when it has none.
-int MakeErrorText(lua_State* thread) {
-  lua_settop(thread, 1);
-  luaL_callmeta(thread, 1, "__tostring");
-  return lua_gettop(thread) - 1;
-}
-
 int Machine::OnError(lua_State* thread) {
   Machine& machine = MachineOf(thread);
   if (!lua_isstring(thread, 1)) {
     // A failing `__tostring` raised inside this handler would leave Lua's "error in error handling", which names
     // neither the error's place nor what failed.
-    lua_pushcfunction(thread, &MakeErrorText);
+    machine.PushKept(thread, Kept::ErrorText);
     lua_pushvalue(thread, 1);
     const int status = lua_pcall(thread, 1, LUA_MULTRET, 0);
     if (status == 0 && lua_gettop(thread) == 1) {

@@ -49,6 +49,7 @@ enum class Kept {
   MakeAccessors,
   Trampoline,
   OnError,
+  ErrorText,
   Count
 };
 
