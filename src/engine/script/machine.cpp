@@ -142,8 +142,11 @@ void* Machine::Allocate(void* self, void* block, size_t oldSize, size_t newSize)
       if (!machine._cycleAsked && grown > machine._cycleMark) machine.AskForCycle();
     }
     if (const auto watcher = allocationWatcher.load(std::memory_order_relaxed)) watcher();
-  } else if (newSize < held) {
+  } else if (newSize < held && machine._cycleAsked && !machine._shrunkSinceAsked) {
+    // The collector sweeps: the step that runs the cycle whole has begun, and the next ones take their own pace, which
+    // is the script's to read and set.
     machine._shrunkSinceAsked = true;
+    machine.RestorePace();
   }
   void* const result = machine._allocate(machine._allocator, block, oldSize, newSize);
   if (result || newSize == 0) machine._heapBytes = machine._heapBytes - held + newSize;
