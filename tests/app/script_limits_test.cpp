@@ -162,6 +162,40 @@ TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) 
   EXPECT_EQ(Count("released"), 1);
 }
 
+// The handler that makes an error's text, which calls its `__tostring` from C, is not to be had from the stack inside
+// that `__tostring`, where nesting it 5,600 deep in each of a chain of coroutines once took the client down before its
+// first frame: from `Main.Init` and from a frame handler, the lines end in an error, and the game plays on.
+TEST_F(ScriptLimitsTest, TheErrorHandlerNestedInAChainOfCoroutinesIsAnErrorAndTheClientPlaysOn) {
+  Install({{"scripts/Init.lua", R"(
+    local function attack()
+      local mk
+      local e = PlainEvent.New()
+      e:Add(function() error(setmetatable({}, {__tostring = function() mk = debug.getinfo(2, "f").func return "" end})) end)
+      pcall(function() e:Raise() end)
+      local function inner(k, rest)
+        if k == 0 then return select(2, coroutine.resume(coroutine.create(function() return inner(5600, rest - 1) end))) end
+        local r mk(setmetatable({}, {__tostring = function() r = inner(k - 1, rest) return "" end})) return r
+      end
+      inner(5600, 400)
+    end
+    frames, Main = 0, {}
+    function Main.Init() Console.Info("at start " .. tostring(select(2, pcall(attack)))) end
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 2 then attack() end
+    end)
+    function Main.Update()
+      if frames == 4 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end)"}});
+  EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
+  EXPECT_EQ(Count({"at start Init.lua:9: attempt to call", "mk"}), 1);
+  EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:15: Init.lua:9: attempt to call", "mk"}), 1);
+  EXPECT_EQ(Count("played on"), 1);
+}
+
 // What a script could end the client with, or hang it in for good, is not there; byte code behind a byte order mark or
 // a first line is refused under its name, as any is.
 TEST_F(ScriptLimitsTest, ScriptsHaveNoHookNoExitAndNoByteCodeBehindAFirstLine) {

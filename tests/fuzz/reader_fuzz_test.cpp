@@ -39,6 +39,13 @@ constexpr int kMutations = 300;
 constexpr double kBudgetSeconds = 2;
 #endif
 
+/// The seed of the run's first pass: the one that the run is given with `--gtest_random_seed`, else 1. Each pass
+/// names the seed of a mutation it fails on, which a run given that seed meets again.
+uint64_t FirstSeed() {
+  const int32_t given = GTEST_FLAG_GET(random_seed);
+  return given > 0 ? static_cast<uint64_t>(given) : 1;
+}
+
 /// The packed sample's files, as the launcher unpacks them and as its server offers them.
 std::string Sample(std::string_view path) { return files::Join(QUORVEL_SAMPLE_GAME, path); }
 std::string GameData(std::string_view path) { return Sample(files::Join("buildin/gamedata", path)); }
@@ -61,7 +68,7 @@ class ReaderFuzzTest : public test::EngineTest {
 
   /// Each of `paths` gets its share of the mutations.
   void Fuzz(const std::vector<std::string>& paths, const std::function<void(const std::string&, ByteView)>& read) {
-    for (uint64_t seed = 1; const std::string& path : paths) {
+    for (uint64_t seed = FirstSeed(); const std::string& path : paths) {
       SCOPED_TRACE(path);
       const Bytes valid = files::Read(path);
       // The sample's own file reads cleanly, so that the damaged ones reach past the first check.
@@ -267,8 +274,9 @@ end
   // The chunk as it stands runs through.
   EXPECT_EQ(nested(kNested), "True");
   const int fed = test::ExpectSurvivesFuzzing(
-      AsBytes(kNested), [&](ByteView bytes) { nested(AsText(bytes)); }, kMutations, kBudgetSeconds, 7);
+      AsBytes(kNested), [&](ByteView bytes) { nested(AsText(bytes)); }, kMutations, kBudgetSeconds, FirstSeed());
   EXPECT_GT(fed, 0);
+  RecordProperty("seed", std::to_string(FirstSeed()));
   EXPECT_EQ(nested(kNested), "True");
   log.TakeErrors();
 }

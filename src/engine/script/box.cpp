@@ -6,6 +6,7 @@
 #include "engine/script/classes.h"
 #include "engine/script/containers.h"
 #include "engine/script/marshal.h"
+#include "engine/script/reach.h"
 #include "engine/script/wide_integer.h"
 
 namespace quorvel::script {
@@ -42,7 +43,12 @@ void FillMetatable(Lua lua, const TypeInfo& type) {
   }
   // Vectors and the like are made by the thousand, and userdata without a finalizer is much cheaper to collect.
   const bool isOnlyBytes = type.kind == Kind::Integer || (type.isCopied && type.lifecycle->trivial);
-  if (!isOnlyBytes) SetFunctions(lua, {{"__gc", &FinalizeAtAnyDepth}});
+  if (!isOnlyBytes) {
+    // Only the collector calls it: a script never finds it, not even on the stack.
+    PushFunction(lua, &FinalizeAtAnyDepth);
+    HideFromStack(lua, -1);
+    lua_setfield(lua, -2, "__gc");
+  }
   lua_pushboolean(lua, false);
   lua_setfield(lua, -2, "__metatable");
 }

@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/script/box.h"
 #include "engine/script/marshal.h"
+#include "engine/script/reach.h"
 
 namespace quorvel::script {
 namespace {
@@ -37,6 +38,13 @@ std::string Where(lua_State* thread, int level = 1) {
     }
   }
   return {};
+}
+
+/// Pushes what the `__tostring` of the error object gives, and nothing when it has none.
+int MakeErrorText(Lua lua) {
+  lua_settop(lua, 1);
+  luaL_callmeta(lua, 1, "__tostring");
+  return lua_gettop(lua) - 1;
 }
 
 void PushWeakTable(lua_State* thread) {
@@ -77,10 +85,15 @@ void ObjectShare::LetGo() {
 Machine::Machine(ScriptState& owner) : _owner(owner), _main(luaL_newstate()), _current(_main) {
   if (!_main) Fail("no memory for a Lua state");
   const Lua lua{*this, _main};
-  PushFunction(lua, &Trampoline);
-  Keep(lua, Kept::Trampoline);
-  PushFunction(lua, &OnError);
-  Keep(lua, Kept::OnError);
+  // A script finds these on the stack, below its code and in its error's `__tostring`, but `debug.getinfo` never hands
+  // them out; the one that calls Lua is counted as well.
+  for (const auto& [kept, function] : {std::pair{Kept::Trampoline, &Trampoline},
+                                       {Kept::OnError, &OnError},
+                                       {Kept::ErrorText, &Enter<MakeErrorText>}}) {
+    PushFunction(lua, function);
+    HideFromStack(lua, -1);
+    Keep(lua, kept);
+  }
   for (const Kept weak : {Kept::Objects, Kept::WideIntegers}) {
     PushWeakTable(lua);
     Keep(lua, weak);
@@ -113,18 +126,62 @@ void* Machine::Allocate(void* self, void* block, size_t oldSize, size_t newSize)
   Machine& machine = *static_cast<Machine*>(self);
   const size_t held = block ? oldSize : 0;
   if (newSize > held) {
-    if (machine._maxHeapBytes != 0 && machine._heapBytes + (newSize - held) > machine._maxHeapBytes) {
-      // Lua makes its "not enough memory" of this; what the scripts do with it is theirs, so it is logged as well,
-      // once the call has returned: a compiled trace has no frames for the log's stack trace to walk.
-      machine._refused = std::max(machine._refused, newSize - held);
-      machine._collectDue = true;
-      return nullptr;
+    if (machine._maxHeapBytes != 0) {
+      const size_t grown = machine._heapBytes + (newSize - held);
+      if (grown > machine._maxHeapBytes) {
+        // Lua makes its "not enough memory" of this; what the scripts do with it is theirs, so it is logged as well,
+        // once the call has returned: a compiled trace has no frames for the log's stack trace to walk.
+        machine._refused = std::max(machine._refused, newSize - held);
+        machine._collectDue = true;
+        return nullptr;
+      }
+      if (machine._cycleAsked && machine._shrunkSinceAsked) {
+        machine._cycleAsked = false;
+        machine.SetCycleMark();
+      }
+      if (!machine._cycleAsked && grown > machine._cycleMark) machine.AskForCycle();
     }
     if (const auto watcher = allocationWatcher.load(std::memory_order_relaxed)) watcher();
+  } else if (newSize < held && machine._cycleAsked && !machine._shrunkSinceAsked) {
+    // The collector sweeps: the step that runs the cycle whole has begun, and the next ones take their own pace, which
+    // is the script's to read and set.
+    machine._shrunkSinceAsked = true;
+    machine.RestorePace();
   }
   void* const result = machine._allocate(machine._allocator, block, oldSize, newSize);
   if (result || newSize == 0) machine._heapBytes = machine._heapBytes - held + newSize;
+  machine._lowest = std::min(machine._lowest, machine._heapBytes);
   return result;
+}
+
+void Machine::AskForCycle() {
+  _cycleAsked = true;
+  _shrunkSinceAsked = false;
+  _lowest = _heapBytes;
+  // A script that stopped the collector keeps it stopped, as Lua has it.
+  if (lua_gc(_main, LUA_GCISRUNNING, 0) == 0) return;
+  // A multiplier of 0 makes the collector's next step run the cycle whole; its next check then steps at once.
+  const int multiplier = lua_gc(_main, LUA_GCSETSTEPMUL, 0);
+  if (_stepMultiplier < 0) _stepMultiplier = multiplier;
+  lua_gc(_main, LUA_GCRESTART, 0);
+}
+
+void Machine::SetCycleMark() { _cycleMark = _lowest + (_maxHeapBytes - std::min(_lowest, _maxHeapBytes)) / 2; }
+
+void Machine::RestorePace() {
+  if (_stepMultiplier < 0) return;
+  // One that a script has set since stays.
+  const int set = lua_gc(_main, LUA_GCSETSTEPMUL, std::exchange(_stepMultiplier, -1));
+  if (set != 0) lua_gc(_main, LUA_GCSETSTEPMUL, set);
+}
+
+void Machine::Collect(lua_State* thread) {
+  _collectDue = false;
+  lua_gc(thread, LUA_GCCOLLECT, 0);
+  RestorePace();
+  _cycleAsked = false;
+  _lowest = _heapBytes;
+  SetCycleMark();
 }
 
 void Machine::SetLimits(const ScriptLimits& limits) {
@@ -132,6 +189,10 @@ void Machine::SetLimits(const ScriptLimits& limits) {
   if (_depth != 0) Fail("A Lua state's limits are set outside its Lua code");
   _maxHeapBytes = limits.maxHeapBytes;
   if (_maxHeapBytes != 0) CountAllocations();
+  RestorePace();
+  _cycleAsked = false;
+  _lowest = _heapBytes;
+  SetCycleMark();
   _watchdog = {};
   // A third of a century stands for longer ones, which the clock's type cannot hold.
   _maxCallSeconds = limits.maxCallSeconds > 0 ? std::min(limits.maxCallSeconds, 1e9) : 0;
@@ -283,6 +344,7 @@ void Machine::EndCall() {
   }
   // What the call left may be garbage, which must not hold the ceiling against the calls after it.
   if (_collectDue) Collect(_main);
+  RestorePace();
   if (_overdue.load() == 0) return;
   const std::lock_guard lock(_watchMutex);
   _overdue = 0;
@@ -316,19 +378,12 @@ int Machine::Trampoline(lua_State* thread) {
   return 0;
 }
 
-/// Pushes what the `__tostring` of the error object gives, and nothing when it has none.
-int MakeErrorText(lua_State* thread) {
-  lua_settop(thread, 1);
-  luaL_callmeta(thread, 1, "__tostring");
-  return lua_gettop(thread) - 1;
-}
-
 int Machine::OnError(lua_State* thread) {
   Machine& machine = MachineOf(thread);
   if (!lua_isstring(thread, 1)) {
     // A failing `__tostring` raised inside this handler would leave Lua's "error in error handling", which names
     // neither the error's place nor what failed.
-    lua_pushcfunction(thread, &MakeErrorText);
+    machine.PushKept(thread, Kept::ErrorText);
     lua_pushvalue(thread, 1);
     const int status = lua_pcall(thread, 1, LUA_MULTRET, 0);
     if (status == 0 && lua_gettop(thread) == 1) {

@@ -49,6 +49,7 @@ enum class Kept {
   MakeAccessors,
   Trampoline,
   OnError,
+  ErrorText,
   Count
 };
 
@@ -166,10 +167,7 @@ class Machine : public Object {
   /// Whether an allocation was refused since the last full collection. Lua cannot collect in the middle of an
   /// allocation, so the next call into the engine collects, and the end of the call from the engine does.
   bool CollectIsDue() const { return _collectDue; }
-  void Collect(lua_State* thread) {
-    _collectDue = false;
-    lua_gc(thread, LUA_GCCOLLECT, 0);
-  }
+  void Collect(lua_State* thread);
 
   /// Notes the failure that `Raise` turns into a Lua error once the C++ handler has been left.
   void NoteFailure(const std::exception& failure, const BoundMember* member);
@@ -242,6 +240,14 @@ class Machine : public Object {
   static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
   /// Puts `Allocate` in front of the state's own allocator.
   void CountAllocations();
+  /// Has Lua's collector run a whole cycle at the next point where it may: an allocation has passed the mark. Only
+  /// sets the collector's figures, as the allocator may.
+  void AskForCycle();
+  /// Puts the mark halfway between the lowest the heap has held since the last cycle that was asked for and the
+  /// ceiling.
+  void SetCycleMark();
+  /// Gives Lua's collector back the pace that it had before a cycle was asked for.
+  void RestorePace();
   void RunErased(void* context, void (*work)(void*, Lua));
 
   /// The hook that the watchdog sets on a call that has run too long.
@@ -274,6 +280,18 @@ class Machine : public Object {
   /// The largest allocation refused in the outermost call that runs, which logs it as it ends.
   size_t _refused = 0;
   bool _collectDue = false;
+  /// Lua's collector, left to its own pace, runs a cycle once the heap has grown by as much again as the last one left,
+  /// which may lie beyond the ceiling, and it cannot run inside a refused allocation. So an allocation that takes the
+  /// heap past this mark asks for a whole cycle at the next point where the collector may run: garbage that would fit
+  /// never ends in a refusal.
+  size_t _cycleMark = 0;
+  /// The lowest the heap has held since a cycle was last asked for.
+  size_t _lowest = 0;
+  /// Whether a cycle was asked for and the heap has not shrunk since, as it does once the cycle sweeps.
+  bool _cycleAsked = false;
+  bool _shrunkSinceAsked = false;
+  /// The collector's step multiplier from before a cycle was asked for, or -1; meanwhile each step is a whole cycle.
+  int _stepMultiplier = -1;
 
   double _maxCallSeconds = 0;
   uint64_t _calls = 0;

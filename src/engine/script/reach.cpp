@@ -80,6 +80,9 @@ constexpr Reachable kReach[] = {
     {"<file>.__gc", Own}, {"<file>.__index", Plain}, {"<file>.__tostring", Plain}, {"<file>.close", Own},
     {"<file>.flush", Plain}, {"<file>.lines", Plain}, {"<file>.read", Plain}, {"<file>.seek", Plain},
     {"<file>.setvbuf", Plain}, {"<file>.write", Plain},
+    // What calls answer, where it is the library's: the iterators of a table's `ipairs`, of `string.gmatch`, of
+    // `io.lines` and of a file's `lines`, none of which calls Lua.
+    {"ipairs()", Plain}, {"string.gmatch()", Plain}, {"io.lines()", Plain}, {"<file>.lines()", Plain},
     // The JSON module, and its safe variant, which has the same places.
     {"cjson.decode", Plain}, {"cjson.decode_invalid_numbers", Plain}, {"cjson.decode_max_depth", Plain},
     {"cjson.encode", Own}, {"cjson.encode_invalid_numbers", Plain}, {"cjson.encode_keep_buffer", Plain},
@@ -552,6 +555,7 @@ void SweepRegistered(Lua lua, Sweep& sweep, const char* name, const std::string&
     lua_getfield(lua, -1, "__gc");
     if (lua_isfunction(lua, -1)) {
       PushFunction(lua, &FinalizeWithoutRaising, 1);
+      MarkHidden(lua, lua_gettop(lua));
       lua_setfield(lua, -2, "__gc");
     } else {
       lua_pop(lua, 1);
@@ -571,6 +575,10 @@ void HideOriginal(Lua lua, const void* key) {
   lua_pushlightuserdata(lua, const_cast<void*>(key));
   lua_insert(lua, -2);
   lua_rawset(lua, LUA_REGISTRYINDEX);
+}
+
+void HideFromStack(lua_State* thread, int index) {
+  MarkHidden(thread, index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(thread) + index + 1 : index);
 }
 
 void PushOriginal(Lua lua, const void* key) {

@@ -24,7 +24,8 @@ enum class Reach : uint8_t {
 };
 
 /// One place that a script can reach: a global, a field of a library ("string.gsub"), of a metatable ("<file>.read",
-/// "<socket>.__index.send", "<string>.__index") or of a bundled module ("cjson.encode", "socket.sleep").
+/// "<socket>.__index.send", "<string>.__index"), of a bundled module ("cjson.encode", "socket.sleep"), or what a
+/// call answers ("string.gmatch()").
 struct Reachable {
   std::string_view place;
   Reach reach;
@@ -44,6 +45,8 @@ void HoldModuleToReach(Lua lua, std::string_view module);
 /// Keeps the library's function on top of the stack where no script reaches it, under `key`, and pops it. `debug`'s
 /// `getinfo` hands out no function kept so, though it runs on the stack.
 void HideOriginal(Lua lua, const void* key);
+/// Has `debug`'s `getinfo` hand out no function at `index` of the stack: one of the engine's that is not counted.
+void HideFromStack(lua_State* thread, int index);
 /// Pushes what `HideOriginal` kept under `key`.
 void PushOriginal(Lua lua, const void* key);
 

@@ -13,8 +13,9 @@ struct ScriptLimits {
   /// it was due is logged once. While this is on, the state's Lua is interpreted: a compiled loop never looks at the
   /// clock.
   double maxCallSeconds = 10;
-  /// The most bytes that the Lua heap may hold. An allocation beyond them fails as Lua's own "not enough memory"; the
-  /// next call into the engine, and the end of the call from it, then collect in full.
+  /// The most bytes that the Lua heap may hold. Halfway there from the lowest it has held, the collector runs a whole
+  /// cycle, so that garbage that would fit is never refused. An allocation beyond them fails as Lua's own "not enough
+  /// memory"; the next call into the engine, and the end of the call from it, then collect in full.
   size_t maxHeapBytes = size_t{2048} << 20;
 };
 

@@ -751,6 +751,43 @@ TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
   EXPECT_LT(lua->MemoryBytes(), size_t{64} << 20);
 }
 
+// Garbage that would fit is collected before the ceiling refuses anything, though Lua's own pace would collect only
+// once the heap had doubled: with 150 MiB live under 256, a loop that makes and drops 1 MiB strings, in Lua alone or
+// through the engine's functions, in one call or in many, runs as long as it likes. The interpreter and compiled code
+// alike; each string goes into a table, so that the compiler cannot leave it unmade.
+TEST_F(Binding, GarbageThatWouldFitIsCollectedBeforeTheCeilingRefuses) {
+  for (const double seconds : {10.0, 0.0}) {
+    SCOPED_TRACE(seconds);
+    lua->SetLimits({.maxCallSeconds = seconds, .maxHeapBytes = size_t{256} << 20});
+    lua->DoString("Live = {} for i = 1, 150 do Live[i] = string.rep('l', 2^20 - 32) .. i end");
+    for (const std::string_view loop :
+         {"local kept = {} for i = 1, 1000 do kept[1] = string.rep('x', 2^20) .. i end return #kept[1]",
+          "local kept = {} for i = 1, 400 do local t = {} for j = 1, 2^14 do t[j] = j end kept[1] = t end "
+          "return #kept[1]",
+          "local kept = {} for i = 1, 400 do kept[1] = Util.Exists(nil) and '' or string.rep('y', 2^20) .. i end "
+          "return #kept[1]"}) {
+      EXPECT_GE(lua->DoString(loop).As<int>(), 1 << 14) << loop;
+      EXPECT_EQ(lua->DoString("Kept = string.rep('z', 2^20) .. 1 Kept = nil return 'ran'").As<std::string>(), "ran");
+    }
+    // The collector's settings stay the script's: the multiplier that it set, and a stop, which a plain Lua keeps too.
+    constexpr std::string_view kGarbage = "local kept = {} for i = 1, 300 do kept[1] = string.rep('x', 2^20) .. i end";
+    EXPECT_EQ(lua->DoString(fmt::format(R"(collectgarbage("setstepmul", 300) {}
+                                           return collectgarbage("setstepmul", 200))",
+                                        kGarbage))
+                  .As<int>(),
+              300);
+    EXPECT_EQ(Show(fmt::format(R"(pcall(function() collectgarbage("stop") {} end))", kGarbage)),
+              "false,not enough memory");
+    lua->DoString("collectgarbage('restart')");
+    // What is live still counts: past the ceiling, Lua's "not enough memory", and the state goes on.
+    EXPECT_EQ(Show("pcall(function() for i = 151, 400 do Live[i] = string.rep('l', 2^20) .. i end end)"),
+              "false,not enough memory");
+    lua->DoString("Live = nil");
+    lua->Collect();
+    EXPECT_LT(lua->MemoryBytes(), size_t{32} << 20);
+  }
+}
+
 TEST_F(Binding, HooksHearEveryAccess) {
   std::vector<std::string> heard;
   const auto note = [&](std::string_view what) {

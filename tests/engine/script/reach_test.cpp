@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <lua.hpp>
 #include <set>
@@ -62,51 +63,135 @@ TEST_F(ReachTest, EveryFunctionThatAScriptReachesIsNamed) {
   EXPECT_EQ(Show("getmetatable(require('socket.core').tcp())"), "false");
 }
 
-// Inside each function that calls back from C, the stack holds the library's function; `getinfo` never hands it out,
-// nor that behind a function that a stand-in makes: what it hands out is the engine's or within reach anyway.
-TEST_F(ReachTest, TheStackHandsOutNoLibraryFunction) {
+// Inside each function that calls back from C, and inside each of the engine's paths that call Lua (the handler that
+// makes an error's text, an event raised from C++ or from a script whose listener raises, a callback that C++ keeps
+// and calls later as a timer does, a coroutine behind a listener that the engine resumes), the stack holds only what
+// the list accounts for, and so does what calls answer (the iterators of `ipairs`, `string.gmatch`, `io.lines` and a
+// file's `lines`, the functions that `coroutine.wrap` and the socket module make): a library's function at a place
+// that the list names, or one of the engine's that is counted. `getinfo` hands out neither a library function behind
+// a stand-in nor one of the engine's that is not counted.
+TEST_F(ReachTest, TheStackAndWhatCallsAnswerHoldOnlyWhatTheListAccountsFor) {
+  test::TempFolder folder;
+  Folders::Configure(folder.Path("content"), folder.Path("home"));
+  files::CreateFolder(folder.Path("home"));
+  test::LogCapture log;
   const test::ScriptReach reach = test::WalkReach(*lua);
-  lua->DoString(R"(
+  lua->DoString(R"lua(
     socket = require "socket.core"
-    function Seen()
-      local found = {}
-      for level = 1, 12 do
+    Found, Answers = {}, {}
+    function Seen(where)
+      for level = 1, 60 do
         local info = debug.getinfo(level, "fS")
         if not info then break end
-        if info.what == "C" and info.func then found[#found + 1] = info.func end
+        if info.what == "C" and info.func then Found[#Found + 1] = {where .. " at level " .. level, info.func} end
       end
       for _, thread in ipairs {coroutine.running()} do
         local info = debug.getinfo(thread, 1, "f")
-        if info and info.func then found[#found + 1] = info.func end
+        if info and info.func then Found[#Found + 1] = {where .. " in its thread", info.func} end
       end
-      Found[#Found + 1] = found
     end
-    Found = {}
-    ("x"):gsub("x", Seen)
-    table.sort({1, 2, 3}, function(a, b) Seen() return a < b end)
-    table.foreach({1}, Seen) table.foreachi({1}, Seen)
-    string.format("%s", setmetatable({}, {__tostring = function() Seen() return "" end}))
-    print(setmetatable({}, {__tostring = function() Seen() return "" end}))
-    os.time(setmetatable({}, {__index = function(_, key) Seen() return 1 end}))
-    package.preload.seen = function() Seen() return true end require "seen"
-    coroutine.resume(coroutine.create(Seen)) coroutine.wrap(Seen)()
-    socket.protect(Seen)() pcall(socket.newtry(Seen), nil)
-    socket.select({{getfd = function() Seen() return -1 end}}, nil, 0)
-  )");
+    function Raising(where)
+      return function()
+        Seen(where)
+        error(setmetatable({}, {__tostring = function() Seen(where .. ", its error's text") return "raised" end}))
+      end
+    end
+    ("x"):gsub("x", function() Seen("gsub") end)
+    table.sort({1, 2, 3}, function(a, b) Seen("sort") return a < b end)
+    table.foreach({1}, function() Seen("foreach") end) table.foreachi({1}, function() Seen("foreachi") end)
+    string.format("%s", setmetatable({}, {__tostring = function() Seen("format") return "" end}))
+    print(setmetatable({}, {__tostring = function() Seen("print") return "" end}))
+    os.time(setmetatable({}, {__index = function(_, key) Seen("os.time") return 1 end}))
+    package.preload.seen = function() Seen("require") return true end require "seen"
+    coroutine.resume(coroutine.create(function() Seen("resume") end))
+    coroutine.wrap(function() Seen("wrap") end)()
+    socket.protect(function() Seen("protect") end)() pcall(socket.newtry(function() Seen("newtry") end), nil)
+    socket.select({{getfd = function() Seen("select") return -1 end}}, nil, 0)
+    local lines = io.open("lines.txt", "w") lines:write("a\n") lines:close()
+    Answers["ipairs()"] = ipairs({})
+    Answers["pairs()"] = pairs({})
+    Answers["string.gmatch()"] = string.gmatch("a", "a")
+    Answers["io.lines()"] = io.lines("lines.txt")
+    Answers["<file>.lines()"] = io.open("lines.txt"):lines()
+    Answers["coroutine.wrap()"] = coroutine.wrap(print)
+    Answers["socket.protect()"] = socket.protect(print)
+    Answers["socket.newtry()"] = socket.newtry(print)
+    UpdateEvent:Add(Raising("an event raised from C++"))
+    UpdateEvent:Add(coroutine.wrap(function() Seen("a coroutine that the engine resumes") end))
+    function Later() Raising("a callback called later")() end
+  )lua");
+  EXPECT_THAT(ErrorOf("Raising('the outermost call')()"), HasSubstr("raised"));
+  lua->onUpdate.Raise(0, 0);
+  lua->DoString("pcall(UpdateEvent.Raise, UpdateEvent, 0, 0)");
+  EXPECT_THROW(lua->Globals().Function("Later").Call(), ScriptFailure);
+  lua->DoString("local f = io.open('lines.txt') for line in f:lines() do Seen('a file\\'s lines') end f:close()");
+  log.TakeErrors();
+
+  // Each function of C is the library's, met at a place that the list names, or the engine's; the engine's are
+  // called again and again from inside their own callbacks, each time in a coroutine of its own, which a counted one
+  // ends with "C stack overflow" in 100 levels, where the library counts each coroutine apart.
   lua_State* const thread = lua->Native();
   const int top = lua_gettop(thread);
-  lua_getglobal(thread, "Found");
-  EXPECT_GE(lua_objlen(thread, -1), 13u);
-  int libraryFunctions = 0;
-  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
-    for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
-      const bool known = !lua_iscfunction(thread, -1) || test::IsEngineFunction(*lua, thread, -1) ||
-                         reach.functions.contains(lua_topointer(thread, -1));
-      if (!known) ++libraryFunctions;
+  std::set<std::string> unaccounted;
+  lua_newtable(thread);
+  const int engine = lua_gettop(thread);
+  const auto account = [&](const std::string& where, const std::string& answerOf) {
+    if (!lua_iscfunction(thread, -1)) return;
+    if (test::IsEngineFunction(*lua, thread, -1)) {
+      lua_pushvalue(thread, -1);
+      lua_pushstring(thread, where.c_str());
+      lua_rawset(thread, engine);
+      return;
     }
+    const auto listed = std::ranges::find(script::LibraryReach(), answerOf, &script::Reachable::place);
+    const bool answerListed = listed != script::LibraryReach().end() && listed->reach == Reach::Plain;
+    if (!reach.functions.contains(lua_topointer(thread, -1)) && !answerListed) unaccounted.insert(where);
+  };
+  lua_getglobal(thread, "Found");
+  EXPECT_GE(lua_objlen(thread, -1), 30u);
+  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
+    lua_rawgeti(thread, -1, 1);
+    const std::string where = lua_tostring(thread, -1);
+    lua_rawgeti(thread, -2, 2);
+    account(where, "");
+    lua_pop(thread, 2);
   }
+  lua_pop(thread, 1);
+  lua_getglobal(thread, "Answers");
+  for (lua_pushnil(thread); lua_next(thread, -2); lua_pop(thread, 1)) {
+    const std::string answerOf = lua_tostring(thread, -2);
+    account("what " + answerOf.substr(0, answerOf.size() - 2) + " answers", answerOf);
+  }
+  lua_pop(thread, 1);
+  lua_setglobal(thread, "EngineFunctions");
   lua_settop(thread, top);
-  EXPECT_EQ(libraryFunctions, 0);
+  EXPECT_THAT(unaccounted, testing::IsEmpty());
+  EXPECT_EQ(lua->DoString(R"(
+    local uncounted = {}
+    for f, where in pairs(EngineFunctions) do
+      local depth, proxy = 0
+      local function again()
+        depth = depth + 1
+        if depth > 150 then error("uncounted", 0) end
+        local ok, r = coroutine.resume(coroutine.create(function() return f(proxy, proxy, proxy) end))
+        if not ok then error(r, 0) end
+        return r
+      end
+      local events = {}
+      for _, event in ipairs {"__index", "__newindex", "__call", "__tostring", "__concat", "__lt", "__le", "__eq",
+                              "__len", "__unm", "__add"} do
+        events[event] = again
+      end
+      proxy = setmetatable({}, events)
+      local ok, message = pcall(again)
+      if not ok and tostring(message):find("uncounted", 1, true) then uncounted[#uncounted + 1] = where end
+    end
+    EngineFunctions = nil
+    table.sort(uncounted)
+    return table.concat(uncounted, "; "))")
+                .As<std::string>(),
+            "");
+  log.TakeErrors();
 }
 
 // Every function that calls back from C, nested in each coroutine of a chain a thousand deep and more, ends in a
@@ -147,6 +232,48 @@ TEST_F(ReachTest, EachCountedFunctionNestsInAChainOfCoroutines) {
     }
     EXPECT_EQ(Show("nest(20)"), "bottom") << name;
   }
+}
+
+/// The function at a level of the stack, as Lua has it, whatever `debug.getinfo` hands out.
+int RawFunctionAt(lua_State* thread) {
+  lua_Debug frame;
+  if (!lua_getstack(thread, static_cast<int>(lua_tointeger(thread, 1)), &frame)) return 0;
+  lua_getinfo(thread, "f", &frame);
+  return 1;
+}
+
+// The handler that makes an error's text calls the error's `__tostring` from C. A script that asks the stack for it,
+// inside that `__tostring`, is not given it; and called again and again from inside that `__tostring`, in each of a
+// chain of coroutines, it ends in the same catchable error as the library's counted functions, where it once took the
+// process down.
+TEST_F(ReachTest, TheErrorHandlerIsNeverHandedOutAndNestsNoDeeperThanTheLibrarys) {
+  test::LogCapture log;
+  lua_pushcfunction(lua->Native(), &RawFunctionAt);
+  lua_setglobal(lua->Native(), "RawFunctionAt");
+  constexpr std::string_view kIssue = R"(
+    local listener = function()
+      error(setmetatable({}, {__tostring = function() Found = {debug.getinfo(2, "f").func, RawFunctionAt(2)} return "" end}))
+    end
+    UpdateEvent:Add(listener)
+    pcall(function() UpdateEvent:Raise(0, 0) end)
+    UpdateEvent:Remove(listener)
+    local mk = Found[1] or GIVEN
+    local function inner(k, rest)
+      if k == 0 then return select(2, coroutine.resume(coroutine.create(function() return inner(5600, rest - 1) end))) end
+      local r mk(setmetatable({}, {__tostring = function() r = inner(k - 1, rest) return "" end})) return r
+    end
+    error(inner(5600, 400), 0))";
+  // As a script has it, and with the handler itself.
+  const auto given = [&](std::string_view handler) {
+    std::string source(kIssue);
+    source.replace(source.find("GIVEN"), 5, handler);
+    return ErrorOf(source);
+  };
+  EXPECT_THAT(given("nil"), HasSubstr("attempt to call"));
+  EXPECT_EQ(Show("type(Found[1]) .. ',' .. type(Found[2])"), "nil,function");
+  EXPECT_THAT(given("Found[2]"), HasSubstr("C stack overflow"));
+  log.TakeErrors();
+  EXPECT_EQ(Show("1 + 1"), "2");
 }
 
 // A function of C that reads the fields of a table that a script hands it calls the table's `__index` from C: each
