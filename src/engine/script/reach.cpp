@@ -43,7 +43,7 @@ constexpr Reachable kReach[] = {
     {"debug.setfenv", Removed}, {"debug.sethook", Removed}, {"debug.setlocal", Removed},
     {"debug.setmetatable", Removed}, {"debug.setupvalue", Removed}, {"debug.upvalueid", Removed},
     {"debug.upvaluejoin", Removed},
-    {"io", Plain}, {"io.close", Own}, {"io.flush", Plain}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
+    {"io", Plain}, {"io.close", Own}, {"io.flush", Own}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
     {"io.output", Own}, {"io.popen", Removed}, {"io.read", Plain}, {"io.tmpfile", Removed}, {"io.type", Plain},
     {"io.write", Plain},
     {"jit", Plain}, {"jit.attach", Removed}, {"jit.flush", Plain}, {"jit.off", Plain}, {"jit.on", Own},
@@ -78,8 +78,8 @@ constexpr Reachable kReach[] = {
     // Metatables: strings', and files' (which is its own `__index`).
     {"<string>.__index", Plain},
     {"<file>.__gc", Own}, {"<file>.__index", Plain}, {"<file>.__tostring", Plain}, {"<file>.close", Own},
-    {"<file>.flush", Plain}, {"<file>.lines", Plain}, {"<file>.read", Plain}, {"<file>.seek", Plain},
-    {"<file>.setvbuf", Plain}, {"<file>.write", Plain},
+    {"<file>.flush", Own}, {"<file>.lines", Own}, {"<file>.read", Own}, {"<file>.seek", Plain},
+    {"<file>.setvbuf", Own}, {"<file>.write", Plain},
     // The JSON module, and its safe variant, which has the same places.
     {"cjson.decode", Plain}, {"cjson.decode_invalid_numbers", Plain}, {"cjson.decode_max_depth", Plain},
     {"cjson.encode", Own}, {"cjson.encode_invalid_numbers", Plain}, {"cjson.encode_keep_buffer", Plain},
