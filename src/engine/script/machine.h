@@ -125,6 +125,11 @@ class Machine : public Object {
   std::optional<double> SecondsLeft() const;
   /// Whether calls from the engine are timed.
   bool TimesCalls() const { return _maxCallSeconds > 0; }
+  /// Whether the watchdog has found the outermost call overdue: it ends at its next step in Lua. Any thread may ask.
+  bool Overdue() const {
+    const uint64_t call = _call.load(std::memory_order_relaxed);
+    return call != 0 && _overdue.load() == call;
+  }
   ScriptState& Owner() const { return _owner; }
   lua_State* Current() const { return _current; }
 
