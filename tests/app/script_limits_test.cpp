@@ -363,7 +363,7 @@ TEST_F(ScriptLimitsTest, AScriptReadingATerminalThatNobodyTypesInIsEndedAndTheCl
               1)
         << line;
   }
-  EXPECT_EQ(Count("went on"), 0);
+  EXPECT_EQ(Count("went on"), 0) << text::Join(lines, "");
   EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
   EXPECT_EQ(Count("played on"), 1);
 }

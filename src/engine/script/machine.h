@@ -125,10 +125,10 @@ class Machine : public Object {
   std::optional<double> SecondsLeft() const;
   /// Whether calls from the engine are timed.
   bool TimesCalls() const { return _maxCallSeconds > 0; }
-  /// Whether the watchdog has found the outermost call overdue: it ends at its next step in Lua. Any thread may ask.
+  /// Whether the watchdog has found the outermost call overdue and set the hook that ends it at its next step in Lua.
   bool Overdue() const {
     const uint64_t call = _call.load(std::memory_order_relaxed);
-    return call != 0 && _overdue.load() == call;
+    return call != 0 && _hooked.load() == call;
   }
   ScriptState& Owner() const { return _owner; }
   lua_State* Current() const { return _current; }
@@ -276,6 +276,8 @@ class Machine : public Object {
   uint64_t _calls = 0;
   /// The number of the outermost call from C++ that runs, 0 for none; and that of the one that ran too long.
   std::atomic<uint64_t> _call = 0, _overdue = 0;
+  /// The number of the last call that the watchdog hooked.
+  std::atomic<uint64_t> _hooked = 0;
   std::chrono::steady_clock::time_point _callStarted;
   std::mutex _watchMutex;
   std::condition_variable_any _watchWake;
