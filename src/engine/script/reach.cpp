@@ -44,7 +44,7 @@ constexpr Reachable kReach[] = {
     {"debug.setmetatable", Removed}, {"debug.setupvalue", Removed}, {"debug.upvalueid", Removed},
     {"debug.upvaluejoin", Removed},
     {"io", Plain}, {"io.close", Own}, {"io.flush", Own}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
-    {"io.output", Own}, {"io.popen", Removed}, {"io.read", Plain}, {"io.tmpfile", Removed}, {"io.type", Plain},
+    {"io.output", Own}, {"io.popen", Removed}, {"io.read", Own}, {"io.tmpfile", Removed}, {"io.type", Plain},
     {"io.write", Plain},
     {"jit", Plain}, {"jit.attach", Removed}, {"jit.flush", Plain}, {"jit.off", Plain}, {"jit.on", Own},
     {"jit.opt", Plain}, {"jit.opt.start", Plain}, {"jit.security", Plain}, {"jit.status", Plain},

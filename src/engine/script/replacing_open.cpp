@@ -155,6 +155,7 @@ int PutFlushedInPlace(lua_State* thread, int index, int results) {
 /// be written goes out now, as the read would send it, where a failure of its own is noted too. Answers the stream,
 /// whose failures after that are the read's, or none for any other file.
 std::FILE* BeforeRead(lua_State* thread, int index) {
+  index = index < 0 ? lua_gettop(thread) + index + 1 : index;
   if (!PushRecord(thread, index)) return nullptr;
   std::FILE* stream = StreamOf(thread, index);
   if (stream && (std::ferror(stream) || (__fpending(stream) > 0 && std::fflush(stream) != 0))) {
@@ -177,6 +178,9 @@ enum Original {
   kMethodSetBuffering,
   kMethodRead,
   kMethodLines,
+  kLibraryInput,
+  kLibraryRead,
+  kLibraryLines,
   kOriginals
 };
 char kOriginalKeys[kOriginals];
@@ -251,6 +255,20 @@ int ReadOf(lua_State* thread, std::FILE* stream, Original original, int first) {
 /// A file's `read`.
 int ReadKeeping(Lua lua) { return ReadOf(lua, BeforeRead(lua, 1), kMethodRead, 1); }
 
+/// Pushes the default input.
+void PushDefaultInput(lua_State* thread) {
+  PushOriginal(thread, kLibraryInput);
+  lua_call(thread, 0, 1);
+}
+
+/// `io.read`, of the default input.
+int LibraryReadKeeping(Lua lua) {
+  PushDefaultInput(lua);
+  std::FILE* stream = BeforeRead(lua, -1);
+  lua_pop(lua, 1);
+  return ReadOf(lua, stream, kLibraryRead, 1);
+}
+
 /// The iterator of a replacing file's `lines`, around the library's (upvalue 3) of the file (upvalue 2).
 int NextLineKeeping(Lua lua) {
   lua_settop(lua, 0);
@@ -264,15 +282,26 @@ int NextLineKeeping(Lua lua) {
   return lua_gettop(lua) - base;
 }
 
-/// A file's `lines`, whose iterator reads a replacing file as its `read` does.
-int LinesKeeping(Lua lua) {
-  const int results = CallOriginal(lua, kMethodLines, 1);
-  if (results != 1 || !lua_isfunction(lua, -1) || !PushRecord(lua, 1)) return results;
+/// With the iterator of the library's `lines` on top, of the file at `file`: the iterator that reads a replacing file
+/// as its `read` does, or the library's.
+int KeepLines(Lua lua, int file, int results) {
+  if (results != 1 || !lua_isfunction(lua, -1) || !PushRecord(lua, file)) return results;
   lua_pop(lua, 1);
-  lua_pushvalue(lua, 1);
+  lua_pushvalue(lua, file);
   lua_insert(lua, -2);
   PushFunction(lua, &Enter<NextLineKeeping>, 2);
   return 1;
+}
+
+/// A file's `lines`.
+int LinesKeeping(Lua lua) { return KeepLines(lua, 1, CallOriginal(lua, kMethodLines, 1)); }
+
+/// `io.lines`, which without a path reads the default input.
+int LibraryLinesKeeping(Lua lua) {
+  if (!lua_isnoneornil(lua, 1)) return CallOriginal(lua, kLibraryLines, 1);
+  lua_settop(lua, 0);
+  PushDefaultInput(lua);
+  return KeepLines(lua, 1, CallOriginal(lua, kLibraryLines, 2));
 }
 
 /// A file's `__gc`: a replacing file that is collected unclosed is closed whole, as the library closes any other.
@@ -371,8 +400,13 @@ void InstallReplacingClose(Lua lua) {
   lua_getglobal(lua, "io");
   lua_getfield(lua, -1, "output");
   HideOriginal(lua, &kOriginalKeys[kLibraryOutput]);
+  lua_getfield(lua, -1, "input");
+  HideOriginal(lua, &kOriginalKeys[kLibraryInput]);
   Replace(lua, "close", kLibraryClose, &Enter<CloseReplacing<kLibraryClose>>);
   Replace(lua, "flush", kLibraryFlush, &Enter<FlushReplacing<kLibraryFlush>>);
+  Replace(lua, "read", kLibraryRead, &Enter<LibraryReadKeeping>);
+  // Held to the game's folders after this, around this one.
+  Replace(lua, "lines", kLibraryLines, &Enter<LibraryLinesKeeping>);
   lua_pop(lua, 1);
 }
 
