@@ -28,6 +28,13 @@ class ScriptFilesTest : public test::GameTest {
     lua.Globals().Set("home", Folders::PersistentData());
     lua.Globals().Set("outside", folder.Path("outside"));
     lua.Globals().Set("victim", victim);
+    lua.DoString(R"(
+      function ReadAll(path)
+        local file = assert(io.open(path))
+        local text = file:read("*a")
+        file:close()
+        return text
+      end)");
   }
 
   std::string victim;
@@ -135,12 +142,7 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
 
 TEST_F(ScriptFilesTest, AFileWrittenFromEmptyTakesTheOldOnesPlaceOnlyWhenClosed) {
   Lua(R"(
-    local function read(path)
-      local file = assert(io.open(path))
-      local text = file:read("*a")
-      file:close()
-      return text
-    end
+    local read = ReadAll
     local first = assert(io.open("kept.txt", "w"))
     first:write("old")
     first:close()
@@ -188,12 +190,7 @@ TEST_F(ScriptFilesTest, AFileWrittenFromEmptyTakesTheOldOnesPlaceOnlyWhenClosed)
 // close.
 TEST_F(ScriptFilesTest, WhatAScriptFlushesIsInTheFileAtItsPath) {
   Lua(R"(
-    local function read(path)
-      local file = assert(io.open(path))
-      local text = file:read("*a")
-      file:close()
-      return text
-    end
+    local read = ReadAll
     local ways = {
       {"flush", function(path)
         local file = assert(io.open(path, "w"))
@@ -252,12 +249,7 @@ TEST_F(ScriptFilesTest, WhatAScriptFlushesIsInTheFileAtItsPath) {
 // A read on a file opened only to write fails, as the library's does, and changes nothing of what was written.
 TEST_F(ScriptFilesTest, AReadThatFailsOnAFileOpenedToWriteDropsNothing) {
   Lua(R"(
-    local function read(path)
-      local file = assert(io.open(path))
-      local text = file:read("*a")
-      file:close()
-      return text
-    end
+    local read = ReadAll
     local old = assert(io.open("kept.txt", "w"))
     old:write("old")
     old:close()
