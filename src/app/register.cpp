@@ -26,6 +26,7 @@
 #include "debug/scene_profile_track.h"
 #include "debug/watchers.h"
 #include "engine/assets/bundle.h"
+#include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/registry.h"
 #include "foundation/game_files.h"
@@ -38,6 +39,7 @@
 #include "launcher/register.h"
 #include "navigation/register.h"
 #include "resources/damaged_game_data.h"
+#include "resources/development/distributed_rfile_loader.h"
 #include "resources/register.h"
 #include "resources/resource_manager.h"
 #include "scene/game_scene.h"
@@ -129,6 +131,13 @@ void ConnectHooks() {
   GameFiles::Hooks().read = [](std::string_view name) { return ResourceManager2::Instance().ReadBytes(name); };
   GameFiles::Hooks().exists = [](std::string_view name) {
     return ResourceManager2::Instance().CheckResourceName(name);
+  };
+  GameFiles::Hooks().sourcePaths = [](std::string_view name) {
+    std::vector<std::string> paths;
+    for (const std::string& folder : DistributedRFileLoader::RunFolders()) {
+      if (const std::optional<std::string> path = files::TrySafeJoin(folder, name)) paths.push_back(*path);
+    }
+    return paths;
   };
   using Store = GooglePlayDownloader;
   PathTools::SetExpansionFileService(

@@ -16,4 +16,9 @@ bool GameFiles::Exists(std::string_view name) {
   return exists && exists(name);
 }
 
+std::vector<std::string> GameFiles::SourcePaths(std::string_view name) {
+  const auto& sourcePaths = Hooks().sourcePaths;
+  return sourcePaths ? sourcePaths(name) : std::vector<std::string>();
+}
+
 }  // namespace quorvel

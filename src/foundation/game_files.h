@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/lifetime/event.h"
 #include "foundation/raw_bytes.h"
@@ -18,11 +20,15 @@ class GameFiles {
     Callback<std::optional<RawBytes>(std::string_view name)> read;
     /// Whether a file of that name is there.
     Callback<bool(std::string_view name)> exists;
+    /// Where the game's source folders that the run reads first would hold a file of that name; none without them.
+    Callback<std::vector<std::string>(std::string_view name)> sourcePaths;
   };
   static HookTable& Hooks();
 
   static std::optional<RawBytes> Read(std::string_view name);
   static bool Exists(std::string_view name);
+  /// In the order that they are read.
+  static std::vector<std::string> SourcePaths(std::string_view name);
 };
 
 }  // namespace quorvel

@@ -25,6 +25,7 @@ constexpr const char* kInit = R"(
     print("greeting: " .. require("Greeting") .. ", " .. require("configs.Word"))
     local found, extra = pcall(require, "Extra")
     print("extra: " .. (found and extra or "none"))
+    print("missing: " .. select(2, pcall(require, "Missing.Module")))
   end
   function Main.Update() Engine.Quit() end)";
 
@@ -60,10 +61,17 @@ TEST_F(ProgrammerLoopTest, AnEditedScriptShowsAtTheNextStartWithTheSourceFolderA
   EXPECT_THAT(lines, Contains("greeting: edited, edited word"));
   EXPECT_THAT(lines, Contains("extra: only in the source"));
   EXPECT_THAT(lines, Contains(HasSubstr("Scripts and data come from " + folder.Path("source") + " first")));
+  // A module that is nowhere names the places in the source where it was looked for, before the installed game's.
+  for (const char* under : {"scripts", "data"}) {
+    EXPECT_THAT(lines,
+                Contains(HasSubstr(fmt::format("no file '{}/{}/Missing/Module.lua'", folder.Path("source"), under))));
+  }
+  EXPECT_THAT(lines, Contains(HasSubstr("no file 'Missing/Module.lua' in '")));
 
   // Without the option the installed game is what was packed.
   EXPECT_THAT(Run(), Contains("greeting: packed, packed word"));
   EXPECT_THAT(run.lines, Contains("extra: none"));
+  EXPECT_THAT(run.lines, Not(Contains(HasSubstr(folder.Path("source") + "/scripts/Missing"))));
 
   // A folder that is not a game's source is refused before the game plays: the scripts folder names the source.
   const std::string notASource = fmt::format(

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -24,6 +28,13 @@ class ScriptFilesTest : public test::GameTest {
     lua.Globals().Set("home", Folders::PersistentData());
     lua.Globals().Set("outside", folder.Path("outside"));
     lua.Globals().Set("victim", victim);
+    lua.DoString(R"(
+      function ReadAll(path)
+        local file = assert(io.open(path))
+        local text = file:read("*a")
+        file:close()
+        return text
+      end)");
   }
 
   std::string victim;
@@ -131,12 +142,7 @@ TEST_F(ScriptFilesTest, TheLuaLibrariesHoldToTheSameFoldersAndRunNoCommands) {
 
 TEST_F(ScriptFilesTest, AFileWrittenFromEmptyTakesTheOldOnesPlaceOnlyWhenClosed) {
   Lua(R"(
-    local function read(path)
-      local file = assert(io.open(path))
-      local text = file:read("*a")
-      file:close()
-      return text
-    end
+    local read = ReadAll
     local first = assert(io.open("kept.txt", "w"))
     first:write("old")
     first:close()
@@ -179,6 +185,169 @@ TEST_F(ScriptFilesTest, AFileWrittenFromEmptyTakesTheOldOnesPlaceOnlyWhenClosed)
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
 }
 
+// As plain Lua keeps them: what a script flushes, or has written through by its buffering, is at its path at once,
+// and the rest of the file is written in place after it. Full buffering, as the recipe writes, still waits for the
+// close.
+TEST_F(ScriptFilesTest, WhatAScriptFlushesIsInTheFileAtItsPath) {
+  Lua(R"(
+    local read = ReadAll
+    local ways = {
+      {"flush", function(path)
+        local file = assert(io.open(path, "w"))
+        file:write("one\n")
+        assert(file:flush())
+        return file
+      end},
+      {"io.flush", function(path)
+        io.output(path)
+        io.write("one\n")
+        assert(io.flush())
+        return io.output()
+      end},
+      {"line", function(path)
+        local file = assert(io.open(path, "w"))
+        assert(file:setvbuf("line"))
+        file:write("one\n")
+        return file
+      end},
+      {"no", function(path)
+        local file = assert(io.open(path, "wb"))
+        assert(file:setvbuf("no"))
+        file:write("one\n")
+        return file
+      end},
+    }
+    for _, way in ipairs(ways) do
+      local name, open = way[1], way[2]
+      local path = name .. ".txt"
+      local old = assert(io.open(path, "w"))
+      old:write("old")
+      old:close()
+      local file = open(path)
+      assert(read(path) == "one\n", name .. ": " .. read(path))
+      file:write("two\n")
+      assert(file:flush())
+      assert(read(path) == "one\ntwo\n", name)
+      assert(file:close() == true, name)
+      assert(read(path) == "one\ntwo\n", name)
+    end
+    io.output(io.stdout)
+
+    local full = assert(io.open("full.txt", "w"))
+    full:write("old")
+    full:close()
+    full = assert(io.open("full.txt", "w"))
+    assert(full:setvbuf("full"))
+    full:write("new\n")
+    assert(read("full.txt") == "old", "a file that is not flushed takes the old one's place only when closed")
+    full:close()
+    assert(read("full.txt") == "new\n")
+  )");
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
+}
+
+// A read on a file opened only to write fails, as the library's does, and changes nothing of what was written.
+TEST_F(ScriptFilesTest, AReadThatFailsOnAFileOpenedToWriteDropsNothing) {
+  Lua(R"(
+    local read = ReadAll
+    local old = assert(io.open("kept.txt", "w"))
+    old:write("old")
+    old:close()
+    local file = assert(io.open("kept.txt", "w"))
+    file:write("new")
+    local line, why = file:read("*l")
+    assert(line == nil and why:find("Bad file descriptor", 1, true), tostring(why))
+    file:write(" and more")
+    local iterated, message = pcall(function() for _ in file:lines() do end end)
+    assert(not iterated and message:find("Bad file descriptor", 1, true), message)
+    io.input(file)
+    assert(io.read() == nil)
+    assert(not pcall(function() for _ in io.lines() do end end))
+    io.input(io.stdin)
+    local closed, failure = file:close()
+    assert(closed == true, tostring(failure))
+    assert(read("kept.txt") == "new and more", read("kept.txt"))
+
+    local updated = assert(io.open("kept.txt", "w+"))
+    updated:write("first\nsecond\n")
+    updated:seek("set")
+    local lines = {}
+    for line in updated:lines() do lines[#lines + 1] = line end
+    assert(table.concat(lines, ",") == "first,second")
+    updated:write("third\n")
+    assert(updated:close() == true)
+    assert(read("kept.txt") == "first\nsecond\nthird\n", read("kept.txt"))
+  )");
+}
+
+/// For as long as it lives this thread respects the permissions of files and folders even when run as root, which
+/// otherwise passes over them.
+class RespectingPermissions {
+ public:
+  RespectingPermissions() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    if (::syscall(SYS_capget, &header, _kept) != 0) return;
+    __user_cap_data_struct without[2] = {_kept[0], _kept[1]};
+    without[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    _dropped = ::syscall(SYS_capset, &header, without) == 0;
+  }
+  ~RespectingPermissions() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    if (_dropped) ::syscall(SYS_capset, &header, _kept);
+  }
+  RespectingPermissions(const RespectingPermissions&) = delete;
+  RespectingPermissions& operator=(const RespectingPermissions&) = delete;
+
+ private:
+  __user_cap_data_struct _kept[2]{};
+  bool _dropped = false;
+};
+
+// Plain Lua empties the file and writes it in place; a file written from empty beside its path keeps the old one's
+// permissions, and in a folder that takes no new name, where there is no room beside it, it is written in place.
+TEST_F(ScriptFilesTest, ARewrittenFileKeepsItsModeAndOneInAFolderThatTakesNoNewNameIsWrittenInPlace) {
+  const std::string home = Folders::PersistentData();
+  const auto mode = [](const std::string& path) { return std::filesystem::status(path).permissions(); };
+  using std::filesystem::perms;
+  folder.Write("home/private.txt", "old");
+  folder.Write("home/streamed.txt", "old");
+  for (const char* name : {"private.txt", "streamed.txt"}) ::chmod((home + "/" + name).c_str(), 0600);
+  const std::string locked = folder.Write("home/locked/notes.txt", "old");
+  folder.Write("home/locked/streamed.txt", "old");
+  {
+    const RespectingPermissions asAnyone;
+    ::chmod(folder.Path("home/locked").c_str(), 0555);
+    Lua(R"(
+      for _, way in ipairs({"flush", "close"}) do
+        local file = assert(io.open("private.txt", "w"))
+        file:write("by " .. way)
+        assert(file[way](file))
+        if way == "flush" then file:close() end
+      end
+      local stream = FileUtil.SafeOpenWrite("streamed.txt")
+      stream:Write("streamed")
+      FileUtil.SafeClose(stream)
+
+      local notes, why = io.open("locked/notes.txt", "w")
+      assert(notes, tostring(why))
+      notes:write("new")
+      assert(notes:close() == true)
+      local into = FileUtil.SafeOpenWrite("locked/streamed.txt")
+      assert(into, "opened in place")
+      into:Write("streamed")
+      FileUtil.SafeClose(into)
+    )");
+    ::chmod(folder.Path("home/locked").c_str(), 0755);
+  }
+  EXPECT_EQ(files::ReadText(home + "/private.txt"), "by close");
+  EXPECT_EQ(mode(home + "/private.txt"), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(files::ReadText(home + "/streamed.txt"), "streamed");
+  EXPECT_EQ(mode(home + "/streamed.txt"), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(files::ReadText(locked), "new");
+  EXPECT_EQ(files::ReadText(home + "/locked/streamed.txt"), "streamed");
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
+}
+
 // A write that the disk refuses leaves the file short: its close fails and the old file stays, though the script
 // went on past the refusal, and though what remains to be sent would fit.
 TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
@@ -194,13 +363,23 @@ TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
     local file = assert(io.open("kept.txt", "w"))
     file:write(big)
     Closed = {file:close()}
+    -- The library's read forgets what its stream saw fail; a flush, which would put the file in place, refuses.
+    local read = assert(io.open("kept.txt", "w"))
+    read:write(big)
+    read:read("*a")
+    Flushed = {read:flush()}
+    ClosedAfterRead = {read:close()}
     local stream = FileUtil.SafeOpenWrite("kept.txt")
     Wrote = pcall(stream.Write, stream, big)
     FileUtil.SafeClose(stream)
   )");
   setrlimit(RLIMIT_FSIZE, &roomy);
-  EXPECT_EQ(Lua<std::string>("return tostring(Closed[1])"), "nil");
-  EXPECT_THAT(Lua<std::string>("return Closed[2]"), testing::EndsWith("/kept.txt: Input/output error"));
+  for (const char* results : {"Closed", "Flushed", "ClosedAfterRead"}) {
+    SCOPED_TRACE(results);
+    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({}[1])", results)), "nil");
+    EXPECT_THAT(Lua<std::string>(fmt::format("return {}[2]", results)),
+                testing::EndsWith("/kept.txt: Input/output error"));
+  }
   EXPECT_FALSE(Lua<bool>("return Wrote"));
   // The close that the refused write makes fail.
   EXPECT_EQ(log.TakeErrors("kept.txt\": File too large"), 1);

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
@@ -15,12 +19,13 @@ namespace {
 
 class ScriptLimitsTest : public test::GameTest {
  public:
-  /// Runs the real client, headless, on the installed game with a home of its own; answers its exit code, and keeps
-  /// its output in `lines`.
-  int RunClient(const std::string& home) {
+  /// Runs the real client, headless, on the installed game with a home of its own, reading `input` as its standard
+  /// input if it is given; answers its exit code, and keeps its output in `lines`.
+  int RunClient(const std::string& home, int input = -1) {
     const test::ProgramRun run =
         test::RunProgram(test::BuiltProgram({QUORVEL_CLIENT, "--verbose", "--headless", "--size", "64x64", "--frames",
-                                             "3000", "--content", Folders::Content(), "--home", home}));
+                                             "3000", "--content", Folders::Content(), "--home", home}),
+                         {}, input);
     lines = run.lines;
     return run.code;
   }
@@ -383,6 +388,48 @@ TEST_F(ScriptLimitsTest, AScriptWaitingOnASocketForEverIsEndedAndTheClientPlaysO
               1)
         << line;
   }
+  EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
+  EXPECT_EQ(Count("played on"), 1);
+}
+
+// Started from a terminal that nobody types in, a script that reads its standard input in each way that Lua has is
+// ended at each by the package's limit of a call, and the client plays on; a line typed before is read as it was
+// typed.
+TEST_F(ScriptLimitsTest, AScriptReadingATerminalThatNobodyTypesInIsEndedAndTheClientPlaysOn) {
+  InstallUpdatable({{"scripts/Init.lua", R"(
+    frames, Main = 0, {}
+    UpdateEvent:Add(function()
+      frames = frames + 1
+      if frames == 2 then Console.Info("typed: " .. io.read()) end
+      if frames == 3 then local line = io.read() Console.Info("went on") end
+      if frames == 4 then for line in io.lines() do end Console.Info("went on") end
+      if frames == 5 then local all = io.stdin:read("*a") Console.Info("went on") end
+    end)
+    function Main.Update()
+      if frames == 6 then
+        Console.Info("played on")
+        Engine.Quit()
+      end
+    end)"}},
+                   "0.5", "2048");
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int typedIn = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(typedIn, 0);
+  ASSERT_EQ(::write(terminal, "hello\n", 6), 6);
+  EXPECT_EQ(RunClient(folder.Path("client-home"), typedIn), 0);
+  ::close(typedIn);
+  ::close(terminal);
+  EXPECT_EQ(Count("typed: hello"), 1);
+  for (const int line : {6, 7, 8}) {
+    EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:",
+                     fmt::format(" Init.lua:{}: the call from the engine has run for more than 0.5 s", line)}),
+              1)
+        << line;
+  }
+  EXPECT_EQ(Count("went on"), 0) << text::Join(lines, "");
   EXPECT_EQ(Count("inside a function that Lua cannot end there"), 0);
   EXPECT_EQ(Count("played on"), 1);
 }

@@ -304,6 +304,59 @@ Main = {
   EXPECT_LE(files::ListFiles(home + "/my_game", files::Depth::Top, ".*.tmp").size(), 1u);
 }
 
+// Logs that a script keeps open and flushes as it goes, each in one of the ways that Lua has, killed again and
+// again: every line that was flushed is at the log's path, as plain Lua keeps it.
+TEST_F(ClientRunTest, WhatAScriptFlushedIsAtItsPathAfterEveryKill) {
+  Release(R"(
+local logs, count = {}, 0
+Main = {
+  Init = function()
+    PathTools.MakeSureDirs("my_game")
+    logs.flush = assert(io.open("my_game/flush.log", "w"))
+    logs.line = assert(io.open("my_game/line.log", "w"))
+    assert(logs.line:setvbuf("line"))
+    logs.no = assert(io.open("my_game/no.log", "w"))
+    assert(logs.no:setvbuf("no"))
+    io.output("my_game/output.log")
+  end,
+  Update = function()
+    count = count + 1
+    for _, log in pairs(logs) do log:write("line ", count, "\n") end
+    assert(logs.flush:flush())
+    io.write("line ", count, "\n")
+    assert(io.flush())
+    if count % 10 == 0 then print("flushed " .. count) end
+  end,
+})");
+  const std::string home = folder.Path("home");
+  RandomSource random(11);
+  for (int round = 0; round < 5; ++round) {
+    int flushesLeft = random.Range(1, 4), flushed = 0;
+    const std::chrono::microseconds delay(random.Range(0, 4000));
+    const test::ProgramRun run = test::RunProgram(ClientCommand(home), [&](const std::vector<std::string>& lines) {
+      const size_t at = lines.back().find("flushed ");
+      if (at == std::string::npos) return false;
+      flushed = std::stoi(lines.back().substr(at + 8));
+      if (--flushesLeft > 0) return false;
+      std::this_thread::sleep_for(delay);
+      return true;
+    });
+    SCOPED_TRACE(fmt::format("round {}, killed {} us after \"flushed {}\"", round, delay.count(), flushed));
+    ASSERT_EQ(run.code, -1) << text::Join(run.lines, "\n");
+    for (const char* log : {"flush", "line", "no", "output"}) {
+      SCOPED_TRACE(log);
+      // A kill in the middle of a write may leave the last line short, as it would with the library alone.
+      const std::vector<std::string> lines =
+          text::Split(files::ReadText(fmt::format("{}/my_game/{}.log", home, log)), '\n');
+      ASSERT_FALSE(lines.empty());
+      const size_t whole = lines.size() - 1;
+      EXPECT_GE(whole, static_cast<size_t>(flushed));
+      for (size_t i = 0; i < whole; ++i) ASSERT_EQ(lines[i], fmt::format("line {}", i + 1));
+      EXPECT_TRUE(fmt::format("line {}\n", whole + 1).starts_with(lines.back())) << lines.back();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, KillTest, testing::Range(1, 7));
 
 }  // namespace

@@ -12,12 +12,13 @@
 namespace quorvel::test {
 
 ProgramRun RunProgram(const std::vector<std::string>& command,
-                      const std::function<bool(const std::vector<std::string>&)>& onLine) {
+                      const std::function<bool(const std::vector<std::string>&)>& onLine, int input) {
   int ends[2];
   if (pipe(ends) != 0) Fail("There is no pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
+  if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   std::vector<std::string> words = command;
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());

@@ -14,8 +14,8 @@ struct ProgramRun {
 
 /// Runs `command` with its output and its errors in one pipe and waits for it to end. `onLine` sees the lines so far
 /// each time one arrives; when it answers true the program is killed at once, and its run goes on to the end of its
-/// output.
+/// output. The program reads `input` as its standard input, or this process's own when it is negative.
 ProgramRun RunProgram(const std::vector<std::string>& command,
-                      const std::function<bool(const std::vector<std::string>&)>& onLine = {});
+                      const std::function<bool(const std::vector<std::string>&)>& onLine = {}, int input = -1);
 
 }  // namespace quorvel::test

@@ -42,8 +42,11 @@ std::string LuaScriptUtils::FindFileError(std::string_view name) {
   if (name.starts_with('/')) return fmt::format("\n\tno file '{0}'", file);
   const std::string luaScriptBundleMappingFileName = MappingFileName("script");
   const std::string luaDataBundleMappingFileName = MappingFileName("data");
-  return fmt::format("\n\tno file '{0}' in '{1}'\n\tno file '{0}' in '{2}'", file, luaScriptBundleMappingFileName,
-                     luaDataBundleMappingFileName);
+  // The source folders that the run names are looked in first.
+  std::string inSources;
+  for (const std::string& path : GameFiles::SourcePaths(file)) inSources += fmt::format("\n\tno file '{}'", path);
+  return fmt::format("{0}\n\tno file '{1}' in '{2}'\n\tno file '{1}' in '{3}'", inSources, file,
+                     luaScriptBundleMappingFileName, luaDataBundleMappingFileName);
 }
 
 }  // namespace quorvel

@@ -377,16 +377,26 @@ File::File(std::string_view path, Mode mode) : _path(path) {
                             O_RDWR | O_CREAT | O_EXCL};
   // A folder opens for reading; the system refuses it for writing.
   if (mode == Mode::Read && IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
+  std::optional<struct stat> replaced;
   if (mode == Mode::Replace) {
     // What could not be opened in place is not replaced either.
     if (IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
-    if (TryStatus(path) && ::access(Native(path).c_str(), W_OK) != 0) FailIo("open", path);
+    replaced = TryStatus(path);
+    if (replaced && ::access(Native(path).c_str(), W_OK) != 0) FailIo("open", path);
     _temporary = TemporaryBeside(path);
     _unwinding = std::uncaught_exceptions();
+    _descriptor = ::open(Native(_temporary).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
+    if (_descriptor < 0 && errno != EACCES && errno != EPERM) FailIo("open", path);
+    // A folder that takes no new name has no room for a temporary, though the file in it may be written.
+    if (_descriptor < 0) {
+      _temporary.clear();
+      mode = Mode::Create;
+    }
   }
-  const std::string& opened = _temporary.empty() ? _path : _temporary;
-  _descriptor = ::open(Native(opened).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
+  if (_descriptor < 0) _descriptor = ::open(Native(_path).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
   if (_descriptor < 0) FailIo("open", path);
+  // The new file keeps the permissions of the one that it replaces, as a truncation in place would.
+  if (!_temporary.empty() && replaced) (void)::fchmod(_descriptor, replaced->st_mode & 07777);
 }
 
 File::File(File&& other) noexcept

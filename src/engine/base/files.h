@@ -97,7 +97,8 @@ class File {
     Append,  ///< made when missing; every write goes to the end
     Update,  ///< made when missing; keeps what it holds
     /// Starts empty, written beside the path, and takes the old file's place only when it is closed; a crash, a kill
-    /// or a failure that unwinds past it before that leaves the old file as it was.
+    /// or a failure that unwinds past it before that leaves the old file as it was. The new file keeps the old one's
+    /// permissions. In a folder that takes no new name it is written in place, as `Create`.
     Replace,
   };
 

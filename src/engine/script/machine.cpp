@@ -229,6 +229,7 @@ void Machine::WatchCalls(std::stop_token stop) {
     }
     // On every tick, as a script's own hook may have taken its place. Lua lets another thread set a hook.
     lua_sethook(_main, &OnOvertime, LUA_MASKCOUNT, 1);
+    _hooked = call;
     // The hook ends a call at its next step in Lua; one still running a limit later is inside a function of C,
     // which no hook reaches, and the log is told once, as it may never return.
     if (now - since < 2 * limit || stuck == call) continue;

@@ -126,11 +126,12 @@ class Machine : public Object {
   std::optional<double> SecondsLeft() const;
   /// Whether calls from the engine are timed.
   bool TimesCalls() const { return _maxCallSeconds > 0; }
-  /// Whether the outermost call from the engine has run past its time: the engine's own functions that may run long
-  /// look at this as they go, and end the call as Lua code is ended then, with `RaiseOverdue`.
+  /// Whether the watchdog has found the outermost call from the engine past its time and set the hook that ends it at
+  /// its next step in Lua: the engine's own functions that may run long look at this as they go, and end the call as
+  /// Lua code is ended then, with `RaiseOverdue`, or return to Lua at once.
   bool IsOverdue() const {
-    const uint64_t overdue = _overdue.load(std::memory_order_relaxed);
-    return overdue != 0 && overdue == _call.load(std::memory_order_relaxed);
+    const uint64_t call = _call.load(std::memory_order_relaxed);
+    return call != 0 && _hooked.load() == call;
   }
   /// Raises the error that ends a call that has run past its time, placed at the innermost script on the stack.
   int RaiseOverdue(lua_State* thread) const;
@@ -297,6 +298,8 @@ class Machine : public Object {
   uint64_t _calls = 0;
   /// The number of the outermost call from C++ that runs, 0 for none; and that of the one that ran too long.
   std::atomic<uint64_t> _call = 0, _overdue = 0;
+  /// The number of the last call that the watchdog hooked.
+  std::atomic<uint64_t> _hooked = 0;
   std::chrono::steady_clock::time_point _callStarted;
   std::mutex _watchMutex;
   std::condition_variable_any _watchWake;

@@ -43,8 +43,8 @@ constexpr Reachable kReach[] = {
     {"debug.setfenv", Removed}, {"debug.sethook", Removed}, {"debug.setlocal", Removed},
     {"debug.setmetatable", Removed}, {"debug.setupvalue", Removed}, {"debug.upvalueid", Removed},
     {"debug.upvaluejoin", Removed},
-    {"io", Plain}, {"io.close", Own}, {"io.flush", Plain}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
-    {"io.output", Own}, {"io.popen", Removed}, {"io.read", Plain}, {"io.tmpfile", Removed}, {"io.type", Plain},
+    {"io", Plain}, {"io.close", Own}, {"io.flush", Own}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
+    {"io.output", Own}, {"io.popen", Removed}, {"io.read", Own}, {"io.tmpfile", Removed}, {"io.type", Plain},
     {"io.write", Plain},
     {"jit", Plain}, {"jit.attach", Removed}, {"jit.flush", Plain}, {"jit.off", Plain}, {"jit.on", Own},
     {"jit.opt", Plain}, {"jit.opt.start", Plain}, {"jit.security", Plain}, {"jit.status", Plain},
@@ -78,8 +78,8 @@ constexpr Reachable kReach[] = {
     // Metatables: strings', and files' (which is its own `__index`).
     {"<string>.__index", Plain},
     {"<file>.__gc", Own}, {"<file>.__index", Plain}, {"<file>.__tostring", Plain}, {"<file>.close", Own},
-    {"<file>.flush", Plain}, {"<file>.lines", Plain}, {"<file>.read", Plain}, {"<file>.seek", Plain},
-    {"<file>.setvbuf", Plain}, {"<file>.write", Plain},
+    {"<file>.flush", Own}, {"<file>.lines", Own}, {"<file>.read", Own}, {"<file>.seek", Plain},
+    {"<file>.setvbuf", Own}, {"<file>.write", Plain},
     // What calls answer, where it is the library's: the iterators of a table's `ipairs`, of `string.gmatch`, of
     // `io.lines` and of a file's `lines`, none of which calls Lua.
     {"ipairs()", Plain}, {"string.gmatch()", Plain}, {"io.lines()", Plain}, {"<file>.lines()", Plain},

@@ -1,6 +1,7 @@
 #include "engine/script/replacing_open.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
@@ -17,45 +19,68 @@
 namespace quorvel::script {
 namespace {
 
-/// The registry's key of the table of files that replace their path when closed: weak by the file, each to
-/// {temporary, path}.
+/// The registry's key of the table of files that replace their path when closed: weak by the file, each to its
+/// record, {temporary, path, whether a write failed}.
 char kPendingKey;
+enum RecordField { kTemporary = 1, kPath, kWriteFailed };
 
 void PushPending(lua_State* thread) {
   lua_pushlightuserdata(thread, &kPendingKey);
   lua_rawget(thread, LUA_REGISTRYINDEX);
 }
 
-/// Pushes the temporary and the path of the file at `index` and forgets them, or pushes nothing and answers false.
-bool TakePending(lua_State* thread, int index) {
+/// A pending file is one of the io library's, whose handle starts with its stream; none once it is closed.
+std::FILE* StreamOf(lua_State* thread, int index) { return *static_cast<std::FILE**>(lua_touserdata(thread, index)); }
+
+/// Pushes the record of the file at `index` when it is to replace its path, or pushes nothing and answers false.
+bool PushRecord(lua_State* thread, int index) {
   if (lua_type(thread, index) != LUA_TUSERDATA) return false;
   index = index < 0 ? lua_gettop(thread) + index + 1 : index;
   PushPending(thread);
   lua_pushvalue(thread, index);
   lua_rawget(thread, -2);
-  if (!lua_istable(thread, -1)) {
-    lua_pop(thread, 2);
-    return false;
-  }
+  lua_remove(thread, -2);
+  if (lua_istable(thread, -1)) return true;
+  lua_pop(thread, 1);
+  return false;
+}
+
+void Forget(lua_State* thread, int index) {
+  index = index < 0 ? lua_gettop(thread) + index + 1 : index;
+  PushPending(thread);
   lua_pushvalue(thread, index);
   lua_pushnil(thread);
-  lua_rawset(thread, -4);
-  lua_rawgeti(thread, -1, 1);
-  lua_rawgeti(thread, -2, 2);
-  lua_remove(thread, -3);
+  lua_rawset(thread, -3);
+  lua_pop(thread, 1);
+}
+
+bool WriteFailed(lua_State* thread, int record) {
+  lua_rawgeti(thread, record, kWriteFailed);
+  const bool failed = lua_toboolean(thread, -1) != 0;
+  lua_pop(thread, 1);
+  return failed;
+}
+
+/// Pushes the temporary and the path of the file at `index` and forgets them, or pushes nothing and answers false;
+/// `failed` says whether a write failed before.
+bool TakePending(lua_State* thread, int index, bool& failed) {
+  if (!PushRecord(thread, index)) return false;
+  Forget(thread, index);
+  failed = WriteFailed(thread, lua_gettop(thread));
+  lua_rawgeti(thread, -1, kTemporary);
+  lua_rawgeti(thread, -2, kPath);
   lua_remove(thread, -3);
   return true;
 }
 
 /// Sends what the script wrote to the disk before the file is closed, so that the rename never puts an empty file
 /// in place of the old one; answers the system's error, or 0. A write that failed before, whose bytes the stream has
-/// dropped, leaves the file short though the script went on. A pending file is one of the io library's, whose handle
-/// starts with its stream.
-int SyncToDisk(lua_State* thread, int index) {
-  std::FILE* stream = *static_cast<std::FILE**>(lua_touserdata(thread, index));
+/// dropped, leaves the file short though the script went on.
+int SyncToDisk(lua_State* thread, int index, bool failed) {
+  std::FILE* stream = StreamOf(thread, index);
   if (!stream) return 0;  // closed already; the library's close says so
   if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0) return errno;
-  if (std::ferror(stream)) return EIO;
+  if (failed || std::ferror(stream)) return EIO;
   return 0;
 }
 
@@ -75,6 +100,15 @@ void FlushFolderOf(const char* path) {
   ::close(descriptor);
 }
 
+/// Replaces the results on top of the stack with the library's failure: nil, "PATH: reason" and the error number.
+int FailWith(lua_State* thread, int results, const char* path, int error) {
+  lua_pop(thread, results);
+  lua_pushnil(thread);
+  lua_pushfstring(thread, "%s: %s", path, std::strerror(error));
+  lua_pushinteger(thread, error);
+  return 3;
+}
+
 /// After the library's close: the temporary takes its path's place when the close and `error` say all is on the disk,
 /// or goes. Leaves the close's results, or nil, a message and the error number. No C++ failure leaves it.
 int Conclude(lua_State* thread, const char* temporary, const char* path, int error, int results) {
@@ -86,21 +120,83 @@ int Conclude(lua_State* thread, const char* temporary, const char* path, int err
   }
   std::remove(temporary);
   if (!closed) return results;
-  lua_pop(thread, results);
-  lua_pushnil(thread);
-  lua_pushfstring(thread, "%s: %s", path, std::strerror(error));
-  lua_pushinteger(thread, error);
-  return 3;
+  return FailWith(thread, results, path, error);
+}
+
+/// Puts the file at `index`, which the script has flushed, in its path's place, if it is to replace it: from then on
+/// it is written in place, as the library writes any other. With the flush's `results` on top: leaves them, or nil,
+/// a message and the error number when the file cannot take its place (a write failed before, whose bytes are lost,
+/// and the old file stays, as it does at the close).
+int PutFlushedInPlace(lua_State* thread, int index, int results) {
+  if (results == 0 || !lua_toboolean(thread, -results) || !PushRecord(thread, index)) return results;
+  const int record = lua_gettop(thread);
+  const bool failedBefore = WriteFailed(thread, record);
+  lua_rawgeti(thread, record, kTemporary);
+  lua_rawgeti(thread, record, kPath);
+  const std::string temporary(TextAt(thread, -2)), path(TextAt(thread, -1));
+  lua_pop(thread, 3);
+  std::FILE* stream = StreamOf(thread, index);
+  if (!stream) return results;
+  int error = 0;
+  if (std::fflush(stream) != 0) {
+    error = errno;
+  } else if (failedBefore || std::ferror(stream)) {
+    error = EIO;
+  } else if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) return FailWith(thread, results, path.c_str(), error);
+  Forget(thread, index);
+  return results;
+}
+
+/// Before a read of the file at `index`: the library's read forgets a failure that the stream has seen, and a read on
+/// a file that is only written fails, so a replacing file's record notes a write's failure first, and what waits to
+/// be written goes out now, as the read would send it, where a failure of its own is noted too. Answers the stream,
+/// whose failures after that are the read's, or none for any other file.
+std::FILE* BeforeRead(lua_State* thread, int index) {
+  index = index < 0 ? lua_gettop(thread) + index + 1 : index;
+  if (!PushRecord(thread, index)) return nullptr;
+  std::FILE* stream = StreamOf(thread, index);
+  if (stream && (std::ferror(stream) || (__fpending(stream) > 0 && std::fflush(stream) != 0))) {
+    lua_pushboolean(thread, 1);
+    lua_rawseti(thread, -2, kWriteFailed);
+  }
+  lua_pop(thread, 1);
+  return stream;
 }
 
 /// The library's own functions that the replacements call, kept in the registry, where no script reaches them: an
 /// upvalue would hand them out, and the library's `io.output` opens any path.
-enum Original { kMethodClose, kLibraryClose, kLibraryOutput, kCollect, kOriginals };
+enum Original {
+  kMethodClose,
+  kLibraryClose,
+  kLibraryOutput,
+  kCollect,
+  kMethodFlush,
+  kLibraryFlush,
+  kMethodSetBuffering,
+  kMethodRead,
+  kMethodLines,
+  kLibraryInput,
+  kLibraryRead,
+  kLibraryLines,
+  kOriginals
+};
 char kOriginalKeys[kOriginals];
 
 void PushOriginal(lua_State* thread, Original original) {
   lua_pushlightuserdata(thread, &kOriginalKeys[original]);
   lua_rawget(thread, LUA_REGISTRYINDEX);  // where `HideOriginal` keeps it
+}
+
+/// Calls the library's `original` with the values from `first` to the top, and answers how many results it left.
+int CallOriginal(lua_State* thread, Original original, int first) {
+  const int base = lua_gettop(thread);
+  PushOriginal(thread, original);
+  for (int i = first; i <= base; ++i) lua_pushvalue(thread, i);
+  lua_call(thread, first <= base ? base - first + 1 : 0, LUA_MULTRET);
+  return lua_gettop(thread) - base;
 }
 
 /// A file's `close`, or `io.close`, which without a file closes the default output.
@@ -110,8 +206,9 @@ int CloseReplacing(Lua lua) {
     PushOriginal(lua, kLibraryOutput);
     lua_call(lua, 0, 1);
   }
-  const bool pending = TakePending(lua, 1);
-  const int error = pending ? SyncToDisk(lua, 1) : 0;
+  bool failed = false;
+  const bool pending = TakePending(lua, 1, failed);
+  const int error = pending ? SyncToDisk(lua, 1, failed) : 0;
   // The temporary and the path stay below the call, so that their texts live.
   const int base = lua_gettop(lua), given = pending ? base - 2 : base;
   PushOriginal(lua, kClose);
@@ -122,11 +219,97 @@ int CloseReplacing(Lua lua) {
   return Conclude(lua, lua_tostring(lua, base - 1), lua_tostring(lua, base), error, results);
 }
 
+/// A file's `flush`, or `io.flush`, which flushes the default output.
+template <Original kFlush>
+int FlushReplacing(Lua lua) {
+  if (kFlush == kLibraryFlush) {
+    lua_settop(lua, 0);
+    PushOriginal(lua, kLibraryOutput);
+    lua_call(lua, 0, 1);
+  }
+  const int results = CallOriginal(lua, kFlush, kFlush == kLibraryFlush ? 2 : 1);
+  return PutFlushedInPlace(lua, 1, results);
+}
+
+/// A file's `setvbuf`: with "line" or "no" each line or write goes out as it is made, so the file is put in place.
+int SetBufferingReplacing(Lua lua) {
+  const std::string_view mode = TextAt(lua, 2);
+  const bool writesThrough = mode == "line" || mode == "no";
+  const int results = CallOriginal(lua, kMethodSetBuffering, 1);
+  return writesThrough ? PutFlushedInPlace(lua, 1, results) : results;
+}
+
+/// Calls the library's read with the values from `first`, the read of `stream` if that is a replacing file's, after
+/// which its failure, which is the read's own, is forgotten.
+int ReadOf(lua_State* thread, std::FILE* stream, Original original, int first) {
+  if (!stream) return CallOriginal(thread, original, first);
+  const int base = lua_gettop(thread);
+  PushOriginal(thread, original);
+  for (int i = first; i <= base; ++i) lua_pushvalue(thread, i);
+  const int status = lua_pcall(thread, first <= base ? base - first + 1 : 0, LUA_MULTRET, 0);
+  std::clearerr(stream);
+  if (status != 0) lua_error(thread);
+  return lua_gettop(thread) - base;
+}
+
+/// A file's `read`.
+int ReadKeeping(Lua lua) { return ReadOf(lua, BeforeRead(lua, 1), kMethodRead, 1); }
+
+/// Pushes the default input.
+void PushDefaultInput(lua_State* thread) {
+  PushOriginal(thread, kLibraryInput);
+  lua_call(thread, 0, 1);
+}
+
+/// `io.read`, of the default input.
+int LibraryReadKeeping(Lua lua) {
+  PushDefaultInput(lua);
+  std::FILE* stream = BeforeRead(lua, -1);
+  lua_pop(lua, 1);
+  return ReadOf(lua, stream, kLibraryRead, 1);
+}
+
+/// The iterator of a replacing file's `lines`, around the library's (upvalue 3) of the file (upvalue 2).
+int NextLineKeeping(Lua lua) {
+  lua_settop(lua, 0);
+  lua_pushvalue(lua, lua_upvalueindex(2));
+  std::FILE* stream = BeforeRead(lua, 1);
+  const int base = lua_gettop(lua);
+  lua_pushvalue(lua, lua_upvalueindex(3));
+  const int status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+  if (stream) std::clearerr(stream);
+  if (status != 0) lua_error(lua);
+  return lua_gettop(lua) - base;
+}
+
+/// With the iterator of the library's `lines` on top, of the file at `file`: the iterator that reads a replacing file
+/// as its `read` does, or the library's.
+int KeepLines(Lua lua, int file, int results) {
+  if (results != 1 || !lua_isfunction(lua, -1) || !PushRecord(lua, file)) return results;
+  lua_pop(lua, 1);
+  lua_pushvalue(lua, file);
+  lua_insert(lua, -2);
+  PushFunction(lua, &Enter<NextLineKeeping>, 2);
+  return 1;
+}
+
+/// A file's `lines`.
+int LinesKeeping(Lua lua) { return KeepLines(lua, 1, CallOriginal(lua, kMethodLines, 1)); }
+
+/// `io.lines`, which without a path reads the default input.
+int LibraryLinesKeeping(Lua lua) {
+  if (!lua_isnoneornil(lua, 1)) return CallOriginal(lua, kLibraryLines, 1);
+  lua_settop(lua, 0);
+  PushDefaultInput(lua);
+  return KeepLines(lua, 1, CallOriginal(lua, kLibraryLines, 2));
+}
+
 /// A file's `__gc`: a replacing file that is collected unclosed is closed whole, as the library closes any other.
 int CollectReplacing(lua_State* thread) {
-  const bool pending = TakePending(thread, 1);
-  const int error = pending ? SyncToDisk(thread, 1) : 0;
-  const bool open = pending && *static_cast<std::FILE**>(lua_touserdata(thread, 1)) != nullptr;
+  bool failed = false;
+  const bool pending = TakePending(thread, 1, failed);
+  const int error = pending ? SyncToDisk(thread, 1, failed) : 0;
+  const bool open = pending && StreamOf(thread, 1) != nullptr;
   PushOriginal(thread, kCollect);
   lua_pushvalue(thread, 1);
   lua_call(thread, 1, 0);
@@ -155,12 +338,17 @@ std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view func
   if (!mode.starts_with('w') || mode.find('x') != mode.npos) return std::nullopt;
   const std::string native(path);
   struct stat status {};
-  if (::lstat(native.c_str(), &status) == 0 && (!S_ISREG(status.st_mode) || ::access(native.c_str(), W_OK) != 0)) {
-    return std::nullopt;
-  }
+  const bool exists = ::lstat(native.c_str(), &status) == 0;
+  if (exists && (!S_ISREG(status.st_mode) || ::access(native.c_str(), W_OK) != 0)) return std::nullopt;
   ReplacingOpen replacing;
   replacing._path = native;
   replacing._temporary = files::TemporaryBeside(native);
+  // Made here, empty, for the library to open: a folder that takes no new name has no room for it, though the file
+  // in it may be written. A missing folder is the library's to name.
+  const int made = ::open(replacing._temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (made < 0 && (errno == EACCES || errno == EPERM)) return std::nullopt;
+  if (made >= 0) ::close(made);
+  if (exists) replacing._mode = status.st_mode & 07777;
   return replacing;
 }
 
@@ -174,16 +362,19 @@ void ReplacingOpen::Finish(Lua lua, int status) const {
     return mend(-1);
   }
   if (lua_type(lua, 1) != LUA_TUSERDATA) {
+    std::remove(_temporary.c_str());
     if (lua_gettop(lua) >= 2) mend(2);
     return;
   }
+  // As the library's truncation in place would keep them. A failure leaves the new file as the system made it.
+  if (std::FILE* stream = StreamOf(lua, 1); stream && _mode) (void)::fchmod(::fileno(stream), *_mode);
   PushPending(lua);
   lua_pushvalue(lua, 1);
-  lua_createtable(lua, 2, 0);
+  lua_createtable(lua, 3, 0);
   PushText(lua, _temporary);
-  lua_rawseti(lua, -2, 1);
+  lua_rawseti(lua, -2, kTemporary);
   PushText(lua, _path);
-  lua_rawseti(lua, -2, 2);
+  lua_rawseti(lua, -2, kPath);
   lua_rawset(lua, -3);
   lua_pop(lua, 1);
 }
@@ -201,11 +392,21 @@ void InstallReplacingClose(Lua lua) {
   Replace(lua, "close", kMethodClose, &Enter<CloseReplacing<kMethodClose>>);
   // Collection runs where no failure may be raised, so it is not entered as the binding's functions are.
   Replace(lua, "__gc", kCollect, &CollectReplacing);
+  Replace(lua, "flush", kMethodFlush, &Enter<FlushReplacing<kMethodFlush>>);
+  Replace(lua, "setvbuf", kMethodSetBuffering, &Enter<SetBufferingReplacing>);
+  Replace(lua, "read", kMethodRead, &Enter<ReadKeeping>);
+  Replace(lua, "lines", kMethodLines, &Enter<LinesKeeping>);
   lua_pop(lua, 1);
   lua_getglobal(lua, "io");
   lua_getfield(lua, -1, "output");
   HideOriginal(lua, &kOriginalKeys[kLibraryOutput]);
+  lua_getfield(lua, -1, "input");
+  HideOriginal(lua, &kOriginalKeys[kLibraryInput]);
   Replace(lua, "close", kLibraryClose, &Enter<CloseReplacing<kLibraryClose>>);
+  Replace(lua, "flush", kLibraryFlush, &Enter<FlushReplacing<kLibraryFlush>>);
+  Replace(lua, "read", kLibraryRead, &Enter<LibraryReadKeeping>);
+  // Held to the game's folders after this, around this one.
+  Replace(lua, "lines", kLibraryLines, &Enter<LibraryLinesKeeping>);
   lua_pop(lua, 1);
 }
 

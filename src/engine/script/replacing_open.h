@@ -9,13 +9,15 @@
 namespace quorvel::script {
 
 /// A script's file opened to be written from empty (`io.open` in a "w" mode, `io.output` with a path) is written
-/// beside its path, and takes the old file's place only when it is closed: by its `close`, by `io.close` or when it
-/// is collected. A kill or a full disk before that leaves the old file whole.
+/// beside its path, and takes the old file's place when it is closed (by its `close`, by `io.close` or when it is
+/// collected) or first flushed (by `flush`, `io.flush`, or `setvbuf` "line" or "no", after which every write goes
+/// out at once): what a script has flushed is at its path, as the library promises, and from then on the file is
+/// written in place. A kill or a full disk before that leaves the old file whole.
 class ReplacingOpen {
  public:
   /// For a call of the io library's `function` whose argument 1 is `path`, already held to the game's folders: the
-  /// replacement, when the call would empty the file. A folder, a link or a file that may not be written is opened
-  /// in place, so that the library's own failure and rule stay.
+  /// replacement, when the call would empty the file. A folder, a link, a file that may not be written and a file in
+  /// a folder that takes no new names are opened in place, so that the library's own failure and rule stay.
   static std::optional<ReplacingOpen> Begin(Lua lua, std::string_view function, std::string_view path);
 
   /// Where the library is to open the file.
@@ -27,10 +29,13 @@ class ReplacingOpen {
  private:
   std::string _path;
   std::string _temporary;
+  /// The permissions of the file that it replaces, which the new one keeps.
+  std::optional<unsigned> _mode;
 };
 
-/// Has a file's `close`, its collection and `io.close` finish a replacing file. Runs before the io library's
-/// functions are confined.
+/// Has a file's `close`, its collection and `io.close` finish a replacing file, and its `flush`, `setvbuf` and
+/// `io.flush` put it in place; a file's `read` and `lines`, which fail on a file opened only to write, never make a
+/// replacing file count as one whose write failed. Runs before the io library's functions are confined.
 void InstallReplacingClose(Lua lua);
 
 }  // namespace quorvel::script

@@ -14,6 +14,7 @@
 #include "engine/script/marshal.h"
 #include "engine/script/reach.h"
 #include "engine/script/replacing_open.h"
+#include "engine/script/standard_input.h"
 #include "engine/script/string_matching.h"
 
 extern "C" {
@@ -513,6 +514,7 @@ ScriptState::ScriptState() : _machine(MakeRef<Machine>(*this)) {
     // LuaJIT reads a table of the removed library when it closes, so that library must never be collected.
     luaL_ref(lua, LUA_REGISTRYINDEX);
     ConfineFiles(lua, std::make_index_sequence<std::size(kConfined)>());
+    HoldStandardInputToCalls(lua);
     GuardCompilerSwitch(lua);
     InstallStringMatching(lua);
     HoldLibrariesToReach(lua);

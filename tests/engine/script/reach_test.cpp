@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <lua.hpp>
 #include <set>
 
@@ -436,14 +439,20 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   files::CreateFolder(folder.Path("home"));
   test::LogCapture log;
   lua->SetLimits({.maxCallSeconds = 5, .maxHeapBytes = size_t{24} << 20});
+  // Files may hold no more than a few bytes, so that each write fails and the close of each file fails too.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit roomy{};
+  getrlimit(RLIMIT_FSIZE, &roomy);
+  rlimit small = roomy;
+  small.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &small);
   try {
     lua->DoString(R"(
       Held = false
       collectgarbage("stop")
       for i = 1, 500 do
         local file = io.open(("long"):rep(40) .. i, "w")
-        file:write("x")
-        file:read("*a")  -- a stream opened to write fails to read, so that its close fails too
+        file:write(("x"):rep(8192))
       end
       local n = 0
       pcall(function() while true do n = n + 1 Held = {Held, n .. ("y"):rep(60)} end end)
@@ -451,6 +460,7 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   } catch (const ScriptFailure&) {
     // Filled to the ceiling, the call may end in "not enough memory" as it returns.
   }
+  setrlimit(RLIMIT_FSIZE, &roomy);
   EXPECT_GE(log.TakeErrors("What a script left open failed to close as the collector took it: not enough memory"), 1);
   log.TakeErrors("The Lua heap holds");
   lua_pushnil(lua->Native());
