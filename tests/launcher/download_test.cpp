@@ -6,6 +6,7 @@
 #include "launcher/probes.h"
 #include "launcher_test.h"
 #include "sdk/config/product_config.h"
+#include "sdk/sdk_lua_tools.h"
 
 namespace quorvel {
 namespace {
@@ -261,17 +262,31 @@ TEST_F(DownloadTest, TheSecondTextDownloadRetriesAsTheTextDownload) {
   EXPECT_FALSE(HttpDownLoadUtils::isPicValid('G'));
 }
 
-TEST_F(DownloadTest, RequestsAreSignedWithSettingsThatAreNeverLogged) {
-  const std::string settings = R"({"infos": [{"type": "services", "kvs": [{"k": "nonce", "v": "765432"},
-      {"k": "signing_secret", "v": "s3cr3t"}, {"k": "partner_salt", "v": "p3pp3r"}]}]})";
+// The settings that a script loads are read whole: the salt, the nonce, the secret and the directory server's address
+// come from that file, whatever the package holds.
+TEST_F(DownloadTest, RequestsAreSignedWithTheSettingsThatAreLoadedAndTheirSecretsAreNeverLogged) {
   Boot();
-  ProductConfig::Instance().LoadPackageSettings(settings + "}");
-  ProductConfig::Instance().LoadPackageSettings(settings);
+  ProductConfig::Instance().LoadPackageSettings(
+      R"({"infos": [{"type": "services", "kvs": [{"k": "nonce", "v": "111111"},
+      {"k": "signing_secret", "v": "packaged"}, {"k": "partner_salt", "v": "packaged"}]}]})");
+  folder.Write("home/productdata/partner.json", R"({"infos": [
+      {"type": "manifest_server", "kvs": [{"k": "main", "v": "http://127.0.0.1:9/dir?p={0}&v={1}&c={4}"}]},
+      {"type": "product_info", "kvs": [{"k": "product_purpose", "v": "live"}, {"k": "product_name", "v": "Partner"}]},
+      {"type": "services", "kvs": [{"k": "nonce", "v": "765432"}, {"k": "signing_secret", "v": "s3cr3t"},
+                                   {"k": "partner_salt", "v": "p3pp3r"}]}]})");
+  Lua(R"(ProductConfig.Instance:LoadLauncherSeting("productdata/partner.json")
+         ProductConfig.Instance:SetProductInfo())");
+  EXPECT_EQ(Lua<std::string>("return ProductConfig.Instance.downLoadUrl"), "http://127.0.0.1:9/dir?p={0}&v={1}&c={4}");
+  EXPECT_EQ(Lua<std::string>("return ProductConfig.Instance.LauncherSetting:GetDirserverUrl(nil)"),
+            "http://127.0.0.1:9/dir?p=live&v=" + CurrentBundleVersion::baseversion + "." +
+                CurrentBundleVersion::updateres_version + "&c=" + SdkLuaTools::ChannelId());
+  EXPECT_EQ(Lua<std::string>("return ProductConfig.Instance.ProductInfo.ProductName"), "Partner");
 
   EXPECT_EQ(FromLua("HttpDownLoadUtils.Instance:DownloadDataMore(root .. '/file', done, 0, '17')"),
             "true|0123456789|" + server.Url("/file"));
-  EXPECT_EQ(FindHeader(Requests("file").at(0).headers, "X-Qmx-Signature"),
-            Md5::HexOf("signintasks,vtokarel,17,765432,s3cr3t"));
+  const HttpHeaders headers = Requests("file").at(0).headers;
+  EXPECT_EQ(FindHeader(headers, "X-Qmx-Nonce"), "765432");
+  EXPECT_EQ(FindHeader(headers, "X-Qmx-Signature"), Md5::HexOf("signintasks,vtokarel,17,765432,s3cr3t"));
   EXPECT_EQ(FromLua("GlimvaultUtility.DownloadFlashInfo(root .. '/news', GlimvaultUtility.Encode('~~~?'), done, 2)"),
             "false|HTTP 404 Not Found|nil");
   ASSERT_EQ(Requests("news").size(), 3);

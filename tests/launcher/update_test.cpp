@@ -9,6 +9,7 @@
 #include "app/client.h"
 #include "app/main.h"
 #include "core/routine_manager.h"
+#include "core/scripting/script_manager.h"
 #include "engine/platform/device.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/signing.h"
@@ -996,38 +997,64 @@ TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
   EXPECT_FALSE(log.Contains("not checked for signatures"));
 }
 
-TEST_F(SignedUpdateTest, AHomeWhoseKeyIsRemovedOrChangedTakesOnlyWhatThePackagesKeySigned) {
+// The home's copy of the settings is the player's to change: the launcher reads its server, but the publisher's keys
+// and the limits come from the package alone, and the copy is left as it was written.
+TEST_F(SignedUpdateTest, AHomeThatSwapsTheKeyRaisesTheLimitsOrRedirectsTheServerTakesOnlyWhatThePackagesKeySigned) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
   Start();
   ExpectGame(2);
+  // Serves the same deploy folder, without a single signature.
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  LoopbackServer elsewhere([files = LoopbackServer::Files(folder.Path("deploy")), asked](const ServedRequest& request) {
+    ++*asked;
+    return request.path.ends_with(FileSignature::Suffix) ? ServedReply{.status = 404} : files(request);
+  });
   const std::string home = Launcher::GetProductDataPath("launcher_setting.json");
   const std::string packaged = files::ReadText(home);
-  const auto withKeys = [&](const std::vector<std::string>& keys) {
+  const auto written = [&](const std::vector<std::string>& keys, bool redirected) {
     const Ref<UnitedJson> blocks = UnitedJson::Parse(packaged, home);
     std::erase_if(blocks->infos, [](const Ref<UnitedJson::Info>& info) { return info->type == "publisher"; });
     for (const std::string& key : keys) blocks->SetInfo("publisher", "public_key", key);
+    blocks->SetInfo("script_limits", "max_call_seconds", "0");
+    blocks->SetInfo("download_limits", "max_unsized_bytes", "99999999999");
+    if (redirected) blocks->GetInfo("manifest_server")->SetValue("main", elsewhere.Url("/dirserver.json"));
     return JsonUtil::ToJson(*blocks);
   };
   const std::vector<std::string> publisher = secretKeys;
   release_signing::MakeKeyFiles(folder.Path("other.key"));
   const std::vector<std::string> other = release_signing::ReadSecretKeys(std::vector{folder.Path("other.key")});
-  for (const std::vector<std::string>& keys :
-       {std::vector<std::string>{}, std::vector{release_signing::ReadPublicKey(folder.Path("other.key.pub"))}}) {
-    SCOPED_TRACE(keys.size());
-    files::WriteText(home, withKeys(keys));
+  const std::string otherPublic = release_signing::ReadPublicKey(folder.Path("other.key.pub"));
+  const std::tuple<const char*, std::vector<std::string>, bool> kHomes[] = {
+      {"no key", {}, false}, {"another key", {otherPublic}, false}, {"another key and server", {otherPublic}, true}};
+  for (const auto& [name, keys, redirected] : kHomes) {
+    SCOPED_TRACE(name);
+    files::WriteText(home, written(keys, redirected));
     // Everything is published again, signed by the other key alone.
     secretKeys = other;
     SignPublished();
     Announce("1.0.1.3", "1.0.1.3", server.Url());
+    const int before = *asked;
     StartAgain();
     ASSERT_EQ(Outcome(), kUnsignedBox);
     EXPECT_EQ(CurrentVersion(), "2");
-    EXPECT_EQ(files::ReadText(home), packaged);
+    EXPECT_EQ(*asked > before, redirected);
+    EXPECT_EQ(files::ReadText(home), written(keys, redirected));
+    EXPECT_EQ(ProductConfig::Instance().downLoadUrl,
+              redirected ? elsewhere.Url("/dirserver.json") : server.Url("/dirserver.json"));
+    EXPECT_EQ(ProductConfig::Instance().Limits().maxUnsizedBytes, DownloadLimits{}.maxUnsizedBytes);
     secretKeys = publisher;
     SignPublished();
     Announce("1.0.1.2", "1.0.1.2", server.Url());
     Press(1);
+    // The redirected server sends no signature at all, so nothing it serves is taken.
+    if (redirected) {
+      ASSERT_EQ(Outcome(), kUnsignedBox);
+      EXPECT_EQ(CurrentVersion(), "2");
+      files::WriteText(home, written(keys, false));
+      StartAgain();
+    }
     ExpectGame(2);
+    EXPECT_EQ(ScriptManager::Instance().limits.maxCallSeconds, ScriptLimits{}.maxCallSeconds);
   }
 }
 

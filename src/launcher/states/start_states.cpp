@@ -96,7 +96,14 @@ void VeryBeginingState::LoadSettings() {
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
-  // Also writes the home's copy again where it is missing or its guarded blocks differ from the package's.
+  // The home's copy is the player's once made: only one that cannot be read is made again.
+  if (packaged && !ProductConfig::ReadsAsSettings(path)) {
+    if (std::filesystem::exists(std::filesystem::path(path))) {
+      Console::Warning::WriteLine(
+          "The home's launcher settings cannot be read, so they are made again from the package's");
+    }
+    files::WriteText(path, *packaged);
+  }
   config.Reload();
 }
 
