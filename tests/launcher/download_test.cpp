@@ -134,6 +134,34 @@ TEST_F(DownloadTest, ScriptsDownloadsStopAtTheCeilingOfTheSettings) {
   EXPECT_LT(SecondsSince(start), 10);
 }
 
+// A download lands in the home whatever stood in its way there; outside the home, nothing but a link is ever removed.
+TEST_F(DownloadTest, ADownloadMakesWayBelowTheHomeAndNowhereElse) {
+  const std::string home = std::string(Folders::PersistentData());
+  files::WriteText(home + "/downloadtemp", "a file where the folder goes");
+  files::CreateFolder(home + "/kept/file.json/x");
+  EXPECT_EQ(Downloader::MakeWay(home + "/downloadtemp/tmp.json", Downloader::Kind::File),
+            files::Absolute(home + "/downloadtemp/tmp.json"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/downloadtemp"));
+  Downloader::MakeWay(home + "/kept/file.json", Downloader::Kind::File);
+  EXPECT_FALSE(std::filesystem::exists(home + "/kept/file.json"));
+  EXPECT_TRUE(files::IsFolder(home + "/kept"));
+
+  const std::string outside = folder.Path("outside");
+  files::CreateFolder(outside + "/file.json/x");
+  files::WriteText(outside + "/folder", "a file");
+  Downloader::MakeWay(outside + "/file.json", Downloader::Kind::File);
+  Downloader::MakeWay(outside + "/folder/x", Downloader::Kind::File);
+  EXPECT_TRUE(files::IsFolder(outside + "/file.json/x"));
+  EXPECT_EQ(files::ReadText(outside + "/folder"), "a file");
+
+  // The download itself then writes there.
+  files::WriteText(home + "/downloadtemp", "a file again");
+  HTTP_HTTPSDownloader downloader(server.Url("/file"), home + "/downloadtemp/Patches/file");
+  downloader.SafeDownload();
+  ASSERT_TRUE(downloader.IsDone());
+  EXPECT_EQ(files::ReadText(home + "/downloadtemp/Patches/file"), kBody);
+}
+
 TEST_F(DownloadTest, ThePlainDownloaderDiscardsATruncatedBody) {
   On("file", [](auto&, ServedReply& reply) { reply.cutAfter = 4; });
   EXPECT_FALSE(Download<HTTPDownloader>());

@@ -988,6 +988,148 @@ class SignedUpdateTest : public UpdateTest {
   }
 };
 
+/// The version installed when a home file is damaged, and the latest one announced after.
+struct Installed {
+  int version;
+  int latest;
+  const char* name;
+};
+
+class HomeDamageTest : public SignedUpdateTest, public testing::WithParamInterface<Installed> {};
+
+// Whatever a script or a crash does to the home's own files, the next start mends them from the installed package and
+// the check list, and the game plays: the first release, whose server publishes no check list of it, an update from
+// it, and the version that the update installed.
+TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrongKindIsMendedAtTheNextStart) {
+  const auto [installed, latest, name] = GetParam();
+  const std::string home = files::Parent(PathTools::ProductDataPath());
+  using Damage = std::function<void(const std::string&)>;
+  const Damage missing = [](const std::string& path) {
+    if (files::IsFolder(path)) files::RemoveFolder(path);
+    files::Remove(path);
+  };
+  const auto writing = [missing](std::string text) {
+    return [missing, text](const std::string& path) {
+      missing(path);
+      files::WriteText(path, text);
+    };
+  };
+  const Damage folder = [missing](const std::string& path) {
+    missing(path);
+    files::CreateFolder(path + "/x");
+  };
+  const std::map<std::string, Damage> kFileDamages{
+      {"missing", missing}, {"unreadable", writing("x!")}, {"out of range", writing("999")}, {"a folder", folder}};
+  const std::map<std::string, Damage> kFolderDamages{{"missing", missing}, {"a file", writing("x!")}};
+  // The files of the product data, with the check list kept for the installed version, and the download folder's
+  // targets, which an earlier start may have left.
+  const std::vector<std::string> kFiles = {"productdata/cur_version",
+                                           "productdata/base_version",
+                                           "productdata/package_id",
+                                           "productdata/launcher_setting.json",
+                                           "productdata/all_files_check_list_{}.txt",
+                                           "productdata/installing_version",
+                                           "productdata/installing_files",
+                                           "productdata/verify_game_data",
+                                           "productdata/hotinfo.json",
+                                           "downloadtemp/tmp.json",
+                                           "downloadtemp/tmp.json.download",
+                                           "downloadtemp/tmp.json.sig",
+                                           "downloadtemp/for_check_network_availability",
+                                           "downloadtemp/all_files_check_list_3.txt",
+                                           "downloadtemp/Patches/1_2.zip",
+                                           "downloadtemp/Patches/1_2.zip.download"};
+  const std::vector<std::string> kFolders = {"productdata", "gamedata", "downloadtemp", "downloadtemp/Patches",
+                                             "downloadtemp/patches/unpack"};
+  const auto announce = [&](int version) {
+    Announce(fmt::format("1.0.1.{}", version), fmt::format("1.0.1.{}", version), server.Url());
+    Folders::DeliverExpansionFiles();
+  };
+  // "game" once every box that mends has been answered; else the box that held the start.
+  const auto plays = [&] {
+    for (int box = 0; box < 4; ++box) {
+      const std::string outcome = Outcome();
+      if (outcome != "I18N_MsgContent_Verify_Files_Fail_Will_Repair" && outcome != "I18N_MsgContent_Wifi_FetchObb") {
+        return outcome;
+      }
+      Press(outcome == "I18N_MsgContent_Wifi_FetchObb" ? 1 : 0);
+    }
+    return std::string("boxes without end");
+  };
+  announce(installed);
+  Start();
+  ASSERT_EQ(plays(), "game");
+  bool asInstalled = true;
+  // Empty when the game plays the latest version; else what held it.
+  const auto damageThenStart = [&](const std::string& where, const Damage& damage) -> std::string {
+    try {
+      if (!asInstalled) {
+        // Installed afresh, after a failure or an update.
+        view->HideBox();
+        for (const char* inner : {"productdata", "gamedata", "downloadtemp"}) missing(files::Join(home, inner));
+        // As a home that never had the update, which the floor of signed versions would otherwise refuse.
+        for (const std::string& note : Launcher::SignedVersionNotes()) missing(note);
+        announce(installed);
+        StartAgain();
+        if (const std::string outcome = plays(); outcome != "game") return "before the damage: " + outcome;
+      }
+      asInstalled = installed == latest;
+      damage(files::Join(home, fmt::format(fmt::runtime(where), installed)));
+      announce(latest);
+      StartAgain();
+      if (const std::string outcome = plays(); outcome != "game") return outcome;
+      if (Lua<int>("return version") != latest || !Holds(PathTools::GameDataPath(), latest)) return "another version";
+      // Settings read before would let the game play on without them.
+      const std::string settings = Launcher::GetProductDataPath("launcher_setting.json");
+      if (!ProductConfig::ReadsAsSettings(settings)) return "the settings are not made again";
+      return "";
+    } catch (const std::exception& failure) {
+      asInstalled = false;
+      return failure.what();
+    }
+  };
+  for (const std::string& file : kFiles) {
+    for (const auto& [how, damage] : kFileDamages) EXPECT_EQ(damageThenStart(file, damage), "") << file << " " << how;
+  }
+  for (const std::string& where : kFolders) {
+    for (const auto& [how, damage] : kFolderDamages) {
+      EXPECT_EQ(damageThenStart(where, damage), "") << where << " " << how;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, HomeDamageTest,
+                         testing::Values(Installed{1, 1, "AtTheFirstRelease"}, Installed{1, 3, "BeforeAnUpdate"},
+                                         Installed{3, 3, "AfterAnUpdate"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The list kept in the home stands in for the one that a first release does not publish, but it is the player's file:
+// it names no version beyond those that updates may lead to, and it never raises the floor of signed versions.
+TEST_F(SignedUpdateTest, AKeptListStandsInForAnUnpublishedOneOnlyWithinTheVersionsAndSignsNothing) {
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  Start();
+  ExpectGame(1);
+  // A start that verified nothing has noted no signed version.
+  ASSERT_EQ(Launcher::SignedVersion(), std::nullopt);
+  const std::string kept = Launcher::GetProductDataPath("all_files_check_list_1.txt");
+  files::WriteText(Launcher::GetProductDataPath("cur_version"), "x!");
+  StartAgain();
+  ExpectGame(1);
+  EXPECT_EQ(Launcher::SignedVersion(), std::nullopt);
+  EXPECT_EQ(Entries("UnpackState"), 1);
+
+  // Kept as the list of a version that the directory server does not announce, it names no version of these files.
+  files::Move(kept, Launcher::GetProductDataPath("all_files_check_list_2.txt"));
+  files::WriteText(Launcher::GetProductDataPath("cur_version"), "x!");
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(1);
+  EXPECT_EQ(Launcher::SignedVersion(), std::nullopt);
+  EXPECT_TRUE(files::IsFile(kept));
+}
+
 TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
   Start();
   ExpectGame(3);

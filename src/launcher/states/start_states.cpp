@@ -89,6 +89,11 @@ bool VeryBeginingState::IsUpdatable() {
 // Logs "Init();" without the numbered step markers that used to follow it; no reader of the log looks for them.
 void VeryBeginingState::LoadSettings() {
   Log("Init();");
+  // A file where one of the launcher's folders belongs would keep it from writing there for good.
+  for (const std::string& folder :
+       {PathTools::ProductDataPath(), PathTools::DownloadTempPath(), PathTools::GameDataPath()}) {
+    Downloader::MakeWay(folder, Downloader::Kind::Folder);
+  }
   PathTools::MakeSureDirs(PathTools::DownloadTempPath());
   ProductConfig& config = ProductConfig::Instance();
   const std::optional<std::string> packaged = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip);
