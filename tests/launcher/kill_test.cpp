@@ -105,6 +105,47 @@ TEST_F(ClientRunTest, AHeadlessStartMendsADamagedPackAndPlays) {
   EXPECT_TRUE(Holds(home + "/gamedata", 3));
 }
 
+// What a script does to the home's own files, at the first release, whose server publishes no check list, is mended
+// at the next start, which plays.
+TEST_F(ClientRunTest, AStartAfterAScriptDamagedTheHomesOwnFilesMendsThemAndPlays) {
+  UsePublisherKey();
+  Release(R"(
+    Main = { Init = function()
+      print('playing ' .. version)
+      local order = io.open('damage')
+      if not order then return end
+      local how = order:read('*a')
+      order:close()
+      os.remove('damage')
+      if how == 'removed' then
+        os.remove('productdata/cur_version')
+      elseif how == 'a folder' then
+        os.remove('downloadtemp/tmp.json')
+        PathTools.MakeSureDirs('downloadtemp/tmp.json/x')
+      else
+        local file = io.open('productdata/cur_version', 'w')
+        file:write(how)
+        file:close()
+      end
+      print('damaged: ' .. how)
+    end })");
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  frames = 5;
+  const std::string home = folder.Path("home");
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 1"));
+  for (const char* how : {"999", "x!", "removed", "a folder"}) {
+    SCOPED_TRACE(how);
+    files::WriteText(home + "/damage", how);
+    ASSERT_TRUE(LineOf(RunClient(home), fmt::format("damaged: {}", how)));
+    const std::vector<std::string> lines = RunClient(home);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LineOf(lines, "playing 1"));
+    EXPECT_FALSE(LineOf(lines, "The update server does not have the game's updates"));
+    EXPECT_FALSE(LineOf(lines, "Network error"));
+    EXPECT_EQ(files::ReadText(home + "/productdata/cur_version"), "1");
+  }
+}
+
 // A retry that nobody can answer waits longer each time, and the frame limit ends it with the box that held the run.
 TEST_F(ClientRunTest, AHeadlessRetryOfARefusedCheckListEndsAtTheFrameLimitWithTheReason) {
   UsePublisherKey();
