@@ -1018,8 +1018,11 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
     missing(path);
     files::CreateFolder(path + "/x");
   };
-  const std::map<std::string, Damage> kFileDamages{
-      {"missing", missing}, {"unreadable", writing("x!")}, {"out of range", writing("999")}, {"a folder", folder}};
+  const std::map<std::string, Damage> kFileDamages{{"missing", missing},
+                                                   {"unreadable", writing("x!")},
+                                                   {"out of range", writing("999")},
+                                                   {"empty", writing(R"({"infos": []})")},
+                                                   {"a folder", folder}};
   const std::map<std::string, Damage> kFolderDamages{{"missing", missing}, {"a file", writing("x!")}};
   // The files of the product data, with the check list kept for the installed version, and the download folder's
   // targets, which an earlier start may have left.
@@ -1081,7 +1084,8 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
       if (Lua<int>("return version") != latest || !Holds(PathTools::GameDataPath(), latest)) return "another version";
       // Settings read before would let the game play on without them.
       const std::string settings = Launcher::GetProductDataPath("launcher_setting.json");
-      if (!ProductConfig::ReadsAsSettings(settings)) return "the settings are not made again";
+      const Ref<LauncherSetting> read = ProductConfig::ReadSettingsFile(settings);
+      if (!read || !read->GetDirserverUrlBase()) return "the settings are not made again";
       return "";
     } catch (const std::exception& failure) {
       asInstalled = false;

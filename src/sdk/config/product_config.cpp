@@ -95,8 +95,9 @@ void ProductConfig::LoadLauncherSeting(std::string_view path) {
   if (const std::string root = ServiceSetting("content_root"); !root.empty()) PathTools::cdn()->SetUrl(root);
 }
 
-bool ProductConfig::ReadsAsSettings(std::string_view path) {
-  return files::IsFile(path) && ReadBlocks(path) != nullptr;
+Ref<quorvel::LauncherSetting> ProductConfig::ReadSettingsFile(std::string_view path) {
+  const Ref<UnitedJson> blocks = files::IsFile(path) ? ReadBlocks(path) : nullptr;
+  return blocks ? MakeRef<quorvel::LauncherSetting>(blocks) : nullptr;
 }
 
 std::optional<std::string> ProductConfig::PackageOnly(std::string_view block, std::string_view key) const {

@@ -78,8 +78,8 @@ class ProductConfig : public Singleton<ProductConfig> {
   /// Reads launcher settings, every block of them: the directory server's address, the product and the services come
   /// from the file. What only the package may set is never read from here (`PublicKeys`, `Limits`, `GetScriptLimits`).
   void LoadLauncherSeting(std::string_view path);
-  /// Whether `path` is a file of launcher settings that can be read; a start writes the home's copy again where not.
-  static bool ReadsAsSettings(std::string_view path);
+  /// The launcher settings in the file `path`, or none where it is no file of them that can be read.
+  static Ref<quorvel::LauncherSetting> ReadSettingsFile(std::string_view path);
   /// Takes the product's name, channel, purpose and version from the launcher settings; throws before they are read.
   void SetProductInfo();
   /// Keeps the earlier update information that `path` holds, in `HotInfo`; a file that does not read changes nothing.
