@@ -1001,7 +1001,7 @@ class HomeDamageTest : public SignedUpdateTest, public testing::WithParamInterfa
 // the check list, and the game plays: the first release, whose server publishes no check list of it, an update from
 // it, and the version that the update installed.
 TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrongKindIsMendedAtTheNextStart) {
-  const auto [installed, latest, name] = GetParam();
+  const int installed = GetParam().version, latest = GetParam().latest;
   const std::string home = files::Parent(PathTools::ProductDataPath());
   using Damage = std::function<void(const std::string&)>;
   const Damage missing = [](const std::string& path) {
@@ -1076,7 +1076,7 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
         StartAgain();
         if (const std::string outcome = plays(); outcome != "game") return "before the damage: " + outcome;
       }
-      asInstalled = installed == latest;
+      asInstalled = false;
       damage(files::Join(home, fmt::format(fmt::runtime(where), installed)));
       announce(latest);
       StartAgain();
@@ -1086,9 +1086,9 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
       const std::string settings = Launcher::GetProductDataPath("launcher_setting.json");
       const Ref<LauncherSetting> read = ProductConfig::ReadSettingsFile(settings);
       if (!read || !read->GetDirserverUrlBase()) return "the settings are not made again";
+      asInstalled = installed == latest;
       return "";
     } catch (const std::exception& failure) {
-      asInstalled = false;
       return failure.what();
     }
   };
