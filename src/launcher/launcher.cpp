@@ -163,7 +163,9 @@ void Launcher::NoteUpdateWrites(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (path.find_first_of("\r\n") == std::string::npos) lines += path + "\n";
   }
-  files::Append(GetProductDataPath(kUpdateWrites), AsBytes(lines));
+  const std::string path = GetProductDataPath(kUpdateWrites);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::Append(path, AsBytes(lines));
 }
 
 std::vector<std::string> Launcher::UpdateWrites() {
@@ -177,7 +179,9 @@ std::vector<std::string> Launcher::UpdateWrites() {
 }
 
 void Launcher::BeginUpdate(int32_t version) {
-  files::WriteText(GetProductDataPath(kUpdateMarker), std::to_string(version));
+  const std::string path = GetProductDataPath(kUpdateMarker);
+  if (files::IsFolder(path)) files::RemoveFolder(path);
+  files::WriteText(path, std::to_string(version));
 }
 
 std::optional<int32_t> Launcher::UnfinishedUpdate() {
@@ -201,6 +205,22 @@ std::vector<std::string> KeptCheckLists(std::string_view kept) {
 }
 
 }  // namespace
+
+std::optional<std::pair<int32_t, CheckList>> Launcher::KeptCheckList() {
+  const std::string any = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(0);
+  const std::string_view prefix = std::string_view(any).substr(0, any.find('0'));
+  const std::string_view suffix = std::string_view(any).substr(any.find('0') + 1);
+  for (const std::string& file : KeptCheckLists(any)) {
+    const std::string name = files::Name(file);
+    if (!name.ends_with(suffix)) continue;
+    const std::optional<int32_t> version = text::TryParse<int32_t>(
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+    // Only the name that the version gives is that version's list.
+    if (!version || name != PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(*version)) continue;
+    if (std::optional<CheckList> list = InstalledCheckList(*version)) return std::pair(*version, std::move(*list));
+  }
+  return std::nullopt;
+}
 
 bool Launcher::KeepsCheckListOfAnotherVersion(int32_t version) {
   const std::string kept = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version);

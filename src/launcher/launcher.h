@@ -5,6 +5,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/application.h"
@@ -84,6 +85,8 @@ class Launcher final : public Object, public IApplication {
   /// The check list of `version` as the installed files were last held to it, or none. The unpacked version's comes
   /// with the expansion file, and each verification keeps the list that the files passed.
   static std::optional<CheckList> InstalledCheckList(int32_t version);
+  /// The check list kept with the installed files, of whichever version, and that version; none when none reads.
+  static std::optional<std::pair<int32_t, CheckList>> KeptCheckList();
   /// Whether nothing stands in the place of the kept list of `version`, and the list of another version is kept.
   static bool KeepsCheckListOfAnotherVersion(int32_t version);
   /// Keeps `list` as the installed version's, in place of any other.

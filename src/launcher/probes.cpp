@@ -35,6 +35,8 @@ bool DiskSpaceChecker::IsDiskFull() {
       name += std::to_string(RandomSource::Shared().Range(0, 1'000'000));
       path = *files::OwnJoin(folder, name, files::Links::Remove);
     }
+    // A folder in the probe's place is no full disk, and would pass for one at every start.
+    if (files::IsFolder(path)) files::RemoveFolder(path);
     files::File(path, files::File::Mode::Create).Write(Bytes(kProbeSize));
     return false;
   } catch (const IoFailure&) {

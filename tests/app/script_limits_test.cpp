@@ -292,13 +292,13 @@ TEST_F(ScriptLimitsTest, ScriptsThatLiftTheirLimitsInTheHomesSettingsMeetThePack
   EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_call_seconds", "v": "0")"));
   EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_heap_mib", "v": "0")"));
 
+  // The limits are the package's, though the home's copy, which is the player's, keeps what the script wrote.
   EXPECT_EQ(RunClient(home), 0);
-  EXPECT_EQ(Count("differ from the package's in what guards the game, so they are written again"), 1);
   EXPECT_EQ(Count("looping"), 1);
   EXPECT_EQ(Count("the call from the engine has run for more than 1.5 s"), 1);
   EXPECT_EQ(Count("played on"), 1);
-  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_call_seconds", "v": "1.5")"));
-  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_heap_mib", "v": "2048")"));
+  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_call_seconds", "v": "0")"));
+  EXPECT_THAT(files::ReadText(settings), testing::HasSubstr(R"("max_heap_mib", "v": "0")"));
 }
 
 // What a hostile script tried on the client: the library's own `gsub` from the stack inside its callback, counted

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <thread>
 
 #include "core/core_main.h"
@@ -156,12 +159,36 @@ TEST_F(LoggingTest, AProgramOfItsOwnNameKeepsItsLogApartFromTheGames) {
   EXPECT_EQ(files::ReadText(LogFile::LAST_LOG_PATH()), "the game's run before");
 }
 
-TEST_F(LoggingTest, ALogFileThatCannotBeOpenedIsReportedOnce) {
+// What stands in the place of the logs' folder or of a log is the damage of an earlier run, which a start clears.
+TEST_F(LoggingTest, WhatStandsInTheLogsPlaceGivesWayAndALogThatCannotBeWrittenIsReportedOnce) {
   folder.Write("home/logs", "a file in the folder's place");
   StartServices();
+  Console::WriteLine("kept");
   CoreMain::Tick(0);
   CoreMain::Release();
-  EXPECT_EQ(log.TakeErrors("[LogFile.Init()] ex="), 1);
+  EXPECT_THAT(files::ReadText(LogFile::LOG_PATH()), testing::HasSubstr("] kept\n"));
+  files::Remove(LogFile::LOG_PATH());
+  files::CreateFolder(LogFile::LOG_PATH() + "/x");
+  files::CreateFolder(LogFile::LAST_LOG_PATH() + "/x");
+  StartServices();
+  Console::WriteLine("kept again");
+  CoreMain::Tick(0);
+  CoreMain::Release();
+  EXPECT_THAT(files::ReadText(LogFile::LOG_PATH()), testing::HasSubstr("] kept again\n"));
+  EXPECT_EQ(log.TakeErrors("[LogFile."), 0);
+
+  // A disk that takes no byte more.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit roomy{};
+  getrlimit(RLIMIT_FSIZE, &roomy);
+  const rlimit full{0, roomy.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &full);
+  StartServices();
+  Console::WriteLine("lost");
+  for (int frame = 0; frame < 3; ++frame) CoreMain::Tick(0);
+  CoreMain::Release();
+  setrlimit(RLIMIT_FSIZE, &roomy);
+  EXPECT_EQ(log.TakeErrors("[LogFile."), 1);
 }
 
 class UploadTest : public LoggingTest {

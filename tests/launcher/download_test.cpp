@@ -6,6 +6,7 @@
 #include "launcher/probes.h"
 #include "launcher_test.h"
 #include "sdk/config/product_config.h"
+#include "sdk/sdk_lua_tools.h"
 
 namespace quorvel {
 namespace {
@@ -131,6 +132,34 @@ TEST_F(DownloadTest, ScriptsDownloadsStopAtTheCeilingOfTheSettings) {
   EXPECT_EQ(FromLua("HttpDownLoadUtils.Instance:DownloadDataMore(root .. '/file', done, 0, '1')"),
             "false|The reply is longer than 100000 bytes|" + server.Url("/file"));
   EXPECT_LT(SecondsSince(start), 10);
+}
+
+// A download lands in the home whatever stood in its way there; outside the home, nothing but a link is ever removed.
+TEST_F(DownloadTest, ADownloadMakesWayBelowTheHomeAndNowhereElse) {
+  const std::string home = std::string(Folders::PersistentData());
+  files::WriteText(home + "/downloadtemp", "a file where the folder goes");
+  files::CreateFolder(home + "/kept/file.json/x");
+  EXPECT_EQ(Downloader::MakeWay(home + "/downloadtemp/tmp.json", Downloader::Kind::File),
+            files::Absolute(home + "/downloadtemp/tmp.json"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/downloadtemp"));
+  Downloader::MakeWay(home + "/kept/file.json", Downloader::Kind::File);
+  EXPECT_FALSE(std::filesystem::exists(home + "/kept/file.json"));
+  EXPECT_TRUE(files::IsFolder(home + "/kept"));
+
+  const std::string outside = folder.Path("outside");
+  files::CreateFolder(outside + "/file.json/x");
+  files::WriteText(outside + "/folder", "a file");
+  Downloader::MakeWay(outside + "/file.json", Downloader::Kind::File);
+  Downloader::MakeWay(outside + "/folder/x", Downloader::Kind::File);
+  EXPECT_TRUE(files::IsFolder(outside + "/file.json/x"));
+  EXPECT_EQ(files::ReadText(outside + "/folder"), "a file");
+
+  // The download itself then writes there.
+  files::WriteText(home + "/downloadtemp", "a file again");
+  HTTP_HTTPSDownloader downloader(server.Url("/file"), home + "/downloadtemp/Patches/file");
+  downloader.SafeDownload();
+  ASSERT_TRUE(downloader.IsDone());
+  EXPECT_EQ(files::ReadText(home + "/downloadtemp/Patches/file"), kBody);
 }
 
 TEST_F(DownloadTest, ThePlainDownloaderDiscardsATruncatedBody) {
@@ -261,17 +290,31 @@ TEST_F(DownloadTest, TheSecondTextDownloadRetriesAsTheTextDownload) {
   EXPECT_FALSE(HttpDownLoadUtils::isPicValid('G'));
 }
 
-TEST_F(DownloadTest, RequestsAreSignedWithSettingsThatAreNeverLogged) {
-  const std::string settings = R"({"infos": [{"type": "services", "kvs": [{"k": "nonce", "v": "765432"},
-      {"k": "signing_secret", "v": "s3cr3t"}, {"k": "partner_salt", "v": "p3pp3r"}]}]})";
+// The settings that a script loads are read whole: the salt, the nonce, the secret and the directory server's address
+// come from that file, whatever the package holds.
+TEST_F(DownloadTest, RequestsAreSignedWithTheSettingsThatAreLoadedAndTheirSecretsAreNeverLogged) {
   Boot();
-  ProductConfig::Instance().LoadPackageSettings(settings + "}");
-  ProductConfig::Instance().LoadPackageSettings(settings);
+  ProductConfig::Instance().LoadPackageSettings(
+      R"({"infos": [{"type": "services", "kvs": [{"k": "nonce", "v": "111111"},
+      {"k": "signing_secret", "v": "packaged"}, {"k": "partner_salt", "v": "packaged"}]}]})");
+  folder.Write("home/productdata/partner.json", R"({"infos": [
+      {"type": "manifest_server", "kvs": [{"k": "main", "v": "http://127.0.0.1:9/dir?p={0}&v={1}&c={4}"}]},
+      {"type": "product_info", "kvs": [{"k": "product_purpose", "v": "live"}, {"k": "product_name", "v": "Partner"}]},
+      {"type": "services", "kvs": [{"k": "nonce", "v": "765432"}, {"k": "signing_secret", "v": "s3cr3t"},
+                                   {"k": "partner_salt", "v": "p3pp3r"}]}]})");
+  Lua(R"(ProductConfig.Instance:LoadLauncherSeting("productdata/partner.json")
+         ProductConfig.Instance:SetProductInfo())");
+  EXPECT_EQ(Lua<std::string>("return ProductConfig.Instance.downLoadUrl"), "http://127.0.0.1:9/dir?p={0}&v={1}&c={4}");
+  EXPECT_EQ(Lua<std::string>("return ProductConfig.Instance.LauncherSetting:GetDirserverUrl(nil)"),
+            "http://127.0.0.1:9/dir?p=live&v=" + CurrentBundleVersion::baseversion + "." +
+                CurrentBundleVersion::updateres_version + "&c=" + SdkLuaTools::ChannelId());
+  EXPECT_EQ(Lua<std::string>("return ProductConfig.Instance.ProductInfo.ProductName"), "Partner");
 
   EXPECT_EQ(FromLua("HttpDownLoadUtils.Instance:DownloadDataMore(root .. '/file', done, 0, '17')"),
             "true|0123456789|" + server.Url("/file"));
-  EXPECT_EQ(FindHeader(Requests("file").at(0).headers, "X-Qmx-Signature"),
-            Md5::HexOf("signintasks,vtokarel,17,765432,s3cr3t"));
+  const HttpHeaders headers = Requests("file").at(0).headers;
+  EXPECT_EQ(FindHeader(headers, "X-Qmx-Nonce"), "765432");
+  EXPECT_EQ(FindHeader(headers, "X-Qmx-Signature"), Md5::HexOf("signintasks,vtokarel,17,765432,s3cr3t"));
   EXPECT_EQ(FromLua("GlimvaultUtility.DownloadFlashInfo(root .. '/news', GlimvaultUtility.Encode('~~~?'), done, 2)"),
             "false|HTTP 404 Not Found|nil");
   ASSERT_EQ(Requests("news").size(), 3);

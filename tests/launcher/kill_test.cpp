@@ -121,6 +121,85 @@ TEST_F(ClientRunTest, AHeadlessStartMendsADamagedPackAndPlays) {
   EXPECT_TRUE(Holds(home + "/gamedata", 3));
 }
 
+// What a script does to the home's own files, at the first release, whose server publishes no check list, is mended
+// at the next start, which plays.
+TEST_F(ClientRunTest, AStartAfterAScriptDamagedTheHomesOwnFilesMendsThemAndPlays) {
+  UsePublisherKey();
+  Release(R"(
+    Main = { Init = function()
+      print('playing ' .. version)
+      local order = io.open('damage')
+      if not order then return end
+      local how = order:read('*a')
+      order:close()
+      os.remove('damage')
+      if how == 'removed' then
+        os.remove('productdata/cur_version')
+      elseif how == 'a folder' then
+        os.remove('downloadtemp/tmp.json')
+        PathTools.MakeSureDirs('downloadtemp/tmp.json/x')
+      else
+        local file = io.open('productdata/cur_version', 'w')
+        file:write(how)
+        file:close()
+      end
+      print('damaged: ' .. how)
+    end })");
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  frames = 5;
+  const std::string home = folder.Path("home");
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 1"));
+  for (const char* how : {"999", "x!", "removed", "a folder"}) {
+    SCOPED_TRACE(how);
+    files::WriteText(home + "/damage", how);
+    ASSERT_TRUE(LineOf(RunClient(home), fmt::format("damaged: {}", how)));
+    const std::vector<std::string> lines = RunClient(home);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LineOf(lines, "playing 1"));
+    EXPECT_FALSE(LineOf(lines, "The update server does not have the game's updates"));
+    EXPECT_FALSE(LineOf(lines, "Network error"));
+    EXPECT_EQ(files::ReadText(home + "/productdata/cur_version"), "1");
+  }
+}
+
+// The home's other files that a start writes are mended as well: the run plays, and keeps its log and preferences.
+TEST_F(ClientRunTest, AFolderOrFileInThePlaceOfTheHomesOtherFilesMakesWayAtTheNextStart) {
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  const std::string home = folder.Path("home");
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3"));
+  const auto asFolder = [](std::string path) {
+    return [path] {
+      files::Remove(path);
+      files::CreateFolder(path + "/x");
+    };
+  };
+  const std::pair<const char*, std::function<void()>> kDamages[] = {
+      {"the disk probe a folder", asFolder(home + "/check_disk_is_full_file")},
+      {"the preferences a folder", asFolder(home + "/preferences.json")},
+      {"the log a folder", asFolder(home + "/logs/quorvel.log")},
+      {"the last log a folder", asFolder(home + "/logs/last-quorvel.log")},
+      {"the logs' folder a file",
+       [&] {
+         files::RemoveFolder(home + "/logs");
+         files::WriteText(home + "/logs", "x");
+       }},
+  };
+  for (const auto& [name, damage] : kDamages) {
+    SCOPED_TRACE(name);
+    damage();
+    const std::vector<std::string> lines = RunClient(home);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LineOf(lines, "playing 3"));
+    EXPECT_FALSE(LineOf(lines, "The disk is full"));
+    EXPECT_FALSE(LineOf(lines, "exception:"));
+    EXPECT_FALSE(LineOf(lines, "[LogFile."));
+    ASSERT_TRUE(files::IsFile(home + "/logs/quorvel.log"));
+    EXPECT_TRUE(text::Contains(files::ReadText(home + "/logs/quorvel.log"), "playing 3"));
+    EXPECT_TRUE(files::IsFile(home + "/preferences.json"));
+  }
+}
+
 // A retry that nobody can answer waits longer each time, and the frame limit ends it with the box that held the run.
 TEST_F(ClientRunTest, AHeadlessRetryOfARefusedCheckListEndsAtTheFrameLimitWithTheReason) {
   UsePublisherKey();

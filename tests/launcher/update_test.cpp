@@ -9,6 +9,7 @@
 #include "app/client.h"
 #include "app/main.h"
 #include "core/routine_manager.h"
+#include "core/scripting/script_manager.h"
 #include "engine/platform/device.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/signing.h"
@@ -995,6 +996,152 @@ class SignedUpdateTest : public UpdateTest {
   }
 };
 
+/// The version installed when a home file is damaged, and the latest one announced after.
+struct Installed {
+  int version;
+  int latest;
+  const char* name;
+};
+
+class HomeDamageTest : public SignedUpdateTest, public testing::WithParamInterface<Installed> {};
+
+// Whatever a script or a crash does to the home's own files, the next start mends them from the installed package and
+// the check list, and the game plays: the first release, whose server publishes no check list of it, an update from
+// it, and the version that the update installed.
+TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrongKindIsMendedAtTheNextStart) {
+  const int installed = GetParam().version, latest = GetParam().latest;
+  const std::string home = files::Parent(PathTools::ProductDataPath());
+  using Damage = std::function<void(const std::string&)>;
+  const Damage missing = [](const std::string& path) {
+    if (files::IsFolder(path)) files::RemoveFolder(path);
+    files::Remove(path);
+  };
+  const auto writing = [missing](std::string text) {
+    return [missing, text](const std::string& path) {
+      missing(path);
+      files::WriteText(path, text);
+    };
+  };
+  const Damage folder = [missing](const std::string& path) {
+    missing(path);
+    files::CreateFolder(path + "/x");
+  };
+  const std::map<std::string, Damage> kFileDamages{{"missing", missing},
+                                                   {"unreadable", writing("x!")},
+                                                   {"out of range", writing("999")},
+                                                   {"empty", writing(R"({"infos": []})")},
+                                                   {"a folder", folder}};
+  const std::map<std::string, Damage> kFolderDamages{{"missing", missing}, {"a file", writing("x!")}};
+  // The files of the product data, with the check list kept for the installed version, and the download folder's
+  // targets, which an earlier start may have left.
+  const std::vector<std::string> kFiles = {"productdata/cur_version",
+                                           "productdata/base_version",
+                                           "productdata/package_id",
+                                           "productdata/launcher_setting.json",
+                                           "productdata/all_files_check_list_{}.txt",
+                                           "productdata/installing_version",
+                                           "productdata/installing_files",
+                                           "productdata/verify_game_data",
+                                           "productdata/hotinfo.json",
+                                           "downloadtemp/tmp.json",
+                                           "downloadtemp/tmp.json.download",
+                                           "downloadtemp/tmp.json.sig",
+                                           "downloadtemp/for_check_network_availability",
+                                           "downloadtemp/all_files_check_list_3.txt",
+                                           "downloadtemp/Patches/1_2.zip",
+                                           "downloadtemp/Patches/1_2.zip.download"};
+  const std::vector<std::string> kFolders = {"productdata", "gamedata", "downloadtemp", "downloadtemp/Patches",
+                                             "downloadtemp/patches/unpack"};
+  const auto announce = [&](int version) {
+    Announce(fmt::format("1.0.1.{}", version), fmt::format("1.0.1.{}", version), server.Url());
+    Folders::DeliverExpansionFiles();
+  };
+  // "game" once every box that mends has been answered; else the box that held the start.
+  const auto plays = [&] {
+    for (int box = 0; box < 4; ++box) {
+      const std::string outcome = Outcome();
+      if (outcome != "I18N_MsgContent_Verify_Files_Fail_Will_Repair" && outcome != "I18N_MsgContent_Wifi_FetchObb") {
+        return outcome;
+      }
+      Press(outcome == "I18N_MsgContent_Wifi_FetchObb" ? 1 : 0);
+    }
+    return std::string("boxes without end");
+  };
+  announce(installed);
+  Start();
+  ASSERT_EQ(plays(), "game");
+  bool asInstalled = true;
+  // Empty when the game plays the latest version; else what held it.
+  const auto damageThenStart = [&](const std::string& where, const Damage& damage) -> std::string {
+    try {
+      if (!asInstalled) {
+        // Installed afresh, after a failure or an update.
+        view->HideBox();
+        for (const char* inner : {"productdata", "gamedata", "downloadtemp"}) missing(files::Join(home, inner));
+        // As a home that never had the update, which the floor of signed versions would otherwise refuse.
+        for (const std::string& note : Launcher::SignedVersionNotes()) missing(note);
+        announce(installed);
+        StartAgain();
+        if (const std::string outcome = plays(); outcome != "game") return "before the damage: " + outcome;
+      }
+      asInstalled = false;
+      damage(files::Join(home, fmt::format(fmt::runtime(where), installed)));
+      announce(latest);
+      StartAgain();
+      if (const std::string outcome = plays(); outcome != "game") return outcome;
+      if (Lua<int>("return version") != latest || !Holds(PathTools::GameDataPath(), latest)) return "another version";
+      // Settings read before would let the game play on without them.
+      const std::string settings = Launcher::GetProductDataPath("launcher_setting.json");
+      const Ref<LauncherSetting> read = ProductConfig::ReadSettingsFile(settings);
+      if (!read || !read->GetDirserverUrlBase()) return "the settings are not made again";
+      asInstalled = installed == latest;
+      return "";
+    } catch (const std::exception& failure) {
+      return failure.what();
+    }
+  };
+  for (const std::string& file : kFiles) {
+    for (const auto& [how, damage] : kFileDamages) EXPECT_EQ(damageThenStart(file, damage), "") << file << " " << how;
+  }
+  for (const std::string& where : kFolders) {
+    for (const auto& [how, damage] : kFolderDamages) {
+      EXPECT_EQ(damageThenStart(where, damage), "") << where << " " << how;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, HomeDamageTest,
+                         testing::Values(Installed{1, 1, "AtTheFirstRelease"}, Installed{1, 3, "BeforeAnUpdate"},
+                                         Installed{3, 3, "AfterAnUpdate"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The list kept in the home stands in for the one that a first release does not publish, but it is the player's file:
+// it names no version beyond those that updates may lead to, and it never raises the floor of signed versions.
+TEST_F(SignedUpdateTest, AKeptListStandsInForAnUnpublishedOneOnlyWithinTheVersionsAndSignsNothing) {
+  Announce("1.0.1.1", "1.0.1.1", server.Url());
+  Start();
+  ExpectGame(1);
+  // A start that verified nothing has noted no signed version.
+  ASSERT_EQ(Launcher::SignedVersion(), std::nullopt);
+  const std::string kept = Launcher::GetProductDataPath("all_files_check_list_1.txt");
+  files::WriteText(Launcher::GetProductDataPath("cur_version"), "x!");
+  StartAgain();
+  ExpectGame(1);
+  EXPECT_EQ(Launcher::SignedVersion(), std::nullopt);
+  EXPECT_EQ(Entries("UnpackState"), 1);
+
+  // Kept as the list of a version that the directory server does not announce, it names no version of these files.
+  files::Move(kept, Launcher::GetProductDataPath("all_files_check_list_2.txt"));
+  files::WriteText(Launcher::GetProductDataPath("cur_version"), "x!");
+  Folders::DeliverExpansionFiles();
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(1);
+  EXPECT_EQ(Launcher::SignedVersion(), std::nullopt);
+  EXPECT_TRUE(files::IsFile(kept));
+}
+
 TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
   Start();
   ExpectGame(3);
@@ -1004,38 +1151,64 @@ TEST_F(SignedUpdateTest, ASignedUpdateIsCheckedAndInstalled) {
   EXPECT_FALSE(log.Contains("not checked for signatures"));
 }
 
-TEST_F(SignedUpdateTest, AHomeWhoseKeyIsRemovedOrChangedTakesOnlyWhatThePackagesKeySigned) {
+// The home's copy of the settings is the player's to change: the launcher reads its server, but the publisher's keys
+// and the limits come from the package alone, and the copy is left as it was written.
+TEST_F(SignedUpdateTest, AHomeThatSwapsTheKeyRaisesTheLimitsOrRedirectsTheServerTakesOnlyWhatThePackagesKeySigned) {
   Announce("1.0.1.2", "1.0.1.2", server.Url());
   Start();
   ExpectGame(2);
+  // Serves the same deploy folder, without a single signature.
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  LoopbackServer elsewhere([files = LoopbackServer::Files(folder.Path("deploy")), asked](const ServedRequest& request) {
+    ++*asked;
+    return request.path.ends_with(FileSignature::Suffix) ? ServedReply{.status = 404} : files(request);
+  });
   const std::string home = Launcher::GetProductDataPath("launcher_setting.json");
   const std::string packaged = files::ReadText(home);
-  const auto withKeys = [&](const std::vector<std::string>& keys) {
+  const auto written = [&](const std::vector<std::string>& keys, bool redirected) {
     const Ref<UnitedJson> blocks = UnitedJson::Parse(packaged, home);
     std::erase_if(blocks->infos, [](const Ref<UnitedJson::Info>& info) { return info->type == "publisher"; });
     for (const std::string& key : keys) blocks->SetInfo("publisher", "public_key", key);
+    blocks->SetInfo("script_limits", "max_call_seconds", "0");
+    blocks->SetInfo("download_limits", "max_unsized_bytes", "99999999999");
+    if (redirected) blocks->GetInfo("manifest_server")->SetValue("main", elsewhere.Url("/dirserver.json"));
     return JsonUtil::ToJson(*blocks);
   };
   const std::vector<std::string> publisher = secretKeys;
   release_signing::MakeKeyFiles(folder.Path("other.key"));
   const std::vector<std::string> other = release_signing::ReadSecretKeys(std::vector{folder.Path("other.key")});
-  for (const std::vector<std::string>& keys :
-       {std::vector<std::string>{}, std::vector{release_signing::ReadPublicKey(folder.Path("other.key.pub"))}}) {
-    SCOPED_TRACE(keys.size());
-    files::WriteText(home, withKeys(keys));
+  const std::string otherPublic = release_signing::ReadPublicKey(folder.Path("other.key.pub"));
+  const std::tuple<const char*, std::vector<std::string>, bool> kHomes[] = {
+      {"no key", {}, false}, {"another key", {otherPublic}, false}, {"another key and server", {otherPublic}, true}};
+  for (const auto& [name, keys, redirected] : kHomes) {
+    SCOPED_TRACE(name);
+    files::WriteText(home, written(keys, redirected));
     // Everything is published again, signed by the other key alone.
     secretKeys = other;
     SignPublished();
     Announce("1.0.1.3", "1.0.1.3", server.Url());
+    const int before = *asked;
     StartAgain();
     ASSERT_EQ(Outcome(), kUnsignedBox);
     EXPECT_EQ(CurrentVersion(), "2");
-    EXPECT_EQ(files::ReadText(home), packaged);
+    EXPECT_EQ(*asked > before, redirected);
+    EXPECT_EQ(files::ReadText(home), written(keys, redirected));
+    EXPECT_EQ(ProductConfig::Instance().downLoadUrl,
+              redirected ? elsewhere.Url("/dirserver.json") : server.Url("/dirserver.json"));
+    EXPECT_EQ(ProductConfig::Instance().Limits().maxUnsizedBytes, DownloadLimits{}.maxUnsizedBytes);
     secretKeys = publisher;
     SignPublished();
     Announce("1.0.1.2", "1.0.1.2", server.Url());
     Press(1);
+    // The redirected server sends no signature at all, so nothing it serves is taken.
+    if (redirected) {
+      ASSERT_EQ(Outcome(), kUnsignedBox);
+      EXPECT_EQ(CurrentVersion(), "2");
+      files::WriteText(home, written(keys, false));
+      StartAgain();
+    }
     ExpectGame(2);
+    EXPECT_EQ(ScriptManager::Instance().limits.maxCallSeconds, ScriptLimits{}.maxCallSeconds);
   }
 }
 

@@ -95,6 +95,15 @@ std::string& ProgramName() {
   return name;
 }
 
+/// A file in the place of the logs' folder, or a folder in a log's, would keep every later run from keeping its log.
+void MakeWayForLogs() {
+  const std::string folder = files::Parent(LogFile::LOG_PATH());
+  if (!files::IsFolder(folder)) files::Remove(folder);
+  for (const std::string& log : {LogFile::LOG_PATH(), LogFile::LAST_LOG_PATH()}) {
+    if (files::IsFolder(log)) files::RemoveFolder(log);
+  }
+}
+
 }  // namespace
 
 // Read from the folder each time rather than fixed at first use: an engine started afresh over another home, as the
@@ -107,6 +116,7 @@ void LogFile::SetProgramName(std::string name) { ProgramName() = std::move(name)
 
 void LogFile::Init(std::string_view savePath) {
   CloseOnFailure("Init", [&](Recorder& recorder) {
+    MakeWayForLogs();
     FileUtil::SafeMove(LOG_PATH(), LAST_LOG_PATH());
     files::CreateFolder(Folders::PersistentData() + std::string(savePath));
     recorder.Open(LOG_PATH());

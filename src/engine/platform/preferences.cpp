@@ -36,6 +36,11 @@ class Store {
   void Load() {
     _home = Folders::PersistentData();
     _values = Json::Members{};
+    // A folder in the file's place would keep every change from being stored.
+    if (files::IsFolder(Path())) {
+      Log::Warning("The preferences in {} are damaged and start afresh", Path());
+      files::RemoveFolder(Path());
+    }
     const std::optional<Bytes> bytes = files::TryRead(Path());
     if (!bytes) return;
     if (std::optional<Json> stored = Json::TryParse(AsText(*bytes)); stored && stored->IsObject()) {

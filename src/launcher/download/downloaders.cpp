@@ -1,5 +1,8 @@
 #include "launcher/download/downloaders.h"
 
+#include <filesystem>
+
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "foundation/console.h"
@@ -22,6 +25,31 @@ std::string Downloader::WithoutLinks(std::string_view path) {
       files::OwnJoin(folder, text::TrimStart(std::string_view(full).substr(folder.size()), "/"), files::Links::Remove);
   if (!owned) Fail<IoFailure>("The download's path leaves its folder: {}", path);
   return *owned;
+}
+
+std::string Downloader::MakeWay(std::string_view path, Kind kind) {
+  const std::string owned = WithoutLinks(path);
+  const std::string home = files::Absolute(Folders::PersistentData());
+  if (!(owned.size() > home.size() + 1 && owned.starts_with(home) && owned[home.size()] == '/')) return owned;
+  const auto clear = [](const std::string& step) {
+    Log::Info("{} is of the wrong kind for the launcher, so it is removed", step);
+    if (files::IsFolder(step)) {
+      files::RemoveFolder(step);
+    } else {
+      files::Remove(step);
+    }
+  };
+  for (size_t slash = owned.find('/', home.size() + 1); slash != std::string::npos;
+       slash = owned.find('/', slash + 1)) {
+    const std::string step = owned.substr(0, slash);
+    if (files::IsFolder(step)) continue;
+    // Below a step that is missing, nothing stands in the way.
+    if (std::filesystem::exists(std::filesystem::path(step))) clear(step);
+    return owned;
+  }
+  const bool exists = std::filesystem::exists(std::filesystem::path(owned));
+  if (exists && files::IsFolder(owned) != (kind == Kind::Folder)) clear(owned);
+  return owned;
 }
 
 void Downloader::SafeDownload() {
@@ -61,7 +89,7 @@ HttpResponse Downloader::Receive(const HttpRequest& request) {
     currentContentLength = reply.status == kPartialContent ? request.rangeStart.value_or(0) : 0;
     totalContentLength = reply.contentLength ? currentContentLength + *reply.contentLength : -1;
     if (totalContentLength > _maxBytes) TooLong();
-    file = CreateFileWriteStream(WithoutLinks(TemporaryPath()), currentContentLength);
+    file = CreateFileWriteStream(MakeWay(TemporaryPath(), Kind::File), currentContentLength);
     // A reply from the start replaces what an earlier attempt has left.
     file.Resize(currentContentLength);
   };
@@ -93,7 +121,7 @@ files::File Downloader::CreateFileWriteStream(const std::string& path, int64_t o
 
 bool Downloader::MoveIntoPlace() {
   const auto lock = LockFiles();
-  const std::string from = WithoutLinks(TemporaryPath()), to = WithoutLinks(_savePath);
+  const std::string from = WithoutLinks(TemporaryPath()), to = MakeWay(_savePath, Kind::File);
   if (files::IsFile(to) && !FileUtil::SafeDelete(to)) Console::Error::WriteLine("Delete file error:{0}", to);
   if (!FileUtil::SafeMove(from, to)) return false;
   Console::WriteLine("Finished Download: {0}", _url);
@@ -102,7 +130,7 @@ bool Downloader::MoveIntoPlace() {
 
 void Downloader::DiscardTemporary() {
   const auto lock = LockFiles();
-  FileUtil::SafeDelete(WithoutLinks(TemporaryPath()));
+  FileUtil::SafeDelete(MakeWay(TemporaryPath(), Kind::File));
 }
 
 int64_t HTTP_HTTPSDownloader::GetDownloadedLenth(std::string_view tempPath) {
@@ -112,7 +140,7 @@ int64_t HTTP_HTTPSDownloader::GetDownloadedLenth(std::string_view tempPath) {
 void HTTP_HTTPSDownloader::Download() {
   _state = DownloadState::Downloading;
   HttpRequest request = CreateRequest();
-  int64_t offset = GetDownloadedLenth(WithoutLinks(TemporaryPath()));
+  int64_t offset = GetDownloadedLenth(MakeWay(TemporaryPath(), Kind::File));
   // What an earlier reply left beyond the limit cannot belong to the file.
   if (offset > _maxBytes) DiscardTemporary(), offset = 0;
   if (offset > 0) request.rangeStart = offset;

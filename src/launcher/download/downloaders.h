@@ -24,6 +24,12 @@ class Downloader {
   /// its own folder) is gone: what a download writes, moves or deletes lands where the path says, never where a link
   /// leads. Throws for a path that climbs out.
   static std::string WithoutLinks(std::string_view path);
+  /// What a path of the launcher's below the home is meant to be.
+  enum class Kind : uint8_t { File, Folder };
+  /// `WithoutLinks(path)`, with the way made for a `kind` there: below the home, a file that stands where a folder on
+  /// the path belongs, and whatever of the other kind stands in the path's own place, are removed, so that damage to
+  /// the home never keeps the launcher from writing there again.
+  static std::string MakeWay(std::string_view path, Kind kind);
 
   /// The file may not grow beyond `expectedSize`, or else beyond the limits' ceiling.
   Downloader(std::string url, std::string savePath, std::optional<int64_t> expectedSize = {},

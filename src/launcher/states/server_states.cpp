@@ -142,8 +142,8 @@ bool LauncherState::HasAnswered(bool success) const {
 Routine LauncherState::DownloadAfresh(const std::string& url, const std::string& target, bool& success) {
   // No digest guards these files, and a partial one may come from another address.
   DownloadManager::Instance().Clear();
-  FileUtil::SafeDelete(Downloader::WithoutLinks(target));
-  FileUtil::SafeDelete(Downloader::WithoutLinks(target + ".download"));
+  FileUtil::SafeDelete(Downloader::MakeWay(target, Downloader::Kind::File));
+  FileUtil::SafeDelete(Downloader::MakeWay(target + ".download", Downloader::Kind::File));
   Log::Info("url:{} target:{}", url, target);
   HttpEnumerator download(url, target);
   co_await download.Run();

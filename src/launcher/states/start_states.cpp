@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "core/logging/client_log_uploader.h"
@@ -12,6 +13,7 @@
 #include "launcher/states/states.h"
 #include "sdk/android/android_helper.h"
 #include "sdk/config/product_config.h"
+#include "sdk/config/united_json.h"
 #include "sdk/sdk.h"
 
 namespace quorvel {
@@ -41,6 +43,22 @@ bool AskBeforeUpload(const LogUploader::Context& log) {
   // Set after the box shows: showing it first runs the interrupt of a box it replaces, which clears the flag.
   ClientLogUploader::Instance().IsWaitingAgree = true;
   return false;
+}
+
+/// Whether `path` holds launcher settings that say what the launcher needs of them, where the package's say it: the
+/// directory server's address and the patch folder. Without them the start would blame the servers for the damage.
+bool ReadsAsLaunchersSettings(const std::string& path, const std::string& packaged) {
+  const Ref<LauncherSetting> home = ProductConfig::ReadSettingsFile(path);
+  const Ref<UnitedJson> package = UnitedJson::Parse(packaged, LauncherSetting::PathInZip);
+  if (!home || !package) return home != nullptr;
+  constexpr std::pair<std::string_view, std::string_view> kNeeded[] = {{"manifest_server", "main"},
+                                                                       {"product_info", "product_branch"},
+                                                                       {"product_info", "channel"},
+                                                                       {"product_info", "product_purpose"}};
+  const LauncherSetting inPackage(package);
+  return std::ranges::none_of(kNeeded, [&](const auto& needed) {
+    return inPackage.Find(needed.first, needed.second) && !home->Find(needed.first, needed.second);
+  });
 }
 
 }  // namespace
@@ -89,6 +107,11 @@ bool VeryBeginingState::IsUpdatable() {
 // Logs "Init();" without the numbered step markers that used to follow it; no reader of the log looks for them.
 void VeryBeginingState::LoadSettings() {
   Log("Init();");
+  // A file where one of the launcher's folders belongs would keep it from writing there for good.
+  for (const std::string& folder :
+       {PathTools::ProductDataPath(), PathTools::DownloadTempPath(), PathTools::GameDataPath()}) {
+    Downloader::MakeWay(folder, Downloader::Kind::Folder);
+  }
   PathTools::MakeSureDirs(PathTools::DownloadTempPath());
   ProductConfig& config = ProductConfig::Instance();
   const std::optional<std::string> packaged = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip);
@@ -96,7 +119,14 @@ void VeryBeginingState::LoadSettings() {
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
-  // Also writes the home's copy again where it is missing or its guarded blocks differ from the package's.
+  // The home's copy is the player's once made: only one that cannot be read is made again.
+  if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
+    if (std::filesystem::exists(std::filesystem::path(path))) {
+      Console::Warning::WriteLine(
+          "The home's launcher settings cannot be read, so they are made again from the package's");
+    }
+    files::WriteText(path, *packaged);
+  }
   config.Reload();
 }
 

@@ -226,7 +226,9 @@ class InstallPatchFilesState final : public LauncherState {
   bool ProcessAdd(const PatchInfo::Item& item);
   void ProcessDelete(const PatchInfo::Item& item);
   /// With no link on the way, so that clearing it or unpacking into it stays inside the download folder.
-  static std::string GetUnpackPath() { return Downloader::WithoutLinks(GetDownloadTempPath("patches/unpack")); }
+  static std::string GetUnpackPath() {
+    return Downloader::MakeWay(GetDownloadTempPath("patches/unpack"), Downloader::Kind::Folder);
+  }
   /// In the game data folder.
   static std::string GetAbsPath(std::string_view path);
 
@@ -254,7 +256,8 @@ class VerifyAllResFilesState final : public LauncherState {
   bool HoldsOnlyListedFiles(const std::map<std::string, std::string>& digests) const;
   /// Deletes the files that updates wrote and the verified version does not have.
   void TakeBackUnlisted(const std::map<std::string, std::string>& digests) const;
-  void RecordVersion(int32_t version) const;
+  /// `signedList` says whether the files passed a list that the server sent, which the publisher's key signed.
+  void RecordVersion(int32_t version, bool signedList) const;
   /// Says that files are damaged, throws the update data away and starts over, to unpack and update afresh.
   Routine Repair();
 

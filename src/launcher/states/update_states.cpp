@@ -284,6 +284,8 @@ Routine VerifyAllResFilesState::Process() {
   const int32_t latest = content->GetServerLatestResVersion().res_version;
   int32_t version = content->verifyDamagedData ? content->GetlocalResVersion() : latest;
   std::optional<CheckList> list;
+  // Whether the files are held against their kept list rather than one that the server sent.
+  bool keptForUnknownVersion = false;
   while (true) {
     const std::string file = PatchVersion::GenCheckListFilePath(version);
     const std::string url = GetPatchUrl(file);
@@ -293,6 +295,27 @@ Routine VerifyAllResFilesState::Process() {
     if (success) list = CheckList::Read(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (list) break;
     if (success) RefuseAsUnreadable();
+    if (content->verifyUnknownVersion && !success && HasAnswered(success)) {
+      // The server has no list of its latest version (its first release publishes none), so the files are held against
+      // the list that they passed last, or that came with the expansion file, as that version's; else they are
+      // repaired. Updates climb from the unpacked version to the latest, so a list kept for another is no list of
+      // theirs.
+      const std::optional<std::pair<int32_t, CheckList>> kept = Launcher::KeptCheckList();
+      const int32_t unpacked = GuardedOr(latest + 1, [&] { return content->GetLocalBaseVersion(); });
+      if (kept && kept->first >= unpacked && kept->first <= latest) {
+        Log(
+            fmt::format("There is no check list of {} on the server, so the installed files are held against the one "
+                        "kept with them, of {}",
+                        version, kept->first));
+        version = kept->first;
+        list = kept->second;
+        keptForUnknownVersion = true;
+        break;
+      }
+      Log(fmt::format("There is no check list of {} and none of the installed files, so they are repaired", version));
+      co_await Repair();
+      co_return;
+    }
     if (content->verifyDamagedData && HasAnswered(success)) {
       // The server has no list of the installed version (any more, or ever: the unpacked version's may never have
       // been published), so the files are held against the one that they passed last, or that came with the
@@ -335,7 +358,7 @@ Routine VerifyAllResFilesState::Process() {
     // Before the version, so that a stop between the two leaves no list of an older version to a newer tree.
     Launcher::KeepInstalledCheckList(*list, version);
     content->keptListUnreadable = false;
-    if (!content->verifyDamagedData) RecordVersion(version);
+    if (!content->verifyDamagedData) RecordVersion(version, !keptForUnknownVersion);
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
   } else {
@@ -412,10 +435,10 @@ void VerifyAllResFilesState::TakeBackUnlisted(const std::map<std::string, std::s
   }
 }
 
-void VerifyAllResFilesState::RecordVersion(int32_t version) const {
+void VerifyAllResFilesState::RecordVersion(int32_t version, bool signedList) const {
   // The note first: a stop between the two must never leave the version recorded above its note, where a replayed
-  // reply of the version below would be taken.
-  if (!ProductConfig::Instance().PublicKeys().empty()) Launcher::NoteSignedVersion(version);
+  // reply of the version below would be taken. A list kept in the home is nobody's signature.
+  if (signedList && !ProductConfig::Instance().PublicKeys().empty()) Launcher::NoteSignedVersion(version);
   content->ModifyLocalResVersion(version);
   Log(fmt::format("[安装补丁包成功]：{}", version));
   // The files that the game plays are no longer those it was packed with, which whoever packed it must hear of.

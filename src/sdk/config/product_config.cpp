@@ -1,6 +1,5 @@
 #include "sdk/config/product_config.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -27,20 +26,6 @@ Ref<UnitedJson> ReadBlocks(std::string_view path) {
   if (!std::filesystem::exists(std::filesystem::path(path))) return nullptr;
   const std::optional<std::string> json = ReadLimitedText(path);
   return json ? UnitedJson::Parse(*json, path) : nullptr;
-}
-
-/// What only the installed package may say. Stored homes hold these blocks too, and are written again.
-constexpr std::string_view kGuardedBlocks[] = {"manifest_server", "product_info",    "services",
-                                               "publisher",       "download_limits", "script_limits"};
-
-/// The blocks of `blocks` that guard the game, or those that do not, as one text to compare.
-std::string Part(const UnitedJson& blocks, bool guarded) {
-  UnitedJson part;
-  part.infos.clear();
-  for (const Ref<UnitedJson::Info>& info : blocks.infos) {
-    if (ProductConfig::IsGuarded(info->type) == guarded) part.infos.push_back(info);
-  }
-  return part.ToText();
 }
 
 void DescribeBuildRecord(reflect::Registry& types) {
@@ -97,9 +82,7 @@ std::string LauncherSetting::GetI18n(std::string_view key) const {
 ProductConfig::ProductConfig() { Reload(); }
 
 void ProductConfig::Reload() {
-  const std::string path = files::Join(PathTools::ProductDataPath(), quorvel::LauncherSetting::FileName);
-  if (_package) RewriteHomeSettings(path);
-  LoadLauncherSeting(path);
+  LoadLauncherSeting(files::Join(PathTools::ProductDataPath(), quorvel::LauncherSetting::FileName));
   if (LauncherSetting) SetProductInfo();
   LoadOldHotInfo(files::Join(PathTools::ProductDataPath(), "hotinfo.json"));
 }
@@ -107,60 +90,20 @@ void ProductConfig::Reload() {
 void ProductConfig::LoadLauncherSeting(std::string_view path) {
   const Ref<UnitedJson> blocks = ReadBlocks(path);
   if (!blocks) return;
-  LauncherSetting = MakeRef<quorvel::LauncherSetting>(Guard(*blocks));
+  LauncherSetting = MakeRef<quorvel::LauncherSetting>(blocks);
   downLoadUrl = LauncherSetting->GetDirserverUrlBase().value_or("");
   if (const std::string root = ServiceSetting("content_root"); !root.empty()) PathTools::cdn()->SetUrl(root);
 }
 
-// The home's copy is made from the package's, so one whose guarded blocks differ has been changed since. The player's
-// part stays; where it is still as packed, the package's own text comes back.
-void ProductConfig::RewriteHomeSettings(const std::string& path) const {
-  const Ref<UnitedJson> home = files::IsFile(path) ? ReadBlocks(path) : nullptr;
-  if (home && Part(*home, true) == Part(*_package, true)) return;
-  if (home) {
-    Console::Warning::WriteLine(
-        "The home's launcher settings differ from the package's in what guards the game, so they are written again");
-  }
-  const bool asPacked = !home || Part(*home, false) == Part(*_package, false);
-  files::WriteText(path, asPacked ? _packageText : Guard(*home)->ToText());
+Ref<quorvel::LauncherSetting> ProductConfig::ReadSettingsFile(std::string_view path) {
+  const Ref<UnitedJson> blocks = files::IsFile(path) ? ReadBlocks(path) : nullptr;
+  return blocks ? MakeRef<quorvel::LauncherSetting>(blocks) : nullptr;
 }
 
-Ref<UnitedJson> ProductConfig::Guard(const UnitedJson& blocks) const {
-  const auto guarded = MakeRef<UnitedJson>();
-  guarded->infos.clear();
-  // Block names may repeat, so every block of a name comes along, in its file's order.
-  std::vector<std::string_view> taken;
-  const auto take = [&](std::string_view type) {
-    if (std::ranges::find(taken, type) != taken.end()) return;
-    taken.push_back(type);
-    for (const Ref<UnitedJson::Info>& info : blocks.infos) {
-      if (info->type == type) guarded->infos.push_back(info);
-    }
-  };
-  // In the package's order, each block of the player's from the home where it has one.
-  if (_package) {
-    for (const Ref<UnitedJson::Info>& info : _package->infos) {
-      if (IsGuarded(info->type) || !blocks.GetInfo(info->type)) {
-        guarded->infos.push_back(info);
-      } else {
-        take(info->type);
-      }
-    }
-  }
-  for (const Ref<UnitedJson::Info>& info : blocks.infos) {
-    if (!IsGuarded(info->type)) take(info->type);
-  }
-  return guarded;
-}
-
-std::optional<std::string> ProductConfig::Guarded(std::string_view block, std::string_view key) const {
+std::optional<std::string> ProductConfig::PackageOnly(std::string_view block, std::string_view key) const {
   if (!_package) return std::nullopt;
   const Ref<UnitedJson::Info> info = _package->GetInfo(block);
   return info ? info->GetStringValue(key) : std::nullopt;
-}
-
-bool ProductConfig::IsGuarded(std::string_view block) {
-  return std::ranges::find(kGuardedBlocks, block) != std::end(kGuardedBlocks);
 }
 
 void ProductConfig::SetProductInfo() {
@@ -188,11 +131,12 @@ void ProductConfig::ChangeApplication(const MainState::ApplicationData& data) {
   if (make) MainState::ChangeApplication(make(data));
 }
 
-std::string ProductConfig::ServiceSetting(std::string_view key) const { return Guarded("services", key).value_or(""); }
+std::string ProductConfig::ServiceSetting(std::string_view key) const {
+  return LauncherSetting ? LauncherSetting->Find("services", key).value_or("") : "";
+}
 
 void ProductConfig::LoadPackageSettings(std::string_view json) {
   _package = UnitedJson::Parse(json, quorvel::LauncherSetting::PathInZip);
-  _packageText = _package ? std::string(json) : "";
 }
 
 std::vector<std::string> ProductConfig::PublicKeys() const {
@@ -203,7 +147,7 @@ std::vector<std::string> ProductConfig::PublicKeys() const {
 DownloadLimits ProductConfig::Limits() const {
   DownloadLimits limits;
   const auto read = [&](std::string_view key, int64_t fallback) {
-    const std::optional<int64_t> value = text::TryParse<int64_t>(Guarded("download_limits", key).value_or(""));
+    const std::optional<int64_t> value = text::TryParse<int64_t>(PackageOnly("download_limits", key).value_or(""));
     return value && *value > 0 ? *value : fallback;
   };
   limits.maxUnsizedBytes = read("max_unsized_bytes", limits.maxUnsizedBytes);
@@ -215,7 +159,7 @@ DownloadLimits ProductConfig::Limits() const {
 ScriptLimits ProductConfig::GetScriptLimits() const {
   ScriptLimits limits;
   const auto read = [&]<class T>(std::string_view key, T fallback) {
-    const std::optional<T> value = text::TryParse<T>(Guarded("script_limits", key).value_or(""));
+    const std::optional<T> value = text::TryParse<T>(PackageOnly("script_limits", key).value_or(""));
     return value && *value >= 0 && *value <= std::numeric_limits<T>::max() / 2 ? *value : fallback;
   };
   limits.maxCallSeconds = read("max_call_seconds", limits.maxCallSeconds);

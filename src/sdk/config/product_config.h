@@ -72,12 +72,14 @@ class ProductConfig : public Singleton<ProductConfig> {
  public:
   ProductConfig();
 
-  /// A file that is missing or unreadable leaves its fields as they were. Once the package's settings are read, the
-  /// home's copy is written again where it is missing, does not read, or differs from them in a guarded block.
+  /// Reads the home's launcher settings and earlier update information. A file that is missing or unreadable leaves
+  /// its fields as they were.
   void Reload();
-  /// Reads launcher settings, of which only the blocks that do not guard the game count: the package's stand in for
-  /// the others.
+  /// Reads launcher settings, every block of them: the directory server's address, the product and the services come
+  /// from the file. What only the package may set is never read from here (`PublicKeys`, `Limits`, `GetScriptLimits`).
   void LoadLauncherSeting(std::string_view path);
+  /// The launcher settings in the file `path`, or none where it is no file of them that can be read.
+  static Ref<quorvel::LauncherSetting> ReadSettingsFile(std::string_view path);
   /// Takes the product's name, channel, purpose and version from the launcher settings; throws before they are read.
   void SetProductInfo();
   /// Keeps the earlier update information that `path` holds, in `HotInfo`; a file that does not read changes nothing.
@@ -92,18 +94,15 @@ class ProductConfig : public Singleton<ProductConfig> {
   /// without that hook the run stays where it is.
   void ChangeApplication(const MainState::ApplicationData& data);
 
-  /// A value of the package's settings' block "services", or an empty text. These are secrets: never log one.
+  /// A value of the block "services" of the settings read last, or an empty text. These are secrets: never log one.
   std::string ServiceSetting(std::string_view key) const;
-  /// Takes the installed package's own launcher settings, the copy that the home's settings are made from. What guards
-  /// the game (`IsGuarded`) is read from these alone: whatever runs as the player, a script included, can write the
-  /// home. Settings that do not parse leave none read.
+  /// Takes the installed package's own launcher settings, the copy that the home's settings are made from. The blocks
+  /// that only the package may set (the publisher's keys and the limits of downloads and scripts) are read from these
+  /// alone: whatever runs as the player, a script included, can write the home. Settings that do not parse leave none
+  /// read.
   void LoadPackageSettings(std::string_view json);
   /// Whether `LoadPackageSettings` has read the package's settings.
   bool HasPackageSettings() const { return _package != nullptr; }
-  /// Whether a block of the settings guards the game, so that only the package's copy of it counts: the servers and
-  /// the patch folder, the services and their secrets, the publisher's keys and the limits of downloads and scripts.
-  /// The rest (the launcher's texts, and any block of the game's own) is the home's.
-  static bool IsGuarded(std::string_view block);
   /// The publisher's public keys in the package's settings (block "publisher", each "public_key"); with none, updates
   /// are not checked for their signatures. Throws before the package's settings are read, so that keys never read
   /// never pass for none.
@@ -123,14 +122,10 @@ class ProductConfig : public Singleton<ProductConfig> {
   std::string downLoadUrlWithOpenid;
 
  private:
-  /// `blocks` with the package's guarded blocks in place of their own, or none of them before the package is read.
-  Ref<UnitedJson> Guard(const UnitedJson& blocks) const;
-  /// The value of a guarded block's key, from the package's settings.
-  std::optional<std::string> Guarded(std::string_view block, std::string_view key) const;
-  void RewriteHomeSettings(const std::string& path) const;
+  /// The value of a block's key in the package's settings.
+  std::optional<std::string> PackageOnly(std::string_view block, std::string_view key) const;
 
   Ref<UnitedJson> _package;
-  std::string _packageText;
 };
 
 void DescribeProductConfig(reflect::Registry& types);
