@@ -41,38 +41,42 @@ struct Kind {
   Blocks far;
   Rect tile;
   float size;
-  /// The crown that the following camera keeps out of, as a house's walls: its width, and its bottom and top. Its
-  /// bottom stands above the walker's head, so that the player walks under it. None for a rock.
-  Vec3 crown;
+  /// Whether the following camera keeps out of its blocks, as out of a house's walls. Not a rock, which it looks over.
+  bool blocksCamera;
 };
+
+/// Where a tree's crown begins, above its foot. On the smallest tree it is still above the game's player and the
+/// camera's focus behind them where they stand a step of the ground higher than the tree's foot, and above the editor's
+/// taller test character on level ground: they walk under the crowns, and the camera never looks from inside one.
+constexpr float kCrownBottom = 4.4f;
 
 std::vector<Kind> Kinds() {
   constexpr Vec2 kSpire{0, 0};
   constexpr Rect kLeafTile{0, 0, 0.25f, 0.25f}, kStoneTile{0.5f, 0, 0.25f, 0.25f};
   return {
       {"oak",
-       {{Wood, {0, 1.1f, 0}, {0.45f, 2.4f, 0.45f}},
-        {Leaf, {0, 3.1f, 0}, {3.4f, 2.2f, 3.4f}, "", {0.55f, 0.55f}},
-        {Leaf, {0.4f, 4.3f, -0.2f}, {2.4f, 1.6f, 2.4f}, "", {0.4f, 0.4f}, {0, 30, 0}}},
-       {{Leaf, {0, 3.2f, 0}, {3.2f, 4, 3.2f}, "", {0.3f, 0.3f}}},
+       {{Wood, {0, 2.3f, 0}, {0.5f, 4.8f, 0.5f}},
+        {Leaf, {0, kCrownBottom + 1.1f, 0}, {3.4f, 2.2f, 3.4f}, "", {0.55f, 0.55f}},
+        {Leaf, {0.4f, kCrownBottom + 2.3f, -0.2f}, {2.4f, 1.6f, 2.4f}, "", {0.4f, 0.4f}, {0, 30, 0}}},
+       {{Leaf, {0, 4.3f, 0}, {3.2f, 6.6f, 3.2f}, "", {0.3f, 0.3f}}},
        kLeafTile,
-       6,
-       {3.4f, 2.8f, 5.1f}},
+       8,
+       true},
       {"pine",
-       {{Wood, {0, 1, 0}, {0.35f, 2, 0.35f}},
-        {Leaf, {0, 2.8f, 0}, {2.8f, 2.4f, 2.8f}, "", {0.35f, 0.35f}},
-        {Leaf, {0, 4.6f, 0}, {2, 2.4f, 2}, "", kSpire, {0, 45, 0}}},
-       {{Leaf, {0, 3, 0}, {2.6f, 5.6f, 2.6f}, "", kSpire}},
+       {{Wood, {0, 2.2f, 0}, {0.4f, 4.6f, 0.4f}},
+        {Leaf, {0, kCrownBottom + 1.2f, 0}, {2.8f, 2.4f, 2.8f}, "", {0.35f, 0.35f}},
+        {Leaf, {0, kCrownBottom + 3, 0}, {2, 2.4f, 2}, "", kSpire, {0, 45, 0}}},
+       {{Leaf, {0, 4.4f, 0}, {2.6f, 8, 2.6f}, "", kSpire}},
        kLeafTile,
-       6,
-       {2.8f, 2.8f, 5.8f}},
+       8,
+       true},
       {"rock",
        {{Stone, {0, 0.3f, 0}, {2.2f, 1.4f, 1.8f}, "", {0.7f, 0.6f}, {0, 20, 0}},
         {Stone, {0.7f, 0.2f, 0.5f}, {1, 0.9f, 1}, "", {0.6f, 0.6f}, {0, 50, 0}}},
        {{Stone, {0, 0.3f, 0}, {2.2f, 1.4f, 1.8f}, "", {0.6f, 0.6f}}},
        kStoneTile,
        3,
-       kZero},
+       false},
   };
 }
 
@@ -161,13 +165,14 @@ void AddItems(const Content& content, EditorStageAsset& stage, const SceneData& 
     const Handle<SceneObject> root = SceneObject::CreateDormant(kind.name);
     root->SetLayer(LayerUtil::LAYER_SCENE);
     const Handle<MeshRenderer> renderer = root->AddComponent<MeshRenderer>();
-    renderer->SetSharedMesh(BuildMesh(kind.blocks, kind.name));
+    const Ref<Mesh> mesh = BuildMesh(kind.blocks, kind.name);
+    renderer->SetSharedMesh(mesh);
     renderer->SetSharedMaterial(palette);
-    if (kind.crown.x > 0) {
+    if (kind.blocksCamera) {
+      // The tree's own faces, trunk and leaves alike: the camera stops in front of what shows, so it never ends inside
+      // a block nor looks through one at the player; and the walkers go round the trunk.
       root->SetTag(LayerUtil::TAG_BLOCK_CAMERA);
-      const Handle<BoxVolume> crown = root->AddComponent<BoxVolume>();
-      crown->SetSize({kind.crown.x, kind.crown.z - kind.crown.y, kind.crown.x});
-      crown->SetCenter(kUp * (kind.crown.y + kind.crown.z) / 2.0f);
+      root->AddComponent<MeshVolume>()->SetSharedMesh(mesh);
     }
     SaveModel(content, root, fmt::format("prefab/island/{}.prefab", kind.name));
   }

@@ -41,7 +41,10 @@ end
 -- The stage editor's start: it needs the classes and the data tables, but none of the game's features.
 function Main.EditInit() end
 
--- The stage editor shows the stage that it opens in the game's own light.
+-- The stage editor shows the stage that it opens in the game's own light, and follows its test character, which has the
+-- hero's figure, with the game's focus on the head.
 function Main.EditStage(id)
+  local focus, camera = require("configs.Controls").camera, CameraManager.Instance.SmartCamera
+  if camera then camera:SetTPSPositionOffset(0, focus.focusHeight, 0, 0, focus.farFocusHeight, 0) end
   if id == 1 then require("Features.Island").EditView() end
 end

@@ -943,6 +943,11 @@ TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
 /// The test character's hair, an orange brown that the trunks, which are darker, do not show.
 bool Hair(Color32 p) { return p.r > 110 && p.r > p.g + 50 && p.g > p.b + 25 && p.b < 80; }
 
+/// The test character's face, lit or in a tree's shade: a pale warm colour, less red than the trunks and the hair.
+bool Skin(Color32 p) {
+  return p.r > 120 && p.r - p.g >= 12 && p.r - p.g <= 40 && p.g - p.b >= 3 && p.g - p.b <= 16 && p.b > 80;
+}
+
 /// The share of the whole picture's pixels for which `is` holds.
 float WholeShareOf(const Bitmap& picture, const std::function<bool(Color32)>& is) {
   int count = 0;
@@ -952,44 +957,62 @@ float WholeShareOf(const Bitmap& picture, const std::function<bool(Color32)>& is
   return static_cast<float>(count) / static_cast<float>(picture.Width() * picture.Height());
 }
 
-// In the densest wood of the sample's stage the crowns about the character load after it stands there: the camera
-// comes in front of them, and shows its head and its shirt.
-TEST_F(DrivenEditorTest, PlayInTheDensestWoodOpensWithTheCharactersHeadInView) {
+// Play in the densest wood of the sample's stage opens with the character's head in view, wherever the view looks down
+// on the wood and whichever way the camera is then turned: a grid of spots, each played and turned about.
+TEST_F(DrivenEditorTest, PlayAnywhereInTheDensestWoodShowsTheCharactersHeadEveryWay) {
   if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
   Open();
   if (HasFatalFailure()) return;
-  // The View panel's place to jump to starts at the first view's (1024, 944): X becomes 1090. A click with Control
-  // types into the field however slow the frames, where the two clicks of a double click may fall a slow frame apart;
-  // Control is down for a drawn frame before the click, and goes up after the A, as a frame between the two would fly
-  // the view.
-  constexpr int kFieldX = 66, kJumpX = 256, kJumpY = 568;
-  const Bitmap first = PanelsDrawn(kFieldX, kJumpY);
-  ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl"}));
-  PanelsDrawn(kFieldX, kJumpY);
-  ASSERT_TRUE(Run({"xdotool", "click", "1", "key", "a", "keyup", "ctrl", "type", "--delay", "50", "1090"}));
-  ASSERT_TRUE(Key("Return"));
-  ASSERT_TRUE(Clicked(kJumpX, kJumpY));
-  const Bitmap wood = Settled();
-  // Otherwise the stage would play where the editor opened.
-  ASSERT_GT(ChangedShare(first, wood), 0.05f) << "the view did not go to the wood";
-  EXPECT_EQ(WholeShareOf(wood, Hair), 0);
-  const bool pressed = Run({"xdotool", "keydown", "F5"});
-  const bool playing = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar(); });
-  Run({"xdotool", "keyup", "F5"});
-  ASSERT_TRUE(playing) << "F5 did not play the stage";
-  float hair = 0, shirt = 0;
-  EXPECT_TRUE(WaitFor(kStepTime,
-                      [&] {
-                        const Bitmap picture = Screen();
-                        hair = WholeShareOf(picture, Hair);
-                        shirt = WholeShareOf(picture, Shirt);
-                        return hair > 0.004f && shirt > 0.001f;
-                      }))
-      << "play opened with a crown before the character: " << hair << " of the picture shows its hair, " << shirt
-      << " its shirt";
-  Run({"xdotool", "keydown", "F5"});
-  WaitFor(kStepTime, [&] { return !ShowsPlayBar(); });
-  Run({"xdotool", "keyup", "F5"});
+  // The View panel's place to jump to: a click with Control types into a field however slow the frames, where the two
+  // clicks of a double click may fall a slow frame apart; Control is down for a drawn frame before the click, and goes
+  // up after the A, as a frame between the two would fly the view.
+  constexpr int kFieldY = 568, kFieldX[] = {66, 166}, kJumpX = 256;
+  const auto jump = [&](int x, int z) {
+    const Bitmap before = PanelsDrawn(kFieldX[0], kFieldY);
+    for (int field = 0; field < 2; ++field) {
+      EXPECT_TRUE(Run({"xdotool", "keydown", "ctrl"}));
+      PanelsDrawn(kFieldX[field], kFieldY);
+      EXPECT_TRUE(Run({"xdotool", "click", "1", "key", "a", "keyup", "ctrl", "type", "--delay", "50",
+                       std::to_string(field == 0 ? x : z)}));
+      EXPECT_TRUE(Key("Return"));
+    }
+    EXPECT_TRUE(Clicked(kJumpX, kFieldY));
+    return ChangedShare(before, Settled()) > 0.05f;
+  };
+  // From behind the head shows its hair, from before its face; a tree before it shows neither.
+  const auto head = [&](const std::string& where) {
+    float shown = 0;
+    EXPECT_TRUE(WaitFor(
+        kStepTime,
+        [&] { return (shown = WholeShareOf(Screen(), [](Color32 p) { return Hair(p) || Skin(p); })) > 0.001f; }))
+        << where << ": " << shown << " of the picture shows the character's head";
+  };
+  // A right drag of 225 pixels turns the camera by 90 degrees.
+  const auto turn = [&] {
+    Point(kWidth / 2, kHeight / 2);
+    Run({"xdotool", "mousedown", "3", "sleep", "0.3", "mousemove_relative", "--", "225", "0", "sleep", "0.3", "mouseup",
+         "3"});
+  };
+  // The middle of the wood, and the spots that the editor once opened on crowns.
+  for (const int x : {1084, 1090, 1096}) {
+    for (const int z : {938, 944, 952}) {
+      const std::string spot = fmt::format("at ({}, {})", x, z);
+      // Otherwise the stage would play where the editor opened, or where it played before.
+      ASSERT_TRUE(jump(x, z)) << "the view did not go " << spot;
+      const bool pressed = Run({"xdotool", "keydown", "F5"});
+      const bool playing = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar(); });
+      Run({"xdotool", "keyup", "F5"});
+      ASSERT_TRUE(playing) << "F5 did not play the stage " << spot;
+      head(spot + " as play opened");
+      for (int quarter = 1; quarter < 4; ++quarter) {
+        turn();
+        head(fmt::format("{} turned by {} degrees", spot, quarter * 90));
+      }
+      Run({"xdotool", "keydown", "F5"});
+      WaitFor(kStepTime, [&] { return !ShowsPlayBar(); });
+      Run({"xdotool", "keyup", "F5"});
+    }
+  }
 }
 
 /// Whether a pixel shows the green of the stage's ground or trees, which a panel's background hides.

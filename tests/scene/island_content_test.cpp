@@ -111,30 +111,49 @@ TEST_F(IslandContentTest, AFlightShowsEveryKindWithinItsBudgetAndLeavesNothingBe
   for (const Weak<Mesh>& mesh : meshes) EXPECT_FALSE(mesh);
 }
 
-TEST_F(IslandContentTest, TheFollowingCameraKeepsOutOfATreesCrownWhileThePlayerWalksUnderIt) {
-  const auto tree = [] {
+// The following camera stops just in front of whatever blocks it, so a tree hides nothing from it only when every face
+// that the tree shows blocks it where it shows. And the crowns must stand above the player, also where the player
+// stands a step of the ground higher than the tree's foot, so that neither the head nor the camera's focus behind it
+// is ever inside one.
+TEST_F(IslandContentTest, EveryFaceOfATreeStopsTheCameraAndAPlayerAStepUpWalksUnderItsCrown) {
+  const auto tree = [](std::string_view kind) {
     for (const auto& item : Objects<TemplateObj>()) {
-      if (item->ResObj() && (text::Contains(item->ResName(), "pine") || text::Contains(item->ResName(), "oak"))) {
-        return item;
-      }
+      if (item->ResObj() && text::Contains(item->ResName(), kind)) return item->ResObj();
     }
-    return Handle<TemplateObj>();
+    return Handle<SceneObject>();
   };
   camera->GetTransform()->SetLocalPose({160, 40, 100}, FromEuler(30, 0, 0));
-  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(tree()); }));
-  const Handle<TemplateObj> item = tree();
-  const Vec3 foot = item->ResObj()->GetTransform()->Position();
-  const float scale = item->ResObj()->GetTransform()->LocalScale().y;
-  // The camera's ray from a player's focus beside the tree, back through its crown, stops at the crown.
-  const Vec3 focus = foot + Vec3(-6, 4 * scale, 0);
-  const std::optional<Vec3> hit = Physics::RaycastCameraBlocker(
-      {focus, kRight}, 12, 1 << LayerUtil::LAYER_SCENE | 1 << LayerUtil::LAYER_ENTITY_COLLIDER);
-  ASSERT_TRUE(hit) << item->ResName();
-  EXPECT_LT(hit->x, foot.x);
-  // A walker of the game's height beside the trunk touches nothing.
-  std::array<Handle<Collider>, 4> found;
-  EXPECT_EQ(PhysicsWorld::OverlapInto(found, Capsule{foot + Vec3(0.7f, 0.5f, 0), foot + Vec3(0.7f, 1.5f, 0), 0.5f}), 0)
-      << item->ResName();
+  ASSERT_TRUE(StepUntil([&] { return tree("pine") && tree("oak"); }));
+  constexpr int kWallLayers = 1 << LayerUtil::LAYER_SCENE | 1 << LayerUtil::LAYER_ENTITY_COLLIDER;
+  // The smallest that the island plants a tree, a step of its ground, and the game's player.
+  constexpr float kSmallest = 0.8f, kStep = 1, kPlayerHeight = 2, kFocusHeight = 1.32f;
+  for (const std::string_view kind : {"pine", "oak"}) {
+    const Handle<SceneObject> found = tree(kind);
+    const Ref<Mesh>& mesh = found->GetComponent<MeshRenderer>()->SharedMesh();
+    const Mat4& toWorld = found->GetTransform()->LocalToWorld();
+    const Quat turn = found->GetTransform()->Rotation();
+    const std::vector<uint32_t> triangles = mesh->Triangles();
+    int faces = 0, passed = 0;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+      const Vec3 a = MultiplyPoint(toWorld, mesh->Positions()[triangles[i]]);
+      const Vec3 b = MultiplyPoint(toWorld, mesh->Positions()[triangles[i + 1]]);
+      const Vec3 c = MultiplyPoint(toWorld, mesh->Positions()[triangles[i + 2]]);
+      if (Length(Cross(b - a, c - a)) < 1e-4f) continue;  // the tip of a spire
+      ++faces;
+      const Vec3 middle = (a + b + c) / 3.0f, outward = Normalized(turn * mesh->Normals()[triangles[i]]);
+      constexpr float kOff = 0.3f;
+      const std::optional<Vec3> hit =
+          Physics::RaycastCameraBlocker({middle + outward * kOff, -outward}, 1, kWallLayers);
+      passed += hit && Length(*hit - (middle + outward * kOff)) <= kOff + 0.01f;
+    }
+    EXPECT_EQ(passed, faces) << kind << ": faces that the camera sees through";
+
+    float lowestLeaf = kInfinity;
+    for (const Vec3& point : mesh->Positions()) {
+      if (Length(Vec2(point.x, point.z)) > 0.5f) lowestLeaf = std::min(lowestLeaf, point.y);
+    }
+    EXPECT_GT(lowestLeaf * kSmallest - kStep, std::max(kPlayerHeight, kFocusHeight)) << kind;
+  }
 }
 
 }  // namespace

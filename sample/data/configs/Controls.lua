@@ -15,7 +15,7 @@ return {
   camera = {
     distance = 7, nearest = 2, farthest = 15,
     pitch = 18, lowestPitch = -10, highestPitch = 75,
-    focusHeight = 1.6, farFocusHeight = 2.4,
+    focusHeight = 1.32, farFocusHeight = 1.32, -- the middle of the hero's head, which the camera keeps clear
     fieldOfView = 50,
     degreesPerPixel = 0.2, -- of a drag
     degreesPerSecond = 140, -- of the right stick

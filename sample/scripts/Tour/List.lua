@@ -8,6 +8,7 @@ return {
   "controls",
   "travel",
   "camera",
+  "wood",
   "actions",
   "ui",
   "audio",
