@@ -289,6 +289,27 @@ bool SameArea(const Bitmap& a, const Bitmap& b, int x0, int top, int x1, int bot
   return true;
 }
 
+/// Whether a pixel is a panel's bare background, where it draws no control: a dark grey over the view.
+bool PanelGround(Color32 p) {
+  return std::max({p.r, p.g, p.b}) < 45 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 12;
+}
+
+/// The panels of a column whose last rows above their lower border show a control: a line cut by the panel's foot.
+/// Each panel's border lies two rows above the next one's title bar, the last's two rows above the window's foot; the
+/// rows are read clear of the scroll bar and the resize grip at the panel's right.
+std::vector<int> HalfCutPanels(const Bitmap& picture, const std::vector<Rows>& titles, int x0, int x1) {
+  std::vector<int> cut;
+  for (size_t panel = 0; panel < titles.size(); ++panel) {
+    const int border = (panel + 1 < titles.size() ? titles[panel + 1].first : kHeight) - 2;
+    int shown = 0;
+    for (int row = border - 4; row < border; ++row) {
+      for (int x = x0 + 10; x < x1 - 26; ++x) shown += !PanelGround(At(picture, x, row));
+    }
+    if (shown > 0) cut.push_back(static_cast<int>(panel));
+  }
+  return cut;
+}
+
 class DrivenEditorTest : public testing::Test {
  public:
   ~DrivenEditorTest() override {
@@ -680,6 +701,11 @@ class DrivenEditorTest : public testing::Test {
       };
     };
     EXPECT_TRUE(WaitFor("the fill's water in the view", water(true), kStepTime));
+    // The line that tells of the fill comes below it, and the panel, the column's last, ends in no line cut in half.
+    const Bitmap filled = PanelsDrawn(kWidth / 2, kHeight / 2);
+    const std::vector<Rows> titles = PanelTitles(filled, true);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_THAT(HalfCutPanels(filled, {titles.back()}, kWidth - 300, kWidth), testing::IsEmpty());
     // Undone, the water goes.
     ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
     EXPECT_TRUE(WaitFor("the undone water to go", water(false), kStepTime));
@@ -1094,27 +1120,6 @@ TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQue
   const std::optional<int> exitCode = _editor->Wait(kStepTime);
   Run({"xdotool", "keyup", "Escape"});
   EXPECT_EQ(exitCode, 0) << log;
-}
-
-/// Whether a pixel is a panel's bare background, where it draws no control: a dark grey over the view.
-bool PanelGround(Color32 p) {
-  return std::max({p.r, p.g, p.b}) < 45 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 12;
-}
-
-/// The panels of a column whose last rows above their lower border show a control: a line cut by the panel's foot.
-/// Each panel's border lies two rows above the next one's title bar, the last's two rows above the window's foot; the
-/// rows are read clear of the scroll bar and the resize grip at the panel's right.
-std::vector<int> HalfCutPanels(const Bitmap& picture, const std::vector<Rows>& titles, int x0, int x1) {
-  std::vector<int> cut;
-  for (size_t panel = 0; panel < titles.size(); ++panel) {
-    const int border = (panel + 1 < titles.size() ? titles[panel + 1].first : kHeight) - 2;
-    int shown = 0;
-    for (int row = border - 4; row < border; ++row) {
-      for (int x = x0 + 10; x < x1 - 26; ++x) shown += !PanelGround(At(picture, x, row));
-    }
-    if (shown > 0) cut.push_back(static_cast<int>(panel));
-  }
-  return cut;
 }
 
 // At the window's size of 1280 by 720 the panels share each column by what they hold: the Brushes panel shows its
