@@ -613,6 +613,8 @@ void EditorWindow::DrawStagePanel() {
     Gui::Label(host->CanRedo() ? "Redo: " + StepWords(host->RedoName()) : "Nothing to redo", GuiPlace::Sized(-1),
                wrapping);
     EditorPanels::Explain("Right drag turns, W A S D Q E fly, the wheel moves on, Shift is faster");
+    // The state of the edits and what the keys do show whole whatever the other panels hold.
+    Gui::MarkFirstLines();
   });
 }
 
@@ -647,7 +649,10 @@ void EditorWindow::DrawAreaPanel() {
       });
     const Ref<StageAreaTarget> area = editor.SelArea;
     // With no area yet, the explanation above says what to do.
-    if (!area) return areas->area_list.empty() ? void() : EditorPanels::Say("Click a corner on the ground");
+    if (!area) {
+      if (!areas->area_list.empty()) EditorPanels::Say("Click a corner on the ground");
+      return Gui::MarkFirstLines();
+    }
     EditorPanels::Say(fmt::format("{} corners, corner {} selected", area->PointCount(), editor.PointIndex));
     Gui::Row([&] {
       if (Gui::Button("Add corner", GuiPlace::Sized(100))) {
@@ -661,6 +666,7 @@ void EditorWindow::DrawAreaPanel() {
       }
     });
     DrawRecordFields(*area, [&](const std::function<void()>& store) { EditAreas("Edit area", store); });
+    Gui::MarkFirstLines();
   });
 }
 
@@ -699,7 +705,10 @@ void EditorWindow::DrawMonsterPanel() {
         }
       });
     const Ref<MonsterGroupTarget> group = editor.sel_monster;
-    if (!group) return monsters->monster_list.empty() ? void() : EditorPanels::Say("Pick a group for its points");
+    if (!group) {
+      if (!monsters->monster_list.empty()) EditorPanels::Say("Pick a group for its points");
+      return Gui::MarkFirstLines();
+    }
     Gui::Row([&] {
       if (Gui::Button("Add point", GuiPlace::Sized(100))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
@@ -711,6 +720,8 @@ void EditorWindow::DrawMonsterPanel() {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] { StageEditor::RandomAllSacle(group); });
       }
     });
+    // The group's many fields scroll.
+    Gui::MarkFirstLines();
     if (editor.SelArea && Gui::Button("Scatter in area", GuiPlace::Sized(130))) {
       EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
         StageEditor::AddAreaToList(group, editor.SelArea->DataID(), true);
@@ -738,6 +749,8 @@ void EditorWindow::DrawViewPanel() {
       Gui::Number(_jump.y, GuiPlace::Sized(70));
       if (Gui::Button("Go there", GuiPlace::Sized(90))) JumpTo(_jump);
     });
+    // The switches scroll where the panels above hold much.
+    Gui::MarkFirstLines();
     // Two switches a row, so that all of them fit a short panel.
     const auto toggle = [&](SceneConfig::EVisibleMask mask, std::string_view words) {
       bool on = SceneConfig::IsVisible(mask);
@@ -861,8 +874,8 @@ void EditorWindow::KeepBrushSettings() {
 }
 
 void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>& body) {
-  const float need = Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
-  if (_layout.Open(title)) _layout.SetNeed(title, need);
+  const Gui::PanelHeights heights = Gui::Panel(title, _layout.Area(title), _layout.Open(title), body);
+  if (_layout.Open(title)) _layout.SetNeed(title, heights.whole, heights.first);
   if (_layout.Follow(title)) _layoutChanged = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/assets/asset_file.h"
 #include "engine/assets/asset_store.h"
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/reflect/clone.h"
@@ -253,6 +254,8 @@ void EditorHost::CollapseUndoOperations(int groupID) {
 }
 
 void EditorHost::Restore(Group& group, bool undo) {
+  _restoring = true;
+  const ScopeExit restored([&] { _restoring = false; });
   if (undo) {
     for (auto entry = group.entries.rbegin(); entry != group.entries.rend(); ++entry) {
       if (!entry->target) continue;
@@ -352,6 +355,8 @@ void EditorHost::SetDocument(const Ref<Asset>& root, std::string_view assetPath)
   _document = root;
   _documentPath = Relative(assetPath);
   _dirty.clear();
+  _savedStep = TopStep();
+  _offRecord = false;
 }
 
 std::string EditorHost::PathOf(const Asset& asset) const {
@@ -364,6 +369,8 @@ std::string EditorHost::PathOf(const Asset& asset) const {
 }
 
 void EditorHost::SetDirty(const Ref<EngineObject>& target) {
+  // A change belongs to a step when that step is open and was not yet saved; any other stays unsaved until a save.
+  if (!_restoring && (_undo.empty() || _undo.back().id != _nextGroup || TopStep() == _savedStep)) _offRecord = true;
   Ref<Asset> asset = target.As<Asset>();
   std::string path = asset ? PathOf(*asset) : std::string();
   if (path.empty()) {
@@ -399,7 +406,10 @@ bool EditorHost::SaveAssets() {
     }
   }
   _dirty = std::move(failed);
-  return _dirty.empty();
+  if (!_dirty.empty()) return false;
+  _savedStep = TopStep();
+  _offRecord = false;
+  return true;
 }
 
 // Dialogs and progress

@@ -96,7 +96,9 @@ class EditorHost : public Object {
   /// What is saved on behalf of objects without a file of their own: a stage's sub-assets belong to its root.
   void SetDocument(const Ref<Asset>& root, std::string_view assetPath);
   void SetDirty(const Ref<EngineObject>& target);
-  bool HasUnsavedEdits() const { return !_dirty.empty(); }
+  /// Whether the documents differ from their files: an edit since the last save that is not undone, or one that no
+  /// undo step recorded. Undoing back to the step that was saved leaves none.
+  bool HasUnsavedEdits() const { return !_dirty.empty() && (_offRecord || TopStep() != _savedStep); }
   /// Writes every dirty asset through a temporary file, so that a failure leaves the old file whole. False when one
   /// failed; it stays dirty and the failure is logged.
   bool SaveAssets();
@@ -131,6 +133,8 @@ class EditorHost : public Object {
   Group& OpenGroup(std::string_view name);
   std::string PathOf(const Asset& asset) const;
   std::string FileOf(std::string_view path) const;
+  /// The undo step that the documents stand at, 0 before the first.
+  int TopStep() const { return _undo.empty() ? 0 : _undo.back().id; }
 
   std::string _assetsFolder;
   Ref<FolderStore> _store;
@@ -142,6 +146,12 @@ class EditorHost : public Object {
   Ref<Asset> _document;
   std::string _documentPath;
   std::vector<Dirty> _dirty;
+  /// The step that the files were last written or read at.
+  int _savedStep = 0;
+  /// A change that no undo step holds was made since; only a save clears it.
+  bool _offRecord = false;
+  /// An undo or a redo marks what it restores dirty, which its step accounts for.
+  bool _restoring = false;
   std::vector<std::pair<Ref<Asset>, std::string>> _created;
   std::optional<Question> _question;
   std::vector<std::string> _agreed;

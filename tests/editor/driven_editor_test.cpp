@@ -289,6 +289,27 @@ bool SameArea(const Bitmap& a, const Bitmap& b, int x0, int top, int x1, int bot
   return true;
 }
 
+/// Whether a pixel is a panel's bare background, where it draws no control: a dark grey over the view.
+bool PanelGround(Color32 p) {
+  return std::max({p.r, p.g, p.b}) < 45 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 12;
+}
+
+/// The panels of a column whose last rows above their lower border show a control: a line cut by the panel's foot.
+/// Each panel's border lies two rows above the next one's title bar, the last's two rows above the window's foot; the
+/// rows are read clear of the scroll bar and the resize grip at the panel's right.
+std::vector<int> HalfCutPanels(const Bitmap& picture, const std::vector<Rows>& titles, int x0, int x1) {
+  std::vector<int> cut;
+  for (size_t panel = 0; panel < titles.size(); ++panel) {
+    const int border = (panel + 1 < titles.size() ? titles[panel + 1].first : kHeight) - 2;
+    int shown = 0;
+    for (int row = border - 4; row < border; ++row) {
+      for (int x = x0 + 10; x < x1 - 26; ++x) shown += !PanelGround(At(picture, x, row));
+    }
+    if (shown > 0) cut.push_back(static_cast<int>(panel));
+  }
+  return cut;
+}
+
 class DrivenEditorTest : public testing::Test {
  public:
   ~DrivenEditorTest() override {
@@ -564,13 +585,35 @@ class DrivenEditorTest : public testing::Test {
   /// Areas panel looks as it did before. Its title bar is left out, as the click on its button leaves the panel in
   /// front with a lit title.
   void ShortTapUndoes() {
-    constexpr Area kAreas{0, 282, 295, 380};
     const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
+    const std::vector<Rows> titles = PanelTitles(before, false);
+    ASSERT_GE(titles.size(), 3u);
+    const Area kAreas{0, titles[1].last + 2, 295, titles[2].first - 2};
     ASSERT_TRUE(ClickChanges("an area added to the Areas panel", 52, 301, kAreas));
     ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
     EXPECT_TRUE(WaitFor(
         "a tap of Control+Z shorter than a frame to undo the area", [&] { return Same(before, Screen(), kAreas); },
         kStepTime));
+  }
+
+  /// The title bars of the left or the right column's panels, top to bottom, read clear of their names and of the
+  /// panels' scroll bars.
+  static std::vector<Rows> PanelTitles(const Bitmap& picture, bool right) {
+    return RunsAt(picture, right ? kWidth - 100 : 200, 0, kHeight, PanelTitle, 18);
+  }
+
+  /// The middle row of the title bar of the `index`th panel of a column, as the panels are drawn now; -1 when the
+  /// column has fewer.
+  int TitleRow(bool right, size_t index) {
+    const std::vector<Rows> titles = PanelTitles(PanelsDrawn(kWidth / 2, kHeight / 2), right);
+    return index < titles.size() ? titles[index].Middle() : -1;
+  }
+
+  /// Clicks the title bar of the right column's Tools panel, its second, which folds or unfolds it.
+  testing::AssertionResult FoldTools() {
+    const int row = TitleRow(true, 1);
+    if (row < 0) return testing::AssertionFailure() << "the right column shows no second panel";
+    return ClickChanges("the Tools panel to fold", kWidth - 287, row, kRightColumn);
   }
 
   /// The headers of the Stage tools panel's sections, top to bottom: that panel ends the right-hand column, and its
@@ -614,7 +657,8 @@ class DrivenEditorTest : public testing::Test {
   void FillShowsWater() {
     constexpr int kColumn = kWidth - 250, kSeed = 3;
     StageTools tools;
-    PanelsDrawn(kWidth / 2, kHeight / 2);
+    // The Tools panel folded leaves the ocean seed's controls room in the panels' column.
+    ASSERT_TRUE(FoldTools());
     const auto five = [](const StageTools& shown) { return shown.sections.size() == 5; };
     ASSERT_TRUE(WaitFor("the Stage tools panel's five sections", StageToolsShow(tools, kSeed, five), kStepTime));
     // Copy stages folded, which moves the sections below it up, and the ocean seed opened.
@@ -635,16 +679,18 @@ class DrivenEditorTest : public testing::Test {
     // The panel scrolled to its end keeps the ocean seed's header and the item filter's last: Fill is the seed's
     // last button.
     const auto scrolled = StageToolsShow(tools, -2, [](const StageTools& shown) { return shown.buttons.size() >= 2; });
-    ASSERT_TRUE(WaitFor(
-        "the seeded ocean seed's Fill",
-        [&](std::string& seen) {
-          if (!Point(kColumn, kHeight - 60)) return false;
-          for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
-          PanelsDrawn(kWidth / 2, kHeight / 2);
-          return scrolled(seen);
-        },
-        kStepTime));
-    const Rows seed = tools.sections[tools.sections.size() - 2];
+    const auto scrollToTheEnd = [&](std::string_view what) {
+      return WaitFor(
+          what,
+          [&](std::string& seen) {
+            if (!Point(kColumn, kHeight - 60)) return false;
+            for (int turn = 0; turn < 10; ++turn) Run({"xdotool", "click", "5"});
+            PanelsDrawn(kWidth / 2, kHeight / 2);
+            return scrolled(seen);
+          },
+          kStepTime);
+    };
+    ASSERT_TRUE(scrollToTheEnd("the seeded ocean seed's Fill"));
     const float dry = ShareOf(tools.picture, Watery);
     ASSERT_TRUE(Clicked(kColumn, tools.buttons.back().Middle()));
     const auto water = [&](bool wanted) {
@@ -655,10 +701,17 @@ class DrivenEditorTest : public testing::Test {
       };
     };
     EXPECT_TRUE(WaitFor("the fill's water in the view", water(true), kStepTime));
+    // The line that tells of the fill comes below it, and the panel, the column's last, ends in no line cut in half.
+    const Bitmap filled = PanelsDrawn(kWidth / 2, kHeight / 2);
+    const std::vector<Rows> titles = PanelTitles(filled, true);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_THAT(HalfCutPanels(filled, {titles.back()}, kWidth - 300, kWidth), testing::IsEmpty());
     // Undone, the water goes.
     ASSERT_TRUE(Run({"xdotool", "key", "--delay", "12", "ctrl+z"}));
     EXPECT_TRUE(WaitFor("the undone water to go", water(false), kStepTime));
-    // Folding the section hides the seed's buttons.
+    // Folding the section hides the seed's buttons; the fill's line may have scrolled the panel meanwhile.
+    ASSERT_TRUE(scrollToTheEnd("the ocean seed's header"));
+    const Rows seed = tools.sections[tools.sections.size() - 2];
     ASSERT_TRUE(Clicked(kColumn, seed.Middle()));
     EXPECT_TRUE(WaitFor(
         "the ocean seed to fold",
@@ -678,9 +731,8 @@ class DrivenEditorTest : public testing::Test {
 
   /// A stroke of the height brush's Block add shows the block's box under the pointer.
   void BlockStrokeShowsABlock() {
-    // Brushing on, which picks the height brush, the Tools panel folded to make room, and the operation Block add.
+    // Brushing on, which picks the height brush, and the operation Block add.
     ASSERT_TRUE(ClickChanges("brushing on", kWidth - 280, 41, kRightColumn));
-    ASSERT_TRUE(ClickChanges("the Tools panel to fold", kWidth - 287, 191, kRightColumn));
     ASSERT_TRUE(Choose("Block add", 171, 298));
     const Bitmap before = ViewDrawn();
     // Held until the view shows the block, however slow the frames, and the block stays once the button is up.
@@ -741,8 +793,8 @@ TEST_F(DrivenEditorTest, ABrushStrokeIsPaintedUndoneRedoneAndSavedAndTheStageSta
   // The brushes' panel heads the right-hand column: brushing on, then the height brush from the list.
   ASSERT_TRUE(ClickChanges("brushing on", kWidth - 280, 41, kRightColumn));
   ASSERT_TRUE(Choose("the height brush", 67, 93));
-  // Folding the tools' panel below makes room for the brush's strength, and the fold is kept.
-  ASSERT_TRUE(ClickChanges("the Tools panel to fold", kWidth - 287, 191, kRightColumn));
+  // Folding the tools' panel below is kept.
+  ASSERT_TRUE(FoldTools());
   EXPECT_TRUE(WaitFor(
       "the fold in the editor's layout file",
       [&] {
@@ -919,10 +971,12 @@ TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
   // walking" leaves the view behind it, and a short flight forward puts the middle of the view among the trees.
   // While the character walks, the panel's hint takes two lines above "Stop walking".
   const auto shirt = [&] { return ShareOf(Screen(), Shirt); };
-  ASSERT_TRUE(Click(kWidth - 232, 247));
+  const int tools = TitleRow(true, 1);
+  ASSERT_GT(tools, 0) << "the Tools panel's title is not found";
+  ASSERT_TRUE(Click(kWidth - 232, tools + 56));
   ASSERT_TRUE(WaitFor(kStepTime, [&] { return shirt() > 0.0008f; })) << "the walking character is not in view";
   Settled();
-  ASSERT_TRUE(Click(kWidth - 232, 289));
+  ASSERT_TRUE(Click(kWidth - 232, tools + 98));
   ASSERT_TRUE(WaitFor(kStepTime, [&] { return shirt() == 0; })) << "the character stayed";
   ASSERT_TRUE(Point(kWidth / 2, 250));
   ASSERT_TRUE(Run({"xdotool", "keydown", "w", "sleep", "0.35", "keyup", "w"}));
@@ -1054,17 +1108,22 @@ TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQue
   const std::string original = files::ReadText(stage);
   // Each click waits until its panel shows the change: the group's or the path's line in the list counts its points.
   // The Monsters panel is the left column's third, and its Add point shows below the group's list once a group is
-  // selected; the Paths panel is the right column's third.
-  constexpr int kLeft[] = {0, 295}, kRight[] = {985, 1275}, kRows[] = {345, 500};
+  // selected; the Paths panel is the right column's third. The panels share the columns by what they hold, so each
+  // button is found from its panel's title as the panels stand before the click.
+  constexpr int kLeft[] = {0, 295}, kRight[] = {985, 1275}, kRows[] = {345, 560};
   const auto click = [&](int x, int y, const int(&column)[2]) {
     const Bitmap before = PanelsDrawn(kWidth / 2, kHeight / 2);
     return Click(x, y) &&
            WaitFor(kStepTime, [&] { return !SameArea(before, Screen(), column[0], kRows[0], column[1], kRows[1]); });
   };
-  ASSERT_TRUE(click(57, 422, kLeft)) << "Add group";
-  for (int point = 0; point < 2; ++point) ASSERT_TRUE(click(57, 421, kLeft)) << "Add point of the group " << point;
-  ASSERT_TRUE(click(1031, 427, kRight)) << "New loop";
-  for (int point = 0; point < 4; ++point) ASSERT_TRUE(click(1032, 505, kRight)) << "Add point of the path " << point;
+  ASSERT_TRUE(click(57, TitleRow(false, 2) + 30, kLeft)) << "Add group";
+  for (int point = 0; point < 2; ++point) {
+    ASSERT_TRUE(click(57, TitleRow(false, 2) + 86, kLeft)) << "Add point of the group " << point;
+  }
+  ASSERT_TRUE(click(1031, TitleRow(true, 2) + 56, kRight)) << "New loop";
+  for (int point = 0; point < 4; ++point) {
+    ASSERT_TRUE(click(1032, TitleRow(true, 2) + 134, kRight)) << "Add point of the path " << point;
+  }
   PanelsDrawn(kWidth / 2, kHeight / 2);
   // Control+S is held until the file is written: a question would keep it as it was.
   ASSERT_TRUE(Run({"xdotool", "keydown", "ctrl", "keydown", "s"}));
@@ -1086,6 +1145,67 @@ TEST_F(DrivenEditorTest, AGroupAndAPathMadeWithThePanelsButtonsAreSavedWithNoQue
   EXPECT_EQ(exitCode, 0) << log;
 }
 
+// At the window's size of 1280 by 720 the panels share each column by what they hold: the Brushes panel shows its
+// brush's settings whole from the first start, the texture brush's list of the sample's seven textures included, and
+// with an area and a monster group selected each panel of the left column shows the lines of its record, the rest
+// scrolling. No panel ends in a line cut in half.
+TEST_F(DrivenEditorTest, AtTheWindowsSizeThePanelsShowTheBrushAndTheSelectedRecordsWithNoLineCutInHalf) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // The Brushes panel's Strength, the height brush's, stands on this row.
+  constexpr int kStrengthRow = 197;
+  const auto wholeLines = [&](std::string_view when, const Bitmap& picture) {
+    const std::vector<Rows> left = PanelTitles(picture, false), right = PanelTitles(picture, true);
+    EXPECT_EQ(left.size(), 4u) << when;
+    EXPECT_EQ(right.size(), 4u) << when;
+    EXPECT_THAT(HalfCutPanels(picture, left, 0, 300), testing::IsEmpty()) << when << ": the left column";
+    EXPECT_THAT(HalfCutPanels(picture, right, kWidth - 300, kWidth), testing::IsEmpty()) << when << ": the right one";
+    return right;
+  };
+  const std::vector<Rows> first = wholeLines("at the start", PanelsDrawn(kWidth / 2, kHeight / 2));
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_GT(first[1].first, kStrengthRow + 14) << "the brush's strength is cut";
+
+  ASSERT_TRUE(Choose("the texture brush", 67, 115));
+  const Bitmap textures = PanelsDrawn(kWidth / 2, kHeight / 2);
+  const std::vector<Rows> right = wholeLines("with the texture brush", textures);
+  ASSERT_GE(right.size(), 2u);
+  // The texture buttons are read to the right of their names.
+  EXPECT_EQ(RunsAt(textures, kWidth - 40, right[0].last + 1, right[1].first, PanelButton, 14).size(), 7u)
+      << "the texture list is not shown whole";
+
+  // An area and a monster group, each selected as it is added.
+  ASSERT_TRUE(Clicked(52, 301));
+  const int monsters = TitleRow(false, 2);
+  ASSERT_GT(monsters, 0);
+  ASSERT_TRUE(Clicked(57, monsters + 30));
+  const Bitmap records = PanelsDrawn(kWidth / 2, kHeight / 2);
+  wholeLines("with an area and a monster group selected", records);
+  // The Areas panel, the second, reaches below its lock, the area's last field, and the Monsters panel below the
+  // group's Add point.
+  const std::vector<Rows> left = PanelTitles(records, false);
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_GE(left[2].first - left[1].first, 185) << "the area's lines are cut";
+  EXPECT_GE(left[3].first - left[2].first, 100) << "the group's lines are cut";
+}
+
+/// The share of the game menu's bare margins, where it draws only its sheet, that show the sheet's dark slate: the
+/// strips along its left and lower sides and the band between its picture and its lower row of buttons, in rows from
+/// the top of a window of the test's size. The scene shows there while the menu is closed.
+float MenuSheetShare(const Bitmap& picture) {
+  constexpr struct {
+    int x0, top, x1, bottom;
+  } kMargins[] = {{285, 155, 305, 565}, {300, 448, 980, 472}, {285, 545, 995, 565}};
+  int sheet = 0, all = 0;
+  for (const auto& margin : kMargins) {
+    for (int row = margin.top; row < margin.bottom; ++row) {
+      for (int x = margin.x0; x < margin.x1; ++x, ++all) sheet += Near(At(picture, x, row), {30, 39, 43, 255}, 10);
+    }
+  }
+  return static_cast<float>(sheet) / static_cast<float>(all);
+}
+
 // In the game, with the menu open, Escape closes the menu, as its Back does, and a second Escape quits.
 TEST_F(DrivenEditorTest, InTheGameEscapeClosesTheMenuAndASecondEscapeQuits) {
   ASSERT_TRUE(StartServer()) << files::ReadText(folder.Path("xvfb.log"));
@@ -1098,13 +1218,13 @@ TEST_F(DrivenEditorTest, InTheGameEscapeClosesTheMenuAndASecondEscapeQuits) {
   ASSERT_TRUE(WaitFor(
       "the character on the green", [&] { return ShareOf(Screen(), Shirt) > 0.0008f; }, kStartTime))
       << files::ReadText(log);
-  const Bitmap playing = Settled();
-  // The menu lies over the whole middle of the view.
+  // Each state is judged by what the menu itself draws, its sheet where none of its controls stands, and not against
+  // an earlier picture of the village, whose people walk meanwhile.
   const auto menuOpen = [&](bool open) {
     return [&, open](std::string& seen) {
-      const float changed = ChangedShare(playing, Screen());
-      seen = fmt::format("{:.3f} of the middle changed", changed);
-      return open ? changed > 0.5f : changed < 0.1f;
+      const float sheet = MenuSheetShare(Screen());
+      seen = fmt::format("the menu's sheet in {:.3f} of its bare margins", sheet);
+      return open ? sheet > 0.9f : sheet < 0.1f;
     };
   };
   // The HUD's Menu button stands in the top right-hand corner. The HUD takes clicks once it has settled, so the click

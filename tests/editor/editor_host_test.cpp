@@ -193,6 +193,52 @@ TEST_F(EditorHostTest, SavesGoThroughTheFolderAndAFailureKeepsTheOldFile) {
   EXPECT_NE(files::ReadText(file), first);
 }
 
+TEST_F(EditorHostTest, UndoingBackToTheSavedStepLeavesNoUnsavedEdits) {
+  LoadBlank();
+  const Ref<StageAreaTargetAsset> areas = editor->stage_area_target();
+  // As the Areas panel's buttons make their steps.
+  const auto addArea = [&](Vec3 at) {
+    EditorAdapter::IncrementCurrentGroup();
+    EditorAdapter::SetCurrentGroupName("Add area");
+    const int group = EditorAdapter::GetCurrentGroup();
+    EditorAdapter::RecordObject(areas, "Add area");
+    editor->CreateArea(at, StageEditor::Default);
+    EditorAdapter::SetDirty(areas);
+    EditorAdapter::CollapseUndoOperations(group);
+  };
+  // The stage's file holds its records, as the editor's window opens it.
+  host->SetDocument(editor->GetSceneData()->GetEditorStageAsset(), "Assets/stage/stage.asset");
+  addArea({20, 0, 20});
+  EXPECT_TRUE(host->HasUnsavedEdits());
+  ASSERT_TRUE(host->SaveAssets());
+  EXPECT_FALSE(host->HasUnsavedEdits());
+  addArea({40, 0, 40});
+  const struct {
+    const char* move;
+    bool unsaved;
+  } kMoves[] = {{"undo", false}, {"redo", true}, {"undo", false}, {"undo", true}, {"redo", false}};
+  for (const auto& [move, unsaved] : kMoves) {
+    ASSERT_TRUE(std::string_view(move) == "undo" ? host->Undo() : host->Redo());
+    EXPECT_EQ(host->HasUnsavedEdits(), unsaved) << "after the " << move << " at " << host->UndoSteps().size();
+  }
+  // Undone past the save, a new edit leaves the saved step behind for good.
+  host->Undo();
+  addArea({60, 0, 60});
+  host->Undo();
+  EXPECT_TRUE(host->HasUnsavedEdits());
+  ASSERT_TRUE(host->SaveAssets());
+  EXPECT_FALSE(host->HasUnsavedEdits());
+  // A change that no step records is unsaved whatever is undone, until it is saved.
+  addArea({80, 0, 80});
+  EditorAdapter::IncrementCurrentGroup();
+  areas->area_list.back()->name = "Renamed";
+  EditorAdapter::SetDirty(areas);
+  host->Undo();
+  EXPECT_TRUE(host->HasUnsavedEdits());
+  ASSERT_TRUE(host->SaveAssets());
+  EXPECT_FALSE(host->HasUnsavedEdits());
+}
+
 TEST_F(EditorHostTest, PathEditsUndoAndAreReadBackAfterASave) {
   LoadBlank();
   const Ref<StagePathTargetAsset> paths = editor->stage_path_asset();

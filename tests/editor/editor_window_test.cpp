@@ -32,6 +32,10 @@
 namespace quorvel {
 namespace {
 
+/// The frames in which the panels take their places: the first lays them out evenly, the next by what they hold, and
+/// one more follows a panel whose scroll bar came or went and whose wrapped lines took another width.
+constexpr int kSettled = 5;
+
 /// The editor's own application over a project whose stage is blank.
 class EditorWindowTest : public test::EditorTest {
  public:
@@ -50,7 +54,7 @@ class EditorWindowTest : public test::EditorTest {
     Main::Start();
     GameQuery::Instance().funGetGameClient = &EditorApplication::Make;
     ASSERT_TRUE(StepUntil([] { return EditorApplication::Make()->Inited(); }));
-    Step(3);
+    Step(kSettled);
   }
 
   /// The test character walking forward, once its camera follows it.
@@ -404,7 +408,7 @@ TEST_F(EditorWindowTest, WithBrushingOnADragThatStartsOnACornerOfTheSelectedArea
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
   Step(1);
   ASSERT_TRUE(Click("Add area"));
@@ -449,7 +453,7 @@ TEST_F(EditorWindowTest, SwitchingBrushingOnMovesNoneOfTheBrushesPanelsControlsA
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   const char* controls[] = {"Edit once per stroke", "Size"};
   std::vector<Rect> off;
   for (const char* control : controls) {
@@ -478,7 +482,7 @@ TEST_F(EditorWindowTest, CtrlZDuringAStrokeEndsItAndUndoesAllOfItAndCtrlYGivesIt
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   // It raises the ground in every frame of the drag, and lowers it while Control is held.
   ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
   const std::vector<int> flat = Heights();
@@ -536,7 +540,7 @@ TEST_F(EditorWindowTest, ASaveThatFailsSaysWhyInTheWindowAndKeepsTheEdits) {
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   ASSERT_TRUE(Click("Add area"));
   // A folder where the stage's file should go cannot be replaced.
   const std::string stage = AssetFolder() + "/" + StagePathHelper::GetEditorStagePath(1);
@@ -555,7 +559,7 @@ TEST_F(EditorWindowTest, ASaveWhoseChecksFailShowsTheirMessagesAndAsksBeforeWrit
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   StageEditor& stage = *EditorRoot::GetStageEditor();
   stage.AddStageItem(StageEditor::CreateStageItemTarget({-5, 0, 5}, kZero, kOne, "prefab/rock.prefab"));
   EditorAdapter::SetDirty(stage.stageDataItemAsset());
@@ -581,7 +585,7 @@ TEST_F(EditorWindowTest, TheLeftPanelsShowAllTheirLinesWithNoScroll) {
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   ASSERT_EQ(Screen::Width(), 1280);
   ASSERT_EQ(Screen::Height(), 720);
   StageEditor& stage = *EditorRoot::GetStageEditor();
@@ -602,8 +606,10 @@ TEST_F(EditorWindowTest, TheLeftPanelsShowAllTheirLinesWithNoScroll) {
   EXPECT_TRUE(above("Right drag turns", "Add area"));
   EXPECT_TRUE(above("No areas yet", "Add group"));
   ASSERT_TRUE(ClickAndSave("Yes"));
+  // The saved stage's panel drops the check's lines, and the panels below move up.
+  Step(kSettled);
   ASSERT_TRUE(Click("Add area"));
-  Step(3);
+  Step(kSettled);
   EXPECT_TRUE(above("corners, corner 0 selected", "Add group"));
   log.TakeErrors("静物位置错误");
   application->Release();
@@ -616,7 +622,7 @@ TEST_F(EditorWindowTest, AGroupAndAPathMadeWithThePanelsButtonsSaveWithNoQuestio
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   StageEditor& stage = *EditorRoot::GetStageEditor();
   // The path first: while no group is selected, the Monsters panel shows no Add point of its own.
   ASSERT_TRUE(Click("New loop"));
@@ -658,7 +664,7 @@ TEST_F(EditorWindowTest, AMonsterGroupIsCopiedAndItsPointsTakeRandomScalesAsUndo
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   StageEditor& stage = *EditorRoot::GetStageEditor();
   ASSERT_TRUE(Click("Add group"));
   ASSERT_TRUE(Click("Add point"));
@@ -684,7 +690,7 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   EditorApplication::project = {AssetFolder(), 1};
   const Ref<IApplication> application = EditorApplication::Make();
   application->Init();
-  Step(3);
+  Step(kSettled);
   EXPECT_FALSE(Engine::IsPlaying()) << "editing is not playing";
   // The stage's items follow the editor while it edits, and the host says which of them are monsters.
   EXPECT_TRUE(TemplateObj::editMode);

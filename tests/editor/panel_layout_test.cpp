@@ -21,9 +21,10 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 /// On the screens that editors are used on, the panels fill the sides without overlapping, and the middle half of the
-/// screen is the stage's, folded panels or not.
+/// screen is the stage's, folded panels or not. They stand on whole units, so that no row of the view shows between
+/// two of them.
 TEST(PanelLayoutTest, ThePanelsFillTwoColumnsThatLeaveTheMiddleFree) {
-  for (const Vec2& screen : {Vec2(1280, 720), Vec2(1920, 1080)}) {
+  for (const Vec2& screen : {Vec2(1280, 720), Vec2(1920, 1080), Vec2(1366, 767)}) {
     for (const bool folding : {false, true}) {
       SCOPED_TRACE(fmt::format("{}x{}{}", screen.x, screen.y, folding ? ", Tools folded" : ""));
       PanelLayout layout = EditorsPanels();
@@ -35,6 +36,8 @@ TEST(PanelLayoutTest, ThePanelsFillTwoColumnsThatLeaveTheMiddleFree) {
         EXPECT_GE(area.x, 0);
         EXPECT_LE(area.XMax(), screen.x);
         EXPECT_TRUE(area.XMax() <= screen.x / 4 || area.x >= screen.x * 3 / 4) << title;
+        EXPECT_EQ(area.y, std::round(area.y)) << title;
+        EXPECT_EQ(area.height, std::round(area.height)) << title;
         for (const char* other : kTitles) {
           if (other != title) {
             EXPECT_FALSE(Overlap(area, layout.Area(other))) << title << " and " << other;
@@ -67,8 +70,9 @@ TEST(PanelLayoutTest, ThePanelsThatNeedLessLeaveTheirRoomToThoseThatNeedMore) {
   layout.Open("Tools") = false;
   layout.Place({1280, 720});
   const float left = (720 - PanelLayout::kTitleHeight - 300 - 120 - 150) / 3;
-  EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 300 + left);
-  EXPECT_FLOAT_EQ(layout.Area("Paths").height, 120 + left);
+  // Each panel stands on whole units.
+  EXPECT_NEAR(layout.Area("Brushes").height, 300 + left, 1);
+  EXPECT_NEAR(layout.Area("Paths").height, 120 + left, 1);
   EXPECT_FLOAT_EQ(layout.Area("Stage tools").YMax(), 720);
   // Of two that need more than there is, the one that needs less is shown whole, the other takes the rest.
   layout.SetNeed("Stage tools", 400);
@@ -76,6 +80,24 @@ TEST(PanelLayoutTest, ThePanelsThatNeedLessLeaveTheirRoomToThoseThatNeedMore) {
   EXPECT_FLOAT_EQ(layout.Area("Paths").height, 120);
   EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 300);
   EXPECT_FLOAT_EQ(layout.Area("Stage tools").height, 700 - 120 - 300);
+}
+
+TEST(PanelLayoutTest, APanelsFirstLinesShowBeforeItsNeighboursShareTheRest) {
+  PanelLayout layout = EditorsPanels();
+  layout.SetNeed("Brushes", 600, 500);
+  layout.SetNeed("Paths", 170);
+  layout.SetNeed("Stage tools", 200, 60);
+  layout.Place({1280, 720});
+  // The first lines take 500 and 60, the others their title bars; the 120 units left go a quarter to each.
+  EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 530);
+  EXPECT_FLOAT_EQ(layout.Area("Stage tools").height, 90);
+  EXPECT_FLOAT_EQ(layout.Area("Paths").height, 50);
+  EXPECT_FLOAT_EQ(layout.Area("Stage tools").YMax(), 720);
+  // First lines taller than the column: each keeps its part of them, and the column still ends at the screen's foot.
+  layout.SetNeed("Brushes", 2000, 1400);
+  layout.Place({1280, 720});
+  EXPECT_FLOAT_EQ(layout.Area("Brushes").height, 720 * 1400 / (1400 + 20 + 20 + 60.0f));
+  EXPECT_FLOAT_EQ(layout.Area("Stage tools").YMax(), 720);
 }
 
 TEST(PanelLayoutTest, ADraggedWidthAndAFoldAreKeptAndReadBack) {

@@ -230,6 +230,8 @@ void DrawPanel(StageEditor& editor) {
   bool enabled = editor.BrushEnable();
   if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
   DrawBrushes(editor);
+  // The brush's settings, its textures included, show whole before the other panels of the column show the rest.
+  Gui::MarkFirstLines();
   // Said below the brush's settings, so that switching Brushing on moves none of them under the pointer.
   if (!enabled) {
     EditorPanels::Explain(

@@ -1,6 +1,7 @@
 #include "editor/panels/panel_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/base/failure.h"
@@ -45,17 +46,29 @@ void PanelLayout::Place(Vec2 screen) {
       ++count;
       if (panel.open) open.push_back(&panel);
     }
-    // Each open panel takes an equal part of the room, or its need where that is less; what those that need less
-    // leave goes to those that need more, the least lacking first, so that as many as can are shown whole. What the
-    // needs leave over goes to every open panel alike.
     const float room = std::max(0.0f, screen.y - _titleHeight * static_cast<float>(count - std::ssize(open)));
-    const float share = open.empty() ? 0 : std::max(_titleHeight, room / static_cast<float>(open.size()));
     const auto need = [&](size_t i) {
       return open[i]->need ? std::max(_titleHeight, *open[i]->need) : std::numeric_limits<float>::infinity();
     };
+    // First what shows each panel's first lines, or its title bar; where those do not all fit, each keeps its part.
     std::vector<float> heights(open.size());
-    float spare = room;
-    for (size_t i = 0; i < open.size(); ++i) spare -= heights[i] = std::min(need(i), share);
+    float firsts = 0;
+    for (size_t i = 0; i < open.size(); ++i) {
+      firsts += heights[i] = std::min(need(i), std::max(_titleHeight, open[i]->first.value_or(0)));
+    }
+    if (firsts > room) {
+      for (float& height : heights) height *= room / firsts;
+    }
+    float spare = std::max(0.0f, room - firsts);
+    // Then each takes an equal part of the rest, or what it lacks where that is less; what those that lack less
+    // leave goes to those that lack more, the least lacking first, so that as many as can are shown whole. What the
+    // needs leave over goes to every open panel alike.
+    const float share = open.empty() ? 0 : spare / static_cast<float>(open.size());
+    for (size_t i = 0; i < open.size(); ++i) {
+      const float given = std::min(need(i) - heights[i], share);
+      heights[i] += given;
+      spare -= given;
+    }
     std::vector<size_t> order(open.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::ranges::stable_sort(order, {}, [&](size_t i) { return need(i) - heights[i]; });
@@ -71,10 +84,12 @@ void PanelLayout::Place(Vec2 screen) {
     size_t next = 0;
     for (Panel& panel : _panels) {
       if (panel.side != side) continue;
-      panel.area = {x, y, width, panel.open ? heights[next++] : _titleHeight};
+      // On whole units, so that no row of the view shows between two panels.
+      const float bottom = y + (panel.open ? heights[next++] : _titleHeight);
+      panel.area = {x, std::round(y), width, std::round(bottom) - std::round(y)};
       panel.placed = panel.area;
       panel.placedOpen = panel.open;
-      y += panel.area.height;
+      y = bottom;
     }
   }
 }

@@ -27,12 +27,18 @@ class PanelLayout {
   /// Puts the panel `title` at the foot of its column the first time; later calls keep it where it is.
   void Add(Side side, std::string_view title);
   /// The places of every panel for a screen of `screen`, in the order added; the columns fill its height. Each open
-  /// panel of a column takes an equal part of what its folded ones leave, or its need where that is less; the room
-  /// that those leave goes to the panels that need more, the least lacking first, so that as many as can are shown
-  /// whole, and what the needs leave over goes to all of them alike. A panel whose need is not known needs all.
+  /// panel of a column first takes what shows its first lines, then an equal part of the room that is left, or its
+  /// need where that is less; the room that those leave goes to the panels that need more, the least lacking first,
+  /// so that as many as can are shown whole, and what the needs leave over goes to all of them alike. A panel whose
+  /// need is not known needs all. Where the first lines of all cannot show, each keeps its part of them.
   void Place(Vec2 screen);
-  /// The height that shows the whole of the panel's body, as its window last said; none known, it takes what it gets.
-  void SetNeed(std::string_view title, float height) { Find(title).need = height; }
+  /// The height that shows the whole of the panel's body, and that which shows its first lines, as its window last
+  /// said; none known, it takes what it gets.
+  void SetNeed(std::string_view title, float height, std::optional<float> first = std::nullopt) {
+    Panel& panel = Find(title);
+    panel.need = height;
+    panel.first = first;
+  }
   /// Where the last `Place` put `title`, and whether it is open; both the panel's window updates.
   Rect& Area(std::string_view title);
   bool& Open(std::string_view title);
@@ -59,6 +65,7 @@ class PanelLayout {
     Rect placed;
     bool placedOpen = true;
     std::optional<float> need;
+    std::optional<float> first;
   };
   Panel& Find(std::string_view title);
   float Clamped(float width) const;

@@ -85,6 +85,8 @@ void DrawPaths(StageEditor& editor) {
                 [&] { editor.sel_stage_path_point = editor.AddPathPoint(path, editor.sel_stage_path_point); });
     }
   });
+  // The selected path and the buttons that add its points show whole; its removals and fields may scroll.
+  Gui::MarkFirstLines();
   // The removals on a row of their own, which the panel's width holds whole.
   bool removePath = false;
   Gui::Row([&] {

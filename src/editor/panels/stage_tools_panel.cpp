@@ -43,6 +43,8 @@ struct PanelState {
     size_t cells = 0;
   };
   std::optional<Filled> filled;
+  /// A fill has just told its result, which the panel scrolls to.
+  bool revealSeedStatus = false;
   std::string status;
   std::string taskStatus;
 };
@@ -191,6 +193,7 @@ Ref<OceanSeedData> SeedHolding(const WaterAsset& water, int cell) {
 /// already holds the cell is filled again, else a new one takes the look of the stage's first seed.
 void FillWater(StageEditor& editor, OceanSeedHelper& tool) {
   PanelState& state = State();
+  state.revealSeedStatus = true;
   const Ref<SceneData>& data = editor.GetSceneData();
   const Ref<WaterAsset> water = data->GetWaterAsset();
   if (!water) {
@@ -274,7 +277,10 @@ void DrawOceanSeed(StageEditor& editor) {
     state.filled.reset();
     state.seedStatus.clear();
   }
-  if (!state.seedStatus.empty()) EditorPanels::Explain(state.seedStatus);
+  if (state.seedStatus.empty()) return;
+  EditorPanels::Explain(state.seedStatus);
+  // It comes below the Fill that was clicked, which may have been the last line that the panel showed.
+  if (std::exchange(state.revealSeedStatus, false)) Gui::ShowLast();
 }
 
 /// The seed tool shows only while its section is open.

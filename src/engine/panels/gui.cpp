@@ -33,10 +33,17 @@ class Slot {
     }
     const Vec2 left = FromIm(ImGui::GetContentRegionAvail());
     _size = {_size.x < 0 ? left.x : _size.x, _size.y < 0 ? left.y : _size.y};
+    _lineEnds = flow.lineEnds;
     ImGui::PushID(_context.nextId++);
   }
   Slot(const Slot&) = delete;
-  ~Slot() { ImGui::PopID(); }
+  ~Slot() {
+    ImGui::PopID();
+    // The cursor has gone on to the next line, a spacing below this one's foot.
+    if (!_lineEnds) return;
+    const float end = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+    if (_lineEnds->empty() || end > _lineEnds->back() + 0.5f) _lineEnds->push_back(end);
+  }
 
   /// In pixels: the given size, with `fitted` for the sides that are 0.
   Vec2 Size(Vec2 fitted) const {
@@ -54,6 +61,7 @@ class Slot {
  private:
   GuiContext& _context;
   Vec2 _size;
+  std::vector<float>* _lineEnds = nullptr;
 };
 
 /// A slot for one of the library's own one-line controls.
@@ -103,9 +111,9 @@ void ShowText(std::string_view text, const GuiPlace& place, const GuiStyle& styl
 }
 
 /// Runs `body` in a flow of its own. Its controls are numbered apart, so that they do not renumber those after it.
-void RunFlow(bool isRow, const Gui::Body& body) {
+void RunFlow(bool isRow, const Gui::Body& body, std::vector<float>* lineEnds = nullptr) {
   GuiContext& context = GuiContext::Current();
-  context.flows.push_back({isRow});
+  context.flows.push_back({isRow, 0, lineEnds});
   const ScopeExit leave([&, resumeAt = std::exchange(context.nextId, 0)] {
     context.flows.pop_back();
     context.nextId = resumeAt;
@@ -338,7 +346,7 @@ void Gui::Window(std::string_view title, Rect& area, const Body& body) {
   RunFlow(false, body);
 }
 
-float Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body) {
+Gui::PanelHeights Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& body) {
   GuiContext& context = GuiContext::Current();
   // While a button is held the user may be resizing it, and the library's own size stands.
   const ImGuiCond when = ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCond_Appearing : ImGuiCond_Always;
@@ -357,15 +365,54 @@ float Gui::Panel(std::string_view title, Rect& area, bool& open, const Body& bod
   const Vec2 corner = FromIm(ImGui::GetWindowPos());
   const Vec2 size = FromIm(ImGui::GetWindowSize());
   area = Rect::FromMinMax(corner / context.scale, (corner + size) / context.scale);
-  if (!shown || !open) return area.height;
-  // Below the title bar, which the body scrolled down would otherwise draw over.
+  if (!shown || !open) return {area.height, std::nullopt};
+  GuiContext::PanelLines& kept = context.panelLines[ImGui::GetCurrentWindow()->ID];
+  // Below the title bar, which the body scrolled down would otherwise draw over, and above the first line that the
+  // panel cannot show whole with the padding below it, as the body last laid its lines out: the panel ends below a
+  // whole line, as it does when it shows all of them.
   const float bar = ImGui::GetCurrentWindow()->TitleBarHeight();
-  ImGui::PushClipRect(ToIm(corner + Vec2(0, bar)), ToIm(corner + size), false);
+  const float scroll = ImGui::GetScrollY();
+  const float padding = ImGui::GetStyle().WindowPadding.y;
+  const auto shows = [&](float lineEnd) { return lineEnd - scroll + padding <= size.y; };
+  float foot = size.y;
+  if (!kept.ends.empty() && !shows(kept.ends.back())) {
+    float whole = -1, tight = -1;
+    for (const float lineEnd : kept.ends) {
+      if (shows(lineEnd)) whole = lineEnd - scroll;
+      if (lineEnd - scroll <= size.y) tight = lineEnd - scroll;
+    }
+    // A panel too short for any line with its padding shows what fits without it.
+    if (whole <= bar) whole = tight;
+    if (whole > bar) foot = whole + 1;
+  }
+  ImGui::PushClipRect(ToIm(corner + Vec2(0, bar)), ToIm(corner + Vec2(size.x, foot)), false);
   const ScopeExit unclip([] { ImGui::PopClipRect(); });
-  RunFlow(false, body);
+  GuiContext::PanelLines laid;
+  GuiContext::PanelLines* const outer = std::exchange(context.panel, &laid);
+  const ScopeExit restore([&] { context.panel = outer; });
+  RunFlow(false, body, &laid.ends);
+  kept = std::move(laid);
   // The cursor stands a spacing below the last row, in the body's own place whatever the scroll.
   const ImGuiStyle& style = ImGui::GetStyle();
-  return (ImGui::GetCursorPosY() - style.ItemSpacing.y + style.WindowPadding.y) / context.scale;
+  const auto height = [&](float lineEnd) { return (lineEnd + style.WindowPadding.y) / context.scale; };
+  return {height(ImGui::GetCursorPosY() - style.ItemSpacing.y),
+          kept.first ? std::optional(height(*kept.first)) : std::nullopt};
+}
+
+void Gui::ShowLast() {
+  // In the body's own place, as a panel reads its lines: whole, with the padding below it that a panel keeps.
+  const ImGuiWindow& window = *ImGui::GetCurrentWindow();
+  const float offset = window.Scroll.y - window.Pos.y, padding = ImGui::GetStyle().WindowPadding.y;
+  const float top = ImGui::GetItemRectMin().y + offset, bottom = ImGui::GetItemRectMax().y + offset;
+  float scroll = window.Scroll.y;
+  if (bottom + padding - scroll > window.Size.y) scroll = bottom + padding - window.Size.y;
+  if (top - scroll < window.TitleBarHeight()) scroll = top - window.TitleBarHeight();
+  if (scroll != window.Scroll.y) ImGui::SetScrollY(scroll);
+}
+
+void Gui::MarkFirstLines() {
+  GuiContext& context = GuiContext::Current();
+  if (context.panel) context.panel->first = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
 }
 
 Vec2 Gui::Measure(std::string_view text, const GuiStyle& style, float width) {

@@ -81,8 +81,20 @@ class Gui {
   /// A window that its caller places in every pass: it goes to `area` and is open as `open` says. It cannot be
   /// dragged; what the user resizes comes back in `area` while the button is held, and a click on the arrow of its
   /// title bar folds it, which comes back in `open`. A folded one is as high as its title bar, and so is `area`.
-  /// Answers the height that shows the whole of its body, title bar included; that of its title bar while folded.
-  static float Panel(std::string_view title, Rect& area, bool& open, const Body& body);
+  /// It ends below the last of its body's lines that it shows whole, a line being a control or a row of them; the
+  /// scroll bar tells that more follows.
+  struct PanelHeights {
+    /// What shows the whole of its body, title bar included; that of its title bar while folded.
+    float whole = 0;
+    /// What shows the lines that its body marked as its first, if it marked them.
+    std::optional<float> first;
+  };
+  static PanelHeights Panel(std::string_view title, Rect& area, bool& open, const Body& body);
+  /// Inside a panel's body: the lines so far are the panel's first, which it should show before its neighbours show
+  /// the rest of theirs.
+  static void MarkFirstLines();
+  /// Scrolls the window or panel that holds the last control, where needed, until that control shows whole.
+  static void ShowLast();
 
   /// The same without a body: each `Begin…` is closed by `End`, the last opened first.
   static void BeginRow();

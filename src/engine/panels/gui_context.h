@@ -35,6 +35,15 @@ class GuiContext {
   struct Flow {
     bool isRow = false;
     int count = 0;
+    /// A panel's own flow notes where each of its lines ends, so that the panel can end below a whole one.
+    std::vector<float>* lineEnds = nullptr;
+  };
+  /// What a panel's body laid out in the last pass, in units below the panel's top, title bar included.
+  struct PanelLines {
+    /// The foot of each line of the body, top to bottom, a line being a control or a row of them.
+    std::vector<float> ends;
+    /// Where the lines that the body marked as its first end.
+    std::optional<float> first;
   };
   struct ShownText {
     std::string text;
@@ -66,6 +75,10 @@ class GuiContext {
   int clickedButton = 0;
   bool hasPointer = false;
   bool hasKeyboard = false;
+  /// The lines of each panel by its window's id, as its body last laid them out.
+  std::map<ImGuiID, PanelLines> panelLines;
+  /// The panel whose body runs now, if any.
+  PanelLines* panel = nullptr;
   /// The windows and panels that the last pass showed, in pixels from the screen's lower left.
   std::vector<Rect> windowAreas;
 

@@ -180,7 +180,8 @@ TEST_F(GuiTest, KeysTypedWithinOneFrameActInTheirOrderWithControlAsItWasAtEach) 
 }
 
 TEST_F(GuiTest, APanelScrolledDownKeepsItsTitleBarClearOfItsControls) {
-  Rect area{10, 10, 200, 120};
+  // Tall enough to show the fourth button whole, before the wheel turns and after.
+  Rect area{10, 10, 200, 145};
   bool open = true;
   Show([&] {
     Gui::Panel("Tools", area, open, [] {
@@ -204,6 +205,77 @@ TEST_F(GuiTest, APanelScrolledDownKeepsItsTitleBarClearOfItsControls) {
   Step(3);
   ASSERT_GT(Gui::Find("Button 3").value().y, top + 10) << "the wheel did not scroll the panel";
   EXPECT_TRUE(pixels() == title) << "a control scrolled up is drawn over the title bar";
+}
+
+/// A panel too short for its body ends below the last line that it shows whole, scrolled or not, and says how tall
+/// its whole body and its first lines are.
+TEST_F(GuiTest, APanelEndsBelowAWholeLineAndMeasuresItsFirstLines) {
+  Rect area{10, 10, 200, 125};
+  bool open = true;
+  Gui::PanelHeights heights;
+  Show([&] {
+    heights = Gui::Panel("Tools", area, open, [] {
+      for (int i = 0; i < 20; ++i) {
+        Gui::Button(fmt::format("Line {:02}", i), GuiPlace::Sized(-1));
+        if (i == 2) Gui::MarkFirstLines();
+      }
+    });
+  });
+  // In pixels from the lower left, as the screen is read; the panel's foot is its lowest row.
+  const float foot = 192 - area.YMax();
+  const auto shown = [&] {
+    std::vector<Rect> lines;
+    for (int i = 0; i < 20; ++i) {
+      if (const std::optional<Rect> line = Gui::Find(fmt::format("Line {:02}", i))) lines.push_back(*line);
+    }
+    return lines;
+  };
+  const auto checkFoot = [&](std::string_view when) {
+    const std::vector<Rect> lines = shown();
+    ASSERT_GE(lines.size(), 2u) << when;
+    for (const Rect& line : lines) EXPECT_GE(line.y, foot) << when << ": a line is cut by the panel's foot";
+    // Nothing of the next line's button shows between the panel's border and the last whole line, whose edge may
+    // touch the row below it.
+    const Rect last = lines.back();
+    EXPECT_EQ(CountPixels({last.x, foot + 1, last.width, last.y - 2 - foot}, {0.22f, 0.3f, 0.42f}), 0) << when;
+  };
+  checkFoot("at the top");
+  InputInjector::MoveMouse(Gui::Find("Line 01").value().Center());
+  InputInjector::TurnWheel({0, -1});
+  Step(3);
+  ASSERT_FALSE(Gui::Find("Line 00") || !Gui::Find("Line 04")) << "the wheel did not scroll the panel";
+  checkFoot("scrolled");
+
+  // The first three lines reach the foot of the third button, and the whole body seventeen lines further.
+  ASSERT_TRUE(heights.first);
+  InputInjector::TurnWheel({0, 10});
+  Step(3);
+  const Rect second = Gui::Find("Line 01").value(), third = Gui::Find("Line 02").value();
+  EXPECT_GE(*heights.first, 192 - area.y - third.y);
+  EXPECT_NEAR(heights.whole - *heights.first, 17 * (second.y - third.y), 1);
+}
+
+TEST_F(GuiTest, ALineThatAPanelIsToShowIsScrolledIntoViewWhole) {
+  Rect area{10, 10, 200, 125};
+  bool open = true, told = false;
+  Show([&] {
+    Gui::Panel("Tools", area, open, [&] {
+      for (int i = 0; i < 3; ++i) Gui::Button(fmt::format("Line {:02}", i), GuiPlace::Sized(-1));
+      if (Gui::Button("Fill", GuiPlace::Sized(-1))) told = true;
+      if (!told) return;
+      Gui::Label("Filled 12 cells", GuiPlace::Sized(-1));
+      Gui::ShowLast();
+    });
+  });
+  ASSERT_FALSE(Gui::Find("Fill")) << "the panel is tall enough to show the button unscrolled";
+  // The panel is scrolled to the button, the last line that it shows, which the user clicks.
+  InputInjector::MoveMouse(Gui::Find("Line 01").value().Center());
+  InputInjector::TurnWheel({0, -1});
+  Step(3);
+  Click("Fill");
+  const std::optional<Rect> result = Gui::Find("Filled 12 cells");
+  ASSERT_TRUE(result) << "the line below the button is not shown";
+  EXPECT_GE(result->y, 192 - area.YMax());
 }
 
 TEST_F(GuiTest, ChineseTextIsDrawnInItsTagsColourAndClippedByItsGroup) {
