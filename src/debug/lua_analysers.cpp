@@ -134,8 +134,14 @@ void LuaAnalyserWindow::OnGui() {
     Gui::Row([&] {
       Gui::Space(_windowRect.width - 70);
       if (Gui::Button("<color=#FF0000>  X  </color>", GuiPlace::Sized(0, 40))) {
-        // A report is asked for even when no analysis ran; it then covers the time since the window opened.
-        Stop();
+        // A report is asked for even when no analysis ran; it then covers the time since the window opened. The window
+        // closes also when the helper's script fails, whose error goes on to the frame's handling.
+        try {
+          Stop();
+        } catch (...) {
+          InstanceCreator::Destroy(GetSceneObject());
+          throw;
+        }
         InstanceCreator::Destroy(GetSceneObject());
       }
     });

@@ -90,6 +90,20 @@ TEST_F(LuaAnalyserWindowTest, TheCloseButtonAsksTheHelperForAReportInEveryState)
   EXPECT_TRUE(log.Contains(LogKind::Warning, asked + ", which it did not write"));
 }
 
+// A game without the helper's script, or with one that fails, still closes the window: the script's error reaches the
+// log as the frame's failure, and the window is gone.
+TEST_F(LuaAnalyserWindowTest, TheCloseButtonClosesAWindowWhoseHelperCannotBeLoaded) {
+  Boot({{"scripts/LuaMemoryAllocCheck/LuaMemoryAllocChecker.lua", "error('the helper is broken')"}});
+  Lua("Game.LuaMemoryAllocStat()");
+  Step(2);
+  ASSERT_EQ(EngineObject::AllOf<MBLuaMemoryAllocCheck>().size(), 1u);
+  InputInjector::MoveMouse(Gui::Find("X").value().Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_TRUE(EngineObject::AllOf<MBLuaMemoryAllocCheck>().empty());
+  EXPECT_GT(log.TakeErrors("the helper is broken"), 0);
+}
+
 // The rest of the frame, between the engine's calls into Lua, goes to no function, however long it takes; a function
 // is charged its own time, not its callee's.
 TEST_F(LuaAnalysersTest, TheReportChargesOnlyTheTimeInsideEachFunction) {
