@@ -209,8 +209,8 @@ class Generator {
         item = std::string(1, Pick(kCharacters));
         break;
       case 3:
-        item = Pick({".",  "%a", "%d", "%s", "%w", "%p", "%l", "%u", "%c", "%x", "%z", "%A", "%D",
-                     "%S", "%W", "%P", "%L", "%U", "%C", "%X", "%Z", "%%", "%.", "%(", "%]"});
+        item = Pick({".",  "%a", "%d", "%s", "%w", "%p", "%l", "%u", "%c", "%x", "%z", "%A", "%D", "%S",
+                     "%W", "%P", "%L", "%U", "%C", "%X", "%Z", "%g", "%G", "%%", "%.", "%(", "%]"});
         break;
       case 4:
         item = Set();
@@ -405,6 +405,22 @@ TEST_F(StringMatchingTest, ArgumentsLimitsAndErrorsAreTheLibrarys) {
       "string.find('^', '[^^]')",
       "string.find('b', '[^]a]')",
   };
+  EXPECT_THAT(Differences(expressions), testing::IsEmpty());
+}
+
+// Each letter after a `%`, alone and in a set, stands for the same characters as in the library's patterns, of all
+// 256; those that name no class stand for themselves.
+TEST_F(StringMatchingTest, EachClassLetterTakesTheLibrarysCharacters) {
+  std::vector<std::string> expressions;
+  for (char letter = 'A'; letter <= 'z'; ++letter) {
+    if (!std::isalpha(static_cast<unsigned char>(letter))) continue;
+    for (const char* item : {"%{}", "[%{}]"}) {
+      expressions.push_back(fmt::format(
+          "(function() local t = {{}} for c = 0, 255 do t[c + 1] = string.find(string.char(c), '{}') and 1 or 0 end "
+          "return table.concat(t) end)()",
+          fmt::format(fmt::runtime(item), letter)));
+    }
+  }
   EXPECT_THAT(Differences(expressions), testing::IsEmpty());
 }
 
