@@ -435,6 +435,12 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       fmt::format("string.gmatch({}, {})()", kSubject, kPattern),
       fmt::format("string.gsub({}, {}, 'x')", kSubject, kPattern),
       fmt::format("string.gsub('.', '.', function() return string.find({}, {}) end)", kSubject, kPattern),
+      // The other ways a match backtracks or scans again: the shortest and longest repetitions, back references, and a
+      // balance that gsub looks for from every place.
+      fmt::format("string.find({}, ('a-'):rep(40) .. 'b')", kSubject),
+      fmt::format("string.match({}, ('a*'):rep(40) .. 'b')", kSubject),
+      fmt::format("string.find({}, ('(a*)'):rep(8) .. '%1%2%3%4%5%6%7%8b')", kSubject),
+      "string.gsub(('('):rep(300000), '%b()', '')",
   };
   const auto errorOf = [&](const std::string& source) {
     try {
