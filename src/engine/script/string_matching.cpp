@@ -69,6 +69,8 @@ constexpr std::array<uint16_t, 26> kNamedClasses = [] {
     named[letter - 'a'] = classes;
   }
   named['w' - 'a'] = kAlpha | kDigit;
+  // The library reads `%g` as the printable characters but the space, though Lua 5.1 takes it for a plain `g`.
+  named['g' - 'a'] = kAlpha | kDigit | kPunctuation;
   return named;
 }();
 

@@ -17,6 +17,7 @@
 #include "engine/script/script_state.h"
 #include "engine/script/surface.h"
 #include "support/log_capture.h"
+#include "support/script_failure.h"
 
 namespace quorvel {
 namespace {
@@ -202,14 +203,7 @@ class Binding : public testing::Test {
         "texts[i] = tostring((select(i, ...))) end return table.concat(texts, ',') end ";
     return lua->DoString(fmt::format("{} return show({})", source, expressions)).As<std::string>();
   }
-  std::string ErrorOf(std::string_view source) {
-    try {
-      lua->DoString(source);
-    } catch (const ScriptFailure& failure) {
-      return failure.what();
-    }
-    return "no error";
-  }
+  std::string ErrorOf(std::string_view source) { return test::ErrorOf(*lua, source); }
 
   Ref<Torch> torch = MakeRef<Torch>();
   Ref<ScriptState> lua;

@@ -15,6 +15,7 @@
 #include "engine/script/reach.h"
 #include "engine/script/script_state.h"
 #include "support/log_capture.h"
+#include "support/script_failure.h"
 #include "support/script_reach.h"
 #include "support/temp_folder.h"
 
@@ -31,17 +32,8 @@ class ReachTest : public testing::Test {
     ReleaseGlobals();
   }
 
-  std::string Show(std::string_view expression) {
-    return lua->DoString(fmt::format("return tostring({})", expression)).As<std::string>();
-  }
-  std::string ErrorOf(std::string_view source) {
-    try {
-      lua->DoString(source);
-    } catch (const ScriptFailure& failure) {
-      return failure.what();
-    }
-    return "no error";
-  }
+  std::string Show(std::string_view expression) { return test::Shown(*lua, expression); }
+  std::string ErrorOf(std::string_view source) { return test::ErrorOf(*lua, source); }
 
   Ref<ScriptState> lua = MakeRef<ScriptState>();
 };

@@ -8,6 +8,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/script/script_state.h"
+#include "support/script_failure.h"
 
 namespace quorvel {
 namespace {
@@ -50,17 +51,8 @@ class StandardInputTest : public testing::Test {
     ReleaseGlobals();
   }
 
-  std::string Show(std::string_view expression) {
-    return lua->DoString(fmt::format("return tostring({})", expression)).As<std::string>();
-  }
-  std::string ErrorOf(std::string_view source) {
-    try {
-      lua->DoString(source);
-    } catch (const ScriptFailure& failure) {
-      return failure.what();
-    }
-    return "no error";
-  }
+  std::string Show(std::string_view expression) { return test::Shown(*lua, expression); }
+  std::string ErrorOf(std::string_view source) { return test::ErrorOf(*lua, source); }
 
   PipedInput input;
   Ref<ScriptState> lua = MakeRef<ScriptState>();

@@ -209,8 +209,8 @@ class Generator {
         item = std::string(1, Pick(kCharacters));
         break;
       case 3:
-        item = Pick({".",  "%a", "%d", "%s", "%w", "%p", "%l", "%u", "%c", "%x", "%z", "%A", "%D",
-                     "%S", "%W", "%P", "%L", "%U", "%C", "%X", "%Z", "%%", "%.", "%(", "%]"});
+        item = Pick({".",  "%a", "%d", "%s", "%w", "%p", "%l", "%u", "%c", "%x", "%z", "%A", "%D", "%S",
+                     "%W", "%P", "%L", "%U", "%C", "%X", "%Z", "%g", "%G", "%%", "%.", "%(", "%]"});
         break;
       case 4:
         item = Set();
@@ -408,6 +408,22 @@ TEST_F(StringMatchingTest, ArgumentsLimitsAndErrorsAreTheLibrarys) {
   EXPECT_THAT(Differences(expressions), testing::IsEmpty());
 }
 
+// Each letter after a `%`, alone and in a set, stands for the same characters as in the library's patterns, of all
+// 256; those that name no class stand for themselves.
+TEST_F(StringMatchingTest, EachClassLetterTakesTheLibrarysCharacters) {
+  std::vector<std::string> expressions;
+  for (char letter = 'A'; letter <= 'z'; ++letter) {
+    if (!std::isalpha(static_cast<unsigned char>(letter))) continue;
+    for (const char* item : {"%{}", "[%{}]"}) {
+      expressions.push_back(fmt::format(
+          "(function() local t = {{}} for c = 0, 255 do t[c + 1] = string.find(string.char(c), '{}') and 1 or 0 end "
+          "return table.concat(t) end)()",
+          fmt::format(fmt::runtime(item), letter)));
+    }
+  }
+  EXPECT_THAT(Differences(expressions), testing::IsEmpty());
+}
+
 // A match that backtracks without end, from each function and as a method, ends with the error that ends Lua code
 // past the call's time, placed at the script's line; a pcall around it only passes it on, and the state goes on.
 TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
@@ -419,6 +435,12 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       fmt::format("string.gmatch({}, {})()", kSubject, kPattern),
       fmt::format("string.gsub({}, {}, 'x')", kSubject, kPattern),
       fmt::format("string.gsub('.', '.', function() return string.find({}, {}) end)", kSubject, kPattern),
+      // The other ways a match backtracks or scans again: the shortest and longest repetitions, back references, and a
+      // balance that gsub looks for from every place.
+      fmt::format("string.find({}, ('a-'):rep(40) .. 'b')", kSubject),
+      fmt::format("string.match({}, ('a*'):rep(40) .. 'b')", kSubject),
+      fmt::format("string.find({}, ('(a*)'):rep(8) .. '%1%2%3%4%5%6%7%8b')", kSubject),
+      "string.gsub(('('):rep(300000), '%b()', '')",
   };
   const auto errorOf = [&](const std::string& source) {
     try {
