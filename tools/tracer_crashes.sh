@@ -30,7 +30,8 @@ classify() {
         next
       }
       # After the test passed, only the tracer crash may follow.
-      if (/^==[0-9]+==Tracer caught signal 11: /) tracer = 1
+      # The tracer writes its line bare, without the process number that the other lines carry.
+      if (/^Tracer caught signal 11: /) tracer = 1
       else if (/^==[0-9]+==LeakSanitizer has encountered a fatal error\.$/) fatal = 1
       else if (!/^==[0-9]+==HINT: / && !/^[[:space:]]*$/) other = 1
       next
@@ -71,7 +72,7 @@ self_test() {
     printf '<end of output>\nTest time =   0.50 sec\n----------------------------------------------------------\n'
     printf 'Test Failed.\n"%s" end time: Dec 31 22:08 UTC\n\n' "$name"
   }
-  local passed='[  PASSED  ] 1 test.' tracer='==12==Tracer caught signal 11: addr=0x0 pc=0x7f sp=0x7e'
+  local passed='[  PASSED  ] 1 test.' tracer='Tracer caught signal 11: addr=0x6df8 pc=0x7f sp=0x7e'
   local fatal='==11==LeakSanitizer has encountered a fatal error.' hint='==11==HINT: For debugging, try setting'
   {
     entry A.Passes "[ RUN      ] A.Passes" "$passed"
@@ -79,7 +80,7 @@ self_test() {
     entry A.Leaks "$passed" "$tracer" "$fatal" "==11==ERROR: LeakSanitizer: detected memory leaks"
     entry A.Fails "[  FAILED  ] A.Fails" "$tracer" "$fatal"
     entry A.Undefined "x.cpp:3: runtime error: signed integer overflow" "$passed" "$tracer" "$fatal"
-    entry A.OtherSignal "$passed" "==12==Tracer caught signal 7: addr=0x0" "$fatal"
+    entry A.OtherSignal "$passed" "Tracer caught signal 7: addr=0x0" "$fatal"
     entry A.Segfault "$passed"
   } >"$folder/LastTest.log"
   local expected='other A.Passes
