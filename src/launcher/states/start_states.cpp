@@ -120,11 +120,13 @@ void VeryBeginingState::LoadSettings() {
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
-  // The home's copy is the player's once made: only one that cannot be read is made again.
+  // The home's copy is the player's once made: only one that cannot be read, or lacks what the launcher needs of it,
+  // is made again.
   if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
     if (std::filesystem::exists(std::filesystem::path(path))) {
       Console::Warning::WriteLine(
-          "The home's launcher settings cannot be read, so they are made again from the package's");
+          "The home's launcher settings cannot be read, or lack the directory server's address or the patch folder's "
+          "names, so they are made again from the package's");
     }
     files::WriteText(path, *packaged);
   }
