@@ -298,6 +298,29 @@ TEST_F(ClientRunTest, AFrameLimitThatEndsAHeadlessRetryOfTheGameFailsWithTheReas
                      "is away."));
 }
 
+// Without --frames nothing counts the frames of play, so the time limit ends a game that boxes hold after it plays.
+TEST_F(ClientRunTest, AHeadlessRunWithoutAFrameLimitEndsAtTheTimeLimitWhileBoxesHoldTheGame) {
+  Release(
+      "local function ask() UIMassageBox.Instance:Show(nil, 'The server is away.', '', 'Retry', ask) end "
+      "Main = { Init = function() if not UIMassageBox.Instance then UIMassageBox.Init() end end, "
+      "Update = function() played = (played or 0) + 1 if played == 20 then print('asks') ask() end end }");
+  frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> asked;
+  constexpr std::chrono::seconds kTimeLimit{180};
+  // A run that waits for ever is stopped at a line of its retries, well before the test's own time is up.
+  const test::ProgramRun run = test::RunProgram(ClientCommand(folder.Path("home")), [&](const auto& lines) {
+    if (!asked && LineOf(lines, "asks")) asked = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - start > kTimeLimit * 2;
+  });
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(
+      LineOf(run.lines, "The run ends after 180 s that waited on a box that nobody answers: The server is away."));
+  // The boxes' waits, not the start, make up the time.
+  EXPECT_GE(std::chrono::steady_clock::now() - *asked, kTimeLimit);
+}
+
 TEST_P(KillTest, TheStartAfterAKillFinishesTheUpdateAndKeepsWhatWasInstalled) {
   UsePublisherKey();
   Release("Main = { Init = function() Console.Info('playing ' .. version) Engine.Quit() end }", 60);

@@ -508,6 +508,26 @@ TEST_F(UpdateTest, TheFetchStateLeavesOnTheTickThatFindsTheFetchFinished) {
   EXPECT_FALSE(view->box);
 }
 
+// Declining the fetch is a choice; giving up after it failed is a start that failed.
+TEST_F(UpdateTest, ExitBeforeTheFetchQuitsWithASuccessfulStatusAndAfterAFailedOneWithAFailingStatus) {
+  On("list_3.txt", [](auto&, ServedReply& reply) { reply.body = "0\n"; });
+  Start();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
+  Press(0);
+  EXPECT_TRUE(Engine::QuitRequested());
+  EXPECT_EQ(Engine::ExitCode(), EXIT_SUCCESS);
+
+  StartAgain();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Wifi_FetchObb");
+  SendMessage(*SceneObject::Find("SDK"), "FetchObbFail");
+  Step();
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_FetchObb_Fail");
+  Press(0);
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
+}
+
 TEST_F(UpdateTest, AFileAddedAndThenDeletedIsNotVerified) {
   ReplacePatch(R"({"operation": "delete", "path": "0.txt"})");
   files::Remove(Tree(2) + "/0.txt");

@@ -82,7 +82,8 @@ class FramePacer {
 /// frames in which the run waits out a box that nobody answers count too: such a run, a retry that keeps failing, ends
 /// with a failing status once they reach the limit, or at the time limit, and says which box held it; so does a run
 /// whose frames of play are up while such a box holds it. Without a frame limit the start may take its time, but the
-/// time limit still ends a start that such a box holds.
+/// time limit still ends a start that such a box holds, and a game that plays ends once such boxes have held it as
+/// long.
 class FrameLimit {
  public:
   explicit FrameLimit(const HostOptions& options) : _options(options) {}
@@ -101,7 +102,7 @@ class FrameLimit {
       return Fails(
           fmt::format("The run ends at its frame limit while it waits on a box that nobody answers: {}", held));
     }
-    if (_firstPlaying) return false;
+    if (_firstPlaying) return _options.frames == 0 && HeldTooLong(held);
     if (std::chrono::steady_clock::now() < _startDeadline) return false;
     if (_options.frames == 0 && held.empty()) return false;
     const std::string waiting = held.empty() ? "" : ": it waits on a box that nobody answers: " + held;
@@ -109,6 +110,17 @@ class FrameLimit {
   }
 
  private:
+  /// Adds the time since the last frame while a box holds the run; a retry hides its box between two waits, so the
+  /// time is summed over every wait rather than taken from the last.
+  bool HeldTooLong(const std::string& held) {
+    const auto now = std::chrono::steady_clock::now();
+    if (_heldSince && !held.empty()) _held += now - *_heldSince;
+    _heldSince = held.empty() ? std::nullopt : std::optional(now);
+    if (_held < kStartLimit) return false;
+    return Fails(
+        fmt::format("The run ends after {} s that waited on a box that nobody answers: {}", kStartLimit.count(), held));
+  }
+
   static bool Fails(const std::string& reason) {
     Log::Error("{}", reason);
     Engine::Quit(EXIT_FAILURE);
@@ -119,6 +131,9 @@ class FrameLimit {
   const std::chrono::steady_clock::time_point _startDeadline = std::chrono::steady_clock::now() + kStartLimit;
   std::optional<int> _firstPlaying;
   int _heldFrames = 0;
+  /// Since the game plays, without a frame limit: how long boxes have held the run, and since when the current one has.
+  std::chrono::steady_clock::duration _held{};
+  std::optional<std::chrono::steady_clock::time_point> _heldSince;
 };
 
 void RunFrames(const HostOptions& options) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/logging/client_log_uploader.h"
@@ -119,11 +120,13 @@ void VeryBeginingState::LoadSettings() {
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
   // A folder in the settings' place would keep them from being written for good.
   if (files::IsFolder(path)) files::RemoveFolder(path);
-  // The home's copy is the player's once made: only one that cannot be read is made again.
+  // The home's copy is the player's once made: only one that cannot be read, or lacks what the launcher needs of it,
+  // is made again.
   if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
     if (std::filesystem::exists(std::filesystem::path(path))) {
       Console::Warning::WriteLine(
-          "The home's launcher settings cannot be read, so they are made again from the package's");
+          "The home's launcher settings cannot be read, or lack the directory server's address or the patch folder's "
+          "names, so they are made again from the package's");
     }
     files::WriteText(path, *packaged);
   }
@@ -196,9 +199,10 @@ void VeryBeginingState::OnUploadDone(bool /*success*/, const std::string& /*file
 Routine FetchObbState::Process() {
   SDK::HasFetchObbFail = false;
   View().HideCenterText();
-  Offer(IsCarrierDataNetwork() ? "I18N_MsgContent_Not_Wifi_FetchObb" : "I18N_MsgContent_Wifi_FetchObb", "I18N_Btn_Yes");
+  Offer(IsCarrierDataNetwork() ? "I18N_MsgContent_Not_Wifi_FetchObb" : "I18N_MsgContent_Wifi_FetchObb", "I18N_Btn_Yes",
+        EXIT_SUCCESS);
   while (!SDK::HasFetchObb) {
-    if (SDK::HasFetchObbFail) Offer("I18N_MsgContent_FetchObb_Fail", "I18N_Btn_Retry");
+    if (SDK::HasFetchObbFail) Offer("I18N_MsgContent_FetchObb_Fail", "I18N_Btn_Retry", EXIT_FAILURE);
     co_await NextFrame{};
   }
   _nextState = LauncherStateType::VeryBegining;
@@ -209,18 +213,19 @@ int FetchObbState::NextState() const { return SDK::HasFetchObb ? LauncherStateTy
 // The state may leave before its routine sees the fetch finished, and a question still up would outlive it.
 void FetchObbState::CleanUp() { View().HideBox(); }
 
-void FetchObbState::Offer(std::string_view message, std::string_view button) {
+void FetchObbState::Offer(std::string_view message, std::string_view button, int exitCode) {
   const auto fetch = [] {
     SDK::HasFetchObbFail = false;
     _DoFetch();
   };
   View().ShowBox(
-      {.message = Text(message), .buttons = {{{Text("I18N_Btn_Exit"), &_DoExitGame}, {Text(button), fetch}}}});
+      {.message = Text(message),
+       .buttons = {{{Text("I18N_Btn_Exit"), [exitCode] { _DoExitGame(exitCode); }}, {Text(button), fetch}}}});
 }
 
-void FetchObbState::_DoExitGame() {
+void FetchObbState::_DoExitGame(int exitCode) {
   View().HideBox();
-  Engine::Quit();
+  Engine::Quit(exitCode);
 }
 
 void FetchObbState::_DoFetch() {

@@ -51,8 +51,9 @@ class FetchObbState final : public LauncherState {
   /// 10 on the first tick that finds the fetch finished.
   int NextState() const override;
   void CleanUp() override;
-  static void Offer(std::string_view message, std::string_view button);
-  static void _DoExitGame();
+  /// Exit quits with `exitCode`: a failing one after a failed fetch, since the game did not start.
+  static void Offer(std::string_view message, std::string_view button, int exitCode);
+  static void _DoExitGame(int exitCode);
   static void _DoFetch();
 };
 
