@@ -2,35 +2,12 @@
 -- the green.
 
 local Interface = require("Features.Interface")
+local Island = require("Tour.Island")
 local Playground = require("Features.Playground")
 local Village = require("Features.Village")
 
-local function Click(leg, element)
-  local point = UIManager.Instance.UICamera:WorldToScreen(element.Transform.Position)
-  leg:Click(point.x, point.y)
-end
-
--- Opens the menu and takes the boat.
-local function Sail(leg)
-  Click(leg, Interface.Windows():Get("Menu"))
-  local _, menu = Interface.Windows()
-  leg:Check(menu, "the menu is open")
-  leg:Until("the menu has grown", function() return menu:Get("Panel").Transform.LocalScale.x >= 1 end, 2)
-  Click(leg, menu:Get("Travel"))
-  leg:Check(not select(2, Interface.Windows()), "the menu has closed")
-end
-
 return function(leg)
-  leg:Finally(Playground.Release)
-  leg:Finally(Interface.Release)
-  Playground.Init()
-  Interface.Init()
-  Interface.SetLanguage("en-US")
-  leg:Until("the village is loaded", function() return Playground.Where() == "green" and Village.IsLoaded() end)
-  leg:Seconds(1) -- the HUD takes clicks once it has settled
-
-  Sail(leg)
-  leg:Until("the player is on the island", function() return Playground.Where() == "island" end)
+  Island.Reach(leg)
   local player, scene = Playground.Player(), GameScene.Instance
   leg:CheckEqual(StageManager.Instance:stageID(), 1, "the stage")
   leg:Check(StageManager.Instance.HostPlayer == player, "the player is the stage's")
@@ -48,7 +25,7 @@ return function(leg)
   leg:Picture()
 
   -- The island's menu tells of the island, and Escape closes it.
-  Click(leg, Interface.Windows():Get("Menu"))
+  Island.Click(leg, Interface.Windows():Get("Menu"))
   local _, menu = Interface.Windows()
   leg:Check(menu and menu:Get("Story").Text:find("island's meadow", 1, true), "the island's own line in the menu")
   leg:Until("the menu has grown", function() return menu:Get("Panel").Transform.LocalScale.x >= 1 end, 2)
@@ -56,7 +33,7 @@ return function(leg)
   leg:Tap("Escape")
   leg:Check(not select(2, Interface.Windows()), "Escape has closed the menu")
 
-  Sail(leg)
+  Island.Sail(leg)
   leg:Until("the player is back on the green", function() return Playground.Where() == "green" end)
   leg:CheckEqual(StageManager.Instance:stageID(), -1, "the stage after leaving")
   leg:Until("the village is back", Village.IsLoaded)

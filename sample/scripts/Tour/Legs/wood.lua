@@ -2,10 +2,9 @@
 -- every way, near and far, with the player standing still, and after the player has walked in among the trees.
 
 local config = require("configs.Controls")
-local Interface = require("Features.Interface")
+local Island = require("Tour.Island")
 local Playground = require("Features.Playground")
 local Sight = require("Tour.Sight")
-local Village = require("Features.Village")
 
 -- The wood's middle and the grid about it, in world units.
 local WOOD_X, WOOD_Z = 1090, 944
@@ -14,28 +13,8 @@ local HEADINGS = { 0, 45, 90, 135, 180, 225, 270, 315 }
 -- The trees' trunks and crowns are solid on the scene's layer.
 local TREES = bit.lshift(1, LayerUtil.LAYER_SCENE)
 
-local function Click(leg, element)
-  local point = UIManager.Instance.UICamera:WorldToScreen(element.Transform.Position)
-  leg:Click(point.x, point.y)
-end
-
-local function Sail(leg)
-  Click(leg, Interface.Windows():Get("Menu"))
-  local _, menu = Interface.Windows()
-  leg:Until("the menu has grown", function() return menu:Get("Panel").Transform.LocalScale.x >= 1 end, 2)
-  Click(leg, menu:Get("Travel"))
-end
-
 return function(leg)
-  leg:Finally(Playground.Release)
-  leg:Finally(Interface.Release)
-  Playground.Init()
-  Interface.Init()
-  Interface.SetLanguage("en-US")
-  leg:Until("the village is loaded", function() return Playground.Where() == "green" and Village.IsLoaded() end)
-  leg:Seconds(1) -- the HUD takes clicks once it has settled
-  Sail(leg)
-  leg:Until("the player is on the island", function() return Playground.Where() == "island" end, 60)
+  Island.Reach(leg, 60)
   local player, scene = Playground.Player(), GameScene.Instance
   local smart = CameraManager.Instance.SmartCamera
   local body, eye = player.ProtectedTransform, CameraManager.Instance.MainCamTrans
