@@ -149,6 +149,9 @@ TEST_F(SdkTest, OnlyKeyAndValueDotsReachJavaAndACacheIsReplayedOnce) {
   attribution.AddDot({"a", "b", "c"}, {"1", "2"}, "buy");
   EXPECT_EQ(attribution.purchaseEvent, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
   EXPECT_THROW(attribution.AddDot(1), Failure);
+  EXPECT_THROW(attribution.AddDot("name"), Failure);
+  EXPECT_THROW(attribution.AddDot(DotTexts{"k"}, DotTexts{"v"}), Failure);
+  EXPECT_EQ(attribution.purchaseEvent, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
   attribution.AddDot("k", "v");
 }
 

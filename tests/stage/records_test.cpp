@@ -214,13 +214,19 @@ TEST_F(RecordsTest, AWaterBlockCopyFollowsItsEditsOrElseItsStoredArrays) {
 
 TEST_F(RecordsTest, TheRunTimeCombinedMeshesRefuseEveryEdit) {
   const auto exported = MakeRef<ExportCombineAsset>();
+  exported->combineMesh.push_back({.vertices = {1, 2, 3}, .triangles = {0, 1, 2}});
   const auto source = MakeRef<ExportCombineAsset>();
+  source->combineMesh.resize(3);
   EXPECT_THROW(exported->CopyFrom(source), Failure);
   EXPECT_THROW(exported->CloneFrom(source), Failure);
   EXPECT_THROW(exported->SaveData(source), Failure);
   EXPECT_THROW(exported->SaveData(nullptr), Failure);
   EXPECT_THROW(exported->ExportData(), Failure);
   EXPECT_THROW(exported->CheckData(), Failure);
+  // Each refusal leaves the asset as it was.
+  ASSERT_EQ(exported->combineMesh.size(), 1u);
+  EXPECT_EQ(exported->combineMesh[0].vertices, (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(exported->combineMesh[0].triangles, (std::vector<uint16_t>{0, 1, 2}));
 }
 
 TEST_F(RecordsTest, ChecksReportEachProblem) {

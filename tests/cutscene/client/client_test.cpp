@@ -521,7 +521,9 @@ TEST_F(CinemaClientTest, TheLoaderSharesCachedHandlesAndReleasesTheRest) {
   Step(3);
   loader.Update(0);
   EXPECT_EQ(calls, 2);
-  EXPECT_THROW(loader.LoadAsync(std::vector<std::string>{"a"}, nullptr), Failure);
+  // The list form loads nothing.
+  EXPECT_THROW(loader.LoadAsync(std::vector<std::string>{"props/hero.prefab"}, nullptr), Failure);
+  EXPECT_EQ(loader.PendingCount(), 0u);
 
   // With caching switched off a shared handle is released for good, and leaves the cache.
   ClientCinemaResLoader::ALLOW_CACHE_CINEMA_RES = false;
