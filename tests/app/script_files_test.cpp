@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "core/scripting/script_manager.h"
@@ -348,8 +350,8 @@ TEST_F(ScriptFilesTest, ARewrittenFileKeepsItsModeAndOneInAFolderThatTakesNoNewN
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
 }
 
-// A write that the disk refuses leaves the file short: its close fails and the old file stays, though the script
-// went on past the refusal, and though what remains to be sent would fit.
+// A write that the disk refuses leaves the file short: its close fails with the write's reason and the old file stays,
+// though the script went on past the refusal, and though what remains to be sent would fit.
 TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
   Lua(R"(local file = assert(io.open("kept.txt", "w")) file:write("old") file:close())");
   std::signal(SIGXFSZ, SIG_IGN);
@@ -377,14 +379,54 @@ TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
   for (const char* results : {"Closed", "Flushed", "ClosedAfterRead"}) {
     SCOPED_TRACE(results);
     EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({}[1])", results)), "nil");
-    EXPECT_THAT(Lua<std::string>(fmt::format("return {}[2]", results)),
-                testing::EndsWith("/kept.txt: Input/output error"));
+    EXPECT_THAT(Lua<std::string>(fmt::format("return {}[2]", results)), testing::EndsWith("/kept.txt: File too large"));
   }
   EXPECT_FALSE(Lua<bool>("return Wrote"));
   // The close that the refused write makes fail.
   EXPECT_EQ(log.TakeErrors("kept.txt\": File too large"), 1);
   EXPECT_EQ(files::ReadText(Folders::PersistentData() + "/kept.txt"), "old");
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
+}
+
+// Rewriting a large file on a nearly full disk fails, and the old file stays; the write and the close say why in the
+// system's own words, as the library's write does.
+TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
+  const std::string disk = Folders::PersistentData() + "/disk";
+  files::CreateFolder(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m") != 0) {
+    GTEST_SKIP() << "a small disk is a tmpfs that only root may mount where mounts are allowed: "
+                 << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const std::string old(4 << 20, 'o');
+  files::WriteText(disk + "/big.txt", old);
+  files::WriteText(disk + "/filler", std::string(1 << 20, 'f'));
+  Lua(R"(
+    local file = assert(io.open("disk/big.txt", "w"))
+    Wrote = {file:write(string.rep("n", 4 * 1024 * 1024))}
+    Closed = {file:close()}
+    io.output("disk/big.txt")
+    IoWrote = {io.write(string.rep("n", 4 * 1024 * 1024))}
+    Flushed = {io.flush()}
+    io.close()
+    io.output(io.stdout)
+  )");
+  const std::string reason = std::strerror(ENOSPC);
+  for (const char* results : {"Wrote", "IoWrote"}) {
+    SCOPED_TRACE(results);
+    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({0}[1]) .. '|' .. {0}[2] .. '|' .. {0}[3]", results)),
+              fmt::format("nil|{}|{}", reason, ENOSPC));
+  }
+  for (const char* results : {"Closed", "Flushed"}) {
+    SCOPED_TRACE(results);
+    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({0}[1]) .. '|' .. {0}[2] .. '|' .. {0}[3]", results)),
+              fmt::format("nil|{}/big.txt: {}|{}", disk, reason, ENOSPC));
+  }
+  EXPECT_EQ(files::ReadText(disk + "/big.txt"), old);
+  EXPECT_THAT(files::ListFiles(disk, files::Depth::All, ".*.tmp"), testing::IsEmpty());
 }
 
 TEST_F(ScriptFilesTest, AStreamIsCopiedIntoTheScriptsOwnTable) {

@@ -45,7 +45,7 @@ constexpr Reachable kReach[] = {
     {"debug.upvaluejoin", Removed},
     {"io", Plain}, {"io.close", Own}, {"io.flush", Own}, {"io.input", Own}, {"io.lines", Own}, {"io.open", Own},
     {"io.output", Own}, {"io.popen", Removed}, {"io.read", Own}, {"io.tmpfile", Removed}, {"io.type", Plain},
-    {"io.write", Plain},
+    {"io.write", Own},
     {"jit", Plain}, {"jit.attach", Removed}, {"jit.flush", Plain}, {"jit.off", Plain}, {"jit.on", Own},
     {"jit.opt", Plain}, {"jit.opt.start", Plain}, {"jit.security", Plain}, {"jit.status", Plain},
     {"math", Plain}, {"math.abs", Plain}, {"math.acos", Plain}, {"math.asin", Plain}, {"math.atan", Plain},
@@ -79,7 +79,7 @@ constexpr Reachable kReach[] = {
     {"<string>.__index", Plain},
     {"<file>.__gc", Own}, {"<file>.__index", Plain}, {"<file>.__tostring", Plain}, {"<file>.close", Own},
     {"<file>.flush", Own}, {"<file>.lines", Own}, {"<file>.read", Own}, {"<file>.seek", Plain},
-    {"<file>.setvbuf", Own}, {"<file>.write", Plain},
+    {"<file>.setvbuf", Own}, {"<file>.write", Own},
     // What calls answer, where it is the library's: the iterators of a table's `ipairs`, of `string.gmatch`, of
     // `io.lines` and of a file's `lines`, none of which calls Lua.
     {"ipairs()", Plain}, {"string.gmatch()", Plain}, {"io.lines()", Plain}, {"<file>.lines()", Plain},

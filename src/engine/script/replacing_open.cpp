@@ -20,7 +20,7 @@ namespace quorvel::script {
 namespace {
 
 /// The registry's key of the table of files that replace their path when closed: weak by the file, each to its
-/// record, {temporary, path, whether a write failed}.
+/// record, {temporary, path, the error number of the first write that failed or nil}.
 char kPendingKey;
 enum RecordField { kTemporary = 1, kPath, kWriteFailed };
 
@@ -54,16 +54,25 @@ void Forget(lua_State* thread, int index) {
   lua_pop(thread, 1);
 }
 
-bool WriteFailed(lua_State* thread, int record) {
+/// The error number of the first write that failed in the file of `record`, or 0.
+int WriteFailed(lua_State* thread, int record) {
   lua_rawgeti(thread, record, kWriteFailed);
-  const bool failed = lua_toboolean(thread, -1) != 0;
+  const int failed = static_cast<int>(lua_tointeger(thread, -1));
   lua_pop(thread, 1);
   return failed;
 }
 
+/// Notes in `record` that a write failed with `error`, unless one failed before, whose reason comes first.
+void NoteWriteFailed(lua_State* thread, int record, int error) {
+  record = record < 0 ? lua_gettop(thread) + record + 1 : record;
+  if (WriteFailed(thread, record) != 0) return;
+  lua_pushinteger(thread, error != 0 ? error : EIO);
+  lua_rawseti(thread, record, kWriteFailed);
+}
+
 /// Pushes the temporary and the path of the file at `index` and forgets them, or pushes nothing and answers false;
-/// `failed` says whether a write failed before.
-bool TakePending(lua_State* thread, int index, bool& failed) {
+/// `failed` is the error number of a write that failed before, or 0.
+bool TakePending(lua_State* thread, int index, int& failed) {
   if (!PushRecord(thread, index)) return false;
   Forget(thread, index);
   failed = WriteFailed(thread, lua_gettop(thread));
@@ -75,13 +84,13 @@ bool TakePending(lua_State* thread, int index, bool& failed) {
 
 /// Sends what the script wrote to the disk before the file is closed, so that the rename never puts an empty file
 /// in place of the old one; answers the system's error, or 0. A write that failed before, whose bytes the stream has
-/// dropped, leaves the file short though the script went on.
-int SyncToDisk(lua_State* thread, int index, bool failed) {
+/// dropped, leaves the file short though the script went on: its own error is the answer.
+int SyncToDisk(lua_State* thread, int index, int failed) {
   std::FILE* stream = StreamOf(thread, index);
   if (!stream) return 0;  // closed already; the library's close says so
+  if (failed != 0) return failed;
   if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0) return errno;
-  if (failed || std::ferror(stream)) return EIO;
-  return 0;
+  return std::ferror(stream) ? EIO : 0;
 }
 
 /// The folder's list of names goes to the disk, so that the rename survives a power cut; where the system cannot, the
@@ -130,21 +139,17 @@ int Conclude(lua_State* thread, const char* temporary, const char* path, int err
 int PutFlushedInPlace(lua_State* thread, int index, int results) {
   if (results == 0 || !lua_toboolean(thread, -results) || !PushRecord(thread, index)) return results;
   const int record = lua_gettop(thread);
-  const bool failedBefore = WriteFailed(thread, record);
+  const int failedBefore = WriteFailed(thread, record);
   lua_rawgeti(thread, record, kTemporary);
   lua_rawgeti(thread, record, kPath);
   const std::string temporary(TextAt(thread, -2)), path(TextAt(thread, -1));
   lua_pop(thread, 3);
   std::FILE* stream = StreamOf(thread, index);
   if (!stream) return results;
-  int error = 0;
-  if (std::fflush(stream) != 0) {
-    error = errno;
-  } else if (failedBefore || std::ferror(stream)) {
-    error = EIO;
-  } else if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = errno;
-  }
+  int error = failedBefore;
+  if (error == 0 && std::fflush(stream) != 0) error = errno;
+  if (error == 0 && std::ferror(stream)) error = EIO;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) return FailWith(thread, results, path.c_str(), error);
   Forget(thread, index);
   return results;
@@ -158,9 +163,10 @@ std::FILE* BeforeRead(lua_State* thread, int index) {
   index = index < 0 ? lua_gettop(thread) + index + 1 : index;
   if (!PushRecord(thread, index)) return nullptr;
   std::FILE* stream = StreamOf(thread, index);
-  if (stream && (std::ferror(stream) || (__fpending(stream) > 0 && std::fflush(stream) != 0))) {
-    lua_pushboolean(thread, 1);
-    lua_rawseti(thread, -2, kWriteFailed);
+  if (stream && std::ferror(stream)) {
+    NoteWriteFailed(thread, -1, EIO);
+  } else if (stream && __fpending(stream) > 0 && std::fflush(stream) != 0) {
+    NoteWriteFailed(thread, -1, errno);
   }
   lua_pop(thread, 1);
   return stream;
@@ -181,6 +187,8 @@ enum Original {
   kLibraryInput,
   kLibraryRead,
   kLibraryLines,
+  kMethodWrite,
+  kLibraryWrite,
   kOriginals
 };
 char kOriginalKeys[kOriginals];
@@ -206,7 +214,7 @@ int CloseReplacing(Lua lua) {
     PushOriginal(lua, kLibraryOutput);
     lua_call(lua, 0, 1);
   }
-  bool failed = false;
+  int failed = 0;
   const bool pending = TakePending(lua, 1, failed);
   const int error = pending ? SyncToDisk(lua, 1, failed) : 0;
   // The temporary and the path stay below the call, so that their texts live.
@@ -304,9 +312,29 @@ int LibraryLinesKeeping(Lua lua) {
   return KeepLines(lua, 1, CallOriginal(lua, kLibraryLines, 2));
 }
 
+/// With a write's `results` on top, of the file at `file`: a replacing file's record keeps the reason of a write that
+/// failed (the library answers nil, the message and the error number), which its flush and close then give.
+int NoteWrite(lua_State* thread, int file, int results) {
+  if (results < 3 || !lua_isnil(thread, -results) || !PushRecord(thread, file)) return results;
+  NoteWriteFailed(thread, -1, static_cast<int>(lua_tointeger(thread, -2)));
+  lua_pop(thread, 1);
+  return results;
+}
+
+/// A file's `write`.
+int WriteNoting(Lua lua) { return NoteWrite(lua, 1, CallOriginal(lua, kMethodWrite, 1)); }
+
+/// `io.write`, to the default output.
+int LibraryWriteNoting(Lua lua) {
+  PushOriginal(lua, kLibraryOutput);
+  lua_call(lua, 0, 1);
+  lua_insert(lua, 1);
+  return NoteWrite(lua, 1, CallOriginal(lua, kLibraryWrite, 2));
+}
+
 /// A file's `__gc`: a replacing file that is collected unclosed is closed whole, as the library closes any other.
 int CollectReplacing(lua_State* thread) {
-  bool failed = false;
+  int failed = 0;
   const bool pending = TakePending(thread, 1, failed);
   const int error = pending ? SyncToDisk(thread, 1, failed) : 0;
   const bool open = pending && StreamOf(thread, 1) != nullptr;
@@ -396,6 +424,7 @@ void InstallReplacingClose(Lua lua) {
   Replace(lua, "setvbuf", kMethodSetBuffering, &Enter<SetBufferingReplacing>);
   Replace(lua, "read", kMethodRead, &Enter<ReadKeeping>);
   Replace(lua, "lines", kMethodLines, &Enter<LinesKeeping>);
+  Replace(lua, "write", kMethodWrite, &Enter<WriteNoting>);
   lua_pop(lua, 1);
   lua_getglobal(lua, "io");
   lua_getfield(lua, -1, "output");
@@ -405,6 +434,7 @@ void InstallReplacingClose(Lua lua) {
   Replace(lua, "close", kLibraryClose, &Enter<CloseReplacing<kLibraryClose>>);
   Replace(lua, "flush", kLibraryFlush, &Enter<FlushReplacing<kLibraryFlush>>);
   Replace(lua, "read", kLibraryRead, &Enter<LibraryReadKeeping>);
+  Replace(lua, "write", kLibraryWrite, &Enter<LibraryWriteNoting>);
   // Held to the game's folders after this, around this one.
   Replace(lua, "lines", kLibraryLines, &Enter<LibraryLinesKeeping>);
   lua_pop(lua, 1);

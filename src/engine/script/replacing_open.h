@@ -35,7 +35,8 @@ class ReplacingOpen {
 
 /// Has a file's `close`, its collection and `io.close` finish a replacing file, and its `flush`, `setvbuf` and
 /// `io.flush` put it in place; a file's `read` and `lines`, which fail on a file opened only to write, never make a
-/// replacing file count as one whose write failed. Runs before the io library's functions are confined.
+/// replacing file count as one whose write failed; its `write` and `io.write` keep the reason of a write that failed,
+/// which its flush and close then answer. Runs before the io library's functions are confined.
 void InstallReplacingClose(Lua lua);
 
 }  // namespace quorvel::script
