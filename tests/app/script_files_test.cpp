@@ -1,15 +1,19 @@
 #include <gmock/gmock.h>
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <lua.hpp>
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
@@ -153,6 +157,13 @@ TEST_F(ScriptFilesTest, AFileWrittenFromEmptyTakesTheOldOnesPlaceOnlyWhenClosed)
     assert(read("kept.txt") == "old", "the old file stays while the new one is written")
     assert(byMethod:close() == true)
     assert(read("kept.txt") == "new")
+    -- A read left unclosed, which no script can reach, holds the file no longer.
+    assert(io.open("kept.txt"):read("*a") == "new")
+    local afterRead = assert(io.open("kept.txt", "w"))
+    afterRead:write("again")
+    assert(read("kept.txt") == "new", "the old file stays while the new one is written")
+    assert(afterRead:close() == true)
+    assert(read("kept.txt") == "again")
     local byLibrary = assert(io.open("kept.txt", "w+b"))
     byLibrary:write("newer")
     byLibrary:seek("set")
@@ -386,6 +397,261 @@ TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
   EXPECT_EQ(log.TakeErrors("kept.txt\": File too large"), 1);
   EXPECT_EQ(files::ReadText(Folders::PersistentData() + "/kept.txt"), "old");
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
+}
+
+/// What each side runs before a case: `say` keeps what calls answer (a file shown as "file", `dir` in a text as
+/// "DIR"), and `said` gives it all; `put` writes a whole file and `get` reads one, or gives nil.
+constexpr std::string_view kSides = R"lua(
+local sayings = {}
+function say(...)
+  local shown = {}
+  for i = 1, select("#", ...) do
+    local value = select(i, ...)
+    if io.type(value) then
+      value = "file"
+    elseif type(value) == "string" then
+      local at = value:find(dir, 1, true)
+      if at then value = value:sub(1, at - 1) .. "DIR" .. value:sub(at + #dir) end
+      value = string.format("%q", value)
+    end
+    shown[i] = tostring(value)
+  end
+  sayings[#sayings + 1] = table.concat(shown, ",")
+end
+function said() return table.concat(sayings, " ") end
+function put(path, text)
+  local file = assert(io.open(path, "w"))
+  file:write(text)
+  file:close()
+end
+function get(path)
+  local file = io.open(path)
+  if not file then return nil end
+  local text = file:read("*a")
+  file:close()
+  return text
+end
+)lua";
+
+/// Runs a case with Lua's own io library, in a state of its own where no engine function stands in for it.
+std::string RunPlain(const std::string& dir, std::string_view source) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  lua_pushlstring(lua, dir.data(), dir.size());
+  lua_setglobal(lua, "dir");
+  const std::string chunk = fmt::format("{}\n{}\nreturn said()", kSides, source);
+  std::string answer;
+  if (luaL_loadbuffer(lua, chunk.data(), chunk.size(), "=plain") != 0 || lua_pcall(lua, 0, 1, 0) != 0) {
+    answer = fmt::format("error: {}", lua_tostring(lua, -1));
+  } else {
+    answer = lua_tostring(lua, -1);
+  }
+  lua_close(lua);
+  return answer;
+}
+
+/// Runs `body` in a child process as the user and group nobody (65534), and answers what it gives; none when the
+/// machine cannot (the test is not root).
+std::optional<std::string> AsNobody(const std::function<std::string()>& body) {
+  int ends[2];
+  if (::geteuid() != 0 || ::pipe(ends) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    std::string answer = "\1";
+    if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+        ::setresuid(65534, 65534, 65534) == 0) {
+      try {
+        answer = body();
+      } catch (const std::exception& failure) {
+        answer = fmt::format("failed: {}", failure.what());
+      }
+    }
+    for (size_t done = 0; done < answer.size();) {
+      const ssize_t wrote = ::write(ends[1], answer.data() + done, answer.size() - done);
+      if (wrote <= 0) break;
+      done += wrote;
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof(buffer))) > 0;) answer.append(buffer, got);
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (answer == "\1") return std::nullopt;
+  return answer;
+}
+
+// Where a file written from empty beside its path would do what plain Lua's truncation in place does not, the game
+// writes in place too: each case runs with Lua's own library and with the game's, on files of their own, and both
+// answer and leave what plain Lua does.
+class ScriptFilesSideBySideTest : public ScriptFilesTest {
+ protected:
+  struct Sides {
+    std::string plain, game;
+  };
+
+  /// Runs `source` on two folders made alike by `prepare`: one with Lua's own library, one in the game's home
+  /// through the client's state; in a child process as nobody when `asNobody`.
+  std::optional<Sides> Run(const std::function<void(const std::string&)>& prepare, std::string_view source,
+                           bool asNobody = false) {
+    Sides sides{folder.Path("plain/case"), Folders::PersistentData() + "/case"};
+    std::filesystem::remove_all(sides.plain);
+    std::filesystem::remove_all(sides.game);
+    files::CreateFolder(sides.plain);
+    files::CreateFolder(sides.game);
+    prepare(sides.plain);
+    prepare(sides.game);
+    const auto plain = [&, dir = sides.plain] { return RunPlain(dir, source); };
+    const auto game = [&, dir = sides.game] {
+      ScriptManager::Instance().Lua()->Globals().Set("dir", dir);
+      return Lua<std::string>(fmt::format("{}\n{}\nreturn said()", kSides, source));
+    };
+    if (!asNobody) return Sides{plain(), game()};
+    const std::optional<std::string> plainAnswer = AsNobody(plain), gameAnswer = AsNobody(game);
+    if (!plainAnswer || !gameAnswer) return std::nullopt;
+    return Sides{*plainAnswer, *gameAnswer};
+  }
+
+  /// The owner and group of `path`, as "uid:gid".
+  static std::string Owner(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return "none";
+    return fmt::format("{}:{}", status.st_uid, status.st_gid);
+  }
+
+  void ExpectNoTemporaries() {
+    EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::All, ".*.tmp"), testing::IsEmpty());
+  }
+};
+
+TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPlaceAsPlainLuaWritesIt) {
+  const auto nothing = [](const std::string&) {};
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> prepare;
+    const char* source;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"two \"w\" handles, the first flushed or not", nothing, R"(
+        local p = dir .. "/two.txt"
+        put(p, "old")
+        local a = io.open(p, "w")
+        say(a:write("xx"), a:flush())
+        local b = io.open(p, "w")
+        say(b:write("BB"), b:flush(), a:write("AA"), a:flush(), a:write("CC"), a:close(), b:close(), get(p))
+        local q = dir .. "/unflushed.txt"
+        local c = io.open(q, "w")
+        c:write("cc")
+        local d = io.open(q, "w")
+        say(d:write("DDDD"), d:close(), c:close(), get(q))
+        io.output(q)
+        io.write("one")
+        io.output(q)
+        say(io.write("2"), io.close(), get(q))
+        io.output(io.stdout))",
+       R"(true,true true,true,true,true,true,true,true,"BBAACC" true,true,true,"ccDD" true,true,"2")"},
+      {"a reader open before, an append after", nothing, R"(
+        local p = dir .. "/read.txt"
+        put(p, "old text")
+        local reader = io.open(p)
+        local w = io.open(p, "w")
+        say(w:write("new"), w:close(), reader:read("*a"), reader:close(), get(p))
+        local q = dir .. "/append.txt"
+        put(q, "old")
+        local e = io.open(q, "w")
+        e:write("1")
+        local f = io.open(q, "a")
+        say(f:write("two"), f:close(), e:close(), get(q)))",
+       R"(true,true,"new",true,"new" true,true,true,"1wo")"},
+      {"a hard link",
+       [](const std::string& dir) {
+         files::WriteText(dir + "/linked.txt", "old");
+         ASSERT_EQ(::link((dir + "/linked.txt").c_str(), (dir + "/other.txt").c_str()), 0) << std::strerror(errno);
+       },
+       R"(
+        local f = io.open(dir .. "/linked.txt", "w")
+        say(f:write("new"), f:close(), get(dir .. "/linked.txt"), get(dir .. "/other.txt")))",
+       R"(true,true,"new","new")"},
+      {"removed, moved away and moved onto while open", nothing, R"(
+        local p = dir .. "/removed.txt"
+        put(p, "old")
+        local f = io.open(p, "w")
+        f:write("new")
+        say(os.remove(p), f:close(), get(p))
+        local from, to = dir .. "/from.txt", dir .. "/to.txt"
+        put(from, "old")
+        local g = io.open(from, "w")
+        g:write("new")
+        say(os.rename(from, to), g:close(), get(from), get(to))
+        local over, onto = dir .. "/over.txt", dir .. "/onto.txt"
+        put(over, "over")
+        put(onto, "old")
+        local h = io.open(onto, "w")
+        h:write("new")
+        say(os.rename(over, onto), h:close(), get(over), get(onto)))",
+       R"(true,true,nil true,true,nil,"new" true,true,nil,"over")"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::optional<Sides> sides = Run(each.prepare, each.source);
+    ASSERT_TRUE(sides);
+    EXPECT_EQ(sides->plain, each.expected);
+    EXPECT_EQ(sides->game, sides->plain);
+  }
+  ExpectNoTemporaries();
+}
+
+// A game run as root rewrites a file of another user: it stays that user's.
+TEST_F(ScriptFilesSideBySideTest, AFileOfAnotherOwnerKeepsItsOwnerAsPlainLuaKeepsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user, and this test is not root";
+  const auto prepare = [](const std::string& dir) {
+    files::WriteText(dir + "/theirs.txt", "old");
+    ASSERT_EQ(::chown((dir + "/theirs.txt").c_str(), 65534, 65534), 0) << std::strerror(errno);
+  };
+  const std::optional<Sides> sides = Run(prepare, R"(
+    local f = io.open(dir .. "/theirs.txt", "w")
+    say(f:write("new"), f:close(), get(dir .. "/theirs.txt")))");
+  ASSERT_TRUE(sides);
+  EXPECT_EQ(sides->plain, R"(true,true,"new")");
+  EXPECT_EQ(sides->game, sides->plain);
+  EXPECT_EQ(Owner(folder.Path("plain/case/theirs.txt")), "65534:65534");
+  EXPECT_EQ(Owner(Folders::PersistentData() + "/case/theirs.txt"), "65534:65534");
+  ExpectNoTemporaries();
+}
+
+// A file that anyone may write, of another user, in a folder that anyone may add to but where only a file's owner
+// may replace it (mode 1777, as /tmp): plain Lua writes it, and so does a game run by an ordinary user, even when it
+// saves the recipe's way, which does not look at what `close` answers.
+TEST_F(ScriptFilesSideBySideTest, AFileThatTheFolderWillNotLetTheGameReplaceIsWrittenInPlace) {
+  // The user nobody must reach the folders that root made for the test.
+  for (const std::string& made : {folder.Path(), folder.Path("plain"), Folders::PersistentData()}) {
+    files::CreateFolder(made);
+    ::chmod(made.c_str(), 0755);
+  }
+  const auto prepare = [](const std::string& dir) {
+    ::chmod(dir.c_str(), 01777);
+    files::WriteText(dir + "/shared.txt", "old");
+    ::chmod((dir + "/shared.txt").c_str(), 0666);
+  };
+  const std::optional<Sides> sides = Run(prepare, R"(
+    local p = dir .. "/shared.txt"
+    local f = io.open(p, "w")
+    say(f:write("new"), f:flush(), f:write(" and more"), f:close(), get(p))
+    local g = io.open(p, "w")
+    g:write("by the recipe")
+    g:close()
+    say(get(p)))",
+                                         /*asNobody=*/true);
+  if (!sides) GTEST_SKIP() << "the test must be root to run a part of it as the user nobody (65534)";
+  EXPECT_EQ(sides->plain, R"(true,true,true,true,"new and more" "by the recipe")");
+  EXPECT_EQ(sides->game, sides->plain);
+  EXPECT_EQ(Owner(Folders::PersistentData() + "/case/shared.txt"), "0:0");
+  ExpectNoTemporaries();
 }
 
 // Rewriting a large file on a nearly full disk fails, and the old file stays; the write and the close say why in the

@@ -1,6 +1,8 @@
 #include "engine/script/replacing_open.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +22,17 @@ namespace quorvel::script {
 namespace {
 
 /// The registry's key of the table of files that replace their path when closed: weak by the file, each to its
-/// record, {temporary, path, the error number of the first write that failed or nil}.
+/// record, {temporary, path, the error number of the first write that failed or nil, the path's place}.
 char kPendingKey;
-enum RecordField { kTemporary = 1, kPath, kWriteFailed };
+enum RecordField { kTemporary = 1, kPath, kWriteFailed, kPlace };
+
+/// Where `path` lies, the same for every way of naming it: its folder's device and number, and its name.
+std::string PlaceOf(const std::string& path) {
+  const std::string folder = files::Parent(path);
+  struct stat status {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return path;
+  return fmt::format("{}:{}/{}", status.st_dev, status.st_ino, files::Name(path));
+}
 
 void PushPending(lua_State* thread) {
   lua_pushlightuserdata(thread, &kPendingKey);
@@ -357,17 +367,72 @@ void Replace(Lua lua, const char* name, Original original, lua_CFunction replace
   lua_setfield(lua, -2, name);
 }
 
+/// Puts every file that is to replace `path` in its place now, unflushed: what this call does to the path then meets
+/// that file, as it would meet it with the library alone, where it has been at its path since it was opened. Its
+/// handle writes it in place from then on.
+void PutInPlace(lua_State* thread, const std::string& path) {
+  const std::string place = PlaceOf(path);
+  PushPending(thread);
+  const int pending = lua_gettop(thread);
+  lua_pushnil(thread);
+  while (lua_next(thread, pending) != 0) {
+    lua_rawgeti(thread, -1, kPlace);
+    const bool here = TextAt(thread, -1) == place;
+    lua_pop(thread, 1);
+    lua_rawgeti(thread, -1, kTemporary);
+    const bool moved = here && std::rename(lua_tostring(thread, -1), path.c_str()) == 0;
+    lua_pop(thread, 2);
+    if (moved) {
+      // Clearing a field that the walk has reached is allowed.
+      lua_pushvalue(thread, -1);
+      lua_pushnil(thread);
+      lua_rawset(thread, pending);
+    }
+  }
+  lua_pop(thread, 1);
+}
+
+/// Whether a descriptor of this process is open on the file of `file`.
+bool OpenInThisProcess(const struct stat& file) {
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (!listing) return false;
+  bool open = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat status {};
+    if (entry->d_name[0] == '.' || ::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0) continue;
+    if (status.st_dev == file.st_dev && status.st_ino == file.st_ino) {
+      open = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return open;
+}
+
+/// Whether another handle of the game holds the file of `file` open, which a new file at its path would leave with
+/// the old one. A handle that no script can reach any more is collected first, so that a read left unclosed does not
+/// keep the file from being written whole.
+bool OpenElsewhere(lua_State* thread, const struct stat& file) {
+  if (!OpenInThisProcess(file)) return false;
+  lua_gc(thread, LUA_GCCOLLECT, 0);
+  return OpenInThisProcess(file);
+}
+
 }  // namespace
 
 std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view function, std::string_view path) {
+  const std::string native(path);
+  // Any write, removal or move of a path that a file of this game is to replace meets that file.
+  PutInPlace(lua, native);
   const std::string_view mode = function == "open" ? TextAt(lua, 2) : std::string_view("w");
   // "x" asks the file not to exist, which a new temporary never does.
   if (function != "open" && function != "output") return std::nullopt;
   if (!mode.starts_with('w') || mode.find('x') != mode.npos) return std::nullopt;
-  const std::string native(path);
   struct stat status {};
   const bool exists = ::lstat(native.c_str(), &status) == 0;
   if (exists && (!S_ISREG(status.st_mode) || ::access(native.c_str(), W_OK) != 0)) return std::nullopt;
+  // A file of other names, or that another handle holds, is the one that they would go on meeting.
+  if (exists && (status.st_nlink > 1 || OpenElsewhere(lua, status))) return std::nullopt;
   ReplacingOpen replacing;
   replacing._path = native;
   replacing._temporary = files::TemporaryBeside(native);
@@ -375,7 +440,16 @@ std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view func
   // in it may be written. A missing folder is the library's to name.
   const int made = ::open(replacing._temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (made < 0 && (errno == EACCES || errno == EPERM)) return std::nullopt;
-  if (made >= 0) ::close(made);
+  if (made < 0) return replacing;
+  struct stat fresh {};
+  const bool statted = ::fstat(made, &fresh) == 0;
+  ::close(made);
+  // A new file would change a file's owner or group to the game's; and a sticky folder lets only the file's owner
+  // (or its own) replace it, so a file that is the game's is never refused there.
+  if (exists && (!statted || fresh.st_uid != status.st_uid || fresh.st_gid != status.st_gid)) {
+    ::unlink(replacing._temporary.c_str());
+    return std::nullopt;
+  }
   if (exists) replacing._mode = status.st_mode & 07777;
   return replacing;
 }
@@ -398,11 +472,13 @@ void ReplacingOpen::Finish(Lua lua, int status) const {
   if (std::FILE* stream = StreamOf(lua, 1); stream && _mode) (void)::fchmod(::fileno(stream), *_mode);
   PushPending(lua);
   lua_pushvalue(lua, 1);
-  lua_createtable(lua, 3, 0);
+  lua_createtable(lua, 4, 0);
   PushText(lua, _temporary);
   lua_rawseti(lua, -2, kTemporary);
   PushText(lua, _path);
   lua_rawseti(lua, -2, kPath);
+  PushText(lua, PlaceOf(_path));
+  lua_rawseti(lua, -2, kPlace);
   lua_rawset(lua, -3);
   lua_pop(lua, 1);
 }

@@ -13,11 +13,17 @@ namespace quorvel::script {
 /// collected) or first flushed (by `flush`, `io.flush`, or `setvbuf` "line" or "no", after which every write goes
 /// out at once): what a script has flushed is at its path, as the library promises, and from then on the file is
 /// written in place. A kill or a full disk before that leaves the old file whole.
+///
+/// Where a new file would do what the library's truncation in place does not, the file is written in place, as the
+/// library writes it: a file that another handle of the game holds open, one of other names (hard links), one of
+/// another owner or group, and one whose folder would refuse the new file. A write, removal or move of a path that
+/// such a file is to replace first puts that file at its path, where the library has had it all along.
 class ReplacingOpen {
  public:
-  /// For a call of the io library's `function` whose argument 1 is `path`, already held to the game's folders: the
-  /// replacement, when the call would empty the file. A folder, a link, a file that may not be written and a file in
-  /// a folder that takes no new names are opened in place, so that the library's own failure and rule stay.
+  /// For a call of the io library's `function` (or of `os.remove` or `os.rename`) whose argument is `path`, already
+  /// held to the game's folders, that may write the file: the replacement, when the call would empty the file. A
+  /// folder, a link, a file that may not be written and a file in a folder that takes no new names are opened in
+  /// place, so that the library's own failure and rule stay.
   static std::optional<ReplacingOpen> Begin(Lua lua, std::string_view function, std::string_view path);
 
   /// Where the library is to open the file.
