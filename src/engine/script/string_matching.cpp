@@ -17,6 +17,11 @@ constexpr int kMaxNesting = 200;
 constexpr char kEscape = '%';
 /// How much work the matcher does between two looks at the call's time: a step, or a character scanned or compared.
 constexpr ptrdiff_t kWorkBetweenLooks = 1024;
+/// How many places a plain search tries between two looks at the call's time.
+constexpr size_t kPlacesBetweenLooks = size_t{64} << 10;
+/// The longest needle that a plain search looks for as the library does, by comparing it at each place where its
+/// first character is: that reads a place at most this many times, and is quicker than `memmem` for a short subject.
+constexpr size_t kShortNeedle = 16;
 
 /// What the pattern is wrong in, raised as Lua's error of that text once the matcher has been left.
 struct PatternError {
@@ -383,6 +388,30 @@ bool HasSpecials(std::string_view pattern) {
   return pattern.find_first_of(std::string_view("^$*+?.([%-", 10)) != std::string_view::npos;
 }
 
+/// Where `needle` first is in `subject` at or after `from`, which is at most its size, or `npos`, in time linear in
+/// both: a needle longer than `kShortNeedle` is looked for by `memmem`, which takes time linear in what it is given,
+/// whatever that holds. The subject is searched in slices of places to try, each with the needle's length after it,
+/// so that the time is looked at between them; a slice holds at least as many places as the needle is long, so that
+/// no character is in more than two of them.
+size_t FindPlain(const Machine& machine, std::string_view subject, std::string_view needle, size_t from) {
+  if (needle.size() > subject.size() - from) return std::string_view::npos;
+  if (needle.empty()) return from;
+  const size_t last = subject.size() - needle.size();
+  const size_t places = std::max(kPlacesBetweenLooks, needle.size());
+  for (size_t at = from;; at += places) {
+    const size_t window = std::min(places, last - at + 1) + needle.size() - 1;
+    if (needle.size() <= kShortNeedle) {
+      const size_t found = subject.substr(at, window).find(needle);
+      if (found != std::string_view::npos) return at + found;
+    } else if (const void* found = memmem(subject.data() + at, window, needle.data(), needle.size())) {
+      return static_cast<size_t>(static_cast<const char*>(found) - subject.data());
+    }
+    // Also after the last slice, so that searches that another function of C makes one after another end with it.
+    if (machine.IsOverdue()) throw Overdue{};
+    if (last - at < places) return std::string_view::npos;
+  }
+}
+
 /// An integer argument as the library converts one: towards zero, and one out of range as the processor does.
 int32_t IntegerArgument(lua_State* thread, int at, int32_t absent) {
   if (lua_isnoneornil(thread, at)) return absent;
@@ -425,17 +454,19 @@ int FindOrMatch(lua_State* thread) {
   int64_t start = given >= 3 ? IntegerArgument(thread, 3, 1) : 1;
   start = start < 0 ? start + static_cast<int64_t>(size) : start - 1;
   const auto from = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
-  if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials({pattern, patternSize}))) {
-    const size_t found = std::string_view(subject, size).find(std::string_view(pattern, patternSize), from);
-    if (found == std::string_view::npos) {
-      lua_pushnil(thread);
-      return 1;
-    }
-    lua_pushinteger(thread, static_cast<lua_Integer>(found + 1));
-    lua_pushinteger(thread, static_cast<lua_Integer>(found + patternSize));
-    return 2;
-  }
   const Lua lua{MachineOf(thread), thread};
+  if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials({pattern, patternSize}))) {
+    return Matching(lua, [&] {
+      const size_t found = FindPlain(lua.machine, {subject, size}, {pattern, patternSize}, from);
+      if (found == std::string_view::npos) {
+        lua_pushnil(thread);
+        return 1;
+      }
+      lua_pushinteger(thread, static_cast<lua_Integer>(found + 1));
+      lua_pushinteger(thread, static_cast<lua_Integer>(found + patternSize));
+      return 2;
+    });
+  }
   return Matching(lua, [&] {
     Matcher matcher(lua.machine, subject, size);
     const bool anchored = *pattern == '^';
