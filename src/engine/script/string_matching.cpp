@@ -15,7 +15,8 @@ namespace {
 constexpr int kMaxCaptures = 32;
 constexpr int kMaxNesting = 200;
 constexpr char kEscape = '%';
-/// How much work the matcher does between two looks at the call's time: a step, or a character scanned or compared.
+/// How much work the matcher does between two looks at the call's time, in characters of the subject or the pattern
+/// that it reads: a step reads the item that it is at, and testing a character against an item reads the item.
 constexpr ptrdiff_t kWorkBetweenLooks = 1024;
 /// How many places a plain search tries between two looks at the call's time.
 constexpr size_t kPlacesBetweenLooks = size_t{64} << 10;
@@ -188,13 +189,22 @@ class Matcher {
   }
 
   /// Adds capture `i` (0 for the whole match from `start` to `end`, when the pattern has no captures) to `buffer`.
-  void AddCapture(luaL_Buffer& buffer, int i, const char* start, const char* end) const {
+  void AddCapture(luaL_Buffer& buffer, int i, const char* start, const char* end) {
     if (i < _level && _captures[i].size >= 0) {
       luaL_addlstring(&buffer, _captures[i].start, static_cast<size_t>(_captures[i].size));
+      Spend(_captures[i].size);
       return;
     }
     PushCapture(buffer.L, i, start, end);
     luaL_addvalue(&buffer);
+  }
+
+  /// Counts `work` towards the next look at the call's time, and ends the match there if the call is overdue.
+  void Spend(ptrdiff_t work) {
+    if ((_untilLook -= work) > 0) [[likely]]
+      return;
+    _untilLook = kWorkBetweenLooks;
+    if (_machine.IsOverdue()) throw Overdue{};
   }
 
  private:
@@ -205,13 +215,6 @@ class Matcher {
     /// Or one of `kUnfinished` and `kPosition`.
     ptrdiff_t size;
   };
-
-  void Spend(ptrdiff_t work) {
-    if ((_untilLook -= work) > 0) [[likely]]
-      return;
-    _untilLook = kWorkBetweenLooks;
-    if (_machine.IsOverdue()) throw Overdue{};
-  }
 
   const char* Match(const char* s, const char* p) {
     if (++_nesting > kMaxNesting) [[unlikely]]
@@ -243,6 +246,8 @@ class Matcher {
             p += 2;
             if (*p != '[') throw PatternError{"missing '[' after '%f' in pattern"};
             const char* next = ItemEnd(p);
+            // Its end is found, and two characters tested, each by a pass over the set.
+            Spend(3 * (next - p));
             const int previous = s == _begin ? 0 : static_cast<unsigned char>(s[-1]);
             const int current = s < _end ? static_cast<unsigned char>(*s) : 0;
             if (MatchesSet(previous, p, next - 1) || !MatchesSet(current, p, next - 1)) {
@@ -261,8 +266,9 @@ class Matcher {
           goto item;
         default:
         item : {
-          // A single item, and what repeats it.
+          // A single item, and what repeats it. Finding its end and testing a character each read it once.
           const char* next = ItemEnd(p);
+          Spend(next - p);
           const bool matches = s < _end && MatchesItem(static_cast<unsigned char>(*s), p, next);
           switch (*next) {
             case '?':
@@ -304,8 +310,10 @@ class Matcher {
   /// As many repetitions of the item at `p` as match, then fewer, until the rest matches.
   const char* Longest(const char* s, const char* p, const char* next) {
     ptrdiff_t count = 0;
-    while (s + count < _end && MatchesItem(static_cast<unsigned char>(s[count]), p, next)) ++count;
-    Spend(count);
+    while (s + count < _end && MatchesItem(static_cast<unsigned char>(s[count]), p, next)) {
+      ++count;
+      Spend(next - p);
+    }
     for (; count >= 0; --count) {
       if (const char* end = Match(s + count, next + 1)) return end;
     }
@@ -318,6 +326,7 @@ class Matcher {
       if (const char* end = Match(s, next + 1)) return end;
       if (s < _end && MatchesItem(static_cast<unsigned char>(*s), p, next)) {
         ++s;
+        Spend(next - p);
       } else {
         return nullptr;
       }
@@ -525,9 +534,10 @@ int Gmatch(lua_State* thread) {
 /// Adds the replacement of the match from `start` to `end` to `buffer`: the replacement at 3 is a string (or a
 /// number) with `%0` to `%9`, a table indexed by the first capture or a function called with the captures, whose
 /// false or nil keeps the match.
-void AddReplacement(Lua lua, const Matcher& matcher, luaL_Buffer& buffer, const char* start, const char* end,
+void AddReplacement(Lua lua, Matcher& matcher, luaL_Buffer& buffer, const char* start, const char* end,
                     std::string_view text, int kind) {
   if (kind == LUA_TSTRING) {
+    matcher.Spend(static_cast<ptrdiff_t>(text.size()));
     // The text ends in a NUL, which a `%` at its end adds.
     for (size_t i = 0; i < text.size(); ++i) {
       const size_t plain = text.find(kEscape, i);
@@ -542,6 +552,7 @@ void AddReplacement(Lua lua, const Matcher& matcher, luaL_Buffer& buffer, const 
         luaL_addchar(&buffer, escaped);
       } else if (escaped == '0') {
         luaL_addlstring(&buffer, start, static_cast<size_t>(end - start));
+        matcher.Spend(end - start);
       } else {
         matcher.AddCapture(buffer, escaped - '1', start, end);
       }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <lua.hpp>
 #include <random>
 
@@ -528,6 +529,41 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
   }
   EXPECT_THAT(ErrorOf(fmt::format("local ok = pcall(string.find, {}, {})\nreturn ok", kSubject, kPattern)),
               HasSubstr("the call from the engine has run for more than 0.2 s"));
+
+  // Items that cost more than a step each: a set, tested against each character by a pass over it, alone and
+  // repeated, and a run of plain characters, compared again at each place. A matcher that counted each such test or
+  // comparison as one step would look at the time only after a thousand of them, long after the limit; the bound
+  // on how long each call takes leaves the slowest machine 40 times the limit.
+  struct Costly {
+    std::string subject, pattern;
+    /// Whether the pattern has no special character, which `find` looks for as plain text (see below).
+    bool plain = false;
+  };
+  constexpr int kLong = 10'000'000;
+  const std::string set = fmt::format("('b'):rep({}) .. 'a'", kLong);
+  const Costly costly[] = {
+      {"('a'):rep(2000)", fmt::format("'[' .. {} .. ']*x'", set)},
+      {"('a'):rep(2000)", fmt::format("'[' .. {} .. ']-x'", set)},
+      {"('a'):rep(2000)", fmt::format("'[^' .. ('b'):rep({}) .. ']+x'", kLong)},
+      {"('a'):rep(2000)", fmt::format("'[' .. {} .. ']?x'", set)},
+      {"('a'):rep(2000)", fmt::format("'%f[' .. {} .. ']x'", set)},
+      {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b$'", kLong)},
+      {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b'", kLong), true},
+  };
+  constexpr double kLimit = 0.05;
+  lua->SetLimits({.maxCallSeconds = kLimit, .maxHeapBytes = 0});
+  for (const auto& [subject, pattern, plainText] : costly) {
+    for (const std::string& call :
+         {fmt::format("string.find({}, {})", subject, pattern), fmt::format("string.match({}, {})", subject, pattern),
+          fmt::format("string.gmatch({}, {})()", subject, pattern),
+          fmt::format("string.gsub({}, {}, 'x')", subject, pattern)}) {
+      if (plainText && call.starts_with("string.find")) continue;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_THAT(ErrorOf("return " + call), HasSubstr("the call from the engine has run for more than 0.05 s"))
+          << call;
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 40 * kLimit) << call;
+    }
+  }
 }
 
 // A plain search takes time linear in its subject and needle: the search that held a frame for minutes, comparing the
