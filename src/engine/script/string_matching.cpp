@@ -397,12 +397,17 @@ bool HasSpecials(std::string_view pattern) {
   return pattern.find_first_of(std::string_view("^$*+?.([%-", 10)) != std::string_view::npos;
 }
 
+/// What a plain search answers when the call has run past its time before the needle is found.
+constexpr size_t kOverdue = std::string_view::npos - 1;
+
 /// Where `needle` first is in `subject` at or after `from`, which is at most its size, or `npos`, in time linear in
 /// both: a needle longer than `kShortNeedle` is looked for by `memmem`, which takes time linear in what it is given,
 /// whatever that holds. The subject is searched in slices of places to try, each with the needle's length after it,
 /// so that the time is looked at between them; a slice holds at least as many places as the needle is long, so that
-/// no character is in more than two of them.
-size_t FindPlain(const Machine& machine, std::string_view subject, std::string_view needle, size_t from) {
+/// no character is in more than two of them; `kOverdue` when the call has run past its time first. Inlined: a call of
+/// its own makes a search in a short line measurably slower than the library's.
+[[gnu::always_inline]] inline size_t FindPlain(lua_State* thread, std::string_view subject, std::string_view needle,
+                                               size_t from) {
   if (needle.size() > subject.size() - from) return std::string_view::npos;
   if (needle.empty()) return from;
   const size_t last = subject.size() - needle.size();
@@ -416,7 +421,7 @@ size_t FindPlain(const Machine& machine, std::string_view subject, std::string_v
       return static_cast<size_t>(static_cast<const char*>(found) - subject.data());
     }
     // Also after the last slice, so that searches that another function of C makes one after another end with it.
-    if (machine.IsOverdue()) throw Overdue{};
+    if (MachineOf(thread).IsOverdue()) return kOverdue;
     if (last - at < places) return std::string_view::npos;
   }
 }
@@ -463,19 +468,18 @@ int FindOrMatch(lua_State* thread) {
   int64_t start = given >= 3 ? IntegerArgument(thread, 3, 1) : 1;
   start = start < 0 ? start + static_cast<int64_t>(size) : start - 1;
   const auto from = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
-  const Lua lua{MachineOf(thread), thread};
   if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials({pattern, patternSize}))) {
-    return Matching(lua, [&] {
-      const size_t found = FindPlain(lua.machine, {subject, size}, {pattern, patternSize}, from);
-      if (found == std::string_view::npos) {
-        lua_pushnil(thread);
-        return 1;
-      }
-      lua_pushinteger(thread, static_cast<lua_Integer>(found + 1));
-      lua_pushinteger(thread, static_cast<lua_Integer>(found + patternSize));
-      return 2;
-    });
+    const size_t found = FindPlain(thread, {subject, size}, {pattern, patternSize}, from);
+    if (found == kOverdue) return MachineOf(thread).RaiseOverdue(thread);
+    if (found == std::string_view::npos) {
+      lua_pushnil(thread);
+      return 1;
+    }
+    lua_pushinteger(thread, static_cast<lua_Integer>(found + 1));
+    lua_pushinteger(thread, static_cast<lua_Integer>(found + patternSize));
+    return 2;
   }
+  const Lua lua{MachineOf(thread), thread};
   return Matching(lua, [&] {
     Matcher matcher(lua.machine, subject, size);
     const bool anchored = *pattern == '^';
