@@ -536,7 +536,7 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
   // on how long each call takes leaves the slowest machine 40 times the limit.
   struct Costly {
     std::string subject, pattern;
-    /// Whether the pattern has no special character, which `find` looks for as plain text (see below).
+    /// Whether the pattern has no special character, so that `find` looks for it as plain text (the next test).
     bool plain = false;
   };
   constexpr int kLong = 10'000'000;
@@ -567,9 +567,9 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
 }
 
 // A plain search takes time linear in its subject and needle: the search that held a frame for minutes, comparing the
-// needle at each place, gives its answer within the limit. It looks at the call's time as it goes, and
-// ends with the call's error when the call is overdue: here in one of the many searches that a sort makes from C,
-// with no step in Lua between them, and the sort returns straight to the engine.
+// needle at each place, gives its answer within the limit. It looks at the call's time as it goes, and ends with the
+// call's error when the call is overdue: here in one of the many searches that a sort makes from C, with no step in
+// Lua between them, and the sort returns straight to the engine, which would end the call without the error.
 TEST_F(StringMatchingTest, APlainSearchIsLinearAndEndsWithTheCallsError) {
   lua->SetLimits({.maxCallSeconds = 5, .maxHeapBytes = 0});
   EXPECT_EQ(ErrorOf("local found = string.find(('a'):rep(4000000), ('a'):rep(2000000) .. 'b')\n"
