@@ -15,8 +15,14 @@ namespace {
 constexpr int kMaxCaptures = 32;
 constexpr int kMaxNesting = 200;
 constexpr char kEscape = '%';
-/// How much work the matcher does between two looks at the call's time: a step, or a character scanned or compared.
+/// How much work the matcher does between two looks at the call's time, in characters of the subject or the pattern
+/// that it reads: a step reads the item that it is at, and testing a character against an item reads the item.
 constexpr ptrdiff_t kWorkBetweenLooks = 1024;
+/// How many places a plain search tries between two looks at the call's time.
+constexpr size_t kPlacesBetweenLooks = size_t{64} << 10;
+/// The longest needle that a plain search looks for as the library does, by comparing it at each place where its
+/// first character is: that reads a place at most this many times, and is quicker than `memmem` for a short subject.
+constexpr size_t kShortNeedle = 16;
 
 /// What the pattern is wrong in, raised as Lua's error of that text once the matcher has been left.
 struct PatternError {
@@ -183,13 +189,22 @@ class Matcher {
   }
 
   /// Adds capture `i` (0 for the whole match from `start` to `end`, when the pattern has no captures) to `buffer`.
-  void AddCapture(luaL_Buffer& buffer, int i, const char* start, const char* end) const {
+  void AddCapture(luaL_Buffer& buffer, int i, const char* start, const char* end) {
     if (i < _level && _captures[i].size >= 0) {
       luaL_addlstring(&buffer, _captures[i].start, static_cast<size_t>(_captures[i].size));
+      Spend(_captures[i].size);
       return;
     }
     PushCapture(buffer.L, i, start, end);
     luaL_addvalue(&buffer);
+  }
+
+  /// Counts `work` towards the next look at the call's time, and ends the match there if the call is overdue.
+  void Spend(ptrdiff_t work) {
+    if ((_untilLook -= work) > 0) [[likely]]
+      return;
+    _untilLook = kWorkBetweenLooks;
+    if (_machine.IsOverdue()) throw Overdue{};
   }
 
  private:
@@ -200,13 +215,6 @@ class Matcher {
     /// Or one of `kUnfinished` and `kPosition`.
     ptrdiff_t size;
   };
-
-  void Spend(ptrdiff_t work) {
-    if ((_untilLook -= work) > 0) [[likely]]
-      return;
-    _untilLook = kWorkBetweenLooks;
-    if (_machine.IsOverdue()) throw Overdue{};
-  }
 
   const char* Match(const char* s, const char* p) {
     if (++_nesting > kMaxNesting) [[unlikely]]
@@ -238,6 +246,8 @@ class Matcher {
             p += 2;
             if (*p != '[') throw PatternError{"missing '[' after '%f' in pattern"};
             const char* next = ItemEnd(p);
+            // Its end is found, and two characters tested, each by a pass over the set.
+            Spend(3 * (next - p));
             const int previous = s == _begin ? 0 : static_cast<unsigned char>(s[-1]);
             const int current = s < _end ? static_cast<unsigned char>(*s) : 0;
             if (MatchesSet(previous, p, next - 1) || !MatchesSet(current, p, next - 1)) {
@@ -256,8 +266,9 @@ class Matcher {
           goto item;
         default:
         item : {
-          // A single item, and what repeats it.
+          // A single item, and what repeats it. Finding its end and testing a character each read it once.
           const char* next = ItemEnd(p);
+          Spend(next - p);
           const bool matches = s < _end && MatchesItem(static_cast<unsigned char>(*s), p, next);
           switch (*next) {
             case '?':
@@ -299,8 +310,10 @@ class Matcher {
   /// As many repetitions of the item at `p` as match, then fewer, until the rest matches.
   const char* Longest(const char* s, const char* p, const char* next) {
     ptrdiff_t count = 0;
-    while (s + count < _end && MatchesItem(static_cast<unsigned char>(s[count]), p, next)) ++count;
-    Spend(count);
+    while (s + count < _end && MatchesItem(static_cast<unsigned char>(s[count]), p, next)) {
+      ++count;
+      Spend(next - p);
+    }
     for (; count >= 0; --count) {
       if (const char* end = Match(s + count, next + 1)) return end;
     }
@@ -313,6 +326,7 @@ class Matcher {
       if (const char* end = Match(s, next + 1)) return end;
       if (s < _end && MatchesItem(static_cast<unsigned char>(*s), p, next)) {
         ++s;
+        Spend(next - p);
       } else {
         return nullptr;
       }
@@ -383,6 +397,35 @@ bool HasSpecials(std::string_view pattern) {
   return pattern.find_first_of(std::string_view("^$*+?.([%-", 10)) != std::string_view::npos;
 }
 
+/// What a plain search answers when the call has run past its time before the needle is found.
+constexpr size_t kOverdue = std::string_view::npos - 1;
+
+/// Where `needle` first is in `subject` at or after `from`, which is at most its size, or `npos`, in time linear in
+/// both: a needle longer than `kShortNeedle` is looked for by `memmem`, which takes time linear in what it is given,
+/// whatever that holds. The subject is searched in slices of places to try, each with the needle's length after it,
+/// so that the time is looked at between them; a slice holds at least as many places as the needle is long, so that
+/// no character is in more than two of them; `kOverdue` when the call has run past its time first. Inlined: a call of
+/// its own makes a search in a short line measurably slower than the library's.
+[[gnu::always_inline]] inline size_t FindPlain(lua_State* thread, std::string_view subject, std::string_view needle,
+                                               size_t from) {
+  if (needle.size() > subject.size() - from) return std::string_view::npos;
+  if (needle.empty()) return from;
+  const size_t last = subject.size() - needle.size();
+  const size_t places = std::max(kPlacesBetweenLooks, needle.size());
+  for (size_t at = from;; at += places) {
+    const size_t window = std::min(places, last - at + 1) + needle.size() - 1;
+    if (needle.size() <= kShortNeedle) {
+      const size_t found = subject.substr(at, window).find(needle);
+      if (found != std::string_view::npos) return at + found;
+    } else if (const void* found = memmem(subject.data() + at, window, needle.data(), needle.size())) {
+      return static_cast<size_t>(static_cast<const char*>(found) - subject.data());
+    }
+    // Also after the last slice, so that searches that another function of C makes one after another end with it.
+    if (MachineOf(thread).IsOverdue()) return kOverdue;
+    if (last - at < places) return std::string_view::npos;
+  }
+}
+
 /// An integer argument as the library converts one: towards zero, and one out of range as the processor does.
 int32_t IntegerArgument(lua_State* thread, int at, int32_t absent) {
   if (lua_isnoneornil(thread, at)) return absent;
@@ -426,7 +469,8 @@ int FindOrMatch(lua_State* thread) {
   start = start < 0 ? start + static_cast<int64_t>(size) : start - 1;
   const auto from = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
   if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials({pattern, patternSize}))) {
-    const size_t found = std::string_view(subject, size).find(std::string_view(pattern, patternSize), from);
+    const size_t found = FindPlain(thread, {subject, size}, {pattern, patternSize}, from);
+    if (found == kOverdue) return MachineOf(thread).RaiseOverdue(thread);
     if (found == std::string_view::npos) {
       lua_pushnil(thread);
       return 1;
@@ -494,9 +538,10 @@ int Gmatch(lua_State* thread) {
 /// Adds the replacement of the match from `start` to `end` to `buffer`: the replacement at 3 is a string (or a
 /// number) with `%0` to `%9`, a table indexed by the first capture or a function called with the captures, whose
 /// false or nil keeps the match.
-void AddReplacement(Lua lua, const Matcher& matcher, luaL_Buffer& buffer, const char* start, const char* end,
+void AddReplacement(Lua lua, Matcher& matcher, luaL_Buffer& buffer, const char* start, const char* end,
                     std::string_view text, int kind) {
   if (kind == LUA_TSTRING) {
+    matcher.Spend(static_cast<ptrdiff_t>(text.size()));
     // The text ends in a NUL, which a `%` at its end adds.
     for (size_t i = 0; i < text.size(); ++i) {
       const size_t plain = text.find(kEscape, i);
@@ -511,6 +556,7 @@ void AddReplacement(Lua lua, const Matcher& matcher, luaL_Buffer& buffer, const 
         luaL_addchar(&buffer, escaped);
       } else if (escaped == '0') {
         luaL_addlstring(&buffer, start, static_cast<size_t>(end - start));
+        matcher.Spend(end - start);
       } else {
         matcher.AddCapture(buffer, escaped - '1', start, end);
       }

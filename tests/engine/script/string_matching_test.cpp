@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <lua.hpp>
 #include <random>
 
@@ -282,6 +283,16 @@ class StringMatchingTest : public testing::Test {
     return differences;
   }
 
+  /// The text of the failure that `source`, run as the chunk "frame", ends with, or "no error".
+  std::string ErrorOf(std::string_view source) {
+    try {
+      lua->DoString(source, "frame");
+    } catch (const ScriptFailure& failure) {
+      return failure.what();
+    }
+    return "no error";
+  }
+
   Ref<ScriptState> lua = MakeRef<ScriptState>();
   LibraryState plain;
   Evaluator engine{lua->Native()}, library{plain.Native()};
@@ -424,6 +435,74 @@ TEST_F(StringMatchingTest, EachClassLetterTakesTheLibrarysCharacters) {
   EXPECT_THAT(Differences(expressions), testing::IsEmpty());
 }
 
+// A plain search, asked for or of a needle with no special character, finds what the library's finds: empty needles,
+// starts before the subject, past its end and counted from it, zeros inside, needles as long as the subject or longer,
+// and needles on either side of the places where the search looks at the time, short ones and ones longer than the
+// stretch between two looks.
+TEST_F(StringMatchingTest, PlainSearchesFindWhatTheLibrarysFinds) {
+  std::vector<std::string> expressions = {
+      "string.find('', '')",
+      "string.find('', '', 2)",
+      "string.find('', '', -1)",
+      "string.find('', 'a')",
+      "string.find('abc', '', 0)",
+      "string.find('abc', '', 3)",
+      "string.find('abc', '', 4)",
+      "string.find('abc', '', 5)",
+      "string.find('abc', '', -1)",
+      "string.find('abc', '', -4)",
+      "string.find('abc', '', -100)",
+      "string.find('abc', '', 2^31)",
+      "string.find('abc', '', -2^31)",
+      "string.find('abc', '', 2^40)",
+      "string.find('abc', 'c', 4)",
+      "string.find('abc', 'c', 3)",
+      "string.find('abc', 'a', 2^40)",
+      "string.find('abc', 'abc', -3)",
+      "string.find('abc', 'abc', -2)",
+      "string.find('abc', 'abc', -2^31)",
+      "string.find('abc', 'abcd')",
+      "string.find('abcabc', 'bc', 2.9)",
+      "string.find('abcabc', 'bc', '-2')",
+      "string.find('a\\0b\\0c', '\\0c')",
+      "string.find('a\\0b\\0c', '\\0', 3)",
+      "string.find('\\0\\0\\0', '\\0\\0', -2)",
+      "string.find('a\\0b', 'a\\0c')",
+      "string.find('a\\0b', 'a\\0', 1, true)",
+      "string.find('a%b', '%b', 1, 1)",
+      "string.find('a[b', '[', 1, 0)",
+      "string.find('a(b', '(', nil, true)",
+      "string.find('ab', 'b', 1, nil)",
+      "string.find('a.b', 'a.b', 1, {})",
+  };
+  for (const int before : {65533, 65534, 65535, 65536, 65537, 131071, 131072, 131073, 200000}) {
+    for (const char* init : {"nil", "3", "-70000", "65536", "65537"}) {
+      expressions.push_back(fmt::format("string.find(('x'):rep({}) .. 'ab' .. ('x'):rep(9), 'ab', {})", before, init));
+      expressions.push_back(
+          fmt::format("string.find(('x'):rep({}) .. ('ab'):rep(50000), ('ab'):rep(40000), {})", before, init));
+      // The library's search compares the needle at each place where its first character is, so that is rare here.
+      for (const int needle : {40, 65540, 70000, 70001}) {
+        expressions.push_back(fmt::format(
+            "string.find(('x'):rep({}) .. 'y' .. ('x'):rep(70000), 'y' .. ('x'):rep({}), {})", before, needle, init));
+      }
+    }
+  }
+  Generator generate(20270101);
+  for (int i = 0; i < 4000; ++i) {
+    const std::string subject = generate.Subject();
+    std::string needle;
+    if (i % 2 == 0 && !subject.empty()) {
+      const int from = generate.Below(static_cast<int>(subject.size()));
+      needle = subject.substr(from, generate.Below(4));
+    } else {
+      for (int n = generate.Below(3); n > 0; --n) needle += "ab\0 x"[generate.Below(5)];
+    }
+    expressions.push_back(fmt::format("string.find({}, {}, {}, {})", Quoted(subject), Quoted(needle), generate.Number(),
+                                      generate.Below(3) == 0 ? "true" : "nil"));
+  }
+  EXPECT_THAT(Differences(expressions), testing::IsEmpty());
+}
+
 // A match that backtracks without end, from each function and as a method, ends with the error that ends Lua code
 // past the call's time, placed at the script's line; a pcall around it only passes it on, and the state goes on.
 TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
@@ -442,22 +521,68 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       fmt::format("string.find({}, ('(a*)'):rep(8) .. '%1%2%3%4%5%6%7%8b')", kSubject),
       "string.gsub(('('):rep(300000), '%b()', '')",
   };
-  const auto errorOf = [&](const std::string& source) {
-    try {
-      lua->DoString(source, "frame");
-    } catch (const ScriptFailure& failure) {
-      return std::string(failure.what());
-    }
-    return std::string("no error");
-  };
   for (const std::string& call : calls) {
-    EXPECT_THAT(errorOf(fmt::format("local found\nfound = {}\nreturn found", call)),
+    EXPECT_THAT(ErrorOf(fmt::format("local found\nfound = {}\nreturn found", call)),
                 HasSubstr("frame:2: the call from the engine has run for more than 0.2 s"))
         << call;
     EXPECT_EQ(lua->DoString("return ('one two'):gsub('%a+', '<%0>')").As<std::string>(), "<one> <two>") << call;
   }
-  EXPECT_THAT(errorOf(fmt::format("local ok = pcall(string.find, {}, {})\nreturn ok", kSubject, kPattern)),
+  EXPECT_THAT(ErrorOf(fmt::format("local ok = pcall(string.find, {}, {})\nreturn ok", kSubject, kPattern)),
               HasSubstr("the call from the engine has run for more than 0.2 s"));
+
+  // Items that cost more than a step each: a set, tested against each character by a pass over it, alone and
+  // repeated, and a run of plain characters, compared again at each place. A matcher that counted each such test or
+  // comparison as one step would look at the time only after a thousand of them, long after the limit; the bound
+  // on how long each call takes leaves the slowest machine 40 times the limit.
+  struct Costly {
+    std::string subject, pattern;
+    /// Whether the pattern has no special character, so that `find` looks for it as plain text (the next test).
+    bool plain = false;
+  };
+  constexpr int kLong = 10'000'000;
+  const std::string set = fmt::format("('b'):rep({}) .. 'a'", kLong);
+  const Costly costly[] = {
+      {"('a'):rep(2000)", fmt::format("'[' .. {} .. ']*x'", set)},
+      {"('a'):rep(2000)", fmt::format("'[' .. {} .. ']-x'", set)},
+      {"('a'):rep(2000)", fmt::format("'[^' .. ('b'):rep({}) .. ']+x'", kLong)},
+      {"('a'):rep(2000)", fmt::format("'[' .. {} .. ']?x'", set)},
+      {"('a'):rep(2000)", fmt::format("'%f[' .. {} .. ']x'", set)},
+      {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b$'", kLong)},
+      {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b'", kLong), true},
+  };
+  constexpr double kLimit = 0.05;
+  lua->SetLimits({.maxCallSeconds = kLimit, .maxHeapBytes = 0});
+  for (const auto& [subject, pattern, plainText] : costly) {
+    for (const std::string& call :
+         {fmt::format("string.find({}, {})", subject, pattern), fmt::format("string.match({}, {})", subject, pattern),
+          fmt::format("string.gmatch({}, {})()", subject, pattern),
+          fmt::format("string.gsub({}, {}, 'x')", subject, pattern)}) {
+      if (plainText && call.starts_with("string.find")) continue;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_THAT(ErrorOf("return " + call), HasSubstr("the call from the engine has run for more than 0.05 s"))
+          << call;
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 40 * kLimit) << call;
+    }
+  }
+}
+
+// A plain search takes time linear in its subject and needle: the search that held a frame for minutes, comparing the
+// needle at each place, gives its answer within the limit. It looks at the call's time as it goes, and ends with the
+// call's error when the call is overdue: here in one of the many searches that a sort makes from C, with no step in
+// Lua between them, and the sort returns straight to the engine, which would end the call without the error.
+TEST_F(StringMatchingTest, APlainSearchIsLinearAndEndsWithTheCallsError) {
+  lua->SetLimits({.maxCallSeconds = 5, .maxHeapBytes = 0});
+  EXPECT_EQ(ErrorOf("local found = string.find(('a'):rep(4000000), ('a'):rep(2000000) .. 'b')\n"
+                    "assert(found == nil)\n"
+                    "found = ('.'):rep(4000000):find(('.'):rep(2000000) .. 'b', 1, true)\n"
+                    "assert(found == nil)\n"
+                    "assert(string.find(('a'):rep(4000000) .. 'b', ('a'):rep(2000000) .. 'b') == 2000001)"),
+            "no error");
+  lua->DoString("words = {} for i = 1, 300000 do words[i] = string.format('%07d', i) end");
+  lua->SetLimits({.maxCallSeconds = 0.05, .maxHeapBytes = 0});
+  EXPECT_THAT(ErrorOf("return table.sort(words, string.find)"),
+              HasSubstr("the call from the engine has run for more than 0.05 s"));
+  EXPECT_EQ(lua->DoString("return select(2, ('one two'):find('two', -5, true))").As<int>(), 7);
 }
 
 }  // namespace
