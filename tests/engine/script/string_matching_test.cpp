@@ -532,8 +532,9 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
 
   // Items that cost more than a step each: a set, tested against each character by a pass over it, alone and
   // repeated, and a run of plain characters, compared again at each place. A matcher that counted each such test or
-  // comparison as one step would look at the time only after a thousand of them, long after the limit; the bound
-  // on how long each call takes leaves the slowest machine 40 times the limit.
+  // comparison as one step would look at the time only after a thousand of them, seconds after the limit. The bound
+  // on how long each call takes is 40 times the limit, and ten times what making its texts takes, which grows as
+  // everything else does on an emulated or busy machine.
   struct Costly {
     std::string subject, pattern;
     /// Whether the pattern has no special character, so that `find` looks for it as plain text (the next test).
@@ -551,8 +552,15 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b'", kLong), true},
   };
   constexpr double kLimit = 0.05;
-  lua->SetLimits({.maxCallSeconds = kLimit, .maxHeapBytes = 0});
+  const auto secondsSince = [](std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
   for (const auto& [subject, pattern, plainText] : costly) {
+    lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = 0});
+    const auto making = std::chrono::steady_clock::now();
+    EXPECT_EQ(ErrorOf(fmt::format("local subject, pattern = {}, {}", subject, pattern)), "no error");
+    const double most = 40 * kLimit + 10 * secondsSince(making);
+    lua->SetLimits({.maxCallSeconds = kLimit, .maxHeapBytes = 0});
     for (const std::string& call :
          {fmt::format("string.find({}, {})", subject, pattern), fmt::format("string.match({}, {})", subject, pattern),
           fmt::format("string.gmatch({}, {})()", subject, pattern),
@@ -561,7 +569,7 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       const auto start = std::chrono::steady_clock::now();
       EXPECT_THAT(ErrorOf("return " + call), HasSubstr("the call from the engine has run for more than 0.05 s"))
           << call;
-      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 40 * kLimit) << call;
+      EXPECT_LT(secondsSince(start), most) << call;
     }
   }
 }
