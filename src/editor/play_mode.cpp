@@ -3,6 +3,7 @@
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
 #include "editor/editor_root.h"
+#include "editor/view/editor_objects.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/reflect/type_of.h"
 #include "engine/render/scene/camera.h"
@@ -44,6 +45,7 @@ void Change(bool playing) {
   State().playing = playing;
   Engine::SetPlaying(playing);
   ItemsEditing(!playing);
+  EditorViewObj::SetShown(!playing);
   if (const auto& changed = EditorAdapter::Hooks().OnPlaymodeStateChanged) changed();
 }
 
@@ -70,7 +72,8 @@ void PlayMode::Play(Vec3 ground, const Handle<Transform>& view) {
     State().viewPosition = view->Position();
     State().viewRotation = view->Rotation();
   }
-  // The game's picture shows none of the editor's drawings: the brush, the block boxes, the points.
+  // The game's picture shows none of the editor's drawings (the brush, the block boxes, the points), nor the objects
+  // that stand for its records.
   if (const Handle<Camera> camera = view ? view->GetComponent<Camera>() : nullptr) {
     State().fieldOfView = camera->fieldOfView;
     State().nearClip = camera->nearClip;

@@ -994,6 +994,31 @@ TEST_F(DrivenEditorTest, PlayAmongCloseStandingTreesOpensOnTheCharacter) {
   Run({"xdotool", "keyup", "F5"});
 }
 
+/// The bright white of the primitives that stand for records in the view, such as the selected area's corner posts;
+/// the rocks are greyer and the sky bluer.
+bool PostWhite(Color32 p) {
+  return std::min({p.r, p.g, p.b}) > 228 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 14;
+}
+
+TEST_F(DrivenEditorTest, PlayShowsNoneOfTheSelectedAreasCornerPostsAndStopShowsThemAgain) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  // "Add area" selects a square in the middle of the view, where the character then stands among its corners.
+  const auto posts = [&](bool wanted) {
+    return [this, wanted](std::string& seen) {
+      const float share = ShareOf(Screen(), PostWhite);
+      seen = fmt::format("the posts' white in {:.4f} of the view's middle", share);
+      return wanted == (share > 0.001f);
+    };
+  };
+  ASSERT_TRUE(Click(52, 301));
+  ASSERT_TRUE(WaitFor("the area's corner posts", posts(true), kStepTime));
+  const Bitmap played = PlayedPicture();
+  EXPECT_LT(ShareOf(played, PostWhite), 0.0002f) << "the game's picture shows the corner posts";
+  EXPECT_TRUE(WaitFor("the corner posts back in the edit view", posts(true), kStepTime));
+}
+
 /// The test character's hair, an orange brown that the trunks, which are darker, do not show.
 bool Hair(Color32 p) { return p.r > 110 && p.r > p.g + 50 && p.g > p.b + 25 && p.b < 80; }
 

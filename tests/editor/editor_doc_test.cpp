@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,23 @@ std::vector<std::string> PackingCommands(std::string_view page) {
   return {};
 }
 
+/// What the page says that a packed copy without its deploy folder stops at: the box's title and its question, as the
+/// headless game logs them.
+std::string BoxWithoutDeployFolder(std::string_view page) {
+  const std::string flat = text::Join(text::Split(page, '\n'), " ");
+  std::smatch found;
+  std::regex_search(flat, found, std::regex(R"re(stops at a box titled "([^"]+)", "([^"]+)")re"));
+  return found.empty() ? std::string() : found[1].str() + ": " + found[2].str();
+}
+
 TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsTheStage) {
   if (test::UnderEmulation()) GTEST_SKIP() << "The programs are not run under emulation from here";
   test::TempFolder folder;
-  std::vector<std::string> commands = PackingCommands(files::ReadText(QUORVEL_EDITOR_PAGE));
+  const std::string page = files::ReadText(QUORVEL_EDITOR_PAGE);
+  std::vector<std::string> commands = PackingCommands(page);
   ASSERT_EQ(commands.size(), 7u) << "the page's commands have changed";
+  const std::string box = BoxWithoutDeployFolder(page);
+  ASSERT_FALSE(box.empty()) << "the page no longer says where a copy without its deploy folder stops";
   // The checkout's build folder is this one, whose programs are those that were built.
   const std::filesystem::path build = folder.Path("build");
   std::filesystem::create_directories(build / "editor");
@@ -40,6 +53,11 @@ TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsT
   ASSERT_TRUE(commands.back().starts_with("../bin/quorvel --content"));
   // The game plays the island's leg of its tour headless, from a home of its own, and says whether it could.
   commands.back() += " --headless --legs terrain --home " + folder.Path("home");
+  // Packed and not yet published, the game stops where the page says it does.
+  const std::string unpublished = folder.Path("unpublished.log");
+  commands.insert(commands.begin() + 4, fmt::format("../bin/quorvel --content game --headless --legs terrain --home {} "
+                                                    "> {} 2>&1 || true",
+                                                    folder.Path("unpublished-home"), unpublished));
   const std::string log = folder.Path("commands.log");
   const std::string script = folder.Path("commands.sh");
   files::WriteText(script, "set -e\n" + text::Join(commands, "\n") + "\n");
@@ -48,6 +66,7 @@ TEST(EditorPageTest, ItsCommandsPackTheEditedProjectIntoAGameThatStartsAndLoadsT
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(text::Contains(output, "tour: terrain ok")) << output;
   EXPECT_FALSE(text::Contains(output, "Network error")) << output;
+  EXPECT_TRUE(text::Contains(files::ReadText(unpublished), box)) << files::ReadText(unpublished);
   // The game holds the key that signs what is published, and takes nothing unsigned.
   EXPECT_TRUE(files::IsFile((build / "editor/publisher.key").string()));
   EXPECT_FALSE(text::Contains(output, "no publisher's key")) << output;

@@ -1,4 +1,7 @@
 #include "editor_window.h"
+
+#include <map>
+
 #include "app/main.h"
 #include "camera/camera_manager.h"
 #include "camera/smart_camera.h"
@@ -8,6 +11,7 @@
 #include "editor/brushes/brush_panel.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_character.h"
+#include "editor/view/editor_objects.h"
 #include "editor_test.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
@@ -20,6 +24,7 @@
 #include "engine/render/scene/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
 #include "scene/items/template_obj.h"
@@ -769,6 +774,59 @@ TEST_F(EditorWindowTest, PlayWalksTheEditedStageFromTheViewAndStopComesBackToThe
   application->Release();
   EXPECT_TRUE(Engine::IsPlaying()) << "what runs after the editor plays";
   EXPECT_FALSE(TemplateObj::editMode || TemplateObj::onTemplateSelected) << "the game's items are in no edit mode";
+}
+
+/// Every object of the scene, inactive ones too, counted by name.
+std::map<std::string, int> SceneObjects() {
+  std::map<std::string, int> count;
+  const std::function<void(const Transform&)> walk = [&](const Transform& transform) {
+    ++count[std::string(transform.GetSceneObject()->Name())];
+    for (const Transform* child : transform.Children()) walk(*child);
+  };
+  for (const Handle<SceneObject>& root : Scene::Roots()) walk(*root->GetTransform());
+  return count;
+}
+
+/// How many of the objects that stand for the records are drawn: the selected area's corner posts, the selected path's
+/// point boxes.
+int ShownRecordObjects() {
+  int shown = 0;
+  for (const Handle<EditorViewObj>& obj : Scene::FindAll<EditorViewObj>()) {
+    shown += obj->ResObj() && obj->ResObj()->ActiveInHierarchy();
+  }
+  return shown;
+}
+
+TEST_F(EditorWindowTest, PlayDrawsNoneOfTheRecordsObjectsAndEachStopLeavesTheSceneAsItWas) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(kSettled);
+  for (const char* button : {"Add area", "New loop", "Add point", "Add point"}) ASSERT_TRUE(Click(button)) << button;
+  // The four corners of the selected area and the two points of the selected path.
+  ASSERT_TRUE(StepUntil([] { return ShownRecordObjects() == 6; })) << ShownRecordObjects();
+  const auto toggle = [&](bool playing) {
+    InputInjector::Tap(InputKey::F5);
+    return StepUntil([&] { return Engine::IsPlaying() == playing; });
+  };
+  // The first play fills the pools that the game keeps for its player (its skins, the colliders of its slopes); from
+  // then on each play and stop leaves the same objects as before it.
+  std::map<std::string, int> before;
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    if (cycle > 0) before = SceneObjects();
+    ASSERT_TRUE(toggle(true)) << cycle;
+    Step(10);
+    EXPECT_EQ(ShownRecordObjects(), 0) << "the game's picture shows the records' objects";
+    EXPECT_TRUE(EditorRoot::Instance()->GetCharacter());
+    ASSERT_TRUE(toggle(false)) << cycle;
+    EXPECT_TRUE(StepUntil([] { return ShownRecordObjects() == 6; })) << "the edit view lost the records' objects";
+    Step(10);
+    if (cycle > 0) {
+      EXPECT_EQ(SceneObjects(), before) << "stop " << cycle << " left the scene otherwise";
+    }
+  }
+  application->Release();
 }
 
 }  // namespace

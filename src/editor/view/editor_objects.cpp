@@ -4,6 +4,7 @@
 #include "editor/stage/stage_editor.h"
 #include "engine/base/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/disposable.h"
@@ -74,6 +75,16 @@ void EditorViewObj::DrawPlaceholder() const {
   if (Data()) GizmosHelper::DrawCube(Data()->pos(), kOne, Color(1, 0, 0, 1));
 }
 
+void EditorViewObj::SetShown(bool shown) {
+  if (std::exchange(_shown, shown) == shown) return;
+  // Those of inactive nodes show nothing, and follow the switch once their node is active again.
+  for (const Handle<EditorViewObj>& obj : Scene::FindAll<EditorViewObj>()) obj->ShowResObj(obj->WantsResObj());
+}
+
+void EditorViewObj::ShowResObj(bool active) const {
+  if (_resObj && _resObj->ActiveSelf() != (active && _shown)) _resObj->SetActive(active && _shown);
+}
+
 // Monster models
 
 bool MonsterObjBase::KindVisible() const { return MaskVisible(CurrMonsterMask()); }
@@ -102,7 +113,7 @@ void MonsterObjBase::UpdateLoad() {
 void MonsterObjBase::OnLoaded() {
   if (!_resObj) return Log::Warning("{0} loaded no object for {1}", GetSceneObject()->Name(), _resName);
   const Handle<SceneNode> node = ParentNode();
-  _resObj->SetActive(Active() && node && node->NodeActive());
+  ShowResObj(Active() && node && node->NodeActive());
   _transDirty = true;
 }
 
@@ -123,7 +134,7 @@ void MonsterObjBase::UpdateObj() {
     _transDirty = false;
   }
   if (ActiveDirty()) {
-    if (_resObj) _resObj->SetActive(Active());
+    ShowResObj(Active());
     SetActiveDirty(false);
   }
   if (GameScene::Instance().EditMode() && _resObj) {
@@ -133,14 +144,16 @@ void MonsterObjBase::UpdateObj() {
         !Approximately(trans->LocalScale(), AlignScale(Scale(), true))) {
       _transDirty = true;
     }
-    _resObj->SetActive(KindVisible());
+    ShowResObj(KindVisible());
   }
 }
+
+bool MonsterObjBase::WantsResObj() const { return Active() && (!GameScene::Instance().EditMode() || KindVisible()); }
 
 void MonsterObjBase::OnActiveChanged(bool active) {
   SetActiveDirty(true);
   if (active && !IsLoading() && !IsLoaded()) Load();
-  if (_resObj) _resObj->SetActive(active);
+  ShowResObj(active);
 }
 
 void MonsterObjBase::Unload() {
@@ -283,8 +296,10 @@ void MarkerObjBase::Load() {
 void MarkerObjBase::OnActiveChanged(bool active) {
   SetActiveDirty(true);
   if (active && !_resObj) Load();
-  if (_resObj) _resObj->SetActive(active);
+  ShowResObj(active);
 }
+
+bool MarkerObjBase::WantsResObj() const { return SelectionVisible().value_or(Active()); }
 
 void MarkerObjBase::UpdateTrans() {
   if (!_resObj) return;
@@ -300,9 +315,7 @@ void MarkerObjBase::UpdateObj() {
     _transDirty = false;
   }
   if (_resObj) {
-    if (const std::optional<bool> visible = SelectionVisible(); visible && _resObj->ActiveSelf() != *visible) {
-      _resObj->SetActive(*visible);
-    }
+    if (const std::optional<bool> visible = SelectionVisible()) ShowResObj(*visible);
     if (GameScene::Instance().EditMode() &&
         !Approximately(_resObj->GetTransform()->Position(),
                        AlignPos(ShownPos(), EPosAlign::Free, true, CellHeightType::All))) {

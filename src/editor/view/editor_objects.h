@@ -18,6 +18,11 @@ class ResourceRequest2;
 /// The part that every editor-view object has: the object that shows the record, and whether its transform is stale.
 class EditorViewObj : public SceneObj {
  public:
+  /// Whether the objects that stand for the records show at all. Off while the editor plays, since the game's picture
+  /// shows none of them; each object keeps what it shows, and shows it again once this is on.
+  static bool Shown() { return _shown; }
+  static void SetShown(bool shown);
+
   Handle<SceneObject> ResObj() const { return _resObj; }
   int ItemLod = 0;
   bool TransDirty() const { return _transDirty; }
@@ -31,9 +36,16 @@ class EditorViewObj : public SceneObj {
   virtual std::optional<Color> SelectedColor() const = 0;
   /// A solid red cube at the record's place.
   void DrawPlaceholder() const;
+  /// What it shows is active when `active` and the objects are shown.
+  void ShowResObj(bool active) const;
+  /// Whether what it shows would be active if the objects were shown.
+  virtual bool WantsResObj() const = 0;
 
   Handle<SceneObject> _resObj;
   bool _transDirty = false;
+
+ private:
+  static inline bool _shown = true;
 };
 
 /// A monster model, loaded by its resource name from the script data.
@@ -57,6 +69,7 @@ class MonsterObjBase : public EditorViewObj {
   void OnActiveChanged(bool active) override;
   /// The model's resource name; empty when there is none.
   virtual std::string FindResName() = 0;
+  bool WantsResObj() const override;
   void UpdateLoad();
   void OnLoaded();
   void UpdateTrans();
@@ -151,6 +164,7 @@ class MarkerObjBase : public EditorViewObj {
   virtual void AfterTrans() {}
   /// Whether the shape is shown at all; checked every frame.
   virtual std::optional<bool> SelectionVisible() const { return std::nullopt; }
+  bool WantsResObj() const override;
   void UpdateTrans();
 };
 
