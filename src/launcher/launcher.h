@@ -155,6 +155,8 @@ class Launcher final : public Object, public IApplication {
   bool removedInTheWay = false;
   /// Whether this launcher has said how a game starts afresh in a home where another game is installed.
   bool toldHowToStartAfresh = false;
+  /// What this launcher has told the terminal that it found and mended.
+  std::set<std::string> toldRepairs;
   /// How far the progress bar stood when it was last shown.
   float shownProgress = 0;
 

@@ -149,13 +149,25 @@ TEST_F(ClientRunTest, AStartAfterAScriptDamagedTheHomesOwnFilesMendsThemAndPlays
   frames = 5;
   const std::string home = folder.Path("home");
   ASSERT_TRUE(LineOf(RunClient(home), "playing 1"));
-  for (const char* how : {"999", "x!", "removed", "a folder"}) {
+  // What the terminal says that the start found and mended, once, in words.
+  const std::pair<const char*, std::string> kDamages[] = {
+      {"999", "No version file names the installed version 999, so the installed files are held against the latest"},
+      {"x!", fmt::format("The installed version in {}/productdata/cur_version cannot be read, so", home)},
+      {"removed", fmt::format("The installed version in {}/productdata/cur_version cannot be read, so", home)},
+      {"a folder",
+       fmt::format("{}/downloadtemp/tmp.json is of the wrong kind for the launcher, so it is removed", home)},
+  };
+  for (const auto& [how, told] : kDamages) {
     SCOPED_TRACE(how);
     files::WriteText(home + "/damage", how);
     ASSERT_TRUE(LineOf(RunClient(home), fmt::format("damaged: {}", how)));
     const std::vector<std::string> lines = RunClient(home);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(LineOf(lines, "playing 1"));
+    EXPECT_EQ(
+        std::ranges::count_if(lines, [&said = told](const std::string& line) { return text::Contains(line, said); }), 1)
+        << text::Join(lines, "");
+    EXPECT_FALSE(LineOf(lines, "exception:"));
     EXPECT_FALSE(LineOf(lines, "The update server does not have the game's updates"));
     EXPECT_FALSE(LineOf(lines, "Network error"));
     EXPECT_EQ(files::ReadText(home + "/productdata/cur_version"), "1");

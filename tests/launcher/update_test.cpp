@@ -1119,8 +1119,14 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
       asInstalled = false;
       damage(files::Join(home, fmt::format(fmt::runtime(where), installed)));
       announce(latest);
+      const size_t before = log.Entries().size();
       StartAgain();
       if (const std::string outcome = plays(); outcome != "game") return outcome;
+      // The terminal says in words what the start found; a raw failure would tell the player nothing.
+      const std::vector<LogEntry> entries = log.Entries();
+      for (size_t entry = before; entry < entries.size(); ++entry) {
+        if (entries[entry].kind == LogKind::Exception) return "an exception: " + entries[entry].message;
+      }
       if (Lua<int>("return version") != latest || !Holds(PathTools::GameDataPath(), latest)) return "another version";
       // Settings read before would let the game play on without them.
       const std::string settings = Launcher::GetProductDataPath("launcher_setting.json");

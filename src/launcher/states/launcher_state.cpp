@@ -101,6 +101,11 @@ void LauncherState::MarkDataAsStale() {
   files::WriteText(path, "-1");
 }
 
+void LauncherState::TellRepair(std::string found) const {
+  if (!content->toldRepairs.insert(found).second) return;
+  Log::Notice("{}", found);
+}
+
 void LauncherState::ClearAllUpdateFiles() const {
   Log("***ClearAllUpdateFiles()");
   // First, so that a start after an interrupted wipe does not take the rest for an installation.

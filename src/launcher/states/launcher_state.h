@@ -89,6 +89,10 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// Whether the player must restart the application after an update.
   bool IsRestartAsked() const;
 
+  /// The one place where a start says what it found wrong with the home and how it mends it: in words, on the
+  /// terminal and in the log, once for each finding.
+  void TellRepair(std::string found) const;
+
   void ClearAllUpdateFiles() const;
   void ClearAllUpdateData() const;
   /// Makes the next pass through the first state throw the installed data away.

@@ -124,7 +124,7 @@ void VeryBeginingState::LoadSettings() {
   // is made again.
   if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
     if (std::filesystem::exists(std::filesystem::path(path))) {
-      Console::Warning::WriteLine(
+      TellRepair(
           "The home's launcher settings cannot be read, or lack the directory server's address or the patch folder's "
           "names, so they are made again from the package's");
     }
