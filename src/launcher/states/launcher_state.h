@@ -92,6 +92,9 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// The one place where a start says what it found wrong with the home and how it mends it: in words, on the
   /// terminal and in the log, once for each finding.
   void TellRepair(std::string found) const;
+  /// Gives the player back the use of the home's own folders and files that another mode kept from their owner; one
+  /// that the player does not own is named, with what to do, in the box and on the terminal, and the run ends.
+  Routine MendHomeAccess() const;
 
   void ClearAllUpdateFiles() const;
   void ClearAllUpdateData() const;

@@ -69,6 +69,7 @@ Routine VeryBeginingState::Process() {
   needAddDotDownloadObb = false;
   View().Open();
   View().HideCenterText();
+  co_await MendHomeAccess();
   if (!IsUpdatable()) {
     // What another game has unpacked into this home would hide the built-in data.
     if (HasInitedResource()) ClearAllUpdateFiles();

@@ -335,7 +335,7 @@ Routine VerifyAllResFilesState::Process() {
         break;
       }
       Log(fmt::format("There is no check list of {} and none of the installed files, so they are repaired", version));
-      co_await Repair();
+      if (!co_await Repair()) FailRepair();
       co_return;
     }
     if (content->verifyDamagedData && HasAnswered(success)) {
@@ -352,7 +352,7 @@ Routine VerifyAllResFilesState::Process() {
       // Nothing lists the files of the version any more, so they are unpacked afresh, which brings its list again.
       if (version == latest) {
         Log(fmt::format("There is no check list of {} anywhere, so the installed files are repaired", version));
-        co_await Repair();
+        if (!co_await Repair()) FailRepair();
         co_return;
       }
       // Without it, against the latest one as those of an unknown version: they pass and that version is recorded,
@@ -384,9 +384,12 @@ Routine VerifyAllResFilesState::Process() {
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
   } else {
-    co_await Repair();
+    if (!co_await Repair()) FailRepair();
   }
 }
+
+// A repair that cannot throw the data away ends the start, which would otherwise wait in this state for ever.
+void VerifyAllResFilesState::FailRepair() { Fail("The installed data could not be thrown away for the repair"); }
 
 Routine VerifyAllResFilesState::Repair() {
   co_await boxes::Tell("I18N_MsgContent_Verify_Files_Fail_Will_Repair", "", "I18N_Btn_Yes");
