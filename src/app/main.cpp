@@ -22,6 +22,7 @@
 #include "engine/scene/time.h"
 #include "foundation/path_tools.h"
 #include "launcher/game_home.h"
+#include "launcher/home_access.h"
 #include "launcher/launcher.h"
 #include "resources/pools/resource_pool_setting.h"
 #include "sdk/android/system_infomation.h"
@@ -116,6 +117,8 @@ void Main::OnCreate() {
   if (not_support_device) return RefuseDevice();
   if (NeedsSmallPools(Device::Facts().model)) ResourcePoolSetting::SetPoolMaxCacheSizeByScale(0);
   SystemInfomation::Instance().Init();
+  // Before anything writes the home; the launcher tells of it, and names what the player cannot use.
+  HomeAccess::MendHome();
   PrepareLaunchAudio();
   ShowDownloadWindow();
   StatisticDotManager::Instance().SetImpl(MakeRef<NativeStatisticDotManager>());

@@ -268,7 +268,7 @@ void Launcher::Clear() {
   verifyUnknownVersion = false;
   verifyDamagedData = false;
   keptListUnreadable = false;
-  removedLink = false;
+  removedInTheWay = false;
   patchesToDownload.clear();
   cdnSelecteds.clear();
 }

@@ -150,11 +150,13 @@ class Launcher final : public Object, public IApplication {
   /// The SHA-256 of each file that the signed version file installed from names, by file name, as its signature gives
   /// them.
   std::map<std::string, std::string> signedDigests;
-  /// Whether a link below the game data has been removed, which leaves the tree equal to no version until every file
-  /// is verified.
-  bool removedLink = false;
+  /// Whether something in the way below the game data (a link, or a file or folder of the wrong kind) has been
+  /// removed, which leaves the tree equal to no version until every file is verified.
+  bool removedInTheWay = false;
   /// Whether this launcher has said how a game starts afresh in a home where another game is installed.
   bool toldHowToStartAfresh = false;
+  /// What this launcher has told the terminal that it found and mended.
+  std::set<std::string> toldRepairs;
   /// How far the progress bar stood when it was last shown.
   float shownProgress = 0;
 

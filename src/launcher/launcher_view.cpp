@@ -21,6 +21,9 @@ constexpr std::pair<std::string_view, std::string_view> kOwnTexts[] = {
      "The update server offers version {0}, older than the version installed in this folder, which another game may "
      "have left there. Start the game in a folder of its own, or try again later. Try again now?"},
     {"I18N_MsgContent_Launcher_Error", "The game cannot start. Please install it again."},
+    {"I18N_MsgContent_Home_Not_Usable",
+     "The game cannot use {0}, which another user owns. Give the game's folder back to your user, then start the game "
+     "again."},
 };
 
 class BuiltInWindows final : public LauncherView {

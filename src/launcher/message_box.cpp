@@ -72,8 +72,8 @@ Routine boxes::TellUnpackError(Key title, bool diskFull) {
   return Tell("I18N_MsgContent_Unpack_Error", title, "I18N_Btn_Retry");
 }
 
-Routine boxes::TellAndQuit(Key message, Key title, int exitCode) {
-  co_await Tell(message, title, "I18N_Btn_Yes");
+Routine boxes::TellAndQuit(Key message, Key title, int exitCode, std::string argument) {
+  co_await Tell(message, title, "I18N_Btn_Yes", std::move(argument));
   co_await Quit(exitCode);
 }
 

@@ -37,7 +37,7 @@ Routine Ask(Key message, Key title, bool& yes, std::string argument = {});
 /// and the game did not start.
 Routine AskOrQuit(Key message, Key title, std::string argument = {}, int exitCode = EXIT_FAILURE);
 /// Never ends: its one button quits the application with `exitCode`.
-Routine TellAndQuit(Key message, Key title, int exitCode);
+Routine TellAndQuit(Key message, Key title, int exitCode, std::string argument = {});
 /// That the disk is full, with the button Retry.
 Routine TellDiskFull();
 /// That an unpack failed, with the button Retry. The box names no cause, so a full disk is named in the log and on the

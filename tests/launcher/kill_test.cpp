@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <csignal>
@@ -31,7 +32,9 @@ class ClientRunTest : public test::ReleasedGameTest {
     std::vector<std::string> command{QUORVEL_CLIENT, "--headless",       "--size", "64x64", "--verbose",
                                      "--content",    Folders::Content(), "--home", home};
     if (frames > 0) command.insert(command.end(), {"--frames", std::to_string(frames)});
-    return test::BuiltProgram(command);
+    command = test::BuiltProgram(command);
+    command.insert(command.begin(), runAs.begin(), runAs.end());
+    return command;
   }
 
   /// Runs the real client on a disk that cannot take the disk probe's megabyte: no file may grow beyond 512 KiB.
@@ -59,6 +62,8 @@ class ClientRunTest : public test::ReleasedGameTest {
   int frames = 200000;
   /// Of the last run.
   int exitCode = -1;
+  /// What the client's command line starts with, to run it as another user.
+  std::vector<std::string> runAs;
 };
 
 /// The parameter seeds five moments; several cases keep each one short under the sanitizers.
@@ -149,13 +154,25 @@ TEST_F(ClientRunTest, AStartAfterAScriptDamagedTheHomesOwnFilesMendsThemAndPlays
   frames = 5;
   const std::string home = folder.Path("home");
   ASSERT_TRUE(LineOf(RunClient(home), "playing 1"));
-  for (const char* how : {"999", "x!", "removed", "a folder"}) {
+  // What the terminal says that the start found and mended, once, in words.
+  const std::pair<const char*, std::string> kDamages[] = {
+      {"999", "No version file names the installed version 999, so the installed files are held against the latest"},
+      {"x!", fmt::format("The installed version in {}/productdata/cur_version cannot be read, so", home)},
+      {"removed", fmt::format("The installed version in {}/productdata/cur_version cannot be read, so", home)},
+      {"a folder",
+       fmt::format("{}/downloadtemp/tmp.json is of the wrong kind for the launcher, so it is removed", home)},
+  };
+  for (const auto& [how, told] : kDamages) {
     SCOPED_TRACE(how);
     files::WriteText(home + "/damage", how);
     ASSERT_TRUE(LineOf(RunClient(home), fmt::format("damaged: {}", how)));
     const std::vector<std::string> lines = RunClient(home);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(LineOf(lines, "playing 1"));
+    EXPECT_EQ(
+        std::ranges::count_if(lines, [&said = told](const std::string& line) { return text::Contains(line, said); }), 1)
+        << text::Join(lines, "");
+    EXPECT_FALSE(LineOf(lines, "exception:"));
     EXPECT_FALSE(LineOf(lines, "The update server does not have the game's updates"));
     EXPECT_FALSE(LineOf(lines, "Network error"));
     EXPECT_EQ(files::ReadText(home + "/productdata/cur_version"), "1");
@@ -460,6 +477,103 @@ Main = {
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillTest, testing::Range(1, 7));
+
+/// Runs the client as an ordinary user who owns its home. Modes hold such a user back where they never hold root back,
+/// so a test run as root runs the client as the user "nobody".
+class OrdinaryUserRunTest : public ClientRunTest {
+ public:
+  static constexpr uid_t kPlayer = 65534;
+
+  void SetUp() override {
+    if (geteuid() == 0) {
+      if (!files::IsFile(kSetpriv))
+        GTEST_SKIP() << "Run as root without " << kSetpriv << ", no client runs as a player";
+      runAs = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+      // The player reaches the installed game and the home through the test's folder.
+      std::filesystem::permissions(folder.Path(),
+                                   std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                       std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                       std::filesystem::perms::others_exec);
+    }
+    files::CreateFolder(home);
+    GiveToPlayer(home);
+  }
+
+  /// As root, `path` and what it holds become the player's.
+  static void GiveToPlayer(const std::string& path) {
+    if (geteuid() != 0) return;
+    ASSERT_EQ(lchown(path.c_str(), kPlayer, kPlayer), 0) << path;
+    if (!files::IsFolder(path)) return;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
+    }
+  }
+
+  static constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  const std::string home = folder.Path("home");
+};
+
+/// A home whose modes a player cannot use, as after a run with `sudo` or a copy of the home.
+struct ModeDamage {
+  const char* path;
+  std::filesystem::perms mode;
+};
+
+// Whatever mode the player has given a folder or file of the home, the next start gives the owner back what the home
+// needs, says so once on the terminal, and plays. What the player does not own is named with what to do, and the run
+// ends at once.
+TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatItCannotAndEnds) {
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+  using std::filesystem::perms;
+  constexpr perms kReadOnly = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                              perms::others_read | perms::others_exec;
+  const ModeDamage kDamages[] = {
+      {"productdata", perms::none},
+      {"productdata", kReadOnly},
+      {"downloadtemp", perms::none},
+      {"downloadtemp", kReadOnly},
+      {"gamedata", perms::none},
+      {"gamedata/script64/main.zip", perms::none},
+      {"", kReadOnly},
+
+      {"productdata/cur_version", perms::none},
+  };
+  const auto told = [](const std::vector<std::string>& lines) {
+    return std::ranges::count_if(lines, [](const std::string& line) {
+      return text::Contains(line, "owner out, so the start gave the owner back reading and writing");
+    });
+  };
+  for (const auto& [path, mode] : kDamages) {
+    SCOPED_TRACE(fmt::format("{} at {:o}", path, static_cast<int>(mode)));
+    std::filesystem::permissions(files::Join(home, path), mode);
+    const std::vector<std::string> lines = RunClient(home);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LineOf(lines, "playing 3"));
+    EXPECT_EQ(told(lines), 1) << text::Join(lines, "");
+    EXPECT_FALSE(LineOf(lines, "exception:")) << lines[std::max(0, LineOf(lines, "exception:") - 1)];
+    EXPECT_TRUE(LineOf(RunClient(home), "playing 3"));
+  }
+
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give a folder of the home to another user";
+  const std::string data = home + "/productdata";
+  ASSERT_EQ(lchown(data.c_str(), 0, 0), 0);
+  std::filesystem::permissions(data, perms::owner_all);
+  // A start that waited would be stopped long before the time limit of a headless run.
+  const auto start = std::chrono::steady_clock::now();
+  const test::ProgramRun run = test::RunProgram(ClientCommand(home), [&](const auto&) {
+    return std::chrono::steady_clock::now() - start > std::chrono::seconds(120);
+  });
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(LineOf(run.lines, fmt::format("The game cannot use {}, which another user owns: give the game's folder "
+                                            "back to your user with `sudo chown -R \"$(id -un)\" \"{}\"`",
+                                            data, home)))
+      << text::Join(run.lines, "");
+  EXPECT_TRUE(LineOf(run.lines, fmt::format("Error: The game cannot use {}, which another user owns.", data)))
+      << text::Join(run.lines, "");
+  EXPECT_FALSE(LineOf(run.lines, "Please install it again"));
+}
 
 }  // namespace
 }  // namespace quorvel

@@ -1021,13 +1021,15 @@ struct Installed {
   int version;
   int latest;
   const char* name;
+  /// Whether the start that updates `version` is stopped while it installs, as by a kill, before the damage.
+  bool stopped = false;
 };
 
 class HomeDamageTest : public SignedUpdateTest, public testing::WithParamInterface<Installed> {};
 
 // Whatever a script or a crash does to the home's own files, the next start mends them from the installed package and
 // the check list, and the game plays: the first release, whose server publishes no check list of it, an update from
-// it, and the version that the update installed.
+// it, an update stopped while it installs, which the start resumes, and the version that the update installed.
 TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrongKindIsMendedAtTheNextStart) {
   const int installed = GetParam().version, latest = GetParam().latest;
   const std::string home = files::Parent(PathTools::ProductDataPath());
@@ -1070,8 +1072,9 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
                                            "downloadtemp/all_files_check_list_3.txt",
                                            "downloadtemp/Patches/1_2.zip",
                                            "downloadtemp/Patches/1_2.zip.download"};
-  const std::vector<std::string> kFolders = {"productdata", "gamedata", "downloadtemp", "downloadtemp/Patches",
-                                             "downloadtemp/patches/unpack"};
+  const std::vector<std::string> kFolders = {"productdata",          "gamedata",
+                                             "gamedata/script64",    "downloadtemp",
+                                             "downloadtemp/Patches", "downloadtemp/patches/unpack"};
   const auto announce = [&](int version) {
     Announce(fmt::format("1.0.1.{}", version), fmt::format("1.0.1.{}", version), server.Url());
     Folders::DeliverExpansionFiles();
@@ -1090,7 +1093,7 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
   announce(installed);
   Start();
   ASSERT_EQ(plays(), "game");
-  bool asInstalled = true;
+  bool asInstalled = !GetParam().stopped;
   // Empty when the game plays the latest version; else what held it.
   const auto damageThenStart = [&](const std::string& where, const Damage& damage) -> std::string {
     try {
@@ -1104,17 +1107,32 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
         StartAgain();
         if (const std::string outcome = plays(); outcome != "game") return "before the damage: " + outcome;
       }
+      if (GetParam().stopped) {
+        announce(latest);
+        StartAgain();
+        if (!Await([] { return files::IsFile(Launcher::GetProductDataPath("installing_version")); })) {
+          return "no install began";
+        }
+        // The start ends here; the next one meets the damage.
+        StartAgain();
+      }
       asInstalled = false;
       damage(files::Join(home, fmt::format(fmt::runtime(where), installed)));
       announce(latest);
+      const size_t before = log.Entries().size();
       StartAgain();
       if (const std::string outcome = plays(); outcome != "game") return outcome;
+      // The terminal says in words what the start found; a raw failure would tell the player nothing.
+      const std::vector<LogEntry> entries = log.Entries();
+      for (size_t entry = before; entry < entries.size(); ++entry) {
+        if (entries[entry].kind == LogKind::Exception) return "an exception: " + entries[entry].message;
+      }
       if (Lua<int>("return version") != latest || !Holds(PathTools::GameDataPath(), latest)) return "another version";
       // Settings read before would let the game play on without them.
       const std::string settings = Launcher::GetProductDataPath("launcher_setting.json");
       const Ref<LauncherSetting> read = ProductConfig::ReadSettingsFile(settings);
       if (!read || !read->GetDirserverUrlBase()) return "the settings are not made again";
-      asInstalled = installed == latest;
+      asInstalled = installed == latest && !GetParam().stopped;
       return "";
     } catch (const std::exception& failure) {
       return failure.what();
@@ -1132,6 +1150,7 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
 
 INSTANTIATE_TEST_SUITE_P(Homes, HomeDamageTest,
                          testing::Values(Installed{1, 1, "AtTheFirstRelease"}, Installed{1, 3, "BeforeAnUpdate"},
+                                         Installed{1, 3, "WhileAnUpdateInstalls", true},
                                          Installed{3, 3, "AfterAnUpdate"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -32,7 +32,8 @@ std::string Downloader::MakeWay(std::string_view path, Kind kind) {
   const std::string home = files::Absolute(Folders::PersistentData());
   if (!(owned.size() > home.size() + 1 && owned.starts_with(home) && owned[home.size()] == '/')) return owned;
   const auto clear = [](const std::string& step) {
-    Log::Info("{} is of the wrong kind for the launcher, so it is removed", step);
+    // What the start mends, the terminal hears of in words.
+    Log::Notice("{} is of the wrong kind for the launcher, so it is removed", step);
     if (files::IsFolder(step)) {
       files::RemoveFolder(step);
     } else {

@@ -5,11 +5,13 @@
 #include "core/routine_manager.h"
 #include "engine/base/math/numeric.h"
 #include "engine/platform/device.h"
+#include "engine/platform/folders.h"
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 #include "foundation/md5_digest.h"
 #include "foundation/path_tools.h"
+#include "launcher/home_access.h"
 #include "launcher/message_box.h"
 #include "launcher/probes.h"
 #include "sdk/config/dir_server_info.h"
@@ -99,6 +101,28 @@ void LauncherState::MarkDataAsStale() {
   const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
   if (files::IsFolder(path)) files::RemoveFolder(path);
   files::WriteText(path, "-1");
+}
+
+void LauncherState::TellRepair(std::string found) const {
+  if (!content->toldRepairs.insert(found).second) return;
+  Log::Notice("{}", found);
+}
+
+Routine LauncherState::MendHomeAccess() const {
+  const HomeAccess::Result access = HomeAccess::MendHome();
+  // The start's first mend, before its log and its launch audio, has told nothing yet.
+  if (const HomeAccess::Result mended = HomeAccess::TakeMended(); mended.mended > 0) {
+    const std::string more =
+        mended.mended > 1 ? fmt::format(" and {} more of the home's files and folders", mended.mended - 1) : "";
+    TellRepair(fmt::format("{}{} kept {} owner out, so the start gave the owner back reading and writing",
+                           mended.firstMended, more, mended.mended > 1 ? "their" : "its"));
+  }
+  if (!access.refused) co_return;
+  Console::Error::WriteLine(
+      "The game cannot use {0}, which another user owns: give the game's folder back to your user with `{1}`, then "
+      "start the game again",
+      *access.refused, HomeAccess::ReclaimCommand(files::Absolute(Folders::PersistentData())));
+  co_await boxes::TellAndQuit("I18N_MsgContent_Home_Not_Usable", "I18N_MsgTitle_Error", EXIT_FAILURE, *access.refused);
 }
 
 void LauncherState::ClearAllUpdateFiles() const {

@@ -89,6 +89,13 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// Whether the player must restart the application after an update.
   bool IsRestartAsked() const;
 
+  /// The one place where a start says what it found wrong with the home and how it mends it: in words, on the
+  /// terminal and in the log, once for each finding.
+  void TellRepair(std::string found) const;
+  /// Gives the player back the use of the home's own folders and files that another mode kept from their owner; one
+  /// that the player does not own is named, with what to do, in the box and on the terminal, and the run ends.
+  Routine MendHomeAccess() const;
+
   void ClearAllUpdateFiles() const;
   void ClearAllUpdateData() const;
   /// Makes the next pass through the first state throw the installed data away.
@@ -155,6 +162,10 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// `path` below the game data, to be written or deleted. A link on the way is removed, and noted as damage: what
   /// only the link held is gone, so the tree equals no version until every file is verified.
   std::optional<std::string> OwnGameDataPath(std::string_view path) const;
+  /// `OwnGameDataPath` for a file to be written: a file where a folder on the way belongs is removed and noted as
+  /// damage, as a link is, so that an update resumed on a damaged tree installs; one that the installed version has
+  /// stays.
+  std::optional<std::string> GameDataPathForFile(std::string_view path) const;
 
   int _nextState;
   /// Whether the box about a full disk is up.

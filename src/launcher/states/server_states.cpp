@@ -110,10 +110,10 @@ void LauncherState::CheckInstalledFiles(int32_t version) const {
   // A list kept for another version leaves the version file in doubt, not the list, which the version check settles.
   content->keptListUnreadable = !list && !Launcher::KeepsCheckListOfAnotherVersion(version);
   if (content->keptListUnreadable) {
-    Log::Notice(
-        "The check list kept with the installed version {} cannot be read, so every installed file is verified and "
-        "the list is kept again",
-        version);
+    TellRepair(
+        fmt::format("The check list kept with the installed version {} cannot be read, so every installed file is "
+                    "verified and the list is kept again",
+                    version));
   }
   if (!list) return;
   const std::string folder = GetGameDataPath();
@@ -374,13 +374,26 @@ Routine CheckServerResourceVersionState::Process() {
 int CheckServerResourceVersionState::CheckAppVersion() const {
   const Launcher::Version& latest = content->GetServerLatestResVersion();
   const Launcher::Version& minimum = content->GetServerMinResVersion();
-  if (!Guarded([&] { content->GetLocalBaseVersion(); })) {
-    Log("The unpacked version cannot be read, so the installed data are unpacked afresh");
+  // A version file that cannot be read is a finding of the start, which mends it, and no failure.
+  const auto reads = [this](const auto& read) {
+    try {
+      read();
+      return true;
+    } catch (const std::exception& failure) {
+      Log(failure.what());
+      return false;
+    }
+  };
+  if (!reads([&] { content->GetLocalBaseVersion(); })) {
+    TellRepair(fmt::format("The unpacked version in {} cannot be read, so the installed data are unpacked afresh",
+                           Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME)));
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
-  if (!Guarded([&] { content->GetlocalResVersion(); })) {
-    Log("The installed version cannot be read, so the installed files are held against the latest version");
+  if (!reads([&] { content->GetlocalResVersion(); })) {
+    TellRepair(fmt::format(
+        "The installed version in {} cannot be read, so the installed files are held against the latest version",
+        Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME)));
     content->verifyUnknownVersion = true;
     content->filesToVerify.reset();
     return LauncherStateType::PickCDN;
@@ -392,7 +405,10 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
   if (content->IsFromLogin) Log("launcher源自login");
   // Updates only ever climb from the unpacked version, so a number below it names no version at all.
   if (res < base) {
-    Log("The installed version is below the unpacked one, so the installed files are held against the latest version");
+    TellRepair(
+        fmt::format("The installed version {} is below the unpacked one, so the installed files are held against the "
+                    "latest version",
+                    res));
     content->verifyUnknownVersion = true;
     content->filesToVerify.reset();
     return LauncherStateType::PickCDN;
@@ -406,7 +422,8 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     return LauncherStateType::VeryBegining;
   }
   if (content->UnfinishedUpdate()) {
-    Log("An interrupted update has left the game data between two versions");
+    TellRepair(
+        "An update that was stopped has left the game data between two versions, so the start finishes or redoes it");
     if (res < latest.res_version) return LauncherStateType::PickCDN;
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
@@ -565,7 +582,10 @@ Routine DownloadPatchVersionState::Process() {
           _nextState = content->verifyDamagedData ? LauncherStateType::VerifyAllResFiles : LauncherStateType::EnterGame;
           co_return;
         }
-        Log("No version file names the installed version, so the installed files are held against the latest version");
+        TellRepair(fmt::format(
+            "No version file names the installed version {}, so the installed files are held against the latest "
+            "version",
+            content->GetlocalResVersion()));
         VerifyUnknownVersion();
         co_return;
       }
@@ -576,7 +596,9 @@ Routine DownloadPatchVersionState::Process() {
       // update installed. The unpacked version itself without a road is the version file's fault.
       if (content->GetlocalResVersion() > content->GetLocalBaseVersion() &&
           !LeavesOnARoad(file->data, content->GetlocalResVersion())) {
-        Log("No road leaves the installed version, so the installed files are held against the latest version");
+        TellRepair(fmt::format(
+            "No road leaves the installed version {}, so the installed files are held against the latest version",
+            content->GetlocalResVersion()));
         VerifyUnknownVersion();
         co_return;
       }

@@ -69,6 +69,7 @@ Routine VeryBeginingState::Process() {
   needAddDotDownloadObb = false;
   View().Open();
   View().HideCenterText();
+  co_await MendHomeAccess();
   if (!IsUpdatable()) {
     // What another game has unpacked into this home would hide the built-in data.
     if (HasInitedResource()) ClearAllUpdateFiles();
@@ -124,7 +125,7 @@ void VeryBeginingState::LoadSettings() {
   // is made again.
   if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
     if (std::filesystem::exists(std::filesystem::path(path))) {
-      Console::Warning::WriteLine(
+      TellRepair(
           "The home's launcher settings cannot be read, or lack the directory server's address or the patch folder's "
           "names, so they are made again from the package's");
     }

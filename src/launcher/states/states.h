@@ -261,6 +261,7 @@ class VerifyAllResFilesState final : public LauncherState {
   void RecordVersion(int32_t version, bool signedList) const;
   /// Says that files are damaged, throws the update data away and starts over, to unpack and update afresh.
   Routine Repair();
+  [[noreturn]] static void FailRepair();
 
   int _curentFileIndex = 0;
   int _totalFilecount = 1;

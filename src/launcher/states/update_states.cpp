@@ -178,7 +178,7 @@ Routine InstallPatchFilesState::Process() {
       co_await boxes::Tell("I18N_MsgContent_Install_Patch_Error", "I18N_MsgTitle_Error", "I18N_Btn_Retry");
     }
   }
-  if (verifyAll || content->removedLink) content->filesToVerify.reset();
+  if (verifyAll || content->removedInTheWay) content->filesToVerify.reset();
   content->mayForceUnpack = false;
   if (IsRestartAsked()) co_await AskForRestart();
   _nextState = LauncherStateType::VerifyAllResFiles;
@@ -218,13 +218,35 @@ std::optional<std::string> LauncherState::OwnGameDataPath(std::string_view path)
   const std::optional<std::string> joined = files::TrySafeJoin(folder, path);
   if (joined && !files::OwnJoin(folder, path, files::Links::Refuse)) {
     DamagedGameData::ReportFromLauncher(*joined, "lay behind a link, which is removed");
-    content->removedLink = true;
+    content->removedInTheWay = true;
   }
   return joined ? files::OwnJoin(folder, path, files::Links::Remove) : std::nullopt;
 }
 
+std::optional<std::string> LauncherState::GameDataPathForFile(std::string_view path) const {
+  const std::optional<std::string> target = OwnGameDataPath(path);
+  if (!target) return target;
+  const std::string folder = GetGameDataPath();
+  for (size_t slash = target->find('/', folder.size() + 1); slash != std::string::npos;
+       slash = target->find('/', slash + 1)) {
+    const std::string step = target->substr(0, slash);
+    if (files::IsFolder(step)) continue;
+    // Below a step that is missing, nothing stands in the way.
+    if (!std::filesystem::exists(std::filesystem::path(step))) break;
+    // A file of the installed version stays, and the item that would need its place fails: the package is wrong, not
+    // the tree.
+    const std::optional<std::pair<int32_t, CheckList>> kept = Launcher::KeptCheckList();
+    if (kept && kept->second.digests.contains(step.substr(folder.size() + 1))) break;
+    DamagedGameData::ReportFromLauncher(step, "is a file where a folder belongs, which is removed");
+    content->removedInTheWay = true;
+    files::Remove(step);
+    break;
+  }
+  return target;
+}
+
 bool InstallPatchFilesState::ProcessAdd(const PatchInfo::Item& item) {
-  const std::optional<std::string> target = OwnGameDataPath(item.path);
+  const std::optional<std::string> target = GameDataPathForFile(item.path);
   const std::optional<std::string> entry = files::OwnJoin(GetUnpackPath(), item.name, files::Links::Refuse);
   // Listed before anything can fail, so that the check after the install holds even a refused path against the version.
   if (_filesToVerify.emplace(target.value_or(item.path), item.path).second) {
@@ -313,7 +335,7 @@ Routine VerifyAllResFilesState::Process() {
         break;
       }
       Log(fmt::format("There is no check list of {} and none of the installed files, so they are repaired", version));
-      co_await Repair();
+      if (!co_await Repair()) FailRepair();
       co_return;
     }
     if (content->verifyDamagedData && HasAnswered(success)) {
@@ -330,7 +352,7 @@ Routine VerifyAllResFilesState::Process() {
       // Nothing lists the files of the version any more, so they are unpacked afresh, which brings its list again.
       if (version == latest) {
         Log(fmt::format("There is no check list of {} anywhere, so the installed files are repaired", version));
-        co_await Repair();
+        if (!co_await Repair()) FailRepair();
         co_return;
       }
       // Without it, against the latest one as those of an unknown version: they pass and that version is recorded,
@@ -352,9 +374,9 @@ Routine VerifyAllResFilesState::Process() {
   if (check_pass && content->verifyUnknownVersion) check_pass = HoldsOnlyListedFiles(list->digests);
   if (check_pass) {
     // Every file has passed, whatever link was removed before; one that taking back removes waits for the next check.
-    if (everyFile) content->removedLink = false;
+    if (everyFile) content->removedInTheWay = false;
     TakeBackUnlisted(list->digests);
-    if (everyFile && !content->removedLink) DamagedGameData::Clear();
+    if (everyFile && !content->removedInTheWay) DamagedGameData::Clear();
     // Before the version, so that a stop between the two leaves no list of an older version to a newer tree.
     Launcher::KeepInstalledCheckList(*list, version);
     content->keptListUnreadable = false;
@@ -362,9 +384,12 @@ Routine VerifyAllResFilesState::Process() {
     if (IsRestartAsked()) co_await AskForRestart();
     _nextState = LauncherStateType::CheckServerResourceVersion;
   } else {
-    co_await Repair();
+    if (!co_await Repair()) FailRepair();
   }
 }
+
+// A repair that cannot throw the data away ends the start, which would otherwise wait in this state for ever.
+void VerifyAllResFilesState::FailRepair() { Fail("The installed data could not be thrown away for the repair"); }
 
 Routine VerifyAllResFilesState::Repair() {
   co_await boxes::Tell("I18N_MsgContent_Verify_Files_Fail_Will_Repair", "", "I18N_Btn_Yes");

@@ -21,9 +21,11 @@
 namespace quorvel {
 namespace {
 
-/// None for a missing file, and for one that cannot be read or is too long, with an error line.
+/// None for a missing file, and for one that cannot be read or is too long, with an error line. One in a folder that
+/// the player may not search counts as missing: the launcher names that folder itself.
 Ref<UnitedJson> ReadBlocks(std::string_view path) {
-  if (!std::filesystem::exists(std::filesystem::path(path))) return nullptr;
+  std::error_code unseen;
+  if (!std::filesystem::exists(std::filesystem::path(path), unseen)) return nullptr;
   const std::optional<std::string> json = ReadLimitedText(path);
   return json ? UnitedJson::Parse(*json, path) : nullptr;
 }

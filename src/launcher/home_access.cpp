@@ -1,0 +1,81 @@
+#include "launcher/home_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/platform/folders.h"
+#include "foundation/path_tools.h"
+
+namespace quorvel {
+namespace {
+
+/// Whether the player may now use `path` as the home needs it.
+bool MayUse(const std::string& path, const struct stat& info, HomeAccess::Result& result) {
+  const bool folder = S_ISDIR(info.st_mode);
+  const int wanted = folder ? (R_OK | W_OK | X_OK) : (R_OK | W_OK);
+  if (faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) == 0) return true;
+  const mode_t needed = folder ? S_IRWXU : (S_IRUSR | S_IWUSR);
+  if (info.st_uid != geteuid() || chmod(path.c_str(), (info.st_mode & 07777) | needed) != 0) {
+    result.refused = path;
+    return false;
+  }
+  if (result.mended++ == 0) result.firstMended = path;
+  return true;
+}
+
+/// Mends `path` and, for a folder, what it holds; false once a path cannot be mended.
+bool MendTree(const std::string& path, HomeAccess::Result& result) {
+  struct stat info {};
+  // A link is the launcher's to remove, never to follow; anything else but a file or a folder is no file of its own.
+  if (lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return true;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return true;
+  if (!MayUse(path, info, result)) return false;
+  if (!S_ISDIR(info.st_mode)) return true;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(path, failed)) {
+    if (!MendTree(entry.path().string(), result)) return false;
+  }
+  return true;
+}
+
+HomeAccess::Result& Untold() {
+  static HomeAccess::Result untold;
+  return untold;
+}
+
+}  // namespace
+
+HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::string> folders) {
+  Result result;
+  const std::string root(home);
+  struct stat info {};
+  const bool usable = lstat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || MayUse(root, info, result);
+  for (const std::string& folder : folders) {
+    if (!usable || !MendTree(files::Join(root, folder), result)) break;
+  }
+  Result& untold = Untold();
+  if (untold.mended == 0) untold.firstMended = result.firstMended;
+  untold.mended += result.mended;
+  return result;
+}
+
+HomeAccess::Result HomeAccess::MendHome() {
+  const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(),
+                                 PathTools::DownloadTempPath()};
+  return Mend(files::Absolute(Folders::PersistentData()), folders);
+}
+
+HomeAccess::Result HomeAccess::TakeMended() { return std::exchange(Untold(), {}); }
+
+std::string HomeAccess::ReclaimCommand(std::string_view home) {
+  // The shell that runs it names the player, before `sudo` becomes root.
+  return fmt::format("sudo chown -R \"$(id -un)\" \"{}\"", home);
+}
+
+}  // namespace quorvel

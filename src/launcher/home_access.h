@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+/// What the launcher needs of the player's home: to read, write and search the home folder and each folder of its own
+/// below it, and to read and write each file in them. A run with `sudo`, or a copy of the home, can leave modes or
+/// owners that keep the player out, and then every later start would fail at the first file it cannot use.
+class HomeAccess {
+ public:
+  struct Result {
+    /// How many files and folders another mode kept from their owner, who has been given back what the home needs.
+    int mended = 0;
+    /// The first of them.
+    std::string firstMended;
+    /// The first path that the player cannot use and does not own, so that no mode of the player's can mend it.
+    std::optional<std::string> refused;
+  };
+
+  /// Mends `home` itself and everything below its `folders`, which may be missing. Links are neither followed nor
+  /// changed; the walk stops at the first path that cannot be mended. What it mends is also kept for `TakeMended`.
+  static Result Mend(std::string_view home, std::span<const std::string> folders);
+  /// `Mend` of the game's home, with the launcher's folders in it: the product data, the game data and the downloads.
+  static Result MendHome();
+  /// What the mends of this process have given back since this was last asked, so that a mend made before anything
+  /// can tell of it (the start's first, before its log and its launch audio) is told by the next.
+  static Result TakeMended();
+  /// The command that gives the player back a home that another user owns.
+  static std::string ReclaimCommand(std::string_view home);
+};
+
+}  // namespace quorvel
