@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
@@ -145,12 +146,13 @@ std::string LuaCallProfiler::CallCollectStop() {
     lines += text::Replace(text::Replace(call, "\n", " "), "\t", " ");
     lines += '\n';
   }
-  files::WriteText(name, lines);
+  // Idle before the write, so that a file that cannot be written ends this collection and not the next frame's.
   luaCalls.clear();
+  _frame = -1;
+  files::WriteText(name, lines);
   Log::Info("调用详情输出至 {}", name);
   // The file lies in the working folder, which whoever reads the terminal may not know.
   Log::Notice("{} is in {}", name, std::filesystem::absolute(name).parent_path().string());
-  _frame = -1;
   return name;
 }
 
@@ -164,7 +166,13 @@ void LuaCallProfiler::onCallPropertyGet(ScriptState& lua) { Note("Get", lua); }
 void LuaCallProfiler::onCallPropertySet(ScriptState& lua) { Note("Set", lua); }
 
 void LuaCallProfiler::OnFrame() {
-  if (_frame > 0 && _frame != Time::Frame()) CallCollectStop();
+  if (_frame <= 0 || _frame == Time::Frame()) return;
+  // Said in one line, with no trace: the trouble is the folder's, not the code's that runs the frame.
+  try {
+    CallCollectStop();
+  } catch (const Failure& failure) {
+    Log::Error("The collected Lua calls were not written: {}", failure.what());
+  }
 }
 
 void LuaCallProfiler::OnGui() {

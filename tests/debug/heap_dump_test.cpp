@@ -12,6 +12,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "stage/stage_test.h"
+#include "support/wait_for.h"
 
 namespace quorvel {
 namespace {
@@ -229,12 +230,15 @@ TEST_F(HeapSizeTest, RootsWriteTheirFilesWhenTheyHoldAnything) {
   EXPECT_EQ(Dump::ThreadJobsPrinting, 1);
   const Dump::StructOrClass none(reflect::TypeOf<Empty>(), folder.Path("dump/"));
   EXPECT_EQ(Dump::ThreadJobsPrinting, 1);
-  ASSERT_TRUE(StepUntil([] { return Dump::ThreadJobsDone == 1; }));
+  // The pool's thread may wait long for a turn on a busy machine, and frames do nothing for it: it is given time.
+  ASSERT_TRUE(test::WaitFor(
+      "the first write", [] { return Dump::ThreadJobsDone == 1; }, std::chrono::seconds(60)));
   // The folder "s" is missing: the write fails, and is counted all the same.
   EXPECT_FALSE(files::IsFile(folder.Path("dump/s/4-HeapTest_Statics")));
   files::CreateFolder(folder.Path("dump/s"));
   const Dump::StructOrClass written(*reflect::Types().Find("HeapTest.Statics"), folder.Path("dump/") + "s/");
-  ASSERT_TRUE(StepUntil([] { return Dump::ThreadJobsDone == 2; }));
+  ASSERT_TRUE(test::WaitFor(
+      "the second write", [] { return Dump::ThreadJobsDone == 2; }, std::chrono::seconds(60)));
   EXPECT_EQ(files::ReadText(folder.Path("dump/s/4-HeapTest_Statics")), "Static (HeapTest.Statics): 4 bytes\n");
 }
 

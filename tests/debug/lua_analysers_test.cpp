@@ -1,6 +1,8 @@
 #include "debug/lua_analysers.h"
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <map>
 
 #include <fmt/ranges.h>
@@ -105,33 +107,43 @@ TEST_F(LuaAnalyserWindowTest, TheCloseButtonClosesAWindowWhoseHelperCannotBeLoad
 }
 
 // The rest of the frame, between the engine's calls into Lua, goes to no function, however long it takes; a function
-// is charged its own time, not its callee's.
+// is charged its own time, not its callee's. All that is charged lies inside the engine's calls, on the processor's
+// clock that the analyser reads, so the report adds up to no more than they took, however slow the machine; the
+// engine's work between them lasts longer than all of them, so that a charge for it would show.
 TEST_F(LuaAnalysersTest, TheReportChargesOnlyTheTimeInsideEachFunction) {
   Boot({{"scripts/LuaCPUPerformAnalyze/LuaCPUPerformAnalyzer.lua", CpuAnalyser()}});
   Lua("Game.LuaCPUPerformAnalyze()");
   Step();
   const Ref<MBLuaCPUPerformAnalyze> window = EngineObject::AllOf<MBLuaCPUPerformAnalyze>().at(0);
-  window->Start();
+  const auto processorSeconds = [](const std::function<void()>& work) {
+    const std::clock_t start = std::clock();
+    work();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  };
   Lua(R"(
     function SlowFunction() local x = 0 for i = 1, 3000000 do x = x + i end return x end
     function Caller() return SlowFunction() + SlowFunction() end
     function QuickFunction() return 1 end
-    for _ = 1, 3 do QuickFunction() end
   )");
-  // The engine's own work, on the processor's clock that the analyser reads.
+  const double gapSeconds = std::max(0.5, 4 * processorSeconds([&] { Lua("Caller()"); }));
+
+  window->Start();
+  double inLua = processorSeconds([&] { Lua("for _ = 1, 3 do QuickFunction() end"); });
   const std::clock_t gapStart = std::clock();
-  constexpr double kGapSeconds = 0.5;
-  while (static_cast<double>(std::clock() - gapStart) / CLOCKS_PER_SEC < kGapSeconds) {
+  while (static_cast<double>(std::clock() - gapStart) / CLOCKS_PER_SEC < gapSeconds) {
   }
-  Lua("Caller()");
+  inLua += processorSeconds([&] { Lua("Caller()"); });
+  std::string report;
+  inLua += processorSeconds([&] { report = files::ReadText(window->Stop()); });
   std::map<std::string, double> spent;
-  for (const std::string& line : text::Split(files::ReadText(window->Stop()), '\n', text::Empties::Drop)) {
+  for (const std::string& line : text::Split(report, '\n', text::Empties::Drop)) {
     const std::vector<std::string> fields = text::Split(line, '\t');
     spent[fields.at(0)] = std::stod(fields.at(1));
   }
   double total = 0;
   for (const auto& [name, seconds] : spent) total += seconds;
-  EXPECT_LT(total, kGapSeconds / 2) << fmt::format("{}", spent);
+  // The report's figures are printed by Lua, to 14 digits.
+  EXPECT_LE(total, inLua + 1e-6) << fmt::format("{} of {} s in Lua, beside a gap of {} s", spent, inLua, gapSeconds);
   EXPECT_GT(spent["SlowFunction"], 0);
   EXPECT_LT(spent["Caller"], spent["SlowFunction"]);
   EXPECT_LT(spent["QuickFunction"], spent["SlowFunction"]);

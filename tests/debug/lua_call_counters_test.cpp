@@ -53,6 +53,36 @@ TEST_F(LuaCallCountersTest, OneFramesCallsGoToAFileOneLineEach) {
   files::Remove(empty);
 }
 
+// A folder where the file goes: the collection fails once, with an error that names the file rather than the
+// frame's failure, and collects no more; the next collection writes its file and message as ever.
+TEST_F(LuaCallCountersTest, AFileThatCannotBeWrittenEndsTheCollectionOnce) {
+  Boot();
+  const auto profiler = SceneObject::Create("profiler")->AddComponent<LuaCallProfiler>();
+  Step();
+  profiler->CallCollectBegin();
+  const std::string blocked = fmt::format("LuaFrameCall_{}f_0.txt", Time::Frame());
+  files::CreateFolder(blocked);
+  Step(6);
+  files::RemoveFolder(blocked);
+  std::vector<LogEntry> problems;
+  std::ranges::copy_if(log.Entries(), std::back_inserter(problems), &LogEntry::IsProblem);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, LogKind::Error);
+  EXPECT_TRUE(text::Contains(problems[0].message, blocked)) << problems[0].message;
+  log.TakeErrors();
+  EXPECT_FALSE(log.Contains(LogKind::Info, "调用详情输出至 " + blocked));
+  EXPECT_EQ(profiler->_frame, -1);
+  EXPECT_TRUE(profiler->luaCalls.empty());
+  EXPECT_FALSE(Global<ScriptHooks>().onCallFunction);
+
+  profiler->CallCollectBegin();
+  const std::string written = fmt::format("LuaFrameCall_{}f_0.txt", Time::Frame());
+  Step();
+  EXPECT_TRUE(files::IsFile(written));
+  EXPECT_TRUE(log.Contains(LogKind::Info, "调用详情输出至 " + written));
+  files::Remove(written);
+}
+
 TEST_F(LuaCallCountersTest, TheStatisticsRunHooksOnceAndLeavesOthersHooked) {
   Boot();
   int othersHeard = 0;

@@ -238,7 +238,11 @@ for round = 1, #shapes do
 end
 )";
   const auto lua = MakeRef<ScriptState>();
-  lua->SetLimits({.maxCallSeconds = 1, .maxHeapBytes = size_t{64} << 20});
+  // The chunk as it stands runs under a limit that it never meets, however slow or busy the machine (it takes most of
+  // a second here, mostly in its sockets' waits); a damaged one under a limit that ends it soon.
+  constexpr ScriptLimits kWhole{.maxCallSeconds = 600, .maxHeapBytes = size_t{64} << 20};
+  constexpr ScriptLimits kDamaged{.maxCallSeconds = 1, .maxHeapBytes = kWhole.maxHeapBytes};
+  lua->SetLimits(kWhole);
   // Only what the shapes use is within reach.
   // Each chunk's listeners are taken off the state's event after it, by a call of their own, so that one that a
   // damaged chunk leaves there (its Remove damaged away) is not met by the chunks after it.
@@ -273,10 +277,12 @@ end
   };
   // The chunk as it stands runs through.
   EXPECT_EQ(nested(kNested), "True");
+  lua->SetLimits(kDamaged);
   const int fed = test::ExpectSurvivesFuzzing(
       AsBytes(kNested), [&](ByteView bytes) { nested(AsText(bytes)); }, kMutations, kBudgetSeconds, FirstSeed());
   EXPECT_GT(fed, 0);
   RecordProperty("seed", std::to_string(FirstSeed()));
+  lua->SetLimits(kWhole);
   EXPECT_EQ(nested(kNested), "True");
   log.TakeErrors();
 }

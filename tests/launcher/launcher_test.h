@@ -16,6 +16,7 @@
 #include "launcher/versions/check_list.h"
 #include "packer/release/patch_version_creater.h"
 #include "packer/release/release_signing.h"
+#include "support/emulator.h"
 #include "support/game/game_test.h"
 #include "support/installed_game.h"
 
@@ -39,9 +40,10 @@ class ServedTest : public GameTest {
     if (expectsErrors) log.TakeErrors();
   }
 
-  /// Runs frames while other threads work; false when `done` stays false for long.
+  /// Runs frames while other threads work; false when `done` stays false for long: half a minute, and under emulation
+  /// four times as long, as CTest gives each case.
   [[nodiscard]] bool Await(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(UnderEmulation() ? 120 : 30);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       Step();
       std::this_thread::sleep_for(std::chrono::microseconds(200));

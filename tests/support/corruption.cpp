@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "engine/base/failure.h"
@@ -13,7 +14,17 @@ namespace quorvel::test {
 namespace {
 
 constexpr long kMostGrowthKiB = 200 * 1024;
+/// A read takes seconds when it takes this long and ten times what the valid file took, which on a slow or emulated
+/// machine may be longer.
 constexpr std::clock_t kMostTime = 3 * CLOCKS_PER_SEC;
+constexpr int kMostTimesTheValid = 10;
+
+/// How long one read of a damaged file may take, after timing `read` of the valid one.
+std::clock_t MostTime(const std::function<void()>& read) {
+  const std::clock_t start = std::clock();
+  EXPECT_NO_THROW(read());
+  return std::max(kMostTime, kMostTimesTheValid * (std::clock() - start));
+}
 
 long PeakMemoryKiB() {
   rusage usage;
@@ -59,7 +70,7 @@ void Mutate(Bytes& bytes, RandomSource& random) {
   }
 }
 
-bool Survives(const std::function<void()>& read, const std::string& what) {
+bool Survives(const std::function<void()>& read, std::clock_t mostTime, const std::string& what) {
   const long memory = PeakMemoryKiB();
   const std::clock_t start = std::clock();
   std::string problem;
@@ -71,13 +82,14 @@ bool Survives(const std::function<void()>& read, const std::string& what) {
     problem = fmt::format("threw {}: {}", DemangledName(typeid(other)), other.what());
   }
   if (PeakMemoryKiB() - memory > kMostGrowthKiB) problem = "claimed a huge amount of memory";
-  if (std::clock() - start > kMostTime) problem = "took seconds";
+  if (std::clock() - start > mostTime) problem = "took seconds";
   if (!problem.empty()) ADD_FAILURE() << "On " << what << " the reader " << problem;
   return problem.empty();
 }
 
-bool Survives(const Bytes& bytes, const std::function<void(ByteView)>& read, const std::string& what) {
-  return Survives([&] { read(bytes); }, what);
+bool Survives(const Bytes& bytes, const std::function<void(ByteView)>& read, std::clock_t mostTime,
+              const std::string& what) {
+  return Survives([&] { read(bytes); }, mostTime, what);
 }
 
 }  // namespace
@@ -85,14 +97,14 @@ bool Survives(const Bytes& bytes, const std::function<void(ByteView)>& read, con
 int ExpectSurvivesFuzzing(ByteView valid, const std::function<void(ByteView)>& read, int mutations, double budget,
                           uint64_t seed) {
   EXPECT_FALSE(valid.empty());
-  EXPECT_NO_THROW(read(valid));
+  const std::clock_t mostTime = MostTime([&] { read(valid); });
   const std::clock_t start = std::clock();
   int fed = 0;
   for (; fed < mutations && std::clock() - start < budget * CLOCKS_PER_SEC; ++fed) {
     RandomSource random(seed * 1'000'003 + fed);
     Bytes bytes(valid.begin(), valid.end());
     for (int i = random.Range(1, 5); i > 0; --i) Mutate(bytes, random);
-    if (!Survives(bytes, read, fmt::format("mutation {} of seed {}", fed, seed))) break;
+    if (!Survives(bytes, read, mostTime, fmt::format("mutation {} of seed {}", fed, seed))) break;
   }
   return fed;
 }
@@ -102,7 +114,7 @@ int ExpectSurvivesPatching(const std::string& path, const std::function<void()>&
   constexpr int64_t kHead = 64 * 1024;
   const Bytes valid = files::Read(path);
   EXPECT_FALSE(valid.empty());
-  EXPECT_NO_THROW(read());
+  const std::clock_t mostTime = MostTime(read);
   files::File file(path, files::File::Mode::Update);
   const auto size = static_cast<int64_t>(valid.size());
   const auto restore = [&](int64_t from, int64_t count) {
@@ -126,7 +138,7 @@ int ExpectSurvivesPatching(const std::string& path, const std::function<void()>&
     const std::optional<int64_t> cut =
         random.Range(0, 32) == 0 ? std::optional(static_cast<int64_t>(random.NextBits() % size)) : std::nullopt;
     if (cut) file.Resize(*cut);
-    const bool survived = Survives(read, fmt::format("patch {} of seed {}", fed, seed));
+    const bool survived = Survives(read, mostTime, fmt::format("patch {} of seed {}", fed, seed));
     if (cut) restore(*cut, size - *cut);
     for (const int64_t at : patched) restore(at, std::min<int64_t>(4, size - at));
     if (!survived) break;
@@ -137,15 +149,18 @@ int ExpectSurvivesPatching(const std::string& path, const std::function<void()>&
 void ExpectSurvivesCorruption(ByteView valid, const std::function<void(ByteView)>& read, int corruptions) {
   ASSERT_FALSE(valid.empty());
   ASSERT_NO_THROW(read(valid));
+  const std::clock_t mostTime = MostTime([&] { read(valid); });
   // Each case is a block of its own, so that the address sanitizer sees a read past its end.
   for (size_t size = 0; size < valid.size(); ++size) {
-    if (!Survives({valid.begin(), valid.begin() + size}, read, fmt::format("the first {} bytes", size))) return;
+    if (!Survives({valid.begin(), valid.begin() + size}, read, mostTime, fmt::format("the first {} bytes", size))) {
+      return;
+    }
   }
   for (int seed = 0; seed < corruptions; ++seed) {
     RandomSource random(seed);
     Bytes bytes(valid.begin(), valid.end());
     for (int i = random.Range(1, 4); i > 0; --i) Damage(bytes, random);
-    if (!Survives(bytes, read, fmt::format("corruption {}", seed))) return;
+    if (!Survives(bytes, read, mostTime, fmt::format("corruption {}", seed))) return;
   }
 }
 

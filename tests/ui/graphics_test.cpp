@@ -18,7 +18,9 @@
 #include "engine/widgets/graphics/images.h"
 #include "engine/widgets/text/label.h"
 #include "engine/widgets/text/rich_text.h"
+#include "resources/any_asset.h"
 #include "resources/mapping/mapping_files.h"
+#include "resources/resource_manager.h"
 #include "support/game/game_test.h"
 #include "support/near.h"
 #include "ui/core/ui_item.h"
@@ -80,6 +82,35 @@ TEST_F(PictureTest, TheSpriteAskedForLastIsShownAndEveryAtlasIsGivenBack) {
   DestroyNow(other->GetSceneObject());
   Settle();
   EXPECT_EQ(SpriteManager::Instance().AtlasCount(), 0);
+}
+
+// Two loads of one atlas under way at once, as when a window is closed and opened again before its sprites came: each
+// sprite holds the atlas, so that giving back the first leaves it whole for the others and for one cut from it later.
+TEST_F(PictureTest, SpritesWhoseAtlasArrivedTwiceEachHoldIt) {
+  const auto first = Wrapped<SpriteImage, UIImage>(), second = Wrapped<SpriteImage, UIImage>();
+  first->LoadSprite("A");
+  second->LoadSprite("A2");
+  Settle();
+  ASSERT_TRUE(first->image()->GetSprite() && second->image()->GetSprite());
+  SpriteManager::Instance().UnloadImageSprite(first);
+  const auto third = Wrapped<SpriteImage, UIImage>();
+  third->LoadSprite("A");
+  Settle();
+  ASSERT_TRUE(third->image()->GetSprite());
+  EXPECT_EQ(third->image()->GetSprite()->Name(), "A");
+  EXPECT_EQ(SpriteManager::Instance().AtlasCount(), 1);
+  const Ref<AnyAsset> atlas = SpriteManager::Instance().GetAtlas("A");
+  ASSERT_TRUE(atlas && atlas->texture2D());
+  const int references = atlas->ReferenceCount();
+  SpriteManager::Instance().UnloadImageSprite(second);
+  EXPECT_EQ(atlas->ReferenceCount(), references - 1);
+  SpriteManager::Instance().UnloadImageSprite(third);
+  EXPECT_EQ(SpriteManager::Instance().AtlasCount(), 0);
+  // No reference is left behind: the next load of the atlas holds the only one.
+  const Ref<AnyAsset> again = ResourceManager2::Instance().LoadResourceSync("ui/a.png");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->ReferenceCount(), 1);
+  again->Release();
 }
 
 TEST_F(PictureTest, RawImagesShareTexturesAndGiveThemBackWhateverTheyShowed) {

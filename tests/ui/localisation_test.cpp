@@ -246,15 +246,19 @@ TEST_F(LocalisationTest, ABoxThatNobodyWatchesWaitsLongerEachTimeItComesBack) {
     UIMassageBox::Instance()->Show({}, "The disk is full.", "Error", "Retry", [&] { ++answers; });
   };
   std::vector<double> waits;
+  std::vector<int> frames;
   for (int shown = 0; shown < 3; ++shown) {
     const double start = Time::PreciseRealTime();
+    const int startFrame = Time::Frame();
     show();
     EXPECT_EQ(Engine::UnansweredBox(), shown == 0 ? "" : "Error: The disk is full.");
     ASSERT_TRUE(StepUntil([&] { return answers == shown + 1; }));
     waits.push_back(Time::PreciseRealTime() - start);
+    frames.push_back(Time::Frame() - startFrame);
     EXPECT_EQ(Engine::UnansweredBox(), "");
   }
-  EXPECT_LT(waits[0], 0.5);
+  // The first is answered in the next frame, however long a frame takes here; the others after their waits.
+  EXPECT_EQ(frames[0], 1);
   EXPECT_GE(waits[1], 1);
   EXPECT_GE(waits[2], 2);
   EXPECT_EQ(std::ranges::count_if(log.Entries(),

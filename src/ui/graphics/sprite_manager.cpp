@@ -20,7 +20,14 @@ void SpriteManager::LoadHandler::OnLoaded(ResourceRequest2& request) {
   const Ref<Sprite> sprite = manager.Knows(spriteName) ? manager.CreateSpriteFromTexture(atlas, spriteName) : nullptr;
   if (!sprite) return void(atlas->Release());
   Atlas& held = manager._atlasStubs[resourceName];
-  if (held.sprites++ == 0) held.asset = atlas;
+  if (held.sprites++ == 0) {
+    held.asset = atlas;
+  } else {
+    // A second load of an atlas already held, begun before the first arrived: its reference moves to the held handle,
+    // which gives back one for each sprite, since a handle gives back no more than it took.
+    held.asset->IncreaseReferenceCount();
+    atlas->Release();
+  }
   onLoaded(sprite);
 }
 

@@ -698,10 +698,11 @@ TEST_F(Binding, ACallThatRunsTooLongEndsAtItsLineAndTheStateGoesOn) {
   EXPECT_EQ(Show("jit.status(), (pcall(jit.on))"), "false,false");
   lua->DoString("function Gathers() local kept = {} for i = 1, 1000 do kept[i] = {} end return kept end Gathers()");
   EXPECT_GT(lua->EndTally()["Gathers"], 10);
-  // The limit is for each call, however many add up to more. It is raised for this, so that a call that a busy
-  // machine stretches stays well within it.
+  // The limit is for each call, however many add up to more. Each call lasts its time on the wall clock, which the
+  // limit reads too, so that a busy or emulated machine stretches none of them.
   lua->SetLimits({.maxCallSeconds = 1, .maxHeapBytes = 0});
-  for (int i = 0; i < 15; ++i) lua->DoString("local t = os.clock() while os.clock() - t < 0.08 do end");
+  lua->DoString("gettime = require('socket.core').gettime");
+  for (int i = 0; i < 15; ++i) lua->DoString("local t = gettime() while gettime() - t < 0.08 do end");
   lua->SetLimits({.maxCallSeconds = 0, .maxHeapBytes = 0});
   EXPECT_EQ(Show("jit.status(), jit.on()"), "true");
 }
@@ -750,7 +751,8 @@ TEST_F(Binding, AnAllocationBeyondTheCeilingIsLuasOwnMemoryError) {
 // through the engine's functions, in one call or in many, runs as long as it likes. The interpreter and compiled code
 // alike; each string goes into a table, so that the compiler cannot leave it unmade.
 TEST_F(Binding, GarbageThatWouldFitIsCollectedBeforeTheCeilingRefuses) {
-  for (const double seconds : {10.0, 0.0}) {
+  // With a limit, which no loop here meets however slow the machine, the state is interpreted; without one, compiled.
+  for (const double seconds : {600.0, 0.0}) {
     SCOPED_TRACE(seconds);
     lua->SetLimits({.maxCallSeconds = seconds, .maxHeapBytes = size_t{256} << 20});
     lua->DoString("Live = {} for i = 1, 150 do Live[i] = string.rep('l', 2^20 - 32) .. i end");

@@ -430,7 +430,8 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   Folders::Configure(folder.Path("content"), folder.Path("home"));
   files::CreateFolder(folder.Path("home"));
   test::LogCapture log;
-  lua->SetLimits({.maxCallSeconds = 5, .maxHeapBytes = size_t{24} << 20});
+  // The heap's ceiling ends the loops below; the call's time, however slow the machine, never does.
+  lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = size_t{24} << 20});
   // Files may hold no more than a few bytes, so that each write fails and the close of each file fails too.
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit roomy{};
