@@ -1,5 +1,6 @@
 #include "editor_window.h"
 
+#include <filesystem>
 #include <map>
 
 #include "app/main.h"
@@ -27,10 +28,12 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "island_builder.h"
 #include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "stage/stage_manager.h"
 #include "stage/stage_path_helper.h"
+#include "steps.h"
 #include "world/actors/character.h"
 #include "world/nodes/movable_object.h"
 
@@ -825,6 +828,88 @@ TEST_F(EditorWindowTest, PlayDrawsNoneOfTheRecordsObjectsAndEachStopLeavesTheSce
     if (cycle > 0) {
       EXPECT_EQ(SceneObjects(), before) << "stop " << cycle << " left the scene otherwise";
     }
+  }
+  application->Release();
+}
+
+/// What the edit view shows of the stage's items: the small red cubes that stand for items whose models are not loaded,
+/// and the models that show.
+struct ItemsShown {
+  int markers = 0, models = 0;
+  bool operator==(const ItemsShown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ItemsShown& shown) {
+  return out << shown.markers << " red cubes and " << shown.models << " models";
+}
+
+ItemsShown ShownItems() {
+  ItemsShown shown;
+  Gizmos::Clear();
+  Gizmos::Collect();
+  for (const GizmoShape& shape : Gizmos::Recorded()) {
+    shown.markers += shape.kind == GizmoShape::Kind::Cube && shape.color == Color(1, 0, 0) && shape.extent == kOne;
+  }
+  Gizmos::Clear();
+  for (const Handle<TemplateObj>& item : Scene::FindAll<TemplateObj>()) {
+    shown.models += item->ResObj() && item->ResObj()->ActiveInHierarchy();
+  }
+  return shown;
+}
+
+/// The sample's island, trees and rocks standing on it, in the editor's project.
+class EditorIslandTest : public test::EditorTest {
+ public:
+  EditorIslandTest() {
+    files::CreateFolder(AssetFolder());
+    std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
+    sample::Content content(folder.Path("source"));
+    sample::WriteBuildings(content);
+    const Ref<EditorStageAsset> island = sample::BuildIsland(1, 256);
+    sample::AddIslandContent(content, island);
+    content.Save(*island, StagePathHelper::GetEditorStagePath(1));
+  }
+
+  /// Steps until the streaming has settled, which loads a few items in each frame: none is loading, and what shows
+  /// has stayed the same for a while.
+  bool Settle(ItemsShown& shown) {
+    int still = 0;
+    return StepUntil(
+        [&] {
+          const ItemsShown now = ShownItems();
+          const bool loading = std::ranges::any_of(Scene::FindAll<TemplateObj>(),
+                                                   [](const Handle<TemplateObj>& item) { return item->IsLoading(); });
+          still = now == std::exchange(shown, now) && !loading ? still + 1 : 0;
+          return still >= 20;
+        },
+        3000);
+  }
+};
+
+TEST_F(EditorIslandTest, AfterEachStopTheItemsShowAsBeforePlay) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(kSettled);
+  // Down a road in the middle of the island, where the trees that stand on the edges of the stage's nodes are near.
+  const float size = EditorRoot::GetStageEditor()->GetSceneData()->Data().RealSize;
+  const Handle<Transform> view = Camera::Main()->GetTransform();
+  view->SetPosition({size / 2, 30, size / 2 - 40});
+  view->SetEulerAngles({20, 0, 0});
+  ItemsShown before;
+  ASSERT_TRUE(Settle(before));
+  EXPECT_GT(before.models, 20) << "the view shows too few trees to judge by";
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    InputInjector::Tap(InputKey::F5);
+    ASSERT_TRUE(StepUntil([] { return Engine::IsPlaying(); })) << cycle;
+    ItemsShown played;
+    ASSERT_TRUE(Settle(played)) << cycle;
+    InputInjector::Tap(InputKey::F5);
+    ASSERT_TRUE(StepUntil([] { return !Engine::IsPlaying(); })) << cycle;
+    ItemsShown after;
+    ASSERT_TRUE(Settle(after)) << cycle;
+    EXPECT_EQ(after, before) << "stop " << cycle << " left the view otherwise";
   }
   application->Release();
 }

@@ -168,6 +168,14 @@ TEST_F(ItemsTest, InEditModeAnItemFollowsTheViewsSwitchesTheQualityAndItsRecords
   EXPECT_TRUE(StepUntil([&] { return shows(crate) && shows(monster) && shows(fine); }));
   EXPECT_EQ(Shown(fine)->ResObj(), instance);
 
+  // A record that has not moved keeps the node that the stage gave it, even one whose edge its square crosses: there
+  // it shows from as far as the node does.
+  const StageUnits& units = *GameScene::CurrentData();
+  const int given = units.GetOwnerID(64, 64, units.Data().Depth);
+  ASSERT_NE(TemplateObj::CaleOwnerID(64, 64, crate->size(), crate->lod()), given);
+  EXPECT_EQ(Shown(crate)->NodeID(), given);
+  EXPECT_EQ(Shown(crate)->TemplateData()->nodeID(), given);
+
   // A record moved across a node's edge takes its object to the node that owns its new place, and the instance with it.
   const Handle<TemplateObj> obj = Shown(crate);
   const Ref<StageItemTarget> record = obj->TemplateData();

@@ -74,6 +74,7 @@ void TemplateObj::Init(SceneNode& node, Ref<EditorData> data) {
       }));
     }
     SceneObj::Init(node, data);
+    _ownerPlace = OwnerPlaceOf(*_templateData);
     _camVisible = false;
     _unloadTime = 0;
     node.Encapsulate(_templateData->pos().y + _templateData->size());
@@ -343,8 +344,15 @@ void TemplateObj::RebuildTransform() {
     position.y = stage->GetRealCellHeightF(position.x, position.z, 0, CellHeightType::Terrain);
   }
   item.SetPos(position);
-  // A record moved across a node's edge belongs to another node now.
-  OnRecordMoved();
+  // A record moved across a node's edge belongs to another node now; one that stays keeps its node.
+  if (const OwnerPlace place = OwnerPlaceOf(item); place != _ownerPlace) {
+    _ownerPlace = place;
+    OnRecordMoved();
+  }
+}
+
+TemplateObj::OwnerPlace TemplateObj::OwnerPlaceOf(const StageItemTarget& item) {
+  return {item.pos().x, item.pos().z, item.size(), item.lod()};
 }
 
 int TemplateObj::OwnerNodeID() const {

@@ -98,9 +98,20 @@ class TemplateObj : public SceneObj {
   void RebuildTransform();
   bool EditorShows() const;
 
+  /// What decides the node that owns a record.
+  struct OwnerPlace {
+    float x = 0, z = 0, size = 0;
+    int lod = 0;
+    bool operator==(const OwnerPlace&) const = default;
+  };
+  static OwnerPlace OwnerPlaceOf(const StageItemTarget& item);
+
   static inline bool _show = true;
 
   Ref<StageItemTarget> _templateData;
+  /// The record's place when its node was last chosen: a record takes another node only once it has moved from there,
+  /// so that the node which the stage gave it holds, and with it how far away the item shows.
+  OwnerPlace _ownerPlace;
   bool _isSingleResource = true;
   int _alreadyLoadResourceNum = 0;
   int _alreadyCheckSubName = 0;
