@@ -54,8 +54,9 @@ step "Testing ($preset)"
 tests=(ctest --test-dir "$root/build/$preset" --parallel "$jobs" --progress --output-on-failure --no-tests=error)
 [[ $preset == asan ]] || exec "${tests[@]}" "$@"
 "${tests[@]}" "$@" && exit 0
-# The leak checker's own tracer now and then crashes at a process's end on a busy machine, after the test has passed.
-# Such a test, and only such, runs once more; any other fault (a failure, a report, another crash) stays red.
+# A net, which tools/setup.sh's leak options should leave unused: a test whose leak checker's tracer crashed at its
+# process's end after it passed, and only such a test, runs once more; any other fault (a failure, a report, another
+# crash) stays red.
 crashed=$("$root/tools/tracer_crashes.sh" "$root/build/$preset/Testing/Temporary") || exit 1
 [[ -n $crashed ]] || exit 1
 step "Running again what passed but whose leak checker crashed at its end: ${crashed//$'\n'/, }"

@@ -15,12 +15,16 @@ help_from_comment() {
   exit 0
 }
 
-# Installs what packages.txt names that is missing; for PRESET=arm64 also what packages-arm64.txt names, after adding
-# the arm64 architecture to dpkg.
+# install_packages [--all]: installs what packages.txt names that is missing; for PRESET=arm64 also what
+# packages-arm64.txt names, after adding the arm64 architecture to dpkg. With --all it takes both lists whatever the
+# preset and brings every package they name to the version that the archive offers now, installed or not, so that a
+# run tests one state of the machine: an arm64 library and its x86-64 twin must have one version, so installing the
+# arm64 one later would upgrade the libraries that the first legs loaded.
 install_packages() {
-  local package missing=() sudo=() lists=("$root/packages.txt") update=0
+  local package missing=() sudo=() lists=("$root/packages.txt") update=0 all=0
+  [[ ${1:-} != --all ]] || all=1
   ((EUID == 0)) || sudo=(sudo)
-  if [[ ${PRESET:-} == arm64 ]]; then
+  if [[ ${PRESET:-} == arm64 ]] || ((all)); then
     lists+=("$root/packages-arm64.txt")
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
       step "Adding the arm64 architecture"
@@ -29,7 +33,9 @@ install_packages() {
     fi
   fi
   for package in $(sed 's/#.*//' "${lists[@]}"); do
-    dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed || missing+=("$package")
+    if ((all)) || ! dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed; then
+      missing+=("$package")
+    fi
   done
   ((${#missing[@]} || update)) || return 0
   # A Debian installed with a root password has no sudo.
@@ -41,7 +47,11 @@ install_packages() {
 
   "${sudo[@]}" apt-get update >&2
   ((${#missing[@]})) || return 0
-  step "Installing ${missing[*]}"
+  if ((all)); then
+    step "Installing every package of packages.txt and packages-arm64.txt at the archive's version"
+  else
+    step "Installing ${missing[*]}"
+  fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2
 }
 
@@ -55,6 +65,9 @@ build() {
   cmake --build "$root/build/$preset" --parallel "$jobs" --target "$@" >&2
 }
 
-export LSAN_OPTIONS="suppressions=$root/tools/leak_suppressions.txt:print_suppressions=0"
+# The leak checker's tracer can die scanning a range of a thread's dynamic TLS that it learned by intercepting
+# __tls_get_addr, after the test has passed, where the process's layout and the libraries' versions put one. Without
+# the interception it still finds those blocks, which are allocations themselves, through the pointers that hold them.
+export LSAN_OPTIONS="suppressions=$root/tools/leak_suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0"
 export TSAN_OPTIONS="suppressions=$root/tools/thread_suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1
