@@ -390,7 +390,7 @@ TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
   for (const char* results : {"Closed", "Flushed", "ClosedAfterRead"}) {
     SCOPED_TRACE(results);
     EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({}[1])", results)), "nil");
-    EXPECT_THAT(Lua<std::string>(fmt::format("return {}[2]", results)), testing::EndsWith("/kept.txt: File too large"));
+    EXPECT_EQ(Lua<std::string>(fmt::format("return {}[2]", results)), "File too large");
   }
   EXPECT_FALSE(Lua<bool>("return Wrote"));
   // The close that the refused write makes fail.
@@ -654,8 +654,8 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatTheFolderWillNotLetTheGameReplaceIsWr
   ExpectNoTemporaries();
 }
 
-// Rewriting a large file on a nearly full disk fails, and the old file stays; the write and the close say why in the
-// system's own words, as the library's write does.
+// Rewriting a large file on a nearly full disk fails, and the old file stays; the write, the flush and the close say
+// why as the library's do on a full disk (here the device that is always full), in the system's words and no path.
 TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
   const std::string disk = Folders::PersistentData() + "/disk";
   files::CreateFolder(disk);
@@ -680,16 +680,23 @@ TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
     io.close()
     io.output(io.stdout)
   )");
-  const std::string reason = std::strerror(ENOSPC);
-  for (const char* results : {"Wrote", "IoWrote"}) {
+  const std::string plain = RunPlain("/no folder of this test", R"(
+    local file = assert(io.open("/dev/full", "w"))
+    say(file:write(string.rep("n", 1024 * 1024)))
+    file:close()
+    file = assert(io.open("/dev/full", "w"))
+    file:write("n")
+    say(file:close())
+    file = assert(io.open("/dev/full", "w"))
+    file:write("n")
+    say(file:flush()))");
+  const std::string reason = fmt::format("nil,\"{}\",{}", std::strerror(ENOSPC), ENOSPC);
+  ASSERT_EQ(plain, fmt::format("{0} {0} {0}", reason));
+  for (const char* results : {"Wrote", "IoWrote", "Closed", "Flushed"}) {
     SCOPED_TRACE(results);
-    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({0}[1]) .. '|' .. {0}[2] .. '|' .. {0}[3]", results)),
-              fmt::format("nil|{}|{}", reason, ENOSPC));
-  }
-  for (const char* results : {"Closed", "Flushed"}) {
-    SCOPED_TRACE(results);
-    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({0}[1]) .. '|' .. {0}[2] .. '|' .. {0}[3]", results)),
-              fmt::format("nil|{}/big.txt: {}|{}", disk, reason, ENOSPC));
+    EXPECT_EQ(
+        Lua<std::string>(fmt::format("return string.format('%s,%q,%s', tostring({0}[1]), {0}[2], {0}[3])", results)),
+        reason);
   }
   EXPECT_EQ(files::ReadText(disk + "/big.txt"), old);
   EXPECT_THAT(files::ListFiles(disk, files::Depth::All, ".*.tmp"), testing::IsEmpty());

@@ -119,11 +119,12 @@ void FlushFolderOf(const char* path) {
   ::close(descriptor);
 }
 
-/// Replaces the results on top of the stack with the library's failure: nil, "PATH: reason" and the error number.
-int FailWith(lua_State* thread, int results, const char* path, int error) {
+/// Replaces the results on top of the stack with the library's failure of a close or a flush: nil, the reason and the
+/// error number. The library names no path there, so a script that compares the reason meets the same text.
+int FailWith(lua_State* thread, int results, int error) {
   lua_pop(thread, results);
   lua_pushnil(thread);
-  lua_pushfstring(thread, "%s: %s", path, std::strerror(error));
+  lua_pushstring(thread, std::strerror(error));
   lua_pushinteger(thread, error);
   return 3;
 }
@@ -139,7 +140,7 @@ int Conclude(lua_State* thread, const char* temporary, const char* path, int err
   }
   std::remove(temporary);
   if (!closed) return results;
-  return FailWith(thread, results, path, error);
+  return FailWith(thread, results, error);
 }
 
 /// Puts the file at `index`, which the script has flushed, in its path's place, if it is to replace it: from then on
@@ -160,7 +161,7 @@ int PutFlushedInPlace(lua_State* thread, int index, int results) {
   if (error == 0 && std::fflush(stream) != 0) error = errno;
   if (error == 0 && std::ferror(stream)) error = EIO;
   if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) return FailWith(thread, results, path.c_str(), error);
+  if (error != 0) return FailWith(thread, results, error);
   Forget(thread, index);
   return results;
 }
