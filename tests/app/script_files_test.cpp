@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <lua.hpp>
+#include <regex>
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
@@ -607,6 +608,26 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
 }
 
 // A game run as root rewrites a file of another user: it stays that user's.
+// A wrong argument to a file's functions that the game stands in for is named as the library names it: the function
+// as the script called it, a method's file not counted, and the script's line.
+TEST_F(ScriptFilesSideBySideTest, AWrongArgumentIsNamedAsTheLibraryNamesIt) {
+  const std::optional<Sides> sides = Run([](const std::string&) {}, R"(
+    local f = io.open(dir .. "/a.txt", "w")
+    say(pcall(function() f:write({}) end))
+    say(pcall(function() f.write(f, "x", {}) end))
+    say(pcall(function() io.write({}) end))
+    say(pcall(function() f:read("*x") end))
+    say(pcall(function() f:setvbuf("x") end))
+    say(pcall(function() f:seek("x") end))
+    say(pcall(function() io.close(4) end))
+    say(pcall(function() f.flush(4) end))
+    say(pcall(function() io.read("*x") end))
+    f:close()
+    say(pcall(function() f:write("x") end)))");
+  ASSERT_TRUE(sides);
+  EXPECT_THAT(sides->plain, testing::HasSubstr(": bad argument #1 to 'write' (string expected, got table)"));
+  EXPECT_EQ(sides->game, std::regex_replace(sides->plain, std::regex("plain:"), "chunk:"));
+}
 TEST_F(ScriptFilesSideBySideTest, AFileOfAnotherOwnerKeepsItsOwnerAsPlainLuaKeepsIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user, and this test is not root";
   const auto prepare = [](const std::string& dir) {
