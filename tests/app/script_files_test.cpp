@@ -596,6 +596,17 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
         h:write("new")
         say(os.rename(over, onto), h:close(), get(over), get(onto)))",
        R"(true,true,nil true,true,nil,"new" true,true,nil,"over")"},
+      {"its folder moved while open",
+       [](const std::string& dir) {
+         files::CreateFolder(dir + "/from");
+         files::WriteText(dir + "/from/file.txt", "old");
+       },
+       R"(
+        local from, to = dir .. "/from", dir .. "/to"
+        local f = io.open(from .. "/file.txt", "w")
+        f:write("new")
+        say(os.rename(from, to), f:write(" and more"), f:close(), get(from .. "/file.txt"), get(to .. "/file.txt")))",
+       R"(true,true,true,nil,"new and more")"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);

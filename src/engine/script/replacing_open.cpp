@@ -393,20 +393,26 @@ void Replace(Lua lua, const char* name, Original original, lua_CFunction replace
   lua_setfield(lua, -2, name);
 }
 
-/// Puts every file that is to replace `path` in its place now, unflushed: what this call does to the path then meets
-/// that file, as it would meet it with the library alone, where it has been at its path since it was opened. Its
-/// handle writes it in place from then on.
+/// Puts every file that is to replace `path`, or a path in the folder `path`, in its place now, unflushed: what this
+/// call does to the path then meets that file, as it would meet it with the library alone, where it has been at its
+/// path since it was opened. Its handle writes it in place from then on. A folder that is moved or removed takes the
+/// file with it, as it would take the library's; the temporary alone would be left behind, or taken where the close
+/// no longer finds it.
 void PutInPlace(lua_State* thread, const std::string& path) {
   const std::string place = PlaceOf(path);
+  const std::string inside = path.ends_with('/') ? path : path + '/';
   PushPending(thread);
   const int pending = lua_gettop(thread);
   lua_pushnil(thread);
   while (lua_next(thread, pending) != 0) {
     lua_rawgeti(thread, -1, kPlace);
-    const bool here = TextAt(thread, -1) == place;
-    lua_pop(thread, 1);
+    lua_rawgeti(thread, -2, kPath);
+    const std::string_view itsPath = TextAt(thread, -1);
+    const bool here = TextAt(thread, -2) == place || itsPath.starts_with(inside);
+    const std::string target(here ? itsPath : std::string_view());
+    lua_pop(thread, 2);
     lua_rawgeti(thread, -1, kTemporary);
-    const bool moved = here && std::rename(lua_tostring(thread, -1), path.c_str()) == 0;
+    const bool moved = here && std::rename(lua_tostring(thread, -1), target.c_str()) == 0;
     lua_pop(thread, 2);
     if (moved) {
       // Clearing a field that the walk has reached is allowed.
