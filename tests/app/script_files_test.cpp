@@ -596,6 +596,17 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
         h:write("new")
         say(os.rename(over, onto), h:close(), get(over), get(onto)))",
        R"(true,true,nil true,true,nil,"new" true,true,nil,"over")"},
+      {"a link to it opened after it",
+       [](const std::string& dir) {
+         files::WriteText(dir + "/target.txt", "old");
+         ASSERT_EQ(::symlink("target.txt", (dir + "/alias.txt").c_str()), 0) << std::strerror(errno);
+       },
+       R"(
+        local a = io.open(dir .. "/target.txt", "w")
+        a:write("AA")
+        local b = io.open(dir .. "/alias.txt", "w")
+        say(b:write("B"), a:close(), b:close(), get(dir .. "/target.txt"), get(dir .. "/alias.txt")))",
+       R"(true,true,true,"BA","BA")"},
       {"its folder moved while open",
        [](const std::string& dir) {
          files::CreateFolder(dir + "/from");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -399,7 +400,13 @@ void Replace(Lua lua, const char* name, Original original, lua_CFunction replace
 /// file with it, as it would take the library's; the temporary alone would be left behind, or taken where the close
 /// no longer finds it.
 void PutInPlace(lua_State* thread, const std::string& path) {
+  // A link's own place, for a removal or a move of it, and that of the file that it names, which an open meets.
   const std::string place = PlaceOf(path);
+  std::string named;
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    named = PlaceOf(resolved);
+    std::free(resolved);
+  }
   const std::string inside = path.ends_with('/') ? path : path + '/';
   PushPending(thread);
   const int pending = lua_gettop(thread);
@@ -408,7 +415,8 @@ void PutInPlace(lua_State* thread, const std::string& path) {
     lua_rawgeti(thread, -1, kPlace);
     lua_rawgeti(thread, -2, kPath);
     const std::string_view itsPath = TextAt(thread, -1);
-    const bool here = TextAt(thread, -2) == place || itsPath.starts_with(inside);
+    const std::string_view itsPlace = TextAt(thread, -2);
+    const bool here = itsPlace == place || itsPlace == named || itsPath.starts_with(inside);
     const std::string target(here ? itsPath : std::string_view());
     lua_pop(thread, 2);
     lua_rawgeti(thread, -1, kTemporary);
