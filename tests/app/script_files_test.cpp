@@ -630,8 +630,8 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
 }
 
 // A game run as root rewrites a file of another user: it stays that user's.
-// A wrong argument to a file's functions that the game stands in for is named as the library names it: the function
-// as the script called it, a method's file not counted, and the script's line.
+// A wrong argument to the io functions that the game stands in for, and to those that it holds to its folders, is
+// named as the library names it: the function as the script called it, a method's file not counted, and the line.
 TEST_F(ScriptFilesSideBySideTest, AWrongArgumentIsNamedAsTheLibraryNamesIt) {
   const std::optional<Sides> sides = Run([](const std::string&) {}, R"(
     local f = io.open(dir .. "/a.txt", "w")
@@ -645,7 +645,12 @@ TEST_F(ScriptFilesSideBySideTest, AWrongArgumentIsNamedAsTheLibraryNamesIt) {
     say(pcall(function() f.flush(4) end))
     say(pcall(function() io.read("*x") end))
     f:close()
-    say(pcall(function() f:write("x") end)))");
+    say(pcall(function() f:write("x") end))
+    say(pcall(function() io.lines(dir .. "/missing.txt") end))
+    say(pcall(function() io.input(dir .. "/missing.txt") end))
+    say(pcall(function() io.open(dir .. "/a.txt", {}) end))
+    say(pcall(function() os.remove({}) end))
+    say(pcall(function() dofile({}) end)))");
   ASSERT_TRUE(sides);
   EXPECT_THAT(sides->plain, testing::HasSubstr(": bad argument #1 to 'write' (string expected, got table)"));
   EXPECT_EQ(sides->game, std::regex_replace(sides->plain, std::regex("plain:"), "chunk:"));

@@ -210,29 +210,10 @@ void PushOriginal(lua_State* thread, Original original) {
   lua_rawget(thread, LUA_REGISTRYINDEX);  // where `HideOriginal` keeps it
 }
 
-/// With the error that a call of the library's function left on top, by its `status`, raises it again from the
-/// function that the script called. Called from here, the library's error has no line, and one of an argument names
-/// the function '?': the error gets the line, and the name, that the library gives it when the script calls it. The
-/// arguments keep their places, so their numbers are the script's; a lack of memory stays as the library words it.
-void RaiseNaming(lua_State* thread, int status) {
-  size_t size = 0;
-  const char* message = lua_type(thread, -1) == LUA_TSTRING ? lua_tolstring(thread, -1, &size) : nullptr;
-  if (status == LUA_ERRMEM || !message) lua_error(thread);
-  int argument = 0, read = 0;
-  if (std::sscanf(message, "bad argument #%d to '?' (%n", &argument, &read) == 1 && read > 0 &&
-      message[size - 1] == ')') {
-    lua_pushlstring(thread, message + read, size - read - 1);
-    luaL_argerror(thread, argument, lua_tostring(thread, -1));
-  }
-  luaL_where(thread, 1);
-  lua_insert(thread, -2);
-  lua_concat(thread, 2);
-  lua_error(thread);
-}
-
-/// Calls the library's function below `count` values on top, as `lua_call` does, but raises its error as `RaiseNaming`.
+/// Calls the library's function below `count` values on top, as `lua_call` does, but raises its error as
+/// `RaiseOriginalsError` does.
 void CallOriginalNaming(lua_State* thread, int count, int results) {
-  if (const int status = lua_pcall(thread, count, results, 0); status != 0) RaiseNaming(thread, status);
+  if (const int status = lua_pcall(thread, count, results, 0); status != 0) RaiseOriginalsError(thread, status);
 }
 
 /// Calls the library's `original` with the values from `first` to the top, and answers how many results it left.
@@ -293,7 +274,7 @@ int ReadOf(lua_State* thread, std::FILE* stream, Original original, int first) {
   for (int i = first; i <= base; ++i) lua_pushvalue(thread, i);
   const int status = lua_pcall(thread, first <= base ? base - first + 1 : 0, LUA_MULTRET, 0);
   std::clearerr(stream);
-  if (status != 0) RaiseNaming(thread, status);
+  if (status != 0) RaiseOriginalsError(thread, status);
   return lua_gettop(thread) - base;
 }
 
@@ -323,7 +304,7 @@ int NextLineKeeping(Lua lua) {
   lua_pushvalue(lua, lua_upvalueindex(3));
   const int status = lua_pcall(lua, 0, LUA_MULTRET, 0);
   if (stream) std::clearerr(stream);
-  if (status != 0) RaiseNaming(lua, status);
+  if (status != 0) RaiseOriginalsError(lua, status);
   return lua_gettop(lua) - base;
 }
 
