@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <lua.hpp>
+#include <regex>
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
@@ -390,7 +391,7 @@ TEST_F(ScriptFilesTest, AFileThatAWriteFailedInNeverTakesTheOldOnesPlace) {
   for (const char* results : {"Closed", "Flushed", "ClosedAfterRead"}) {
     SCOPED_TRACE(results);
     EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({}[1])", results)), "nil");
-    EXPECT_THAT(Lua<std::string>(fmt::format("return {}[2]", results)), testing::EndsWith("/kept.txt: File too large"));
+    EXPECT_EQ(Lua<std::string>(fmt::format("return {}[2]", results)), "File too large");
   }
   EXPECT_FALSE(Lua<bool>("return Wrote"));
   // The close that the refused write makes fail.
@@ -595,6 +596,28 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
         h:write("new")
         say(os.rename(over, onto), h:close(), get(over), get(onto)))",
        R"(true,true,nil true,true,nil,"new" true,true,nil,"over")"},
+      {"a link to it opened after it",
+       [](const std::string& dir) {
+         files::WriteText(dir + "/target.txt", "old");
+         ASSERT_EQ(::symlink("target.txt", (dir + "/alias.txt").c_str()), 0) << std::strerror(errno);
+       },
+       R"(
+        local a = io.open(dir .. "/target.txt", "w")
+        a:write("AA")
+        local b = io.open(dir .. "/alias.txt", "w")
+        say(b:write("B"), a:close(), b:close(), get(dir .. "/target.txt"), get(dir .. "/alias.txt")))",
+       R"(true,true,true,"BA","BA")"},
+      {"its folder moved while open",
+       [](const std::string& dir) {
+         files::CreateFolder(dir + "/from");
+         files::WriteText(dir + "/from/file.txt", "old");
+       },
+       R"(
+        local from, to = dir .. "/from", dir .. "/to"
+        local f = io.open(from .. "/file.txt", "w")
+        f:write("new")
+        say(os.rename(from, to), f:write(" and more"), f:close(), get(from .. "/file.txt"), get(to .. "/file.txt")))",
+       R"(true,true,true,nil,"new and more")"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -607,6 +630,31 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
 }
 
 // A game run as root rewrites a file of another user: it stays that user's.
+// A wrong argument to the io functions that the game stands in for, and to those that it holds to its folders, is
+// named as the library names it: the function as the script called it, a method's file not counted, and the line.
+TEST_F(ScriptFilesSideBySideTest, AWrongArgumentIsNamedAsTheLibraryNamesIt) {
+  const std::optional<Sides> sides = Run([](const std::string&) {}, R"(
+    local f = io.open(dir .. "/a.txt", "w")
+    say(pcall(function() f:write({}) end))
+    say(pcall(function() f.write(f, "x", {}) end))
+    say(pcall(function() io.write({}) end))
+    say(pcall(function() f:read("*x") end))
+    say(pcall(function() f:setvbuf("x") end))
+    say(pcall(function() f:seek("x") end))
+    say(pcall(function() io.close(4) end))
+    say(pcall(function() f.flush(4) end))
+    say(pcall(function() io.read("*x") end))
+    f:close()
+    say(pcall(function() f:write("x") end))
+    say(pcall(function() io.lines(dir .. "/missing.txt") end))
+    say(pcall(function() io.input(dir .. "/missing.txt") end))
+    say(pcall(function() io.open(dir .. "/a.txt", {}) end))
+    say(pcall(function() os.remove({}) end))
+    say(pcall(function() dofile({}) end)))");
+  ASSERT_TRUE(sides);
+  EXPECT_THAT(sides->plain, testing::HasSubstr(": bad argument #1 to 'write' (string expected, got table)"));
+  EXPECT_EQ(sides->game, std::regex_replace(sides->plain, std::regex("plain:"), "chunk:"));
+}
 TEST_F(ScriptFilesSideBySideTest, AFileOfAnotherOwnerKeepsItsOwnerAsPlainLuaKeepsIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user, and this test is not root";
   const auto prepare = [](const std::string& dir) {
@@ -654,8 +702,8 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatTheFolderWillNotLetTheGameReplaceIsWr
   ExpectNoTemporaries();
 }
 
-// Rewriting a large file on a nearly full disk fails, and the old file stays; the write and the close say why in the
-// system's own words, as the library's write does.
+// Rewriting a large file on a nearly full disk fails, and the old file stays; the write, the flush and the close say
+// why as the library's do on a full disk (here the device that is always full), in the system's words and no path.
 TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
   const std::string disk = Folders::PersistentData() + "/disk";
   files::CreateFolder(disk);
@@ -680,16 +728,23 @@ TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
     io.close()
     io.output(io.stdout)
   )");
-  const std::string reason = std::strerror(ENOSPC);
-  for (const char* results : {"Wrote", "IoWrote"}) {
+  const std::string plain = RunPlain("/no folder of this test", R"(
+    local file = assert(io.open("/dev/full", "w"))
+    say(file:write(string.rep("n", 1024 * 1024)))
+    file:close()
+    file = assert(io.open("/dev/full", "w"))
+    file:write("n")
+    say(file:close())
+    file = assert(io.open("/dev/full", "w"))
+    file:write("n")
+    say(file:flush()))");
+  const std::string reason = fmt::format("nil,\"{}\",{}", std::strerror(ENOSPC), ENOSPC);
+  ASSERT_EQ(plain, fmt::format("{0} {0} {0}", reason));
+  for (const char* results : {"Wrote", "IoWrote", "Closed", "Flushed"}) {
     SCOPED_TRACE(results);
-    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({0}[1]) .. '|' .. {0}[2] .. '|' .. {0}[3]", results)),
-              fmt::format("nil|{}|{}", reason, ENOSPC));
-  }
-  for (const char* results : {"Closed", "Flushed"}) {
-    SCOPED_TRACE(results);
-    EXPECT_EQ(Lua<std::string>(fmt::format("return tostring({0}[1]) .. '|' .. {0}[2] .. '|' .. {0}[3]", results)),
-              fmt::format("nil|{}/big.txt: {}|{}", disk, reason, ENOSPC));
+    EXPECT_EQ(
+        Lua<std::string>(fmt::format("return string.format('%s,%q,%s', tostring({0}[1]), {0}[2], {0}[3])", results)),
+        reason);
   }
   EXPECT_EQ(files::ReadText(disk + "/big.txt"), old);
   EXPECT_THAT(files::ListFiles(disk, files::Depth::All, ".*.tmp"), testing::IsEmpty());

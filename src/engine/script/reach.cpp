@@ -1,6 +1,7 @@
 #include "engine/script/reach.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -629,6 +630,26 @@ void HoldModuleToReach(Lua lua, std::string_view module) {
   if (module == "socket") {
     for (const char* name : kSocketClasses) SweepRegistered(lua, sweep, name, "<socket>");
   }
+}
+
+/// With the error that a call of the library's function left on top, by its `status`, raises it again from the
+/// function that the script called. Called from here, the library's error has no line, and one of an argument names
+/// the function '?': the error gets the line, and the name, that the library gives it when the script calls it. The
+/// arguments keep their places, so their numbers are the script's; a lack of memory stays as the library words it.
+void RaiseOriginalsError(lua_State* thread, int status) {
+  size_t size = 0;
+  const char* message = lua_type(thread, -1) == LUA_TSTRING ? lua_tolstring(thread, -1, &size) : nullptr;
+  if (status == LUA_ERRMEM || !message) lua_error(thread);
+  int argument = 0, read = 0;
+  if (std::sscanf(message, "bad argument #%d to '?' (%n", &argument, &read) == 1 && read > 0 &&
+      message[size - 1] == ')') {
+    lua_pushlstring(thread, message + read, size - read - 1);
+    luaL_argerror(thread, argument, lua_tostring(thread, -1));
+  }
+  luaL_where(thread, 1);
+  lua_insert(thread, -2);
+  lua_concat(thread, 2);
+  lua_error(thread);
 }
 
 }  // namespace quorvel::script

@@ -49,5 +49,9 @@ void HideOriginal(Lua lua, const void* key);
 void HideFromStack(lua_State* thread, int index);
 /// Pushes what `HideOriginal` kept under `key`.
 void PushOriginal(Lua lua, const void* key);
+/// With the error on top that a library's function kept by `HideOriginal` raised, by its `status`, when one of the
+/// engine's own called it in its place: raises it again from that function, with the name and line that the library
+/// gives it when a script calls it.
+void RaiseOriginalsError(lua_State* thread, int status);
 
 }  // namespace quorvel::script

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -119,11 +120,12 @@ void FlushFolderOf(const char* path) {
   ::close(descriptor);
 }
 
-/// Replaces the results on top of the stack with the library's failure: nil, "PATH: reason" and the error number.
-int FailWith(lua_State* thread, int results, const char* path, int error) {
+/// Replaces the results on top of the stack with the library's failure of a close or a flush: nil, the reason and the
+/// error number. The library names no path there, so a script that compares the reason meets the same text.
+int FailWith(lua_State* thread, int results, int error) {
   lua_pop(thread, results);
   lua_pushnil(thread);
-  lua_pushfstring(thread, "%s: %s", path, std::strerror(error));
+  lua_pushstring(thread, std::strerror(error));
   lua_pushinteger(thread, error);
   return 3;
 }
@@ -139,7 +141,7 @@ int Conclude(lua_State* thread, const char* temporary, const char* path, int err
   }
   std::remove(temporary);
   if (!closed) return results;
-  return FailWith(thread, results, path, error);
+  return FailWith(thread, results, error);
 }
 
 /// Puts the file at `index`, which the script has flushed, in its path's place, if it is to replace it: from then on
@@ -160,7 +162,7 @@ int PutFlushedInPlace(lua_State* thread, int index, int results) {
   if (error == 0 && std::fflush(stream) != 0) error = errno;
   if (error == 0 && std::ferror(stream)) error = EIO;
   if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) return FailWith(thread, results, path.c_str(), error);
+  if (error != 0) return FailWith(thread, results, error);
   Forget(thread, index);
   return results;
 }
@@ -208,12 +210,18 @@ void PushOriginal(lua_State* thread, Original original) {
   lua_rawget(thread, LUA_REGISTRYINDEX);  // where `HideOriginal` keeps it
 }
 
+/// Calls the library's function below `count` values on top, as `lua_call` does, but raises its error as
+/// `RaiseOriginalsError` does.
+void CallOriginalNaming(lua_State* thread, int count, int results) {
+  if (const int status = lua_pcall(thread, count, results, 0); status != 0) RaiseOriginalsError(thread, status);
+}
+
 /// Calls the library's `original` with the values from `first` to the top, and answers how many results it left.
 int CallOriginal(lua_State* thread, Original original, int first) {
   const int base = lua_gettop(thread);
   PushOriginal(thread, original);
   for (int i = first; i <= base; ++i) lua_pushvalue(thread, i);
-  lua_call(thread, first <= base ? base - first + 1 : 0, LUA_MULTRET);
+  CallOriginalNaming(thread, first <= base ? base - first + 1 : 0, LUA_MULTRET);
   return lua_gettop(thread) - base;
 }
 
@@ -231,7 +239,7 @@ int CloseReplacing(Lua lua) {
   const int base = lua_gettop(lua), given = pending ? base - 2 : base;
   PushOriginal(lua, kClose);
   for (int i = 1; i <= given; ++i) lua_pushvalue(lua, i);
-  lua_call(lua, given, LUA_MULTRET);
+  CallOriginalNaming(lua, given, LUA_MULTRET);
   const int results = lua_gettop(lua) - base;
   if (!pending) return results;
   return Conclude(lua, lua_tostring(lua, base - 1), lua_tostring(lua, base), error, results);
@@ -266,7 +274,7 @@ int ReadOf(lua_State* thread, std::FILE* stream, Original original, int first) {
   for (int i = first; i <= base; ++i) lua_pushvalue(thread, i);
   const int status = lua_pcall(thread, first <= base ? base - first + 1 : 0, LUA_MULTRET, 0);
   std::clearerr(stream);
-  if (status != 0) lua_error(thread);
+  if (status != 0) RaiseOriginalsError(thread, status);
   return lua_gettop(thread) - base;
 }
 
@@ -296,7 +304,7 @@ int NextLineKeeping(Lua lua) {
   lua_pushvalue(lua, lua_upvalueindex(3));
   const int status = lua_pcall(lua, 0, LUA_MULTRET, 0);
   if (stream) std::clearerr(stream);
-  if (status != 0) lua_error(lua);
+  if (status != 0) RaiseOriginalsError(lua, status);
   return lua_gettop(lua) - base;
 }
 
@@ -367,20 +375,33 @@ void Replace(Lua lua, const char* name, Original original, lua_CFunction replace
   lua_setfield(lua, -2, name);
 }
 
-/// Puts every file that is to replace `path` in its place now, unflushed: what this call does to the path then meets
-/// that file, as it would meet it with the library alone, where it has been at its path since it was opened. Its
-/// handle writes it in place from then on.
+/// Puts every file that is to replace `path`, or a path in the folder `path`, in its place now, unflushed: what this
+/// call does to the path then meets that file, as it would meet it with the library alone, where it has been at its
+/// path since it was opened. Its handle writes it in place from then on. A folder that is moved or removed takes the
+/// file with it, as it would take the library's; the temporary alone would be left behind, or taken where the close
+/// no longer finds it.
 void PutInPlace(lua_State* thread, const std::string& path) {
+  // A link's own place, for a removal or a move of it, and that of the file that it names, which an open meets.
   const std::string place = PlaceOf(path);
+  std::string named;
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    named = PlaceOf(resolved);
+    std::free(resolved);
+  }
+  const std::string inside = path.ends_with('/') ? path : path + '/';
   PushPending(thread);
   const int pending = lua_gettop(thread);
   lua_pushnil(thread);
   while (lua_next(thread, pending) != 0) {
     lua_rawgeti(thread, -1, kPlace);
-    const bool here = TextAt(thread, -1) == place;
-    lua_pop(thread, 1);
+    lua_rawgeti(thread, -2, kPath);
+    const std::string_view itsPath = TextAt(thread, -1);
+    const std::string_view itsPlace = TextAt(thread, -2);
+    const bool here = itsPlace == place || itsPlace == named || itsPath.starts_with(inside);
+    const std::string target(here ? itsPath : std::string_view());
+    lua_pop(thread, 2);
     lua_rawgeti(thread, -1, kTemporary);
-    const bool moved = here && std::rename(lua_tostring(thread, -1), path.c_str()) == 0;
+    const bool moved = here && std::rename(lua_tostring(thread, -1), target.c_str()) == 0;
     lua_pop(thread, 2);
     if (moved) {
       // Clearing a field that the walk has reached is allowed.

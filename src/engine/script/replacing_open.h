@@ -17,7 +17,8 @@ namespace quorvel::script {
 /// Where a new file would do what the library's truncation in place does not, the file is written in place, as the
 /// library writes it: a file that another handle of the game holds open, one of other names (hard links), one of
 /// another owner or group, and one whose folder would refuse the new file. A write, removal or move of a path that
-/// such a file is to replace first puts that file at its path, where the library has had it all along.
+/// such a file is to replace, of a link to it or of a folder that holds it, first puts that file at its path, where the
+/// library has had it all along.
 class ReplacingOpen {
  public:
   /// For a call of the io library's `function` (or of `os.remove` or `os.rename`) whose argument is `path`, already

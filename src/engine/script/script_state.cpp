@@ -267,7 +267,7 @@ int CallConfined(Lua lua) {
   const int status = lua_pcall(lua, given, LUA_MULTRET, 0);
   lua_sethook(lua, hook, mask, count);
   if (replacing) replacing->Finish(lua, status);
-  if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
+  if (status != 0) RaiseOriginalsError(lua, status);
   if (kAt == kLoadFile && lua_isnil(lua, 1)) NameRefusal(lua, named);
   return lua_gettop(lua);
 }
