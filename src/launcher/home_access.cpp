@@ -45,9 +45,9 @@ bool MendTree(const std::string& path, HomeAccess::Result& result) {
   return true;
 }
 
-/// The last walk of the home, until a start has told of it.
-std::optional<HomeAccess::Result>& Untold() {
-  static std::optional<HomeAccess::Result> untold;
+/// The last walk, with the home that it walked, until a start has told of it.
+std::optional<std::pair<std::string, HomeAccess::Result>>& Untold() {
+  static std::optional<std::pair<std::string, HomeAccess::Result>> untold;
   return untold;
 }
 
@@ -67,15 +67,16 @@ HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::
 HomeAccess::Result HomeAccess::MendHome() {
   const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(), PathTools::DownloadTempPath(),
                                  files::Parent(LogFile::LOG_PATH()), PathTools::AudioBasePathWhenLaunching()};
-  Untold() = Mend(files::Absolute(Folders::PersistentData()), folders);
-  return *Untold();
+  const std::string home = files::Absolute(Folders::PersistentData());
+  Untold().emplace(home, Mend(home, folders));
+  return Untold()->second;
 }
 
 HomeAccess::Result HomeAccess::TakeMendedHome() {
   // Between the walk at the start's first step and the launcher only the player's own start writes the home, so a
   // second walk, which costs a call for each file of the game, would find nothing new.
-  if (!Untold()) MendHome();
-  return *std::exchange(Untold(), std::nullopt);
+  if (!Untold() || Untold()->first != files::Absolute(Folders::PersistentData())) MendHome();
+  return std::exchange(Untold(), std::nullopt)->second;
 }
 
 std::string HomeAccess::ReclaimCommand(std::string_view home) {
