@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/logging/log_file.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/platform/folders.h"
@@ -44,8 +45,9 @@ bool MendTree(const std::string& path, HomeAccess::Result& result) {
   return true;
 }
 
-HomeAccess::Result& Untold() {
-  static HomeAccess::Result untold;
+/// The last walk, with the home that it walked, until a start has told of it.
+std::optional<std::pair<std::string, HomeAccess::Result>>& Untold() {
+  static std::optional<std::pair<std::string, HomeAccess::Result>> untold;
   return untold;
 }
 
@@ -59,19 +61,23 @@ HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::
   for (const std::string& folder : folders) {
     if (!usable || !MendTree(files::Join(root, folder), result)) break;
   }
-  Result& untold = Untold();
-  if (untold.mended == 0) untold.firstMended = result.firstMended;
-  untold.mended += result.mended;
   return result;
 }
 
 HomeAccess::Result HomeAccess::MendHome() {
-  const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(),
-                                 PathTools::DownloadTempPath()};
-  return Mend(files::Absolute(Folders::PersistentData()), folders);
+  const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(), PathTools::DownloadTempPath(),
+                                 files::Parent(LogFile::LOG_PATH()), PathTools::AudioBasePathWhenLaunching()};
+  const std::string home = files::Absolute(Folders::PersistentData());
+  Untold().emplace(home, Mend(home, folders));
+  return Untold()->second;
 }
 
-HomeAccess::Result HomeAccess::TakeMended() { return std::exchange(Untold(), {}); }
+HomeAccess::Result HomeAccess::TakeMendedHome() {
+  // Between the walk at the start's first step and the launcher only the player's own start writes the home, so a
+  // second walk, which costs a call for each file of the game, would find nothing new.
+  if (!Untold() || Untold()->first != files::Absolute(Folders::PersistentData())) MendHome();
+  return std::exchange(Untold(), std::nullopt)->second;
+}
 
 std::string HomeAccess::ReclaimCommand(std::string_view home) {
   // The shell that runs it names the player, before `sudo` becomes root.

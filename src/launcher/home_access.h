@@ -22,13 +22,15 @@ class HomeAccess {
   };
 
   /// Mends `home` itself and everything below its `folders`, which may be missing. Links are neither followed nor
-  /// changed; the walk stops at the first path that cannot be mended. What it mends is also kept for `TakeMended`.
+  /// changed; the walk stops at the first path that cannot be mended.
   static Result Mend(std::string_view home, std::span<const std::string> folders);
-  /// `Mend` of the game's home, with the launcher's folders in it: the product data, the game data and the downloads.
+  /// `Mend` of the game's home, with the start's own folders in it: the product data, the game data, the downloads,
+  /// the logs and the launch sounds. Its result is kept for `TakeMendedHome`.
   static Result MendHome();
-  /// What the mends of this process have given back since this was last asked, so that a mend made before anything
-  /// can tell of it (the start's first, before its log and its launch audio) is told by the next.
-  static Result TakeMended();
+  /// What the last `MendHome` found, which no start has told of yet, or else what one finds now; so a mend made
+  /// before anything can tell of it (the start's first, before its log and its launch audio) is told by the launcher,
+  /// and the home is walked once.
+  static Result TakeMendedHome();
   /// The command that gives the player back a home that another user owns.
   static std::string ReclaimCommand(std::string_view home);
 };

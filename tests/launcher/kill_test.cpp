@@ -537,8 +537,9 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
       {"gamedata", perms::none},
       {"gamedata/script64/main.zip", perms::none},
       {"", kReadOnly},
-
       {"productdata/cur_version", perms::none},
+      {"logs", perms::none},
+      {"launching_audio", perms::none},
   };
   const auto told = [](const std::vector<std::string>& lines) {
     return std::ranges::count_if(lines, [](const std::string& line) {
@@ -555,6 +556,22 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
     EXPECT_FALSE(LineOf(lines, "exception:")) << lines[std::max(0, LineOf(lines, "exception:") - 1)];
     EXPECT_TRUE(LineOf(RunClient(home), "playing 3"));
   }
+
+  // What a link leads to is no part of the home, and keeps its mode.
+  const std::string outside = folder.Path("outside");
+  files::WriteText(outside + "/file", "x");
+  GiveToPlayer(outside);
+  for (const auto& [link, to] :
+       {std::pair{"productdata/folder", outside}, std::pair{"gamedata/file", outside + "/file"}}) {
+    std::filesystem::create_symlink(to, files::Join(home, link));
+    GiveToPlayer(files::Join(home, link));
+  }
+  std::filesystem::permissions(outside + "/file", perms::none);
+  std::filesystem::permissions(outside, perms::none);
+  EXPECT_TRUE(LineOf(RunClient(home), "playing 3"));
+  EXPECT_EQ(std::filesystem::status(outside).permissions(), perms::none);
+  std::filesystem::permissions(outside, perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(outside + "/file").permissions(), perms::none);
 
   if (geteuid() != 0) GTEST_SKIP() << "Only root can give a folder of the home to another user";
   const std::string data = home + "/productdata";

@@ -1146,6 +1146,10 @@ TEST_P(HomeDamageTest, EachHomeFileThatIsMissingUnreadableOutOfRangeOrOfTheWrong
       EXPECT_EQ(damageThenStart(where, damage), "") << where << " " << how;
     }
   }
+  // Files of the game data that the update writes, whose contents only a check of every file holds.
+  for (const char* written : {"gamedata/0.txt", "gamedata/script64/main.zip"}) {
+    EXPECT_EQ(damageThenStart(written, folder), "") << written << " a folder";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, HomeDamageTest,

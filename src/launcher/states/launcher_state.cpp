@@ -109,13 +109,12 @@ void LauncherState::TellRepair(std::string found) const {
 }
 
 Routine LauncherState::MendHomeAccess() const {
-  const HomeAccess::Result access = HomeAccess::MendHome();
-  // The start's first mend, before its log and its launch audio, has told nothing yet.
-  if (const HomeAccess::Result mended = HomeAccess::TakeMended(); mended.mended > 0) {
+  const HomeAccess::Result access = HomeAccess::TakeMendedHome();
+  if (access.mended > 0) {
     const std::string more =
-        mended.mended > 1 ? fmt::format(" and {} more of the home's files and folders", mended.mended - 1) : "";
+        access.mended > 1 ? fmt::format(" and {} more of the home's files and folders", access.mended - 1) : "";
     TellRepair(fmt::format("{}{} kept {} owner out, so the start gave the owner back reading and writing",
-                           mended.firstMended, more, mended.mended > 1 ? "their" : "its"));
+                           access.firstMended, more, access.mended > 1 ? "their" : "its"));
   }
   if (!access.refused) co_return;
   Console::Error::WriteLine(

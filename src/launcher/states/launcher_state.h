@@ -162,9 +162,9 @@ class LauncherState : public FiniteState<Weak<Launcher>> {
   /// `path` below the game data, to be written or deleted. A link on the way is removed, and noted as damage: what
   /// only the link held is gone, so the tree equals no version until every file is verified.
   std::optional<std::string> OwnGameDataPath(std::string_view path) const;
-  /// `OwnGameDataPath` for a file to be written: a file where a folder on the way belongs is removed and noted as
-  /// damage, as a link is, so that an update resumed on a damaged tree installs; one that the installed version has
-  /// stays.
+  /// `OwnGameDataPath` for a file to be written: a file where a folder on the way belongs, or a folder where the
+  /// installed version has the file, is removed and noted as damage, as a link is, so that an update resumed on a
+  /// damaged tree installs; a file that the installed version has stays.
   std::optional<std::string> GameDataPathForFile(std::string_view path) const;
 
   int _nextState;

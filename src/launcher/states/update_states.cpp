@@ -227,20 +227,31 @@ std::optional<std::string> LauncherState::GameDataPathForFile(std::string_view p
   const std::optional<std::string> target = OwnGameDataPath(path);
   if (!target) return target;
   const std::string folder = GetGameDataPath();
-  for (size_t slash = target->find('/', folder.size() + 1); slash != std::string::npos;
+  // The first step that stands in the way: a file where a folder on the way belongs, or a folder in the file's place.
+  std::optional<std::string> inTheWay;
+  for (size_t slash = target->find('/', folder.size() + 1); slash != std::string::npos && !inTheWay;
        slash = target->find('/', slash + 1)) {
     const std::string step = target->substr(0, slash);
     if (files::IsFolder(step)) continue;
     // Below a step that is missing, nothing stands in the way.
-    if (!std::filesystem::exists(std::filesystem::path(step))) break;
-    // A file of the installed version stays, and the item that would need its place fails: the package is wrong, not
-    // the tree.
-    const std::optional<std::pair<int32_t, CheckList>> kept = Launcher::KeptCheckList();
-    if (kept && kept->second.digests.contains(step.substr(folder.size() + 1))) break;
-    DamagedGameData::ReportFromLauncher(step, "is a file where a folder belongs, which is removed");
-    content->removedInTheWay = true;
-    files::Remove(step);
-    break;
+    if (!std::filesystem::exists(std::filesystem::path(step))) return target;
+    inTheWay = step;
+  }
+  if (!inTheWay && files::IsFolder(*target)) inTheWay = *target;
+  if (!inTheWay) return target;
+  // A file of the installed version stays, and the item that would need its place fails: the package is wrong, not
+  // the tree. A folder goes only where the installed version has a file, which marks it as damage; any other fails the
+  // package, which may be tried again.
+  const bool isFolder = files::IsFolder(*inTheWay);
+  const std::optional<std::pair<int32_t, CheckList>> kept = Launcher::KeptCheckList();
+  if (isFolder != (kept && kept->second.digests.contains(inTheWay->substr(folder.size() + 1)))) return target;
+  DamagedGameData::ReportFromLauncher(*inTheWay, isFolder ? "is a folder where a file belongs, which is removed"
+                                                          : "is a file where a folder belongs, which is removed");
+  content->removedInTheWay = true;
+  if (isFolder) {
+    files::RemoveFolder(*inTheWay);
+  } else {
+    files::Remove(*inTheWay);
   }
   return target;
 }
