@@ -592,5 +592,28 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
   EXPECT_FALSE(LineOf(run.lines, "Please install it again"));
 }
 
+// A home that the game once made as root, with `sudo`, is the player's no longer. The start names it with what to do
+// and ends, and writes nothing there before it does: no failed write shows on the terminal.
+TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAloneAndNotWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give the home to another user";
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), 0, 0), 0) << entry.path();
+  }
+  ASSERT_EQ(lchown(home.c_str(), 0, 0), 0);
+  const std::vector<std::string> before = files::ListFiles(home, files::Depth::All);
+
+  const std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines, fmt::format("The game cannot use {0}, which another user owns: give the game's folder back "
+                                        "to your user with `sudo chown -R \"$(id -un)\" \"{0}\"`",
+                                        home)))
+      << text::Join(lines, "");
+  EXPECT_FALSE(LineOf(lines, "exception:")) << text::Join(lines, "");
+  EXPECT_EQ(files::ListFiles(home, files::Depth::All), before);
+}
+
 }  // namespace
 }  // namespace quorvel
